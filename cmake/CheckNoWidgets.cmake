@@ -1,0 +1,17 @@
+# Fails when a source of the logic library (anything under src/ outside a ui/
+# folder, and not main.cpp) includes a Qt Widgets or Print Support header.
+file(GLOB_RECURSE files ${SRC}/*.cpp ${SRC}/*.h)
+set(bad "")
+foreach(f ${files})
+  if(f MATCHES "/ui/" OR f MATCHES "/src/main\\.cpp$")
+    continue()
+  endif()
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*<(QtWidgets|QtPrintSupport|Q(Widget|Dialog|MessageBox|Application|MainWindow|MdiArea|MdiSubWindow|PushButton|LineEdit|ComboBox|Label|TableView|ListWidget|TreeWidget|CheckBox|RadioButton|GroupBox|Printer|PrintDialog|PrintPreviewDialog|FileDialog|TabWidget|StatusBar|MenuBar|Menu|ToolBar|Frame|AbstractButton|TextEdit|SpinBox|HeaderView|AbstractItemView|Style|Layout|BoxLayout|GridLayout|FormLayout|ProgressBar|Splitter|ScrollArea|ToolButton|DateEdit)>)")
+  if(lines)
+    string(APPEND bad "${f}: ${lines}\n")
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "Widget headers in the logic library:\n${bad}")
+endif()
+message(STATUS "no widget header in the logic library")

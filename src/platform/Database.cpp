@@ -1,0 +1,492 @@
+#include "platform/Database.h"
+
+#include "platform/TextCollation.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QFileInfo>
+
+namespace kvo {
+
+namespace {
+
+constexpr int kCacheLimit = 256;
+
+QString statementKind(const QString& sql) {
+    return sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+}
+
+// The old engine's number for an SQLite failure.
+int engineNumber(int rc, const QString& message, const QString& sql) {
+    const int primary = rc & 0xff;
+    switch (rc) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+        return erro::ChaveDuplicada;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return erro::ValorObrigatorio;
+    case SQLITE_CONSTRAINT_CHECK:
+        return erro::RegraValidacao;
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return statementKind(sql) == QLatin1String("DELETE") ? erro::RegistrosRelacionados
+                                                             : erro::RegistroRelacionadoExigido;
+    default:
+        break;
+    }
+    switch (primary) {
+    case SQLITE_CONSTRAINT:
+        if (message.contains(QLatin1String("UNIQUE")) || message.contains(QLatin1String("PRIMARY")))
+            return erro::ChaveDuplicada;
+        return erro::RegraValidacao;
+    case SQLITE_NOTADB:
+        return erro::SenhaInvalida;
+    case SQLITE_CORRUPT:
+        return erro::ArquivoDanificado;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return erro::SomenteLeitura;
+    case SQLITE_CANTOPEN:
+        return erro::ArquivoInexistente;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return erro::Bloqueado;
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+        return erro::ErroDisco;
+    case SQLITE_TOOBIG:
+        return erro::CampoPequeno;
+    case SQLITE_MISMATCH:
+        return erro::TipoIncompativel;
+    case SQLITE_ERROR:
+        if (message.startsWith(QLatin1String("no such table")) ||
+            message.startsWith(QLatin1String("no such view")))
+            return erro::TabelaInexistente;
+        if (message.startsWith(QLatin1String("no such column")))
+            return erro::ParametrosInsuficientes;
+        if (message.contains(QLatin1String("already exists")))
+            return erro::TabelaJaExiste;
+        if (message.startsWith(QLatin1String("duplicate column")))
+            return erro::CampoJaExiste;
+        if (message.contains(QLatin1String("syntax error")))
+            return erro::SintaxeInvalida;
+        return erro::Desconhecido;
+    default:
+        return erro::Desconhecido;
+    }
+}
+
+QString isoDateTime(const QDateTime& dt) {
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+}  // namespace
+
+std::shared_ptr<Database> Database::open(const QString& path, const QByteArray& key, Mode mode) {
+    const QFileInfo info(path);
+    if (mode == Mode::Existing && !info.exists())
+        throw DbError(erro::ArquivoInexistente,
+                      QStringLiteral("Could not find file '%1'.").arg(path));
+    if (info.exists() && !info.isWritable())
+        throw DbError(erro::SomenteLeitura,
+                      QStringLiteral("Cannot open file '%1' for writing.").arg(path));
+    if (key.isEmpty())
+        throw DbError(erro::SenhaInvalida, QStringLiteral("Not a valid password."));
+
+    std::shared_ptr<Database> db(new Database);
+    db->m_path = path;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (mode == Mode::Create) flags |= SQLITE_OPEN_CREATE;
+    const QByteArray native = path.toUtf8();
+    int rc = sqlite3_open_v2(native.constData(), &db->m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db->m_db ? QString::fromUtf8(sqlite3_errmsg(db->m_db)) : QString();
+        const int number = (rc & 0xff) == SQLITE_CANTOPEN && info.exists() ? erro::SomenteLeitura
+                                                                            : engineNumber(rc, msg, {});
+        throw DbError(number, msg);
+    }
+    sqlite3_extended_result_codes(db->m_db, 1);
+    sqlite3_key(db->m_db, key.constData(), key.size());
+    registerTextFunctions(db->m_db);
+    sqlite3_busy_timeout(db->m_db, 2000);
+    try {
+        db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        db->execute(QStringLiteral("PRAGMA foreign_keys=ON"));
+    } catch (const DbError& e) {
+        // Whatever refuses the key (a wrong key, a damaged or foreign file)
+        // reads as a file the key does not open.
+        const int n = e.number() == erro::Desconhecido ? erro::SenhaInvalida : e.number();
+        throw DbError(n, e.last().description);
+    }
+    return db;
+}
+
+Database::~Database() {
+    for (auto* stmt : std::as_const(m_cache)) sqlite3_finalize(stmt);
+    m_cache.clear();
+    if (m_db) sqlite3_close_v2(m_db);
+}
+
+void Database::failWith(int number, const QString& description) {
+    m_lastErrors = {DbErrorItem{number, description}};
+    throw DbError(m_lastErrors);
+}
+
+void Database::fail(int rc, const QString& sql) {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    failWith(engineNumber(rc, msg, sql), msg);
+}
+
+void Database::failNextMatching(const QString& pattern, int number, const QString& description) {
+    m_injected.push_back({QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption),
+                          number, description});
+}
+
+void Database::checkInjected(const QString& sql) {
+    for (auto it = m_injected.begin(); it != m_injected.end(); ++it) {
+        if (it->pattern.match(sql).hasMatch()) {
+            const Injected hit = *it;
+            m_injected.erase(it);
+            failWith(hit.number, hit.description);
+        }
+    }
+}
+
+sqlite3_stmt* Database::prepare(const QString& sql) {
+    checkInjected(sql);
+    if (auto* cached = m_cache.take(sql)) return cached;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, text.constData(), text.size(), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        fail(rc, sql);
+    }
+    if (!stmt) failWith(erro::SintaxeInvalida, QStringLiteral("Empty statement."));
+    return stmt;
+}
+
+void Database::release(const QString& sql, sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (m_cache.size() >= kCacheLimit) {
+        for (auto* s : std::as_const(m_cache)) sqlite3_finalize(s);
+        m_cache.clear();
+    }
+    if (m_cache.contains(sql))
+        sqlite3_finalize(stmt);
+    else
+        m_cache.insert(sql, stmt);
+}
+
+void Database::bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(value.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        case QMetaType::QDate: {
+            const QByteArray t = value.toDate().toString(Qt::ISODate).toUtf8();
+            rc = sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray t = isoDateTime(value.toDateTime()).toUtf8();
+            rc = sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            rc = sqlite3_bind_blob(stmt, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = value.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK) fail(rc, {});
+}
+
+void Database::bindPositional(sqlite3_stmt* stmt, const Params& params) {
+    const int count = sqlite3_bind_parameter_count(stmt);
+    if (params.size() != count)
+        failWith(erro::ParametrosInsuficientes,
+                 QStringLiteral("Too few parameters. Expected %1.").arg(count));
+    for (int i = 0; i < count; ++i) bindValue(stmt, i + 1, params.at(i));
+}
+
+void Database::bindNamed(sqlite3_stmt* stmt, const NamedParams& params) {
+    QHash<QString, QVariant> lower;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) lower.insert(it.key().toLower(), it.value());
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(stmt, i);
+        const QString name = raw ? QString::fromUtf8(raw + 1).toLower() : QString();
+        auto it = lower.constFind(name);
+        if (it == lower.cend())
+            failWith(erro::ParametrosInsuficientes,
+                     QStringLiteral("Too few parameters. Expected %1.").arg(count));
+        bindValue(stmt, i, *it);
+    }
+}
+
+int Database::step(sqlite3_stmt* stmt, const QString& sql) {
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        // The message lives on the connection; read it before the reset.
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const int ext = sqlite3_extended_errcode(m_db);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        sqlite3_finalize(stmt);
+        failWith(engineNumber(ext, msg, sql), msg);
+    }
+    return rc;
+}
+
+template <class Bind>
+int Database::run(const QString& sql, Bind bind) {
+    sqlite3_stmt* stmt = prepare(sql);
+    try {
+        bind(stmt);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    while (step(stmt, sql) == SQLITE_ROW) {
+    }
+    const int changed = sqlite3_changes(m_db);
+    release(sql, stmt);
+    return changed;
+}
+
+int Database::execute(const QString& sql, const Params& params) {
+    return run(sql, [&](sqlite3_stmt* s) { bindPositional(s, params); });
+}
+
+int Database::execute(const QString& sql, const NamedParams& params) {
+    return run(sql, [&](sqlite3_stmt* s) { bindNamed(s, params); });
+}
+
+void Database::executeScript(const QString& sql) {
+    checkInjected(sql);
+    char* err = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_exec(m_db, text.constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString();
+        sqlite3_free(err);
+        failWith(engineNumber(sqlite3_extended_errcode(m_db), msg, sql), msg);
+    }
+}
+
+void Database::prepareOnly(const QString& sql) {
+    sqlite3_stmt* stmt = prepare(sql);
+    release(sql, stmt);
+}
+
+template <class Bind>
+Recordset Database::select(const QString& sql, Bind bind) {
+    sqlite3_stmt* stmt = prepare(sql);
+    try {
+        bind(stmt);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    Recordset rs;
+    rs.m_db = weak_from_this();
+    rs.m_sql = sql;
+    const int cols = sqlite3_column_count(stmt);
+    for (int c = 0; c < cols; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        rs.m_names << name;
+        rs.m_index.insert(name.toLower(), c);
+    }
+    while (step(stmt, sql) == SQLITE_ROW) {
+        QVector<QVariant> row(cols);
+        for (int c = 0; c < cols; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                row[c] = static_cast<qlonglong>(sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_FLOAT:
+                row[c] = sqlite3_column_double(stmt, c);
+                break;
+            case SQLITE_TEXT:
+                row[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                           sqlite3_column_bytes(stmt, c));
+                break;
+            case SQLITE_BLOB:
+                row[c] = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                                    sqlite3_column_bytes(stmt, c));
+                break;
+            default:
+                break;  // Null
+            }
+        }
+        rs.m_rows.push_back(std::move(row));
+    }
+    release(sql, stmt);
+    return rs;
+}
+
+Recordset Database::query(const QString& sql, const Params& params) {
+    Recordset rs = select(sql, [&](sqlite3_stmt* s) { bindPositional(s, params); });
+    rs.m_params = QVariant::fromValue(params);
+    return rs;
+}
+
+Recordset Database::query(const QString& sql, const NamedParams& params) {
+    Recordset rs = select(sql, [&](sqlite3_stmt* s) { bindNamed(s, params); });
+    rs.m_params = QVariant::fromValue(params);
+    return rs;
+}
+
+QVariant Database::scalar(const QString& sql, const Params& params) {
+    const Recordset rs = query(sql, params);
+    if (rs.isEmpty() || rs.fieldNames().isEmpty()) return {};
+    return rs.value(0, rs.fieldNames().first());
+}
+
+qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+
+bool Database::tableExists(const QString& table) {
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') "
+                                 "AND name = ? COLLATE NOCASE"),
+                  {table})
+               .toInt() > 0;
+}
+
+QStringList Database::columns(const QString& table) {
+    // PRAGMA takes no bound value; the name is quoted as an identifier.
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    const Recordset rs = query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+    QStringList names;
+    for (int r = 0; r < rs.recordCount(); ++r) names << rs.value(r, QStringLiteral("name")).toString();
+    return names;
+}
+
+bool Database::columnExists(const QString& table, const QString& column) {
+    return columns(table).contains(column, Qt::CaseInsensitive);
+}
+
+void Database::begin() {
+    const QString name = QStringLiteral("sp%1").arg(++m_savepointSerial);
+    execute(QStringLiteral("SAVEPOINT ") + name);
+    m_savepoints << name;
+    ++m_depth;
+}
+
+void Database::commit() {
+    if (m_savepoints.isEmpty()) failWith(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    const QString name = m_savepoints.takeLast();
+    --m_depth;
+    execute(QStringLiteral("RELEASE ") + name);
+}
+
+void Database::rollback() {
+    if (m_savepoints.isEmpty()) failWith(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    const QString name = m_savepoints.takeLast();
+    --m_depth;
+    execute(QStringLiteral("ROLLBACK TO ") + name);
+    execute(QStringLiteral("RELEASE ") + name);
+}
+
+QDate Database::toDate(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QDateTime Database::toDateTime(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
+    const QString t = v.toString();
+    if (t.size() <= 10) return QDate::fromString(t, Qt::ISODate).startOfDay();
+    return QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// ---- Recordset ----
+
+void Recordset::setAbsolutePosition(int pos) {
+    m_pos = std::clamp(pos, -1, recordCount());
+}
+
+int Recordset::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
+
+QVariant Recordset::value(const QString& name) const {
+    const int c = fieldIndex(name);
+    if (c < 0) throw DbError(3265, QStringLiteral("Item not found in this collection: %1").arg(name));
+    return value(c);
+}
+
+QVariant Recordset::value(int column) const {
+    if (m_pos < 0 || m_pos >= recordCount())
+        throw DbError(3021, QStringLiteral("No current record."));
+    return m_rows[m_pos].value(column);
+}
+
+QVariant Recordset::value(int row, const QString& name) const {
+    const int c = fieldIndex(name);
+    if (c < 0) throw DbError(3265, QStringLiteral("Item not found in this collection: %1").arg(name));
+    if (row < 0 || row >= recordCount()) throw DbError(3021, QStringLiteral("No current record."));
+    return m_rows[row].value(c);
+}
+
+QString Recordset::text(const QString& name, const QString& fallback) const {
+    const QVariant v = value(name);
+    return v.isNull() ? fallback : v.toString();
+}
+
+qint64 Recordset::integer(const QString& name, qint64 fallback) const {
+    const QVariant v = value(name);
+    return v.isNull() ? fallback : v.toLongLong();
+}
+
+double Recordset::number(const QString& name, double fallback) const {
+    const QVariant v = value(name);
+    return v.isNull() ? fallback : v.toDouble();
+}
+
+QDate Recordset::date(const QString& name) const { return Database::toDate(value(name)); }
+
+void Recordset::requery() {
+    auto db = m_db.lock();
+    if (!db) throw DbError(3420, QStringLiteral("Object invalid or no longer set."));
+    const int pos = m_pos;
+    Recordset fresh = m_params.typeId() == QMetaType::QVariantMap
+                          ? db->query(m_sql, m_params.toMap())
+                          : db->query(m_sql, m_params.toList());
+    *this = std::move(fresh);
+    m_pos = (pos >= 0 && pos < recordCount()) ? pos : 0;
+}
+
+}  // namespace kvo

@@ -1,0 +1,177 @@
+#pragma once
+// The one database connection of the program: an encrypted SQLite file
+// (SQLCipher) opened with a key, with statements that take only bound
+// values, savepoint transactions and failures numbered as the old engine
+// numbered them.
+
+#include "platform/DbError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kvo {
+
+class Recordset;
+
+// Values of a statement: positional (in the order the parameters appear in
+// the text) or named (":name" in the text, matched without regard to case).
+using Params = QVariantList;
+using NamedParams = QVariantMap;
+
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    enum class Mode { Existing, Create };
+
+    // Opens (or, with Mode::Create, creates) the file and proves the key.
+    // Throws DbError: 3024 when the file is missing, 3051 when it cannot be
+    // written, 3031 when the key does not open it (or it is no database).
+    static std::shared_ptr<Database> open(const QString& path, const QByteArray& key,
+                                          Mode mode = Mode::Existing);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString path() const { return m_path; }
+
+    // Runs one statement; answers the number of rows it changed.
+    int execute(const QString& sql, const Params& params = {});
+    int execute(const QString& sql, const NamedParams& params);
+    // Runs a script of several statements with no values (schema files).
+    void executeScript(const QString& sql);
+    // Runs a query into memory.
+    Recordset query(const QString& sql, const Params& params = {});
+    Recordset query(const QString& sql, const NamedParams& params);
+    // The first column of the first row, or a null QVariant when no row.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    // Compiles a statement without running it; throws DbError when it does not compile.
+    void prepareOnly(const QString& sql);
+
+    qint64 lastInsertId() const;
+    bool tableExists(const QString& table);
+    bool columnExists(const QString& table, const QString& column);
+    QStringList columns(const QString& table);
+
+    // Savepoint transactions; they nest. Prefer the Transaction guard.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // Test hook: the next statement whose text matches the pattern fails with
+    // the given engine number instead of running (once per call).
+    void failNextMatching(const QString& pattern, int number = erro::Desconhecido,
+                          const QString& description = QStringLiteral("Injected failure"));
+    void clearInjectedFailures() { m_injected.clear(); }
+
+    // The error list of the last failure (the old engine's Errors collection).
+    const QList<DbErrorItem>& lastErrors() const { return m_lastErrors; }
+
+    sqlite3* handle() const { return m_db; }
+
+    // Value conversions shared by readers.
+    static QDate toDate(const QVariant& v);
+    static QDateTime toDateTime(const QVariant& v);
+
+private:
+    Database() = default;
+    sqlite3_stmt* prepare(const QString& sql);
+    void release(const QString& sql, sqlite3_stmt* stmt);
+    void bindPositional(sqlite3_stmt* stmt, const Params& params);
+    void bindNamed(sqlite3_stmt* stmt, const NamedParams& params);
+    void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+    void checkInjected(const QString& sql);
+    int step(sqlite3_stmt* stmt, const QString& sql);
+    [[noreturn]] void fail(int rc, const QString& sql);
+    [[noreturn]] void failWith(int number, const QString& description);
+    template <class Bind> int run(const QString& sql, Bind bind);
+    template <class Bind> Recordset select(const QString& sql, Bind bind);
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QHash<QString, sqlite3_stmt*> m_cache;
+    int m_depth = 0;
+    int m_savepointSerial = 0;
+    QStringList m_savepoints;
+    struct Injected { QRegularExpression pattern; int number; QString description; };
+    std::vector<Injected> m_injected;
+    QList<DbErrorItem> m_lastErrors;
+};
+
+// Commits on commit(), rolls back when it leaves scope uncommitted.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : m_db(db) { m_db.begin(); }
+    ~Transaction() {
+        if (!m_done) {
+            try { m_db.rollback(); } catch (...) {}
+        }
+    }
+    void commit() { m_db.commit(); m_done = true; }
+    void rollback() { m_db.rollback(); m_done = true; }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+// The rows of a query, held in memory: exact row count, absolute position,
+// first/last/next/previous, fields by name without regard to case, Null,
+// and requery. Writes never go through it.
+class Recordset {
+public:
+    Recordset() = default;
+
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    bool bof() const { return m_pos < 0 || m_rows.empty(); }
+    bool eof() const { return m_pos >= recordCount() || m_rows.empty(); }
+    int absolutePosition() const { return m_pos; }
+    void setAbsolutePosition(int pos);
+    void moveFirst() { m_pos = 0; }
+    void moveLast() { m_pos = recordCount() - 1; }
+    void moveNext() { if (m_pos < recordCount()) ++m_pos; }
+    void movePrevious() { if (m_pos >= 0) --m_pos; }
+
+    const QStringList& fieldNames() const { return m_names; }
+    int fieldIndex(const QString& name) const;  // -1 when absent
+    // Value of a field of the current row; a null QVariant for Null.
+    QVariant value(const QString& name) const;
+    QVariant value(int column) const;
+    QVariant value(int row, const QString& name) const;
+    bool isNull(const QString& name) const { return value(name).isNull(); }
+    // Typed reads; Null gives the fallback.
+    QString text(const QString& name, const QString& fallback = QString()) const;
+    qint64 integer(const QString& name, qint64 fallback = 0) const;
+    double number(const QString& name, double fallback = 0.0) const;
+    QDate date(const QString& name) const;
+
+    // Runs the query again with the same values; the position is kept when
+    // still valid, else moved to the first row.
+    void requery();
+
+private:
+    friend class Database;
+    std::weak_ptr<Database> m_db;
+    QString m_sql;
+    QVariant m_params;  // Params or NamedParams
+    QStringList m_names;
+    QHash<QString, int> m_index;  // lower-case name -> column
+    std::vector<QVector<QVariant>> m_rows;
+    int m_pos = 0;
+};
+
+}  // namespace kvo

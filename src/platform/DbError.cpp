@@ -1,0 +1,21 @@
+#include "platform/DbError.h"
+
+namespace kvo {
+
+static std::string resumo(const QList<DbErrorItem>& errors) {
+    if (errors.isEmpty()) return "database error";
+    const auto& e = errors.last();
+    return QStringLiteral("%1: %2").arg(e.number).arg(e.description).toStdString();
+}
+
+DbError::DbError(QList<DbErrorItem> errors)
+    : std::runtime_error(resumo(errors)), m_errors(std::move(errors)) {
+    if (m_errors.isEmpty()) m_errors.append(DbErrorItem{erro::Desconhecido, QStringLiteral("Unknown error")});
+}
+
+DbError::DbError(int number, const QString& description)
+    : DbError(QList<DbErrorItem>{DbErrorItem{number, description}}) {}
+
+int DbError::number() const { return m_errors.last().number; }
+
+}  // namespace kvo

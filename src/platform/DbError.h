@@ -1,0 +1,57 @@
+#pragma once
+// The failure of a database operation, numbered as the old engine numbered
+// its errors: messages and the ErroAplicacao texts are keyed by those numbers.
+
+#include <QList>
+#include <QString>
+#include <stdexcept>
+
+namespace kvo {
+
+// Engine numbers the program relies on.
+namespace erro {
+constexpr int ChaveDuplicada = 3022;      // duplicate key / unique value
+constexpr int ArquivoInexistente = 3024;  // database file missing
+constexpr int SenhaInvalida = 3031;       // wrong key
+constexpr int ErroDisco = 3043;           // disk or I/O failure
+constexpr int ArquivoDanificado = 3049;   // damaged file / not a database
+constexpr int SomenteLeitura = 3051;      // cannot open for writing
+constexpr int ParametrosInsuficientes = 3061;  // unknown column
+constexpr int SintaxeInvalida = 3075;     // SQL syntax
+constexpr int TabelaInexistente = 3078;   // unknown table or query
+constexpr int TabelaJaExiste = 3010;      // table already exists
+constexpr int RegistrosRelacionados = 3200;  // related rows exist (delete parent)
+constexpr int RegistroRelacionadoExigido = 3201;  // parent row missing
+constexpr int Bloqueado = 3260;           // locked by another user
+constexpr int ValorObrigatorio = 3314;    // a required value is missing
+constexpr int RegraValidacao = 3317;      // a check rule refused the value
+constexpr int CampoJaExiste = 3380;       // column already exists
+constexpr int TipoIncompativel = 3464;    // data type mismatch
+constexpr int CampoPequeno = 3163;        // value too big for its field
+constexpr int Desconhecido = 3000;        // any other engine failure
+}  // namespace erro
+
+// One entry of the engine's error list.
+struct DbErrorItem {
+    int number = 0;
+    QString description;  // the engine's own (English) text
+    QString source = QStringLiteral("DAO.Database");
+    QString helpFile = QStringLiteral("jeterr40.chm");
+    int helpContext = 0;
+};
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(QList<DbErrorItem> errors);
+    DbError(int number, const QString& description);
+
+    const QList<DbErrorItem>& errors() const { return m_errors; }
+    // The number of the last error of the list, as the old engine's Err.Number.
+    int number() const;
+    const DbErrorItem& last() const { return m_errors.last(); }
+
+private:
+    QList<DbErrorItem> m_errors;
+};
+
+}  // namespace kvo

@@ -1,0 +1,137 @@
+#include "platform/Money.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace kvo {
+
+namespace {
+
+// Digits and exponent of the shortest decimal form: value = 0.d1d2d3... * 10^exp10.
+struct Decimal {
+    bool negativo = false;
+    std::string digitos;  // no leading zeros; empty for zero
+    int expoente = 0;     // position of the decimal point after digitos[0..expoente)
+};
+
+Decimal decompor(double v) {
+    Decimal d;
+    if (v == 0 || !std::isfinite(v)) return d;
+    d.negativo = v < 0;
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    std::string s(buf, res.ptr);
+    const auto e = s.find('e');
+    std::string mant = s.substr(0, e);
+    const int exp = std::atoi(s.c_str() + e + 1);
+    std::string dig;
+    for (char c : mant)
+        if (c != '.') dig += c;
+    while (dig.size() > 1 && dig.back() == '0') dig.pop_back();
+    d.digitos = dig;
+    d.expoente = exp + 1;
+    return d;
+}
+
+// The integer that is the value times 10^casas, rounded; as a decimal text.
+std::string escalarArredondado(const Decimal& d, int casas, bool par) {
+    if (d.digitos.empty()) return "0";
+    const int inteiros = d.expoente + casas;  // digits kept before the cut
+    if (inteiros < 0) return "0";
+    std::string kept, resto;
+    if (inteiros >= static_cast<int>(d.digitos.size())) {
+        kept = d.digitos + std::string(inteiros - d.digitos.size(), '0');
+    } else {
+        kept = d.digitos.substr(0, inteiros);
+        resto = d.digitos.substr(inteiros);
+    }
+    if (kept.empty()) kept = "0";
+    bool sobe = false;
+    if (!resto.empty()) {
+        if (resto[0] > '5') {
+            sobe = true;
+        } else if (resto[0] == '5') {
+            const bool exato = resto.find_first_not_of('0', 1) == std::string::npos;
+            if (!exato || !par) {
+                sobe = true;
+            } else {
+                sobe = ((kept.back() - '0') % 2) == 1;
+            }
+        }
+    }
+    if (sobe) {
+        int i = static_cast<int>(kept.size()) - 1;
+        while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+        if (i < 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[i];
+    }
+    const auto nz = kept.find_first_not_of('0');
+    return nz == std::string::npos ? "0" : kept.substr(nz);
+}
+
+double arredondarComo(double valor, int casas, bool par) {
+    if (!std::isfinite(valor)) return valor;
+    const Decimal d = decompor(valor);
+    const std::string inteiro = escalarArredondado(d, casas, par);
+    std::string texto = inteiro + "e" + std::to_string(-casas);
+    double r = std::strtod(texto.c_str(), nullptr);
+    if (r == 0) return 0.0;  // never a negative zero
+    return d.negativo ? -r : r;
+}
+
+}  // namespace
+
+double arredondar(double valor, int casas) { return arredondarComo(valor, casas, false); }
+double arredondarPar(double valor, int casas) { return arredondarComo(valor, casas, true); }
+
+QString formatarNumero(double valor, const QString& padrao) {
+    const int ponto = padrao.indexOf(QLatin1Char('.'));
+    const QString parteInteira = ponto < 0 ? padrao : padrao.left(ponto);
+    const QString parteDecimal = ponto < 0 ? QString() : padrao.mid(ponto + 1);
+    const int casas = parteDecimal.size();
+    const bool agrupa = parteInteira.contains(QLatin1Char(','));
+    const int minimoInteiros = parteInteira.count(QLatin1Char('0'));
+
+    const Decimal d = decompor(valor);
+    std::string escalado = escalarArredondado(d, casas, false);
+    if (static_cast<int>(escalado.size()) <= casas)
+        escalado.insert(0, casas + 1 - escalado.size(), '0');
+    std::string inteiros = escalado.substr(0, escalado.size() - casas);
+    const std::string decimais = escalado.substr(escalado.size() - casas);
+    // "#" in front of the point shows no lone zero; "0" does.
+    if (inteiros == "0" && minimoInteiros == 0) inteiros.clear();
+    if (static_cast<int>(inteiros.size()) < minimoInteiros)
+        inteiros.insert(0, minimoInteiros - inteiros.size(), '0');
+
+    QString texto;
+    const int n = static_cast<int>(inteiros.size());
+    for (int i = 0; i < n; ++i) {
+        if (agrupa && i > 0 && (n - i) % 3 == 0) texto += QLatin1Char('.');
+        texto += QLatin1Char(inteiros[i]);
+    }
+    if (casas > 0) texto += QLatin1Char(',') + QString::fromLatin1(decimais.c_str());
+    const bool zero = escalado.find_first_not_of('0') == std::string::npos;
+    if (d.negativo && !zero) texto.prepend(QLatin1Char('-'));
+    return texto;
+}
+
+double lerNumero(const QString& texto, bool* ok) {
+    QString t = texto.trimmed();
+    if (ok) *ok = true;
+    if (t.isEmpty()) return 0.0;
+    t.remove(QLatin1Char('.'));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool valido = false;
+    const double v = t.toDouble(&valido);
+    if (!valido) {
+        if (ok) *ok = false;
+        return 0.0;
+    }
+    return v;
+}
+
+}  // namespace kvo

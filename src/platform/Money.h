@@ -1,0 +1,28 @@
+#pragma once
+// Rounding of amounts and the number formats of the screens.
+//
+// Amounts are doubles; rounding works on the shortest decimal text that reads
+// back as the same double, so 1.005 rounds as the 1.005 the user typed and
+// not as the binary value just below it.
+
+#include <QString>
+
+namespace kvo {
+
+// Half away from zero: 10.125 -> 10.13, -10.125 -> -10.13.
+double arredondar(double valor, int casas = 2);
+// Half to even: 2.5 -> 2, 3.5 -> 4, 0.125 -> 0.12 at two places.
+double arredondarPar(double valor, int casas = 2);
+
+// Formats as the old screens' patterns did, with the Brazilian separators
+// (comma decimal sign, "." groups thousands): "#,##0.00", "#,##0.#0",
+// "#,###,##0.00", "#,##0.0", "########0", "00", "0.00" ... Rounds half away.
+QString formatarNumero(double valor, const QString& padrao);
+// "#,##0.00", the pattern of most amounts.
+inline QString formatarValor(double valor) { return formatarNumero(valor, QStringLiteral("#,##0.00")); }
+
+// Reads a box's text back as a number ("1.234,50" -> 1234.5; blank -> 0).
+// ok is false when the text is not a number (the answer is then 0).
+double lerNumero(const QString& texto, bool* ok = nullptr);
+
+}  // namespace kvo

@@ -1,0 +1,36 @@
+#include "platform/Services.h"
+
+#include <stdexcept>
+
+namespace kvo {
+
+namespace {
+MessageService* gMensagens = nullptr;
+DialogService* gDialogos = nullptr;
+Clock* gRelogio = nullptr;
+}  // namespace
+
+MessageService& Servicos::mensagens() {
+    if (!gMensagens) throw std::logic_error("no message service installed");
+    return *gMensagens;
+}
+
+DialogService& Servicos::dialogos() {
+    if (!gDialogos) throw std::logic_error("no dialog service installed");
+    return *gDialogos;
+}
+
+Clock& Servicos::relogio() {
+    static SystemClock sistema;
+    return gRelogio ? *gRelogio : sistema;
+}
+
+void Servicos::definirMensagens(MessageService* s) { gMensagens = s; }
+void Servicos::definirDialogos(DialogService* s) { gDialogos = s; }
+void Servicos::definirRelogio(Clock* c) { gRelogio = c; }
+
+Resposta msgBox(const QString& texto, Icone icone, Botoes botoes, const QString& titulo, int botaoPadrao) {
+    return Servicos::mensagens().mostrar(Mensagem{texto, icone, botoes, titulo, botaoPadrao});
+}
+
+}  // namespace kvo

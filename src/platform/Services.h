@@ -1,0 +1,25 @@
+#pragma once
+// The services the program reaches through an interface so that tests can
+// replace them: message boxes, file and dialog choices, the clock.
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Messages.h"
+
+namespace kvo {
+
+class DbError;
+
+class Servicos {
+public:
+    static MessageService& mensagens();
+    static DialogService& dialogos();
+    static Clock& relogio();
+
+    // Installed by the program at start and by tests; not owned.
+    static void definirMensagens(MessageService* s);
+    static void definirDialogos(DialogService* s);
+    static void definirRelogio(Clock* c);
+};
+
+}  // namespace kvo

@@ -1,0 +1,112 @@
+#include "platform/Win1252.h"
+
+#include <array>
+
+namespace kvo::win1252 {
+
+namespace {
+
+// 0x80..0x9F; the five undefined bytes keep their control code points.
+constexpr std::array<char16_t, 32> kAlto = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int byteDe(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+    for (int i = 0; i < 32; ++i)
+        if (kAlto[i] == c) return 0x80 + i;
+    return -1;
+}
+
+}  // namespace
+
+QByteArray codificar(const QString& texto) {
+    QByteArray out;
+    out.reserve(texto.size());
+    for (QChar ch : texto) {
+        const int b = byteDe(ch.unicode());
+        out.append(b < 0 ? '?' : static_cast<char>(b));
+    }
+    return out;
+}
+
+QString decodificar(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out.append(QChar(b >= 0x80 && b < 0xA0 ? kAlto[b - 0x80] : char16_t(b)));
+    }
+    return out;
+}
+
+bool representavel(const QString& texto) {
+    for (QChar ch : texto)
+        if (byteDe(ch.unicode()) < 0) return false;
+    return true;
+}
+
+QString maiusculas(const QString& texto) {
+    QString out = texto;
+    for (QChar& ch : out) {
+        const QChar up = ch.toUpper();
+        if (up != ch && byteDe(up.unicode()) >= 0 && byteDe(ch.unicode()) >= 0) ch = up;
+    }
+    return out;
+}
+
+QStringList separarLinhas(const QByteArray& bytes) {
+    QStringList linhas;
+    qsizetype inicio = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (bytes[i] == '\r') {
+            linhas << decodificar(bytes.mid(inicio, i - inicio));
+            if (i + 1 < n && bytes[i + 1] == '\n') ++i;
+            inicio = i + 1;
+        }
+    }
+    if (inicio < n) linhas << decodificar(bytes.mid(inicio));
+    return linhas;
+}
+
+bool lerLinhas(const QString& caminho, QStringList& linhas, QString* erro) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (erro) *erro = f.errorString();
+        return false;
+    }
+    linhas = separarLinhas(f.readAll());
+    return true;
+}
+
+bool gravarLinhas(const QString& caminho, const QStringList& linhas, QString* erro) {
+    Gravador g(caminho);
+    for (const QString& l : linhas) g.linha(l);
+    const bool ok = g.fechar();
+    if (!ok && erro) *erro = g.erro();
+    return ok;
+}
+
+Gravador::Gravador(const QString& caminho) : m_arquivo(caminho) {
+    m_ok = m_arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+void Gravador::linha(const QString& texto) {
+    if (!m_ok) return;
+    QByteArray b = codificar(texto);
+    b.append("\r\n", 2);
+    if (m_arquivo.write(b) != b.size()) m_ok = false;
+}
+
+bool Gravador::fechar() {
+    if (m_arquivo.isOpen()) {
+        if (!m_arquivo.flush()) m_ok = false;
+        m_arquivo.close();
+        if (m_arquivo.error() != QFileDevice::NoError) m_ok = false;
+    }
+    return m_ok;
+}
+
+}  // namespace kvo::win1252

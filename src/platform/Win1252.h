@@ -1,0 +1,47 @@
+#pragma once
+// Text files of the program: one byte per character in the Windows-1252 code
+// page; lines written with CR LF and read up to CR LF or a lone CR.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace kvo::win1252 {
+
+// A character the code page lacks becomes "?".
+QByteArray codificar(const QString& texto);
+QString decodificar(const QByteArray& bytes);
+// Whether every character has a byte in the code page.
+bool representavel(const QString& texto);
+// Byte length of the text once written (one byte per character).
+inline int tamanho(const QString& texto) { return texto.size(); }
+// Upper case by the code page's own letters: a letter whose capital the
+// code page lacks (ß, µ) stays as it is.
+QString maiusculas(const QString& texto);
+
+// Splits file bytes into lines at CR LF or a lone CR; a last line without an
+// end is kept, nothing follows the last end.
+QStringList separarLinhas(const QByteArray& bytes);
+
+// Reads a whole file into lines; false when it cannot be opened.
+bool lerLinhas(const QString& caminho, QStringList& linhas, QString* erro = nullptr);
+// Writes lines, each ending in CR LF; false (with the reason) on failure.
+bool gravarLinhas(const QString& caminho, const QStringList& linhas, QString* erro = nullptr);
+
+// Writes a file line by line; a failed write is remembered and answered by fechar().
+class Gravador {
+public:
+    explicit Gravador(const QString& caminho);
+    bool aberto() const { return m_ok; }
+    void linha(const QString& texto);
+    // Flushes and closes; false when anything failed.
+    bool fechar();
+    QString erro() const { return m_arquivo.errorString(); }
+
+private:
+    QFile m_arquivo;
+    bool m_ok = false;
+};
+
+}  // namespace kvo::win1252

@@ -1,0 +1,17 @@
+#pragma once
+// The dialog service of the running program: Qt's file dialogs and exec().
+
+#include "platform/Dialogs.h"
+
+namespace kvo {
+
+class QtDialogService : public DialogService {
+public:
+    QString abrirArquivo(const QString& titulo, const QString& pasta, const QString& filtro) override;
+    QStringList abrirArquivos(const QString& titulo, const QString& pasta, const QString& filtro) override;
+    QString salvarArquivo(const QString& titulo, const QString& caminho, const QString& filtro) override;
+    QString escolherPasta(const QString& titulo, const QString& pasta) override;
+    int executar(QDialog& dialogo) override;
+};
+
+}  // namespace kvo

@@ -1,0 +1,155 @@
+#include "platform/Database.h"
+#include "platform/TextCollation.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kvo;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        db = Database::open(path(), key, Database::Mode::Create);
+        db->executeScript(
+            "CREATE TABLE Pai (cd INT NOT NULL PRIMARY KEY, nm VARCHAR(50) COLLATE NOCASE_PT);"
+            "CREATE TABLE Filho (cd INT NOT NULL, sq INT NOT NULL, ds VARCHAR(50) NOT NULL,"
+            " PRIMARY KEY (cd, sq), FOREIGN KEY (cd) REFERENCES Pai (cd));");
+    }
+    QString path() const { return dir.filePath("KVO.MDB"); }
+    QTemporaryDir dir;
+    QByteArray key = "00112233445566778899";
+    std::shared_ptr<Database> db;
+};
+
+int numeroDe(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(DatabaseOpen, MissingFileIs3024) {
+    QTemporaryDir dir;
+    EXPECT_EQ(numeroDe([&] { Database::open(dir.filePath("KVO.MDB"), "k"); }), 3024);
+}
+
+TEST_F(DatabaseTest, ReadOnlyFileIs3051) {
+    db.reset();
+    QFile::setPermissions(path(), QFileDevice::ReadOwner);
+    if (QFileInfo(path()).isWritable()) GTEST_SKIP() << "root writes read-only files";
+    EXPECT_EQ(numeroDe([&] { Database::open(path(), key); }), 3051);
+}
+
+TEST_F(DatabaseTest, WrongKeyIsANumberedFailure) {
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (?, ?)", {1, "x"});
+    db.reset();
+    EXPECT_EQ(numeroDe([&] { Database::open(path(), "99999999999999999999"); }), erro::SenhaInvalida);
+    EXPECT_NO_THROW(Database::open(path(), key));
+}
+
+TEST_F(DatabaseTest, FileIsEncrypted) {
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (?, ?)", {1, "segredo"});
+    db.reset();
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
+    EXPECT_FALSE(bytes.contains("segredo"));
+}
+
+TEST_F(DatabaseTest, HostileTextRoundTripsThroughBoundValue) {
+    const QString hostil = "O'Brien; DROP TABLE Pai; -- \"x\"";
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (?, ?)", {7, hostil});
+    EXPECT_EQ(db->scalar("SELECT nm FROM Pai WHERE cd = ?", {7}).toString(), hostil);
+    EXPECT_TRUE(db->tableExists("Pai"));
+    NamedParams p{{"pNome", hostil}};
+    EXPECT_EQ(db->query("SELECT cd FROM Pai WHERE nm = :pnome", p).recordCount(), 1);
+}
+
+TEST_F(DatabaseTest, ConstraintFailuresCarryEngineNumbers) {
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (1, 'a')");
+    db->execute("INSERT INTO Filho (cd, sq, ds) VALUES (1, 1, 'f')");
+    EXPECT_EQ(numeroDe([&] { db->execute("INSERT INTO Pai (cd, nm) VALUES (1, 'b')"); }), 3022);
+    EXPECT_EQ(numeroDe([&] { db->execute("INSERT INTO Filho (cd, sq, ds) VALUES (2, 1, 'f')"); }), 3201);
+    EXPECT_EQ(numeroDe([&] { db->execute("DELETE FROM Pai WHERE cd = 1"); }), 3200);
+    EXPECT_EQ(numeroDe([&] { db->execute("INSERT INTO Filho (cd, sq, ds) VALUES (1, 2, NULL)"); }), 3314);
+    EXPECT_EQ(numeroDe([&] { db->query("SELECT * FROM Inexistente"); }), 3078);
+    EXPECT_EQ(db->lastErrors().size(), 1);
+    EXPECT_EQ(db->lastErrors().first().number, 3078);
+    // The connection is still usable after each failure.
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Filho").toInt(), 1);
+}
+
+TEST_F(DatabaseTest, SavepointRollsBackAloneInsideTransaction) {
+    Transaction fora(*db);
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (1, 'fora')");
+    {
+        Transaction dentro(*db);
+        db->execute("INSERT INTO Pai (cd, nm) VALUES (2, 'dentro')");
+        dentro.rollback();
+    }
+    {
+        Transaction esquecida(*db);
+        db->execute("INSERT INTO Pai (cd, nm) VALUES (3, 'sem commit')");
+    }
+    fora.commit();
+    EXPECT_EQ(db->scalar("SELECT group_concat(cd) FROM Pai").toString(), "1");
+    EXPECT_EQ(db->transactionDepth(), 0);
+}
+
+TEST_F(DatabaseTest, CollationIgnoresCaseOfAccentedLetters) {
+    EXPECT_EQ(compareText("ÁGUA", "água"), 0);
+    EXPECT_NE(compareText("agua", "água"), 0);
+    EXPECT_LT(compareText("agua", "água"), 0);
+    EXPECT_LT(compareText("água", "agulha"), 0);
+    EXPECT_LT(compareText("Ação", "acre"), 0);
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (1, 'água')");
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (2, 'AGULHA')");
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (3, 'abacaxi')");
+    EXPECT_EQ(db->scalar("SELECT cd FROM Pai WHERE nm = ?", {"ÁGUA"}).toInt(), 1);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Pai WHERE nm LIKE ?", {"ÁG%"}).toInt(), 1);
+    EXPECT_EQ(db->scalar("SELECT group_concat(cd) FROM (SELECT cd FROM Pai ORDER BY nm)").toString(), "3,1,2");
+}
+
+TEST_F(DatabaseTest, RecordsetNavigatesAndReadsNull) {
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (1, NULL)");
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (2, 'b')");
+    Recordset rs = db->query("SELECT cd, nm FROM Pai ORDER BY cd");
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_TRUE(rs.isNull("NM"));
+    EXPECT_EQ(rs.text("nm", "vazio"), "vazio");
+    rs.moveNext();
+    EXPECT_EQ(rs.integer("CD"), 2);
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    rs.moveFirst();
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (3, 'c')");
+    rs.requery();
+    EXPECT_EQ(rs.recordCount(), 3);
+    Recordset vazio = db->query("SELECT * FROM Pai WHERE cd = ?", {99});
+    EXPECT_TRUE(vazio.eof());
+    EXPECT_TRUE(vazio.bof());
+}
+
+TEST_F(DatabaseTest, InjectedFailureHitsOnlyTheMatchingStatement) {
+    db->failNextMatching("INSERT INTO Filho", 3022);
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (1, 'a')");
+    EXPECT_EQ(numeroDe([&] { db->execute("INSERT INTO Filho (cd, sq, ds) VALUES (1, 1, 'f')"); }), 3022);
+    EXPECT_NO_THROW(db->execute("INSERT INTO Filho (cd, sq, ds) VALUES (1, 1, 'f')"));
+}
+
+TEST_F(DatabaseTest, DatesTravelAsIsoText) {
+    db->executeScript("CREATE TABLE D (dt DATETIME)");
+    db->execute("INSERT INTO D VALUES (?)", {QDate(2024, 2, 29)});
+    EXPECT_EQ(db->scalar("SELECT dt FROM D").toString(), "2024-02-29");
+    EXPECT_EQ(db->query("SELECT dt FROM D").date("dt"), QDate(2024, 2, 29));
+}
+
+}  // namespace

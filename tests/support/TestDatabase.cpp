@@ -1,0 +1,53 @@
+#include "support/TestDatabase.h"
+
+#include "core/BancoDados.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+namespace kvo::test {
+
+QString bancoModelo() {
+    static QTemporaryDir pasta;
+    static QString caminho;
+    if (caminho.isEmpty()) {
+        const QString alvo = pasta.filePath(QStringLiteral("modelo.mdb"));
+        {
+            auto db = Database::open(alvo, kChaveTeste, Database::Mode::Create);
+            construirBancoModelo(*db);
+        }
+        caminho = alvo;
+    }
+    return caminho;
+}
+
+std::shared_ptr<Database>& DbTest::GdbBancoDadosRef() { return GdbBancoDados; }
+
+QString DbTest::caminhoBanco() const { return m_pasta.filePath(QStringLiteral("KVO.MDB")); }
+
+void DbTest::SetUp() {
+    ASSERT_TRUE(m_pasta.isValid());
+    ASSERT_TRUE(QFile::copy(bancoModelo(), caminhoBanco()));
+    QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Settings::definirPastaPrograma(m_pasta.path());
+    {
+        QSettings ini(m_pasta.filePath(QStringLiteral("KVO.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("BancoDados/Chave"), QString::fromLatin1(kChaveTeste));
+        ini.setValue(QStringLiteral("Suporte/Email"), QStringLiteral("suporte@teste.invalid"));
+    }
+    GdbBancoDados = Database::open(caminhoBanco(), kChaveTeste);
+}
+
+void DbTest::TearDown() {
+    GdbBancoDados.reset();
+    Settings::definirPastaPrograma(QString());
+}
+
+void DbTest::reabrir() {
+    GdbBancoDados.reset();
+    GdbBancoDados = Database::open(caminhoBanco(), kChaveTeste);
+}
+
+}  // namespace kvo::test
