@@ -1,13 +1,9 @@
+#include "core/BancoEntregue.h"
 #include "support/TestDatabase.h"
-
-#include <QFile>
 
 namespace kvo::test {
 
-// The schema the program ships, when the project has one.
-void construirBancoModelo(Database& db) {
-    QFile schema(QStringLiteral(KVO_SOURCE_DIR "/data/schema.sql"));
-    if (schema.open(QIODevice::ReadOnly)) db.executeScript(QString::fromUtf8(schema.readAll()));
-}
+// The same database the build ships.
+void construirBancoModelo(Database& db) { construirBancoEntregue(db, QStringLiteral(KVO_SOURCE_DIR "/data")); }
 
 }  // namespace kvo::test

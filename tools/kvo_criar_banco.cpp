@@ -1,0 +1,40 @@
+// Build step: writes the database file that ships beside the program.
+// Usage: kvo_criar_banco <database file> <KVO.ini> <data folder>
+
+#include "core/BancoEntregue.h"
+#include "platform/Database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: kvo_criar_banco <database> <KVO.ini> <data folder>\n");
+        return 2;
+    }
+    const QString destino = QString::fromLocal8Bit(argv[1]);
+    const QString temporario = destino + QStringLiteral(".novo");
+    const QByteArray chave =
+        QSettings(QString::fromLocal8Bit(argv[2]), QSettings::IniFormat).value("BancoDados/Chave").toString().toLatin1();
+    QFile::remove(temporario);
+    try {
+        {
+            auto db = kvo::Database::open(temporario, chave, kvo::Database::Mode::Create);
+            kvo::construirBancoEntregue(*db, QString::fromLocal8Bit(argv[3]));
+        }
+        QFile::remove(destino);
+        if (!QFile::rename(temporario, destino)) {
+            std::fprintf(stderr, "cannot write %s\n", argv[1]);
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        QFile::remove(temporario);
+        std::fprintf(stderr, "kvo_criar_banco: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
