@@ -1,0 +1,7 @@
+#include "transfer/ImportarCNAE.h"
+
+namespace kvo {
+
+bool ImportarCNAE(const QString&) { return false; }
+
+}  // namespace kvo
