@@ -1,0 +1,23 @@
+#include "core/IndicesBanco.h"
+
+#include "core/BancoDados.h"
+
+namespace kvo {
+
+void garantirIndices() {
+    // The document tables are read by declaration (totals, checks, files,
+    // reports) and their rows are deleted by declaration; without an index
+    // every such read scans the whole table of every taxpayer and month.
+    static const char* const tabelas[] = {"NotaFiscalEmitida", "NotaFiscalRecebida", "CupomEmitido",
+                                          "NotaServicoSubEmpreitado", "NotaFiscalMaterial"};
+    for (const char* t : tabelas) {
+        const QString tabela = QString::fromLatin1(t);
+        if (!banco().tableExists(tabela)) continue;
+        banco().executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_Declaracao ON %1 "
+                                             "(nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
+                                             "nuINMBase, nuINMFilial)")
+                                  .arg(tabela));
+    }
+}
+
+}  // namespace kvo
