@@ -1,0 +1,152 @@
+// The totals engine on realistic volumes, beside one plain aggregate over the
+// same rows, so the ratio between them can be read.
+#include "core/BancoDados.h"
+#include "core/BancoEntregue.h"
+#include "core/Chaves.h"
+#include "core/IndicesBanco.h"
+#include "core/TotaisDeclaracao.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace kvo;
+
+namespace {
+
+ChaveDeclaracao chaveGeral() { return {{11222333, 1, 81, 100200, 1}, {2024, 5}}; }
+ChaveDeclaracao chaveObras() { return {{44555666, 1, 10, 300400, 1}, {2024, 5}}; }
+
+void contribuinte(Database& db, const ChaveDeclaracao& c, const char* tipo) {
+    db.execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
+               "dsRazaoSocial, stTipoServicoPrestado) VALUES (?, ?, ?, ?, ?, 'Bench', ?)",
+               c.contribuinte.valores() + Params{tipo});
+    db.execute("INSERT INTO Declaracao (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+               "nuINMFilial, stTipoServicoPrestado) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+               c.valores() + Params{tipo});
+}
+
+const QString kNota = QStringLiteral(
+    "INSERT INTO NotaFiscalEmitida (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+    "nuINMFilial, dtEmissaoNFiscalEmit, cdSerieNFiscalEmit, nuNotaFiscalEmit, cdTipoDocumento, stSituacaoNotaFiscal, "
+    "vlServicoNFiscalEmit, pcAliquotaISS, vlISSNFiscalEmit, sqServico) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, 1, ?, ?, 5, ?, ?)");
+
+struct Banco {
+    QTemporaryDir pasta;
+    Banco() {
+        GdbBancoDados = Database::open(pasta.filePath("bench.mdb"), "00112233445566778899", Database::Mode::Create);
+        construirBancoEntregue(*GdbBancoDados, QStringLiteral(KVO_SOURCE_DIR "/data"));
+        garantirIndices();
+        Database& db = *GdbBancoDados;
+        Transaction t(db);
+        const char* situacoes = "PRDICUSNL";
+        const ChaveDeclaracao g = chaveGeral();
+        contribuinte(db, g, "SG");
+        for (int i = 0; i < 100000; ++i) {
+            const double v = 100 + (i % 997) * 1.37;
+            db.execute(kNota, g.valores() + Params{QDate(2024, 5, 1 + i % 28), i, QString(QChar(situacoes[i % 9])), v,
+                                                   v * 0.05, QVariant()});
+        }
+        for (int i = 0; i < 20000; ++i)
+            db.execute("INSERT INTO CupomEmitido (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                       "nuINMBase, nuINMFilial, dtReducaoZ, nuContadorZ, nuMaquina, vlBaseCalculoISSCupom, "
+                       "pcAliquotaISS, flEstimativaCupomFiscal, flServicoEducacao) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, 5, ?, 'N')",
+                       g.valores() + Params{QDate(2024, 5, 1 + i % 28), i, 50.0 + i % 300, i % 7 ? "N" : "S"});
+        for (int i = 0; i < 10000; ++i)
+            db.execute("INSERT INTO NotaFiscalRecebida (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, "
+                       "nuCNPJCPFDigito, nuINMBase, nuINMFilial, dtEmissaoNFiscalRec, cdTipoDocumento, "
+                       "vlServicoNFiscalRec, vlISSRetidoNFiscalRec, flISSRetidoNFiscalRec) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)",
+                       g.valores() + Params{QDate(2024, 5, 1 + i % 28), 80.0 + i % 50, 4.0, i % 3 ? "S" : "N"});
+
+        // A construction firm: 50 declared services sharing 100,000 documents.
+        const ChaveDeclaracao o = chaveObras();
+        contribuinte(db, o, "CC");
+        for (int s = 0; s < 50; ++s) {
+            db.execute("INSERT INTO ServicoPrestado (stTipoServico, stTipoDeducaoMaterial, dsServico, dtInicio, "
+                       "pcAliquotaISS, tsCriacao) VALUES (?, 'M', 'Obra', ?, 5, ?)",
+                       {s % 10 ? "CS" : "CO", QDate(2024, 1, 1), QDateTime(QDate(2024, 1, 1), QTime(0, 0, s))});
+            servicos.push_back(db.lastInsertId());
+            db.execute("INSERT INTO DeclaracaoServicoPrestado (sqServico, aaRef, mmRef, nuCNPJCPFBase, "
+                       "nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, pcAliquotaISS, "
+                       "vlSaldoDeducaoInicial) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 5, 0)",
+                       Params{servicos.back()} + o.valores());
+        }
+        for (int i = 0; i < 60000; ++i) {
+            const double v = 500 + (i % 313) * 2.11;
+            db.execute(kNota, o.valores() + Params{QDate(2024, 5, 1 + i % 28), i, i % 4 ? "P" : "R", v, v * 0.05,
+                                                   servicos[i % 50]});
+        }
+        for (int i = 0; i < 20000; ++i)
+            db.execute("INSERT INTO NotaFiscalMaterial (sqServico, aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, "
+                       "nuCNPJCPFDigito, nuINMBase, nuINMFilial, dtEmissaoNFiscalMaterial, nuNotaFiscalMaterial, "
+                       "cdSerieNFiscalMaterial, vlMaterial, nuCNPJBaseFornecedor, nuCNPJFilialFornecedor, "
+                       "nuCNPJDigitoFornecedor, stOperacao, vlMaterialAplicado) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, 1, 1, 1, 'A', 0)",
+                       Params{servicos[i % 50]} + o.valores() + Params{QDate(2024, 5, 2), i, 30.0 + i % 90});
+        for (int i = 0; i < 20000; ++i)
+            db.execute("INSERT INTO NotaServicoSubEmpreitado (sqServico, aaRef, mmRef, nuCNPJCPFBase, "
+                       "nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, dtEmissaoNFSubEmp, "
+                       "nuNotaFiscalSubEmp, cdTipoDocumento, vlServicoSubEmp, flISSRetidoNFSubEmp, "
+                       "vlISSRetidoSubEmp, nuCNPJCPFBaseSubEmp, nuCNPJCPFFilialSubEmp, nuCNPJCPFDigitoSubEmp, "
+                       "flMunicipioPrestador, pcAliquotaISS, vlServicoAplicado) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, 1, 1, 1, 'ORV', 5, 0)",
+                       Params{servicos[i % 50]} + o.valores() +
+                           Params{QDate(2024, 5, 3), i, 40.0 + i % 70, i % 2 ? "S" : "N", i % 2 ? 2.0 : 0.0});
+        t.commit();
+    }
+    std::vector<qint64> servicos;
+};
+
+Banco& banco() {
+    static Banco b;
+    return b;
+}
+
+void BM_TotaisGeral(benchmark::State& state) {
+    banco();
+    for (auto _ : state) AtualizarTotaisDeclaracao(chaveGeral(), QStringLiteral("SG"));
+}
+
+void BM_SomaSimplesGeral(benchmark::State& state) {
+    banco();
+    const ChaveDeclaracao c = chaveGeral();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kvo::banco().scalar(
+            QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE ") + ChaveDeclaracao::filtro(),
+            c.valores()));
+}
+
+void BM_TotaisObras(benchmark::State& state) {
+    Banco& b = banco();
+    const ChaveDeclaracao c = chaveObras();
+    for (auto _ : state) {
+        AtualizarTotaisDeclaracao(c, QStringLiteral("CC"));
+        for (qint64 s : b.servicos) AtualizarTotaisServico({c, s}, QStringLiteral("CC"));
+    }
+}
+
+void BM_SomaSimplesObras(benchmark::State& state) {
+    banco();
+    const ChaveDeclaracao c = chaveObras();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kvo::banco().scalar(
+            QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE ") + ChaveDeclaracao::filtro(),
+            c.valores()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_TotaisGeral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SomaSimplesGeral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotaisObras)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SomaSimplesObras)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    GdbBancoDados.reset();
+    return 0;
+}
