@@ -112,7 +112,7 @@ QDateTime dataDoValor(const QVariant& v, const QString& tipo, int largura) {
 // The number of a field: blanks around it, an optional sign, digits and an
 // optional "," decimal part. A field of blanks is no number.
 bool lerNumeroCampo(const QString& campo, double& valor) {
-    const QString t = campo.trimmed();
+    const QString t = aparar(campo);
     int i = 0;
     QString normal;
     if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+'))) {
