@@ -8,6 +8,7 @@
 #include "platform/Protegido.h"
 
 #include <QPointer>
+#include <QScreen>
 
 namespace kvo {
 
@@ -17,6 +18,9 @@ mdiKvoContribuinte* IniciarSistema() {
     InstalarFonteCodigoBarras();
 
     QPointer<mdiKvoContribuinte> janela = new mdiKvoContribuinte;
+    // Maximised. Where no window manager honours the request (a bare X
+    // display), the window still covers the screen.
+    if (QScreen* tela = janela->screen()) janela->setGeometry(tela->availableGeometry());
     janela->showMaximized();
 
     executarProtegido([&janela] {
