@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -302,6 +303,14 @@ TEST_F(MainWindowTest, CadaJanelaExisteUmaVez) {
     EXPECT_EQ(criadas, 1);
     EXPECT_EQ(janela->areaMdi()->subWindowList().size(), 1);
     EXPECT_EQ(janela->areaMdi()->activeSubWindow(), primeira->parentWidget());
+}
+
+TEST_F(MainWindowTest, FilhoQueSeFechaDescarrega) {
+    QWidget* filho = abrirFilho(QStringLiteral("frmCadPrestador"));
+    EXPECT_TRUE(filho->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(FormularioCarregado(QStringLiteral("frmCadPrestador")));
+    EXPECT_TRUE(janela->areaMdi()->subWindowList().isEmpty());
 }
 
 TEST_F(MainWindowTest, FecharFechaOEditor) {

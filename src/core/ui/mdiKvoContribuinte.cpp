@@ -71,6 +71,21 @@ QMenu* menuPrincipal(QMenuBar* barra, const char* nome, const QString& legenda) 
     return m;
 }
 
+// The frame of a child window in the MDI area. A child that closes itself
+// (its own Fechar) takes its frame with it.
+class MolduraFilho : public QMdiSubWindow {
+public:
+    explicit MolduraFilho(QWidget* filho) {
+        setWidget(filho);
+        setAttribute(Qt::WA_DeleteOnClose);
+        m_ligacao = connect(filho, &QObject::destroyed, this, [this] { close(); });
+    }
+    ~MolduraFilho() override { disconnect(m_ligacao); }
+
+private:
+    QMetaObject::Connection m_ligacao;
+};
+
 void fecharJanela(QWidget* janela) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(janela->parentWidget())) {
         sub->close();
@@ -292,8 +307,7 @@ QWidget* mdiKvoContribuinte::mostrarFilho(const QString& nome, const std::functi
     if (janela->objectName().isEmpty()) janela->setObjectName(nome);
     janela->setAttribute(Qt::WA_DeleteOnClose);
     registrarFormulario(janela);
-    QMdiSubWindow* sub = m_mdi->addSubWindow(janela);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(new MolduraFilho(janela));
     sub->show();
     return janela;
 }
