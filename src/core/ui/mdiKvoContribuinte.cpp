@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -324,6 +326,9 @@ void mdiKvoContribuinte::configurarImpressora() {
     dialogo.setObjectName(QStringLiteral("dlgConfigurarImpressora"));
     dialogo.setWindowTitle(QStringLiteral("Configurar Impressora"));
     dialogo.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    // A set-up, not a print: its accepting button says so.
+    if (auto* botoes = dialogo.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = botoes->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
     Servicos::dialogos().executar(dialogo);
 }
 
