@@ -1,6 +1,7 @@
 #include "core/ArquivoBanco.h"
 
 #include "core/BancoDados.h"
+#include "core/ConexaoBanco.h"
 #include "core/ConsultasArmazenadas.h"
 #include "platform/Settings.h"
 
@@ -39,6 +40,12 @@ bool integro(Database& db) {
 
 QString pastaPrograma() { return QFileInfo(caminhoBancoPrograma()).absolutePath(); }
 
+// Opens the database again after work on its file. When it cannot, the
+// opening's own box has been shown and the program ends; the work stops here.
+void reabrir() {
+    if (!AbrirBancoDados()) throw DbError(erro::Desconhecido, QStringLiteral("The database could not be opened again."));
+}
+
 }  // namespace
 
 QString caminhoBancoPrograma() { return Settings::arquivoNaPasta(QStringLiteral("KVO.MDB")); }
@@ -47,7 +54,7 @@ void abrirConexaoPrograma() {
     GdbBancoDados = Database::open(caminhoBancoPrograma(), Settings::chaveBanco());
 }
 
-void fecharConexaoPrograma() { GdbBancoDados.reset(); }
+void fecharConexaoPrograma() { FecharBancoDados(); }
 
 QString FormatarDataDDMMAAAA(const QDate& data) { return data.toString(QStringLiteral("ddMMyyyy")); }
 
@@ -88,14 +95,14 @@ ResultadoCompactacao compactarBanco() {
             if (!integro(*copia)) throw DbError(erro::ArquivoDanificado, QStringLiteral("Integrity check failed."));
         }
         if (!substituir(novo, banco)) throw DbError(erro::ErroDisco, QStringLiteral("Could not replace the database file."));
-        abrirConexaoPrograma();
+        reabrir();
         fechado = false;
         return RecriarConsultas() ? ResultadoCompactacao::Sucesso : ResultadoCompactacao::ConsultasNaoRecriadas;
     } catch (const std::exception& e) {
         qWarning("compaction failed: %s", e.what());
     }
     QFile::remove(novo);
-    if (fechado || !GdbBancoDados) abrirConexaoPrograma();
+    if (fechado || !GdbBancoDados) reabrir();
     return ResultadoCompactacao::Falhou;
 }
 
@@ -103,7 +110,7 @@ bool salvarCopiaBanco(const QString& destino) {
     const QString banco = Settings::arquivoNaPasta(QStringLiteral("KVO.mdb"));
     fecharConexaoPrograma();
     const bool ok = copiarInteiro(banco, destino);
-    abrirConexaoPrograma();
+    reabrir();
     return ok;
 }
 
@@ -139,14 +146,14 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem) {
     if (!QFile::copy(banco, anterior) || !substituir(candidato, banco)) {
         QFile::remove(candidato);
         QFile::remove(anterior);
-        abrirConexaoPrograma();
+        reabrir();
         return ResultadoRestauracao::Falhou;
     }
     try {
         abrirConexaoPrograma();
     } catch (const DbError&) {
         substituir(anterior, banco);
-        abrirConexaoPrograma();
+        reabrir();
         return ResultadoRestauracao::Falhou;
     }
     QFile::remove(anterior);

@@ -385,5 +385,40 @@ TEST_F(MainWindowTest, FilhoQueRecusaMantemTudoAberto) {
     EXPECT_FALSE(GdbBancoDados) << "the database closes when the main window unloads";
 }
 
+TEST_F(MainWindowTest, EnviarDeclaracaoAbreAPaginaUmaVezPorEscolha) {
+    for (int vez = 1; vez <= 2; ++vez) {
+        msgs.expect("A página para Tarnsmissão do Arquivo da KVO foi aberta no seu Navegador (Browser) de Internet. "
+                    "Favor Verificar!");
+        acao("mnuDecEnviarDeclaracao")->trigger();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(shell.enderecos.size(), vez);
+        EXPECT_EQ(msgs.last().titulo, "Atenção");
+        EXPECT_EQ(msgs.last().icone, Icone::Informacao);
+        EXPECT_FALSE(FormularioCarregado("frmEnvioKVOWeb"));
+    }
+    EXPECT_EQ(shell.enderecos.last().scheme(), "https");
+    EXPECT_TRUE(shell.enderecos.last().path().endsWith("/WebsiteV2/Sistemas/KVO/Modulos/Upload/UploadKVOFrm.aspx"));
+}
+
+TEST_F(MainWindowTest, FerramentasESobreAbremSuasJanelas) {
+    test::ScriptedDialogs dialogos;
+    QStringList abertas;
+    for (int i = 0; i < 3; ++i)
+        dialogos.onDialog([&](QDialog& d) {
+            abertas << d.objectName() + ":" + d.windowTitle();
+            return int(QDialog::Rejected);
+        });
+    acao("mnuFerSalvar")->trigger();
+    acao("mnuFerRestaurar")->trigger();
+    acao("mnuAjuSobre")->trigger();
+    EXPECT_EQ(abertas, QStringList({"frmRestaurarSalvarCopiaSeguranca:Salvar Cópia de Segurança",
+                                    "frmRestaurarSalvarCopiaSeguranca:Restaurar Cópia de Segurança",
+                                    "frmSobre:Sobre KVO - Quarvelo"}));
+    msgs.expect("Banco de dados Compactado/Reparado com sucesso.");
+    acao("mnuFerCompactarReparar")->trigger();
+    EXPECT_TRUE(GdbBancoDados);
+}
+
 }  // namespace
 }  // namespace kvo

@@ -1,5 +1,6 @@
 #include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
 
+#include "core/Ajuda.h"
 #include "core/ArquivoBanco.h"
 #include "core/AtualizacaoBanco.h"
 #include "platform/Protegido.h"
@@ -92,6 +93,8 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
             });
     connect(cmdRestaurarSalvar, &QPushButton::clicked, this, [this] { salvarOuRestaurar(); });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdAjuda, &QPushButton::clicked, this,
+            [this] { executarProtegido([this] { ExibirAjuda(cmdAjuda->property("topicoAjuda").toInt()); }); });
 
     // On load the folder list shows the current drive, the last readable one.
     trocarDrive(0);

@@ -1,10 +1,14 @@
 #include "core/ui/mdiKvoContribuinte.h"
 
 #include "core/Ajuda.h"
+#include "core/CompactarReparar.h"
 #include "core/AvisoStatus.h"
 #include "core/ConexaoBanco.h"
 #include "core/Formularios.h"
 #include "core/ui/IconesBarra.h"
+#include "core/ui/frmEnvioKVOWeb.h"
+#include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
+#include "core/ui/frmSobre.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
 
@@ -154,7 +158,8 @@ void mdiKvoContribuinte::montarMenus() {
           [this] { verificarPendenciasMenu(); });
     ligar(item(declaracao, "mnuDecGravarDeclaracao", QStringLiteral("Gravar Declaração para Envio...")),
           aindaNaoDisponivel);
-    ligar(item(declaracao, "mnuDecEnviarDeclaracao", QStringLiteral("Enviar Declaração")), aindaNaoDisponivel);
+    ligar(item(declaracao, "mnuDecEnviarDeclaracao", QStringLiteral("Enviar Declaração")),
+          [this] { mostrarFilho(QStringLiteral("frmEnvioKVOWeb"), [] { return new frmEnvioKVOWeb; }); });
     ligar(item(declaracao, "frmDecProtocolo", QStringLiteral("Imprimir Protocolo de Recebimento...")),
           aindaNaoDisponivel);
     separador(declaracao, "mnuArqSep2");
@@ -174,8 +179,10 @@ void mdiKvoContribuinte::montarMenus() {
 
     QMenu* ferramentas = menuPrincipal(barra, "mnuFerramentas", QStringLiteral("&Ferramentas"));
     QMenu* copia = submenu(ferramentas, "mnuFerCopiaSeguranca", QStringLiteral("Cópia de Segurança"));
-    ligar(item(copia, "mnuFerSalvar", QStringLiteral("Salvar cópia de Segurança")), aindaNaoDisponivel);
-    ligar(item(copia, "mnuFerRestaurar", QStringLiteral("Restaurar cópia de Segurança")), aindaNaoDisponivel);
+    ligar(item(copia, "mnuFerSalvar", QStringLiteral("Salvar cópia de Segurança")),
+          [this] { frmRestaurarSalvarCopiaSeguranca(this).Exibir(QStringLiteral("SALVAR")); });
+    ligar(item(copia, "mnuFerRestaurar", QStringLiteral("Restaurar cópia de Segurança")),
+          [this] { frmRestaurarSalvarCopiaSeguranca(this).Exibir(QStringLiteral("RESTAURAR")); });
     QMenu* dados = submenu(ferramentas, "mnuFerDadosContribuinte", QStringLiteral("Dados do Contribuinte"));
     ligar(item(dados, "mnuFerExpContribuinte", QStringLiteral("Exportar Dados do Contribuinte")), aindaNaoDisponivel);
     ligar(item(dados, "mnuFerImpContribuinte", QStringLiteral("Importar Dados do Contribuinte")), aindaNaoDisponivel);
@@ -183,12 +190,12 @@ void mdiKvoContribuinte::montarMenus() {
     ligar(item(importacao, "mnuImpAtualizarCNAE", QStringLiteral("Atualizar CNAE")), aindaNaoDisponivel);
     ligar(item(importacao, "mnuImpAtualizarFeriados", QStringLiteral("Atualizar Feriados")), aindaNaoDisponivel);
     ligar(item(ferramentas, "mnuFerCompactarReparar", QStringLiteral("Compactar/Reparar Banco de Dados")),
-          aindaNaoDisponivel);
+          [] { CompactarRepararBancoDados(); });
 
     QMenu* ajuda = menuPrincipal(barra, "mnuAjuda", QStringLiteral("&Ajuda"));
     ligar(item(ajuda, "mnuTopicosAjuda", QStringLiteral("Tópicos")), [] { ExibirAjuda(kTopicoAjudaMenu); });
     separador(ajuda, "mnuAjudaSep1");
-    ligar(item(ajuda, "mnuAjuSobre", QStringLiteral("Sobre...")), aindaNaoDisponivel);
+    ligar(item(ajuda, "mnuAjuSobre", QStringLiteral("Sobre...")), [this] { frmSobre(this).Exibir(); });
 }
 
 void mdiKvoContribuinte::montarBarraFerramentas() {
