@@ -131,6 +131,24 @@ TEST_F(ConsultasTest, DeclarationWithoutDocumentsGivesOneNullRowAndNoServiceRow)
     EXPECT_EQ(abrir("ResumoISSProprioCC", d.parametros()).recordCount(), 0);
 }
 
+// A construction service without documents in the month still answers
+// with the balance it brings in, which moves on unchanged.
+TEST_F(ConsultasTest, BalanceAloneGivesTheServiceRow) {
+    const qint64 sq = DeclaracaoTeste::servico(db(), "CS", 5.0);
+    DeclaracaoTeste antes(db(), 2024, 1, "CC");
+    antes.declarar(sq, 5.0, 0.0, -800.0);
+    DeclaracaoTeste d(db(), 2024, 3, "CC");
+    d.declarar(sq, 5.0);
+    Recordset rs = abrir("ResumoISSporServicoCC", d.parametros(sq));
+    ASSERT_EQ(rs.recordCount(), 1);
+    esperarValor(rs, "vlTotalFaturado", 0.0);
+    esperarValor(rs, "vlMaterialTotal", 0.0);
+    esperarValor(rs, "vlBaseCalculoTotal", -800.0);
+    esperarValor(rs, "vlISSTotal", -40.0);
+    esperarValor(rs, "vlISSRetidoTerceiro", 0.0);
+    esperarValor(rs, "vlISSProprioDeclarado", -40.0);
+}
+
 // A "D" note counts in the withheld base and ISS and comes out of the
 // invoiced value and the own base; a note linked to no service counts nowhere.
 TEST_F(ConsultasTest, ConstructionDNoteAndUnlinkedNote) {

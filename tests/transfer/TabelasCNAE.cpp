@@ -18,6 +18,10 @@ CREATE TABLE IF NOT EXISTS CNAE (
   cdAtividade INTEGER NOT NULL PRIMARY KEY, cdNivelAtiv3 INTEGER, dsAtividade VARCHAR(255) COLLATE NOCASE_PT,
   flPrestacaoServico VARCHAR(1) COLLATE NOCASE_PT, STATIVO VARCHAR(1) COLLATE NOCASE_PT, CDATIVIDADE_PARA INTEGER);
 )"));
+    // The model database may already carry the shipped tree; every test
+    // starts from an empty one.
+    for (const char* t : {"CNAE", "AtividadeNivel3", "AtividadeNivel2", "AtividadeNivel1", "ClasseAtividade"})
+        db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
 }
 
 QList<int> contarTabelasCNAE(Database& db) {

@@ -1,6 +1,7 @@
 #pragma once
-// The five tables of the activity tree, in the shape the schema gives them;
-// each statement is a no-op once the schema is in the model database.
+// The five tables of the activity tree, in the shape the schema gives them
+// (each statement is a no-op once the schema is in the model database),
+// emptied for the test.
 
 #include "platform/Database.h"
 
