@@ -687,26 +687,29 @@ QStringList nomesConsultas() {
 QString textoConsulta(const QString& nome) { return textos().value(nome.toUpper()); }
 
 bool RecriarConsultas() {
-    // Each text is compiled against the schema as it is now (a statement
-    // kept from before a schema change is compiled again when it runs); with
-    // no row asked for and every parameter Null, nothing is read.
+    // Each text is compiled against the schema as it is now (a statement kept
+    // from before a schema change is compiled again when it runs); with no
+    // row asked for and every parameter Null, nothing is read. A table or
+    // column the schema does not hold yet does not count against a query:
+    // the upgrade recreates the queries before the steps that add what they
+    // read, and a query opened while a name is still missing fails then with
+    // the engine's error, which its caller reports.
     NamedParams nenhum;
     for (const char* p : {"pAARef", "pMMRef", "pnuCNPJCPFBase", "pnuCNPJCPFFilial", "pnuCNPJCPFDigito",
                           "pnuINMBase", "pnuINMFilial", "pnuServico"})
         nenhum.insert(QString::fromLatin1(p), QVariant());
-    try {
-        Database& db = banco();
-        int compiladas = 0;
-        for (const QString& nome : nomesConsultas()) {
-            const QString sql = textoConsulta(nome);
-            if (sql.isEmpty()) return false;
-            db.query(QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") LIMIT 0"), nenhum);
-            ++compiladas;
+    int prontas = 0;
+    for (const QString& nome : nomesConsultas()) {
+        const QString sql = textoConsulta(nome);
+        if (sql.isEmpty()) return false;
+        try {
+            banco().query(QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") LIMIT 0"), nenhum);
+        } catch (const DbError& e) {
+            if (e.number() != erro::ParametrosInsuficientes && e.number() != erro::TabelaInexistente) return false;
         }
-        return compiladas == 13;
-    } catch (const DbError&) {
-        return false;
+        ++prontas;
     }
+    return prontas == 13;
 }
 
 Recordset abrirConsulta(const QString& nome, const NamedParams& parametros) {

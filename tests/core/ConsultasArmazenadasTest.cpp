@@ -36,11 +36,32 @@ TEST_F(ConsultasTest, ThirteenQueriesByNameCompileAgainstTheDatabaseTwiceInARow)
     EXPECT_TRUE(RecriarConsultas());
 }
 
-TEST_F(ConsultasTest, RecriarConsultasAnswersFalseWhenOneDoesNotCompile) {
+TEST_F(ConsultasTest, RecriarConsultasAnswersFalseWhenOneFails) {
     db().failNextMatching(QStringLiteral("vlISSRetidoTotal"), erro::SintaxeInvalida);
     EXPECT_FALSE(RecriarConsultas());
-    db().execute(QStringLiteral("DROP TABLE NotaFiscalMaterial"));
+    db().failNextMatching(QStringLiteral("SaldoDeducao"), erro::ErroDisco);
     EXPECT_FALSE(RecriarConsultas());
+    GdbBancoDados.reset();
+    EXPECT_FALSE(RecriarConsultas());
+}
+
+// An older schema lacks columns and tables the queries read: they are still
+// in place, and opening one fails with the engine's error until the schema
+// holds what it reads.
+TEST_F(ConsultasTest, QueriesAreInPlaceBeforeTheSchemaHoldsWhatTheyRead) {
+    db().execute(QStringLiteral("DROP TABLE NotaFiscalMaterial"));
+    db().execute(QStringLiteral("ALTER TABLE CupomEmitido RENAME TO CupomAntigo"));
+    db().execute(QStringLiteral("CREATE TABLE CupomEmitido (vlBaseCalculoISSCupom DOUBLE, pcAliquotaISS DOUBLE)"));
+    EXPECT_TRUE(RecriarConsultas());
+    DeclaracaoTeste d(db(), 2024, 1, "CC");
+    for (const char* nome : {"ResumoISSCCDeclaracao", "ResumoISSProprioSG"}) {
+        try {
+            abrir(nome, d.parametros());
+            ADD_FAILURE() << nome;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.number() == erro::TabelaInexistente || e.number() == erro::ParametrosInsuficientes) << nome;
+        }
+    }
 }
 
 TEST_F(ConsultasTest, UnknownQueryNameFailsAsAMissingObject) {
