@@ -188,7 +188,10 @@ void DocumentoImpressao::definirMargemEsquerda(double v) {
 }
 
 void DocumentoImpressao::definirMargemSuperior(double v) {
-    if (m_paginaVazia && m_linhaVazia && std::abs(m_y - m_margemSuperior) < 0.5) m_y = v;
+    if (m_paginaVazia && m_linhaVazia && std::abs(m_y - m_margemSuperior) < 0.5) {
+        m_y = v;
+        m_yAposInicio = std::min(m_yAposInicio, v);
+    }
     m_margemSuperior = v;
 }
 
@@ -368,7 +371,7 @@ void DocumentoImpressao::figura(const QImage& imagem, double x1, double y1, doub
     ItemImpressao item;
     item.tipo = ItemImpressao::Tipo::Figura;
     item.area = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
-    item.imagem = imagem;
+    item.figura = std::make_shared<const ItemImpressao::Figura>(ItemImpressao::Figura{imagem, QPicture()});
     adicionarItem(std::move(item));
 }
 
@@ -376,7 +379,7 @@ void DocumentoImpressao::figura(const QPicture& desenho, double x1, double y1, d
     ItemImpressao item;
     item.tipo = ItemImpressao::Tipo::Figura;
     item.area = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
-    item.desenho = desenho;
+    item.figura = std::make_shared<const ItemImpressao::Figura>(ItemImpressao::Figura{QImage(), desenho});
     adicionarItem(std::move(item));
 }
 

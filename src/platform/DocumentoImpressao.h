@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace kvo {
@@ -90,8 +91,12 @@ struct ItemImpressao {
     QColor cor = Qt::black;    // text, line or outline colour
     QColor preenchimento;      // Retangulo: fill; invalid = none
     double larguraCaneta = 0;  // Linha, Retangulo outline (0 = no outline)
-    QImage imagem;             // Figura (raster)
-    QPicture desenho;          // Figura (vector), used when it is not empty
+    // Figura: the picture (vector when `desenho` is not empty, else raster).
+    struct Figura {
+        QImage imagem;
+        QPicture desenho;
+    };
+    std::shared_ptr<const Figura> figura;
     QList<QRectF> barras;      // Barras: each bar, in page coordinates
 };
 

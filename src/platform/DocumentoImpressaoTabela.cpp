@@ -166,13 +166,21 @@ void DocumentoImpressao::finalizarTabela() {
     for (int c = 0; c < nColunas; ++c) xColuna[c + 1] = xColuna[c] + larguras.at(c);
     const double larguraTotal = xColuna[nColunas] - xColuna[0];
 
-    auto linhasDe = [&](const Celula& cel, int c) {
-        const double w = xColuna[c + cel.colunas] - xColuna[c] - 2 * kFolgaHorizontal;
-        const QString visivel = fontes::ehSimbolo(cel.fonte.nome) ? fontes::traduzirSimbolo(cel.texto) : cel.texto;
-        return fontes::quebrarLinhas(cel.fonte, visivel, std::max(1.0, w));
-    };
-    auto alturaTexto = [&](const Celula& cel, int c) {
-        return linhasDe(cel, c).size() * fontes::alturaLinha(cel.fonte) + 2 * kFolgaVertical;
+    // The lines of each cell, measured once for the heights and the drawing.
+    std::vector<std::vector<QList<fontes::LinhaMedida>>> medidas(
+        static_cast<size_t>(nLinhas + 1), std::vector<QList<fontes::LinhaMedida>>(nColunas));
+    for (int r = primeira; r <= nLinhas; ++r) {
+        for (int c = 0; c < nColunas; ++c) {
+            Celula& cel = celulas[r][c];
+            if (cel.coberta) continue;
+            if (fontes::ehSimbolo(cel.fonte.nome)) cel.texto = fontes::traduzirSimbolo(cel.texto);
+            const double w = xColuna[c + cel.colunas] - xColuna[c] - 2 * kFolgaHorizontal;
+            medidas[r][c] = fontes::medirLinhas(cel.fonte, cel.texto, std::max(1.0, w));
+        }
+    }
+    auto linhasDe = [&](int r, int c) -> const QList<fontes::LinhaMedida>& { return medidas[r][c]; };
+    auto alturaTexto = [&](int r, int c) {
+        return linhasDe(r, c).size() * fontes::alturaLinha(celulas[r][c].fonte) + 2 * kFolgaVertical;
     };
 
     // Row heights: a fixed height stays; otherwise the tallest cell that
@@ -186,7 +194,7 @@ void DocumentoImpressao::finalizarTabela() {
         for (int c = 0; c < nColunas; ++c) {
             const Celula& cel = celulas[r][c];
             if (cel.coberta || cel.linhas > 1) continue;
-            altura[r] = std::max(altura[r], alturaTexto(cel, c));
+            altura[r] = std::max(altura[r], alturaTexto(r, c));
         }
         if (altura[r] == 0) altura[r] = fontes::alturaLinha(t.fonte) + 2 * kFolgaVertical;
     }
@@ -200,7 +208,7 @@ void DocumentoImpressao::finalizarTabela() {
                 tem += altura[rr];
                 if (alturaFixa[rr] < 0) livre = rr;
             }
-            const double precisa = alturaTexto(cel, c);
+            const double precisa = alturaTexto(r, c);
             if (precisa > tem && livre >= 0) altura[livre] += precisa - tem;
         }
     }
@@ -225,25 +233,27 @@ void DocumentoImpressao::finalizarTabela() {
             fundo.preenchimento = cel.fundo;
             adicionarItem(fundo);
         }
-        const QStringList linhas = linhasDe(cel, c);
+        const QList<fontes::LinhaMedida>& linhas = linhasDe(r, c);
         const double h = fontes::alturaLinha(cel.fonte);
+        const double ascendente = fontes::metricas(cel.fonte).ascent();
+        const QString familia = fontes::familiaReal(cel.fonte.nome);
         const double total = h * linhas.size();
         double y = area.top() + kFolgaVertical;
         if (verticalDe(cel.alinhamento) == Vertical::Meio) y = area.top() + (area.height() - total) / 2;
         else if (verticalDe(cel.alinhamento) == Vertical::Base) y = area.bottom() - kFolgaVertical - total;
-        for (const QString& l : linhas) {
-            if (!l.isEmpty()) {
-                const double w = fontes::larguraTexto(cel.fonte, l);
+        for (const fontes::LinhaMedida& l : linhas) {
+            if (!l.texto.isEmpty()) {
+                const double w = l.largura;
                 double x = area.left() + kFolgaHorizontal;
                 if (horizontalDe(cel.alinhamento) == Horizontal::Centro) x = area.left() + (area.width() - w) / 2;
                 else if (horizontalDe(cel.alinhamento) == Horizontal::Direita) x = area.right() - kFolgaHorizontal - w;
                 ItemImpressao item;
                 item.tipo = ItemImpressao::Tipo::Texto;
-                item.texto = l;
+                item.texto = l.texto;
                 item.fonte = cel.fonte;
-                item.familia = fontes::familiaReal(cel.fonte.nome);
+                item.familia = familia;
                 item.cor = cel.cor;
-                item.ascendente = fontes::metricas(cel.fonte).ascent();
+                item.ascendente = ascendente;
                 item.area = QRectF(x, y, w, h);
                 adicionarItem(std::move(item));
             }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -46,16 +47,41 @@ QFont fonteQt(const FonteImpressao& f) {
     q.setUnderline(f.sublinhado);
     q.setHintingPreference(QFont::PreferNoHinting);
     q.setStyleStrategy(QFont::ForceOutline);
-    q.setKerning(true);
+    q.setKerning(false);
     return q;
 }
 
-const QFontMetricsF& metricas(const FonteImpressao& f) {
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+namespace {
+
+// The metrics of one font and the advances of the characters of the code
+// page, which most texts are made of. Widths are the sum of the advances:
+// text on the page is not kerned, so it takes the room measured here.
+struct Medidor {
+    explicit Medidor(const QFont& fonte) : m(fonte) { avancos.fill(-1); }
+    double largura(const QString& texto) {
+        double total = 0;
+        for (QChar c : texto) {
+            const char16_t u = c.unicode();
+            if (u < avancos.size()) {
+                double& a = avancos[u];
+                if (a < 0) a = m.horizontalAdvance(c);
+                total += a;
+            } else {
+                total += m.horizontalAdvance(c);
+            }
+        }
+        return total;
+    }
+    QFontMetricsF m;
+    std::array<double, 256> avancos;
+};
+
+Medidor& medidor(const FonteImpressao& f) {
+    static QHash<QString, std::shared_ptr<Medidor>> cache;
     // Most calls ask for the font asked for just before.
     static FonteImpressao ultima;
-    static std::shared_ptr<QFontMetricsF> ultimas;
-    if (ultimas && f == ultima) return *ultimas;
+    static std::shared_ptr<Medidor> ultimo;
+    if (ultimo && f == ultima) return *ultimo;
     const QString chave = QStringLiteral("%1|%2|%3%4%5")
                               .arg(f.nome.toLower())
                               .arg(f.tamanho)
@@ -63,13 +89,17 @@ const QFontMetricsF& metricas(const FonteImpressao& f) {
                               .arg(int(f.italico))
                               .arg(int(f.sublinhado));
     auto it = cache.find(chave);
-    if (it == cache.end()) it = cache.insert(chave, std::make_shared<QFontMetricsF>(fonteQt(f)));
+    if (it == cache.end()) it = cache.insert(chave, std::make_shared<Medidor>(fonteQt(f)));
     ultima = f;
-    ultimas = *it;
+    ultimo = *it;
     return **it;
 }
 
-double larguraTexto(const FonteImpressao& f, const QString& texto) { return metricas(f).horizontalAdvance(texto); }
+}  // namespace
+
+const QFontMetricsF& metricas(const FonteImpressao& f) { return medidor(f).m; }
+
+double larguraTexto(const FonteImpressao& f, const QString& texto) { return medidor(f).largura(texto); }
 
 QStringList separarLinhasTexto(const QString& texto) {
     QStringList linhas;
@@ -89,33 +119,43 @@ QStringList separarLinhasTexto(const QString& texto) {
 }
 
 qsizetype prefixoQueCabe(const FonteImpressao& f, const QString& texto, double largura, bool cortarPalavra) {
-    const QFontMetricsF& m = metricas(f);
-    if (m.horizontalAdvance(texto) <= largura) return texto.size();
+    Medidor& med = medidor(f);
+    auto larg = [&med](const QString& t) { return med.largura(t); };
+    if (larg(texto) <= largura) return texto.size();
     qsizetype melhor = 0;
     qsizetype i = 0;
     while (i < texto.size()) {
         qsizetype fim = i;
         while (fim < texto.size() && texto.at(fim) == QLatin1Char(' ')) ++fim;
         while (fim < texto.size() && texto.at(fim) != QLatin1Char(' ')) ++fim;
-        if (m.horizontalAdvance(texto.left(fim)) > largura) break;
+        if (larg(texto.left(fim)) > largura) break;
         while (fim < texto.size() && texto.at(fim) == QLatin1Char(' ')) ++fim;
         melhor = fim;
         i = fim;
     }
     if (melhor > 0 || !cortarPalavra) return melhor;
     qsizetype n = 1;
-    while (n < texto.size() && m.horizontalAdvance(texto.left(n + 1)) <= largura) ++n;
+    while (n < texto.size() && larg(texto.left(n + 1)) <= largura) ++n;
     return n;
 }
 
 QStringList quebrarLinhas(const FonteImpressao& f, const QString& texto, double largura) {
-    const QFontMetricsF& m = metricas(f);
     QStringList saida;
+    for (const LinhaMedida& l : medirLinhas(f, texto, largura)) saida << l.texto;
+    return saida;
+}
+
+QList<LinhaMedida> medirLinhas(const FonteImpressao& f, const QString& texto, double largura) {
+    Medidor& med = medidor(f);
+    auto larg = [&med](const QString& t) { return med.largura(t); };
+    QList<LinhaMedida> medidas;
     for (const QString& linha : separarLinhasTexto(texto)) {
-        if (m.horizontalAdvance(linha) <= largura) {
-            saida << linha;
+        const double inteira = linha.isEmpty() ? 0 : larg(linha);
+        if (inteira <= largura) {
+            medidas.append({linha, inteira});
             continue;
         }
+        QStringList saida;
         // Word by word; blanks stay with the word before them.
         QString atual;
         qsizetype i = 0;
@@ -125,7 +165,7 @@ QStringList quebrarLinhas(const FonteImpressao& f, const QString& texto, double 
             while (fim < linha.size() && linha.at(fim) == QLatin1Char(' ')) ++fim;
             const QString palavra = linha.mid(i, fim - i);
             i = fim;
-            if (m.horizontalAdvance(atual + palavra.trimmed()) <= largura) {
+            if (larg(atual + palavra.trimmed()) <= largura) {
                 atual += palavra;
                 continue;
             }
@@ -133,13 +173,13 @@ QStringList quebrarLinhas(const FonteImpressao& f, const QString& texto, double 
                 saida << atual.trimmed();
                 atual.clear();
             }
-            if (m.horizontalAdvance(palavra.trimmed()) <= largura) {
+            if (larg(palavra.trimmed()) <= largura) {
                 atual = palavra;
                 continue;
             }
             // A word wider than the line: cut it where it no longer fits.
             for (QChar c : palavra) {
-                if (!atual.isEmpty() && m.horizontalAdvance(atual + c) > largura) {
+                if (!atual.isEmpty() && larg(atual + c) > largura) {
                     saida << atual;
                     atual.clear();
                 }
@@ -147,8 +187,9 @@ QStringList quebrarLinhas(const FonteImpressao& f, const QString& texto, double 
             }
         }
         saida << atual.trimmed();
+        for (const QString& parte : saida) medidas.append({parte, larg(parte)});
     }
-    return saida;
+    return medidas;
 }
 
 }  // namespace kvo::fontes

@@ -46,6 +46,12 @@ double larguraTexto(const FonteImpressao& f, const QString& texto);
 // then between words; a word wider than the line is cut between characters.
 // An empty text gives one empty line.
 QStringList quebrarLinhas(const FonteImpressao& f, const QString& texto, double largura);
+// The same lines with the width of each, measured once.
+struct LinhaMedida {
+    QString texto;
+    double largura = 0;
+};
+QList<LinhaMedida> medirLinhas(const FonteImpressao& f, const QString& texto, double largura);
 
 // How many characters of a one-line text fit in `largura`, cut after a
 // word (blanks after it included). When not even the first word fits, the

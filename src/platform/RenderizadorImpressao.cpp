@@ -45,16 +45,23 @@ void desenharPagina(QPainter& pintor, const PaginaImpressao& pagina) {
             break;
         }
         case ItemImpressao::Tipo::Figura: {
-            if (!item.desenho.isNull() && item.desenho.boundingRect().isValid()) {
-                const QRectF origem = item.desenho.boundingRect();
+            if (!item.figura) break;
+            const QPicture& desenho = item.figura->desenho;
+            if (!desenho.isNull() && desenho.boundingRect().isValid()) {
+                const QRectF origem = desenho.boundingRect();
                 pintor.save();
                 pintor.translate(item.area.topLeft());
                 pintor.scale(item.area.width() / origem.width(), item.area.height() / origem.height());
                 pintor.translate(-origem.topLeft());
-                pintor.drawPicture(0, 0, item.desenho);
+                // Playing a picture scales it by the device's resolution over
+                // the picture's own; the page is in twips, so that is undone.
+                if (const QPaintDevice* d = pintor.device(); d && d->logicalDpiX() > 0 && d->logicalDpiY() > 0)
+                    pintor.scale(double(desenho.logicalDpiX()) / d->logicalDpiX(),
+                                 double(desenho.logicalDpiY()) / d->logicalDpiY());
+                pintor.drawPicture(0, 0, desenho);
                 pintor.restore();
-            } else if (!item.imagem.isNull()) {
-                pintor.drawImage(item.area, item.imagem);
+            } else if (!item.figura->imagem.isNull()) {
+                pintor.drawImage(item.area, item.figura->imagem);
             }
             break;
         }

@@ -8,6 +8,8 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
+#include <QPainter>
+#include <QPicture>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -51,6 +53,15 @@ void montarDemonstracao(DocumentoImpressao& doc) {
     doc.paragrafo("");
 
     doc.novaPagina();
+    QPicture emblema;
+    {
+        QPainter p(&emblema);
+        p.setPen(QPen(Qt::darkBlue, 4));
+        p.setBrush(QColor(0xE0, 0xE0, 0xF0));
+        p.drawEllipse(QRectF(0, 0, 100, 100));
+        p.drawLine(QLineF(50, 10, 50, 90));
+    }
+    doc.figura(emblema, 500, 250, 1100, 850);
     doc.definirMargemSuperior(2000);
     doc.definirFonte({"Arial", 7, true, true});
     doc.paragrafo("DOCUMENTO DE ARRECADAÇÃO MUNICIPAL - DAM");

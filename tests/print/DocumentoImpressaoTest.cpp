@@ -2,6 +2,8 @@
 #include "platform/DocumentoImpressao.h"
 
 #include <QFontInfo>
+#include <QPainter>
+#include <QPicture>
 
 #include <gtest/gtest.h>
 
@@ -316,4 +318,38 @@ TEST(DocumentoImpressao, OrientationMarginsTextBoxAndSymbolFont) {
     doc.definirAlinhamento(Alinhamento::EsquerdaTopo);
     doc.texto(QString(QChar(0xDD)));
     EXPECT_EQ(doc.pagina(1).textos().last(), QString(QChar(0x21D1)));  // the upward double arrow
+}
+
+TEST(DocumentoImpressao, PicturesLinesBoxesAndSpacingUseTheCurrentSettings) {
+    DocumentoImpressao doc;
+    doc.iniciarDocumento();
+    doc.definirMargemSuperior(310);
+    QPicture emblema;
+    {
+        QPainter p(&emblema);
+        p.drawEllipse(QRectF(0, 0, 100, 100));
+    }
+    doc.figura(emblema, 250, 350, 850, 950);
+    doc.definirLarguraCaneta(15);
+    doc.definirCorPincel(QColor(0xF0, 0xF0, 0xF0));
+    doc.retangulo(1000, 1000, 2000, 1500);
+    doc.linha(250, 1600, 11596, 1600);
+    doc.definirEspacamentoParagrafo(100);
+    doc.paragrafo("um");
+    doc.paragrafo("dois");
+
+    const auto& itens = doc.pagina(1).itens;
+    ASSERT_EQ(itens.size(), 5u);
+    EXPECT_EQ(itens[0].tipo, ItemImpressao::Tipo::Figura);
+    EXPECT_EQ(itens[0].area, QRectF(250, 350, 600, 600));
+    ASSERT_TRUE(itens[0].figura);
+    EXPECT_FALSE(itens[0].figura->desenho.isNull());
+    EXPECT_EQ(itens[1].tipo, ItemImpressao::Tipo::Retangulo);
+    EXPECT_EQ(itens[1].larguraCaneta, 15);
+    EXPECT_EQ(itens[1].preenchimento, QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(itens[2].linha, QLineF(250, 1600, 11596, 1600));
+    EXPECT_EQ(itens[2].larguraCaneta, 15);
+    const double h8 = fontes::alturaLinha({"Arial", 8});
+    EXPECT_DOUBLE_EQ(itens[3].area.top(), 310);
+    EXPECT_NEAR(itens[4].area.top(), 310 + h8 + 100, 0.01);
 }
