@@ -66,7 +66,7 @@ enum class PropriedadeCelula {
     ExpandirColunas,  // column span of the cell
     ExpandirLinhas,   // row span of the cell
     Texto,
-    Alinhamento,      // an Alinhamento
+    Alinhamento,      // an Alinhamento (QVariant::fromValue or its int)
     CorFundo,         // QColor
     CorTexto,         // QColor
     FonteNome,

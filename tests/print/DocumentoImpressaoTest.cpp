@@ -169,7 +169,7 @@ TEST(DocumentoImpressao, TableCellsTakeTheirColumnsAlignmentsSpansAndSettings) {
     doc.celula(PropriedadeCelula::Texto, 2, 1, "02/05/2012");
     doc.celula(PropriedadeCelula::Texto, 3, 1, "Total");
     doc.celula(PropriedadeCelula::ExpandirColunas, 3, 1, 2);
-    doc.celula(PropriedadeCelula::Alinhamento, 3, 1, static_cast<int>(Alinhamento::CentroMeio));
+    doc.celula(PropriedadeCelula::Alinhamento, 3, 1, QVariant::fromValue(Alinhamento::CentroMeio));
     doc.celula(PropriedadeCelula::FonteNegrito, 3, DocumentoImpressao::kTodas, true);
     doc.celula(PropriedadeCelula::FonteTamanho, 0, DocumentoImpressao::kTodas, 0, DocumentoImpressao::kTodas, 6);
     doc.celula(PropriedadeCelula::CorFundo, 2, 2, 3, 3, QColor(Qt::yellow));
