@@ -3,6 +3,7 @@
 #include "platform/Shell.h"
 #include "platform/ui/QtDialogService.h"
 #include "platform/ui/QtMessageService.h"
+#include "platform/ui/QtPrinterService.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -15,8 +16,10 @@ int main(int argc, char* argv[]) {
     kvo::QtMessageService mensagens;
     kvo::QtDialogService dialogos;
     kvo::DesktopShell shell;
+    kvo::QtPrinterService impressoras;
     kvo::Servicos::definirMensagens(&mensagens);
     kvo::Servicos::definirDialogos(&dialogos);
+    kvo::Servicos::definirImpressoras(&impressoras);
     kvo::Shell::definir(&shell);
 
     auto* splash = new kvo::frmSplash;
