@@ -196,3 +196,21 @@ TEST_F(BaseTest, TheLogTableIsCreatedWhenMissing) {
 
 }  // namespace
 }  // namespace kvo::test
+
+namespace kvo::test {
+namespace {
+
+TEST_F(BaseTest, AnEngineErrorInStep41ShowsTheErrorBoxThenTheStepsBox) {
+    esperarCaixasCNAE({40});
+    msgs.expect(juntar({"Error #3022", "    Duplicate value", "    (Source: DAO.Database)", "Press F1 to see topic 0",
+                        "    in the file jeterr40.chm."}));
+    msgs.expect(juntar({"Não foi possível atualizar as consultas do Banco de Dados do Sistema KVO.", kExecute, kExecutado}));
+    esperarCaixasCNAE({42, 50, 52});
+    db().failNextMatching(QStringLiteral("INSERT OR IGNORE INTO AtividadeEconomicaContribuinte"), 3022, QStringLiteral("Duplicate value"));
+    EXPECT_EQ(AtualizarBancoDados(), ResultadoAtualizacao::Concluida);
+    EXPECT_EQ(registrados(), faixa(1, 52, {41}));
+    EXPECT_TRUE(ponteiroNormal());
+}
+
+}  // namespace
+}  // namespace kvo::test
