@@ -67,7 +67,21 @@ struct Passo {
     bool sucesso;    // the success box after
 };
 
-bool consultas() { return RecriarConsultas(); }
+// The stored queries are texts of the program written for the columns that
+// steps 9 and 26 bring; before those exist no query can compile, and there
+// is nothing in the file to recreate, so the earlier query steps are done.
+bool esquemaDasConsultas() {
+    const QList<QPair<QString, QString>> colunas = {
+        {"Declaracao", "nuINMBase"},          {"Declaracao", "flEstimativaMovEconomico"},
+        {"NotaFiscalMaterial", "vlMaterialAplicado"}, {"NotaServicoSubEmpreitado", "vlServicoAplicado"},
+        {"Declaracao", "flServicoEducacao"},  {"CupomEmitido", "flServicoEducacao"},
+    };
+    for (const auto& [tabela, coluna] : colunas)
+        if (!banco().columnExists(tabela, coluna)) return false;
+    return true;
+}
+
+bool consultas() { return !esquemaDasConsultas() || RecriarConsultas(); }
 
 const QList<Passo>& passos() {
     using R = Reacao;
