@@ -214,3 +214,18 @@ TEST_F(BaseTest, AnEngineErrorInStep41ShowsTheErrorBoxThenTheStepsBox) {
 
 }  // namespace
 }  // namespace kvo::test
+
+namespace kvo::test {
+namespace {
+
+TEST_F(BaseTest, Step50FailsWhenItsFileIsMissing) {
+    QFile::remove(pasta() + QStringLiteral("/atualizacaocnaekvo_03_01_2011.cnae"));
+    esperarCaixasCNAE(faixa(1, 49));
+    msgs.expect(juntar({kT16, kExecute, kExecutado}));
+    EXPECT_EQ(AtualizarBancoDados(), ResultadoAtualizacao::Interrompida);
+    EXPECT_EQ(registrados(), faixa(1, 49));
+    EXPECT_FALSE(carregados.join(' ').contains(QLatin1String("2011"), Qt::CaseInsensitive));
+}
+
+}  // namespace
+}  // namespace kvo::test
