@@ -61,7 +61,7 @@ DefinicaoTabela DefinicaoTabela::ler(Database& db, const QString& tabela) {
         QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {tabela});
     if (sql.isNull())
         throw DbError(erro::TabelaInexistente,
-                      QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.")
+                      QStringLiteral("Cannot find the input table or query '%1'.")
                           .arg(tabela));
     const QString texto = sql.toString();
     const int inicio = texto.indexOf(QLatin1Char('('));
