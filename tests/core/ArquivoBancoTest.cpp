@@ -15,15 +15,18 @@ class ArquivoBancoTest : public kvo::test::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        db().executeScript(
-            "CREATE TABLE IF NOT EXISTS Contribuinte (nuCNPJCPFBase INT NOT NULL, nmContribuinte VARCHAR(60))");
-        db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nmContribuinte) VALUES (1, 'Antes')");
+        inserir(1);
     }
     QByteArray bytes(const QString& caminho) {
         QFile f(caminho);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     int linhas() { return banco().scalar("SELECT count(*) FROM Contribuinte").toInt(); }
+    void inserir(int base) {
+        banco().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                        "nuINMFilial, dsRazaoSocial) VALUES (?, 1, 0, ?, 1, 'Teste')",
+                        {base, base});
+    }
 };
 
 TEST(FormatarDataDDMMAAAATest, DayMonthYearWithoutSeparators) {
@@ -39,7 +42,7 @@ TEST_F(ArquivoBancoTest, BackupThenRestoreRoundTripsByteIdentical) {
     const QByteArray salvo = bytes(copia);
     EXPECT_EQ(salvo, bytes(caminhoBanco()));
 
-    banco().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nmContribuinte) VALUES (2, 'Depois')");
+    inserir(2);
     ASSERT_EQ(linhas(), 2);
     EXPECT_EQ(restaurarCopiaBanco(copia), ResultadoRestauracao::Sucesso);
     EXPECT_EQ(bytes(caminhoBanco()), salvo);
@@ -73,7 +76,9 @@ TEST_F(ArquivoBancoTest, RestoreRefusesWhatIsNotOurDatabase) {
 
 TEST_F(ArquivoBancoTest, CompactionKeepsRowsAndLeavesNoWorkFile) {
     for (int i = 10; i < 200; ++i)
-        banco().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nmContribuinte) VALUES (?, ?)", {i, QString(500, 'x')});
+        banco().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                        "nuINMFilial, dsRazaoSocial) VALUES (?, 1, 0, ?, 1, ?)",
+                        {i, i, QString(100, 'x')});
     banco().execute("DELETE FROM Contribuinte WHERE nuCNPJCPFBase >= 10");
     const qint64 antes = QFileInfo(caminhoBanco()).size();
     // A work file left by an interrupted run does not block compaction.

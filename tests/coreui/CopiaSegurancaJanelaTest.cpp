@@ -19,12 +19,15 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         Servicos::definirRelogio(&relogio);
-        db().executeScript("CREATE TABLE IF NOT EXISTS Contribuinte (nuCNPJCPFBase INT NOT NULL)");
         ASSERT_TRUE(destino.isValid());
     }
     void TearDown() override {
         Servicos::definirRelogio(nullptr);
         DbTest::TearDown();
+    }
+    void inserir() {
+        db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                     "nuINMFilial) VALUES (9, 1, 0, 9, 1)");
     }
     void clicar(frmRestaurarSalvarCopiaSeguranca& j) {
         j.findChild<QPushButton*>("cmdRestaurarSalvar")->click();
@@ -79,7 +82,7 @@ TEST_F(CopiaSegurancaJanelaTest, RestoreListsBackupsInAnyCaseAndAsksFirst) {
     }
     QFile(QDir(destino.path()).filePath("velha.bak")).open(QIODevice::WriteOnly);
     QFile(QDir(destino.path()).filePath("nota.txt")).open(QIODevice::WriteOnly);
-    db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase) VALUES (9)");
+    inserir();
 
     frmRestaurarSalvarCopiaSeguranca j;
     j.configurar("RESTAURAR");
@@ -106,7 +109,7 @@ TEST_F(CopiaSegurancaJanelaTest, RestoreListsBackupsInAnyCaseAndAsksFirst) {
     EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 0);
 
     // An empty file named like a backup is refused and changes nothing.
-    db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase) VALUES (9)");
+    inserir();
     lista->setCurrentRow(1);
     msgs.expectContains("Ao restaurar", Resposta::Sim).expectContains("não é uma Cópia de Segurança do Sistema KVO");
     clicar(j);

@@ -348,9 +348,11 @@ TEST_F(MainWindowTest, FalhaNumTratadorEhRelatadaNaCaixaDeErros) {
     db().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ErroAplicacao (cdErro INT NOT NULL PRIMARY KEY, "
                                 "dsErro VARCHAR(255) COLLATE NOCASE_PT)"));
     instalarRelatorErrosBanco();
-    shell.falha = [] { throw DbError(erro::Bloqueado, QStringLiteral("locked")); };
+    // A number the shipped table has no text for.
+    db().execute(QStringLiteral("DELETE FROM ErroAplicacao WHERE cdErro = 2500"));
+    shell.falha = [] { throw DbError(2500, QStringLiteral("engine failure")); };
     msgs.expect(QStringLiteral(
-        "Ocorreram os seguintes erros: \r3260: (Base de dados KVO)\r"
+        "Ocorreram os seguintes erros: \r2500: (Base de dados KVO)\r"
         "Encerre a aplicação e tente novamente. Persistindo o erro envie um e-mail para \r"
         "suporte@teste.invalid ou entre em contato com o suporte do Sistema KVO."));
     acao(QStringLiteral("mnuTopicosAjuda"))->trigger();
