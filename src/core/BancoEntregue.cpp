@@ -90,24 +90,16 @@ void construirBancoEntregue(Database& db, const QString& pastaDados) {
 
     Ambiente ambiente(db, QDir(pastaDados).absolutePath());
     if (!CriarTabelaAtualizaDados()) throw std::runtime_error("the table AtualizaDados cannot be created");
-    // Until the CNAE loader stores the update files, their steps fail; the
-    // build reports them and goes on, so every other step still runs.
-    OpcoesAtualizacao opcoes;
-    opcoes.prosseguirAposFalhaCNAE = true;
-    const RelatorioAtualizacao relatorio = executarAtualizacao(opcoes);
-    QStringList falhas;
-    for (const int passo : relatorio.passosFalhos) {
-        if (ehPassoCargaCNAE(passo))
-            std::fprintf(stderr, "kvo_criar_banco: CNAE load of upgrade step %d failed; the step stays pending\n", passo);
-        else
-            falhas << QString::number(passo);
-    }
-    if (!falhas.isEmpty() || relatorio.resultado != ResultadoAtualizacao::Concluida)
+    const RelatorioAtualizacao relatorio = executarAtualizacao(OpcoesAtualizacao{});
+    if (!relatorio.passosFalhos.isEmpty() || relatorio.resultado != ResultadoAtualizacao::Concluida) {
+        QStringList falhas;
+        for (const int passo : relatorio.passosFalhos) falhas << QString::number(passo);
         throw std::runtime_error(QStringLiteral("upgrade steps failed: %1").arg(falhas.join(QStringLiteral(", "))).toStdString());
+    }
 
     const QString atual = Settings::arquivoNaPasta(kArquivoCNAEAtual);
     if (QFileInfo::exists(atual) && !ImportarCNAE(atual))
-        std::fprintf(stderr, "kvo_criar_banco: the CNAE file %s was not loaded\n", atual.toLocal8Bit().constData());
+        throw std::runtime_error(QStringLiteral("the CNAE file %1 was not loaded").arg(atual).toStdString());
 }
 
 }  // namespace kvo
