@@ -86,9 +86,11 @@ bool ExisteAtividadeNaoCadastrada(const ChaveDeclaracao& chave) {
         "AtividadeEconomicaContribuinte.nuCNPJCPFBase = ? AND AtividadeEconomicaContribuinte.nuCNPJCPFFilial = ? "
         "AND AtividadeEconomicaContribuinte.nuCNPJCPFDigito = ? AND AtividadeEconomicaContribuinte.nuINMBase = ? "
         "AND AtividadeEconomicaContribuinte.nuINMFilial = ?)");
+    // Without the IS NOT NULL an invoice with no activity would count when the
+    // taxpayer's list is empty (NULL NOT IN an empty list is true).
     for (const QString& tabela : {QStringLiteral("NotaFiscalEmitida"), QStringLiteral("MovimentoEconomico")}) {
         if (contagemPositiva(QStringLiteral("SELECT count(1) FROM %1 WHERE").arg(tabela) + condicaoChave(tabela) +
-                                 QStringLiteral(" AND %1.cdAtividade").arg(tabela) + atividades,
+                                 QStringLiteral(" AND %1.cdAtividade IS NOT NULL AND %1.cdAtividade").arg(tabela) + atividades,
                              valoresChave(chave) + contribuinte))
             return true;
     }
