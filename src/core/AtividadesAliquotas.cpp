@@ -10,18 +10,12 @@ namespace kvo {
 
 namespace {
 
-// The declaration key as conditions on bound values, in the order of chave().
+// The declaration key as conditions on bound values (ChaveDeclaracao::valores()).
 QString condicaoChave(const QString& tabela = QString()) {
-    const QString p = tabela.isEmpty() ? QString() : tabela + QLatin1Char('.');
-    return QStringLiteral(" %1nuCNPJCPFBase = ? AND %1nuCNPJCPFFilial = ? AND %1nuCNPJCPFDigito = ?"
-                          " AND %1aaRef = ? AND %1mmRef = ? AND %1nuINMBase = ? AND %1nuINMFilial = ?")
-        .arg(p);
+    return QLatin1Char(' ') + ChaveDeclaracao::filtro(tabela);
 }
 
-Params valoresChave(const ChaveDeclaracao& c) {
-    const ChaveContribuinte& k = c.contribuinte;
-    return {k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, c.aaRef, c.mmRef, k.nuINMBase, k.nuINMFilial};
-}
+Params valoresChave(const ChaveDeclaracao& c) { return c.valores(); }
 
 bool contagemPositiva(const QString& sql, const Params& valores) {
     return banco().scalar(sql, valores).toLongLong() > 0;
@@ -79,13 +73,11 @@ void SubstituirAtividadesInativas(const ChaveDeclaracao& chave) {
 }
 
 bool ExisteAtividadeNaoCadastrada(const ChaveDeclaracao& chave) {
-    const ChaveContribuinte& k = chave.contribuinte;
-    const Params contribuinte{k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial};
-    const QString atividades = QStringLiteral(
-        " NOT IN (SELECT AtividadeEconomicaContribuinte.cdAtividade FROM AtividadeEconomicaContribuinte WHERE "
-        "AtividadeEconomicaContribuinte.nuCNPJCPFBase = ? AND AtividadeEconomicaContribuinte.nuCNPJCPFFilial = ? "
-        "AND AtividadeEconomicaContribuinte.nuCNPJCPFDigito = ? AND AtividadeEconomicaContribuinte.nuINMBase = ? "
-        "AND AtividadeEconomicaContribuinte.nuINMFilial = ?)");
+    const Params contribuinte = chave.contribuinte.valores();
+    const QString atividades =
+        QStringLiteral(" NOT IN (SELECT AtividadeEconomicaContribuinte.cdAtividade FROM AtividadeEconomicaContribuinte "
+                       "WHERE ") +
+        ChaveContribuinte::filtro(QStringLiteral("AtividadeEconomicaContribuinte")) + QLatin1Char(')');
     // Without the IS NOT NULL an invoice with no activity would count when the
     // taxpayer's list is empty (NULL NOT IN an empty list is true).
     for (const QString& tabela : {QStringLiteral("NotaFiscalEmitida"), QStringLiteral("MovimentoEconomico")}) {

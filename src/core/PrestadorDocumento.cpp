@@ -1,21 +1,12 @@
 #include "core/PrestadorDocumento.h"
 
 #include "core/ConsultaPrestador.h"
+#include "core/Documentos.h"
 #include "platform/Messages.h"
 
 namespace kvo {
 
 namespace {
-
-// The digits and plain letters of a masked number, in order.
-QString semMascara(const QString& texto) {
-    QString r;
-    for (QChar c : texto) {
-        const ushort u = c.unicode();
-        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) r += c;
-    }
-    return r;
-}
 
 bool perguntar(const QString& texto) {
     return msgBox(texto, Icone::Exclamacao, Botoes::SimNao) == Resposta::Sim;
@@ -24,7 +15,7 @@ bool perguntar(const QString& texto) {
 }  // namespace
 
 bool ConfirmarPrestadorDocumento(QString& cpfCnpj, const QString& municipio) {
-    cpfCnpj = semMascara(cpfCnpj);
+    cpfCnpj = RetirarMascara(cpfCnpj);
     const QString tipoPessoa = cpfCnpj.size() == 11 ? QStringLiteral("F") : QStringLiteral("J");
     ConsultaPrestador& consulta = consultaPrestador();
     if (consulta.ExistePrestador(tipoPessoa, cpfCnpj, QString())) {

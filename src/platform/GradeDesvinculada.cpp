@@ -314,7 +314,9 @@ void GradeDesvinculada::definirSelecao(const QList<int>& linhas) {
 }
 
 bool GradeDesvinculada::excluirSelecionadas() {
-    if (m_selecao.isEmpty() || !m_exclusao || m_profundidade > 0) return false;
+    // A row in edit would keep its index while the rows above it go, and its
+    // typed values would land on another row: the window settles it first.
+    if (m_selecao.isEmpty() || !m_exclusao || m_profundidade > 0 || m_pendente) return false;
     const QList<int> linhas = m_selecao;
     bool ok;
     {

@@ -156,7 +156,8 @@ public:
     // --- rows selected for delete
     void definirSelecao(const QList<int>& linhas);
     const QList<int>& linhasSelecionadas() const { return m_selecao; }
-    // Hands the selected rows to the owner to delete, then reads the rows again.
+    // Hands the selected rows to the owner to delete, then reads the rows
+    // again; false (nothing asked) while a row is in edit.
     bool excluirSelecionadas();
 
     // --- keys (the view passes every key typed in the grid)

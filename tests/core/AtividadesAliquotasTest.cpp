@@ -32,7 +32,8 @@ protected:
 
     Params chaveDe(const ChaveDeclaracao& c) {
         const ChaveContribuinte& k = c.contribuinte;
-        return {k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial, c.aaRef, c.mmRef};
+        return {k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial,
+                c.competencia.aaRef, c.competencia.mmRef};
     }
     qint64 nota(const QVariant& atividade, const char* situacao = "P", double aliquota = 0,
                 const ChaveDeclaracao* c = nullptr) {
@@ -71,9 +72,9 @@ protected:
         return coluna("SELECT pcAliquotaISS FROM CupomEmitido WHERE sqCupomEmitido = ?", id).toDouble();
     }
 
-    ChaveDeclaracao chave{{12345678, 1, 95, 123456, 1}, 3, 2024};
+    ChaveDeclaracao chave{{12345678, 1, 95, 123456, 1}, {2024, 3}};
     // Same taxpayer, other month.
-    ChaveDeclaracao outra{{12345678, 1, 95, 123456, 1}, 4, 2024};
+    ChaveDeclaracao outra{{12345678, 1, 95, 123456, 1}, {2024, 4}};
 };
 
 TEST_F(AtividadesAliquotasTest, InactiveInvoicesMoveToTheirSuccessorsButMovementsStay) {
@@ -117,7 +118,7 @@ TEST_F(AtividadesAliquotasTest, AFailedUpdateUndoesTheWholeRepair) {
 }
 
 TEST_F(AtividadesAliquotasTest, ActivitiesMissingFromTheTaxpayersOwnList) {
-    const ChaveDeclaracao outroContribuinte{{87654321, 1, 10, 654321, 1}, 3, 2024};
+    const ChaveDeclaracao outroContribuinte{{87654321, 1, 10, 654321, 1}, {2024, 3}};
     test::inserirDeclaracao(db(), outroContribuinte);
     atividadeDoContribuinte(outroContribuinte, kAtiva);
     nota(QVariant());  // no activity: not counted

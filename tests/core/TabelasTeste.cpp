@@ -118,7 +118,8 @@ void inserirDeclaracao(Database& db, const ChaveDeclaracao& c) {
                {k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial});
     db.execute(QStringLiteral("INSERT OR IGNORE INTO Declaracao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
                               "nuINMBase, nuINMFilial, aaRef, mmRef) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-               {k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial, c.aaRef, c.mmRef});
+               {k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial,
+                c.competencia.aaRef, c.competencia.mmRef});
 }
 
 }  // namespace kvo::test

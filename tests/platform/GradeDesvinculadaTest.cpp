@@ -196,6 +196,10 @@ TEST_F(GradeTest, SelectedRowsGoToTheOwnerForDelete) {
     grade.permitirExclusao(true);
     grade.definirSelecao({2, 0, 2, 7});
     EXPECT_EQ(grade.linhasSelecionadas(), QList<int>({0, 2}));
+    ASSERT_TRUE(grade.setData(grade.index(1, 2), 5.0));
+    EXPECT_FALSE(grade.excluirSelecionadas());  // not while a row is in edit
+    EXPECT_EQ(dono.linhas.size(), 3);
+    grade.cancelarEdicao();
     EXPECT_TRUE(grade.excluirSelecionadas());
     EXPECT_EQ(grade.rowCount(), 1);
     EXPECT_EQ(grade.data(grade.index(0, 0)).toInt(), 2);
