@@ -272,7 +272,7 @@ bool GradeDesvinculada::confirmarLinha() {
         if (ok && m_pendente && m_pendente->linha == lg.linha) m_pendente.reset();
         if (!m_recargaPendente && m_total == totalAntes) {
             const int novoTotal = std::max(0, m_dono.totalLinhas(*this));
-            if (ok && lg.nova && novoTotal == totalAntes + 1) {
+            if (ok && lg.nova && m_inclusao && novoTotal == totalAntes + 1) {
                 // The new-row line became a stored row; a new empty line follows.
                 beginInsertRows(QModelIndex(), totalAntes + 1, totalAntes + 1);
                 m_total = novoTotal;

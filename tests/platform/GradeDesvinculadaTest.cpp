@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
+#include <QComboBox>
+#include <QTest>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -242,6 +244,29 @@ TEST_F(GradeTest, ViewFollowsTheCursorAndSurvivesRefusalAndReload) {
     EXPECT_EQ(grade.rowCount(), 1);  // only the new-row line is left
     EXPECT_EQ(grade.linhaAtual(), 0);
     EXPECT_EQ(visao.currentIndex().row(), 0);
+}
+
+TEST_F(GradeTest, ViewEditsValueListsThroughADropDownAndSkipsColumns) {
+    VisaoGrade visao;
+    visao.definirGrade(&grade);
+    grade.definirListaSuspensa(1, true);
+    grade.pularColuna(1);
+    visao.show();
+
+    visao.setCurrentIndex(grade.index(0, 0));
+    QTest::keyClick(&visao, Qt::Key_Right);
+    EXPECT_EQ(grade.colunaAtual(), 2);  // column 1 is passed over
+
+    visao.setCurrentIndex(grade.index(0, 1));
+    visao.edit(grade.index(0, 1));
+    auto* combo = visao.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), "ISS Próprio");
+    combo->setCurrentIndex(1);
+    visao.itemDelegate()->setModelData(combo, &grade, grade.index(0, 1));
+    EXPECT_EQ(grade.valor(0, 1).toString(), "R");
+    EXPECT_EQ(grade.data(grade.index(0, 1)).toString(), "ISS Retido");
+    EXPECT_EQ(dono.perguntasAntesEditar, 1);
 }
 
 }  // namespace

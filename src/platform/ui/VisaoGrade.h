@@ -16,6 +16,7 @@ public:
 
     void definirGrade(GradeDesvinculada* grade);
     GradeDesvinculada* grade() const { return m_grade; }
+    using QTableView::edit;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
