@@ -358,7 +358,7 @@ QVariant GradeDesvinculada::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole: {
         if (m_recargaPendente || linha >= m_total) return {};
         const QVariant fundo = m_dono.fundoCelula(*this, linha, c);
-        if (fundo.canConvert<QColor>() && fundo.typeId() == QMetaType::QColor)
+        if (fundo.typeId() == QMetaType::QColor)
             return QBrush(qvariant_cast<QColor>(fundo));
         if (fundo.typeId() == QMetaType::QBrush) return fundo;
         return {};
