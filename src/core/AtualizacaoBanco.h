@@ -1,6 +1,8 @@
 #pragma once
 // The schema upgrade that runs at every start.
 
+#include <QList>
+
 namespace kvo {
 
 enum class ResultadoAtualizacao {
@@ -13,5 +15,21 @@ enum class ResultadoAtualizacao {
 bool CriarTabelaAtualizaDados();
 // Runs the steps the database has not recorded yet, in their fixed order.
 ResultadoAtualizacao AtualizarBancoDados();
+
+// How a run without windows (the build of the shipped database) treats a
+// CNAE table load that fails: it goes on with the next step instead of
+// ending the run, and the step is listed.
+struct OpcoesAtualizacao {
+    bool prosseguirAposFalhaCNAE = false;
+};
+struct RelatorioAtualizacao {
+    ResultadoAtualizacao resultado = ResultadoAtualizacao::Concluida;
+    QList<int> passosFalhos;      // steps that failed, in run order
+    QList<int> passosExecutados;  // steps that ran and were recorded, in run order
+};
+RelatorioAtualizacao executarAtualizacao(const OpcoesAtualizacao& opcoes);
+
+// The steps whose action loads a CNAE update file.
+bool ehPassoCargaCNAE(int passo);
 
 }  // namespace kvo

@@ -7,7 +7,16 @@
 
 namespace kvo {
 
-// Fills an open, empty database from the files of the data folder.
+// The base schema of the first version with its code rows (schema.sql of the
+// data folder), in one transaction.
+void criarEsquemaBase(Database& db, const QString& pastaDados);
+
+// Fills an open, empty database from the files of the data folder: the base
+// schema, the 52 upgrade steps run without windows (their boxes go to the
+// error output, answered with their default button; the CNAE update files
+// are looked up in the data folder), then the current CNAE update file when
+// the data folder holds one. Throws when a step other than a CNAE table load
+// fails.
 void construirBancoEntregue(Database& db, const QString& pastaDados);
 
 }  // namespace kvo

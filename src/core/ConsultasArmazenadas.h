@@ -12,7 +12,9 @@ namespace kvo {
 QStringList nomesConsultas();
 // The text of a query by name (letter case ignored); empty when unknown.
 QString textoConsulta(const QString& nome);
-// Prepares every query against the open database; true when all compile.
+// Compiles every query against the open database; true when all are in
+// place (a table or column the schema does not hold yet is no failure, as a
+// query is read only when opened). False on any other failure, no box.
 bool RecriarConsultas();
 // Runs a query by name; throws DbError 3078 when no query has that name.
 Recordset abrirConsulta(const QString& nome, const NamedParams& parametros);

@@ -8,6 +8,7 @@ namespace {
 MessageService* gMensagens = nullptr;
 DialogService* gDialogos = nullptr;
 Clock* gRelogio = nullptr;
+PrinterService* gImpressoras = nullptr;
 }  // namespace
 
 MessageService& Servicos::mensagens() {
@@ -25,9 +26,15 @@ Clock& Servicos::relogio() {
     return gRelogio ? *gRelogio : sistema;
 }
 
+PrinterService& Servicos::impressoras() {
+    if (!gImpressoras) throw std::logic_error("no printer service installed");
+    return *gImpressoras;
+}
+
 void Servicos::definirMensagens(MessageService* s) { gMensagens = s; }
 void Servicos::definirDialogos(DialogService* s) { gDialogos = s; }
 void Servicos::definirRelogio(Clock* c) { gRelogio = c; }
+void Servicos::definirImpressoras(PrinterService* s) { gImpressoras = s; }
 
 Resposta msgBox(const QString& texto, Icone icone, Botoes botoes, const QString& titulo, int botaoPadrao) {
     return Servicos::mensagens().mostrar(Mensagem{texto, icone, botoes, titulo, botaoPadrao});

@@ -1,10 +1,11 @@
 #pragma once
 // The services the program reaches through an interface so that tests can
-// replace them: message boxes, file and dialog choices, the clock.
+// replace them: message boxes, file and dialog choices, the clock, the printers.
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
+#include "platform/Printers.h"
 
 namespace kvo {
 
@@ -15,11 +16,13 @@ public:
     static MessageService& mensagens();
     static DialogService& dialogos();
     static Clock& relogio();
+    static PrinterService& impressoras();
 
     // Installed by the program at start and by tests; not owned.
     static void definirMensagens(MessageService* s);
     static void definirDialogos(DialogService* s);
     static void definirRelogio(Clock* c);
+    static void definirImpressoras(PrinterService* s);
 };
 
 }  // namespace kvo

@@ -56,3 +56,11 @@ QString Settings::emailSuporte() {
 }
 
 }  // namespace kvo
+
+namespace kvo {
+
+QString Settings::enderecoEnvio() {
+    return valor(QStringLiteral("Envio/Endereco"), QStringLiteral(KVO_SENDING_PAGE_DEFAULT)).toString();
+}
+
+}  // namespace kvo

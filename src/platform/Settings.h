@@ -22,6 +22,8 @@ public:
     static QByteArray chaveBanco();
     // The support address shown by the database error box.
     static QString emailSuporte();
+    // The finance department's page for sending declaration files.
+    static QString enderecoEnvio();
 };
 
 }  // namespace kvo

@@ -1,0 +1,38 @@
+#pragma once
+// Work on the database file as a whole: opening and closing the program's
+// connection, compaction, and the byte copies of backup and restore.
+
+#include <QDate>
+#include <QString>
+
+namespace kvo {
+
+// KVO.MDB in the program folder, whatever the letter case of its name.
+QString caminhoBancoPrograma();
+// Opens the program's database into GdbBancoDados; throws DbError.
+void abrirConexaoPrograma();
+// Closes GdbBancoDados (nothing when it is not open).
+void fecharConexaoPrograma();
+
+// "DDMMYYYY".
+QString FormatarDataDDMMAAAA(const QDate& data);
+// "KVO_DDMMYYYY.BAK".
+QString nomeCopiaSeguranca(const QDate& data);
+
+enum class ResultadoCompactacao { Sucesso, ConsultasNaoRecriadas, Falhou };
+// Rewrites the database into a compacted, checked copy that replaces the
+// file at once; the connection is open again afterwards whatever happened
+// (DbError only when it cannot be reopened).
+ResultadoCompactacao compactarBanco();
+
+// Copies the live database file to the target (replacing it). The connection
+// is closed for the copy and open again afterwards. True when the copy is whole.
+bool salvarCopiaBanco(const QString& destino);
+
+enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, Falhou };
+// Replaces the live database with the backup, after checking that the key
+// opens it and that it is a database of this program. The live file is kept
+// until the restored one opens, and put back if it does not.
+ResultadoRestauracao restaurarCopiaBanco(const QString& origem);
+
+}  // namespace kvo

@@ -1,0 +1,22 @@
+#pragma once
+// Helpers of the unbound grids: a column's value list filled from a code
+// table, and the fill-in assistant of the issued-invoice grids.
+
+#include "platform/Database.h"
+#include "platform/GradeDesvinculada.h"
+
+namespace kvo {
+
+// Makes the column a drop-down list of the recordset's rows, from its
+// current row to the end: the cell stores the code and shows the
+// description ("code - description" with mostrarCodigo).
+void PreencherValoresColuna(Recordset& rs, GradeDesvinculada& grade, int coluna, const QString& colunaDescricao,
+                            const QString& colunaCodigo, bool mostrarCodigo);
+
+// Copies into the new row being added the situation (1), série (3),
+// sub-série (4), document type (6) and rate (8) of the row above it, and its
+// activity (9, or 10 for "CC" and "PP"); the number (5) is the one above plus
+// one. Does nothing when no row is in edit or it has no row above.
+void CopiarLinhaAnterior(GradeDesvinculada& grade, const QString& tipoServico);
+
+}  // namespace kvo

@@ -1,0 +1,57 @@
+#pragma once
+// The fixed-width field codec of every text file: one value becomes the text
+// of its field by a field kind and a width, and a field's text becomes a value.
+//
+// Writing kinds: "A" text (right-aligned), "N" whole number, "M" amount in
+// centavos, "%" rate in hundredths, "D" DD/MM/YYYY, "T" DD/MM/YYYY HH:MM:SS.
+// Reading kinds: "A", "D", "T", "M", "%", "I" (16-bit), "L" (32-bit), "DB".
+// Widths count bytes of the Windows-1252 file text.
+
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace kvo {
+
+// A field that cannot be written or read. Writers and readers catch it in
+// their own handler, which ends the file; what() is the text to show.
+class ErroCampo : public std::runtime_error {
+public:
+    enum class Motivo {
+        TextoLongo,  // a text longer than its field
+        Estouro,     // a number outside the range of its kind
+        ValorInvalido,  // a value that is no number or no date for its kind
+    };
+
+    ErroCampo(Motivo motivo, QString tipo, int largura, QString valor);
+
+    Motivo motivo() const { return m_motivo; }
+    // The run-time error number of the old system: 5, 6 or 13.
+    int numero() const;
+    QString descricao() const;
+    QString tipo() const { return m_tipo; }
+    int largura() const { return m_largura; }
+    // The value that did not fit (as text).
+    QString valor() const { return m_valor; }
+
+private:
+    Motivo m_motivo;
+    QString m_tipo;
+    int m_largura;
+    QString m_valor;
+};
+
+// The field text of a value; a Null value (null QVariant) is width blanks.
+// An unknown kind gives the empty text. Throws ErroCampo.
+QString FormatarCampo(const QVariant& valor, const QString& tipo, quint8 largura);
+
+// The value of a field: a QVariant holding the value, Null (a null QVariant),
+// or, for an unknown kind, Empty (see ehVazio). Throws ErroCampo (Estouro)
+// for a number outside the range of "%", "I" or "L".
+QVariant LerCampo(const QString& tipo, const QString& campo);
+
+// Whether a value is the Empty that LerCampo answers for an unknown kind.
+bool ehVazio(const QVariant& valor);
+
+}  // namespace kvo

@@ -1,0 +1,36 @@
+#pragma once
+// Opening and closing the one database connection (GdbBancoDados).
+
+#include "platform/Database.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kvo {
+
+// Opens KVO.MDB of the program folder with the key of KVO.ini into
+// GdbBancoDados. When it cannot, shows the three-line critical box, ends the
+// program (see definirEncerramento) and answers false; a caller that gets
+// false must stop at once.
+bool AbrirBancoDados();
+
+// Closes GdbBancoDados and leaves it empty.
+void FecharBancoDados();
+
+// The text of the box shown when the database cannot be opened.
+QString MensagemFalhaAberturaBanco(int numero);
+
+// How the program ends after that box. The program's default ends the
+// process at once with exit code 1: no window is asked, nothing is written.
+// Tests install a recorder instead. An empty function puts the default back.
+using Encerramento = std::function<void(int codigo)>;
+void definirEncerramento(Encerramento encerrar);
+
+// How the file is opened. Tests install an opener that fails with a chosen
+// engine number; an empty function puts Database::open back.
+using AberturaBanco = std::function<std::shared_ptr<Database>(const QString& caminho, const QByteArray& chave)>;
+void definirAberturaBanco(AberturaBanco abrir);
+
+}  // namespace kvo

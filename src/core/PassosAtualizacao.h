@@ -1,0 +1,66 @@
+#pragma once
+// The upgrade steps the runner calls in its fixed order. Each answers true
+// when its change was made; a step that fails answers false (the runner
+// undoes what it did). Steps that change structure are in
+// PassosEstrutura.cpp, those that change data, code rows or load the CNAE
+// tables in PassosDados.cpp.
+
+#include <QString>
+
+#include <functional>
+
+namespace kvo {
+
+// Structure.
+bool AlterarCupomParaDouble();                // 3
+bool AlterarTamanhoSerieSubstituta();         // 4
+bool CriarTabelasUniProfissional();           // 6
+bool AcrescentarChaveINM();                   // 9
+bool ExcluirChavesEstrangeiras();             //   first half of 9
+bool RecriarChavesEstrangeiras();             //   second half of 9
+bool AcrescentarDadosResponsavel();           // 11
+bool CriarTabelaPrestador();                  // 16
+bool CriarTabelaAliquota();                   // 17
+bool AcrescentarAnoISSUniProfissional();      // 21
+bool AcrescentarDsObservacao();               // 23
+bool AcrescentarDadosCupomNota();             // 24
+bool AlterarEducacaoPreEscolar();             // 26
+bool AcrescentarFlImuneServicoEducacao();     // 31
+bool AcrescentarStOperacao();                 // 33
+bool AcrescentarStAtivoCNAE();                // 39
+bool AcrescentarFlOpcaoSimplesNacional();     // 44
+bool AcrescentarFlPrestadorSimplesNacional(); // 46
+bool AlterarNumeroNotaParaDouble();           // 47
+bool AcrescentarFlOpcaoNFS();                 // 48
+bool AcrescentarDtHabilitadoNFS();            // 49
+
+// Data, code rows and CNAE tables.
+void AtualizarISSRetidoCCPP();                // 1 (a failure reaches the caller)
+bool AlterarServicoReforma();                 // 12
+bool CorrigirTsCriacaoServicos();             // 13
+bool CorrigirDataFinalServicos();             // 14
+bool IncluirFeriados2004();                   // 19 and 36
+bool ImportarCNAE2004();                      // 28 and 40
+bool IncluirTipoDocumento9();                 // 29
+bool RecalcularBolsasEducacao();              // 30
+bool IncluirFeriados2005();                   // 37
+bool IncluirTipoDocumento12();                // 38
+bool IncluirAtividadesSubstitutas();          // 41 and 43
+bool ImportarCNAE2007();                      // 42
+bool IncluirMotivosSimplesNacional();         // 45
+bool ImportarCNAE2011();                      // 50
+bool IncluirTipoDocumento13();                // 51
+bool ImportarCNAE2012();                      // 52
+
+// The CNAE update files the steps load, looked up in the program folder.
+inline const QString kArquivoCNAE2004 = QStringLiteral("ATUALIZACAOCNAEKVO_10_08_2004.CNAE");
+inline const QString kArquivoCNAE2007 = QStringLiteral("ATUALIZACAOCNAEKVO_02_03_2007.CNAE");
+inline const QString kArquivoCNAE2011 = QStringLiteral("ATUALIZACAOCNAEKVO_03_01_2011.CNAE");
+inline const QString kArquivoCNAE2012 = QStringLiteral("ATUALIZACAOCNAEKVO_03_01_2012.CNAE");
+
+// The loader the CNAE steps call with the path of the file (ImportarCNAE
+// unless replaced; an empty function restores it).
+using CarregadorCNAE = std::function<bool(const QString&)>;
+void definirCarregadorCNAE(CarregadorCNAE carregador);
+
+}  // namespace kvo

@@ -1,0 +1,3 @@
+#include "core/Sessao.h"
+
+QString GnmLogin;

@@ -1,0 +1,33 @@
+#include "core/ui/IniciarSistema.h"
+
+#include "core/AtualizacaoBanco.h"
+#include "core/ConexaoBanco.h"
+#include "core/ErrosBanco.h"
+#include "core/FonteCodigoBarras.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "platform/Protegido.h"
+
+#include <QPointer>
+#include <QScreen>
+
+namespace kvo {
+
+mdiKvoContribuinte* IniciarSistema() {
+    instalarRelatorErrosBanco();
+    if (!AbrirBancoDados()) return nullptr;
+    InstalarFonteCodigoBarras();
+
+    QPointer<mdiKvoContribuinte> janela = new mdiKvoContribuinte;
+    // Maximised. Where no window manager honours the request (a bare X
+    // display), the window still covers the screen.
+    if (QScreen* tela = janela->screen()) janela->setGeometry(tela->availableGeometry());
+    janela->showMaximized();
+
+    executarProtegido([&janela] {
+        if (!CriarTabelaAtualizaDados()) return;
+        if (AtualizarBancoDados() == ResultadoAtualizacao::EncerrarPrograma && janela) janela->close();
+    });
+    return janela.data();
+}
+
+}  // namespace kvo

@@ -1,0 +1,13 @@
+#pragma once
+// The start sequence, run once the splash closes.
+
+namespace kvo {
+
+class mdiKvoContribuinte;
+
+// Opens the database (or ends the program), makes the bar code printable,
+// shows the main window maximised and brings the schema up to date. Answers
+// the main window, or nullptr when the program was ended.
+mdiKvoContribuinte* IniciarSistema();
+
+}  // namespace kvo

@@ -1,0 +1,235 @@
+#include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
+
+#include "core/Ajuda.h"
+#include "core/ArquivoBanco.h"
+#include "core/AtualizacaoBanco.h"
+#include "platform/Protegido.h"
+#include "platform/Services.h"
+#include "platform/WaitCursor.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kvo {
+
+namespace {
+int px(int twips) { return twips / 15; }
+}  // namespace
+
+frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmRestaurarSalvarCopiaSeguranca"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    fraRestaurarSalvar = new QGroupBox(this);
+    fraRestaurarSalvar->setObjectName(QStringLiteral("fraRestaurarSalvar"));
+    lblMensagem = new QLabel(fraRestaurarSalvar);
+    lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
+    lblMensagem->setWordWrap(true);
+    dlbDriveCopiaSeguranca = new QComboBox(fraRestaurarSalvar);
+    dlbDriveCopiaSeguranca->setObjectName(QStringLiteral("dlbDriveCopiaSeguranca"));
+    // The volumes stand for the old drive letters; the root comes first.
+    dlbDriveCopiaSeguranca->addItem(QDir::rootPath());
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        if (v.isValid() && v.isReady() && dlbDriveCopiaSeguranca->findText(v.rootPath()) < 0)
+            dlbDriveCopiaSeguranca->addItem(v.rootPath());
+
+    m_pastas = new QFileSystemModel(this);
+    m_pastas->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    dlbDiretorioCopiaSeguranca = new QTreeView(fraRestaurarSalvar);
+    dlbDiretorioCopiaSeguranca->setObjectName(QStringLiteral("dlbDiretorioCopiaSeguranca"));
+    dlbDiretorioCopiaSeguranca->setModel(m_pastas);
+    for (int c = 1; c < m_pastas->columnCount(); ++c) dlbDiretorioCopiaSeguranca->hideColumn(c);
+    dlbDiretorioCopiaSeguranca->header()->hide();
+
+    fleListaCopiaSeguranca = new QListWidget(fraRestaurarSalvar);
+    fleListaCopiaSeguranca->setObjectName(QStringLiteral("fleListaCopiaSeguranca"));
+
+    auto* listas = new QHBoxLayout;
+    auto* esquerda = new QVBoxLayout;
+    esquerda->addWidget(dlbDriveCopiaSeguranca);
+    esquerda->addWidget(dlbDiretorioCopiaSeguranca);
+    listas->addLayout(esquerda);
+    listas->addWidget(fleListaCopiaSeguranca);
+    auto* moldura = new QVBoxLayout(fraRestaurarSalvar);
+    moldura->addWidget(lblMensagem);
+    moldura->addLayout(listas);
+
+    cmdRestaurarSalvar = new QPushButton(this);
+    cmdRestaurarSalvar->setObjectName(QStringLiteral("cmdRestaurarSalvar"));
+    cmdOK = new QPushButton(QStringLiteral("Fechar"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdAjuda = new QPushButton(QStringLiteral("Ajuda"), this);
+    cmdAjuda->setObjectName(QStringLiteral("cmdAjuda"));
+    cmdAjuda->setToolTip(QStringLiteral("Abre o arquivo de Ajuda"));
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(cmdRestaurarSalvar);
+    botoes->addStretch();
+    botoes->addWidget(cmdOK);
+    botoes->addWidget(cmdAjuda);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fraRestaurarSalvar);
+    layout->addLayout(botoes);
+
+    connect(dlbDriveCopiaSeguranca, &QComboBox::currentIndexChanged, this, [this](int i) { trocarDrive(i); });
+    connect(dlbDiretorioCopiaSeguranca->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual) {
+                if (atual.isValid()) {
+                    m_pasta = m_pastas->filePath(atual);
+                    atualizarArquivos();
+                }
+            });
+    connect(cmdRestaurarSalvar, &QPushButton::clicked, this, [this] { salvarOuRestaurar(); });
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdAjuda, &QPushButton::clicked, this,
+            [this] { executarProtegido([this] { ExibirAjuda(cmdAjuda->property("topicoAjuda").toInt()); }); });
+
+    // On load the folder list shows the current drive, the last readable one.
+    trocarDrive(0);
+}
+
+void frmRestaurarSalvarCopiaSeguranca::configurar(const QString& modo) {
+    m_modo = modo;
+    const bool salvar = modo != QLatin1String("RESTAURAR");
+    setWindowTitle(salvar ? QStringLiteral("Salvar Cópia de Segurança") : QStringLiteral("Restaurar Cópia de Segurança"));
+    setFixedWidth(px(salvar ? 4245 : 8265));
+    fraRestaurarSalvar->setFixedWidth(px(salvar ? 4035 : 8055));
+    fleListaCopiaSeguranca->setVisible(!salvar);
+    cmdRestaurarSalvar->setText(salvar ? QStringLiteral("Salvar") : QStringLiteral("Restaurar"));
+    cmdRestaurarSalvar->setToolTip(salvar ? QStringLiteral("Salva a cópia de segurança no local selecionado")
+                                          : QStringLiteral("Restaura a cópia de segurança a partir do local selecionado"));
+    lblMensagem->setText(salvar ? QStringLiteral("Escolha aqui o diretório que deseja fazer a cópia de segurança das "
+                                                 "informações cadastradas.")
+                                : QStringLiteral("Escolha aqui o arquivo que deseja restaurar as informações cadastradas."));
+    cmdOK->setToolTip(QStringLiteral("Fecha a tela de ") + windowTitle());
+    cmdAjuda->setProperty("topicoAjuda", salvar ? 38 : 39);
+}
+
+void frmRestaurarSalvarCopiaSeguranca::Exibir(const QString& modo) {
+    configurar(modo);
+    Servicos::dialogos().executar(*this);
+}
+
+QString frmRestaurarSalvarCopiaSeguranca::driveDe(const QString& pasta) const {
+    const QStorageInfo volume(pasta);
+    return volume.isValid() ? volume.rootPath() : dlbDriveCopiaSeguranca->currentText();
+}
+
+void frmRestaurarSalvarCopiaSeguranca::escolherPasta(const QString& pasta) {
+    const QModelIndex i = m_pastas->index(pasta);
+    if (i.isValid()) dlbDiretorioCopiaSeguranca->setCurrentIndex(i);
+    m_pasta = pasta;
+    atualizarArquivos();
+}
+
+void frmRestaurarSalvarCopiaSeguranca::trocarDrive(int indice) {
+    const QString drive = dlbDriveCopiaSeguranca->itemText(indice);
+    WaitCursor espera;
+    if (!QFileInfo(drive).isReadable()) {
+        espera.restaurar();
+        msgBox(QStringLiteral("Erro ao ler o drive '") + drive + QStringLiteral("'!"), Icone::Critico);
+        const QSignalBlocker bloqueio(dlbDriveCopiaSeguranca);
+        dlbDriveCopiaSeguranca->setCurrentIndex(m_ultimoDriveLegivel);
+        return;
+    }
+    m_pastas->setRootPath(drive);
+    dlbDiretorioCopiaSeguranca->setRootIndex(m_pastas->index(drive));
+    m_ultimoDriveLegivel = indice;
+    m_pasta = drive;
+    atualizarArquivos();
+}
+
+void frmRestaurarSalvarCopiaSeguranca::atualizarArquivos() {
+    fleListaCopiaSeguranca->clear();
+    // The backup writes ".BAK": the list matches the extension in any case.
+    const QStringList arquivos = QDir(m_pasta).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& a : arquivos)
+        if (a.endsWith(QLatin1String(".bak"), Qt::CaseInsensitive)) fleListaCopiaSeguranca->addItem(a);
+}
+
+void frmRestaurarSalvarCopiaSeguranca::salvarOuRestaurar() {
+    executarProtegido([this] {
+        if (!QFileInfo(m_pasta).isDir()) {
+            msgBox(QStringLiteral("Erro ao tentar gravar no drive '") + driveDe(m_pasta) + QStringLiteral("'!"),
+                   Icone::Critico);
+            return;
+        }
+        if (m_modo == QLatin1String("RESTAURAR"))
+            restaurar();
+        else
+            salvar();
+    });
+}
+
+void frmRestaurarSalvarCopiaSeguranca::salvar() {
+    const QString nome = nomeCopiaSeguranca(Servicos::relogio().hoje());
+    const QDir pasta(m_pasta);
+    if (pasta.entryList({nome}, QDir::Files).contains(nome)) {
+        if (msgBox(QStringLiteral("Já existe uma Cópia de Segurança feita na Data atual. Se clicar em SIM uma Cópia de "
+                                  "Segurança mais atualizada substituirá a anterior. Deseja continuar?"),
+                   Icone::Exclamacao, Botoes::SimNao) == Resposta::Nao) {
+            msgBox(QStringLiteral("Cópia de Segurança não realizada."), Icone::Informacao);
+            return;
+        }
+    }
+    bool ok;
+    {
+        WaitCursor espera;
+        ok = salvarCopiaBanco(pasta.filePath(nome));
+    }
+    if (ok)
+        msgBox(QStringLiteral("Cópia de Segurança realizada com sucesso."), Icone::Informacao);
+    else
+        msgBox(QStringLiteral("Não foi possível realizar a Cópia de Segurança. Não há espaço em disco."), Icone::Critico);
+}
+
+void frmRestaurarSalvarCopiaSeguranca::restaurar() {
+    const QListWidgetItem* item = fleListaCopiaSeguranca->currentItem();
+    if (!item || item->text().isEmpty()) {
+        msgBox(QStringLiteral("Uma Cópia de Segurança deve ser selecionada."), Icone::Critico);
+        return;
+    }
+    if (msgBox(QStringLiteral("Ao restaurar uma cópia de segurança as informações atuais\rdo seu banco de dados serão "
+                              "perdidas.\rDeseja continuar?"),
+               Icone::Exclamacao, Botoes::SimNao) == Resposta::Nao) {
+        msgBox(QStringLiteral("Não foi restaurada uma cópia de segurança!"), Icone::Exclamacao);
+        return;
+    }
+    ResultadoRestauracao r;
+    {
+        WaitCursor espera;
+        r = restaurarCopiaBanco(QDir(m_pasta).filePath(item->text()));
+    }
+    switch (r) {
+    case ResultadoRestauracao::Sucesso:
+        msgBox(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso."), Icone::Informacao);
+        // A backup taken by an older version is brought up to date at once.
+        if (CriarTabelaAtualizaDados() && AtualizarBancoDados() == ResultadoAtualizacao::EncerrarPrograma) {
+            reject();
+            QTimer::singleShot(0, qApp, [] { QApplication::closeAllWindows(); });
+        }
+        break;
+    case ResultadoRestauracao::ArquivoInvalido:
+        msgBox(QStringLiteral("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO. O banco de dados "
+                              "atual não foi alterado."),
+               Icone::Critico);
+        break;
+    case ResultadoRestauracao::Falhou:
+        msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança."), Icone::Critico);
+        break;
+    }
+}
+
+}  // namespace kvo

@@ -1,0 +1,52 @@
+#pragma once
+// Backup and restore of the database: one modal window laid out for either.
+
+#include <QDialog>
+
+class QComboBox;
+class QFileSystemModel;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTreeView;
+
+namespace kvo {
+
+class frmRestaurarSalvarCopiaSeguranca : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmRestaurarSalvarCopiaSeguranca(QWidget* parent = nullptr);
+
+    // "SALVAR" or "RESTAURAR": lays the window out and shows it modal.
+    void Exibir(const QString& PstrStSalvarRestaurar);
+    // Lays the window out for the mode without showing it.
+    void configurar(const QString& PstrStSalvarRestaurar);
+
+    // The folder chosen in the folder list.
+    QString pastaEscolhida() const { return m_pasta; }
+    void escolherPasta(const QString& pasta);
+
+private:
+    void trocarDrive(int indice);
+    void atualizarArquivos();
+    void salvarOuRestaurar();
+    void salvar();
+    void restaurar();
+    QString driveDe(const QString& pasta) const;
+
+    QString m_modo;
+    QString m_pasta;
+    int m_ultimoDriveLegivel = 0;
+    QGroupBox* fraRestaurarSalvar;
+    QLabel* lblMensagem;
+    QComboBox* dlbDriveCopiaSeguranca;
+    QTreeView* dlbDiretorioCopiaSeguranca;
+    QFileSystemModel* m_pastas;
+    QListWidget* fleListaCopiaSeguranca;
+    QPushButton* cmdRestaurarSalvar;
+    QPushButton* cmdOK;
+    QPushButton* cmdAjuda;
+};
+
+}  // namespace kvo

@@ -1,0 +1,390 @@
+#include "platform/GradeDesvinculada.h"
+
+#include <QBrush>
+#include <QColor>
+
+#include <algorithm>
+
+namespace kvo {
+
+GradeDesvinculada::Operacao::~Operacao() {
+    if (--m_g.m_profundidade == 0 && m_g.m_recargaPendente) {
+        m_g.m_recargaPendente = false;
+        m_g.aplicarRecarga();
+    }
+}
+
+GradeDesvinculada::GradeDesvinculada(DonoGrade& dono, QObject* parent)
+    : QAbstractTableModel(parent), m_dono(dono) {}
+
+// ---------------------------------------------------------------- columns
+
+void GradeDesvinculada::definirColunas(const QStringList& titulos) {
+    beginResetModel();
+    m_colunas.clear();
+    for (const QString& t : titulos) {
+        ColunaGrade c;
+        c.titulo = t;
+        m_colunas.push_back(c);
+    }
+    m_coluna = 0;
+    m_pendente.reset();
+    endResetModel();
+    emit colunasAlteradas();
+}
+
+void GradeDesvinculada::avisarColuna(int c) {
+    if (rowCount() > 0) emit dataChanged(index(0, c), index(rowCount() - 1, c));
+    emit colunasAlteradas();
+}
+
+void GradeDesvinculada::ocultarColuna(int c, bool oculta) {
+    m_colunas[c].oculta = oculta;
+    emit colunasAlteradas();
+}
+
+void GradeDesvinculada::travarColuna(int c, bool travada) {
+    m_colunas[c].travada = travada;
+    emit colunasAlteradas();
+}
+
+void GradeDesvinculada::pularColuna(int c, bool pular) {
+    m_colunas[c].pular = pular;
+    emit colunasAlteradas();
+}
+
+void GradeDesvinculada::definirLargura(int c, int largura) {
+    m_colunas[c].largura = largura;
+    emit colunasAlteradas();
+}
+
+void GradeDesvinculada::definirAlinhamento(int c, Qt::Alignment alinhamento) {
+    m_colunas[c].alinhamento = alinhamento;
+    avisarColuna(c);
+}
+
+void GradeDesvinculada::definirFormato(int c, std::function<QString(const QVariant&)> formato) {
+    m_colunas[c].formato = std::move(formato);
+    avisarColuna(c);
+}
+
+void GradeDesvinculada::limparValores(int c) {
+    m_colunas[c].valores.clear();
+    avisarColuna(c);
+}
+
+void GradeDesvinculada::adicionarValor(int c, const QVariant& valor, const QString& texto) {
+    m_colunas[c].valores.push_back({valor, texto});
+    avisarColuna(c);
+}
+
+void GradeDesvinculada::definirTraducao(int c, bool traduzir) {
+    m_colunas[c].traduzir = traduzir;
+    avisarColuna(c);
+}
+
+void GradeDesvinculada::definirListaSuspensa(int c, bool suspensa) {
+    m_colunas[c].listaSuspensa = suspensa;
+    emit colunasAlteradas();
+}
+
+QString GradeDesvinculada::textoValor(int c, const QVariant& valor) const {
+    if (!colunaValida(c)) return valor.toString();
+    const ColunaGrade& col = m_colunas[c];
+    if (col.traduzir) {
+        const QString chave = valor.toString();
+        for (const ItemValor& item : col.valores)
+            if (item.valor.toString() == chave) return item.texto;
+    }
+    if (col.formato && !valor.isNull()) return col.formato(valor);
+    return valor.toString();
+}
+
+// ---------------------------------------------------------------- rows
+
+void GradeDesvinculada::permitirInclusao(bool permitir) {
+    if (permitir == m_inclusao) return;
+    if (permitir) {
+        beginInsertRows(QModelIndex(), m_total, m_total);
+        m_inclusao = true;
+        endInsertRows();
+    } else {
+        if (m_pendente && m_pendente->nova) m_pendente.reset();
+        beginRemoveRows(QModelIndex(), m_total, m_total);
+        m_inclusao = false;
+        endRemoveRows();
+        if (m_linha >= rowCount()) moverCursor(rowCount() - 1, m_coluna);
+    }
+}
+
+void GradeDesvinculada::recarregar() {
+    if (m_profundidade > 0) {
+        m_recargaPendente = true;
+        return;
+    }
+    aplicarRecarga();
+}
+
+void GradeDesvinculada::aplicarRecarga() {
+    const int linhaAntes = m_linha, colunaAntes = m_coluna;
+    beginResetModel();
+    m_total = std::max(0, m_dono.totalLinhas(*this));
+    if (m_pendente) {
+        if (m_pendente->nova) {
+            if (m_inclusao) m_pendente->linha = m_total;
+            else m_pendente.reset();
+        } else if (m_pendente->linha >= m_total) {
+            m_pendente.reset();  // its row is gone
+        }
+    }
+    m_selecao.erase(std::remove_if(m_selecao.begin(), m_selecao.end(), [&](int l) { return l >= m_total; }),
+                    m_selecao.end());
+    if (m_pendente) m_linha = m_pendente->linha;
+    else if (rowCount() == 0) m_linha = -1;
+    else m_linha = std::clamp(m_linha, 0, rowCount() - 1);
+    m_autorizadaLinha = m_autorizadaColuna = -1;
+    endResetModel();
+    if (m_linha != linhaAntes || m_coluna != colunaAntes) emit posicaoAlterada(linhaAntes, colunaAntes);
+}
+
+// ---------------------------------------------------------------- cursor
+
+void GradeDesvinculada::moverCursor(int linha, int coluna) {
+    const int linhaAntes = m_linha, colunaAntes = m_coluna;
+    m_linha = linha;
+    m_coluna = coluna;
+    if (linhaAntes != linha || colunaAntes != coluna) {
+        Operacao op(*this);
+        emit posicaoAlterada(linhaAntes, colunaAntes);
+    }
+}
+
+bool GradeDesvinculada::definirPosicao(int linha, int coluna) {
+    if (!colunaValida(coluna)) coluna = m_coluna;
+    if (!linhaValida(linha)) return false;
+    if (m_pendente && m_pendente->linha != linha) {
+        if (m_profundidade > 0 || !confirmarLinha()) {
+            if (m_pendente) moverCursor(m_pendente->linha, m_coluna);
+            return false;
+        }
+        // The owner may have changed the rows while storing.
+        if (!linhaValida(linha)) linha = rowCount() - 1;
+    }
+    moverCursor(linha, coluna);
+    return true;
+}
+
+// ---------------------------------------------------------------- editing
+
+bool GradeDesvinculada::celulaEditada(int linha, int coluna) const {
+    return m_pendente && m_pendente->linha == linha && m_pendente->valores.contains(coluna);
+}
+
+bool GradeDesvinculada::podeEditar(int linha, int coluna) {
+    if (!linhaValida(linha) || !colunaValida(coluna) || m_colunas[coluna].travada) return false;
+    const bool nova = linha == linhaNova();
+    if (nova ? !m_inclusao : !m_alteracao) return false;
+    if (celulaEditada(linha, coluna)) return true;
+    if (m_autorizadaLinha == linha && m_autorizadaColuna == coluna) return true;
+    bool ok;
+    {
+        Operacao op(*this);
+        ok = m_dono.antesEditarCelula(*this, linha, coluna);
+    }
+    if (ok && linhaValida(linha)) {
+        m_autorizadaLinha = linha;
+        m_autorizadaColuna = coluna;
+        return true;
+    }
+    return false;
+}
+
+bool GradeDesvinculada::editarCelula(int linha, int coluna, const QVariant& valor) {
+    return gravarPendente(linha, coluna, valor, true);
+}
+
+bool GradeDesvinculada::escreverCelula(int linha, int coluna, const QVariant& valor) {
+    return gravarPendente(linha, coluna, valor, false);
+}
+
+bool GradeDesvinculada::gravarPendente(int linha, int coluna, const QVariant& valor, bool digitado) {
+    if (!linhaValida(linha) || !colunaValida(coluna)) return false;
+    if (m_pendente && m_pendente->linha != linha) {
+        // Changing another row leaves the row in edit.
+        if (!definirPosicao(linha, coluna)) return false;
+        if (!linhaValida(linha)) return false;
+    }
+    if (digitado && !podeEditar(linha, coluna)) return false;
+    if (!m_pendente) m_pendente = Pendente{linha, linha == linhaNova(), {}};
+    m_pendente->valores[coluna] = valor;
+    if (digitado) m_autorizadaLinha = m_autorizadaColuna = -1;
+    Operacao op(*this);
+    if (digitado && (m_linha != linha || m_coluna != coluna)) moverCursor(linha, coluna);
+    emit dataChanged(index(linha, coluna), index(linha, coluna));
+    if (digitado) emit celulaAlterada(linha, coluna);
+    return true;
+}
+
+QVariant GradeDesvinculada::valor(int linha, int coluna) const {
+    if (m_pendente && m_pendente->linha == linha) {
+        auto it = m_pendente->valores.constFind(coluna);
+        if (it != m_pendente->valores.constEnd()) return *it;
+    }
+    // While a reload waits, the owner's rows may no longer match the count.
+    if (m_recargaPendente || linha < 0 || linha >= m_total || !colunaValida(coluna)) return {};
+    return m_dono.valorCelula(*this, linha, coluna);
+}
+
+QString GradeDesvinculada::texto(int linha, int coluna) const {
+    const QVariant v = valor(linha, coluna);
+    if (celulaEditada(linha, coluna)) {
+        // What was typed is shown as typed, a value-list code as its text.
+        const ColunaGrade& col = m_colunas[coluna];
+        if (col.traduzir)
+            for (const ItemValor& item : col.valores)
+                if (item.valor.toString() == v.toString()) return item.texto;
+        return v.toString();
+    }
+    return textoValor(coluna, v);
+}
+
+bool GradeDesvinculada::confirmarLinha() {
+    if (!m_pendente) return true;
+    if (m_profundidade > 0) return false;  // not from inside the owner's own callback
+
+    LinhaGrade lg;
+    lg.linha = m_pendente->linha;
+    lg.nova = m_pendente->nova;
+    const int n = m_colunas.size();
+    lg.valores.resize(n);
+    lg.alteradas.resize(n);
+    for (int c = 0; c < n; ++c) {
+        lg.alteradas[c] = m_pendente->valores.contains(c);
+        lg.valores[c] = lg.alteradas[c] ? m_pendente->valores.value(c)
+                                        : (lg.nova ? QVariant() : m_dono.valorCelula(*this, lg.linha, c));
+    }
+
+    const int totalAntes = m_total;
+    bool ok;
+    {
+        Operacao op(*this);
+        ok = lg.nova ? m_dono.incluirLinha(*this, lg) : m_dono.gravarLinha(*this, lg);
+        if (ok && m_pendente && m_pendente->linha == lg.linha) m_pendente.reset();
+        if (!m_recargaPendente && m_total == totalAntes) {
+            const int novoTotal = std::max(0, m_dono.totalLinhas(*this));
+            if (ok && lg.nova && m_inclusao && novoTotal == totalAntes + 1) {
+                // The new-row line became a stored row; a new empty line follows.
+                beginInsertRows(QModelIndex(), totalAntes + 1, totalAntes + 1);
+                m_total = novoTotal;
+                endInsertRows();
+                emit dataChanged(index(totalAntes, 0), index(totalAntes, std::max(0, n - 1)));
+            } else if (novoTotal != totalAntes) {
+                m_recargaPendente = true;
+            } else if (n > 0 && linhaValida(lg.linha)) {
+                emit dataChanged(index(lg.linha, 0), index(lg.linha, n - 1));
+            }
+        }
+        if (ok) emit linhaAtualizada(lg.linha, lg.nova);
+    }
+    return ok;
+}
+
+void GradeDesvinculada::cancelarEdicao() {
+    if (!m_pendente) return;
+    const int linha = m_pendente->linha;
+    m_pendente.reset();
+    m_autorizadaLinha = m_autorizadaColuna = -1;
+    Operacao op(*this);
+    if (linhaValida(linha) && !m_colunas.isEmpty())
+        emit dataChanged(index(linha, 0), index(linha, m_colunas.size() - 1));
+    emit edicaoCancelada();
+}
+
+// ---------------------------------------------------------------- selection
+
+void GradeDesvinculada::definirSelecao(const QList<int>& linhas) {
+    QList<int> sel;
+    for (int l : linhas)
+        if (l >= 0 && l < m_total && !sel.contains(l)) sel << l;
+    std::sort(sel.begin(), sel.end());
+    if (sel == m_selecao) return;
+    m_selecao = sel;
+    Operacao op(*this);
+    emit selecaoAlterada();
+}
+
+bool GradeDesvinculada::excluirSelecionadas() {
+    // A row in edit would keep its index while the rows above it go, and its
+    // typed values would land on another row: the window settles it first.
+    if (m_selecao.isEmpty() || !m_exclusao || m_profundidade > 0 || m_pendente) return false;
+    const QList<int> linhas = m_selecao;
+    bool ok;
+    {
+        Operacao op(*this);
+        ok = m_dono.excluirLinhas(*this, linhas);
+        if (ok) {
+            m_selecao.clear();
+            m_recargaPendente = true;  // the indexes after the deleted rows moved
+        }
+    }
+    return ok;
+}
+
+int GradeDesvinculada::tecla(int codigo, Qt::KeyboardModifiers modificadores) {
+    Operacao op(*this);
+    return m_dono.teclaPressionada(*this, codigo, modificadores);
+}
+
+// ---------------------------------------------------------------- model
+
+int GradeDesvinculada::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_total + (m_inclusao ? 1 : 0);
+}
+
+int GradeDesvinculada::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_colunas.size();
+}
+
+QVariant GradeDesvinculada::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.model() != this) return {};
+    const int linha = index.row(), c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return texto(linha, c);
+    case Qt::EditRole:
+        return valor(linha, c);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(static_cast<int>(m_colunas[c].alinhamento));
+    case Qt::BackgroundRole: {
+        if (m_recargaPendente || linha >= m_total) return {};
+        const QVariant fundo = m_dono.fundoCelula(*this, linha, c);
+        if (fundo.typeId() == QMetaType::QColor)
+            return QBrush(qvariant_cast<QColor>(fundo));
+        if (fundo.typeId() == QMetaType::QBrush) return fundo;
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+bool GradeDesvinculada::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.model() != this) return false;
+    return editarCelula(index.row(), index.column(), value);
+}
+
+QVariant GradeDesvinculada::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && colunaValida(section))
+        return m_colunas[section].titulo;
+    return {};
+}
+
+Qt::ItemFlags GradeDesvinculada::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const bool nova = index.row() == linhaNova();
+    if (!m_colunas[index.column()].travada && (nova ? m_inclusao : m_alteracao)) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+}  // namespace kvo

@@ -1,0 +1,186 @@
+#include "platform/ui/VisaoGrade.h"
+
+#include "platform/Protegido.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+namespace kvo {
+
+namespace {
+
+// Value-list columns are edited through a drop-down of their items; the
+// model receives the item's stored value. Keys typed in an editor go to the
+// owner first, as keys typed in the grid do.
+class DelegadoGrade : public QStyledItemDelegate {
+public:
+    explicit DelegadoGrade(VisaoGrade* visao) : QStyledItemDelegate(visao), m_visao(visao) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const GradeDesvinculada* g = m_visao->grade();
+        if (g && g->coluna(index.column()).listaSuspensa) {
+            auto* combo = new QComboBox(parent);
+            for (const ItemValor& item : g->coluna(index.column()).valores) combo->addItem(item.texto, item.valor);
+            return combo;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            const QString atual = index.data(Qt::EditRole).toString();
+            for (int i = 0; i < combo->count(); ++i)
+                if (combo->itemData(i).toString() == atual) {
+                    combo->setCurrentIndex(i);
+                    return;
+                }
+            combo->setCurrentIndex(-1);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && m_visao->grade()) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            int resposta = ke->key();
+            executarProtegido([&] { resposta = m_visao->grade()->tecla(ke->key(), ke->modifiers()); });
+            if (resposta == 0) return true;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    VisaoGrade* m_visao;
+};
+
+}  // namespace
+
+VisaoGrade::VisaoGrade(QWidget* parent) : QTableView(parent) {
+    setItemDelegate(new DelegadoGrade(this));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+void VisaoGrade::definirGrade(GradeDesvinculada* grade) {
+    if (m_grade) disconnect(m_grade, nullptr, this, nullptr);
+    m_grade = grade;
+    setModel(grade);
+    if (!grade) return;
+    connect(grade, &GradeDesvinculada::colunasAlteradas, this, &VisaoGrade::aplicarColunas);
+    connect(grade, &QAbstractItemModel::modelReset, this, [this] {
+        aplicarColunas();
+        sincronizarCursor();
+    });
+    connect(grade, &GradeDesvinculada::posicaoAlterada, this, [this] { sincronizarCursor(); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_grade) return;
+        QList<int> linhas;
+        for (const QModelIndex& i : selectionModel()->selectedRows()) linhas << i.row();
+        if (linhas.isEmpty())
+            for (const QModelIndex& i : selectionModel()->selectedIndexes())
+                if (!linhas.contains(i.row())) linhas << i.row();
+        m_grade->definirSelecao(linhas);
+    });
+    aplicarColunas();
+    sincronizarCursor();
+}
+
+void VisaoGrade::aplicarColunas() {
+    if (!m_grade) return;
+    for (int c = 0; c < m_grade->columnCount(); ++c) {
+        setColumnHidden(c, m_grade->coluna(c).oculta);
+        if (m_grade->coluna(c).largura >= 0) setColumnWidth(c, m_grade->coluna(c).largura);
+    }
+}
+
+void VisaoGrade::sincronizarCursor() {
+    if (!m_grade || m_sincronizando) return;
+    const QModelIndex alvo = m_grade->index(m_grade->linhaAtual(), m_grade->colunaAtual());
+    if (alvo == currentIndex()) return;
+    m_sincronizando = true;
+    selectionModel()->setCurrentIndex(alvo, QItemSelectionModel::NoUpdate);
+    m_sincronizando = false;
+}
+
+void VisaoGrade::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (!m_grade || m_sincronizando || !current.isValid()) return;
+    executarProtegido([&] { m_grade->definirPosicao(current.row(), current.column()); });
+    sincronizarCursor();
+}
+
+bool VisaoGrade::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (m_grade && index.isValid() && (trigger == AllEditTriggers || (editTriggers() & trigger))) {
+        bool pode = false;
+        executarProtegido([&] { pode = m_grade->podeEditar(index.row(), index.column()); });
+        if (!pode) return false;
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
+void VisaoGrade::keyPressEvent(QKeyEvent* event) {
+    if (m_grade) {
+        int resposta = event->key();
+        executarProtegido([&] { resposta = m_grade->tecla(event->key(), event->modifiers()); });
+        if (resposta == 0) {
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && state() != EditingState && m_grade->emEdicao()) {
+            m_grade->cancelarEdicao();
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool VisaoGrade::navegavel(int coluna) const {
+    return m_grade && !m_grade->coluna(coluna).oculta && !m_grade->coluna(coluna).pular;
+}
+
+QModelIndex VisaoGrade::moveCursor(CursorAction acao, Qt::KeyboardModifiers modificadores) {
+    if (!m_grade || !currentIndex().isValid() || m_grade->columnCount() == 0)
+        return QTableView::moveCursor(acao, modificadores);
+    const int n = m_grade->columnCount();
+    int linha = currentIndex().row(), c = currentIndex().column();
+    auto procurar = [&](int passo, bool mudaLinha) -> QModelIndex {
+        int l = linha, col = c;
+        for (int i = 0; i < n * 2; ++i) {
+            col += passo;
+            if (col < 0 || col >= n) {
+                if (!mudaLinha) return currentIndex();
+                l += passo;
+                if (l < 0 || l >= m_grade->rowCount()) return currentIndex();
+                col = passo > 0 ? 0 : n - 1;
+            }
+            if (navegavel(col)) return m_grade->index(l, col);
+        }
+        return currentIndex();
+    };
+    switch (acao) {
+    case MoveRight: return procurar(+1, false);
+    case MoveLeft: return procurar(-1, false);
+    case MoveNext: return procurar(+1, true);
+    case MovePrevious: return procurar(-1, true);
+    default: return QTableView::moveCursor(acao, modificadores);
+    }
+}
+
+}  // namespace kvo

@@ -1,0 +1,36 @@
+#pragma once
+// The view of an unbound grid (GradeDesvinculada): a table whose cursor,
+// row commits, value-list drop-downs, hidden and skipped columns, selection
+// and keys follow the model.
+
+#include "platform/GradeDesvinculada.h"
+
+#include <QTableView>
+
+namespace kvo {
+
+class VisaoGrade : public QTableView {
+    Q_OBJECT
+public:
+    explicit VisaoGrade(QWidget* parent = nullptr);
+
+    void definirGrade(GradeDesvinculada* grade);
+    GradeDesvinculada* grade() const { return m_grade; }
+    using QTableView::edit;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    void aplicarColunas();
+    void sincronizarCursor();
+    bool navegavel(int coluna) const;
+
+    GradeDesvinculada* m_grade = nullptr;
+    bool m_sincronizando = false;
+};
+
+}  // namespace kvo

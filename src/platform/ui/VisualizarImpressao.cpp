@@ -1,0 +1,28 @@
+#include "platform/ui/VisualizarImpressao.h"
+
+#include "platform/DocumentoImpressao.h"
+#include "platform/RenderizadorImpressao.h"
+#include "platform/Services.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace kvo {
+
+bool imprimir(const DocumentoImpressao& doc, QPrinter& impressora) {
+    impressora.setFullPage(true);
+    return desenharDocumento(doc, impressora);
+}
+
+int visualizar(const DocumentoImpressao& doc, QWidget* pai, const QString& titulo) {
+    QPrinter impressora(QPrinter::HighResolution);
+    QPrintPreviewDialog dialogo(&impressora, pai);
+    dialogo.setObjectName(QStringLiteral("dlgVisualizarImpressao"));
+    dialogo.setWindowTitle(titulo);
+    dialogo.setWindowState(dialogo.windowState() | Qt::WindowMaximized);
+    QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
+                     [&doc](QPrinter* p) { imprimir(doc, *p); });
+    return Servicos::dialogos().executar(dialogo);
+}
+
+}  // namespace kvo

@@ -1,0 +1,190 @@
+#include "core/AtividadesAliquotas.h"
+#include "core/BancoDados.h"
+#include "TabelasTeste.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace kvo;
+
+namespace {
+
+// Activity codes no CNAE version uses, so they never meet the shipped table's rows.
+constexpr int kAtiva = 9999901;
+constexpr int kInativa = 9999902;       // replaced by kAtiva
+constexpr int kSemSucessora = 9999903;  // inactive, no successor
+constexpr int kOutraAtiva = 9999904;
+
+class AtividadesAliquotasTest : public test::DbTest {
+protected:
+    void SetUp() override {
+        test::DbTest::SetUp();
+        test::criarTabelasDeclaracao(db());
+        test::inserirDeclaracao(db(), chave);
+        test::inserirDeclaracao(db(), outra);
+        const char* cnae = "INSERT OR REPLACE INTO CNAE (cdAtividade, dsAtividade, STATIVO, CDATIVIDADE_PARA) "
+                           "VALUES (?, 'teste', ?, ?)";
+        db().execute(cnae, {kAtiva, "S", QVariant()});
+        db().execute(cnae, {kInativa, "N", kAtiva});
+        db().execute(cnae, {kSemSucessora, "N", QVariant()});
+        db().execute(cnae, {kOutraAtiva, "S", QVariant()});
+    }
+
+    Params chaveDe(const ChaveDeclaracao& c) {
+        const ChaveContribuinte& k = c.contribuinte;
+        return {k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial,
+                c.competencia.aaRef, c.competencia.mmRef};
+    }
+    qint64 nota(const QVariant& atividade, const char* situacao = "P", double aliquota = 0,
+                const ChaveDeclaracao* c = nullptr) {
+        db().execute("INSERT INTO NotaFiscalEmitida (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                     "nuINMFilial, aaRef, mmRef, cdAtividade, stSituacaoNotaFiscal, pcAliquotaISS) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     chaveDe(c ? *c : chave) + Params{atividade, situacao, aliquota});
+        return db().lastInsertId();
+    }
+    void movimento(const QVariant& atividade) {
+        db().execute("INSERT INTO MovimentoEconomico (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                     "nuINMFilial, aaRef, mmRef, sqMovimentoEconomico, cdAtividade) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)",
+                     chaveDe(chave) + Params{atividade});
+    }
+    qint64 cupom(double aliquota) {
+        db().execute("INSERT INTO CupomEmitido (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                     "nuINMFilial, aaRef, mmRef, nuContadorZ, nuMaquina, pcAliquotaISS) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1, ?)",
+                     chaveDe(chave) + Params{aliquota});
+        return db().lastInsertId();
+    }
+    void atividadeDoContribuinte(const ChaveDeclaracao& c, int atividade) {
+        const ChaveContribuinte& k = c.contribuinte;
+        db().execute("INSERT INTO AtividadeEconomicaContribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                     "cdAtividade, flAtividadePrincipal, nuINMBase, nuINMFilial) VALUES (?, ?, ?, ?, 'N', ?, ?)",
+                     {k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, atividade, k.nuINMBase, k.nuINMFilial});
+    }
+    QVariant coluna(const char* sql, qint64 id) { return db().scalar(sql, {id}); }
+    QVariant atividadeDaNota(qint64 id) {
+        return coluna("SELECT cdAtividade FROM NotaFiscalEmitida WHERE sqNotaFiscalEmit = ?", id);
+    }
+    double aliquotaDaNota(qint64 id) {
+        return coluna("SELECT pcAliquotaISS FROM NotaFiscalEmitida WHERE sqNotaFiscalEmit = ?", id).toDouble();
+    }
+    double aliquotaDoCupom(qint64 id) {
+        return coluna("SELECT pcAliquotaISS FROM CupomEmitido WHERE sqCupomEmitido = ?", id).toDouble();
+    }
+
+    ChaveDeclaracao chave{{12345678, 1, 95, 123456, 1}, {2024, 3}};
+    // Same taxpayer, other month.
+    ChaveDeclaracao outra{{12345678, 1, 95, 123456, 1}, {2024, 4}};
+};
+
+TEST_F(AtividadesAliquotasTest, InactiveInvoicesMoveToTheirSuccessorsButMovementsStay) {
+    const qint64 ativa = nota(kAtiva);
+    const qint64 inativaOutroMes = nota(kInativa, "P", 0, &outra);
+    EXPECT_FALSE(ExisteAtividadeInativa(chave));
+
+    movimento(kInativa);
+    EXPECT_TRUE(ExisteAtividadeInativa(chave));
+    const qint64 inativa = nota(kInativa);
+    SubstituirAtividadesInativas(chave);
+    EXPECT_EQ(atividadeDaNota(inativa).toInt(), kAtiva);
+    EXPECT_EQ(atividadeDaNota(ativa).toInt(), kAtiva);
+    EXPECT_EQ(atividadeDaNota(inativaOutroMes).toInt(), kInativa);  // another declaration
+    EXPECT_TRUE(ExisteAtividadeInativa(chave));                      // the movement keeps its code
+    EXPECT_TRUE(ExisteAtividadeInativa(outra));
+}
+
+TEST_F(AtividadesAliquotasTest, AnInactiveCodeWithoutSuccessorIsRefusedAndNothingChanges) {
+    const qint64 primeira = nota(kInativa);
+    const qint64 segunda = nota(kSemSucessora);
+    msgs.expectContains("3075");
+    SubstituirAtividadesInativas(chave);
+    EXPECT_EQ(atividadeDaNota(primeira).toInt(), kInativa);
+    EXPECT_EQ(atividadeDaNota(segunda).toInt(), kSemSucessora);
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+}
+
+TEST_F(AtividadesAliquotasTest, AFailedUpdateUndoesTheWholeRepair) {
+    const qint64 a = nota(kInativa);
+    const qint64 b = nota(kInativa);
+    // The second update fails: the first is undone with it.
+    db().execute("CREATE TEMP TRIGGER falha BEFORE UPDATE ON NotaFiscalEmitida "
+                 "WHEN (SELECT count(*) FROM NotaFiscalEmitida WHERE cdAtividade = 9999901) > 0 "
+                 "BEGIN SELECT RAISE(ABORT, 'falha no meio'); END");
+    msgs.expectContains("falha no meio");
+    SubstituirAtividadesInativas(chave);
+    EXPECT_EQ(atividadeDaNota(a).toInt(), kInativa);
+    EXPECT_EQ(atividadeDaNota(b).toInt(), kInativa);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(AtividadesAliquotasTest, ActivitiesMissingFromTheTaxpayersOwnList) {
+    const ChaveDeclaracao outroContribuinte{{87654321, 1, 10, 654321, 1}, {2024, 3}};
+    test::inserirDeclaracao(db(), outroContribuinte);
+    atividadeDoContribuinte(outroContribuinte, kAtiva);
+    nota(QVariant());  // no activity: not counted
+    EXPECT_FALSE(ExisteAtividadeNaoCadastrada(chave));
+
+    nota(kAtiva);  // only the other taxpayer has it
+    EXPECT_TRUE(ExisteAtividadeNaoCadastrada(chave));
+    atividadeDoContribuinte(chave, kAtiva);
+    EXPECT_FALSE(ExisteAtividadeNaoCadastrada(chave));
+
+    movimento(kOutraAtiva);
+    EXPECT_TRUE(ExisteAtividadeNaoCadastrada(chave));
+}
+
+TEST_F(AtividadesAliquotasTest, RatesOfASimplesNacionalDeclaration) {
+    struct Caso { const char* situacao; double aliquota; bool conta; double depois; };
+    const Caso notas[] = {{"R", 5, false, 5}, {"D", 2, false, 2}, {"P", 5, true, 0}, {"P", -1, true, -1}};
+    EXPECT_FALSE(ExisteAliquotaInformada(chave));
+    for (const Caso& c : notas) {
+        db().execute("DELETE FROM NotaFiscalEmitida");
+        nota(kAtiva, c.situacao, c.aliquota);
+        EXPECT_EQ(ExisteAliquotaInformada(chave, "SG"), c.conta) << c.situacao << " " << c.aliquota;
+    }
+    db().execute("DELETE FROM NotaFiscalEmitida");
+    QList<std::pair<qint64, double>> ids;
+    for (const Caso& c : notas) ids.append({nota(kAtiva, c.situacao, c.aliquota), c.depois});
+    const qint64 outroMes = nota(kAtiva, "P", 5, &outra);
+    ZerarAliquotaNotas(chave);
+    for (const auto& [id, depois] : ids) EXPECT_EQ(aliquotaDaNota(id), depois);
+    EXPECT_EQ(aliquotaDaNota(outroMes), 5);
+
+    db().execute("DELETE FROM NotaFiscalEmitida");
+    const qint64 negativo = cupom(-1);
+    EXPECT_TRUE(ExisteAliquotaInformada(chave));
+    const qint64 positivo = cupom(2);
+    ZerarAliquotaCupons(chave);
+    EXPECT_EQ(aliquotaDoCupom(negativo), -1);  // only rates above zero are zeroed
+    EXPECT_EQ(aliquotaDoCupom(positivo), 0);
+}
+
+TEST_F(AtividadesAliquotasTest, AFailedCouponRepairIsShownAndChangesNothing) {
+    const qint64 a = cupom(2);
+    db().failNextMatching("UPDATE CupomEmitido", erro::Bloqueado, "Locked");
+    msgs.expectContains("3260");
+    ZerarAliquotaCupons(chave);
+    EXPECT_EQ(aliquotaDoCupom(a), 2);
+}
+
+TEST_F(AtividadesAliquotasTest, DeclaredServicesLoseTheirRates) {
+    db().execute("INSERT INTO ServicoPrestado (dsServico, pcAliquotaISS) VALUES ('obra', 5)");
+    const qint64 sq = db().lastInsertId();
+    db().execute("INSERT INTO DeclaracaoServicoPrestado (sqServico, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                 "nuINMBase, nuINMFilial, aaRef, mmRef, pcAliquotaISS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 5)",
+                 Params{sq} + chaveDe(chave));
+    ZerarAliquotaServicos(chave);
+    EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM DeclaracaoServicoPrestado WHERE sqServico = ?", {sq}).toDouble(), 0);
+    EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado WHERE sqServico = ?", {sq}).toDouble(), 0);
+}
+
+TEST_F(AtividadesAliquotasTest, RatesOfTheRateTableIncludingDecimals) {
+    db().execute("INSERT OR IGNORE INTO Aliquota (pcAliquota) VALUES (5)");
+    db().execute("INSERT OR IGNORE INTO Aliquota (pcAliquota) VALUES (2.5)");
+    EXPECT_TRUE(ExisteAliquota(5));
+    EXPECT_TRUE(ExisteAliquota(2.5));
+    EXPECT_FALSE(ExisteAliquota(4));
+    EXPECT_FALSE(ExisteAliquota(2.4));
+}
+
+}  // namespace

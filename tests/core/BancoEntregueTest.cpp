@@ -1,0 +1,48 @@
+// The build of the shipped database: base schema, then the upgrade steps
+// without windows.
+
+#include "core/AtualizacaoBanco.h"
+#include "core/BancoDados.h"
+#include "core/BancoEntregue.h"
+#include "platform/Settings.h"
+#include "support/TestDatabase.h"
+
+namespace kvo::test {
+namespace {
+
+class BancoEntregueTest : public DbTest {
+protected:
+    std::shared_ptr<Database> novo() {
+        auto d = Database::open(pasta() + QStringLiteral("/novo.mdb"), kChaveTeste, Database::Mode::Create);
+        d->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        return d;
+    }
+    static QList<int> registrados(Database& d) {
+        QList<int> l;
+        const Recordset rs = d.query(QStringLiteral("SELECT CdAtualizacao FROM AtualizaDados ORDER BY rowid"));
+        for (int i = 0; i < rs.recordCount(); ++i) l << rs.value(i, QStringLiteral("CdAtualizacao")).toInt();
+        return l;
+    }
+};
+
+TEST_F(BancoEntregueTest, EveryStepButTheCNAELoadsIsRecordedAndTheEnvironmentIsPutBack) {
+    auto d = novo();
+    auto* anterior = GdbBancoDados.get();
+    construirBancoEntregue(*d, QStringLiteral(KVO_SOURCE_DIR "/data"));
+    const QList<int> r = registrados(*d);
+    for (int passo = 1; passo <= 52; ++passo)
+        if (!ehPassoCargaCNAE(passo) && passo != 43) EXPECT_TRUE(r.contains(passo)) << passo;
+    EXPECT_EQ(GdbBancoDados.get(), anterior);
+    EXPECT_EQ(Settings::pastaPrograma(), pasta());
+    EXPECT_TRUE(msgs.shown().empty());  // the build's boxes went to the error output
+}
+
+TEST_F(BancoEntregueTest, AFailedStepThatMustSucceedFailsTheBuild) {
+    auto d = novo();
+    d->failNextMatching(QStringLiteral("ADD COLUMN FLOpcaoNFS"));
+    EXPECT_THROW(construirBancoEntregue(*d, QStringLiteral(KVO_SOURCE_DIR "/data")), std::runtime_error);
+    EXPECT_EQ(Settings::pastaPrograma(), pasta());
+}
+
+}  // namespace
+}  // namespace kvo::test

@@ -1,0 +1,90 @@
+#include "core/BancoDados.h"
+#include "core/ConexaoBanco.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <optional>
+
+namespace kvo {
+namespace {
+
+class ConexaoBancoTest : public test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        definirEncerramento([this](int codigo) { encerrado = codigo; });
+    }
+    void TearDown() override {
+        definirEncerramento({});
+        definirAberturaBanco({});
+        DbTest::TearDown();
+    }
+    std::optional<int> encerrado;
+};
+
+TEST_F(ConexaoBancoTest, AbreOBancoDaPastaDoPrograma) {
+    GdbBancoDados.reset();
+    EXPECT_TRUE(AbrirBancoDados());
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(GdbBancoDados->path(), caminhoBanco());
+    EXPECT_FALSE(encerrado.has_value());
+}
+
+TEST_F(ConexaoBancoTest, FalhaMostraTresLinhasEEncerra) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> preparar;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"somente leitura",
+         [] {
+             definirAberturaBanco([](const QString& caminho, const QByteArray&) -> std::shared_ptr<Database> {
+                 throw DbError(erro::SomenteLeitura, QStringLiteral("Cannot open '%1' for writing.").arg(caminho));
+             });
+         },
+         QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                        "O arquivo KVO.mdb se encontra como 'Somente leitura'!\r"
+                        "Erro: 3051(Base de Dados KVO)")},
+        {"chave errada: linha do meio vazia",
+         [this] {
+             QSettings ini(pasta() + QStringLiteral("/KVO.ini"), QSettings::IniFormat);
+             ini.setValue(QStringLiteral("BancoDados/Chave"), QStringLiteral("ffffffffffffffffffff"));
+         },
+         QStringLiteral("Erro ao tentar abrir o banco de dados!\r\rErro: 3031(Base de Dados KVO)")},
+        {"arquivo ausente",
+         [this] { ASSERT_TRUE(QFile::remove(caminhoBanco())); },
+         QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                        "Verifique se o arquivo KVO.mdb se encontra na mesma pasta do arquivo KVO.exe!\r"
+                        "Erro: 3024(Base de Dados KVO)")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        GdbBancoDados.reset();
+        encerrado.reset();
+        definirAberturaBanco({});
+        c.preparar();
+        msgs.expect(c.texto);
+        EXPECT_FALSE(AbrirBancoDados());
+        ASSERT_FALSE(msgs.shown().empty());
+        EXPECT_EQ(msgs.last().icone, Icone::Critico);
+        EXPECT_EQ(msgs.last().botoes, Botoes::Ok);
+        EXPECT_EQ(msgs.last().titulo, QStringLiteral("KVO - Quarvelo"));
+        EXPECT_EQ(encerrado, std::optional<int>(1));
+        EXPECT_FALSE(GdbBancoDados);
+        msgs.verify();
+    }
+}
+
+TEST_F(ConexaoBancoTest, FecharBancoDadosEsvaziaAConexao) {
+    ASSERT_TRUE(GdbBancoDados);
+    FecharBancoDados();
+    EXPECT_FALSE(GdbBancoDados);
+    FecharBancoDados();  // closing twice is harmless
+    EXPECT_FALSE(GdbBancoDados);
+}
+
+}  // namespace
+}  // namespace kvo

@@ -1,0 +1,127 @@
+#include "core/BancoDados.h"
+#include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
+#include "platform/Services.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kvo;
+
+namespace {
+
+class CopiaSegurancaJanelaTest : public kvo::test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Servicos::definirRelogio(&relogio);
+        ASSERT_TRUE(destino.isValid());
+    }
+    void TearDown() override {
+        Servicos::definirRelogio(nullptr);
+        DbTest::TearDown();
+    }
+    void inserir() {
+        db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                     "nuINMFilial) VALUES (9, 1, 0, 9, 1)");
+    }
+    void clicar(frmRestaurarSalvarCopiaSeguranca& j) {
+        j.findChild<QPushButton*>("cmdRestaurarSalvar")->click();
+    }
+    FixedClock relogio{QDateTime(QDate(2012, 3, 5), QTime(10, 0))};
+    QTemporaryDir destino;
+};
+
+TEST_F(CopiaSegurancaJanelaTest, LayoutFollowsTheMode) {
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("SALVAR");
+    EXPECT_EQ(j.windowTitle(), "Salvar Cópia de Segurança");
+    EXPECT_EQ(j.width(), 283);
+    EXPECT_FALSE(j.findChild<QListWidget*>("fleListaCopiaSeguranca")->isVisibleTo(&j));
+    EXPECT_EQ(j.findChild<QPushButton*>("cmdOK")->toolTip(), "Fecha a tela de Salvar Cópia de Segurança");
+    j.configurar("RESTAURAR");
+    EXPECT_EQ(j.windowTitle(), "Restaurar Cópia de Segurança");
+    EXPECT_EQ(j.width(), 551);
+    EXPECT_TRUE(j.findChild<QListWidget*>("fleListaCopiaSeguranca")->isVisibleTo(&j));
+    EXPECT_EQ(j.findChild<QPushButton*>("cmdRestaurarSalvar")->text(), "Restaurar");
+}
+
+TEST_F(CopiaSegurancaJanelaTest, SecondBackupOfTheDayAsksBeforeOverwriting) {
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("SALVAR");
+    j.escolherPasta(destino.path());
+    const QString copia = QDir(destino.path()).filePath("KVO_05032012.BAK");
+    msgs.expect("Cópia de Segurança realizada com sucesso.");
+    clicar(j);
+    ASSERT_TRUE(QFile::exists(copia));
+    EXPECT_EQ(msgs.last().icone, Icone::Informacao);
+
+    QFile::resize(copia, 10);
+    msgs.expectContains("Já existe uma Cópia de Segurança feita na Data atual.", Resposta::Nao)
+        .expect("Cópia de Segurança não realizada.");
+    clicar(j);
+    EXPECT_EQ(QFileInfo(copia).size(), 10);
+
+    msgs.expectContains("Já existe uma Cópia de Segurança", Resposta::Sim)
+        .expect("Cópia de Segurança realizada com sucesso.");
+    clicar(j);
+    EXPECT_EQ(QFileInfo(copia).size(), QFileInfo(caminhoBanco()).size());
+}
+
+TEST_F(CopiaSegurancaJanelaTest, RestoreListsBackupsInAnyCaseAndAsksFirst) {
+    {
+        frmRestaurarSalvarCopiaSeguranca salvar;
+        salvar.configurar("SALVAR");
+        salvar.escolherPasta(destino.path());
+        msgs.expect("Cópia de Segurança realizada com sucesso.");
+        clicar(salvar);
+    }
+    QFile(QDir(destino.path()).filePath("velha.bak")).open(QIODevice::WriteOnly);
+    QFile(QDir(destino.path()).filePath("nota.txt")).open(QIODevice::WriteOnly);
+    inserir();
+
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("RESTAURAR");
+    j.escolherPasta(destino.path());
+    auto* lista = j.findChild<QListWidget*>("fleListaCopiaSeguranca");
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->item(0)->text(), "KVO_05032012.BAK");
+    EXPECT_EQ(lista->item(1)->text(), "velha.bak");
+
+    msgs.expect("Uma Cópia de Segurança deve ser selecionada.");
+    clicar(j);
+
+    lista->setCurrentRow(0);
+    msgs.expectContains("Ao restaurar uma cópia de segurança", Resposta::Nao)
+        .expect("Não foi restaurada uma cópia de segurança!");
+    clicar(j);
+    EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
+
+    msgs.expect("Ao restaurar uma cópia de segurança as informações atuais\rdo seu banco de dados serão "
+                "perdidas.\rDeseja continuar?",
+                Resposta::Sim)
+        .expect("Restauração da Cópia de Segurança realizada com sucesso.");
+    clicar(j);
+    EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 0);
+
+    // An empty file named like a backup is refused and changes nothing.
+    inserir();
+    lista->setCurrentRow(1);
+    msgs.expectContains("Ao restaurar", Resposta::Sim).expectContains("não é uma Cópia de Segurança do Sistema KVO");
+    clicar(j);
+    EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
+}
+
+TEST_F(CopiaSegurancaJanelaTest, MissingFolderIsReportedWithItsDrive) {
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("SALVAR");
+    j.escolherPasta(destino.path() + "/nao-existe");
+    msgs.expectContains("Erro ao tentar gravar no drive '");
+    clicar(j);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include "platform/GradeDesvinculada.h"
+#include "platform/ui/VisaoGrade.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QComboBox>
+#include <QTest>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kvo;
+
+namespace {
+
+// A window's rows in memory: it stores, adds and deletes what the grid hands
+// over, and can refuse, reload or do anything else inside its callbacks.
+class DonoTeste : public DonoGrade {
+public:
+    QVector<QVector<QVariant>> linhas;
+    bool recusar = false;
+    bool permitirEdicao = true;
+    int perguntasAntesEditar = 0;
+    QList<LinhaGrade> recebidas;
+    std::function<void(GradeDesvinculada&, const LinhaGrade&)> dentroDoCallback;
+
+    int totalLinhas(const GradeDesvinculada&) override { return linhas.size(); }
+    QVariant valorCelula(const GradeDesvinculada&, int linha, int coluna) override {
+        return linhas.value(linha).value(coluna);
+    }
+    bool gravarLinha(GradeDesvinculada& g, const LinhaGrade& l) override {
+        recebidas << l;
+        if (dentroDoCallback) dentroDoCallback(g, l);
+        if (recusar) return false;
+        if (l.linha < linhas.size()) linhas[l.linha] = l.valores;
+        return true;
+    }
+    bool incluirLinha(GradeDesvinculada& g, const LinhaGrade& l) override {
+        recebidas << l;
+        if (recusar) return false;
+        linhas.push_back(l.valores);
+        if (dentroDoCallback) dentroDoCallback(g, l);
+        return true;
+    }
+    bool excluirLinhas(GradeDesvinculada&, const QList<int>& ls) override {
+        for (int i = ls.size() - 1; i >= 0; --i) linhas.removeAt(ls[i]);
+        return true;
+    }
+    bool antesEditarCelula(GradeDesvinculada&, int, int) override {
+        ++perguntasAntesEditar;
+        return permitirEdicao;
+    }
+    QVariant fundoCelula(const GradeDesvinculada&, int linha, int coluna) override {
+        return (linha == 0 && coluna == 2) ? QVariant(QColor(Qt::yellow)) : QVariant();
+    }
+};
+
+class GradeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 3; ++i) dono.linhas.push_back({i + 1, QString("P"), 100.0 * (i + 1)});
+        grade.definirColunas({"Id", "Situação", "Valor"});
+        grade.adicionarValor(1, "P", "ISS Próprio");
+        grade.adicionarValor(1, "R", "ISS Retido");
+        grade.definirTraducao(1, true);
+        grade.recarregar();
+    }
+    DonoTeste dono;
+    GradeDesvinculada grade{dono};
+    QAbstractItemModelTester tester{&grade, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+TEST_F(GradeTest, SuppliesRowsByIndexWithValueListsAndBackground) {
+    EXPECT_EQ(grade.rowCount(), 3);
+    EXPECT_EQ(grade.columnCount(), 3);
+    EXPECT_EQ(grade.headerData(1, Qt::Horizontal).toString(), "Situação");
+    EXPECT_EQ(grade.data(grade.index(1, 1)).toString(), "ISS Próprio");
+    EXPECT_EQ(grade.data(grade.index(1, 1), Qt::EditRole).toString(), "P");
+    EXPECT_EQ(qvariant_cast<QBrush>(grade.data(grade.index(0, 2), Qt::BackgroundRole)).color(), QColor(Qt::yellow));
+    EXPECT_FALSE(grade.data(grade.index(1, 2), Qt::BackgroundRole).isValid());
+
+    grade.permitirInclusao(true);
+    EXPECT_EQ(grade.rowCount(), 4);
+    EXPECT_EQ(grade.linhaNova(), 3);
+    EXPECT_EQ(grade.data(grade.index(3, 1)).toString(), "");
+}
+
+TEST_F(GradeTest, RefusedRowStaysInEditWithWhatWasTyped) {
+    QSignalSpy atualizadas(&grade, &GradeDesvinculada::linhaAtualizada);
+    ASSERT_TRUE(grade.definirPosicao(1, 1));
+    ASSERT_TRUE(grade.setData(grade.index(1, 1), "R"));
+    ASSERT_TRUE(grade.setData(grade.index(1, 2), "250,00"));
+    dono.recusar = true;
+
+    EXPECT_FALSE(grade.definirPosicao(2, 1));
+    EXPECT_EQ(grade.linhaAtual(), 1);
+    EXPECT_TRUE(grade.emEdicao());
+    EXPECT_EQ(grade.data(grade.index(1, 1)).toString(), "ISS Retido");
+    EXPECT_EQ(grade.data(grade.index(1, 2)).toString(), "250,00");
+    EXPECT_EQ(dono.linhas[1][1].toString(), "P");
+    EXPECT_FALSE(grade.confirmarLinha());
+    EXPECT_EQ(atualizadas.count(), 0);
+
+    // The whole row went over, typed values marked.
+    const LinhaGrade& l = dono.recebidas.last();
+    EXPECT_EQ(l.linha, 1);
+    EXPECT_FALSE(l.nova);
+    EXPECT_EQ(l.valor(0).toInt(), 2);
+    EXPECT_FALSE(l.alterada(0));
+    EXPECT_TRUE(l.alterada(1));
+    EXPECT_EQ(l.valor(2).toString(), "250,00");
+
+    dono.recusar = false;
+    EXPECT_TRUE(grade.definirPosicao(2, 1));
+    EXPECT_FALSE(grade.emEdicao());
+    EXPECT_EQ(dono.linhas[1][1].toString(), "R");
+    EXPECT_EQ(grade.data(grade.index(1, 1)).toString(), "ISS Retido");
+    ASSERT_EQ(atualizadas.count(), 1);
+    EXPECT_EQ(atualizadas[0][0].toInt(), 1);
+}
+
+TEST_F(GradeTest, NewRowIsAddedAndANewEmptyLineFollows) {
+    grade.permitirInclusao(true);
+    ASSERT_TRUE(grade.definirPosicao(3, 1));
+    ASSERT_TRUE(grade.setData(grade.index(3, 1), "R"));
+    EXPECT_TRUE(grade.edicaoNova());
+    EXPECT_TRUE(grade.confirmarLinha());
+    EXPECT_EQ(dono.linhas.size(), 4);
+    EXPECT_TRUE(dono.recebidas.last().nova);
+    EXPECT_EQ(grade.rowCount(), 5);
+    EXPECT_EQ(grade.data(grade.index(3, 1)).toString(), "ISS Retido");
+    EXPECT_EQ(grade.linhaNova(), 4);
+}
+
+TEST_F(GradeTest, OwnerMayReloadAndDeleteTheRowJustAddedInsideItsCallback) {
+    grade.permitirInclusao(true);
+    int rodadas = 0;
+    dono.dentroDoCallback = [&](GradeDesvinculada& g, const LinhaGrade&) {
+        ++rodadas;
+        g.recarregar();  // waits for the callback to return
+        EXPECT_EQ(g.rowCount(), 4);
+        dono.linhas.removeLast();  // the duplicate check threw the row out again
+        dono.linhas.removeFirst();
+        g.recarregar();
+        QApplication::processEvents();  // as a modal dialog would
+    };
+    ASSERT_TRUE(grade.definirPosicao(3, 2));
+    ASSERT_TRUE(grade.setData(grade.index(3, 2), 10.0));
+    EXPECT_TRUE(grade.moverLinha(0));
+    EXPECT_EQ(rodadas, 1);
+    EXPECT_EQ(dono.linhas.size(), 2);
+    EXPECT_EQ(grade.rowCount(), 3);
+    EXPECT_EQ(grade.data(grade.index(0, 0)).toInt(), 2);
+    EXPECT_FALSE(grade.emEdicao());
+    EXPECT_EQ(grade.linhaAtual(), 0);
+
+    // Storing an existing row that grows the rows.
+    dono.dentroDoCallback = [&](GradeDesvinculada& g, const LinhaGrade&) {
+        dono.linhas.push_back({9, QString("R"), 1.0});
+        g.recarregar();
+    };
+    ASSERT_TRUE(grade.setData(grade.index(0, 2), 5.0));
+    EXPECT_TRUE(grade.confirmarLinha());
+    EXPECT_EQ(grade.rowCount(), 4);
+    EXPECT_EQ(grade.totalLinhas(), 3);
+}
+
+TEST_F(GradeTest, LockedColumnsAndTheOwnersBeforeEditQuestion) {
+    grade.travarColuna(0);
+    EXPECT_FALSE(grade.flags(grade.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grade.setData(grade.index(0, 0), 7));
+    EXPECT_EQ(dono.perguntasAntesEditar, 0);
+
+    dono.permitirEdicao = false;
+    EXPECT_FALSE(grade.setData(grade.index(0, 2), 7.0));
+    EXPECT_FALSE(grade.emEdicao());
+
+    dono.permitirEdicao = true;
+    QSignalSpy alteradas(&grade, &GradeDesvinculada::celulaAlterada);
+    EXPECT_TRUE(grade.setData(grade.index(0, 2), 7.0));
+    EXPECT_TRUE(grade.setData(grade.index(0, 2), 8.0));
+    EXPECT_EQ(dono.perguntasAntesEditar, 2);  // asked once for the cell's edit
+    EXPECT_EQ(alteradas.count(), 2);
+    // The window writes a locked cell from its code without any question.
+    EXPECT_TRUE(grade.escreverCelula(0, 0, 99));
+    EXPECT_EQ(grade.valor(0, 0).toInt(), 99);
+    EXPECT_EQ(alteradas.count(), 2);
+
+    grade.cancelarEdicao();
+    EXPECT_FALSE(grade.emEdicao());
+    EXPECT_EQ(grade.valor(0, 2).toDouble(), 100.0);
+}
+
+TEST_F(GradeTest, SelectedRowsGoToTheOwnerForDelete) {
+    grade.permitirExclusao(true);
+    grade.definirSelecao({2, 0, 2, 7});
+    EXPECT_EQ(grade.linhasSelecionadas(), QList<int>({0, 2}));
+    ASSERT_TRUE(grade.setData(grade.index(1, 2), 5.0));
+    EXPECT_FALSE(grade.excluirSelecionadas());  // not while a row is in edit
+    EXPECT_EQ(dono.linhas.size(), 3);
+    grade.cancelarEdicao();
+    EXPECT_TRUE(grade.excluirSelecionadas());
+    EXPECT_EQ(grade.rowCount(), 1);
+    EXPECT_EQ(grade.data(grade.index(0, 0)).toInt(), 2);
+    EXPECT_TRUE(grade.linhasSelecionadas().isEmpty());
+}
+
+TEST_F(GradeTest, FormattedColumnsShowTheFormatButTypedTextAsTyped) {
+    grade.definirFormato(2, [](const QVariant& v) { return QString("R$ %1").arg(v.toInt()); });
+    EXPECT_EQ(grade.data(grade.index(0, 2)).toString(), "R$ 100");
+    grade.setData(grade.index(0, 2), "12,5");
+    EXPECT_EQ(grade.data(grade.index(0, 2)).toString(), "12,5");
+}
+
+TEST_F(GradeTest, ViewFollowsTheCursorAndSurvivesRefusalAndReload) {
+    VisaoGrade visao;
+    visao.definirGrade(&grade);
+    grade.ocultarColuna(0);
+    grade.permitirInclusao(true);
+    visao.show();
+    EXPECT_TRUE(visao.isColumnHidden(0));
+
+    visao.setCurrentIndex(grade.index(1, 1));
+    EXPECT_EQ(grade.linhaAtual(), 1);
+    ASSERT_TRUE(grade.setData(grade.index(1, 2), 1.0));
+
+    dono.recusar = true;
+    visao.setCurrentIndex(grade.index(2, 2));
+    EXPECT_EQ(grade.linhaAtual(), 1);
+    EXPECT_EQ(visao.currentIndex().row(), 1);
+    EXPECT_TRUE(grade.emEdicao());
+
+    dono.recusar = false;
+    dono.dentroDoCallback = [&](GradeDesvinculada& g, const LinhaGrade&) {
+        dono.linhas.clear();
+        g.recarregar();
+        QApplication::processEvents();
+    };
+    visao.setCurrentIndex(grade.index(2, 2));
+    QApplication::processEvents();
+    EXPECT_EQ(grade.rowCount(), 1);  // only the new-row line is left
+    EXPECT_EQ(grade.linhaAtual(), 0);
+    EXPECT_EQ(visao.currentIndex().row(), 0);
+}
+
+TEST_F(GradeTest, ViewEditsValueListsThroughADropDownAndSkipsColumns) {
+    VisaoGrade visao;
+    visao.definirGrade(&grade);
+    grade.definirListaSuspensa(1, true);
+    grade.pularColuna(1);
+    visao.show();
+
+    visao.setCurrentIndex(grade.index(0, 0));
+    QTest::keyClick(&visao, Qt::Key_Right);
+    EXPECT_EQ(grade.colunaAtual(), 2);  // column 1 is passed over
+
+    visao.setCurrentIndex(grade.index(0, 1));
+    visao.edit(grade.index(0, 1));
+    auto* combo = visao.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), "ISS Próprio");
+    combo->setCurrentIndex(1);
+    visao.itemDelegate()->setModelData(combo, &grade, grade.index(0, 1));
+    EXPECT_EQ(grade.valor(0, 1).toString(), "R");
+    EXPECT_EQ(grade.data(grade.index(0, 1)).toString(), "ISS Retido");
+    EXPECT_EQ(dono.perguntasAntesEditar, 1);
+}
+
+}  // namespace

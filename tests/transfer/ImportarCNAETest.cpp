@@ -1,0 +1,202 @@
+#include "TabelasCNAE.h"
+
+#include "core/BancoDados.h"
+#include "platform/Messages.h"
+#include "platform/Win1252.h"
+#include "support/TestDatabase.h"
+#include "transfer/ImportarCNAE.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace kvo;
+
+namespace {
+
+const QString kRecusado = QStringLiteral("Não foi possível atualizar CNAE.");
+
+QString problema(const QString& descricao) {
+    return QStringLiteral("Houve um problema (") + descricao + QStringLiteral(") ao tentar atualizar a CNAE.");
+}
+
+QString texto(const QString& s, int largura) { return s.leftJustified(largura, QLatin1Char(' '), true); }
+QString numero(int n) { return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')); }
+
+QString classe(const QString& cd, const QString& ds) { return "L" + cd + texto(ds, 120); }
+QString nivel1(int cd, const QString& classe, const QString& ds) { return "L" + numero(cd) + classe + texto(ds, 255); }
+QString nivel2(int pai, int cd, const QString& ds) { return "L" + numero(pai) + numero(cd) + texto(ds, 255); }
+QString nivel3(int cd, int pai, const QString& ds) { return "L" + numero(cd) + numero(pai) + texto(ds, 255); }
+QString atividade(int cd, int pai, const QString& ds, const QString& servico, const QString& ativo, QString para) {
+    return "L" + numero(cd) + numero(pai) + texto(ds, 255) + servico + ativo + texto(para, 7);
+}
+QString cabecalho(int secao, int registros) {
+    return QStringLiteral("H%1%2").arg(secao, 2, 10, QLatin1Char('0')).arg(registros, 5, 10, QLatin1Char('0'));
+}
+
+class ImportarCNAETest : public kvo::test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        kvo::test::criarTabelasCNAE(db());
+    }
+    QString arquivo(const QStringList& linhas, const QString& nome = QStringLiteral("teste.CNAE")) {
+        const QString caminho = QDir(pasta()).filePath(nome);
+        EXPECT_TRUE(win1252::gravarLinhas(caminho, linhas));
+        return caminho;
+    }
+    QList<int> contagem() { return kvo::test::contarTabelasCNAE(db()); }
+
+    // A small tree: one class, one of each level and two activity codes.
+    QStringList arquivoBom() {
+        return {QStringLiteral("CNAE atualizacao de teste"),
+                cabecalho(1, 1), classe("F", QStringLiteral("CONSTRUÇÃO")),
+                cabecalho(2, 1), nivel1(41, "F", QStringLiteral("CONSTRUÇÃO DE EDIFÍCIOS")),
+                QStringLiteral("CNA linha que se pula"),
+                cabecalho(3, 1), nivel2(41, 412, QStringLiteral("Construção de edifícios")),
+                cabecalho(4, 2), nivel3(41204, 412, QStringLiteral("Construção de edifícios")),
+                nivel3(70107, 701, QStringLiteral("Sedes de empresas")),  // a class without codes
+                cabecalho(5, 2),
+                atividade(4120400, 41204, QStringLiteral("  Construção de \"edifícios\" d'água "), "S", "S", ""),
+                atividade(4521700, 41204, QStringLiteral("Código antigo"), "N", "N", "4120400"),
+                QStringLiteral("F00014"),
+                cabecalho(1, 1), classe("Z", QStringLiteral("DEPOIS DO FIM"))};
+    }
+};
+
+TEST_F(ImportarCNAETest, GoodFileLoadsEveryLevel) {
+    ASSERT_TRUE(ImportarCNAE(arquivo(arquivoBom())));
+    EXPECT_EQ(contagem(), (QList<int>{1, 1, 1, 2, 2}));
+    EXPECT_EQ(db().scalar("SELECT dsClasseAtividade FROM ClasseAtividade WHERE cdClasseAtividade = 'F'").toString(),
+              QStringLiteral("CONSTRUÇÃO"));
+    EXPECT_EQ(db().scalar("SELECT cdClasseAtividade FROM AtividadeNivel1 WHERE cdNivelAtiv1 = 41").toString(), "F");
+    EXPECT_EQ(db().scalar("SELECT cdNivelAtiv1 FROM AtividadeNivel2 WHERE cdNivelAtiv2 = 412").toInt(), 41);
+    EXPECT_EQ(db().scalar("SELECT cdNivelAtiv2 FROM AtividadeNivel3 WHERE cdNivelAtiv3 = 41204").toInt(), 412);
+    Recordset rs = db().query("SELECT * FROM CNAE ORDER BY cdAtividade");
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.text("dsAtividade"), QStringLiteral("Construção de edifícios dágua"));
+    EXPECT_EQ(rs.integer("cdNivelAtiv3"), 41204);
+    EXPECT_EQ(rs.text("flPrestacaoServico"), "S");
+    EXPECT_EQ(rs.text("STATIVO"), "S");
+    EXPECT_TRUE(rs.isNull("CDATIVIDADE_PARA"));
+    rs.moveNext();
+    EXPECT_EQ(rs.text("STATIVO"), "N");
+    EXPECT_EQ(rs.integer("CDATIVIDADE_PARA"), 4120400);
+}
+
+// Applying again: the upper levels are written again, an existing code only
+// changes its active flag and successor (a blank successor clears it).
+TEST_F(ImportarCNAETest, ExistingRowsKeepWhatTheFileDoesNotUpdate) {
+    ASSERT_TRUE(ImportarCNAE(arquivo(arquivoBom())));
+    const QStringList segundo{QStringLiteral("CNAE"),
+                              cabecalho(5, 2),
+                              atividade(4521700, 99999, QStringLiteral("Outro texto"), "S", "S", ""),
+                              atividade(4521700, 99999, QStringLiteral("Outro texto"), "S", "N", "1234567"),
+                              cabecalho(2, 1), nivel1(41, "X", QStringLiteral("NOVO TEXTO")),
+                              QString()};
+    ASSERT_TRUE(ImportarCNAE(arquivo(segundo, "segundo.CNAE")));
+    EXPECT_EQ(contagem(), (QList<int>{1, 1, 1, 2, 2}));
+    Recordset rs = db().query("SELECT * FROM CNAE WHERE cdAtividade = 4521700");
+    EXPECT_EQ(rs.text("dsAtividade"), QStringLiteral("Código antigo"));
+    EXPECT_EQ(rs.integer("cdNivelAtiv3"), 41204);
+    EXPECT_EQ(rs.text("flPrestacaoServico"), "N");
+    EXPECT_EQ(rs.text("STATIVO"), "N");
+    EXPECT_EQ(rs.integer("CDATIVIDADE_PARA"), 1234567);
+    rs = db().query("SELECT * FROM AtividadeNivel1");
+    EXPECT_EQ(rs.text("dsNivelAtiv1"), "NOVO TEXTO");
+    EXPECT_EQ(rs.text("cdClasseAtividade"), "X");
+}
+
+struct CasoFalha {
+    const char* nome;
+    QStringList linhas;  // empty list: no file at all
+    QStringList caixas;  // texts (or, with a leading '~', fragments) of the boxes, in order
+};
+
+class ImportarCNAEFalhaTest : public ImportarCNAETest, public ::testing::WithParamInterface<CasoFalha> {};
+
+// Every failure shows its box and leaves the tables as they were, also the
+// rows the file wrote before the line that failed.
+TEST_P(ImportarCNAEFalhaTest, ShowsItsBoxAndLeavesTheTablesUnchanged) {
+    ASSERT_TRUE(ImportarCNAE(arquivo(arquivoBom(), "antes.CNAE")));
+    const QList<int> antes = contagem();
+    const CasoFalha& caso = GetParam();
+    const QString caminho = caso.linhas.isEmpty() && QString(caso.nome) == "semArquivo"
+                                ? QDir(pasta()).filePath("nao_existe.CNAE")
+                                : arquivo(caso.linhas);
+    for (const QString& c : caso.caixas) {
+        if (c.startsWith('~'))
+            msgs.expectContains(c.mid(1));
+        else
+            msgs.expect(c);
+    }
+    EXPECT_FALSE(ImportarCNAE(caminho));
+    EXPECT_EQ(contagem(), antes);
+    EXPECT_EQ(db().scalar("SELECT dsClasseAtividade FROM ClasseAtividade").toString(), QStringLiteral("CONSTRUÇÃO"));
+    EXPECT_EQ(db().transactionDepth(), 0);
+    ASSERT_FALSE(msgs.shown().empty());
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+}
+
+const QStringList kInicioBom{QStringLiteral("CNAE"), cabecalho(1, 1), classe("Q", QStringLiteral("SAÚDE"))};
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ImportarCNAEFalhaTest,
+    ::testing::Values(
+        CasoFalha{"semArquivo", {}, {kRecusado}},
+        CasoFalha{"arquivoVazio", {QString()}, {kRecusado}},
+        CasoFalha{"primeiraLinhaErrada", {QStringLiteral("XNAE"), cabecalho(1, 0), "F00003"}, {kRecusado}},
+        CasoFalha{"primeiraLinhaMinuscula", {QStringLiteral("cnae"), cabecalho(1, 0), "F00003"}, {kRecusado}},
+        CasoFalha{"primeiraLinhaDeOito", {QStringLiteral("CNAE1234"), "F00002"}, {problema("Type mismatch")}},
+        CasoFalha{"contagemAlemDoArquivo", kInicioBom + QStringList{cabecalho(2, 3), nivel1(86, "Q", "X")},
+                  {problema("Input past end of file")}},
+        CasoFalha{"semFimDosDados", kInicioBom, {problema("Input past end of file")}},
+        CasoFalha{"contagemAcimaDe32767", kInicioBom + QStringList{"H0232768", "F00006"}, {problema("Overflow")}},
+        CasoFalha{"chaveNumericaEmBranco",
+                  kInicioBom + QStringList{cabecalho(2, 1), "L" + QString(7, ' ') + "Q" + texto("X", 255), "F00006"},
+                  {"~3075", problema(QString())}},
+        CasoFalha{"classeSemChave", kInicioBom + QStringList{cabecalho(1, 1), classe(" ", "SEM CHAVE"), "F00006"},
+                  {"~3314", problema(QString())}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The load is a savepoint inside the caller's transaction: its failure undoes
+// only the file, and its success stays pending until the caller commits.
+TEST_F(ImportarCNAETest, NestsInsideTheCallersTransaction) {
+    Transaction externa(db());
+    db().execute("INSERT INTO ClasseAtividade (cdClasseAtividade, dsClasseAtividade) VALUES ('M', 'MARCA')");
+    msgs.expect(problema("Input past end of file"));
+    EXPECT_FALSE(ImportarCNAE(arquivo(kInicioBom)));
+    EXPECT_TRUE(ImportarCNAE(arquivo(arquivoBom(), "bom.CNAE")));
+    EXPECT_EQ(db().transactionDepth(), 1);
+    externa.rollback();
+    EXPECT_EQ(contagem(), (QList<int>{0, 0, 0, 0, 0}));
+}
+
+// The update files the program ships load into an empty tree, each alone and
+// one after the other in the order the upgrade applies them.
+TEST_F(ImportarCNAETest, ShippedFilesLoad) {
+    struct Arquivo { const char* nome; int codigos; int ativos; };
+    const Arquivo arquivos[] = {{"ATUALIZACAOCNAEKVO_02_03_2007.CNAE", 1301, 1301},
+                                {"ATUALIZACAOCNAEKVO_03_01_2011.CNAE", 1327, 1318},
+                                {"ATUALIZACAOCNAEKVO_03_01_2012.CNAE", 1347, 1329},
+                                {"AtualizacaoCNAE_2_3.CNAE", 1356, 1332}};
+    const QString dados = QStringLiteral(KVO_SOURCE_DIR "/data/");
+    for (const Arquivo& a : arquivos) {
+        SCOPED_TRACE(a.nome);
+        Transaction t(db());
+        ASSERT_TRUE(ImportarCNAE(dados + a.nome));
+        EXPECT_EQ(contagem(), (QList<int>{21, 87, 285, 673, a.codigos}));
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM CNAE WHERE STATIVO = 'S'").toInt(), a.ativos);
+        // Every inactive code points at an active one.
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM CNAE C LEFT JOIN CNAE P ON P.cdAtividade = C.CDATIVIDADE_PARA "
+                              "WHERE C.STATIVO = 'N' AND (P.STATIVO IS NULL OR P.STATIVO <> 'S')")
+                      .toInt(),
+                  0);
+        t.rollback();
+    }
+    for (const Arquivo& a : arquivos) ASSERT_TRUE(ImportarCNAE(dados + a.nome)) << a.nome;
+    EXPECT_EQ(contagem(), (QList<int>{21, 87, 285, 673, 1356}));
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM CNAE WHERE STATIVO = 'S'").toInt(), 1332);
+    EXPECT_EQ(db().scalar("SELECT CDATIVIDADE_PARA FROM CNAE WHERE cdAtividade = 4721101").toInt(), 1091102);
+}
+
+}  // namespace
