@@ -127,6 +127,12 @@ void BM_TotaisObras(benchmark::State& state) {
     }
 }
 
+void BM_TotaisUmServicoObras(benchmark::State& state) {
+    Banco& b = banco();
+    const ChaveDeclaracao c = chaveObras();
+    for (auto _ : state) AtualizarTotaisServico({c, b.servicos[7]}, QStringLiteral("CC"));
+}
+
 void BM_SomaSimplesObras(benchmark::State& state) {
     banco();
     const ChaveDeclaracao c = chaveObras();
@@ -141,6 +147,7 @@ void BM_SomaSimplesObras(benchmark::State& state) {
 BENCHMARK(BM_TotaisGeral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SomaSimplesGeral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotaisObras)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotaisUmServicoObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SomaSimplesObras)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -1,4 +1,5 @@
 #include "core/BancoEntregue.h"
+#include "core/IndicesBanco.h"
 
 #include "core/AtualizacaoBanco.h"
 #include "core/BancoDados.h"
@@ -97,6 +98,7 @@ void construirBancoEntregue(Database& db, const QString& pastaDados) {
         throw std::runtime_error(QStringLiteral("upgrade steps failed: %1").arg(falhas.join(QStringLiteral(", "))).toStdString());
     }
 
+    garantirIndices();
     const QString atual = Settings::arquivoNaPasta(kArquivoCNAEAtual);
     if (QFileInfo::exists(atual) && !ImportarCNAE(atual))
         throw std::runtime_error(QStringLiteral("the CNAE file %1 was not loaded").arg(atual).toStdString());

@@ -17,6 +17,20 @@ void garantirIndices() {
                                              "(nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
                                              "nuINMBase, nuINMFilial)")
                                   .arg(tabela));
+        // The per-service totals of a construction or publicity firm read
+        // one declared service at a time.
+        if (banco().columnExists(tabela, QStringLiteral("sqServico")))
+            banco().executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_Servico ON %1 "
+                                                 "(sqServico, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                                 "aaRef, mmRef, nuINMBase, nuINMFilial)")
+                                      .arg(tabela));
+    }
+}
+
+void garantirIndicesSemFalha() noexcept {
+    try {
+        garantirIndices();
+    } catch (...) {
     }
 }
 

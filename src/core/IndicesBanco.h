@@ -5,5 +5,8 @@ namespace kvo {
 
 // Creates any that is missing; safe to run at every start.
 void garantirIndices();
+// The same after an upgrade run: a failure costs speed only, never data, so
+// it is not reported and stops nothing.
+void garantirIndicesSemFalha() noexcept;
 
 }  // namespace kvo

@@ -1,5 +1,6 @@
 #include "core/ArquivoBanco.h"
 #include "core/BancoDados.h"
+#include "core/ConsultasArmazenadas.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -92,6 +93,8 @@ TEST_F(ArquivoBancoTest, CompactionKeepsRowsAndLeavesNoWorkFile) {
     EXPECT_EQ(linhas(), 1);
     EXPECT_LT(QFileInfo(caminhoBanco()).size(), antes);
     EXPECT_FALSE(QFile::exists(QDir(pasta()).filePath("KVONEW.MDB")));
+    EXPECT_EQ(nomesConsultas().size(), 13);
+    EXPECT_TRUE(RecriarConsultas());
 }
 
 TEST_F(ArquivoBancoTest, CompactionFailingHalfWayLeavesTheDatabaseIntactAndOpen) {

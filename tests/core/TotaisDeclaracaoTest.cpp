@@ -1,11 +1,14 @@
 #include "core/BancoDados.h"
 #include "core/TotaisDeclaracao.h"
 #include "support/TestDatabase.h"
+#include "TabelasCalculo.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace kvo;
+using kvo::test::DeclaracaoTeste;
 
 namespace {
 
@@ -16,82 +19,50 @@ const char* kColunas[] = {"vlTotalFaturado",      "vlReceitaSujeitoRetencao", "v
 
 class TotaisTest : public kvo::test::DbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (!db().tableExists("Contribuinte")) {
-            QFile f(QStringLiteral(KVO_FIXTURES_DIR "/esquema_final.sql"));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            db().executeScript("DROP TABLE AtualizaDados");
-            db().executeScript(QString::fromUtf8(f.readAll()));
-            db().execute("INSERT OR IGNORE INTO TipoDocumento (cdTipoDocumento, dsTipoDocumento) VALUES (1, 'Nota Fiscal')");
-        }
-        db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
-                     "nuINMFilial, dsRazaoSocial) VALUES (12345678, 1, 95, 123456, 1, 'Teste')");
-        chave.contribuinte = {12345678, 1, 95, 123456, 1};
-        chave.competencia = {2024, 3};
+    // A new declaration of the type for March 2024 (the earlier one is removed).
+    DeclaracaoTeste& declaracao(const QString& tipo, int mes = 3) {
+        for (const char* t : {"NotaFiscalEmitida", "CupomEmitido", "MovimentoEconomico", "NotaFiscalRecebida",
+                              "ProfissionaisHabilitados"})
+            db().execute(QStringLiteral("DELETE FROM %1 WHERE mmRef = ?").arg(t), {mes});
+        db().execute("DELETE FROM Declaracao WHERE mmRef = ?", {mes});
+        atual = std::make_unique<DeclaracaoTeste>(db(), 2024, mes, tipo);
+        return *atual;
     }
-
-    void declaracao(const QString& tipo, const QVariantMap& extra = {}) {
-        inserir("Declaracao", QVariantMap{{"stTipoServicoPrestado", tipo}}, extra);
+    ChaveDeclaracao chave() const {
+        return {{atual->base, atual->filial, atual->digito, atual->inmBase, atual->inmFilial}, {atual->aa, atual->mm}};
     }
-    // Inserts a row of the declaration with the given columns.
-    void inserir(const QString& tabela, QVariantMap colunas, const QVariantMap& extra = {}) {
-        for (auto it = extra.begin(); it != extra.end(); ++it) colunas.insert(it.key(), it.value());
-        QStringList nomes{"aaRef", "mmRef", "nuCNPJCPFBase", "nuCNPJCPFFilial", "nuCNPJCPFDigito", "nuINMBase",
-                          "nuINMFilial"};
-        Params valores = chave.valores();
-        for (auto it = colunas.begin(); it != colunas.end(); ++it) {
-            nomes << it.key();
-            valores << it.value();
-        }
-        QStringList marcas;
-        for (int i = 0; i < nomes.size(); ++i) marcas << "?";
-        db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(','), marcas.join(',')),
-                     valores);
-    }
-    void nota(const QString& situacao, double valor, double iss) {
-        inserir("NotaFiscalEmitida", {{"stSituacaoNotaFiscal", situacao},
-                                      {"vlServicoNFiscalEmit", valor},
-                                      {"vlISSNFiscalEmit", iss},
-                                      {"dtEmissaoNFiscalEmit", QDate(2024, 3, 10)},
-                                      {"cdSerieNFiscalEmit", "A"},
-                                      {"cdTipoDocumento", 1}});
-    }
-    void cupom(double base, double aliquota, const QVariant& estimativa, const QVariant& educacao = "N") {
-        inserir("CupomEmitido", {{"vlBaseCalculoISSCupom", base},
-                                 {"pcAliquotaISS", aliquota},
-                                 {"flEstimativaCupomFiscal", estimativa},
-                                 {"flServicoEducacao", educacao},
-                                 {"dtReducaoZ", QDate(2024, 3, 10)},
-                                 {"nuContadorZ", 1},
-                                 {"nuMaquina", 1}});
+    QVariant bruto(const char* coluna) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM Declaracao WHERE ").arg(coluna) + ChaveDeclaracao::filtro(),
+                           chave().valores());
     }
     double total(const char* coluna) {
-        const QVariant v = db().scalar(QStringLiteral("SELECT %1 FROM Declaracao WHERE ").arg(coluna) +
-                                           ChaveDeclaracao::filtro(),
-                                       chave.valores());
+        const QVariant v = bruto(coluna);
         EXPECT_FALSE(v.isNull()) << coluna;
         return v.toDouble();
     }
-
-    ChaveDeclaracao chave;
+    double servico(qint64 sq, const char* coluna) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM DeclaracaoServicoPrestado WHERE ").arg(coluna) +
+                               ChaveServicoDeclarado::filtro(),
+                           ChaveServicoDeclarado{chave(), sq}.valores())
+            .toDouble();
+    }
+    std::unique_ptr<DeclaracaoTeste> atual;
 };
 
 TEST_F(TotaisTest, DeclarationWithoutDocumentsGetsTwelveZeros) {
     for (const char* tipo : {"SG", "CC", "PP", "AD", "ED", "NP"}) {
-        db().execute("DELETE FROM Declaracao");
         declaracao(tipo);
-        AtualizarTotaisDeclaracao(chave, tipo);
+        AtualizarTotaisDeclaracao(chave(), tipo);
         for (const char* c : kColunas) EXPECT_DOUBLE_EQ(total(c), 0.0) << tipo << " " << c;
     }
 }
 
 TEST_F(TotaisTest, GeneralServicesWorkedExample) {
-    declaracao("SG");
-    nota("P", 1000.00, 50.00);
-    nota("D", 200.00, 10.00);
-    cupom(200.00, 5, "N");
-    AtualizarTotaisDeclaracao(chave, "SG");
+    DeclaracaoTeste& d = declaracao("SG");
+    d.nota("P", 1000.00, 50.00, 5);
+    d.nota("D", 200.00, 10.00, 5);
+    d.cupom(200.00, 5, "N");
+    AtualizarTotaisDeclaracao(chave(), "SG");
     EXPECT_DOUBLE_EQ(total("vlTotalFaturado"), 1200.00);
     EXPECT_DOUBLE_EQ(total("vlBaseCalculoISSTotal"), 1200.00);
     EXPECT_DOUBLE_EQ(total("vlBaseCalculoProprio"), 1000.00);
@@ -111,14 +82,12 @@ TEST_F(TotaisTest, SituationsCountWhereTheirTypeSays) {
         {"SG", "E", 0, 0, 0, 0},       {"SG", "M", 0, 0, 0, 0},     {"SG", "T", 0, 0, 0, 0},
         {"SG", "A", 0, 0, 0, 0},       {"SG", "D", 0, 0, -100, 5},  {"AD", "U", 100, 100, 100, 0},
         {"ED", "U", 100, 100, 100, 0}, {"AD", "F", 0, 0, 0, 0},     {"ED", "I", 100, 0, 0, 0},
-        {"AD", "D", 0, 0, -100, 5},    {"NP", "P", 0, 0, 0, 0},
+        {"AD", "D", 0, 0, -100, 5},    {"NP", "P", 0, 0, 0, 0},     {"CC", "F", 100, 0, 0, 0},
+        {"CC", "U", 100, 0, 0, 0},     {"PP", "C", 0, 0, 0, 0},     {"PP", "I", 100, 0, 0, 0},
     };
     for (const auto& c : casos) {
-        db().execute("DELETE FROM NotaFiscalEmitida");
-        db().execute("DELETE FROM Declaracao");
-        declaracao(c.tipo);
-        nota(c.situacao, 100, 5);
-        AtualizarTotaisDeclaracao(chave, c.tipo);
+        declaracao(c.tipo).nota(c.situacao, 100, 5, 5);
+        AtualizarTotaisDeclaracao(chave(), c.tipo);
         const std::string id = std::string(c.tipo) + "/" + c.situacao;
         EXPECT_DOUBLE_EQ(total("vlTotalFaturado"), c.faturado) << id;
         EXPECT_DOUBLE_EQ(total("vlBaseCalculoISSTotal"), c.baseTotal) << id;
@@ -127,22 +96,19 @@ TEST_F(TotaisTest, SituationsCountWhereTheirTypeSays) {
     }
 }
 
-// Coupons by flag: an estimate coupon (or a Null estimate flag) counts in the
-// invoiced total only; education coupons (or a Null education flag) count
-// nowhere for "AD"/"ED".
+// An estimate coupon (or a Null estimate flag) counts in the invoiced total
+// only; education coupons (or a Null education flag) count nowhere for
+// "AD"/"ED".
 TEST_F(TotaisTest, CouponFlagsDecideWhereTheyCount) {
     struct Caso { const char* tipo; QVariant estimativa, educacao; double faturado, baseProprio, issProprio; };
     const Caso casos[] = {
-        {"SG", "N", "N", 200, 200, 10}, {"SG", "S", "N", 200, 0, 0}, {"SG", QVariant(), "N", 200, 0, 0},
-        {"SG", "N", "S", 200, 200, 10}, {"ED", "N", "N", 200, 200, 10}, {"ED", "N", "S", 0, 0, 0},
+        {"SG", "N", "N", 200, 200, 10},  {"SG", "S", "N", 200, 0, 0}, {"SG", QVariant(), "N", 200, 0, 0},
+        {"SG", "N", "S", 200, 200, 10},  {"ED", "N", "N", 200, 200, 10}, {"ED", "N", "S", 0, 0, 0},
         {"ED", "N", QVariant(), 0, 0, 0}, {"AD", "S", "N", 200, 0, 0},
     };
     for (const auto& c : casos) {
-        db().execute("DELETE FROM CupomEmitido");
-        db().execute("DELETE FROM Declaracao");
-        declaracao(c.tipo);
-        cupom(200, 5, c.estimativa, c.educacao);
-        AtualizarTotaisDeclaracao(chave, c.tipo);
+        declaracao(c.tipo).cupom(200, 5, c.estimativa, {}, c.educacao);
+        AtualizarTotaisDeclaracao(chave(), c.tipo);
         const std::string id = std::string(c.tipo) + "/" + c.estimativa.toString().toStdString() + "/" +
                                c.educacao.toString().toStdString();
         EXPECT_DOUBLE_EQ(total("vlTotalFaturado"), c.faturado) << id;
@@ -152,48 +118,36 @@ TEST_F(TotaisTest, CouponFlagsDecideWhereTheyCount) {
 }
 
 TEST_F(TotaisTest, MovementByTypeAndEstimate) {
-    declaracao("SG");
-    inserir("MovimentoEconomico", {{"sqMovimentoEconomico", 1},
-                                   {"vlReceitaTributavel", 1000},
-                                   {"vlReceitaSujeitoRetencao", 300},
-                                   {"pcAliquotaISS", 2},
-                                   {"flEstimativaMovEconomico", "S"},
-                                   {"vlMesAtual", 1300}});
-    AtualizarTotaisDeclaracao(chave, "SG");
     // By estimate: the taxable revenue counts in neither base nor own ISS;
     // the withheld revenue still counts.
+    declaracao("SG").movimento(1300, 1000, 300, 2, {}, "S");
+    AtualizarTotaisDeclaracao(chave(), "SG");
     EXPECT_DOUBLE_EQ(total("vlTotalFaturado"), 1300);
     EXPECT_DOUBLE_EQ(total("vlBaseCalculoISSTotal"), 300);
     EXPECT_DOUBLE_EQ(total("vlISSProprioDeclarado"), 0);
     EXPECT_DOUBLE_EQ(total("vlISSRetidoTerceiro"), 6);
 
-    db().execute("UPDATE Declaracao SET stTipoServicoPrestado = 'ED'");
     db().execute("UPDATE MovimentoEconomico SET vlReceitaAntecipada = 50, vlAtrasado = NULL");
-    AtualizarTotaisDeclaracao(chave, "ED");
-    EXPECT_DOUBLE_EQ(total("vlTotalFaturado"), 1350);       // month + advance + overdue (Null as 0)
-    EXPECT_DOUBLE_EQ(total("vlBaseCalculoISSTotal"), 1300); // taxable + withheld
+    AtualizarTotaisDeclaracao(chave(), "ED");
+    EXPECT_DOUBLE_EQ(total("vlTotalFaturado"), 1350);        // month + advance + overdue (Null as 0)
+    EXPECT_DOUBLE_EQ(total("vlBaseCalculoISSTotal"), 1300);  // taxable + withheld
     EXPECT_DOUBLE_EQ(total("vlISSProprioDeclarado"), 20);
 
-    AtualizarTotaisDeclaracao(chave, "AD");
+    AtualizarTotaisDeclaracao(chave(), "AD");
     EXPECT_DOUBLE_EQ(total("vlTotalFaturado"), 1300);
     EXPECT_DOUBLE_EQ(total("vlBaseCalculoISSTotal"), 1300);
 }
 
-TEST_F(TotaisTest, ServicesTakenAndUniProfessional) {
-    declaracao("SU", {{"vlTotalFaturado", 5000.0}, {"vlReceitaSujeitoRetencao", QVariant()}});
-    inserir("NotaFiscalRecebida", {{"vlServicoNFiscalRec", 400},
-                                   {"vlISSRetidoNFiscalRec", 20},
-                                   {"flISSRetidoNFiscalRec", "S"},
-                                   {"dtEmissaoNFiscalRec", QDate(2024, 3, 1)},
-                                   {"cdTipoDocumento", 1}});
-    inserir("NotaFiscalRecebida", {{"vlServicoNFiscalRec", 100},
-                                   {"vlISSRetidoNFiscalRec", 0},
-                                   {"flISSRetidoNFiscalRec", "N"},
-                                   {"dtEmissaoNFiscalRec", QDate(2024, 3, 2)},
-                                   {"cdTipoDocumento", 1}});
-    inserir("ProfissionaisHabilitados", {{"nuProfissionaisHabilitados", 3}, {"vlISS", 270}});
+TEST_F(TotaisTest, ServicesTakenUniProfessionalAndNotAProvider) {
+    DeclaracaoTeste& d = declaracao("SU");
+    db().execute("UPDATE Declaracao SET vlTotalFaturado = 5000, vlReceitaSujeitoRetencao = NULL");
+    d.recebida(400, "S", 20, 5);
+    d.recebida(100, "N", 0, 0);
+    db().execute("INSERT INTO ProfissionaisHabilitados (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
+                 "nuINMBase, nuINMFilial, nuProfissionaisHabilitados, vlISS) VALUES (?, ?, ?, ?, ?, ?, ?, 3, 270)",
+                 {d.base, d.filial, d.digito, d.aa, d.mm, d.inmBase, d.inmFilial});
     for (int vez = 0; vez < 2; ++vez) {
-        AtualizarTotaisDeclaracao(chave, "SU");
+        AtualizarTotaisDeclaracao(chave(), "SU");
         EXPECT_DOUBLE_EQ(total("vlTotalFaturado"), 5000);
         EXPECT_DOUBLE_EQ(total("vlReceitaSujeitoRetencao"), 0);
         EXPECT_DOUBLE_EQ(total("vlISSProprioDeclarado"), 270);
@@ -202,24 +156,130 @@ TEST_F(TotaisTest, ServicesTakenAndUniProfessional) {
         EXPECT_DOUBLE_EQ(total("vlISSRetidoDeclarado"), 20);
         EXPECT_DOUBLE_EQ(total("vlTotalNotaRecebida"), 500);
     }
-    AtualizarTotaisDeclaracao(chave, "NP");
+    AtualizarTotaisDeclaracao(chave(), "NP");
     EXPECT_DOUBLE_EQ(total("vlTotalFaturado"), 0);
+    EXPECT_DOUBLE_EQ(total("vlISSProprioDeclarado"), 0);
     EXPECT_DOUBLE_EQ(total("vlTotalNotaRecebida"), 500);
     EXPECT_DOUBLE_EQ(total("vlISSRetidoDeclarado"), 20);
 }
 
-TEST_F(TotaisTest, UnknownTypeWritesNothingAndFailuresLeaveTheRow) {
-    declaracao("XX");
-    nota("P", 100, 5);
-    AtualizarTotaisDeclaracao(chave, "XX");
-    AtualizarTotaisDeclaracao(chave, "");
-    EXPECT_TRUE(db().scalar("SELECT vlTotalFaturado FROM Declaracao").isNull());
+TEST_F(TotaisTest, ConstructionInvoicedSumsAreRoundedApart) {
+    for (const char* tipo : {"CC", "PP"}) {
+        DeclaracaoTeste& d = declaracao(tipo);
+        d.nota("P", 10.126, 0, 0);
+        d.movimento(5.006, 5.006, 0, 0);
+        AtualizarTotaisDeclaracao(chave(), tipo);
+        EXPECT_DOUBLE_EQ(total("vlTotalFaturado"), 15.14) << tipo;  // 10.13 + 0.00 + 5.01
+    }
+}
 
-    AtualizarTotaisDeclaracao(chave, "SG");
+// A withheld subcontract of a service of kind "CO" is left out of what the
+// construction firm withheld; a publicity firm counts every one.
+TEST_F(TotaisTest, WithheldSubcontractsByKind) {
+    for (const char* tipo : {"CC", "PP"}) {
+        DeclaracaoTeste& d = declaracao(tipo);
+        const qint64 obra = DeclaracaoTeste::servico(db(), "CO", QVariant());
+        const qint64 outra = DeclaracaoTeste::servico(db(), "CS", 5.0);
+        d.declarar(obra, QVariant());
+        d.declarar(outra, 5.0, 0.0);
+        d.subEmpreitada(obra, 300, "S", 15, 5);
+        d.subEmpreitada(outra, 200, "S", 10, 5);
+        d.recebida(100, "S", 5, 5);
+        AtualizarTotaisDeclaracao(chave(), tipo);
+        const bool construcao = QLatin1String(tipo) == QLatin1String("CC");
+        EXPECT_DOUBLE_EQ(total("vlBaseCalculoRetido"), construcao ? 300 : 600) << tipo;
+        EXPECT_DOUBLE_EQ(total("vlISSRetidoDeclarado"), construcao ? 15 : 30) << tipo;
+        EXPECT_DOUBLE_EQ(total("vlTotalNotaRecebida"), 600) << tipo;
+        db().execute("DELETE FROM NotaServicoSubEmpreitado");
+        db().execute("DELETE FROM DeclaracaoServicoPrestado");
+    }
+}
+
+// The two-month construction balance: the negative base of January is kept
+// as the service's balance and deducted from February's base.
+TEST_F(TotaisTest, ConstructionBalanceMovesToTheNextMonth) {
+    const qint64 sq = DeclaracaoTeste::servico(db(), "CS", 5.0);
+    DeclaracaoTeste& jan = declaracao("CC", 1);
+    jan.declarar(sq, 5.0, 300.0);
+    jan.nota("P", 1000.0, 50.0, 5.0, sq);
+    jan.material(sq, 1500.0);
+    AtualizarTotaisDeclaracao(chave(), "CC");
+    AtualizarTotaisServico({chave(), sq}, "CC");
+    EXPECT_DOUBLE_EQ(servico(sq, "vlBaseISSServico"), -800.0);
+    EXPECT_DOUBLE_EQ(servico(sq, "vlSaldoDeducao"), -800.0);
+    EXPECT_DOUBLE_EQ(servico(sq, "vlISSProprioDevido"), -40.0);
+    EXPECT_DOUBLE_EQ(servico(sq, "vlMaterial"), 1500.0);
+    EXPECT_DOUBLE_EQ(total("vlBaseCalculoISSTotal"), 0.0);
+    EXPECT_DOUBLE_EQ(total("vlISSProprioDeclarado"), 0.0);
+    EXPECT_DOUBLE_EQ(total("vlMaterialTotal"), 1500.0);
+
+    DeclaracaoTeste& fev = declaracao("CC", 2);
+    fev.declarar(sq, 5.0, 0.0);
+    fev.nota("P", 2000.0, 100.0, 5.0, sq);
+    fev.subEmpreitada(sq, 500.0, "S", 25.0, 5.0);
+    AtualizarTotaisDeclaracao(chave(), "CC");
+    AtualizarTotaisServico({chave(), sq}, "CC");
+    EXPECT_DOUBLE_EQ(servico(sq, "vlBaseISSServico"), 700.0);
+    EXPECT_DOUBLE_EQ(servico(sq, "vlSaldoDeducao"), 0.0);
+    EXPECT_DOUBLE_EQ(total("vlBaseCalculoISSTotal"), 700.0);
+    EXPECT_DOUBLE_EQ(total("vlISSTotal"), 35.0);
+    EXPECT_DOUBLE_EQ(total("vlSubEmpProdTotal"), 500.0);
+
+    // A publicity service never carries a balance.
+    AtualizarTotaisServico({chave(), sq}, "PP");
+    EXPECT_DOUBLE_EQ(servico(sq, "vlSaldoDeducao"), 0.0);
+}
+
+// All documents of a service deleted, no balance: the service no longer
+// keeps the totals (and the balance) it had.
+TEST_F(TotaisTest, ServiceWithoutRowLosesItsStaleTotals) {
+    const qint64 sq = DeclaracaoTeste::servico(db(), "CS", 5.0);
+    DeclaracaoTeste& d = declaracao("CC", 1);
+    d.declarar(sq, 5.0, 0.0);
+    d.nota("P", 100.0, 5.0, 5.0, sq);
+    d.material(sq, 400.0);
+    AtualizarTotaisServico({chave(), sq}, "CC");
+    ASSERT_DOUBLE_EQ(servico(sq, "vlSaldoDeducao"), -300.0);
+    db().execute("DELETE FROM NotaFiscalEmitida");
+    db().execute("DELETE FROM NotaFiscalMaterial");
+    AtualizarTotaisServico({chave(), sq}, "CC");
+    for (const char* c : {"vlServicoTributavel", "vlBaseISSServico", "vlISSServicoPrestado", "vlISSRetidoTerceiro",
+                          "vlISSProprioDevido", "vlMaterial", "vlSubEmpProd", "vlSaldoDeducao"})
+        EXPECT_DOUBLE_EQ(servico(sq, c), 0.0) << c;
+
+    // Any other type reads and writes nothing.
+    db().execute("UPDATE DeclaracaoServicoPrestado SET vlSaldoDeducao = -1");
+    AtualizarTotaisServico({chave(), sq}, "SG");
+    EXPECT_DOUBLE_EQ(servico(sq, "vlSaldoDeducao"), -1.0);
+}
+
+TEST_F(TotaisTest, UnknownTypeWritesNothingAndFailuresLeaveTheRow) {
+    declaracao("XX").nota("P", 100, 5, 5);
+    AtualizarTotaisDeclaracao(chave(), "XX");
+    AtualizarTotaisDeclaracao(chave(), "");
+    EXPECT_TRUE(bruto("vlTotalFaturado").isNull());
+
+    AtualizarTotaisDeclaracao(chave(), "SG");
     db().failNextMatching("FROM NotaFiscalRecebida", 3078);
     db().execute("UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = 999");
-    EXPECT_THROW(AtualizarTotaisDeclaracao(chave, "SG"), DbError);
+    EXPECT_THROW(AtualizarTotaisDeclaracao(chave(), "SG"), DbError);
     EXPECT_DOUBLE_EQ(total("vlTotalFaturado"), 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The totals read every document table by declaration: the shipped database
+// carries an index for each.
+TEST_F(TotaisTest, DocumentTablesAreIndexedByDeclaration) {
+    for (const char* t : {"NotaFiscalEmitida", "NotaFiscalRecebida", "CupomEmitido", "NotaServicoSubEmpreitado",
+                          "NotaFiscalMaterial"})
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                              {QStringLiteral("IX_%1_Declaracao").arg(t)})
+                      .toInt(),
+                  1)
+            << t;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/ConexaoBanco.h"
 #include "core/ErrosBanco.h"
 #include "core/FonteCodigoBarras.h"
+#include "core/IndicesBanco.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
 
@@ -25,7 +26,11 @@ mdiKvoContribuinte* IniciarSistema() {
 
     executarProtegido([&janela] {
         if (!CriarTabelaAtualizaDados()) return;
-        if (AtualizarBancoDados() == ResultadoAtualizacao::EncerrarPrograma && janela) janela->close();
+        if (AtualizarBancoDados() == ResultadoAtualizacao::EncerrarPrograma && janela) {
+            janela->close();
+            return;
+        }
+        garantirIndicesSemFalha();
     });
     return janela.data();
 }

@@ -3,6 +3,7 @@
 #include "core/Ajuda.h"
 #include "core/ArquivoBanco.h"
 #include "core/AtualizacaoBanco.h"
+#include "core/IndicesBanco.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
 #include "platform/WaitCursor.h"
@@ -216,9 +217,13 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
     case ResultadoRestauracao::Sucesso:
         msgBox(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso."), Icone::Informacao);
         // A backup taken by an older version is brought up to date at once.
-        if (CriarTabelaAtualizaDados() && AtualizarBancoDados() == ResultadoAtualizacao::EncerrarPrograma) {
-            reject();
-            QTimer::singleShot(0, qApp, [] { QApplication::closeAllWindows(); });
+        if (CriarTabelaAtualizaDados()) {
+            if (AtualizarBancoDados() == ResultadoAtualizacao::EncerrarPrograma) {
+                reject();
+                QTimer::singleShot(0, qApp, [] { QApplication::closeAllWindows(); });
+                return;
+            }
+            garantirIndicesSemFalha();
         }
         break;
     case ResultadoRestauracao::ArquivoInvalido:
