@@ -19,7 +19,6 @@ class AtividadesAliquotasTest : public test::DbTest {
 protected:
     void SetUp() override {
         test::DbTest::SetUp();
-        test::criarTabelasDeclaracao(db());
         test::inserirDeclaracao(db(), chave);
         test::inserirDeclaracao(db(), outra);
         const char* cnae = "INSERT OR REPLACE INTO CNAE (cdAtividade, dsAtividade, STATIVO, CDATIVIDADE_PARA) "

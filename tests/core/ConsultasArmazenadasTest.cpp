@@ -15,7 +15,6 @@ class ConsultasTest : public kvo::test::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        kvo::test::criarTabelasCalculo(db());
     }
     static Recordset abrir(const QString& nome, const NamedParams& p) { return abrirConsulta(nome, p); }
 };

@@ -18,11 +18,7 @@ class DatasBanco : public test::DbTest {
 protected:
     void SetUp() override {
         test::DbTest::SetUp();
-        db().execute(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS Feriado (dtFeriado DATE NOT NULL, dsFeriado VARCHAR(100) COLLATE NOCASE_PT)"));
         db().execute(QStringLiteral("DELETE FROM Feriado"));
-        db().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ServicoPrestado ("
-                                    "sqServico INTEGER PRIMARY KEY AUTOINCREMENT, tsCriacao DATETIME)"));
     }
     void TearDown() override {
         Servicos::definirRelogio(nullptr);

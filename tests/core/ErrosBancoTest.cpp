@@ -18,8 +18,6 @@ class ErrosBancoTest : public test::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        db().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ErroAplicacao (cdErro INT NOT NULL PRIMARY KEY, "
-                                    "dsErro VARCHAR(255) COLLATE NOCASE_PT)"));
         db().execute(QStringLiteral("INSERT OR REPLACE INTO ErroAplicacao (cdErro, dsErro) VALUES (?, ?)"),
                      {3022, QStringLiteral("Registro já existente.")});
         db().execute(QStringLiteral("INSERT OR REPLACE INTO ErroAplicacao (cdErro, dsErro) VALUES (?, ?)"),

@@ -6,75 +6,8 @@ namespace kvo::test {
 
 namespace {
 
-const char* const kTabelas = R"(
-CREATE TABLE IF NOT EXISTS Contribuinte (
-  nuCNPJCPFBase INTEGER NOT NULL, nuCNPJCPFFilial INTEGER NOT NULL, nuCNPJCPFDigito INTEGER NOT NULL,
-  dsRazaoSocial VARCHAR(100) COLLATE NOCASE_PT, nuINMBase INTEGER NOT NULL, nuINMFilial INTEGER NOT NULL,
-  stTipoServicoPrestado VARCHAR(2) COLLATE NOCASE_PT,
-  PRIMARY KEY (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial));
-CREATE TABLE IF NOT EXISTS Declaracao (
-  nuCNPJCPFBase INTEGER NOT NULL, nuCNPJCPFFilial INTEGER NOT NULL, nuCNPJCPFDigito INTEGER NOT NULL,
-  aaRef INTEGER NOT NULL, mmRef INTEGER NOT NULL, nuINMBase INTEGER NOT NULL, nuINMFilial INTEGER NOT NULL,
-  stTipoServicoPrestado VARCHAR(2) COLLATE NOCASE_PT,
-  PRIMARY KEY (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, nuINMBase, nuINMFilial));
-CREATE TABLE IF NOT EXISTS TipoDocumento (
-  cdTipoDocumento INTEGER NOT NULL PRIMARY KEY, dsTipoDocumento VARCHAR(50) COLLATE NOCASE_PT);
-CREATE TABLE IF NOT EXISTS ServicoPrestado (
-  sqServico INTEGER PRIMARY KEY, stTipoServico VARCHAR(2) COLLATE NOCASE_PT,
-  stTipoDeducaoMaterial VARCHAR(1) COLLATE NOCASE_PT, dsServico VARCHAR(100) COLLATE NOCASE_PT,
-  dtInicio TEXT, dtFinal TEXT, pcAliquotaISS DOUBLE, tsCriacao TEXT);
-CREATE TABLE IF NOT EXISTS DeclaracaoServicoPrestado (
-  sqServico INTEGER NOT NULL, nuCNPJCPFBase INTEGER NOT NULL, nuCNPJCPFFilial INTEGER NOT NULL,
-  nuCNPJCPFDigito INTEGER NOT NULL, aaRef INTEGER NOT NULL, mmRef INTEGER NOT NULL, pcAliquotaISS DOUBLE,
-  vlServicoTributavel DOUBLE, vlBaseISSServico DOUBLE, vlISSServicoPrestado DOUBLE, vlISSRetidoTerceiro DOUBLE,
-  vlISSProprioDevido DOUBLE, vlMaterial DOUBLE, vlSubEmpProd DOUBLE, vlSaldoDeducaoInicial DOUBLE,
-  vlSaldoDeducao DOUBLE, nuINMBase INTEGER NOT NULL, nuINMFilial INTEGER NOT NULL,
-  PRIMARY KEY (sqServico, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, nuINMBase, nuINMFilial));
-CREATE TABLE IF NOT EXISTS NotaFiscalEmitida (
-  sqNotaFiscalEmit INTEGER PRIMARY KEY, dtEmissaoNFiscalEmit TEXT, cdSerieNFiscalEmit VARCHAR(5) COLLATE NOCASE_PT,
-  nuNotaFiscalEmit DOUBLE, cdTipoDocumento INTEGER, stSituacaoNotaFiscal VARCHAR(1) COLLATE NOCASE_PT,
-  vlServicoNFiscalEmit DOUBLE, pcAliquotaISS DOUBLE, vlISSNFiscalEmit DOUBLE, sqServico INTEGER,
-  aaRef INTEGER, mmRef INTEGER, nuCNPJCPFBase INTEGER, nuCNPJCPFFilial INTEGER, nuCNPJCPFDigito INTEGER,
-  nuINMBase INTEGER, nuINMFilial INTEGER);
-CREATE TABLE IF NOT EXISTS NotaFiscalRecebida (
-  sqNotaFiscalRec INTEGER PRIMARY KEY, aaRef INTEGER, mmRef INTEGER, dtEmissaoNFiscalRec TEXT,
-  nuNotaFiscalRec DOUBLE, cdTipoDocumento INTEGER, vlServicoNFiscalRec DOUBLE,
-  flISSRetidoNFiscalRec VARCHAR(1) COLLATE NOCASE_PT, pcAliquotaISS DOUBLE, vlISSRetidoNFiscalRec DOUBLE,
-  nuCNPJCPFBase INTEGER, nuCNPJCPFFilial INTEGER, nuCNPJCPFDigito INTEGER, nuINMBase INTEGER, nuINMFilial INTEGER);
-CREATE TABLE IF NOT EXISTS CupomEmitido (
-  sqCupomEmitido INTEGER PRIMARY KEY, dtReducaoZ TEXT, nuContadorZ DOUBLE NOT NULL, nuMaquina DOUBLE NOT NULL,
-  vlBaseCalculoISSCupom DOUBLE, pcAliquotaISS DOUBLE, sqServico INTEGER, aaRef INTEGER, mmRef INTEGER,
-  flEstimativaCupomFiscal VARCHAR(1) COLLATE NOCASE_PT, flServicoEducacao VARCHAR(1) COLLATE NOCASE_PT,
-  nuCNPJCPFBase INTEGER, nuCNPJCPFFilial INTEGER, nuCNPJCPFDigito INTEGER, nuINMBase INTEGER, nuINMFilial INTEGER);
-CREATE TABLE IF NOT EXISTS MovimentoEconomico (
-  vlMesAtual DOUBLE, vlReceitaTributavel DOUBLE, pcAliquotaISS DOUBLE, sqServico INTEGER,
-  aaRef INTEGER NOT NULL, mmRef INTEGER NOT NULL, vlReceitaSujeitoRetencao DOUBLE,
-  sqMovimentoEconomico INTEGER NOT NULL, flEstimativaMovEconomico VARCHAR(1) COLLATE NOCASE_PT,
-  nuCNPJCPFBase INTEGER NOT NULL, nuCNPJCPFFilial INTEGER NOT NULL, nuCNPJCPFDigito INTEGER NOT NULL,
-  nuINMBase INTEGER NOT NULL, nuINMFilial INTEGER NOT NULL,
-  PRIMARY KEY (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, nuINMBase, nuINMFilial,
-               sqMovimentoEconomico));
-CREATE TABLE IF NOT EXISTS NotaServicoSubEmpreitado (
-  sqNotaFiscalSubEmp INTEGER PRIMARY KEY, sqServico INTEGER, aaRef INTEGER, mmRef INTEGER, dtEmissaoNFSubEmp TEXT,
-  nuNotaFiscalSubEmp DOUBLE, cdTipoDocumento INTEGER, vlServicoSubEmp DOUBLE,
-  flISSRetidoNFSubEmp VARCHAR(1) COLLATE NOCASE_PT, vlISSRetidoSubEmp DOUBLE,
-  flMunicipioPrestador VARCHAR(3) COLLATE NOCASE_PT, pcAliquotaISS DOUBLE, vlServicoAplicado DOUBLE,
-  nuCNPJCPFBase INTEGER, nuCNPJCPFFilial INTEGER, nuCNPJCPFDigito INTEGER, nuINMBase INTEGER, nuINMFilial INTEGER);
-CREATE TABLE IF NOT EXISTS NotaFiscalMaterial (
-  sqNotaFiscalMaterial INTEGER PRIMARY KEY, sqServico INTEGER, dtEmissaoNFiscalMaterial TEXT,
-  nuNotaFiscalMaterial DOUBLE, cdSerieNFiscalMaterial VARCHAR(5) COLLATE NOCASE_PT, vlMaterial DOUBLE,
-  aaRef INTEGER, mmRef INTEGER, vlMaterialAplicado DOUBLE,
-  nuCNPJCPFBase INTEGER, nuCNPJCPFFilial INTEGER, nuCNPJCPFDigito INTEGER, nuINMBase INTEGER, nuINMFilial INTEGER);
-)";
-
 }  // namespace
 
-void criarTabelasCalculo(Database& db) {
-    db.executeScript(QString::fromLatin1(kTabelas));
-    // Code row the documents name; kept when the schema ships it.
-    db.execute(QStringLiteral("INSERT OR IGNORE INTO TipoDocumento (cdTipoDocumento, dsTipoDocumento) VALUES (1, ?)"),
-               Params{QStringLiteral("Nota Fiscal")});
-}
 
 DeclaracaoTeste::DeclaracaoTeste(Database& d, int ano, int mes, const QString& tipo) : db(d), aa(ano), mm(mes) {
     QVariantMap contribuinte{{"nuCNPJCPFBase", base}, {"nuCNPJCPFFilial", filial}, {"nuCNPJCPFDigito", digito},

@@ -1,14 +1,10 @@
 #pragma once
-// The tables the calculation queries read, in the shape the schema gives
-// them; each statement is a no-op once the schema is in the model database.
 // The fixture helpers write a declaration and its documents with the columns
 // the queries read, plus the ones the schema requires.
 
 #include "platform/Database.h"
 
 namespace kvo::test {
-
-void criarTabelasCalculo(Database& db);
 
 // One declaration key; the taxpayer and declaration rows are written on
 // creation (and reused when they exist).

@@ -345,8 +345,6 @@ TEST_F(MainWindowTest, ConfigurarImpressoraAbreODialogoDaImpressora) {
 }
 
 TEST_F(MainWindowTest, FalhaNumTratadorEhRelatadaNaCaixaDeErros) {
-    db().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ErroAplicacao (cdErro INT NOT NULL PRIMARY KEY, "
-                                "dsErro VARCHAR(255) COLLATE NOCASE_PT)"));
     instalarRelatorErrosBanco();
     // A number the shipped table has no text for.
     db().execute(QStringLiteral("DELETE FROM ErroAplicacao WHERE cdErro = 2500"));

@@ -106,8 +106,6 @@ TEST_F(SplashTest, SemArquivoDoBancoOProgramaTerminaSemAJanelaPrincipal) {
 TEST_F(SplashTest, OInicioInstalaACaixaDeErrosDoBanco) {
     splash->iniciar();
     ASSERT_NE(mdiKvoContribuinte::instancia(), nullptr);
-    db().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ErroAplicacao (cdErro INT NOT NULL PRIMARY KEY, "
-                                "dsErro VARCHAR(255) COLLATE NOCASE_PT)"));
     msgs.expectContains(QStringLiteral("Ocorreram os seguintes erros: \r3260: "));
     executarProtegido([] { throw DbError(erro::Bloqueado, QStringLiteral("locked")); });
 }

@@ -37,7 +37,7 @@ class ImportarCNAETest : public kvo::test::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        kvo::test::criarTabelasCNAE(db());
+        kvo::test::esvaziarTabelasCNAE(db());
     }
     QString arquivo(const QStringList& linhas, const QString& nome = QStringLiteral("teste.CNAE")) {
         const QString caminho = QDir(pasta()).filePath(nome);
