@@ -5,11 +5,25 @@
 // PassosEstrutura.cpp, those that change data, code rows or load the CNAE
 // tables in PassosDados.cpp.
 
+#include "platform/DbError.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace kvo {
+
+// Runs the statements of a step; a database failure makes the step answer
+// false (its box is the runner's to show).
+template <class F>
+bool passo(F corpo) {
+    try {
+        corpo();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
 
 // Structure.
 bool AlterarCupomParaDouble();                // 3

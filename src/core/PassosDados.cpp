@@ -17,15 +17,6 @@ namespace kvo {
 
 namespace {
 
-template <class F>
-bool passo(F corpo) {
-    try {
-        corpo();
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
-}
 
 CarregadorCNAE& carregador() {
     static CarregadorCNAE c;

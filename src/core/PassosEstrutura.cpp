@@ -13,16 +13,6 @@ namespace {
 
 const QString kTexto1 = QStringLiteral("VARCHAR(1) COLLATE NOCASE_PT");
 
-// Runs the statements of a step; any failure makes the step answer false.
-template <class F>
-bool passo(F corpo) {
-    try {
-        corpo();
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
-}
 
 void executar(const QString& sql) { banco().execute(sql); }
 
