@@ -97,8 +97,10 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
     connect(cmdAjuda, &QPushButton::clicked, this,
             [this] { executarProtegido([this] { ExibirAjuda(cmdAjuda->property("topicoAjuda").toInt()); }); });
 
-    // On load the folder list shows the current drive, the last readable one.
+    // On load the folder list shows the current drive, the last readable
+    // one, at its current folder.
     trocarDrive(0);
+    escolherPasta(QDir::currentPath());
 }
 
 void frmRestaurarSalvarCopiaSeguranca::configurar(const QString& modo) {
@@ -130,7 +132,10 @@ QString frmRestaurarSalvarCopiaSeguranca::driveDe(const QString& pasta) const {
 
 void frmRestaurarSalvarCopiaSeguranca::escolherPasta(const QString& pasta) {
     const QModelIndex i = m_pastas->index(pasta);
-    if (i.isValid()) dlbDiretorioCopiaSeguranca->setCurrentIndex(i);
+    if (i.isValid()) {
+        dlbDiretorioCopiaSeguranca->setCurrentIndex(i);
+        dlbDiretorioCopiaSeguranca->scrollTo(i);
+    }
     m_pasta = pasta;
     atualizarArquivos();
 }
