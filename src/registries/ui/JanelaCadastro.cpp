@@ -6,6 +6,7 @@
 #include "core/Documentos.h"
 #include "core/Formularios.h"
 #include "core/ui/ControlesJanela.h"
+#include "core/ui/IconesBarra.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -32,6 +33,7 @@ namespace kvo {
 JanelaCadastro::JanelaCadastro(const Configuracao& config, QWidget* parent) : QWidget(parent), m_config(config) {
     setObjectName(config.nome);
     setWindowTitle(config.legenda);
+    setWindowIcon(icones::programa());
     montar();
     registrarFormulario(this);
 }
@@ -236,10 +238,18 @@ void JanelaCadastro::posicionarNaMoldura() {
     // Fixed border, no minimise or maximise box, top left of the client area.
     moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    moldura->setWindowIcon(windowIcon());
     moldura->adjustSize();
-    moldura->setFixedSize(moldura->sizeHint());
     moldura->move(0, 0);
     moldura->show();
+}
+
+void JanelaCadastro::resizeEvent(QResizeEvent* evento) {
+    QWidget::resizeEvent(evento);
+    // The window's size follows its contents (captions that come and go);
+    // its frame in the MDI area follows the window.
+    if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()); moldura && m_posicionada)
+        moldura->adjustSize();
 }
 
 int JanelaCadastro::posicaoAtual() const {
