@@ -1,7 +1,6 @@
 #include "registries/Contadores.h"
 
 #include "core/Documentos.h"
-#include "registries/CicloCadastro.h"
 #include "registries/DocumentoPessoa.h"
 
 #include <QSet>
