@@ -10,6 +10,8 @@
 #include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
 #include "core/ui/frmSobre.h"
 #include "platform/Protegido.h"
+#include "registries/ui/frmCadContador.h"
+#include "registries/ui/frmCadPrestador.h"
 #include "platform/Services.h"
 
 #include <QAction>
@@ -166,9 +168,11 @@ void mdiKvoContribuinte::montarMenus() {
     ligar(item(declaracao, "mnuDecSair", QStringLiteral("Sair")), [this] { close(); });
 
     QMenu* cadastro = menuPrincipal(barra, "mnuCadastro", QStringLiteral("&Cadastros"));
-    ligar(item(cadastro, "mnuCadContador", QStringLiteral("Contador")), aindaNaoDisponivel);
+    ligar(item(cadastro, "mnuCadContador", QStringLiteral("Contador")),
+          [this] { mostrarFilho(QStringLiteral("frmCadContador"), [] { return new frmCadContador; }); });
     ligar(item(cadastro, "mnuCadContribuinte", QStringLiteral("Contribuinte")), aindaNaoDisponivel);
-    ligar(item(cadastro, "mnuCadPrestador", QStringLiteral("Prestador")), aindaNaoDisponivel);
+    ligar(item(cadastro, "mnuCadPrestador", QStringLiteral("Prestador")),
+          [this] { mostrarFilho(QStringLiteral("frmCadPrestador"), [] { return new frmCadPrestador; }); });
     QAction* grafica = item(cadastro, "mnuCadGráfica", QStringLiteral("Gráfica"));
     grafica->setVisible(false);
     grafica->setEnabled(false);
