@@ -1,0 +1,428 @@
+#include "registries/ui/JanelaCadastro.h"
+
+#include "core/Ajuda.h"
+#include "core/BancoDados.h"
+#include "core/ContagemRegistros.h"
+#include "core/Documentos.h"
+#include "core/Formularios.h"
+#include "core/ui/ControlesJanela.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "platform/Messages.h"
+#include "platform/Protegido.h"
+#include "platform/WaitCursor.h"
+#include "registries/CicloCadastro.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kvo {
+
+JanelaCadastro::JanelaCadastro(const Configuracao& config, QWidget* parent) : QWidget(parent), m_config(config) {
+    setObjectName(config.nome);
+    setWindowTitle(config.legenda);
+    montar();
+    registrarFormulario(this);
+}
+
+JanelaCadastro::~JanelaCadastro() {
+    // A window destroyed without closing (the program ending) still leaves
+    // the menu state.
+    if (m_menuAvisado) AtualizarMenuPrincipal(this, false);
+}
+
+void JanelaCadastro::montar() {
+    auto* principal = new QVBoxLayout(this);
+    principal->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* barra = new QFrame(this);
+    barra->setObjectName(QStringLiteral("picBarraFerramentas"));
+    barra->setToolTip(QStringLiteral("Barra de Ferramentas"));
+    barra->setFrameShape(QFrame::StyledPanel);
+    auto* linhaBarra = new QHBoxLayout(barra);
+    linhaBarra->setContentsMargins(2, 2, 2, 2);
+    linhaBarra->setSpacing(2);
+    const QString& m = m_config.membro;
+    auto ferramenta = [&](const char* nome, QStyle::StandardPixmap figura, const QString& dica) {
+        auto* b = new QToolButton(barra);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setIcon(style()->standardIcon(figura));
+        b->setToolTip(dica);
+        b->setAutoRaise(true);
+        linhaBarra->addWidget(b);
+        return b;
+    };
+    auto navegacao = [&](const char* nome, const QString& legenda, const QString& dica) {
+        auto* b = new QToolButton(barra);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(legenda);
+        b->setToolTip(dica);
+        b->setMinimumWidth(28);
+        linhaBarra->addWidget(b);
+        return b;
+    };
+    m_cmdInserir = ferramenta("cmdInserir", QStyle::SP_FileIcon, QStringLiteral("Inserir novo ") + m);
+    m_cmdAlterar = ferramenta("cmdAlterar", QStyle::SP_FileDialogDetailedView, QStringLiteral("Alterar dados do ") + m);
+    m_cmdExcluir = ferramenta("cmdExcluir", QStyle::SP_TrashIcon, QStringLiteral("Excluir ") + m);
+    m_cmdConfirmar = ferramenta("cmdConfirmar", QStyle::SP_DialogApplyButton, QStringLiteral("Confirmar operação"));
+    m_cmdCancelar = ferramenta("cmdCancelar", QStyle::SP_DialogCancelButton, QStringLiteral("Cancelar operação"));
+    linhaBarra->addSpacing(12);
+    auto* pri = navegacao("cmdPri", QStringLiteral("<<"), QStringLiteral("Primeiro registro de ") + m);
+    auto* ant = navegacao("cmdAnt", QStringLiteral("<"), QStringLiteral("Volta para o ") + m + QStringLiteral(" anterior"));
+    auto* prox = navegacao("cmdProx", QStringLiteral(">"), QStringLiteral("Avança para o próximo ") + m);
+    auto* ult = navegacao("cmdUlt", QStringLiteral(">>"), QStringLiteral("Último registro de ") + m);
+    linhaBarra->addStretch(1);
+    principal->addWidget(barra);
+
+    m_fraDados = new QFrame(this);
+    m_fraDados->setObjectName(QStringLiteral("fraDadosCadastrais"));
+    principal->addWidget(m_fraDados);
+
+    auto* rodape = new QHBoxLayout;
+    rodape->addStretch(1);
+    m_cmdFechar = new QPushButton(QStringLiteral("Fechar"), this);
+    m_cmdFechar->setObjectName(QStringLiteral("cmdFechar"));
+    m_cmdFechar->setToolTip(QStringLiteral("Fecha a tela de ") + m_config.legenda);
+    m_cmdAjuda = new QPushButton(QStringLiteral("Ajuda"), this);
+    m_cmdAjuda->setObjectName(QStringLiteral("cmdAjuda"));
+    m_cmdAjuda->setToolTip(m_config.dicaAjuda);
+    rodape->addWidget(m_cmdFechar);
+    rodape->addWidget(m_cmdAjuda);
+    principal->addLayout(rodape);
+
+    auto ligar = [this](QAbstractButton* b, std::function<void()> acao) {
+        connect(b, &QAbstractButton::clicked, this, [acao = std::move(acao)] { acao(); });
+    };
+    ligar(m_cmdInserir, [this] { InserirRegistro(); });
+    ligar(m_cmdAlterar, [this] { AlterarRegistro(); });
+    ligar(m_cmdExcluir, [this] { ExcluirRegistro(); });
+    ligar(m_cmdConfirmar, [this] { ConfirmarOperacao(); });
+    ligar(m_cmdCancelar, [this] { CancelarOperacao(); });
+    ligar(pri, [this] { MoverRegistro(QStringLiteral("PRI")); });
+    ligar(ant, [this] { MoverRegistro(QStringLiteral("ANT")); });
+    ligar(prox, [this] { MoverRegistro(QStringLiteral("PRO")); });
+    ligar(ult, [this] { MoverRegistro(QStringLiteral("ULT")); });
+    ligar(m_cmdFechar, [this] { close(); });
+    ligar(m_cmdAjuda, [this] { executarProtegido([this] { ExibirAjuda(m_config.topicoAjuda); }); });
+}
+
+void JanelaCadastro::criarTipoPessoa() {
+    m_opt[0] = new QRadioButton(QStringLiteral("Pessoa Física"), m_fraDados);
+    m_opt[0]->setObjectName(QStringLiteral("optTipoPessoa_0"));
+    m_opt[1] = new QRadioButton(QStringLiteral("Pessoa Jurídica"), m_fraDados);
+    m_opt[1]->setObjectName(QStringLiteral("optTipoPessoa_1"));
+    for (QRadioButton* o : m_opt)
+        connect(o, &QRadioButton::toggled, this, [this](bool marcado) {
+            if (marcado) aoEscolherTipoPessoa();
+        });
+    m_fraNome = new QGroupBox(QStringLiteral("Nome / Razão Social"), m_fraDados);
+    m_fraNome->setObjectName(QStringLiteral("fraNomeRazaoSocial"));
+    m_fraCPFCNPJ = new QGroupBox(QStringLiteral("CPF / CNPJ"), m_fraDados);
+    m_fraCPFCNPJ->setObjectName(QStringLiteral("fraCPFCNPJ"));
+}
+
+QRadioButton* JanelaCadastro::optTipoPessoa(int indice) const {
+    return indice == 0 || indice == 1 ? m_opt[indice] : nullptr;
+}
+
+bool JanelaCadastro::pessoaFisica() const { return m_opt[0] && m_opt[0]->isChecked(); }
+
+void JanelaCadastro::selecionarTipoPessoa(int indice) {
+    if (!m_opt[0]) return;
+    if (indice == 0 || indice == 1) {
+        m_opt[indice]->setChecked(true);
+        return;
+    }
+    for (QRadioButton* o : m_opt) {
+        o->setAutoExclusive(false);
+        o->setChecked(false);
+        o->setAutoExclusive(true);
+    }
+}
+
+void JanelaCadastro::aoEscolherTipoPessoa() {
+    // Only the captions follow the person type; the context does not change.
+    if (!m_fraNome || !m_fraCPFCNPJ) return;
+    const bool fisica = pessoaFisica();
+    m_fraNome->setTitle(fisica ? QStringLiteral("Nome") : QStringLiteral("Razão Social"));
+    m_fraCPFCNPJ->setTitle(fisica ? QStringLiteral("CPF") : QStringLiteral("CNPJ"));
+}
+
+void JanelaCadastro::ligarEdicao(QLineEdit* caixa) {
+    connect(caixa, &QLineEdit::textChanged, this, [this] { marcarEdicao(); });
+}
+
+void JanelaCadastro::ligarEdicao(QComboBox* combo) {
+    connect(combo, &QComboBox::activated, this, [this] { marcarEdicao(); });
+    connect(combo, &QComboBox::currentIndexChanged, this, [this] { marcarEdicao(); });
+}
+
+void JanelaCadastro::marcarEdicao() {
+    if (m_carregando) return;
+    m_contexto = kContextoConfirmacao;
+    AtivarContexto(m_contexto);
+}
+
+void JanelaCadastro::mascarar(QLineEdit* caixa, std::function<QString(const QString&)> formatar) {
+    m_mascaras.append({caixa, std::move(formatar)});
+    caixa->installEventFilter(this);
+}
+
+void JanelaCadastro::aceitarSoDigitos(QLineEdit* caixa) {
+    m_soDigitos.append(caixa);
+    caixa->installEventFilter(this);
+}
+
+bool JanelaCadastro::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress && m_soDigitos.contains(objeto)) {
+        const QString texto = static_cast<QKeyEvent*>(evento)->text();
+        // Keys that type no character (arrows, Delete, Tab) and control
+        // characters other than backspace are not typing.
+        if (!texto.isEmpty() && texto.at(0).unicode() >= 32 && FiltrarTeclaNumero(texto.at(0).unicode()) == 0)
+            return true;
+    }
+    if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) {
+        for (const Mascara& m : std::as_const(m_mascaras)) {
+            if (m.caixa != objeto) continue;
+            executarProtegido([&] {
+                if (evento->type() == QEvent::FocusIn)
+                    m.caixa->setText(RetirarMascara(m.caixa->text()));
+                else
+                    m.caixa->setText(m.formatar(m.caixa->text()));
+            });
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void JanelaCadastro::Carregar() {
+    executarProtegido([this] {
+        AtualizarMenuPrincipal(this, true);
+        m_menuAvisado = true;
+        m_inserindo = false;
+        m_rs = banco().query(sqlRegistros());
+        AtualizarRecordCount(m_rs);
+        extrasCarga();
+    });
+    // Even when the table could not be read the window shows its state.
+    executarProtegido([this] {
+        AtualizarEstadoNavegacao();
+        ExibirRegistroAtual();
+    });
+}
+
+void JanelaCadastro::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (m_posicionada) return;
+    m_posicionada = true;
+    // The frame is set up once the MDI area has shown it.
+    QTimer::singleShot(0, this, [this] { posicionarNaMoldura(); });
+}
+
+void JanelaCadastro::posicionarNaMoldura() {
+    auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!moldura) return;
+    // Fixed border, no minimise or maximise box, top left of the client area.
+    moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    moldura->adjustSize();
+    moldura->setFixedSize(moldura->sizeHint());
+    moldura->move(0, 0);
+    moldura->show();
+}
+
+int JanelaCadastro::posicaoAtual() const {
+    if (m_rs.bof() || m_rs.eof()) return -1;
+    return m_rs.absolutePosition();
+}
+
+void JanelaCadastro::AtivarContexto(const QString& PnmContexto) {
+    const auto botoes = botoesDoContexto(PnmContexto);
+    if (!botoes) return;
+    m_cmdInserir->setEnabled(botoes->inserir);
+    m_cmdAlterar->setEnabled(botoes->alterar);
+    m_cmdExcluir->setEnabled(botoes->excluir);
+    m_cmdConfirmar->setEnabled(botoes->confirmar);
+    m_cmdCancelar->setEnabled(botoes->cancelar);
+    m_cmdFechar->setEnabled(botoes->fechar);
+}
+
+void JanelaCadastro::AtualizarEstadoNavegacao() {
+    const EstadoNavegacao e = estadoNavegacao(m_rs.recordCount(), posicaoAtual(), m_inserindo);
+    HabilitarNavegacao(this, e.primeiro, e.anterior, e.proximo, e.ultimo);
+    m_contexto = e.contexto;
+    AtivarContexto(m_contexto);
+}
+
+void JanelaCadastro::LimparCampos() {
+    const bool antes = m_carregando;
+    m_carregando = true;
+    selecionarTipoPessoa(-1);
+    for (QLineEdit* caixa : m_fraDados->findChildren<QLineEdit*>()) caixa->clear();
+    for (QComboBox* combo : m_fraDados->findChildren<QComboBox*>()) combo->setCurrentIndex(-1);
+    limparExtras();
+    m_carregando = antes;
+}
+
+void JanelaCadastro::padroesNovoRegistro() { selecionarTipoPessoa(0); }
+
+void JanelaCadastro::HabilitarEdicao(bool habilitar) {
+    const bool chave = m_rs.isEmpty() ? habilitar : habilitar && m_inserindo;
+    for (QWidget* w : controlesChave())
+        if (w) w->setEnabled(chave);
+    m_fraDados->setEnabled(habilitar);
+}
+
+void JanelaCadastro::ExibirRegistroAtual() {
+    if (m_carregando) return;
+    m_carregando = true;
+    struct Fim {
+        bool& flag;
+        ~Fim() { flag = false; }
+    } fim{m_carregando};
+    AtualizarEstadoNavegacao();
+    if (m_inserindo) {
+        LimparCampos();
+        padroesNovoRegistro();
+        HabilitarEdicao(true);
+        return;
+    }
+    if (posicaoAtual() >= 0) {
+        HabilitarEdicao(true);
+        preencherCampos(m_rs);
+        return;
+    }
+    LimparCampos();
+    if (m_fraNome) m_fraNome->setTitle(QString());
+    if (m_fraCPFCNPJ) m_fraCPFCNPJ->setTitle(QString());
+    HabilitarEdicao(false);
+}
+
+void JanelaCadastro::InserirRegistro() {
+    executarProtegido([this] {
+        m_inserindo = true;
+        AtualizarRecordCount(m_rs);
+        ExibirRegistroAtual();
+    });
+}
+
+void JanelaCadastro::AlterarRegistro() {
+    m_contexto = kContextoConfirmacao;
+    AtivarContexto(m_contexto);
+}
+
+void JanelaCadastro::CancelarOperacao() {
+    executarProtegido([this] {
+        m_inserindo = false;
+        m_contexto = kContextoInicial;
+        AtivarContexto(m_contexto);
+        m_carregando = false;
+        ExibirRegistroAtual();
+    });
+}
+
+void JanelaCadastro::ConfirmarOperacao() { confirmar(); }
+
+bool JanelaCadastro::confirmar() {
+    bool gravou = false;
+    executarProtegido([this, &gravou] {
+        // The validation shows its messages with the normal pointer; the
+        // hourglass covers the writing.
+        if (!ValidarCadastro()) return;
+        WaitCursor ampulheta;
+        if (m_inserindo) {
+            const QVariantMap chave = gravarNovoRegistro();
+            m_rs.requery();
+            const int linha = localizarLinha(m_rs, chave);
+            if (linha >= 0) m_rs.setAbsolutePosition(linha);
+            m_inserindo = false;
+        } else {
+            gravarRegistroAtual(m_rs);
+            m_rs.requery();
+        }
+        ExibirRegistroAtual();
+        m_contexto = kContextoInicial;
+        AtivarContexto(m_contexto);
+        gravou = true;
+    });
+    return gravou;
+}
+
+void JanelaCadastro::ExcluirRegistro() {
+    executarProtegido([this] {
+        if (posicaoAtual() < 0) return;
+        if (!podeIniciarExclusao(m_rs)) return;
+        if (msgBox(QStringLiteral("Deseja Excluir o registro selecionado?"), Icone::Exclamacao, Botoes::SimNao) !=
+            Resposta::Sim)
+            return;
+        const int posicao = posicaoAtual();
+        excluirRegistroAtual(m_rs);
+        m_rs.requery();
+        AtualizarRecordCount(m_rs);
+        const int nova = posicaoAposExclusao(posicao, m_rs.recordCount());
+        if (nova >= 0) m_rs.setAbsolutePosition(nova);
+        ExibirRegistroAtual();
+    });
+}
+
+void JanelaCadastro::MoverRegistro(const QString& PdsMov) {
+    executarProtegido([this, PdsMov] {
+        if (m_contexto == kContextoConfirmacao) {
+            const Resposta r = msgBox(QStringLiteral("Existem dados alterados. Confirmar as alterações?"),
+                                      Icone::Exclamacao, Botoes::SimNaoCancelar);
+            if (r == Resposta::Sim) {
+                confirmar();
+                if (m_contexto == kContextoConfirmacao) return;
+            } else if (r == Resposta::Nao) {
+                m_inserindo = false;  // the pending edit is dropped
+            } else {
+                return;
+            }
+        }
+        // Moves stay inside the table: the buttons that would leave it are off.
+        const int n = m_rs.recordCount();
+        if (n > 0) {
+            int p = qMax(posicaoAtual(), 0);
+            if (PdsMov == QLatin1String("PRI")) p = 0;
+            else if (PdsMov == QLatin1String("ANT")) p = qMax(p - 1, 0);
+            else if (PdsMov == QLatin1String("PRO")) p = qMin(p + 1, n - 1);
+            else if (PdsMov == QLatin1String("ULT")) p = n - 1;
+            m_rs.setAbsolutePosition(p);
+        }
+        ExibirRegistroAtual();
+    });
+}
+
+void JanelaCadastro::closeEvent(QCloseEvent* evento) {
+    if (m_contexto == kContextoConfirmacao) {
+        if (m_config.fecharComEdicao == FecharComEdicao::Perguntar) {
+            if (msgBox(QStringLiteral("Existem dados alterados. Fechar sem salvar as alterações?"), Icone::Exclamacao,
+                       Botoes::SimNao) != Resposta::Sim) {
+                evento->ignore();
+                return;
+            }
+        } else {
+            msgBox(QStringLiteral("Confirme ou Cancele a Operação."), Icone::Exclamacao);
+            evento->ignore();
+            return;
+        }
+    }
+    evento->accept();
+    if (m_menuAvisado) {
+        m_menuAvisado = false;
+        AtualizarMenuPrincipal(this, false);
+    }
+}
+
+}  // namespace kvo
