@@ -11,6 +11,7 @@
 #include "core/ui/frmSobre.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
+#include "registries/ui/frmContContribuinte.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -53,6 +54,11 @@ void ligar(QToolButton* botao, std::function<void()> corpo) {
 // A window that comes with a later part of the program: the entry is in
 // place and does nothing yet.
 void aindaNaoDisponivel() {}
+
+void abrirCadastroContribuinte() {
+    if (auto* janela = mdiKvoContribuinte::instancia())
+        janela->mostrarFilho(QStringLiteral("frmContContribuinte"), [] { return new frmContContribuinte; });
+}
 
 QAction* item(QMenu* menu, const char* nome, const QString& legenda, const QKeySequence& atalho = {}) {
     QAction* a = menu->addAction(legenda);
@@ -167,7 +173,7 @@ void mdiKvoContribuinte::montarMenus() {
 
     QMenu* cadastro = menuPrincipal(barra, "mnuCadastro", QStringLiteral("&Cadastros"));
     ligar(item(cadastro, "mnuCadContador", QStringLiteral("Contador")), aindaNaoDisponivel);
-    ligar(item(cadastro, "mnuCadContribuinte", QStringLiteral("Contribuinte")), aindaNaoDisponivel);
+    ligar(item(cadastro, "mnuCadContribuinte", QStringLiteral("Contribuinte")), abrirCadastroContribuinte);
     ligar(item(cadastro, "mnuCadPrestador", QStringLiteral("Prestador")), aindaNaoDisponivel);
     QAction* grafica = item(cadastro, "mnuCadGráfica", QStringLiteral("Gráfica"));
     grafica->setVisible(false);
@@ -228,7 +234,7 @@ void mdiKvoContribuinte::montarBarraFerramentas() {
     ligar(verificar, [this] { verificarPendenciasBotao(); });
     ligar(novo("cmdNovoAlteraContribuinte", QStringLiteral("Criar Novo/Alterar Contribuinte"),
                icones::contribuinte()),
-          aindaNaoDisponivel);
+          abrirCadastroContribuinte);
     ligar(novo("cmdImprimir", QStringLiteral("Relatórios"), icones::imprimir()), aindaNaoDisponivel);
 }
 
