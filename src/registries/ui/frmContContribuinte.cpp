@@ -87,6 +87,8 @@ void frmContContribuinte::montarCampos() {
     txtINM = sozinho(fraINM, caixa(fraINM, "txtINM", 14));
     fraCNPJ = moldura(dados, "fraCNPJ", QStringLiteral("CNPJ:"));
     txtCNPJ = sozinho(fraCNPJ, caixa(fraCNPJ, "txtCNPJ", 18));
+    txtINM->setMinimumWidth(130);
+    txtCNPJ->setMinimumWidth(150);
     fraSituacaoDeclarante = moldura(dados, "fraSituacaoDeclarante", QStringLiteral("Situação do Declarante"));
     cmbSituacaoDeclarante = sozinho(fraSituacaoDeclarante, new QComboBox(fraSituacaoDeclarante));
     cmbSituacaoDeclarante->setObjectName(QStringLiteral("cmbSituacaoDeclarante"));
