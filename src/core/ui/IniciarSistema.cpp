@@ -1,12 +1,14 @@
 #include "core/ui/IniciarSistema.h"
 
 #include "core/AtualizacaoBanco.h"
+#include "core/ConsultaPrestador.h"
 #include "core/ConexaoBanco.h"
 #include "core/ErrosBanco.h"
 #include "core/FonteCodigoBarras.h"
 #include "core/IndicesBanco.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
+#include "registries/Prestadores.h"
 
 #include <QPointer>
 #include <QScreen>
@@ -15,6 +17,7 @@ namespace kvo {
 
 mdiKvoContribuinte* IniciarSistema() {
     instalarRelatorErrosBanco();
+    definirConsultaPrestador(&consultaPrestadorBanco());
     if (!AbrirBancoDados()) return nullptr;
     InstalarFonteCodigoBarras();
 

@@ -10,8 +10,10 @@
 #include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
 #include "core/ui/frmSobre.h"
 #include "platform/Protegido.h"
-#include "platform/Services.h"
+#include "registries/ui/frmCadContador.h"
+#include "registries/ui/frmCadPrestador.h"
 #include "registries/ui/frmContContribuinte.h"
+#include "platform/Services.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -54,11 +56,6 @@ void ligar(QToolButton* botao, std::function<void()> corpo) {
 // A window that comes with a later part of the program: the entry is in
 // place and does nothing yet.
 void aindaNaoDisponivel() {}
-
-void abrirCadastroContribuinte() {
-    if (auto* janela = mdiKvoContribuinte::instancia())
-        janela->mostrarFilho(QStringLiteral("frmContContribuinte"), [] { return new frmContContribuinte; });
-}
 
 QAction* item(QMenu* menu, const char* nome, const QString& legenda, const QKeySequence& atalho = {}) {
     QAction* a = menu->addAction(legenda);
@@ -172,9 +169,11 @@ void mdiKvoContribuinte::montarMenus() {
     ligar(item(declaracao, "mnuDecSair", QStringLiteral("Sair")), [this] { close(); });
 
     QMenu* cadastro = menuPrincipal(barra, "mnuCadastro", QStringLiteral("&Cadastros"));
-    ligar(item(cadastro, "mnuCadContador", QStringLiteral("Contador")), aindaNaoDisponivel);
-    ligar(item(cadastro, "mnuCadContribuinte", QStringLiteral("Contribuinte")), abrirCadastroContribuinte);
-    ligar(item(cadastro, "mnuCadPrestador", QStringLiteral("Prestador")), aindaNaoDisponivel);
+    ligar(item(cadastro, "mnuCadContador", QStringLiteral("Contador")),
+          [this] { mostrarFilho(QStringLiteral("frmCadContador"), [] { return new frmCadContador; }); });
+    ligar(item(cadastro, "mnuCadContribuinte", QStringLiteral("Contribuinte")), [this] { abrirCadastroContribuinte(); });
+    ligar(item(cadastro, "mnuCadPrestador", QStringLiteral("Prestador")),
+          [this] { mostrarFilho(QStringLiteral("frmCadPrestador"), [] { return new frmCadPrestador; }); });
     QAction* grafica = item(cadastro, "mnuCadGráfica", QStringLiteral("Gráfica"));
     grafica->setVisible(false);
     grafica->setEnabled(false);
@@ -234,7 +233,7 @@ void mdiKvoContribuinte::montarBarraFerramentas() {
     ligar(verificar, [this] { verificarPendenciasBotao(); });
     ligar(novo("cmdNovoAlteraContribuinte", QStringLiteral("Criar Novo/Alterar Contribuinte"),
                icones::contribuinte()),
-          abrirCadastroContribuinte);
+          [this] { abrirCadastroContribuinte(); });
     ligar(novo("cmdImprimir", QStringLiteral("Relatórios"), icones::imprimir()), aindaNaoDisponivel);
 }
 
@@ -325,6 +324,10 @@ QWidget* mdiKvoContribuinte::mostrarFilho(const QString& nome, const std::functi
     QMdiSubWindow* sub = m_mdi->addSubWindow(new MolduraFilho(janela));
     sub->show();
     return janela;
+}
+
+void mdiKvoContribuinte::abrirCadastroContribuinte() {
+    mostrarFilho(QStringLiteral("frmContContribuinte"), [] { return new frmContContribuinte; });
 }
 
 void mdiKvoContribuinte::fecharDeclaracao() {

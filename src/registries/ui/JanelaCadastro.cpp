@@ -6,8 +6,10 @@
 #include "core/Documentos.h"
 #include "core/Formularios.h"
 #include "core/ui/ControlesJanela.h"
+#include "core/ui/IconesBarra.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
+#include "registries/ui/IconesCadastro.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
 #include "registries/CicloCadastro.h"
@@ -32,6 +34,7 @@ namespace kvo {
 JanelaCadastro::JanelaCadastro(const Configuracao& config, QWidget* parent) : QWidget(parent), m_config(config) {
     setObjectName(config.nome);
     setWindowTitle(config.legenda);
+    setWindowIcon(icones::programa());
     montar();
     registrarFormulario(this);
 }
@@ -54,10 +57,10 @@ void JanelaCadastro::montar() {
     linhaBarra->setContentsMargins(2, 2, 2, 2);
     linhaBarra->setSpacing(2);
     const QString& m = m_config.membro;
-    auto ferramenta = [&](const char* nome, QStyle::StandardPixmap figura, const QString& dica) {
+    auto ferramenta = [&](const char* nome, const QIcon& figura, const QString& dica) {
         auto* b = new QToolButton(barra);
         b->setObjectName(QString::fromLatin1(nome));
-        b->setIcon(style()->standardIcon(figura));
+        b->setIcon(figura);
         b->setToolTip(dica);
         b->setAutoRaise(true);
         linhaBarra->addWidget(b);
@@ -72,11 +75,13 @@ void JanelaCadastro::montar() {
         linhaBarra->addWidget(b);
         return b;
     };
-    m_cmdInserir = ferramenta("cmdInserir", QStyle::SP_FileIcon, QStringLiteral("Inserir novo ") + m);
-    m_cmdAlterar = ferramenta("cmdAlterar", QStyle::SP_FileDialogDetailedView, QStringLiteral("Alterar dados do ") + m);
-    m_cmdExcluir = ferramenta("cmdExcluir", QStyle::SP_TrashIcon, QStringLiteral("Excluir ") + m);
-    m_cmdConfirmar = ferramenta("cmdConfirmar", QStyle::SP_DialogApplyButton, QStringLiteral("Confirmar operação"));
-    m_cmdCancelar = ferramenta("cmdCancelar", QStyle::SP_DialogCancelButton, QStringLiteral("Cancelar operação"));
+    m_cmdInserir = ferramenta("cmdInserir", icones::novaDeclaracao(), QStringLiteral("Inserir novo ") + m);
+    m_cmdAlterar = ferramenta("cmdAlterar", icones::alterarRegistro(), QStringLiteral("Alterar dados do ") + m);
+    m_cmdExcluir = ferramenta("cmdExcluir", icones::excluirRegistro(), QStringLiteral("Excluir ") + m);
+    m_cmdConfirmar = ferramenta("cmdConfirmar", style()->standardIcon(QStyle::SP_DialogApplyButton),
+                                QStringLiteral("Confirmar operação"));
+    m_cmdCancelar = ferramenta("cmdCancelar", style()->standardIcon(QStyle::SP_DialogCancelButton),
+                               QStringLiteral("Cancelar operação"));
     linhaBarra->addSpacing(12);
     auto* pri = navegacao("cmdPri", QStringLiteral("<<"), QStringLiteral("Primeiro registro de ") + m);
     auto* ant = navegacao("cmdAnt", QStringLiteral("<"), QStringLiteral("Volta para o ") + m + QStringLiteral(" anterior"));
@@ -236,10 +241,18 @@ void JanelaCadastro::posicionarNaMoldura() {
     // Fixed border, no minimise or maximise box, top left of the client area.
     moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    moldura->setWindowIcon(windowIcon());
     moldura->adjustSize();
-    moldura->setFixedSize(moldura->sizeHint());
     moldura->move(0, 0);
     moldura->show();
+}
+
+void JanelaCadastro::resizeEvent(QResizeEvent* evento) {
+    QWidget::resizeEvent(evento);
+    // The window's size follows its contents (captions that come and go);
+    // its frame in the MDI area follows the window.
+    if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()); moldura && m_posicionada)
+        moldura->adjustSize();
 }
 
 int JanelaCadastro::posicaoAtual() const {
