@@ -12,6 +12,7 @@
 #include "platform/Protegido.h"
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
+#include "registries/ui/frmContContribuinte.h"
 #include "platform/Services.h"
 
 #include <QAction>
@@ -170,7 +171,7 @@ void mdiKvoContribuinte::montarMenus() {
     QMenu* cadastro = menuPrincipal(barra, "mnuCadastro", QStringLiteral("&Cadastros"));
     ligar(item(cadastro, "mnuCadContador", QStringLiteral("Contador")),
           [this] { mostrarFilho(QStringLiteral("frmCadContador"), [] { return new frmCadContador; }); });
-    ligar(item(cadastro, "mnuCadContribuinte", QStringLiteral("Contribuinte")), aindaNaoDisponivel);
+    ligar(item(cadastro, "mnuCadContribuinte", QStringLiteral("Contribuinte")), [this] { abrirCadastroContribuinte(); });
     ligar(item(cadastro, "mnuCadPrestador", QStringLiteral("Prestador")),
           [this] { mostrarFilho(QStringLiteral("frmCadPrestador"), [] { return new frmCadPrestador; }); });
     QAction* grafica = item(cadastro, "mnuCadGráfica", QStringLiteral("Gráfica"));
@@ -232,7 +233,7 @@ void mdiKvoContribuinte::montarBarraFerramentas() {
     ligar(verificar, [this] { verificarPendenciasBotao(); });
     ligar(novo("cmdNovoAlteraContribuinte", QStringLiteral("Criar Novo/Alterar Contribuinte"),
                icones::contribuinte()),
-          aindaNaoDisponivel);
+          [this] { abrirCadastroContribuinte(); });
     ligar(novo("cmdImprimir", QStringLiteral("Relatórios"), icones::imprimir()), aindaNaoDisponivel);
 }
 
@@ -323,6 +324,10 @@ QWidget* mdiKvoContribuinte::mostrarFilho(const QString& nome, const std::functi
     QMdiSubWindow* sub = m_mdi->addSubWindow(new MolduraFilho(janela));
     sub->show();
     return janela;
+}
+
+void mdiKvoContribuinte::abrirCadastroContribuinte() {
+    mostrarFilho(QStringLiteral("frmContContribuinte"), [] { return new frmContContribuinte; });
 }
 
 void mdiKvoContribuinte::fecharDeclaracao() {

@@ -52,6 +52,7 @@ private:
 
     // Menu and button handlers.
     void fecharDeclaracao();
+    void abrirCadastroContribuinte();
     void configurarImpressora();
     void verificarPendenciasMenu();
     void verificarPendenciasBotao();

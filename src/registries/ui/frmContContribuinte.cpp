@@ -1,0 +1,525 @@
+#include "registries/ui/frmContContribuinte.h"
+
+#include "core/AtividadesContribuinte.h"
+#include "core/BancoDados.h"
+#include "core/Datas.h"
+#include "core/Documentos.h"
+#include "platform/Messages.h"
+#include "platform/Protegido.h"
+#include "registries/ui/ListaAtividades.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kvo {
+
+namespace {
+
+struct TipoServico {
+    const char* codigo;
+    QString legenda;
+};
+
+const TipoServico kTiposServico[] = {
+    {"SG", QStringLiteral("Serviços Gerais Tributados pelo ISS")},
+    {"CC", QStringLiteral("Construção Civil, Hidráulicas e Assemelhadas")},
+    {"PP", QStringLiteral("Publicidade e Propaganda")},
+    {"AD", QStringLiteral("Instituição Financeira, Adm. Cartão Crédito e Consórcio")},
+    {"ED", QStringLiteral("Educação")},
+    {"NP", QStringLiteral("Não Prestador de Serviço")},
+    {"SU", QStringLiteral("Sociedades Uni-Profissionais")},
+};
+
+const QDate kInicioHabilitacaoNFS(2009, 10, 1);
+
+QString comZeros(qint64 valor, int largura) { return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0')); }
+
+void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
+
+QLineEdit* caixa(QWidget* pai, const char* nome, int tamanho) {
+    auto* c = new QLineEdit(pai);
+    c->setObjectName(QString::fromLatin1(nome));
+    c->setMaxLength(tamanho);
+    return c;
+}
+
+QGroupBox* moldura(QWidget* pai, const char* nome, const QString& legenda) {
+    auto* f = new QGroupBox(legenda, pai);
+    f->setObjectName(QString::fromLatin1(nome));
+    return f;
+}
+
+// A frame that holds one control.
+template <class T> T* sozinho(QGroupBox* f, T* controle) {
+    auto* l = new QHBoxLayout(f);
+    l->setContentsMargins(6, 2, 6, 4);
+    l->addWidget(controle);
+    return controle;
+}
+
+QString semBrancos(const QLineEdit* c) { return c->text().trimmed(); }
+
+QVariant textoOuNulo(const Recordset& rs, const char* coluna) { return rs.value(QString::fromLatin1(coluna)); }
+
+}  // namespace
+
+frmContContribuinte::frmContContribuinte(QWidget* parent)
+    : JanelaCadastro({QStringLiteral("frmContContribuinte"), QStringLiteral("Cadastro de Contribuinte"),
+                      QStringLiteral("contribuinte"), FecharComEdicao::Recusar, 36,
+                      QStringLiteral("Abre arquivo de Ajuda")},
+                     parent) {
+    montarCampos();
+    Carregar();
+}
+
+void frmContContribuinte::montarCampos() {
+    QWidget* dados = fraDadosCadastrais();
+
+    fraINM = moldura(dados, "fraINM", QStringLiteral("Inscrição Municipal/INM"));
+    txtINM = sozinho(fraINM, caixa(fraINM, "txtINM", 14));
+    fraCNPJ = moldura(dados, "fraCNPJ", QStringLiteral("CNPJ:"));
+    txtCNPJ = sozinho(fraCNPJ, caixa(fraCNPJ, "txtCNPJ", 18));
+    txtINM->setMinimumWidth(130);
+    txtCNPJ->setMinimumWidth(150);
+    fraSituacaoDeclarante = moldura(dados, "fraSituacaoDeclarante", QStringLiteral("Situação do Declarante"));
+    cmbSituacaoDeclarante = sozinho(fraSituacaoDeclarante, new QComboBox(fraSituacaoDeclarante));
+    cmbSituacaoDeclarante->setObjectName(QStringLiteral("cmbSituacaoDeclarante"));
+    cmbSituacaoDeclarante->addItem(QStringLiteral("Pessoa Jurídica com Estabelecimento em Orvalina"), 0);
+    cmbSituacaoDeclarante->addItem(QStringLiteral("Pessoa Jurídica com Estabelecimento em outros Municípios"), 1);
+    fraSituacaoDeclarante->setVisible(false);
+    fraTipoServicoPrestado = moldura(dados, "fraTipoServicoPrestado", QStringLiteral("Tipo de Serviço Prestado"));
+    cmbTipoServicoPrestado = sozinho(fraTipoServicoPrestado, new QComboBox(fraTipoServicoPrestado));
+    cmbTipoServicoPrestado->setObjectName(QStringLiteral("cmbTipoServicoPrestado"));
+    for (int i = 0; i < int(std::size(kTiposServico)); ++i) cmbTipoServicoPrestado->addItem(kTiposServico[i].legenda, i);
+
+    fraRazaoSocDeclarante =
+        moldura(dados, "fraRazaoSocDeclarante", QStringLiteral("Nome ou Razão Social do Declarante"));
+    txtNomeRazaoSocial = sozinho(fraRazaoSocDeclarante, caixa(fraRazaoSocDeclarante, "txtNomeRazaoSocial", 100));
+    fraNomeFantasia = moldura(dados, "fraNomeFantasia", QStringLiteral("Nome Fantasia"));
+    txtNomeFantasia = sozinho(fraNomeFantasia, caixa(fraNomeFantasia, "txtNomeFantasia", 100));
+
+    lblAvisoAlteracaoEndereco =
+        new QLabel(QStringLiteral("* Os dados de endereço do Contribuinte devem ser alterados pela tela de Declaração."),
+                   dados);
+    lblAvisoAlteracaoEndereco->setObjectName(QStringLiteral("lblAvisoAlteracaoEndereco"));
+    QFont negrito = lblAvisoAlteracaoEndereco->font();
+    negrito.setBold(true);
+    lblAvisoAlteracaoEndereco->setFont(negrito);
+    lblAvisoAlteracaoEndereco->setForegroundRole(QPalette::Highlight);
+
+    fraEndereco = moldura(dados, "fraEndereco", QStringLiteral("Endereço"));
+    txtEndereco = caixa(fraEndereco, "txtEndereco", 50);
+    txtNumero = caixa(fraEndereco, "txtNumero", 9);
+    txtNumero->setAlignment(Qt::AlignRight);
+    txtEdificio = caixa(fraEndereco, "txtEdificio", 20);
+    txtComplemento = caixa(fraEndereco, "txtComplemento", 50);
+    txtBairro = caixa(fraEndereco, "txtBairro", 30);
+    txtCEP = caixa(fraEndereco, "txtCEP", 10);
+    txtEmail = caixa(fraEndereco, "txtEmail", 50);
+    txtTelefone = caixa(fraEndereco, "txtTelefone", 11);
+    txtFax = caixa(fraEndereco, "txtFax", 11);
+    auto* grade = new QGridLayout(fraEndereco);
+    auto rotulo = [&](const QString& texto, QWidget* campo, int linha, int coluna, int largura = 1) {
+        grade->addWidget(new QLabel(texto, fraEndereco), linha * 2, coluna, 1, largura);
+        grade->addWidget(campo, linha * 2 + 1, coluna, 1, largura);
+    };
+    rotulo(QStringLiteral("Rua,Avenida, Praça..."), txtEndereco, 0, 0, 3);
+    rotulo(QStringLiteral("Número"), txtNumero, 0, 3);
+    rotulo(QStringLiteral("Edifício"), txtEdificio, 1, 0);
+    rotulo(QStringLiteral("Complemento"), txtComplemento, 1, 1, 2);
+    rotulo(QStringLiteral("Bairro"), txtBairro, 1, 3);
+    rotulo(QStringLiteral("CEP"), txtCEP, 2, 0);
+    rotulo(QStringLiteral("Telefone"), txtTelefone, 2, 1);
+    rotulo(QStringLiteral("Fax"), txtFax, 2, 2);
+    rotulo(QStringLiteral("E-mail"), txtEmail, 3, 0, 4);
+
+    fraDataHabilitacao = moldura(dados, "fraDataHabilitacao", QStringLiteral("Data de Habilitação NFS-e:"));
+    txtdthabilitado = sozinho(fraDataHabilitacao, caixa(fraDataHabilitacao, "txtdthabilitado", 18));
+    fraDataHabilitacao->setVisible(false);
+
+    fraAtividadesPrestadas = moldura(dados, "fraAtividadesPrestadas", QStringLiteral("Atividades Prestadas"));
+    lstCNAE = ListaAtividades::criarLista(fraAtividadesPrestadas);
+    lstCNAE->setMinimumSize(560, 110);
+    auto botao = [&](const char* nome, const QString& legenda, const QString& dica) {
+        auto* b = new QPushButton(legenda, fraAtividadesPrestadas);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setToolTip(dica);
+        return b;
+    };
+    cmdExcluirAtividade = botao("cmdExcluirAtividade", QStringLiteral("Excluir Atividade"),
+                                QStringLiteral("Exclui a(s) atividade(s) marcada(s)"));
+    cmdAtividadePrincipal =
+        botao("cmdAtividadePrincipal", QStringLiteral("Atividade Principal"),
+              QStringLiteral("Indica a atividade selecionada (linha selecionada) é a atividade principal"));
+    cmdPsqCNAE = botao("cmdPsqCNAE", QStringLiteral("CNAE"),
+                       QStringLiteral("Abre a lista da CNAE para a escolha das atividades prestadas pelo contribuinte"));
+    auto* atividadesLayout = new QHBoxLayout(fraAtividadesPrestadas);
+    atividadesLayout->addWidget(lstCNAE, 1);
+    auto* botoes = new QVBoxLayout;
+    botoes->addWidget(cmdExcluirAtividade);
+    botoes->addWidget(cmdAtividadePrincipal);
+    botoes->addWidget(cmdPsqCNAE);
+    botoes->addStretch(1);
+    atividadesLayout->addLayout(botoes);
+
+    auto* layout = new QVBoxLayout(dados);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* chaves = new QHBoxLayout;
+    chaves->addWidget(fraINM);
+    chaves->addWidget(fraCNPJ);
+    chaves->addWidget(fraTipoServicoPrestado, 1);
+    chaves->addWidget(fraSituacaoDeclarante);
+    layout->addLayout(chaves);
+    layout->addWidget(fraRazaoSocDeclarante);
+    layout->addWidget(fraNomeFantasia);
+    layout->addWidget(lblAvisoAlteracaoEndereco);
+    layout->addWidget(fraEndereco);
+    layout->addWidget(fraDataHabilitacao);
+    layout->addWidget(fraAtividadesPrestadas);
+
+    for (QLineEdit* c : {txtNomeRazaoSocial, txtNomeFantasia, txtCNPJ, txtINM, txtEndereco, txtNumero, txtEdificio,
+                         txtComplemento, txtBairro, txtCEP, txtEmail, txtTelefone, txtFax, txtdthabilitado})
+        ligarEdicao(c);
+    ligarEdicao(cmbTipoServicoPrestado);
+    ligarEdicao(cmbSituacaoDeclarante);
+    connect(cmbSituacaoDeclarante, &QComboBox::currentIndexChanged, this, [this] { situacaoDeclaranteAlterada(); });
+
+    mascarar(txtCNPJ, [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("CNPJ")); });
+    mascarar(txtINM, [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("INM")); });
+    mascarar(txtCEP, [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("CEP")); });
+    for (QLineEdit* c : {txtCNPJ, txtINM, txtCEP, txtTelefone, txtFax}) aceitarSoDigitos(c);
+    txtdthabilitado->installEventFilter(this);
+
+    connect(cmdPsqCNAE, &QPushButton::clicked, this, [this] { executarProtegido([this] { pesquisarCNAE(); }); });
+    connect(cmdAtividadePrincipal, &QPushButton::clicked, this,
+            [this] { executarProtegido([this] { marcarAtividadePrincipal(); }); });
+    connect(cmdExcluirAtividade, &QPushButton::clicked, this,
+            [this] { executarProtegido([this] { excluirAtividade(); }); });
+}
+
+ListaAtividades frmContContribuinte::atividades() const { return ListaAtividades(lstCNAE); }
+
+QString frmContContribuinte::sqlRegistros() const { return QStringLiteral("SELECT * FROM Contribuinte"); }
+
+QList<QWidget*> frmContContribuinte::controlesChave() const { return {txtCNPJ, txtINM}; }
+
+void frmContContribuinte::extrasCarga() {
+    lblAvisoAlteracaoEndereco->setVisible(false);
+    cmbSituacaoDeclarante->setCurrentIndex(0);
+}
+
+void frmContContribuinte::limparExtras() { lstCNAE->clear(); }
+
+void frmContContribuinte::HabilitarEdicao(bool habilitar) {
+    JanelaCadastro::HabilitarEdicao(habilitar);
+    if (habilitar) {
+        fraEndereco->setEnabled(true);
+        lblAvisoAlteracaoEndereco->setVisible(false);
+    }
+}
+
+void frmContContribuinte::situacaoDeclaranteAlterada() {
+    const QVariant dado = cmbSituacaoDeclarante->currentData();
+    if (!dado.isValid() || (dado.toInt() != 0 && dado.toInt() != 1)) return;
+    fraNomeFantasia->setEnabled(true);
+    fraINM->setEnabled(dado.toInt() == 0);
+    fraTipoServicoPrestado->setEnabled(true);
+    fraCNPJ->setTitle(QStringLiteral("CNPJ:"));
+}
+
+ChaveContribuinte frmContContribuinte::chaveDaLinha(const Recordset& rs) const {
+    return {rs.integer(QStringLiteral("nuCNPJCPFBase")), int(rs.integer(QStringLiteral("nuCNPJCPFFilial"))),
+            int(rs.integer(QStringLiteral("nuCNPJCPFDigito"))), rs.integer(QStringLiteral("nuINMBase")),
+            int(rs.integer(QStringLiteral("nuINMFilial")))};
+}
+
+ChaveContribuinte frmContContribuinte::chaveAtual() const { return chaveDaLinha(registros()); }
+
+void frmContContribuinte::preencherCampos(const Recordset& rs) {
+    const QString inm = comZeros(rs.integer(QStringLiteral("nuINMBase")), 6) +
+                        comZeros(rs.integer(QStringLiteral("nuINMFilial")), 3) +
+                        comZeros(rs.integer(QStringLiteral("nuINMDigito")), 2);
+    txtINM->setText(FormatarDocumento(QVariant(inm), QStringLiteral("INM")));
+    const QString cnpj = comZeros(rs.integer(QStringLiteral("nuCNPJCPFBase")), 8) +
+                         comZeros(rs.integer(QStringLiteral("nuCNPJCPFFilial")), 4) +
+                         comZeros(rs.integer(QStringLiteral("nuCNPJCPFDigito")), 2);
+    txtCNPJ->setText(FormatarDocumento(QVariant(cnpj), QStringLiteral("CNPJ")));
+    cmbSituacaoDeclarante->setCurrentIndex(rs.text(QStringLiteral("stTipoPessoa")) == QLatin1String("J") ? 0 : 1);
+
+    // A code outside the seven leaves no type selected, so that a save asks
+    // for one instead of writing another record's type.
+    const QString tipo = rs.text(QStringLiteral("stTipoServicoPrestado"));
+    int indice = -1;
+    for (int i = 0; i < int(std::size(kTiposServico)); ++i)
+        if (tipo == QLatin1String(kTiposServico[i].codigo)) indice = i;
+    cmbTipoServicoPrestado->setCurrentIndex(indice);
+
+    txtNomeRazaoSocial->setText(rs.text(QStringLiteral("dsRazaoSocial")));
+    txtNomeFantasia->setText(rs.text(QStringLiteral("nmFantasia")));
+    txtEndereco->setText(rs.text(QStringLiteral("dsEndereco")));
+    txtNumero->setText(rs.text(QStringLiteral("nuEndereco")));
+    txtEdificio->setText(rs.text(QStringLiteral("dsEdificio")));
+    txtComplemento->setText(rs.text(QStringLiteral("dsComplemento")));
+    txtBairro->setText(rs.text(QStringLiteral("dsBairro")));
+    txtCEP->setText(FormatarDocumento(textoOuNulo(rs, "nuCEP"), QStringLiteral("CEP")));
+    txtEmail->setText(rs.text(QStringLiteral("dsEmail")));
+    txtTelefone->setText(rs.text(QStringLiteral("nuTelefone")));
+    txtFax->setText(rs.text(QStringLiteral("nuFax")));
+    const QDate habilitado = rs.date(QStringLiteral("dthabilitadoNFS"));
+    txtdthabilitado->setText(habilitado.isValid() ? habilitado.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+
+    const bool bloqueado = rs.text(QStringLiteral("flExisteDeclaracaoGravada")) == QLatin1String("S");
+    fraEndereco->setEnabled(!bloqueado);
+    lblAvisoAlteracaoEndereco->setVisible(bloqueado);
+
+    atividades().CarregarAtividadesContribuinte(banco(), chaveDaLinha(rs));
+}
+
+QString frmContContribuinte::tipoServicoEscolhido() const {
+    const int i = cmbTipoServicoPrestado->currentIndex();
+    return i >= 0 && i < int(std::size(kTiposServico)) ? QString::fromLatin1(kTiposServico[i].codigo) : QString();
+}
+
+QVariant frmContContribuinte::dataHabilitacao() const {
+    const QString texto = semBrancos(txtdthabilitado);
+    if (texto.isEmpty()) return QVariant(QMetaType(QMetaType::QDate));
+    return QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+}
+
+bool frmContContribuinte::ValidarCadastro() {
+    if (cmbSituacaoDeclarante->currentIndex() < 0) cmbSituacaoDeclarante->setCurrentIndex(0);
+
+    if (cmbTipoServicoPrestado->currentIndex() < 0) {
+        aviso(QStringLiteral("Campo Tipo de Serviço Prestado é de preenchimento obrigatório."));
+        return false;
+    }
+    const QString inm = RetirarMascara(txtINM->text());
+    if (semBrancos(txtINM).isEmpty() || inm.isEmpty() || !ValidarNumero(inm)) {
+        aviso(QStringLiteral("Campo INM é de preenchimento obrigatório."));
+        return false;
+    }
+    // More than the 11 digits of an INM cannot be split into its parts.
+    if (inm.size() > 11 || !ValidarINM(inm.toLongLong())) {
+        aviso(QStringLiteral("INM inválido."));
+        return false;
+    }
+    const QString cnpj = RetirarMascara(txtCNPJ->text());
+    if (semBrancos(txtCNPJ).isEmpty() || cnpj.isEmpty() || !ValidarNumero(cnpj)) {
+        aviso(QStringLiteral("Campo CPF/CNPJ é de preenchimento obrigatório."));
+        return false;
+    }
+    if (!ValidarCNPJ(cnpj)) {
+        aviso(QStringLiteral("CNPJ inválido."));
+        return false;
+    }
+    if (inserindo()) {
+        const QString i11 = inm.rightJustified(11, QLatin1Char('0'));
+        const bool existe = !banco()
+                                 .query(QStringLiteral("SELECT 1 FROM Contribuinte WHERE nuINMBase = ? AND nuINMFilial = ? "
+                                                       "AND nuCNPJCPFBase = ? AND nuCNPJCPFFilial = ?"),
+                                        {i11.left(6).toLongLong(), i11.mid(6, 3).toInt(), cnpj.left(8).toLongLong(),
+                                         cnpj.mid(8, 4).toInt()})
+                                 .isEmpty();
+        if (existe) {
+            aviso(QStringLiteral(
+                "Impossível Inserir Contribuinte. Já Existe Contribuinte com INM e CNPJ informados."));
+            return false;
+        }
+    }
+    const QString data = semBrancos(txtdthabilitado);
+    if (!txtdthabilitado->text().isEmpty() &&
+        (!ValidarData(data) || QDate::fromString(data, QStringLiteral("dd/MM/yyyy")) < kInicioHabilitacaoNFS)) {
+        aviso(QStringLiteral("Data de habilitação inválida."));
+        return false;
+    }
+    const struct {
+        QLineEdit* caixa;
+        const char* mensagem;
+    } obrigatorios[] = {
+        {txtNomeRazaoSocial, "Campo Nome ou Razão Social do Declarante é de preenchimento obrigatório."},
+        {txtEndereco, "Campo Rua, Avenida, Praça... é de preenchimento obrigatório."},
+        {txtNumero, "Campo Número é de preenchimento obrigatório."},
+        {txtBairro, "Campo Bairro é de preenchimento obrigatório."},
+        {txtCEP, "Campo CEP é de preenchimento obrigatório."},
+        {txtTelefone, "Campo Telefone é de preenchimento obrigatório."},
+    };
+    for (const auto& o : obrigatorios)
+        if (semBrancos(o.caixa).isEmpty()) {
+            aviso(QString::fromUtf8(o.mensagem));
+            return false;
+        }
+    if (lstCNAE->count() > 0 && !atividades().ListaPossuiAtividadePrincipal()) {
+        aviso(QStringLiteral("É obrigatório informar a principal atividade prestada. Selecione a atividade e clique no "
+                             "botão 'Atividade Principal'."));
+        return false;
+    }
+    return true;
+}
+
+void frmContContribuinte::gravarAtividades(const ChaveContribuinte& chave, bool somenteAlterar) {
+    const ListaAtividades lista = atividades();
+    if (!somenteAlterar) lista.GravarAtividadesContribuinte(banco(), chave, QStringLiteral("INSERIR"));
+    lista.GravarAtividadesContribuinte(banco(), chave, QStringLiteral("ALTERAR"));
+}
+
+QVariantMap frmContContribuinte::gravarNovoRegistro() {
+    const QString inm = RetirarMascara(txtINM->text()).rightJustified(11, QLatin1Char('0'));
+    const QString cnpj = RetirarMascara(txtCNPJ->text());
+    const ChaveContribuinte chave{cnpj.left(8).toLongLong(), cnpj.mid(8, 4).toInt(), cnpj.right(2).toInt(),
+                                  inm.left(6).toLongLong(), inm.mid(6, 3).toInt()};
+    Database& db = banco();
+    // The taxpayer and its activities are stored together or not at all.
+    Transaction t(db);
+    db.execute(QStringLiteral("INSERT INTO Contribuinte (stTipoPessoa, stTipoServicoPrestado, nuINMBase, nuINMFilial, "
+                              "nuINMDigito, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, dsRazaoSocial, "
+                              "nmFantasia, dsEndereco, dsComplemento, dsBairro, dsEdificio, nuCEP, nuEndereco, dsEmail, "
+                              "nuTelefone, nuFax, flExisteDeclaracaoGravada, dthabilitadoNFS) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?)"),
+               {cmbSituacaoDeclarante->currentIndex() == 0 ? QStringLiteral("J") : QStringLiteral("O"),
+                tipoServicoEscolhido(), chave.nuINMBase, chave.nuINMFilial, inm.right(2).toInt(), chave.nuCNPJCPFBase,
+                chave.nuCNPJCPFFilial, chave.nuCNPJCPFDigito, RetirarAspas(txtNomeRazaoSocial->text()),
+                RetirarAspas(txtNomeFantasia->text()), RetirarAspas(txtEndereco->text()),
+                RetirarAspas(txtComplemento->text()), RetirarAspas(txtBairro->text()),
+                RetirarAspas(txtEdificio->text()), RetirarMascara(txtCEP->text()).toLongLong(),
+                RetirarAspas(txtNumero->text()), RetirarAspas(txtEmail->text()), txtTelefone->text(), txtFax->text(),
+                dataHabilitacao()});
+    if (FstAtualizaCNAE) gravarAtividades(chave, false);
+    t.commit();
+    FstAtualizaCNAE = false;
+    return {{QStringLiteral("nuCNPJCPFBase"), chave.nuCNPJCPFBase},
+            {QStringLiteral("nuCNPJCPFFilial"), chave.nuCNPJCPFFilial},
+            {QStringLiteral("nuCNPJCPFDigito"), chave.nuCNPJCPFDigito},
+            {QStringLiteral("nuINMBase"), chave.nuINMBase},
+            {QStringLiteral("nuINMFilial"), chave.nuINMFilial}};
+}
+
+void frmContContribuinte::gravarRegistroAtual(const Recordset& rs) {
+    const ChaveContribuinte chave = chaveDaLinha(rs);
+    const QVariant gravada = rs.value(QStringLiteral("flExisteDeclaracaoGravada"));
+    const bool gravaEndereco = gravada.isNull() || gravada.toString() == QLatin1String("N");
+    QString sql = QStringLiteral("UPDATE Contribuinte SET stTipoPessoa = ?, stTipoServicoPrestado = ?, "
+                                 "dsRazaoSocial = ?, nmFantasia = ?, dthabilitadoNFS = ?");
+    Params valores{cmbSituacaoDeclarante->currentIndex() == 0 ? QStringLiteral("J") : QStringLiteral("O"),
+                   tipoServicoEscolhido(), RetirarAspas(txtNomeRazaoSocial->text()),
+                   RetirarAspas(txtNomeFantasia->text()), dataHabilitacao()};
+    if (gravaEndereco) {
+        sql += QStringLiteral(", dsEndereco = ?, dsComplemento = ?, dsBairro = ?, dsEdificio = ?, nuCEP = ?, "
+                              "nuEndereco = ?, dsEmail = ?, nuTelefone = ?, nuFax = ?");
+        valores << RetirarAspas(txtEndereco->text()) << RetirarAspas(txtComplemento->text())
+                << RetirarAspas(txtBairro->text()) << RetirarAspas(txtEdificio->text())
+                << RetirarMascara(txtCEP->text()).toLongLong() << RetirarAspas(txtNumero->text())
+                << RetirarAspas(txtEmail->text()) << txtTelefone->text() << txtFax->text();
+    }
+    Database& db = banco();
+    Transaction t(db);
+    db.execute(sql + QStringLiteral(" WHERE ") + ChaveContribuinte::filtro(), valores + chave.valores());
+    // Also without the picker: a principal marked by hand is stored.
+    gravarAtividades(chave, !FstAtualizaCNAE);
+    t.commit();
+    FstAtualizaCNAE = false;
+}
+
+bool frmContContribuinte::podeIniciarExclusao(const Recordset& rs) {
+    const bool temDeclaracao =
+        !banco()
+             .query(QStringLiteral("SELECT 1 FROM Declaracao WHERE ") + ChaveContribuinte::filtro(),
+                    chaveDaLinha(rs).valores())
+             .isEmpty();
+    if (temDeclaracao) {
+        aviso(QStringLiteral("Não é possível excluir Contribuinte. Existe pelo menos uma declaração associada a este "
+                             "contribuinte."));
+        return false;
+    }
+    return true;
+}
+
+bool frmContContribuinte::excluirRegistroAtual(const Recordset& rs) {
+    const ChaveContribuinte chave = chaveDaLinha(rs);
+    Database& db = banco();
+    Transaction t(db);
+    db.execute(QStringLiteral("DELETE FROM AtividadeEconomicaContribuinte WHERE ") + ChaveContribuinte::filtro(),
+               chave.valores());
+    db.execute(QStringLiteral("DELETE FROM Contribuinte WHERE ") + ChaveContribuinte::filtro(), chave.valores());
+    t.commit();
+    return true;
+}
+
+void frmContContribuinte::pesquisarCNAE() {
+    if (inserindo()) {
+        aviso(QStringLiteral("É necessário Confirmar a operação antes de inserir as atividades."));
+        return;
+    }
+    AlterarRegistro();
+    frmDECPsqCNAE psq(this);
+    psq.Exibir(*this, chaveAtual());
+}
+
+void frmContContribuinte::marcarAtividadePrincipal() {
+    if (inserindo()) {
+        aviso(QStringLiteral("É necessário Confirmar a operação antes de alterar as atividades."));
+        return;
+    }
+    ListaAtividades lista = atividades();
+    if (lista.quantidade() == 0) return;
+    if (lista.estado().quantidadeMarcadas() >= 2) {
+        aviso(QStringLiteral("Somente uma Atividade deve ser selecionada como Atividade Principal."));
+        return;
+    }
+    // With no highlighted line there is nothing to mark.
+    if (lstCNAE->currentRow() < 0) return;
+    const qint64 codigo = lista.codigoLinhaAtual();
+    if (AtividadeInativa(banco(), codigo)) {
+        aviso(QStringLiteral("Atividade selecionada Inativa (CNAE 1.1). Existe uma Atividade Econômica Substituta "
+                             "(CNAE 2.0): ") +
+              AtividadeSubstituta(banco(), codigo) +
+              QStringLiteral(". Verifique se está cadastrada no cadastro de contribuinte."));
+        lista.DesmarcarAtividades();
+        return;
+    }
+    lista.MarcarAtividadePrincipal();
+    AlterarRegistro();
+}
+
+void frmContContribuinte::excluirAtividade() {
+    if (ContextoEdicao() == QLatin1String("CONFIRMACAO") || inserindo()) {
+        aviso(QStringLiteral("É necessário Confirmar a operação antes de excluir as atividades."));
+        return;
+    }
+    ListaAtividades lista = atividades();
+    const QString usada = lista.AtividadeUtilizadaEmNotas(banco());
+    if (!usada.isEmpty()) {
+        aviso(QStringLiteral("Impossível Excluir Atividade. Existem notas fiscais relacionadas à atividade ") + usada +
+              QStringLiteral("."));
+        return;
+    }
+    const ChaveContribuinte chave = chaveAtual();
+    lista.GravarAtividadesContribuinte(banco(), chave, QStringLiteral("EXCLUIR"));
+    lista.CarregarAtividadesContribuinte(banco(), chave);
+}
+
+bool frmContContribuinte::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == txtdthabilitado && evento->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        const QString texto = tecla->text();
+        if (!texto.isEmpty() && texto.at(0).unicode() >= 32) {
+            const char16_t c = texto.at(0).unicode();
+            if (FiltrarTeclaNumero(c) == 0) return true;
+            // Eight digits come out as dd/mm/yyyy.
+            if (txtdthabilitado->text().size() == 2 || txtdthabilitado->text().size() == 5) {
+                txtdthabilitado->setText(txtdthabilitado->text() + QLatin1Char('/'));
+                txtdthabilitado->end(false);
+            }
+        }
+    }
+    return JanelaCadastro::eventFilter(objeto, evento);
+}
+
+}  // namespace kvo
