@@ -309,6 +309,27 @@ void Database::prepareOnly(const QString& sql) {
     release(sql, stmt);
 }
 
+namespace {
+
+QVariant columnValue(sqlite3_stmt* stmt, int c) {
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER:
+        return static_cast<qlonglong>(sqlite3_column_int64(stmt, c));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, c);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                 sqlite3_column_bytes(stmt, c));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                          sqlite3_column_bytes(stmt, c));
+    default:
+        return {};  // Null
+    }
+}
+
+}  // namespace
+
 template <class Bind>
 Recordset Database::select(const QString& sql, Bind bind) {
     sqlite3_stmt* stmt = prepare(sql);
@@ -329,30 +350,38 @@ Recordset Database::select(const QString& sql, Bind bind) {
     }
     while (step(stmt, sql) == SQLITE_ROW) {
         QVector<QVariant> row(cols);
-        for (int c = 0; c < cols; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                row[c] = static_cast<qlonglong>(sqlite3_column_int64(stmt, c));
-                break;
-            case SQLITE_FLOAT:
-                row[c] = sqlite3_column_double(stmt, c);
-                break;
-            case SQLITE_TEXT:
-                row[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                           sqlite3_column_bytes(stmt, c));
-                break;
-            case SQLITE_BLOB:
-                row[c] = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                                    sqlite3_column_bytes(stmt, c));
-                break;
-            default:
-                break;  // Null
-            }
-        }
+        for (int c = 0; c < cols; ++c) row[c] = columnValue(stmt, c);
         rs.m_rows.push_back(std::move(row));
     }
     release(sql, stmt);
     return rs;
+}
+
+template <class Bind>
+void Database::stream(const QString& sql, Bind bind, const RowCallback& onRow) {
+    sqlite3_stmt* stmt = prepare(sql);
+    try {
+        bind(stmt);
+        QHash<QString, int> index;
+        const int cols = sqlite3_column_count(stmt);
+        for (int c = 0; c < cols; ++c)
+            index.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)).toLower(), c);
+        const RowView row(stmt, index);
+        while (step(stmt, sql) == SQLITE_ROW) onRow(row);
+    } catch (...) {
+        // The statement may be half way through its rows: it is not reused.
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    release(sql, stmt);
+}
+
+void Database::forEachRow(const QString& sql, const Params& params, const RowCallback& onRow) {
+    stream(sql, [&](sqlite3_stmt* s) { bindPositional(s, params); }, onRow);
+}
+
+void Database::forEachRow(const QString& sql, const NamedParams& params, const RowCallback& onRow) {
+    stream(sql, [&](sqlite3_stmt* s) { bindNamed(s, params); }, onRow);
 }
 
 Recordset Database::query(const QString& sql, const Params& params) {
@@ -433,6 +462,41 @@ QDateTime Database::toDateTime(const QVariant& v) {
     if (t.size() <= 10) return QDate::fromString(t, Qt::ISODate).startOfDay();
     return QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
+
+// ---- RowView ----
+
+int RowView::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+int RowView::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
+
+QVariant RowView::value(int column) const {
+    if (column < 0 || column >= columnCount())
+        throw DbError(3265, QStringLiteral("Item not found in this collection: %1").arg(column));
+    return columnValue(m_stmt, column);
+}
+
+QVariant RowView::value(const QString& name) const {
+    const int c = fieldIndex(name);
+    if (c < 0) throw DbError(3265, QStringLiteral("Item not found in this collection: %1").arg(name));
+    return columnValue(m_stmt, c);
+}
+
+QString RowView::text(const QString& name, const QString& fallback) const {
+    const QVariant v = value(name);
+    return v.isNull() ? fallback : v.toString();
+}
+
+qint64 RowView::integer(const QString& name, qint64 fallback) const {
+    const QVariant v = value(name);
+    return v.isNull() ? fallback : v.toLongLong();
+}
+
+double RowView::number(const QString& name, double fallback) const {
+    const QVariant v = value(name);
+    return v.isNull() ? fallback : v.toDouble();
+}
+
+QDate RowView::date(const QString& name) const { return Database::toDate(value(name)); }
 
 // ---- Recordset ----
 

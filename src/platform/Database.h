@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct sqlite3_stmt;
 namespace kvo {
 
 class Recordset;
+class RowView;
 
 // Values of a statement: positional (in the order the parameters appear in
 // the text) or named (":name" in the text, matched without regard to case).
@@ -53,6 +55,13 @@ public:
     // Runs a query into memory.
     Recordset query(const QString& sql, const Params& params = {});
     Recordset query(const QString& sql, const NamedParams& params);
+    // Streaming read: runs a query and hands each row to the callback as the
+    // engine reads it, copying nothing, for walks over many rows. The row is
+    // valid only inside the callback; the callback may run other statements.
+    using RowCallback = std::function<void(const RowView&)>;
+    void forEachRow(const QString& sql, const Params& params, const RowCallback& onRow);
+    void forEachRow(const QString& sql, const NamedParams& params, const RowCallback& onRow);
+    void forEachRow(const QString& sql, const RowCallback& onRow) { forEachRow(sql, Params{}, onRow); }
     // The first column of the first row, or a null QVariant when no row.
     QVariant scalar(const QString& sql, const Params& params = {});
     // Compiles a statement without running it; throws DbError when it does not compile.
@@ -97,6 +106,7 @@ private:
     [[noreturn]] void failWith(int number, const QString& description);
     template <class Bind> int run(const QString& sql, Bind bind);
     template <class Bind> Recordset select(const QString& sql, Bind bind);
+    template <class Bind> void stream(const QString& sql, Bind bind, const RowCallback& onRow);
 
     sqlite3* m_db = nullptr;
     QString m_path;
@@ -126,6 +136,27 @@ public:
 private:
     Database& m_db;
     bool m_done = false;
+};
+
+// One row of a streaming read, read straight from the statement; the same
+// typed reads as Recordset.
+class RowView {
+public:
+    int columnCount() const;
+    int fieldIndex(const QString& name) const;  // -1 when absent
+    QVariant value(int column) const;
+    QVariant value(const QString& name) const;
+    bool isNull(const QString& name) const { return value(name).isNull(); }
+    QString text(const QString& name, const QString& fallback = QString()) const;
+    qint64 integer(const QString& name, qint64 fallback = 0) const;
+    double number(const QString& name, double fallback = 0.0) const;
+    QDate date(const QString& name) const;
+
+private:
+    friend class Database;
+    RowView(sqlite3_stmt* stmt, const QHash<QString, int>& index) : m_stmt(stmt), m_index(index) {}
+    sqlite3_stmt* m_stmt;
+    const QHash<QString, int>& m_index;
 };
 
 // The rows of a query, held in memory: exact row count, absolute position,

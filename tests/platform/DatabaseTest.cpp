@@ -153,3 +153,21 @@ TEST_F(DatabaseTest, DatesTravelAsIsoText) {
 }
 
 }  // namespace
+
+TEST_F(DatabaseTest, StreamingReadHandsEveryRowInOrderAndAllowsStatementsInside) {
+    for (int i = 1; i <= 3; ++i)
+        db->execute("INSERT INTO Pai (cd, nm) VALUES (?, ?)", {i, i == 2 ? QVariant() : QVariant(QString("n%1").arg(i))});
+    QStringList seen;
+    db->forEachRow("SELECT cd, nm FROM Pai WHERE cd >= :de ORDER BY cd", NamedParams{{"de", 1}},
+                   [&](const RowView& r) {
+                       seen << QString("%1:%2:%3").arg(r.integer("CD")).arg(r.text("nm", "-")).arg(r.isNull("nm"));
+                       // A statement inside the walk, even the same text, runs on its own.
+                       db->scalar("SELECT count(*) FROM Pai WHERE cd >= ?", {1});
+                   });
+    EXPECT_EQ(seen, QStringList({"1:n1:0", "2:-:1", "3:n3:0"}));
+    EXPECT_EQ(numeroDe([&] { db->forEachRow("SELECT cd FROM Pai", [](const RowView& r) { r.value("nope"); }); }), 3265);
+    // A walk left by an exception does not spoil the next one.
+    int count = 0;
+    db->forEachRow("SELECT cd FROM Pai", [&](const RowView&) { ++count; });
+    EXPECT_EQ(count, 3);
+}
