@@ -1,7 +1,7 @@
 #include "registries/Contadores.h"
 
-#include "core/Documentos.h"
-#include "registries/DocumentoPessoa.h"
+#include "core/rules/Documentos.h"
+#include "core/rules/DocumentoPessoa.h"
 
 #include <QSet>
 

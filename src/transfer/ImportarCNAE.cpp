@@ -1,7 +1,7 @@
 #include "transfer/ImportarCNAE.h"
 
-#include "core/Arquivos.h"
-#include "core/BancoDados.h"
+#include "core/rules/Arquivos.h"
+#include "core/db/BancoDados.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"

@@ -1,4 +1,4 @@
-#include "core/Documentos.h"
+#include "core/rules/Documentos.h"
 
 #include "support/ScriptedMessages.h"
 

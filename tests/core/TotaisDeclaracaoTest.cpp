@@ -1,5 +1,5 @@
-#include "core/BancoDados.h"
-#include "core/TotaisDeclaracao.h"
+#include "core/db/BancoDados.h"
+#include "core/totals/TotaisDeclaracao.h"
 #include "support/TestDatabase.h"
 #include "TabelasCalculo.h"
 

@@ -1,7 +1,7 @@
 // The main window opens the provider and accountant registries, keeps its
 // menu state with them, and asks them before it closes.
 
-#include "core/Formularios.h"
+#include "core/app/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"

@@ -1,4 +1,4 @@
-#include "core/AtividadesContribuinte.h"
+#include "core/rules/AtividadesContribuinte.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
 #include "registries/ui/ListaAtividades.h"

@@ -1,10 +1,10 @@
 #include "registries/ui/JanelaCadastro.h"
 
-#include "core/Ajuda.h"
-#include "core/BancoDados.h"
-#include "core/ContagemRegistros.h"
-#include "core/Documentos.h"
-#include "core/Formularios.h"
+#include "core/app/Ajuda.h"
+#include "core/db/BancoDados.h"
+#include "core/db/ContagemRegistros.h"
+#include "core/rules/Documentos.h"
+#include "core/app/Formularios.h"
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/mdiKvoContribuinte.h"
@@ -12,7 +12,7 @@
 #include "registries/ui/IconesCadastro.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
-#include "registries/CicloCadastro.h"
+#include "core/edit/CicloCadastro.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "registries/ui/frmCadContador.h"
 
-#include "core/BancoDados.h"
-#include "core/Documentos.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/Documentos.h"
 #include "platform/Messages.h"
 #include "registries/Contadores.h"
 

@@ -1,7 +1,7 @@
 #include "registries/ui/frmCadPrestador.h"
 
-#include "core/BancoDados.h"
-#include "core/Documentos.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/Documentos.h"
 #include "platform/Messages.h"
 #include "registries/Prestadores.h"
 

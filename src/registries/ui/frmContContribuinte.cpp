@@ -1,9 +1,9 @@
 #include "registries/ui/frmContContribuinte.h"
 
-#include "core/AtividadesContribuinte.h"
-#include "core/BancoDados.h"
-#include "core/Datas.h"
-#include "core/Documentos.h"
+#include "core/rules/AtividadesContribuinte.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/Datas.h"
+#include "core/rules/Documentos.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "registries/ui/ListaAtividades.h"

@@ -5,7 +5,7 @@
 // not written (the editor's taxpayer area changes them). Each save and each
 // delete of a taxpayer, with its activities, is one transaction.
 
-#include "core/Chaves.h"
+#include "core/rules/Chaves.h"
 #include "registries/ui/JanelaCadastro.h"
 #include "registries/ui/frmDECPsqCNAE.h"
 

@@ -1,13 +1,13 @@
 #include "registries/ui/frmDECPsqCNAE.h"
 
-#include "core/Ajuda.h"
-#include "core/AtividadesContribuinte.h"
-#include "core/BancoDados.h"
-#include "core/ContagemRegistros.h"
-#include "core/Documentos.h"
+#include "core/app/Ajuda.h"
+#include "core/rules/AtividadesContribuinte.h"
+#include "core/db/BancoDados.h"
+#include "core/db/ContagemRegistros.h"
+#include "core/rules/Documentos.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
-#include "registries/ui/FiltroTeclas.h"
+#include "core/edit/ui/FiltroTeclas.h"
 #include "registries/ui/ListaAtividades.h"
 
 #include <QGroupBox>
