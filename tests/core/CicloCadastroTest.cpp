@@ -5,18 +5,11 @@
 namespace kvo {
 namespace {
 
-TEST(CicloCadastro, BotoesPorContexto) {
-    struct Caso {
-        const char* contexto;
-        std::optional<BotoesContexto> botoes;
-    } casos[] = {
-        {"INICIAL", BotoesContexto{true, true, true, false, false, true}},
-        {"NEXCLUSAO", BotoesContexto{true, false, false, false, false, true}},
-        {"CONFIRMACAO", BotoesContexto{false, false, false, true, true, false}},
-        {"SOALTERACAO", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : casos) EXPECT_EQ(botoesDoContexto(QString::fromLatin1(c.contexto)), c.botoes) << c.contexto;
+TEST(CicloCadastro, NomesDosContextosSoNaFronteira) {
+    for (Contexto c : {Contexto::Inicial, Contexto::NExclusao, Contexto::Confirmacao, Contexto::SoAlteracao})
+        EXPECT_EQ(contextoPeloNome(nomeContexto(c)), c) << nomeContexto(c).toStdString();
+    for (const char* outro : {"", "inicial", "CONFIRMAÇÃO", "EXCLUSAO"})
+        EXPECT_EQ(contextoPeloNome(QString::fromUtf8(outro)), std::nullopt) << outro;
 }
 
 TEST(CicloCadastro, NavegacaoPelaPosicao) {
@@ -25,14 +18,14 @@ TEST(CicloCadastro, NavegacaoPelaPosicao) {
         bool inserindo;
         EstadoNavegacao esperado;
     } casos[] = {
-        {0, -1, false, {"NEXCLUSAO", false, false, false, false}},
-        {0, -1, true, {"CONFIRMACAO", false, false, false, false}},
-        {3, 1, true, {"CONFIRMACAO", false, false, false, false}},
-        {1, 0, false, {"INICIAL", false, false, false, false}},
-        {3, 0, false, {"INICIAL", false, false, true, true}},
-        {3, 1, false, {"INICIAL", true, true, true, true}},
-        {3, 2, false, {"INICIAL", true, true, false, false}},
-        {3, 3, false, {"INICIAL", false, false, false, false}},
+        {0, -1, false, {Contexto::NExclusao, false, false, false, false}},
+        {0, -1, true, {Contexto::Confirmacao, false, false, false, false}},
+        {3, 1, true, {Contexto::Confirmacao, false, false, false, false}},
+        {1, 0, false, {Contexto::Inicial, false, false, false, false}},
+        {3, 0, false, {Contexto::Inicial, false, false, true, true}},
+        {3, 1, false, {Contexto::Inicial, true, true, true, true}},
+        {3, 2, false, {Contexto::Inicial, true, true, false, false}},
+        {3, 3, false, {Contexto::Inicial, false, false, false, false}},
     };
     for (const auto& c : casos)
         EXPECT_EQ(estadoNavegacao(c.linhas, c.posicao, c.inserindo), c.esperado)

@@ -2,17 +2,39 @@
 
 namespace kvo {
 
-std::optional<BotoesContexto> botoesDoContexto(const QString& contexto) {
-    if (contexto == kContextoInicial) return BotoesContexto{true, true, true, false, false, true};
-    if (contexto == kContextoNExclusao) return BotoesContexto{true, false, false, false, false, true};
-    if (contexto == kContextoConfirmacao) return BotoesContexto{false, false, false, true, true, false};
+namespace {
+struct DefinicaoContexto {
+    Contexto contexto;
+    const char* nome;
+    BotoesContexto botoes;  // inserir, alterar, excluir, confirmar, cancelar, fechar
+};
+constexpr DefinicaoContexto kContextos[] = {
+    {Contexto::Inicial, "INICIAL", {true, true, true, false, false, true}},
+    {Contexto::NExclusao, "NEXCLUSAO", {true, false, false, false, false, true}},
+    {Contexto::Confirmacao, "CONFIRMACAO", {false, false, false, true, true, false}},
+    {Contexto::SoAlteracao, "SOALTERACAO", {false, true, true, false, false, true}},
+};
+const DefinicaoContexto& definicao(Contexto contexto) {
+    for (const auto& d : kContextos)
+        if (d.contexto == contexto) return d;
+    return kContextos[0];
+}
+}  // namespace
+
+QString nomeContexto(Contexto contexto) { return QString::fromLatin1(definicao(contexto).nome); }
+
+std::optional<Contexto> contextoPeloNome(const QString& nome) {
+    for (const auto& d : kContextos)
+        if (nome == QLatin1String(d.nome)) return d.contexto;
     return std::nullopt;
 }
 
+BotoesContexto botoesDoContexto(Contexto contexto) { return definicao(contexto).botoes; }
+
 EstadoNavegacao estadoNavegacao(int linhas, int posicao, bool inserindo) {
-    if (inserindo) return {kContextoConfirmacao, false, false, false, false};
-    if (linhas <= 0) return {kContextoNExclusao, false, false, false, false};
-    EstadoNavegacao e{kContextoInicial};
+    if (inserindo) return {Contexto::Confirmacao, false, false, false, false};
+    if (linhas <= 0) return {Contexto::NExclusao, false, false, false, false};
+    EstadoNavegacao e{Contexto::Inicial};
     if (posicao < 0 || posicao >= linhas) return e;
     const bool haDepois = posicao + 1 < linhas;
     e.primeiro = e.anterior = posicao >= 1;

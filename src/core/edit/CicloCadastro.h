@@ -1,8 +1,9 @@
 #pragma once
-// The editing cycle shared by the registry windows, without widgets: which
-// buttons each editing context switches on, the context and navigation that
-// follow from the position in the table, the row that becomes current after
-// a delete, and finding a stored row again by its key.
+// The editing cycle shared by the registry windows and the declaration
+// editor, without widgets: the editing contexts, which buttons each one
+// switches on, the context and navigation that follow from the position in
+// the table, the row that becomes current after a delete, and finding a
+// stored row again by its key.
 
 #include "platform/Database.h"
 
@@ -13,9 +14,18 @@
 
 namespace kvo {
 
-inline const QString kContextoInicial = QStringLiteral("INICIAL");
-inline const QString kContextoNExclusao = QStringLiteral("NEXCLUSAO");
-inline const QString kContextoConfirmacao = QStringLiteral("CONFIRMACAO");
+// The editing contexts. Their names ("INICIAL", "NEXCLUSAO", "CONFIRMACAO",
+// "SOALTERACAO") are used only where a context comes in or goes out as text.
+enum class Contexto {
+    Inicial,      // a record is shown, nothing pending
+    NExclusao,    // there is no record
+    Confirmacao,  // a change or a new record is pending
+    SoAlteracao,  // a record is shown and no further record is taken
+};
+
+QString nomeContexto(Contexto contexto);
+// The context of a name; nothing for any other text.
+std::optional<Contexto> contextoPeloNome(const QString& nome);
 
 // Enabled state of the record buttons in one context.
 struct BotoesContexto {
@@ -28,14 +38,12 @@ struct BotoesContexto {
     bool operator==(const BotoesContexto&) const = default;
 };
 
-// The buttons of "INICIAL", "NEXCLUSAO" or "CONFIRMACAO"; any other name
-// answers nothing (the buttons stay as they are).
-std::optional<BotoesContexto> botoesDoContexto(const QString& contexto);
+BotoesContexto botoesDoContexto(Contexto contexto);
 
 // The context and the four navigation buttons for a table of `linhas` rows
 // whose current row is at zero-based `posicao` (-1 or past the end: none).
 struct EstadoNavegacao {
-    QString contexto;
+    Contexto contexto = Contexto::Inicial;
     bool primeiro = false;
     bool anterior = false;
     bool proximo = false;

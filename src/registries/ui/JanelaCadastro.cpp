@@ -12,7 +12,6 @@
 #include "registries/ui/IconesCadastro.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
-#include "core/edit/CicloCadastro.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -175,7 +174,7 @@ void JanelaCadastro::ligarEdicao(QComboBox* combo) {
 
 void JanelaCadastro::marcarEdicao() {
     if (m_carregando) return;
-    m_contexto = kContextoConfirmacao;
+    m_contexto = Contexto::Confirmacao;
     AtivarContexto(m_contexto);
 }
 
@@ -261,14 +260,18 @@ int JanelaCadastro::posicaoAtual() const {
 }
 
 void JanelaCadastro::AtivarContexto(const QString& PnmContexto) {
-    const auto botoes = botoesDoContexto(PnmContexto);
-    if (!botoes) return;
-    m_cmdInserir->setEnabled(botoes->inserir);
-    m_cmdAlterar->setEnabled(botoes->alterar);
-    m_cmdExcluir->setEnabled(botoes->excluir);
-    m_cmdConfirmar->setEnabled(botoes->confirmar);
-    m_cmdCancelar->setEnabled(botoes->cancelar);
-    m_cmdFechar->setEnabled(botoes->fechar);
+    const auto contexto = contextoPeloNome(PnmContexto);
+    if (contexto && *contexto != Contexto::SoAlteracao) AtivarContexto(*contexto);
+}
+
+void JanelaCadastro::AtivarContexto(Contexto contexto) {
+    const BotoesContexto botoes = botoesDoContexto(contexto);
+    m_cmdInserir->setEnabled(botoes.inserir);
+    m_cmdAlterar->setEnabled(botoes.alterar);
+    m_cmdExcluir->setEnabled(botoes.excluir);
+    m_cmdConfirmar->setEnabled(botoes.confirmar);
+    m_cmdCancelar->setEnabled(botoes.cancelar);
+    m_cmdFechar->setEnabled(botoes.fechar);
 }
 
 void JanelaCadastro::AtualizarEstadoNavegacao() {
@@ -331,14 +334,14 @@ void JanelaCadastro::InserirRegistro() {
 }
 
 void JanelaCadastro::AlterarRegistro() {
-    m_contexto = kContextoConfirmacao;
+    m_contexto = Contexto::Confirmacao;
     AtivarContexto(m_contexto);
 }
 
 void JanelaCadastro::CancelarOperacao() {
     executarProtegido([this] {
         m_inserindo = false;
-        m_contexto = kContextoInicial;
+        m_contexto = Contexto::Inicial;
         AtivarContexto(m_contexto);
         m_carregando = false;
         ExibirRegistroAtual();
@@ -365,7 +368,7 @@ bool JanelaCadastro::confirmar() {
             m_rs.requery();
         }
         ExibirRegistroAtual();
-        m_contexto = kContextoInicial;
+        m_contexto = Contexto::Inicial;
         AtivarContexto(m_contexto);
         gravou = true;
     });
@@ -391,12 +394,12 @@ void JanelaCadastro::ExcluirRegistro() {
 
 void JanelaCadastro::MoverRegistro(const QString& PdsMov) {
     executarProtegido([this, PdsMov] {
-        if (m_contexto == kContextoConfirmacao) {
+        if (m_contexto == Contexto::Confirmacao) {
             const Resposta r = msgBox(QStringLiteral("Existem dados alterados. Confirmar as alterações?"),
                                       Icone::Exclamacao, Botoes::SimNaoCancelar);
             if (r == Resposta::Sim) {
                 confirmar();
-                if (m_contexto == kContextoConfirmacao) return;
+                if (m_contexto == Contexto::Confirmacao) return;
             } else if (r == Resposta::Nao) {
                 m_inserindo = false;  // the pending edit is dropped
             } else {
@@ -418,7 +421,7 @@ void JanelaCadastro::MoverRegistro(const QString& PdsMov) {
 }
 
 void JanelaCadastro::closeEvent(QCloseEvent* evento) {
-    if (m_contexto == kContextoConfirmacao) {
+    if (m_contexto == Contexto::Confirmacao) {
         if (m_config.fecharComEdicao == FecharComEdicao::Perguntar) {
             if (msgBox(QStringLiteral("Existem dados alterados. Fechar sem salvar as alterações?"), Icone::Exclamacao,
                        Botoes::SimNao) != Resposta::Sim) {

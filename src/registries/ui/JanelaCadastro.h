@@ -48,6 +48,7 @@
 //   3. call Carregar() last in its constructor.
 // It implements the pure hooks below, and may override the others.
 
+#include "core/edit/CicloCadastro.h"
 #include "platform/Database.h"
 
 #include <QList>
@@ -86,14 +87,18 @@ public:
 
     // The public operations of every registry.
     void AlterarRegistro();
+    // By name: "INICIAL", "NEXCLUSAO" and "CONFIRMACAO" switch the buttons;
+    // any other name (a registry takes no "SOALTERACAO") leaves them alone.
     void AtivarContexto(const QString& PnmContexto);
+    void AtivarContexto(Contexto contexto);
     void CancelarOperacao();
     void ConfirmarOperacao();
     void ExcluirRegistro();
     void InserirRegistro();
     void MoverRegistro(const QString& PdsMov);
 
-    QString ContextoEdicao() const { return m_contexto; }
+    QString ContextoEdicao() const { return nomeContexto(m_contexto); }
+    Contexto contexto() const { return m_contexto; }
     bool inserindo() const { return m_inserindo; }
     // Zero-based position of the current row, -1 when there is none.
     int posicaoAtual() const;
@@ -180,7 +185,7 @@ private:
 
     Configuracao m_config;
     Recordset m_rs;
-    QString m_contexto;
+    Contexto m_contexto = Contexto::NExclusao;
     bool m_inserindo = false;
     bool m_carregando = false;
     bool m_posicionada = false;

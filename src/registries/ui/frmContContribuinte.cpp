@@ -489,7 +489,7 @@ void frmContContribuinte::marcarAtividadePrincipal() {
 }
 
 void frmContContribuinte::excluirAtividade() {
-    if (ContextoEdicao() == QLatin1String("CONFIRMACAO") || inserindo()) {
+    if (contexto() == Contexto::Confirmacao || inserindo()) {
         aviso(QStringLiteral("É necessário Confirmar a operação antes de excluir as atividades."));
         return;
     }
