@@ -18,7 +18,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -176,38 +175,6 @@ void JanelaCadastro::marcarEdicao() {
     if (m_carregando) return;
     m_contexto = Contexto::Confirmacao;
     AtivarContexto(m_contexto);
-}
-
-void JanelaCadastro::mascarar(QLineEdit* caixa, std::function<QString(const QString&)> formatar) {
-    m_mascaras.append({caixa, std::move(formatar)});
-    caixa->installEventFilter(this);
-}
-
-void JanelaCadastro::aceitarSoDigitos(QLineEdit* caixa) {
-    m_soDigitos.append(caixa);
-    caixa->installEventFilter(this);
-}
-
-bool JanelaCadastro::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::KeyPress && m_soDigitos.contains(objeto)) {
-        const QString texto = static_cast<QKeyEvent*>(evento)->text();
-        // Keys that type no character (arrows, Delete, Tab) and control
-        // characters other than backspace are not typing.
-        if (!texto.isEmpty() && texto.at(0).unicode() >= 32 && FiltrarTeclaNumero(texto.at(0).unicode()) == 0)
-            return true;
-    }
-    if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) {
-        for (const Mascara& m : std::as_const(m_mascaras)) {
-            if (m.caixa != objeto) continue;
-            executarProtegido([&] {
-                if (evento->type() == QEvent::FocusIn)
-                    m.caixa->setText(RetirarMascara(m.caixa->text()));
-                else
-                    m.caixa->setText(m.formatar(m.caixa->text()));
-            });
-        }
-    }
-    return QWidget::eventFilter(objeto, evento);
 }
 
 void JanelaCadastro::Carregar() {

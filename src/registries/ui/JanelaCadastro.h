@@ -36,8 +36,8 @@
 //   window's configuration says; on close the menu state is told.
 // - key controls (controlesChave) are enabled only while inserting (or, with
 //   an empty table, with the frame);
-// - masked boxes (mascarar) show digits only while focused; number boxes
-//   (aceitarSoDigitos) take only digits and backspace.
+// - masked boxes and key filters of the member's boxes are the shared
+//   helpers of core/edit/ui/FiltrosTeclas.h.
 // Every handler runs protected: a database failure goes to the error box and
 // leaves the context, flags and typed values as they were.
 //
@@ -49,6 +49,7 @@
 // It implements the pure hooks below, and may override the others.
 
 #include "core/edit/CicloCadastro.h"
+#include "core/edit/ui/FiltrosTeclas.h"
 #include "platform/Database.h"
 
 #include <QList>
@@ -156,11 +157,6 @@ protected:
     // The edit of this control enters "CONFIRMACAO" unless loading.
     void ligarEdicao(QLineEdit* caixa);
     void ligarEdicao(QComboBox* combo);
-    // While focused the box shows RetirarMascara of its text; on leaving it
-    // shows formatar(its text).
-    void mascarar(QLineEdit* caixa, std::function<QString(const QString&)> formatar);
-    // Only digits and backspace are typed into the box.
-    void aceitarSoDigitos(QLineEdit* caixa);
 
     bool carregando() const { return m_carregando; }
     const Recordset& registros() const { return m_rs; }
@@ -172,7 +168,6 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void montar();
@@ -202,13 +197,6 @@ private:
     QToolButton* m_cmdCancelar = nullptr;
     QPushButton* m_cmdFechar = nullptr;
     QPushButton* m_cmdAjuda = nullptr;
-
-    struct Mascara {
-        QLineEdit* caixa;
-        std::function<QString(const QString&)> formatar;
-    };
-    QList<Mascara> m_mascaras;
-    QList<QLineEdit*> m_soDigitos;
 };
 
 }  // namespace kvo

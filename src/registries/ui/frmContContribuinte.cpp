@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -196,7 +195,7 @@ void frmContContribuinte::montarCampos() {
     mascarar(txtINM, [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("INM")); });
     mascarar(txtCEP, [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("CEP")); });
     for (QLineEdit* c : {txtCNPJ, txtINM, txtCEP, txtTelefone, txtFax}) aceitarSoDigitos(c);
-    txtdthabilitado->installEventFilter(this);
+    aceitarData(txtdthabilitado);
 
     connect(cmdPsqCNAE, &QPushButton::clicked, this, [this] { executarProtegido([this] { pesquisarCNAE(); }); });
     connect(cmdAtividadePrincipal, &QPushButton::clicked, this,
@@ -503,23 +502,6 @@ void frmContContribuinte::excluirAtividade() {
     const ChaveContribuinte chave = chaveAtual();
     lista.GravarAtividadesContribuinte(banco(), chave, QStringLiteral("EXCLUIR"));
     lista.CarregarAtividadesContribuinte(banco(), chave);
-}
-
-bool frmContContribuinte::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == txtdthabilitado && evento->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(evento);
-        const QString texto = tecla->text();
-        if (!texto.isEmpty() && texto.at(0).unicode() >= 32) {
-            const char16_t c = texto.at(0).unicode();
-            if (FiltrarTeclaNumero(c) == 0) return true;
-            // Eight digits come out as dd/mm/yyyy.
-            if (txtdthabilitado->text().size() == 2 || txtdthabilitado->text().size() == 5) {
-                txtdthabilitado->setText(txtdthabilitado->text() + QLatin1Char('/'));
-                txtdthabilitado->end(false);
-            }
-        }
-    }
-    return JanelaCadastro::eventFilter(objeto, evento);
 }
 
 }  // namespace kvo

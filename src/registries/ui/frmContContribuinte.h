@@ -47,7 +47,6 @@ protected:
     bool podeIniciarExclusao(const Recordset& rs) override;
     bool excluirRegistroAtual(const Recordset& rs) override;
     void HabilitarEdicao(bool habilitar) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void montarCampos();

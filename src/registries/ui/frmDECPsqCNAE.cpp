@@ -7,7 +7,7 @@
 #include "core/rules/Documentos.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
-#include "core/edit/ui/FiltroTeclas.h"
+#include "core/edit/ui/FiltrosTeclas.h"
 #include "registries/ui/ListaAtividades.h"
 
 #include <QGroupBox>
@@ -71,7 +71,7 @@ frmDECPsqCNAE::frmDECPsqCNAE(QWidget* parent) : QDialog(parent) {
     txtCodigo = new QLineEdit(fraPesquisa);
     txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
     txtCodigo->setMaxLength(7);
-    FiltroTeclas::instalar(txtCodigo, FiltrarTeclaNumero);
+    aceitarSoDigitos(txtCodigo);
     txtDescricao = new QLineEdit(fraPesquisa);
     txtDescricao->setObjectName(QStringLiteral("txtDescricao"));
     cmdLocalizar = new QPushButton(QStringLiteral("Localizar"), fraPesquisa);
