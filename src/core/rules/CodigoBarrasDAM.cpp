@@ -1,5 +1,6 @@
 #include "core/rules/CodigoBarrasDAM.h"
 
+#include "core/rules/Documentos.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
 
@@ -18,8 +19,6 @@ bool soDigitos(const QString& s) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
 }
-
-QString comZeros(qint64 n, int digitos) { return QStringLiteral("%1").arg(n, digitos, 10, QLatin1Char('0')); }
 
 // A part of the code must fill its positions exactly, or the code is wrong.
 void exigir(const QString& parte, int digitos, const QString& oque) {
@@ -58,10 +57,10 @@ QString GerarCodigoBarrasDAM(int aaRef, int mmRef, qint64, int, int, const QStri
     exigir(data, 8, QStringLiteral("data de pagamento inválida."));
     const QString ano = QString::number(aaRef).right(2);
     exigir(ano, 2, QStringLiteral("ano de referência inválido."));
-    const QString mes = mmRef >= 0 ? comZeros(mmRef, 2) : QString();
+    const QString mes = mmRef >= 0 ? PreencherZeros(mmRef, 2) : QString();
     exigir(mes, 2, QStringLiteral("mês de referência inválido."));
-    const QString base = nuINMBase >= 0 ? comZeros(nuINMBase, 6) : QString();
-    const QString filial = nuINMFilial >= 0 ? comZeros(nuINMFilial, 3) : QString();
+    const QString base = nuINMBase >= 0 ? PreencherZeros(nuINMBase, 6) : QString();
+    const QString filial = nuINMFilial >= 0 ? PreencherZeros(nuINMFilial, 3) : QString();
     exigir(base + filial, 9, QStringLiteral("INM inválido."));
 
     const QString semDigito = QStringLiteral("816") + valor + kCodigoCredorDAM + data + QStringLiteral("02") +

@@ -211,4 +211,23 @@ int FiltrarTeclaDecimal(int tecla) { return tecla == ',' ? tecla : FiltrarTeclaN
 
 QString RepetirZeros(int quantidade) { return quantidade > 0 ? QString(quantidade, QLatin1Char('0')) : QString(); }
 
+QString PreencherZeros(qint64 valor, int largura) {
+    return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0'));
+}
+
+QString FormatarCPFCNPJ(qint64 base, int filial, int digito) {
+    if (filial != 0) return FormatarCNPJ(base, filial, digito);
+    return FormatarDocumento(QVariant(PreencherZeros(base, 9) + PreencherZeros(digito, 2)), QStringLiteral("CPF"));
+}
+
+QString FormatarCNPJ(qint64 base, int filial, int digito) {
+    return FormatarDocumento(QVariant(PreencherZeros(base, 8) + PreencherZeros(filial, 4) + PreencherZeros(digito, 2)),
+                             QStringLiteral("CNPJ"));
+}
+
+QString FormatarINM(qint64 base, int filial, int digito) {
+    return FormatarDocumento(QVariant(PreencherZeros(base, 6) + PreencherZeros(filial, 3) + PreencherZeros(digito, 2)),
+                             QStringLiteral("INM"));
+}
+
 }  // namespace kvo

@@ -50,5 +50,16 @@ int FiltrarTeclaDecimal(int tecla);  // also the comma
 
 // A text of count zeros (empty for 0 or less).
 QString RepetirZeros(int quantidade);
+// The number with zeros on its left up to `largura` digits.
+QString PreencherZeros(qint64 valor, int largura);
+
+// The masked CPF or CNPJ of the three stored columns: a branch of 0 is a CPF
+// (base of 9 digits), any other a CNPJ (base of 8, branch of 4).
+QString FormatarCPFCNPJ(qint64 base, int filial, int digito);
+// The masked CNPJ of the three columns whatever the branch (a taxpayer is
+// always a legal person).
+QString FormatarCNPJ(qint64 base, int filial, int digito);
+// The masked INM of its base (6 digits), branch (3) and check digits (2).
+QString FormatarINM(qint64 base, int filial, int digito);
 
 }  // namespace kvo

@@ -6,6 +6,7 @@
 // delete of a taxpayer, with its activities, is one transaction.
 
 #include "core/rules/Chaves.h"
+#include "core/rules/Contribuintes.h"
 #include "registries/ui/JanelaCadastro.h"
 #include "registries/ui/frmDECPsqCNAE.h"
 
@@ -58,8 +59,7 @@ private:
     ChaveContribuinte chaveDaLinha(const Recordset& rs) const;
     ChaveContribuinte chaveAtual() const;
     QString tipoServicoEscolhido() const;
-    QVariant dataHabilitacao() const;
-    void gravarAtividades(const ChaveContribuinte& chave, bool somenteAlterar);
+    CamposContribuinte campos() const;
 
     QGroupBox* fraINM;
     QLineEdit* txtINM;

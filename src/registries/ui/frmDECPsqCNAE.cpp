@@ -29,22 +29,20 @@ constexpr int kInicioLinhaAtividade = 17;
 // The "/" of an activity code; heading lines have none there.
 constexpr int kPosicaoBarra = 25;
 
-QString comZeros(qint64 valor, int largura) { return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0')); }
-
 QString linhaClasse(const Recordset& rs) { return QStringLiteral(" - ") + rs.text(QStringLiteral("dsClasseAtividade")); }
 
 QString linhaNivel1(const Recordset& rs) {
-    return QStringLiteral("     - ") + comZeros(rs.integer(QStringLiteral("cdNivelAtiv1")), 2) + QStringLiteral(" - ") +
+    return QStringLiteral("     - ") + PreencherZeros(rs.integer(QStringLiteral("cdNivelAtiv1")), 2) + QStringLiteral(" - ") +
            rs.text(QStringLiteral("dsNivelAtiv1"));
 }
 
 QString linhaNivel2(const Recordset& rs) {
-    return QStringLiteral("         - ") + comZeros(rs.integer(QStringLiteral("cdNivelAtiv2")), 3) +
+    return QStringLiteral("         - ") + PreencherZeros(rs.integer(QStringLiteral("cdNivelAtiv2")), 3) +
            QStringLiteral(" - ") + rs.text(QStringLiteral("dsNivelAtiv2"));
 }
 
 QString linhaNivel3(const Recordset& rs) {
-    const QString d = comZeros(rs.integer(QStringLiteral("cdNivelAtiv3")), 5);
+    const QString d = PreencherZeros(rs.integer(QStringLiteral("cdNivelAtiv3")), 5);
     return QStringLiteral("             - ") + d.left(d.size() - 1) + QLatin1Char('-') + d.right(1) +
            QStringLiteral(" - ") + rs.text(QStringLiteral("dsNivelAtiv3"));
 }
