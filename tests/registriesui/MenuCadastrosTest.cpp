@@ -5,7 +5,9 @@
 #include "core/ui/mdiKvoContribuinte.h"
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
-#include "registriesui/JanelaTeste.h"
+#include "registriesui/LinhasCadastro.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
 
 #include <QAction>
 #include <QMdiArea>

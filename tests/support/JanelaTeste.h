@@ -1,8 +1,8 @@
 #pragma once
-// Helpers of the registry window tests: controls found by name, clicks,
-// typing, focus changes, and provider and accountant rows.
+// Helpers of the window tests: controls found by name, clicks, typing, focus
+// changes and choices in a list.
 
-#include "support/TestDatabase.h"
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -54,26 +54,6 @@ inline void escolher(QWidget* janela, const char* nome, const QString& item) {
     EXPECT_GE(i, 0) << item.toStdString();
     combo->setCurrentIndex(i);
     emit combo->activated(i);
-}
-
-inline void inserirPrestador(Database& db, const QString& nome, qint64 base, int filial, int digito,
-                             qint64 inmBase = 0, int inmFilial = 0, int inmDigito = 0,
-                             const QString& municipio = QStringLiteral("OUT")) {
-    db.execute(QStringLiteral("INSERT INTO Prestador (nuCNPJCPFBasePrestador, nuCNPJCPFFilialPrestador, "
-                              "nuCNPJCPFDigitoPrestador, nuINMBasePrestador, nuINMFilialPrestador, "
-                              "nuINMDigitoPrestador, dsRazaoSocialPrestador, dsMunicipioPrestador, stTipoPessoa) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {base, filial, digito, inmBase, inmFilial, inmDigito, nome, municipio,
-                filial == 0 ? QStringLiteral("F") : QStringLiteral("J")});
-}
-
-inline void inserirContador(Database& db, const QString& nome, qint64 crc, int digito, const QString& uf) {
-    db.execute(QStringLiteral("INSERT INTO Contador (nuCRCBase, nuCRCDigito, sgUFCRC, stTipoPessoa, nmContador, "
-                              "nuCNPJCPFBaseContador, nuCNPJCPFFilialContador, nuCNPJCPFDigitoContador, dsEndereco, "
-                              "nuEndereco, dsBairro, nuCEP, dsMunicipio, sgUF, nuTelefone) "
-                              "VALUES (?, ?, ?, 'F', ?, 111444777, 0, 35, 'Rua A', '10', 'Centro', 40000123, "
-                              "'Salvador', 'BA', '7133334444')"),
-               {crc, digito, uf, nome});
 }
 
 }  // namespace kvo::test
