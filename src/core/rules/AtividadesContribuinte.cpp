@@ -1,5 +1,7 @@
 #include "core/rules/AtividadesContribuinte.h"
 
+#include "core/rules/Documentos.h"
+
 namespace kvo {
 
 namespace {
@@ -57,7 +59,7 @@ void excluirMarcadas(Database& db, const ChaveContribuinte& chave, const LinhasA
 }  // namespace
 
 QString FormatarCodigoAtividade(qint64 cdAtividade) {
-    const QString d = QStringLiteral("%1").arg(cdAtividade, 7, 10, QLatin1Char('0'));
+    const QString d = PreencherZeros(cdAtividade, 7);
     // A longer number keeps its extra leading digits, as a number pattern does.
     const int extra = d.size() - 7;
     return d.left(4 + extra) + QLatin1Char('-') + d.mid(4 + extra, 1) + QLatin1Char('/') + d.mid(5 + extra);

@@ -179,7 +179,7 @@ int CalcularDigitoINM(qint64 baseFilial) {
         msgBox(QStringLiteral("INM Inválido. Retifique"), Icone::Exclamacao);
         return -1;
     }
-    const QString nove = QStringLiteral("%1").arg(baseFilial, 9, 10, QLatin1Char('0'));
+    const QString nove = PreencherZeros(baseFilial, 9);
     const int primeiro = modulo10DaDireita(nove);
     const int segundo = modulo10DaDireita(nove + QString::number(primeiro));
     return 10 * primeiro + segundo;
@@ -187,7 +187,7 @@ int CalcularDigitoINM(qint64 baseFilial) {
 
 bool ValidarINM(qint64 inm) {
     if (inm <= 0) return false;
-    const QString s = QStringLiteral("%1").arg(inm, 11, 10, QLatin1Char('0'));
+    const QString s = PreencherZeros(inm, 11);
     return s.mid(9, 2).toInt() == CalcularDigitoINM(s.left(9).toLongLong());
 }
 
