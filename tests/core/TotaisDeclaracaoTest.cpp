@@ -1,4 +1,5 @@
 #include "core/BancoDados.h"
+#include "core/ConsultasArmazenadas.h"
 #include "core/TotaisDeclaracao.h"
 #include "support/TestDatabase.h"
 #include "TabelasCalculo.h"
@@ -280,6 +281,28 @@ TEST_F(TotaisTest, DocumentTablesAreIndexedByDeclaration) {
                       .toInt(),
                   1)
             << t;
+}
+
+// A declaration's services are recomputed one after the other: each reads
+// its documents from its own stretch of an index that carries the amounts,
+// never from the table rows spread over the whole declaration.
+TEST_F(TotaisTest, PerServiceQueriesReadDocumentsFromTheServiceIndex) {
+    const ChaveServicoDeclarado chave{{{1, 1, 1, 1, 1}, {2024, 3}}, 1};
+    for (const char* consulta : {"ResumoISSporServicoCC", "ResumoISSporServicoPP"}) {
+        const Recordset plano =
+            db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + textoConsulta(consulta), chave.parametros());
+        int leituras = 0;
+        for (int i = 0; i < plano.recordCount(); ++i) {
+            const QString passo = plano.value(i, QStringLiteral("detail")).toString();
+            for (const char* t : {"NotaFiscalEmitida", "CupomEmitido", "NotaServicoSubEmpreitado", "NotaFiscalMaterial"}) {
+                if (!passo.contains(QStringLiteral("TABLE %1 ").arg(t))) continue;
+                ++leituras;
+                EXPECT_TRUE(passo.contains(QStringLiteral("USING COVERING INDEX IX_%1_ServicoValores").arg(t)))
+                    << consulta << ": " << passo.toStdString();
+            }
+        }
+        EXPECT_GE(leituras, 4) << consulta;
+    }
 }
 
 }  // namespace
