@@ -1,4 +1,5 @@
 #include "core/BancoDados.h"
+#include "core/CodecCampo.h"
 #include "core/ConsultasArmazenadas.h"
 #include "core/TotaisDeclaracao.h"
 #include "support/TestDatabase.h"
@@ -252,6 +253,53 @@ TEST_F(TotaisTest, ServiceWithoutRowLosesItsStaleTotals) {
     db().execute("UPDATE DeclaracaoServicoPrestado SET vlSaldoDeducao = -1");
     AtualizarTotaisServico({chave(), sq}, "SG");
     EXPECT_DOUBLE_EQ(servico(sq, "vlSaldoDeducao"), -1.0);
+}
+
+// Sums of amounts with fractions of a centavo round as the same amount typed:
+// the construction total invoiced rounds each partial sum half away from
+// zero, and the "M" field of an own ISS takes the even centavo of a tie.
+TEST_F(TotaisTest, SumsRoundAsTheAmountTyped) {
+    struct Caso {
+        const char* tipo;
+        void (*documentos)(DeclaracaoTeste&);
+        const char* coluna;
+        double valor;
+        const char* campoM;
+    };
+    const Caso casos[] = {
+        {"CC",
+         [](DeclaracaoTeste& d) {
+             d.nota("P", 0.051, 0, 5);
+             d.nota("P", 0.004, 0, 5);
+             d.movimento(0, 0.091, 0.024, 5);
+         },
+         "vlTotalFaturado", 0.18, "0000000018"},
+        {"CC",
+         [](DeclaracaoTeste& d) {
+             d.nota("P", 10.001, 0, 5);
+             d.nota("P", 0.004, 0, 5);
+         },
+         "vlTotalFaturado", 10.01, "0000001001"},
+        {"SG",
+         [](DeclaracaoTeste& d) {
+             d.cupom(18.97, 2, "N");
+             d.cupom(201.78, 2, "N");
+         },
+         "vlISSProprioDeclarado", 4.415, "0000000442"},
+        {"SG",
+         [](DeclaracaoTeste& d) {
+             d.cupom(497.47, 5, "N");
+             d.cupom(1996.63, 5, "N");
+         },
+         "vlISSProprioDeclarado", 124.705, "0000012470"},
+    };
+    for (const Caso& c : casos) {
+        c.documentos(declaracao(c.tipo));
+        AtualizarTotaisDeclaracao(chave(), c.tipo);
+        // The own ISS is kept unrounded, as the engine sums it.
+        EXPECT_NEAR(total(c.coluna), c.valor, 1e-9) << c.campoM;
+        EXPECT_EQ(FormatarCampo(total(c.coluna), QStringLiteral("M"), 10).toStdString(), c.campoM);
+    }
 }
 
 TEST_F(TotaisTest, UnknownTypeWritesNothingAndFailuresLeaveTheRow) {
