@@ -149,9 +149,9 @@ void BM_SomaSimplesObras(benchmark::State& state) {
 
 // The construction declaration's recompute of every declared service beside
 // one plain scan of all its documents (notes, materials, subcontracts); the
-// counter xVarredura is the ratio of the two. The recompute runs as a caller
-// runs it after a change, in one transaction; without one, each service's
-// write is a commit of its own, and that form is measured too.
+// counter xVarredura is the ratio of the two. The recompute runs in one
+// transaction, as one operation; without one, each service's write is a
+// commit of its own, and that form is measured too.
 double varrerDocumentosObras() {
     const ChaveDeclaracao c = chaveObras();
     double total = 0;
@@ -176,6 +176,10 @@ void BM_VarreduraDocumentosObras(benchmark::State& state) {
 void todosServicosObras(benchmark::State& state, bool umaTransacao) {
     Banco& b = banco();
     const ChaveDeclaracao c = chaveObras();
+    // Commits as durable as the program's own connection makes them (the
+    // bench database was built without waiting for the disk).
+    const QVariant sincronia = GdbBancoDados->scalar(QStringLiteral("PRAGMA synchronous"));
+    GdbBancoDados->execute(QStringLiteral("PRAGMA synchronous = FULL"));
     const std::function<void()> servicos = [&] {
         for (qint64 s : b.servicos) AtualizarTotaisServico({c, s}, QStringLiteral("CC"));
     };
@@ -192,6 +196,7 @@ void todosServicosObras(benchmark::State& state, bool umaTransacao) {
         ++vezes;
     }
     state.counters["xVarredura"] = vezes ? gasto / vezes / varredura : 0;
+    GdbBancoDados->execute(QStringLiteral("PRAGMA synchronous = %1").arg(sincronia.toInt()));
 }
 
 void BM_TodosServicosObras(benchmark::State& state) { todosServicosObras(state, true); }
