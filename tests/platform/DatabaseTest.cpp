@@ -1,8 +1,10 @@
 #include "platform/Database.h"
 #include "platform/TextCollation.h"
 #include "support/TestDatabase.h"
+#include "support/UsuarioComum.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -47,6 +49,45 @@ TEST_F(DatabaseTest, ReadOnlyFileIs3051) {
     QFile::setPermissions(path(), QFileDevice::ReadOwner);
     if (QFileInfo(path()).isWritable()) GTEST_SKIP() << "root writes read-only files";
     EXPECT_EQ(numeroDe([&] { Database::open(path(), key); }), 3051);
+}
+
+TEST_F(DatabaseTest, AFolderTheUserCannotWriteIs3051AtTheOpening) {
+    // The file itself may be written; the journal beside it could not be.
+    db.reset();
+    ASSERT_TRUE(test::UsuarioComum::abrirCaminho(dir.path()));
+    const auto pastaCom = [&](const QString& nome, QFileDevice::Permissions p) {
+        QDir(dir.path()).mkdir(nome);
+        const QString arquivo = dir.filePath(nome + "/KVO.MDB");
+        EXPECT_TRUE(QFile::copy(path(), arquivo));
+        QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+        QFile::setPermissions(dir.filePath(nome), p);
+        return arquivo;
+    };
+    const auto leitura = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const auto escrita = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const QString travada = pastaCom("leitura", leitura);
+    const QString livre = pastaCom("livre", leitura | escrita);
+    {
+        test::UsuarioComum comum;
+        if (!comum.pronto()) GTEST_SKIP() << "cannot run as an ordinary user";
+        EXPECT_EQ(numeroDe([&] { Database::open(travada, key); }), erro::SomenteLeitura);
+        EXPECT_EQ(numeroDe([&] { Database::open(livre, key); }), 0);
+    }
+    QFile::setPermissions(dir.filePath("leitura"), leitura | QFileDevice::WriteOwner);
+}
+
+TEST_F(DatabaseTest, AnEmptyFileIsNoDatabaseAndStaysEmpty) {
+    db.reset();
+    QFile(path()).resize(0);
+    EXPECT_EQ(numeroDe([&] { Database::open(path(), key); }), erro::ArquivoDanificado);
+    EXPECT_EQ(QFileInfo(path()).size(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KVO.MDB"});
+}
+
+TEST_F(DatabaseTest, OpensWithAPageCacheOf64MB) {
+    EXPECT_EQ(db->scalar("PRAGMA cache_size").toInt(), -65536);
 }
 
 TEST_F(DatabaseTest, WrongKeyIsANumberedFailure) {
