@@ -133,12 +133,19 @@ void GradeDesvinculada::aplicarRecarga() {
         if (m_pendente->nova) {
             if (m_inclusao) m_pendente->linha = m_total;
             else m_pendente.reset();
+        } else if (!m_pendente->id.isNull()) {
+            // The rows may have been reordered: the typed values stay with
+            // the row they were typed in, wherever it went.
+            const int linha = m_dono.linhaDoId(*this, m_pendente->id);
+            if (linha >= 0 && linha < m_total) m_pendente->linha = linha;
+            else m_pendente.reset();  // its row is gone
         } else if (m_pendente->linha >= m_total) {
             m_pendente.reset();  // its row is gone
         }
     }
-    m_selecao.erase(std::remove_if(m_selecao.begin(), m_selecao.end(), [&](int l) { return l >= m_total; }),
-                    m_selecao.end());
+    // The view drops its selection on a reset; an index kept here could name
+    // another row after the reload.
+    m_selecao.clear();
     if (m_pendente) m_linha = m_pendente->linha;
     else if (rowCount() == 0) m_linha = -1;
     else m_linha = std::clamp(m_linha, 0, rowCount() - 1);
@@ -215,7 +222,10 @@ bool GradeDesvinculada::gravarPendente(int linha, int coluna, const QVariant& va
         if (!linhaValida(linha)) return false;
     }
     if (digitado && !podeEditar(linha, coluna)) return false;
-    if (!m_pendente) m_pendente = Pendente{linha, linha == linhaNova(), {}};
+    if (!m_pendente) {
+        const bool nova = linha == linhaNova();
+        m_pendente = Pendente{linha, nova, nova ? QVariant() : m_dono.idLinha(*this, linha), {}};
+    }
     m_pendente->valores[coluna] = valor;
     if (digitado) m_autorizadaLinha = m_autorizadaColuna = -1;
     Operacao op(*this);
@@ -255,6 +265,7 @@ bool GradeDesvinculada::confirmarLinha() {
     LinhaGrade lg;
     lg.linha = m_pendente->linha;
     lg.nova = m_pendente->nova;
+    lg.id = m_pendente->id;
     const int n = m_colunas.size();
     lg.valores.resize(n);
     lg.alteradas.resize(n);
@@ -302,13 +313,14 @@ void GradeDesvinculada::cancelarEdicao() {
 
 // ---------------------------------------------------------------- selection
 
-void GradeDesvinculada::definirSelecao(const QList<int>& linhas) {
-    QList<int> sel;
-    for (int l : linhas)
-        if (l >= 0 && l < m_total && !sel.contains(l)) sel << l;
-    std::sort(sel.begin(), sel.end());
-    if (sel == m_selecao) return;
-    m_selecao = sel;
+void GradeDesvinculada::definirSelecao(QList<int> linhas) {
+    // Sorted once, so 100,000 rows cost n log n, not n squared.
+    linhas.erase(std::remove_if(linhas.begin(), linhas.end(), [&](int l) { return l < 0 || l >= m_total; }),
+                 linhas.end());
+    std::sort(linhas.begin(), linhas.end());
+    linhas.erase(std::unique(linhas.begin(), linhas.end()), linhas.end());
+    if (linhas == m_selecao) return;
+    m_selecao = std::move(linhas);
     Operacao op(*this);
     emit selecaoAlterada();
 }

@@ -40,6 +40,7 @@ struct ItemValor {
 struct LinhaGrade {
     int linha = -1;      // index; a new row has the index of the new-row line
     bool nova = false;   // true for a row being added
+    QVariant id;         // the owner's row id (DonoGrade::idLinha); Null for a new row
     QVector<QVariant> valores;
     QVector<bool> alteradas;
 
@@ -56,6 +57,11 @@ public:
     virtual int totalLinhas(const GradeDesvinculada& grade) = 0;
     // The stored value of a cell (the code, for a column with a value list).
     virtual QVariant valorCelula(const GradeDesvinculada& grade, int linha, int coluna) = 0;
+    // The owner's id of a row and the row of an id (-1 when it is gone).
+    // With them a row in edit follows its row through a reload that reorders
+    // the rows; without them (Null ids) it keeps its index.
+    virtual QVariant idLinha(const GradeDesvinculada&, int /*linha*/) { return {}; }
+    virtual int linhaDoId(const GradeDesvinculada&, const QVariant& /*id*/) { return -1; }
     // Stores an edited row / adds a new one; false refuses it.
     virtual bool gravarLinha(GradeDesvinculada&, const LinhaGrade&) { return false; }
     virtual bool incluirLinha(GradeDesvinculada&, const LinhaGrade&) { return false; }
@@ -153,8 +159,8 @@ public:
     // Drops what was typed.
     void cancelarEdicao();
 
-    // --- rows selected for delete
-    void definirSelecao(const QList<int>& linhas);
+    // --- rows selected for delete (a reload clears them: it may reorder rows)
+    void definirSelecao(QList<int> linhas);
     const QList<int>& linhasSelecionadas() const { return m_selecao; }
     // Hands the selected rows to the owner to delete, then reads the rows
     // again; false (nothing asked) while a row is in edit.
@@ -186,6 +192,7 @@ private:
     struct Pendente {
         int linha = -1;
         bool nova = false;
+        QVariant id;  // the owner's id of the row; Null for a new row
         QMap<int, QVariant> valores;
     };
     // Counts the operations running; a reload asked for meanwhile waits for
