@@ -28,6 +28,11 @@ namespace kvo {
 
 class GradeDesvinculada;
 
+// What a column's cells hold. Text typed into a number or date column is
+// read (pt-BR "1.234,57", "dd/mm/yyyy") into a double or a QDate before the
+// row reaches the owner; text that is neither refuses the row.
+enum class TipoValor { Texto, Numero, Data };
+
 // One item of a column's value list: the stored value (a code) and the text
 // shown for it.
 struct ItemValor {
@@ -73,6 +78,9 @@ public:
     virtual int teclaPressionada(GradeDesvinculada&, int tecla, Qt::KeyboardModifiers) { return tecla; }
     // Background of a cell: a QColor, or Null for the default.
     virtual QVariant fundoCelula(const GradeDesvinculada&, int /*linha*/, int /*coluna*/) { return {}; }
+    // A typed value that is no number or date kept the row from the owner;
+    // the message names the column. By default it is shown as a warning.
+    virtual void valorRecusado(GradeDesvinculada& grade, int linha, int coluna, const QString& mensagem);
 };
 
 struct ColunaGrade {
@@ -86,6 +94,7 @@ struct ColunaGrade {
     QVector<ItemValor> valores;
     bool traduzir = false;       // show the item's text instead of the stored value
     bool listaSuspensa = false;  // edit through a drop-down of the items
+    TipoValor tipo = TipoValor::Texto;
 };
 
 class GradeDesvinculada : public QAbstractTableModel {
@@ -107,6 +116,13 @@ public:
     void adicionarValor(int c, const QVariant& valor, const QString& texto);
     void definirTraducao(int c, bool traduzir);
     void definirListaSuspensa(int c, bool suspensa);
+    void definirTipo(int c, TipoValor tipo);
+    // The typed value a cell's text stands for: Null for blank, a double for
+    // a number column, a QDate for a date column; false when the text is
+    // neither. Numbers and dates pass as they are; text columns unchanged.
+    static bool converterValor(TipoValor tipo, const QVariant& entrada, QVariant& saida);
+    // The message of a refused value, naming the column.
+    QString mensagemValorInvalido(int c, const QVariant& valor) const;
     // The text shown for a value of a column (translation, then format).
     QString textoValor(int c, const QVariant& valor) const;
 

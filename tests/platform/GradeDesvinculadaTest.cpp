@@ -327,4 +327,31 @@ TEST_F(GradeTest, ViewSelectsWholeRowsElseRowsWithSelectedCellsAndAReloadClearsT
     EXPECT_FALSE(sel->hasSelection());
 }
 
+TEST(ConverterValor, TypedTextBecomesANumberOrADateOrIsRefused) {
+    struct Caso { TipoValor tipo; QVariant entrada; bool ok; QVariant saida; };
+    const QDate d(2024, 3, 5);
+    for (const Caso& c : {Caso{TipoValor::Numero, "1.234,57", true, 1234.57},
+                          Caso{TipoValor::Numero, " -0,5 ", true, -0.5},
+                          Caso{TipoValor::Numero, 42, true, 42.0},
+                          Caso{TipoValor::Numero, "", true, QVariant()},
+                          Caso{TipoValor::Numero, "12a", false, {}},
+                          Caso{TipoValor::Numero, "inf", false, {}},
+                          Caso{TipoValor::Numero, QDate(2024, 1, 1), false, {}},
+                          Caso{TipoValor::Data, "05/03/2024", true, d},
+                          Caso{TipoValor::Data, "5/3/2024", true, d},
+                          Caso{TipoValor::Data, "2024-03-05", true, d},  // a stored date written back
+                          Caso{TipoValor::Data, d, true, d},
+                          Caso{TipoValor::Data, "  ", true, QVariant()},
+                          Caso{TipoValor::Data, "30/02/2024", false, {}},
+                          Caso{TipoValor::Data, "05032024", false, {}},
+                          Caso{TipoValor::Data, 45000, false, {}},
+                          Caso{TipoValor::Texto, "1.234,57", true, "1.234,57"}}) {
+        QVariant saida;
+        EXPECT_EQ(GradeDesvinculada::converterValor(c.tipo, c.entrada, saida), c.ok) << c.entrada.toString().toStdString();
+        if (!c.ok) continue;
+        EXPECT_EQ(saida.typeId(), c.saida.typeId()) << c.entrada.toString().toStdString();
+        EXPECT_EQ(saida, c.saida) << c.entrada.toString().toStdString();
+    }
+}
+
 }  // namespace
