@@ -227,7 +227,8 @@ int main(int argc, char** argv) {
 // paged row source: opening it, and storing one row (the typed text parsed,
 // the duplicate test as a lookup in the display-order index, the write, the
 // totals, the row read again), beside the totals alone and the plain scan
-// above, and beside the in-memory Recordset the grid no longer uses.
+// above (the counters xTotais and xVarredura are the ratios), and beside the
+// in-memory Recordset the grid no longer uses.
 
 namespace {
 
@@ -274,8 +275,20 @@ void BM_GradeNotasGravarLinha(benchmark::State& state) {
                        "AND vlServicoNFiscalEmit IS ? AND pcAliquotaISS IS ? AND cdAtividade IS ? "
                        "AND nuCNPJCPFBaseTomador IS ? AND nuCNPJCPFFilialTomador IS ? "
                        "AND nuCNPJCPFDigitoTomador IS ? AND sqNotaFiscalEmit <> ?");
+    const double totais = segundosPorVez([&] { AtualizarTotaisDeclaracao(c, QStringLiteral("SG")); }, 5);
+    const double varredura = segundosPorVez(
+        [&] {
+            benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM "
+                                                              "NotaFiscalEmitida WHERE ") +
+                                                   ChaveDeclaracao::filtro(),
+                                               c.valores()));
+        },
+        5);
     bool alterna = false;
+    double gasto = 0;
+    int vezes = 0;
     for (auto _ : state) {
+        const auto inicio = std::chrono::steady_clock::now();
         alterna = !alterna;
         rs.setAbsolutePosition(linha);
         QVariant valor, data;
@@ -299,7 +312,11 @@ void BM_GradeNotasGravarLinha(benchmark::State& state) {
         AtualizarTotaisDeclaracao(c, QStringLiteral("SG"));
         t.commit();
         benchmark::DoNotOptimize(rs.refresh(id));
+        gasto += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+        ++vezes;
     }
+    state.counters["xTotais"] = vezes ? gasto / vezes / totais : 0;
+    state.counters["xVarredura"] = vezes ? gasto / vezes / varredura : 0;
 }
 
 }  // namespace
