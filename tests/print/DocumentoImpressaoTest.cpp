@@ -163,7 +163,7 @@ TEST(DocumentoImpressao, TableCellsTakeTheirColumnsAlignmentsSpansAndSettings) {
     doc.definirMargemSuperior(310);
     doc.definirBordaTabela(BordaTabela::CaixaColunas);
     doc.iniciarTabela();
-    doc.adicionarTabela("<+1200|>+900|^1500", "Emissão|Valor|Situação", "01/05/2012|1.234,50|ISS Próprio",
+    doc.adicionarTabela("<+1200|>+900|^1500", "Emissão|Valor|Situação", {{"01/05/2012", "1.234,50", "ISS Próprio"}},
                         QColor(0xF0, 0xF0, 0xF0));
     doc.tabela(PropriedadeCelula::Linhas, 3);
     doc.celula(PropriedadeCelula::Texto, 2, 1, "02/05/2012");
