@@ -90,6 +90,9 @@ void DocumentoImpressao::novaPagina() {
 }
 
 void DocumentoImpressao::comecarPagina(bool) {
+    // A finished page gives back the room its list grew into: a long report
+    // keeps hundreds of pages.
+    if (!m_paginas.empty()) m_paginas.back().itens.shrink_to_fit();
     m_paginas.emplace_back();
     m_cabecalhosPaginas.push_back({m_cabecalho, m_rodape, m_fonte, m_corTexto});
     m_indicePagina = static_cast<int>(m_paginas.size()) - 1;

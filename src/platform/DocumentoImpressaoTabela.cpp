@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 
 namespace kvo {
@@ -553,6 +554,14 @@ void DocumentoImpressao::LeiauteTabela::fecharSegmento() {
         regra(esq, topo, esq, base);
         regra(dir, topo, dir, base);
     }
+    // Rules between cells, joined where one continues another: a column rule
+    // runs the height of the page's rows in one line, not one per row.
+    std::map<double, std::vector<std::pair<double, double>>> verticais;    // x -> runs of y
+    std::map<double, std::vector<std::pair<double, double>>> horizontais;  // y -> runs of x
+    auto juntar = [](std::vector<std::pair<double, double>>& trechos, double a, double b) {
+        if (!trechos.empty() && std::abs(trechos.back().second - a) < 0.5) trechos.back().second = b;
+        else trechos.emplace_back(a, b);
+    };
     for (size_t k = 0; k < m_segmento.size(); ++k) {
         const LinhaColocada& linha = m_segmento[k];
         for (int c = 0; c < m_nColunas; ++c) {
@@ -561,9 +570,21 @@ void DocumentoImpressao::LeiauteTabela::fecharSegmento() {
             double fundoCel = linha.y;
             for (size_t kk = k; kk < k + cel.linhas && kk < m_segmento.size(); ++kk) fundoCel += m_segmento[kk].altura;
             const double direitaCel = m_xColuna[c + cel.colunas];
-            if (colunas && direitaCel < dir - 0.5) regra(direitaCel, linha.y, direitaCel, fundoCel);
-            if (linhasInternas && fundoCel < base - 0.5) regra(m_xColuna[c], fundoCel, direitaCel, fundoCel);
+            if (colunas && direitaCel < dir - 0.5) juntar(verticais[direitaCel], linha.y, fundoCel);
+            if (linhasInternas && fundoCel < base - 0.5) juntar(horizontais[fundoCel], m_xColuna[c], direitaCel);
         }
+    }
+    for (auto& [x, trechos] : verticais) {
+        std::sort(trechos.begin(), trechos.end());
+        std::vector<std::pair<double, double>> unidos;
+        for (const auto& [a, b] : trechos) juntar(unidos, a, b);
+        for (const auto& [a, b] : unidos) regra(x, a, x, b);
+    }
+    for (auto& [y, trechos] : horizontais) {
+        std::sort(trechos.begin(), trechos.end());
+        std::vector<std::pair<double, double>> unidos;
+        for (const auto& [a, b] : trechos) juntar(unidos, a, b);
+        for (const auto& [a, b] : unidos) regra(a, y, b, y);
     }
     // The caption row is set off from the body when the table has rules.
     const LinhaColocada& primeira = m_segmento.front();
