@@ -83,7 +83,8 @@ JanelaAtualizacaoTabela::JanelaAtualizacaoTabela(const Configuracao& config, QWi
     layout->addWidget(rotulo);
     layout->addLayout(listas);
     layout->addLayout(botoes);
-    setFixedSize(480, 320);
+    // Wide enough for the title of its frame; well inside the work area.
+    setFixedSize(600, 340);
 
     setTabOrder(driImportacao, dirImportacao);
     setTabOrder(dirImportacao, filListaImportacao);
@@ -99,6 +100,12 @@ JanelaAtualizacaoTabela::JanelaAtualizacaoTabela(const Configuracao& config, QWi
                 m_pasta = m_pastas->filePath(atual);
                 executarProtegido([this] { listarArquivos(); });
             });
+    // The folders load in the background: the current one is shown once its
+    // parents are there.
+    connect(m_pastas, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (dirImportacao->currentIndex().isValid())
+            dirImportacao->scrollTo(dirImportacao->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     // Any choice that leaves a current file turns "Importar" on, for good.
     connect(filListaImportacao, &QListWidget::itemSelectionChanged, this, [this] {
         if (filListaImportacao->currentItem()) cmdImportar->setEnabled(true);
@@ -124,6 +131,7 @@ JanelaAtualizacaoTabela::~JanelaAtualizacaoTabela() {
 void JanelaAtualizacaoTabela::escolherPasta(const QString& pasta) {
     const QModelIndex i = m_pastas->index(pasta);
     if (i.isValid()) {
+        for (QModelIndex pai = i.parent(); pai.isValid(); pai = pai.parent()) dirImportacao->expand(pai);
         dirImportacao->setCurrentIndex(i);
         dirImportacao->scrollTo(i);
     }
