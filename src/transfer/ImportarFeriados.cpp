@@ -20,8 +20,9 @@ constexpr int kTamanhoDescricao = 50;
 
 const QString kPrefixoFeriado = QStringLiteral("H02");
 
-// A holiday line: "H02" (read on the block's first line only), the date as
-// dd/mm/yyyy in positions 4 to 13, the description from position 14 on.
+// A holiday line: "H02", the date as dd/mm/yyyy in positions 4 to 13, the
+// description from position 14 on. Answers true when it added the holiday,
+// false when its date was there already; a line it cannot store throws Falha.
 bool GravarFeriado(Database& db, const QString& linha, int numero) {
     if (linha.size() < 13)
         falhar(numero, QStringLiteral("feriado com %1 caracteres; a data ocupa as posições 4 a 13").arg(linha.size()));
