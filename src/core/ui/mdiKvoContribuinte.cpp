@@ -13,6 +13,8 @@
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
 #include "registries/ui/frmContContribuinte.h"
+#include "transfer/ui/frmAtualizarCNAE.h"
+#include "transfer/ui/frmAtualizarFeriados.h"
 #include "platform/Services.h"
 #include "platform/ui/QtPrinterService.h"
 
@@ -193,8 +195,10 @@ void mdiKvoContribuinte::montarMenus() {
     ligar(item(dados, "mnuFerExpContribuinte", QStringLiteral("Exportar Dados do Contribuinte")), aindaNaoDisponivel);
     ligar(item(dados, "mnuFerImpContribuinte", QStringLiteral("Importar Dados do Contribuinte")), aindaNaoDisponivel);
     QMenu* importacao = submenu(ferramentas, "mnuImportacao", QStringLiteral("Importação"));
-    ligar(item(importacao, "mnuImpAtualizarCNAE", QStringLiteral("Atualizar CNAE")), aindaNaoDisponivel);
-    ligar(item(importacao, "mnuImpAtualizarFeriados", QStringLiteral("Atualizar Feriados")), aindaNaoDisponivel);
+    ligar(item(importacao, "mnuImpAtualizarCNAE", QStringLiteral("Atualizar CNAE")),
+          [this] { mostrarFilho(QStringLiteral("frmAtualizarCNAE"), [] { return new frmAtualizarCNAE; }); });
+    ligar(item(importacao, "mnuImpAtualizarFeriados", QStringLiteral("Atualizar Feriados")),
+          [this] { mostrarFilho(QStringLiteral("frmAtualizarFeriados"), [] { return new frmAtualizarFeriados; }); });
     ligar(item(ferramentas, "mnuFerCompactarReparar", QStringLiteral("Compactar/Reparar Banco de Dados")),
           [] { CompactarRepararBancoDados(); });
 
