@@ -2,9 +2,11 @@
 // same rows, so the ratio between them can be read.
 #include "core/db/BancoDados.h"
 #include "core/db/BancoEntregue.h"
-#include "core/rules/Chaves.h"
 #include "core/db/IndicesBanco.h"
+#include "core/rules/Chaves.h"
 #include "core/totals/TotaisDeclaracao.h"
+#include "platform/GradeDesvinculada.h"
+#include "platform/PagedRecordset.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -220,3 +222,105 @@ int main(int argc, char** argv) {
     GdbBancoDados.reset();
     return 0;
 }
+
+// ---- The issued-invoice grid of the 100,000-invoice declaration through the
+// paged row source: opening it, and storing one row (the typed text parsed,
+// the duplicate test as a lookup in the display-order index, the write, the
+// totals, the row read again), beside the totals alone and the plain scan
+// above (the counters xTotais and xVarredura are the ratios), and beside the
+// in-memory Recordset the grid no longer uses.
+
+namespace {
+
+PagedQuery notasGrade() {
+    PagedQuery q;
+    q.table = QStringLiteral("NotaFiscalEmitida");
+    q.idColumn = QStringLiteral("sqNotaFiscalEmit");
+    q.filter = ChaveDeclaracao::filtro();
+    q.params = chaveGeral().valores();
+    q.order = {{QStringLiteral("dtEmissaoNFiscalEmit")}, {QStringLiteral("nuNotaFiscalEmit")}};
+    return q;
+}
+
+void BM_GradeNotasAbrirPaginada(benchmark::State& state) {
+    banco();
+    for (auto _ : state) {
+        PagedRecordset rs(kvo::banco(), notasGrade());
+        benchmark::DoNotOptimize(rs.value(0, QStringLiteral("vlServicoNFiscalEmit")));  // the first screen
+    }
+}
+
+void BM_GradeNotasAbrirRecordset(benchmark::State& state) {
+    banco();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kvo::banco()
+                                     .query(QStringLiteral("SELECT * FROM NotaFiscalEmitida WHERE ") +
+                                                ChaveDeclaracao::filtro() +
+                                                QStringLiteral(" ORDER BY dtEmissaoNFiscalEmit, nuNotaFiscalEmit"),
+                                            chaveGeral().valores())
+                                     .recordCount());
+}
+
+void BM_GradeNotasGravarLinha(benchmark::State& state) {
+    banco();
+    Database& db = kvo::banco();
+    const ChaveDeclaracao c = chaveGeral();
+    PagedRecordset rs(db, notasGrade());
+    const int linha = rs.recordCount() / 2;
+    const qint64 id = rs.id(linha);
+    const QString duplicata =
+        QStringLiteral("SELECT count(*) FROM NotaFiscalEmitida WHERE ") + ChaveDeclaracao::filtro() +
+        QStringLiteral(" AND dtEmissaoNFiscalEmit = ? AND nuNotaFiscalEmit = ? AND stSituacaoNotaFiscal = ? "
+                       "AND cdSerieNFiscalEmit IS ? AND cdSubSerieNFiscalEmit IS ? AND cdTipoDocumento IS ? "
+                       "AND vlServicoNFiscalEmit IS ? AND pcAliquotaISS IS ? AND cdAtividade IS ? "
+                       "AND nuCNPJCPFBaseTomador IS ? AND nuCNPJCPFFilialTomador IS ? "
+                       "AND nuCNPJCPFDigitoTomador IS ? AND sqNotaFiscalEmit <> ?");
+    const double totais = segundosPorVez([&] { AtualizarTotaisDeclaracao(c, QStringLiteral("SG")); }, 5);
+    const double varredura = segundosPorVez(
+        [&] {
+            benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM "
+                                                              "NotaFiscalEmitida WHERE ") +
+                                                   ChaveDeclaracao::filtro(),
+                                               c.valores()));
+        },
+        5);
+    bool alterna = false;
+    double gasto = 0;
+    int vezes = 0;
+    for (auto _ : state) {
+        const auto inicio = std::chrono::steady_clock::now();
+        alterna = !alterna;
+        rs.setAbsolutePosition(linha);
+        QVariant valor, data;
+        GradeDesvinculada::converterValor(TipoValor::Numero, alterna ? QStringLiteral("1.234,57")
+                                                                     : QStringLiteral("1.234,58"), valor);
+        GradeDesvinculada::converterValor(TipoValor::Data, rs.date(QStringLiteral("dtEmissaoNFiscalEmit")), data);
+        const Params chaveNota{data, rs.value(QStringLiteral("nuNotaFiscalEmit")),
+                               rs.value(QStringLiteral("stSituacaoNotaFiscal")),
+                               rs.value(QStringLiteral("cdSerieNFiscalEmit")),
+                               rs.value(QStringLiteral("cdSubSerieNFiscalEmit")),
+                               rs.value(QStringLiteral("cdTipoDocumento")), valor,
+                               rs.value(QStringLiteral("pcAliquotaISS")), rs.value(QStringLiteral("cdAtividade")),
+                               rs.value(QStringLiteral("nuCNPJCPFBaseTomador")),
+                               rs.value(QStringLiteral("nuCNPJCPFFilialTomador")),
+                               rs.value(QStringLiteral("nuCNPJCPFDigitoTomador")), id};
+        if (db.scalar(duplicata, c.valores() + chaveNota).toInt() != 0) state.SkipWithError("duplicate");
+        Transaction t(db);
+        db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = ?, dtEmissaoNFiscalEmit = ? "
+                                  "WHERE sqNotaFiscalEmit = ?"),
+                   {valor, data, id});
+        AtualizarTotaisDeclaracao(c, QStringLiteral("SG"));
+        t.commit();
+        benchmark::DoNotOptimize(rs.refresh(id));
+        gasto += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+        ++vezes;
+    }
+    state.counters["xTotais"] = vezes ? gasto / vezes / totais : 0;
+    state.counters["xVarredura"] = vezes ? gasto / vezes / varredura : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_GradeNotasAbrirPaginada)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GradeNotasAbrirRecordset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GradeNotasGravarLinha)->Unit(benchmark::kMillisecond);

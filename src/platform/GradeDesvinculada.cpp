@@ -1,9 +1,15 @@
 #include "platform/GradeDesvinculada.h"
 
+#include "platform/Database.h"
+#include "platform/Money.h"
+#include "platform/Services.h"
+
 #include <QBrush>
 #include <QColor>
+#include <QDate>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvo {
 
@@ -12,6 +18,10 @@ GradeDesvinculada::Operacao::~Operacao() {
         m_g.m_recargaPendente = false;
         m_g.aplicarRecarga();
     }
+}
+
+void DonoGrade::valorRecusado(GradeDesvinculada&, int, int, const QString& mensagem) {
+    msgBox(mensagem, Icone::Exclamacao);
 }
 
 GradeDesvinculada::GradeDesvinculada(DonoGrade& dono, QObject* parent)
@@ -88,6 +98,63 @@ void GradeDesvinculada::definirListaSuspensa(int c, bool suspensa) {
     emit colunasAlteradas();
 }
 
+void GradeDesvinculada::definirTipo(int c, TipoValor tipo) {
+    m_colunas[c].tipo = tipo;
+    avisarColuna(c);
+}
+
+bool GradeDesvinculada::converterValor(TipoValor tipo, const QVariant& entrada, QVariant& saida) {
+    saida = entrada;
+    if (tipo == TipoValor::Texto) return true;
+    if (!entrada.isValid() || entrada.isNull()) {
+        saida = QVariant();
+        return true;
+    }
+    const int id = entrada.typeId();
+    if (id != QMetaType::QString) {
+        if (tipo == TipoValor::Data) {
+            if (id == QMetaType::QDate || id == QMetaType::QDateTime) {
+                saida = Database::toDate(entrada);
+                return true;
+            }
+            return false;
+        }
+        bool ok = false;
+        const double v = entrada.toDouble(&ok);
+        if (!ok || !std::isfinite(v)) return false;
+        saida = v;
+        return true;
+    }
+    const QString texto = entrada.toString().trimmed();
+    if (texto.isEmpty()) {
+        saida = QVariant();
+        return true;
+    }
+    if (tipo == TipoValor::Numero) {
+        bool ok = false;
+        const double v = lerNumero(texto, &ok);
+        if (!ok || !std::isfinite(v)) return false;
+        saida = v;
+        return true;
+    }
+    // "05/03/2024" (or "5/3/2024") as typed; the ISO form is how a stored
+    // date comes back from the owner.
+    QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid()) d = QDate::fromString(texto, QStringLiteral("d/M/yyyy"));
+    if (!d.isValid()) d = QDate::fromString(texto, Qt::ISODate);
+    if (!d.isValid()) return false;
+    saida = d;
+    return true;
+}
+
+QString GradeDesvinculada::mensagemValorInvalido(int c, const QVariant& valor) const {
+    const QString titulo = colunaValida(c) ? m_colunas[c].titulo : QString();
+    if (colunaValida(c) && m_colunas[c].tipo == TipoValor::Data)
+        return QStringLiteral("\"%1\" não é uma data válida na coluna \"%2\". Digite a data como dd/mm/aaaa.")
+            .arg(valor.toString(), titulo);
+    return QStringLiteral("\"%1\" não é um número válido na coluna \"%2\".").arg(valor.toString(), titulo);
+}
+
 QString GradeDesvinculada::textoValor(int c, const QVariant& valor) const {
     if (!colunaValida(c)) return valor.toString();
     const ColunaGrade& col = m_colunas[c];
@@ -97,6 +164,10 @@ QString GradeDesvinculada::textoValor(int c, const QVariant& valor) const {
             if (item.valor.toString() == chave) return item.texto;
     }
     if (col.formato && !valor.isNull()) return col.formato(valor);
+    if (col.tipo == TipoValor::Data && !valor.isNull()) {
+        const QDate d = Database::toDate(valor);
+        if (d.isValid()) return d.toString(QStringLiteral("dd/MM/yyyy"));
+    }
     return valor.toString();
 }
 
@@ -133,12 +204,19 @@ void GradeDesvinculada::aplicarRecarga() {
         if (m_pendente->nova) {
             if (m_inclusao) m_pendente->linha = m_total;
             else m_pendente.reset();
+        } else if (!m_pendente->id.isNull()) {
+            // The rows may have been reordered: the typed values stay with
+            // the row they were typed in, wherever it went.
+            const int linha = m_dono.linhaDoId(*this, m_pendente->id);
+            if (linha >= 0 && linha < m_total) m_pendente->linha = linha;
+            else m_pendente.reset();  // its row is gone
         } else if (m_pendente->linha >= m_total) {
             m_pendente.reset();  // its row is gone
         }
     }
-    m_selecao.erase(std::remove_if(m_selecao.begin(), m_selecao.end(), [&](int l) { return l >= m_total; }),
-                    m_selecao.end());
+    // The view drops its selection on a reset; an index kept here could name
+    // another row after the reload.
+    m_selecao.clear();
     if (m_pendente) m_linha = m_pendente->linha;
     else if (rowCount() == 0) m_linha = -1;
     else m_linha = std::clamp(m_linha, 0, rowCount() - 1);
@@ -215,7 +293,10 @@ bool GradeDesvinculada::gravarPendente(int linha, int coluna, const QVariant& va
         if (!linhaValida(linha)) return false;
     }
     if (digitado && !podeEditar(linha, coluna)) return false;
-    if (!m_pendente) m_pendente = Pendente{linha, linha == linhaNova(), {}};
+    if (!m_pendente) {
+        const bool nova = linha == linhaNova();
+        m_pendente = Pendente{linha, nova, nova ? QVariant() : m_dono.idLinha(*this, linha), {}};
+    }
     m_pendente->valores[coluna] = valor;
     if (digitado) m_autorizadaLinha = m_autorizadaColuna = -1;
     Operacao op(*this);
@@ -255,6 +336,7 @@ bool GradeDesvinculada::confirmarLinha() {
     LinhaGrade lg;
     lg.linha = m_pendente->linha;
     lg.nova = m_pendente->nova;
+    lg.id = m_pendente->id;
     const int n = m_colunas.size();
     lg.valores.resize(n);
     lg.alteradas.resize(n);
@@ -262,6 +344,20 @@ bool GradeDesvinculada::confirmarLinha() {
         lg.alteradas[c] = m_pendente->valores.contains(c);
         lg.valores[c] = lg.alteradas[c] ? m_pendente->valores.value(c)
                                         : (lg.nova ? QVariant() : m_dono.valorCelula(*this, lg.linha, c));
+    }
+    // What was typed becomes the value it stands for before the owner sees
+    // it; text that is no number or date never reaches a writer.
+    for (int c = 0; c < n; ++c) {
+        if (!lg.alteradas[c]) continue;  // the owner's own stored value
+        QVariant tipado;
+        if (converterValor(m_colunas[c].tipo, lg.valores[c], tipado)) {
+            lg.valores[c] = tipado;
+            continue;
+        }
+        const QString mensagem = mensagemValorInvalido(c, lg.valores[c]);
+        Operacao op(*this);
+        m_dono.valorRecusado(*this, lg.linha, c, mensagem);
+        return false;
     }
 
     const int totalAntes = m_total;
@@ -302,13 +398,14 @@ void GradeDesvinculada::cancelarEdicao() {
 
 // ---------------------------------------------------------------- selection
 
-void GradeDesvinculada::definirSelecao(const QList<int>& linhas) {
-    QList<int> sel;
-    for (int l : linhas)
-        if (l >= 0 && l < m_total && !sel.contains(l)) sel << l;
-    std::sort(sel.begin(), sel.end());
-    if (sel == m_selecao) return;
-    m_selecao = sel;
+void GradeDesvinculada::definirSelecao(QList<int> linhas) {
+    // Sorted once, so 100,000 rows cost n log n, not n squared.
+    linhas.erase(std::remove_if(linhas.begin(), linhas.end(), [&](int l) { return l < 0 || l >= m_total; }),
+                 linhas.end());
+    std::sort(linhas.begin(), linhas.end());
+    linhas.erase(std::unique(linhas.begin(), linhas.end()), linhas.end());
+    if (linhas == m_selecao) return;
+    m_selecao = std::move(linhas);
     Operacao op(*this);
     emit selecaoAlterada();
 }
@@ -351,8 +448,18 @@ QVariant GradeDesvinculada::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return texto(linha, c);
-    case Qt::EditRole:
-        return valor(linha, c);
+    case Qt::EditRole: {
+        // A number or date is edited as the pt-BR text the parse step reads back.
+        const QVariant v = valor(linha, c);
+        if (m_colunas[c].tipo == TipoValor::Texto || celulaEditada(linha, c) || v.isNull()) return v;
+        if (m_colunas[c].tipo == TipoValor::Data) {
+            const QDate d = Database::toDate(v);
+            return d.isValid() ? QVariant(d.toString(QStringLiteral("dd/MM/yyyy"))) : v;
+        }
+        bool ok = false;
+        const double x = v.toDouble(&ok);
+        return ok ? QVariant(QString::number(x, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','))) : v;
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(static_cast<int>(m_colunas[c].alinhamento));
     case Qt::BackgroundRole: {

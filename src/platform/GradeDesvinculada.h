@@ -28,6 +28,11 @@ namespace kvo {
 
 class GradeDesvinculada;
 
+// What a column's cells hold. Text typed into a number or date column is
+// read (pt-BR "1.234,57", "dd/mm/yyyy") into a double or a QDate before the
+// row reaches the owner; text that is neither refuses the row.
+enum class TipoValor { Texto, Numero, Data };
+
 // One item of a column's value list: the stored value (a code) and the text
 // shown for it.
 struct ItemValor {
@@ -40,6 +45,7 @@ struct ItemValor {
 struct LinhaGrade {
     int linha = -1;      // index; a new row has the index of the new-row line
     bool nova = false;   // true for a row being added
+    QVariant id;         // the owner's row id (DonoGrade::idLinha); Null for a new row
     QVector<QVariant> valores;
     QVector<bool> alteradas;
 
@@ -56,6 +62,11 @@ public:
     virtual int totalLinhas(const GradeDesvinculada& grade) = 0;
     // The stored value of a cell (the code, for a column with a value list).
     virtual QVariant valorCelula(const GradeDesvinculada& grade, int linha, int coluna) = 0;
+    // The owner's id of a row and the row of an id (-1 when it is gone).
+    // With them a row in edit follows its row through a reload that reorders
+    // the rows; without them (Null ids) it keeps its index.
+    virtual QVariant idLinha(const GradeDesvinculada&, int /*linha*/) { return {}; }
+    virtual int linhaDoId(const GradeDesvinculada&, const QVariant& /*id*/) { return -1; }
     // Stores an edited row / adds a new one; false refuses it.
     virtual bool gravarLinha(GradeDesvinculada&, const LinhaGrade&) { return false; }
     virtual bool incluirLinha(GradeDesvinculada&, const LinhaGrade&) { return false; }
@@ -67,6 +78,9 @@ public:
     virtual int teclaPressionada(GradeDesvinculada&, int tecla, Qt::KeyboardModifiers) { return tecla; }
     // Background of a cell: a QColor, or Null for the default.
     virtual QVariant fundoCelula(const GradeDesvinculada&, int /*linha*/, int /*coluna*/) { return {}; }
+    // A typed value that is no number or date kept the row from the owner;
+    // the message names the column. By default it is shown as a warning.
+    virtual void valorRecusado(GradeDesvinculada& grade, int linha, int coluna, const QString& mensagem);
 };
 
 struct ColunaGrade {
@@ -80,6 +94,7 @@ struct ColunaGrade {
     QVector<ItemValor> valores;
     bool traduzir = false;       // show the item's text instead of the stored value
     bool listaSuspensa = false;  // edit through a drop-down of the items
+    TipoValor tipo = TipoValor::Texto;
 };
 
 class GradeDesvinculada : public QAbstractTableModel {
@@ -101,6 +116,13 @@ public:
     void adicionarValor(int c, const QVariant& valor, const QString& texto);
     void definirTraducao(int c, bool traduzir);
     void definirListaSuspensa(int c, bool suspensa);
+    void definirTipo(int c, TipoValor tipo);
+    // The typed value a cell's text stands for: Null for blank, a double for
+    // a number column, a QDate for a date column; false when the text is
+    // neither. Numbers and dates pass as they are; text columns unchanged.
+    static bool converterValor(TipoValor tipo, const QVariant& entrada, QVariant& saida);
+    // The message of a refused value, naming the column.
+    QString mensagemValorInvalido(int c, const QVariant& valor) const;
     // The text shown for a value of a column (translation, then format).
     QString textoValor(int c, const QVariant& valor) const;
 
@@ -153,8 +175,8 @@ public:
     // Drops what was typed.
     void cancelarEdicao();
 
-    // --- rows selected for delete
-    void definirSelecao(const QList<int>& linhas);
+    // --- rows selected for delete (a reload clears them: it may reorder rows)
+    void definirSelecao(QList<int> linhas);
     const QList<int>& linhasSelecionadas() const { return m_selecao; }
     // Hands the selected rows to the owner to delete, then reads the rows
     // again; false (nothing asked) while a row is in edit.
@@ -186,6 +208,7 @@ private:
     struct Pendente {
         int linha = -1;
         bool nova = false;
+        QVariant id;  // the owner's id of the row; Null for a new row
         QMap<int, QVariant> valores;
     };
     // Counts the operations running; a reload asked for meanwhile waits for

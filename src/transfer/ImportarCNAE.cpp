@@ -1,87 +1,77 @@
 #include "transfer/ImportarCNAE.h"
 
-#include "core/rules/Arquivos.h"
 #include "core/db/BancoDados.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
-#include "platform/Win1252.h"
+#include "transfer/ArquivoAtualizacao.h"
 
 #include <QStringList>
 
 namespace kvo {
 
+using namespace atualizacao;
+
 namespace {
 
-// A failure that stops the file, with the description its box shows.
-struct FalhaArquivo {
-    QString descricao;
+// One record line of a section, with its number in the file for the messages.
+struct Registro {
+    const QString& linha;
+    int numero;
 };
 
-const QString kErroFimArquivo = QStringLiteral("Input past end of file");
-const QString kErroTipo = QStringLiteral("Type mismatch");
-const QString kErroEstouro = QStringLiteral("Overflow");
-
-// Positions are 1-based; a field beyond the end of a short line is empty.
-QString trecho(const QString& linha, int inicio, int largura) { return linha.mid(inicio - 1, largura); }
-
-QString semBrancosNasPontas(const QString& s) {
-    int i = 0;
-    int f = s.size();
-    while (i < f && s.at(i) == QLatin1Char(' ')) ++i;
-    while (f > i && s.at(f - 1) == QLatin1Char(' ')) --f;
-    return s.mid(i, f - i);
-}
-
-// Text field: quotation marks removed, blanks trimmed, Null when nothing is left.
-QVariant campoTexto(const QString& linha, int inicio, int largura) {
-    QString s = trecho(linha, inicio, largura);
-    s.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
-    s = semBrancosNasPontas(s);
-    return s.isEmpty() ? QVariant() : QVariant(s);
-}
-
-// Number field: a whole number of 32 bits when the text is numeric, else Null.
-QVariant campoNumero(const QString& linha, int inicio, int largura) {
-    const QString s = semBrancosNasPontas(trecho(linha, inicio, largura));
-    bool ok = false;
-    const qint64 n = s.toLongLong(&ok);
-    if (!ok || n < INT32_MIN || n > INT32_MAX) return {};
+// Number field: a whole number of 32 bits when the text is numeric; Null when
+// blank. Anything else cannot be read and stops the file.
+QVariant campoNumero(const Registro& r, int inicio, int largura, const char* oque) {
+    const QString s = semBrancosNasPontas(trecho(r.linha, inicio, largura));
+    if (s.isEmpty()) return {};
+    bool ok = soDigitos(s);
+    const qint64 n = ok ? s.toLongLong(&ok) : 0;
+    if (!ok || n > INT32_MAX)
+        falhar(r.numero, QStringLiteral("%1 \"%2\" (posições %3 a %4) não é um número")
+                             .arg(QString::fromUtf8(oque), s)
+                             .arg(inicio)
+                             .arg(inicio + largura - 1));
     return QVariant(static_cast<qint32>(n));
 }
 
-// The lookup of a numeric key cannot be written without the key.
-[[noreturn]] void chaveNumericaAusente(const char* coluna) {
-    throw DbError(erro::SintaxeInvalida,
-                  QStringLiteral("Syntax error (missing operator) in query expression '%1 ='.").arg(QLatin1String(coluna)));
+// The key of a row: a record without it cannot be stored.
+QVariant chaveNumero(const Registro& r, const char* oque) {
+    const QVariant cd = campoNumero(r, 2, 7, oque);
+    if (cd.isNull()) falhar(r.numero, QStringLiteral("%1 (posições 2 a 8) está em branco").arg(QString::fromUtf8(oque)));
+    return cd;
+}
+
+// A one-letter flag that must be "S" or "N".
+QVariant campoIndicador(const Registro& r, int posicao, const char* oque) {
+    const QString s = trecho(r.linha, posicao, 1);
+    if (s != QLatin1String("S") && s != QLatin1String("N"))
+        falhar(r.numero, QStringLiteral("%1 \"%2\" (posição %3) deve ser S ou N")
+                             .arg(QString::fromUtf8(oque), s)
+                             .arg(posicao));
+    return s;
 }
 
 bool existe(Database& db, const QString& sql, const QVariant& chave) {
     return !db.query(sql, Params{chave}).isEmpty();
 }
 
-void gravarClasseAtividade(Database& db, const QString& linha) {
-    const QVariant cd = campoTexto(linha, 2, 1);
-    const QVariant ds = campoTexto(linha, 3, 120);
-    if (!cd.isNull() && existe(db, QStringLiteral("SELECT 1 FROM ClasseAtividade WHERE cdClasseAtividade = ?"), cd)) {
+void gravarClasseAtividade(Database& db, const Registro& r) {
+    const QVariant cd = campoTexto(r.linha, 2, 1);
+    const QVariant ds = campoTexto(r.linha, 3, 120);
+    if (cd.isNull()) falhar(r.numero, QStringLiteral("o código da classe (posição 2) está em branco"));
+    if (existe(db, QStringLiteral("SELECT 1 FROM ClasseAtividade WHERE cdClasseAtividade = ?"), cd))
         db.execute(QStringLiteral("UPDATE ClasseAtividade SET dsClasseAtividade = ? WHERE cdClasseAtividade = ?"),
                    Params{ds, cd});
-        return;
-    }
-    if (cd.isNull())
-        throw DbError(erro::ValorObrigatorio,
-                      QStringLiteral("The field 'ClasseAtividade.cdClasseAtividade' cannot contain a Null value "
-                                     "because the Required property for this field is set to True. "
-                                     "Enter a value in this field."));
-    db.execute(QStringLiteral("INSERT INTO ClasseAtividade (cdClasseAtividade, dsClasseAtividade) VALUES (?, ?)"),
-               Params{cd, ds});
+    else
+        db.execute(QStringLiteral("INSERT INTO ClasseAtividade (cdClasseAtividade, dsClasseAtividade) VALUES (?, ?)"),
+                   Params{cd, ds});
 }
 
-void gravarAtividadeNivel1(Database& db, const QString& linha) {
-    const QVariant cd = campoNumero(linha, 2, 7);
-    const QVariant classe = campoTexto(linha, 9, 1);
-    const QVariant ds = campoTexto(linha, 10, 255);
-    if (cd.isNull()) chaveNumericaAusente("cdNivelAtiv1");
+void gravarAtividadeNivel1(Database& db, const Registro& r) {
+    const QVariant cd = chaveNumero(r, "o código");
+    const QVariant classe = campoTexto(r.linha, 9, 1);
+    const QVariant ds = campoTexto(r.linha, 10, 255);
     if (existe(db, QStringLiteral("SELECT 1 FROM AtividadeNivel1 WHERE cdNivelAtiv1 = ?"), cd))
         db.execute(QStringLiteral("UPDATE AtividadeNivel1 SET dsNivelAtiv1 = ?, cdClasseAtividade = ? "
                                   "WHERE cdNivelAtiv1 = ?"),
@@ -92,11 +82,11 @@ void gravarAtividadeNivel1(Database& db, const QString& linha) {
                    Params{cd, ds, classe});
 }
 
-void gravarAtividadeNivel2(Database& db, const QString& linha) {
-    const QVariant nivel1 = campoNumero(linha, 2, 7);
-    const QVariant cd = campoNumero(linha, 9, 7);
-    const QVariant ds = campoTexto(linha, 16, 255);
-    if (cd.isNull()) chaveNumericaAusente("cdNivelAtiv2");
+void gravarAtividadeNivel2(Database& db, const Registro& r) {
+    const QVariant nivel1 = campoNumero(r, 2, 7, "o código do nível superior");
+    const QVariant cd = campoNumero(r, 9, 7, "o código");
+    const QVariant ds = campoTexto(r.linha, 16, 255);
+    if (cd.isNull()) falhar(r.numero, QStringLiteral("o código (posições 9 a 15) está em branco"));
     if (existe(db, QStringLiteral("SELECT 1 FROM AtividadeNivel2 WHERE cdNivelAtiv2 = ?"), cd))
         db.execute(QStringLiteral("UPDATE AtividadeNivel2 SET cdNivelAtiv1 = ?, dsNivelAtiv2 = ? "
                                   "WHERE cdNivelAtiv2 = ?"),
@@ -107,11 +97,10 @@ void gravarAtividadeNivel2(Database& db, const QString& linha) {
                    Params{cd, nivel1, ds});
 }
 
-void gravarAtividadeNivel3(Database& db, const QString& linha) {
-    const QVariant cd = campoNumero(linha, 2, 7);
-    const QVariant nivel2 = campoNumero(linha, 9, 7);
-    const QVariant ds = campoTexto(linha, 16, 255);
-    if (cd.isNull()) chaveNumericaAusente("cdNivelAtiv3");
+void gravarAtividadeNivel3(Database& db, const Registro& r) {
+    const QVariant cd = chaveNumero(r, "o código");
+    const QVariant nivel2 = campoNumero(r, 9, 7, "o código do nível superior");
+    const QVariant ds = campoTexto(r.linha, 16, 255);
     if (existe(db, QStringLiteral("SELECT 1 FROM AtividadeNivel3 WHERE cdNivelAtiv3 = ?"), cd))
         db.execute(QStringLiteral("UPDATE AtividadeNivel3 SET cdNivelAtiv2 = ?, dsNivelAtiv3 = ? "
                                   "WHERE cdNivelAtiv3 = ?"),
@@ -124,14 +113,13 @@ void gravarAtividadeNivel3(Database& db, const QString& linha) {
 
 // An activity code that exists keeps its description, level-3 code and
 // service-provision flag; only whether it is active and its successor change.
-void gravarAtividadeCNAE(Database& db, const QString& linha) {
-    const QVariant cd = campoNumero(linha, 2, 7);
-    const QVariant nivel3 = campoNumero(linha, 9, 7);
-    const QVariant ds = campoTexto(linha, 16, 255);
-    const QVariant servico = campoTexto(linha, 271, 1);
-    const QVariant ativo = campoTexto(linha, 272, 1);
-    const QVariant para = campoNumero(linha, 273, 7);
-    if (cd.isNull()) chaveNumericaAusente("cdAtividade");
+void gravarAtividadeCNAE(Database& db, const Registro& r) {
+    const QVariant cd = chaveNumero(r, "o código da atividade");
+    const QVariant nivel3 = campoNumero(r, 9, 7, "o código do nível superior");
+    const QVariant ds = campoTexto(r.linha, 16, 255);
+    const QVariant servico = campoIndicador(r, 271, "o indicador de prestação de serviço");
+    const QVariant ativo = campoIndicador(r, 272, "o indicador de atividade ativa");
+    const QVariant para = campoNumero(r, 273, 7, "o código que substitui a atividade");
     if (existe(db, QStringLiteral("SELECT 1 FROM CNAE WHERE cdAtividade = ?"), cd))
         db.execute(QStringLiteral("UPDATE CNAE SET STATIVO = ?, CDATIVIDADE_PARA = ? WHERE cdAtividade = ?"),
                    Params{ativo, para, cd});
@@ -141,61 +129,105 @@ void gravarAtividadeCNAE(Database& db, const QString& linha) {
                    Params{cd, nivel3, ds, servico, ativo, para});
 }
 
-using Gravador = void (*)(Database&, const QString&);
+struct Secao {
+    const char* prefixo;
+    int largura;  // the record layout's length
+    void (*gravar)(Database&, const Registro&);
+};
 
-Gravador gravadorDaSecao(const QString& prefixo) {
-    if (prefixo == QLatin1String("H01")) return gravarClasseAtividade;
-    if (prefixo == QLatin1String("H02")) return gravarAtividadeNivel1;
-    if (prefixo == QLatin1String("H03")) return gravarAtividadeNivel2;
-    if (prefixo == QLatin1String("H04")) return gravarAtividadeNivel3;
-    if (prefixo == QLatin1String("H05")) return gravarAtividadeCNAE;
+const Secao kSecoes[] = {{"H01", 122, gravarClasseAtividade},
+                         {"H02", 264, gravarAtividadeNivel1},
+                         {"H03", 270, gravarAtividadeNivel2},
+                         {"H04", 270, gravarAtividadeNivel3},
+                         {"H05", 279, gravarAtividadeCNAE}};
+
+const Secao* secaoDe(const QString& prefixo) {
+    for (const Secao& s : kSecoes)
+        if (prefixo == QLatin1String(s.prefixo)) return &s;
     return nullptr;
 }
 
-// A record writer: a failure shows the database error box and the line fails.
-bool gravarRegistro(Gravador gravar, Database& db, const QString& linha) {
+// A record line of the line scheme begins "L".
+bool ehRegistro(const QString& linha) { return linha.startsWith(QLatin1Char('L')); }
+
+// The trailer of the line scheme: "F" and the count of the lines.
+bool ehFinal(const QString& linha) { return linha.startsWith(QLatin1Char('F')) && soDigitos(linha.mid(1)); }
+
+// A section header: "H", two digits and a count of five digits.
+bool pareceCabecalho(const QString& linha) {
+    return linha.size() == 8 && linha.startsWith(QLatin1Char('H')) && soDigitos(linha.mid(1)) &&
+           !linha.contains(QLatin1Char(' '));
+}
+
+// Checks the record's layout, then hands it to its writer. A refusal of the
+// engine shows the database error box first.
+void gravarRegistro(Database& db, const Secao& secao, const Registro& r) {
+    if (r.linha.size() < secao.largura)
+        falhar(r.numero, QStringLiteral("registro da seção %1 com %2 caracteres; o leiaute pede %3")
+                             .arg(QLatin1String(secao.prefixo))
+                             .arg(r.linha.size())
+                             .arg(secao.largura));
     try {
-        gravar(db, linha);
-        return true;
+        secao.gravar(db, r);
     } catch (const DbError& e) {
         relatarErroBanco(e);
-        return false;
+        falhar(r.numero, QStringLiteral("o banco de dados recusou o registro"));
     }
 }
 
-// Applies the lines after the identification line; throws FalhaArquivo.
+// Applies the lines from the identification line on; throws Falha. A file is
+// applied only when it is read whole: every section holds exactly the records
+// its header counts, and the data end at the trailer or at blank lines that
+// close the file.
 void aplicarLinhas(Database& db, const QStringList& linhas) {
     int proxima = 0;
-    auto lerLinha = [&]() -> const QString& {
-        if (proxima >= linhas.size()) throw FalhaArquivo{kErroFimArquivo};
-        return linhas.at(proxima++);
-    };
     qint64 pendentes = 0;
     for (;;) {
-        const QString linha = lerLinha();
+        if (proxima >= linhas.size())
+            throw Falha{QStringLiteral("o arquivo termina sem a linha final dos dados")};
+        const int numero = proxima + 1;
+        const QString& linha = linhas.at(proxima++);
         if (linha.size() == 8) {
-            bool ok = false;
-            pendentes = semBrancosNasPontas(linha.right(5)).toLongLong(&ok);
-            if (!ok) throw FalhaArquivo{kErroTipo};
+            const QString contagem = linha.right(5);
+            if (!soDigitos(contagem))
+                falhar(numero, QStringLiteral("a quantidade de registros \"%1\" não é um número").arg(contagem));
+            pendentes = semBrancosNasPontas(contagem).toLongLong();
         }
         const QString prefixo = linha.left(3);
         if (prefixo == QLatin1String("CNA")) continue;
-        const Gravador gravar = gravadorDaSecao(prefixo);
-        if (!gravar) return;  // the end of the data
-        if (pendentes > 32767) throw FalhaArquivo{kErroEstouro};
-        for (qint64 i = 0; i < pendentes; ++i) {
-            const QString registro = lerLinha();
-            if (!gravarRegistro(gravar, db, registro)) throw FalhaArquivo{QString()};
+        if (const Secao* secao = secaoDe(prefixo)) {
+            // A header of another length would reuse the count of the one before.
+            if (linha.size() != 8)
+                falhar(numero, QStringLiteral("cabeçalho da seção %1 fora do leiaute (deve ter 8 caracteres)")
+                                   .arg(prefixo));
+            if (pendentes > 32767)
+                falhar(numero, QStringLiteral("a seção %1 anuncia %2 registros; o limite é 32767").arg(prefixo).arg(pendentes));
+            for (qint64 i = 0; i < pendentes; ++i) {
+                if (proxima >= linhas.size() || !ehRegistro(linhas.at(proxima)))
+                    falhar(numero, QStringLiteral("a seção %1 anuncia %2 registros, mas só %3 vêm depois dela")
+                                       .arg(prefixo)
+                                       .arg(pendentes)
+                                       .arg(i));
+                const int n = proxima + 1;
+                gravarRegistro(db, *secao, Registro{linhas.at(proxima++), n});
+            }
+            if (proxima < linhas.size() && ehRegistro(linhas.at(proxima)))
+                falhar(proxima + 1, QStringLiteral("registro a mais depois dos %1 que a seção %2 da linha %3 anuncia")
+                                        .arg(pendentes)
+                                        .arg(prefixo)
+                                        .arg(numero));
+            continue;
         }
+        // The end of the data: the trailer, or blank lines with nothing after them.
+        if (emBranco(linha)) {
+            if (haDadosDepois(linhas, proxima)) falhar(numero, QStringLiteral("linha em branco antes do fim dos dados"));
+            return;
+        }
+        if (ehFinal(linha)) return;
+        if (pareceCabecalho(linha)) falhar(numero, QStringLiteral("seção desconhecida %1").arg(prefixo));
+        falhar(numero, ehRegistro(linha) ? QStringLiteral("registro fora de uma seção")
+                                         : QStringLiteral("linha fora do leiaute do arquivo"));
     }
-}
-
-// The first line of the file; empty when the file cannot be read or is empty.
-QString LerPrimeiraLinha(const QString& caminho, QStringList& linhas) {
-    linhas.clear();
-    if (!ExisteArquivo(caminho)) return {};
-    if (!win1252::lerLinhas(caminho, linhas)) return {};
-    return linhas.isEmpty() ? QString() : linhas.first();
 }
 
 }  // namespace
@@ -211,6 +243,7 @@ bool ImportarCNAE(const QString& dsPathArquivo) {
 
     QString descricao;
     try {
+        verificarTexto(linhas);
         Database& db = banco();
         Transaction transacao(db);
         try {
@@ -218,16 +251,24 @@ bool ImportarCNAE(const QString& dsPathArquivo) {
             transacao.commit();
             WaitCursor::cursorNormal();
             return true;
-        } catch (const FalhaArquivo& f) {
+        } catch (const Falha& f) {
             descricao = f.descricao;
         } catch (const DbError& e) {
-            descricao = e.last().description;
+            WaitCursor::cursorNormal();
+            relatarErroBanco(e);
+            descricao = QStringLiteral("erro no banco de dados");
         }
         WaitCursor::cursorNormal();
         transacao.rollback();
+    } catch (const Falha& f) {
+        descricao = f.descricao;
     } catch (const DbError& e) {
         // No database, or the transaction itself failed.
-        if (descricao.isEmpty()) descricao = e.last().description;
+        WaitCursor::cursorNormal();
+        if (descricao.isEmpty()) {
+            relatarErroBanco(e);
+            descricao = QStringLiteral("erro no banco de dados");
+        }
     } catch (const std::exception& e) {
         descricao = QString::fromLocal8Bit(e.what());
     }

@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QTest>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -26,8 +27,17 @@ public:
     int perguntasAntesEditar = 0;
     QList<LinhaGrade> recebidas;
     std::function<void(GradeDesvinculada&, const LinhaGrade&)> dentroDoCallback;
+    bool comIds = false;  // column 0 is the row id
 
     int totalLinhas(const GradeDesvinculada&) override { return linhas.size(); }
+    QVariant idLinha(const GradeDesvinculada&, int linha) override {
+        return comIds ? linhas.value(linha).value(0) : QVariant();
+    }
+    int linhaDoId(const GradeDesvinculada&, const QVariant& id) override {
+        for (int l = 0; l < linhas.size(); ++l)
+            if (linhas[l][0] == id) return l;
+        return -1;
+    }
     QVariant valorCelula(const GradeDesvinculada&, int linha, int coluna) override {
         return linhas.value(linha).value(coluna);
     }
@@ -35,7 +45,8 @@ public:
         recebidas << l;
         if (dentroDoCallback) dentroDoCallback(g, l);
         if (recusar) return false;
-        if (l.linha < linhas.size()) linhas[l.linha] = l.valores;
+        const int linha = comIds ? linhaDoId(g, l.id) : l.linha;
+        if (linha >= 0 && linha < linhas.size()) linhas[linha] = l.valores;
         return true;
     }
     bool incluirLinha(GradeDesvinculada& g, const LinhaGrade& l) override {
@@ -267,6 +278,80 @@ TEST_F(GradeTest, ViewEditsValueListsThroughADropDownAndSkipsColumns) {
     EXPECT_EQ(grade.valor(0, 1).toString(), "R");
     EXPECT_EQ(grade.data(grade.index(0, 1)).toString(), "ISS Retido");
     EXPECT_EQ(dono.perguntasAntesEditar, 1);
+}
+
+TEST_F(GradeTest, RowInEditFollowsItsRowIdThroughAReorderingReload) {
+    dono.comIds = true;
+    ASSERT_TRUE(grade.setData(grade.index(1, 2), 250.0));  // the row of id 2
+    // Another store reorders the rows: id 2 moves to the top.
+    dono.linhas.move(1, 0);
+    grade.recarregar();
+    EXPECT_EQ(grade.linhaEmEdicao(), 0);
+    EXPECT_EQ(grade.linhaAtual(), 0);
+    EXPECT_EQ(grade.valor(0, 2).toDouble(), 250.0);
+    EXPECT_EQ(grade.valor(1, 2).toDouble(), 100.0);  // id 1 keeps what it had
+    ASSERT_TRUE(grade.confirmarLinha());
+    EXPECT_EQ(dono.recebidas.last().id.toInt(), 2);
+    EXPECT_EQ(dono.recebidas.last().linha, 0);
+    EXPECT_EQ(dono.linhas[0][2].toDouble(), 250.0);
+    EXPECT_EQ(dono.linhas[1][2].toDouble(), 100.0);
+
+    // A row in edit whose row is gone after the reload leaves edit.
+    ASSERT_TRUE(grade.setData(grade.index(2, 2), 9.0));
+    dono.linhas.removeAt(2);
+    dono.linhas.push_back({7, QString("P"), 7.0});
+    grade.recarregar();
+    EXPECT_FALSE(grade.emEdicao());
+    EXPECT_EQ(grade.valor(2, 2).toDouble(), 7.0);
+}
+
+TEST_F(GradeTest, ViewSelectsWholeRowsElseRowsWithSelectedCellsAndAReloadClearsThem) {
+    VisaoGrade visao;
+    visao.definirGrade(&grade);
+    auto* sel = visao.selectionModel();
+    using S = QItemSelectionModel;
+    sel->select(QItemSelection(grade.index(2, 0), grade.index(2, 2)), S::ClearAndSelect);
+    sel->select(QItemSelection(grade.index(0, 0), grade.index(0, 0)), S::Select);
+    sel->select(QItemSelection(grade.index(0, 1), grade.index(0, 2)), S::Select);  // row 0 whole in two parts
+    sel->select(QItemSelection(grade.index(1, 1), grade.index(1, 1)), S::Select);
+    EXPECT_EQ(grade.linhasSelecionadas(), QList<int>({0, 2}));
+
+    sel->select(QItemSelection(grade.index(0, 1), grade.index(1, 2)), S::ClearAndSelect);  // a block of cells
+    EXPECT_EQ(grade.linhasSelecionadas(), QList<int>({0, 1}));
+    visao.selectAll();
+    EXPECT_EQ(grade.linhasSelecionadas(), QList<int>({0, 1, 2}));
+
+    dono.linhas.move(2, 0);
+    grade.recarregar();
+    EXPECT_TRUE(grade.linhasSelecionadas().isEmpty());
+    EXPECT_FALSE(sel->hasSelection());
+}
+
+TEST(ConverterValor, TypedTextBecomesANumberOrADateOrIsRefused) {
+    struct Caso { TipoValor tipo; QVariant entrada; bool ok; QVariant saida; };
+    const QDate d(2024, 3, 5);
+    for (const Caso& c : {Caso{TipoValor::Numero, "1.234,57", true, 1234.57},
+                          Caso{TipoValor::Numero, " -0,5 ", true, -0.5},
+                          Caso{TipoValor::Numero, 42, true, 42.0},
+                          Caso{TipoValor::Numero, "", true, QVariant()},
+                          Caso{TipoValor::Numero, "12a", false, {}},
+                          Caso{TipoValor::Numero, "inf", false, {}},
+                          Caso{TipoValor::Numero, QDate(2024, 1, 1), false, {}},
+                          Caso{TipoValor::Data, "05/03/2024", true, d},
+                          Caso{TipoValor::Data, "5/3/2024", true, d},
+                          Caso{TipoValor::Data, "2024-03-05", true, d},  // a stored date written back
+                          Caso{TipoValor::Data, d, true, d},
+                          Caso{TipoValor::Data, "  ", true, QVariant()},
+                          Caso{TipoValor::Data, "30/02/2024", false, {}},
+                          Caso{TipoValor::Data, "05032024", false, {}},
+                          Caso{TipoValor::Data, 45000, false, {}},
+                          Caso{TipoValor::Texto, "1.234,57", true, "1.234,57"}}) {
+        QVariant saida;
+        EXPECT_EQ(GradeDesvinculada::converterValor(c.tipo, c.entrada, saida), c.ok) << c.entrada.toString().toStdString();
+        if (!c.ok) continue;
+        EXPECT_EQ(saida.typeId(), c.saida.typeId()) << c.entrada.toString().toStdString();
+        EXPECT_EQ(saida, c.saida) << c.entrada.toString().toStdString();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "transfer/ImportarCNAE.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace kvo;
@@ -106,23 +107,44 @@ TEST_F(ImportarCNAETest, ExistingRowsKeepWhatTheFileDoesNotUpdate) {
     EXPECT_EQ(rs.text("cdClasseAtividade"), "X");
 }
 
+// The bytes of a file: each line in Windows-1252, ended as given.
+QByteArray bytesDe(const QStringList& linhas, const QByteArray& fim = "\r\n") {
+    QByteArray b;
+    for (const QString& l : linhas) b += win1252::codificar(l) + fim;
+    return b;
+}
+
+QByteArray arquivoEntregueEmUtf8() {
+    QFile f(QStringLiteral(KVO_SOURCE_DIR "/data/AtualizacaoCNAE_2_3.CNAE"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return win1252::decodificar(f.readAll()).toUtf8();
+}
+
 struct CasoFalha {
     const char* nome;
-    QStringList linhas;  // empty list: no file at all
-    QStringList caixas;  // texts (or, with a leading '~', fragments) of the boxes, in order
+    QByteArray bytes;     // the file; "-" for no file at all
+    QStringList caixas;   // texts (or, with a leading '~', fragments) of the boxes, in order
+    const char* falharComando = nullptr;  // a statement the engine refuses
 };
 
 class ImportarCNAEFalhaTest : public ImportarCNAETest, public ::testing::WithParamInterface<CasoFalha> {};
 
-// Every failure shows its box and leaves the tables as they were, also the
-// rows the file wrote before the line that failed.
+// Every file that cannot be read whole shows its box and leaves the tables
+// exactly as they were, also the rows the file wrote before the line that
+// failed.
 TEST_P(ImportarCNAEFalhaTest, ShowsItsBoxAndLeavesTheTablesUnchanged) {
     ASSERT_TRUE(ImportarCNAE(arquivo(arquivoBom(), "antes.CNAE")));
-    const QList<int> antes = contagem();
+    const QByteArray antes = kvo::test::somaTabelas(db(), kvo::test::kTabelasCNAE);
     const CasoFalha& caso = GetParam();
-    const QString caminho = caso.linhas.isEmpty() && QString(caso.nome) == "semArquivo"
-                                ? QDir(pasta()).filePath("nao_existe.CNAE")
-                                : arquivo(caso.linhas);
+    QString caminho = QDir(pasta()).filePath("teste.CNAE");
+    if (caso.bytes == "-") {
+        caminho = QDir(pasta()).filePath("nao_existe.CNAE");
+    } else {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(caso.bytes);
+    }
+    if (caso.falharComando) db().failNextMatching(QString::fromLatin1(caso.falharComando));
     for (const QString& c : caso.caixas) {
         if (c.startsWith('~'))
             msgs.expectContains(c.mid(1));
@@ -130,32 +152,125 @@ TEST_P(ImportarCNAEFalhaTest, ShowsItsBoxAndLeavesTheTablesUnchanged) {
             msgs.expect(c);
     }
     EXPECT_FALSE(ImportarCNAE(caminho));
-    EXPECT_EQ(contagem(), antes);
-    EXPECT_EQ(db().scalar("SELECT dsClasseAtividade FROM ClasseAtividade").toString(), QStringLiteral("CONSTRUÇÃO"));
+    EXPECT_EQ(kvo::test::somaTabelas(db(), kvo::test::kTabelasCNAE), antes);
     EXPECT_EQ(db().transactionDepth(), 0);
     ASSERT_FALSE(msgs.shown().empty());
     EXPECT_EQ(msgs.last().icone, Icone::Critico);
 }
 
 const QStringList kInicioBom{QStringLiteral("CNAE"), cabecalho(1, 1), classe("Q", QStringLiteral("SAÚDE"))};
+const QString kAtividadeBoa = atividade(8630501, 41204, QStringLiteral("Clínica"), "S", "S", "");
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ImportarCNAEFalhaTest,
     ::testing::Values(
-        CasoFalha{"semArquivo", {}, {kRecusado}},
-        CasoFalha{"arquivoVazio", {QString()}, {kRecusado}},
-        CasoFalha{"primeiraLinhaErrada", {QStringLiteral("XNAE"), cabecalho(1, 0), "F00003"}, {kRecusado}},
-        CasoFalha{"primeiraLinhaMinuscula", {QStringLiteral("cnae"), cabecalho(1, 0), "F00003"}, {kRecusado}},
-        CasoFalha{"primeiraLinhaDeOito", {QStringLiteral("CNAE1234"), "F00002"}, {problema("Type mismatch")}},
-        CasoFalha{"contagemAlemDoArquivo", kInicioBom + QStringList{cabecalho(2, 3), nivel1(86, "Q", "X")},
-                  {problema("Input past end of file")}},
-        CasoFalha{"semFimDosDados", kInicioBom, {problema("Input past end of file")}},
-        CasoFalha{"contagemAcimaDe32767", kInicioBom + QStringList{"H0232768", "F00006"}, {problema("Overflow")}},
+        CasoFalha{"semArquivo", "-", {kRecusado}},
+        CasoFalha{"arquivoVazio", "", {kRecusado}},
+        CasoFalha{"primeiraLinhaErrada", bytesDe({"XNAE", cabecalho(1, 0), "F00003"}), {kRecusado}},
+        CasoFalha{"primeiraLinhaMinuscula", bytesDe({"cnae", cabecalho(1, 0), "F00003"}), {kRecusado}},
+        CasoFalha{"primeiraLinhaDeOito", bytesDe({"CNAE1234", "F00002"}),
+                  {problema(QStringLiteral("linha 1: a quantidade de registros \"E1234\" não é um número"))}},
+        CasoFalha{"salvoEmUtf8", arquivoEntregueEmUtf8(),
+                  {problema(QStringLiteral("linha 3: caracteres em UTF-8; o arquivo deve estar em Windows-1252"))}},
+        CasoFalha{"byteNulo", bytesDe(kInicioBom + QStringList{"F00004"}).replace("SA", QByteArray("S\0", 2)),
+                  {problema(QStringLiteral("linha 3: byte nulo; o arquivo não é texto Windows-1252"))}},
+        CasoFalha{"linhasSoComLF", bytesDe(kInicioBom + QStringList{"F00004"}, "\n"),
+                  {problema(QStringLiteral("linha 1: fim de linha sem CR; as linhas devem terminar em CR LF"))}},
+        CasoFalha{"linhasComCrCrLf", bytesDe(kInicioBom + QStringList{"F00004"}, "\r\r\n"),
+                  {problema(QStringLiteral("linha 2: linha em branco antes do fim dos dados"))}},
+        CasoFalha{"linhaEmBrancoNoMeio",
+                  bytesDe(kInicioBom + QStringList{"", cabecalho(2, 1), nivel1(86, "Q", "X"), "F00007"}),
+                  {problema(QStringLiteral("linha 4: linha em branco antes do fim dos dados"))}},
+        CasoFalha{"linhaForaDoLeiaute", bytesDe(kInicioBom + QStringList{"Comentario qualquer", "F00005"}),
+                  {problema(QStringLiteral("linha 4: linha fora do leiaute do arquivo"))}},
+        CasoFalha{"secaoDesconhecidaNoMeio",
+                  bytesDe(kInicioBom + QStringList{"H0700001", "L1", cabecalho(2, 1), nivel1(86, "Q", "X"), "F00008"}),
+                  {problema(QStringLiteral("linha 4: seção desconhecida H07"))}},
+        CasoFalha{"contagemAlemDasLinhas",
+                  bytesDe(kInicioBom + QStringList{cabecalho(2, 3), nivel1(86, "Q", "X"), "F00006"}),
+                  {problema(QStringLiteral("linha 4: a seção H02 anuncia 3 registros, mas só 1 vêm depois dela"))}},
+        CasoFalha{"contagemAquemDasLinhas",
+                  bytesDe(kInicioBom + QStringList{cabecalho(2, 1), nivel1(86, "Q", "X"), nivel1(87, "Q", "Y"), "F00007"}),
+                  {problema(QStringLiteral("linha 6: registro a mais depois dos 1 que a seção H02 da linha 4 anuncia"))}},
+        CasoFalha{"contagemAlemDoArquivo", bytesDe(kInicioBom + QStringList{cabecalho(2, 2), nivel1(86, "Q", "X")}),
+                  {problema(QStringLiteral("linha 4: a seção H02 anuncia 2 registros, mas só 1 vêm depois dela"))}},
+        CasoFalha{"semFimDosDados", bytesDe(kInicioBom),
+                  {problema(QStringLiteral("o arquivo termina sem a linha final dos dados"))}},
+        CasoFalha{"contagemAcimaDe32767", bytesDe(kInicioBom + QStringList{"H0232768", "F00006"}),
+                  {problema(QStringLiteral("linha 4: a seção H02 anuncia 32768 registros; o limite é 32767"))}},
+        CasoFalha{"registroCurto", bytesDe(kInicioBom + QStringList{cabecalho(5, 1), kAtividadeBoa.left(278), "F00006"}),
+                  {problema(QStringLiteral("linha 5: registro da seção H05 com 278 caracteres; o leiaute pede 279"))}},
+        CasoFalha{"indicadorAtivoInvalido",
+                  bytesDe(kInicioBom + QStringList{cabecalho(5, 1),
+                                                   atividade(8630501, 41204, "X", "S", "s", ""), "F00006"}),
+                  {problema(QStringLiteral(
+                      "linha 5: o indicador de atividade ativa \"s\" (posição 272) deve ser S ou N"))}},
+        CasoFalha{"indicadorServicoEmBranco",
+                  bytesDe(kInicioBom + QStringList{cabecalho(5, 1),
+                                                   atividade(8630501, 41204, "X", " ", "S", ""), "F00006"}),
+                  {problema(QStringLiteral(
+                      "linha 5: o indicador de prestação de serviço \" \" (posição 271) deve ser S ou N"))}},
+        CasoFalha{"sucessorNaoNumerico",
+                  bytesDe(kInicioBom + QStringList{cabecalho(5, 1),
+                                                   atividade(8630501, 41204, "X", "S", "N", "86305O1"), "F00006"}),
+                  {problema(QStringLiteral("linha 5: o código que substitui a atividade \"86305O1\" (posições 273 a "
+                                           "279) não é um número"))}},
         CasoFalha{"chaveNumericaEmBranco",
-                  kInicioBom + QStringList{cabecalho(2, 1), "L" + QString(7, ' ') + "Q" + texto("X", 255), "F00006"},
-                  {"~3075", problema(QString())}},
-        CasoFalha{"classeSemChave", kInicioBom + QStringList{cabecalho(1, 1), classe(" ", "SEM CHAVE"), "F00006"},
-                  {"~3314", problema(QString())}}),
+                  bytesDe(kInicioBom + QStringList{cabecalho(2, 1), "L" + QString(7, ' ') + "Q" + texto("X", 255),
+                                                   "F00006"}),
+                  {problema(QStringLiteral("linha 5: o código (posições 2 a 8) está em branco"))}},
+        CasoFalha{"classeSemChave",
+                  bytesDe(kInicioBom + QStringList{cabecalho(1, 1), classe(" ", "SEM CHAVE"), "F00006"}),
+                  {problema(QStringLiteral("linha 5: o código da classe (posição 2) está em branco"))}},
+        CasoFalha{"bancoRecusaRegistro",
+                  bytesDe(kInicioBom + QStringList{cabecalho(2, 1), nivel1(86, "Q", "X"), "F00006"}),
+                  {"~Injected failure", problema(QStringLiteral("linha 5: o banco de dados recusou o registro"))},
+                  "INSERT INTO AtividadeNivel1"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct CasoBom {
+    const char* nome;
+    QByteArray bytes;
+    QList<int> contagem;  // rows of the five tables after the load
+};
+
+class ImportarCNAEBomTest : public ImportarCNAETest, public ::testing::WithParamInterface<CasoBom> {};
+
+// Files that are read whole are applied, in the order of the file, and a
+// second application changes nothing.
+TEST_P(ImportarCNAEBomTest, IsAppliedAndASecondTimeChangesNothing) {
+    const QString caminho = QDir(pasta()).filePath("bom.CNAE");
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(GetParam().bytes);
+    f.close();
+    ASSERT_TRUE(ImportarCNAE(caminho));
+    EXPECT_EQ(contagem(), GetParam().contagem);
+    const QByteArray soma = kvo::test::somaTabelas(db(), kvo::test::kTabelasCNAE);
+    ASSERT_TRUE(ImportarCNAE(caminho));
+    EXPECT_EQ(kvo::test::somaTabelas(db(), kvo::test::kTabelasCNAE), soma);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+QByteArray arquivoEntregue() {
+    QFile f(QStringLiteral(KVO_SOURCE_DIR "/data/AtualizacaoCNAE_2_3.CNAE"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ImportarCNAEBomTest,
+    ::testing::Values(
+        CasoBom{"arquivoEntregue", arquivoEntregue(), {21, 87, 285, 673, 1356}},
+        CasoBom{"soCNAENaPrimeiraLinhaESecaoVazia", bytesDe({"CNAE", cabecalho(3, 0), "F00003"}), {0, 0, 0, 0, 0}},
+        CasoBom{"linhasComCRSozinho", bytesDe(kInicioBom + QStringList{"F00004"}, "\r"), {1, 0, 0, 0, 0}},
+        CasoBom{"brancosNoFimSemLinhaFinal", bytesDe(kInicioBom + QStringList{"", "  "}), {1, 0, 0, 0, 0}},
+        CasoBom{"H05AntesDeH01ELinhaCNAEntreSecoes",
+                bytesDe({"CNAE", cabecalho(5, 1), kAtividadeBoa, "CNAE outra identificacao", cabecalho(1, 1),
+                         classe("Q", "SAÚDE"), "F00007"}),
+                {1, 0, 0, 0, 1}},
+        CasoBom{"linhasDepoisDaFinalNaoSaoLidas",
+                bytesDe(kInicioBom + QStringList{"F00004", "qualquer coisa", "", cabecalho(1, 1)}), {1, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // The load is a savepoint inside the caller's transaction: its failure undoes
@@ -163,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ImportarCNAETest, NestsInsideTheCallersTransaction) {
     Transaction externa(db());
     db().execute("INSERT INTO ClasseAtividade (cdClasseAtividade, dsClasseAtividade) VALUES ('M', 'MARCA')");
-    msgs.expect(problema("Input past end of file"));
+    msgs.expect(problema(QStringLiteral("o arquivo termina sem a linha final dos dados")));
     EXPECT_FALSE(ImportarCNAE(arquivo(kInicioBom)));
     EXPECT_TRUE(ImportarCNAE(arquivo(arquivoBom(), "bom.CNAE")));
     EXPECT_EQ(db().transactionDepth(), 1);

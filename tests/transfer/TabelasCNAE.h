@@ -12,3 +12,13 @@ void esvaziarTabelasCNAE(Database& db);
 QList<int> contarTabelasCNAE(Database& db);
 
 }  // namespace kvo::test
+
+namespace kvo::test {
+
+// A digest of every row of the tables (all columns, in key order): equal
+// digests mean the tables hold the same data.
+QByteArray somaTabelas(Database& db, const QStringList& tabelas);
+inline const QStringList kTabelasCNAE = {"ClasseAtividade", "AtividadeNivel1", "AtividadeNivel2", "AtividadeNivel3",
+                                         "CNAE"};
+
+}  // namespace kvo::test

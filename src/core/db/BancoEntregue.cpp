@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "transfer/ImportarCNAE.h"
+#include "transfer/ImportarFeriados.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,8 @@ namespace kvo {
 namespace {
 
 const QString kArquivoCNAEAtual = QStringLiteral("AtualizacaoCNAE_2_3.CNAE");
+// The national holidays of the years after the ones the upgrade inserts.
+const QString kArquivoFeriados = QStringLiteral("AtualizacaoFeriados.fer");
 
 // Boxes of a run without windows: written to the error output and answered
 // with their default button.
@@ -102,6 +105,9 @@ void construirBancoEntregue(Database& db, const QString& pastaDados) {
     const QString atual = Settings::arquivoNaPasta(kArquivoCNAEAtual);
     if (QFileInfo::exists(atual) && !ImportarCNAE(atual))
         throw std::runtime_error(QStringLiteral("the CNAE file %1 was not loaded").arg(atual).toStdString());
+    const QString feriados = Settings::arquivoNaPasta(kArquivoFeriados);
+    if (QFileInfo::exists(feriados) && !ImportarFeriados(feriados))
+        throw std::runtime_error(QStringLiteral("the holiday file %1 was not loaded").arg(feriados).toStdString());
 }
 
 }  // namespace kvo

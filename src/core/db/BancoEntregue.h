@@ -14,8 +14,8 @@ void criarEsquemaBase(Database& db, const QString& pastaDados);
 // Fills an open, empty database from the files of the data folder: the base
 // schema, the 52 upgrade steps run without windows (their boxes go to the
 // error output, answered with their default button; the CNAE update files
-// are looked up in the data folder), then the current CNAE update file when
-// the data folder holds one. Throws when a step other than a CNAE table load
+// are looked up in the data folder), then the current CNAE update file and
+// the holiday update file when the data folder holds them. Throws when a step other than a CNAE table load
 // fails.
 void construirBancoEntregue(Database& db, const QString& pastaDados);
 

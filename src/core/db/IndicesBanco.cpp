@@ -59,6 +59,24 @@ void garantirIndices() {
                                   .arg(tabela));
     }
     garantirIndicesServico();
+    garantirIndicesOrdemGrades();
+}
+
+void garantirIndicesOrdemGrades() {
+    // The document grids read a declaration's rows in display order, and the
+    // duplicate test of a stored row looks up its date and number: with the
+    // declaration, date and number in one index both need no sort and no scan.
+    struct Ordem { const char* tabela; const char* data; const char* numero; };
+    static const Ordem grades[] = {{"NotaFiscalEmitida", "dtEmissaoNFiscalEmit", "nuNotaFiscalEmit"},
+                                   {"NotaFiscalRecebida", "dtEmissaoNFiscalRec", "nuNotaFiscalRec"}};
+    for (const Ordem& g : grades) {
+        const QString tabela = QString::fromLatin1(g.tabela);
+        if (!banco().tableExists(tabela)) continue;
+        banco().executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_Ordem ON %1 "
+                                             "(nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
+                                             "nuINMBase, nuINMFilial, %2, %3)")
+                                  .arg(tabela, QString::fromLatin1(g.data), QString::fromLatin1(g.numero)));
+    }
 }
 
 void garantirIndicesSemFalha() noexcept {

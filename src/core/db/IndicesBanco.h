@@ -5,6 +5,9 @@ namespace kvo {
 
 // Creates any that is missing; safe to run at every start.
 void garantirIndices();
+// Part of garantirIndices: the document grids' display order (declaration,
+// date, number), which also makes a row's duplicate test a point lookup.
+void garantirIndicesOrdemGrades();
 // The same after an upgrade run: a failure costs speed only, never data, so
 // it is not reported and stops nothing.
 void garantirIndicesSemFalha() noexcept;

@@ -7,6 +7,33 @@
 
 namespace kvo {
 
+// The columns of the issued-invoice grids, named once for the grid and the
+// fill-in assistant. The editor's grid has no ISS column; the issued-documents
+// window of a construction or publicity service ("CC", "PP") has one at 9,
+// which puts the activity at 10 and the buyer at 11.
+enum class ColunaNotaEmitida {
+    Id,                // sqNotaFiscalEmit, hidden
+    Situacao,
+    Emissao,
+    Serie,
+    SubSerie,
+    Numero,
+    EspecieDocumento,
+    ValorServico,
+    Aliquota,
+    ValorISS,          // only with "CC" and "PP"
+    Atividade,
+    Tomador,
+};
+
+// The grid index of a column for the declaration's service type; -1 for the
+// ISS column where the grid has none.
+int indiceColuna(ColunaNotaEmitida coluna, const QString& tipoServico);
+// Sets the grid's columns for the service type: captions in grid order, the
+// row id hidden, the date and the numbers typed, so what is typed there
+// reaches the writer as a QDate or a double.
+void definirColunasNotaEmitida(GradeDesvinculada& grade, const QString& tipoServico);
+
 // Makes the column a drop-down list of the recordset's rows, from its
 // current row to the end: the cell stores the code and shows the
 // description ("code - description" with mostrarCodigo).

@@ -13,7 +13,10 @@
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
 #include "registries/ui/frmContContribuinte.h"
+#include "transfer/ui/frmAtualizarCNAE.h"
+#include "transfer/ui/frmAtualizarFeriados.h"
 #include "platform/Services.h"
+#include "platform/ui/QtPrinterService.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -192,8 +195,10 @@ void mdiKvoContribuinte::montarMenus() {
     ligar(item(dados, "mnuFerExpContribuinte", QStringLiteral("Exportar Dados do Contribuinte")), aindaNaoDisponivel);
     ligar(item(dados, "mnuFerImpContribuinte", QStringLiteral("Importar Dados do Contribuinte")), aindaNaoDisponivel);
     QMenu* importacao = submenu(ferramentas, "mnuImportacao", QStringLiteral("Importação"));
-    ligar(item(importacao, "mnuImpAtualizarCNAE", QStringLiteral("Atualizar CNAE")), aindaNaoDisponivel);
-    ligar(item(importacao, "mnuImpAtualizarFeriados", QStringLiteral("Atualizar Feriados")), aindaNaoDisponivel);
+    ligar(item(importacao, "mnuImpAtualizarCNAE", QStringLiteral("Atualizar CNAE")),
+          [this] { mostrarFilho(QStringLiteral("frmAtualizarCNAE"), [] { return new frmAtualizarCNAE; }); });
+    ligar(item(importacao, "mnuImpAtualizarFeriados", QStringLiteral("Atualizar Feriados")),
+          [this] { mostrarFilho(QStringLiteral("frmAtualizarFeriados"), [] { return new frmAtualizarFeriados; }); });
     ligar(item(ferramentas, "mnuFerCompactarReparar", QStringLiteral("Compactar/Reparar Banco de Dados")),
           [] { CompactarRepararBancoDados(); });
 
@@ -335,9 +340,12 @@ void mdiKvoContribuinte::fecharDeclaracao() {
 }
 
 void mdiKvoContribuinte::configurarImpressora() {
-    // The set-up form of the printer dialog: choose the printer and its
-    // paper; the choice stays with the dialog and the program stores nothing.
+    // The set-up form of the printer dialog, on the program's printer: the
+    // printer, its paper and orientation chosen here are what every later
+    // preview, print and PDF uses. Cancelling changes nothing.
+    PrinterService& impressoras = Servicos::impressoras();
     QPrinter impressora;
+    aplicarConfiguracao(impressoras.configuracao(), impressora);
     QPrintDialog dialogo(&impressora, this);
     dialogo.setObjectName(QStringLiteral("dlgConfigurarImpressora"));
     dialogo.setWindowTitle(QStringLiteral("Configurar Impressora"));
@@ -345,7 +353,8 @@ void mdiKvoContribuinte::configurarImpressora() {
     // A set-up, not a print: its accepting button says so.
     if (auto* botoes = dialogo.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = botoes->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
-    Servicos::dialogos().executar(dialogo);
+    if (Servicos::dialogos().executar(dialogo) == QDialog::Accepted)
+        impressoras.definirConfiguracao(configuracaoDe(impressora));
 }
 
 void mdiKvoContribuinte::verificarPendenciasMenu() {

@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <vector>
+
 namespace kvo {
 
 namespace {
@@ -89,16 +92,35 @@ void VisaoGrade::definirGrade(GradeDesvinculada* grade) {
     });
     connect(grade, &GradeDesvinculada::posicaoAlterada, this, [this] { sincronizarCursor(); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_grade) return;
-        QList<int> linhas;
-        for (const QModelIndex& i : selectionModel()->selectedRows()) linhas << i.row();
-        if (linhas.isEmpty())
-            for (const QModelIndex& i : selectionModel()->selectedIndexes())
-                if (!linhas.contains(i.row())) linhas << i.row();
-        m_grade->definirSelecao(linhas);
+        if (m_grade) m_grade->definirSelecao(linhasSelecionadas());
     });
     aplicarColunas();
     sincronizarCursor();
+}
+
+// The rows selected whole; when none is, every row with a selected cell.
+// Read from the selection's ranges, never cell by cell, so selecting 100,000
+// rows costs n log n.
+QList<int> VisaoGrade::linhasSelecionadas() const {
+    if (!m_grade || !selectionModel()) return {};
+    const int colunas = m_grade->columnCount();
+    struct Trecho { int linha, esquerda, direita; };
+    std::vector<Trecho> trechos;
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        for (int l = r.top(); l <= r.bottom(); ++l) trechos.push_back({l, r.left(), r.right()});
+    std::sort(trechos.begin(), trechos.end(), [](const Trecho& a, const Trecho& b) {
+        return a.linha != b.linha ? a.linha < b.linha : a.esquerda < b.esquerda;
+    });
+    QList<int> inteiras, tocadas;
+    for (size_t i = 0; i < trechos.size();) {
+        const int linha = trechos[i].linha;
+        int coberta = -1;  // columns 0..coberta are selected
+        for (; i < trechos.size() && trechos[i].linha == linha; ++i)
+            if (trechos[i].esquerda <= coberta + 1) coberta = std::max(coberta, trechos[i].direita);
+        tocadas << linha;
+        if (coberta >= colunas - 1) inteiras << linha;
+    }
+    return inteiras.isEmpty() ? tocadas : inteiras;
 }
 
 void VisaoGrade::aplicarColunas() {

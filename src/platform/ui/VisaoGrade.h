@@ -16,6 +16,8 @@ public:
 
     void definirGrade(GradeDesvinculada* grade);
     GradeDesvinculada* grade() const { return m_grade; }
+    // The rows the user selected (whole rows first; see the source).
+    QList<int> linhasSelecionadas() const;
     using QTableView::edit;
 
 protected:

@@ -1,0 +1,114 @@
+#include "transfer/ArquivoAtualizacao.h"
+
+#include "core/rules/Arquivos.h"
+#include "platform/Win1252.h"
+
+#include <QFile>
+
+namespace kvo::atualizacao {
+
+namespace {
+
+// How many continuation bytes (10xxxxxx) a UTF-8 lead byte announces; 0 when
+// the byte leads no multi-byte sequence.
+int continuacoes(unsigned char b) {
+    if (b >= 0xC2 && b <= 0xDF) return 1;
+    if (b >= 0xE0 && b <= 0xEF) return 2;
+    if (b >= 0xF0 && b <= 0xF4) return 3;
+    return 0;
+}
+
+bool ehContinuacao(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+bool temSequenciaUtf8(const QByteArray& bytes) {
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const int k = continuacoes(static_cast<unsigned char>(bytes[i]));
+        if (k == 0 || i + k >= n) continue;
+        bool todas = true;
+        for (int j = 1; j <= k; ++j) todas = todas && ehContinuacao(static_cast<unsigned char>(bytes[i + j]));
+        if (todas) return true;
+    }
+    return false;
+}
+
+bool indefinidoNoCodigo(unsigned char b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D; }
+
+}  // namespace
+
+QString naLinha(int numero, const QString& problema) {
+    return QStringLiteral("linha %1: ").arg(numero) + problema;
+}
+
+void falhar(int numero, const QString& problema) { throw Falha{naLinha(numero, problema)}; }
+
+bool lerLinhas(const QString& caminho, QStringList& linhas) {
+    linhas.clear();
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    linhas = win1252::separarLinhas(f.readAll());
+    return f.error() == QFileDevice::NoError;
+}
+
+QString LerPrimeiraLinha(const QString& caminho, QStringList& linhas) {
+    linhas.clear();
+    if (!ExisteArquivo(caminho)) return {};
+    if (!lerLinhas(caminho, linhas)) return {};
+    return linhas.isEmpty() ? QString() : linhas.first();
+}
+
+void verificarTexto(const QStringList& linhas) {
+    for (int i = 0; i < linhas.size(); ++i) {
+        // The decoding is one character per byte: encoding gives the bytes back.
+        const QByteArray bytes = win1252::codificar(linhas.at(i));
+        for (const char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b == 0)
+                falhar(i + 1, QStringLiteral("byte nulo; o arquivo não é texto Windows-1252"));
+            if (b == '\n')
+                falhar(i + 1, QStringLiteral("fim de linha sem CR; as linhas devem terminar em CR LF"));
+            if (b < 0x20 || b == 0x7F)
+                falhar(i + 1, QStringLiteral("caractere de controle; o arquivo não é texto Windows-1252"));
+        }
+        if (temSequenciaUtf8(bytes))
+            falhar(i + 1, QStringLiteral("caracteres em UTF-8; o arquivo deve estar em Windows-1252"));
+        for (const char c : bytes)
+            if (indefinidoNoCodigo(static_cast<unsigned char>(c)))
+                falhar(i + 1, QStringLiteral("byte que não é caractere do Windows-1252"));
+    }
+}
+
+bool emBranco(const QString& linha) { return semBrancosNasPontas(linha).isEmpty(); }
+
+bool haDadosDepois(const QStringList& linhas, int indice) {
+    for (int i = indice; i < linhas.size(); ++i)
+        if (!emBranco(linhas.at(i))) return true;
+    return false;
+}
+
+QString trecho(const QString& linha, int inicio, int largura) { return linha.mid(inicio - 1, largura); }
+
+QString semBrancosNasPontas(const QString& s) {
+    int i = 0;
+    int f = s.size();
+    while (i < f && s.at(i) == QLatin1Char(' ')) ++i;
+    while (f > i && s.at(f - 1) == QLatin1Char(' ')) --f;
+    return s.mid(i, f - i);
+}
+
+QVariant campoTexto(const QString& linha, int inicio, int largura) {
+    QString s = trecho(linha, inicio, largura);
+    s.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+    s = semBrancosNasPontas(s);
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+bool soDigitos(const QString& s) {
+    const QString t = semBrancosNasPontas(s);
+    if (t.isEmpty()) return false;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+}  // namespace kvo::atualizacao

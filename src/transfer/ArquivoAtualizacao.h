@@ -1,0 +1,49 @@
+#pragma once
+// What the loaders of the table update files (CNAE, holidays) share: the
+// reading of the file as Windows-1252 lines, the check that it is such text,
+// the failure that stops a file, and the fixed-position fields.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace kvo::atualizacao {
+
+// A failure that stops the file, with the Portuguese description its box
+// shows between the parentheses.
+struct Falha {
+    QString descricao;
+};
+
+// "linha N: " followed by what is wrong there.
+QString naLinha(int numero, const QString& problema);
+[[noreturn]] void falhar(int numero, const QString& problema);
+
+// The whole file as lines (CR LF or a lone CR ends a line); false when it
+// cannot be read.
+bool lerLinhas(const QString& caminho, QStringList& linhas);
+
+// The first line of the file; empty when the file is missing, cannot be read
+// or is empty. The lines are kept for the load.
+QString LerPrimeiraLinha(const QString& caminho, QStringList& linhas);
+
+// Throws Falha naming the first line that is not Windows-1252 text: a NUL or
+// other control byte (a line end without its CR among them), a byte the code
+// page does not define, or bytes that form a UTF-8 multi-byte sequence (a
+// file saved as UTF-8 would otherwise load with its accents garbled).
+void verificarTexto(const QStringList& linhas);
+
+// Whether the line holds nothing but blanks.
+bool emBranco(const QString& linha);
+// Whether any line from the index on holds more than blanks.
+bool haDadosDepois(const QStringList& linhas, int indice);
+
+// Positions are 1-based; a field beyond the end of a short line is empty.
+QString trecho(const QString& linha, int inicio, int largura);
+QString semBrancosNasPontas(const QString& s);
+// Text field: quotation marks removed, blanks trimmed, Null when nothing is left.
+QVariant campoTexto(const QString& linha, int inicio, int largura);
+// Whether the text, blanks at both ends trimmed, is digits only (not empty).
+bool soDigitos(const QString& s);
+
+}  // namespace kvo::atualizacao

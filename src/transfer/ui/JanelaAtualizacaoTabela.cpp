@@ -1,0 +1,213 @@
+#include "transfer/ui/JanelaAtualizacaoTabela.h"
+
+#include "core/app/Ajuda.h"
+#include "core/rules/Arquivos.h"
+#include "core/app/Formularios.h"
+#include "core/ui/IconesBarra.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "platform/Messages.h"
+#include "platform/Protegido.h"
+#include "platform/WaitCursor.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kvo {
+
+namespace {
+constexpr int kTopicoAjuda = 41;
+}  // namespace
+
+JanelaAtualizacaoTabela::JanelaAtualizacaoTabela(const Configuracao& config, QWidget* parent)
+    : QWidget(parent), m_config(config) {
+    setObjectName(config.nome);
+    setWindowTitle(config.legenda);
+    setWindowIcon(icones::programa());
+
+    auto* rotulo = new QLabel(config.rotulo, this);
+    rotulo->setObjectName(QStringLiteral("lblSelecione"));
+
+    driImportacao = new QComboBox(this);
+    driImportacao->setObjectName(QStringLiteral("driImportacao"));
+    // The volumes stand for the drive letters; the root comes first.
+    driImportacao->addItem(QDir::rootPath());
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        if (v.isValid() && v.isReady() && driImportacao->findText(v.rootPath()) < 0)
+            driImportacao->addItem(v.rootPath());
+
+    m_pastas = new QFileSystemModel(this);
+    m_pastas->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    dirImportacao = new QTreeView(this);
+    dirImportacao->setObjectName(QStringLiteral("dirImportacao"));
+    dirImportacao->setModel(m_pastas);
+    for (int c = 1; c < m_pastas->columnCount(); ++c) dirImportacao->hideColumn(c);
+    dirImportacao->header()->hide();
+
+    filListaImportacao = new QListWidget(this);
+    filListaImportacao->setObjectName(QStringLiteral("filListaImportacao"));
+    filListaImportacao->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    cmdImportar = new QPushButton(QStringLiteral("Importar"), this);
+    cmdImportar->setObjectName(QStringLiteral("cmdImportar"));
+    cmdImportar->setEnabled(false);
+    cmdFechar = new QPushButton(QStringLiteral("Fechar"), this);
+    cmdFechar->setObjectName(QStringLiteral("cmdFechar"));
+    cmdAjuda = new QPushButton(QStringLiteral("Ajuda"), this);
+    cmdAjuda->setObjectName(QStringLiteral("cmdAjuda"));
+
+    auto* esquerda = new QVBoxLayout;
+    esquerda->addWidget(driImportacao);
+    esquerda->addWidget(dirImportacao);
+    auto* listas = new QHBoxLayout;
+    listas->addLayout(esquerda, 1);
+    listas->addWidget(filListaImportacao, 1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(cmdImportar);
+    botoes->addStretch();
+    botoes->addWidget(cmdFechar);
+    botoes->addWidget(cmdAjuda);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(rotulo);
+    layout->addLayout(listas);
+    layout->addLayout(botoes);
+    // Wide enough for the title of its frame; well inside the work area.
+    setFixedSize(600, 340);
+
+    setTabOrder(driImportacao, dirImportacao);
+    setTabOrder(dirImportacao, filListaImportacao);
+    setTabOrder(filListaImportacao, cmdImportar);
+    setTabOrder(cmdImportar, cmdFechar);
+    setTabOrder(cmdFechar, cmdAjuda);
+
+    connect(driImportacao, &QComboBox::currentIndexChanged, this,
+            [this](int i) { executarProtegido([&] { trocarDrive(i); }); });
+    connect(dirImportacao->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual) {
+                if (!atual.isValid()) return;
+                m_pasta = m_pastas->filePath(atual);
+                executarProtegido([this] { listarArquivos(); });
+            });
+    // The folders load in the background: the current one is shown once its
+    // parents are there.
+    connect(m_pastas, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (dirImportacao->currentIndex().isValid())
+            dirImportacao->scrollTo(dirImportacao->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
+    // Any choice that leaves a current file turns "Importar" on, for good.
+    connect(filListaImportacao, &QListWidget::itemSelectionChanged, this, [this] {
+        if (filListaImportacao->currentItem()) cmdImportar->setEnabled(true);
+    });
+    connect(cmdImportar, &QPushButton::clicked, this, [this] { executarProtegido([this] { Importar(); }); });
+    connect(cmdFechar, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
+
+    registrarFormulario(this);
+    // Loading: "&Ferramentas" goes off while the window is open.
+    AtualizarMenuPrincipal(this, true);
+    m_menuAvisado = true;
+    trocarDrive(0);
+    escolherPasta(QDir::currentPath());
+}
+
+JanelaAtualizacaoTabela::~JanelaAtualizacaoTabela() {
+    // Destroyed without closing (the program ending): the menu state still
+    // learns that the window is gone.
+    if (m_menuAvisado) AtualizarMenuPrincipal(this, false);
+}
+
+void JanelaAtualizacaoTabela::escolherPasta(const QString& pasta) {
+    const QModelIndex i = m_pastas->index(pasta);
+    if (i.isValid()) {
+        for (QModelIndex pai = i.parent(); pai.isValid(); pai = pai.parent()) dirImportacao->expand(pai);
+        dirImportacao->setCurrentIndex(i);
+        dirImportacao->scrollTo(i);
+    }
+    m_pasta = pasta;
+    listarArquivos();
+}
+
+void JanelaAtualizacaoTabela::trocarDrive(int indice) {
+    const QString drive = driImportacao->itemText(indice);
+    if (!QFileInfo(drive).isReadable()) {
+        msgBox(QStringLiteral("Erro ao ler o drive '") + drive + QStringLiteral("'!"), Icone::Critico);
+        const QSignalBlocker bloqueio(driImportacao);
+        driImportacao->setCurrentIndex(m_ultimoDriveLegivel);
+        return;
+    }
+    m_pastas->setRootPath(drive);
+    dirImportacao->setRootIndex(m_pastas->index(drive));
+    m_ultimoDriveLegivel = indice;
+    m_pasta = drive;
+    listarArquivos();
+}
+
+void JanelaAtualizacaoTabela::listarArquivos() {
+    filListaImportacao->clear();
+    const QStringList arquivos = QDir(m_pasta).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& a : arquivos)
+        if (a.endsWith(m_config.extensao, Qt::CaseInsensitive)) filListaImportacao->addItem(a);
+}
+
+void JanelaAtualizacaoTabela::Importar() {
+    if (filListaImportacao->selectedItems().isEmpty()) {
+        msgBox(QStringLiteral("Pelo menos um arquivo deve ser selecionado para importação."), Icone::Critico);
+        return;
+    }
+    iniciarImportacao();
+    int falhos = 0;
+    const int total = filListaImportacao->count();
+    for (int i = 0; i < total; ++i) {
+        const QListWidgetItem* item = filListaImportacao->item(i);
+        if (!item || !item->isSelected()) continue;
+        const QString caminho = QDir(m_pasta).filePath(item->text());
+        if (!ExisteArquivo(caminho)) {
+            msgBox(m_config.arquivoAusente, Icone::Critico);
+            continue;
+        }
+        if (!importarArquivo(caminho)) ++falhos;
+    }
+    if (falhos == 0) concluirImportacao();
+}
+
+void JanelaAtualizacaoTabela::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (m_posicionada) return;
+    m_posicionada = true;
+    // The frame is set up once the MDI area has shown it.
+    QTimer::singleShot(0, this, [this] { posicionarNaMoldura(); });
+}
+
+void JanelaAtualizacaoTabela::posicionarNaMoldura() {
+    auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!moldura) return;
+    // Fixed border, no minimise or maximise box, top left of the client area.
+    moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    moldura->setWindowIcon(windowIcon());
+    moldura->adjustSize();
+    moldura->move(0, 0);
+    moldura->show();
+}
+
+void JanelaAtualizacaoTabela::closeEvent(QCloseEvent* evento) {
+    evento->accept();
+    if (m_menuAvisado) {
+        m_menuAvisado = false;
+        AtualizarMenuPrincipal(this, false);
+    }
+}
+
+}  // namespace kvo
