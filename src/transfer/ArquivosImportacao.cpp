@@ -73,6 +73,7 @@ QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStri
         ArquivoListado e;
         e.texto = cnpj + quatro + inm + quatro + colUltima + quatro + colPrimeira + quatro + ib.mid(2, 10) + quatro +
                   razao;
+        e.colunas = {cnpj, inm, colUltima, colPrimeira, ib.mid(2, 10), razao};
         e.razaoSocial = razao;
         e.indice = indice;
         itens.append({razao.leftJustified(100, QLatin1Char(' ')) + cnpj, e});

@@ -9,7 +9,10 @@
 namespace kvo {
 
 struct ArquivoListado {
-    QString texto;        // the row as shown
+    QString texto;        // the row as one text
+    // The row's columns: CNPJ, INM, last and first competence, export date,
+    // razão social.
+    QStringList colunas;
     QString razaoSocial;  // from the identification line, blanks trimmed
     int indice = 0;       // the file's place in the folder's file list
 };

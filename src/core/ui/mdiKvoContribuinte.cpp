@@ -13,6 +13,7 @@
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
 #include "registries/ui/frmContContribuinte.h"
+#include "transfer/ui/frmImportarContrib.h"
 #include "platform/Services.h"
 
 #include <QAction>
@@ -190,7 +191,9 @@ void mdiKvoContribuinte::montarMenus() {
           [this] { frmRestaurarSalvarCopiaSeguranca(this).Exibir(QStringLiteral("RESTAURAR")); });
     QMenu* dados = submenu(ferramentas, "mnuFerDadosContribuinte", QStringLiteral("Dados do Contribuinte"));
     ligar(item(dados, "mnuFerExpContribuinte", QStringLiteral("Exportar Dados do Contribuinte")), aindaNaoDisponivel);
-    ligar(item(dados, "mnuFerImpContribuinte", QStringLiteral("Importar Dados do Contribuinte")), aindaNaoDisponivel);
+    ligar(item(dados, "mnuFerImpContribuinte", QStringLiteral("Importar Dados do Contribuinte")), [this] {
+        mostrarFilho(QStringLiteral("frmImportarContrib"), [] { return new frmImportarContrib; });
+    });
     QMenu* importacao = submenu(ferramentas, "mnuImportacao", QStringLiteral("Importação"));
     ligar(item(importacao, "mnuImpAtualizarCNAE", QStringLiteral("Atualizar CNAE")), aindaNaoDisponivel);
     ligar(item(importacao, "mnuImpAtualizarFeriados", QStringLiteral("Atualizar Feriados")), aindaNaoDisponivel);
