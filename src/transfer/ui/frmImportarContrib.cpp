@@ -2,6 +2,7 @@
 
 #include "core/Ajuda.h"
 #include "core/Arquivos.h"
+#include "core/ui/IconesBarra.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -54,6 +55,11 @@ frmImportarContrib::frmImportarContrib(QWidget* parent) : QWidget(parent) {
     for (int c = 1; c < m_pastas->columnCount(); ++c) dirImportacao->hideColumn(c);
     dirImportacao->header()->hide();
     dirImportacao->setFixedWidth(px(3300));
+    driImportacao->setFixedWidth(px(3300));
+    // Folders load as they are opened: the chosen one is shown once it is there.
+    connect(m_pastas, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (dirImportacao->currentIndex().isValid()) dirImportacao->scrollTo(dirImportacao->currentIndex());
+    });
 
     filListaImportacao = new QListWidget(this);
     filListaImportacao->setObjectName(QStringLiteral("filListaImportacao"));
@@ -107,7 +113,7 @@ frmImportarContrib::frmImportarContrib(QWidget* parent) : QWidget(parent) {
     layout->addLayout(listas);
     layout->addLayout(botoes);
     layout->addWidget(filListaImportacao);
-    setFixedSize(px(13500), px(6000));
+    setFixedSize(px(17250), px(6000));
 
     setTabOrder(driImportacao, dirImportacao);
     setTabOrder(dirImportacao, lstImportacao);
@@ -158,6 +164,7 @@ void frmImportarContrib::posicionarNaMoldura() {
     // Fixed border, no minimise or maximise box, top left of the client area.
     moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    moldura->setWindowIcon(icones::programa());
     moldura->adjustSize();
     moldura->move(0, 0);
     moldura->show();
