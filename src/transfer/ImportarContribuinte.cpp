@@ -112,8 +112,8 @@ void gravarContribuinte(Database& db, const ChaveContribuinte& chave, int nuINMD
 }
 
 // The sections after the taxpayer record, up to the trailer, whose count
-// must equal the lines of the file read so far.
-void lerSecoes(const QStringList& linhas, ImportacaoContribuinte& leitores) {
+// must equal the lines of the file read so far; answers the trailer's line.
+int lerSecoes(const QStringList& linhas, ImportacaoContribuinte& leitores) {
     int proxima = 3;  // index of the next line
     auto ler = [&]() -> const QString& {
         if (proxima >= linhas.size()) throw FalhaArquivo{proxima + 1, kFimArquivo};
@@ -134,7 +134,7 @@ void lerSecoes(const QStringList& linhas, ImportacaoContribuinte& leitores) {
             qint64 total = 0;
             if (linha.size() != 6 || !numeroDigitos(linha.mid(1), total) || total != numero)
                 throw FalhaArquivo{numero, kTotalLinhas};
-            return;
+            return numero;
         }
         const auto leitor = linha.size() == 8 ? ImportacaoContribuinte::leitorDaSecao(linha.left(3)) : nullptr;
         if (!leitor) throw FalhaArquivo{numero, kRegistroInvalido};
@@ -446,7 +446,7 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
         naLinha(3, [&] { gravarContribuinte(db, chave, nuINMDigito, ib, linhas.at(2)); });
 
         ImportacaoContribuinte leitores(db, chave);
-        lerSecoes(linhas, leitores);
+        linhaAtual = lerSecoes(linhas, leitores);
         transacao.commit();
         return true;
     } catch (const FalhaArquivo& f) {

@@ -267,6 +267,31 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
     }
 }
 
+TEST_F(ImportarContribuinteTest, FailedDeletionOrCommitLeaveTheDatabaseAsItWas) {
+    ASSERT_TRUE(importar(completo()));
+    const QString antes = retrato(db());
+    db().failNextMatching(QStringLiteral("^DELETE FROM Declaracao"), erro::RegistrosRelacionados,
+                          QStringLiteral("Related records exist"));
+    msgs.expect(kSobrepor, Resposta::Sim);
+    msgs.expect(QStringLiteral("Houve um problema (Related records exist) ao tentar apagar os dados do contribuinte ") +
+                kRazao + QStringLiteral(" da base de dados local."));
+    EXPECT_FALSE(importar(completo()));
+    msgs.verify();
+    EXPECT_EQ(retrato(db()), antes);
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    // The commit itself refused: the trailer's line is named.
+    const QStringList linhas = montarArquivo(Contribuinte(), secoesCompletas());
+    db().failNextMatching(QStringLiteral("^RELEASE"), erro::ErroDisco, QStringLiteral("Disk full"));
+    msgs.expect(kSobrepor, Resposta::Sim);
+    msgs.expectContains(QStringLiteral("O contador "), Resposta::Sim);
+    msgs.expectContains(QStringLiteral("O Prestador "), Resposta::Sim);
+    msgs.expect(problema(QStringLiteral("linha %1: Disk full").arg(linhas.size())));
+    EXPECT_FALSE(importar(gravar(linhas)));
+    EXPECT_EQ(retrato(db()), antes);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
 TEST_F(ImportarContribuinteTest, BlankAndZeroServiceNumbersAreNull) {
     QList<Secao> s = secoesCompletas();
     s[8].linhas = {Linha(308).a(2, 10, "15/02/2024").n(32, 2, 1).n(132, 9, 0).n(141, 4, 2024).n(145, 2, 2)};
