@@ -13,6 +13,7 @@
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
 #include "registries/ui/frmContContribuinte.h"
+#include "transfer/ui/frmExportarContrib.h"
 #include "platform/Services.h"
 
 #include <QAction>
@@ -189,7 +190,8 @@ void mdiKvoContribuinte::montarMenus() {
     ligar(item(copia, "mnuFerRestaurar", QStringLiteral("Restaurar cópia de Segurança")),
           [this] { frmRestaurarSalvarCopiaSeguranca(this).Exibir(QStringLiteral("RESTAURAR")); });
     QMenu* dados = submenu(ferramentas, "mnuFerDadosContribuinte", QStringLiteral("Dados do Contribuinte"));
-    ligar(item(dados, "mnuFerExpContribuinte", QStringLiteral("Exportar Dados do Contribuinte")), aindaNaoDisponivel);
+    ligar(item(dados, "mnuFerExpContribuinte", QStringLiteral("Exportar Dados do Contribuinte")),
+          [this] { mostrarFilho(QStringLiteral("frmExportarContrib"), [] { return new frmExportarContrib; }); });
     ligar(item(dados, "mnuFerImpContribuinte", QStringLiteral("Importar Dados do Contribuinte")), aindaNaoDisponivel);
     QMenu* importacao = submenu(ferramentas, "mnuImportacao", QStringLiteral("Importação"));
     ligar(item(importacao, "mnuImpAtualizarCNAE", QStringLiteral("Atualizar CNAE")), aindaNaoDisponivel);
