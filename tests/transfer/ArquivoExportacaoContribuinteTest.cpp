@@ -3,6 +3,7 @@
 // property over random data.
 
 #include "transfer/ArquivoExportacaoContribuinte.h"
+#include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/TabelasExportacao.h"
 
 #include "platform/Win1252.h"
@@ -14,6 +15,7 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
 #include <random>
 
@@ -395,6 +397,158 @@ TEST_F(ArquivoExportacaoTest, ArquivoDeMaisDe99999LinhasFalha) {
     const QByteArray bytes = ler(*caminho);
     EXPECT_TRUE(bytes.contains("\r\nH1499994\r\n"));
     EXPECT_TRUE(bytes.endsWith("\r\nF99999\r\n"));
+}
+
+// Random taxpayers with quotes, CR, LF, accents, characters outside the code
+// page, Nulls, negative and over-wide amounts and texts at their width:
+// every file written has lines of its section's length and right counts,
+// its texts come back as written, and a value that cannot fit fails its
+// taxpayer and leaves no file.
+class GeradorAleatorio {
+public:
+    explicit GeradorAleatorio(unsigned semente) : m_rng(semente) {}
+    int ate(int n) { return static_cast<int>(m_rng() % static_cast<unsigned>(n)); }
+
+    QVariant valor(const layout_contribuinte::Campo& c, bool& cabe) {
+        const int r = ate(100);
+        if (r < 10) return {};
+        // Rarely one value of a taxpayer does not fit.
+        const bool estourar = ate(120) == 0;
+        const QString tipo = QString::fromLatin1(c.tipo);
+        if (tipo == QLatin1String("A")) {
+            if (estourar) {
+                cabe = false;
+                return QString(c.largura + 1 + ate(3), QLatin1Char('x'));
+            }
+            if (r < 25)  // at its width
+                return c.largura < 3 ? QString(c.largura, QLatin1Char('x'))
+                                     : QStringLiteral("ç") + QString(c.largura - 2, QLatin1Char('x')) + QStringLiteral("Z");
+            static const QStringList pedacos = {"a", "Z", "0", " ", "  ", "'", "\"", "\r", "\n", "\r\n", "ç",
+                                                "Ã", "€", "Ω", QStringLiteral("😀"), "\t", "x"};
+            QString s;
+            for (;;) {
+                const QString& p = pedacos[ate(pedacos.size())];
+                if (s.size() + p.size() > c.largura || ate(12) == 0) break;
+                s += p;
+            }
+            return s;
+        }
+        // Whole numbers and amounts; over-wide ones one digit too many.
+        const bool dinheiro = tipo == QLatin1String("M");
+        if (estourar) {
+            cabe = false;
+            if (dinheiro && ate(2)) return -std::pow(10.0, c.largura - 3);  // a minus and `largura` digits
+            return std::pow(10.0, dinheiro ? c.largura - 2 : c.largura);
+        }
+        if (dinheiro) {
+            const double limite = std::min(1e9, std::pow(10.0, c.largura - 3));
+            const double v = std::floor(std::uniform_real_distribution<double>(-limite, limite)(m_rng) * 100) / 100;
+            return v;
+        }
+        return static_cast<qint64>(std::uniform_real_distribution<double>(0, std::pow(10.0, std::min(c.largura, 15)) - 1)(m_rng));
+    }
+
+private:
+    std::mt19937 m_rng;
+};
+
+// What a text field holds: cut before a CR LF, lone CRs as blanks, blanks
+// at both ends trimmed, characters outside the code page as "?".
+QString textoEsperado(QString s) {
+    const int corte = s.indexOf(QStringLiteral("\r\n"));
+    if (corte >= 0) s.truncate(corte);
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    while (s.startsWith(QLatin1Char(' '))) s.remove(0, 1);
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return win1252::decodificar(win1252::codificar(s));
+}
+
+TEST_F(ArquivoExportacaoTest, PropriedadeSobreDadosAleatorios) {
+    namespace lc = layout_contribuinte;
+    GeradorAleatorio g(20240315);
+    int gravados = 0, recusados = 0;
+    for (int n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        const ChaveContribuinte chave{10000000 + n, 1, n % 100, 1000 + n, n % 7};
+        bool cabe = true;
+        QVariantMap contribuinte = comChave(chave, {{"dsRazaoSocial", g.valor({28, 100, "A", "dsRazaoSocial"}, cabe)}});
+        for (const lc::Campo& c : lc::secao(1).campos) {
+            const QString coluna = QString::fromLatin1(c.coluna);
+            if (coluna == QLatin1String("nuINMBase") || coluna == QLatin1String("nuINMFilial")) continue;
+            contribuinte.insert(coluna, coluna == QLatin1String("nuINMDigito") ? QVariant(n % 100) : g.valor(c, cabe));
+        }
+        inserir(db(), "Contribuinte", contribuinte);
+        const int declaracoes = g.ate(4);
+        for (int mes = 1; mes <= declaracoes; ++mes) {
+            QVariantMap d = comChave(chave, {{"aaRef", 2020 + g.ate(5)}, {"mmRef", mes}});
+            for (const lc::Campo& c : lc::secao(4).campos)
+                if (!d.contains(QString::fromLatin1(c.coluna))) d.insert(QString::fromLatin1(c.coluna), g.valor(c, cabe));
+            inserir(db(), "Declaracao", d);
+        }
+        for (int i = 0, linhas = g.ate(4); i < linhas; ++i)
+            inserir(db(), "ProfissionaisHabilitados",
+                    comChave(chave, {{"aaRef", 2000 + i}, {"mmRef", 1},
+                                     {"nuProfissionaisHabilitados", g.valor(lc::kH14[2], cabe)},
+                                     {"vlISS", g.valor(lc::kH14[3], cabe)}}));
+
+        std::optional<QString> caminho;
+        try {
+            caminho = exportar(chave);
+        } catch (const ErroExportacao& e) {
+            EXPECT_FALSE(cabe) << e.texto().toStdString();
+            ++recusados;
+            continue;
+        }
+        ASSERT_TRUE(caminho);
+        EXPECT_TRUE(cabe) << "a value that does not fit was written";
+        ++gravados;
+
+        const QByteArray bytes = ler(*caminho);
+        ASSERT_TRUE(bytes.endsWith("\r\n"));
+        // Lines end at CR LF; a CR anywhere else would end a line for a reader.
+        QList<QByteArray> linhas;
+        for (qsizetype ini = 0; ini < bytes.size();) {
+            const qsizetype fim = bytes.indexOf("\r\n", ini);
+            linhas << bytes.mid(ini, fim - ini);
+            ini = fim + 2;
+        }
+        for (const QByteArray& l : linhas) ASSERT_FALSE(l.contains('\r')) << "a CR inside a line";
+        auto linha = [&](int i) { return win1252::decodificar(linhas[i]); };
+        ASSERT_EQ(linha(0).size(), lc::kComprimentoIdentificacao);
+        EXPECT_EQ(linha(0).mid(27, 100),
+                  R(textoEsperado(contribuinte.value("dsRazaoSocial").toString().replace('\r', ' ')), 100));
+        int i = 1, secaoAnterior = 0;
+        while (i < linhas.size() - 1) {
+            const QString cabecalho = linha(i);
+            ASSERT_EQ(cabecalho.size(), 8);
+            ASSERT_TRUE(cabecalho.startsWith('H'));
+            const int numero = cabecalho.mid(1, 2).toInt();
+            const int registros = cabecalho.mid(3).toInt();
+            ASSERT_GT(numero, secaoAnterior);
+            ASSERT_GT(registros, 0);
+            secaoAnterior = numero;
+            for (int r = 1; r <= registros; ++r) {
+                const QString detalhe = linha(i + r);
+                ASSERT_EQ(detalhe.size(), lc::secao(numero).comprimento) << numero;
+                ASSERT_TRUE(detalhe.startsWith('L'));
+            }
+            if (numero == 1) {
+                for (const lc::Campo& c : lc::secao(1).campos) {
+                    if (QLatin1String(c.tipo) != QLatin1String("A")) continue;
+                    const QVariant v = contribuinte.value(QString::fromLatin1(c.coluna));
+                    EXPECT_EQ(linha(i + 1).mid(c.posicao - 1, c.largura),
+                              v.isNull() ? B(c.largura) : R(textoEsperado(v.toString()), c.largura))
+                        << c.coluna;
+                }
+            }
+            i += registros + 1;
+        }
+        EXPECT_EQ(linha(linhas.size() - 1), QStringLiteral("F%1").arg(linhas.size(), 5, 10, QLatin1Char('0')));
+    }
+    // The seed gives both outcomes.
+    EXPECT_GT(gravados, 5);
+    EXPECT_GT(recusados, 5);
+    EXPECT_EQ(arquivosNaSaida().size(), gravados);
 }
 
 }  // namespace
