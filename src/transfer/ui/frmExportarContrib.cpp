@@ -153,6 +153,7 @@ void frmExportarContrib::montar() {
             [this](const QModelIndex& atual) {
                 if (atual.isValid()) m_pasta = m_pastas->filePath(atual);
             });
+    connect(m_pastas, &QFileSystemModel::directoryLoaded, this, [this] { mostrarPasta(); });
     connect(cmdGravar, &QPushButton::clicked, this, [this] { executarProtegido([this] { exportar(); }); });
     connect(cmdFechar, &QPushButton::clicked, this, [this] {
         if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -232,12 +233,21 @@ void frmExportarContrib::marcarTodos(bool marcado) {
 }
 
 void frmExportarContrib::escolherPasta(const QString& pasta) {
-    const QModelIndex i = m_pastas->index(pasta);
-    if (i.isValid()) {
-        dirExportarContrib->setCurrentIndex(i);
-        dirExportarContrib->scrollTo(i);
-    }
     m_pasta = pasta;
+    mostrarPasta();
+}
+
+void frmExportarContrib::mostrarPasta() {
+    // The folder model reads the disk in the background: until the folder
+    // is read the list cannot show it, and it is shown when it is.
+    const QModelIndex i = m_pastas->index(m_pasta);
+    if (!i.isValid()) return;
+    for (QModelIndex pai = i.parent(); pai.isValid(); pai = pai.parent()) dirExportarContrib->expand(pai);
+    if (dirExportarContrib->currentIndex() != i) {
+        const QSignalBlocker bloqueio(dirExportarContrib->selectionModel());
+        dirExportarContrib->setCurrentIndex(i);
+    }
+    dirExportarContrib->scrollTo(i);
 }
 
 void frmExportarContrib::trocarDrive(int indice) {

@@ -39,6 +39,7 @@ private:
     void montar();
     void posicionarNaMoldura();
     void trocarDrive(int indice);
+    void mostrarPasta();
     void marcarTodos(bool marcado);
     void atualizarBotaoExportar();
     void exportar();
