@@ -7,8 +7,12 @@
 #include "core/TotaisDeclaracao.h"
 
 #include <QCoreApplication>
+#include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
 
 using namespace kvo;
 
@@ -142,6 +146,62 @@ void BM_SomaSimplesObras(benchmark::State& state) {
             c.valores()));
 }
 
+
+// The construction declaration's recompute of every declared service beside
+// one plain scan of all its documents (notes, materials, subcontracts); the
+// counter xVarredura is the ratio of the two. The recompute runs in one
+// transaction, as one operation; without one, each service's write is a
+// commit of its own, and that form is measured too.
+double varrerDocumentosObras() {
+    const ChaveDeclaracao c = chaveObras();
+    double total = 0;
+    for (const char* soma : {"SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE ",
+                             "SELECT sum(vlMaterial) FROM NotaFiscalMaterial WHERE ",
+                             "SELECT sum(vlServicoSubEmp) FROM NotaServicoSubEmpreitado WHERE "})
+        total += kvo::banco().scalar(QString::fromLatin1(soma) + ChaveDeclaracao::filtro(), c.valores()).toDouble();
+    return total;
+}
+
+double segundosPorVez(const std::function<void()>& trabalho, int vezes) {
+    const auto inicio = std::chrono::steady_clock::now();
+    for (int i = 0; i < vezes; ++i) trabalho();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count() / vezes;
+}
+
+void BM_VarreduraDocumentosObras(benchmark::State& state) {
+    banco();
+    for (auto _ : state) benchmark::DoNotOptimize(varrerDocumentosObras());
+}
+
+void todosServicosObras(benchmark::State& state, bool umaTransacao) {
+    Banco& b = banco();
+    const ChaveDeclaracao c = chaveObras();
+    // Commits as durable as the program's own connection makes them (the
+    // bench database was built without waiting for the disk).
+    const QVariant sincronia = GdbBancoDados->scalar(QStringLiteral("PRAGMA synchronous"));
+    GdbBancoDados->execute(QStringLiteral("PRAGMA synchronous = FULL"));
+    const std::function<void()> servicos = [&] {
+        for (qint64 s : b.servicos) AtualizarTotaisServico({c, s}, QStringLiteral("CC"));
+    };
+    const std::function<void()> todos = !umaTransacao ? servicos : [&] {
+        Transaction t(*GdbBancoDados);
+        servicos();
+        t.commit();
+    };
+    const double varredura = segundosPorVez([] { benchmark::DoNotOptimize(varrerDocumentosObras()); }, 10);
+    double gasto = 0;
+    int vezes = 0;
+    for (auto _ : state) {
+        gasto += segundosPorVez(todos, 1);
+        ++vezes;
+    }
+    state.counters["xVarredura"] = vezes ? gasto / vezes / varredura : 0;
+    GdbBancoDados->execute(QStringLiteral("PRAGMA synchronous = %1").arg(sincronia.toInt()));
+}
+
+void BM_TodosServicosObras(benchmark::State& state) { todosServicosObras(state, true); }
+void BM_TodosServicosObrasSemTransacao(benchmark::State& state) { todosServicosObras(state, false); }
+
 }  // namespace
 
 BENCHMARK(BM_TotaisGeral)->Unit(benchmark::kMillisecond);
@@ -149,6 +209,9 @@ BENCHMARK(BM_SomaSimplesGeral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotaisObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotaisUmServicoObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SomaSimplesObras)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VarreduraDocumentosObras)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TodosServicosObras)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TodosServicosObrasSemTransacao)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

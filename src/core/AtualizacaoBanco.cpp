@@ -10,8 +10,6 @@
 
 #include <QStringList>
 
-#include <sqlcipher/sqlite3.h>
-
 #include <functional>
 #include <optional>
 
@@ -186,7 +184,8 @@ Desfecho executarPasso(const Passo& p) {
     // Rebuilding a table moves its rows out and back; with the foreign keys
     // off (only possible outside a transaction) that costs nothing, and the
     // check before the commit proves every relation still holds.
-    const bool chavesDesligadas = db.transactionDepth() == 0;
+    const int profundidade = db.transactionDepth();
+    const bool chavesDesligadas = profundidade == 0;
     Desfecho desfecho = Desfecho::Falha;
     try {
         if (chavesDesligadas) db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
@@ -209,14 +208,8 @@ Desfecho executarPasso(const Passo& p) {
     } catch (const DbError&) {
         desfecho = Desfecho::ErroProprio;
         try {
-            if (db.transactionDepth() > 0) db.rollback();
-        } catch (const DbError&) {
-        }
-    }
-    if (db.transactionDepth() == 0 && !sqlite3_get_autocommit(db.handle())) {
-        try {
-            // A commit the engine refused leaves the transaction open.
-            db.execute(QStringLiteral("ROLLBACK"));
+            // Only the step's own savepoint: an enclosing one is not its to undo.
+            if (db.transactionDepth() > profundidade) db.rollback();
         } catch (const DbError&) {
         }
     }

@@ -184,7 +184,7 @@ QString FormatarCampo(const QVariant& valor, const QString& tipo, quint8 largura
         return preencher(formatarNumero(v, QStringLiteral("0")), largura);
     }
     if (tipo == QLatin1String("M")) {
-        // The centavo first, an exact tie going to the even centavo.
+        // The centavo first, a tie of the decimal value going to the even centavo.
         const double v = arredondarPar(numeroDoValor(valor, tipo, largura), 2);
         const QString c = centesimos(v);
         return preencher(c, c.startsWith(QLatin1Char('-')) ? largura - 1 : largura);

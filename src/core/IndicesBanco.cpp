@@ -2,7 +2,47 @@
 
 #include "core/BancoDados.h"
 
+#include <QStringList>
+
 namespace kvo {
+
+namespace {
+
+// The per-service totals of a construction or publicity firm read one
+// declared service at a time, and a declaration's services are recomputed
+// one after the other. A service's documents are spread over every page of
+// its declaration's rows, so an index that only finds them makes each
+// service read all those pages again. Each index below is by declared
+// service and also carries the columns the per-service queries read, so a
+// service reads only its own stretch of the index and all services together
+// cost about one pass over the declaration's documents. It replaces the
+// earlier index by service alone, of which it is an extension.
+void garantirIndicesServico() {
+    struct Indice { const char* tabela; const char* colunas; };
+    static const Indice indices[] = {
+        {"NotaFiscalEmitida", "stSituacaoNotaFiscal, pcAliquotaISS, vlServicoNFiscalEmit, vlISSNFiscalEmit"},
+        {"CupomEmitido", "flEstimativaCupomFiscal, pcAliquotaISS, vlBaseCalculoISSCupom"},
+        {"NotaServicoSubEmpreitado", "flISSRetidoNFSubEmp, vlServicoSubEmp, vlServicoAplicado"},
+        {"NotaFiscalMaterial", "vlMaterial, vlMaterialAplicado"},
+    };
+    for (const Indice& i : indices) {
+        const QString tabela = QString::fromLatin1(i.tabela);
+        if (!banco().tableExists(tabela)) continue;
+        // Columns an older structure does not have yet leave the index for
+        // the start after the upgrade that adds them.
+        const QStringList colunas = QString::fromLatin1(i.colunas).split(QStringLiteral(", "));
+        bool completa = banco().columnExists(tabela, QStringLiteral("sqServico"));
+        for (const QString& c : colunas) completa = completa && banco().columnExists(tabela, c);
+        if (!completa) continue;
+        banco().executeScript(QStringLiteral("DROP INDEX IF EXISTS IX_%1_Servico; "
+                                             "CREATE INDEX IF NOT EXISTS IX_%1_ServicoValores ON %1 "
+                                             "(sqServico, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                             "aaRef, mmRef, nuINMBase, nuINMFilial, %2)")
+                                  .arg(tabela, QString::fromLatin1(i.colunas)));
+    }
+}
+
+}  // namespace
 
 void garantirIndices() {
     // The document tables are read by declaration (totals, checks, files,
@@ -17,14 +57,8 @@ void garantirIndices() {
                                              "(nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
                                              "nuINMBase, nuINMFilial)")
                                   .arg(tabela));
-        // The per-service totals of a construction or publicity firm read
-        // one declared service at a time.
-        if (banco().columnExists(tabela, QStringLiteral("sqServico")))
-            banco().executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_Servico ON %1 "
-                                                 "(sqServico, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
-                                                 "aaRef, mmRef, nuINMBase, nuINMFilial)")
-                                      .arg(tabela));
     }
+    garantirIndicesServico();
 }
 
 void garantirIndicesSemFalha() noexcept {

@@ -86,9 +86,17 @@ std::shared_ptr<Database> Database::open(const QString& path, const QByteArray& 
     if (mode == Mode::Existing && !info.exists())
         throw DbError(erro::ArquivoInexistente,
                       QStringLiteral("Could not find file '%1'.").arg(path));
-    if (info.exists() && !info.isWritable())
+    // The engine writes its journal beside the file: a folder it cannot
+    // write would fail the first save, not the opening.
+    const QFileInfo folder(info.absolutePath());
+    if ((info.exists() && !info.isWritable()) || (folder.exists() && !folder.isWritable()))
         throw DbError(erro::SomenteLeitura,
                       QStringLiteral("Cannot open file '%1' for writing.").arg(path));
+    // The engine takes an empty file for a new database and would build
+    // tables into it: a database file of the program is never empty.
+    if (mode == Mode::Existing && info.size() == 0)
+        throw DbError(erro::ArquivoDanificado,
+                      QStringLiteral("Unrecognized database format '%1'.").arg(path));
     if (key.isEmpty())
         throw DbError(erro::SenhaInvalida, QStringLiteral("Not a valid password."));
 
@@ -111,6 +119,10 @@ std::shared_ptr<Database> Database::open(const QString& path, const QByteArray& 
     try {
         db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         db->execute(QStringLiteral("PRAGMA foreign_keys=ON"));
+        // A page cache of 64 MB (negative: in KiB) holds the pages of the
+        // display-order indexes and the documents they lead to, so the totals
+        // do not read the same pages again and again.
+        db->execute(QStringLiteral("PRAGMA cache_size=-65536"));
     } catch (const DbError& e) {
         // Whatever refuses the key (a wrong key, a damaged or foreign file)
         // reads as a file the key does not open.
@@ -429,22 +441,65 @@ void Database::begin() {
     const QString name = QStringLiteral("sp%1").arg(++m_savepointSerial);
     execute(QStringLiteral("SAVEPOINT ") + name);
     m_savepoints << name;
-    ++m_depth;
+    m_depth = static_cast<int>(m_savepoints.size());
+}
+
+void Database::abandonTransaction() {
+    // Ends whatever the engine still holds open; the savepoints go with it.
+    try {
+        if (!sqlite3_get_autocommit(m_db)) execute(QStringLiteral("ROLLBACK"));
+    } catch (const DbError&) {
+    }
+    if (sqlite3_get_autocommit(m_db)) {
+        m_savepoints.clear();
+        m_depth = 0;
+    }
 }
 
 void Database::commit() {
     if (m_savepoints.isEmpty()) failWith(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
-    const QString name = m_savepoints.takeLast();
-    --m_depth;
-    execute(QStringLiteral("RELEASE ") + name);
+    const QString name = m_savepoints.last();
+    try {
+        execute(QStringLiteral("RELEASE ") + name);
+    } catch (const DbError& e) {
+        // The outermost release is the commit: refused (another program
+        // reading the file, a full disk, a broken relation), the engine keeps
+        // the transaction open. It is rolled back whole, so that nothing is
+        // left waiting to be committed by some later statement. A nested
+        // savepoint stays on the stack for its owner to roll back.
+        if (m_savepoints.size() == 1) abandonTransaction();
+        m_lastErrors = e.errors();
+        throw;
+    }
+    m_savepoints.removeLast();
+    m_depth = static_cast<int>(m_savepoints.size());
 }
 
 void Database::rollback() {
     if (m_savepoints.isEmpty()) failWith(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
-    const QString name = m_savepoints.takeLast();
-    --m_depth;
-    execute(QStringLiteral("ROLLBACK TO ") + name);
-    execute(QStringLiteral("RELEASE ") + name);
+    const QString name = m_savepoints.last();
+    const bool outermost = m_savepoints.size() == 1;
+    try {
+        execute(QStringLiteral("ROLLBACK TO ") + name);
+    } catch (const DbError& e) {
+        if (outermost) {
+            // The whole transaction goes instead; the failure is still told.
+            abandonTransaction();
+        }
+        m_lastErrors = e.errors();
+        throw;
+    }
+    // The savepoint's work is undone: it leaves the stack.
+    m_savepoints.removeLast();
+    m_depth = static_cast<int>(m_savepoints.size());
+    try {
+        execute(QStringLiteral("RELEASE ") + name);
+    } catch (const DbError&) {
+        // Nothing is left in it to commit. An outermost one still holds the
+        // transaction open in the engine and is ended there; a nested one
+        // is released or undone with the savepoint that encloses it.
+        if (outermost) abandonTransaction();
+    }
 }
 
 QDate Database::toDate(const QVariant& v) {

@@ -37,8 +37,10 @@ public:
     enum class Mode { Existing, Create };
 
     // Opens (or, with Mode::Create, creates) the file and proves the key.
-    // Throws DbError: 3024 when the file is missing, 3051 when it cannot be
-    // written, 3031 when the key does not open it (or it is no database).
+    // Throws DbError: 3024 when the file is missing, 3051 when it or its
+    // folder cannot be written, 3049 when an existing file is empty, 3031
+    // when the key does not open it (or it is no database). Nothing is
+    // written into a file that fails.
     static std::shared_ptr<Database> open(const QString& path, const QByteArray& key,
                                           Mode mode = Mode::Existing);
     ~Database();
@@ -73,6 +75,11 @@ public:
     QStringList columns(const QString& table);
 
     // Savepoint transactions; they nest. Prefer the Transaction guard.
+    // A savepoint leaves the stack only once its RELEASE or ROLLBACK TO
+    // succeeded. When the outermost commit (or rollback) fails, the whole
+    // transaction is rolled back, the stack emptied and the failure thrown;
+    // when a nested commit fails, its savepoint stays open for its owner to
+    // roll back. The depth always matches what the engine holds open.
     void begin();
     void commit();
     void rollback();
@@ -104,6 +111,7 @@ private:
     int step(sqlite3_stmt* stmt, const QString& sql);
     [[noreturn]] void fail(int rc, const QString& sql);
     [[noreturn]] void failWith(int number, const QString& description);
+    void abandonTransaction();
     template <class Bind> int run(const QString& sql, Bind bind);
     template <class Bind> Recordset select(const QString& sql, Bind bind);
     template <class Bind> void stream(const QString& sql, Bind bind, const RowCallback& onRow);
@@ -119,22 +127,45 @@ private:
     QList<DbErrorItem> m_lastErrors;
 };
 
-// Commits on commit(), rolls back when it leaves scope uncommitted.
+// Commits on commit(), rolls back when it leaves scope uncommitted. A commit
+// that fails rolls back this guard's own savepoint before the failure goes
+// on (the enclosing ones are left to their guards), so the caller finds the
+// work undone and the depth where it was before the guard began.
 class Transaction {
 public:
-    explicit Transaction(Database& db) : m_db(db) { m_db.begin(); }
+    explicit Transaction(Database& db) : m_db(db) {
+        m_db.begin();
+        m_level = m_db.transactionDepth();
+    }
     ~Transaction() {
         if (!m_done) {
-            try { m_db.rollback(); } catch (...) {}
+            try { undo(); } catch (...) {}
         }
     }
-    void commit() { m_db.commit(); m_done = true; }
-    void rollback() { m_db.rollback(); m_done = true; }
+    void commit() {
+        try {
+            m_db.commit();
+        } catch (...) {
+            try { undo(); } catch (...) {}
+            throw;
+        }
+        m_done = true;
+    }
+    void rollback() {
+        if (!m_done) undo();
+    }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
 private:
+    // Rolls back this guard's savepoint (with any left open inside it); an
+    // outermost commit that failed has already ended the whole transaction.
+    void undo() {
+        while (m_db.transactionDepth() >= m_level) m_db.rollback();
+        m_done = true;
+    }
     Database& m_db;
+    int m_level = 0;
     bool m_done = false;
 };
 

@@ -50,6 +50,7 @@ const ItemImpressao* PaginaImpressao::procurarTexto(const QString& texto) const 
 }
 
 DocumentoImpressao::DocumentoImpressao() = default;
+DocumentoImpressao::~DocumentoImpressao() = default;
 
 int DocumentoImpressao::dispositivosImpressora() { return Servicos::impressoras().impressoras(); }
 
@@ -64,6 +65,13 @@ double DocumentoImpressao::alturaPagina() const {
 // ---------------------------------------------------------------- pages
 
 void DocumentoImpressao::iniciarDocumento() {
+    // Pages are those of the program's printer as the set-up left it.
+    if (const PrinterService* impressoras = Servicos::impressorasInstaladas()) {
+        const ConfiguracaoImpressora& c = impressoras->configuracao();
+        const QSizeF mm = c.papel.isValid() ? c.papel.size(QPageSize::Millimeter) : QSizeF(210, 297);
+        m_papel = QSizeF(std::round(mm.width() * 1440 / 25.4), std::round(mm.height() * 1440 / 25.4));
+        m_orientacao = c.orientacao == QPageLayout::Landscape ? Orientacao::Paisagem : Orientacao::Retrato;
+    }
     m_paginas.clear();
     m_cabecalhosPaginas.clear();
     m_tabela = Tabela{};
@@ -82,6 +90,9 @@ void DocumentoImpressao::novaPagina() {
 }
 
 void DocumentoImpressao::comecarPagina(bool) {
+    // A finished page gives back the room its list grew into: a long report
+    // keeps hundreds of pages.
+    if (!m_paginas.empty()) m_paginas.back().itens.shrink_to_fit();
     m_paginas.emplace_back();
     m_cabecalhosPaginas.push_back({m_cabecalho, m_rodape, m_fonte, m_corTexto});
     m_indicePagina = static_cast<int>(m_paginas.size()) - 1;

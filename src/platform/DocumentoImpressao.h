@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QList>
+#include <QMap>
 #include <QPicture>
 #include <QRectF>
 #include <QSizeF>
@@ -28,6 +29,9 @@
 #include <vector>
 
 namespace kvo {
+
+class Database;
+class RowView;
 
 // Horizontal position between the margins (or inside a cell or a text box)
 // and vertical position, which only table cells and text boxes show.
@@ -111,9 +115,14 @@ struct PaginaImpressao {
 class DocumentoImpressao {
 public:
     DocumentoImpressao();
+    ~DocumentoImpressao();
+    DocumentoImpressao(const DocumentoImpressao&) = delete;
+    DocumentoImpressao& operator=(const DocumentoImpressao&) = delete;
 
     // ---- document and pages
-    // Discards the pages drawn before and begins the first page.
+    // Discards the pages drawn before and begins the first page, on the
+    // paper and orientation of the program's printer (the printer service)
+    // when one is installed.
     void iniciarDocumento();
     // Ends the current page and begins the next.
     void novaPagina();
@@ -220,9 +229,27 @@ public:
     // Gives the columns ("1200|>900|<2000": widths in twips, each optionally
     // after "<" left or ">" right or "^" centre; the marks "+" and "=" are
     // accepted and change nothing), the caption texts ("a|b|c", none when
-    // empty), the body ("a|b;c|d": rows separated by ";") and a body shade.
-    void adicionarTabela(const QString& formato, const QString& cabecalho = {}, const QString& corpo = {},
+    // empty: fixed captions written in the code), body rows (one text per
+    // column, any character allowed) and a body shade.
+    void adicionarTabela(const QString& formato, const QString& cabecalho = {}, const QList<QStringList>& corpo = {},
                          const QColor& sombraCorpo = {});
+    // Adds one body row: one text per column, any character allowed.
+    void adicionarLinha(const QStringList& celulas);
+    // From here on the table is laid out as its body arrives: the caption row
+    // and the settings given so far hold, each row added is placed on the page
+    // as soon as the rows its row spans join are in, and is then let go.
+    // Settings given later apply to the rows that arrive after them; the
+    // columns and their widths are fixed here.
+    void iniciarCorpo();
+    // Feeds the body from the database's streaming read, one row per result
+    // row, its texts made by `celulas`; laid out as they arrive (iniciarCorpo).
+    using CelulasDaLinha = std::function<QStringList(const RowView&)>;
+    void adicionarLinhas(Database& db, const QString& sql, const QVariantList& parametros,
+                         const CelulasDaLinha& celulas);
+    void adicionarLinhas(Database& db, const QString& sql, const QVariantMap& parametros,
+                         const CelulasDaLinha& celulas);
+    // Body rows added to the open table so far.
+    int linhasTabela() const { return m_tabela.linhasRecebidas; }
     // A cell setting for rows linha1..linha2 and columns coluna1..coluna2.
     // Rows are counted from 1, row 0 is the caption row; columns from 1;
     // kTodas in a row or column stands for all of them (caption included).
@@ -262,16 +289,23 @@ private:
         int l1, c1, l2, c2;
         QVariant valor;
     };
+    class LeiauteTabela;  // lays rows out as they come (DocumentoImpressaoTabela.cpp)
     struct Tabela {
+        Tabela();
+        Tabela(Tabela&&) noexcept;
+        Tabela& operator=(Tabela&&) noexcept;
+        ~Tabela();
         bool aberta = false;
         QList<double> larguras;
         QList<Horizontal> alinhamentos;
         QStringList cabecalho;
-        QList<QStringList> corpo;
+        std::vector<QStringList> corpo;  // rows given before the layout began
+        int linhasRecebidas = 0;
         QColor sombra;
         FonteImpressao fonte;
         QColor corTexto;
         std::vector<Configuracao> configuracoes;
+        std::unique_ptr<LeiauteTabela> leiaute;  // set once the body flows
     };
     struct CabecalhoPagina {
         QString cabecalho, rodape;

@@ -1,11 +1,22 @@
 // Tables of the print document: the column format, the cell settings and the
 // layout of rows across pages.
+//
+// A table is laid out a block of rows at a time (a block is the rows that row
+// spans join, most often one row): its cells are built from the column format
+// and the settings, measured, and placed on the page, breaking to a new page
+// under the caption row when the block does not fit. Only the block being
+// built and the rows on the current page (for the rules) are held, so a body
+// fed from a query of any size costs the memory of a page.
 
+#include "platform/Database.h"
 #include "platform/DocumentoImpressao.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
 
 namespace kvo {
 
@@ -26,6 +37,27 @@ struct Celula {
     bool coberta = false;  // inside another cell's span
 };
 
+// One row of the table: row 0 is the caption row, 1.. the body.
+struct LinhaTabela {
+    int numero = 0;
+    std::vector<Celula> celulas;
+    double alturaFixa = -1;  // a height given by a setting, else -1
+    double altura = 0;
+    std::vector<QList<fontes::LinhaMedida>> medidas;  // the lines of each cell
+};
+
+// What the rules of a page need of a placed row.
+struct LinhaColocada {
+    bool cabecalho = false;
+    double y = 0;
+    double altura = 0;
+    struct Expansao {
+        bool coberta;
+        int colunas, linhas;
+    };
+    std::vector<Expansao> celulas;
+};
+
 Alinhamento comHorizontal(Horizontal h, Vertical v) {
     static const Alinhamento tabela[3][3] = {
         {Alinhamento::EsquerdaTopo, Alinhamento::EsquerdaMeio, Alinhamento::EsquerdaBase},
@@ -35,7 +67,81 @@ Alinhamento comHorizontal(Horizontal h, Vertical v) {
     return tabela[static_cast<int>(h)][static_cast<int>(v)];
 }
 
+// The first and last of a range of rows or columns as a setting gives it.
+std::pair<int, int> faixa(int a, int b, int menor, int maior) {
+    if (a == DocumentoImpressao::kTodas) return {menor, maior};
+    if (b == DocumentoImpressao::kTodas || b < a) b = a;
+    return {std::max(a, menor), std::min(b, maior)};
+}
+
+bool ehDaTabelaInteira(PropriedadeCelula p) {
+    return p == PropriedadeCelula::Linhas || p == PropriedadeCelula::Colunas ||
+           p == PropriedadeCelula::RecuoTabela || p == PropriedadeCelula::LarguraColuna;
+}
+
 }  // namespace
+
+class DocumentoImpressao::LeiauteTabela {
+public:
+    explicit LeiauteTabela(DocumentoImpressao& doc);
+    bool vazia() const { return m_nColunas == 0; }
+    // One body row, in order; placed once the rows its spans join are in.
+    void receber(const QStringList& textos);
+    // Adds the empty rows up to the row count, places what is left and
+    // draws the rules of the last page.
+    void terminar();
+
+private:
+    // ---- cell grid
+    void prepararGrade();
+    LinhaTabela linhaPadrao(int numero, const QStringList& textos) const;
+    // ---- settings
+    void registrarConfiguracoesNovas();
+    void aplicar(const Configuracao& cfg, LinhaTabela& linha) const;
+    void aplicarConfiguracoes(LinhaTabela& linha);
+    void marcarExpansoes(LinhaTabela& linha);
+    // ---- measuring
+    void medir(LinhaTabela& linha) const;
+    double alturaTexto(const LinhaTabela& linha, int c) const;
+    void medirBloco();
+    // ---- page flow
+    void colocarBloco();
+    void colocarLinha(const LinhaTabela& linha, const std::vector<double>& alturasSeguintes);
+    void desenharCelula(const LinhaTabela& linha, int c, double topo, double altura);
+    void fecharSegmento();
+
+    DocumentoImpressao& m_doc;
+    const Tabela& m_t;
+    int m_nColunas = 0;
+    int m_limite = INT_MAX;  // the row count a setting gave, else no limit
+    std::vector<double> m_xColuna;
+    BordaTabela m_borda = BordaTabela::Nenhuma;
+
+    // Settings by row, in the order given: those waiting for their first row
+    // and those in force for the row being built.
+    size_t m_configuracoesVistas = 0;
+    std::multimap<int, size_t> m_aguardando;
+    std::map<size_t, int> m_ativas;
+
+    bool m_temCabecalho = false;
+    LinhaTabela m_cabecalho;
+    int m_proxima = 1;                  // number of the next body row
+    std::vector<int> m_cobertaAte;      // per column: last row a span from above covers
+    std::vector<LinhaTabela> m_bloco;   // rows built, not yet placed
+    int m_fimBloco = 0;                 // last row the block's spans reach
+    bool m_algumaColocada = false;
+
+    std::vector<LinhaColocada> m_segmento;  // rows on the current page
+    double m_topoSegmento = 0;
+    bool m_primeiraDoSegmento = true;
+};
+
+DocumentoImpressao::Tabela::Tabela() = default;
+DocumentoImpressao::Tabela::Tabela(Tabela&&) noexcept = default;
+DocumentoImpressao::Tabela& DocumentoImpressao::Tabela::operator=(Tabela&&) noexcept = default;
+DocumentoImpressao::Tabela::~Tabela() = default;
+
+// ---------------------------------------------------------------- building the table
 
 void DocumentoImpressao::iniciarTabela() {
     m_tabela = Tabela{};
@@ -44,8 +150,8 @@ void DocumentoImpressao::iniciarTabela() {
     m_tabela.corTexto = m_corTexto;
 }
 
-void DocumentoImpressao::adicionarTabela(const QString& formato, const QString& cabecalho, const QString& corpo,
-                                         const QColor& sombraCorpo) {
+void DocumentoImpressao::adicionarTabela(const QString& formato, const QString& cabecalho,
+                                         const QList<QStringList>& corpo, const QColor& sombraCorpo) {
     if (!m_tabela.aberta) iniciarTabela();
     m_tabela.fonte = m_fonte;
     m_tabela.corTexto = m_corTexto;
@@ -59,9 +165,15 @@ void DocumentoImpressao::adicionarTabela(const QString& formato, const QString& 
         m_tabela.alinhamentos << h;
     }
     if (!cabecalho.isEmpty()) m_tabela.cabecalho << cabecalho.split(QLatin1Char('|'));
-    if (!corpo.isEmpty())
-        for (const QString& linha : corpo.split(QLatin1Char(';'))) m_tabela.corpo << linha.split(QLatin1Char('|'));
     if (sombraCorpo.isValid()) m_tabela.sombra = sombraCorpo;
+    for (const QStringList& linha : corpo) adicionarLinha(linha);
+}
+
+void DocumentoImpressao::adicionarLinha(const QStringList& celulas) {
+    if (!m_tabela.aberta) iniciarTabela();
+    ++m_tabela.linhasRecebidas;
+    if (m_tabela.leiaute) m_tabela.leiaute->receber(celulas);
+    else m_tabela.corpo.push_back(celulas);
 }
 
 void DocumentoImpressao::celula(PropriedadeCelula p, int linha1, int coluna1, int linha2, int coluna2,
@@ -70,277 +182,415 @@ void DocumentoImpressao::celula(PropriedadeCelula p, int linha1, int coluna1, in
     m_tabela.configuracoes.push_back({p, linha1, coluna1, linha2, coluna2, valor});
 }
 
+void DocumentoImpressao::iniciarCorpo() {
+    if (!m_tabela.aberta) iniciarTabela();
+    if (m_tabela.leiaute) return;
+    m_tabela.leiaute = std::make_unique<LeiauteTabela>(*this);
+    std::vector<QStringList> dados = std::move(m_tabela.corpo);
+    m_tabela.corpo.clear();
+    for (const QStringList& linha : dados) m_tabela.leiaute->receber(linha);
+}
+
+void DocumentoImpressao::adicionarLinhas(Database& db, const QString& sql, const QVariantList& parametros,
+                                         const CelulasDaLinha& celulas) {
+    iniciarCorpo();
+    db.forEachRow(sql, parametros, [&](const RowView& r) { adicionarLinha(celulas(r)); });
+}
+
+void DocumentoImpressao::adicionarLinhas(Database& db, const QString& sql, const QVariantMap& parametros,
+                                         const CelulasDaLinha& celulas) {
+    iniciarCorpo();
+    db.forEachRow(sql, parametros, [&](const RowView& r) { adicionarLinha(celulas(r)); });
+}
+
 void DocumentoImpressao::finalizarTabela() {
     if (!m_tabela.aberta) return;
-    Tabela t = std::move(m_tabela);
+    iniciarCorpo();
+    const bool desenhou = !m_tabela.leiaute->vazia();
+    m_tabela.leiaute->terminar();
     m_tabela = Tabela{};
-
-    // Table-wide figures: the last setting given wins.
-    int nColunas = static_cast<int>(t.larguras.size());
-    int nLinhas = static_cast<int>(t.corpo.size());
-    double recuo = 0;
-    for (const Configuracao& c : t.configuracoes) {
-        if (c.prop == PropriedadeCelula::Colunas) nColunas = std::max(0, c.valor.toInt());
-        else if (c.prop == PropriedadeCelula::Linhas) nLinhas = std::max(0, c.valor.toInt());
-        else if (c.prop == PropriedadeCelula::RecuoTabela) recuo = c.valor.toDouble();
-    }
-    if (nColunas == 0) return;
-    const bool temCabecalho = !t.cabecalho.isEmpty();
-    const int primeira = temCabecalho ? 0 : 1;
-
-    QList<double> larguras;
-    for (int c = 0; c < nColunas; ++c) larguras << (c < t.larguras.size() ? t.larguras.at(c) : kLarguraPadrao);
-    std::vector<double> alturaFixa(static_cast<size_t>(nLinhas + 1), -1);
-
-    // Row 0 is the caption row; rows 1..nLinhas the body.
-    std::vector<std::vector<Celula>> celulas(static_cast<size_t>(nLinhas + 1), std::vector<Celula>(nColunas));
-    for (int r = 0; r <= nLinhas; ++r) {
-        for (int c = 0; c < nColunas; ++c) {
-            Celula& cel = celulas[r][c];
-            const Horizontal h = c < t.alinhamentos.size() ? t.alinhamentos.at(c) : Horizontal::Esquerda;
-            cel.alinhamento = comHorizontal(h, Vertical::Topo);
-            cel.fonte = t.fonte;
-            cel.cor = t.corTexto;
-            if (r == 0) {
-                cel.texto = t.cabecalho.value(c);
-            } else {
-                cel.texto = r - 1 < t.corpo.size() ? t.corpo.at(r - 1).value(c) : QString();
-                cel.fundo = t.sombra;
-            }
-        }
-    }
-
-    auto faixa = [](int a, int b, int menor, int maior) {
-        if (a == kTodas) return std::pair{menor, maior};
-        if (b == kTodas || b < a) b = a;
-        return std::pair{std::max(a, menor), std::min(b, maior)};
-    };
-    for (const Configuracao& cfg : t.configuracoes) {
-        const auto [l1, l2] = faixa(cfg.l1, cfg.l2, primeira, nLinhas);
-        const auto [c1, c2] = faixa(cfg.c1, cfg.c2, 1, nColunas);
-        if (cfg.prop == PropriedadeCelula::LarguraColuna) {
-            for (int c = c1; c <= c2; ++c) larguras[c - 1] = cfg.valor.toDouble();
-            continue;
-        }
-        if (cfg.prop == PropriedadeCelula::AlturaLinha) {
-            for (int r = l1; r <= l2; ++r) alturaFixa[r] = cfg.valor.toDouble();
-            continue;
-        }
-        for (int r = l1; r <= l2; ++r) {
-            for (int c = c1; c <= c2; ++c) {
-                Celula& cel = celulas[r][c - 1];
-                switch (cfg.prop) {
-                case PropriedadeCelula::Texto: cel.texto = cfg.valor.toString(); break;
-                case PropriedadeCelula::Alinhamento: cel.alinhamento = static_cast<Alinhamento>(cfg.valor.toInt()); break;
-                case PropriedadeCelula::CorFundo: cel.fundo = cfg.valor.value<QColor>(); break;
-                case PropriedadeCelula::CorTexto: cel.cor = cfg.valor.value<QColor>(); break;
-                case PropriedadeCelula::FonteNome: cel.fonte.nome = cfg.valor.toString(); break;
-                case PropriedadeCelula::FonteTamanho: cel.fonte.tamanho = cfg.valor.toDouble(); break;
-                case PropriedadeCelula::FonteNegrito: cel.fonte.negrito = cfg.valor.toBool(); break;
-                case PropriedadeCelula::FonteItalico: cel.fonte.italico = cfg.valor.toBool(); break;
-                case PropriedadeCelula::FonteSublinhado: cel.fonte.sublinhado = cfg.valor.toBool(); break;
-                case PropriedadeCelula::ExpandirColunas: cel.colunas = std::max(1, cfg.valor.toInt()); break;
-                case PropriedadeCelula::ExpandirLinhas: cel.linhas = std::max(1, cfg.valor.toInt()); break;
-                default: break;
-                }
-            }
-        }
-    }
-
-    // Spans: the cells a span covers draw nothing of their own. The caption
-    // row spans columns only.
-    for (int r = primeira; r <= nLinhas; ++r) {
-        for (int c = 0; c < nColunas; ++c) {
-            Celula& cel = celulas[r][c];
-            if (cel.coberta) continue;
-            cel.colunas = std::min(cel.colunas, nColunas - c);
-            cel.linhas = r == 0 ? 1 : std::min(cel.linhas, nLinhas - r + 1);
-            for (int rr = r; rr < r + cel.linhas; ++rr)
-                for (int cc = c; cc < c + cel.colunas; ++cc)
-                    if (rr != r || cc != c) celulas[rr][cc].coberta = true;
-        }
-    }
-
-    std::vector<double> xColuna(static_cast<size_t>(nColunas + 1));
-    xColuna[0] = m_margemEsquerda + recuo;
-    for (int c = 0; c < nColunas; ++c) xColuna[c + 1] = xColuna[c] + larguras.at(c);
-    const double larguraTotal = xColuna[nColunas] - xColuna[0];
-
-    // The lines of each cell, measured once for the heights and the drawing.
-    std::vector<std::vector<QList<fontes::LinhaMedida>>> medidas(
-        static_cast<size_t>(nLinhas + 1), std::vector<QList<fontes::LinhaMedida>>(nColunas));
-    for (int r = primeira; r <= nLinhas; ++r) {
-        for (int c = 0; c < nColunas; ++c) {
-            Celula& cel = celulas[r][c];
-            if (cel.coberta) continue;
-            if (fontes::ehSimbolo(cel.fonte.nome)) cel.texto = fontes::traduzirSimbolo(cel.texto);
-            const double w = xColuna[c + cel.colunas] - xColuna[c] - 2 * kFolgaHorizontal;
-            medidas[r][c] = fontes::medirLinhas(cel.fonte, cel.texto, std::max(1.0, w));
-        }
-    }
-    auto linhasDe = [&](int r, int c) -> const QList<fontes::LinhaMedida>& { return medidas[r][c]; };
-    auto alturaTexto = [&](int r, int c) {
-        return linhasDe(r, c).size() * fontes::alturaLinha(celulas[r][c].fonte) + 2 * kFolgaVertical;
-    };
-
-    // Row heights: a fixed height stays; otherwise the tallest cell that
-    // spans no other row; a cell spanning rows widens the last free one.
-    std::vector<double> altura(static_cast<size_t>(nLinhas + 1), 0);
-    for (int r = primeira; r <= nLinhas; ++r) {
-        if (alturaFixa[r] >= 0) {
-            altura[r] = alturaFixa[r];
-            continue;
-        }
-        for (int c = 0; c < nColunas; ++c) {
-            const Celula& cel = celulas[r][c];
-            if (cel.coberta || cel.linhas > 1) continue;
-            altura[r] = std::max(altura[r], alturaTexto(r, c));
-        }
-        if (altura[r] == 0) altura[r] = fontes::alturaLinha(t.fonte) + 2 * kFolgaVertical;
-    }
-    for (int r = 1; r <= nLinhas; ++r) {
-        for (int c = 0; c < nColunas; ++c) {
-            const Celula& cel = celulas[r][c];
-            if (cel.coberta || cel.linhas < 2) continue;
-            double tem = 0;
-            int livre = -1;
-            for (int rr = r; rr < r + cel.linhas; ++rr) {
-                tem += altura[rr];
-                if (alturaFixa[rr] < 0) livre = rr;
-            }
-            const double precisa = alturaTexto(r, c);
-            if (precisa > tem && livre >= 0) altura[livre] += precisa - tem;
-        }
-    }
-
-    // ---- drawing, page by page
-    if (!m_linhaVazia) terminarLinha();
-    if (!m_aberto && !m_sobreposicao) iniciarDocumento();
-
-    struct Segmento { double topo; std::vector<int> linhas; };
-    Segmento seg{m_y, {}};
-    std::vector<double> yLinha(static_cast<size_t>(nLinhas + 1), 0);
-
-    auto desenharCelula = [&](int r, int c, double topo) {
-        const Celula& cel = celulas[r][c];
-        double alturaCel = 0;
-        for (int rr = r; rr < r + cel.linhas; ++rr) alturaCel += altura[rr];
-        const QRectF area(xColuna[c], topo, xColuna[c + cel.colunas] - xColuna[c], alturaCel);
-        if (cel.fundo.isValid()) {
-            ItemImpressao fundo;
-            fundo.tipo = ItemImpressao::Tipo::Retangulo;
-            fundo.area = area;
-            fundo.preenchimento = cel.fundo;
-            adicionarItem(fundo);
-        }
-        const QList<fontes::LinhaMedida>& linhas = linhasDe(r, c);
-        const double h = fontes::alturaLinha(cel.fonte);
-        const double ascendente = fontes::metricas(cel.fonte).ascent();
-        const QString familia = fontes::familiaReal(cel.fonte.nome);
-        const double total = h * linhas.size();
-        double y = area.top() + kFolgaVertical;
-        if (verticalDe(cel.alinhamento) == Vertical::Meio) y = area.top() + (area.height() - total) / 2;
-        else if (verticalDe(cel.alinhamento) == Vertical::Base) y = area.bottom() - kFolgaVertical - total;
-        for (const fontes::LinhaMedida& l : linhas) {
-            if (!l.texto.isEmpty()) {
-                const double w = l.largura;
-                double x = area.left() + kFolgaHorizontal;
-                if (horizontalDe(cel.alinhamento) == Horizontal::Centro) x = area.left() + (area.width() - w) / 2;
-                else if (horizontalDe(cel.alinhamento) == Horizontal::Direita) x = area.right() - kFolgaHorizontal - w;
-                ItemImpressao item;
-                item.tipo = ItemImpressao::Tipo::Texto;
-                item.texto = l.texto;
-                item.fonte = cel.fonte;
-                item.familia = familia;
-                item.cor = cel.cor;
-                item.ascendente = ascendente;
-                item.area = QRectF(x, y, w, h);
-                adicionarItem(std::move(item));
-            }
-            y += h;
-        }
-    };
-    auto colocarLinha = [&](int r) {
-        yLinha[r] = m_y;
-        for (int c = 0; c < nColunas; ++c)
-            if (!celulas[r][c].coberta) desenharCelula(r, c, m_y);
-        seg.linhas.push_back(r);
-        m_y += altura[r];
-        m_paginaVazia = false;
-    };
-    auto regra = [&](double x1, double y1, double x2, double y2) { linha(x1, y1, x2, y2); };
-    auto fecharSegmento = [&] {
-        if (seg.linhas.empty()) return;
-        const double topo = seg.topo;
-        const double base = m_y;
-        const double esq = xColuna[0];
-        const double dir = esq + larguraTotal;
-        const BordaTabela b = m_bordaTabela;
-        const bool caixa = b == BordaTabela::Todas || b == BordaTabela::CaixaLinhas || b == BordaTabela::CaixaColunas;
-        const bool colunas = b == BordaTabela::ColunasSuperiorInferior || b == BordaTabela::Todas ||
-                             b == BordaTabela::CaixaColunas;
-        const bool linhasInternas = b == BordaTabela::Todas || b == BordaTabela::CaixaLinhas;
-        if (caixa || b == BordaTabela::Superior || b == BordaTabela::SuperiorInferior ||
-            b == BordaTabela::ColunasSuperiorInferior)
-            regra(esq, topo, dir, topo);
-        if (caixa || b == BordaTabela::Inferior || b == BordaTabela::SuperiorInferior ||
-            b == BordaTabela::ColunasSuperiorInferior)
-            regra(esq, base, dir, base);
-        if (caixa) {
-            regra(esq, topo, esq, base);
-            regra(dir, topo, dir, base);
-        }
-        for (int r : seg.linhas) {
-            for (int c = 0; c < nColunas; ++c) {
-                const Celula& cel = celulas[r][c];
-                if (cel.coberta) continue;
-                double fundoCel = yLinha[r];
-                for (int rr = r; rr < r + cel.linhas; ++rr) fundoCel += altura[rr];
-                const double direitaCel = xColuna[c + cel.colunas];
-                if (colunas && direitaCel < dir - 0.5) regra(direitaCel, yLinha[r], direitaCel, fundoCel);
-                if (linhasInternas && fundoCel < base - 0.5) regra(xColuna[c], fundoCel, direitaCel, fundoCel);
-            }
-        }
-        // The caption row is set off from the body when the table has rules.
-        if (temCabecalho && b != BordaTabela::Nenhuma && !linhasInternas && seg.linhas.size() > 1 &&
-            seg.linhas.front() == 0)
-            regra(esq, yLinha[0] + altura[0], dir, yLinha[0] + altura[0]);
-        seg.linhas.clear();
-    };
-
-    bool primeiraDoSegmento = true;
-    int r = 1;
-    if (nLinhas == 0 && temCabecalho) {
-        if (precisaQuebrar(altura[0])) comecarPagina(true);
-        seg.topo = m_y;
-        colocarLinha(0);
-    }
-    while (r <= nLinhas) {
-        // Rows joined by a row span stay on one page.
-        int fim = r;
-        for (int k = r; k <= fim; ++k)
-            for (int c = 0; c < nColunas; ++c)
-                if (!celulas[k][c].coberta) fim = std::max(fim, k + celulas[k][c].linhas - 1);
-        double alturaBloco = 0;
-        for (int k = r; k <= fim; ++k) alturaBloco += altura[k];
-        const double cab = temCabecalho && primeiraDoSegmento ? altura[0] : 0;
-        if (precisaQuebrar(alturaBloco + cab)) {
-            fecharSegmento();
-            comecarPagina(true);
-            primeiraDoSegmento = true;
-        }
-        if (primeiraDoSegmento) {
-            seg.topo = m_y;
-            if (temCabecalho) colocarLinha(0);
-            primeiraDoSegmento = false;
-        }
-        for (int k = r; k <= fim; ++k) colocarLinha(k);
-        r = fim + 1;
-    }
-    fecharSegmento();
+    if (!desenhou) return;
     m_x = m_margemEsquerda;
     m_linhaVazia = true;
     m_alturaLinhaAtual = 0;
+}
+
+// ---------------------------------------------------------------- cell grid
+
+DocumentoImpressao::LeiauteTabela::LeiauteTabela(DocumentoImpressao& doc) : m_doc(doc), m_t(doc.m_tabela) {
+    prepararGrade();
+    if (vazia()) return;
+    if (!m_doc.m_linhaVazia) m_doc.terminarLinha();
+    if (!m_doc.m_aberto && !m_doc.m_sobreposicao) {
+        // Starting the document discards any table: this one is kept.
+        Tabela t = std::move(m_doc.m_tabela);
+        m_doc.iniciarDocumento();
+        m_doc.m_tabela = std::move(t);
+    }
+    if (m_temCabecalho) {
+        m_cabecalho = linhaPadrao(0, m_t.cabecalho);
+        for (const Configuracao& cfg : m_t.configuracoes) aplicar(cfg, m_cabecalho);
+        marcarExpansoes(m_cabecalho);
+        medir(m_cabecalho);
+    }
+}
+
+// The columns and their places, the row count and the indent: the last
+// setting given wins. They hold for the whole table.
+void DocumentoImpressao::LeiauteTabela::prepararGrade() {
+    m_nColunas = static_cast<int>(m_t.larguras.size());
+    double recuo = 0;
+    for (const Configuracao& c : m_t.configuracoes) {
+        if (c.prop == PropriedadeCelula::Colunas) m_nColunas = std::max(0, c.valor.toInt());
+        else if (c.prop == PropriedadeCelula::Linhas) m_limite = std::max(0, c.valor.toInt());
+        else if (c.prop == PropriedadeCelula::RecuoTabela) recuo = c.valor.toDouble();
+    }
+    if (m_nColunas == 0) return;
+    m_temCabecalho = !m_t.cabecalho.isEmpty();
+    QList<double> larguras;
+    for (int c = 0; c < m_nColunas; ++c) larguras << (c < m_t.larguras.size() ? m_t.larguras.at(c) : kLarguraPadrao);
+    for (const Configuracao& cfg : m_t.configuracoes) {
+        if (cfg.prop != PropriedadeCelula::LarguraColuna) continue;
+        const auto [c1, c2] = faixa(cfg.c1, cfg.c2, 1, m_nColunas);
+        for (int c = c1; c <= c2; ++c) larguras[c - 1] = cfg.valor.toDouble();
+    }
+    m_xColuna.assign(static_cast<size_t>(m_nColunas + 1), 0);
+    m_xColuna[0] = m_doc.m_margemEsquerda + recuo;
+    for (int c = 0; c < m_nColunas; ++c) m_xColuna[c + 1] = m_xColuna[c] + larguras.at(c);
+    m_cobertaAte.assign(static_cast<size_t>(m_nColunas), 0);
+    m_borda = m_doc.m_bordaTabela;
+}
+
+// A row's cells before any setting: the column's alignment, the table's
+// font and colour, the body shade.
+LinhaTabela DocumentoImpressao::LeiauteTabela::linhaPadrao(int numero, const QStringList& textos) const {
+    LinhaTabela linha;
+    linha.numero = numero;
+    linha.celulas.resize(static_cast<size_t>(m_nColunas));
+    for (int c = 0; c < m_nColunas; ++c) {
+        Celula& cel = linha.celulas[c];
+        const Horizontal h = c < m_t.alinhamentos.size() ? m_t.alinhamentos.at(c) : Horizontal::Esquerda;
+        cel.alinhamento = comHorizontal(h, Vertical::Topo);
+        cel.fonte = m_t.fonte;
+        cel.cor = m_t.corTexto;
+        cel.texto = textos.value(c);
+        if (numero > 0) cel.fundo = m_t.sombra;
+    }
+    return linha;
+}
+
+void DocumentoImpressao::LeiauteTabela::receber(const QStringList& textos) {
+    if (vazia()) return;
+    registrarConfiguracoesNovas();
+    if (m_proxima > m_limite) return;
+    LinhaTabela linha = linhaPadrao(m_proxima++, textos);
+    aplicarConfiguracoes(linha);
+    marcarExpansoes(linha);
+    m_fimBloco = std::max(m_fimBloco, linha.numero);
+    for (const Celula& cel : linha.celulas)
+        if (!cel.coberta) m_fimBloco = std::max(m_fimBloco, linha.numero + cel.linhas - 1);
+    m_bloco.push_back(std::move(linha));
+    if (m_bloco.back().numero >= m_fimBloco) {
+        medirBloco();
+        colocarBloco();
+    }
+}
+
+void DocumentoImpressao::LeiauteTabela::terminar() {
+    if (vazia()) return;
+    registrarConfiguracoesNovas();
+    while (m_proxima <= m_limite && m_limite != INT_MAX) receber({});
+    if (!m_bloco.empty()) {
+        // Spans that reach past the last row end at it.
+        const int ultima = m_bloco.back().numero;
+        for (LinhaTabela& linha : m_bloco)
+            for (Celula& cel : linha.celulas) cel.linhas = std::min(cel.linhas, ultima - linha.numero + 1);
+        medirBloco();
+        colocarBloco();
+    }
+    if (!m_algumaColocada && m_temCabecalho) {
+        if (m_doc.precisaQuebrar(m_cabecalho.altura)) m_doc.comecarPagina(true);
+        m_topoSegmento = m_doc.m_y;
+        colocarLinha(m_cabecalho, {m_cabecalho.altura});
+    }
+    fecharSegmento();
+}
+
+// ---------------------------------------------------------------- settings
+
+// Settings given since the last row join the waiting list, by their first
+// body row; a setting for rows already built starts at the next one.
+void DocumentoImpressao::LeiauteTabela::registrarConfiguracoesNovas() {
+    const std::vector<Configuracao>& todas = m_t.configuracoes;
+    for (; m_configuracoesVistas < todas.size(); ++m_configuracoesVistas) {
+        const Configuracao& cfg = todas[m_configuracoesVistas];
+        if (cfg.prop == PropriedadeCelula::Linhas) m_limite = std::max(0, cfg.valor.toInt());
+        if (ehDaTabelaInteira(cfg.prop)) continue;
+        auto [l1, l2] = faixa(cfg.l1, cfg.l2, 1, INT_MAX);
+        l1 = std::max(l1, m_proxima);
+        if (l1 <= l2) m_aguardando.emplace(l1, m_configuracoesVistas);
+    }
+}
+
+void DocumentoImpressao::LeiauteTabela::aplicarConfiguracoes(LinhaTabela& linha) {
+    registrarConfiguracoesNovas();
+    const int r = linha.numero;
+    while (!m_aguardando.empty() && m_aguardando.begin()->first <= r) {
+        const size_t i = m_aguardando.begin()->second;
+        m_ativas[i] = faixa(m_t.configuracoes[i].l1, m_t.configuracoes[i].l2, 1, INT_MAX).second;
+        m_aguardando.erase(m_aguardando.begin());
+    }
+    for (auto it = m_ativas.begin(); it != m_ativas.end();) {
+        if (it->second < r) {
+            it = m_ativas.erase(it);
+            continue;
+        }
+        aplicar(m_t.configuracoes[it->first], linha);
+        ++it;
+    }
+}
+
+// One setting on the cells of a row it covers (the caller chose the rows,
+// except for the caption row, which is checked here).
+void DocumentoImpressao::LeiauteTabela::aplicar(const Configuracao& cfg, LinhaTabela& linha) const {
+    if (ehDaTabelaInteira(cfg.prop)) return;
+    if (linha.numero == 0) {
+        const auto [l1, l2] = faixa(cfg.l1, cfg.l2, 0, INT_MAX);
+        if (l1 > 0 || l2 < 0) return;
+    }
+    if (cfg.prop == PropriedadeCelula::AlturaLinha) {
+        linha.alturaFixa = cfg.valor.toDouble();
+        return;
+    }
+    const auto [c1, c2] = faixa(cfg.c1, cfg.c2, 1, m_nColunas);
+    for (int c = c1; c <= c2; ++c) {
+        Celula& cel = linha.celulas[c - 1];
+        switch (cfg.prop) {
+        case PropriedadeCelula::Texto: cel.texto = cfg.valor.toString(); break;
+        case PropriedadeCelula::Alinhamento: cel.alinhamento = static_cast<Alinhamento>(cfg.valor.toInt()); break;
+        case PropriedadeCelula::CorFundo: cel.fundo = cfg.valor.value<QColor>(); break;
+        case PropriedadeCelula::CorTexto: cel.cor = cfg.valor.value<QColor>(); break;
+        case PropriedadeCelula::FonteNome: cel.fonte.nome = cfg.valor.toString(); break;
+        case PropriedadeCelula::FonteTamanho: cel.fonte.tamanho = cfg.valor.toDouble(); break;
+        case PropriedadeCelula::FonteNegrito: cel.fonte.negrito = cfg.valor.toBool(); break;
+        case PropriedadeCelula::FonteItalico: cel.fonte.italico = cfg.valor.toBool(); break;
+        case PropriedadeCelula::FonteSublinhado: cel.fonte.sublinhado = cfg.valor.toBool(); break;
+        case PropriedadeCelula::ExpandirColunas: cel.colunas = std::max(1, cfg.valor.toInt()); break;
+        case PropriedadeCelula::ExpandirLinhas: cel.linhas = std::max(1, cfg.valor.toInt()); break;
+        default: break;
+        }
+    }
+}
+
+// Spans: the cells a span covers draw nothing of their own. The caption row
+// spans columns only; a body span ends at the row count when one is set.
+void DocumentoImpressao::LeiauteTabela::marcarExpansoes(LinhaTabela& linha) {
+    const int r = linha.numero;
+    for (int c = 0; c < m_nColunas; ++c) {
+        Celula& cel = linha.celulas[c];
+        if (r > 0 && m_cobertaAte[c] >= r) cel.coberta = true;
+        if (cel.coberta) continue;
+        cel.colunas = std::min(cel.colunas, m_nColunas - c);
+        cel.linhas = r == 0 ? 1 : std::min<qint64>(cel.linhas, qint64(m_limite) - r + 1);
+        for (int cc = c + 1; cc < c + cel.colunas; ++cc) linha.celulas[cc].coberta = true;
+        if (r > 0)
+            for (int cc = c; cc < c + cel.colunas; ++cc) m_cobertaAte[cc] = std::max(m_cobertaAte[cc], r + cel.linhas - 1);
+    }
+}
+
+// ---------------------------------------------------------------- measuring
+
+// The lines of each cell, measured once for the heights and the drawing;
+// then the row's height: a fixed height stays, otherwise the tallest cell
+// that spans no other row.
+void DocumentoImpressao::LeiauteTabela::medir(LinhaTabela& linha) const {
+    linha.medidas.assign(static_cast<size_t>(m_nColunas), {});
+    for (int c = 0; c < m_nColunas; ++c) {
+        Celula& cel = linha.celulas[c];
+        if (cel.coberta) continue;
+        if (fontes::ehSimbolo(cel.fonte.nome)) cel.texto = fontes::traduzirSimbolo(cel.texto);
+        const double w = m_xColuna[c + cel.colunas] - m_xColuna[c] - 2 * kFolgaHorizontal;
+        linha.medidas[c] = fontes::medirLinhas(cel.fonte, cel.texto, std::max(1.0, w));
+    }
+    if (linha.alturaFixa >= 0) {
+        linha.altura = linha.alturaFixa;
+        return;
+    }
+    linha.altura = 0;
+    for (int c = 0; c < m_nColunas; ++c) {
+        const Celula& cel = linha.celulas[c];
+        if (!cel.coberta && cel.linhas == 1) linha.altura = std::max(linha.altura, alturaTexto(linha, c));
+    }
+    if (linha.altura == 0) linha.altura = fontes::alturaLinha(m_t.fonte) + 2 * kFolgaVertical;
+}
+
+double DocumentoImpressao::LeiauteTabela::alturaTexto(const LinhaTabela& linha, int c) const {
+    return linha.medidas[c].size() * fontes::alturaLinha(linha.celulas[c].fonte) + 2 * kFolgaVertical;
+}
+
+// Each row of the block measured; a cell spanning rows widens the last of
+// them that has no fixed height.
+void DocumentoImpressao::LeiauteTabela::medirBloco() {
+    for (LinhaTabela& linha : m_bloco) medir(linha);
+    for (size_t k = 0; k < m_bloco.size(); ++k) {
+        for (int c = 0; c < m_nColunas; ++c) {
+            const Celula& cel = m_bloco[k].celulas[c];
+            if (cel.coberta || cel.linhas < 2) continue;
+            double tem = 0;
+            int livre = -1;
+            for (size_t kk = k; kk < k + cel.linhas; ++kk) {
+                tem += m_bloco[kk].altura;
+                if (m_bloco[kk].alturaFixa < 0) livre = static_cast<int>(kk);
+            }
+            const double precisa = alturaTexto(m_bloco[k], c);
+            if (precisa > tem && livre >= 0) m_bloco[livre].altura += precisa - tem;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- page flow
+
+// The block goes on this page when it fits (with the caption row when it
+// opens the page), else on a new page under the caption row again.
+void DocumentoImpressao::LeiauteTabela::colocarBloco() {
+    std::vector<double> alturas;
+    double alturaBloco = 0;
+    for (const LinhaTabela& linha : m_bloco) {
+        alturas.push_back(linha.altura);
+        alturaBloco += linha.altura;
+    }
+    const double cab = m_temCabecalho && m_primeiraDoSegmento ? m_cabecalho.altura : 0;
+    if (m_doc.precisaQuebrar(alturaBloco + cab)) {
+        fecharSegmento();
+        m_doc.comecarPagina(true);
+        m_primeiraDoSegmento = true;
+    }
+    if (m_primeiraDoSegmento) {
+        m_topoSegmento = m_doc.m_y;
+        if (m_temCabecalho) colocarLinha(m_cabecalho, {m_cabecalho.altura});
+        m_primeiraDoSegmento = false;
+    }
+    for (size_t k = 0; k < m_bloco.size(); ++k)
+        colocarLinha(m_bloco[k], std::vector<double>(alturas.begin() + static_cast<qsizetype>(k), alturas.end()));
+    m_bloco.clear();
+    m_fimBloco = 0;
+    m_algumaColocada = true;
+}
+
+// `alturas`: the heights of this row and of the rows after it in its block.
+void DocumentoImpressao::LeiauteTabela::colocarLinha(const LinhaTabela& linha, const std::vector<double>& alturas) {
+    LinhaColocada colocada{linha.numero == 0, m_doc.m_y, linha.altura, {}};
+    for (int c = 0; c < m_nColunas; ++c) {
+        const Celula& cel = linha.celulas[c];
+        colocada.celulas.push_back({cel.coberta, cel.colunas, cel.linhas});
+        if (cel.coberta) continue;
+        double alturaCel = 0;
+        for (int k = 0; k < cel.linhas && k < static_cast<int>(alturas.size()); ++k) alturaCel += alturas[k];
+        desenharCelula(linha, c, m_doc.m_y, alturaCel);
+    }
+    m_segmento.push_back(std::move(colocada));
+    m_doc.m_y += linha.altura;
+    m_doc.m_paginaVazia = false;
+}
+
+void DocumentoImpressao::LeiauteTabela::desenharCelula(const LinhaTabela& linha, int c, double topo, double altura) {
+    const Celula& cel = linha.celulas[c];
+    const QRectF area(m_xColuna[c], topo, m_xColuna[c + cel.colunas] - m_xColuna[c], altura);
+    if (cel.fundo.isValid()) {
+        ItemImpressao fundo;
+        fundo.tipo = ItemImpressao::Tipo::Retangulo;
+        fundo.area = area;
+        fundo.preenchimento = cel.fundo;
+        m_doc.adicionarItem(std::move(fundo));
+    }
+    const QList<fontes::LinhaMedida>& linhas = linha.medidas[c];
+    const double h = fontes::alturaLinha(cel.fonte);
+    const double ascendente = fontes::metricas(cel.fonte).ascent();
+    const QString familia = fontes::familiaReal(cel.fonte.nome);
+    const double total = h * linhas.size();
+    double y = area.top() + kFolgaVertical;
+    if (verticalDe(cel.alinhamento) == Vertical::Meio) y = area.top() + (area.height() - total) / 2;
+    else if (verticalDe(cel.alinhamento) == Vertical::Base) y = area.bottom() - kFolgaVertical - total;
+    for (const fontes::LinhaMedida& l : linhas) {
+        if (!l.texto.isEmpty()) {
+            const double w = l.largura;
+            double x = area.left() + kFolgaHorizontal;
+            if (horizontalDe(cel.alinhamento) == Horizontal::Centro) x = area.left() + (area.width() - w) / 2;
+            else if (horizontalDe(cel.alinhamento) == Horizontal::Direita) x = area.right() - kFolgaHorizontal - w;
+            ItemImpressao item;
+            item.tipo = ItemImpressao::Tipo::Texto;
+            item.texto = l.texto;
+            item.fonte = cel.fonte;
+            item.familia = familia;
+            item.cor = cel.cor;
+            item.ascendente = ascendente;
+            item.area = QRectF(x, y, w, h);
+            m_doc.adicionarItem(std::move(item));
+        }
+        y += h;
+    }
+}
+
+// The rules of the part of the table on the current page.
+void DocumentoImpressao::LeiauteTabela::fecharSegmento() {
+    if (m_segmento.empty()) return;
+    const double topo = m_topoSegmento;
+    const double base = m_doc.m_y;
+    const double esq = m_xColuna.front();
+    const double dir = m_xColuna.back();
+    const BordaTabela b = m_borda;
+    auto regra = [this](double x1, double y1, double x2, double y2) { m_doc.linha(x1, y1, x2, y2); };
+    const bool caixa = b == BordaTabela::Todas || b == BordaTabela::CaixaLinhas || b == BordaTabela::CaixaColunas;
+    const bool colunas =
+        b == BordaTabela::ColunasSuperiorInferior || b == BordaTabela::Todas || b == BordaTabela::CaixaColunas;
+    const bool linhasInternas = b == BordaTabela::Todas || b == BordaTabela::CaixaLinhas;
+    if (caixa || b == BordaTabela::Superior || b == BordaTabela::SuperiorInferior ||
+        b == BordaTabela::ColunasSuperiorInferior)
+        regra(esq, topo, dir, topo);
+    if (caixa || b == BordaTabela::Inferior || b == BordaTabela::SuperiorInferior ||
+        b == BordaTabela::ColunasSuperiorInferior)
+        regra(esq, base, dir, base);
+    if (caixa) {
+        regra(esq, topo, esq, base);
+        regra(dir, topo, dir, base);
+    }
+    // Rules between cells, joined where one continues another: a column rule
+    // runs the height of the page's rows in one line, not one per row.
+    std::map<double, std::vector<std::pair<double, double>>> verticais;    // x -> runs of y
+    std::map<double, std::vector<std::pair<double, double>>> horizontais;  // y -> runs of x
+    auto juntar = [](std::vector<std::pair<double, double>>& trechos, double a, double b) {
+        if (!trechos.empty() && std::abs(trechos.back().second - a) < 0.5) trechos.back().second = b;
+        else trechos.emplace_back(a, b);
+    };
+    for (size_t k = 0; k < m_segmento.size(); ++k) {
+        const LinhaColocada& linha = m_segmento[k];
+        for (int c = 0; c < m_nColunas; ++c) {
+            const LinhaColocada::Expansao& cel = linha.celulas[c];
+            if (cel.coberta) continue;
+            double fundoCel = linha.y;
+            for (size_t kk = k; kk < k + cel.linhas && kk < m_segmento.size(); ++kk) fundoCel += m_segmento[kk].altura;
+            const double direitaCel = m_xColuna[c + cel.colunas];
+            if (colunas && direitaCel < dir - 0.5) juntar(verticais[direitaCel], linha.y, fundoCel);
+            if (linhasInternas && fundoCel < base - 0.5) juntar(horizontais[fundoCel], m_xColuna[c], direitaCel);
+        }
+    }
+    for (auto& [x, trechos] : verticais) {
+        std::sort(trechos.begin(), trechos.end());
+        std::vector<std::pair<double, double>> unidos;
+        for (const auto& [a, b] : trechos) juntar(unidos, a, b);
+        for (const auto& [a, b] : unidos) regra(x, a, x, b);
+    }
+    for (auto& [y, trechos] : horizontais) {
+        std::sort(trechos.begin(), trechos.end());
+        std::vector<std::pair<double, double>> unidos;
+        for (const auto& [a, b] : trechos) juntar(unidos, a, b);
+        for (const auto& [a, b] : unidos) regra(a, y, b, y);
+    }
+    // The caption row is set off from the body when the table has rules.
+    const LinhaColocada& primeira = m_segmento.front();
+    if (primeira.cabecalho && b != BordaTabela::Nenhuma && !linhasInternas && m_segmento.size() > 1)
+        regra(esq, primeira.y + primeira.altura, dir, primeira.y + primeira.altura);
+    m_segmento.clear();
 }
 
 }  // namespace kvo

@@ -102,6 +102,8 @@ const QFontMetricsF& metricas(const FonteImpressao& f) { return medidor(f).m; }
 double larguraTexto(const FonteImpressao& f, const QString& texto) { return medidor(f).largura(texto); }
 
 QStringList separarLinhasTexto(const QString& texto) {
+    // Most texts are one line: they stay as they are, shared, not rebuilt.
+    if (!texto.contains(QLatin1Char('\r')) && !texto.contains(QLatin1Char('\n'))) return {texto};
     QStringList linhas;
     QString atual;
     for (qsizetype i = 0; i < texto.size(); ++i) {

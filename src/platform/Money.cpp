@@ -9,19 +9,28 @@ namespace kvo {
 
 namespace {
 
-// Digits and exponent of the shortest decimal form: value = 0.d1d2d3... * 10^exp10.
+// Digits and exponent of a decimal form: value = 0.d1d2d3... * 10^exp10.
 struct Decimal {
     bool negativo = false;
     std::string digitos;  // no leading zeros; empty for zero
     int expoente = 0;     // position of the decimal point after digitos[0..expoente)
 };
 
-Decimal decompor(double v) {
+// The digits a typed amount can carry: every decimal of up to 15 significant
+// digits reads back from its double as itself.
+constexpr int kDigitosDigitados = 15;
+
+// With `significativos` 0, the shortest form that reads back as the same
+// double; else the value written with that many significant digits.
+Decimal decompor(double v, int significativos = 0) {
     Decimal d;
     if (v == 0 || !std::isfinite(v)) return d;
     d.negativo = v < 0;
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    auto res = significativos > 0
+                   ? std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
+                                   significativos - 1)
+                   : std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
     std::string s(buf, res.ptr);
     const auto e = s.find('e');
     std::string mant = s.substr(0, e);
@@ -33,6 +42,19 @@ Decimal decompor(double v) {
     d.digitos = dig;
     d.expoente = exp + 1;
     return d;
+}
+
+// The decimal value a rounding to `casas` places decides on. A sum of typed
+// amounts carries the error of binary arithmetic in its 16th and 17th
+// digits (0.051 + 0.004 is 0.05499999999999999); written with the 15 digits
+// of a typed amount it is the amount typed (0.055), so a tie is judged on
+// what the user would have typed. When the places kept already reach 15
+// digits (a long whole number), nothing past them is noise, and the
+// shortest form keeps every digit.
+Decimal valorDecimal(double v, int casas) {
+    const Decimal curto = decompor(v);
+    if (curto.expoente + casas >= kDigitosDigitados) return curto;
+    return decompor(v, kDigitosDigitados);
 }
 
 // The integer that is the value times 10^casas, rounded; as a decimal text.
@@ -75,7 +97,7 @@ std::string escalarArredondado(const Decimal& d, int casas, bool par) {
 
 double arredondarComo(double valor, int casas, bool par) {
     if (!std::isfinite(valor)) return valor;
-    const Decimal d = decompor(valor);
+    const Decimal d = valorDecimal(valor, casas);
     const std::string inteiro = escalarArredondado(d, casas, par);
     std::string texto = inteiro + "e" + std::to_string(-casas);
     double r = std::strtod(texto.c_str(), nullptr);
@@ -96,7 +118,7 @@ QString formatarNumero(double valor, const QString& padrao) {
     const bool agrupa = parteInteira.contains(QLatin1Char(','));
     const int minimoInteiros = parteInteira.count(QLatin1Char('0'));
 
-    const Decimal d = decompor(valor);
+    const Decimal d = valorDecimal(valor, casas);
     std::string escalado = escalarArredondado(d, casas, false);
     if (static_cast<int>(escalado.size()) <= casas)
         escalado.insert(0, casas + 1 - escalado.size(), '0');

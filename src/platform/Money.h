@@ -1,9 +1,10 @@
 #pragma once
 // Rounding of amounts and the number formats of the screens.
 //
-// Amounts are doubles; rounding works on the shortest decimal text that reads
-// back as the same double, so 1.005 rounds as the 1.005 the user typed and
-// not as the binary value just below it.
+// Amounts are doubles; rounding works on the decimal value, the double
+// written with the 15 significant digits a typed amount has, so 1.005 rounds
+// as the 1.005 the user typed and not as the binary value just below it, and
+// a sum (0.051 + 0.004) rounds as the same amount typed (0.055).
 
 #include <QString>
 

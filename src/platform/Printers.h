@@ -1,14 +1,37 @@
 #pragma once
-// The printers the machine has, behind a service so tests choose the answer
-// (the program asks the system; a test machine may have none).
+// The printers the machine has and the program's one printer, behind a
+// service so tests choose the answers (the program asks the system; a test
+// machine may have none).
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
 
 namespace kvo {
+
+// The printer every preview, print and PDF of the program uses, as the
+// printer set-up left it: the printer, its paper and the orientation.
+struct ConfiguracaoImpressora {
+    QString impressora;  // empty: the system's default printer
+    QPageSize papel{QPageSize::A4};
+    QPageLayout::Orientation orientacao = QPageLayout::Portrait;
+
+    bool operator==(const ConfiguracaoImpressora&) const = default;
+};
 
 class PrinterService {
 public:
     virtual ~PrinterService() = default;
     // How many printers are installed (0 when none).
     virtual int impressoras() const = 0;
+
+    // The program's printer, held here for the whole run: the printer set-up
+    // changes it, every document begins on it.
+    const ConfiguracaoImpressora& configuracao() const { return m_configuracao; }
+    void definirConfiguracao(const ConfiguracaoImpressora& c) { m_configuracao = c; }
+
+private:
+    ConfiguracaoImpressora m_configuracao;
 };
 
 // A fixed answer, for tests.

@@ -31,6 +31,8 @@ PrinterService& Servicos::impressoras() {
     return *gImpressoras;
 }
 
+PrinterService* Servicos::impressorasInstaladas() { return gImpressoras; }
+
 void Servicos::definirMensagens(MessageService* s) { gMensagens = s; }
 void Servicos::definirDialogos(DialogService* s) { gDialogos = s; }
 void Servicos::definirRelogio(Clock* c) { gRelogio = c; }

@@ -17,6 +17,8 @@ public:
     static DialogService& dialogos();
     static Clock& relogio();
     static PrinterService& impressoras();
+    // The printer service when one is installed, else nullptr.
+    static PrinterService* impressorasInstaladas();
 
     // Installed by the program at start and by tests; not owned.
     static void definirMensagens(MessageService* s);

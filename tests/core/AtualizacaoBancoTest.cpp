@@ -6,6 +6,8 @@
 
 #include "core/ReconstrucaoTabela.h"
 
+#include <sqlcipher/sqlite3.h>
+
 namespace kvo::test {
 namespace {
 
@@ -44,6 +46,10 @@ TEST_P(FalhaPassoTest, ShowsItsBoxAndGoesOnStopsOrCloses) {
     EXPECT_EQ(registrados(), prossegue ? faixa(1, 52, {c.passo}) : faixa(1, c.passo - 1));
     EXPECT_TRUE(ponteiroNormal());
     if (!avisos.isEmpty()) EXPECT_EQ(avisos.last(), QStringLiteral(" "));
+    // Nothing is left open, and the relations are enforced again.
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_TRUE(sqlite3_get_autocommit(db().handle()));
+    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                   ResultadoAtualizacao::Concluida},
         // A failure of the runner itself: the step's recording.
         CasoFalha{1, "INSERT INTO AtualizaDados",
+                  "Não foi possível atualizar o Banco de Dados do Sistema KVO. Entre em contato com a GARPE!",
+                  ResultadoAtualizacao::Interrompida},
+        // The step's commit refused by the engine: nothing of it stays.
+        CasoFalha{1, "^RELEASE ",
                   "Não foi possível atualizar o Banco de Dados do Sistema KVO. Entre em contato com a GARPE!",
                   ResultadoAtualizacao::Interrompida}));
 

@@ -5,6 +5,8 @@
 #include "core/ReconstrucaoTabela.h"
 #include "support/TestDatabase.h"
 
+#include <sqlcipher/sqlite3.h>
+
 namespace kvo::test {
 namespace {
 
@@ -49,7 +51,11 @@ TEST_F(ReconstrucaoTabelaTest, AKeyThatLosesItsParentFailsAtTheCommit) {
     db().execute("INSERT INTO NotaFiscalRecebida (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
                  "nuINMBase, nuINMFilial) VALUES (1, 1, 1, 2024, 6, 10, 1)");
     EXPECT_THROW(t.commit(), DbError);
-    db().execute("ROLLBACK");
+    // The refused commit rolled the whole transaction back.
+    EXPECT_EQ(db().transactionDepth(), 0);
+    EXPECT_TRUE(sqlite3_get_autocommit(db().handle()));
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM Declaracao").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT mmRef FROM NotaFiscalRecebida").toInt(), 5);
 }
 
 TEST_F(ReconstrucaoTabelaTest, DroppingAMissingConstraintFails) {

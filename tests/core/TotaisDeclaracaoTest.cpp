@@ -1,4 +1,6 @@
 #include "core/BancoDados.h"
+#include "core/CodecCampo.h"
+#include "core/ConsultasArmazenadas.h"
 #include "core/TotaisDeclaracao.h"
 #include "support/TestDatabase.h"
 #include "TabelasCalculo.h"
@@ -253,6 +255,53 @@ TEST_F(TotaisTest, ServiceWithoutRowLosesItsStaleTotals) {
     EXPECT_DOUBLE_EQ(servico(sq, "vlSaldoDeducao"), -1.0);
 }
 
+// Sums of amounts with fractions of a centavo round as the same amount typed:
+// the construction total invoiced rounds each partial sum half away from
+// zero, and the "M" field of an own ISS takes the even centavo of a tie.
+TEST_F(TotaisTest, SumsRoundAsTheAmountTyped) {
+    struct Caso {
+        const char* tipo;
+        void (*documentos)(DeclaracaoTeste&);
+        const char* coluna;
+        double valor;
+        const char* campoM;
+    };
+    const Caso casos[] = {
+        {"CC",
+         [](DeclaracaoTeste& d) {
+             d.nota("P", 0.051, 0, 5);
+             d.nota("P", 0.004, 0, 5);
+             d.movimento(0, 0.091, 0.024, 5);
+         },
+         "vlTotalFaturado", 0.18, "0000000018"},
+        {"CC",
+         [](DeclaracaoTeste& d) {
+             d.nota("P", 10.001, 0, 5);
+             d.nota("P", 0.004, 0, 5);
+         },
+         "vlTotalFaturado", 10.01, "0000001001"},
+        {"SG",
+         [](DeclaracaoTeste& d) {
+             d.cupom(18.97, 2, "N");
+             d.cupom(201.78, 2, "N");
+         },
+         "vlISSProprioDeclarado", 4.415, "0000000442"},
+        {"SG",
+         [](DeclaracaoTeste& d) {
+             d.cupom(497.47, 5, "N");
+             d.cupom(1996.63, 5, "N");
+         },
+         "vlISSProprioDeclarado", 124.705, "0000012470"},
+    };
+    for (const Caso& c : casos) {
+        c.documentos(declaracao(c.tipo));
+        AtualizarTotaisDeclaracao(chave(), c.tipo);
+        // The own ISS is kept unrounded, as the engine sums it.
+        EXPECT_NEAR(total(c.coluna), c.valor, 1e-9) << c.campoM;
+        EXPECT_EQ(FormatarCampo(total(c.coluna), QStringLiteral("M"), 10).toStdString(), c.campoM);
+    }
+}
+
 TEST_F(TotaisTest, UnknownTypeWritesNothingAndFailuresLeaveTheRow) {
     declaracao("XX").nota("P", 100, 5, 5);
     AtualizarTotaisDeclaracao(chave(), "XX");
@@ -280,6 +329,28 @@ TEST_F(TotaisTest, DocumentTablesAreIndexedByDeclaration) {
                       .toInt(),
                   1)
             << t;
+}
+
+// A declaration's services are recomputed one after the other: each reads
+// its documents from its own stretch of an index that carries the amounts,
+// never from the table rows spread over the whole declaration.
+TEST_F(TotaisTest, PerServiceQueriesReadDocumentsFromTheServiceIndex) {
+    const ChaveServicoDeclarado chave{{{1, 1, 1, 1, 1}, {2024, 3}}, 1};
+    for (const char* consulta : {"ResumoISSporServicoCC", "ResumoISSporServicoPP"}) {
+        const Recordset plano =
+            db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + textoConsulta(consulta), chave.parametros());
+        int leituras = 0;
+        for (int i = 0; i < plano.recordCount(); ++i) {
+            const QString passo = plano.value(i, QStringLiteral("detail")).toString();
+            for (const char* t : {"NotaFiscalEmitida", "CupomEmitido", "NotaServicoSubEmpreitado", "NotaFiscalMaterial"}) {
+                if (!passo.contains(QStringLiteral("TABLE %1 ").arg(t))) continue;
+                ++leituras;
+                EXPECT_TRUE(passo.contains(QStringLiteral("USING COVERING INDEX IX_%1_ServicoValores").arg(t)))
+                    << consulta << ": " << passo.toStdString();
+            }
+        }
+        EXPECT_GE(leituras, 4) << consulta;
+    }
 }
 
 }  // namespace

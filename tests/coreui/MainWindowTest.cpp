@@ -4,8 +4,11 @@
 #include "core/ErrosBanco.h"
 #include "core/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
+#include "platform/DocumentoImpressao.h"
 #include "platform/Protegido.h"
+#include "platform/Services.h"
 #include "platform/Shell.h"
+#include "platform/ui/VisualizarImpressao.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
@@ -18,6 +21,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -333,15 +338,52 @@ TEST_F(MainWindowTest, AjudaAbreODocumentoNoTopico) {
     EXPECT_EQ(shell.enderecos[2].toString(), documento + QStringLiteral("#topico-7"));
 }
 
-TEST_F(MainWindowTest, ConfigurarImpressoraAbreODialogoDaImpressora) {
-    test::ScriptedDialogs dialogos;
-    QString aberto;
-    dialogos.onDialog([&aberto](QDialog& d) {
-        if (qobject_cast<QPrintDialog*>(&d)) aberto = d.objectName();
-        return int(QDialog::Rejected);
-    });
-    acao(QStringLiteral("mnuDecConfigurarImpressora"))->trigger();
-    EXPECT_EQ(aberto, QStringLiteral("dlgConfigurarImpressora"));
+TEST_F(MainWindowTest, ConfigurarImpressoraEscolheAImpressoraDaProximaVisualizacao) {
+    struct Caso {
+        int resposta;
+        QPageLayout::Orientation escolhida;
+        QPageLayout::Orientation depois;
+    };
+    const Caso casos[] = {
+        {QDialog::Rejected, QPageLayout::Landscape, QPageLayout::Portrait},  // cancelled: nothing changes
+        {QDialog::Accepted, QPageLayout::Landscape, QPageLayout::Landscape},
+        {QDialog::Accepted, QPageLayout::Portrait, QPageLayout::Portrait},
+    };
+    FixedPrinters impressoras(1);
+    Servicos::definirImpressoras(&impressoras);
+    for (const Caso& caso : casos) {
+        test::ScriptedDialogs dialogos;
+        QString aberto;
+        dialogos.onDialog([&](QDialog& d) {
+            auto* configurar = qobject_cast<QPrintDialog*>(&d);
+            if (!configurar) return int(QDialog::Rejected);
+            aberto = d.objectName();
+            configurar->printer()->setPageOrientation(caso.escolhida);
+            return caso.resposta;
+        });
+        acao(QStringLiteral("mnuDecConfigurarImpressora"))->trigger();
+        EXPECT_EQ(aberto, QStringLiteral("dlgConfigurarImpressora"));
+        EXPECT_EQ(impressoras.configuracao().orientacao, caso.depois);
+
+        // The next document and its preview are on that printer's pages.
+        DocumentoImpressao doc;
+        doc.iniciarDocumento();
+        doc.paragrafo(QStringLiteral("Notas Fiscais Utilizadas"));
+        doc.finalizarDocumento();
+        EXPECT_EQ(doc.larguraPagina() > doc.alturaPagina(), caso.depois == QPageLayout::Landscape);
+        QPageLayout::Orientation vista = caso.depois == QPageLayout::Portrait ? QPageLayout::Landscape
+                                                                               : QPageLayout::Portrait;
+        dialogos.onDialog([&](QDialog& d) {
+            if (auto* previa = d.findChild<QPrintPreviewWidget*>()) {
+                previa->updatePreview();
+                vista = previa->orientation();
+            }
+            return int(QDialog::Rejected);
+        });
+        visualizar(doc);
+        EXPECT_EQ(vista, caso.depois);
+    }
+    Servicos::definirImpressoras(nullptr);
 }
 
 TEST_F(MainWindowTest, FalhaNumTratadorEhRelatadaNaCaixaDeErros) {

@@ -5,8 +5,10 @@
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
 #include "support/TestDatabase.h"
+#include "support/UsuarioComum.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -102,6 +104,81 @@ TEST_F(SplashTest, SemArquivoDoBancoOProgramaTerminaSemAJanelaPrincipal) {
     EXPECT_EQ(mdiKvoContribuinte::instancia(), nullptr);
     EXPECT_FALSE(FormularioCarregado(QStringLiteral("mdiKvoContribuinte")));
 }
+
+// A database file the program cannot use: the open failure's box, the
+// program ends with code 1, and the file is left exactly as it was.
+struct CasoArquivoRuim {
+    const char* nome;
+    void (*preparar)(const QString& caminho, const QString& pasta);
+    bool comoUsuarioComum;
+    QString texto;
+};
+
+class ArquivoRuimTest : public SplashTest, public ::testing::WithParamInterface<CasoArquivoRuim> {};
+
+TEST_P(ArquivoRuimTest, MostraACaixaEEncerraSemEscreverNoArquivo) {
+    const CasoArquivoRuim c = GetParam();
+    GdbBancoDados.reset();
+    c.preparar(caminhoBanco(), pasta());
+    const auto conteudo = [this] {
+        QFile f(caminhoBanco());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    };
+    const QByteArray antes = conteudo();
+    const QStringList arquivos = QDir(pasta()).entryList(QDir::Files);
+    msgs.expect(c.texto);
+    {
+        std::optional<test::UsuarioComum> comum;
+        if (c.comoUsuarioComum) {
+            comum.emplace();
+            if (!comum->pronto()) GTEST_SKIP() << "cannot run as an ordinary user";
+        }
+        splash->iniciar();
+    }
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(encerrado, std::optional<int>(1));
+    EXPECT_EQ(janelasPrincipais(), 0);
+    EXPECT_FALSE(GdbBancoDados);
+    EXPECT_EQ(conteudo(), antes);
+    EXPECT_EQ(QDir(pasta()).entryList(QDir::Files), arquivos) << "no journal, no other file";
+    QFile::setPermissions(pasta(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inicio, ArquivoRuimTest,
+    ::testing::Values(
+        CasoArquivoRuim{"Vazio", [](const QString& caminho, const QString&) { QFile(caminho).resize(0); }, false,
+                        QStringLiteral("Erro ao tentar abrir o banco de dados!\r\rErro: 3049(Base de Dados KVO)")},
+        CasoArquivoRuim{"Truncado",
+                        [](const QString& caminho, const QString&) {
+                            QFile(caminho).resize(QFileInfo(caminho).size() / 2);
+                        },
+                        false, QStringLiteral("Erro ao tentar abrir o banco de dados!\r\rErro: 3049(Base de Dados KVO)")},
+        CasoArquivoRuim{"PrimeiraPaginaDanificada",
+                        [](const QString& caminho, const QString&) {
+                            QFile f(caminho);
+                            if (!f.open(QIODevice::ReadWrite)) return;
+                            f.seek(100);
+                            f.write(QByteArray(800, '\x5a'));
+                        },
+                        false, QStringLiteral("Erro ao tentar abrir o banco de dados!\r\rErro: 3031(Base de Dados KVO)")},
+        // The file may be written, the folder not: the engine's journal could
+        // not be made at the first save.
+        CasoArquivoRuim{"PastaSomenteLeitura",
+                        [](const QString& caminho, const QString& pasta) {
+                            const auto todos = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+                            QFile::setPermissions(caminho, todos | QFileDevice::WriteOwner | QFileDevice::WriteGroup |
+                                                               QFileDevice::WriteOther);
+                            QFile::setPermissions(pasta + "/KVO.ini", todos);
+                            QFile::setPermissions(pasta, todos | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                             QFileDevice::ExeOther);
+                        },
+                        true,
+                        QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                                       "O arquivo KVO.mdb se encontra como 'Somente leitura'!\r"
+                                       "Erro: 3051(Base de Dados KVO)")}),
+    [](const ::testing::TestParamInfo<CasoArquivoRuim>& i) { return std::string(i.param.nome); });
 
 TEST_F(SplashTest, OInicioInstalaACaixaDeErrosDoBanco) {
     splash->iniciar();

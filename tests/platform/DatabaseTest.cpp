@@ -1,10 +1,14 @@
 #include "platform/Database.h"
 #include "platform/TextCollation.h"
 #include "support/TestDatabase.h"
+#include "support/UsuarioComum.h"
 
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 using namespace kvo;
 
@@ -45,6 +49,45 @@ TEST_F(DatabaseTest, ReadOnlyFileIs3051) {
     QFile::setPermissions(path(), QFileDevice::ReadOwner);
     if (QFileInfo(path()).isWritable()) GTEST_SKIP() << "root writes read-only files";
     EXPECT_EQ(numeroDe([&] { Database::open(path(), key); }), 3051);
+}
+
+TEST_F(DatabaseTest, AFolderTheUserCannotWriteIs3051AtTheOpening) {
+    // The file itself may be written; the journal beside it could not be.
+    db.reset();
+    ASSERT_TRUE(test::UsuarioComum::abrirCaminho(dir.path()));
+    const auto pastaCom = [&](const QString& nome, QFileDevice::Permissions p) {
+        QDir(dir.path()).mkdir(nome);
+        const QString arquivo = dir.filePath(nome + "/KVO.MDB");
+        EXPECT_TRUE(QFile::copy(path(), arquivo));
+        QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+        QFile::setPermissions(dir.filePath(nome), p);
+        return arquivo;
+    };
+    const auto leitura = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const auto escrita = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const QString travada = pastaCom("leitura", leitura);
+    const QString livre = pastaCom("livre", leitura | escrita);
+    {
+        test::UsuarioComum comum;
+        if (!comum.pronto()) GTEST_SKIP() << "cannot run as an ordinary user";
+        EXPECT_EQ(numeroDe([&] { Database::open(travada, key); }), erro::SomenteLeitura);
+        EXPECT_EQ(numeroDe([&] { Database::open(livre, key); }), 0);
+    }
+    QFile::setPermissions(dir.filePath("leitura"), leitura | QFileDevice::WriteOwner);
+}
+
+TEST_F(DatabaseTest, AnEmptyFileIsNoDatabaseAndStaysEmpty) {
+    db.reset();
+    QFile(path()).resize(0);
+    EXPECT_EQ(numeroDe([&] { Database::open(path(), key); }), erro::ArquivoDanificado);
+    EXPECT_EQ(QFileInfo(path()).size(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KVO.MDB"});
+}
+
+TEST_F(DatabaseTest, OpensWithAPageCacheOf64MB) {
+    EXPECT_EQ(db->scalar("PRAGMA cache_size").toInt(), -65536);
 }
 
 TEST_F(DatabaseTest, WrongKeyIsANumberedFailure) {
@@ -102,6 +145,120 @@ TEST_F(DatabaseTest, SavepointRollsBackAloneInsideTransaction) {
     fora.commit();
     EXPECT_EQ(db->scalar("SELECT group_concat(cd) FROM Pai").toString(), "1");
     EXPECT_EQ(db->transactionDepth(), 0);
+}
+
+// Two levels of transaction, a failure at one statement of one level, and
+// what is left afterwards. Row 1 was committed before; the outer level adds
+// 2, the inner level 3.
+enum class Acao { Commit, Rollback };
+enum class Nivel { Nenhum, Interno, Externo };
+struct CasoTransacao {
+    const char* nome;
+    Acao interna;
+    Acao externa;
+    Nivel onde;         // the level whose operation meets the failure
+    const char* padrao; // the statement that fails; empty: a second program reads the file
+    int falha;          // the number thrown, 0 when the operation still succeeds
+    const char* aposInterna;  // rows seen once the inner level is over
+    const char* final;        // rows committed at the end
+};
+
+class TransacaoFalhaTest : public DatabaseTest, public ::testing::WithParamInterface<CasoTransacao> {
+protected:
+    QString linhas() { return db->scalar("SELECT group_concat(cd) FROM (SELECT cd FROM Pai ORDER BY cd)").toString(); }
+    bool foraDeTransacao() { return sqlite3_get_autocommit(db->handle()) != 0 && db->transactionDepth() == 0; }
+};
+
+TEST_P(TransacaoFalhaTest, LeavesOnlyWhatWasCommittedAndTheEngineAgrees) {
+    const CasoTransacao c = GetParam();
+    // A lock answers at once instead of after the wait a user gets.
+    sqlite3_busy_timeout(db->handle(), 0);
+    db->execute("INSERT INTO Pai (cd) VALUES (1)");
+    std::shared_ptr<Database> leitor;
+    int falha = 0;
+    auto armar = [&](Nivel nivel) {
+        if (c.onde != nivel) return;
+        if (*c.padrao) {
+            db->failNextMatching(c.padrao, erro::ErroDisco, "Disk full");
+        } else {
+            leitor = Database::open(path(), key);
+            leitor->begin();
+            ASSERT_EQ(leitor->scalar("SELECT count(*) FROM Pai").toInt(), 1);
+        }
+    };
+    auto fazer = [&](Transaction& t, Acao a) {
+        try {
+            a == Acao::Commit ? t.commit() : t.rollback();
+        } catch (const DbError& e) {
+            falha = e.number();
+        }
+    };
+    {
+        Transaction fora(*db);
+        db->execute("INSERT INTO Pai (cd) VALUES (2)");
+        {
+            Transaction dentro(*db);
+            db->execute("INSERT INTO Pai (cd) VALUES (3)");
+            armar(Nivel::Interno);
+            fazer(dentro, c.interna);
+        }
+        EXPECT_EQ(db->transactionDepth(), 1);
+        EXPECT_FALSE(sqlite3_get_autocommit(db->handle()));
+        EXPECT_EQ(linhas(), c.aposInterna);
+        armar(Nivel::Externo);
+        fazer(fora, c.externa);
+        EXPECT_TRUE(foraDeTransacao()) << "right after the outer operation";
+    }
+    EXPECT_EQ(falha, c.falha);
+    EXPECT_TRUE(foraDeTransacao());
+    EXPECT_EQ(linhas(), c.final);
+    if (leitor) {
+        EXPECT_EQ(leitor->scalar("SELECT group_concat(cd) FROM Pai").toString(), "1");
+        leitor->commit();
+    }
+    // The connection goes on: the next transaction commits.
+    {
+        Transaction t(*db);
+        db->execute("INSERT INTO Pai (cd) VALUES (9)");
+        t.commit();
+    }
+    EXPECT_EQ(linhas(), QString(c.final) + ",9");
+    EXPECT_TRUE(foraDeTransacao());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DuasCamadas, TransacaoFalhaTest,
+    ::testing::Values(
+        CasoTransacao{"SemFalha", Acao::Commit, Acao::Commit, Nivel::Nenhum, "", 0, "1,2,3", "1,2,3"},
+        CasoTransacao{"ReleaseInterno", Acao::Commit, Acao::Commit, Nivel::Interno, "^RELEASE ", erro::ErroDisco,
+                      "1,2", "1,2"},
+        CasoTransacao{"RollbackToInterno", Acao::Rollback, Acao::Commit, Nivel::Interno, "^ROLLBACK TO ",
+                      erro::ErroDisco, "1,2", "1,2"},
+        CasoTransacao{"ReleaseAposRollbackToInterno", Acao::Rollback, Acao::Commit, Nivel::Interno, "^RELEASE ", 0,
+                      "1,2", "1,2"},
+        CasoTransacao{"ReleaseExterno", Acao::Commit, Acao::Commit, Nivel::Externo, "^RELEASE ", erro::ErroDisco,
+                      "1,2,3", "1"},
+        CasoTransacao{"RollbackToExterno", Acao::Commit, Acao::Rollback, Nivel::Externo, "^ROLLBACK TO ",
+                      erro::ErroDisco, "1,2,3", "1"},
+        CasoTransacao{"ReleaseAposRollbackToExterno", Acao::Commit, Acao::Rollback, Nivel::Externo, "^RELEASE ", 0,
+                      "1,2,3", "1"},
+        CasoTransacao{"LeitorNoCommitExterno", Acao::Commit, Acao::Commit, Nivel::Externo, "", erro::Bloqueado,
+                      "1,2,3", "1"}),
+    [](const ::testing::TestParamInfo<CasoTransacao>& i) { return std::string(i.param.nome); });
+
+TEST_F(DatabaseTest, ANestedCommitThatFailsLeavesItsSavepointForTheRollback) {
+    db->begin();
+    db->execute("INSERT INTO Pai (cd) VALUES (1)");
+    db->begin();
+    db->execute("INSERT INTO Pai (cd) VALUES (2)");
+    db->failNextMatching("^RELEASE ", erro::ErroDisco);
+    EXPECT_EQ(numeroDe([&] { db->commit(); }), erro::ErroDisco);
+    EXPECT_EQ(db->transactionDepth(), 2);
+    db->rollback();
+    EXPECT_EQ(db->transactionDepth(), 1);
+    db->commit();
+    EXPECT_EQ(db->scalar("SELECT group_concat(cd) FROM Pai").toString(), "1");
+    EXPECT_TRUE(sqlite3_get_autocommit(db->handle()));
 }
 
 TEST_F(DatabaseTest, CollationIgnoresCaseOfAccentedLetters) {

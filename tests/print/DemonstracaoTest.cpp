@@ -41,8 +41,8 @@ void montarDemonstracao(DocumentoImpressao& doc) {
     doc.definirBordaTabela(BordaTabela::ColunasSuperiorInferior);
     doc.iniciarTabela();
     doc.adicionarTabela("<+1300|<+2400|>+1200|>+1800", "Emissão|Espécie de Documento|Número|Valor (R$)",
-                        "02/05/2012|Nota Fiscal de Serviço|17|1.234,50;"
-                        "15/05/2012|Nota Fiscal Avulsa|18|99,90");
+                        {{"02/05/2012", "Nota Fiscal de Serviço", "17", "1.234,50"},
+                         {"15/05/2012", "Nota Fiscal Avulsa", "18", "99,90"}});
     doc.celula(PropriedadeCelula::FonteNegrito, 0, DocumentoImpressao::kTodas, true);
     doc.finalizarTabela();
     doc.paragrafo("");

@@ -163,7 +163,7 @@ TEST(DocumentoImpressao, TableCellsTakeTheirColumnsAlignmentsSpansAndSettings) {
     doc.definirMargemSuperior(310);
     doc.definirBordaTabela(BordaTabela::CaixaColunas);
     doc.iniciarTabela();
-    doc.adicionarTabela("<+1200|>+900|^1500", "Emissão|Valor|Situação", "01/05/2012|1.234,50|ISS Próprio",
+    doc.adicionarTabela("<+1200|>+900|^1500", "Emissão|Valor|Situação", {{"01/05/2012", "1.234,50", "ISS Próprio"}},
                         QColor(0xF0, 0xF0, 0xF0));
     doc.tabela(PropriedadeCelula::Linhas, 3);
     doc.celula(PropriedadeCelula::Texto, 2, 1, "02/05/2012");
@@ -201,11 +201,17 @@ TEST(DocumentoImpressao, TableCellsTakeTheirColumnsAlignmentsSpansAndSettings) {
     EXPECT_EQ(cinza, 5);    // row 1 (3 cells), column 1 of rows 2 and 3
     EXPECT_EQ(amarelo, 3);  // row 2 columns 2 and 3, row 3 column 3 (row 3's spanned cell starts in column 1)
 
-    // Outer box with column rules; the spanned cell has no rule between columns 1 and 2.
-    int verticaisEm1600 = 0;
+    // Outer box with column rules; the spanned cell has no rule between
+    // columns 1 and 2: the rule there runs through the caption row and body
+    // rows 1 and 2 (one line) and stops where row 3 begins.
+    std::vector<QLineF> em1600;
     for (const ItemImpressao& i : p.itens)
-        if (i.tipo == ItemImpressao::Tipo::Linha && i.linha.x1() == 1600 && i.linha.x2() == 1600) ++verticaisEm1600;
-    EXPECT_EQ(verticaisEm1600, 3);  // caption row and body rows 1 and 2
+        if (i.tipo == ItemImpressao::Tipo::Linha && i.linha.x1() == 1600 && i.linha.x2() == 1600)
+            em1600.push_back(i.linha);
+    ASSERT_EQ(em1600.size(), 1u);
+    EXPECT_DOUBLE_EQ(em1600[0].y1(), 310);
+    EXPECT_GT(em1600[0].y2(), p.procurarTexto("02/05/2012")->area.bottom());
+    EXPECT_LT(em1600[0].y2(), total->area.top());
     EXPECT_NEAR(doc.posicaoY(), total->area.bottom() + 30, 0.01);  // centred in its row
     EXPECT_DOUBLE_EQ(doc.posicaoX(), 400);
 }

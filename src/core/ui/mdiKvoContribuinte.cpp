@@ -15,6 +15,7 @@
 #include "registries/ui/frmContContribuinte.h"
 #include "transfer/ui/frmExportarContrib.h"
 #include "platform/Services.h"
+#include "platform/ui/QtPrinterService.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -337,9 +338,12 @@ void mdiKvoContribuinte::fecharDeclaracao() {
 }
 
 void mdiKvoContribuinte::configurarImpressora() {
-    // The set-up form of the printer dialog: choose the printer and its
-    // paper; the choice stays with the dialog and the program stores nothing.
+    // The set-up form of the printer dialog, on the program's printer: the
+    // printer, its paper and orientation chosen here are what every later
+    // preview, print and PDF uses. Cancelling changes nothing.
+    PrinterService& impressoras = Servicos::impressoras();
     QPrinter impressora;
+    aplicarConfiguracao(impressoras.configuracao(), impressora);
     QPrintDialog dialogo(&impressora, this);
     dialogo.setObjectName(QStringLiteral("dlgConfigurarImpressora"));
     dialogo.setWindowTitle(QStringLiteral("Configurar Impressora"));
@@ -347,7 +351,8 @@ void mdiKvoContribuinte::configurarImpressora() {
     // A set-up, not a print: its accepting button says so.
     if (auto* botoes = dialogo.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = botoes->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
-    Servicos::dialogos().executar(dialogo);
+    if (Servicos::dialogos().executar(dialogo) == QDialog::Accepted)
+        impressoras.definirConfiguracao(configuracaoDe(impressora));
 }
 
 void mdiKvoContribuinte::verificarPendenciasMenu() {

@@ -3,6 +3,7 @@
 #include "platform/DocumentoImpressao.h"
 #include "platform/RenderizadorImpressao.h"
 #include "platform/Services.h"
+#include "platform/ui/QtPrinterService.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -16,6 +17,9 @@ bool imprimir(const DocumentoImpressao& doc, QPrinter& impressora) {
 
 int visualizar(const DocumentoImpressao& doc, QWidget* pai, const QString& titulo) {
     QPrinter impressora(QPrinter::HighResolution);
+    // The program's printer: what the preview's print button prints on.
+    if (const PrinterService* impressoras = Servicos::impressorasInstaladas())
+        aplicarConfiguracao(impressoras->configuracao(), impressora);
     QPrintPreviewDialog dialogo(&impressora, pai);
     dialogo.setObjectName(QStringLiteral("dlgVisualizarImpressao"));
     dialogo.setWindowTitle(titulo);

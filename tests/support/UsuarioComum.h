@@ -1,0 +1,49 @@
+#pragma once
+// Runs a block as an ordinary user. Tests run as root on the build machines,
+// and root writes wherever it likes: permission bits (a read-only folder)
+// bind only once the process is someone else. The real and effective user
+// become "nobody" for the block; the saved one stays root, so the destructor
+// can come back. The group stays root's: what the ordinary user must be
+// refused is refused to the group too. As any other user nothing changes.
+
+#include <QFile>
+#include <QString>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace kvo::test {
+
+class UsuarioComum {
+public:
+    UsuarioComum() {
+        if (geteuid() != 0) {
+            m_pronto = true;
+            return;
+        }
+        m_trocou = setresuid(kNinguem, kNinguem, 0) == 0;
+        m_pronto = m_trocou;
+    }
+    ~UsuarioComum() {
+        if (m_trocou && setresuid(0, 0, 0) != 0) std::abort();
+    }
+    // False when the switch was refused (a test then skips).
+    bool pronto() const { return m_pronto; }
+    UsuarioComum(const UsuarioComum&) = delete;
+    UsuarioComum& operator=(const UsuarioComum&) = delete;
+
+    // Lets every user in (read and enter, not write): a folder the ordinary
+    // user must reach on the way to the one under test.
+    static bool abrirCaminho(const QString& pasta) {
+        return QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                                QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    }
+
+private:
+    static constexpr uid_t kNinguem = 65534;
+    bool m_pronto = false;
+    bool m_trocou = false;
+};
+
+}  // namespace kvo::test
