@@ -15,6 +15,8 @@
 #include "registries/ui/frmContContribuinte.h"
 #include "transfer/ui/frmAtualizarCNAE.h"
 #include "transfer/ui/frmAtualizarFeriados.h"
+#include "transfer/ui/frmExportarContrib.h"
+#include "transfer/ui/frmImportarContrib.h"
 #include "platform/Services.h"
 #include "platform/ui/QtPrinterService.h"
 
@@ -192,8 +194,11 @@ void mdiKvoContribuinte::montarMenus() {
     ligar(item(copia, "mnuFerRestaurar", QStringLiteral("Restaurar cópia de Segurança")),
           [this] { frmRestaurarSalvarCopiaSeguranca(this).Exibir(QStringLiteral("RESTAURAR")); });
     QMenu* dados = submenu(ferramentas, "mnuFerDadosContribuinte", QStringLiteral("Dados do Contribuinte"));
-    ligar(item(dados, "mnuFerExpContribuinte", QStringLiteral("Exportar Dados do Contribuinte")), aindaNaoDisponivel);
-    ligar(item(dados, "mnuFerImpContribuinte", QStringLiteral("Importar Dados do Contribuinte")), aindaNaoDisponivel);
+    ligar(item(dados, "mnuFerExpContribuinte", QStringLiteral("Exportar Dados do Contribuinte")),
+          [this] { mostrarFilho(QStringLiteral("frmExportarContrib"), [] { return new frmExportarContrib; }); });
+    ligar(item(dados, "mnuFerImpContribuinte", QStringLiteral("Importar Dados do Contribuinte")), [this] {
+        mostrarFilho(QStringLiteral("frmImportarContrib"), [] { return new frmImportarContrib; });
+    });
     QMenu* importacao = submenu(ferramentas, "mnuImportacao", QStringLiteral("Importação"));
     ligar(item(importacao, "mnuImpAtualizarCNAE", QStringLiteral("Atualizar CNAE")),
           [this] { mostrarFilho(QStringLiteral("frmAtualizarCNAE"), [] { return new frmAtualizarCNAE; }); });

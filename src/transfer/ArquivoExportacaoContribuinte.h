@@ -1,0 +1,58 @@
+#pragma once
+// The writer of the taxpayer export file: one file per taxpayer, named by
+// its registry number, carrying its registry row, its activities, the
+// accountants of its declarations, the declarations with everything filed
+// under them, and the providers of its received and subcontracted invoices.
+// The record layouts are in LayoutArquivoContribuinte.h.
+
+#include "core/Chaves.h"
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace kvo {
+
+// A failure that ends one taxpayer's file and is not the engine's: a value
+// that does not fit its field, a section or file too long for its counts,
+// a write the disk refused. texto() names the cause for the user.
+class ErroExportacao : public std::runtime_error {
+public:
+    explicit ErroExportacao(const QString& texto);
+    QString texto() const { return m_texto; }
+
+private:
+    QString m_texto;
+};
+
+// "NNNNNNFFFDD.kvo": the INM base as 6 digits, the branch as 3 and the
+// check digits as 2.
+QString NomeArquivoExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito);
+
+// The engine-error text of the last error of the list: "Error #n" and its
+// description, source and help on lines of their own, ended by a lone CR;
+// empty for an empty list.
+QString TextoErroMotor(const QList<DbErrorItem>& erros);
+
+struct OpcoesExportacao {
+    // The date written in the identification line.
+    QDate dataExportacao;
+    // Called with the engine's failure when a section's query fails, before
+    // the failure ends the file.
+    std::function<void(const DbError&)> aoFalharConsulta;
+};
+
+// Writes the export file of the taxpayer with that whole key into the
+// folder and answers its path, or nothing when the taxpayer has no
+// Contribuinte row (no file is then written). The file is written under a
+// work name in the folder and takes the final name only when complete:
+// a failure leaves no partial file and an earlier file of that name as it
+// was. Throws DbError for a failed query and ErroExportacao otherwise.
+std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
+                                                           const QString& pasta, const OpcoesExportacao& opcoes);
+
+}  // namespace kvo

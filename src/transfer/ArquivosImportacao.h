@@ -1,0 +1,30 @@
+#pragma once
+// The list of taxpayer export files of a folder that the import window
+// offers: which files qualify and what each row shows.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kvo {
+
+struct ArquivoListado {
+    QString texto;        // the row as one text
+    // The row's columns: CNPJ, INM, last and first competence, export date,
+    // razão social.
+    QStringList colunas;
+    QString razaoSocial;  // from the identification line, blanks trimmed
+    int indice = 0;       // the file's place in the folder's file list
+};
+
+// The folder's files whose name ends in ".kvo" in any letter case, in name order.
+QStringList arquivosImportacao(const QString& pasta);
+
+// The first line of the file; "" when it cannot be opened or read.
+QString LerPrimeiraLinha(const QString& caminho);
+
+// The rows of the files that can be imported, in order of razão social
+// (letter case aside), then CNPJ.
+QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStringList& arquivos);
+
+}  // namespace kvo

@@ -1,0 +1,464 @@
+#include "transfer/ImportarContribuinte.h"
+
+#include "core/Arquivos.h"
+#include "core/BancoDados.h"
+#include "core/CodecCampo.h"
+#include "core/ConsultaPrestador.h"
+#include "core/Documentos.h"
+#include "core/ErrosBanco.h"
+#include "platform/Messages.h"
+#include "platform/WaitCursor.h"
+#include "platform/Win1252.h"
+#include "transfer/LayoutImportacaoContribuinte.h"
+
+#include <QGuiApplication>
+
+#include <optional>
+
+namespace kvo {
+
+namespace {
+
+const QString kFimArquivo = QStringLiteral("Entrada após o final do arquivo");
+const QString kRegistroInvalido = QStringLiteral("Registro inválido");
+const QString kTotalLinhas = QStringLiteral("Total de linhas não confere");
+
+// A failure that ends the file: the file line (1-based) and what happened
+// there (empty when a reader has shown its own box, or the user said No).
+struct FalhaArquivo {
+    int linha;
+    QString descricao;
+};
+
+QString aparar(const QString& s) {
+    int i = 0, f = s.size();
+    while (i < f && s.at(i) == QLatin1Char(' ')) ++i;
+    while (f > i && s.at(f - 1) == QLatin1Char(' ')) --f;
+    return s.mid(i, f - i);
+}
+
+QString digitos(qint64 n, int largura) { return QStringLiteral("%1").arg(n, largura, 10, QLatin1Char('0')); }
+
+// A Yes/No question with the critical icon, Yes the default; the hourglass
+// gives way to the arrow while the user answers.
+bool confirmar(const QString& texto) {
+    const bool espera =
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::overrideCursor();
+    WaitCursor::cursorNormal();
+    const Resposta r = msgBox(texto, Icone::Critico, Botoes::SimNao);
+    if (espera) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    return r == Resposta::Sim;
+}
+
+QString marcadores(int n) {
+    QStringList q;
+    for (int i = 0; i < n; ++i) q << QStringLiteral("?");
+    return q.join(QStringLiteral(", "));
+}
+
+QString insercao(const QString& tabela, const QStringList& colunas) {
+    return QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
+           QStringLiteral(") VALUES (") + marcadores(colunas.size()) + QStringLiteral(")");
+}
+
+void acrescentarChave(QStringList& colunas, Params& valores, const ChaveContribuinte& chave) {
+    colunas << QStringLiteral("nuCNPJCPFBase") << QStringLiteral("nuCNPJCPFFilial")
+            << QStringLiteral("nuCNPJCPFDigito") << QStringLiteral("nuINMBase") << QStringLiteral("nuINMFilial");
+    valores << chave.nuCNPJCPFBase << chave.nuCNPJCPFFilial << chave.nuCNPJCPFDigito << chave.nuINMBase
+            << chave.nuINMFilial;
+}
+
+[[noreturn]] void valorObrigatorio(const char* tabela, const char* coluna) {
+    throw DbError(erro::ValorObrigatorio,
+                  QStringLiteral("The field '%1.%2' cannot contain a Null value because the Required property for "
+                                 "this field is set to True. Enter a value in this field.")
+                      .arg(QLatin1String(tabela), QLatin1String(coluna)));
+}
+
+QString naoFoiPossivel(const QString& razaoSocial) {
+    return QStringLiteral("Não foi possível importar os dados do contribuinte ") + razaoSocial + QStringLiteral(".");
+}
+
+QString houveProblema(const FalhaArquivo& f, const QString& razaoSocial) {
+    QString onde = QStringLiteral("linha ") + QString::number(f.linha);
+    if (!f.descricao.isEmpty()) onde += QStringLiteral(": ") + f.descricao;
+    return QStringLiteral("Houve um problema (") + onde +
+           QStringLiteral(") ao tentar importar os dados do contribuinte ") + razaoSocial +
+           QStringLiteral(" para a base de dados local.");
+}
+
+// Runs a step of one file line; a field that cannot be read fails the file there.
+template <class F>
+auto naLinha(int linha, F&& passo) {
+    try {
+        return passo();
+    } catch (const ErroCampo& e) {
+        throw FalhaArquivo{linha, e.descricao()};
+    }
+}
+
+void gravarContribuinte(Database& db, const ChaveContribuinte& chave, int nuINMDigito, const QString& ib,
+                        const QString& h01) {
+    QStringList colunas;
+    Params valores;
+    acrescentarChave(colunas, valores, chave);
+    colunas << QStringLiteral("nuINMDigito") << QStringLiteral("dsRazaoSocial");
+    valores << nuINMDigito << aparar(trechoLinha(ib, 28, 100));
+    for (const CampoImportacao& c : camposContribuinte()) {
+        colunas << QString::fromLatin1(c.coluna);
+        valores << lerCampoImportacao(h01, c);
+    }
+    db.execute(insercao(QStringLiteral("Contribuinte"), colunas), valores);
+}
+
+// The sections after the taxpayer record, up to the trailer, whose count
+// must equal the lines of the file read so far; answers the trailer's line.
+int lerSecoes(const QStringList& linhas, ImportacaoContribuinte& leitores) {
+    int proxima = 3;  // index of the next line
+    auto ler = [&]() -> const QString& {
+        if (proxima >= linhas.size()) throw FalhaArquivo{proxima + 1, kFimArquivo};
+        return linhas.at(proxima++);
+    };
+    auto numeroDigitos = [](const QString& t, qint64& n) {
+        if (t.isEmpty()) return false;
+        for (const QChar c : t)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        bool ok = false;
+        n = t.toLongLong(&ok);
+        return ok && n <= std::numeric_limits<qint32>::max();
+    };
+    for (;;) {
+        const QString linha = ler();
+        const int numero = proxima;
+        if (linha.startsWith(QLatin1Char('F'))) {
+            qint64 total = 0;
+            if (linha.size() != 6 || !numeroDigitos(linha.mid(1), total) || total != numero)
+                throw FalhaArquivo{numero, kTotalLinhas};
+            return numero;
+        }
+        const auto leitor = linha.size() == 8 ? ImportacaoContribuinte::leitorDaSecao(linha.left(3)) : nullptr;
+        if (!leitor) throw FalhaArquivo{numero, kRegistroInvalido};
+        qint64 registros = 0;
+        if (!numeroDigitos(linha.right(5), registros)) throw FalhaArquivo{numero, kRegistroInvalido};
+        for (qint64 i = 0; i < registros; ++i) {
+            const QString detalhe = ler();
+            const int n = proxima;
+            // A detail line begins with "L": anything else means the count
+            // is above the section's lines.
+            if (!detalhe.startsWith(QLatin1Char('L'))) throw FalhaArquivo{n, kRegistroInvalido};
+            if (!naLinha(n, [&] { return (leitores.*leitor)(detalhe); })) throw FalhaArquivo{n, QString()};
+        }
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Section readers
+
+bool ImportacaoContribuinte::protegido(const std::function<bool()>& corpo) {
+    try {
+        return corpo();
+    } catch (const DbError& e) {
+        ExibirErrosBanco(e.errors());
+        return false;
+    }
+}
+
+QVariant ImportacaoContribuinte::ConverterSqServico(const QVariant& valor) const {
+    if (valor.isNull() || valor.toLongLong() == 0) return {};
+    const qint64 numero = valor.toLongLong();
+    std::optional<qint32> novo;
+    for (const ParServico& p : TabelaServicos)
+        if (p.sqServicoArquivo == numero) novo = p.sqServicoNovo;
+    if (!novo)
+        throw DbError(erro::RegistroRelacionadoExigido,
+                      QStringLiteral("You cannot add or change a record because a related record is required in "
+                                     "table 'ServicoPrestado'."));
+    return *novo;
+}
+
+bool ImportacaoContribuinte::gravarSecao(const char* cabecalho, const QString& linha) {
+    return protegido([&] {
+        const SecaoImportacao* secao = secaoImportacao(QString::fromLatin1(cabecalho));
+        QStringList colunas;
+        Params valores;
+        if (secao->chaveContribuinte) acrescentarChave(colunas, valores, m_chave);
+        for (const CampoImportacao& c : secao->campos) {
+            QVariant v = lerCampoImportacao(linha, c);
+            if (c.leitura == Leitura::Servico) v = ConverterSqServico(v);
+            colunas << QString::fromLatin1(c.coluna);
+            valores << v;
+        }
+        m_db.execute(insercao(QString::fromLatin1(secao->tabela), colunas), valores);
+        return true;
+    });
+}
+
+bool ImportacaoContribuinte::ImportarAtividadeEconomica(const QString& l) { return gravarSecao("H02", l); }
+bool ImportacaoContribuinte::ImportarDeclaracao(const QString& l) { return gravarSecao("H04", l); }
+bool ImportacaoContribuinte::ImportarDeclaracaoServicoPrestado(const QString& l) { return gravarSecao("H06", l); }
+bool ImportacaoContribuinte::ImportarNotaFiscalMaterial(const QString& l) { return gravarSecao("H07", l); }
+bool ImportacaoContribuinte::ImportarNotaServicoSubEmpreitado(const QString& l) { return gravarSecao("H08", l); }
+bool ImportacaoContribuinte::ImportarNotaFiscalRecebida(const QString& l) { return gravarSecao("H09", l); }
+bool ImportacaoContribuinte::ImportarNotaFiscalEmitida(const QString& l) { return gravarSecao("H10", l); }
+bool ImportacaoContribuinte::ImportarCupomEmitido(const QString& l) { return gravarSecao("H11", l); }
+bool ImportacaoContribuinte::ImportarMovimentoEconomico(const QString& l) { return gravarSecao("H12", l); }
+bool ImportacaoContribuinte::ImportarCompensacao(const QString& l) { return gravarSecao("H13", l); }
+bool ImportacaoContribuinte::ImportarProfissionaisHabilitados(const QString& l) { return gravarSecao("H14", l); }
+
+bool ImportacaoContribuinte::ImportarContador(const QString& linha) {
+    const qint64 base = lerChaveNumerica(linha, 2, 8, 32);
+    const qint64 digito = lerChaveNumerica(linha, 10, 2, 16);
+    const QString uf = aparar(trechoLinha(linha, 12, 2));
+    return protegido([&] {
+        const Params chave{base, digito, uf};
+        const QString onde = QStringLiteral(" WHERE nuCRCBase = ? AND nuCRCDigito = ? AND sgUFCRC = ?");
+        QStringList colunas;
+        Params valores;
+        for (const CampoImportacao& c : camposContador()) {
+            colunas << QString::fromLatin1(c.coluna);
+            valores << lerCampoImportacao(linha, c);
+        }
+        const bool existe = !m_db.query(QStringLiteral("SELECT nuCRCBase FROM Contador") + onde, chave).isEmpty();
+        if (!existe) {
+            colunas.prepend(QStringLiteral("sgUFCRC"));
+            colunas.prepend(QStringLiteral("nuCRCDigito"));
+            colunas.prepend(QStringLiteral("nuCRCBase"));
+            m_db.execute(insercao(QStringLiteral("Contador"), colunas), chave + valores);
+            return true;
+        }
+        const QString registro = FormatarDocumento(QVariant(digitos(base, 8) + digitos(digito, 2)), QStringLiteral("CRC"));
+        if (!confirmar(QStringLiteral("O contador ") + aparar(trechoLinha(linha, 15, 100)) + QStringLiteral(" - CRC: ") +
+                       registro + QStringLiteral(" ") + uf + QStringLiteral(" já existe na base de dados. ") +
+                       QStringLiteral("Deseja sobreescrever os dados existentes com os dados importados ?")))
+            return false;
+        m_db.execute(QStringLiteral("UPDATE Contador SET ") + colunas.join(QStringLiteral(" = ?, ")) +
+                         QStringLiteral(" = ?") + onde,
+                     valores + chave);
+        return true;
+    });
+}
+
+bool ImportacaoContribuinte::ImportarServicoPrestado(const QString& linha) {
+    const QVariant arquivo = LerCampo(QStringLiteral("L"), trechoLinha(linha, 2, 9));
+    if (arquivo.isNull())
+        throw ErroCampo(ErroCampo::Motivo::ValorInvalido, QStringLiteral("L"), 9, aparar(trechoLinha(linha, 2, 9)));
+    return protegido([&] {
+        QStringList colunas;
+        Params valores;
+        for (const CampoImportacao& c : camposServicoPrestado()) {
+            colunas << QString::fromLatin1(c.coluna);
+            valores << lerCampoImportacao(linha, c);
+        }
+        m_db.execute(insercao(QStringLiteral("ServicoPrestado"), colunas), valores);
+        TabelaServicos.append({arquivo.value<qint32>(), static_cast<qint32>(m_db.lastInsertId())});
+        return true;
+    });
+}
+
+bool ImportacaoContribuinte::ImportarPrestador(const QString& linha) {
+    return protegido([&] {
+        struct Chave { const char* coluna; int inicio; int largura; Leitura leitura; };
+        static constexpr Chave kChave[] = {
+            {"nuCNPJCPFBasePrestador", 103, 9, Leitura::Inteiro32},
+            {"nuCNPJCPFFilialPrestador", 112, 4, Leitura::Inteiro16},
+            {"nuCNPJCPFDigitoPrestador", 116, 2, Leitura::Inteiro16},
+            {"nuINMBasePrestador", 118, 6, Leitura::Inteiro32},
+            {"nuINMFilialPrestador", 124, 3, Leitura::Inteiro16},
+            {"nuINMDigitoPrestador", 127, 2, Leitura::Inteiro16},
+        };
+        qint64 k[6];
+        for (int i = 0; i < 6; ++i) {
+            const Chave& c = kChave[i];
+            const QVariant v = lerCampoImportacao(linha, {c.coluna, c.inicio, c.largura, c.leitura});
+            if (v.isNull()) valorObrigatorio("Prestador", c.coluna);
+            k[i] = v.toLongLong();
+        }
+        const QVariant tipo = lerCampoImportacao(linha, {"stTipoPessoa", 102, 1, Leitura::Texto});
+        if (tipo.isNull()) valorObrigatorio("Prestador", "stTipoPessoa");
+        const bool fisica = tipo.toString() == QLatin1String("F");
+        const QString documento =
+            fisica ? digitos(k[0], 9) + digitos(k[2], 2) : digitos(k[0], 8) + digitos(k[1], 4) + digitos(k[2], 2);
+        const QString inm = digitos(k[3], 6) + digitos(k[4], 3) + digitos(k[5], 2);
+        const QVariant nome = lerCampoImportacao(linha, {"dsRazaoSocialPrestador", 2, 100, Leitura::Texto});
+        const QVariant municipio = lerCampoImportacao(linha, {"dsMunicipioPrestador", 129, 3, Leitura::Texto});
+
+        if (consultaPrestador().ExistePrestador(tipo.toString(), documento, inm)) {
+            const QString rotulo = fisica ? QStringLiteral("CPF: ") + FormatarDocumento(QVariant(documento), QStringLiteral("CPF"))
+                                          : QStringLiteral("CNPJ: ") + FormatarDocumento(QVariant(documento), QStringLiteral("CNPJ"));
+            if (!confirmar(QStringLiteral("O Prestador ") + aparar(trechoLinha(linha, 2, 100)) + QStringLiteral(" - ") +
+                           rotulo + QStringLiteral(" já existe na base de dados. ") +
+                           QStringLiteral("Deseja sobreescrever os dados existentes com os dados importados ?")))
+                return false;
+            // The row the lookup found: a CPF's branch is 0.
+            m_db.execute(QStringLiteral("UPDATE Prestador SET dsRazaoSocialPrestador = ?, stTipoPessoa = ?, "
+                                        "dsMunicipioPrestador = ? WHERE nuCNPJCPFBasePrestador = ? AND "
+                                        "nuCNPJCPFFilialPrestador = ? AND nuCNPJCPFDigitoPrestador = ? AND "
+                                        "nuINMBasePrestador = ? AND nuINMFilialPrestador = ? AND "
+                                        "nuINMDigitoPrestador = ?"),
+                         Params{nome, tipo, municipio, k[0], fisica ? 0 : k[1], k[2], k[3], k[4], k[5]});
+            return true;
+        }
+        m_db.execute(QStringLiteral("INSERT INTO Prestador (nuCNPJCPFBasePrestador, nuCNPJCPFFilialPrestador, "
+                                    "nuCNPJCPFDigitoPrestador, nuINMBasePrestador, nuINMFilialPrestador, "
+                                    "nuINMDigitoPrestador, dsRazaoSocialPrestador, stTipoPessoa, "
+                                    "dsMunicipioPrestador) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     Params{k[0], k[1], k[2], k[3], k[4], k[5], nome, tipo, municipio});
+        return true;
+    });
+}
+
+ImportacaoContribuinte::Leitor ImportacaoContribuinte::leitorDaSecao(const QString& cabecalho) {
+    static const QList<QPair<QString, Leitor>> kLeitores = {
+        {QStringLiteral("H02"), &ImportacaoContribuinte::ImportarAtividadeEconomica},
+        {QStringLiteral("H03"), &ImportacaoContribuinte::ImportarContador},
+        {QStringLiteral("H04"), &ImportacaoContribuinte::ImportarDeclaracao},
+        {QStringLiteral("H05"), &ImportacaoContribuinte::ImportarServicoPrestado},
+        {QStringLiteral("H06"), &ImportacaoContribuinte::ImportarDeclaracaoServicoPrestado},
+        {QStringLiteral("H07"), &ImportacaoContribuinte::ImportarNotaFiscalMaterial},
+        {QStringLiteral("H08"), &ImportacaoContribuinte::ImportarNotaServicoSubEmpreitado},
+        {QStringLiteral("H09"), &ImportacaoContribuinte::ImportarNotaFiscalRecebida},
+        {QStringLiteral("H10"), &ImportacaoContribuinte::ImportarNotaFiscalEmitida},
+        {QStringLiteral("H11"), &ImportacaoContribuinte::ImportarCupomEmitido},
+        {QStringLiteral("H12"), &ImportacaoContribuinte::ImportarMovimentoEconomico},
+        {QStringLiteral("H13"), &ImportacaoContribuinte::ImportarCompensacao},
+        {QStringLiteral("H14"), &ImportacaoContribuinte::ImportarProfissionaisHabilitados},
+        {QStringLiteral("H15"), &ImportacaoContribuinte::ImportarPrestador},
+    };
+    for (const auto& [cabeca, leitor] : kLeitores)
+        if (cabeca == cabecalho) return leitor;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Deletion of a stored taxpayer
+
+bool ExcluirDadosContribuinte(Database& db, qint64 nuINMBase, int nuINMFilial, int nuINMDigito,
+                              const QString& razaoSocial) {
+    try {
+        const Recordset rs = db.query(QStringLiteral("SELECT nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                                     "nuINMBase, nuINMFilial FROM Contribuinte WHERE nuINMBase = ? "
+                                                     "AND nuINMFilial = ? AND nuINMDigito = ?"),
+                                      Params{nuINMBase, nuINMFilial, nuINMDigito});
+        // The services of the declared services are captured before those
+        // rows go, so the documents and the services can follow them.
+        db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ServicosExcluidosImportacao (sqServico INT)"));
+        const QString c = QStringLiteral(" WHERE ") + ChaveContribuinte::filtro();
+        const QString servicos =
+            QStringLiteral(" WHERE sqServico IN (SELECT sqServico FROM temp.ServicosExcluidosImportacao)");
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            ChaveContribuinte chave;
+            chave.nuCNPJCPFBase = rs.value(i, QStringLiteral("nuCNPJCPFBase")).toLongLong();
+            chave.nuCNPJCPFFilial = rs.value(i, QStringLiteral("nuCNPJCPFFilial")).toInt();
+            chave.nuCNPJCPFDigito = rs.value(i, QStringLiteral("nuCNPJCPFDigito")).toInt();
+            chave.nuINMBase = rs.value(i, QStringLiteral("nuINMBase")).toLongLong();
+            chave.nuINMFilial = rs.value(i, QStringLiteral("nuINMFilial")).toInt();
+            const Params k = chave.valores();
+            db.execute(QStringLiteral("DELETE FROM temp.ServicosExcluidosImportacao"));
+            db.execute(QStringLiteral("INSERT INTO temp.ServicosExcluidosImportacao (sqServico) "
+                                      "SELECT sqServico FROM DeclaracaoServicoPrestado") + c, k);
+            for (const char* tabela : {"Compensacao", "MovimentoEconomico", "CupomEmitido", "NotaFiscalEmitida",
+                                       "ProfissionaisHabilitados", "NotaFiscalRecebida"})
+                db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabela) + c, k);
+            for (const char* tabela : {"NotaServicoSubEmpreitado", "NotaFiscalMaterial", "DeclaracaoServicoPrestado",
+                                       "ServicoPrestado"})
+                db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabela) + servicos);
+            for (const char* tabela : {"Declaracao", "AtividadeEconomicaContribuinte", "Contribuinte"})
+                db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabela) + c, k);
+        }
+        return true;
+    } catch (const DbError& e) {
+        WaitCursor::cursorNormal();
+        msgBox(QStringLiteral("Houve um problema (") + e.last().description +
+                   QStringLiteral(") ao tentar apagar os dados do contribuinte ") + razaoSocial +
+                   QStringLiteral(" da base de dados local."),
+               Icone::Critico);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The driver
+
+bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
+    QStringList linhas;
+    if (ExisteArquivo(caminho)) win1252::lerLinhas(caminho, linhas);
+    const QString ib = linhas.value(0);
+    if (ib.size() < 2 || ib.at(1) != QLatin1Char('B')) {
+        msgBox(naoFoiPossivel(razaoSocial), Icone::Critico);
+        return false;
+    }
+
+    ChaveContribuinte chave;
+    int nuINMDigito = 0;
+    try {
+        naLinha(1, [&] {
+            chave.nuCNPJCPFBase = lerChaveNumerica(ib, 13, 9, 32);
+            chave.nuCNPJCPFFilial = static_cast<int>(lerChaveNumerica(ib, 22, 4, 16));
+            chave.nuCNPJCPFDigito = static_cast<int>(lerChaveNumerica(ib, 26, 2, 16));
+        });
+        if (linhas.size() < 3) throw FalhaArquivo{static_cast<int>(linhas.size()) + 1, kFimArquivo};
+        naLinha(3, [&] {
+            const QString& h01 = linhas.at(2);
+            chave.nuINMBase = lerChaveNumerica(h01, 2, 6, 32);
+            chave.nuINMFilial = static_cast<int>(lerChaveNumerica(h01, 8, 3, 16));
+            nuINMDigito = static_cast<int>(lerChaveNumerica(h01, 11, 2, 16));
+        });
+    } catch (const FalhaArquivo& f) {
+        msgBox(houveProblema(f, razaoSocial), Icone::Critico);
+        return false;
+    }
+
+    Database& db = banco();
+    std::optional<WaitCursor> espera(std::in_place);
+    Transaction transacao(db);
+    int linhaAtual = 1;
+    FalhaArquivo falha{0, QString()};
+    try {
+        const qint64 existentes =
+            db.scalar(QStringLiteral("SELECT count(*) FROM Contribuinte WHERE nuINMBase = ? AND nuINMFilial = ? "
+                                     "AND nuINMDigito = ?"),
+                      Params{chave.nuINMBase, chave.nuINMFilial, nuINMDigito})
+                .toLongLong();
+        if (existentes > 0) {
+            if (!confirmar(QStringLiteral("O contribuinte ") + razaoSocial +
+                           QStringLiteral(" já está cadastrado na sua base de dados. ") +
+                           QStringLiteral("Deseja sobrepor todos os dados existentes ?"))) {
+                espera.reset();
+                transacao.rollback();
+                return false;
+            }
+            if (!ExcluirDadosContribuinte(db, chave.nuINMBase, chave.nuINMFilial, nuINMDigito, razaoSocial)) {
+                espera.reset();
+                transacao.rollback();
+                return false;
+            }
+        }
+        linhaAtual = 2;
+        if (linhas.value(1) != QLatin1String("H0100001")) {
+            espera.reset();
+            transacao.rollback();
+            msgBox(naoFoiPossivel(razaoSocial), Icone::Critico);
+            return false;
+        }
+        linhaAtual = 3;
+        naLinha(3, [&] { gravarContribuinte(db, chave, nuINMDigito, ib, linhas.at(2)); });
+
+        ImportacaoContribuinte leitores(db, chave);
+        linhaAtual = lerSecoes(linhas, leitores);
+        transacao.commit();
+        return true;
+    } catch (const FalhaArquivo& f) {
+        falha = f;
+    } catch (const DbError& e) {
+        falha = {linhaAtual, e.last().description};
+    }
+    espera.reset();
+    WaitCursor::cursorNormal();
+    transacao.rollback();
+    msgBox(houveProblema(falha, razaoSocial), Icone::Critico);
+    return false;
+}
+
+}  // namespace kvo

@@ -1,0 +1,76 @@
+#pragma once
+// The taxpayer import: one taxpayer export file read into the database in
+// one transaction, a stored taxpayer replaced wholly after a question, every
+// imported service given a new number.
+
+#include "core/Chaves.h"
+#include "platform/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace kvo {
+
+// A service number of the file and the number its new row received.
+struct ParServico {
+    qint32 sqServicoArquivo = 0;
+    qint32 sqServicoNovo = 0;
+};
+
+// The section readers of one file. Each turns one detail line into one row
+// and answers true when the row was written; a database failure is shown in
+// the database error box and answers false, and so does the user's No to an
+// overwrite question (without a box). A field that cannot be read throws
+// ErroCampo to the driver.
+class ImportacaoContribuinte {
+public:
+    ImportacaoContribuinte(Database& db, const ChaveContribuinte& chave) : m_db(db), m_chave(chave) {}
+
+    // The file's service numbers paired with the new ones, filled by H05.
+    QList<ParServico> TabelaServicos;
+    // Null for Null or 0; the new number of the last pair of that file
+    // number; a number no H05 line carried throws DbError (3201).
+    QVariant ConverterSqServico(const QVariant& valor) const;
+
+    bool ImportarAtividadeEconomica(const QString& linha);
+    bool ImportarContador(const QString& linha);
+    bool ImportarDeclaracao(const QString& linha);
+    bool ImportarServicoPrestado(const QString& linha);
+    bool ImportarDeclaracaoServicoPrestado(const QString& linha);
+    bool ImportarNotaFiscalMaterial(const QString& linha);
+    bool ImportarNotaServicoSubEmpreitado(const QString& linha);
+    bool ImportarNotaFiscalRecebida(const QString& linha);
+    bool ImportarNotaFiscalEmitida(const QString& linha);
+    bool ImportarCupomEmitido(const QString& linha);
+    bool ImportarMovimentoEconomico(const QString& linha);
+    bool ImportarCompensacao(const QString& linha);
+    bool ImportarProfissionaisHabilitados(const QString& linha);
+    bool ImportarPrestador(const QString& linha);
+
+    // The reader of a section head ("H02" ... "H15"), or nullptr.
+    using Leitor = bool (ImportacaoContribuinte::*)(const QString&);
+    static Leitor leitorDaSecao(const QString& cabecalho);
+
+private:
+    bool gravarSecao(const char* cabecalho, const QString& linha);
+    bool protegido(const std::function<bool()>& corpo);
+
+    Database& m_db;
+    ChaveContribuinte m_chave;
+};
+
+// Imports one file; true when its transaction was committed. Every failure
+// is shown in its own box; the database is left as it was.
+bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial);
+
+// Deletes every row of the taxpayers whose Contribuinte rows have this
+// registry number (check digits included), each by its whole key, inside
+// the running transaction. On failure shows its box and answers false; the
+// caller rolls the transaction back.
+bool ExcluirDadosContribuinte(Database& db, qint64 nuINMBase, int nuINMFilial, int nuINMDigito,
+                              const QString& razaoSocial);
+
+}  // namespace kvo

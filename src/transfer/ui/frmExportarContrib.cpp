@@ -1,0 +1,329 @@
+#include "transfer/ui/frmExportarContrib.h"
+
+#include "core/Ajuda.h"
+#include "core/BancoDados.h"
+#include "core/Documentos.h"
+#include "core/ErrosBanco.h"
+#include "core/ui/IconesBarra.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "platform/Messages.h"
+#include "platform/Protegido.h"
+#include "platform/Services.h"
+#include "platform/WaitCursor.h"
+#include "transfer/ArquivoExportacaoContribuinte.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kvo {
+
+namespace {
+
+constexpr int kTopicoAjuda = 40;
+
+QString digitos(qint64 valor, int largura) { return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+frmExportarContrib::frmExportarContrib(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmExportarContrib"));
+    setWindowTitle(QStringLiteral("Exportar Base de Dados de Contribuinte(s)"));
+    setWindowIcon(icones::programa());
+    montar();
+
+    AtualizarMenuPrincipal(this, true);
+    m_menuAvisado = true;
+    // The folder list shows the current drive, which is the last good one.
+    trocarDrive(0);
+    escolherPasta(QDir::currentPath());
+    try {
+        CarregarContribuintes();
+    } catch (const DbError& e) {
+        ExibirErrosBanco(e.errors());
+    }
+    const bool vazia = lstContrib->topLevelItemCount() == 0;
+    cmdSelTodos->setEnabled(!vazia);
+    cmdSelNenhum->setEnabled(!vazia);
+}
+
+frmExportarContrib::~frmExportarContrib() {
+    if (m_menuAvisado) AtualizarMenuPrincipal(this, false);
+}
+
+void frmExportarContrib::montar() {
+    auto* principal = new QVBoxLayout(this);
+    principal->setSizeConstraint(QLayout::SetFixedSize);
+
+    fmeDeclaracao = new QGroupBox(QStringLiteral(" Indique o(s) contribuinte a ser(em) exportado(s) "), this);
+    fmeDeclaracao->setObjectName(QStringLiteral("fmeDeclaracao"));
+    lstContrib = new QTreeWidget(fmeDeclaracao);
+    lstContrib->setObjectName(QStringLiteral("lstContrib"));
+    lstContrib->setColumnCount(3);
+    lstContrib->setHeaderLabels({QStringLiteral("CNPJ"), QStringLiteral("INM"), QStringLiteral("Razão Social")});
+    lstContrib->setRootIsDecorated(false);
+    lstContrib->setUniformRowHeights(true);
+    lstContrib->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstContrib->header()->setSectionsMovable(false);
+    lstContrib->setColumnWidth(0, 160);
+    lstContrib->setColumnWidth(1, 110);
+    lstContrib->setFixedSize(560, 210);
+    cmdSelTodos = new QPushButton(QStringLiteral("Selecionar Todos"), fmeDeclaracao);
+    cmdSelTodos->setObjectName(QStringLiteral("cmdSelTodos"));
+    cmdSelTodos->setToolTip(QStringLiteral("Selecionar todos os contribuintes da lista"));
+    cmdSelNenhum = new QPushButton(QStringLiteral("Limpar Seleção"), fmeDeclaracao);
+    cmdSelNenhum->setObjectName(QStringLiteral("cmdSelNenhum"));
+    cmdSelNenhum->setToolTip(QStringLiteral("Limpar as seleções na lista"));
+    auto* selecao = new QHBoxLayout;
+    selecao->addStretch();
+    selecao->addWidget(cmdSelTodos);
+    selecao->addWidget(cmdSelNenhum);
+    auto* declaracao = new QVBoxLayout(fmeDeclaracao);
+    declaracao->addWidget(lstContrib);
+    declaracao->addLayout(selecao);
+
+    fmeLocalGravacao =
+        new QGroupBox(QStringLiteral(" Indique o local onde o(s) arquivo(s) deve(m) ser gravado(s) "), this);
+    fmeLocalGravacao->setObjectName(QStringLiteral("fmeLocalGravacao"));
+    drvExportarContrib = new QComboBox(fmeLocalGravacao);
+    drvExportarContrib->setObjectName(QStringLiteral("drvExportarContrib"));
+    // The volumes stand for the drive letters; the root comes first.
+    drvExportarContrib->addItem(QDir::rootPath());
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        if (v.isValid() && v.isReady() && drvExportarContrib->findText(v.rootPath()) < 0)
+            drvExportarContrib->addItem(v.rootPath());
+    m_pastas = new QFileSystemModel(this);
+    m_pastas->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    dirExportarContrib = new QTreeView(fmeLocalGravacao);
+    dirExportarContrib->setObjectName(QStringLiteral("dirExportarContrib"));
+    dirExportarContrib->setModel(m_pastas);
+    for (int c = 1; c < m_pastas->columnCount(); ++c) dirExportarContrib->hideColumn(c);
+    dirExportarContrib->header()->hide();
+    dirExportarContrib->setFixedSize(560, 130);
+    auto* local = new QVBoxLayout(fmeLocalGravacao);
+    local->addWidget(drvExportarContrib);
+    local->addWidget(dirExportarContrib);
+
+    cmdGravar = new QPushButton(QStringLiteral("Exportar"), this);
+    cmdGravar->setObjectName(QStringLiteral("cmdGravar"));
+    cmdGravar->setToolTip(QStringLiteral("Exportar dados do contribuinte"));
+    cmdGravar->setEnabled(false);
+    cmdFechar = new QPushButton(QStringLiteral("Fechar"), this);
+    cmdFechar->setObjectName(QStringLiteral("cmdFechar"));
+    cmdFechar->setToolTip(QStringLiteral("Fecha a tela de Exportar Base de Dados de Contribuinte(s)"));
+    cmdAjuda = new QPushButton(QStringLiteral("Ajuda"), this);
+    cmdAjuda->setObjectName(QStringLiteral("cmdAjuda"));
+    cmdAjuda->setToolTip(QStringLiteral("Abre o arquivo de Ajuda"));
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(cmdGravar);
+    botoes->addWidget(cmdFechar);
+    botoes->addWidget(cmdAjuda);
+
+    principal->addWidget(fmeDeclaracao);
+    principal->addWidget(fmeLocalGravacao);
+    principal->addLayout(botoes);
+
+    setTabOrder(lstContrib, cmdSelTodos);
+    setTabOrder(cmdSelTodos, cmdSelNenhum);
+    setTabOrder(cmdSelNenhum, drvExportarContrib);
+    setTabOrder(drvExportarContrib, dirExportarContrib);
+    setTabOrder(dirExportarContrib, cmdGravar);
+    setTabOrder(cmdGravar, cmdFechar);
+    setTabOrder(cmdFechar, cmdAjuda);
+
+    connect(lstContrib, &QTreeWidget::itemChanged, this, [this] { atualizarBotaoExportar(); });
+    connect(cmdSelTodos, &QPushButton::clicked, this, [this] { executarProtegido([this] { marcarTodos(true); }); });
+    connect(cmdSelNenhum, &QPushButton::clicked, this, [this] { executarProtegido([this] { marcarTodos(false); }); });
+    connect(drvExportarContrib, &QComboBox::currentIndexChanged, this,
+            [this](int i) { executarProtegido([this, i] { trocarDrive(i); }); });
+    connect(dirExportarContrib->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual) {
+                if (atual.isValid()) m_pasta = m_pastas->filePath(atual);
+            });
+    connect(m_pastas, &QFileSystemModel::directoryLoaded, this, [this] { mostrarPasta(); });
+    connect(cmdGravar, &QPushButton::clicked, this, [this] { executarProtegido([this] { exportar(); }); });
+    connect(cmdFechar, &QPushButton::clicked, this, [this] {
+        if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            moldura->close();
+        else
+            close();
+    });
+    connect(cmdAjuda, &QPushButton::clicked, this,
+            [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
+}
+
+void frmExportarContrib::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (m_posicionada) return;
+    m_posicionada = true;
+    // The frame is set up once the MDI area has shown it.
+    QTimer::singleShot(0, this, [this] { posicionarNaMoldura(); });
+}
+
+void frmExportarContrib::posicionarNaMoldura() {
+    auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!moldura) return;
+    // Fixed border, no minimise or maximise box, top left of the client area.
+    moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    moldura->setWindowIcon(windowIcon());
+    moldura->adjustSize();
+    moldura->move(0, 0);
+    moldura->show();
+}
+
+void frmExportarContrib::closeEvent(QCloseEvent* evento) {
+    evento->accept();
+    if (m_menuAvisado) {
+        m_menuAvisado = false;
+        AtualizarMenuPrincipal(this, false);
+    }
+}
+
+void frmExportarContrib::CarregarContribuintes() {
+    m_contribuintes = banco().query(QStringLiteral(
+        "SELECT nuINMBase, nuINMFilial, nuINMDigito, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, dsRazaoSocial "
+        "FROM Contribuinte ORDER BY dsRazaoSocial, nuCNPJCPFBase, nuCNPJCPFFilial"));
+    const QSignalBlocker bloqueio(lstContrib);
+    lstContrib->clear();
+    for (int i = 0; i < m_contribuintes.recordCount(); ++i) {
+        m_contribuintes.setAbsolutePosition(i);
+        const Recordset& r = m_contribuintes;
+        const QString cnpj = digitos(r.integer(QStringLiteral("nuCNPJCPFBase")), 8) +
+                             digitos(r.integer(QStringLiteral("nuCNPJCPFFilial")), 4) +
+                             digitos(r.integer(QStringLiteral("nuCNPJCPFDigito")), 2);
+        const QString inm = digitos(r.integer(QStringLiteral("nuINMBase")), 6) +
+                            digitos(r.integer(QStringLiteral("nuINMFilial")), 3) +
+                            digitos(r.integer(QStringLiteral("nuINMDigito")), 2);
+        auto* item = new QTreeWidgetItem({FormatarDocumento(QVariant(cnpj), QStringLiteral("CNPJ")),
+                                          FormatarDocumento(QVariant(inm), QStringLiteral("INM")),
+                                          r.text(QStringLiteral("dsRazaoSocial"))});
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+        lstContrib->addTopLevelItem(item);
+    }
+    if (!m_contribuintes.isEmpty()) m_contribuintes.moveFirst();
+    atualizarBotaoExportar();
+}
+
+void frmExportarContrib::atualizarBotaoExportar() {
+    bool algum = false;
+    for (int i = 0; i < lstContrib->topLevelItemCount() && !algum; ++i)
+        algum = lstContrib->topLevelItem(i)->checkState(0) == Qt::Checked;
+    cmdGravar->setEnabled(algum);
+}
+
+void frmExportarContrib::marcarTodos(bool marcado) {
+    const Qt::CheckState estado = marcado ? Qt::Checked : Qt::Unchecked;
+    for (int i = 0; i < lstContrib->topLevelItemCount(); ++i)
+        if (lstContrib->topLevelItem(i)->checkState(0) != estado) lstContrib->topLevelItem(i)->setCheckState(0, estado);
+}
+
+void frmExportarContrib::escolherPasta(const QString& pasta) {
+    m_pasta = pasta;
+    mostrarPasta();
+}
+
+void frmExportarContrib::mostrarPasta() {
+    // The folder model reads the disk in the background: until the folder
+    // is read the list cannot show it, and it is shown when it is.
+    const QModelIndex i = m_pastas->index(m_pasta);
+    if (!i.isValid()) return;
+    for (QModelIndex pai = i.parent(); pai.isValid(); pai = pai.parent()) dirExportarContrib->expand(pai);
+    if (dirExportarContrib->currentIndex() != i) {
+        const QSignalBlocker bloqueio(dirExportarContrib->selectionModel());
+        dirExportarContrib->setCurrentIndex(i);
+    }
+    dirExportarContrib->scrollTo(i);
+}
+
+void frmExportarContrib::trocarDrive(int indice) {
+    const QString drive = drvExportarContrib->itemText(indice);
+    if (!QFileInfo(drive).isReadable()) {
+        WaitCursor::cursorNormal();
+        msgBox(QStringLiteral("Erro ao ler o drive '") + drive + QStringLiteral("'!"), Icone::Critico);
+        const QSignalBlocker bloqueio(drvExportarContrib);
+        drvExportarContrib->setCurrentIndex(m_ultimoDriveLegivel);
+        return;
+    }
+    m_pastas->setRootPath(drive);
+    dirExportarContrib->setRootIndex(m_pastas->index(drive));
+    m_ultimoDriveLegivel = indice;
+    m_pasta = drive;
+}
+
+void frmExportarContrib::exportar() {
+    m_todosExportados = true;
+    const int itens = lstContrib->topLevelItemCount();
+    for (int i = 0; i < itens; ++i)
+        if (lstContrib->topLevelItem(i)->checkState(0) == Qt::Checked) ExportarContribuinte(i);
+    if (m_todosExportados)
+        msgBox(QStringLiteral("Todos os contribuintes selecionados tiveram seus dados exportados com sucesso."));
+    else
+        msgBox(QStringLiteral("Aconteceu um ou mais problemas durante a exportação e um ou mais contribuintes não "
+                              "puderam ter seus dados exportados."),
+               Icone::Critico);
+}
+
+void frmExportarContrib::falhou(const QString& razaoSocial, const QString& causa) {
+    WaitCursor::cursorNormal();
+    m_todosExportados = false;
+    msgBox(QStringLiteral("Os dados do contribuinte ") + razaoSocial + QStringLiteral(" não puderam ser exportados. ") +
+               causa,
+           Icone::Critico);
+}
+
+void frmExportarContrib::ExportarContribuinte(int indice) {
+    QString razaoSocial;
+    WaitCursor espera;
+    try {
+        m_contribuintes.moveFirst();
+        m_contribuintes.setAbsolutePosition(indice);
+        if (m_contribuintes.eof()) throw ErroExportacao(QStringLiteral("O contribuinte não está na lista."));
+        const Recordset& r = m_contribuintes;
+        const ChaveContribuinte chave{r.integer(QStringLiteral("nuCNPJCPFBase")),
+                                      static_cast<int>(r.integer(QStringLiteral("nuCNPJCPFFilial"))),
+                                      static_cast<int>(r.integer(QStringLiteral("nuCNPJCPFDigito"))),
+                                      r.integer(QStringLiteral("nuINMBase")),
+                                      static_cast<int>(r.integer(QStringLiteral("nuINMFilial")))};
+        razaoSocial = r.text(QStringLiteral("dsRazaoSocial")).trimmed();
+
+        OpcoesExportacao opcoes;
+        opcoes.dataExportacao = Servicos::relogio().hoje();
+        // A section that cannot be read is shown first in the engine's words.
+        opcoes.aoFalharConsulta = [](const DbError& e) {
+            WaitCursor::cursorNormal();
+            msgBox(TextoErroMotor(e.errors()), Icone::Critico);
+        };
+        if (!GravarArquivoExportacaoContribuinte(banco(), chave, m_pasta, opcoes)) {
+            espera.restaurar();
+            m_todosExportados = false;
+            msgBox(QStringLiteral("Os dados desse contribuinte não foram encontrados. Impossível exportar base de dados!"),
+                   Icone::Exclamacao);
+        }
+    } catch (const DbError& e) {
+        espera.restaurar();
+        falhou(razaoSocial, TextoErroMotor(e.errors()));
+    } catch (const ErroExportacao& e) {
+        espera.restaurar();
+        falhou(razaoSocial, e.texto());
+    } catch (const std::exception& e) {
+        espera.restaurar();
+        falhou(razaoSocial, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+}  // namespace kvo

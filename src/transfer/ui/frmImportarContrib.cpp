@@ -1,0 +1,288 @@
+#include "transfer/ui/frmImportarContrib.h"
+
+#include "core/Ajuda.h"
+#include "core/Arquivos.h"
+#include "core/ui/IconesBarra.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "platform/Messages.h"
+#include "platform/Protegido.h"
+#include "platform/WaitCursor.h"
+#include "transfer/ImportarContribuinte.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kvo {
+
+namespace {
+constexpr int kTopicoAjuda = 41;
+constexpr int kPapelIndice = Qt::UserRole;
+int px(int twips) { return twips / 15; }
+}  // namespace
+
+frmImportarContrib::frmImportarContrib(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmImportarContrib"));
+    setWindowTitle(QStringLiteral("Importação de Contribuintes"));
+
+    driImportacao = new QComboBox(this);
+    driImportacao->setObjectName(QStringLiteral("driImportacao"));
+    // The mounted volumes stand for the drives; the root comes first.
+    driImportacao->addItem(QDir::rootPath());
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        if (v.isValid() && v.isReady() && driImportacao->findText(v.rootPath()) < 0)
+            driImportacao->addItem(v.rootPath());
+
+    m_pastas = new QFileSystemModel(this);
+    m_pastas->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    dirImportacao = new QTreeView(this);
+    dirImportacao->setObjectName(QStringLiteral("dirImportacao"));
+    dirImportacao->setModel(m_pastas);
+    for (int c = 1; c < m_pastas->columnCount(); ++c) dirImportacao->hideColumn(c);
+    dirImportacao->header()->hide();
+    dirImportacao->setFixedWidth(px(3300));
+    driImportacao->setFixedWidth(px(3300));
+    // Folders load as they are opened: the chosen one is shown once it is there.
+    connect(m_pastas, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (dirImportacao->currentIndex().isValid()) dirImportacao->scrollTo(dirImportacao->currentIndex());
+    });
+
+    filListaImportacao = new QListWidget(this);
+    filListaImportacao->setObjectName(QStringLiteral("filListaImportacao"));
+    filListaImportacao->hide();
+
+    lblSelecione = new QLabel(QStringLiteral("Selecione os contribuintes que deseja importar."), this);
+    lblSelecione->setObjectName(QStringLiteral("lblSelecione"));
+
+    lstImportacao = new QTreeWidget(this);
+    lstImportacao->setObjectName(QStringLiteral("lstImportacao"));
+    lstImportacao->setRootIsDecorated(false);
+    lstImportacao->setItemsExpandable(false);
+    lstImportacao->setUniformRowHeights(true);
+    lstImportacao->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstImportacao->setHeaderLabels({QStringLiteral("CNPJ"), QStringLiteral("INM"), QStringLiteral("Última Compet."),
+                                    QStringLiteral("Primeira Compet."), QStringLiteral("Data Exportação"),
+                                    QStringLiteral("Razão Social")});
+    lstImportacao->header()->setSectionsMovable(false);
+    lstImportacao->header()->setStretchLastSection(true);
+    for (int c = 0; c < 5; ++c) lstImportacao->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+
+    auto botao = [this](const char* nome, const QString& texto) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nome));
+        return b;
+    };
+    cmdImportar = botao("cmdImportar", QStringLiteral("Importar"));
+    cmdSelTodos = botao("cmdSelTodos", QStringLiteral("Selecionar Todos"));
+    cmdSelNenhum = botao("cmdSelNenhum", QStringLiteral("Limpar Seleção"));
+    cmdFechar = botao("cmdFechar", QStringLiteral("Fechar"));
+    cmdAjuda = botao("cmdAjuda", QStringLiteral("Ajuda"));
+    cmdImportar->setEnabled(false);
+
+    auto* esquerda = new QVBoxLayout;
+    esquerda->addWidget(driImportacao);
+    esquerda->addWidget(dirImportacao);
+    auto* direita = new QVBoxLayout;
+    direita->addWidget(lblSelecione);
+    direita->addWidget(lstImportacao);
+    auto* listas = new QHBoxLayout;
+    listas->addLayout(esquerda);
+    listas->addLayout(direita, 1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(cmdImportar);
+    botoes->addWidget(cmdSelTodos);
+    botoes->addWidget(cmdSelNenhum);
+    botoes->addStretch();
+    botoes->addWidget(cmdFechar);
+    botoes->addWidget(cmdAjuda);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(listas);
+    layout->addLayout(botoes);
+    layout->addWidget(filListaImportacao);
+    setFixedSize(px(17250), px(6000));
+
+    setTabOrder(driImportacao, dirImportacao);
+    setTabOrder(dirImportacao, lstImportacao);
+    setTabOrder(lstImportacao, cmdImportar);
+    setTabOrder(cmdImportar, cmdSelTodos);
+    setTabOrder(cmdSelTodos, cmdSelNenhum);
+    setTabOrder(cmdSelNenhum, cmdFechar);
+    setTabOrder(cmdFechar, cmdAjuda);
+
+    connect(driImportacao, &QComboBox::currentIndexChanged, this, [this](int i) { trocarDrive(i); });
+    connect(dirImportacao->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual) {
+                if (atual.isValid()) escolherPasta(m_pastas->filePath(atual));
+            });
+    connect(lstImportacao, &QTreeWidget::itemChanged, this, [this] { atualizarImportar(); });
+    connect(cmdImportar, &QPushButton::clicked, this, [this] { importar(); });
+    connect(cmdSelTodos, &QPushButton::clicked, this, [this] { selecionarTodos(); });
+    connect(cmdSelNenhum, &QPushButton::clicked, this, [this] { limparSelecao(); });
+    connect(cmdFechar, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
+
+    // Loading: the tools menu is off while the window is open; the list
+    // shows the current folder.
+    AtualizarMenuPrincipal(this, true);
+    m_menuAvisado = true;
+    const QString atual = QDir::currentPath();
+    const int drive = driImportacao->findText(QStorageInfo(atual).rootPath());
+    {
+        const QSignalBlocker bloqueio(driImportacao);
+        driImportacao->setCurrentIndex(drive < 0 ? 0 : drive);
+    }
+    m_ultimoDriveLegivel = driImportacao->currentIndex();
+    m_pastas->setRootPath(driImportacao->currentText());
+    dirImportacao->setRootIndex(m_pastas->index(driImportacao->currentText()));
+    escolherPasta(atual);
+}
+
+void frmImportarContrib::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    if (m_posicionada) return;
+    m_posicionada = true;
+    QTimer::singleShot(0, this, [this] { posicionarNaMoldura(); });
+}
+
+void frmImportarContrib::posicionarNaMoldura() {
+    auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!moldura) return;
+    // Fixed border, no minimise or maximise box, top left of the client area.
+    moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    moldura->setWindowIcon(icones::programa());
+    moldura->adjustSize();
+    moldura->move(0, 0);
+    moldura->show();
+}
+
+void frmImportarContrib::closeEvent(QCloseEvent* evento) {
+    evento->accept();
+    if (m_menuAvisado) {
+        m_menuAvisado = false;
+        AtualizarMenuPrincipal(this, false);
+    }
+}
+
+void frmImportarContrib::trocarDrive(int indice) {
+    const QString drive = driImportacao->itemText(indice);
+    if (!QFileInfo(drive).isReadable()) {
+        msgBox(QStringLiteral("Erro ao ler o drive '") + drive + QStringLiteral("'!"), Icone::Critico);
+        const QSignalBlocker bloqueio(driImportacao);
+        driImportacao->setCurrentIndex(m_ultimoDriveLegivel);
+        return;
+    }
+    m_ultimoDriveLegivel = indice;
+    m_pastas->setRootPath(drive);
+    dirImportacao->setRootIndex(m_pastas->index(drive));
+    escolherPasta(drive);
+}
+
+void frmImportarContrib::escolherPasta(const QString& pasta) {
+    m_pasta = pasta;
+    const QModelIndex i = m_pastas->index(pasta);
+    if (i.isValid() && dirImportacao->currentIndex() != i) {
+        const QSignalBlocker bloqueio(dirImportacao->selectionModel());
+        dirImportacao->setCurrentIndex(i);
+        dirImportacao->scrollTo(i);
+    }
+    executarProtegido([this] { ListarArquivosImportacao(); });
+    const bool linhas = lstImportacao->topLevelItemCount() > 0;
+    cmdSelTodos->setEnabled(linhas);
+    cmdSelNenhum->setEnabled(linhas);
+    atualizarImportar();
+}
+
+void frmImportarContrib::ListarArquivosImportacao() {
+    const QSignalBlocker bloqueio(lstImportacao);
+    lstImportacao->clear();
+    filListaImportacao->clear();
+    m_entradas.clear();
+    const QStringList arquivos = arquivosImportacao(m_pasta);
+    filListaImportacao->addItems(arquivos);
+    if (arquivos.isEmpty()) return;
+    WaitCursor espera;
+    m_entradas = kvo::ListarArquivosImportacao(m_pasta, arquivos);
+    const QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (const ArquivoListado& e : std::as_const(m_entradas)) {
+        auto* item = new QTreeWidgetItem(lstImportacao, e.colunas);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+        item->setData(0, kPapelIndice, e.indice);
+        for (int c = 0; c < 5; ++c) item->setFont(c, fixa);
+    }
+}
+
+QString frmImportarContrib::RazaoSocialArquivo(int indice) const {
+    for (const ArquivoListado& e : m_entradas)
+        if (e.indice == indice) return e.razaoSocial;
+    return {};
+}
+
+QString frmImportarContrib::caminhoArquivo(int indice) const {
+    const QListWidgetItem* item = filListaImportacao->item(indice);
+    return QDir(m_pasta).filePath(item ? item->text() : QString());
+}
+
+bool frmImportarContrib::ImportarContribuinte(int indice, const QString& caminho) {
+    return kvo::ImportarContribuinte(caminho, RazaoSocialArquivo(indice));
+}
+
+void frmImportarContrib::importar() {
+    executarProtegido([this] {
+        if (filListaImportacao->count() == 0) {
+            msgBox(QStringLiteral("Pelo menos um contribuinte deve ser selecionado para importação."), Icone::Critico);
+            return;
+        }
+        int falhas = 0;
+        for (int r = 0; r < lstImportacao->topLevelItemCount(); ++r) {
+            const QTreeWidgetItem* item = lstImportacao->topLevelItem(r);
+            if (item->checkState(0) != Qt::Checked) continue;
+            const int indice = item->data(0, kPapelIndice).toInt();
+            const QString caminho = caminhoArquivo(indice);
+            if (ExisteArquivo(caminho)) {
+                if (!ImportarContribuinte(indice, caminho)) ++falhas;
+            } else {
+                msgBox(QStringLiteral("Não foi possível encontrar o arquivo de importação do contribuinte."),
+                       Icone::Critico);
+                ++falhas;
+            }
+        }
+        if (falhas == 0) msgBox(QStringLiteral("Os contribuintes selecionados foram importados com sucesso."));
+    });
+}
+
+void frmImportarContrib::selecionarTodos() {
+    for (int r = 0; r < lstImportacao->topLevelItemCount(); ++r)
+        lstImportacao->topLevelItem(r)->setCheckState(0, Qt::Checked);
+    atualizarImportar();
+}
+
+void frmImportarContrib::limparSelecao() {
+    for (int r = 0; r < lstImportacao->topLevelItemCount(); ++r)
+        lstImportacao->topLevelItem(r)->setCheckState(0, Qt::Unchecked);
+    atualizarImportar();
+}
+
+void frmImportarContrib::atualizarImportar() {
+    bool marcada = false;
+    for (int r = 0; r < lstImportacao->topLevelItemCount() && !marcada; ++r)
+        marcada = lstImportacao->topLevelItem(r)->checkState(0) == Qt::Checked;
+    cmdImportar->setEnabled(marcada);
+}
+
+}  // namespace kvo

@@ -1,0 +1,554 @@
+// The taxpayer export file: golden files byte for byte, failures that leave
+// an earlier file as it was, selection by the whole taxpayer key, and a
+// property over random data.
+
+#include "transfer/ArquivoExportacaoContribuinte.h"
+#include "transfer/LayoutArquivoContribuinte.h"
+#include "transfer/TabelasExportacao.h"
+
+#include "platform/Win1252.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <csignal>
+#include <random>
+
+using namespace kvo;
+using namespace kvo::test;
+
+namespace {
+
+const ChaveContribuinte kA{11222333, 1, 81, 123456, 1};
+
+// Independent of the writer: blanks, and a text right-aligned in blanks.
+QString B(int n) { return QString(n, QLatin1Char(' ')); }
+QString R(const QString& s, int n) { return B(n - s.size()) + s; }
+
+QByteArray arquivo(const QStringList& linhas) {
+    QByteArray b;
+    for (const QString& l : linhas) b += win1252::codificar(l) + "\r\n";
+    return b;
+}
+
+QByteArray ler(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+class ArquivoExportacaoTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        inserirCNAE(db(), 4120400);
+        saida = pasta() + QStringLiteral("/saida");
+        QDir().mkpath(saida);
+    }
+
+    std::optional<QString> exportar(const ChaveContribuinte& chave) {
+        OpcoesExportacao opcoes;
+        opcoes.dataExportacao = QDate(2024, 3, 15);
+        opcoes.aoFalharConsulta = [this](const DbError& e) { consultasFalhas << e.number(); };
+        return GravarArquivoExportacaoContribuinte(db(), chave, saida, opcoes);
+    }
+    QStringList arquivosNaSaida() const {
+        return QDir(saida).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QString saida;
+    QList<int> consultasFalhas;
+};
+
+TEST_F(ArquivoExportacaoTest, NomeDoArquivoPeloINM) {
+    EXPECT_EQ(NomeArquivoExportacao(123456, 1, 7), QStringLiteral("12345600107.kvo"));
+    EXPECT_EQ(NomeArquivoExportacao(42, 0, 0), QStringLiteral("00004200000.kvo"));
+}
+
+TEST_F(ArquivoExportacaoTest, ContribuinteComUmaAtividadeSoSeisLinhas) {
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 7);
+    inserir(db(), "AtividadeEconomicaContribuinte", comChave(kA, {{"cdAtividade", 4120400}, {"flAtividadePrincipal", "S"}}));
+
+    const auto caminho = exportar(kA);
+    ASSERT_TRUE(caminho);
+    EXPECT_EQ(*caminho, saida + QStringLiteral("/12345600107.kvo"));
+    const QByteArray esperado = arquivo({
+        "IB15/03/2024" "011222333" "0001" "81" + R("Empresa Teste", 100) + B(12),
+        "H0100001",
+        "L123456001" "07" + B(100 + 11 + 11 + 1 + 50 + 28 + 50 + 30 + 8 + 9 + 50 + 2 + 1),
+        "H0200001",
+        "L4120400S",
+        "F00006",
+    });
+    const QByteArray gravado = ler(*caminho);
+    EXPECT_EQ(gravado.size(), 545);
+    EXPECT_EQ(gravado, esperado);
+    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
+}
+
+TEST_F(ArquivoExportacaoTest, ContribuinteSemDeclaracaoNemAtividadeQuatroLinhas) {
+    // Blanks at both ends of the razão social go; one of exactly 100
+    // characters fills its field.
+    const QString cem = QStringLiteral("Á") + QString(98, QLatin1Char('x')) + QStringLiteral("Z");
+    inserirContribuinte(db(), kA, QStringLiteral("   ") + cem + QStringLiteral("  "), 7);
+    db().execute("UPDATE Contribuinte SET nmFantasia = 'Fantasia', nuCEP = 40000123, stTipoServicoPrestado = 'SG', "
+                 "flExisteDeclaracaoGravada = 'N'");
+
+    const auto caminho = exportar(kA);
+    ASSERT_TRUE(caminho);
+    EXPECT_EQ(ler(*caminho), arquivo({
+                                 "IB15/03/2024" "011222333" "0001" "81" + cem + B(12),
+                                 "H0100001",
+                                 "L123456001" "07" + R("Fantasia", 100) + B(11 + 11 + 1 + 50 + 28 + 50 + 30) +
+                                     "40000123" + B(9 + 50) + "SG" "N",
+                                 "F00004",
+                             }));
+}
+
+// One row in every section H02 to H15, Nulls, negative amounts, a CR LF
+// that cuts a text, and a service that only an invoice names.
+TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
+    preencherContribuinteCompleto(db(), kA);
+    const auto caminho = exportar(kA);
+    ASSERT_TRUE(caminho);
+
+    const QString obs = QStringLiteral("Obs com \"aspas\" e 'apóstrofo'");
+    const QStringList linhas = {
+        "IB15/03/2024" "011222333" "0001" "81" + R(QStringLiteral("Construtora Ação Ltda"), 100) + "012024" "022024",
+        "H0100001",
+        "L123456001" "07" + R(QStringLiteral("Ação Obras"), 100) + R("7133334444", 11) + B(11) + "J" +
+            R("Rua das Flores", 50) + B(28) + R("Sala 2", 50) + R("Centro", 30) + "40000123" + R("10A", 9) +
+            R("a@b.com", 50) + "CC" "N",
+        "H0200001",
+        "L4120400S",
+        "H0300001",
+        "L" "00001234" "05" "BA" "F" + R(QStringLiteral("João Contador"), 100) + R("Rua A", 50) + B(28) + B(50) +
+            R("10", 9) + R("Centro", 30) + "40000123" + R("Salvador", 30) + "BA" + R("7133334444", 11) + B(11) +
+            B(50) + "111444777" "0000" "35",
+        "H0400002",
+        "L" "2024" "01" "00001234" "05" "BA" "000000000000123450" "-00000000006173" + B(18) + B(15 * 9) + "N" "N" +
+            R("Maria", 40) + B(11) + "03" "N" "CC" + B(1 + 1 + 50 + 28 + 50 + 30) + "40000123" + B(9) + "123456789" +
+            " 9" + B(1 + 20 + 50) + R(obs, 255) + "N",
+        "L" "2024" "02" "00001234" "05" "BA" + B(18 + 15 + 18 + 15 * 9 + 1 + 1 + 40 + 11 + 2 + 1 + 2 + 1 + 1 + 50 +
+                                                 28 + 50 + 30 + 8 + 9 + 9 + 2 + 1 + 20 + 50 + 255 + 1),
+        "H0500001",
+        "L" "000000007" + R("Cliente Um", 100) + R("Av. Sete", 50) + B(50) + R("100", 9) + R("Barra", 30) +
+            "40140000" + R("Salvador", 30) + "BA" "011444777" "0001" "61" "000001234" "12345678" "CS" "M" +
+            R("Obra", 100) + "01/01/2024" + B(10) + "0500" "02/01/2024 10:20:30",
+        "H0600002",
+        "L" "000000007" "2024" "01" "0500" "000000000000100000" "-00000000000020050" + B(18 * 3) +
+            "000000000015025" + B(18 * 3),
+        "L" "000000007" "2024" "02" + B(4 + 18 * 5 + 15 + 18 * 3),
+        "H0700001",
+        "L" "000000007" "10/01/2024" "0000000123" + R("A", 5) + B(5) + "000000000015025" + R("Fornecedor", 100) +
+            "022333444" "0001" "55" "2024" "01" " ",
+        "H0800001",
+        "L" "000000007" "2024" "01" "11/01/2024" + R("U", 5) + R("a", 5) + "0000000055" "01" "000000000030000" "S"
+            "000000000001500" + R("Sub Ltda", 100) + "033444555" "0001" "00" "ORV" " " "0500" "10/02/2024",
+        "H0900001",
+        "L" "2024" "01" "12/01/2024" + R("B", 5) + B(5) + "0000000077" "02" "000000000010000" "N" "0000"
+            "000000000000000" "033444555" "0001" "00" "OUT" + B(10),
+        "H1000001",
+        "L" "05/01/2024" + R("A", 5) + B(5) + "0000001001" "01" "C" "000000000050000" "0500" "000000000002500"
+            "4120400" "000000000" "0000" "00" "000000004" "06/01/2024" + R("A", 5) + B(5) + "0000001002" "01"
+            "000000009" "2024" "01" + B(10 + 10 + 100 + 14 * 3),
+        "H1100001",
+        "L" "31/01/2024" "00000000000012" "00000000000003" "00000000000100" "00000000000200" "000000000100000" "0200" +
+            B(9) + "2024" "01" "N" "N",
+        "H1200001",
+        "L" "N" + B(15) + "000000000200000" "000000000000000" + B(30) + "000000000200000" "0500" + B(9) + "2024" "01"
+            "000000000000000" + B(30) + "000000001" " ",
+        "H1300001",
+        "L" "2023" "12" "008" "000000000010000" "000000000005050" "2024" "01" + R("Linha1", 100),
+        "H1400001",
+        "L" "2024" "01" "000000003" "000000000014784",
+        "H1500002",
+        "L" + R("Sub Ltda", 100) + "J" "033444555" "0001" "00" "000000" "000" "00" "ORV",
+        "L" + R("Sub Filial Outra", 100) + "J" "033444555" "0001" "99" "000123" "001" "05" "OUT",
+        "F00035",
+    };
+    const QStringList gravadas = win1252::separarLinhas(ler(*caminho));
+    ASSERT_EQ(gravadas.size(), linhas.size());
+    for (int i = 0; i < linhas.size(); ++i) EXPECT_EQ(gravadas[i], linhas[i]) << "line " << i + 1;
+    EXPECT_EQ(ler(*caminho), arquivo(linhas));
+}
+
+TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
+    inserirContribuinte(db(), kA, QStringLiteral("Razão\rcom\r\nquebra"), 7);
+    const struct {
+        const char* valor;
+        QString campo;
+    } casos[] = {
+        {"abc\rdef", R("abc def", 100)},
+        {"abc\r\ndef", R("abc", 100)},
+        {"abc\r\r\ndef", R("abc", 100)},  // the lone CR, a blank, is trimmed off
+        {"abc\ndef", R("abc\ndef", 100)},  // a lone LF ends no line
+        {"  \r  abc \r", R("abc", 100)},
+    };
+    for (const auto& c : casos) {
+        db().execute("UPDATE Contribuinte SET nmFantasia = ?", {QString::fromUtf8(c.valor)});
+        const auto caminho = exportar(kA);
+        ASSERT_TRUE(caminho);
+        const QByteArray bytes = ler(*caminho);
+        const QStringList linhas = win1252::separarLinhas(bytes);
+        ASSERT_EQ(linhas.size(), 4) << c.valor;
+        // The razão social is not cut: its CRs are blanks.
+        EXPECT_EQ(linhas[0].mid(27, 100), R(QStringLiteral("Razão com \nquebra"), 100));
+        EXPECT_EQ(linhas[2].mid(12, 100), c.campo) << c.valor;
+    }
+}
+
+TEST_F(ArquivoExportacaoTest, AcentosECaracteresForaDoCodigoOcupamUmBytePorCaractere) {
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa"), 7);
+    db().execute("UPDATE Contribuinte SET nmFantasia = ?", {QStringLiteral("Ação € Ω")});
+    const auto caminho = exportar(kA);
+    ASSERT_TRUE(caminho);
+    const QByteArray linha = ler(*caminho).split('\n').at(2);
+    EXPECT_EQ(linha.size(), 363 + 1);  // with its CR
+    EXPECT_EQ(linha.mid(12, 100), QByteArray(92, ' ') + "A\xE7\xE3o \x80 ?");
+}
+
+TEST_F(ArquivoExportacaoTest, ContadorEServicoUmaVezServicosEmOrdem) {
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa"), 7);
+    inserirContador(db(), 1234, 5, QStringLiteral("BA"));
+    for (int mes = 1; mes <= 3; ++mes)
+        inserir(db(), "Declaracao", comChave(kA, {{"aaRef", 2024}, {"mmRef", mes}, {"nuCRCBase", 1234},
+                                                 {"nuCRCDigito", 5}, {"sgUFCRC", "BA"}}));
+    // Declared in reverse order of their numbers, one of them twice.
+    for (int sq : {30, 20, 10}) inserir(db(), "ServicoPrestado", {{"sqServico", sq}, {"dsServico", "S"}});
+    for (auto [sq, mes] : {std::pair{30, 1}, {10, 2}, {30, 3}, {20, 3}})
+        inserir(db(), "DeclaracaoServicoPrestado", comChave(kA, {{"sqServico", sq}, {"aaRef", 2024}, {"mmRef", mes}}));
+
+    const auto caminho = exportar(kA);
+    ASSERT_TRUE(caminho);
+    const QStringList linhas = win1252::separarLinhas(ler(*caminho));
+    EXPECT_TRUE(linhas.contains("H0300001"));
+    const int h05 = linhas.indexOf("H0500003");
+    ASSERT_GE(h05, 0);
+    EXPECT_EQ(linhas[h05 + 1].mid(1, 9), "000000010");
+    EXPECT_EQ(linhas[h05 + 2].mid(1, 9), "000000020");
+    EXPECT_EQ(linhas[h05 + 3].mid(1, 9), "000000030");
+    EXPECT_EQ(linhas[0].mid(127, 12), "012024032024");
+}
+
+// Two taxpayers with the same INM base and branch (the key admits them):
+// each file holds only its own rows.
+TEST_F(ArquivoExportacaoTest, DoisContribuintesComOMesmoINM) {
+    const ChaveContribuinte kB{99888777, 1, 12, kA.nuINMBase, kA.nuINMFilial};
+    for (const auto& [chave, nome, sq] : {std::tuple{kA, "Primeira", 7}, std::tuple{kB, "Segunda", 8}}) {
+        inserirContribuinte(db(), chave, QString::fromLatin1(nome), chave == kA ? 7 : 8);
+        inserirContador(db(), sq, 1, QStringLiteral("BA"));
+        inserir(db(), "AtividadeEconomicaContribuinte",
+                comChave(chave, {{"cdAtividade", 4120400}, {"flAtividadePrincipal", "S"}}));
+        inserir(db(), "Declaracao", comChave(chave, {{"aaRef", 2024}, {"mmRef", sq - 6}, {"nuCRCBase", sq},
+                                                    {"nuCRCDigito", 1}, {"sgUFCRC", "BA"}}));
+        inserir(db(), "ServicoPrestado", {{"sqServico", sq}, {"dsServico", QString::fromLatin1(nome)}});
+        inserir(db(), "DeclaracaoServicoPrestado",
+                comChave(chave, {{"sqServico", sq}, {"aaRef", 2024}, {"mmRef", sq - 6}}));
+        inserir(db(), "ProfissionaisHabilitados",
+                comChave(chave, {{"aaRef", 2024}, {"mmRef", sq - 6}, {"nuProfissionaisHabilitados", sq}}));
+        inserirPrestador(db(), QString::fromLatin1(nome), 50000000 + sq, 1, 0);
+        inserir(db(), "NotaFiscalRecebida",
+                comChave(chave, {{"aaRef", 2024}, {"mmRef", sq - 6}, {"dtEmissaoNFiscalRec", "2024-01-01"},
+                                 {"nuNotaFiscalRec", sq}, {"cdTipoDocumento", 1},
+                                 {"nuCNPJCPFBasePrestador", 50000000 + sq}, {"nuCNPJCPFFilialPrestador", 1}}));
+    }
+
+    const auto a = exportar(kA);
+    const auto b = exportar(kB);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(*a, *b);
+    const struct {
+        QString caminho;
+        QString cnpj, crc, mes, servico, prestador;
+    } casos[] = {{*a, "011222333", "00000007", "01", "000000007", "050000007"},
+                 {*b, "099888777", "00000008", "02", "000000008", "050000008"}};
+    for (const auto& c : casos) {
+        const QStringList l = win1252::separarLinhas(ler(c.caminho));
+        EXPECT_EQ(l[0].mid(12, 9), c.cnpj);
+        for (const char* cabecalho : {"H0200001", "H0300001", "H0400001", "H0500001", "H0600001", "H0900001",
+                                      "H1400001", "H1500001"})
+            EXPECT_TRUE(l.contains(QString::fromLatin1(cabecalho))) << cabecalho << " " << c.cnpj.toStdString();
+        EXPECT_EQ(l[l.indexOf("H0300001") + 1].mid(1, 8), c.crc);
+        EXPECT_EQ(l[l.indexOf("H0400001") + 1].mid(5, 2), c.mes);
+        EXPECT_EQ(l[l.indexOf("H0500001") + 1].mid(1, 9), c.servico);
+        EXPECT_EQ(l[l.indexOf("H1500001") + 1].mid(102, 9), c.prestador);
+        EXPECT_EQ(l.last(), "F00020");
+    }
+}
+
+TEST_F(ArquivoExportacaoTest, SemLinhaDeContribuinteNadaEGravado) {
+    EXPECT_FALSE(exportar(kA));
+    EXPECT_TRUE(arquivosNaSaida().isEmpty());
+}
+
+// Sets a limit on the size of the files the process writes, so the disk
+// refuses a write half way.
+class LimiteTamanhoArquivo {
+public:
+    explicit LimiteTamanhoArquivo(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_anterior);
+        m_sinal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit novo = m_anterior;
+        novo.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &novo);
+    }
+    ~LimiteTamanhoArquivo() {
+        setrlimit(RLIMIT_FSIZE, &m_anterior);
+        std::signal(SIGXFSZ, m_sinal);
+    }
+
+private:
+    rlimit m_anterior{};
+    void (*m_sinal)(int) = nullptr;
+};
+
+// Every failure leaves the earlier file byte-equal and no work file.
+TEST_F(ArquivoExportacaoTest, FalhaDeixaOArquivoAnteriorIntacto) {
+    const QByteArray anterior = "arquivo anterior\r\n";
+    const struct {
+        const char* caso;
+        std::function<void(Database&)> preparar;
+        QString causa;  // fragment of the failure's text; empty for an engine failure
+        bool limitarDisco = false;
+    } casos[] = {
+        {"texto longo", [](Database& d) { d.execute("UPDATE Contribuinte SET nmFantasia = ?", {QString(101, 'x')}); },
+         "nmFantasia (registro H01) tem mais de 100 caracteres"},
+        {"número largo", [](Database& d) { d.execute("UPDATE Contribuinte SET nuCEP = 123456789"); },
+         "nuCEP (registro H01) não cabe em 8 posições"},
+        {"valor largo", [](Database& d) { d.execute("UPDATE Declaracao SET vlISSTotal = 1e13"); },
+         "vlISSTotal (registro H04) não cabe em 15 posições"},
+        {"negativo largo", [](Database& d) { d.execute("UPDATE Declaracao SET vlISSTotal = -1e12"); },
+         "vlISSTotal (registro H04) não cabe em 15 posições"},
+        {"taxa larga", [](Database& d) { d.execute("UPDATE DeclaracaoServicoPrestado SET pcAliquotaISS = 100"); },
+         "pcAliquotaISS (registro H06) não cabe em 4 posições"},
+        {"razão social longa",
+         [](Database& d) { d.execute("UPDATE Contribuinte SET dsRazaoSocial = ?", {QString(101, 'x')}); },
+         "dsRazaoSocial (registro IB) tem mais de 100 caracteres"},
+        {"consulta falha", [](Database& d) { d.failNextMatching("FROM NotaFiscalEmitida t", 3043); }, ""},
+        {"disco recusa", [](Database&) {}, "Não foi possível gravar o arquivo", true},
+    };
+    preencherContribuinteCompleto(db(), kA);
+    const QString alvo = saida + "/12345600107.kvo";
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Transaction t(db());  // each case's change is undone after it
+        {
+            QFile f(alvo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(anterior);
+        }
+        c.preparar(db());
+        consultasFalhas.clear();
+        try {
+            std::unique_ptr<LimiteTamanhoArquivo> limite;
+            if (c.limitarDisco) limite = std::make_unique<LimiteTamanhoArquivo>(1500);
+            exportar(kA);
+            ADD_FAILURE() << "exported";
+        } catch (const ErroExportacao& e) {
+            EXPECT_FALSE(c.causa.isEmpty());
+            EXPECT_TRUE(e.texto().contains(c.causa)) << e.texto().toStdString();
+        } catch (const DbError& e) {
+            EXPECT_TRUE(c.causa.isEmpty());
+            EXPECT_EQ(e.number(), 3043);
+            EXPECT_EQ(consultasFalhas, QList<int>{3043});
+        }
+        EXPECT_EQ(ler(alvo), anterior);
+        EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
+        db().clearInjectedFailures();
+    }
+    // And the same taxpayer, once nothing fails, replaces the earlier file.
+    ASSERT_TRUE(exportar(kA));
+    EXPECT_TRUE(ler(alvo).startsWith("IB15/03/2024"));
+    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
+}
+
+// The counts have five digits: a file of more than 99,999 lines cannot be
+// written.
+TEST_F(ArquivoExportacaoTest, ArquivoDeMaisDe99999LinhasFalha) {
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa"), 7);
+    // 3 lines, the H14 header and the trailer leave room for 99,994 rows.
+    {
+        Transaction t(db());
+        int n = 0;
+        for (int aa = 1; n < 99995; ++aa)
+            for (int mm = 1; mm <= 12 && n < 99995; ++mm, ++n)
+                db().execute("INSERT INTO ProfissionaisHabilitados (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                             "nuINMBase, nuINMFilial, aaRef, mmRef) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                             kA.valores() + Params{aa, mm});
+        t.commit();
+    }
+    try {
+        exportar(kA);
+        ADD_FAILURE() << "exported";
+    } catch (const ErroExportacao& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("O arquivo teria mais de 99.999 linhas."));
+    }
+    EXPECT_TRUE(arquivosNaSaida().isEmpty());
+
+    db().execute("DELETE FROM ProfissionaisHabilitados WHERE aaRef = 1 AND mmRef = 1");
+    const auto caminho = exportar(kA);
+    ASSERT_TRUE(caminho);
+    const QByteArray bytes = ler(*caminho);
+    EXPECT_TRUE(bytes.contains("\r\nH1499994\r\n"));
+    EXPECT_TRUE(bytes.endsWith("\r\nF99999\r\n"));
+}
+
+// Random taxpayers with quotes, CR, LF, accents, characters outside the code
+// page, Nulls, negative and over-wide amounts and texts at their width:
+// every file written has lines of its section's length and right counts,
+// its texts come back as written, and a value that cannot fit fails its
+// taxpayer and leaves no file.
+class GeradorAleatorio {
+public:
+    explicit GeradorAleatorio(unsigned semente) : m_rng(semente) {}
+    int ate(int n) { return static_cast<int>(m_rng() % static_cast<unsigned>(n)); }
+
+    QVariant valor(const layout_contribuinte::Campo& c, bool& cabe) {
+        const int r = ate(100);
+        if (r < 10) return {};
+        // Rarely one value of a taxpayer does not fit.
+        const bool estourar = ate(120) == 0;
+        const QString tipo = QString::fromLatin1(c.tipo);
+        if (tipo == QLatin1String("A")) {
+            if (estourar) {
+                cabe = false;
+                return QString(c.largura + 1 + ate(3), QLatin1Char('x'));
+            }
+            if (r < 25)  // at its width
+                return c.largura < 3 ? QString(c.largura, QLatin1Char('x'))
+                                     : QStringLiteral("ç") + QString(c.largura - 2, QLatin1Char('x')) + QStringLiteral("Z");
+            static const QStringList pedacos = {"a", "Z", "0", " ", "  ", "'", "\"", "\r", "\n", "\r\n", "ç",
+                                                "Ã", "€", "Ω", QStringLiteral("😀"), "\t", "x"};
+            QString s;
+            for (;;) {
+                const QString& p = pedacos[ate(pedacos.size())];
+                if (s.size() + p.size() > c.largura || ate(12) == 0) break;
+                s += p;
+            }
+            return s;
+        }
+        // Whole numbers and amounts; over-wide ones one digit too many.
+        const bool dinheiro = tipo == QLatin1String("M");
+        if (estourar) {
+            cabe = false;
+            if (dinheiro && ate(2)) return -std::pow(10.0, c.largura - 3);  // a minus and `largura` digits
+            return std::pow(10.0, dinheiro ? c.largura - 2 : c.largura);
+        }
+        if (dinheiro) {
+            const double limite = std::min(1e9, std::pow(10.0, c.largura - 3));
+            const double v = std::floor(std::uniform_real_distribution<double>(-limite, limite)(m_rng) * 100) / 100;
+            return v;
+        }
+        return static_cast<qint64>(std::uniform_real_distribution<double>(0, std::pow(10.0, std::min(c.largura, 15)) - 1)(m_rng));
+    }
+
+private:
+    std::mt19937 m_rng;
+};
+
+// What a text field holds: cut before a CR LF, lone CRs as blanks, blanks
+// at both ends trimmed, characters outside the code page as "?".
+QString textoEsperado(QString s) {
+    const int corte = s.indexOf(QStringLiteral("\r\n"));
+    if (corte >= 0) s.truncate(corte);
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    while (s.startsWith(QLatin1Char(' '))) s.remove(0, 1);
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return win1252::decodificar(win1252::codificar(s));
+}
+
+TEST_F(ArquivoExportacaoTest, PropriedadeSobreDadosAleatorios) {
+    namespace lc = layout_contribuinte;
+    GeradorAleatorio g(20240315);
+    int gravados = 0, recusados = 0;
+    for (int n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        const ChaveContribuinte chave{10000000 + n, 1, n % 100, 1000 + n, n % 7};
+        bool cabe = true;
+        QVariantMap contribuinte = comChave(chave, {{"dsRazaoSocial", g.valor({28, 100, "A", "dsRazaoSocial"}, cabe)}});
+        for (const lc::Campo& c : lc::secao(1).campos) {
+            const QString coluna = QString::fromLatin1(c.coluna);
+            if (coluna == QLatin1String("nuINMBase") || coluna == QLatin1String("nuINMFilial")) continue;
+            contribuinte.insert(coluna, coluna == QLatin1String("nuINMDigito") ? QVariant(n % 100) : g.valor(c, cabe));
+        }
+        inserir(db(), "Contribuinte", contribuinte);
+        const int declaracoes = g.ate(4);
+        for (int mes = 1; mes <= declaracoes; ++mes) {
+            QVariantMap d = comChave(chave, {{"aaRef", 2020 + g.ate(5)}, {"mmRef", mes}});
+            for (const lc::Campo& c : lc::secao(4).campos)
+                if (!d.contains(QString::fromLatin1(c.coluna))) d.insert(QString::fromLatin1(c.coluna), g.valor(c, cabe));
+            inserir(db(), "Declaracao", d);
+        }
+        for (int i = 0, linhas = g.ate(4); i < linhas; ++i)
+            inserir(db(), "ProfissionaisHabilitados",
+                    comChave(chave, {{"aaRef", 2000 + i}, {"mmRef", 1},
+                                     {"nuProfissionaisHabilitados", g.valor(lc::kH14[2], cabe)},
+                                     {"vlISS", g.valor(lc::kH14[3], cabe)}}));
+
+        std::optional<QString> caminho;
+        try {
+            caminho = exportar(chave);
+        } catch (const ErroExportacao& e) {
+            EXPECT_FALSE(cabe) << e.texto().toStdString();
+            ++recusados;
+            continue;
+        }
+        ASSERT_TRUE(caminho);
+        EXPECT_TRUE(cabe) << "a value that does not fit was written";
+        ++gravados;
+
+        const QByteArray bytes = ler(*caminho);
+        ASSERT_TRUE(bytes.endsWith("\r\n"));
+        // Lines end at CR LF; a CR anywhere else would end a line for a reader.
+        QList<QByteArray> linhas;
+        for (qsizetype ini = 0; ini < bytes.size();) {
+            const qsizetype fim = bytes.indexOf("\r\n", ini);
+            linhas << bytes.mid(ini, fim - ini);
+            ini = fim + 2;
+        }
+        for (const QByteArray& l : linhas) ASSERT_FALSE(l.contains('\r')) << "a CR inside a line";
+        auto linha = [&](int i) { return win1252::decodificar(linhas[i]); };
+        ASSERT_EQ(linha(0).size(), lc::kComprimentoIdentificacao);
+        EXPECT_EQ(linha(0).mid(27, 100),
+                  R(textoEsperado(contribuinte.value("dsRazaoSocial").toString().replace('\r', ' ')), 100));
+        int i = 1, secaoAnterior = 0;
+        while (i < linhas.size() - 1) {
+            const QString cabecalho = linha(i);
+            ASSERT_EQ(cabecalho.size(), 8);
+            ASSERT_TRUE(cabecalho.startsWith('H'));
+            const int numero = cabecalho.mid(1, 2).toInt();
+            const int registros = cabecalho.mid(3).toInt();
+            ASSERT_GT(numero, secaoAnterior);
+            ASSERT_GT(registros, 0);
+            secaoAnterior = numero;
+            for (int r = 1; r <= registros; ++r) {
+                const QString detalhe = linha(i + r);
+                ASSERT_EQ(detalhe.size(), lc::secao(numero).comprimento) << numero;
+                ASSERT_TRUE(detalhe.startsWith('L'));
+            }
+            if (numero == 1) {
+                for (const lc::Campo& c : lc::secao(1).campos) {
+                    if (QLatin1String(c.tipo) != QLatin1String("A")) continue;
+                    const QVariant v = contribuinte.value(QString::fromLatin1(c.coluna));
+                    EXPECT_EQ(linha(i + 1).mid(c.posicao - 1, c.largura),
+                              v.isNull() ? B(c.largura) : R(textoEsperado(v.toString()), c.largura))
+                        << c.coluna;
+                }
+            }
+            i += registros + 1;
+        }
+        EXPECT_EQ(linha(linhas.size() - 1), QStringLiteral("F%1").arg(linhas.size(), 5, 10, QLatin1Char('0')));
+    }
+    // The seed gives both outcomes.
+    EXPECT_GT(gravados, 5);
+    EXPECT_GT(recusados, 5);
+    EXPECT_EQ(arquivosNaSaida().size(), gravados);
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+#include "ArquivoContribuinteTeste.h"
+
+#include "core/BancoDados.h"
+#include "core/ConsultaPrestador.h"
+#include "registries/Prestadores.h"
+#include "support/TestDatabase.h"
+#include "transfer/ImportarContribuinte.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace kvo;
+using namespace kvo::test;
+
+namespace {
+
+const QString kRazao = Contribuinte().razao;
+const QString kErrosBanco = QStringLiteral("Ocorreram os seguintes erros");
+const QString kSobrepor = QStringLiteral("O contribuinte ") + kRazao +
+                          QStringLiteral(" já está cadastrado na sua base de dados. Deseja sobrepor todos os dados "
+                                         "existentes ?");
+
+QString problema(const QString& dentro) {
+    return QStringLiteral("Houve um problema (") + dentro + QStringLiteral(") ao tentar importar os dados do contribuinte ") +
+           kRazao + QStringLiteral(" para a base de dados local.");
+}
+
+class ImportarContribuinteTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        definirConsultaPrestador(&consultaPrestadorBanco());
+    }
+    void TearDown() override {
+        definirConsultaPrestador(nullptr);
+        DbTest::TearDown();
+    }
+    QString gravar(const QStringList& linhas) { return gravarArquivo(pasta(), nomeArquivo(Contribuinte()), linhas); }
+    QString completo() { return gravar(montarArquivo(Contribuinte(), secoesCompletas())); }
+    bool importar(const QString& caminho) { return ImportarContribuinte(caminho, kRazao); }
+    qint64 contar(const QString& sql) { return db().scalar(sql).toLongLong(); }
+};
+
+TEST_F(ImportarContribuinteTest, FullFileFillsEveryTableAndPairsTheServiceNumbers) {
+    // A service already stored, so that the new number cannot be the file's by chance.
+    db().execute("INSERT INTO ServicoPrestado (nmRazaoSocialCliente) VALUES ('outro')");
+    ASSERT_TRUE(importar(completo()));
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    const QList<QPair<QString, int>> contagens = {
+        {"Contribuinte", 1}, {"AtividadeEconomicaContribuinte", 1}, {"Contador", 1}, {"Declaracao", 2},
+        {"ServicoPrestado", 2}, {"DeclaracaoServicoPrestado", 2}, {"NotaFiscalMaterial", 1},
+        {"NotaServicoSubEmpreitado", 1}, {"NotaFiscalRecebida", 1}, {"NotaFiscalEmitida", 1}, {"CupomEmitido", 1},
+        {"MovimentoEconomico", 1}, {"Compensacao", 1}, {"ProfissionaisHabilitados", 1}, {"Prestador", 1}};
+    for (const auto& [tabela, n] : contagens) EXPECT_EQ(contar("SELECT count(*) FROM " + tabela), n) << tabela.toStdString();
+
+    Recordset c = db().query("SELECT * FROM Contribuinte");
+    EXPECT_EQ(c.integer("nuCNPJCPFBase"), 12345678);
+    EXPECT_EQ(c.integer("nuCNPJCPFDigito"), 95);
+    EXPECT_EQ(c.integer("nuINMDigito"), 23);
+    EXPECT_EQ(c.text("dsRazaoSocial"), kRazao);
+    EXPECT_EQ(c.text("nmFantasia"), "Alfa 'Obras'");  // the file keeps quote characters, so does the row
+    EXPECT_EQ(c.integer("nuCEP"), 40000123);
+    EXPECT_EQ(c.text("flExisteDeclaracaoGravada"), "S");
+    EXPECT_TRUE(c.isNull("nuFax"));  // blank is Null, not an empty text
+    EXPECT_TRUE(c.isNull("dsEdificio"));
+
+    const qint64 novo = contar("SELECT max(sqServico) FROM ServicoPrestado");
+    EXPECT_NE(novo, 900);
+    for (const char* t : {"DeclaracaoServicoPrestado", "NotaFiscalMaterial", "NotaServicoSubEmpreitado",
+                          "NotaFiscalEmitida", "CupomEmitido"})
+        EXPECT_EQ(contar(QStringLiteral("SELECT count(*) FROM %1 WHERE sqServico = %2").arg(t).arg(novo)),
+                  contar(QStringLiteral("SELECT count(*) FROM %1").arg(t)))
+            << t;
+    EXPECT_EQ(db().scalar("SELECT tsCriacao FROM ServicoPrestado WHERE sqServico = ?", {novo}).toString(),
+              "2024-01-05 13:45:10");
+    EXPECT_TRUE(db().query("SELECT sqServico FROM MovimentoEconomico").isNull("sqServico"));
+
+    Recordset d = db().query("SELECT * FROM Declaracao WHERE mmRef = 1");
+    EXPECT_DOUBLE_EQ(d.number("vlBaseCalculoProprio"), 10000.50);
+    EXPECT_DOUBLE_EQ(d.number("vlISSTotal"), -12.34);
+    EXPECT_TRUE(d.isNull("vlISSRetidoDeclarado"));
+    EXPECT_EQ(d.integer("nuCPFDigitoResponsavel"), 7);
+    EXPECT_EQ(d.text("dsObservacao"), QStringLiteral("Observação com 'aspas'"));
+
+    // Note numbers of ten digits come through whole.
+    EXPECT_EQ(contar("SELECT nuNotaFiscalRec FROM NotaFiscalRecebida"), 3000000000LL);
+    EXPECT_EQ(contar("SELECT nuNotaFiscalEmit FROM NotaFiscalEmitida"), 4000000000LL);
+    EXPECT_EQ(db().scalar("SELECT dtPagamentoNFiscalRec FROM NotaFiscalRecebida").toString(), "2024-01-20");
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalRecebida").toDouble(), 2.5);
+    EXPECT_EQ(db().scalar("SELECT nuMaquina FROM NotaFiscalEmitida").toDouble(), 12345678901234.0);
+    EXPECT_EQ(db().scalar("SELECT dsOutroMotivo FROM NotaFiscalEmitida").toString(), "Motivo 'outro'");
+    EXPECT_EQ(db().scalar("SELECT stTipoPessoa FROM Prestador").toString(), "J");
+}
+
+TEST_F(ImportarContribuinteTest, YesThenAFailureInTheLastSectionLeavesTheStoredTaxpayerWhole) {
+    ASSERT_TRUE(importar(completo()));
+    const QString antes = retrato(db());
+    // The second file changes the provider line into one with no person type.
+    QList<Secao> secoes = secoesCompletas();
+    secoes.last().linhas = {prestador(QStringLiteral(" "))};
+    const QStringList linhas = montarArquivo(Contribuinte(), secoes);
+    msgs.expect(kSobrepor, Resposta::Sim);
+    msgs.expectContains(QStringLiteral("O contador "), Resposta::Sim);
+    msgs.expectContains(kErrosBanco);
+    msgs.expect(problema(QStringLiteral("linha %1").arg(linhas.size() - 1)));
+    EXPECT_FALSE(importar(gravar(linhas)));
+    EXPECT_EQ(retrato(db()), antes);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(ImportarContribuinteTest, NoToTheOverwriteQuestionChangesNothingAndShowsNoOtherBox) {
+    ASSERT_TRUE(importar(completo()));
+    const QString antes = retrato(db());
+    msgs.expect(kSobrepor, Resposta::Nao);
+    EXPECT_FALSE(importar(completo()));
+    EXPECT_EQ(retrato(db()), antes);
+    EXPECT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(msgs.last().botoes, Botoes::SimNao);
+}
+
+TEST_F(ImportarContribuinteTest, YesReplacesOnlyTheTaxpayerWithTheSameRegistryNumber) {
+    ASSERT_TRUE(importar(completo()));
+    // Another taxpayer with the same INM base and branch but other check
+    // digits, with a declaration and a declared service of its own.
+    db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
+                 "nuINMDigito, dsRazaoSocial) VALUES (99887766, 1, 10, 123456, 1, 99, 'Vizinha')");
+    db().execute("INSERT INTO Declaracao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, nuINMBase, "
+                 "nuINMFilial) VALUES (99887766, 1, 10, 2024, 1, 123456, 1)");
+    db().execute("INSERT INTO ServicoPrestado (nmRazaoSocialCliente) VALUES ('da vizinha')");
+    const qint64 servico = db().lastInsertId();
+    db().execute("INSERT INTO DeclaracaoServicoPrestado (sqServico, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                 "aaRef, mmRef, nuINMBase, nuINMFilial) VALUES (?, 99887766, 1, 10, 2024, 1, 123456, 1)",
+                 {servico});
+    db().execute("INSERT INTO Compensacao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRefCompensacao, "
+                 "mmRefCompensacao, cdMotivoCompensacao, aaRef, mmRef, nuINMBase, nuINMFilial) "
+                 "VALUES (99887766, 1, 10, 2023, 12, 1, 2024, 1, 123456, 1)");
+
+    // Accountants and providers stay: the file's are asked about again.
+    msgs.expect(kSobrepor, Resposta::Sim);
+    msgs.expectContains(QStringLiteral("O contador "), Resposta::Sim);
+    msgs.expectContains(QStringLiteral("O Prestador "), Resposta::Sim);
+    ASSERT_TRUE(importar(completo()));
+    EXPECT_EQ(contar("SELECT count(*) FROM Contribuinte"), 2);
+    EXPECT_EQ(contar("SELECT count(*) FROM Declaracao WHERE nuCNPJCPFBase = 99887766"), 1);
+    EXPECT_EQ(contar("SELECT count(*) FROM Compensacao WHERE nuCNPJCPFBase = 99887766"), 1);
+    EXPECT_EQ(contar("SELECT count(*) FROM DeclaracaoServicoPrestado WHERE nuCNPJCPFBase = 99887766"), 1);
+    EXPECT_EQ(contar("SELECT count(*) FROM ServicoPrestado WHERE sqServico = " + QString::number(servico)), 1);
+    // The replaced taxpayer's rows were deleted, then imported once more.
+    EXPECT_EQ(contar("SELECT count(*) FROM Declaracao WHERE nuCNPJCPFBase = 12345678"), 2);
+    EXPECT_EQ(contar("SELECT count(*) FROM ServicoPrestado"), 2);
+}
+
+TEST_F(ImportarContribuinteTest, StoredProviderAndAccountantAreAskedAbout) {
+    ASSERT_TRUE(importar(completo()));
+    db().execute("UPDATE Prestador SET dsRazaoSocialPrestador = 'Antigo', dsMunicipioPrestador = 'ORV'");
+    db().execute("UPDATE Contador SET nmContador = 'Antigo'");
+    msgs.expect(kSobrepor, Resposta::Sim);
+    msgs.expect(QStringLiteral("O contador Contador \"Um\" - CRC: 12.345.678-90 BA já existe na base de dados. "
+                               "Deseja sobreescrever os dados existentes com os dados importados ?"),
+                Resposta::Sim);
+    msgs.expect(QStringLiteral("O Prestador Prestadora 'Beta' - CNPJ: 11.222.333/0001-81 já existe na base de dados. "
+                               "Deseja sobreescrever os dados existentes com os dados importados ?"),
+                Resposta::Sim);
+    ASSERT_TRUE(importar(completo()));
+    EXPECT_EQ(db().scalar("SELECT nmContador FROM Contador").toString(), "Contador \"Um\"");
+    EXPECT_EQ(db().scalar("SELECT dsRazaoSocialPrestador FROM Prestador").toString(), "Prestadora 'Beta'");
+    EXPECT_EQ(db().scalar("SELECT dsMunicipioPrestador FROM Prestador").toString(), "OUT");
+
+    // No to the provider abandons the whole file, with the driver's box only.
+    const QString antes = retrato(db());
+    const QStringList linhas = montarArquivo(Contribuinte(), secoesCompletas());
+    msgs.expect(kSobrepor, Resposta::Sim);
+    msgs.expectContains(QStringLiteral("O contador "), Resposta::Sim);
+    msgs.expectContains(QStringLiteral("O Prestador "), Resposta::Nao);
+    msgs.expect(problema(QStringLiteral("linha %1").arg(linhas.size() - 1)));
+    EXPECT_FALSE(importar(gravar(linhas)));
+    EXPECT_EQ(retrato(db()), antes);
+}
+
+// Files that must be refused whole: what the user is shown, and nothing stored.
+TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
+    struct Caso {
+        const char* nome;
+        std::function<QStringList()> arquivo;
+        QStringList caixas;  // "~" at the start: the box contains the rest
+    };
+    const Contribuinte c;
+    auto base = [&] { return montarArquivo(c, secoesCompletas()); };
+    auto trocar = [&](int secao, QStringList linhas) {
+        QList<Secao> s = secoesCompletas();
+        for (Secao& x : s)
+            if (x.numero == secao) x.linhas = linhas;
+        return montarArquivo(c, s);
+    };
+    const QString erros = QStringLiteral("~") + kErrosBanco;
+    const QList<Caso> casos = {
+        {"unknown head mid-file",
+         [&] { QStringList l = base(); l.insert(5, QStringLiteral("X0100001")); return l; },
+         {problema("linha 6: Registro inválido")}},
+        {"missing trailer", [&] { QStringList l = base(); l.removeLast(); return l; },
+         {problema(QStringLiteral("linha %1: Entrada após o final do arquivo").arg(base().size()))}},
+        {"trailer count wrong",
+         [&] { QStringList l = base(); l.last() = QStringLiteral("F00099"); return l; },
+         {problema(QStringLiteral("linha %1: Total de linhas não confere").arg(base().size()))}},
+        {"count above the section's lines",
+         [&] { QStringList l = base(); l[3] = cabecalho(2, 2); return l; },
+         {problema("linha 6: Registro inválido")}},
+        {"count of 32768",
+         [&] { QStringList l = base(); l[3] = cabecalho(2, 32768); return l; },
+         {problema("linha 6: Registro inválido")}},
+        {"non-numeric count",
+         [&] { QStringList l = base(); l[3] = QStringLiteral("H020000x"); return l; },
+         {problema("linha 4: Registro inválido")}},
+        {"second H01 section", [&] { QStringList l = base(); l.insert(3, QStringLiteral("H0100001")); return l; },
+         {problema("linha 4: Registro inválido")}},
+        {"non-numeric CNPJ key",
+         [&] { QStringList l = base(); l[0].replace(14, 1, QLatin1Char('x')); return l; },
+         {problema(QStringLiteral("linha 1: Tipos incompatíveis"))}},
+        {"non-numeric INM key",
+         [&] { QStringList l = base(); l[2].replace(3, 1, QLatin1Char('x')); return l; },
+         {problema(QStringLiteral("linha 3: Tipos incompatíveis"))}},
+        {"wrong second line",
+         [&] { QStringList l = base(); l[1] = QStringLiteral("H0100002"); return l; },
+         {QStringLiteral("Não foi possível importar os dados do contribuinte ") + kRazao + "."}},
+        {"identification line of another kind",
+         [&] { QStringList l = base(); l[0][1] = QLatin1Char('D'); return l; },
+         {QStringLiteral("Não foi possível importar os dados do contribuinte ") + kRazao + "."}},
+        {"duplicate qualified professionals",
+         [&] { return trocar(14, {profissionais(), profissionais()}); },
+         {erros, problema(QStringLiteral("linha %1").arg(base().size() - 2))}},
+        {"duplicate compensation",
+         [&] { return trocar(13, {compensacao(), compensacao()}); },
+         {erros, problema(QStringLiteral("linha %1").arg(base().size() - 4))}},
+        {"duplicate economic movement",
+         [&] { return trocar(12, {movimento(), movimento()}); },
+         {erros, problema(QStringLiteral("linha %1").arg(base().size() - 6))}},
+        {"activity missing from CNAE", [&] { return trocar(2, {atividade(9999999)}); },
+         {erros, problema("linha 5")}},
+        {"service no H05 line carried", [&] { return trocar(6, {servicoDeclarado(901, 2024, 1), servicoDeclarado(900, 2024, 2)}); },
+         {erros, problema("linha 14")}},
+        {"blank service number in H05", [&] { return trocar(5, {Linha(467).a(11, 100, "x")}); },
+         {problema(QStringLiteral("linha 12: Tipos incompatíveis"))}},
+        {"a date that is no date",
+         [&] { return trocar(9, {notaRecebida().replace(7, 10, QStringLiteral("32/01/2024"))}); },
+         {problema(QStringLiteral("linha 21: Tipos incompatíveis"))}},
+        {"a 16-bit field out of range",
+         [&] { return trocar(9, {notaRecebida().replace(37, 2, QStringLiteral("99")).replace(83, 4, QStringLiteral("9999"))}); },
+         {erros, problema("linha 21")}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString antes = retrato(db());
+        for (const QString& caixa : caso.caixas) {
+            if (caixa.startsWith(QLatin1Char('~')))
+                msgs.expectContains(caixa.mid(1));
+            else
+                msgs.expect(caixa);
+        }
+        EXPECT_FALSE(importar(gravar(caso.arquivo())));
+        msgs.verify();
+        EXPECT_EQ(msgs.last().icone, Icone::Critico);
+        EXPECT_EQ(retrato(db()), antes);
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+}
+
+TEST_F(ImportarContribuinteTest, FailedDeletionOrCommitLeaveTheDatabaseAsItWas) {
+    ASSERT_TRUE(importar(completo()));
+    const QString antes = retrato(db());
+    db().failNextMatching(QStringLiteral("^DELETE FROM Declaracao"), erro::RegistrosRelacionados,
+                          QStringLiteral("Related records exist"));
+    msgs.expect(kSobrepor, Resposta::Sim);
+    msgs.expect(QStringLiteral("Houve um problema (Related records exist) ao tentar apagar os dados do contribuinte ") +
+                kRazao + QStringLiteral(" da base de dados local."));
+    EXPECT_FALSE(importar(completo()));
+    msgs.verify();
+    EXPECT_EQ(retrato(db()), antes);
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    // The commit itself refused: the trailer's line is named.
+    const QStringList linhas = montarArquivo(Contribuinte(), secoesCompletas());
+    db().failNextMatching(QStringLiteral("^RELEASE"), erro::ErroDisco, QStringLiteral("Disk full"));
+    msgs.expect(kSobrepor, Resposta::Sim);
+    msgs.expectContains(QStringLiteral("O contador "), Resposta::Sim);
+    msgs.expectContains(QStringLiteral("O Prestador "), Resposta::Sim);
+    msgs.expect(problema(QStringLiteral("linha %1: Disk full").arg(linhas.size())));
+    EXPECT_FALSE(importar(gravar(linhas)));
+    EXPECT_EQ(retrato(db()), antes);
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(ImportarContribuinteTest, BlankAndZeroServiceNumbersAreNull) {
+    QList<Secao> s = secoesCompletas();
+    s[8].linhas = {Linha(308).a(2, 10, "15/02/2024").n(32, 2, 1).n(132, 9, 0).n(141, 4, 2024).n(145, 2, 2)};
+    s[9].linhas = {Linha(103).n(12, 14, 1).n(26, 14, 1).n(96, 4, 2024).n(100, 2, 2)};
+    ASSERT_TRUE(importar(gravar(montarArquivo(Contribuinte(), s))));
+    EXPECT_TRUE(db().query("SELECT sqServico FROM NotaFiscalEmitida").isNull("sqServico"));
+    EXPECT_TRUE(db().query("SELECT sqServico FROM CupomEmitido").isNull("sqServico"));
+    EXPECT_TRUE(db().query("SELECT dtReducaoZ FROM CupomEmitido").isNull("dtReducaoZ"));
+}
+
+// Mutated files: whatever the damage, no crash, no open transaction, and a
+// refused file leaves the database as it was, also after Yes to the
+// overwrite question.
+TEST_F(ImportarContribuinteTest, MutatedFilesNeverLeaveAHalfImport) {
+    const Contribuinte c;
+    const QStringList valido = montarArquivo(c, secoesCompletas());
+    ASSERT_TRUE(importar(gravar(valido)));
+    msgs.tolerate(Resposta::Sim);
+
+    auto verificar = [&](const QStringList& linhas, const std::string& rotulo) {
+        SCOPED_TRACE(rotulo);
+        const QString antes = retrato(db());
+        const bool ok = importar(gravar(linhas));
+        EXPECT_EQ(db().transactionDepth(), 0);
+        if (!ok) EXPECT_EQ(retrato(db()), antes);
+    };
+
+    // Hand-made damage.
+    for (int corte = 0; corte < valido.size(); ++corte) verificar(valido.mid(0, corte), "cut at " + std::to_string(corte));
+    for (int i = 0; i < valido.size(); ++i) {
+        if (!valido.at(i).startsWith(QLatin1Char('H'))) continue;
+        for (int n : {0, 1, 2, 3, 9, 32767, 32768, 99999}) {
+            QStringList l = valido;
+            l[i] = l[i].left(3) + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+            verificar(l, "count " + std::to_string(n) + " at " + std::to_string(i));
+        }
+    }
+    for (int i = 2; i < valido.size(); ++i) {
+        if (!valido.at(i).startsWith(QLatin1Char('L'))) continue;
+        QStringList duplicado = valido;
+        duplicado.insert(i, valido.at(i));
+        verificar(duplicado, "line repeated " + std::to_string(i));
+        QStringList aspas = valido;
+        aspas[i].replace(QLatin1Char(' '), QLatin1Char('\''));
+        verificar(aspas, "quotes in line " + std::to_string(i));
+        QStringList letras = valido;
+        letras[i].replace(QLatin1Char('0'), QLatin1Char('x'));
+        verificar(letras, "letters in line " + std::to_string(i));
+    }
+
+    // Random byte damage of a valid file, seeded so a failure repeats.
+    const QByteArray bytes = win1252::codificar(valido.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    std::mt19937 gerador(41);
+    const QByteArray trocas = QByteArrayLiteral("0123456789 LHFxX-,'\"\r\n\0\xff");
+    for (int i = 0; i < 300; ++i) {
+        QByteArray b = bytes;
+        const int mudancas = 1 + static_cast<int>(gerador() % 3);
+        for (int m = 0; m < mudancas; ++m) {
+            const int pos = static_cast<int>(gerador() % b.size());
+            switch (gerador() % 3) {
+            case 0: b[pos] = trocas.at(static_cast<int>(gerador() % trocas.size())); break;
+            case 1: b.remove(pos, 1); break;
+            default: b.insert(pos, trocas.at(static_cast<int>(gerador() % trocas.size()))); break;
+            }
+        }
+        verificar(win1252::separarLinhas(b), "random " + std::to_string(i));
+    }
+}
+
+}  // namespace

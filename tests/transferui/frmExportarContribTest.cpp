@@ -1,0 +1,219 @@
+// The taxpayer export window, inside the real main window: the menu opens it
+// once, its list and ticks, and an export run with its boxes.
+
+#include "core/Formularios.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "platform/Clock.h"
+#include "platform/Services.h"
+#include "platform/Shell.h"
+#include "platform/Win1252.h"
+#include "transfer/TabelasExportacao.h"
+#include "transfer/ui/frmExportarContrib.h"
+
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+const QString kFalhaGeral = QStringLiteral(
+    "Aconteceu um ou mais problemas durante a exportação e um ou mais contribuintes não puderam ter seus dados "
+    "exportados.");
+const QString kSucesso =
+    QStringLiteral("Todos os contribuintes selecionados tiveram seus dados exportados com sucesso.");
+
+class ShellGravado : public ShellService {
+public:
+    void abrir(const QUrl& endereco) override { enderecos.append(endereco); }
+    QList<QUrl> enderecos;
+};
+
+class frmExportarContribTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Shell::definir(&shell);
+        Servicos::definirRelogio(&relogio);
+        principal = new mdiKvoContribuinte;
+        principal->show();
+        saida = pasta() + QStringLiteral("/saida");
+        QDir().mkpath(saida);
+    }
+    void TearDown() override {
+        delete principal.data();
+        Servicos::definirRelogio(nullptr);
+        Shell::definir(nullptr);
+        DbTest::TearDown();
+    }
+
+    QAction* acao(const char* nome) { return principal->findChild<QAction*>(QString::fromLatin1(nome)); }
+    frmExportarContrib* abrir() {
+        acao("mnuFerExpContribuinte")->trigger();
+        auto* janela = qobject_cast<frmExportarContrib*>(formularioCarregado(QStringLiteral("frmExportarContrib")));
+        EXPECT_NE(janela, nullptr);
+        if (janela) janela->escolherPasta(saida);
+        return janela;
+    }
+    template <class T = QPushButton>
+    T* controle(QWidget* janela, const char* nome) {
+        T* c = janela->findChild<T*>(QString::fromLatin1(nome));
+        EXPECT_NE(c, nullptr) << nome;
+        return c;
+    }
+    QTreeWidget* lista(QWidget* janela) { return controle<QTreeWidget>(janela, "lstContrib"); }
+    void marcar(QWidget* janela, int item, bool marcado = true) {
+        lista(janela)->topLevelItem(item)->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
+    }
+    // Ligado: Exportar, Selecionar Todos, Limpar Seleção.
+    std::array<bool, 3> botoes(QWidget* janela) {
+        return {controle(janela, "cmdGravar")->isEnabled(), controle(janela, "cmdSelTodos")->isEnabled(),
+                controle(janela, "cmdSelNenhum")->isEnabled()};
+    }
+    QStringList arquivos() const { return QDir(saida).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QPointer<mdiKvoContribuinte> principal;
+    ShellGravado shell;
+    FixedClock relogio{QDateTime(QDate(2024, 3, 15), QTime(9, 0))};
+    QString saida;
+};
+
+TEST_F(frmExportarContribTest, MenuAbreUmaVezEFerramentasFicaDesligado) {
+    frmExportarContrib* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Exportar Base de Dados de Contribuinte(s)"));
+    EXPECT_FALSE(acao("mnuFerramentas")->isEnabled());
+    acao("mnuFerExpContribuinte")->trigger();
+    EXPECT_EQ(principal->areaMdi()->subWindowList().size(), 1);
+
+    // With no taxpayer nothing can be ticked.
+    EXPECT_EQ(lista(janela)->topLevelItemCount(), 0);
+    EXPECT_EQ(botoes(janela), (std::array<bool, 3>{false, false, false}));
+
+    controle(janela, "cmdAjuda")->click();
+    ASSERT_EQ(shell.enderecos.size(), 1);
+    EXPECT_TRUE(shell.enderecos[0].toString().endsWith(QStringLiteral("#topico-40")));
+
+    // The window fits the main window's work area and sits at its top left.
+    QCoreApplication::processEvents();
+    auto* moldura = qobject_cast<QMdiSubWindow*>(janela->parentWidget());
+    ASSERT_NE(moldura, nullptr);
+    EXPECT_EQ(moldura->pos(), QPoint(0, 0));
+    EXPECT_LE(moldura->width(), 1366);
+    EXPECT_LE(moldura->height(), 600);
+
+    QPointer<QWidget> aberta = janela;
+    controle(janela, "cmdFechar")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(aberta.isNull());
+    EXPECT_TRUE(acao("mnuFerramentas")->isEnabled());
+}
+
+TEST_F(frmExportarContribTest, ListaOrdenadaEMarcas) {
+    inserirContribuinte(db(), {22000000, 1, 10, 300, 1}, QStringLiteral("Beta"), 3);
+    inserirContribuinte(db(), {11222333, 2, 62, 200, 2}, QStringLiteral("Alfa"), 2);
+    inserirContribuinte(db(), {11222333, 1, 81, 123456, 1}, QStringLiteral("Alfa"), 7);
+    inserirContribuinte(db(), {5000000, 1, 50, 100, 0}, QStringLiteral("Alfa"), 1);
+    frmExportarContrib* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    QTreeWidget* l = lista(janela);
+    ASSERT_EQ(l->topLevelItemCount(), 4);
+    const QStringList esperadas[] = {{"05.000.000/0001-50", "000.100/000-01", "Alfa"},
+                                     {"11.222.333/0001-81", "123.456/001-07", "Alfa"},
+                                     {"11.222.333/0002-62", "000.200/002-02", "Alfa"},
+                                     {"22.000.000/0001-10", "000.300/001-03", "Beta"}};
+    for (int i = 0; i < 4; ++i) {
+        const QTreeWidgetItem* item = l->topLevelItem(i);
+        EXPECT_EQ((QStringList{item->text(0), item->text(1), item->text(2)}), esperadas[i]) << i;
+        EXPECT_EQ(item->checkState(0), Qt::Unchecked);
+    }
+    EXPECT_EQ(botoes(janela), (std::array<bool, 3>{false, true, true}));
+
+    marcar(janela, 2);
+    EXPECT_TRUE(controle(janela, "cmdGravar")->isEnabled());
+    marcar(janela, 2, false);
+    EXPECT_FALSE(controle(janela, "cmdGravar")->isEnabled());
+
+    controle(janela, "cmdSelTodos")->click();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(l->topLevelItem(i)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(controle(janela, "cmdGravar")->isEnabled());
+    controle(janela, "cmdSelNenhum")->click();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(l->topLevelItem(i)->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(controle(janela, "cmdGravar")->isEnabled());
+}
+
+// Three ticked taxpayers, the second of which cannot be written: the files
+// of the first and the third, one box naming the second, the closing box.
+TEST_F(frmExportarContribTest, TresMarcadosOSegundoFalha) {
+    inserirContribuinte(db(), {11111111, 1, 11, 111, 1}, QStringLiteral("Alfa"), 1);
+    inserirContribuinte(db(), {22222222, 1, 22, 222, 1}, QStringLiteral("  Beta  "), 2);
+    inserirContribuinte(db(), {33333333, 1, 33, 333, 1}, QStringLiteral("Gama"), 3);
+    inserirContribuinte(db(), {44444444, 1, 44, 444, 1}, QStringLiteral("Zeta"), 4);  // not ticked
+    db().execute("UPDATE Contribuinte SET nmFantasia = ? WHERE nuINMBase = 222", {QString(101, QLatin1Char('x'))});
+    frmExportarContrib* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    for (int i : {0, 1, 2}) marcar(janela, i);
+
+    msgs.expect(QStringLiteral("Os dados do contribuinte Beta não puderam ser exportados. O texto do campo "
+                               "nmFantasia (registro H01) tem mais de 100 caracteres."));
+    msgs.expect(kFalhaGeral);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    ASSERT_EQ(msgs.shown().size(), 2u);
+    EXPECT_EQ(msgs.shown()[0].icone, Icone::Critico);
+    EXPECT_EQ(msgs.shown()[1].icone, Icone::Critico);
+    EXPECT_EQ(msgs.shown()[1].titulo, QStringLiteral("KVO - Quarvelo"));
+    EXPECT_EQ(arquivos(), (QStringList{"00011100101.kvo", "00033300103.kvo"}));
+    QFile primeiro(saida + "/00011100101.kvo");
+    ASSERT_TRUE(primeiro.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(primeiro.readAll().startsWith("IB15/03/2024011111111000111"));
+
+    // The ticks stay; once the second is mended the same run writes all three.
+    db().execute("UPDATE Contribuinte SET nmFantasia = 'Beta' WHERE nuINMBase = 222");
+    msgs.expect(kSucesso);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Nenhum);
+    EXPECT_EQ(arquivos(), (QStringList{"00011100101.kvo", "00022200102.kvo", "00033300103.kvo"}));
+}
+
+TEST_F(frmExportarContribTest, ConsultaQueFalhaEContribuinteQueSumiu) {
+    inserirContribuinte(db(), {11111111, 1, 11, 111, 1}, QStringLiteral("Alfa"), 1);
+    inserirContribuinte(db(), {22222222, 1, 22, 222, 1}, QStringLiteral("Beta"), 2);
+    frmExportarContrib* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    controle(janela, "cmdSelTodos")->click();
+
+    // A section that cannot be read: the engine's text alone, then the
+    // taxpayer's box with the same text. The taxpayer deleted after the
+    // list was filled: the exclamation box.
+    db().failNextMatching(QStringLiteral("FROM Compensacao t"), 3043, QStringLiteral("Disk error"));
+    db().execute("DELETE FROM Contribuinte WHERE nuINMBase = 222");
+    const QString motor = QStringLiteral(
+        "Error #3043\r    Disk error\r    (Source: DAO.Database)\rPress F1 to see topic 0\r    in the file jeterr40.chm.");
+    msgs.expect(motor);
+    msgs.expect(QStringLiteral("Os dados do contribuinte Alfa não puderam ser exportados. ") + motor);
+    msgs.expect(QStringLiteral("Os dados desse contribuinte não foram encontrados. Impossível exportar base de dados!"));
+    msgs.expect(kFalhaGeral);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    ASSERT_EQ(msgs.shown().size(), 4u);
+    EXPECT_EQ(msgs.shown()[0].icone, Icone::Critico);
+    EXPECT_EQ(msgs.shown()[2].icone, Icone::Exclamacao);
+    EXPECT_TRUE(arquivos().isEmpty());
+}
+
+}  // namespace
+}  // namespace kvo
