@@ -1,6 +1,6 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 
-#include "core/CodecCampo.h"
+#include "core/rules/CodecCampo.h"
 #include "platform/Win1252.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
