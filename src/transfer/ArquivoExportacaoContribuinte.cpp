@@ -1,6 +1,7 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 
 #include "core/rules/CodecCampo.h"
+#include "core/rules/Documentos.h"
 #include "platform/Win1252.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
@@ -201,10 +202,7 @@ ErroExportacao::ErroExportacao(const QString& texto)
     : std::runtime_error(texto.toStdString()), m_texto(texto) {}
 
 QString NomeArquivoExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito) {
-    return QStringLiteral("%1%2%3.kvo")
-        .arg(nuINMBase, 6, 10, QLatin1Char('0'))
-        .arg(nuINMFilial, 3, 10, QLatin1Char('0'))
-        .arg(nuINMDigito, 2, 10, QLatin1Char('0'));
+    return DigitosINM(nuINMBase, nuINMFilial, nuINMDigito) + QStringLiteral(".kvo");
 }
 
 QString TextoErroMotor(const QList<DbErrorItem>& erros) {

@@ -37,7 +37,6 @@ QString aparar(const QString& s) {
     return s.mid(i, f - i);
 }
 
-QString digitos(qint64 n, int largura) { return QStringLiteral("%1").arg(n, largura, 10, QLatin1Char('0')); }
 
 // A Yes/No question with the critical icon, Yes the default; the hourglass
 // gives way to the arrow while the user answers.
@@ -228,7 +227,7 @@ bool ImportacaoContribuinte::ImportarContador(const QString& linha) {
             m_db.execute(insercao(QStringLiteral("Contador"), colunas), chave + valores);
             return true;
         }
-        const QString registro = FormatarDocumento(QVariant(digitos(base, 8) + digitos(digito, 2)), QStringLiteral("CRC"));
+        const QString registro = FormatarDocumento(QVariant(PreencherZeros(base, 8) + PreencherZeros(digito, 2)), QStringLiteral("CRC"));
         if (!confirmar(QStringLiteral("O contador ") + aparar(trechoLinha(linha, 15, 100)) + QStringLiteral(" - CRC: ") +
                        registro + QStringLiteral(" ") + uf + QStringLiteral(" já existe na base de dados. ") +
                        QStringLiteral("Deseja sobreescrever os dados existentes com os dados importados ?")))
@@ -278,9 +277,8 @@ bool ImportacaoContribuinte::ImportarPrestador(const QString& linha) {
         const QVariant tipo = lerCampoImportacao(linha, {"stTipoPessoa", 102, 1, Leitura::Texto});
         if (tipo.isNull()) valorObrigatorio("Prestador", "stTipoPessoa");
         const bool fisica = tipo.toString() == QLatin1String("F");
-        const QString documento =
-            fisica ? digitos(k[0], 9) + digitos(k[2], 2) : digitos(k[0], 8) + digitos(k[1], 4) + digitos(k[2], 2);
-        const QString inm = digitos(k[3], 6) + digitos(k[4], 3) + digitos(k[5], 2);
+        const QString documento = DigitosCPFCNPJ(k[0], int(k[1]), int(k[2]), fisica);
+        const QString inm = DigitosINM(k[3], int(k[4]), int(k[5]));
         const QVariant nome = lerCampoImportacao(linha, {"dsRazaoSocialPrestador", 2, 100, Leitura::Texto});
         const QVariant municipio = lerCampoImportacao(linha, {"dsMunicipioPrestador", 129, 3, Leitura::Texto});
 

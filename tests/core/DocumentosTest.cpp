@@ -212,6 +212,9 @@ TEST(Documentos, NumerosMontadosDasColunas) {
     EXPECT_EQ(FormatarCNPJ(11222333, 0, 81), "11.222.333/0000-81");
     EXPECT_EQ(FormatarINM(123456, 789, 78), "123.456/789-78");
     EXPECT_EQ(FormatarINM(456, 1, 3), "000.456/001-03");
+    EXPECT_EQ(DigitosCPFCNPJ(1444777, 0, 5, true), "00144477705");
+    EXPECT_EQ(DigitosCPFCNPJ(11222333, 1, 81, false), "11222333000181");
+    EXPECT_EQ(DigitosINM(456, 1, 3), "00045600103");
     EXPECT_EQ(PreencherZeros(42, 5), "00042");
     EXPECT_EQ(PreencherZeros(123456, 3), "123456");
 }

@@ -215,19 +215,26 @@ QString PreencherZeros(qint64 valor, int largura) {
     return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0'));
 }
 
+QString DigitosCPFCNPJ(qint64 base, int filial, int digito, bool pessoaFisica) {
+    if (pessoaFisica) return PreencherZeros(base, 9) + PreencherZeros(digito, 2);
+    return PreencherZeros(base, 8) + PreencherZeros(filial, 4) + PreencherZeros(digito, 2);
+}
+
+QString DigitosINM(qint64 base, int filial, int digito) {
+    return PreencherZeros(base, 6) + PreencherZeros(filial, 3) + PreencherZeros(digito, 2);
+}
+
 QString FormatarCPFCNPJ(qint64 base, int filial, int digito) {
     if (filial != 0) return FormatarCNPJ(base, filial, digito);
-    return FormatarDocumento(QVariant(PreencherZeros(base, 9) + PreencherZeros(digito, 2)), QStringLiteral("CPF"));
+    return FormatarDocumento(QVariant(DigitosCPFCNPJ(base, filial, digito, true)), QStringLiteral("CPF"));
 }
 
 QString FormatarCNPJ(qint64 base, int filial, int digito) {
-    return FormatarDocumento(QVariant(PreencherZeros(base, 8) + PreencherZeros(filial, 4) + PreencherZeros(digito, 2)),
-                             QStringLiteral("CNPJ"));
+    return FormatarDocumento(QVariant(DigitosCPFCNPJ(base, filial, digito, false)), QStringLiteral("CNPJ"));
 }
 
 QString FormatarINM(qint64 base, int filial, int digito) {
-    return FormatarDocumento(QVariant(PreencherZeros(base, 6) + PreencherZeros(filial, 3) + PreencherZeros(digito, 2)),
-                             QStringLiteral("INM"));
+    return FormatarDocumento(QVariant(DigitosINM(base, filial, digito)), QStringLiteral("INM"));
 }
 
 }  // namespace kvo

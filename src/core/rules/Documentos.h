@@ -53,6 +53,12 @@ QString RepetirZeros(int quantidade);
 // The number with zeros on its left up to `largura` digits.
 QString PreencherZeros(qint64 valor, int largura);
 
+// The digits of a CPF (base of 9 and check digits) or a CNPJ (base of 8,
+// branch of 4, check digits) from the three stored columns.
+QString DigitosCPFCNPJ(qint64 base, int filial, int digito, bool pessoaFisica);
+// The 11 digits of an INM from base, branch and check digits.
+QString DigitosINM(qint64 base, int filial, int digito);
+
 // The masked CPF or CNPJ of the three stored columns: a branch of 0 is a CPF
 // (base of 9 digits), any other a CNPJ (base of 8, branch of 4).
 QString FormatarCPFCNPJ(qint64 base, int filial, int digito);
