@@ -15,9 +15,9 @@ namespace lc = layout_contribuinte;
 
 namespace {
 
-QString numeroSecao(int numero) { return QStringLiteral("H%1").arg(numero, 2, 10, QLatin1Char('0')); }
+QString numeroSecao(int numero) { return QLatin1Char('H') + PreencherZeros(numero, 2); }
 
-QString contagem(int n) { return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); }
+QString contagem(int n) { return PreencherZeros(n, 5); }
 
 // Blanks only are trimmed, as the field codec trims.
 QString aparar(const QString& s) {

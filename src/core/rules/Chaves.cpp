@@ -1,5 +1,7 @@
 #include "core/rules/Chaves.h"
 
+#include "core/rules/Documentos.h"
+
 namespace kvo {
 
 namespace {
@@ -27,7 +29,7 @@ NamedParams ChaveContribuinte::parametros() const {
 }
 
 QString Competencia::texto() const {
-    return QStringLiteral("%1/%2").arg(mmRef, 2, 10, QLatin1Char('0')).arg(aaRef, 4, 10, QLatin1Char('0'));
+    return PreencherZeros(mmRef, 2) + QLatin1Char('/') + PreencherZeros(aaRef, 4);
 }
 
 QString ChaveDeclaracao::filtro(const QString& a) {
