@@ -47,9 +47,23 @@ void estilo(DocumentoImpressao& d, int l1, int c1, int l2, int c2, double tamanh
     d.celula(P::FonteNegrito, l1, c1, l2, c2, negrito);
     d.celula(P::FonteItalico, l1, c1, l2, c2, italico);
 }
+// Row heights of the slip's tables: the rows must leave the bar code its
+// place at y 4600, so they hold their text with little room around it.
+constexpr double kAlturaLegenda = 110;
+constexpr double kAlturaValor = 200;
+constexpr double kAlturaFaixa = 170;
+
 // Caption style: bold italic 4 pt; value style: bold 8 pt, not italic.
-void legenda(DocumentoImpressao& d, int linha) { estilo(d, linha, kT, linha, kT, 4, true, true); }
-void valor(DocumentoImpressao& d, int linha) { estilo(d, linha, kT, linha, kT, 8, true, false); }
+void legenda(DocumentoImpressao& d, int linha) {
+    estilo(d, linha, kT, linha, kT, 4, true, true);
+    d.celula(P::AlturaLinha, linha, kT, kAlturaLegenda);
+    d.celula(P::Alinhamento, linha, kT, linha, kT, alinhar(Alinhamento::EsquerdaMeio));
+}
+void valor(DocumentoImpressao& d, int linha) {
+    estilo(d, linha, kT, linha, kT, 8, true, false);
+    d.celula(P::AlturaLinha, linha, kT, kAlturaValor);
+    d.celula(P::Alinhamento, linha, kT, linha, kT, alinhar(Alinhamento::EsquerdaMeio));
+}
 
 void textos(DocumentoImpressao& d, int linha, const QStringList& t) {
     for (int c = 0; c < t.size(); ++c) d.celula(P::Texto, linha, c + 1, t.at(c));
@@ -60,7 +74,8 @@ void faixa(DocumentoImpressao& d, const QString& texto) {
     abrirTabela(d, QStringLiteral("6800"), BordaTabela::SuperiorInferior, 1);
     textos(d, 1, {texto});
     estilo(d, 1, 1, 1, 1, 6, true, true);
-    d.celula(P::Alinhamento, 1, 1, alinhar(Alinhamento::CentroTopo));
+    d.celula(P::AlturaLinha, 1, kT, kAlturaFaixa);
+    d.celula(P::Alinhamento, 1, 1, alinhar(Alinhamento::CentroMeio));
     d.celula(P::CorFundo, 1, 1, kCinza);
     d.finalizarTabela();
 }
@@ -73,7 +88,7 @@ void tabelaPagamento(DocumentoImpressao& d, const QString& ultimaLegenda, const 
     textos(d, 2, valores);
     legenda(d, 1);
     valor(d, 2);
-    d.celula(P::Alinhamento, 2, kT, alinhar(Alinhamento::CentroTopo));
+    d.celula(P::Alinhamento, 2, kT, alinhar(Alinhamento::CentroMeio));
     if (sombra) d.celula(P::CorFundo, 1, 4, 2, 4, kCinzaClaro);
     d.finalizarTabela();
 }
@@ -105,10 +120,13 @@ void linhaDigitavel(DocumentoImpressao& d, const QString& linha, double topo, do
     d.definirAlinhamento(Alinhamento::EsquerdaTopo);
 }
 
+// A text at a place of the page; the line is ended, so what follows is
+// placed by its own position and not below this text.
 void textoEm(DocumentoImpressao& d, double x, double y, const QString& t) {
     d.definirPosicaoX(x);
     d.definirPosicaoY(y);
     d.texto(t);
+    d.paragrafo(QString());
 }
 
 struct DadosSlip {
@@ -160,14 +178,18 @@ void desenharSlip(ComposicaoRelatorio& r, const DadosSlip& s) {
     textos(d, 2, {s.razaoSocial, s.inm});
     valor(d, 2);
     d.celula(P::ExpandirLinhas, 2, 1, 4);
-    d.celula(P::Alinhamento, 2, 2, alinhar(Alinhamento::CentroTopo));
+    d.celula(P::Alinhamento, 2, 1, alinhar(Alinhamento::EsquerdaTopo));
+    d.celula(P::Alinhamento, 2, 2, alinhar(Alinhamento::CentroMeio));
     d.celula(P::AlturaLinha, 3, kT, 10.0);
     d.celula(P::CorFundo, 3, 2, QColor(Qt::black));
     d.celula(P::Texto, 4, 2, QStringLiteral("CNPJ:"));
     estilo(d, 4, 2, 4, 2, 4, false, true);
+    d.celula(P::AlturaLinha, 4, kT, kAlturaLegenda);
+    d.celula(P::Alinhamento, 4, 2, alinhar(Alinhamento::EsquerdaMeio));
     d.celula(P::Texto, 5, 2, s.cnpj);
     estilo(d, 5, 2, 5, 2, 8, true, false);
-    d.celula(P::Alinhamento, 5, 2, alinhar(Alinhamento::CentroTopo));
+    d.celula(P::AlturaLinha, 5, kT, kAlturaValor);
+    d.celula(P::Alinhamento, 5, 2, alinhar(Alinhamento::CentroMeio));
     d.finalizarTabela();
 
     abrirTabela(d, QStringLiteral("1500|4000|1300"), BordaTabela::CaixaColunas, 2);
@@ -214,10 +236,11 @@ void desenharSlip(ComposicaoRelatorio& r, const DadosSlip& s) {
         d.celula(P::Texto, i + 2, 2, rotulos.at(i));
         d.celula(P::Texto, i + 2, 3, valores.at(i));
     }
+    d.celula(P::AlturaLinha, 2, kT, 6, kT, kAlturaValor);
     estilo(d, 2, 2, 6, 2, 5, true, true);
-    d.celula(P::Alinhamento, 2, 2, 6, 2, alinhar(Alinhamento::EsquerdaTopo));
+    d.celula(P::Alinhamento, 2, 2, 6, 2, alinhar(Alinhamento::EsquerdaMeio));
     estilo(d, 2, 3, 6, 3, 8, true, false);
-    d.celula(P::Alinhamento, 2, 3, 6, 3, alinhar(Alinhamento::DireitaTopo));
+    d.celula(P::Alinhamento, 2, 3, 6, 3, alinhar(Alinhamento::DireitaMeio));
     d.celula(P::CorFundo, 2, 3, 6, 3, kCinzaClaro);
     d.finalizarTabela();
 
@@ -253,7 +276,8 @@ void desenharSlip(ComposicaoRelatorio& r, const DadosSlip& s) {
     abrirTabela(d, QStringLiteral("6800"), BordaTabela::Superior, 1);
     textos(d, 1, {QStringLiteral("ATENÇÃO: NÃO AMASSE, NÃO DOBRE, NÃO PERFURE")});
     estilo(d, 1, 1, 1, 1, 7, true, true);
-    d.celula(P::Alinhamento, 1, 1, alinhar(Alinhamento::CentroTopo));
+    d.celula(P::AlturaLinha, 1, kT, kAlturaFaixa);
+    d.celula(P::Alinhamento, 1, 1, alinhar(Alinhamento::CentroMeio));
     d.finalizarTabela();
 
     d.definirPosicaoY(8270);
@@ -272,10 +296,11 @@ void desenharSlip(ComposicaoRelatorio& r, const DadosSlip& s) {
     d.tabela(P::RecuoTabela, 3000.0);
     textos(d, 1, {QStringLiteral("VALOR DEVIDO - R$"), valorDAM(p.vlTributo)});
     textos(d, 2, {QStringLiteral("VALOR A PAGAR - R$"), valorDAM(s.calculo.vlTotal)});
+    d.celula(P::AlturaLinha, 1, kT, 2, kT, kAlturaValor);
     estilo(d, 1, 1, 2, 1, 5, true, true);
-    d.celula(P::Alinhamento, 1, 1, 2, 1, alinhar(Alinhamento::EsquerdaTopo));
+    d.celula(P::Alinhamento, 1, 1, 2, 1, alinhar(Alinhamento::EsquerdaMeio));
     estilo(d, 1, 2, 2, 2, 8, true, false);
-    d.celula(P::Alinhamento, 1, 2, 2, 2, alinhar(Alinhamento::DireitaTopo));
+    d.celula(P::Alinhamento, 1, 2, 2, 2, alinhar(Alinhamento::DireitaMeio));
     d.celula(P::CorFundo, 1, 2, 2, 2, kCinzaClaro);
     d.celula(P::CorFundo, 2, 1, kCinzaClaro);
     d.finalizarTabela();

@@ -13,7 +13,7 @@ struct ContribuinteDAM {
     static constexpr qint64 kINMBase = 123456;
     static constexpr int kINMFilial = 1;
     static constexpr int kINMDigito = 47;
-    static constexpr qint64 kAtividade = 4399199;
+    static constexpr qint64 kAtividade = 9999901;
 
     // principal false: the activity is recorded but not as the principal one.
     static void cadastrar(Database& db, bool principal = true) {
