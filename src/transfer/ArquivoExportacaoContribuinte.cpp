@@ -239,10 +239,13 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
                                  .arg(lc::kLarguraRazaoSocial));
     razao = QString(lc::kLarguraRazaoSocial - razao.size(), QLatin1Char(' ')) + razao;
 
+    auto campoIB = [&](const QVariant& valor, std::string_view coluna) {
+        const lc::Campo& c = lc::campo(lc::kIdentificacao, coluna);
+        return campo(valor, c.tipo, c.largura, c.coluna, ib);
+    };
     const QString identificacao =
-        ib + campo(opcoes.dataExportacao, "D", 10, "dataExportacao", ib) +
-        campo(chave.nuCNPJCPFBase, "N", 9, "nuCNPJCPFBase", ib) + campo(chave.nuCNPJCPFFilial, "N", 4, "nuCNPJCPFFilial", ib) +
-        campo(chave.nuCNPJCPFDigito, "N", 2, "nuCNPJCPFDigito", ib) + razao +
+        ib + campoIB(opcoes.dataExportacao, "dataExportacao") + campoIB(chave.nuCNPJCPFBase, "nuCNPJCPFBase") +
+        campoIB(chave.nuCNPJCPFFilial, "nuCNPJCPFFilial") + campoIB(chave.nuCNPJCPFDigito, "nuCNPJCPFDigito") + razao +
         competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("primeira")), "primeira competência") +
         competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("ultima")), "última competência");
     Q_ASSERT(identificacao.size() == lc::kComprimentoIdentificacao);
