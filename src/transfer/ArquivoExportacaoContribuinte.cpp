@@ -67,10 +67,28 @@ QString campo(const QVariant& valor, const char* tipo, int largura, const char* 
     return texto;
 }
 
-// "SELECT t.col1, t.col2 ... FROM Tabela t" in the layout's field order.
+// Whether the section's rows name a service that H05 may not carry.
+bool nomeiaServico(const lc::Secao& s) {
+    if (s.numero <= 5) return false;
+    for (const lc::Campo& c : s.campos)
+        if (QLatin1String(c.coluna) == QLatin1String("sqServico")) return true;
+    return false;
+}
+
+// "SELECT t.col1, t.col2 ... FROM Tabela t" in the layout's field order. A
+// service number is written only for a service that H05 carries, those of
+// the taxpayer's declared services: a reader could not tell which service
+// any other number means. Such a row takes the key's values first.
 QString selecao(const lc::Secao& s) {
     QStringList colunas;
-    for (const lc::Campo& c : s.campos) colunas << QStringLiteral("t.") + QLatin1String(c.coluna);
+    for (const lc::Campo& c : s.campos) {
+        if (s.numero > 5 && QLatin1String(c.coluna) == QLatin1String("sqServico"))
+            colunas << QStringLiteral("CASE WHEN t.sqServico IN (SELECT v.sqServico FROM DeclaracaoServicoPrestado v "
+                                      "WHERE ") +
+                           ChaveContribuinte::filtro(QStringLiteral("v")) + QStringLiteral(") THEN t.sqServico END");
+        else
+            colunas << QStringLiteral("t.") + QLatin1String(c.coluna);
+    }
     return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
            QLatin1String(s.tabela) + QStringLiteral(" t ");
 }
@@ -108,7 +126,8 @@ ConsultaSecao consulta(int numero, const ChaveContribuinte& chave) {
                                    "s.nuCNPJCPFFilialSubEmp = t.nuCNPJCPFFilialPrestador)"),
                 k + k};
     default:
-        return {base + QStringLiteral("WHERE ") + ChaveContribuinte::filtro(QStringLiteral("t")), k};
+        return {base + QStringLiteral("WHERE ") + ChaveContribuinte::filtro(QStringLiteral("t")),
+                nomeiaServico(s) ? k + k : k};
     }
 }
 
