@@ -1,6 +1,7 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 
-#include "core/CodecCampo.h"
+#include "core/rules/CodecCampo.h"
+#include "core/rules/Documentos.h"
 #include "platform/Win1252.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
@@ -14,9 +15,9 @@ namespace lc = layout_contribuinte;
 
 namespace {
 
-QString numeroSecao(int numero) { return QStringLiteral("H%1").arg(numero, 2, 10, QLatin1Char('0')); }
+QString numeroSecao(int numero) { return QLatin1Char('H') + PreencherZeros(numero, 2); }
 
-QString contagem(int n) { return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); }
+QString contagem(int n) { return PreencherZeros(n, 5); }
 
 // Blanks only are trimmed, as the field codec trims.
 QString aparar(const QString& s) {
@@ -220,10 +221,7 @@ ErroExportacao::ErroExportacao(const QString& texto)
     : std::runtime_error(texto.toStdString()), m_texto(texto) {}
 
 QString NomeArquivoExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito) {
-    return QStringLiteral("%1%2%3.kvo")
-        .arg(nuINMBase, 6, 10, QLatin1Char('0'))
-        .arg(nuINMFilial, 3, 10, QLatin1Char('0'))
-        .arg(nuINMDigito, 2, 10, QLatin1Char('0'));
+    return DigitosINM(nuINMBase, nuINMFilial, nuINMDigito) + QStringLiteral(".kvo");
 }
 
 QString TextoErroMotor(const QList<DbErrorItem>& erros) {

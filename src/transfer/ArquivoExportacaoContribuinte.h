@@ -5,7 +5,7 @@
 // under them, and the providers of its received and subcontracted invoices.
 // The record layouts are in LayoutArquivoContribuinte.h.
 
-#include "core/Chaves.h"
+#include "core/rules/Chaves.h"
 #include "platform/Database.h"
 
 #include <QDate>

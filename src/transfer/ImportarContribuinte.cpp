@@ -1,11 +1,11 @@
 #include "transfer/ImportarContribuinte.h"
 
-#include "core/Arquivos.h"
-#include "core/BancoDados.h"
-#include "core/CodecCampo.h"
-#include "core/ConsultaPrestador.h"
-#include "core/Documentos.h"
-#include "core/ErrosBanco.h"
+#include "core/rules/Arquivos.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/CodecCampo.h"
+#include "core/rules/ConsultaPrestador.h"
+#include "core/rules/Documentos.h"
+#include "core/db/ErrosBanco.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
 #include "platform/Win1252.h"
@@ -54,7 +54,6 @@ struct FalhaArquivo {
     QString descricao;
 };
 
-QString digitos(qint64 n, int largura) { return QStringLiteral("%1").arg(n, largura, 10, QLatin1Char('0')); }
 
 // A Yes/No question with the critical icon, Yes the default; the hourglass
 // gives way to the arrow while the user answers.
@@ -245,7 +244,7 @@ bool ImportacaoContribuinte::ImportarContador(const QString& linha) {
             m_db.execute(insercao(QStringLiteral("Contador"), colunas), chave + valores);
             return true;
         }
-        const QString registro = FormatarDocumento(QVariant(digitos(base, 8) + digitos(digito, 2)), QStringLiteral("CRC"));
+        const QString registro = FormatarDocumento(QVariant(PreencherZeros(base, 8) + PreencherZeros(digito, 2)), QStringLiteral("CRC"));
         if (!confirmar(QStringLiteral("O contador ") + trechoAparado(linha, lc::campo(3, "nmContador")) + QStringLiteral(" - CRC: ") +
                        registro + QStringLiteral(" ") + uf + QStringLiteral(" já existe na base de dados. ") +
                        QStringLiteral("Deseja sobreescrever os dados existentes com os dados importados ?")))
@@ -293,9 +292,8 @@ bool ImportacaoContribuinte::ImportarPrestador(const QString& linha) {
         const QVariant tipo = lerCampoImportacao(linha, 15, kTipo);
         if (tipo.isNull()) valorObrigatorio("Prestador", kTipo.coluna);
         const bool fisica = tipo.toString() == QLatin1String("F");
-        const QString documento =
-            fisica ? digitos(k[0], 9) + digitos(k[2], 2) : digitos(k[0], 8) + digitos(k[1], 4) + digitos(k[2], 2);
-        const QString inm = digitos(k[3], 6) + digitos(k[4], 3) + digitos(k[5], 2);
+        const QString documento = DigitosCPFCNPJ(k[0], int(k[1]), int(k[2]), fisica);
+        const QString inm = DigitosINM(k[3], int(k[4]), int(k[5]));
         const QVariant nome = lerCampoImportacao(linha, 15, kNome);
         const QVariant municipio = lerCampoImportacao(linha, 15, lc::campo(15, "dsMunicipioPrestador"));
 

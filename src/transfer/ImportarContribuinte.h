@@ -3,7 +3,7 @@
 // one transaction, a stored taxpayer replaced wholly after a question, every
 // imported service given a new number.
 
-#include "core/Chaves.h"
+#include "core/rules/Chaves.h"
 #include "platform/Database.h"
 
 #include <QList>

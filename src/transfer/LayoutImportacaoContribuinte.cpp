@@ -1,6 +1,6 @@
 #include "transfer/LayoutImportacaoContribuinte.h"
 
-#include "core/CodecCampo.h"
+#include "core/rules/CodecCampo.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -7,7 +7,7 @@
 #include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/TabelasExportacao.h"
 
-#include "core/ConsultaPrestador.h"
+#include "core/rules/ConsultaPrestador.h"
 #include "platform/Win1252.h"
 #include "registries/Prestadores.h"
 #include "support/TestDatabase.h"

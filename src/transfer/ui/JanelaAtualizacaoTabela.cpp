@@ -1,8 +1,8 @@
 #include "transfer/ui/JanelaAtualizacaoTabela.h"
 
-#include "core/Ajuda.h"
-#include "core/Arquivos.h"
-#include "core/Formularios.h"
+#include "core/app/Ajuda.h"
+#include "core/rules/Arquivos.h"
+#include "core/app/Formularios.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"

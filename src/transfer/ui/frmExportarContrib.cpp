@@ -1,9 +1,9 @@
 #include "transfer/ui/frmExportarContrib.h"
 
-#include "core/Ajuda.h"
-#include "core/BancoDados.h"
-#include "core/Documentos.h"
-#include "core/ErrosBanco.h"
+#include "core/app/Ajuda.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/Documentos.h"
+#include "core/db/ErrosBanco.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
@@ -34,7 +34,6 @@ namespace {
 
 constexpr int kTopicoAjuda = 40;
 
-QString digitos(qint64 valor, int largura) { return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0')); }
 
 }  // namespace
 
@@ -202,14 +201,12 @@ void frmExportarContrib::CarregarContribuintes() {
     for (int i = 0; i < m_contribuintes.recordCount(); ++i) {
         m_contribuintes.setAbsolutePosition(i);
         const Recordset& r = m_contribuintes;
-        const QString cnpj = digitos(r.integer(QStringLiteral("nuCNPJCPFBase")), 8) +
-                             digitos(r.integer(QStringLiteral("nuCNPJCPFFilial")), 4) +
-                             digitos(r.integer(QStringLiteral("nuCNPJCPFDigito")), 2);
-        const QString inm = digitos(r.integer(QStringLiteral("nuINMBase")), 6) +
-                            digitos(r.integer(QStringLiteral("nuINMFilial")), 3) +
-                            digitos(r.integer(QStringLiteral("nuINMDigito")), 2);
-        auto* item = new QTreeWidgetItem({FormatarDocumento(QVariant(cnpj), QStringLiteral("CNPJ")),
-                                          FormatarDocumento(QVariant(inm), QStringLiteral("INM")),
+        const QString cnpj = FormatarCNPJ(r.integer(QStringLiteral("nuCNPJCPFBase")),
+                                          int(r.integer(QStringLiteral("nuCNPJCPFFilial"))),
+                                          int(r.integer(QStringLiteral("nuCNPJCPFDigito"))));
+        const QString inm = FormatarINM(r.integer(QStringLiteral("nuINMBase")), int(r.integer(QStringLiteral("nuINMFilial"))),
+                                        int(r.integer(QStringLiteral("nuINMDigito"))));
+        auto* item = new QTreeWidgetItem({cnpj, inm,
                                           r.text(QStringLiteral("dsRazaoSocial"))});
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);

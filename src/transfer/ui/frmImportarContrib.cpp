@@ -1,7 +1,7 @@
 #include "transfer/ui/frmImportarContrib.h"
 
-#include "core/Ajuda.h"
-#include "core/Arquivos.h"
+#include "core/app/Ajuda.h"
+#include "core/rules/Arquivos.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
