@@ -224,16 +224,6 @@ QString NomeArquivoExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito
     return DigitosINM(nuINMBase, nuINMFilial, nuINMDigito) + QStringLiteral(".kvo");
 }
 
-QString TextoErroMotor(const QList<DbErrorItem>& erros) {
-    if (erros.isEmpty()) return {};
-    const DbErrorItem& e = erros.last();
-    return QStringList{QStringLiteral("Error #%1").arg(e.number), QStringLiteral("    ") + e.description,
-                       QStringLiteral("    (Source: %1)").arg(e.source),
-                       QStringLiteral("Press F1 to see topic %1").arg(e.helpContext),
-                       QStringLiteral("    in the file %1.").arg(e.helpFile)}
-        .join(QLatin1Char('\r'));
-}
-
 std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
                                                            const QString& pasta, const OpcoesExportacao& opcoes) {
     const Recordset contribuinte =
