@@ -1,6 +1,6 @@
 #include "reports/ComposicaoRelatorio.h"
 
-#include "core/Relatorio.h"
+#include "core/rules/Relatorio.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,9 +1,9 @@
 #include "reports/EmissaoDAM.h"
 
-#include "core/CodigoBarras.h"
-#include "core/Datas.h"
-#include "core/Documentos.h"
-#include "core/Identidade.h"
+#include "core/rules/CodigoBarrasDAM.h"
+#include "core/rules/Datas.h"
+#include "core/rules/Documentos.h"
+#include "core/app/Identidade.h"
 #include "platform/Database.h"
 #include "platform/DbError.h"
 #include "platform/Messages.h"

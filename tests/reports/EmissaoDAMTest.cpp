@@ -1,7 +1,7 @@
 // The payment slip composed on the report's document: dates, fee, total,
 // code, the two copies, the refusals, and the PDF read back.
 
-#include "core/Documentos.h"
+#include "core/rules/Documentos.h"
 #include "platform/RenderizadorImpressao.h"
 #include "platform/Services.h"
 #include "reports/ComposicaoRelatorio.h"

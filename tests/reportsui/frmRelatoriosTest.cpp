@@ -1,7 +1,7 @@
 // The report window: composed hidden, shown modally and maximised through
 // the dialog service, unloaded when closed; the slip's entry point.
 
-#include "core/Formularios.h"
+#include "core/app/Formularios.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "reports/ContribuinteDAM.h"

@@ -1,8 +1,8 @@
 #include "reports/ui/frmRelatorios.h"
 
-#include "core/Ajuda.h"
-#include "core/BancoDados.h"
-#include "core/Formularios.h"
+#include "core/app/Ajuda.h"
+#include "core/db/BancoDados.h"
+#include "core/app/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
