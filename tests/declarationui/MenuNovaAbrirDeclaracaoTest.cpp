@@ -92,5 +92,17 @@ TEST_F(MenuNovaAbrirDeclaracaoTest, NovaEAbrirPeloMenuEPelosBotoes) {
     EXPECT_EQ(contar(db(), "Declaracao"), 1);
 }
 
+TEST_F(MenuNovaAbrirDeclaracaoTest, SemEditorInstaladoUmAvisoDizQueAindaNaoHa) {
+    ScriptedDialogs dialogos;
+    dialogos.onDialog([](QDialog& d) {
+        clicar(&d, "cmdOK");  // "Novo Contribuinte", the current month
+        return d.result();
+    });
+    msgs.expect("O editor de declarações ainda não está disponível nesta versão.");
+    janela->findChild<QAction*>("mnuDecNova")->trigger();
+    EXPECT_EQ(msgs.last().icone, Icone::Informacao);
+    EXPECT_EQ(contar(db(), "Declaracao"), 0);
+}
+
 }  // namespace
 }  // namespace kvo
