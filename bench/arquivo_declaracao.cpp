@@ -3,11 +3,11 @@
 // 99,980 invoices beside the other lines; 100,000 are refused), beside a
 // plain scan of the same rows plus a sequential write of the same bytes, in
 // the same run, so the ratio between them can be read.
-#include "core/BancoDados.h"
-#include "core/BancoEntregue.h"
-#include "core/Chaves.h"
-#include "core/IndicesBanco.h"
-#include "core/Identidade.h"
+#include "core/db/BancoDados.h"
+#include "core/db/BancoEntregue.h"
+#include "core/rules/Chaves.h"
+#include "core/db/IndicesBanco.h"
+#include "core/app/Identidade.h"
 #include "delivery/ArquivoDeclaracao.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "delivery/ArquivoDeclaracao.h"
 
-#include "core/BancoDados.h"
-#include "core/CampoLinha.h"
-#include "core/ErrosBanco.h"
-#include "core/Identidade.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/CampoLinha.h"
+#include "core/db/ErrosBanco.h"
+#include "core/app/Identidade.h"
 #include "delivery/LayoutArquivoDeclaracao.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"

@@ -4,7 +4,7 @@
 // accountant and its declared services and fiscal documents to the finance
 // department. The record layouts are in LayoutArquivoDeclaracao.h.
 
-#include "core/Chaves.h"
+#include "core/rules/Chaves.h"
 #include "platform/Database.h"
 
 #include <QDate>

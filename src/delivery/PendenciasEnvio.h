@@ -4,7 +4,7 @@
 // count, and the window that shows a declaration's check. The window
 // reaches both through these functions, so tests give their own answers.
 
-#include "core/Chaves.h"
+#include "core/rules/Chaves.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 #include "delivery/ArquivoDeclaracao.h"
 #include "delivery/DeclaracoesTeste.h"
 
-#include "core/BancoDados.h"
+#include "core/db/BancoDados.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "support/TestDatabase.h"

@@ -5,7 +5,7 @@
 
 #include "transfer/TabelasExportacao.h"
 
-#include "core/Chaves.h"
+#include "core/rules/Chaves.h"
 #include "platform/Win1252.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // check and writing of the selected declarations, the packing component,
 // and the pending-items window of the selected lines.
 
-#include "core/Formularios.h"
+#include "core/app/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "delivery/DeclaracoesTeste.h"
 #include "delivery/ui/frmGravarArquivo.h"

@@ -1,9 +1,9 @@
 #include "delivery/ui/frmGravarArquivo.h"
 
-#include "core/Ajuda.h"
-#include "core/BancoDados.h"
-#include "core/Documentos.h"
-#include "core/ErrosBanco.h"
+#include "core/app/Ajuda.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/Documentos.h"
+#include "core/db/ErrosBanco.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "delivery/ArquivoDeclaracao.h"

@@ -4,7 +4,7 @@
 // writes the file of each one without errors into the chosen folder and
 // hands the written files to the packing component.
 
-#include "core/Chaves.h"
+#include "core/rules/Chaves.h"
 #include "delivery/PendenciasEnvio.h"
 
 #include <QWidget>
