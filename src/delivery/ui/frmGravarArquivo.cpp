@@ -109,15 +109,18 @@ void frmGravarArquivo::montar() {
     lstDeclaracao->setUniformItemSizes(true);
     lstDeclaracao->setFixedSize(caractere * (kLarguraLinha + 14) + 24, 260);
 
-    // The column captions stand over the list's text columns.
+    // The column captions stand over the list's text columns, in the list's
+    // font so that they line up; "Competência" takes the four blanks before
+    // the month too, or it would run into "CNPJ".
     auto* captions = new QWidget(fmeDeclaracao);
-    captions->setFixedSize(lstDeclaracao->width(), QFontMetrics(font()).height() + 2);
-    const std::pair<const char*, int> colunas[] = {{"Competência", 4}, {"CNPJ", 12}, {"INM", 31},
+    captions->setFixedSize(lstDeclaracao->width(), medidas.height() + 2);
+    const std::pair<const char*, int> colunas[] = {{"Competência", 0}, {"CNPJ", 12}, {"INM", 31},
                                                    {"Razão Social", 46}, {"Status", kLarguraLinha + 2}};
     int numero = 1;
     for (const auto& [texto, coluna] : colunas) {
         auto* rotulo = new QLabel(QString::fromUtf8(texto), captions);
         rotulo->setObjectName(QStringLiteral("Label%1").arg(numero++));
+        rotulo->setFont(fixa);
         rotulo->move(4 + caractere * coluna, 0);
     }
 
