@@ -11,6 +11,7 @@
 #include "core/ui/frmSobre.h"
 #include "declaration/ui/frmAbrirDeclaracao.h"
 #include "declaration/ui/frmNovaDeclaracao.h"
+#include "delivery/ui/frmGravarArquivo.h"
 #include "platform/Protegido.h"
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
@@ -167,7 +168,7 @@ void mdiKvoContribuinte::montarMenus() {
     ligar(item(declaracao, "mnuDecVerificarPendencias", QStringLiteral("Verificar Pendências...")),
           [this] { verificarPendenciasMenu(); });
     ligar(item(declaracao, "mnuDecGravarDeclaracao", QStringLiteral("Gravar Declaração para Envio...")),
-          aindaNaoDisponivel);
+          [this] { mostrarFilho(kGravarArquivo, [] { return new frmGravarArquivo; }); });
     ligar(item(declaracao, "mnuDecEnviarDeclaracao", QStringLiteral("Enviar Declaração")),
           [this] { mostrarFilho(QStringLiteral("frmEnvioKVOWeb"), [] { return new frmEnvioKVOWeb; }); });
     ligar(item(declaracao, "frmDecProtocolo", QStringLiteral("Imprimir Protocolo de Recebimento...")),
