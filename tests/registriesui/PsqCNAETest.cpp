@@ -143,7 +143,9 @@ TEST_F(PsqCNAETest, OkAcrescentaAsMarcadasQueOChamadorNaoTem) {
     EXPECT_EQ(marcadas().size(), 1);  // listed again
     chamador.FstAtualizaCNAE = true;
     controle<QPushButton>("cmdOk")->click();
-    EXPECT_FALSE(chamador.FstAtualizaCNAE);
+    // The line added earlier is still to be saved: an OK that adds nothing
+    // does not lower the flag.
+    EXPECT_TRUE(chamador.FstAtualizaCNAE);
     EXPECT_EQ(lista.quantidade(), 1);
 
     dialogo.carregar(chamador, chave);

@@ -37,7 +37,15 @@ protected:
 
     template <class T = QWidget> T* c(const char* nome) { return test::controle<T>(w.get(), nome); }
     void clicar(const char* nome) { test::clicar(w.get(), nome); }
-    void escrever(const char* nome, const QString& texto) { c<QLineEdit>(nome)->setText(texto); }
+    // Replaces the box's text as the user's editing does (select all,
+    // delete, insert), which an enabled box only takes.
+    void escrever(const char* nome, const QString& texto) {
+        auto* caixa = c<QLineEdit>(nome);
+        if (!caixa->isEnabled()) return;
+        caixa->selectAll();
+        caixa->del();
+        caixa->insert(texto);
+    }
     QString texto(const char* nome) { return test::texto(w.get(), nome); }
     QStringList linhas() { return ListaAtividades(w->listaCNAE()).linhas(); }
     QString descricao(qint64 cd) { return DescricaoAtividade(db(), cd); }
