@@ -156,6 +156,25 @@ TEST_F(frmContContribuinteTest, InsereComDuasAtividadesUmaPrincipal) {
     EXPECT_EQ(linhas().size(), 2);
 }
 
+// Lines added by the picker and not saved yet survive a second OK that adds
+// nothing: Confirmar stores them.
+TEST_F(frmContContribuinteTest, PickerReabertoSemEscolhaMantemAsLinhasNaoGravadas) {
+    armazenar(kChave, "Escola");
+    abrir();
+    test::ScriptedDialogs dialogos;
+    escolherNoPicker(dialogos, {8512100, 8513900});
+    clicar("cmdPsqCNAE");
+    ASSERT_EQ(linhas().size(), 2);
+    escolherNoPicker(dialogos, {});
+    clicar("cmdPsqCNAE");
+    EXPECT_TRUE(w->FstAtualizaCNAE);
+    w->listaCNAE()->setCurrentRow(0);
+    clicar("cmdAtividadePrincipal");
+    clicar("cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao(), "INICIAL");
+    EXPECT_EQ(atividadesArmazenadas(), QStringList({"8512100=S", "8513900=N"}));
+}
+
 TEST_F(frmContContribuinteTest, AlteraSemTocarNaChaveEMoveAPrincipal) {
     armazenar(kChave, "Antiga");
     armazenarAtividade(8512100, "S");

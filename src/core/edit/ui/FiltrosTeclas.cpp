@@ -54,6 +54,12 @@ bool naoDigita(const QString& texto) {
     return (u < 32 && u != 8) || u == 127;
 }
 
+// A key with Ctrl, Alt or Meta is a command (select all, copy, undo...),
+// whatever character the platform attaches to it.
+bool comando(const QKeyEvent& tecla) {
+    return tecla.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
 // Filters the characters typed or pasted into one box. `barras` are the text
 // lengths at which a "/" is typed in before the next character.
 class FiltroCaixa : public QObject {
@@ -72,7 +78,7 @@ protected:
             return true;
         }
         const QString texto = tecla->text();
-        if (naoDigita(texto)) return false;
+        if (naoDigita(texto) || comando(*tecla)) return false;
         if (texto.at(0).unicode() == 8) return !passa(texto.at(0));
         return !digitar(texto.at(0));
     }
@@ -148,8 +154,9 @@ protected:
             auto* tecla = static_cast<QKeyEvent*>(evento);
             const QString texto =
                 tecla->matches(QKeySequence::Paste) ? QApplication::clipboard()->text() : tecla->text();
-            if (!naoDigita(texto) && !cabemDigitos(m_caixa, texto)) {
-                if (tecla->matches(QKeySequence::Paste)) QApplication::beep();
+            const bool colar = tecla->matches(QKeySequence::Paste);
+            if ((colar || !comando(*tecla)) && !naoDigita(texto) && !cabemDigitos(m_caixa, texto)) {
+                if (colar) QApplication::beep();
                 return true;
             }
         }
