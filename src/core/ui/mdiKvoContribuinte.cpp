@@ -36,6 +36,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -260,6 +261,13 @@ void mdiKvoContribuinte::montarBarraStatus() {
     auto* data = new QLabel(Servicos::relogio().hoje().toString(QStringLiteral("dd/MM/yyyy")), barra);
     data->setObjectName(QStringLiteral("stbPadraoData"));
     barra->addPermanentWidget(data);
+    // The date follows the clock past midnight: it is read again every
+    // half minute.
+    auto* relogioData = new QTimer(data);
+    relogioData->setObjectName(QStringLiteral("tmrData"));
+    connect(relogioData, &QTimer::timeout, data,
+            [data] { data->setText(Servicos::relogio().hoje().toString(QStringLiteral("dd/MM/yyyy"))); });
+    relogioData->start(30000);
 
     QPointer<QLabel> aviso = m_aviso;
     definirExibidorAvisoStatus([aviso](const QString& texto) {
