@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -247,6 +248,288 @@ TEST_F(PendenciasTest, SummaryOfTheCountingForm) {
     db().execute("UPDATE Contribuinte SET dsBairro = NULL");
     EXPECT_EQ(ContarPendencias(d->chave()), QStringLiteral("    ERROS"));
     EXPECT_EQ(GnuErrosPendencia, 1);
+}
+
+TEST_F(PendenciasTest, DocumentAndRateRules) {
+    const QString d1 = QStringLiteral("Data de Retenção não informada para Serviços Tomados com ISS Retido.");
+    const QString d5 = QStringLiteral("Data de Retenção diferente da Data de Emissão para Serviços Tomados com ISS Retido.");
+    const QString d10 = QStringLiteral("Aliquota Inválida para Documentos Emitidos/Recebidos.");
+    const QString d10ok = QStringLiteral("Aliquota Válida para Documentos Emitidos/Recebidos.");
+    const QString d11 = QStringLiteral("Aliquota Inválida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
+    const QString d11ok = QStringLiteral("Aliquota Válida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
+    const QString d13 = QStringLiteral("CNPJ de Tomadores e/ou Prestadores de Serviços deve ser diferente do CNPJ do declarante.");
+    const QString d14 = QStringLiteral("CNPJ do Fornecedor inválido para Tipo de Operação igual a Transferência.");
+    const QString d15 = QStringLiteral("Dados de Cupom Fiscal de Documentos Cadastrados não conferem com os Cupons cadastrados.");
+    const auto pagoEm = [](QDate pagamento) {
+        return [pagamento](DeclaracaoPendencias& d) {
+            d.inserir(NFR, recebida("S", pagamento.isValid() ? QVariant(pagamento) : QVariant()));
+        };
+    };
+    const auto emitida = [](QVariantMap n, bool optanteSimples = false) {
+        return [n, optanteSimples](DeclaracaoPendencias& d) {
+            if (optanteSimples) optante(d);
+            d.inserir(NFE, n);
+        };
+    };
+    auto cupomNota = nota("A", 5.0);
+    cupomNota.insert(QStringLiteral("nuMaquina"), 1.0);
+    cupomNota.insert(QStringLiteral("nuContadorZ"), 10.0);
+    cupomNota.insert(QStringLiteral("nuCupomFiscal"), 150.0);
+    executarCasos({
+        {"retained without payment date", pagoEm(QDate()), d1, "ERRO"},
+        {"payment on the emission date", pagoEm(QDate(2024, 3, 4)), d5, "-"},
+        {"payment on another date", pagoEm(QDate(2024, 3, 8)), d5, "ERRO"},
+        {"another date, May 2004", pagoEm(QDate(2024, 3, 8)), d5, "-", 2004, 5},
+        {"another date, June 2004", pagoEm(QDate(2024, 3, 8)), d5, "ERRO", 2004, 6},
+        {"another date, January of a later year", pagoEm(QDate(2024, 3, 8)), d5, "ERRO", 2005, 1},
+        {"another date, activity of group 84",
+         [](DeclaracaoPendencias& d) {
+             d.atividade(8411600);
+             d.inserir(NFR, recebida("S", QDate(2024, 3, 8)));
+         },
+         d5, "-"},
+        {"material without operation", [](DeclaracaoPendencias& d) { d.inserir(MAT, material({}, 1, 1, 1)); },
+         "Campo situação da Operação é de preenchimento obrigatório.", "ERRO"},
+        {"material with operation", [](DeclaracaoPendencias& d) { d.inserir(MAT, material("A", 1, 1, 1)); },
+         "Campo Situação da Operação preenchido corretamente.", "OK"},
+        {"non-optant in situation L", emitida(nota("L")),
+         "A situação Simples Nacional deve ser apenas para optantes do Simples Nacional.", "ERRO"},
+        {"optant in situation P", emitida(nota("P", 0.0), true),
+         "Situação de Notas Emitidas Inválida para optantes do Simples Nacional.", "ERRO"},
+        {"optant, R at rate 5", emitida(nota("R", 5.0), true), d11ok, "OK"},
+        {"optant, R at rate 6", emitida(nota("R", 6.0), true), d11, "ERRO"},
+        {"optant's coupon at rate 2",
+         [](DeclaracaoPendencias& d) {
+             optante(d);
+             d.inserir(CUPOM, cupom(1, 10, 2.0));
+         },
+         d11, "ERRO"},
+        {"optant, retained from a non-optant at an unregistered rate",
+         [](DeclaracaoPendencias& d) {
+             optante(d);
+             d.inserir(NFR, recebida("S", QDate(2024, 3, 4), QStringLiteral("N"), 4.0));
+         },
+         d11, "ERRO"},
+        {"non-optant, P at an unregistered rate", emitida(nota("P", 4.0)), d10, "ERRO"},
+        {"the same with a declared service",
+         [](DeclaracaoPendencias& d) { d.inserir(NFE, nota("P", 4.0, d.servico(QStringLiteral("CS")))); }, d10ok, "OK"},
+        {"a Null rate is counted by no rate rule", emitida(nota("P", QVariant())), d10ok, "OK"},
+        {"a Null rate, optant", emitida(nota("R", QVariant()), true), d11ok, "OK"},
+        {"retained from an optant at rate 6",
+         [](DeclaracaoPendencias& d) { d.inserir(NFR, recebida("S", QDate(2024, 3, 4), QStringLiteral("S"), 6.0)); },
+         d10, "ERRO"},
+        {"declared service at an unregistered rate", [](DeclaracaoPendencias& d) { d.servico(QStringLiteral("CS"), 4.0); },
+         "Aliquota Inválida do Serviço.", "ERRO"},
+        {"own-works service is not rated", [](DeclaracaoPendencias& d) { d.servico(QStringLiteral("CO"), 4.0); },
+         "Aliquota Inválida do Serviço.", "-"},
+        {"transfer from the declarant", [](DeclaracaoPendencias& d) { d.inserir(MAT, material("T", d.base, d.filial, d.digito)); },
+         d14, "-"},
+        {"transfer from another CNPJ", [](DeclaracaoPendencias& d) { d.inserir(MAT, material("T", 1, 1, 1)); }, d14, "ERRO"},
+        {"acquisition from the declarant",
+         [](DeclaracaoPendencias& d) { d.inserir(MAT, material("A", d.base, d.filial, d.digito)); }, d13, "ERRO"},
+        {"taker is the declarant",
+         [](DeclaracaoPendencias& d) {
+             QVariantMap n = nota("P");
+             n.insert(QStringLiteral("nuCNPJCPFBaseTomador"), d.base);
+             n.insert(QStringLiteral("nuCNPJCPFFilialTomador"), d.filial);
+             n.insert(QStringLiteral("nuCNPJCPFDigitoTomador"), d.digito);
+             d.inserir(NFE, n);
+         },
+         d13, "ERRO"},
+        {"coupon number outside every range",
+         [cupomNota](DeclaracaoPendencias& d) {
+             d.inserir(CUPOM, cupom(1, 100));
+             d.inserir(NFE, cupomNota);
+         },
+         d15, "ERRO"},
+        {"coupon number inside a range",
+         [cupomNota](DeclaracaoPendencias& d) {
+             d.inserir(CUPOM, cupom(101, 200));
+             d.inserir(NFE, cupomNota);
+         },
+         d15, "-"},
+        {"optant's invoice on a rated coupon",
+         [cupomNota](DeclaracaoPendencias& d) {
+             optante(d);
+             d.inserir(CUPOM, cupom(101, 200, 5.0));
+             QVariantMap n = cupomNota;
+             n.insert(QStringLiteral("pcAliquotaISS"), 0.0);
+             d.inserir(NFE, n);
+         },
+         d15, "ERRO"},
+        {"situation U", emitida(nota("U")),
+         "Situação Ensino Fundamental inválida.Os valores devem ser cadastrados em Movimento Econômico.", "ERRO"},
+    });
+}
+
+TEST_F(PendenciasTest, InvoicesAgainstTheEconomicMovement) {
+    const QString msg = QStringLiteral("Dados de Movimento Econômico de Documentos Cadastrados não conferem com o "
+                                       "Movimento Economico cadastrado.");
+    d->criar();
+    d->inserir(NFE, nota("M", 5.0));
+    EXPECT_EQ(vezes(verificar(), msg), 1);  // a rated invoice without a movement of its rate
+    d->inserir(NFE, nota("T", 0.0));
+    EXPECT_EQ(vezes(verificar(), msg), 2);  // and one without rate nor estimate movement
+    d->inserir(MOV, movimento(1, 5.0));
+    EXPECT_EQ(vezes(verificar(), msg), 1);
+    d->inserir(MOV, movimento(2, QVariant(), 0.0, QStringLiteral("N"), QStringLiteral("S")));
+    EXPECT_EQ(vezes(verificar(), msg), 0);
+}
+
+TEST_F(PendenciasTest, ActivityCodesOfTheDocumentsAddTwoRowsEachCountedOnce) {
+    d->criar();
+    d->alterarDeclaracao(QStringLiteral("flSemMovimento"), QStringLiteral("N"));
+    DeclaracaoPendencias::cnae(db(), 1111101, "N");
+    QVariantMap n = nota("P");
+    n.insert(QStringLiteral("cdAtividade"), 1111101);
+    d->inserir(NFE, n);
+    const ListaPendencias l = verificar();
+    const int i = static_cast<int>(std::find_if(l.linhas.begin(), l.linhas.end(), [](const ResultadoPendencia& r) {
+                                       return r.status == QLatin1String("ERRO");
+                                   }) - l.linhas.begin());
+    ASSERT_LE(i + 4, static_cast<int>(l.linhas.size()));
+    EXPECT_EQ(l.linhas[i].mensagem, QStringLiteral("Existem documentos fiscais cadastrados com código de Atividade "
+                                                   "Econômica antigo (CNAE). "));
+    EXPECT_EQ(l.linhas[i + 1], (ResultadoPendencia{QString(), QStringLiteral("Verificar o cadastro de Notas Emitidas "
+                                                                              "e o Movimento Econômico.")}));
+    EXPECT_EQ(l.linhas[i + 2].status, QStringLiteral("ERRO"));
+    EXPECT_EQ(l.linhas[i + 3], (ResultadoPendencia{QString(), QStringLiteral("no cadastro de Atividades do "
+                                                                              "Contribuinte. Verificar o Cadastro do "
+                                                                              "Contribuinte.")}));
+    EXPECT_EQ(l.erros, 2);
+}
+
+TEST_F(PendenciasTest, RevenueAndMovementByServiceType) {
+    const QString semMovimentoSG = QStringLiteral("Declaração sem movimento para serviços gerais tributados pelo ISS.");
+    const QString deveSer = QStringLiteral("Não houve receita na competência. A declaração deve ser 'sem movimento'.");
+    const QString comMovimento = QStringLiteral("Declaração com movimento.");
+    const auto comMov = [](DeclaracaoPendencias& d) { d.alterarDeclaracao(QStringLiteral("flSemMovimento"), QStringLiteral("N")); };
+    executarCasos({
+        {"SG without revenue, 11/2010", comMov, semMovimentoSG, "OK", 2010, 11},
+        {"SG without revenue, 10/2010", comMov, deveSer, "ERRO", 2010, 10},
+        {"SG with an invoice, declared without movement",
+         [](DeclaracaoPendencias& d) { d.inserir(NFE, nota("P")); },
+         "Houve receita na competência. A declaração NÃO pode ser 'sem movimento'.", "ERRO"},
+        {"a cancelled invoice is no revenue", [](DeclaracaoPendencias& d) { d.inserir(NFE, nota("C")); },
+         "Declaração sem movimento.", "OK"},
+        {"AD with revenue in its second movement row",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.inserir(MOV, movimento(1, 5.0, 0.0));
+             d.inserir(MOV, movimento(2, 5.0, 80.0));
+         },
+         comMovimento, "OK", 2024, 3, "AD"},
+        {"CC with an invoice of a construction service",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.inserir(NFE, nota("P", 5.0, d.servico(QStringLiteral("CS"))));
+         },
+         comMovimento, "OK", 2024, 3, "CC"},
+        {"CC with an invoice of a publicity service only",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.inserir(NFE, nota("P", 5.0, d.servico(QStringLiteral("PP"))));
+         },
+         deveSer, "ERRO", 2024, 3, "CC"},
+        {"ED: a Null late amount gives no revenue",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.inserir(MOV, movimento(1, 5.0, 100.0, QStringLiteral("N"), QStringLiteral("N"), QVariant()));
+         },
+         deveSer, "ERRO", 2024, 3, "ED"},
+        {"NP with a service taken, without movement", [](DeclaracaoPendencias& d) { d.inserir(NFR, recebida("N", {})); },
+         "Houveram Documentos Fiscais Recebidos informados. A declaração NÃO pode ser 'sem movimento'.", "ERRO", 2024, 3,
+         "NP"},
+        {"NP without services taken, with movement", comMov,
+         "Não há Documentos Fiscais Recebidos informados. A declaração deve ser 'sem movimento'.", "ERRO", 2024, 3, "NP"},
+        {"NP has no coupon numbering rule", [](DeclaracaoPendencias& d) { d.inserir(CUPOM, cupom(10, 5)); },
+         "Numeração do Cupom Fiscal Inválida. O número Final deve ser maior ou igual ao número Inicial.", "-", 2024, 3,
+         "NP"},
+        {"NFS option: no movement row", [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.alterarDeclaracao(QStringLiteral("FLOpcaoNFS"), QStringLiteral("S"));
+         },
+         deveSer, "-", 2010, 10},
+        {"Null NFS option: no movement row",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.alterarDeclaracao(QStringLiteral("FLOpcaoNFS"), QVariant());
+         },
+         deveSer, "-", 2010, 10},
+        {"unknown service type has no revenue",
+         [](DeclaracaoPendencias& d) {
+             d.alterarDeclaracao(QStringLiteral("flSemMovimento"), QStringLiteral("N"));
+             d.inserir(NFE, nota("P"));
+         },
+         deveSer, "ERRO", 2024, 3, "XX"},
+    });
+    // The coupon numbering rule closes the list.
+    Transaction t(db());
+    d->criar();
+    d->alterarDeclaracao(QStringLiteral("FLOpcaoNFS"), QStringLiteral("S"));
+    d->inserir(CUPOM, cupom(10, 5));
+    const ListaPendencias l = verificar();
+    EXPECT_EQ(l.linhas.back().mensagem, QStringLiteral("Numeração do Cupom Fiscal Inválida. O número Final deve ser "
+                                                       "maior ou igual ao número Inicial."));
+}
+
+TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
+    const QString s1ok = QStringLiteral("Aliquotas válidas para o Serviço de Educação declarado.");
+    const QString s2 = QStringLiteral("Alíquota inválida para Movimento Econômico. Aliquota deve ser Zero para "
+                                      "Optantes Simples Nacional.");
+    const QString s4 = QStringLiteral("Valor de ISS por profissional habilitado inválido para o ano de referência da "
+                                      "declaração.");
+    const auto profissionais = [](double quantidade, double iss, double tabela) {
+        return [=](DeclaracaoPendencias& d) {
+            d.inserir(QStringLiteral("ProfissionaisHabilitados"), {{QStringLiteral("nuProfissionaisHabilitados"), quantidade},
+                                                                    {QStringLiteral("vlISS"), iss}});
+            d.db.execute(QStringLiteral("DELETE FROM ISSUniProfissional WHERE aaRef = 2024"));
+            d.db.execute(QStringLiteral("INSERT INTO ISSUniProfissional VALUES (1, 99, ?, 2024)"), {tabela});
+        };
+    };
+    executarCasos({
+        {"rates 2 and 5 with pre-school activity",
+         [](DeclaracaoPendencias& d) {
+             d.atividade(8512100);
+             d.inserir(MOV, movimento(1, 2.0));
+             d.inserir(MOV, movimento(2, 5.0));
+         },
+         s1ok, "OK", 2024, 3, "ED"},
+        {"two rows at rate 5",
+         [](DeclaracaoPendencias& d) {
+             d.inserir(MOV, movimento(1, 5.0));
+             d.inserir(MOV, movimento(2, 5.0));
+         },
+         "Existe mais de um Movimento Econômico com a mesma aliquota.", "ERRO", 2024, 3, "ED"},
+        {"rate 3", [](DeclaracaoPendencias& d) { d.inserir(MOV, movimento(1, 3.0)); },
+         "Somente aliquotas 5 e 2% são permitidas para serviço de Educação.", "ERRO", 2024, 3, "ED"},
+        {"immune with a rate", [](DeclaracaoPendencias& d) { d.inserir(MOV, movimento(1, 5.0, 100.0, QStringLiteral("S"))); },
+         "Contribuinte Imune deve conter Aliquota zero.", "ERRO", 2024, 3, "ED"},
+        {"rate 2 without pre-school activity", [](DeclaracaoPendencias& d) { d.inserir(MOV, movimento(1, 2.0)); },
+         "Movimento Econômico com aliquota 2% é permitido somente para 8014-4/00-Educação Infantil Pré.", "ERRO", 2024,
+         3, "ED"},
+        {"a Null rate fails none", [](DeclaracaoPendencias& d) { d.inserir(MOV, movimento(1, QVariant())); }, s1ok, "OK",
+         2024, 3, "ED"},
+        {"optant with a rated movement",
+         [](DeclaracaoPendencias& d) {
+             optante(d);
+             d.inserir(MOV, movimento(1, 2.0));
+         },
+         s2, "ERRO", 2024, 3, "ED"},
+        {"Null option with a rated movement",
+         [](DeclaracaoPendencias& d) {
+             d.alterarDeclaracao(QStringLiteral("FLOpcaoSimplesNacional"), QVariant());
+             d.inserir(MOV, movimento(1, 2.0));
+         },
+         s2, "ERRO", 2024, 3, "ED"},
+        {"no qualified professionals", [](DeclaracaoPendencias&) {},
+         "Não foi informado o Número de Profissionais Habilitados.", "ERRO", 2024, 3, "SU"},
+        {"no qualified professionals: ISS per professional", [](DeclaracaoPendencias&) {}, s4, "ERRO", 2024, 3, "SU"},
+        {"ISS per professional equal to three places", profissionais(3, 100.0, 33.3333),
+         "Valor de ISS por profissional habilitado válido para o ano de referência da declaração..", "OK", 2024, 3, "SU"},
+        {"ISS per professional different", profissionais(3, 100.0, 33.34), s4, "ERRO", 2024, 3, "SU"},
+        {"zero professionals", profissionais(0, 100.0, 0.0), s4, "ERRO", 2024, 3, "SU"},
+    });
 }
 
 }  // namespace
