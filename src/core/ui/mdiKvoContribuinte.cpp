@@ -9,6 +9,7 @@
 #include "core/ui/frmEnvioKVOWeb.h"
 #include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
 #include "core/ui/frmSobre.h"
+#include "delivery/ui/frmDecVerificarPendencias.h"
 #include "platform/Protegido.h"
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
@@ -363,9 +364,11 @@ void mdiKvoContribuinte::configurarImpressora() {
 }
 
 void mdiKvoContribuinte::verificarPendenciasMenu() {
-    // Reads the open declaration's key from the editor and shows its check
-    // (frmDecVerificarPendencias); both windows come later.
-    aindaNaoDisponivel();
+    // The check of the declaration open in the editor; without an editor
+    // there is no declaration to check.
+    const std::optional<ChavePendencia> chave = ChavePendenciaEditor(formularioCarregado(kEditor));
+    if (!chave) return;
+    frmDecVerificarPendencias(this).Exibir(*chave);
 }
 
 void mdiKvoContribuinte::verificarPendenciasBotao() {
