@@ -91,13 +91,23 @@ QString VerificacaoPendencias::filtro(const QString& alias) {
 }
 
 NamedParams VerificacaoPendencias::valores() const {
-    return {{QStringLiteral("aa"), chave.aaRef},
-            {QStringLiteral("mm"), chave.mmRef},
-            {QStringLiteral("inm"), chave.nuINMBase},
-            {QStringLiteral("filial"), chave.nuINMFilial},
-            {QStringLiteral("cnpjBase"), declaracao.value(QStringLiteral("nuCNPJCPFBase"))},
-            {QStringLiteral("cnpjFilial"), declaracao.value(QStringLiteral("nuCNPJCPFFilial"))},
-            {QStringLiteral("cnpjDigito"), declaracao.value(QStringLiteral("nuCNPJCPFDigito"))}};
+    NamedParams p{{QStringLiteral("aa"), chave.aaRef},
+                  {QStringLiteral("mm"), chave.mmRef},
+                  {QStringLiteral("inm"), chave.nuINMBase},
+                  {QStringLiteral("filial"), chave.nuINMFilial},
+                  {QStringLiteral("cnpjBase"), declaracao.value(QStringLiteral("nuCNPJCPFBase"))},
+                  {QStringLiteral("cnpjFilial"), declaracao.value(QStringLiteral("nuCNPJCPFFilial"))},
+                  {QStringLiteral("cnpjDigito"), declaracao.value(QStringLiteral("nuCNPJCPFDigito"))}};
+    // The taxpayer row's own key (Null without the row).
+    const auto contribuinteValor = [this](const char* campo) {
+        return temContribuinte ? contribuinte.value(QString::fromLatin1(campo)) : QVariant();
+    };
+    p.insert(QStringLiteral("tBase"), contribuinteValor("nuCNPJCPFBase"));
+    p.insert(QStringLiteral("tFilial"), contribuinteValor("nuCNPJCPFFilial"));
+    p.insert(QStringLiteral("tDigito"), contribuinteValor("nuCNPJCPFDigito"));
+    p.insert(QStringLiteral("tInm"), contribuinteValor("nuINMBase"));
+    p.insert(QStringLiteral("tInmFilial"), contribuinteValor("nuINMFilial"));
+    return p;
 }
 
 QString VerificacaoPendencias::textoDeclaracao(const char* campo) const {

@@ -1,6 +1,5 @@
 // The document and rate rules of the check, and the one pass over each
 // document table that counts what every rule of the check asks about.
-#include "core/AtividadesAliquotas.h"
 #include "core/BancoDados.h"
 #include "delivery/RegrasPendencias.h"
 
@@ -31,6 +30,15 @@ QString servicosDoTipo(const char* tipos) {
            QString::fromLatin1(tipos) + QLatin1Char(')');
 }
 
+// The activity rules look at the documents of the taxpayer row's own
+// CNPJ/CPF (the declaration filter leaves it out), and at its activity list.
+const QString kInvoiceDoContribuinte = QStringLiteral(
+    " AND nuCNPJCPFBase = :tBase AND nuCNPJCPFFilial = :tFilial AND nuCNPJCPFDigito = :tDigito");
+const QString kAtividadesContribuinte = QStringLiteral(
+    "(SELECT A.cdAtividade FROM AtividadeEconomicaContribuinte A WHERE A.nuCNPJCPFBase = :tBase "
+    "AND A.nuCNPJCPFFilial = :tFilial AND A.nuCNPJCPFDigito = :tDigito AND A.nuINMBase = :tInm "
+    "AND A.nuINMFilial = :tInmFilial)");
+
 const char* const kTiposObra = "('CS','CO','RF','EX','OC','IN')";
 const char* const kTiposPublicidade = "('PP','OP')";
 
@@ -56,33 +64,55 @@ void contarNotasEmitidas(VerificacaoPendencias& v) {
         d15 = QStringLiteral("EXISTS (") + cupom + QStringLiteral(" AND CE.pcAliquotaISS > 0)");
     const QString movimento = QStringLiteral("SELECT 1 FROM MovimentoEconomico ME WHERE ") +
                               VerificacaoPendencias::filtro(QStringLiteral("ME")) + mesmoServico;
-    const QString valida = QStringLiteral("stSituacaoNotaFiscal NOT IN ('E','C')");
+    // The situation is a one-letter code: compared without regard to case by
+    // the engine's own ASCII folding, not by the accent-folding text
+    // collation, which would be called back for every comparison of every
+    // invoice and makes the pass several times slower.
+    const QString sit = QStringLiteral("NFE.stSituacaoNotaFiscal COLLATE NOCASE");
+    const QString valida = sit + QStringLiteral(" NOT IN ('E','C')");
 
-    const QString sql =
-        QStringLiteral("SELECT ") +
-        contas({
-            {QStringLiteral("stSituacaoNotaFiscal NOT IN ('R','D','C','E','L','A','I','N')"), "d8"},
-            {QStringLiteral("sqServico IS NULL AND stSituacaoNotaFiscal = 'L'"), "d9"},
-            {QStringLiteral("sqServico IS NULL AND stSituacaoNotaFiscal IN ('P','R','D','A','N') AND ") +
-                 kAliquotaNaoCadastrada, "d10a"},
-            {QStringLiteral("sqServico IS NULL AND stSituacaoNotaFiscal IN ('R','D') AND ") + kForaDaFaixa, "d11a"},
-            {QStringLiteral("sqServico IS NULL AND stSituacaoNotaFiscal NOT IN ('R','D') AND pcAliquotaISS <> 0"),
-             "d11d"},
-            {QStringLiteral("nuCNPJCPFBaseTomador = :cnpjBase AND nuCNPJCPFFilialTomador = :cnpjFilial AND "
-                            "nuCNPJCPFDigitoTomador = :cnpjDigito"), "d13nfe"},
-            {QStringLiteral("stSituacaoNotaFiscal IN ('D','A') AND ") + d15, "d15"},
-            {QStringLiteral("stSituacaoNotaFiscal IN ('M','T') AND pcAliquotaISS IS NOT NULL AND pcAliquotaISS <> 0 "
-                            "AND NOT EXISTS (") + movimento + QStringLiteral(" AND NFE.pcAliquotaISS = ME.pcAliquotaISS)"),
-             "d16"},
-            {QStringLiteral("stSituacaoNotaFiscal IN ('M','T') AND (pcAliquotaISS IS NULL OR pcAliquotaISS = 0) "
-                            "AND NOT EXISTS (") + movimento + QStringLiteral(" AND ME.flEstimativaMovEconomico IN ('S'))"),
-             "d17"},
-            {QStringLiteral("stSituacaoNotaFiscal = 'U'"), "d18"},
-            {valida, "notas"},
-            {valida + QStringLiteral(" AND sqServico IN ") + servicosDoTipo(kTiposObra), "notasObra"},
-            {valida + QStringLiteral(" AND sqServico IN ") + servicosDoTipo(kTiposPublicidade), "notasPublicidade"},
-        }) +
-        QStringLiteral(" FROM NotaFiscalEmitida NFE WHERE ") + VerificacaoPendencias::filtro(QStringLiteral("NFE"));
+    std::vector<std::pair<QString, const char*>> itens;
+    // Only the counts this declaration's rules read.
+    if (v.optanteSimples())
+        itens.push_back({sit + QStringLiteral(" NOT IN ('R','D','C','E','L','A','I','N')"), "d8"});
+    else if (v.naoOptanteSimples())
+        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" = 'L'"), "d9"});
+    if (v.naoOptanteSimples()) {
+        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ('P','R','D','A','N') AND ") +
+                             kAliquotaNaoCadastrada, "d10a"});
+    } else {
+        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ('R','D') AND ") + kForaDaFaixa,
+                         "d11a"});
+        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" NOT IN ('R','D') AND pcAliquotaISS <> 0"),
+                         "d11d"});
+    }
+    itens.push_back({QStringLiteral("nuCNPJCPFBaseTomador = :cnpjBase AND nuCNPJCPFFilialTomador = :cnpjFilial AND "
+                                    "nuCNPJCPFDigitoTomador = :cnpjDigito"), "d13nfe"});
+    itens.push_back({sit + QStringLiteral(" IN ('D','A') AND ") + d15, "d15"});
+    itens.push_back({sit + QStringLiteral(" IN ('M','T') AND pcAliquotaISS IS NOT NULL AND pcAliquotaISS <> 0 "
+                                          "AND NOT EXISTS (") + movimento +
+                         QStringLiteral(" AND NFE.pcAliquotaISS = ME.pcAliquotaISS)"), "d16"});
+    itens.push_back({sit + QStringLiteral(" IN ('M','T') AND (pcAliquotaISS IS NULL OR pcAliquotaISS = 0) "
+                                          "AND NOT EXISTS (") + movimento +
+                         QStringLiteral(" AND ME.flEstimativaMovEconomico IN ('S'))"), "d17"});
+    itens.push_back({sit + QStringLiteral(" = 'U'"), "d18"});
+    itens.push_back({valida, "notas"});
+    if (v.tipoServico() == QLatin1String("CC"))
+        itens.push_back({valida + QStringLiteral(" AND sqServico IN ") + servicosDoTipo(kTiposObra), "notasObra"});
+    if (v.tipoServico() == QLatin1String("PP"))
+        itens.push_back({valida + QStringLiteral(" AND sqServico IN ") + servicosDoTipo(kTiposPublicidade),
+                         "notasPublicidade"});
+    if (v.temContribuinte) {
+        itens.push_back({QStringLiteral("cdAtividade IN (SELECT cdAtividade FROM CNAE WHERE STATIVO = 'N')") +
+                             kInvoiceDoContribuinte, "atividadeInativa"});
+        itens.push_back({QStringLiteral("cdAtividade IS NOT NULL AND cdAtividade NOT IN ") + kAtividadesContribuinte +
+                             kInvoiceDoContribuinte, "atividadeNaoCadastrada"});
+    }
+    QStringList partes;
+    for (const auto& [condicao, nome] : itens) partes << conta(condicao, nome);
+    const QString sql = QStringLiteral("SELECT ") + partes.join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM NotaFiscalEmitida NFE WHERE ") +
+                        VerificacaoPendencias::filtro(QStringLiteral("NFE"));
     v.contagens.juntar(banco().query(sql, v.valores()));
 }
 
@@ -167,6 +197,10 @@ void contarOutros(VerificacaoPendencias& v) {
                 {QStringLiteral("vlMesAtual > 0"), "movimentosMes"},
                 {QStringLiteral("vlAtrasado + vlMesAtual > 0"), "movimentosEducacao"},
                 {QStringLiteral("vlMesAtual > 0 AND sqServico IN ") + servicosDoTipo(kTiposObra), "movimentosObra"},
+                {QStringLiteral(":tBase IS NOT NULL AND cdAtividade IN (SELECT cdAtividade FROM CNAE WHERE STATIVO = 'N')") +
+                     kInvoiceDoContribuinte, "movimentoInativa"},
+                {QStringLiteral(":tBase IS NOT NULL AND cdAtividade IS NOT NULL AND cdAtividade NOT IN ") +
+                     kAtividadesContribuinte + kInvoiceDoContribuinte, "movimentoNaoCadastrada"},
                 {QStringLiteral("vlMesAtual > 0 AND sqServico IN ") + servicosDoTipo(kTiposPublicidade),
                  "movimentosPublicidade"},
             }) +
@@ -246,18 +280,14 @@ void regrasDocumentos(VerificacaoPendencias& v) {
 void regrasAtividadesDocumentos(VerificacaoPendencias& v) {
     regra(v, v.contagens["d18"],
           "Situação Ensino Fundamental inválida.Os valores devem ser cadastrados em Movimento Econômico.");
-    const Recordset& t = v.contribuinte;
-    const ChaveDeclaracao chave{{t.integer(QStringLiteral("nuCNPJCPFBase")),
-                                 static_cast<int>(t.integer(QStringLiteral("nuCNPJCPFFilial"))),
-                                 static_cast<int>(t.integer(QStringLiteral("nuCNPJCPFDigito"))),
-                                 t.integer(QStringLiteral("nuINMBase")),
-                                 static_cast<int>(t.integer(QStringLiteral("nuINMFilial")))},
-                                {v.chave.aaRef, v.chave.mmRef}};
-    if (ExisteAtividadeInativa(chave)) {
+    // An issued invoice or a movement with a code no longer in force, or
+    // with a code the taxpayer's activity list lacks (both counted in the
+    // one pass over each table).
+    if (v.contagens["atividadeInativa"] + v.contagens["movimentoInativa"] > 0) {
         v.erro(QStringLiteral("Existem documentos fiscais cadastrados com código de Atividade Econômica antigo (CNAE). "));
         v.continuacao(QStringLiteral("Verificar o cadastro de Notas Emitidas e o Movimento Econômico."));
     }
-    if (ExisteAtividadeNaoCadastrada(chave)) {
+    if (v.contagens["atividadeNaoCadastrada"] + v.contagens["movimentoNaoCadastrada"] > 0) {
         v.erro(QStringLiteral("Existem Códigos de atividades econômicas nos documentos fiscais cadastrados que não "
                               "constam"));
         v.continuacao(QStringLiteral("no cadastro de Atividades do Contribuinte. Verificar o Cadastro do Contribuinte."));

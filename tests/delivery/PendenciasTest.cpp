@@ -294,6 +294,8 @@ TEST_F(PendenciasTest, DocumentAndRateRules) {
          "Campo Situação da Operação preenchido corretamente.", "OK"},
         {"non-optant in situation L", emitida(nota("L")),
          "A situação Simples Nacional deve ser apenas para optantes do Simples Nacional.", "ERRO"},
+        {"a situation in lower case is its letter", emitida(nota("l")),
+         "A situação Simples Nacional deve ser apenas para optantes do Simples Nacional.", "ERRO"},
         {"optant in situation P", emitida(nota("P", 0.0), true),
          "Situação de Notas Emitidas Inválida para optantes do Simples Nacional.", "ERRO"},
         {"optant, R at rate 5", emitida(nota("R", 5.0), true), d11ok, "OK"},
