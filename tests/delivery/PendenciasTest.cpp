@@ -359,6 +359,30 @@ TEST_F(PendenciasTest, DocumentAndRateRules) {
              d.inserir(NFE, n);
          },
          d15, "ERRO"},
+        {"movement with an old activity code",
+         [](DeclaracaoPendencias& d) {
+             DeclaracaoPendencias::cnae(d.db, 1111101, "N");
+             d.atividade(1111101);
+             QVariantMap m = movimento(1, 5.0);
+             m.insert(QStringLiteral("cdAtividade"), 1111101);
+             d.inserir(MOV, m);
+         },
+         "Existem documentos fiscais cadastrados com código de Atividade Econômica antigo (CNAE). ", "ERRO"},
+        {"movement with an activity the taxpayer lacks",
+         [](DeclaracaoPendencias& d) {
+             DeclaracaoPendencias::cnae(d.db, 4711301);
+             QVariantMap m = movimento(1, 5.0);
+             m.insert(QStringLiteral("cdAtividade"), 4711301);
+             d.inserir(MOV, m);
+         },
+         "Existem Códigos de atividades econômicas nos documentos fiscais cadastrados que não constam", "ERRO"},
+        {"invoice with a listed activity",
+         [](DeclaracaoPendencias& d) {
+             QVariantMap n = nota("P");
+             n.insert(QStringLiteral("cdAtividade"), 6201501);
+             d.inserir(NFE, n);
+         },
+         "Existem Códigos de atividades econômicas nos documentos fiscais cadastrados que não constam", "-"},
         {"situation U", emitida(nota("U")),
          "Situação Ensino Fundamental inválida.Os valores devem ser cadastrados em Movimento Econômico.", "ERRO"},
     });
