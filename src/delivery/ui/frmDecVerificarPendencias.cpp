@@ -9,9 +9,11 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace kvo {
 
@@ -65,19 +67,32 @@ frmDecVerificarPendencias::frmDecVerificarPendencias(QWidget* parent) : QDialog(
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setFrameShadow(QFrame::Sunken);
     Frame1->setGeometry(px(60), px(5460), px(10155), px(915));
+    // The labels follow each other in a row, so a larger system font never
+    // makes them overlap.
     QLabel* lblProcedimento = rotulo(Frame1, "lblProcedimento",
                                      QStringLiteral("Os erros impedem o envio da declaração. Os avisos são apenas "
                                                     "alertas de pendências que não impedem o envio."),
                                      60, 180);
     lblProcedimento->setWordWrap(true);
-    lblProcedimento->setGeometry(px(60), px(180), px(8235), px(435));
-    rotulo(Frame1, "Label3", QStringLiteral("Esta declaração apresentou:"), 60, 600);
-    rotulo(Frame1, "Label1", QStringLiteral("Erros:"), 2160, 600, true);
+    lblProcedimento->setMaximumWidth(px(8235));
+    auto* contagem = new QHBoxLayout;
+    contagem->setSpacing(6);
+    contagem->addWidget(rotulo(Frame1, "Label3", QStringLiteral("Esta declaração apresentou:"), 60, 600));
+    contagem->addSpacing(12);
+    contagem->addWidget(rotulo(Frame1, "Label1", QStringLiteral("Erros:"), 2160, 600, true));
     lblErros = rotulo(Frame1, "lblErros", QStringLiteral("0"), 2760, 600, true);
     lblErros->setMinimumWidth(px(600));
-    rotulo(Frame1, "Label2", QStringLiteral("Avisos:"), 3420, 600, true);
+    contagem->addWidget(lblErros);
+    contagem->addWidget(rotulo(Frame1, "Label2", QStringLiteral("Avisos:"), 3420, 600, true));
     lblAvisos = rotulo(Frame1, "lblAvisos", QStringLiteral("0"), 4140, 600, true);
     lblAvisos->setMinimumWidth(px(600));
+    contagem->addWidget(lblAvisos);
+    contagem->addStretch(1);
+    auto* moldura = new QVBoxLayout(Frame1);
+    moldura->setContentsMargins(4, 2, 4, 2);
+    moldura->setSpacing(2);
+    moldura->addWidget(lblProcedimento);
+    moldura->addLayout(contagem);
 
     auto* cmdOk = new QPushButton(QStringLiteral("OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
