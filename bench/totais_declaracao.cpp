@@ -1,10 +1,10 @@
 // The totals engine on realistic volumes, beside one plain aggregate over the
 // same rows, so the ratio between them can be read.
-#include "core/BancoDados.h"
-#include "core/BancoEntregue.h"
-#include "core/Chaves.h"
-#include "core/IndicesBanco.h"
-#include "core/TotaisDeclaracao.h"
+#include "core/db/BancoDados.h"
+#include "core/db/BancoEntregue.h"
+#include "core/db/IndicesBanco.h"
+#include "core/rules/Chaves.h"
+#include "core/totals/TotaisDeclaracao.h"
 #include "platform/GradeDesvinculada.h"
 #include "platform/PagedRecordset.h"
 

@@ -1,7 +1,7 @@
 // Build step: writes the database file that ships beside the program.
 // Usage: kvo_criar_banco <database file> <KVO.ini> <data folder>
 
-#include "core/BancoEntregue.h"
+#include "core/db/BancoEntregue.h"
 #include "platform/Database.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "registries/Contadores.h"
 
-#include "core/Documentos.h"
-#include "registries/DocumentoPessoa.h"
+#include "core/rules/Documentos.h"
+#include "core/rules/DocumentoPessoa.h"
 
 #include <QSet>
 
@@ -114,7 +114,7 @@ QVariantMap chaveContador(const Recordset& rs) {
 }
 
 QString textoCRC(qint64 base, int digito) {
-    return QStringLiteral("%1-%2").arg(base, 8, 10, QLatin1Char('0')).arg(digito, 2, 10, QLatin1Char('0'));
+    return PreencherZeros(base, 8) + QLatin1Char('-') + PreencherZeros(digito, 2);
 }
 
 Recordset contadoresPorNome(Database& db) {

@@ -1,10 +1,10 @@
 #include "registries/Prestadores.h"
 
-#include "core/BancoDados.h"
-#include "core/ContagemRegistros.h"
-#include "core/Documentos.h"
+#include "core/db/BancoDados.h"
+#include "core/db/ContagemRegistros.h"
+#include "core/rules/Documentos.h"
 #include "platform/Protegido.h"
-#include "registries/DocumentoPessoa.h"
+#include "core/rules/DocumentoPessoa.h"
 
 namespace kvo {
 

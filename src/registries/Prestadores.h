@@ -3,7 +3,7 @@
 // record of the provider registry, and the provider lookups the other
 // subsystems ask, which touch only the database.
 
-#include "core/ConsultaPrestador.h"
+#include "core/rules/ConsultaPrestador.h"
 #include "platform/Database.h"
 
 #include <QString>

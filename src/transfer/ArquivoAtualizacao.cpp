@@ -1,6 +1,6 @@
 #include "transfer/ArquivoAtualizacao.h"
 
-#include "core/Arquivos.h"
+#include "core/rules/Arquivos.h"
 #include "platform/Win1252.h"
 
 #include <QFile>

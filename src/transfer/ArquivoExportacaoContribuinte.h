@@ -5,7 +5,7 @@
 // under them, and the providers of its received and subcontracted invoices.
 // The record layouts are in LayoutArquivoContribuinte.h.
 
-#include "core/Chaves.h"
+#include "core/rules/Chaves.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -32,11 +32,6 @@ private:
 // "NNNNNNFFFDD.kvo": the INM base as 6 digits, the branch as 3 and the
 // check digits as 2.
 QString NomeArquivoExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito);
-
-// The engine-error text of the last error of the list: "Error #n" and its
-// description, source and help on lines of their own, ended by a lone CR;
-// empty for an empty list.
-QString TextoErroMotor(const QList<DbErrorItem>& erros);
 
 struct OpcoesExportacao {
     // The date written in the identification line.

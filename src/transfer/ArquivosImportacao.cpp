@@ -1,7 +1,7 @@
 #include "transfer/ArquivosImportacao.h"
 
-#include "core/Arquivos.h"
-#include "core/Documentos.h"
+#include "core/rules/Arquivos.h"
+#include "core/rules/Documentos.h"
 #include "platform/Win1252.h"
 
 #include <QDir>

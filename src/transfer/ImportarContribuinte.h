@@ -3,7 +3,7 @@
 // one transaction, a stored taxpayer replaced wholly after a question, every
 // imported service given a new number.
 
-#include "core/Chaves.h"
+#include "core/rules/Chaves.h"
 #include "platform/Database.h"
 
 #include <QList>
@@ -55,7 +55,7 @@ public:
     static Leitor leitorDaSecao(const QString& cabecalho);
 
 private:
-    bool gravarSecao(const char* cabecalho, const QString& linha);
+    bool gravarSecao(int numero, const QString& linha);
     bool protegido(const std::function<bool()>& corpo);
 
     Database& m_db;

@@ -1,6 +1,6 @@
 #include "transfer/ImportarFeriados.h"
 
-#include "core/BancoDados.h"
+#include "core/db/BancoDados.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"

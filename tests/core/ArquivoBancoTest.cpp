@@ -1,6 +1,6 @@
-#include "core/ArquivoBanco.h"
-#include "core/BancoDados.h"
-#include "core/ConsultasArmazenadas.h"
+#include "core/db/ArquivoBanco.h"
+#include "core/db/BancoDados.h"
+#include "core/totals/ConsultasArmazenadas.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -110,7 +110,7 @@ TEST_F(ArquivoBancoTest, CompactionFailingHalfWayLeavesTheDatabaseIntactAndOpen)
 
 }  // namespace
 
-#include "core/CompactarReparar.h"
+#include "core/db/CompactarReparar.h"
 
 namespace {
 

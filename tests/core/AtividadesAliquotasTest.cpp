@@ -1,5 +1,5 @@
-#include "core/AtividadesAliquotas.h"
-#include "core/BancoDados.h"
+#include "core/rules/AtividadesAliquotas.h"
+#include "core/db/BancoDados.h"
 #include "TabelasTeste.h"
 #include "support/TestDatabase.h"
 

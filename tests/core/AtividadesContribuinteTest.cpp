@@ -1,4 +1,4 @@
-#include "core/AtividadesContribuinte.h"
+#include "core/rules/AtividadesContribuinte.h"
 #include "support/TestDatabase.h"
 
 namespace kvo {

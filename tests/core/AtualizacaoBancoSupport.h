@@ -2,11 +2,11 @@
 // A database at the base schema of the first version, with a CNAE loader
 // that answers as the test says and the status-bar notices recorded.
 
-#include "core/AtualizacaoBanco.h"
-#include "core/AvisoStatus.h"
-#include "core/BancoDados.h"
-#include "core/BancoEntregue.h"
-#include "core/PassosAtualizacao.h"
+#include "core/upgrade/AtualizacaoBanco.h"
+#include "core/app/AvisoStatus.h"
+#include "core/db/BancoDados.h"
+#include "core/db/BancoEntregue.h"
+#include "core/upgrade/PassosAtualizacao.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "AtualizacaoBancoSupport.h"
 
-#include "core/ReconstrucaoTabela.h"
+#include "core/upgrade/ReconstrucaoTabela.h"
 
 #include <sqlcipher/sqlite3.h>
 

@@ -1,5 +1,5 @@
-#include "core/AuxiliaresGrade.h"
-#include "core/BancoDados.h"
+#include "core/edit/AuxiliaresGrade.h"
+#include "core/db/BancoDados.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

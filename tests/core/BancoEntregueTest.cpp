@@ -1,9 +1,9 @@
 // The build of the shipped database: base schema, then the upgrade steps
 // without windows.
 
-#include "core/AtualizacaoBanco.h"
-#include "core/BancoDados.h"
-#include "core/BancoEntregue.h"
+#include "core/upgrade/AtualizacaoBanco.h"
+#include "core/db/BancoDados.h"
+#include "core/db/BancoEntregue.h"
 #include "platform/Settings.h"
 #include "support/TestDatabase.h"
 

@@ -1,4 +1,4 @@
-#include "core/Caminhos.h"
+#include "core/rules/Caminhos.h"
 
 #include <gtest/gtest.h>
 

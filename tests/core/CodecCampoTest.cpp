@@ -1,4 +1,4 @@
-#include "core/CodecCampo.h"
+#include "core/rules/CodecCampo.h"
 
 #include "platform/Win1252.h"
 

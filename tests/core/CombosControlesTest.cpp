@@ -1,4 +1,4 @@
-#include "core/BancoDados.h"
+#include "core/db/BancoDados.h"
 #include "core/ui/Combos.h"
 #include "core/ui/ControlesJanela.h"
 #include "support/TestDatabase.h"

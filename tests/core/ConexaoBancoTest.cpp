@@ -1,5 +1,5 @@
-#include "core/BancoDados.h"
-#include "core/ConexaoBanco.h"
+#include "core/db/BancoDados.h"
+#include "core/db/ConexaoBanco.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>

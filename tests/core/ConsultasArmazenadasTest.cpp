@@ -1,7 +1,7 @@
 #include "TabelasCalculo.h"
 
-#include "core/BancoDados.h"
-#include "core/ConsultasArmazenadas.h"
+#include "core/db/BancoDados.h"
+#include "core/totals/ConsultasArmazenadas.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/Datas.h"
+#include "core/rules/Datas.h"
 
 #include "platform/Clock.h"
 #include "platform/Services.h"

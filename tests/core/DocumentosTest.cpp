@@ -1,4 +1,4 @@
-#include "core/Documentos.h"
+#include "core/rules/Documentos.h"
 
 #include "support/ScriptedMessages.h"
 
@@ -193,4 +193,28 @@ TEST(Documentos, FiltrosDeTeclaEZeros) {
     EXPECT_EQ(RepetirZeros(3), QStringLiteral("000"));
     EXPECT_EQ(RepetirZeros(0), QString());
     EXPECT_EQ(RepetirZeros(-2), QString());
+}
+
+// The stored columns of a person number and an INM, shown masked.
+TEST(Documentos, NumerosMontadosDasColunas) {
+    struct Caso {
+        qint64 base;
+        int filial, digito;
+        const char* esperado;
+    } casos[] = {
+        {11222333, 1, 81, "11.222.333/0001-81"},
+        {111444777, 0, 35, "111.444.777-35"},
+        {1444777, 0, 5, "001.444.777-05"},
+        {1222333, 12, 4, "01.222.333/0012-04"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(FormatarCPFCNPJ(c.base, c.filial, c.digito), c.esperado) << c.base;
+    // A taxpayer's number is a CNPJ even with branch 0.
+    EXPECT_EQ(FormatarCNPJ(11222333, 0, 81), "11.222.333/0000-81");
+    EXPECT_EQ(FormatarINM(123456, 789, 78), "123.456/789-78");
+    EXPECT_EQ(FormatarINM(456, 1, 3), "000.456/001-03");
+    EXPECT_EQ(DigitosCPFCNPJ(1444777, 0, 5, true), "00144477705");
+    EXPECT_EQ(DigitosCPFCNPJ(11222333, 1, 81, false), "11222333000181");
+    EXPECT_EQ(DigitosINM(456, 1, 3), "00045600103");
+    EXPECT_EQ(PreencherZeros(42, 5), "00042");
+    EXPECT_EQ(PreencherZeros(123456, 3), "123456");
 }

@@ -1,5 +1,5 @@
-#include "core/BancoDados.h"
-#include "core/ErrosBanco.h"
+#include "core/db/BancoDados.h"
+#include "core/db/ErrosBanco.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
 #include "support/TestDatabase.h"

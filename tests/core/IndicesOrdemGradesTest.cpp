@@ -1,6 +1,6 @@
-#include "core/BancoDados.h"
-#include "core/Chaves.h"
-#include "core/IndicesBanco.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/Chaves.h"
+#include "core/db/IndicesBanco.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/ContagemRegistros.h"
-#include "core/Marcador.h"
-#include "core/BancoDados.h"
+#include "core/db/ContagemRegistros.h"
+#include "core/edit/Marcador.h"
+#include "core/db/BancoDados.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "AtualizacaoBancoSupport.h"
 
-#include "core/PropriedadeCampo.h"
+#include "core/upgrade/PropriedadeCampo.h"
 
 namespace kvo::test {
 namespace {

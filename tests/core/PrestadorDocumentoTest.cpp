@@ -1,5 +1,5 @@
-#include "core/ConsultaPrestador.h"
-#include "core/PrestadorDocumento.h"
+#include "core/rules/ConsultaPrestador.h"
+#include "core/rules/PrestadorDocumento.h"
 #include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The table rebuild inside a transaction with the foreign keys on: the rows
 // of a parent leave and come back, and its children stay valid.
 
-#include "core/BancoDados.h"
-#include "core/ReconstrucaoTabela.h"
+#include "core/db/BancoDados.h"
+#include "core/upgrade/ReconstrucaoTabela.h"
 #include "support/TestDatabase.h"
 
 #include <sqlcipher/sqlite3.h>

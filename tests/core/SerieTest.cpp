@@ -1,4 +1,4 @@
-#include "core/Serie.h"
+#include "core/rules/Serie.h"
 #include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Rows these tests need before they write documents.
 
-#include "core/Chaves.h"
+#include "core/rules/Chaves.h"
 #include "platform/Database.h"
 
 namespace kvo::test {

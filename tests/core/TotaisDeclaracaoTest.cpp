@@ -1,7 +1,7 @@
-#include "core/BancoDados.h"
-#include "core/CodecCampo.h"
-#include "core/ConsultasArmazenadas.h"
-#include "core/TotaisDeclaracao.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/CodecCampo.h"
+#include "core/totals/ConsultasArmazenadas.h"
+#include "core/totals/TotaisDeclaracao.h"
 #include "support/TestDatabase.h"
 #include "TabelasCalculo.h"
 

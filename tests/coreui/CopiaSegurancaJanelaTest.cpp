@@ -1,4 +1,4 @@
-#include "core/BancoDados.h"
+#include "core/db/BancoDados.h"
 #include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
 #include "platform/Services.h"
 #include "support/TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "core/Sessao.h"
+#include "core/app/Sessao.h"
 #include "core/ui/frmContSenha.h"
 #include "core/ui/frmSobre.h"
 #include "support/ScriptedDialogs.h"

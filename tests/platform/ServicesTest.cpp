@@ -1,4 +1,4 @@
-#include "core/BancoDados.h"
+#include "core/db/BancoDados.h"
 #include "platform/Protegido.h"
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"

@@ -1,7 +1,7 @@
 // Table bodies given as rows of cell texts, and fed from the database's
 // streaming read while the pages are laid out.
 
-#include "core/Relatorio.h"
+#include "core/rules/Relatorio.h"
 #include "platform/Database.h"
 #include "platform/DocumentoImpressao.h"
 

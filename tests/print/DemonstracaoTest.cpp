@@ -1,7 +1,7 @@
 // A small document of every kind of content, written to PDF, to a printer
 // and shown in the preview.
 
-#include "core/Relatorio.h"
+#include "core/rules/Relatorio.h"
 #include "platform/DocumentoImpressao.h"
 #include "platform/RenderizadorImpressao.h"
 #include "platform/ui/VisualizarImpressao.h"

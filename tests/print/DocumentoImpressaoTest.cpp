@@ -1,4 +1,4 @@
-#include "core/Relatorio.h"
+#include "core/rules/Relatorio.h"
 #include "platform/DocumentoImpressao.h"
 
 #include <QFontInfo>

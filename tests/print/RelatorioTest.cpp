@@ -1,5 +1,5 @@
-#include "core/Relatorio.h"
-#include "core/TextoMarcado.h"
+#include "core/rules/Relatorio.h"
+#include "core/rules/TextoMarcado.h"
 #include "platform/DocumentoImpressao.h"
 #include "platform/Services.h"
 #include "support/ScriptedMessages.h"

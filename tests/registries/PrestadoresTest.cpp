@@ -1,4 +1,4 @@
-#include "core/BancoDados.h"
+#include "core/db/BancoDados.h"
 #include "registries/Prestadores.h"
 #include "support/TestDatabase.h"
 

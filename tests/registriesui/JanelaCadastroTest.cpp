@@ -1,7 +1,9 @@
 // The registry cycle, driven through the provider window.
 
 #include "registries/ui/frmCadPrestador.h"
-#include "registriesui/JanelaTeste.h"
+#include "registriesui/LinhasCadastro.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
 
 #include <QGroupBox>
 

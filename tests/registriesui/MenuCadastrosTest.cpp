@@ -1,11 +1,13 @@
 // The main window opens the provider and accountant registries, keeps its
 // menu state with them, and asks them before it closes.
 
-#include "core/Formularios.h"
+#include "core/app/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
-#include "registriesui/JanelaTeste.h"
+#include "registriesui/LinhasCadastro.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
 
 #include <QAction>
 #include <QMdiArea>

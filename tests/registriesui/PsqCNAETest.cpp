@@ -1,4 +1,4 @@
-#include "core/AtividadesContribuinte.h"
+#include "core/rules/AtividadesContribuinte.h"
 #include "registries/ui/ListaAtividades.h"
 #include "registries/ui/frmDECPsqCNAE.h"
 #include "support/ScriptedDialogs.h"

@@ -1,8 +1,9 @@
-#include "core/AtividadesContribuinte.h"
+#include "core/rules/AtividadesContribuinte.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
 #include "registries/ui/ListaAtividades.h"
 #include "registries/ui/frmContContribuinte.h"
+#include "support/JanelaTeste.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
@@ -34,14 +35,10 @@ protected:
     }
     void abrir() { w = std::make_unique<frmContContribuinte>(); }
 
-    template <class T = QWidget> T* c(const char* nome) {
-        T* x = w->findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(x, nullptr) << nome;
-        return x;
-    }
-    void clicar(const char* nome) { c<QAbstractButton>(nome)->click(); }
+    template <class T = QWidget> T* c(const char* nome) { return test::controle<T>(w.get(), nome); }
+    void clicar(const char* nome) { test::clicar(w.get(), nome); }
     void escrever(const char* nome, const QString& texto) { c<QLineEdit>(nome)->setText(texto); }
-    QString texto(const char* nome) { return c<QLineEdit>(nome)->text(); }
+    QString texto(const char* nome) { return test::texto(w.get(), nome); }
     QStringList linhas() { return ListaAtividades(w->listaCNAE()).linhas(); }
     QString descricao(qint64 cd) { return DescricaoAtividade(db(), cd); }
 

@@ -1,5 +1,7 @@
 #include "registries/ui/frmPsqSelContador.h"
-#include "registriesui/JanelaTeste.h"
+#include "registriesui/LinhasCadastro.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
 
 #include <QListWidget>
 

@@ -1,4 +1,4 @@
-#include "core/BancoEntregue.h"
+#include "core/db/BancoEntregue.h"
 #include "support/TestDatabase.h"
 
 namespace kvo::test {

@@ -1,6 +1,6 @@
 #include "support/TestDatabase.h"
 
-#include "core/BancoDados.h"
+#include "core/db/BancoDados.h"
 #include "platform/Settings.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ArquivoContribuinteTeste.h"
 
-#include "core/BancoDados.h"
-#include "core/ConsultaPrestador.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/ConsultaPrestador.h"
 #include "registries/Prestadores.h"
 #include "support/TestDatabase.h"
 #include "transfer/ImportarContribuinte.h"

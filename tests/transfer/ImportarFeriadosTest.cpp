@@ -1,6 +1,6 @@
 #include "TabelasCNAE.h"
 
-#include "core/BancoDados.h"
+#include "core/db/BancoDados.h"
 #include "platform/Messages.h"
 #include "platform/Win1252.h"
 #include "support/TestDatabase.h"

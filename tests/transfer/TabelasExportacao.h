@@ -2,7 +2,7 @@
 // Rows of a taxpayer for the export tests: a generic insert by column name
 // and one taxpayer with a row in every section of the file.
 
-#include "core/Chaves.h"
+#include "core/rules/Chaves.h"
 #include "platform/Database.h"
 
 #include <QStringList>

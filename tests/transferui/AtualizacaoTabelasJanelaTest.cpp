@@ -2,8 +2,8 @@
 // the files of a folder, "Importar" over the selected ones, the closing
 // messages and the menu state.
 
-#include "core/BancoDados.h"
-#include "core/Formularios.h"
+#include "core/db/BancoDados.h"
+#include "core/app/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Win1252.h"
 #include "support/TestDatabase.h"

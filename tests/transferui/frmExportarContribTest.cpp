@@ -1,7 +1,7 @@
 // The taxpayer export window, inside the real main window: the menu opens it
 // once, its list and ticks, and an export run with its boxes.
 
-#include "core/Formularios.h"
+#include "core/app/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"

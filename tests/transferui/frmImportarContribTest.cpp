@@ -3,8 +3,8 @@
 
 #include "../transfer/ArquivoContribuinteTeste.h"
 
-#include "core/ConsultaPrestador.h"
-#include "core/Formularios.h"
+#include "core/rules/ConsultaPrestador.h"
+#include "core/app/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "registries/Prestadores.h"
 #include "support/TestDatabase.h"

@@ -1,6 +1,6 @@
 #include "core/ui/frmContSenha.h"
 
-#include "core/Sessao.h"
+#include "core/app/Sessao.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
 

@@ -1,9 +1,9 @@
 #include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
 
-#include "core/Ajuda.h"
-#include "core/ArquivoBanco.h"
-#include "core/AtualizacaoBanco.h"
-#include "core/IndicesBanco.h"
+#include "core/app/Ajuda.h"
+#include "core/db/ArquivoBanco.h"
+#include "core/upgrade/AtualizacaoBanco.h"
+#include "core/db/IndicesBanco.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
 #include "platform/WaitCursor.h"

@@ -1,6 +1,6 @@
 #include "core/ui/frmSobre.h"
 
-#include "core/Identidade.h"
+#include "core/app/Identidade.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
 

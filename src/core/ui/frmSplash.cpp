@@ -1,6 +1,6 @@
 #include "core/ui/frmSplash.h"
 
-#include "core/Formularios.h"
+#include "core/app/Formularios.h"
 #include "core/ui/IniciarSistema.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"

@@ -1,10 +1,10 @@
 #include "registries/ui/JanelaCadastro.h"
 
-#include "core/Ajuda.h"
-#include "core/BancoDados.h"
-#include "core/ContagemRegistros.h"
-#include "core/Documentos.h"
-#include "core/Formularios.h"
+#include "core/app/Ajuda.h"
+#include "core/db/BancoDados.h"
+#include "core/db/ContagemRegistros.h"
+#include "core/rules/Documentos.h"
+#include "core/app/Formularios.h"
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/mdiKvoContribuinte.h"
@@ -12,14 +12,12 @@
 #include "registries/ui/IconesCadastro.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
-#include "registries/CicloCadastro.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -175,40 +173,8 @@ void JanelaCadastro::ligarEdicao(QComboBox* combo) {
 
 void JanelaCadastro::marcarEdicao() {
     if (m_carregando) return;
-    m_contexto = kContextoConfirmacao;
+    m_contexto = Contexto::Confirmacao;
     AtivarContexto(m_contexto);
-}
-
-void JanelaCadastro::mascarar(QLineEdit* caixa, std::function<QString(const QString&)> formatar) {
-    m_mascaras.append({caixa, std::move(formatar)});
-    caixa->installEventFilter(this);
-}
-
-void JanelaCadastro::aceitarSoDigitos(QLineEdit* caixa) {
-    m_soDigitos.append(caixa);
-    caixa->installEventFilter(this);
-}
-
-bool JanelaCadastro::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::KeyPress && m_soDigitos.contains(objeto)) {
-        const QString texto = static_cast<QKeyEvent*>(evento)->text();
-        // Keys that type no character (arrows, Delete, Tab) and control
-        // characters other than backspace are not typing.
-        if (!texto.isEmpty() && texto.at(0).unicode() >= 32 && FiltrarTeclaNumero(texto.at(0).unicode()) == 0)
-            return true;
-    }
-    if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) {
-        for (const Mascara& m : std::as_const(m_mascaras)) {
-            if (m.caixa != objeto) continue;
-            executarProtegido([&] {
-                if (evento->type() == QEvent::FocusIn)
-                    m.caixa->setText(RetirarMascara(m.caixa->text()));
-                else
-                    m.caixa->setText(m.formatar(m.caixa->text()));
-            });
-        }
-    }
-    return QWidget::eventFilter(objeto, evento);
 }
 
 void JanelaCadastro::Carregar() {
@@ -261,14 +227,18 @@ int JanelaCadastro::posicaoAtual() const {
 }
 
 void JanelaCadastro::AtivarContexto(const QString& PnmContexto) {
-    const auto botoes = botoesDoContexto(PnmContexto);
-    if (!botoes) return;
-    m_cmdInserir->setEnabled(botoes->inserir);
-    m_cmdAlterar->setEnabled(botoes->alterar);
-    m_cmdExcluir->setEnabled(botoes->excluir);
-    m_cmdConfirmar->setEnabled(botoes->confirmar);
-    m_cmdCancelar->setEnabled(botoes->cancelar);
-    m_cmdFechar->setEnabled(botoes->fechar);
+    const auto contexto = contextoPeloNome(PnmContexto);
+    if (contexto && *contexto != Contexto::SoAlteracao) AtivarContexto(*contexto);
+}
+
+void JanelaCadastro::AtivarContexto(Contexto contexto) {
+    const BotoesContexto botoes = botoesDoContexto(contexto);
+    m_cmdInserir->setEnabled(botoes.inserir);
+    m_cmdAlterar->setEnabled(botoes.alterar);
+    m_cmdExcluir->setEnabled(botoes.excluir);
+    m_cmdConfirmar->setEnabled(botoes.confirmar);
+    m_cmdCancelar->setEnabled(botoes.cancelar);
+    m_cmdFechar->setEnabled(botoes.fechar);
 }
 
 void JanelaCadastro::AtualizarEstadoNavegacao() {
@@ -331,14 +301,14 @@ void JanelaCadastro::InserirRegistro() {
 }
 
 void JanelaCadastro::AlterarRegistro() {
-    m_contexto = kContextoConfirmacao;
+    m_contexto = Contexto::Confirmacao;
     AtivarContexto(m_contexto);
 }
 
 void JanelaCadastro::CancelarOperacao() {
     executarProtegido([this] {
         m_inserindo = false;
-        m_contexto = kContextoInicial;
+        m_contexto = Contexto::Inicial;
         AtivarContexto(m_contexto);
         m_carregando = false;
         ExibirRegistroAtual();
@@ -365,7 +335,7 @@ bool JanelaCadastro::confirmar() {
             m_rs.requery();
         }
         ExibirRegistroAtual();
-        m_contexto = kContextoInicial;
+        m_contexto = Contexto::Inicial;
         AtivarContexto(m_contexto);
         gravou = true;
     });
@@ -391,12 +361,12 @@ void JanelaCadastro::ExcluirRegistro() {
 
 void JanelaCadastro::MoverRegistro(const QString& PdsMov) {
     executarProtegido([this, PdsMov] {
-        if (m_contexto == kContextoConfirmacao) {
+        if (m_contexto == Contexto::Confirmacao) {
             const Resposta r = msgBox(QStringLiteral("Existem dados alterados. Confirmar as alterações?"),
                                       Icone::Exclamacao, Botoes::SimNaoCancelar);
             if (r == Resposta::Sim) {
                 confirmar();
-                if (m_contexto == kContextoConfirmacao) return;
+                if (m_contexto == Contexto::Confirmacao) return;
             } else if (r == Resposta::Nao) {
                 m_inserindo = false;  // the pending edit is dropped
             } else {
@@ -418,7 +388,7 @@ void JanelaCadastro::MoverRegistro(const QString& PdsMov) {
 }
 
 void JanelaCadastro::closeEvent(QCloseEvent* evento) {
-    if (m_contexto == kContextoConfirmacao) {
+    if (m_contexto == Contexto::Confirmacao) {
         if (m_config.fecharComEdicao == FecharComEdicao::Perguntar) {
             if (msgBox(QStringLiteral("Existem dados alterados. Fechar sem salvar as alterações?"), Icone::Exclamacao,
                        Botoes::SimNao) != Resposta::Sim) {

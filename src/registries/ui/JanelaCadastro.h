@@ -36,8 +36,8 @@
 //   window's configuration says; on close the menu state is told.
 // - key controls (controlesChave) are enabled only while inserting (or, with
 //   an empty table, with the frame);
-// - masked boxes (mascarar) show digits only while focused; number boxes
-//   (aceitarSoDigitos) take only digits and backspace.
+// - masked boxes and key filters of the member's boxes are the shared
+//   helpers of core/edit/ui/FiltrosTeclas.h.
 // Every handler runs protected: a database failure goes to the error box and
 // leaves the context, flags and typed values as they were.
 //
@@ -48,6 +48,8 @@
 //   3. call Carregar() last in its constructor.
 // It implements the pure hooks below, and may override the others.
 
+#include "core/edit/CicloCadastro.h"
+#include "core/edit/ui/FiltrosTeclas.h"
 #include "platform/Database.h"
 
 #include <QList>
@@ -86,14 +88,18 @@ public:
 
     // The public operations of every registry.
     void AlterarRegistro();
+    // By name: "INICIAL", "NEXCLUSAO" and "CONFIRMACAO" switch the buttons;
+    // any other name (a registry takes no "SOALTERACAO") leaves them alone.
     void AtivarContexto(const QString& PnmContexto);
+    void AtivarContexto(Contexto contexto);
     void CancelarOperacao();
     void ConfirmarOperacao();
     void ExcluirRegistro();
     void InserirRegistro();
     void MoverRegistro(const QString& PdsMov);
 
-    QString ContextoEdicao() const { return m_contexto; }
+    QString ContextoEdicao() const { return nomeContexto(m_contexto); }
+    Contexto contexto() const { return m_contexto; }
     bool inserindo() const { return m_inserindo; }
     // Zero-based position of the current row, -1 when there is none.
     int posicaoAtual() const;
@@ -151,11 +157,6 @@ protected:
     // The edit of this control enters "CONFIRMACAO" unless loading.
     void ligarEdicao(QLineEdit* caixa);
     void ligarEdicao(QComboBox* combo);
-    // While focused the box shows RetirarMascara of its text; on leaving it
-    // shows formatar(its text).
-    void mascarar(QLineEdit* caixa, std::function<QString(const QString&)> formatar);
-    // Only digits and backspace are typed into the box.
-    void aceitarSoDigitos(QLineEdit* caixa);
 
     bool carregando() const { return m_carregando; }
     const Recordset& registros() const { return m_rs; }
@@ -167,7 +168,6 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void montar();
@@ -180,7 +180,7 @@ private:
 
     Configuracao m_config;
     Recordset m_rs;
-    QString m_contexto;
+    Contexto m_contexto = Contexto::NExclusao;
     bool m_inserindo = false;
     bool m_carregando = false;
     bool m_posicionada = false;
@@ -197,13 +197,6 @@ private:
     QToolButton* m_cmdCancelar = nullptr;
     QPushButton* m_cmdFechar = nullptr;
     QPushButton* m_cmdAjuda = nullptr;
-
-    struct Mascara {
-        QLineEdit* caixa;
-        std::function<QString(const QString&)> formatar;
-    };
-    QList<Mascara> m_mascaras;
-    QList<QLineEdit*> m_soDigitos;
 };
 
 }  // namespace kvo

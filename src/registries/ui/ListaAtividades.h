@@ -5,7 +5,7 @@
 // its lines: load, mark the principal line, test, save, in-use search.
 // The binding owns nothing; it can be made whenever it is needed.
 
-#include "core/AtividadesContribuinte.h"
+#include "core/rules/AtividadesContribuinte.h"
 
 class QListWidget;
 class QListWidgetItem;

@@ -1,7 +1,7 @@
 #include "registries/ui/frmCadContador.h"
 
-#include "core/BancoDados.h"
-#include "core/Documentos.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/Documentos.h"
 #include "platform/Messages.h"
 #include "registries/Contadores.h"
 
@@ -17,10 +17,6 @@ namespace kvo {
 
 namespace {
 constexpr int kTopicoAjuda = 35;
-
-QString preencher(qint64 valor, int largura) {
-    return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0'));
-}
 
 QString mascara(const QString& texto, const char* tipo) {
     return FormatarDocumento(QVariant(texto), QString::fromLatin1(tipo));
@@ -159,12 +155,9 @@ void frmCadContador::preencherCampos(const Recordset& rs) {
     const qint64 base = rs.integer(QStringLiteral("nuCNPJCPFBaseContador"));
     const qint64 filial = rs.integer(QStringLiteral("nuCNPJCPFFilialContador"));
     const qint64 digito = rs.integer(QStringLiteral("nuCNPJCPFDigitoContador"));
-    if (filial != 0)
-        txtCPFCNPJ->setText(mascara(preencher(base, 8) + preencher(filial, 4) + preencher(digito, 2), "CNPJ"));
-    else
-        txtCPFCNPJ->setText(mascara(preencher(base, 9) + preencher(digito, 2), "CPF"));
-    txtCRC->setText(mascara(preencher(rs.integer(QStringLiteral("nuCRCBase")), 8) +
-                                preencher(rs.integer(QStringLiteral("nuCRCDigito")), 2),
+    txtCPFCNPJ->setText(FormatarCPFCNPJ(base, int(filial), int(digito)));
+    txtCRC->setText(mascara(PreencherZeros(rs.integer(QStringLiteral("nuCRCBase")), 8) +
+                                PreencherZeros(rs.integer(QStringLiteral("nuCRCDigito")), 2),
                             "CRC"));
 }
 

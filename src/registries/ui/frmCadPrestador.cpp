@@ -1,7 +1,7 @@
 #include "registries/ui/frmCadPrestador.h"
 
-#include "core/BancoDados.h"
-#include "core/Documentos.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/Documentos.h"
 #include "platform/Messages.h"
 #include "registries/Prestadores.h"
 
@@ -17,10 +17,6 @@ namespace kvo {
 
 namespace {
 constexpr int kTopicoAjuda = 35;
-
-QString preencher(qint64 valor, int largura) {
-    return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0'));
-}
 }  // namespace
 
 frmCadPrestador::frmCadPrestador(QWidget* parent)
@@ -93,21 +89,14 @@ void frmCadPrestador::preencherCampos(const Recordset& rs) {
     const qint64 base = rs.integer(QStringLiteral("nuCNPJCPFBasePrestador"));
     const qint64 filial = rs.integer(QStringLiteral("nuCNPJCPFFilialPrestador"));
     const qint64 digito = rs.integer(QStringLiteral("nuCNPJCPFDigitoPrestador"));
-    if (filial != 0)
-        txtCPFCNPJ->setText(FormatarDocumento(
-            QVariant(preencher(base, 8) + preencher(filial, 4) + preencher(digito, 2)), QStringLiteral("CNPJ")));
-    else
-        txtCPFCNPJ->setText(
-            FormatarDocumento(QVariant(preencher(base, 9) + preencher(digito, 2)), QStringLiteral("CPF")));
+    txtCPFCNPJ->setText(FormatarCPFCNPJ(base, int(filial), int(digito)));
     txtNomePrestador->setText(rs.text(QStringLiteral("dsRazaoSocialPrestador")));
     const qint64 inmBase = rs.integer(QStringLiteral("nuINMBasePrestador"));
     if (inmBase == 0)
         txtINM->clear();
     else
-        txtINM->setText(FormatarDocumento(QVariant(preencher(inmBase, 6) +
-                                                   preencher(rs.integer(QStringLiteral("nuINMFilialPrestador")), 3) +
-                                                   preencher(rs.integer(QStringLiteral("nuINMDigitoPrestador")), 2)),
-                                          QStringLiteral("INM")));
+        txtINM->setText(FormatarINM(inmBase, int(rs.integer(QStringLiteral("nuINMFilialPrestador"))),
+                                    int(rs.integer(QStringLiteral("nuINMDigitoPrestador")))));
     cmbMunicipioPrestador->setCurrentIndex(rs.text(QStringLiteral("dsMunicipioPrestador")) == QLatin1String("ORV") ? 0
                                                                                                                    : 1);
 }

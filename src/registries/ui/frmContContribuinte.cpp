@@ -1,9 +1,10 @@
 #include "registries/ui/frmContContribuinte.h"
 
-#include "core/AtividadesContribuinte.h"
-#include "core/BancoDados.h"
-#include "core/Datas.h"
-#include "core/Documentos.h"
+#include "core/rules/AtividadesContribuinte.h"
+#include "core/rules/Contribuintes.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/Datas.h"
+#include "core/rules/Documentos.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "registries/ui/ListaAtividades.h"
@@ -12,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,8 +39,6 @@ const TipoServico kTiposServico[] = {
 };
 
 const QDate kInicioHabilitacaoNFS(2009, 10, 1);
-
-QString comZeros(qint64 valor, int largura) { return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0')); }
 
 void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
 
@@ -196,7 +194,7 @@ void frmContContribuinte::montarCampos() {
     mascarar(txtINM, [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("INM")); });
     mascarar(txtCEP, [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("CEP")); });
     for (QLineEdit* c : {txtCNPJ, txtINM, txtCEP, txtTelefone, txtFax}) aceitarSoDigitos(c);
-    txtdthabilitado->installEventFilter(this);
+    aceitarData(txtdthabilitado);
 
     connect(cmdPsqCNAE, &QPushButton::clicked, this, [this] { executarProtegido([this] { pesquisarCNAE(); }); });
     connect(cmdAtividadePrincipal, &QPushButton::clicked, this,
@@ -244,14 +242,11 @@ ChaveContribuinte frmContContribuinte::chaveDaLinha(const Recordset& rs) const {
 ChaveContribuinte frmContContribuinte::chaveAtual() const { return chaveDaLinha(registros()); }
 
 void frmContContribuinte::preencherCampos(const Recordset& rs) {
-    const QString inm = comZeros(rs.integer(QStringLiteral("nuINMBase")), 6) +
-                        comZeros(rs.integer(QStringLiteral("nuINMFilial")), 3) +
-                        comZeros(rs.integer(QStringLiteral("nuINMDigito")), 2);
-    txtINM->setText(FormatarDocumento(QVariant(inm), QStringLiteral("INM")));
-    const QString cnpj = comZeros(rs.integer(QStringLiteral("nuCNPJCPFBase")), 8) +
-                         comZeros(rs.integer(QStringLiteral("nuCNPJCPFFilial")), 4) +
-                         comZeros(rs.integer(QStringLiteral("nuCNPJCPFDigito")), 2);
-    txtCNPJ->setText(FormatarDocumento(QVariant(cnpj), QStringLiteral("CNPJ")));
+    txtINM->setText(FormatarINM(rs.integer(QStringLiteral("nuINMBase")), int(rs.integer(QStringLiteral("nuINMFilial"))),
+                                int(rs.integer(QStringLiteral("nuINMDigito")))));
+    txtCNPJ->setText(FormatarCNPJ(rs.integer(QStringLiteral("nuCNPJCPFBase")),
+                                  int(rs.integer(QStringLiteral("nuCNPJCPFFilial"))),
+                                  int(rs.integer(QStringLiteral("nuCNPJCPFDigito")))));
     cmbSituacaoDeclarante->setCurrentIndex(rs.text(QStringLiteral("stTipoPessoa")) == QLatin1String("J") ? 0 : 1);
 
     // A code outside the seven leaves no type selected, so that a save asks
@@ -288,10 +283,27 @@ QString frmContContribuinte::tipoServicoEscolhido() const {
     return i >= 0 && i < int(std::size(kTiposServico)) ? QString::fromLatin1(kTiposServico[i].codigo) : QString();
 }
 
-QVariant frmContContribuinte::dataHabilitacao() const {
-    const QString texto = semBrancos(txtdthabilitado);
-    if (texto.isEmpty()) return QVariant(QMetaType(QMetaType::QDate));
-    return QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+CamposContribuinte frmContContribuinte::campos() const {
+    CamposContribuinte c;
+    c.inm = txtINM->text();
+    c.cnpj = txtCNPJ->text();
+    c.tipoPessoa = cmbSituacaoDeclarante->currentIndex() == 0 ? QStringLiteral("J") : QStringLiteral("O");
+    c.tipoServico = tipoServicoEscolhido();
+    c.razaoSocial = txtNomeRazaoSocial->text();
+    c.nomeFantasia = txtNomeFantasia->text();
+    c.endereco = txtEndereco->text();
+    c.numero = txtNumero->text();
+    c.edificio = txtEdificio->text();
+    c.complemento = txtComplemento->text();
+    c.bairro = txtBairro->text();
+    c.cep = txtCEP->text();
+    c.email = txtEmail->text();
+    c.telefone = txtTelefone->text();
+    c.fax = txtFax->text();
+    const QString data = semBrancos(txtdthabilitado);
+    if (!data.isEmpty()) c.dataHabilitacao = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
+    c.atividades = atividades().estado();
+    return c;
 }
 
 bool frmContContribuinte::ValidarCadastro() {
@@ -320,19 +332,9 @@ bool frmContContribuinte::ValidarCadastro() {
         aviso(QStringLiteral("CNPJ inválido."));
         return false;
     }
-    if (inserindo()) {
-        const QString i11 = inm.rightJustified(11, QLatin1Char('0'));
-        const bool existe = !banco()
-                                 .query(QStringLiteral("SELECT 1 FROM Contribuinte WHERE nuINMBase = ? AND nuINMFilial = ? "
-                                                       "AND nuCNPJCPFBase = ? AND nuCNPJCPFFilial = ?"),
-                                        {i11.left(6).toLongLong(), i11.mid(6, 3).toInt(), cnpj.left(8).toLongLong(),
-                                         cnpj.mid(8, 4).toInt()})
-                                 .isEmpty();
-        if (existe) {
-            aviso(QStringLiteral(
-                "Impossível Inserir Contribuinte. Já Existe Contribuinte com INM e CNPJ informados."));
-            return false;
-        }
+    if (inserindo() && existeContribuinte(banco(), campos())) {
+        aviso(QStringLiteral("Impossível Inserir Contribuinte. Já Existe Contribuinte com INM e CNPJ informados."));
+        return false;
     }
     const QString data = semBrancos(txtdthabilitado);
     if (!txtdthabilitado->text().isEmpty() &&
@@ -364,35 +366,8 @@ bool frmContContribuinte::ValidarCadastro() {
     return true;
 }
 
-void frmContContribuinte::gravarAtividades(const ChaveContribuinte& chave, bool somenteAlterar) {
-    const ListaAtividades lista = atividades();
-    if (!somenteAlterar) lista.GravarAtividadesContribuinte(banco(), chave, QStringLiteral("INSERIR"));
-    lista.GravarAtividadesContribuinte(banco(), chave, QStringLiteral("ALTERAR"));
-}
-
 QVariantMap frmContContribuinte::gravarNovoRegistro() {
-    const QString inm = RetirarMascara(txtINM->text()).rightJustified(11, QLatin1Char('0'));
-    const QString cnpj = RetirarMascara(txtCNPJ->text());
-    const ChaveContribuinte chave{cnpj.left(8).toLongLong(), cnpj.mid(8, 4).toInt(), cnpj.right(2).toInt(),
-                                  inm.left(6).toLongLong(), inm.mid(6, 3).toInt()};
-    Database& db = banco();
-    // The taxpayer and its activities are stored together or not at all.
-    Transaction t(db);
-    db.execute(QStringLiteral("INSERT INTO Contribuinte (stTipoPessoa, stTipoServicoPrestado, nuINMBase, nuINMFilial, "
-                              "nuINMDigito, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, dsRazaoSocial, "
-                              "nmFantasia, dsEndereco, dsComplemento, dsBairro, dsEdificio, nuCEP, nuEndereco, dsEmail, "
-                              "nuTelefone, nuFax, flExisteDeclaracaoGravada, dthabilitadoNFS) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?)"),
-               {cmbSituacaoDeclarante->currentIndex() == 0 ? QStringLiteral("J") : QStringLiteral("O"),
-                tipoServicoEscolhido(), chave.nuINMBase, chave.nuINMFilial, inm.right(2).toInt(), chave.nuCNPJCPFBase,
-                chave.nuCNPJCPFFilial, chave.nuCNPJCPFDigito, RetirarAspas(txtNomeRazaoSocial->text()),
-                RetirarAspas(txtNomeFantasia->text()), RetirarAspas(txtEndereco->text()),
-                RetirarAspas(txtComplemento->text()), RetirarAspas(txtBairro->text()),
-                RetirarAspas(txtEdificio->text()), RetirarMascara(txtCEP->text()).toLongLong(),
-                RetirarAspas(txtNumero->text()), RetirarAspas(txtEmail->text()), txtTelefone->text(), txtFax->text(),
-                dataHabilitacao()});
-    if (FstAtualizaCNAE) gravarAtividades(chave, false);
-    t.commit();
+    const ChaveContribuinte chave = inserirContribuinte(banco(), campos(), FstAtualizaCNAE);
     FstAtualizaCNAE = false;
     return {{QStringLiteral("nuCNPJCPFBase"), chave.nuCNPJCPFBase},
             {QStringLiteral("nuCNPJCPFFilial"), chave.nuCNPJCPFFilial},
@@ -402,53 +377,21 @@ QVariantMap frmContContribuinte::gravarNovoRegistro() {
 }
 
 void frmContContribuinte::gravarRegistroAtual(const Recordset& rs) {
-    const ChaveContribuinte chave = chaveDaLinha(rs);
     const QVariant gravada = rs.value(QStringLiteral("flExisteDeclaracaoGravada"));
     const bool gravaEndereco = gravada.isNull() || gravada.toString() == QLatin1String("N");
-    QString sql = QStringLiteral("UPDATE Contribuinte SET stTipoPessoa = ?, stTipoServicoPrestado = ?, "
-                                 "dsRazaoSocial = ?, nmFantasia = ?, dthabilitadoNFS = ?");
-    Params valores{cmbSituacaoDeclarante->currentIndex() == 0 ? QStringLiteral("J") : QStringLiteral("O"),
-                   tipoServicoEscolhido(), RetirarAspas(txtNomeRazaoSocial->text()),
-                   RetirarAspas(txtNomeFantasia->text()), dataHabilitacao()};
-    if (gravaEndereco) {
-        sql += QStringLiteral(", dsEndereco = ?, dsComplemento = ?, dsBairro = ?, dsEdificio = ?, nuCEP = ?, "
-                              "nuEndereco = ?, dsEmail = ?, nuTelefone = ?, nuFax = ?");
-        valores << RetirarAspas(txtEndereco->text()) << RetirarAspas(txtComplemento->text())
-                << RetirarAspas(txtBairro->text()) << RetirarAspas(txtEdificio->text())
-                << RetirarMascara(txtCEP->text()).toLongLong() << RetirarAspas(txtNumero->text())
-                << RetirarAspas(txtEmail->text()) << txtTelefone->text() << txtFax->text();
-    }
-    Database& db = banco();
-    Transaction t(db);
-    db.execute(sql + QStringLiteral(" WHERE ") + ChaveContribuinte::filtro(), valores + chave.valores());
-    // Also without the picker: a principal marked by hand is stored.
-    gravarAtividades(chave, !FstAtualizaCNAE);
-    t.commit();
+    alterarContribuinte(banco(), chaveDaLinha(rs), campos(), gravaEndereco, FstAtualizaCNAE);
     FstAtualizaCNAE = false;
 }
 
 bool frmContContribuinte::podeIniciarExclusao(const Recordset& rs) {
-    const bool temDeclaracao =
-        !banco()
-             .query(QStringLiteral("SELECT 1 FROM Declaracao WHERE ") + ChaveContribuinte::filtro(),
-                    chaveDaLinha(rs).valores())
-             .isEmpty();
-    if (temDeclaracao) {
-        aviso(QStringLiteral("Não é possível excluir Contribuinte. Existe pelo menos uma declaração associada a este "
-                             "contribuinte."));
-        return false;
-    }
-    return true;
+    const QString recusa = recusaExclusaoContribuinte(banco(), chaveDaLinha(rs));
+    if (recusa.isEmpty()) return true;
+    aviso(recusa);
+    return false;
 }
 
 bool frmContContribuinte::excluirRegistroAtual(const Recordset& rs) {
-    const ChaveContribuinte chave = chaveDaLinha(rs);
-    Database& db = banco();
-    Transaction t(db);
-    db.execute(QStringLiteral("DELETE FROM AtividadeEconomicaContribuinte WHERE ") + ChaveContribuinte::filtro(),
-               chave.valores());
-    db.execute(QStringLiteral("DELETE FROM Contribuinte WHERE ") + ChaveContribuinte::filtro(), chave.valores());
-    t.commit();
+    excluirContribuinte(banco(), chaveDaLinha(rs));
     return true;
 }
 
@@ -489,7 +432,7 @@ void frmContContribuinte::marcarAtividadePrincipal() {
 }
 
 void frmContContribuinte::excluirAtividade() {
-    if (ContextoEdicao() == QLatin1String("CONFIRMACAO") || inserindo()) {
+    if (contexto() == Contexto::Confirmacao || inserindo()) {
         aviso(QStringLiteral("É necessário Confirmar a operação antes de excluir as atividades."));
         return;
     }
@@ -503,23 +446,6 @@ void frmContContribuinte::excluirAtividade() {
     const ChaveContribuinte chave = chaveAtual();
     lista.GravarAtividadesContribuinte(banco(), chave, QStringLiteral("EXCLUIR"));
     lista.CarregarAtividadesContribuinte(banco(), chave);
-}
-
-bool frmContContribuinte::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == txtdthabilitado && evento->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(evento);
-        const QString texto = tecla->text();
-        if (!texto.isEmpty() && texto.at(0).unicode() >= 32) {
-            const char16_t c = texto.at(0).unicode();
-            if (FiltrarTeclaNumero(c) == 0) return true;
-            // Eight digits come out as dd/mm/yyyy.
-            if (txtdthabilitado->text().size() == 2 || txtdthabilitado->text().size() == 5) {
-                txtdthabilitado->setText(txtdthabilitado->text() + QLatin1Char('/'));
-                txtdthabilitado->end(false);
-            }
-        }
-    }
-    return JanelaCadastro::eventFilter(objeto, evento);
 }
 
 }  // namespace kvo

@@ -5,7 +5,8 @@
 // not written (the editor's taxpayer area changes them). Each save and each
 // delete of a taxpayer, with its activities, is one transaction.
 
-#include "core/Chaves.h"
+#include "core/rules/Chaves.h"
+#include "core/rules/Contribuintes.h"
 #include "registries/ui/JanelaCadastro.h"
 #include "registries/ui/frmDECPsqCNAE.h"
 
@@ -47,7 +48,6 @@ protected:
     bool podeIniciarExclusao(const Recordset& rs) override;
     bool excluirRegistroAtual(const Recordset& rs) override;
     void HabilitarEdicao(bool habilitar) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void montarCampos();
@@ -59,8 +59,7 @@ private:
     ChaveContribuinte chaveDaLinha(const Recordset& rs) const;
     ChaveContribuinte chaveAtual() const;
     QString tipoServicoEscolhido() const;
-    QVariant dataHabilitacao() const;
-    void gravarAtividades(const ChaveContribuinte& chave, bool somenteAlterar);
+    CamposContribuinte campos() const;
 
     QGroupBox* fraINM;
     QLineEdit* txtINM;

@@ -1,13 +1,13 @@
 #include "registries/ui/frmDECPsqCNAE.h"
 
-#include "core/Ajuda.h"
-#include "core/AtividadesContribuinte.h"
-#include "core/BancoDados.h"
-#include "core/ContagemRegistros.h"
-#include "core/Documentos.h"
+#include "core/app/Ajuda.h"
+#include "core/rules/AtividadesContribuinte.h"
+#include "core/db/BancoDados.h"
+#include "core/db/ContagemRegistros.h"
+#include "core/rules/Documentos.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
-#include "registries/ui/FiltroTeclas.h"
+#include "core/edit/ui/FiltrosTeclas.h"
 #include "registries/ui/ListaAtividades.h"
 
 #include <QGroupBox>
@@ -29,22 +29,20 @@ constexpr int kInicioLinhaAtividade = 17;
 // The "/" of an activity code; heading lines have none there.
 constexpr int kPosicaoBarra = 25;
 
-QString comZeros(qint64 valor, int largura) { return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0')); }
-
 QString linhaClasse(const Recordset& rs) { return QStringLiteral(" - ") + rs.text(QStringLiteral("dsClasseAtividade")); }
 
 QString linhaNivel1(const Recordset& rs) {
-    return QStringLiteral("     - ") + comZeros(rs.integer(QStringLiteral("cdNivelAtiv1")), 2) + QStringLiteral(" - ") +
+    return QStringLiteral("     - ") + PreencherZeros(rs.integer(QStringLiteral("cdNivelAtiv1")), 2) + QStringLiteral(" - ") +
            rs.text(QStringLiteral("dsNivelAtiv1"));
 }
 
 QString linhaNivel2(const Recordset& rs) {
-    return QStringLiteral("         - ") + comZeros(rs.integer(QStringLiteral("cdNivelAtiv2")), 3) +
+    return QStringLiteral("         - ") + PreencherZeros(rs.integer(QStringLiteral("cdNivelAtiv2")), 3) +
            QStringLiteral(" - ") + rs.text(QStringLiteral("dsNivelAtiv2"));
 }
 
 QString linhaNivel3(const Recordset& rs) {
-    const QString d = comZeros(rs.integer(QStringLiteral("cdNivelAtiv3")), 5);
+    const QString d = PreencherZeros(rs.integer(QStringLiteral("cdNivelAtiv3")), 5);
     return QStringLiteral("             - ") + d.left(d.size() - 1) + QLatin1Char('-') + d.right(1) +
            QStringLiteral(" - ") + rs.text(QStringLiteral("dsNivelAtiv3"));
 }
@@ -71,7 +69,7 @@ frmDECPsqCNAE::frmDECPsqCNAE(QWidget* parent) : QDialog(parent) {
     txtCodigo = new QLineEdit(fraPesquisa);
     txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
     txtCodigo->setMaxLength(7);
-    FiltroTeclas::instalar(txtCodigo, FiltrarTeclaNumero);
+    aceitarSoDigitos(txtCodigo);
     txtDescricao = new QLineEdit(fraPesquisa);
     txtDescricao->setObjectName(QStringLiteral("txtDescricao"));
     cmdLocalizar = new QPushButton(QStringLiteral("Localizar"), fraPesquisa);

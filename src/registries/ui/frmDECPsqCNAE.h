@@ -4,7 +4,7 @@
 // to the caller's activity list and raises the caller's FstAtualizaCNAE; the
 // dialog writes nothing to the database.
 
-#include "core/Chaves.h"
+#include "core/rules/Chaves.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "registries/ui/frmPsqSelContador.h"
 
-#include "core/Ajuda.h"
-#include "core/BancoDados.h"
-#include "core/ContagemRegistros.h"
+#include "core/app/Ajuda.h"
+#include "core/db/BancoDados.h"
+#include "core/db/ContagemRegistros.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"

@@ -1,9 +1,9 @@
 #include "transfer/ui/frmExportarContrib.h"
 
-#include "core/Ajuda.h"
-#include "core/BancoDados.h"
-#include "core/Documentos.h"
-#include "core/ErrosBanco.h"
+#include "core/app/Ajuda.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/Documentos.h"
+#include "core/db/ErrosBanco.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
@@ -11,6 +11,7 @@
 #include "platform/Services.h"
 #include "platform/WaitCursor.h"
 #include "transfer/ArquivoExportacaoContribuinte.h"
+#include "transfer/ui/EscolhaPasta.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int kTopicoAjuda = 40;
 
-QString digitos(qint64 valor, int largura) { return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0')); }
 
 }  // namespace
 
@@ -99,18 +99,10 @@ void frmExportarContrib::montar() {
     fmeLocalGravacao->setObjectName(QStringLiteral("fmeLocalGravacao"));
     drvExportarContrib = new QComboBox(fmeLocalGravacao);
     drvExportarContrib->setObjectName(QStringLiteral("drvExportarContrib"));
-    // The volumes stand for the drive letters; the root comes first.
-    drvExportarContrib->addItem(QDir::rootPath());
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && drvExportarContrib->findText(v.rootPath()) < 0)
-            drvExportarContrib->addItem(v.rootPath());
-    m_pastas = new QFileSystemModel(this);
-    m_pastas->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    escolha_pasta::preencherDrives(drvExportarContrib);
     dirExportarContrib = new QTreeView(fmeLocalGravacao);
     dirExportarContrib->setObjectName(QStringLiteral("dirExportarContrib"));
-    dirExportarContrib->setModel(m_pastas);
-    for (int c = 1; c < m_pastas->columnCount(); ++c) dirExportarContrib->hideColumn(c);
-    dirExportarContrib->header()->hide();
+    m_pastas = escolha_pasta::montarPastas(dirExportarContrib, this);
     dirExportarContrib->setFixedSize(560, 130);
     auto* local = new QVBoxLayout(fmeLocalGravacao);
     local->addWidget(drvExportarContrib);
@@ -173,17 +165,7 @@ void frmExportarContrib::showEvent(QShowEvent* evento) {
     QTimer::singleShot(0, this, [this] { posicionarNaMoldura(); });
 }
 
-void frmExportarContrib::posicionarNaMoldura() {
-    auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!moldura) return;
-    // Fixed border, no minimise or maximise box, top left of the client area.
-    moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    moldura->setWindowIcon(windowIcon());
-    moldura->adjustSize();
-    moldura->move(0, 0);
-    moldura->show();
-}
+void frmExportarContrib::posicionarNaMoldura() { escolha_pasta::posicionarNaMoldura(this, windowIcon()); }
 
 void frmExportarContrib::closeEvent(QCloseEvent* evento) {
     evento->accept();
@@ -202,14 +184,12 @@ void frmExportarContrib::CarregarContribuintes() {
     for (int i = 0; i < m_contribuintes.recordCount(); ++i) {
         m_contribuintes.setAbsolutePosition(i);
         const Recordset& r = m_contribuintes;
-        const QString cnpj = digitos(r.integer(QStringLiteral("nuCNPJCPFBase")), 8) +
-                             digitos(r.integer(QStringLiteral("nuCNPJCPFFilial")), 4) +
-                             digitos(r.integer(QStringLiteral("nuCNPJCPFDigito")), 2);
-        const QString inm = digitos(r.integer(QStringLiteral("nuINMBase")), 6) +
-                            digitos(r.integer(QStringLiteral("nuINMFilial")), 3) +
-                            digitos(r.integer(QStringLiteral("nuINMDigito")), 2);
-        auto* item = new QTreeWidgetItem({FormatarDocumento(QVariant(cnpj), QStringLiteral("CNPJ")),
-                                          FormatarDocumento(QVariant(inm), QStringLiteral("INM")),
+        const QString cnpj = FormatarCNPJ(r.integer(QStringLiteral("nuCNPJCPFBase")),
+                                          int(r.integer(QStringLiteral("nuCNPJCPFFilial"))),
+                                          int(r.integer(QStringLiteral("nuCNPJCPFDigito"))));
+        const QString inm = FormatarINM(r.integer(QStringLiteral("nuINMBase")), int(r.integer(QStringLiteral("nuINMFilial"))),
+                                        int(r.integer(QStringLiteral("nuINMDigito"))));
+        auto* item = new QTreeWidgetItem({cnpj, inm,
                                           r.text(QStringLiteral("dsRazaoSocial"))});
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
@@ -251,17 +231,10 @@ void frmExportarContrib::mostrarPasta() {
 }
 
 void frmExportarContrib::trocarDrive(int indice) {
+    if (!escolha_pasta::aceitarDrive(drvExportarContrib, indice, m_ultimoDriveLegivel)) return;
     const QString drive = drvExportarContrib->itemText(indice);
-    if (!QFileInfo(drive).isReadable()) {
-        WaitCursor::cursorNormal();
-        msgBox(QStringLiteral("Erro ao ler o drive '") + drive + QStringLiteral("'!"), Icone::Critico);
-        const QSignalBlocker bloqueio(drvExportarContrib);
-        drvExportarContrib->setCurrentIndex(m_ultimoDriveLegivel);
-        return;
-    }
     m_pastas->setRootPath(drive);
     dirExportarContrib->setRootIndex(m_pastas->index(drive));
-    m_ultimoDriveLegivel = indice;
     m_pasta = drive;
 }
 

@@ -1,3 +1,0 @@
-#include "core/Sessao.h"
-
-QString GnmLogin;

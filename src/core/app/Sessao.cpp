@@ -1,0 +1,3 @@
+#include "core/app/Sessao.h"
+
+QString GnmLogin;

@@ -1,0 +1,113 @@
+#include "core/db/BancoEntregue.h"
+#include "core/db/IndicesBanco.h"
+
+#include "core/upgrade/AtualizacaoBanco.h"
+#include "core/db/BancoDados.h"
+#include "platform/Services.h"
+#include "platform/Settings.h"
+#include "transfer/ImportarCNAE.h"
+#include "transfer/ImportarFeriados.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace kvo {
+
+namespace {
+
+const QString kArquivoCNAEAtual = QStringLiteral("AtualizacaoCNAE_2_3.CNAE");
+// The national holidays of the years after the ones the upgrade inserts.
+const QString kArquivoFeriados = QStringLiteral("AtualizacaoFeriados.fer");
+
+// Boxes of a run without windows: written to the error output and answered
+// with their default button.
+class MensagensSemJanela : public MessageService {
+public:
+    Resposta mostrar(const Mensagem& m) override {
+        QString texto = m.texto;
+        texto.replace(QChar(13), QChar(10));
+        std::fprintf(stderr, "kvo_criar_banco: %s\n", texto.toLocal8Bit().constData());
+        static const QList<QList<Resposta>> respostas = {
+            {Resposta::Ok},
+            {Resposta::Ok, Resposta::Cancelar},
+            {Resposta::Sim, Resposta::Nao},
+            {Resposta::Sim, Resposta::Nao, Resposta::Cancelar},
+            {Resposta::Abortar, Resposta::Repetir, Resposta::Ignorar},
+            {Resposta::Repetir, Resposta::Cancelar},
+        };
+        const QList<Resposta>& botoes = respostas.at(static_cast<int>(m.botoes));
+        return botoes.value(m.botaoPadrao, botoes.first());
+    }
+};
+
+// Puts back, on every way out, what the build changed for its duration: the
+// open database, the message service and the program folder.
+class Ambiente {
+public:
+    Ambiente(Database& db, const QString& pastaDados) {
+        m_banco = GdbBancoDados;
+        GdbBancoDados = db.shared_from_this();
+        try {
+            m_mensagens = &Servicos::mensagens();
+        } catch (const std::logic_error&) {
+            m_mensagens = nullptr;
+        }
+        Servicos::definirMensagens(&m_semJanela);
+        m_pasta = Settings::pastaPrograma();
+        Settings::definirPastaPrograma(pastaDados);
+    }
+    ~Ambiente() {
+        Settings::definirPastaPrograma(m_pasta == QCoreApplication::applicationDirPath() ? QString() : m_pasta);
+        Servicos::definirMensagens(m_mensagens);
+        GdbBancoDados = m_banco;
+    }
+    Ambiente(const Ambiente&) = delete;
+    Ambiente& operator=(const Ambiente&) = delete;
+
+private:
+    std::shared_ptr<Database> m_banco;
+    MessageService* m_mensagens = nullptr;
+    MensagensSemJanela m_semJanela;
+    QString m_pasta;
+};
+
+}  // namespace
+
+void criarEsquemaBase(Database& db, const QString& pastaDados) {
+    QFile schema(QDir(pastaDados).filePath(QStringLiteral("schema.sql")));
+    if (!schema.open(QIODevice::ReadOnly))
+        throw DbError(erro::ArquivoInexistente, QStringLiteral("Could not find file '%1'.").arg(schema.fileName()));
+    Transaction t(db);
+    db.executeScript(QString::fromUtf8(schema.readAll()));
+    t.commit();
+}
+
+void construirBancoEntregue(Database& db, const QString& pastaDados) {
+    // A file being built from scratch: nothing is lost if the machine stops.
+    db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    criarEsquemaBase(db, pastaDados);
+
+    Ambiente ambiente(db, QDir(pastaDados).absolutePath());
+    if (!CriarTabelaAtualizaDados()) throw std::runtime_error("the table AtualizaDados cannot be created");
+    const RelatorioAtualizacao relatorio = executarAtualizacao(OpcoesAtualizacao{});
+    if (!relatorio.passosFalhos.isEmpty() || relatorio.resultado != ResultadoAtualizacao::Concluida) {
+        QStringList falhas;
+        for (const int passo : relatorio.passosFalhos) falhas << QString::number(passo);
+        throw std::runtime_error(QStringLiteral("upgrade steps failed: %1").arg(falhas.join(QStringLiteral(", "))).toStdString());
+    }
+
+    garantirIndices();
+    const QString atual = Settings::arquivoNaPasta(kArquivoCNAEAtual);
+    if (QFileInfo::exists(atual) && !ImportarCNAE(atual))
+        throw std::runtime_error(QStringLiteral("the CNAE file %1 was not loaded").arg(atual).toStdString());
+    const QString feriados = Settings::arquivoNaPasta(kArquivoFeriados);
+    if (QFileInfo::exists(feriados) && !ImportarFeriados(feriados))
+        throw std::runtime_error(QStringLiteral("the holiday file %1 was not loaded").arg(feriados).toStdString());
+}
+
+}  // namespace kvo

@@ -1,0 +1,28 @@
+#include "core/db/CompactarReparar.h"
+
+#include "core/db/ArquivoBanco.h"
+#include "platform/Messages.h"
+#include "platform/WaitCursor.h"
+
+namespace kvo {
+
+void CompactarRepararBancoDados() {
+    ResultadoCompactacao r;
+    {
+        WaitCursor espera;
+        r = compactarBanco();
+    }
+    switch (r) {
+    case ResultadoCompactacao::Sucesso:
+        msgBox(QStringLiteral("Banco de dados Compactado/Reparado com sucesso."), Icone::Exclamacao);
+        break;
+    case ResultadoCompactacao::ConsultasNaoRecriadas:
+        msgBox(QStringLiteral("Não foi possível reparar o banco de dados. Entre em contato com a GARPE!"));
+        break;
+    case ResultadoCompactacao::Falhou:
+        msgBox(QStringLiteral("Não foi possível Compactar/Reparar a base de dados."), Icone::Critico);
+        break;
+    }
+}
+
+}  // namespace kvo

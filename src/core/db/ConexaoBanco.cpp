@@ -1,0 +1,67 @@
+#include "core/db/ConexaoBanco.h"
+
+#include "core/db/BancoDados.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "platform/WaitCursor.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kvo {
+
+namespace {
+
+Encerramento& encerramento() {
+    static Encerramento e;
+    return e;
+}
+
+AberturaBanco& abertura() {
+    static AberturaBanco a;
+    return a;
+}
+
+void encerrar(int codigo) {
+    if (encerramento()) {
+        encerramento()(codigo);
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(codigo);
+}
+
+}  // namespace
+
+void definirEncerramento(Encerramento e) { encerramento() = std::move(e); }
+void definirAberturaBanco(AberturaBanco a) { abertura() = std::move(a); }
+
+QString MensagemFalhaAberturaBanco(int numero) {
+    QString detalhe;
+    if (numero == erro::ArquivoInexistente)
+        detalhe = QStringLiteral("Verifique se o arquivo KVO.mdb se encontra na mesma pasta do arquivo KVO.exe!");
+    else if (numero == erro::SomenteLeitura)
+        detalhe = QStringLiteral("O arquivo KVO.mdb se encontra como 'Somente leitura'!");
+    return QStringLiteral("Erro ao tentar abrir o banco de dados!\r") + detalhe +
+           QStringLiteral("\rErro: ") + QString::number(numero) + QStringLiteral("(Base de Dados KVO)");
+}
+
+bool AbrirBancoDados() {
+    const QString caminho = Settings::arquivoNaPasta(QStringLiteral("KVO.MDB"));
+    const QByteArray chave = Settings::chaveBanco();
+    try {
+        GdbBancoDados = abertura() ? abertura()(caminho, chave) : Database::open(caminho, chave);
+        if (!GdbBancoDados) throw DbError(erro::Desconhecido, QStringLiteral("No database."));
+        return true;
+    } catch (const DbError& e) {
+        GdbBancoDados.reset();
+        WaitCursor::cursorNormal();
+        msgBox(MensagemFalhaAberturaBanco(e.number()), Icone::Critico, Botoes::Ok, kTituloAplicacao);
+    }
+    encerrar(1);
+    return false;
+}
+
+void FecharBancoDados() { GdbBancoDados.reset(); }
+
+}  // namespace kvo

@@ -1,0 +1,58 @@
+#include "core/db/ErrosBanco.h"
+
+#include "core/db/BancoDados.h"
+#include "platform/Messages.h"
+#include "platform/Protegido.h"
+#include "platform/Settings.h"
+#include "platform/WaitCursor.h"
+
+namespace kvo {
+
+namespace {
+// The engine's own range of error numbers.
+constexpr int kPrimeiroErroMotor = 2420;
+constexpr int kUltimoErroMotor = 3626;
+}  // namespace
+
+void ExibirErrosBanco(const QList<DbErrorItem>& erros) {
+    const QString cr = QStringLiteral("\r");
+    QString lista;
+    for (const DbErrorItem& item : erros) {
+        const int n = item.number;
+        const Recordset rs = banco().query(QStringLiteral("SELECT * FROM ErroAplicacao WHERE cdErro = ?"), Params{n});
+        lista += QString::number(n);
+        if (rs.recordCount() > 0) {
+            lista += QStringLiteral(": ") + rs.text(QStringLiteral("dsErro"));
+        } else if (n >= kPrimeiroErroMotor && n <= kUltimoErroMotor) {
+            lista += QStringLiteral(": (Base de dados KVO)");
+        } else {
+            lista += QStringLiteral(": (Sistema KVO)");
+        }
+        lista += cr;
+    }
+    if (lista.trimmed().isEmpty()) lista = QStringLiteral("Erro desconhecido.") + cr;
+
+    const QString mensagem =
+        QStringLiteral("Ocorreram os seguintes erros: ") + cr + lista +
+        QStringLiteral("Encerre a aplicação e tente novamente. Persistindo o erro envie um e-mail para ") + cr +
+        Settings::emailSuporte() + QStringLiteral(" ou entre em contato com o suporte do Sistema KVO.");
+
+    WaitCursor::cursorNormal();
+    msgBox(mensagem, Icone::Critico, Botoes::Ok, kTituloAplicacao);
+}
+
+void instalarRelatorErrosBanco() {
+    definirRelatorErroBanco([](const DbError& e) { ExibirErrosBanco(e.errors()); });
+}
+
+QString TextoErroMotor(const QList<DbErrorItem>& erros) {
+    if (erros.isEmpty()) return {};
+    const DbErrorItem& e = erros.last();
+    return QStringList{QStringLiteral("Error #%1").arg(e.number), QStringLiteral("    ") + e.description,
+                       QStringLiteral("    (Source: %1)").arg(e.source),
+                       QStringLiteral("Press F1 to see topic %1").arg(e.helpContext),
+                       QStringLiteral("    in the file %1.").arg(e.helpFile)}
+        .join(QLatin1Char('\r'));
+}
+
+}  // namespace kvo

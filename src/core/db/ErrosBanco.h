@@ -1,0 +1,23 @@
+#pragma once
+// The one box in which every database failure is reported.
+
+#include "platform/DbError.h"
+
+#include <QList>
+
+namespace kvo {
+
+// One critical box: a line per error of the engine's list, with its text
+// from ErroAplicacao where there is one, then the support address. A
+// failure inside (no database open) goes to the caller.
+void ExibirErrosBanco(const QList<DbErrorItem>& erros);
+
+// The engine-error text of the last error of the list: "Error #n" and its
+// description, source and help on lines of their own, parted by CRs; empty
+// for an empty list.
+QString TextoErroMotor(const QList<DbErrorItem>& erros);
+
+// Installs ExibirErrosBanco as the reporter of executarProtegido.
+void instalarRelatorErrosBanco();
+
+}  // namespace kvo

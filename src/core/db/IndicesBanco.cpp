@@ -1,0 +1,121 @@
+#include "core/db/IndicesBanco.h"
+
+#include "core/db/BancoDados.h"
+
+#include <QStringList>
+
+namespace kvo {
+
+namespace {
+
+// The per-service totals of a construction or publicity firm read one
+// declared service at a time, and a declaration's services are recomputed
+// one after the other. A service's documents are spread over every page of
+// its declaration's rows, so an index that only finds them makes each
+// service read all those pages again. Each index below is by declared
+// service and also carries the columns the per-service queries read, so a
+// service reads only its own stretch of the index and all services together
+// cost about one pass over the declaration's documents. It replaces the
+// earlier index by service alone, of which it is an extension.
+void garantirIndicesServico() {
+    struct Indice { const char* tabela; const char* colunas; };
+    static const Indice indices[] = {
+        {"NotaFiscalEmitida", "stSituacaoNotaFiscal, pcAliquotaISS, vlServicoNFiscalEmit, vlISSNFiscalEmit"},
+        {"CupomEmitido", "flEstimativaCupomFiscal, pcAliquotaISS, vlBaseCalculoISSCupom"},
+        {"NotaServicoSubEmpreitado", "flISSRetidoNFSubEmp, vlServicoSubEmp, vlServicoAplicado"},
+        {"NotaFiscalMaterial", "vlMaterial, vlMaterialAplicado"},
+    };
+    for (const Indice& i : indices) {
+        const QString tabela = QString::fromLatin1(i.tabela);
+        if (!banco().tableExists(tabela)) continue;
+        // Columns an older structure does not have yet leave the index for
+        // the start after the upgrade that adds them.
+        const QStringList colunas = QString::fromLatin1(i.colunas).split(QStringLiteral(", "));
+        bool completa = banco().columnExists(tabela, QStringLiteral("sqServico"));
+        for (const QString& c : colunas) completa = completa && banco().columnExists(tabela, c);
+        if (!completa) continue;
+        banco().executeScript(QStringLiteral("DROP INDEX IF EXISTS IX_%1_Servico; "
+                                             "CREATE INDEX IF NOT EXISTS IX_%1_ServicoValores ON %1 "
+                                             "(sqServico, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                             "aaRef, mmRef, nuINMBase, nuINMFilial, %2)")
+                                  .arg(tabela, QString::fromLatin1(i.colunas)));
+    }
+}
+
+// The pending-items check finds a declaration and its rows by year, month
+// and registry number only; the indexes above lead with the CNPJ and cannot
+// serve it. The coupons also carry the machine and Z counter an invoice
+// issued against a coupon is matched by.
+void garantirIndicesCompetencia() {
+    struct Indice { const char* tabela; const char* colunas; };
+    static const Indice indices[] = {
+        {"Declaracao", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"NotaFiscalEmitida", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"NotaFiscalRecebida", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"NotaServicoSubEmpreitado", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"NotaFiscalMaterial", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"CupomEmitido", "nuINMBase, nuINMFilial, aaRef, mmRef, nuMaquina, nuContadorZ"},
+        {"MovimentoEconomico", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"DeclaracaoServicoPrestado", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"ProfissionaisHabilitados", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"Contribuinte", "nuINMBase, nuINMFilial"},
+        {"AtividadeEconomicaContribuinte", "nuINMBase, nuINMFilial"},
+    };
+    for (const Indice& i : indices) {
+        const QString tabela = QString::fromLatin1(i.tabela);
+        if (!banco().tableExists(tabela)) continue;
+        bool completa = true;
+        for (const QString& c : QString::fromLatin1(i.colunas).split(QStringLiteral(", ")))
+            completa = completa && banco().columnExists(tabela, c);
+        if (!completa) continue;
+        banco().executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_Competencia ON %1 (%2)")
+                                  .arg(tabela, QString::fromLatin1(i.colunas)));
+    }
+}
+
+}  // namespace
+
+void garantirIndices() {
+    // The document tables are read by declaration (totals, checks, files,
+    // reports) and their rows are deleted by declaration; without an index
+    // every such read scans the whole table of every taxpayer and month.
+    static const char* const tabelas[] = {"NotaFiscalEmitida", "NotaFiscalRecebida", "CupomEmitido",
+                                          "NotaServicoSubEmpreitado", "NotaFiscalMaterial"};
+    for (const char* t : tabelas) {
+        const QString tabela = QString::fromLatin1(t);
+        if (!banco().tableExists(tabela)) continue;
+        banco().executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_Declaracao ON %1 "
+                                             "(nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
+                                             "nuINMBase, nuINMFilial)")
+                                  .arg(tabela));
+    }
+    garantirIndicesServico();
+    garantirIndicesOrdemGrades();
+    garantirIndicesCompetencia();
+}
+
+void garantirIndicesOrdemGrades() {
+    // The document grids read a declaration's rows in display order, and the
+    // duplicate test of a stored row looks up its date and number: with the
+    // declaration, date and number in one index both need no sort and no scan.
+    struct Ordem { const char* tabela; const char* data; const char* numero; };
+    static const Ordem grades[] = {{"NotaFiscalEmitida", "dtEmissaoNFiscalEmit", "nuNotaFiscalEmit"},
+                                   {"NotaFiscalRecebida", "dtEmissaoNFiscalRec", "nuNotaFiscalRec"}};
+    for (const Ordem& g : grades) {
+        const QString tabela = QString::fromLatin1(g.tabela);
+        if (!banco().tableExists(tabela)) continue;
+        banco().executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_Ordem ON %1 "
+                                             "(nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
+                                             "nuINMBase, nuINMFilial, %2, %3)")
+                                  .arg(tabela, QString::fromLatin1(g.data), QString::fromLatin1(g.numero)));
+    }
+}
+
+void garantirIndicesSemFalha() noexcept {
+    try {
+        garantirIndices();
+    } catch (...) {
+    }
+}
+
+}  // namespace kvo

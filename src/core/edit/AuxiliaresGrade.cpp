@@ -1,0 +1,97 @@
+#include "core/edit/AuxiliaresGrade.h"
+
+#include "platform/Money.h"
+
+#include <cmath>
+
+namespace kvo {
+
+void PreencherValoresColuna(Recordset& rs, GradeDesvinculada& grade, int coluna, const QString& colunaDescricao,
+                            const QString& colunaCodigo, bool mostrarCodigo) {
+    grade.definirListaSuspensa(coluna, true);
+    grade.definirTraducao(coluna, true);
+    grade.limparValores(coluna);
+    if (rs.bof() || rs.eof()) return;
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString codigo = rs.text(colunaCodigo);
+        QString texto;
+        if (!rs.isNull(colunaDescricao))
+            texto = mostrarCodigo ? codigo + QStringLiteral(" - ") + rs.text(colunaDescricao) : rs.text(colunaDescricao);
+        grade.adicionarValor(coluna, codigo, texto);
+    }
+}
+
+namespace {
+
+bool comColunaISS(const QString& tipoServico) {
+    return tipoServico == QLatin1String("CC") || tipoServico == QLatin1String("PP");
+}
+
+}  // namespace
+
+int indiceColuna(ColunaNotaEmitida coluna, const QString& tipoServico) {
+    const int c = static_cast<int>(coluna);
+    if (comColunaISS(tipoServico)) return c;
+    if (coluna == ColunaNotaEmitida::ValorISS) return -1;
+    return c < static_cast<int>(ColunaNotaEmitida::ValorISS) ? c : c - 1;
+}
+
+void definirColunasNotaEmitida(GradeDesvinculada& grade, const QString& tipoServico) {
+    using C = ColunaNotaEmitida;
+    static const QList<QPair<C, QString>> titulos = {
+        {C::Id, QString()},
+        {C::Situacao, QStringLiteral("Situação")},
+        {C::Emissao, QStringLiteral("Emissão")},
+        {C::Serie, QStringLiteral("Série")},
+        {C::SubSerie, QStringLiteral("Sub Série")},
+        {C::Numero, QStringLiteral("Número")},
+        {C::EspecieDocumento, QStringLiteral("Espécie de Documento")},
+        {C::ValorServico, QStringLiteral("Valor Serviço")},
+        {C::Aliquota, QStringLiteral("Alíquota (%)")},
+        {C::ValorISS, QStringLiteral("Valor ISS Retido")},
+        {C::Atividade, QStringLiteral("Atividade")},
+        {C::Tomador, QStringLiteral("CNPJ/CPF Tomador")},
+    };
+    QStringList lista;
+    for (const auto& [coluna, titulo] : titulos)
+        if (indiceColuna(coluna, tipoServico) >= 0) lista << titulo;
+    grade.definirColunas(lista);
+    grade.ocultarColuna(indiceColuna(C::Id, tipoServico));
+    grade.definirTipo(indiceColuna(C::Emissao, tipoServico), TipoValor::Data);
+    for (C c : {C::Numero, C::ValorServico, C::Aliquota, C::ValorISS}) {
+        const int i = indiceColuna(c, tipoServico);
+        if (i >= 0) grade.definirTipo(i, TipoValor::Numero);
+    }
+}
+
+namespace {
+// The next document number as text ("41" gives "42").
+QString proximoNumero(const QVariant& numero) {
+    double v = 0;
+    if (numero.typeId() == QMetaType::QString) v = lerNumero(numero.toString());
+    else v = numero.toDouble();
+    v += 1;
+    if (std::floor(v) == v && std::fabs(v) < 9e15) return QString::number(static_cast<qint64>(v));
+    return QString::number(v, 'g', 15);
+}
+}  // namespace
+
+void CopiarLinhaAnterior(GradeDesvinculada& grade, const QString& tipoServico) {
+    const int nova = grade.linhaAtual();
+    if (nova <= 0 || nova > grade.totalLinhas()) return;
+    const int anterior = nova - 1;
+    using C = ColunaNotaEmitida;
+    const int numero = indiceColuna(C::Numero, tipoServico);
+    QList<QPair<int, QVariant>> copias;
+    for (C coluna : {C::Situacao, C::Serie, C::SubSerie, C::Numero, C::EspecieDocumento, C::Aliquota, C::Atividade}) {
+        const int c = indiceColuna(coluna, tipoServico);
+        if (c >= grade.columnCount()) continue;
+        // As the text the cell edits (pt-BR for a number), which the parse
+        // step reads back as the same value.
+        const QVariant v = grade.data(grade.index(anterior, c), Qt::EditRole);
+        copias.append({c, c == numero ? QVariant(proximoNumero(v)) : QVariant(v.isNull() ? QString() : v.toString())});
+    }
+    for (const auto& [c, v] : copias) grade.escreverCelula(nova, c, v);
+}
+
+}  // namespace kvo

@@ -1,0 +1,143 @@
+#include "core/rules/AtividadesAliquotas.h"
+
+#include "core/db/BancoDados.h"
+#include "platform/Protegido.h"
+
+#include <exception>
+#include <functional>
+
+namespace kvo {
+
+namespace {
+
+// The declaration key as conditions on bound values (ChaveDeclaracao::valores()).
+QString condicaoChave(const QString& tabela = QString()) {
+    return QLatin1Char(' ') + ChaveDeclaracao::filtro(tabela);
+}
+
+Params valoresChave(const ChaveDeclaracao& c) { return c.valores(); }
+
+bool contagemPositiva(const QString& sql, const Params& valores) {
+    return banco().scalar(sql, valores).toLongLong() > 0;
+}
+
+// Runs a repair in one transaction; a failure is shown and undoes it all.
+void repararProtegido(const std::function<void(Database&)>& reparo) {
+    try {
+        Database& db = banco();
+        Transaction t(db);
+        reparo(db);
+        t.commit();
+    } catch (const DbError& e) {
+        relatarErroBanco(e);
+    } catch (const std::exception& e) {
+        relatarErroGeral(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+}  // namespace
+
+bool ExisteAtividadeInativa(const ChaveDeclaracao& chave) {
+    if (contagemPositiva(QStringLiteral("SELECT count(1) FROM NotaFiscalEmitida INNER JOIN CNAE "
+                                        "ON NotaFiscalEmitida.cdAtividade = CNAE.cdAtividade WHERE") +
+                             condicaoChave(QStringLiteral("NotaFiscalEmitida")) +
+                             QStringLiteral(" AND CNAE.STATIVO = 'N'"),
+                         valoresChave(chave)))
+        return true;
+    return contagemPositiva(QStringLiteral("SELECT count(1) FROM MovimentoEconomico INNER JOIN CNAE "
+                                           "ON MovimentoEconomico.cdAtividade = CNAE.cdAtividade WHERE") +
+                                condicaoChave(QStringLiteral("MovimentoEconomico")) +
+                                QStringLiteral(" AND CNAE.STATIVO = 'N'"),
+                            valoresChave(chave));
+}
+
+void SubstituirAtividadesInativas(const ChaveDeclaracao& chave) {
+    repararProtegido([&](Database& db) {
+        Recordset rs = db.query(QStringLiteral("SELECT NotaFiscalEmitida.sqNotaFiscalEmit, CNAE.cdAtividade, "
+                                               "CNAE.CDATIVIDADE_PARA FROM CNAE INNER JOIN NotaFiscalEmitida "
+                                               "ON CNAE.cdAtividade = NotaFiscalEmitida.cdAtividade WHERE") +
+                                    condicaoChave(QStringLiteral("NotaFiscalEmitida")) +
+                                    QStringLiteral(" AND CNAE.STATIVO = 'N'"),
+                                valoresChave(chave));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            // Without a successor the invoice would lose its activity.
+            if (rs.isNull(QStringLiteral("CDATIVIDADE_PARA")))
+                throw DbError(erro::SintaxeInvalida,
+                              QStringLiteral("Syntax error (missing operator) in query expression "
+                                             "'cdatividade = '. Inactive activity %1 has no successor.")
+                                  .arg(rs.text(QStringLiteral("cdAtividade"))));
+            db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET cdAtividade = ? WHERE sqNotaFiscalEmit = ?"),
+                       {rs.value(QStringLiteral("CDATIVIDADE_PARA")), rs.value(QStringLiteral("sqNotaFiscalEmit"))});
+        }
+    });
+}
+
+bool ExisteAtividadeNaoCadastrada(const ChaveDeclaracao& chave) {
+    const Params contribuinte = chave.contribuinte.valores();
+    const QString atividades =
+        QStringLiteral(" NOT IN (SELECT AtividadeEconomicaContribuinte.cdAtividade FROM AtividadeEconomicaContribuinte "
+                       "WHERE ") +
+        ChaveContribuinte::filtro(QStringLiteral("AtividadeEconomicaContribuinte")) + QLatin1Char(')');
+    // Without the IS NOT NULL an invoice with no activity would count when the
+    // taxpayer's list is empty (NULL NOT IN an empty list is true).
+    for (const QString& tabela : {QStringLiteral("NotaFiscalEmitida"), QStringLiteral("MovimentoEconomico")}) {
+        if (contagemPositiva(QStringLiteral("SELECT count(1) FROM %1 WHERE").arg(tabela) + condicaoChave(tabela) +
+                                 QStringLiteral(" AND %1.cdAtividade IS NOT NULL AND %1.cdAtividade").arg(tabela) + atividades,
+                             valoresChave(chave) + contribuinte))
+            return true;
+    }
+    return false;
+}
+
+bool ExisteAliquotaInformada(const ChaveDeclaracao& chave, const QString& /*tipoServico*/) {
+    if (contagemPositiva(QStringLiteral("SELECT count(1) FROM CupomEmitido WHERE") + condicaoChave() +
+                             QStringLiteral(" AND pcAliquotaIss <> 0"),
+                         valoresChave(chave)))
+        return true;
+    return contagemPositiva(QStringLiteral("SELECT count(1) FROM NotaFiscalEmitida WHERE") + condicaoChave() +
+                                QStringLiteral(" AND stSituacaoNotaFiscal NOT IN ('R','D') AND pcAliquotaIss <> 0"),
+                            valoresChave(chave));
+}
+
+void ZerarAliquotaCupons(const ChaveDeclaracao& chave) {
+    repararProtegido([&](Database& db) {
+        Recordset rs = db.query(QStringLiteral("SELECT sqCupomEmitido FROM CupomEmitido WHERE") + condicaoChave() +
+                                    QStringLiteral(" AND pcAliquotaIss > 0"),
+                                valoresChave(chave));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            db.execute(QStringLiteral("UPDATE CupomEmitido SET pcAliquotaIss = 0 WHERE sqCupomEmitido = ?"),
+                       {rs.value(QStringLiteral("sqCupomEmitido"))});
+    });
+}
+
+void ZerarAliquotaNotas(const ChaveDeclaracao& chave) {
+    repararProtegido([&](Database& db) {
+        Recordset rs = db.query(QStringLiteral("SELECT sqNotaFiscalEmit FROM NotaFiscalEmitida WHERE") +
+                                    condicaoChave() +
+                                    QStringLiteral(" AND stSituacaoNotaFiscal NOT IN ('R','D') AND pcAliquotaIss > 0"),
+                                valoresChave(chave));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET pcAliquotaIss = 0 WHERE sqNotaFiscalEmit = ?"),
+                       {rs.value(QStringLiteral("sqNotaFiscalEmit"))});
+    });
+}
+
+void ZerarAliquotaServicos(const ChaveDeclaracao& chave) {
+    repararProtegido([&](Database& db) {
+        Recordset rs = db.query(QStringLiteral("SELECT sqServico FROM DeclaracaoServicoPrestado WHERE") +
+                                    condicaoChave() + QStringLiteral(" AND pcAliquotaIss <> 0"),
+                                valoresChave(chave));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const QVariant sq = rs.value(QStringLiteral("sqServico"));
+            db.execute(QStringLiteral("UPDATE DeclaracaoServicoPrestado SET pcAliquotaIss = 0 WHERE sqServico = ?"),
+                       {sq});
+            db.execute(QStringLiteral("UPDATE ServicoPrestado SET pcAliquotaIss = 0 WHERE sqServico = ?"), {sq});
+        }
+    });
+}
+
+bool ExisteAliquota(double pcAliquota) {
+    return banco().query(QStringLiteral("SELECT 1 FROM Aliquota WHERE pcAliquota = ?"), {pcAliquota}).recordCount() > 0;
+}
+
+}  // namespace kvo

@@ -1,0 +1,40 @@
+#pragma once
+// Stale data of one declaration: activity codes of an old CNAE version, and
+// rates on the documents of a Simples Nacional taxpayer; and whether a rate
+// is one of the table Aliquota.
+//
+// The lookups pass a database failure to their caller. The repairs report a
+// failure themselves (database error box) and return; each repair changes its
+// rows in one transaction, so a failure leaves none of them changed.
+
+#include "core/rules/Chaves.h"
+
+#include <QString>
+
+namespace kvo {
+
+// An issued invoice or an economic movement of the declaration has an
+// inactive activity code.
+bool ExisteAtividadeInativa(const ChaveDeclaracao& chave);
+// Moves the declaration's issued invoices from inactive activity codes to
+// their successors (economic movements are left). An inactive code without a
+// successor is refused (error box) and nothing is changed.
+void SubstituirAtividadesInativas(const ChaveDeclaracao& chave);
+// An issued invoice or an economic movement of the declaration has an
+// activity that the taxpayer's activity list lacks (Null activities do not count).
+bool ExisteAtividadeNaoCadastrada(const ChaveDeclaracao& chave);
+
+// A coupon, or an issued invoice outside situations "R" and "D", has a rate
+// other than zero. The service type is not read.
+bool ExisteAliquotaInformada(const ChaveDeclaracao& chave, const QString& tipoServico = QString());
+// Zeroes the positive rates of the declaration's coupons.
+void ZerarAliquotaCupons(const ChaveDeclaracao& chave);
+// Zeroes the positive rates of the declaration's issued invoices outside "R" and "D".
+void ZerarAliquotaNotas(const ChaveDeclaracao& chave);
+// Zeroes the rates of the declaration's declared services (and of the services).
+void ZerarAliquotaServicos(const ChaveDeclaracao& chave);
+
+// The table Aliquota has that rate.
+bool ExisteAliquota(double pcAliquota);
+
+}  // namespace kvo

@@ -1,0 +1,36 @@
+#include "core/rules/DocumentoPessoa.h"
+
+#include "core/rules/Documentos.h"
+
+namespace kvo {
+
+std::optional<qint64> lerDigitos(const QString& texto) {
+    if (texto.isEmpty()) return std::nullopt;
+    for (QChar c : texto)
+        if (!c.isDigit() || c.unicode() > 127) return std::nullopt;
+    bool ok = false;
+    const qint64 n = texto.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+std::optional<PartesCPFCNPJ> dividirCPFCNPJ(const QString& digitos, bool pessoaFisica) {
+    const auto base = lerDigitos(digitos.left(pessoaFisica ? 9 : 8));
+    // A number shorter than a CNPJ has no branch digits: branch 0.
+    const QString digitosFilial = pessoaFisica ? QString() : digitos.mid(8, 4);
+    const auto filial = digitosFilial.isEmpty() ? std::optional<qint64>(0) : lerDigitos(digitosFilial);
+    const auto digito = lerDigitos(digitos.right(2));
+    if (!base || !filial || !digito) return std::nullopt;
+    return PartesCPFCNPJ{*base, static_cast<int>(*filial), static_cast<int>(*digito)};
+}
+
+QString conferirTipoPessoa(const QString& numero, bool pessoaFisica) {
+    const QString tipo = ClassificarCPFCNPJ(numero);
+    if (pessoaFisica && tipo == QLatin1String("CNPJ"))
+        return QStringLiteral("O número informado é um CNPJ. Para Pessoa Física informe um CPF.");
+    if (!pessoaFisica && tipo == QLatin1String("CPF"))
+        return QStringLiteral("O número informado é um CPF. Para Pessoa Jurídica informe um CNPJ.");
+    return {};
+}
+
+}  // namespace kvo

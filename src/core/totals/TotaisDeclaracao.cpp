@@ -1,0 +1,240 @@
+#include "core/totals/TotaisDeclaracao.h"
+
+#include "core/db/BancoDados.h"
+#include "core/totals/ConsultasArmazenadas.h"
+#include "platform/Money.h"
+
+namespace kvo {
+
+namespace {
+
+// Every document table is read in one pass: each amount is a sum over the
+// declaration's rows that a CASE keeps or leaves out, so a row counts exactly
+// where a statement with that filter would count it (a Null flag or a Null
+// factor leaves the row out) and a sum over no row reads as 0.
+const QString kNotasEmitidas = QStringLiteral(
+    "SELECT "
+    "sum(CASE WHEN stSituacaoNotaFiscal = 'D' THEN vlISSNFiscalEmit END) AS issD, "
+    "sum(CASE WHEN stSituacaoNotaFiscal = 'D' THEN vlServicoNFiscalEmit END) AS valorD, "
+    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','R','I','S','N','L') THEN vlServicoNFiscalEmit END) AS faturadoSG, "
+    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','R','I','S','U','N','L') THEN vlServicoNFiscalEmit END) AS faturadoAD, "
+    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','R') THEN vlServicoNFiscalEmit END) AS baseSG, "
+    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','R','U') THEN vlServicoNFiscalEmit END) AS baseAD, "
+    "sum(CASE WHEN stSituacaoNotaFiscal IN ('R','D') THEN vlISSNFiscalEmit END) AS issRetido, "
+    "sum(CASE WHEN stSituacaoNotaFiscal IN ('R','D') THEN vlServicoNFiscalEmit END) AS receitaRetida, "
+    "sum(CASE WHEN stSituacaoNotaFiscal = 'P' THEN vlISSNFiscalEmit END) AS issProprioSG, "
+    "sum(CASE WHEN stSituacaoNotaFiscal = 'P' THEN vlServicoNFiscalEmit END) AS baseProprioSG, "
+    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','U') THEN vlISSNFiscalEmit END) AS issProprioAD, "
+    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','U') THEN vlServicoNFiscalEmit END) AS baseProprioAD, "
+    "sum(CASE WHEN stSituacaoNotaFiscal NOT IN ('C','M','T','E','D','A') THEN vlServicoNFiscalEmit END) AS faturadoCC "
+    "FROM NotaFiscalEmitida WHERE ");
+
+const QString kCupons = QStringLiteral(
+    "SELECT "
+    "sum(vlBaseCalculoISSCupom) AS valor, "
+    "sum(CASE WHEN flEstimativaCupomFiscal <> 'S' THEN vlBaseCalculoISSCupom * pcAliquotaISS / 100 END) AS issSemEstimativa, "
+    "sum(CASE WHEN flEstimativaCupomFiscal <> 'S' THEN vlBaseCalculoISSCupom END) AS valorSemEstimativa, "
+    "sum(CASE WHEN flServicoEducacao NOT IN ('S') THEN vlBaseCalculoISSCupom END) AS valorSemEducacao, "
+    "sum(CASE WHEN flServicoEducacao NOT IN ('S') AND flEstimativaCupomFiscal <> 'S' "
+    "THEN vlBaseCalculoISSCupom * pcAliquotaISS / 100 END) AS issSemEducacaoEstimativa, "
+    "sum(CASE WHEN flServicoEducacao NOT IN ('S') AND flEstimativaCupomFiscal <> 'S' "
+    "THEN vlBaseCalculoISSCupom END) AS valorSemEducacaoEstimativa "
+    "FROM CupomEmitido WHERE ");
+
+const QString kMovimento = QStringLiteral(
+    "SELECT "
+    "sum(vlReceitaTributavel + vlReceitaSujeitoRetencao) AS receitaTotal, "
+    "sum(CASE WHEN flEstimativaMovEconomico <> 'S' THEN vlReceitaTributavel END) AS tributavelSemEstimativa, "
+    "sum(vlReceitaSujeitoRetencao) AS receitaRetida, "
+    "sum(vlReceitaSujeitoRetencao * pcAliquotaISS / 100) AS issRetido, "
+    "sum(CASE WHEN flEstimativaMovEconomico <> 'S' THEN vlReceitaTributavel * pcAliquotaISS / 100 END) AS issSemEstimativa, "
+    "sum(coalesce(vlMesAtual, 0) + coalesce(vlReceitaAntecipada, 0) + coalesce(vlAtrasado, 0)) AS faturadoED, "
+    "sum(vlMesAtual) AS mesAtual, "
+    "sum(vlReceitaTributavel * pcAliquotaISS / 100) AS issTributavel, "
+    "sum(vlReceitaTributavel) AS tributavel "
+    "FROM MovimentoEconomico WHERE ");
+
+const QString kRecebidas = QStringLiteral(
+    "SELECT "
+    "sum(CASE WHEN flISSRetidoNFiscalRec = 'S' THEN vlISSRetidoNFiscalRec END) AS issRetido, "
+    "sum(CASE WHEN flISSRetidoNFiscalRec = 'S' THEN vlServicoNFiscalRec END) AS baseRetida, "
+    "sum(vlServicoNFiscalRec) AS total "
+    "FROM NotaFiscalRecebida WHERE ");
+
+const QString kSubEmpreitadas = QStringLiteral(
+    "SELECT "
+    "sum(NFS.vlServicoSubEmp) AS total, "
+    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp = 'S' THEN NFS.vlISSRetidoSubEmp END) AS issRetido, "
+    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp = 'S' THEN NFS.vlServicoSubEmp END) AS baseRetida, "
+    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp = 'S' AND SP.stTipoServico <> 'CO' THEN NFS.vlISSRetidoSubEmp END) AS issRetidoSemCO, "
+    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp = 'S' AND SP.stTipoServico <> 'CO' THEN NFS.vlServicoSubEmp END) AS baseRetidaSemCO "
+    "FROM NotaServicoSubEmpreitado NFS LEFT JOIN ServicoPrestado SP ON NFS.sqServico = SP.sqServico WHERE ");
+
+struct Somas {
+    Recordset rs;
+    double operator[](const char* coluna) const { return rs.number(QString::fromLatin1(coluna)); }
+};
+
+Somas somar(const QString& cabeca, const ChaveDeclaracao& chave, const QString& alias = {}) {
+    Somas s{banco().query(cabeca + ChaveDeclaracao::filtro(alias), chave.valores())};
+    s.rs.moveFirst();
+    return s;
+}
+
+double naoNegativo(double v) { return v < 0 ? 0.0 : v; }
+// What the screens show and read back: the sum rounded to the cent.
+double centavos(double v) { return arredondar(v, 2); }
+
+struct Totais {
+    double vlTotalFaturado = 0, vlReceitaSujeitoRetencao = 0, vlBaseCalculoISSTotal = 0, vlBaseCalculoProprio = 0,
+           vlISSProprioDeclarado = 0, vlISSTotal = 0, vlISSRetidoTerceiro = 0, vlBaseCalculoRetido = 0,
+           vlISSRetidoDeclarado = 0, vlTotalNotaRecebida = 0, vlMaterialTotal = 0, vlSubEmpProdTotal = 0;
+};
+
+void gravar(const ChaveDeclaracao& chave, const Totais& t) {
+    banco().execute(QStringLiteral("UPDATE Declaracao SET vlTotalFaturado = ?, vlReceitaSujeitoRetencao = ?, "
+                                   "vlBaseCalculoISSTotal = ?, vlBaseCalculoProprio = ?, vlISSProprioDeclarado = ?, "
+                                   "vlISSTotal = ?, vlISSRetidoTerceiro = ?, vlBaseCalculoRetido = ?, "
+                                   "vlISSRetidoDeclarado = ?, vlTotalNotaRecebida = ?, vlMaterialTotal = ?, "
+                                   "vlSubEmpProdTotal = ? WHERE ") +
+                        ChaveDeclaracao::filtro(),
+                    Params{t.vlTotalFaturado, t.vlReceitaSujeitoRetencao, t.vlBaseCalculoISSTotal,
+                           t.vlBaseCalculoProprio, t.vlISSProprioDeclarado, t.vlISSTotal, t.vlISSRetidoTerceiro,
+                           t.vlBaseCalculoRetido, t.vlISSRetidoDeclarado, t.vlTotalNotaRecebida, t.vlMaterialTotal,
+                           t.vlSubEmpProdTotal} +
+                        chave.valores());
+}
+
+Totais geralOuEnsino(const ChaveDeclaracao& chave, const QString& tipo) {
+    const Somas nf = somar(kNotasEmitidas, chave);
+    const Somas cp = somar(kCupons, chave);
+    const Somas mv = somar(kMovimento, chave);
+    const Somas rc = somar(kRecebidas, chave);
+    const Somas se = somar(kSubEmpreitadas, chave, QStringLiteral("NFS"));
+    Totais t;
+    double issProprio, baseProprio, issRetidoClientes;
+    if (tipo == QLatin1String("SG")) {
+        t.vlTotalFaturado = nf["faturadoSG"] + cp["valor"] + mv["receitaTotal"];
+        t.vlBaseCalculoISSTotal = nf["baseSG"] + cp["valorSemEstimativa"] + mv["tributavelSemEstimativa"] + mv["receitaRetida"];
+        issRetidoClientes = nf["issRetido"] + mv["issRetido"];
+        t.vlReceitaSujeitoRetencao = nf["receitaRetida"] + mv["receitaRetida"];
+        issProprio = nf["issProprioSG"] + cp["issSemEstimativa"] + mv["issSemEstimativa"];
+        baseProprio = nf["baseProprioSG"] + cp["valorSemEstimativa"] + mv["tributavelSemEstimativa"];
+    } else {
+        const bool ensino = tipo == QLatin1String("ED");
+        const double movimento = ensino ? mv["faturadoED"] : mv["mesAtual"];
+        const double baseMovimento = ensino ? mv["receitaTotal"] : mv["mesAtual"];
+        t.vlTotalFaturado = nf["faturadoAD"] + cp["valorSemEducacao"] + movimento;
+        t.vlBaseCalculoISSTotal = nf["baseAD"] + cp["valorSemEducacaoEstimativa"] + baseMovimento;
+        issRetidoClientes = nf["issRetido"] + mv["issRetido"];
+        t.vlReceitaSujeitoRetencao = nf["receitaRetida"] + mv["receitaRetida"];
+        issProprio = nf["issProprioAD"] + cp["issSemEducacaoEstimativa"] + mv["issTributavel"];
+        baseProprio = nf["baseProprioAD"] + cp["valorSemEducacaoEstimativa"] + mv["tributavel"];
+    }
+    t.vlISSRetidoTerceiro = issRetidoClientes;
+    t.vlISSProprioDeclarado = issProprio - nf["issD"];
+    t.vlBaseCalculoProprio = baseProprio - nf["valorD"];
+    t.vlISSTotal = issProprio + issRetidoClientes - nf["issD"];
+    t.vlISSRetidoDeclarado = rc["issRetido"];
+    t.vlBaseCalculoRetido = rc["baseRetida"];
+    t.vlTotalNotaRecebida = rc["total"] + se["total"];
+    return t;
+}
+
+Totais naoPrestador(const ChaveDeclaracao& chave) {
+    const Somas rc = somar(kRecebidas, chave);
+    const Somas se = somar(kSubEmpreitadas, chave, QStringLiteral("NFS"));
+    Totais t;
+    t.vlISSRetidoDeclarado = rc["issRetido"];
+    t.vlBaseCalculoRetido = rc["baseRetida"];
+    t.vlTotalNotaRecebida = rc["total"] + se["total"];
+    return t;
+}
+
+Totais obrasOuPublicidade(const ChaveDeclaracao& chave, bool construcao) {
+    const Somas nf = somar(kNotasEmitidas, chave);
+    const Somas cp = somar(kCupons, chave);
+    const Somas mv = somar(kMovimento, chave);
+    const Somas rc = somar(kRecebidas, chave);
+    const Somas se = somar(kSubEmpreitadas, chave, QStringLiteral("NFS"));
+    Recordset q = abrirConsulta(construcao ? QStringLiteral("ResumoISSCCDeclaracao") : QStringLiteral("ResumoISSPPDeclaracao"),
+                                chave.parametros());
+    q.moveFirst();
+    auto campo = [&q](const char* nome) { return q.eof() ? 0.0 : q.number(QString::fromLatin1(nome)); };
+
+    Totais t;
+    t.vlISSRetidoDeclarado = rc["issRetido"] + (construcao ? se["issRetidoSemCO"] : se["issRetido"]);
+    t.vlBaseCalculoRetido = rc["baseRetida"] + (construcao ? se["baseRetidaSemCO"] : se["baseRetida"]);
+    t.vlTotalNotaRecebida = rc["total"] + se["total"];
+    // Each partial sum is rounded to the cent before they are added.
+    t.vlTotalFaturado = centavos(nf["faturadoCC"]) + centavos(cp["valor"]) + centavos(mv["receitaTotal"]);
+    t.vlISSProprioDeclarado = naoNegativo(campo("vlISSProprioDeclarado"));
+    t.vlBaseCalculoProprio = naoNegativo(campo("vlBaseCalculoProprio"));
+    t.vlBaseCalculoISSTotal = naoNegativo(campo("vlBaseCalculoTotal"));
+    t.vlISSTotal = naoNegativo(campo("vlISSTotal"));
+    t.vlISSRetidoTerceiro = campo("vlISSRetidoTerceiro");
+    t.vlReceitaSujeitoRetencao = campo("vlTotalReceitaSujeitoRetencao");
+    t.vlMaterialTotal = construcao ? campo("vlMaterialTotal") : 0.0;
+    t.vlSubEmpProdTotal = campo("vlSubEmpTotal");
+    return t;
+}
+
+Totais uniProfissional(const ChaveDeclaracao& chave) {
+    const Recordset decl = banco().query(
+        QStringLiteral("SELECT vlTotalFaturado, vlReceitaSujeitoRetencao FROM Declaracao WHERE ") + ChaveDeclaracao::filtro(),
+        chave.valores());
+    const Recordset prof = banco().query(
+        QStringLiteral("SELECT sum(vlISS) AS valorISS FROM ProfissionaisHabilitados WHERE ") + ChaveDeclaracao::filtro(),
+        chave.valores());
+    const Somas rc = somar(kRecebidas, chave);
+    Totais t;
+    if (!decl.isEmpty()) {
+        t.vlTotalFaturado = decl.value(0, QStringLiteral("vlTotalFaturado")).toDouble();
+        t.vlReceitaSujeitoRetencao = decl.value(0, QStringLiteral("vlReceitaSujeitoRetencao")).toDouble();
+    }
+    t.vlISSProprioDeclarado = t.vlISSTotal = prof.isEmpty() ? 0.0 : prof.value(0, QStringLiteral("valorISS")).toDouble();
+    t.vlISSRetidoDeclarado = rc["issRetido"];
+    t.vlBaseCalculoRetido = rc["baseRetida"];
+    t.vlTotalNotaRecebida = rc["total"];
+    return t;
+}
+
+}  // namespace
+
+void AtualizarTotaisDeclaracao(const ChaveDeclaracao& chave, const QString& tipo) {
+    Totais t;
+    if (tipo == QLatin1String("SU"))
+        t = uniProfissional(chave);
+    else if (tipo == QLatin1String("SG") || tipo == QLatin1String("AD") || tipo == QLatin1String("ED"))
+        t = geralOuEnsino(chave, tipo);
+    else if (tipo == QLatin1String("NP"))
+        t = naoPrestador(chave);
+    else if (tipo == QLatin1String("CC"))
+        t = obrasOuPublicidade(chave, true);
+    else if (tipo == QLatin1String("PP"))
+        t = obrasOuPublicidade(chave, false);
+    else
+        return;
+    gravar(chave, t);
+}
+
+void AtualizarTotaisServico(const ChaveServicoDeclarado& chave, const QString& tipo) {
+    const bool construcao = tipo == QLatin1String("CC");
+    if (!construcao && tipo != QLatin1String("PP")) return;
+    Recordset q = abrirConsulta(construcao ? QStringLiteral("ResumoISSporServicoCC") : QStringLiteral("ResumoISSporServicoPP"),
+                                chave.parametros());
+    // A service with no row (no document and no balance left) gets the totals
+    // of a service without documents: a stale balance must not move on.
+    auto campo = [&q](const char* nome) { return q.isEmpty() ? 0.0 : q.value(0, QString::fromLatin1(nome)).toDouble(); };
+    const double base = campo("vlBaseCalculoTotal");
+    banco().execute(QStringLiteral("UPDATE DeclaracaoServicoPrestado SET vlMaterial = ?, vlSubEmpProd = ?, "
+                                   "vlServicoTributavel = ?, vlBaseISSServico = ?, vlISSServicoPrestado = ?, "
+                                   "vlSaldoDeducao = ?, vlISSRetidoTerceiro = ?, vlISSProprioDevido = ? WHERE ") +
+                        ChaveServicoDeclarado::filtro(),
+                    Params{campo("vlMaterialTotal"), campo("vlSubEmpTotal"), campo("vlTotalFaturado"), base,
+                           campo("vlISSTotal"), construcao && base < 0 ? base : 0.0, campo("vlISSRetidoTerceiro"),
+                           campo("vlISSProprioDeclarado")} +
+                        chave.valores());
+}
+
+}  // namespace kvo
