@@ -2,9 +2,9 @@
 // coupons, services taken and economic movement), beside one plain aggregate
 // scan of the same invoices selected the same way, in the same run; the
 // counter xVarredura is the ratio of the two.
-#include "core/BancoDados.h"
-#include "core/BancoEntregue.h"
-#include "core/IndicesBanco.h"
+#include "core/db/BancoDados.h"
+#include "core/db/BancoEntregue.h"
+#include "core/db/IndicesBanco.h"
 #include "delivery/Pendencias.h"
 
 #include <QDate>

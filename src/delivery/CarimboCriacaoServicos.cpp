@@ -1,6 +1,6 @@
 #include "delivery/CarimboCriacaoServicos.h"
 
-#include "core/BancoDados.h"
+#include "core/db/BancoDados.h"
 
 #include <QDateTime>
 #include <QHash>

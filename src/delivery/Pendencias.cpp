@@ -1,6 +1,6 @@
 #include "delivery/Pendencias.h"
 
-#include "core/BancoDados.h"
+#include "core/db/BancoDados.h"
 #include "delivery/RegrasPendencias.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"

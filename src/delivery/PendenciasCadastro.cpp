@@ -1,6 +1,6 @@
 // The registry rules of the check: the taxpayer and its activities, the
 // accountant and the person responsible for the information.
-#include "core/BancoDados.h"
+#include "core/db/BancoDados.h"
 #include "delivery/RegrasPendencias.h"
 
 namespace kvo {

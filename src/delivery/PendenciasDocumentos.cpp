@@ -1,6 +1,6 @@
 // The document and rate rules of the check, and the one pass over each
 // document table that counts what every rule of the check asks about.
-#include "core/BancoDados.h"
+#include "core/db/BancoDados.h"
 #include "delivery/RegrasPendencias.h"
 
 namespace kvo {

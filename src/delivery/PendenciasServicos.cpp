@@ -1,8 +1,8 @@
 // The closing rules of the check: revenue of the month for the declaration's
 // service type, the education and uni-professional rules, "sem movimento",
 // and the numbering of the coupons.
-#include "core/BancoDados.h"
-#include "core/Chaves.h"
+#include "core/db/BancoDados.h"
+#include "core/rules/Chaves.h"
 #include "delivery/RegrasPendencias.h"
 #include "platform/Money.h"
 

@@ -1,5 +1,5 @@
 #include "FixturePendencias.h"
-#include "core/BancoDados.h"
+#include "core/db/BancoDados.h"
 #include "delivery/CarimboCriacaoServicos.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "../delivery/FixturePendencias.h"
-#include "core/BancoDados.h"
-#include "core/Formularios.h"
+#include "core/db/BancoDados.h"
+#include "core/app/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
 #include "platform/Protegido.h"

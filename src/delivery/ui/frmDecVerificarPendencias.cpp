@@ -1,6 +1,6 @@
 #include "delivery/ui/frmDecVerificarPendencias.h"
 
-#include "core/Ajuda.h"
+#include "core/app/Ajuda.h"
 #include "delivery/CarimboCriacaoServicos.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
