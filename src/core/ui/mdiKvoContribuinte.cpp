@@ -11,6 +11,7 @@
 #include "core/ui/frmSobre.h"
 #include "declaration/ui/frmAbrirDeclaracao.h"
 #include "declaration/ui/frmNovaDeclaracao.h"
+#include "delivery/ui/frmDecVerificarPendencias.h"
 #include "delivery/ui/frmGravarArquivo.h"
 #include "platform/Protegido.h"
 #include "registries/ui/frmCadContador.h"
@@ -374,9 +375,11 @@ void mdiKvoContribuinte::configurarImpressora() {
 }
 
 void mdiKvoContribuinte::verificarPendenciasMenu() {
-    // Reads the open declaration's key from the editor and shows its check
-    // (frmDecVerificarPendencias); both windows come later.
-    aindaNaoDisponivel();
+    // The check of the declaration open in the editor; without an editor
+    // there is no declaration to check.
+    const std::optional<ChavePendencia> chave = ChavePendenciaEditor(formularioCarregado(kEditor));
+    if (!chave) return;
+    frmDecVerificarPendencias(this).Exibir(*chave);
 }
 
 void mdiKvoContribuinte::verificarPendenciasBotao() {
