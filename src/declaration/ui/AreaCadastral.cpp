@@ -63,6 +63,7 @@ const char* const kCaixasResponsaveis[] = {"txtNomeContador", "txtCRC",      "tx
 void AreaContribuinte::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     QGridLayout* g = conteudo(frame);
     QWidget* p = g->parentWidget();
+    for (int coluna = 0; coluna < 4; ++coluna) g->setColumnStretch(coluna, 1);
     auto* cmbTipo = lista(p, "cmbTipoServicoPrestado");
     for (const QString& t : kTiposServico) cmbTipo->addItem(t);
     auto* fraINM = new QGroupBox(QStringLiteral("Inscrição Municipal/INM"), p);
@@ -97,7 +98,7 @@ void AreaContribuinte::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     campo(QStringLiteral("Telefone"), caixa(p, "txtTelefone", 11), 0);
     campo(QStringLiteral("Fax"), caixa(p, "txtFax", 11), 1);
     campo(QStringLiteral("E-mail"), caixa(p, "txtEmail", 50), 2);
-    campo(QStringLiteral("Data de Habilitação NFS-e:"), caixa(p, "txtdthabilitado", 10), 3);
+    campo(QStringLiteral("Habilitação NFS-e:"), caixa(p, "txtdthabilitado", 10), 3);
     linha += 2;
 
     auto* fraAtividades = new QGroupBox(QStringLiteral("Atividades Prestadas"), p);
@@ -119,10 +120,12 @@ void AreaContribuinte::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     g->addWidget(fraAtividades, linha++, 0, 1, 4);
 
     g->addWidget(simNao(p, "fraRetificadora", "optDeclaracaoRetificadora", QStringLiteral("Declaração Retificadora ?")),
-                 linha, 0);
-    g->addWidget(simNao(p, "fraSemMovimento", "optSemMovimento", QStringLiteral("Declaração sem Movimento ?")), linha, 1);
-    g->addWidget(simNao(p, "fraSimples", "optSimples", QStringLiteral("Optante Simples Nacional ?")), linha, 2);
-    g->addWidget(simNao(p, "fraNFS", "optNFS", QStringLiteral("Optante NFS-e ?")), linha, 3);
+                 linha, 0, 1, 2);
+    g->addWidget(simNao(p, "fraSemMovimento", "optSemMovimento", QStringLiteral("Declaração sem Movimento ?")), linha,
+                 2, 1, 2);
+    ++linha;
+    g->addWidget(simNao(p, "fraSimples", "optSimples", QStringLiteral("Optante Simples Nacional ?")), linha, 0, 1, 2);
+    g->addWidget(simNao(p, "fraNFS", "optNFS", QStringLiteral("Optante NFS-e ?")), linha, 2, 1, 2);
     ++linha;
     g->addWidget(simNao(p, "fraEnderecoDiferente", "optEnderecoDiferente",
                         QStringLiteral("Endereço diferente da declaração anterior ?")),

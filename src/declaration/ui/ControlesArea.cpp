@@ -22,7 +22,7 @@ QGridLayout* conteudo(QGroupBox* frame) {
     rolagem->setObjectName(frame->objectName() + QStringLiteral("Rolagem"));
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
-    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* dentro = new QWidget;
     dentro->setObjectName(frame->objectName() + QStringLiteral("Conteudo"));
     auto* grade = new QGridLayout(dentro);
@@ -44,6 +44,9 @@ QComboBox* lista(QWidget* pai, const char* nome, bool editavel) {
     auto* c = new QComboBox(pai);
     c->setObjectName(QString::fromLatin1(nome));
     c->setEditable(editavel);
+    // Long item texts do not widen the area beyond its frame.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
     return c;
 }
 

@@ -121,8 +121,14 @@ void frmDecDeclaracao::Exibir(int PnuMes, int PnuAno, qint64 PnuCNPJCPFBase, int
 void frmDecDeclaracao::Carregar() {
     if (m_carregado) return;
     m_carregado = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->move(0, 0);
-    else move(0, 0);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // A fixed border without minimise and maximise boxes.
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        sub->move(0, 0);
+    } else {
+        move(0, 0);
+    }
     AtualizarMenuPrincipal(this, true);
     filho(this, "cmdImportarDocumento")->hide();
     FstAtualizaCNAE = false;
