@@ -68,10 +68,28 @@ QString campo(const QVariant& valor, const char* tipo, int largura, const char* 
     return texto;
 }
 
-// "SELECT t.col1, t.col2 ... FROM Tabela t" in the layout's field order.
+// Whether the section's rows name a service that H05 may not carry.
+bool nomeiaServico(const lc::Secao& s) {
+    if (s.numero <= 5) return false;
+    for (const lc::Campo& c : s.campos)
+        if (QLatin1String(c.coluna) == QLatin1String("sqServico")) return true;
+    return false;
+}
+
+// "SELECT t.col1, t.col2 ... FROM Tabela t" in the layout's field order. A
+// service number is written only for a service that H05 carries, those of
+// the taxpayer's declared services: a reader could not tell which service
+// any other number means. Such a row takes the key's values first.
 QString selecao(const lc::Secao& s) {
     QStringList colunas;
-    for (const lc::Campo& c : s.campos) colunas << QStringLiteral("t.") + QLatin1String(c.coluna);
+    for (const lc::Campo& c : s.campos) {
+        if (s.numero > 5 && QLatin1String(c.coluna) == QLatin1String("sqServico"))
+            colunas << QStringLiteral("CASE WHEN t.sqServico IN (SELECT v.sqServico FROM DeclaracaoServicoPrestado v "
+                                      "WHERE ") +
+                           ChaveContribuinte::filtro(QStringLiteral("v")) + QStringLiteral(") THEN t.sqServico END");
+        else
+            colunas << QStringLiteral("t.") + QLatin1String(c.coluna);
+    }
     return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
            QLatin1String(s.tabela) + QStringLiteral(" t ");
 }
@@ -109,7 +127,8 @@ ConsultaSecao consulta(int numero, const ChaveContribuinte& chave) {
                                    "s.nuCNPJCPFFilialSubEmp = t.nuCNPJCPFFilialPrestador)"),
                 k + k};
     default:
-        return {base + QStringLiteral("WHERE ") + ChaveContribuinte::filtro(QStringLiteral("t")), k};
+        return {base + QStringLiteral("WHERE ") + ChaveContribuinte::filtro(QStringLiteral("t")),
+                nomeiaServico(s) ? k + k : k};
     }
 }
 
@@ -205,16 +224,6 @@ QString NomeArquivoExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito
     return DigitosINM(nuINMBase, nuINMFilial, nuINMDigito) + QStringLiteral(".kvo");
 }
 
-QString TextoErroMotor(const QList<DbErrorItem>& erros) {
-    if (erros.isEmpty()) return {};
-    const DbErrorItem& e = erros.last();
-    return QStringList{QStringLiteral("Error #%1").arg(e.number), QStringLiteral("    ") + e.description,
-                       QStringLiteral("    (Source: %1)").arg(e.source),
-                       QStringLiteral("Press F1 to see topic %1").arg(e.helpContext),
-                       QStringLiteral("    in the file %1.").arg(e.helpFile)}
-        .join(QLatin1Char('\r'));
-}
-
 std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
                                                            const QString& pasta, const OpcoesExportacao& opcoes) {
     const Recordset contribuinte =
@@ -237,10 +246,13 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
                                  .arg(lc::kLarguraRazaoSocial));
     razao = QString(lc::kLarguraRazaoSocial - razao.size(), QLatin1Char(' ')) + razao;
 
+    auto campoIB = [&](const QVariant& valor, std::string_view coluna) {
+        const lc::Campo& c = lc::campo(lc::kIdentificacao, coluna);
+        return campo(valor, c.tipo, c.largura, c.coluna, ib);
+    };
     const QString identificacao =
-        ib + campo(opcoes.dataExportacao, "D", 10, "dataExportacao", ib) +
-        campo(chave.nuCNPJCPFBase, "N", 9, "nuCNPJCPFBase", ib) + campo(chave.nuCNPJCPFFilial, "N", 4, "nuCNPJCPFFilial", ib) +
-        campo(chave.nuCNPJCPFDigito, "N", 2, "nuCNPJCPFDigito", ib) + razao +
+        ib + campoIB(opcoes.dataExportacao, "dataExportacao") + campoIB(chave.nuCNPJCPFBase, "nuCNPJCPFBase") +
+        campoIB(chave.nuCNPJCPFFilial, "nuCNPJCPFFilial") + campoIB(chave.nuCNPJCPFDigito, "nuCNPJCPFDigito") + razao +
         competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("primeira")), "primeira competência") +
         competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("ultima")), "última competência");
     Q_ASSERT(identificacao.size() == lc::kComprimentoIdentificacao);

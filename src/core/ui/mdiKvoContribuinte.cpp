@@ -9,6 +9,8 @@
 #include "core/ui/frmEnvioKVOWeb.h"
 #include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
 #include "core/ui/frmSobre.h"
+#include "declaration/ui/frmAbrirDeclaracao.h"
+#include "declaration/ui/frmNovaDeclaracao.h"
 #include "platform/Protegido.h"
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
@@ -148,9 +150,9 @@ void mdiKvoContribuinte::montarMenus() {
     QMenu* declaracao = menuPrincipal(barra, "mnuDeclaracao", QStringLiteral("&Declaração"));
     connect(declaracao, &QMenu::aboutToShow, this, [this] { executarProtegido([this] { abrirMenuDeclaracao(); }); });
     ligar(item(declaracao, "mnuDecNova", QStringLiteral("Nova..."), QKeySequence(Qt::CTRL | Qt::Key_N)),
-          aindaNaoDisponivel);
+          [this] { frmNovaDeclaracao(this).Exibir(); });
     ligar(item(declaracao, "mnuDECAbrir", QStringLiteral("Abrir..."), QKeySequence(Qt::CTRL | Qt::Key_A)),
-          aindaNaoDisponivel);
+          [this] { frmAbrirDeclaracao(this).Exibir(); });
     QAction* fechar = item(declaracao, "mnuDECFechar", QStringLiteral("Fechar"));
     fechar->setEnabled(false);
     ligar(fechar, [this] { fecharDeclaracao(); });
@@ -234,9 +236,9 @@ void mdiKvoContribuinte::montarBarraFerramentas() {
         return b;
     };
     ligar(novo("cmdNovaDeclaracao", QStringLiteral("Nova Declaração"), icones::novaDeclaracao()),
-          aindaNaoDisponivel);
+          [this] { frmNovaDeclaracao(this).Exibir(); });
     ligar(novo("cmdAbrirDeclaracao", QStringLiteral("Abrir Declaração"), icones::abrirDeclaracao()),
-          aindaNaoDisponivel);
+          [this] { frmAbrirDeclaracao(this).Exibir(); });
     QToolButton* verificar =
         novo("cmdVerificarPendencias", QStringLiteral("Verificar Pendências"), icones::verificarPendencias());
     verificar->setEnabled(false);
