@@ -322,3 +322,32 @@ TEST_F(frmDecDeclaracaoTest, CabeNaAreaDaJanelaPrincipal) {
 
 }  // namespace
 }  // namespace kvo
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+class AberturaEditorTest : public DbTest {};
+
+TEST_F(AberturaEditorTest, OsDialogosAbremOEditorNaJanelaPrincipal) {
+    inserirContribuinte(db(), "SG");
+    inserirDeclaracaoEditor(db(), 3, 2010, "SG");
+    QPointer<mdiKvoContribuinte> principal = new mdiKvoContribuinte;
+    principal->show();
+    definirAberturaEditor(abrirEditorNaJanela);
+    abrirEditorDeclaracao({2010, 3}, kContribuinteEditor);
+    auto* editor = principal->findChild<frmDecDeclaracao*>("frmDecDeclaracao");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->PmmRef, 3);
+    EXPECT_EQ(editor->PnuCNPJCPFBase, kContribuinteEditor.nuCNPJCPFBase);
+    // Opened again: the one editor is reused.
+    abrirEditorDeclaracao({2010, 3}, kContribuinteEditor);
+    EXPECT_EQ(principal->areaMdi()->subWindowList().size(), 1);
+    definirAberturaEditor({});
+    delete principal.data();
+    definirRelatorErroBanco({});
+}
+
+}  // namespace
+}  // namespace kvo

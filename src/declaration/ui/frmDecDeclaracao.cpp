@@ -76,6 +76,11 @@ frmDecDeclaracao* frmDecDeclaracao::carregar() {
     return janela;
 }
 
+void abrirEditorNaJanela(const Competencia& c, const ChaveContribuinte& k) {
+    frmDecDeclaracao::carregar()->Exibir(c.mmRef, c.aaRef, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito,
+                                         k.nuINMBase, k.nuINMFilial);
+}
+
 void frmDecDeclaracao::Exibir(int PnuMes, int PnuAno, qint64 PnuCNPJCPFBase, int PnuCNPJCPFFilial,
                               int PnuCNPJCPFDigito, qint64 PnuINMBase, int PnuINMFilial) {
     executarProtegido([&] {

@@ -14,6 +14,7 @@
 #include "declaration/AberturaDeclaracao.h"
 #include "declaration/AreasDeclaracao.h"
 #include "declaration/EstadoEditor.h"
+#include "declaration/ui/AberturaEditor.h"
 #include "declaration/ui/AreaEditor.h"
 
 #include <QDate>
@@ -138,5 +139,10 @@ private:
     bool m_abriuAbaFiscal = false;
     RecalculoTotais* m_totais = nullptr;
 };
+
+// The editor as the declaration dialogs open it: loaded (or brought
+// forward) and shown on that declaration. The program installs it as the
+// dialogs' opener (definirAberturaEditor).
+void abrirEditorNaJanela(const Competencia& competencia, const ChaveContribuinte& chave);
 
 }  // namespace kvo
