@@ -11,6 +11,7 @@
 #include "core/ui/frmSobre.h"
 #include "declaration/ui/frmAbrirDeclaracao.h"
 #include "declaration/ui/frmNovaDeclaracao.h"
+#include "delivery/ui/frmGravarArquivo.h"
 #include "platform/Protegido.h"
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
@@ -35,6 +36,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -167,7 +169,7 @@ void mdiKvoContribuinte::montarMenus() {
     ligar(item(declaracao, "mnuDecVerificarPendencias", QStringLiteral("Verificar Pendências...")),
           [this] { verificarPendenciasMenu(); });
     ligar(item(declaracao, "mnuDecGravarDeclaracao", QStringLiteral("Gravar Declaração para Envio...")),
-          aindaNaoDisponivel);
+          [this] { mostrarFilho(kGravarArquivo, [] { return new frmGravarArquivo; }); });
     ligar(item(declaracao, "mnuDecEnviarDeclaracao", QStringLiteral("Enviar Declaração")),
           [this] { mostrarFilho(QStringLiteral("frmEnvioKVOWeb"), [] { return new frmEnvioKVOWeb; }); });
     ligar(item(declaracao, "frmDecProtocolo", QStringLiteral("Imprimir Protocolo de Recebimento...")),
@@ -259,6 +261,13 @@ void mdiKvoContribuinte::montarBarraStatus() {
     auto* data = new QLabel(Servicos::relogio().hoje().toString(QStringLiteral("dd/MM/yyyy")), barra);
     data->setObjectName(QStringLiteral("stbPadraoData"));
     barra->addPermanentWidget(data);
+    // The date follows the clock past midnight: it is read again every
+    // half minute.
+    auto* relogioData = new QTimer(data);
+    relogioData->setObjectName(QStringLiteral("tmrData"));
+    connect(relogioData, &QTimer::timeout, data,
+            [data] { data->setText(Servicos::relogio().hoje().toString(QStringLiteral("dd/MM/yyyy"))); });
+    relogioData->start(30000);
 
     QPointer<QLabel> aviso = m_aviso;
     definirExibidorAvisoStatus([aviso](const QString& texto) {
