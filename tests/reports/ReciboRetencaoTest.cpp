@@ -12,6 +12,8 @@
 #include "reports/ReciboRetencao.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -64,6 +66,13 @@ protected:
         const QString pdf = pasta.filePath("recibo.pdf");
         QString erro;
         EXPECT_TRUE(exportarPdf(d, pdf, &erro)) << erro.toStdString();
+        // KVO_GUARDAR_RECIBO=<folder> keeps a copy of each receipt to look at.
+        if (const QString destino = qEnvironmentVariable("KVO_GUARDAR_RECIBO"); !destino.isEmpty()) {
+            const QString nome = QDir(destino).filePath(
+                QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pdf");
+            QFile::remove(nome);
+            QFile::copy(pdf, nome);
+        }
         QProcess p;
         p.start("pdftotext", {"-layout", pdf, "-"});
         EXPECT_TRUE(p.waitForStarted(10000) && p.waitForFinished(60000)) << "pdftotext must be installed";
