@@ -10,6 +10,7 @@
 #include "platform/ui/QtPrinterService.h"
 #include "platform/ui/VisualizarImpressao.h"
 #include "reports/EmissaoDAM.h"
+#include "reports/ProtocoloEntrega.h"
 
 #include <QAction>
 #include <QLabel>
@@ -198,5 +199,12 @@ void frmRelatorios::EmissaoDAM(int PnuAno, int PnuMes, qint64 PnuCNPJCPFBase, in
     // The adjusted date goes back even when the slip failed after the move.
     PdtPagamento = p.dtPagamento;
 }
+
+void frmRelatorios::VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviadaSucesso) {
+    const QStringList textos = PstrXMLEnviadaSucesso.mid(1);
+    visualizar([&](ComposicaoRelatorio& r) { return ComporProtocoloEntrega(r, textos); });
+}
+
+QString frmRelatorios::XMLErros(const QString& texto) { return ::kvo::XMLErros(texto); }
 
 }  // namespace kvo

@@ -13,6 +13,7 @@
 #include "reports/ComposicaoRelatorio.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QDialog>
 
 #include <functional>
@@ -48,6 +49,13 @@ public:
                            int PnuCNPJCPFDigito, const QString& PtpDAM, const QDate& PdtVencimento,
                            QDate& PdtPagamento, double PvlTributo, bool PstValorCalculado, qint64 PnuINMBase,
                            int PnuINMFilial);
+
+    // The printout of the department's delivery receipts: one page per
+    // text of PstrXMLEnviadaSucesso from index 1 on (element 0 is not used),
+    // in that order; returns when the preview is closed.
+    static void VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviadaSucesso);
+    // The error list of a receipt text (reports/ProtocoloEntrega.h).
+    static QString XMLErros(const QString& texto);
 
     ComposicaoRelatorio& relatorio() { return m_relatorio; }
 
