@@ -37,9 +37,11 @@ namespace {
 constexpr int kTopicoAjuda = 33;
 constexpr int px(int twips) { return twips / 15; }
 
-// The list's columns, from the left of the list (the headings stand above them).
+// The list's columns in pixels from the left of the list (the headings
+// stand above them): wide enough for a registry number in this font.
 constexpr int kXLista = 3120;
-constexpr int kColunas[] = {px(3120 - kXLista), px(4440 - kXLista), px(5880 - kXLista), px(9720 - kXLista)};
+constexpr int kColunas[] = {0, 85, 205, 500};
+constexpr int kLarguraLista = 8565 / 15;
 enum Papel { PapelPosicao = Qt::UserRole, PapelCompetencia, PapelINM, PapelNome, PapelStatus };
 
 // Draws a line's parts in the columns under the headings (the line itself,
@@ -62,12 +64,17 @@ public:
         const Qt::Alignment alinhamentos[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignHCenter};
         for (int c = 0; c < 4; ++c) {
             const int esquerda = o.rect.left() + kColunas[c] + 4;
-            const int direita = c < 3 ? o.rect.left() + kColunas[c + 1] - 4 : o.rect.right() - 4;
+            const int direita = o.rect.left() + (c < 3 ? kColunas[c + 1] : kLarguraLista - 4) - 4;
             const QRect area(esquerda, o.rect.top(), std::max(0, direita - esquerda), o.rect.height());
             const QString t = o.fontMetrics.elidedText(indice.data(papeis[c]).toString(), Qt::ElideRight, area.width());
             pintor->drawText(area, int(alinhamentos[c] | Qt::AlignVCenter), t);
         }
         pintor->restore();
+    }
+    // A line is as wide as the list: its text (with the blanks that pad the
+    // name) is not what is drawn.
+    QSize sizeHint(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
+        return {kLarguraLista - 4, QStyledItemDelegate::sizeHint(opcao, indice).height()};
     }
 };
 
@@ -85,7 +92,7 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const Q
     auto* b = new QPushButton(texto, pai);
     b->setObjectName(QString::fromLatin1(nome));
     b->setToolTip(dica);
-    b->setGeometry(px(x), px(y), px(w), px(h));
+    b->setGeometry(px(x), px(y), std::max(px(w), b->sizeHint().width()), px(h));
     return b;
 }
 
@@ -143,13 +150,17 @@ void frmProtocoloRecebimento::montar() {
 
     fraTipoPessoa = new QGroupBox(this);
     fraTipoPessoa->setObjectName(QStringLiteral("fraTipoPessoa"));
-    fraTipoPessoa->setGeometry(px(3120), px(480), px(2055), px(975));
+    fraTipoPessoa->setGeometry(px(3120), px(480), px(2250), px(975));
     optTipoLista_0 = new QRadioButton(QStringLiteral("Listar Todas"), fraTipoPessoa);
     optTipoLista_0->setObjectName(QStringLiteral("optTipoLista_0"));
-    optTipoLista_0->setGeometry(px(240), px(240), px(1515), px(255));
+    optTipoLista_0->setGeometry(px(120), px(240), px(1515), px(255));
     optTipoLista_1 = new QRadioButton(QStringLiteral("Por Competência"), fraTipoPessoa);
     optTipoLista_1->setObjectName(QStringLiteral("optTipoLista_1"));
-    optTipoLista_1->setGeometry(px(240), px(600), px(1515), px(255));
+    optTipoLista_1->setGeometry(px(120), px(600), px(1515), px(255));
+    // The captions keep their whole text in this font.
+    for (QWidget* w : {static_cast<QWidget*>(Label1_0), static_cast<QWidget*>(optTipoLista_0),
+                       static_cast<QWidget*>(optTipoLista_1)})
+        w->resize(std::max(w->width(), w->sizeHint().width()), w->height());
 
     fraCompetencia = new QGroupBox(QStringLiteral("Competência"), this);
     fraCompetencia->setObjectName(QStringLiteral("fraCompetencia"));
@@ -166,17 +177,22 @@ void frmProtocoloRecebimento::montar() {
     cmbAno->installEventFilter(this);
 
     // Headings over the list's columns.
-    const int larguras[] = {4440 - 3120, 5880 - 4440, 9720 - 5880, 3120 + 8565 - 9720};
-    rotulo(this, "Label1_1", QStringLiteral("Competência"), 3120, 1560, larguras[0], 240);
-    rotulo(this, "Label1_2", QStringLiteral("INM"), 4440, 1560, larguras[1], 240, Qt::AlignHCenter);
-    rotulo(this, "Label1_3", QStringLiteral("Razão Social"), 5880, 1560, larguras[2], 240);
-    rotulo(this, "Label1_4", QStringLiteral("Status"), 9720, 1560, larguras[3], 240, Qt::AlignHCenter);
+    const char* nomes[] = {"Label1_1", "Label1_2", "Label1_3", "Label1_4"};
+    const QString titulos[] = {QStringLiteral("Competência"), QStringLiteral("INM"), QStringLiteral("Razão Social"),
+                               QStringLiteral("Status")};
+    for (int c = 0; c < 4; ++c) {
+        const int fim = c < 3 ? kColunas[c + 1] : kLarguraLista;
+        QLabel* l = rotulo(this, nomes[c], titulos[c], 0, 1560, 0, 240,
+                           c % 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+        l->setGeometry(px(kXLista) + kColunas[c] + (c % 2 ? 0 : 4), px(1560), fim - kColunas[c], px(240));
+    }
 
     lstProtocolo = new QListWidget(this);
     lstProtocolo->setObjectName(QStringLiteral("lstProtocolo"));
     lstProtocolo->setGeometry(px(3120), px(1800), px(8565), px(2985));
     lstProtocolo->setSelectionMode(QAbstractItemView::MultiSelection);
     lstProtocolo->setUniformItemSizes(true);
+    lstProtocolo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstProtocolo->setItemDelegate(new ColunasProtocolo(lstProtocolo));
 
     cmdImprimir = botao(this, "cmdImprimir", QStringLiteral("Visualizar Impressão"),
