@@ -35,6 +35,7 @@ void ImportacaoTest::SetUp() {
 void ImportacaoTest::declaracao(const QString& tipo, const QString& simples, int aa, int mm) {
     estado.stTipoServicoPrestado = tipo;
     estado.declaracao.competencia = {aa, mm};
+    db().execute("DELETE FROM NotaFiscalEmitida WHERE aaRef = ? AND mmRef = ?", {aa, mm});
     db().execute("DELETE FROM Declaracao WHERE aaRef = ? AND mmRef = ?", {aa, mm});
     Params v{aa, mm};
     v += estado.declaracao.contribuinte.valores();
