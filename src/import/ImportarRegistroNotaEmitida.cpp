@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <cmath>
 
 namespace kvo {
@@ -32,13 +33,23 @@ QVariant ler(const QString& linha, const char* tipo, int inicio, int largura) {
 
 bool ausente(const QVariant& v) { return v.isNull(); }
 
-// A date text spelled day first ("dd/mm/aaaa", also with one-digit day or
-// month); an invalid date when it is none.
-QDate dataDoTexto(const QString& texto) {
-    QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) d = QDate::fromString(texto, QStringLiteral("d/M/yyyy"));
-    return d;
+bool somenteDigitos(const QString& t);
+
+// The calendar date of "dd/mm/aaaa" (or, when `curta`, also with one-digit
+// day or month); an invalid date when the text spells none.
+QDate dataDiaMesAno(const QString& texto, bool curta) {
+    const QStringList partes = texto.split(QLatin1Char('/'));
+    if (partes.size() != 3 || partes[2].size() != 4) return {};
+    for (const QString& p : partes)
+        if (!somenteDigitos(p)) return {};
+    const bool larguras = partes[0].size() == 2 && partes[1].size() == 2;
+    const bool curtas = partes[0].size() <= 2 && partes[1].size() <= 2;
+    if (!(larguras || (curta && curtas))) return {};
+    return QDate(partes[2].toInt(), partes[1].toInt(), partes[0].toInt());
 }
+
+// A date text spelled day first; an invalid date when it is none.
+QDate dataDoTexto(const QString& texto) { return dataDiaMesAno(texto, true); }
 
 bool somenteDigitos(const QString& t) {
     if (t.isEmpty()) return false;
@@ -167,7 +178,7 @@ void NotaEmitida::verificarData() {
     if (m_textoData.size() < 6 || m_textoData.at(2) != QLatin1Char('/') || m_textoData.at(5) != QLatin1Char('/'))
         throw Recusa{QStringLiteral(
             "DE05 - Formato da data de emissão do documento inválido. Formato correto: DD/MM/AAAA")};
-    m_emissao = QDate::fromString(m_textoData, QStringLiteral("dd/MM/yyyy"));
+    m_emissao = dataDiaMesAno(m_textoData, false);
     if (!m_emissao.isValid()) throw Recusa{QStringLiteral("DE05 - Data de Emissão inválida.")};
     if (m_c.estado.dtHabilitadoNFS.isValid() && m_emissao > m_c.estado.dtHabilitadoNFS)
         throw Recusa{QStringLiteral("DE05 - Data de Emissão inválida. As Notas Fiscais Emitidas após a data de "
@@ -241,13 +252,12 @@ void NotaEmitida::verificarAtividade() {
         m_atividade = QVariant();
         return;
     }
+    static const QString atividadeContribuinte = QStringLiteral(
+        "SELECT 1 FROM AtividadeEconomicaContribuinte WHERE ") + ChaveContribuinte::filtro() +
+        QStringLiteral(" AND cdAtividade = ?");
     Params valores = m_c.cabecalho.declaracao.contribuinte.valores();
     valores << codigo;
-    if (existe(m_c.db,
-               QStringLiteral("SELECT 1 FROM AtividadeEconomicaContribuinte WHERE ") + ChaveContribuinte::filtro() +
-                   QStringLiteral(" AND cdAtividade = ?"),
-               valores))
-        return;
+    if (existe(m_c.db, atividadeContribuinte, valores)) return;
     if (existe(m_c.db, QStringLiteral("SELECT 1 FROM CNAE WHERE cdAtividade = ?"), {codigo}))
         throw Recusa{QStringLiteral("DE21 - O código da atividade informado não existe no cadastro do contribuinte.")};
     throw Recusa{QStringLiteral(
@@ -377,35 +387,35 @@ void NotaEmitida::verificarCupom() {
 bool NotaEmitida::duplicada() {
     // The declaration, date and number lead the grid-order index, so the
     // candidates are found by a lookup; the other columns are then compared.
-    QString sql = QStringLiteral("SELECT 1 FROM NotaFiscalEmitida WHERE ") + ChaveDeclaracao::filtro() +
-                  QStringLiteral(" AND dtEmissaoNFiscalEmit = ? AND nuNotaFiscalEmit = ?");
+    // A missing série or subsérie matches a column with no value or an empty
+    // text: one text per combination.
+    static const std::array<QString, 4> consultas = [] {
+        auto texto = [](const char* coluna, bool semValor) {
+            const QString c = QString::fromLatin1(coluna);
+            return semValor ? QStringLiteral(" AND (") + c + QStringLiteral(" IS NULL OR ") + c + QStringLiteral(" = '')")
+                            : QStringLiteral(" AND ") + c + QStringLiteral(" = ?");
+        };
+        std::array<QString, 4> r;
+        for (int i = 0; i < 4; ++i)
+            r[i] = QStringLiteral("SELECT 1 FROM NotaFiscalEmitida WHERE ") + ChaveDeclaracao::filtro() +
+                   QStringLiteral(" AND dtEmissaoNFiscalEmit = ? AND nuNotaFiscalEmit = ?") +
+                   texto("cdSerieNFiscalEmit", i & 1) + texto("cdSubSerieNFiscalEmit", i & 2) +
+                   QStringLiteral(" AND cdTipoDocumento IS ? AND stSituacaoNotaFiscal = ? AND vlServicoNFiscalEmit IS ?"
+                                  " AND pcAliquotaISS IS ? AND vlISSNFiscalEmit IS ? AND cdAtividade IS ?"
+                                  " AND nuCNPJCPFBaseTomador IS ? AND nuCNPJCPFFilialTomador IS ?"
+                                  " AND nuCNPJCPFDigitoTomador IS ? LIMIT 1");
+        return r;
+    }();
     Params valores = m_c.cabecalho.declaracao.valores();
     valores << m_emissao << m_numero.toDouble();
-    auto texto = [&](const char* coluna, const QVariant& v) {
-        const QString c = QString::fromLatin1(coluna);
-        if (ausente(v)) {
-            sql += QStringLiteral(" AND (") + c + QStringLiteral(" IS NULL OR ") + c + QStringLiteral(" = '')");
-        } else {
-            sql += QStringLiteral(" AND ") + c + QStringLiteral(" = ?");
-            valores << v;
-        }
-    };
-    auto valor = [&](const char* coluna, const QVariant& v) {
-        sql += QStringLiteral(" AND ") + QString::fromLatin1(coluna) + QStringLiteral(" IS ?");
-        valores << v;
-    };
-    texto("cdSerieNFiscalEmit", m_serie);
-    texto("cdSubSerieNFiscalEmit", m_subSerie);
-    valor("cdTipoDocumento", m_tipo.toInt());
-    texto("stSituacaoNotaFiscal", m_situacao);
-    valor("vlServicoNFiscalEmit", m_valor.toDouble());
-    valor("pcAliquotaISS", ausente(m_aliquota) ? QVariant() : QVariant(m_aliquota.toDouble()));
-    valor("vlISSNFiscalEmit", m_iss);
-    valor("cdAtividade", ausente(m_atividade) ? QVariant() : QVariant(m_atividade.toLongLong()));
-    valor("nuCNPJCPFBaseTomador", m_baseTomador.toLongLong());
-    valor("nuCNPJCPFFilialTomador", m_filialTomador.toInt());
-    valor("nuCNPJCPFDigitoTomador", m_digitoTomador.toInt());
-    return existe(m_c.db, sql + QStringLiteral(" LIMIT 1"), valores);
+    if (!ausente(m_serie)) valores << m_serie;
+    if (!ausente(m_subSerie)) valores << m_subSerie;
+    valores << m_tipo.toInt() << m_situacao << m_valor.toDouble()
+            << (ausente(m_aliquota) ? QVariant() : QVariant(m_aliquota.toDouble())) << m_iss
+            << (ausente(m_atividade) ? QVariant() : QVariant(m_atividade.toLongLong())) << m_baseTomador.toLongLong()
+            << m_filialTomador.toInt() << m_digitoTomador.toInt();
+    const int variante = (ausente(m_serie) ? 1 : 0) | (ausente(m_subSerie) ? 2 : 0);
+    return existe(m_c.db, consultas[static_cast<size_t>(variante)], valores);
 }
 
 void NotaEmitida::gravar() {
