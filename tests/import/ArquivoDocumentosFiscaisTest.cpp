@@ -1,4 +1,4 @@
-#include "ImportacaoTeste.h"
+#include "support/ImportacaoTeste.h"
 
 #include "import/RegistrosDocumentosFiscais.h"
 

@@ -1,4 +1,4 @@
-#include "ImportacaoTeste.h"
+#include "support/ImportacaoTeste.h"
 
 #include "platform/Win1252.h"
 
