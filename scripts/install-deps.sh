@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlcipher-dev libssl-dev libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core poppler-utils xvfb xauth xdotool
+  fonts-liberation2 fonts-dejavu-core poppler-utils zbar-tools xvfb xauth xdotool
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 
-#include "core/rules/CodecCampo.h"
+#include "core/rules/CampoLinha.h"
 #include "core/rules/Documentos.h"
 #include "platform/Win1252.h"
 #include "transfer/LayoutArquivoContribuinte.h"
@@ -27,51 +27,38 @@ QString aparar(const QString& s) {
     return s.mid(ini, fim - ini);
 }
 
-// A CR not followed by LF would end the line for any reader of the file:
-// it is written as a blank. A CR LF pair is left for the codec, which cuts
-// the text before it.
-QString semCRSolto(QString texto) {
-    for (qsizetype i = 0; i < texto.size(); ++i)
-        if (texto.at(i) == QLatin1Char('\r') && (i + 1 >= texto.size() || texto.at(i + 1) != QLatin1Char('\n')))
-            texto[i] = QLatin1Char(' ');
-    return texto;
-}
-
 // The text of one field, exactly `largura` bytes, or the failure that names
 // the field. `onde` is the record ("H04", "IB").
 QString campo(const QVariant& valor, const char* tipo, int largura, const char* coluna, const QString& onde) {
-    const QString nomeTipo = QString::fromLatin1(tipo);
-    QVariant v = valor;
-    if (nomeTipo == QLatin1String("A") && v.typeId() == QMetaType::QString) v = semCRSolto(v.toString());
-    QString texto;
     try {
-        texto = FormatarCampo(v, nomeTipo, static_cast<quint8>(largura));
-    } catch (const ErroCampo& e) {
-        switch (e.motivo()) {
-        case ErroCampo::Motivo::TextoLongo:
-            throw ErroExportacao(QStringLiteral("O texto do campo %1 (registro %2) tem mais de %3 caracteres.")
-                                     .arg(QLatin1String(coluna), onde)
-                                     .arg(largura));
-        case ErroCampo::Motivo::Estouro:
-            break;
-        case ErroCampo::Motivo::ValorInvalido:
-            throw ErroExportacao(QStringLiteral("O valor do campo %1 (registro %2) não é válido: \"%3\".")
-                                     .arg(QLatin1String(coluna), onde, e.valor()));
-        }
+        return CampoLinha(valor, tipo, largura, coluna, onde);
+    } catch (const ErroCampoLinha& e) {
+        throw ErroExportacao(e.texto());
     }
-    // A number with more digits than its field would shift every field
-    // after it: the file's readers would misread the line.
-    if (texto.size() != largura)
-        throw ErroExportacao(QStringLiteral("O valor do campo %1 (registro %2) não cabe em %3 posições.")
-                                 .arg(QLatin1String(coluna), onde)
-                                 .arg(largura));
-    return texto;
 }
 
-// "SELECT t.col1, t.col2 ... FROM Tabela t" in the layout's field order.
+// Whether the section's rows name a service that H05 may not carry.
+bool nomeiaServico(const lc::Secao& s) {
+    if (s.numero <= 5) return false;
+    for (const lc::Campo& c : s.campos)
+        if (QLatin1String(c.coluna) == QLatin1String("sqServico")) return true;
+    return false;
+}
+
+// "SELECT t.col1, t.col2 ... FROM Tabela t" in the layout's field order. A
+// service number is written only for a service that H05 carries, those of
+// the taxpayer's declared services: a reader could not tell which service
+// any other number means. Such a row takes the key's values first.
 QString selecao(const lc::Secao& s) {
     QStringList colunas;
-    for (const lc::Campo& c : s.campos) colunas << QStringLiteral("t.") + QLatin1String(c.coluna);
+    for (const lc::Campo& c : s.campos) {
+        if (s.numero > 5 && QLatin1String(c.coluna) == QLatin1String("sqServico"))
+            colunas << QStringLiteral("CASE WHEN t.sqServico IN (SELECT v.sqServico FROM DeclaracaoServicoPrestado v "
+                                      "WHERE ") +
+                           ChaveContribuinte::filtro(QStringLiteral("v")) + QStringLiteral(") THEN t.sqServico END");
+        else
+            colunas << QStringLiteral("t.") + QLatin1String(c.coluna);
+    }
     return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
            QLatin1String(s.tabela) + QStringLiteral(" t ");
 }
@@ -109,7 +96,8 @@ ConsultaSecao consulta(int numero, const ChaveContribuinte& chave) {
                                    "s.nuCNPJCPFFilialSubEmp = t.nuCNPJCPFFilialPrestador)"),
                 k + k};
     default:
-        return {base + QStringLiteral("WHERE ") + ChaveContribuinte::filtro(QStringLiteral("t")), k};
+        return {base + QStringLiteral("WHERE ") + ChaveContribuinte::filtro(QStringLiteral("t")),
+                nomeiaServico(s) ? k + k : k};
     }
 }
 
@@ -205,16 +193,6 @@ QString NomeArquivoExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito
     return DigitosINM(nuINMBase, nuINMFilial, nuINMDigito) + QStringLiteral(".kvo");
 }
 
-QString TextoErroMotor(const QList<DbErrorItem>& erros) {
-    if (erros.isEmpty()) return {};
-    const DbErrorItem& e = erros.last();
-    return QStringList{QStringLiteral("Error #%1").arg(e.number), QStringLiteral("    ") + e.description,
-                       QStringLiteral("    (Source: %1)").arg(e.source),
-                       QStringLiteral("Press F1 to see topic %1").arg(e.helpContext),
-                       QStringLiteral("    in the file %1.").arg(e.helpFile)}
-        .join(QLatin1Char('\r'));
-}
-
 std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
                                                            const QString& pasta, const OpcoesExportacao& opcoes) {
     const Recordset contribuinte =
@@ -237,10 +215,13 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
                                  .arg(lc::kLarguraRazaoSocial));
     razao = QString(lc::kLarguraRazaoSocial - razao.size(), QLatin1Char(' ')) + razao;
 
+    auto campoIB = [&](const QVariant& valor, std::string_view coluna) {
+        const lc::Campo& c = lc::campo(lc::kIdentificacao, coluna);
+        return campo(valor, c.tipo, c.largura, c.coluna, ib);
+    };
     const QString identificacao =
-        ib + campo(opcoes.dataExportacao, "D", 10, "dataExportacao", ib) +
-        campo(chave.nuCNPJCPFBase, "N", 9, "nuCNPJCPFBase", ib) + campo(chave.nuCNPJCPFFilial, "N", 4, "nuCNPJCPFFilial", ib) +
-        campo(chave.nuCNPJCPFDigito, "N", 2, "nuCNPJCPFDigito", ib) + razao +
+        ib + campoIB(opcoes.dataExportacao, "dataExportacao") + campoIB(chave.nuCNPJCPFBase, "nuCNPJCPFBase") +
+        campoIB(chave.nuCNPJCPFFilial, "nuCNPJCPFFilial") + campoIB(chave.nuCNPJCPFDigito, "nuCNPJCPFDigito") + razao +
         competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("primeira")), "primeira competência") +
         competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("ultima")), "última competência");
     Q_ASSERT(identificacao.size() == lc::kComprimentoIdentificacao);

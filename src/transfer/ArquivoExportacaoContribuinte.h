@@ -33,11 +33,6 @@ private:
 // check digits as 2.
 QString NomeArquivoExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito);
 
-// The engine-error text of the last error of the list: "Error #n" and its
-// description, source and help on lines of their own, ended by a lone CR;
-// empty for an empty list.
-QString TextoErroMotor(const QList<DbErrorItem>& erros);
-
 struct OpcoesExportacao {
     // The date written in the identification line.
     QDate dataExportacao;

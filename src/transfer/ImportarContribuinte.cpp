@@ -19,6 +19,30 @@ namespace kvo {
 
 namespace {
 
+namespace lc = layout_contribuinte;
+
+// The fields of the key columns, read directly: a blank or a letter there
+// fails the file.
+constexpr const lc::Campo& kCNPJCPFBase = lc::campo(lc::kIdentificacao, "nuCNPJCPFBase");
+constexpr const lc::Campo& kCNPJCPFFilial = lc::campo(lc::kIdentificacao, "nuCNPJCPFFilial");
+constexpr const lc::Campo& kCNPJCPFDigito = lc::campo(lc::kIdentificacao, "nuCNPJCPFDigito");
+constexpr const lc::Campo& kRazaoSocial = lc::campo(lc::kIdentificacao, "dsRazaoSocial");
+constexpr const lc::Campo& kINMBase = lc::campo(1, "nuINMBase");
+constexpr const lc::Campo& kINMFilial = lc::campo(1, "nuINMFilial");
+constexpr const lc::Campo& kINMDigito = lc::campo(1, "nuINMDigito");
+constexpr const lc::Campo& kCRCBase = lc::campo(3, "nuCRCBase");
+constexpr const lc::Campo& kCRCDigito = lc::campo(3, "nuCRCDigito");
+constexpr const lc::Campo& kUFCRC = lc::campo(3, "sgUFCRC");
+constexpr const lc::Campo& kServicoArquivo = lc::campo(5, "sqServico");
+
+// The fields of a section after its first `chaves`, which the reader takes itself.
+constexpr std::span<const lc::Campo> camposApos(int numero, std::size_t chaves) {
+    return lc::secao(numero).campos.subspan(chaves);
+}
+static_assert(&camposApos(1, 3).front() == &lc::campo(1, "nmFantasia"));
+static_assert(&camposApos(3, 3).front() == &lc::campo(3, "stTipoPessoa"));
+static_assert(&camposApos(5, 1).front() == &lc::campo(5, "nmRazaoSocialCliente"));
+
 const QString kFimArquivo = QStringLiteral("Entrada após o final do arquivo");
 const QString kRegistroInvalido = QStringLiteral("Registro inválido");
 const QString kTotalLinhas = QStringLiteral("Total de linhas não confere");
@@ -29,13 +53,6 @@ struct FalhaArquivo {
     int linha;
     QString descricao;
 };
-
-QString aparar(const QString& s) {
-    int i = 0, f = s.size();
-    while (i < f && s.at(i) == QLatin1Char(' ')) ++i;
-    while (f > i && s.at(f - 1) == QLatin1Char(' ')) --f;
-    return s.mid(i, f - i);
-}
 
 
 // A Yes/No question with the critical icon, Yes the default; the hourglass
@@ -102,10 +119,10 @@ void gravarContribuinte(Database& db, const ChaveContribuinte& chave, int nuINMD
     Params valores;
     acrescentarChave(colunas, valores, chave);
     colunas << QStringLiteral("nuINMDigito") << QStringLiteral("dsRazaoSocial");
-    valores << nuINMDigito << aparar(trechoLinha(ib, 28, 100));
-    for (const CampoImportacao& c : camposContribuinte()) {
+    valores << nuINMDigito << trechoAparado(ib, kRazaoSocial);
+    for (const lc::Campo& c : camposApos(1, 3)) {
         colunas << QString::fromLatin1(c.coluna);
-        valores << lerCampoImportacao(h01, c);
+        valores << lerCampoImportacao(h01, 1, c);
     }
     db.execute(insercao(QStringLiteral("Contribuinte"), colunas), valores);
 }
@@ -177,47 +194,47 @@ QVariant ImportacaoContribuinte::ConverterSqServico(const QVariant& valor) const
     return *novo;
 }
 
-bool ImportacaoContribuinte::gravarSecao(const char* cabecalho, const QString& linha) {
+bool ImportacaoContribuinte::gravarSecao(int numero, const QString& linha) {
     return protegido([&] {
-        const SecaoImportacao* secao = secaoImportacao(QString::fromLatin1(cabecalho));
+        const lc::Secao& secao = lc::secao(numero);
         QStringList colunas;
         Params valores;
-        if (secao->chaveContribuinte) acrescentarChave(colunas, valores, m_chave);
-        for (const CampoImportacao& c : secao->campos) {
-            QVariant v = lerCampoImportacao(linha, c);
-            if (c.leitura == Leitura::Servico) v = ConverterSqServico(v);
+        acrescentarChave(colunas, valores, m_chave);
+        for (const lc::Campo& c : secao.campos) {
+            QVariant v = lerCampoImportacao(linha, numero, c);
+            if (lc::leitura(numero, c) == Leitura::Servico) v = ConverterSqServico(v);
             colunas << QString::fromLatin1(c.coluna);
             valores << v;
         }
-        m_db.execute(insercao(QString::fromLatin1(secao->tabela), colunas), valores);
+        m_db.execute(insercao(QString::fromLatin1(secao.tabela), colunas), valores);
         return true;
     });
 }
 
-bool ImportacaoContribuinte::ImportarAtividadeEconomica(const QString& l) { return gravarSecao("H02", l); }
-bool ImportacaoContribuinte::ImportarDeclaracao(const QString& l) { return gravarSecao("H04", l); }
-bool ImportacaoContribuinte::ImportarDeclaracaoServicoPrestado(const QString& l) { return gravarSecao("H06", l); }
-bool ImportacaoContribuinte::ImportarNotaFiscalMaterial(const QString& l) { return gravarSecao("H07", l); }
-bool ImportacaoContribuinte::ImportarNotaServicoSubEmpreitado(const QString& l) { return gravarSecao("H08", l); }
-bool ImportacaoContribuinte::ImportarNotaFiscalRecebida(const QString& l) { return gravarSecao("H09", l); }
-bool ImportacaoContribuinte::ImportarNotaFiscalEmitida(const QString& l) { return gravarSecao("H10", l); }
-bool ImportacaoContribuinte::ImportarCupomEmitido(const QString& l) { return gravarSecao("H11", l); }
-bool ImportacaoContribuinte::ImportarMovimentoEconomico(const QString& l) { return gravarSecao("H12", l); }
-bool ImportacaoContribuinte::ImportarCompensacao(const QString& l) { return gravarSecao("H13", l); }
-bool ImportacaoContribuinte::ImportarProfissionaisHabilitados(const QString& l) { return gravarSecao("H14", l); }
+bool ImportacaoContribuinte::ImportarAtividadeEconomica(const QString& l) { return gravarSecao(2, l); }
+bool ImportacaoContribuinte::ImportarDeclaracao(const QString& l) { return gravarSecao(4, l); }
+bool ImportacaoContribuinte::ImportarDeclaracaoServicoPrestado(const QString& l) { return gravarSecao(6, l); }
+bool ImportacaoContribuinte::ImportarNotaFiscalMaterial(const QString& l) { return gravarSecao(7, l); }
+bool ImportacaoContribuinte::ImportarNotaServicoSubEmpreitado(const QString& l) { return gravarSecao(8, l); }
+bool ImportacaoContribuinte::ImportarNotaFiscalRecebida(const QString& l) { return gravarSecao(9, l); }
+bool ImportacaoContribuinte::ImportarNotaFiscalEmitida(const QString& l) { return gravarSecao(10, l); }
+bool ImportacaoContribuinte::ImportarCupomEmitido(const QString& l) { return gravarSecao(11, l); }
+bool ImportacaoContribuinte::ImportarMovimentoEconomico(const QString& l) { return gravarSecao(12, l); }
+bool ImportacaoContribuinte::ImportarCompensacao(const QString& l) { return gravarSecao(13, l); }
+bool ImportacaoContribuinte::ImportarProfissionaisHabilitados(const QString& l) { return gravarSecao(14, l); }
 
 bool ImportacaoContribuinte::ImportarContador(const QString& linha) {
-    const qint64 base = lerChaveNumerica(linha, 2, 8, 32);
-    const qint64 digito = lerChaveNumerica(linha, 10, 2, 16);
-    const QString uf = aparar(trechoLinha(linha, 12, 2));
+    const qint64 base = lerChaveNumerica(linha, kCRCBase, 32);
+    const qint64 digito = lerChaveNumerica(linha, kCRCDigito, 16);
+    const QString uf = trechoAparado(linha, kUFCRC);
     return protegido([&] {
         const Params chave{base, digito, uf};
         const QString onde = QStringLiteral(" WHERE nuCRCBase = ? AND nuCRCDigito = ? AND sgUFCRC = ?");
         QStringList colunas;
         Params valores;
-        for (const CampoImportacao& c : camposContador()) {
+        for (const lc::Campo& c : camposApos(3, 3)) {
             colunas << QString::fromLatin1(c.coluna);
-            valores << lerCampoImportacao(linha, c);
+            valores << lerCampoImportacao(linha, 3, c);
         }
         const bool existe = !m_db.query(QStringLiteral("SELECT nuCRCBase FROM Contador") + onde, chave).isEmpty();
         if (!existe) {
@@ -228,7 +245,7 @@ bool ImportacaoContribuinte::ImportarContador(const QString& linha) {
             return true;
         }
         const QString registro = FormatarDocumento(QVariant(PreencherZeros(base, 8) + PreencherZeros(digito, 2)), QStringLiteral("CRC"));
-        if (!confirmar(QStringLiteral("O contador ") + aparar(trechoLinha(linha, 15, 100)) + QStringLiteral(" - CRC: ") +
+        if (!confirmar(QStringLiteral("O contador ") + trechoAparado(linha, lc::campo(3, "nmContador")) + QStringLiteral(" - CRC: ") +
                        registro + QStringLiteral(" ") + uf + QStringLiteral(" já existe na base de dados. ") +
                        QStringLiteral("Deseja sobreescrever os dados existentes com os dados importados ?")))
             return false;
@@ -240,15 +257,16 @@ bool ImportacaoContribuinte::ImportarContador(const QString& linha) {
 }
 
 bool ImportacaoContribuinte::ImportarServicoPrestado(const QString& linha) {
-    const QVariant arquivo = LerCampo(QStringLiteral("L"), trechoLinha(linha, 2, 9));
+    const QVariant arquivo = lerCampoImportacao(linha, 5, kServicoArquivo);
     if (arquivo.isNull())
-        throw ErroCampo(ErroCampo::Motivo::ValorInvalido, QStringLiteral("L"), 9, aparar(trechoLinha(linha, 2, 9)));
+        throw ErroCampo(ErroCampo::Motivo::ValorInvalido, QStringLiteral("L"), kServicoArquivo.largura,
+                        trechoAparado(linha, kServicoArquivo));
     return protegido([&] {
         QStringList colunas;
         Params valores;
-        for (const CampoImportacao& c : camposServicoPrestado()) {
+        for (const lc::Campo& c : camposApos(5, 1)) {
             colunas << QString::fromLatin1(c.coluna);
-            valores << lerCampoImportacao(linha, c);
+            valores << lerCampoImportacao(linha, 5, c);
         }
         m_db.execute(insercao(QStringLiteral("ServicoPrestado"), colunas), valores);
         TabelaServicos.append({arquivo.value<qint32>(), static_cast<qint32>(m_db.lastInsertId())});
@@ -258,34 +276,31 @@ bool ImportacaoContribuinte::ImportarServicoPrestado(const QString& linha) {
 
 bool ImportacaoContribuinte::ImportarPrestador(const QString& linha) {
     return protegido([&] {
-        struct Chave { const char* coluna; int inicio; int largura; Leitura leitura; };
-        static constexpr Chave kChave[] = {
-            {"nuCNPJCPFBasePrestador", 103, 9, Leitura::Inteiro32},
-            {"nuCNPJCPFFilialPrestador", 112, 4, Leitura::Inteiro16},
-            {"nuCNPJCPFDigitoPrestador", 116, 2, Leitura::Inteiro16},
-            {"nuINMBasePrestador", 118, 6, Leitura::Inteiro32},
-            {"nuINMFilialPrestador", 124, 3, Leitura::Inteiro16},
-            {"nuINMDigitoPrestador", 127, 2, Leitura::Inteiro16},
+        static constexpr const lc::Campo* kChave[] = {
+            &lc::campo(15, "nuCNPJCPFBasePrestador"), &lc::campo(15, "nuCNPJCPFFilialPrestador"),
+            &lc::campo(15, "nuCNPJCPFDigitoPrestador"), &lc::campo(15, "nuINMBasePrestador"),
+            &lc::campo(15, "nuINMFilialPrestador"), &lc::campo(15, "nuINMDigitoPrestador"),
         };
+        constexpr const lc::Campo& kNome = lc::campo(15, "dsRazaoSocialPrestador");
+        constexpr const lc::Campo& kTipo = lc::campo(15, "stTipoPessoa");
         qint64 k[6];
         for (int i = 0; i < 6; ++i) {
-            const Chave& c = kChave[i];
-            const QVariant v = lerCampoImportacao(linha, {c.coluna, c.inicio, c.largura, c.leitura});
-            if (v.isNull()) valorObrigatorio("Prestador", c.coluna);
+            const QVariant v = lerCampoImportacao(linha, 15, *kChave[i]);
+            if (v.isNull()) valorObrigatorio("Prestador", kChave[i]->coluna);
             k[i] = v.toLongLong();
         }
-        const QVariant tipo = lerCampoImportacao(linha, {"stTipoPessoa", 102, 1, Leitura::Texto});
-        if (tipo.isNull()) valorObrigatorio("Prestador", "stTipoPessoa");
+        const QVariant tipo = lerCampoImportacao(linha, 15, kTipo);
+        if (tipo.isNull()) valorObrigatorio("Prestador", kTipo.coluna);
         const bool fisica = tipo.toString() == QLatin1String("F");
         const QString documento = DigitosCPFCNPJ(k[0], int(k[1]), int(k[2]), fisica);
         const QString inm = DigitosINM(k[3], int(k[4]), int(k[5]));
-        const QVariant nome = lerCampoImportacao(linha, {"dsRazaoSocialPrestador", 2, 100, Leitura::Texto});
-        const QVariant municipio = lerCampoImportacao(linha, {"dsMunicipioPrestador", 129, 3, Leitura::Texto});
+        const QVariant nome = lerCampoImportacao(linha, 15, kNome);
+        const QVariant municipio = lerCampoImportacao(linha, 15, lc::campo(15, "dsMunicipioPrestador"));
 
         if (consultaPrestador().ExistePrestador(tipo.toString(), documento, inm)) {
             const QString rotulo = fisica ? QStringLiteral("CPF: ") + FormatarDocumento(QVariant(documento), QStringLiteral("CPF"))
                                           : QStringLiteral("CNPJ: ") + FormatarDocumento(QVariant(documento), QStringLiteral("CNPJ"));
-            if (!confirmar(QStringLiteral("O Prestador ") + aparar(trechoLinha(linha, 2, 100)) + QStringLiteral(" - ") +
+            if (!confirmar(QStringLiteral("O Prestador ") + trechoAparado(linha, kNome) + QStringLiteral(" - ") +
                            rotulo + QStringLiteral(" já existe na base de dados. ") +
                            QStringLiteral("Deseja sobreescrever os dados existentes com os dados importados ?")))
                 return false;
@@ -392,16 +407,16 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
     int nuINMDigito = 0;
     try {
         naLinha(1, [&] {
-            chave.nuCNPJCPFBase = lerChaveNumerica(ib, 13, 9, 32);
-            chave.nuCNPJCPFFilial = static_cast<int>(lerChaveNumerica(ib, 22, 4, 16));
-            chave.nuCNPJCPFDigito = static_cast<int>(lerChaveNumerica(ib, 26, 2, 16));
+            chave.nuCNPJCPFBase = lerChaveNumerica(ib, kCNPJCPFBase, 32);
+            chave.nuCNPJCPFFilial = static_cast<int>(lerChaveNumerica(ib, kCNPJCPFFilial, 16));
+            chave.nuCNPJCPFDigito = static_cast<int>(lerChaveNumerica(ib, kCNPJCPFDigito, 16));
         });
         if (linhas.size() < 3) throw FalhaArquivo{static_cast<int>(linhas.size()) + 1, kFimArquivo};
         naLinha(3, [&] {
             const QString& h01 = linhas.at(2);
-            chave.nuINMBase = lerChaveNumerica(h01, 2, 6, 32);
-            chave.nuINMFilial = static_cast<int>(lerChaveNumerica(h01, 8, 3, 16));
-            nuINMDigito = static_cast<int>(lerChaveNumerica(h01, 11, 2, 16));
+            chave.nuINMBase = lerChaveNumerica(h01, kINMBase, 32);
+            chave.nuINMFilial = static_cast<int>(lerChaveNumerica(h01, kINMFilial, 16));
+            nuINMDigito = static_cast<int>(lerChaveNumerica(h01, kINMDigito, 16));
         });
     } catch (const FalhaArquivo& f) {
         msgBox(houveProblema(f, razaoSocial), Icone::Critico);

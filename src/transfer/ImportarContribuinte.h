@@ -55,7 +55,7 @@ public:
     static Leitor leitorDaSecao(const QString& cabecalho);
 
 private:
-    bool gravarSecao(const char* cabecalho, const QString& linha);
+    bool gravarSecao(int numero, const QString& linha);
     bool protegido(const std::function<bool()>& corpo);
 
     Database& m_db;

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <span>
+#include <stdexcept>
+#include <string_view>
 
 namespace kvo::layout_contribuinte {
 
@@ -32,6 +34,20 @@ inline constexpr int kMaximoContagem = 99999;
 // The identification line: "IB" and its fields.
 inline constexpr int kComprimentoIdentificacao = 139;
 inline constexpr int kLarguraRazaoSocial = 100;
+
+// The fields of the identification line after "IB". Its values are not a
+// table's row: the export date, the taxpayer's CNPJ/CPF key and razão social
+// (right-aligned, not cut at a line break), and the first and last
+// competence of its declarations as MMAAAA (blanks without declarations).
+inline constexpr Campo kIdentificacao[] = {
+    {3, 10, "D", "dataExportacao"},
+    {13, 9, "N", "nuCNPJCPFBase"},
+    {22, 4, "N", "nuCNPJCPFFilial"},
+    {26, 2, "N", "nuCNPJCPFDigito"},
+    {28, kLarguraRazaoSocial, "A", "dsRazaoSocial"},
+    {128, 6, "N", "primeiraCompetencia"},
+    {134, 6, "N", "ultimaCompetencia"},
+};
 
 inline constexpr Campo kH01[] = {
     {2, 6, "N", "nuINMBase"},          {8, 3, "N", "nuINMFilial"},
@@ -307,16 +323,27 @@ inline constexpr std::array<Secao, 15> kSecoes = {{
 // The section of that number (1 to 15).
 constexpr const Secao& secao(int numero) { return kSecoes[static_cast<std::size_t>(numero - 1)]; }
 
-// Whether the fields follow one another from position 2 with no gap and
-// end exactly at the line length.
-constexpr bool contigua(const Secao& s) {
-    int proxima = 2;
-    for (const Campo& c : s.campos) {
+// The field of that column among the fields, or in the section. Asked in a
+// constant expression, a column that is not there does not compile.
+constexpr const Campo& campo(std::span<const Campo> campos, std::string_view coluna) {
+    for (const Campo& c : campos)
+        if (coluna == c.coluna) return c;
+    throw std::out_of_range("no such field in the taxpayer file");
+}
+constexpr const Campo& campo(int numero, std::string_view coluna) { return campo(secao(numero).campos, coluna); }
+
+// Whether the fields follow one another from `inicio` with no gap and end
+// exactly at the line length.
+constexpr bool contiguos(std::span<const Campo> campos, int inicio, int comprimento) {
+    int proxima = inicio;
+    for (const Campo& c : campos) {
         if (c.posicao != proxima || c.largura <= 0 || c.largura > 255) return false;
         proxima += c.largura;
     }
-    return proxima == s.comprimento + 1;
+    return proxima == comprimento + 1;
 }
+
+constexpr bool contigua(const Secao& s) { return contiguos(s.campos, 2, s.comprimento); }
 
 constexpr bool todasContiguas() {
     for (std::size_t i = 0; i < kSecoes.size(); ++i)
@@ -324,6 +351,8 @@ constexpr bool todasContiguas() {
     return true;
 }
 static_assert(todasContiguas(), "a record layout has a gap, an overlap or a wrong line length");
+static_assert(contiguos(kIdentificacao, 3, kComprimentoIdentificacao),
+              "the identification line has a gap, an overlap or a wrong length");
 static_assert(std::size(kH01) == 16 && std::size(kH03) == 19 && std::size(kH04) == 39 && std::size(kH05) == 21 &&
               std::size(kH06) == 13 && std::size(kH07) == 13 && std::size(kH08) == 19 && std::size(kH09) == 16 &&
               std::size(kH10) == 28 && std::size(kH11) == 12 && std::size(kH12) == 16 && std::size(kH13) == 8 &&

@@ -1,12 +1,15 @@
 #pragma once
-// How the taxpayer import reads the detail lines of a taxpayer export file:
-// for each section its table and, for each field, the column it fills, its
-// place on the line and how its text becomes a value.
+// How the taxpayer import reads the fields of a taxpayer export file. Where
+// each field stands is the file's record tables (LayoutArquivoContribuinte.h),
+// the same the export writes through; this adds only how a field's text
+// becomes a value, which its kind and width tell but for two columns.
+
+#include "transfer/LayoutArquivoContribuinte.h"
 
 #include <QString>
 #include <QVariant>
 
-#include <span>
+#include <string_view>
 
 namespace kvo {
 
@@ -16,46 +19,49 @@ enum class Leitura {
     DataHora,   // DD/MM/YYYY HH:MM:SS (a date alone is midnight); Null when blank
     Dinheiro,   // hundredths, a leading "-" allowed
     Aliquota,   // hundredths of a per cent, 16-bit
-    Inteiro16,
-    Inteiro32,
-    Inteiro64,  // note numbers: ten digits do not fit 32 bits
-    Real,
+    Inteiro32,  // up to nine digits
+    Inteiro64,  // ten digits, the note numbers: they do not fit 32 bits
+    Real,       // fourteen digits, the machine and counter numbers, held as doubles
     Servico,    // a service number of the file, turned into the imported one
 };
 
-struct CampoImportacao {
-    const char* coluna;
-    int inicio;   // 1-based, the "L" of the line is position 1
-    int largura;
-    Leitura leitura;
-};
+namespace layout_contribuinte {
 
-struct SecaoImportacao {
-    const char* cabecalho;  // "H02" ... "H15"
-    const char* tabela;
-    // Whether the rows take the file's taxpayer key.
-    bool chaveContribuinte;
-    std::span<const CampoImportacao> campos;
-};
+// How the import reads a field of section `numero`. A service number after
+// the services' own section names a service of the file; the responsible
+// person's check digits are written as text but are a number.
+constexpr Leitura leitura(int numero, const Campo& c) {
+    const std::string_view tipo(c.tipo), coluna(c.coluna);
+    if (numero > 5 && coluna == "sqServico") return Leitura::Servico;
+    if (coluna == "nuCPFDigitoResponsavel") return Leitura::Inteiro32;
+    if (tipo == "A") return Leitura::Texto;
+    if (tipo == "D") return Leitura::Data;
+    if (tipo == "T") return Leitura::DataHora;
+    if (tipo == "M") return Leitura::Dinheiro;
+    if (tipo == "%") return Leitura::Aliquota;
+    if (c.largura <= 9) return Leitura::Inteiro32;
+    return c.largura == 10 ? Leitura::Inteiro64 : Leitura::Real;
+}
 
-// The H01 line's columns of Contribuinte other than its key.
-std::span<const CampoImportacao> camposContribuinte();
-// The accountant's columns other than its key (nuCRCBase 2-9, nuCRCDigito
-// 10-11, sgUFCRC 12-13).
-std::span<const CampoImportacao> camposContador();
-// The service's columns other than its number (sqServico 2-10).
-std::span<const CampoImportacao> camposServicoPrestado();
-// The sections read row by row into their table with the taxpayer key:
-// H02, H04 and H06 to H14; nullptr for any other head.
-const SecaoImportacao* secaoImportacao(const QString& cabecalho);
+static_assert(leitura(4, campo(4, "nuCPFDigitoResponsavel")) == Leitura::Inteiro32);
+static_assert(leitura(5, campo(5, "sqServico")) == Leitura::Inteiro32);
+static_assert(leitura(12, campo(12, "sqServico")) == Leitura::Servico);
+static_assert(leitura(9, campo(9, "nuNotaFiscalRec")) == Leitura::Inteiro64);
+static_assert(leitura(10, campo(10, "nuNotaFiscalSubstituta")) == Leitura::Inteiro64);
+static_assert(leitura(11, campo(11, "nuContadorZ")) == Leitura::Real);
+
+}  // namespace layout_contribuinte
 
 // The text of a field (blank past the end of a short line).
-QString trechoLinha(const QString& linha, int inicio, int largura);
-// The value of a field; a Servico field is read as a 32-bit number, the
-// caller converts it. Throws ErroCampo for a number out of range or a date
-// that is no date.
-QVariant lerCampoImportacao(const QString& linha, const CampoImportacao& campo);
-// A key number read directly: blank or not a whole number fails (ErroCampo).
-qint64 lerChaveNumerica(const QString& linha, int inicio, int largura, int bits);
+QString trechoLinha(const QString& linha, const layout_contribuinte::Campo& campo);
+// The text of a field with the blanks at both ends trimmed.
+QString trechoAparado(const QString& linha, const layout_contribuinte::Campo& campo);
+// The value of a field of section `numero`; a service number is read as a
+// 32-bit number, the caller converts it. Throws ErroCampo for a number out
+// of range or a date that is no date.
+QVariant lerCampoImportacao(const QString& linha, int numero, const layout_contribuinte::Campo& campo);
+// A key number read directly: blank or not a whole number of that many bits
+// (16 or 32) fails (ErroCampo).
+qint64 lerChaveNumerica(const QString& linha, const layout_contribuinte::Campo& campo, int bits);
 
 }  // namespace kvo

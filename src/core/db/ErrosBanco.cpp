@@ -45,4 +45,14 @@ void instalarRelatorErrosBanco() {
     definirRelatorErroBanco([](const DbError& e) { ExibirErrosBanco(e.errors()); });
 }
 
+QString TextoErroMotor(const QList<DbErrorItem>& erros) {
+    if (erros.isEmpty()) return {};
+    const DbErrorItem& e = erros.last();
+    return QStringList{QStringLiteral("Error #%1").arg(e.number), QStringLiteral("    ") + e.description,
+                       QStringLiteral("    (Source: %1)").arg(e.source),
+                       QStringLiteral("Press F1 to see topic %1").arg(e.helpContext),
+                       QStringLiteral("    in the file %1.").arg(e.helpFile)}
+        .join(QLatin1Char('\r'));
+}
+
 }  // namespace kvo

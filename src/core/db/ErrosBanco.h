@@ -12,6 +12,11 @@ namespace kvo {
 // failure inside (no database open) goes to the caller.
 void ExibirErrosBanco(const QList<DbErrorItem>& erros);
 
+// The engine-error text of the last error of the list: "Error #n" and its
+// description, source and help on lines of their own, parted by CRs; empty
+// for an empty list.
+QString TextoErroMotor(const QList<DbErrorItem>& erros);
+
 // Installs ExibirErrosBanco as the reporter of executarProtegido.
 void instalarRelatorErrosBanco();
 

@@ -4,6 +4,7 @@
 
 #include "core/rules/Arquivos.h"
 #include "core/db/BancoDados.h"
+#include "core/db/ErrosBanco.h"
 #include "core/rules/Datas.h"
 #include "core/upgrade/PassosAtualizacao.h"
 #include "platform/Messages.h"
@@ -27,16 +28,7 @@ CarregadorCNAE& carregador() {
 // replacement show for an error they did not expect.
 void exibirErroMotor(const QList<DbErrorItem>& erros) {
     WaitCursor::cursorNormal();
-    QString texto;
-    if (!erros.isEmpty()) {
-        const DbErrorItem& e = erros.last();
-        texto = QStringList{QStringLiteral("Error #%1").arg(e.number), QStringLiteral("    ") + e.description,
-                            QStringLiteral("    (Source: %1)").arg(e.source),
-                            QStringLiteral("Press F1 to see topic %1").arg(e.helpContext),
-                            QStringLiteral("    in the file %1.").arg(e.helpFile)}
-                    .join(QLatin1Char('\r'));
-    }
-    msgBox(texto, Icone::Critico);
+    msgBox(TextoErroMotor(erros), Icone::Critico);
 }
 
 // Loads a CNAE update file of the program folder (the name is matched

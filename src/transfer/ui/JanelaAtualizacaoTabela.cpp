@@ -1,4 +1,5 @@
 #include "transfer/ui/JanelaAtualizacaoTabela.h"
+#include "transfer/ui/EscolhaPasta.h"
 
 #include "core/app/Ajuda.h"
 #include "core/rules/Arquivos.h"
@@ -42,19 +43,11 @@ JanelaAtualizacaoTabela::JanelaAtualizacaoTabela(const Configuracao& config, QWi
 
     driImportacao = new QComboBox(this);
     driImportacao->setObjectName(QStringLiteral("driImportacao"));
-    // The volumes stand for the drive letters; the root comes first.
-    driImportacao->addItem(QDir::rootPath());
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && driImportacao->findText(v.rootPath()) < 0)
-            driImportacao->addItem(v.rootPath());
+    escolha_pasta::preencherDrives(driImportacao);
 
-    m_pastas = new QFileSystemModel(this);
-    m_pastas->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     dirImportacao = new QTreeView(this);
     dirImportacao->setObjectName(QStringLiteral("dirImportacao"));
-    dirImportacao->setModel(m_pastas);
-    for (int c = 1; c < m_pastas->columnCount(); ++c) dirImportacao->hideColumn(c);
-    dirImportacao->header()->hide();
+    m_pastas = escolha_pasta::montarPastas(dirImportacao, this);
 
     filListaImportacao = new QListWidget(this);
     filListaImportacao->setObjectName(QStringLiteral("filListaImportacao"));
@@ -140,16 +133,10 @@ void JanelaAtualizacaoTabela::escolherPasta(const QString& pasta) {
 }
 
 void JanelaAtualizacaoTabela::trocarDrive(int indice) {
+    if (!escolha_pasta::aceitarDrive(driImportacao, indice, m_ultimoDriveLegivel)) return;
     const QString drive = driImportacao->itemText(indice);
-    if (!QFileInfo(drive).isReadable()) {
-        msgBox(QStringLiteral("Erro ao ler o drive '") + drive + QStringLiteral("'!"), Icone::Critico);
-        const QSignalBlocker bloqueio(driImportacao);
-        driImportacao->setCurrentIndex(m_ultimoDriveLegivel);
-        return;
-    }
     m_pastas->setRootPath(drive);
     dirImportacao->setRootIndex(m_pastas->index(drive));
-    m_ultimoDriveLegivel = indice;
     m_pasta = drive;
     listarArquivos();
 }
@@ -190,17 +177,7 @@ void JanelaAtualizacaoTabela::showEvent(QShowEvent* evento) {
     QTimer::singleShot(0, this, [this] { posicionarNaMoldura(); });
 }
 
-void JanelaAtualizacaoTabela::posicionarNaMoldura() {
-    auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!moldura) return;
-    // Fixed border, no minimise or maximise box, top left of the client area.
-    moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    moldura->setWindowIcon(windowIcon());
-    moldura->adjustSize();
-    moldura->move(0, 0);
-    moldura->show();
-}
+void JanelaAtualizacaoTabela::posicionarNaMoldura() { escolha_pasta::posicionarNaMoldura(this, windowIcon()); }
 
 void JanelaAtualizacaoTabela::closeEvent(QCloseEvent* evento) {
     evento->accept();

@@ -11,6 +11,7 @@
 #include "platform/Services.h"
 #include "platform/WaitCursor.h"
 #include "transfer/ArquivoExportacaoContribuinte.h"
+#include "transfer/ui/EscolhaPasta.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -98,18 +99,10 @@ void frmExportarContrib::montar() {
     fmeLocalGravacao->setObjectName(QStringLiteral("fmeLocalGravacao"));
     drvExportarContrib = new QComboBox(fmeLocalGravacao);
     drvExportarContrib->setObjectName(QStringLiteral("drvExportarContrib"));
-    // The volumes stand for the drive letters; the root comes first.
-    drvExportarContrib->addItem(QDir::rootPath());
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && drvExportarContrib->findText(v.rootPath()) < 0)
-            drvExportarContrib->addItem(v.rootPath());
-    m_pastas = new QFileSystemModel(this);
-    m_pastas->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    escolha_pasta::preencherDrives(drvExportarContrib);
     dirExportarContrib = new QTreeView(fmeLocalGravacao);
     dirExportarContrib->setObjectName(QStringLiteral("dirExportarContrib"));
-    dirExportarContrib->setModel(m_pastas);
-    for (int c = 1; c < m_pastas->columnCount(); ++c) dirExportarContrib->hideColumn(c);
-    dirExportarContrib->header()->hide();
+    m_pastas = escolha_pasta::montarPastas(dirExportarContrib, this);
     dirExportarContrib->setFixedSize(560, 130);
     auto* local = new QVBoxLayout(fmeLocalGravacao);
     local->addWidget(drvExportarContrib);
@@ -172,17 +165,7 @@ void frmExportarContrib::showEvent(QShowEvent* evento) {
     QTimer::singleShot(0, this, [this] { posicionarNaMoldura(); });
 }
 
-void frmExportarContrib::posicionarNaMoldura() {
-    auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!moldura) return;
-    // Fixed border, no minimise or maximise box, top left of the client area.
-    moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    moldura->setWindowIcon(windowIcon());
-    moldura->adjustSize();
-    moldura->move(0, 0);
-    moldura->show();
-}
+void frmExportarContrib::posicionarNaMoldura() { escolha_pasta::posicionarNaMoldura(this, windowIcon()); }
 
 void frmExportarContrib::closeEvent(QCloseEvent* evento) {
     evento->accept();
@@ -248,17 +231,10 @@ void frmExportarContrib::mostrarPasta() {
 }
 
 void frmExportarContrib::trocarDrive(int indice) {
+    if (!escolha_pasta::aceitarDrive(drvExportarContrib, indice, m_ultimoDriveLegivel)) return;
     const QString drive = drvExportarContrib->itemText(indice);
-    if (!QFileInfo(drive).isReadable()) {
-        WaitCursor::cursorNormal();
-        msgBox(QStringLiteral("Erro ao ler o drive '") + drive + QStringLiteral("'!"), Icone::Critico);
-        const QSignalBlocker bloqueio(drvExportarContrib);
-        drvExportarContrib->setCurrentIndex(m_ultimoDriveLegivel);
-        return;
-    }
     m_pastas->setRootPath(drive);
     dirExportarContrib->setRootIndex(m_pastas->index(drive));
-    m_ultimoDriveLegivel = indice;
     m_pasta = drive;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
 #include "transfer/ImportarContribuinte.h"
+#include "transfer/ui/EscolhaPasta.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -41,19 +42,11 @@ frmImportarContrib::frmImportarContrib(QWidget* parent) : QWidget(parent) {
 
     driImportacao = new QComboBox(this);
     driImportacao->setObjectName(QStringLiteral("driImportacao"));
-    // The mounted volumes stand for the drives; the root comes first.
-    driImportacao->addItem(QDir::rootPath());
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && driImportacao->findText(v.rootPath()) < 0)
-            driImportacao->addItem(v.rootPath());
+    escolha_pasta::preencherDrives(driImportacao);
 
-    m_pastas = new QFileSystemModel(this);
-    m_pastas->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     dirImportacao = new QTreeView(this);
     dirImportacao->setObjectName(QStringLiteral("dirImportacao"));
-    dirImportacao->setModel(m_pastas);
-    for (int c = 1; c < m_pastas->columnCount(); ++c) dirImportacao->hideColumn(c);
-    dirImportacao->header()->hide();
+    m_pastas = escolha_pasta::montarPastas(dirImportacao, this);
     dirImportacao->setFixedWidth(px(3300));
     driImportacao->setFixedWidth(px(3300));
     // Folders load as they are opened: the chosen one is shown once it is there.
@@ -158,17 +151,7 @@ void frmImportarContrib::showEvent(QShowEvent* evento) {
     QTimer::singleShot(0, this, [this] { posicionarNaMoldura(); });
 }
 
-void frmImportarContrib::posicionarNaMoldura() {
-    auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!moldura) return;
-    // Fixed border, no minimise or maximise box, top left of the client area.
-    moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    moldura->setWindowIcon(icones::programa());
-    moldura->adjustSize();
-    moldura->move(0, 0);
-    moldura->show();
-}
+void frmImportarContrib::posicionarNaMoldura() { escolha_pasta::posicionarNaMoldura(this, icones::programa()); }
 
 void frmImportarContrib::closeEvent(QCloseEvent* evento) {
     evento->accept();
@@ -179,14 +162,8 @@ void frmImportarContrib::closeEvent(QCloseEvent* evento) {
 }
 
 void frmImportarContrib::trocarDrive(int indice) {
+    if (!escolha_pasta::aceitarDrive(driImportacao, indice, m_ultimoDriveLegivel)) return;
     const QString drive = driImportacao->itemText(indice);
-    if (!QFileInfo(drive).isReadable()) {
-        msgBox(QStringLiteral("Erro ao ler o drive '") + drive + QStringLiteral("'!"), Icone::Critico);
-        const QSignalBlocker bloqueio(driImportacao);
-        driImportacao->setCurrentIndex(m_ultimoDriveLegivel);
-        return;
-    }
-    m_ultimoDriveLegivel = indice;
     m_pastas->setRootPath(drive);
     dirImportacao->setRootIndex(m_pastas->index(drive));
     escolherPasta(drive);

@@ -1,0 +1,202 @@
+#include "reports/ui/frmRelatorios.h"
+
+#include "core/app/Ajuda.h"
+#include "core/db/BancoDados.h"
+#include "core/app/Formularios.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "platform/Protegido.h"
+#include "platform/Services.h"
+#include "platform/WaitCursor.h"
+#include "platform/ui/QtPrinterService.h"
+#include "platform/ui/VisualizarImpressao.h"
+#include "reports/EmissaoDAM.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kvo {
+
+namespace {
+constexpr int kTopicoAjuda = 19;
+// Twips of the design, in pixels (15 twips each).
+constexpr int px(int twips) { return twips / 15; }
+
+QPixmap pixmapEmblema() {
+    QPixmap p(px(420), px(405));
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    const QPicture& emblema = emblemaMunicipio();
+    const QRect origem = emblema.boundingRect();
+    g.scale(double(p.width()) / origem.width(), double(p.height()) / origem.height());
+    g.translate(-origem.topLeft());
+    g.drawPicture(0, 0, emblema);
+    return p;
+}
+}  // namespace
+
+frmRelatorios::frmRelatorios(QWidget* parent) : QDialog(parent), m_impressora(new QPrinter(QPrinter::HighResolution)) {
+    setObjectName(QStringLiteral("frmRelatorios"));
+    setWindowTitle(QStringLiteral("Visualizar Relatórios"));
+    // A fixed border and no minimise button; it opens maximised.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    resize(px(11910), px(7590));
+    registrarFormulario(this);
+
+    // The program's printer: what the preview lays out on and prints to.
+    if (const PrinterService* impressoras = Servicos::impressorasInstaladas())
+        aplicarConfiguracao(impressoras->configuracao(), *m_impressora);
+
+    vpRelatorio = new QWidget(this);
+    vpRelatorio->setObjectName(QStringLiteral("vpRelatorio"));
+    auto* barra = new QToolBar(vpRelatorio);
+    barra->setObjectName(QStringLiteral("barraVisualizacao"));
+    m_previa = new QPrintPreviewWidget(m_impressora.get(), vpRelatorio);
+    m_previa->setObjectName(QStringLiteral("previaRelatorio"));
+    auto* camadas = new QVBoxLayout(vpRelatorio);
+    camadas->setContentsMargins(0, 0, 0, 0);
+    camadas->setSpacing(0);
+    camadas->addWidget(barra);
+    camadas->addWidget(m_previa, 1);
+    connect(m_previa, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* p) { ::kvo::imprimir(m_relatorio.vpRelatorio(), *p); });
+
+    // The preview's own facilities: zoom choices, pages and printing.
+    auto acao = [this, barra](const QString& texto, const char* nome, auto corpo) {
+        QAction* a = barra->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nome));
+        connect(a, &QAction::triggered, this, [corpo] { executarProtegido(corpo); });
+        return a;
+    };
+    acao(QStringLiteral("Whole &Page"), "acaoPaginaInteira", [this] {
+        m_previa->setViewMode(QPrintPreviewWidget::SinglePageView);
+        m_previa->fitInView();
+    });
+    acao(QStringLiteral("Page &Width"), "acaoLarguraPagina", [this] {
+        m_previa->setViewMode(QPrintPreviewWidget::SinglePageView);
+        m_previa->fitToWidth();
+    });
+    acao(QStringLiteral("&Two Pages"), "acaoDuasPaginas", [this] {
+        m_previa->setViewMode(QPrintPreviewWidget::FacingPagesView);
+        m_previa->fitInView();
+    });
+    acao(QStringLiteral("Thumb&nail"), "acaoMiniaturas", [this] { m_previa->setViewMode(QPrintPreviewWidget::AllPagesView); });
+    barra->addSeparator();
+    acao(QStringLiteral("Página anterior"), "acaoPaginaAnterior",
+         [this] { m_previa->setCurrentPage(m_previa->currentPage() - 1); });
+    acao(QStringLiteral("Próxima página"), "acaoProximaPagina",
+         [this] { m_previa->setCurrentPage(m_previa->currentPage() + 1); });
+    barra->addSeparator();
+    acao(QStringLiteral("Imprimir..."), "acaoImprimir", [this] { imprimir(); });
+
+    cmdFechar = new QPushButton(QStringLiteral("Fechar"), this);
+    cmdFechar->setObjectName(QStringLiteral("cmdFechar"));
+    cmdFechar->resize(px(1335), px(375));
+    cmdFechar->setAutoDefault(false);
+    connect(cmdFechar, &QPushButton::clicked, this, &QDialog::reject);
+
+    cmdAjuda = new QPushButton(QStringLiteral("Ajuda"), this);
+    cmdAjuda->setObjectName(QStringLiteral("cmdAjuda"));
+    cmdAjuda->setToolTip(QStringLiteral("Abre o arquivo de Ajuda"));
+    cmdAjuda->setProperty("topicoAjuda", kTopicoAjuda);
+    cmdAjuda->resize(px(1335), px(375));
+    cmdAjuda->setAutoDefault(false);
+    connect(cmdAjuda, &QPushButton::clicked, this,
+            [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
+
+    imgPomba = new QLabel(this);
+    imgPomba->setObjectName(QStringLiteral("imgPomba"));
+    imgPomba->setGeometry(px(120), px(6720), px(420), px(405));
+    imgPomba->setScaledContents(true);
+    imgPomba->setPixmap(pixmapEmblema());
+    imgPomba->hide();
+
+    setTabOrder(vpRelatorio, cmdFechar);
+    setTabOrder(cmdFechar, cmdAjuda);
+    posicionar();
+}
+
+frmRelatorios::~frmRelatorios() = default;
+
+frmRelatorios* frmRelatorios::carregado() {
+    return qobject_cast<frmRelatorios*>(formularioCarregado(QStringLiteral("frmRelatorios")));
+}
+
+void frmRelatorios::posicionar() {
+    const int w = width();
+    const int h = height();
+    vpRelatorio->setGeometry(0, 0, w, std::max(0, h - px(1000)));
+    cmdFechar->move(w - px(3150), h - px(855));
+    cmdAjuda->move(w - px(1590), h - px(855));
+}
+
+void frmRelatorios::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    posicionar();
+}
+
+int frmRelatorios::exibir() {
+    move(x(), 0);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    m_previa->updatePreview();
+    return Servicos::dialogos().executar(*this);
+}
+
+void frmRelatorios::imprimir() {
+    QPrintDialog dialogo(m_impressora.get(), this);
+    dialogo.setObjectName(QStringLiteral("dlgImprimir"));
+    dialogo.setWindowTitle(QStringLiteral("Imprimir"));
+    if (Servicos::dialogos().executar(dialogo) != QDialog::Accepted) return;
+    WaitCursor espera;
+    ::kvo::imprimir(m_relatorio.vpRelatorio(), *m_impressora);
+}
+
+bool frmRelatorios::visualizar(const std::function<bool(ComposicaoRelatorio&)>& compor) {
+    // A document always starts from a freshly loaded window.
+    delete carregado();
+    std::unique_ptr<frmRelatorios> janela(new frmRelatorios(mdiKvoContribuinte::instancia()));
+    bool composto = false;
+    executarProtegido([&] {
+        WaitCursor espera;
+        composto = compor(janela->relatorio());
+    });
+    if (!composto) return false;
+    janela->exibir();
+    return true;  // the window unloads here, and the document with it
+}
+
+void frmRelatorios::EmissaoDAM(int PnuAno, int PnuMes, qint64 PnuCNPJCPFBase, int PnuCNPJCPFFilial,
+                               int PnuCNPJCPFDigito, const QString& PtpDAM, const QDate& PdtVencimento,
+                               QDate& PdtPagamento, double PvlTributo, bool PstValorCalculado, qint64 PnuINMBase,
+                               int PnuINMFilial) {
+    ParametrosDAM p;
+    p.nuAno = PnuAno;
+    p.nuMes = PnuMes;
+    p.nuCNPJCPFBase = PnuCNPJCPFBase;
+    p.nuCNPJCPFFilial = PnuCNPJCPFFilial;
+    p.nuCNPJCPFDigito = PnuCNPJCPFDigito;
+    p.tpDAM = PtpDAM;
+    p.dtVencimento = PdtVencimento;
+    p.dtPagamento = PdtPagamento;
+    p.vlTributo = PvlTributo;
+    p.stValorCalculado = PstValorCalculado;
+    p.nuINMBase = PnuINMBase;
+    p.nuINMFilial = PnuINMFilial;
+    visualizar([&](ComposicaoRelatorio& r) {
+        const bool ok = ComporDAM(r, banco(), p);
+        PdtPagamento = p.dtPagamento;
+        return ok;
+    });
+    // The adjusted date goes back even when the slip failed after the move.
+    PdtPagamento = p.dtPagamento;
+}
+
+}  // namespace kvo

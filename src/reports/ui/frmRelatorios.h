@@ -1,0 +1,73 @@
+#pragma once
+// The report window: every printed document (reports, receipts, the
+// payment slip, the delivery-receipt printouts) is composed on its print
+// document while it is hidden, then shown in it, modal and maximised; the
+// operation that composed it returns when the user closes the window, and
+// closing discards the document. One window at a time; each document gets
+// a freshly loaded one.
+//
+// A new document comes in as a public operation here that calls
+// visualizar() with its composing function (a rule in src/reports/, on
+// ComposicaoRelatorio: see the contract there).
+
+#include "reports/ComposicaoRelatorio.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPrinter;
+class QPrintPreviewWidget;
+class QPushButton;
+
+namespace kvo {
+
+class frmRelatorios : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmRelatorios(QWidget* parent = nullptr);
+    ~frmRelatorios() override;
+
+    // The loaded window, or nullptr.
+    static frmRelatorios* carregado();
+
+    // Loads the window hidden, runs `compor` on its document and, when it
+    // answers true, shows the document; returns when the window is closed,
+    // which unloads it. A failure inside is reported (database failures in
+    // the database error box) and nothing is shown. Answers whether the
+    // document was shown.
+    static bool visualizar(const std::function<bool(ComposicaoRelatorio&)>& compor);
+
+    // The municipal payment slip of a declaration's ISS. PdtPagamento comes
+    // back as the adjusted payment date (the previous business day, or the
+    // limit date when on or before the due date).
+    static void EmissaoDAM(int PnuAno, int PnuMes, qint64 PnuCNPJCPFBase, int PnuCNPJCPFFilial,
+                           int PnuCNPJCPFDigito, const QString& PtpDAM, const QDate& PdtVencimento,
+                           QDate& PdtPagamento, double PvlTributo, bool PstValorCalculado, qint64 PnuINMBase,
+                           int PnuINMFilial);
+
+    ComposicaoRelatorio& relatorio() { return m_relatorio; }
+
+    // Shows the composed document modally (through the dialog service).
+    int exibir();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void posicionar();
+    void imprimir();
+
+    ComposicaoRelatorio m_relatorio;
+    std::unique_ptr<QPrinter> m_impressora;
+    QWidget* vpRelatorio = nullptr;
+    QPrintPreviewWidget* m_previa = nullptr;
+    QPushButton* cmdFechar = nullptr;
+    QPushButton* cmdAjuda = nullptr;
+    QLabel* imgPomba = nullptr;
+};
+
+}  // namespace kvo

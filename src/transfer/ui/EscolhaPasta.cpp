@@ -1,0 +1,56 @@
+#include "transfer/ui/EscolhaPasta.h"
+
+#include "platform/Messages.h"
+#include "platform/WaitCursor.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QStorageInfo>
+#include <QTreeView>
+
+namespace kvo::escolha_pasta {
+
+void preencherDrives(QComboBox* drives) {
+    drives->addItem(QDir::rootPath());
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        if (v.isValid() && v.isReady() && drives->findText(v.rootPath()) < 0) drives->addItem(v.rootPath());
+}
+
+QFileSystemModel* montarPastas(QTreeView* pastas, QObject* dono) {
+    auto* modelo = new QFileSystemModel(dono);
+    modelo->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    pastas->setModel(modelo);
+    for (int c = 1; c < modelo->columnCount(); ++c) pastas->hideColumn(c);
+    pastas->header()->hide();
+    return modelo;
+}
+
+bool aceitarDrive(QComboBox* drives, int indice, int& ultimoLegivel) {
+    const QString drive = drives->itemText(indice);
+    if (QFileInfo(drive).isReadable()) {
+        ultimoLegivel = indice;
+        return true;
+    }
+    WaitCursor::cursorNormal();
+    msgBox(QStringLiteral("Erro ao ler o drive '") + drive + QStringLiteral("'!"), Icone::Critico);
+    const QSignalBlocker bloqueio(drives);
+    drives->setCurrentIndex(ultimoLegivel);
+    return false;
+}
+
+void posicionarNaMoldura(QWidget* janela, const QIcon& icone) {
+    auto* moldura = qobject_cast<QMdiSubWindow*>(janela->parentWidget());
+    if (!moldura) return;
+    moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    moldura->setWindowIcon(icone);
+    moldura->adjustSize();
+    moldura->move(0, 0);
+    moldura->show();
+}
+
+}  // namespace kvo::escolha_pasta

@@ -1,0 +1,42 @@
+#pragma once
+// A taxpayer ready for a payment slip: registry row, address, a principal
+// activity of its own CNAE row, shared by the slip's rule and window tests.
+
+#include "platform/Database.h"
+
+namespace kvo::test {
+
+struct ContribuinteDAM {
+    static constexpr qint64 kCNPJBase = 12345678;
+    static constexpr int kCNPJFilial = 1;
+    static constexpr int kCNPJDigito = 95;
+    static constexpr qint64 kINMBase = 123456;
+    static constexpr int kINMFilial = 1;
+    static constexpr int kINMDigito = 47;
+    static constexpr qint64 kAtividade = 9999901;
+
+    // principal false: the activity is recorded but not as the principal one.
+    static void cadastrar(Database& db, bool principal = true) {
+        db.execute(QStringLiteral("INSERT OR IGNORE INTO CNAE (cdAtividade, dsAtividade, STATIVO) VALUES (?, ?, 'S')"),
+                   {kAtividade, QStringLiteral("Serviços especializados para construção")});
+        db.execute(QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                                  "nuINMFilial, nuINMDigito, dsRazaoSocial, stTipoPessoa, stTipoServicoPrestado, "
+                                  "dsEndereco, nuEndereco, dsComplemento, dsBairro) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, 'CONSTRUTORA ORVALHO LTDA', 'J', 'CC', "
+                                  "'  Rua das Acácias  ', ' 120 ', NULL, ' Centro ')"),
+                   {kCNPJBase, kCNPJFilial, kCNPJDigito, kINMBase, kINMFilial, kINMDigito});
+        db.execute(QStringLiteral("INSERT INTO AtividadeEconomicaContribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, "
+                                  "nuCNPJCPFDigito, cdAtividade, flAtividadePrincipal, nuINMBase, nuINMFilial) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   {kCNPJBase, kCNPJFilial, kCNPJDigito, kAtividade, principal ? "S" : "N", kINMBase, kINMFilial});
+    }
+
+    static void profissionais(Database& db, int ano, int mes, double quantidade) {
+        db.execute(QStringLiteral("INSERT INTO ProfissionaisHabilitados (nuCNPJCPFBase, nuCNPJCPFFilial, "
+                                  "nuCNPJCPFDigito, aaRef, mmRef, nuINMBase, nuINMFilial, nuProfissionaisHabilitados, "
+                                  "vlISS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                   {kCNPJBase, kCNPJFilial, kCNPJDigito, ano, mes, kINMBase, kINMFilial, quantidade});
+    }
+};
+
+}  // namespace kvo::test

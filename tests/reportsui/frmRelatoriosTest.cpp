@@ -1,0 +1,137 @@
+// The report window: composed hidden, shown modally and maximised through
+// the dialog service, unloaded when closed; the slip's entry point.
+
+#include "core/app/Formularios.h"
+#include "platform/Services.h"
+#include "platform/Shell.h"
+#include "reports/ContribuinteDAM.h"
+#include "reports/ui/frmRelatorios.h"
+#include "support/TestDatabase.h"
+
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QCoreApplication>
+#include <QResizeEvent>
+
+#include <gtest/gtest.h>
+
+using namespace kvo;
+using kvo::test::ContribuinteDAM;
+
+namespace {
+
+class ShellGravado : public ShellService {
+public:
+    void abrir(const QUrl& endereco) override { enderecos.append(endereco); }
+    QList<QUrl> enderecos;
+};
+
+class frmRelatoriosTest : public kvo::test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Servicos::definirDialogos(&dialogos);
+        Servicos::definirRelogio(&relogio);
+        Shell::definir(&shell);
+        ContribuinteDAM::cadastrar(db());
+    }
+    void TearDown() override {
+        Shell::definir(nullptr);
+        Servicos::definirRelogio(nullptr);
+        Servicos::definirDialogos(nullptr);
+        DbTest::TearDown();
+    }
+    void emitir(QDate& pagamento, const QString& tipo = QStringLiteral("P")) {
+        frmRelatorios::EmissaoDAM(2012, 4, ContribuinteDAM::kCNPJBase, ContribuinteDAM::kCNPJFilial,
+                                  ContribuinteDAM::kCNPJDigito, tipo, QDate(2012, 5, 5), pagamento, 1000, true,
+                                  ContribuinteDAM::kINMBase, ContribuinteDAM::kINMFilial);
+    }
+    kvo::test::ScriptedDialogs dialogos;
+    FixedClock relogio{QDateTime(QDate(2012, 5, 3), QTime(9, 30))};
+    ShellGravado shell;
+};
+
+}  // namespace
+
+TEST_F(frmRelatoriosTest, SlipIsShownInTheMaximisedWindowAndTheAdjustedDateComesBack) {
+    bool visto = false;
+    dialogos.onDialog([&](QDialog& d) {
+        visto = true;
+        EXPECT_EQ(d.objectName(), "frmRelatorios");
+        EXPECT_EQ(d.windowTitle(), "Visualizar Relatórios");
+        EXPECT_TRUE(d.windowState() & Qt::WindowMaximized);
+        EXPECT_FALSE(d.windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_TRUE(FormularioCarregado("frmRelatorios"));
+        auto& janela = static_cast<frmRelatorios&>(d);
+        EXPECT_TRUE(janela.relatorio().FnmRelatorio.isEmpty());
+        EXPECT_EQ(janela.relatorio().vpRelatorio().numeroPaginas(), 1);
+        auto* previa = d.findChild<QPrintPreviewWidget*>();
+        EXPECT_NE(d.findChild<QWidget*>("vpRelatorio"), nullptr);
+        if (previa) EXPECT_EQ(previa->pageCount(), 1);
+        auto* imgPomba = d.findChild<QLabel*>("imgPomba");
+        EXPECT_TRUE(imgPomba && !imgPomba->isVisibleTo(&d) && !imgPomba->pixmap().isNull());
+
+        // Buttons at the window's bottom right, the preview above them.
+        d.resize(1000, 600);
+        QResizeEvent redimensionar(QSize(1000, 600), QSize(1366, 768));
+        QCoreApplication::sendEvent(&d, &redimensionar);  // a hidden window gets it only when shown
+        auto* cmdFechar = d.findChild<QPushButton*>("cmdFechar");
+        auto* cmdAjuda = d.findChild<QPushButton*>("cmdAjuda");
+        EXPECT_EQ(cmdFechar->geometry(), QRect(1000 - 210, 600 - 57, 89, 25));
+        EXPECT_EQ(cmdAjuda->geometry(), QRect(1000 - 106, 600 - 57, 89, 25));
+        EXPECT_EQ(d.findChild<QWidget*>("vpRelatorio")->geometry(), QRect(0, 0, 1000, 600 - 66));
+        EXPECT_EQ(cmdAjuda->toolTip(), "Abre o arquivo de Ajuda");
+        cmdAjuda->click();
+        cmdFechar->click();
+        return d.result();
+    });
+    QDate pagamento(2012, 5, 12);  // a Saturday
+    emitir(pagamento);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(pagamento, QDate(2012, 5, 11));
+    EXPECT_FALSE(FormularioCarregado("frmRelatorios"));  // closing unloads it
+    ASSERT_EQ(shell.enderecos.size(), 1);
+    EXPECT_TRUE(shell.enderecos[0].toString().endsWith("#topico-19"));
+}
+
+TEST_F(frmRelatoriosTest, RefusalsAndFailuresShowNoWindow) {
+    // An amount the code cannot hold: its message, no window.
+    msgs.expectContains("valor fora do limite");
+    QDate pagamento(2012, 5, 8);
+    frmRelatorios::EmissaoDAM(2012, 4, ContribuinteDAM::kCNPJBase, ContribuinteDAM::kCNPJFilial,
+                              ContribuinteDAM::kCNPJDigito, "R", QDate(2012, 5, 5), pagamento, 2e9, false,
+                              ContribuinteDAM::kINMBase, ContribuinteDAM::kINMFilial);
+    // A database failure: the error box, no window.
+    db().failNextMatching("FROM Contribuinte C");
+    msgs.expectContains("Injected failure");
+    emitir(pagamento);
+    // No principal activity.
+    db().execute("DELETE FROM AtividadeEconomicaContribuinte");
+    msgs.expect("Impossível Emitir DAM. Nenhuma Atividade Prestada Principal foi indicada.");
+    emitir(pagamento);
+    EXPECT_EQ(pagamento, QDate(2012, 5, 8));
+    EXPECT_FALSE(FormularioCarregado("frmRelatorios"));
+}
+
+TEST_F(frmRelatoriosTest, EachDocumentStartsFromAFreshWindow) {
+    dialogos.onDialog([](QDialog& d) {
+        auto& j = static_cast<frmRelatorios&>(d);
+        EXPECT_EQ(j.relatorio().vpRelatorio().pagina(1).textos().first(), "KVO - QUARVELO");
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(frmRelatorios::visualizar([](ComposicaoRelatorio& r) {
+        r.FnmRelatorio = kRelNotaFiscalUtilizada;
+        r.FnuViaAnexo = 2;
+        r.vpRelatorio().iniciarDocumento();
+        r.vpRelatorio().paragrafo("Corpo");
+        r.vpRelatorio().finalizarDocumento();
+        return true;
+    }));
+    bool limpo = false;
+    EXPECT_FALSE(frmRelatorios::visualizar([&](ComposicaoRelatorio& r) {
+        limpo = r.FnmRelatorio.isEmpty() && r.FnuViaAnexo == 0 && r.vpRelatorio().numeroPaginas() == 0;
+        return false;  // nothing to show: no window
+    }));
+    EXPECT_TRUE(limpo);
+}
