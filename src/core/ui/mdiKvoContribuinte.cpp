@@ -13,6 +13,7 @@
 #include "declaration/ui/frmNovaDeclaracao.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
 #include "delivery/ui/frmGravarArquivo.h"
+#include "import/ui/frmImportarDocumentosFiscais.h"
 #include "platform/Protegido.h"
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
@@ -166,7 +167,14 @@ void mdiKvoContribuinte::montarMenus() {
     QAction* importar = item(declaracao, "mnuDecImportacaoDados", QStringLiteral("Importar Documentos Fiscais..."));
     importar->setVisible(false);
     importar->setEnabled(false);
-    ligar(importar, aindaNaoDisponivel);
+    // Hidden and off: the declaration editor opens the import with its
+    // declaration; this entry shows the window modeless and sets nothing.
+    ligar(importar, [this] {
+        auto* janela = new frmImportarDocumentosFiscais(this);
+        janela->setAttribute(Qt::WA_DeleteOnClose);
+        janela->setModal(false);
+        janela->show();
+    });
     ligar(item(declaracao, "mnuDecVerificarPendencias", QStringLiteral("Verificar Pendências...")),
           [this] { verificarPendenciasMenu(); });
     ligar(item(declaracao, "mnuDecGravarDeclaracao", QStringLiteral("Gravar Declaração para Envio...")),
