@@ -127,7 +127,7 @@ struct ConsolidadoTeste {
         c.insert("vlServicoAplicado", aplicado);
         c.insert("pcAliquotaISS", 5.0);
         c.insert("flMunicipioPrestador", municipio);
-        c.insert("nuCNPJCPFBaseSubEmp", 123456789);
+        c.insert("nuCNPJCPFBaseSubEmp", filialPrestador.toInt() == 0 ? 123456789 : 12345678);
         c.insert("nuCNPJCPFFilialSubEmp", filialPrestador);
         c.insert("nuCNPJCPFDigitoSubEmp", 9);
         inserir("NotaServicoSubEmpreitado", c);

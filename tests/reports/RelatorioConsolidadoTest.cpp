@@ -290,3 +290,117 @@ TEST_F(RelatorioConsolidadoTest, PreviousBalanceComesFromTheLatestEarlierMonthAn
         ++mes;
     }
 }
+
+TEST_F(RelatorioConsolidadoTest, PublicityProductionServiceExample) {
+    const qint64 sq = dados->servico("PP", 5.0);
+    dados->nota(sq, "P", 1000.0, 50.0, QVariant(), 1, QVariant());  // no rate, no activity: shown as 0
+    dados->nota(sq, "C", 300.0, 0.0, 5.0, 2);
+    dados->nota(sq, "R", 500.0, 25.0, 5.0, 3);
+    dados->nota(sq, "I", 80.0, 0.0, 5.0, 4);
+    dados->subEmpreitada(sq, 400.0, "S", 20.0, QVariant(), "ORV", 1);
+    dados->subEmpreitada(sq, 100.0, "N", 0.0, QVariant(), QVariant(), 1);
+    SecoesConsolidado s = todas();
+    ASSERT_TRUE(publicidade(s));
+    ASSERT_EQ(d().numeroPaginas(), 1);
+    const PaginaImpressao& p = d().pagina(1);
+    const QString texto = p.textos().join(' ');
+    EXPECT_TRUE(texto.contains("Início: 10/01/2012   Fim: 20/12/2012"));
+    EXPECT_TRUE(texto.contains("Tipo de Serviço: Publicidade e Propaganda"));
+    EXPECT_TRUE(texto.contains("CPF do Cliente: 012.345.678-09"));
+
+    // Every invoice counts in the revenue, whatever its situation; the rate
+    // and the activity only for "P", "R" and "C".
+    EXPECT_EQ(linhaDe(p, "01/04/2012"),
+              (QStringList{"01/04/2012", ConsolidadoTeste::kEspecie, "A", "1", "1.000,00", "ISS Próprio", "0,00",
+                           "0000-0/00", "11.222.333/0001-81"}));
+    // "I": no rate, no activity (the situation text wraps in its narrow column).
+    const QStringList isenta = linhaDe(p, "04/04/2012");
+    EXPECT_EQ(isenta.mid(0, 5), (QStringList{"04/04/2012", ConsolidadoTeste::kEspecie, "A", "4", "80,00"}));
+    EXPECT_EQ(isenta.size(), 7);
+    EXPECT_EQ(isenta.last(), "11.222.333/0001-81");
+    EXPECT_EQ(valorDe(p, "Quantidade de Notas:"), "4");
+    EXPECT_EQ(valorDe(p, "Receita de Serviços:"), "1.880,00");
+    EXPECT_EQ(valorDe(p, "ISS Retido por terceiros:"), "25,00");
+
+    // Production costs: a provider of the municipality and any other.
+    QStringList orvalina, outro;
+    for (int i = 2; i <= 3; ++i) {
+        const QStringList l = linhaDe(p, "03/04/2012", i);
+        (l.last() == "Orvalina" ? orvalina : outro) = l;
+    }
+    EXPECT_EQ(orvalina, (QStringList{"03/04/2012", "10/04/2012", ConsolidadoTeste::kEspecie, "U",
+                                     QString::number(dados->numero - 1), "400,00", "5,00", "20,00",
+                                     "12.345.678/0001-09", "Orvalina"}));
+    EXPECT_EQ(outro.mid(5), (QStringList{"100,00", "5,00", "0,00", "12.345.678/0001-09", "Outro"}));
+    EXPECT_EQ(valorDe(p, "Quantidade de Notas:", 2), "2");
+    EXPECT_EQ(valorDe(p, "Deduções com Produção e Veiculação: "), "500,00");
+    EXPECT_EQ(valorDe(p, "Base de Cálculo do ISS Retido: "), "400,00");
+    EXPECT_EQ(valorDe(p, "ISS Retido: "), "20,00");
+    EXPECT_EQ(resumo(p), (Linhas{{"Receita Total do Serviço:", "1.880,00"},
+                                 {"Faturado com ISS Retido por terceiros:", "500,00"},
+                                 {"Deduções com Produção e Veiculação: ", "500,00"},
+                                 {"Base de Cálculo ISS Próprio:", "880,00"},
+                                 {"ISS Próprio Devido:", "44,00"}}));
+}
+
+TEST_F(RelatorioConsolidadoTest, PublicitySummaryOfEachKind) {
+    struct Caso {
+        const char* nome;
+        std::function<void(ConsolidadoTeste&)> dados;
+        Linhas resumo;
+    };
+    const Caso casos[] = {
+        {"PP: the example", [](ConsolidadoTeste& t) {
+             const qint64 sq = t.servico("PP", 5.0);
+             t.nota(sq, "P", 1000.0);
+             t.nota(sq, "C", 300.0);
+             t.nota(sq, "R", 500.0, 25.0);
+             t.subEmpreitada(sq, 400.0, "S", 20.0);
+             t.subEmpreitada(sq, 100.0, "N");
+         },
+         {{"Receita Total do Serviço:", "1.800,00"},
+          {"Faturado com ISS Retido por terceiros:", "500,00"},
+          {"Deduções com Produção e Veiculação: ", "500,00"},
+          {"Base de Cálculo ISS Próprio:", "800,00"},
+          {"ISS Próprio Devido:", "40,00"}}},
+        {"PP: production above the revenue, and a service without a rate", [](ConsolidadoTeste& t) {
+             const qint64 sq = t.servico("PP", QVariant());
+             t.nota(sq, "P", 1000.0);
+             t.subEmpreitada(sq, 1500.0, "S", 30.0);
+         },
+         {{"Receita Total do Serviço:", "1.000,00"},
+          {"Faturado com ISS Retido por terceiros:", "0,00"},
+          {"Deduções com Produção e Veiculação: ", "1.500,00"},
+          {"Base de Cálculo ISS Próprio:", "-500,00"},
+          {"ISS Próprio Devido:", "0,00"}}},
+        // Coupons and movement without invoices; the own ISS keeps the
+        // withheld ISS and is summed at full precision (0,2525 three times).
+        {"OP: coupons and movement", [](ConsolidadoTeste& t) {
+             const qint64 sq = t.servico("OP", 5.0);
+             t.nota(sq, "R", 200.0, 0.0, 2.5);
+             t.nota(sq, "C", 999.0);
+             for (int i = 0; i < 3; ++i) t.cupom(sq, 10.10, 2.5);
+             t.movimento(sq, 700.0, 400.0, 300.0, 2.0);
+         },
+         {{"Receita Total do Serviço:", "930,30"},
+          {"Faturado com ISS Retido por terceiros:", "500,00"},
+          {"Base de Cálculo do ISS Próprio:", "430,30"},
+          {"ISS Próprio Devido:", "8,76"}}},
+    };
+    int mes = 4;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (mes > 4) dados->competencia(2012, mes);
+        c.dados(*dados);
+        ASSERT_TRUE(publicidade(todas(), mes));
+        EXPECT_EQ(resumo(d().pagina(1)), c.resumo);
+        ++mes;
+    }
+    // The "OP" page: invoice totals of the invoices alone, then the coupons' count.
+    const PaginaImpressao& op = d().pagina(1);
+    EXPECT_EQ(valorDe(op, "Qtd. Notas:"), "2");
+    EXPECT_EQ(valorDe(op, "Receita de Serviços: "), "200,00");
+    EXPECT_EQ(valorDe(op, "ISS Retido por terceiros:"), "5,00");
+    EXPECT_EQ(valorDe(op, "Qtd. Redução Z:"), "3");
+    EXPECT_EQ(linhaDe(op, "700,00"), (QStringList{"700,00", "300,00", "400,00", "2,00"}));
+}
