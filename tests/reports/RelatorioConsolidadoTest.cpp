@@ -404,3 +404,98 @@ TEST_F(RelatorioConsolidadoTest, PublicitySummaryOfEachKind) {
     EXPECT_EQ(valorDe(op, "Qtd. Redução Z:"), "3");
     EXPECT_EQ(linhaDe(op, "700,00"), (QStringList{"700,00", "300,00", "400,00", "2,00"}));
 }
+
+TEST_F(RelatorioConsolidadoTest, OnePagePerServiceRuleAndHeaderOnlyOnItsFirstPage) {
+    // A "CS" service with a list long enough to run onto a second page, then
+    // an "OC" service on a page of its own.
+    const qint64 cs = dados->servico("CS", 5.0);
+    for (int i = 0; i < 60; ++i) dados->nota(cs, "P", 100.0, 5.0, 5.0, 1 + i % 28);
+    const qint64 oc = dados->servico("OC", 3.0);
+    dados->nota(oc, "P", 1000.0);
+    dados->nota(oc, "S", 10.0);  // "Estimativa" in layout "OC" only
+    dados->nota(cs, "S", 10.0, 0.0, 5.0, 28);
+    // The publicity report of the month finds nothing.
+    EXPECT_FALSE(publicidade());
+    ASSERT_TRUE(ccivil());
+
+    EXPECT_EQ(r.FnmRelatorio, kRelConsolidadoCCivil);
+    ASSERT_EQ(d().numeroPaginas(), 3);
+    const struct {
+        int pagina;
+        bool inicioServico;
+        QString servico;
+    } paginas[] = {{1, true, "Serviço: Obra CS"}, {2, false, QString()}, {3, true, "Serviço: Obra OC"}};
+    for (const auto& c : paginas) {
+        SCOPED_TRACE(c.pagina);
+        const PaginaImpressao& p = d().pagina(c.pagina);
+        const QStringList t = p.textos();
+        EXPECT_EQ(t.mid(0, 2), (QStringList{"KVO - QUARVELO", kTituloCCivil}));
+        EXPECT_EQ(regras1400(p), c.inicioServico ? 1 : 0);
+        EXPECT_EQ(t.contains("Contribuinte: CONSTRUTORA ORVALHO LTDA"), c.inicioServico);
+        EXPECT_EQ(t.contains("Competência: 04/2012"), c.inicioServico);
+        EXPECT_EQ(t.contains("CNPJ: 12.345.678/0001-95"), c.inicioServico);
+        EXPECT_EQ(t.contains("INM: 123.456/001-47"), c.inicioServico);
+        if (c.inicioServico) EXPECT_TRUE(t.contains(c.servico));
+    }
+    // The list goes on under its caption row on the page of its own, the
+    // totals and the summary of the first service after it.
+    const PaginaImpressao& p2 = d().pagina(2);
+    EXPECT_TRUE(p2.textos().contains("Emissão"));
+    EXPECT_EQ(valorDe(p2, "Qtd. Notas:"), "61");
+    EXPECT_EQ(valorDe(p2, "Receita de Serviços: "), "6.000,00");
+    EXPECT_EQ(resumo(p2).back(), (QStringList{"ISS Próprio Devido: ", "300,00"}));
+    EXPECT_FALSE(d().pagina(1).textos().contains("Estimativa"));
+    EXPECT_TRUE(d().pagina(3).textos().contains("Estimativa"));
+    // Kind "OC" taxes each invoice at its own rate (5), not the service's (3).
+    EXPECT_EQ(resumo(d().pagina(3)).back(), (QStringList{"ISS Próprio Devido: ", "50,00"}));
+}
+
+TEST_F(RelatorioConsolidadoTest, FlagsChooseTheListsAndAnEmptyListDrawsNothing) {
+    const qint64 sq = dados->servico("CS", 5.0);
+    dados->nota(sq, "P", 1000.0);
+    dados->subEmpreitada(sq, 200.0, "S", 10.0);
+    SecoesConsolidado s;
+    s.materiais = true;  // ticked, but no material in the month
+    s.subEmpreitado = true;
+    ASSERT_TRUE(ccivil(s));
+    const PaginaImpressao& p = d().pagina(1);
+    const QStringList t = p.textos();
+    EXPECT_FALSE(t.contains("NOTAS FISCAIS EMITIDAS"));
+    EXPECT_FALSE(t.contains("NOTAS FISCAIS DE DEDUÇÕES COM MATERIAIS"));
+    EXPECT_TRUE(t.contains("NOTAS FISCAIS DE DEDUÇÕES COM SUB-EMPREITADOS"));
+    EXPECT_EQ(resumo(p).at(0), (QStringList{"Receita Total do Serviço:", "0,00"}));
+    EXPECT_EQ(resumo(p).at(2), (QStringList{"Deduções com Sub-Empreitados: ", "200,00"}));
+}
+
+TEST_F(RelatorioConsolidadoTest, EachReportReadsBackFromItsPdf) {
+    const qint64 cs = dados->servico("CS", 5.0, 200.0);
+    dados->nota(cs, "P", 10000.0);
+    dados->material(cs, 3000.0);
+    const qint64 pp = dados->servico("PP", 5.0);
+    dados->nota(pp, "R", 500.0, 25.0);
+    QTemporaryDir pasta;
+    struct Caso {
+        QString arquivo;
+        std::function<bool()> compor;
+        QStringList textos;
+    };
+    const Caso casos[] = {
+        {"ccivil.pdf", [&] { return ccivil(); },
+         {"KVO - QUARVELO", kTituloCCivil, "Contribuinte: CONSTRUTORA ORVALHO LTDA", "Competência: 04/2012",
+          "NOTAS FISCAIS DE DEDUÇÕES COM MATERIAIS", "Deduções com Material:", "RESUMO", "6.800,00", "340,00"}},
+        {"publicidade.pdf", [&] { return publicidade(); },
+         {"KVO - QUARVELO", kTituloPublicidade, "Tipo de Serviço: Publicidade e Propaganda", "ISS Retido",
+          "Receita Total do Serviço:", "500,00", "25,00"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo.toStdString());
+        r.vpRelatorio().iniciarDocumento();  // the previous report's pages go
+        ASSERT_TRUE(c.compor());
+        const QString pdf = pasta.filePath(c.arquivo);
+        QString erro;
+        ASSERT_TRUE(exportarPdf(d(), pdf, &erro)) << erro.toStdString();
+        const QString texto = executar("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_FALSE(texto.isEmpty());
+        for (const QString& t : c.textos) EXPECT_TRUE(texto.contains(t)) << t.toStdString();
+    }
+}
