@@ -13,6 +13,9 @@ namespace {
 using P = PropriedadeCelula;
 constexpr int kT = DocumentoImpressao::kTodas;
 
+// The rule under the page title of a service's first page.
+constexpr double kRegra = 1400;
+
 const QString kPadraoDinheiro = QStringLiteral("###,###,###,##0.00");
 const FonteImpressao kArial8{QStringLiteral("Arial"), 8};
 
@@ -46,8 +49,12 @@ void QuadroConsolidado::compor(const QString& tipoRelatorio, Recordset& servicos
         if (!primeiro) m_doc.novaPagina();
         primeiro = false;
         m_doc.definirLarguraCaneta(6);
-        m_doc.linha(250, 1400, m_doc.larguraPagina() - 310, 1400);
+        m_doc.linha(250, kRegra, m_doc.larguraPagina() - 310, kRegra);
         RedefinirRelatorio(m_doc);
+        // The page title ends a little above the rule with this program's
+        // font metrics: the taxpayer's table starts under the rule rather
+        // than being struck through by it.
+        if (m_doc.posicaoY() < kRegra) m_doc.definirPosicaoY(kRegra);
 
         bloco(QStringLiteral("5670=|5670="),
               {{QStringLiteral("Contribuinte: ") + servicos.text(QStringLiteral("dsRazaoSocial")),
