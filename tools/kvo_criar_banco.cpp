@@ -23,6 +23,15 @@ int main(int argc, char* argv[]) {
     QFile::remove(temporario);
     try {
         {
+            // The file is readable by its owner only from its first byte on.
+            QFile vazio(temporario);
+            if (!vazio.open(QIODevice::WriteOnly) ||
+                !vazio.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+                std::fprintf(stderr, "cannot write %s\n", argv[1]);
+                return 1;
+            }
+        }
+        {
             auto db = kvo::Database::open(temporario, chave, kvo::Database::Mode::Create);
             kvo::construirBancoEntregue(*db, QString::fromLocal8Bit(argv[3]));
         }

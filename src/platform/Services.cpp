@@ -9,6 +9,7 @@ MessageService* gMensagens = nullptr;
 DialogService* gDialogos = nullptr;
 Clock* gRelogio = nullptr;
 PrinterService* gImpressoras = nullptr;
+ComponenteEmpacotamento* gEmpacotamento = nullptr;
 }  // namespace
 
 MessageService& Servicos::mensagens() {
@@ -33,10 +34,16 @@ PrinterService& Servicos::impressoras() {
 
 PrinterService* Servicos::impressorasInstaladas() { return gImpressoras; }
 
+ComponenteEmpacotamento& Servicos::empacotamento() {
+    static EmpacotamentoExterno externo;
+    return gEmpacotamento ? *gEmpacotamento : externo;
+}
+
 void Servicos::definirMensagens(MessageService* s) { gMensagens = s; }
 void Servicos::definirDialogos(DialogService* s) { gDialogos = s; }
 void Servicos::definirRelogio(Clock* c) { gRelogio = c; }
 void Servicos::definirImpressoras(PrinterService* s) { gImpressoras = s; }
+void Servicos::definirEmpacotamento(ComponenteEmpacotamento* c) { gEmpacotamento = c; }
 
 Resposta msgBox(const QString& texto, Icone icone, Botoes botoes, const QString& titulo, int botaoPadrao) {
     return Servicos::mensagens().mostrar(Mensagem{texto, icone, botoes, titulo, botaoPadrao});

@@ -1,6 +1,6 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 
-#include "core/rules/CodecCampo.h"
+#include "core/rules/CampoLinha.h"
 #include "core/rules/Documentos.h"
 #include "platform/Win1252.h"
 #include "transfer/LayoutArquivoContribuinte.h"
@@ -27,45 +27,14 @@ QString aparar(const QString& s) {
     return s.mid(ini, fim - ini);
 }
 
-// A CR not followed by LF would end the line for any reader of the file:
-// it is written as a blank. A CR LF pair is left for the codec, which cuts
-// the text before it.
-QString semCRSolto(QString texto) {
-    for (qsizetype i = 0; i < texto.size(); ++i)
-        if (texto.at(i) == QLatin1Char('\r') && (i + 1 >= texto.size() || texto.at(i + 1) != QLatin1Char('\n')))
-            texto[i] = QLatin1Char(' ');
-    return texto;
-}
-
 // The text of one field, exactly `largura` bytes, or the failure that names
 // the field. `onde` is the record ("H04", "IB").
 QString campo(const QVariant& valor, const char* tipo, int largura, const char* coluna, const QString& onde) {
-    const QString nomeTipo = QString::fromLatin1(tipo);
-    QVariant v = valor;
-    if (nomeTipo == QLatin1String("A") && v.typeId() == QMetaType::QString) v = semCRSolto(v.toString());
-    QString texto;
     try {
-        texto = FormatarCampo(v, nomeTipo, static_cast<quint8>(largura));
-    } catch (const ErroCampo& e) {
-        switch (e.motivo()) {
-        case ErroCampo::Motivo::TextoLongo:
-            throw ErroExportacao(QStringLiteral("O texto do campo %1 (registro %2) tem mais de %3 caracteres.")
-                                     .arg(QLatin1String(coluna), onde)
-                                     .arg(largura));
-        case ErroCampo::Motivo::Estouro:
-            break;
-        case ErroCampo::Motivo::ValorInvalido:
-            throw ErroExportacao(QStringLiteral("O valor do campo %1 (registro %2) não é válido: \"%3\".")
-                                     .arg(QLatin1String(coluna), onde, e.valor()));
-        }
+        return CampoLinha(valor, tipo, largura, coluna, onde);
+    } catch (const ErroCampoLinha& e) {
+        throw ErroExportacao(e.texto());
     }
-    // A number with more digits than its field would shift every field
-    // after it: the file's readers would misread the line.
-    if (texto.size() != largura)
-        throw ErroExportacao(QStringLiteral("O valor do campo %1 (registro %2) não cabe em %3 posições.")
-                                 .arg(QLatin1String(coluna), onde)
-                                 .arg(largura));
-    return texto;
 }
 
 // Whether the section's rows name a service that H05 may not carry.

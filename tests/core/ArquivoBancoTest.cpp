@@ -1,11 +1,14 @@
 #include "core/db/ArquivoBanco.h"
 #include "core/db/BancoDados.h"
 #include "core/totals/ConsultasArmazenadas.h"
+#include "platform/Settings.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <sqlcipher/sqlite3.h>
 #include <gtest/gtest.h>
 
 using namespace kvo;
@@ -126,3 +129,55 @@ TEST_F(ArquivoBancoTest, CompactionToolTellsHowItWent) {
 }
 
 }  // namespace
+
+namespace {
+
+bool soDoDono(const QString& caminho) {
+    const QFileDevice::Permissions p = QFile::permissions(caminho);
+    return (p & QFileDevice::ReadOwner) &&
+           !(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+                  QFileDevice::ExeGroup | QFileDevice::ExeOther));
+}
+
+// The database file is readable by its owner only however it was written:
+// by the build, a backup, a restore or a compaction.
+TEST_F(ArquivoBancoTest, OArquivoDoBancoSoOLeODono) {
+    EXPECT_TRUE(soDoDono(QStringLiteral(KVO_BIN_DIR "/KVO.MDB")));
+    const QFileDevice::Permissions aberto = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QTemporaryDir destino;
+    const QString copia = destino.filePath("KVO_05032012.BAK");
+    QFile::setPermissions(caminhoBanco(), aberto);
+    ASSERT_TRUE(salvarCopiaBanco(copia));
+    EXPECT_TRUE(soDoDono(copia));
+    QFile::setPermissions(copia, aberto);
+    EXPECT_EQ(restaurarCopiaBanco(copia), ResultadoRestauracao::Sucesso);
+    EXPECT_TRUE(soDoDono(caminhoBanco()));
+    QFile::setPermissions(caminhoBanco(), aberto);
+    EXPECT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
+    EXPECT_TRUE(soDoDono(caminhoBanco()));
+}
+
+// A key with accented letters reaches the compacted copy as the same bytes
+// that open the database.
+TEST_F(ArquivoBancoTest, CompactacaoComChaveAcentuada) {
+    const QString chave = QStringLiteral("chave-ação-çé-0123");
+    const QByteArray bytes = chave.toLatin1();
+    ASSERT_EQ(sqlite3_rekey(banco().handle(), bytes.constData(), bytes.size()), SQLITE_OK);
+    {
+        QSettings ini(QDir(pasta()).filePath(QStringLiteral("KVO.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("BancoDados/Chave"), chave);
+    }
+    ASSERT_EQ(Settings::chaveBanco(), bytes);
+    EXPECT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(linhas(), 1);
+    // The compacted file opens with the key, and only with it.
+    GdbBancoDados.reset();
+    EXPECT_EQ(Database::open(caminhoBanco(), bytes)->scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
+    EXPECT_THROW(Database::open(caminhoBanco(), chave.toUtf8()), DbError);
+    GdbBancoDados = Database::open(caminhoBanco(), bytes);
+}
+
+}  // namespace
+

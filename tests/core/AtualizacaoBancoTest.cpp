@@ -239,3 +239,62 @@ TEST_F(BaseTest, Step50FailsWhenItsFileIsMissing) {
 
 }  // namespace
 }  // namespace kvo::test
+
+namespace kvo::test {
+namespace {
+
+// A stop between steps 42 and 43 (the process killed after 42 was recorded;
+// here step 43's first statement fails) and a new start give the database an
+// upgrade without the stop gives: step 43 is not skipped for good.
+class ParadaEntre42e43Test : public BaseTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // Step 42's load brings a taxpayer whose activity went inactive and has
+    // a successor: what step 43 works on.
+    void semearNaCarga2007(bool parar) {
+        carregar = [this, parar](const QString& caminho) {
+            if (!caminho.endsWith(QLatin1String("2007.CNAE"))) return true;
+            db().execute(QStringLiteral("INSERT INTO CNAE (cdAtividade, dsAtividade, STATIVO, CDATIVIDADE_PARA) "
+                                        "VALUES (1111111, 'Antiga', 'N', 2222222), (2222222, 'Nova', 'S', NULL)"));
+            db().execute(QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                        "nuINMBase, nuINMFilial, dsRazaoSocial) VALUES (11222333, 1, 81, 123456, 1, 'X')"));
+            db().execute(QStringLiteral("INSERT INTO AtividadeEconomicaContribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, "
+                                        "nuCNPJCPFDigito, cdAtividade, flAtividadePrincipal, nuINMBase, nuINMFilial) "
+                                        "VALUES (11222333, 1, 81, 1111111, 'S', 123456, 1)"));
+            if (parar) db().failNextMatching(QStringLiteral("INSERT OR IGNORE INTO AtividadeEconomicaContribuinte"));
+            return true;
+        };
+    }
+    QStringList atividades() {
+        QStringList l;
+        const Recordset rs = db().query(QStringLiteral(
+            "SELECT cdAtividade, flAtividadePrincipal FROM AtividadeEconomicaContribuinte ORDER BY cdAtividade"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            l << rs.value(i, QStringLiteral("cdAtividade")).toString() + QLatin1Char(' ') +
+                     rs.value(i, QStringLiteral("flAtividadePrincipal")).toString();
+        return l;
+    }
+};
+
+TEST_P(ParadaEntre42e43Test, UmNovoInicioCompletaOPasso43) {
+    const bool parar = GetParam();
+    semearNaCarga2007(parar);
+    if (parar) {
+        msgs.tolerate(Resposta::Ok);  // the failure's own boxes
+        EXPECT_EQ(AtualizarBancoDados(), ResultadoAtualizacao::Interrompida);
+        ASSERT_EQ(registrados(), faixa(1, 42));
+        carregar = {};
+        // The new start.
+        EXPECT_EQ(AtualizarBancoDados(), ResultadoAtualizacao::Concluida);
+    } else {
+        esperarCaixasCNAE(faixa(1, 52));
+        EXPECT_EQ(AtualizarBancoDados(), ResultadoAtualizacao::Concluida);
+    }
+    EXPECT_EQ(registrados(), faixa(1, 52));
+    EXPECT_EQ(atividades(), (QStringList{"1111111 N", "2222222 S"}));
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SemEComParada, ParadaEntre42e43Test, ::testing::Bool());
+
+}  // namespace
+}  // namespace kvo::test

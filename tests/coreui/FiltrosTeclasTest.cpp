@@ -6,6 +6,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kvo;
@@ -71,4 +73,110 @@ TEST(FiltrosTeclas, MascaraSaiAoEntrarEVoltaAoSair) {
     QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(&caixa, &sai);
     EXPECT_EQ(caixa.text(), "40.000-123");
+}
+
+namespace {
+
+QString mascaraCEP(const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("CEP")); }
+
+void focar(QLineEdit& caixa, QEvent::Type tipo) {
+    QFocusEvent e(tipo, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&caixa, &e);
+}
+
+}  // namespace
+
+// Masked boxes and the keys that type nothing, as one table: each case starts
+// from a focused box holding `inicial`, applies the keys or the paste, and
+// looks at the text.
+TEST(FiltrosTeclas, MascarasETeclasSemCaractere) {
+    enum class Caixa { CEP, Digitos, Data };
+    const struct {
+        const char* caso;
+        Caixa caixa;
+        QString inicial;
+        std::function<void(QLineEdit&)> acao;
+        QString esperado;
+    } casos[] = {
+        {"nine digits typed into a CEP: the ninth is refused", Caixa::CEP, "",
+         [](QLineEdit& c) { QTest::keyClicks(&c, "400001234"); }, "40000123"},
+        {"a CEP longer than the mask pasted: refused whole", Caixa::CEP, "",
+         [](QLineEdit& c) { entrar(c, Entrada::Colar, "40.000-1234"); }, ""},
+        {"a masked CEP pasted", Caixa::CEP, "", [](QLineEdit& c) { entrar(c, Entrada::Colar, "40.000-123"); },
+         "40000123"},
+        {"a selected digit replaced in a full CEP", Caixa::CEP, "40000123",
+         [](QLineEdit& c) {
+             c.setSelection(7, 1);
+             QTest::keyClicks(&c, "9");
+         },
+         "40000129"},
+        {"Delete in a digit box", Caixa::Digitos, "1234",
+         [](QLineEdit& c) {
+             c.home(false);
+             QTest::keyClick(&c, Qt::Key_Delete);
+         },
+         "234"},
+        {"Ctrl+A and Delete empty a digit box", Caixa::Digitos, "1234",
+         [](QLineEdit& c) {
+             QTest::keyClick(&c, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(&c, Qt::Key_Delete);
+         },
+         ""},
+        {"Ctrl+A and a digit replace a digit box", Caixa::Digitos, "1234",
+         [](QLineEdit& c) {
+             QTest::keyClick(&c, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(&c, "7");
+         },
+         "7"},
+        {"Delete in a date box", Caixa::Data, "01/02/2024",
+         [](QLineEdit& c) {
+             c.home(false);
+             QTest::keyClick(&c, Qt::Key_Delete);
+         },
+         "1/02/2024"},
+        {"a paste longer than a date box: refused whole", Caixa::Data, "",
+         [](QLineEdit& c) { entrar(c, Entrada::Colar, "01/02/20245"); }, ""},
+    };
+    for (const auto& c : casos) {
+        QLineEdit caixa;
+        switch (c.caixa) {
+        case Caixa::CEP:
+            caixa.setMaxLength(10);
+            mascarar(&caixa, mascaraCEP, 8);
+            aceitarSoDigitos(&caixa);
+            break;
+        case Caixa::Digitos: aceitarSoDigitos(&caixa); break;
+        case Caixa::Data:
+            caixa.setMaxLength(10);
+            aceitarData(&caixa);
+            break;
+        }
+        caixa.setText(c.inicial);
+        focar(caixa, QEvent::FocusIn);
+        c.acao(caixa);
+        EXPECT_EQ(caixa.text(), c.esperado) << c.caso;
+    }
+}
+
+// Only the user's change of the content is an edit: not the mask going on or
+// off, not a fill by the program.
+TEST(FiltrosTeclas, SoAMudancaDoUsuarioEEdicao) {
+    QLineEdit caixa;
+    caixa.setMaxLength(10);
+    mascarar(&caixa, mascaraCEP, 8);
+    aceitarSoDigitos(&caixa);
+    int edicoes = 0;
+    ligarEdicaoUsuario(&caixa, &caixa, [&] { ++edicoes; });
+    caixa.setText("40.000-123");
+    focar(caixa, QEvent::FocusIn);
+    focar(caixa, QEvent::FocusOut);
+    focar(caixa, QEvent::FocusIn);
+    EXPECT_EQ(edicoes, 0);
+    QTest::keyClick(&caixa, Qt::Key_Backspace);
+    EXPECT_EQ(edicoes, 1);
+    entrar(caixa, Entrada::Colar, "3");
+    EXPECT_EQ(edicoes, 2);
+    caixa.home(false);
+    QTest::keyClick(&caixa, Qt::Key_Delete);
+    EXPECT_EQ(edicoes, 3);
 }

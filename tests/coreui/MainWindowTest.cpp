@@ -7,6 +7,7 @@
 #include "platform/DocumentoImpressao.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
+#include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/ui/VisualizarImpressao.h"
 #include "support/ScriptedDialogs.h"
@@ -24,6 +25,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <map>
@@ -460,6 +462,70 @@ TEST_F(MainWindowTest, FerramentasESobreAbremSuasJanelas) {
     msgs.expect("Banco de dados Compactado/Reparado com sucesso.");
     acao("mnuFerCompactarReparar")->trigger();
     EXPECT_TRUE(GdbBancoDados);
+}
+
+}  // namespace
+}  // namespace kvo
+
+namespace kvo {
+namespace {
+
+// The sending page from the settings is handed to the browser only when it
+// is an https address; otherwise a message says the setting is wrong. While
+// the notice is up, the window behind it has a fixed frame with the
+// program's icon and its whole caption.
+TEST_F(MainWindowTest, EnderecoDeEnvioSoHttps) {
+    const struct {
+        QString endereco;
+        bool abre;
+    } casos[] = {
+        {"https://www.financas.quarvelo.gov.br/WebsiteV2/Sistemas/KVO/Modulos/Upload/UploadKVOFrm.aspx", true},
+        {"http://www.financas.quarvelo.gov.br/WebsiteV2/Sistemas/KVO/Modulos/Upload/UploadKVOFrm.aspx", false},
+        {"file:///etc/passwd", false},
+        {"/usr/bin/xterm", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.endereco.toStdString());
+        Settings::gravar(QStringLiteral("Envio/Endereco"), c.endereco);
+        shell.enderecos.clear();
+        if (c.abre)
+            msgs.expectContains("foi aberta no seu Navegador");
+        else
+            msgs.expect("O endereço da página de envio informado no arquivo KVO.ini não é válido. Ele deve ser um "
+                        "endereço seguro, iniciado por \"https://\". Verifique a configuração.");
+        acao("mnuDecEnviarDeclaracao")->trigger();
+        auto* moldura = janela->areaMdi()->subWindowList().value(0);
+        ASSERT_NE(moldura, nullptr);
+        EXPECT_FALSE(moldura->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(moldura->windowIcon().isNull());
+        EXPECT_GE(moldura->width(), moldura->fontMetrics().horizontalAdvance(QStringLiteral("Envio KVO WEB")) + 60);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        msgs.verify();
+        EXPECT_EQ(shell.enderecos.size(), c.abre ? 1 : 0);
+        EXPECT_FALSE(FormularioCarregado("frmEnvioKVOWeb"));
+    }
+}
+
+// The status-bar date follows the clock past midnight.
+TEST_F(MainWindowTest, DataDaBarraDeStatusPassaAMeiaNoite) {
+    FixedClock relogio(QDateTime(QDate(2024, 3, 9), QTime(23, 59, 50)));
+    Servicos::definirRelogio(&relogio);
+    auto* outra = new mdiKvoContribuinte;
+    auto* data = outra->findChild<QLabel*>(QStringLiteral("stbPadraoData"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), "09/03/2024");
+    relogio.definir(QDateTime(QDate(2024, 3, 10), QTime(0, 0, 20)));
+    auto* temporizador = outra->findChild<QTimer*>(QStringLiteral("tmrData"));
+    ASSERT_NE(temporizador, nullptr);
+    EXPECT_TRUE(temporizador->isActive());
+    EXPECT_LE(temporizador->interval(), 60000);
+    QMetaObject::invokeMethod(temporizador, "timeout");
+    EXPECT_EQ(data->text(), "10/03/2024");
+    delete outra;
+    Servicos::definirRelogio(nullptr);
 }
 
 }  // namespace

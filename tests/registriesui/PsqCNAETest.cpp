@@ -143,7 +143,9 @@ TEST_F(PsqCNAETest, OkAcrescentaAsMarcadasQueOChamadorNaoTem) {
     EXPECT_EQ(marcadas().size(), 1);  // listed again
     chamador.FstAtualizaCNAE = true;
     controle<QPushButton>("cmdOk")->click();
-    EXPECT_FALSE(chamador.FstAtualizaCNAE);
+    // The line added earlier is still to be saved: an OK that adds nothing
+    // does not lower the flag.
+    EXPECT_TRUE(chamador.FstAtualizaCNAE);
     EXPECT_EQ(lista.quantidade(), 1);
 
     dialogo.carregar(chamador, chave);
@@ -207,6 +209,34 @@ TEST_F(PsqCNAETest, ListaDoChamadorCarregaEMarcaAPrincipal) {
                                                "\t - Atividade Principal"}));
     lista.DesmarcarAtividades();
     EXPECT_EQ(lista.estado().quantidadeMarcadas(), 0);
+}
+
+}  // namespace
+}  // namespace kvo
+
+namespace kvo {
+namespace {
+
+// In the code box the keys that type nothing do their usual work: Ctrl+A
+// and Delete empty it, Tab moves on, Esc closes the dialog.
+TEST_F(PsqCNAETest, TeclasDaCaixaDeCodigo) {
+    dialogo.show();
+    dialogo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+    auto* codigo = controle<QLineEdit>("txtCodigo");
+    codigo->setFocus();
+    QTest::keyClicks(codigo, "8512100");
+    EXPECT_EQ(codigo->text(), "8512100");
+    QTest::keyClick(codigo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(codigo, Qt::Key_Delete);
+    EXPECT_EQ(codigo->text(), "");
+    QTest::keyClicks(codigo, "85");
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    EXPECT_FALSE(codigo->hasFocus());
+    codigo->setFocus();
+    QTest::keyClick(codigo, Qt::Key_Escape);
+    EXPECT_FALSE(dialogo.isVisible());
+    EXPECT_EQ(dialogo.result(), QDialog::Rejected);
 }
 
 }  // namespace

@@ -51,10 +51,13 @@ TEST_F(frmCadContadorTest, CarregaOsEstadosEMostraORegistro) {
     EXPECT_FALSE(ligado(w.get(), "txtCRC"));
     EXPECT_FALSE(ligado(w.get(), "cmbUFCRC"));
     EXPECT_EQ(w->ContextoEdicao(), "INICIAL");
-    // Entering the CPF/CNPJ box strips its mask, which is an edit.
+    // Entering the CPF/CNPJ box strips its mask; focus is not editing.
     focar(w.get(), "txtCPFCNPJ");
     EXPECT_EQ(texto(w.get(), "txtCPFCNPJ"), "11144477735");
-    EXPECT_EQ(w->ContextoEdicao(), "CONFIRMACAO");
+    EXPECT_EQ(w->ContextoEdicao(), "INICIAL");
+    desfocar(w.get(), "txtCPFCNPJ");
+    EXPECT_EQ(texto(w.get(), "txtCPFCNPJ"), "111.444.777-35");
+    EXPECT_EQ(w->ContextoEdicao(), "INICIAL");
 }
 
 TEST_F(frmCadContadorTest, InsereEAChaveRepetidaFicaEmConfirmacao) {

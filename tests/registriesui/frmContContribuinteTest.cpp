@@ -37,7 +37,15 @@ protected:
 
     template <class T = QWidget> T* c(const char* nome) { return test::controle<T>(w.get(), nome); }
     void clicar(const char* nome) { test::clicar(w.get(), nome); }
-    void escrever(const char* nome, const QString& texto) { c<QLineEdit>(nome)->setText(texto); }
+    // Replaces the box's text as the user's editing does (select all,
+    // delete, insert), which an enabled box only takes.
+    void escrever(const char* nome, const QString& texto) {
+        auto* caixa = c<QLineEdit>(nome);
+        if (!caixa->isEnabled()) return;
+        caixa->selectAll();
+        caixa->del();
+        caixa->insert(texto);
+    }
     QString texto(const char* nome) { return test::texto(w.get(), nome); }
     QStringList linhas() { return ListaAtividades(w->listaCNAE()).linhas(); }
     QString descricao(qint64 cd) { return DescricaoAtividade(db(), cd); }
@@ -146,6 +154,25 @@ TEST_F(frmContContribuinteTest, InsereComDuasAtividadesUmaPrincipal) {
     abrir();
     EXPECT_EQ(texto("txtNomeRazaoSocial"), "Escola Nova Ltda");
     EXPECT_EQ(linhas().size(), 2);
+}
+
+// Lines added by the picker and not saved yet survive a second OK that adds
+// nothing: Confirmar stores them.
+TEST_F(frmContContribuinteTest, PickerReabertoSemEscolhaMantemAsLinhasNaoGravadas) {
+    armazenar(kChave, "Escola");
+    abrir();
+    test::ScriptedDialogs dialogos;
+    escolherNoPicker(dialogos, {8512100, 8513900});
+    clicar("cmdPsqCNAE");
+    ASSERT_EQ(linhas().size(), 2);
+    escolherNoPicker(dialogos, {});
+    clicar("cmdPsqCNAE");
+    EXPECT_TRUE(w->FstAtualizaCNAE);
+    w->listaCNAE()->setCurrentRow(0);
+    clicar("cmdAtividadePrincipal");
+    clicar("cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao(), "INICIAL");
+    EXPECT_EQ(atividadesArmazenadas(), QStringList({"8512100=S", "8513900=N"}));
 }
 
 TEST_F(frmContContribuinteTest, AlteraSemTocarNaChaveEMoveAPrincipal) {

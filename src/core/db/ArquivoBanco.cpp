@@ -80,8 +80,10 @@ ResultadoCompactacao compactarBanco() {
                 if (!vazio.open(QIODevice::WriteOnly)) throw DbError(erro::SomenteLeitura, vazio.errorString());
             }
             QFile::setPermissions(novo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            origem->execute(QStringLiteral("ATTACH DATABASE ? AS novo KEY ?"),
-                            {novo, QString::fromLatin1(Settings::chaveBanco())});
+            // The key goes as the very bytes that open the database (a blob):
+            // as text it would be re-encoded, and a key with accented
+            // letters would give the copy another key.
+            origem->execute(QStringLiteral("ATTACH DATABASE ? AS novo KEY ?"), {novo, Settings::chaveBanco()});
             try {
                 origem->scalar(QStringLiteral("SELECT sqlcipher_export('novo')"));
             } catch (...) {

@@ -42,6 +42,37 @@ void garantirIndicesServico() {
     }
 }
 
+// The pending-items check finds a declaration and its rows by year, month
+// and registry number only; the indexes above lead with the CNPJ and cannot
+// serve it. The coupons also carry the machine and Z counter an invoice
+// issued against a coupon is matched by.
+void garantirIndicesCompetencia() {
+    struct Indice { const char* tabela; const char* colunas; };
+    static const Indice indices[] = {
+        {"Declaracao", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"NotaFiscalEmitida", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"NotaFiscalRecebida", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"NotaServicoSubEmpreitado", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"NotaFiscalMaterial", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"CupomEmitido", "nuINMBase, nuINMFilial, aaRef, mmRef, nuMaquina, nuContadorZ"},
+        {"MovimentoEconomico", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"DeclaracaoServicoPrestado", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"ProfissionaisHabilitados", "nuINMBase, nuINMFilial, aaRef, mmRef"},
+        {"Contribuinte", "nuINMBase, nuINMFilial"},
+        {"AtividadeEconomicaContribuinte", "nuINMBase, nuINMFilial"},
+    };
+    for (const Indice& i : indices) {
+        const QString tabela = QString::fromLatin1(i.tabela);
+        if (!banco().tableExists(tabela)) continue;
+        bool completa = true;
+        for (const QString& c : QString::fromLatin1(i.colunas).split(QStringLiteral(", ")))
+            completa = completa && banco().columnExists(tabela, c);
+        if (!completa) continue;
+        banco().executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_Competencia ON %1 (%2)")
+                                  .arg(tabela, QString::fromLatin1(i.colunas)));
+    }
+}
+
 }  // namespace
 
 void garantirIndices() {
@@ -60,6 +91,7 @@ void garantirIndices() {
     }
     garantirIndicesServico();
     garantirIndicesOrdemGrades();
+    garantirIndicesCompetencia();
 }
 
 void garantirIndicesOrdemGrades() {

@@ -7,6 +7,7 @@
 #include "core/rules/FonteCodigoBarras.h"
 #include "core/db/IndicesBanco.h"
 #include "core/ui/mdiKvoContribuinte.h"
+#include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Protegido.h"
 #include "registries/Prestadores.h"
 
@@ -18,6 +19,7 @@ namespace kvo {
 mdiKvoContribuinte* IniciarSistema() {
     instalarRelatorErrosBanco();
     definirConsultaPrestador(&consultaPrestadorBanco());
+    definirAberturaEditor(abrirEditorNaJanela);
     if (!AbrirBancoDados()) return nullptr;
     InstalarFonteCodigoBarras();
 

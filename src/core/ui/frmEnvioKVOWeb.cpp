@@ -1,10 +1,12 @@
 #include "core/ui/frmEnvioKVOWeb.h"
 
+#include "core/ui/IconesBarra.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <QUrl>
 
@@ -18,6 +20,16 @@ frmEnvioKVOWeb::frmEnvioKVOWeb(QWidget* parent) : QWidget(parent) {
 
 void frmEnvioKVOWeb::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
+    // Inside the main window: a fixed frame with the program's icon, no
+    // minimise or maximise box, wide enough for its whole caption.
+    if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        moldura->setWindowIcon(icones::programa());
+        const int largura = moldura->fontMetrics().horizontalAdvance(windowTitle()) + 120;
+        moldura->resize(qMax(moldura->width(), largura), moldura->height());
+        moldura->show();
+    }
     if (!m_feito) {
         m_feito = true;
         // The work runs once the window is up, as its activation did.
@@ -25,9 +37,23 @@ void frmEnvioKVOWeb::showEvent(QShowEvent* evento) {
     }
 }
 
+bool enderecoEnvioValido(const QString& endereco) {
+    const QUrl url(endereco, QUrl::StrictMode);
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
 void frmEnvioKVOWeb::enviar() {
     executarProtegido([] {
-        Shell::abrir(QUrl(Settings::enderecoEnvio()));
+        const QString endereco = Settings::enderecoEnvio();
+        // Only a secure web address is handed to the browser; anything else
+        // in the settings file (a plain address, a program, a file) is not.
+        if (!enderecoEnvioValido(endereco)) {
+            msgBox(QStringLiteral("O endereço da página de envio informado no arquivo KVO.ini não é válido. Ele deve "
+                                  "ser um endereço seguro, iniciado por \"https://\". Verifique a configuração."),
+                   Icone::Exclamacao);
+            return;
+        }
+        Shell::abrir(QUrl(endereco, QUrl::StrictMode));
         msgBox(QStringLiteral("A página para Tarnsmissão do Arquivo da KVO foi aberta no seu Navegador (Browser) de "
                               "Internet. Favor Verificar!"),
                Icone::Informacao, Botoes::Ok, QStringLiteral("Atenção"));

@@ -6,6 +6,10 @@
 
 namespace kvo {
 
+// Whether the sending page's address from the settings may be opened: an
+// https address with a host.
+bool enderecoEnvioValido(const QString& endereco);
+
 class frmEnvioKVOWeb : public QWidget {
     Q_OBJECT
 public:

@@ -31,7 +31,7 @@ int px(int twips) { return twips / 15; }
 
 frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmRestaurarSalvarCopiaSeguranca"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     fraRestaurarSalvar = new QGroupBox(this);
@@ -53,6 +53,15 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
     dlbDiretorioCopiaSeguranca->setObjectName(QStringLiteral("dlbDiretorioCopiaSeguranca"));
     dlbDiretorioCopiaSeguranca->setModel(m_pastas);
     for (int c = 1; c < m_pastas->columnCount(); ++c) dlbDiretorioCopiaSeguranca->hideColumn(c);
+    // The folders are read in the background: each level on the way to the
+    // chosen folder arrives later, and the chosen folder is brought into view
+    // again then (and when the window shows), so that it is seen at once.
+    connect(m_pastas, &QFileSystemModel::directoryLoaded, this, [this](const QString& carregada) {
+        const QString escolhida = QDir::cleanPath(m_pasta);
+        const QString pai = QDir::cleanPath(carregada);
+        if (escolhida == pai || escolhida.startsWith(pai.endsWith(QLatin1Char('/')) ? pai : pai + QLatin1Char('/')))
+            mostrarPastaEscolhida();
+    });
     dlbDiretorioCopiaSeguranca->header()->hide();
 
     fleListaCopiaSeguranca = new QListWidget(fraRestaurarSalvar);
@@ -120,6 +129,11 @@ void frmRestaurarSalvarCopiaSeguranca::configurar(const QString& modo) {
     cmdAjuda->setProperty("topicoAjuda", salvar ? 38 : 39);
 }
 
+void frmRestaurarSalvarCopiaSeguranca::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    mostrarPastaEscolhida();
+}
+
 void frmRestaurarSalvarCopiaSeguranca::Exibir(const QString& modo) {
     configurar(modo);
     Servicos::dialogos().executar(*this);
@@ -131,13 +145,16 @@ QString frmRestaurarSalvarCopiaSeguranca::driveDe(const QString& pasta) const {
 }
 
 void frmRestaurarSalvarCopiaSeguranca::escolherPasta(const QString& pasta) {
-    const QModelIndex i = m_pastas->index(pasta);
-    if (i.isValid()) {
-        dlbDiretorioCopiaSeguranca->setCurrentIndex(i);
-        dlbDiretorioCopiaSeguranca->scrollTo(i);
-    }
     m_pasta = pasta;
+    mostrarPastaEscolhida();
     atualizarArquivos();
+}
+
+void frmRestaurarSalvarCopiaSeguranca::mostrarPastaEscolhida() {
+    const QModelIndex i = m_pastas->index(m_pasta);
+    if (!i.isValid()) return;
+    dlbDiretorioCopiaSeguranca->setCurrentIndex(i);
+    dlbDiretorioCopiaSeguranca->scrollTo(i, QAbstractItemView::PositionAtCenter);
 }
 
 void frmRestaurarSalvarCopiaSeguranca::trocarDrive(int indice) {

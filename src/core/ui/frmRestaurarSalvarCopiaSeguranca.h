@@ -27,8 +27,12 @@ public:
     QString pastaEscolhida() const { return m_pasta; }
     void escolherPasta(const QString& pasta);
 
+protected:
+    void showEvent(QShowEvent* evento) override;
+
 private:
     void trocarDrive(int indice);
+    void mostrarPastaEscolhida();
     void atualizarArquivos();
     void salvarOuRestaurar();
     void salvar();

@@ -39,7 +39,8 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto) {
 
 frmSobre::frmSobre(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSobre"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Sobre ") + kTituloAplicacao);
 
     auto* Image1 = new QLabel(this);

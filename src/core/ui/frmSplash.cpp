@@ -1,5 +1,7 @@
 #include "core/ui/frmSplash.h"
 
+#include "core/app/Identidade.h"
+
 #include "core/app/Formularios.h"
 #include "core/ui/IniciarSistema.h"
 #include "core/ui/mdiKvoContribuinte.h"
@@ -19,9 +21,6 @@ namespace kvo {
 
 namespace {
 
-constexpr int kVersaoMaior = 7;
-constexpr int kVersaoMenor = 9;
-constexpr int kVersaoRevisao = 0;
 constexpr int kLargura = 480;
 constexpr int kAltura = 300;
 
@@ -52,8 +51,7 @@ QPixmap imagemInicial() {
 }  // namespace
 
 QString textoVersao() {
-    return QStringLiteral("Versão ") + QString::number(kVersaoMaior) + QLatin1Char('.') +
-           QString::number(kVersaoMenor) + QLatin1Char('.') + QString::number(kVersaoRevisao);
+    return QStringLiteral("Versão ") + versaoPrograma();
 }
 
 frmSplash::frmSplash(QWidget* parent)

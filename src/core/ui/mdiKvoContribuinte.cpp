@@ -9,6 +9,11 @@
 #include "core/ui/frmEnvioKVOWeb.h"
 #include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
 #include "core/ui/frmSobre.h"
+#include "declaration/ui/frmAbrirDeclaracao.h"
+#include "declaration/ui/frmNovaDeclaracao.h"
+#include "delivery/ui/frmDecVerificarPendencias.h"
+#include "delivery/ui/frmGravarArquivo.h"
+#include "import/ui/frmImportarDocumentosFiscais.h"
 #include "platform/Protegido.h"
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
@@ -33,6 +38,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -148,9 +154,9 @@ void mdiKvoContribuinte::montarMenus() {
     QMenu* declaracao = menuPrincipal(barra, "mnuDeclaracao", QStringLiteral("&Declaração"));
     connect(declaracao, &QMenu::aboutToShow, this, [this] { executarProtegido([this] { abrirMenuDeclaracao(); }); });
     ligar(item(declaracao, "mnuDecNova", QStringLiteral("Nova..."), QKeySequence(Qt::CTRL | Qt::Key_N)),
-          aindaNaoDisponivel);
+          [this] { frmNovaDeclaracao(this).Exibir(); });
     ligar(item(declaracao, "mnuDECAbrir", QStringLiteral("Abrir..."), QKeySequence(Qt::CTRL | Qt::Key_A)),
-          aindaNaoDisponivel);
+          [this] { frmAbrirDeclaracao(this).Exibir(); });
     QAction* fechar = item(declaracao, "mnuDECFechar", QStringLiteral("Fechar"));
     fechar->setEnabled(false);
     ligar(fechar, [this] { fecharDeclaracao(); });
@@ -161,11 +167,18 @@ void mdiKvoContribuinte::montarMenus() {
     QAction* importar = item(declaracao, "mnuDecImportacaoDados", QStringLiteral("Importar Documentos Fiscais..."));
     importar->setVisible(false);
     importar->setEnabled(false);
-    ligar(importar, aindaNaoDisponivel);
+    // Hidden and off: the declaration editor opens the import with its
+    // declaration; this entry shows the window modeless and sets nothing.
+    ligar(importar, [this] {
+        auto* janela = new frmImportarDocumentosFiscais(this);
+        janela->setAttribute(Qt::WA_DeleteOnClose);
+        janela->setModal(false);
+        janela->show();
+    });
     ligar(item(declaracao, "mnuDecVerificarPendencias", QStringLiteral("Verificar Pendências...")),
           [this] { verificarPendenciasMenu(); });
     ligar(item(declaracao, "mnuDecGravarDeclaracao", QStringLiteral("Gravar Declaração para Envio...")),
-          aindaNaoDisponivel);
+          [this] { mostrarFilho(kGravarArquivo, [] { return new frmGravarArquivo; }); });
     ligar(item(declaracao, "mnuDecEnviarDeclaracao", QStringLiteral("Enviar Declaração")),
           [this] { mostrarFilho(QStringLiteral("frmEnvioKVOWeb"), [] { return new frmEnvioKVOWeb; }); });
     ligar(item(declaracao, "frmDecProtocolo", QStringLiteral("Imprimir Protocolo de Recebimento...")),
@@ -234,9 +247,9 @@ void mdiKvoContribuinte::montarBarraFerramentas() {
         return b;
     };
     ligar(novo("cmdNovaDeclaracao", QStringLiteral("Nova Declaração"), icones::novaDeclaracao()),
-          aindaNaoDisponivel);
+          [this] { frmNovaDeclaracao(this).Exibir(); });
     ligar(novo("cmdAbrirDeclaracao", QStringLiteral("Abrir Declaração"), icones::abrirDeclaracao()),
-          aindaNaoDisponivel);
+          [this] { frmAbrirDeclaracao(this).Exibir(); });
     QToolButton* verificar =
         novo("cmdVerificarPendencias", QStringLiteral("Verificar Pendências"), icones::verificarPendencias());
     verificar->setEnabled(false);
@@ -257,6 +270,13 @@ void mdiKvoContribuinte::montarBarraStatus() {
     auto* data = new QLabel(Servicos::relogio().hoje().toString(QStringLiteral("dd/MM/yyyy")), barra);
     data->setObjectName(QStringLiteral("stbPadraoData"));
     barra->addPermanentWidget(data);
+    // The date follows the clock past midnight: it is read again every
+    // half minute.
+    auto* relogioData = new QTimer(data);
+    relogioData->setObjectName(QStringLiteral("tmrData"));
+    connect(relogioData, &QTimer::timeout, data,
+            [data] { data->setText(Servicos::relogio().hoje().toString(QStringLiteral("dd/MM/yyyy"))); });
+    relogioData->start(30000);
 
     QPointer<QLabel> aviso = m_aviso;
     definirExibidorAvisoStatus([aviso](const QString& texto) {
@@ -363,9 +383,11 @@ void mdiKvoContribuinte::configurarImpressora() {
 }
 
 void mdiKvoContribuinte::verificarPendenciasMenu() {
-    // Reads the open declaration's key from the editor and shows its check
-    // (frmDecVerificarPendencias); both windows come later.
-    aindaNaoDisponivel();
+    // The check of the declaration open in the editor; without an editor
+    // there is no declaration to check.
+    const std::optional<ChavePendencia> chave = ChavePendenciaEditor(formularioCarregado(kEditor));
+    if (!chave) return;
+    frmDecVerificarPendencias(this).Exibir(*chave);
 }
 
 void mdiKvoContribuinte::verificarPendenciasBotao() {

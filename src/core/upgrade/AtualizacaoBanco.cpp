@@ -278,9 +278,13 @@ RelatorioAtualizacao executarAtualizacao(const OpcoesAtualizacao& opcoes) {
 
     for (int i = 0; i < lista.size(); ++i) {
         const Passo& p = lista[i];
-        if (p.numero == 43) continue;  // runs only right after step 42
         try {
-            if (p.numero == 42) {
+            // Step 43 completes step 42: it runs right after it, and at any
+            // later start that finds 42 recorded without 43 (a stop between
+            // the two must not skip it for good).
+            if (p.numero == 43) {
+                if (!registrado(42) || registrado(43)) continue;
+            } else if (p.numero == 42) {
                 if (!registrado(39) || registrado(42) || existeCNAEAtivo()) continue;
             } else if (registrado(p.numero)) {
                 continue;
@@ -291,12 +295,6 @@ RelatorioAtualizacao executarAtualizacao(const OpcoesAtualizacao& opcoes) {
         if (auto fim = rodar(p)) {
             relatorio.resultado = *fim;
             return relatorio;
-        }
-        if (p.numero == 42 && relatorio.passosExecutados.contains(42)) {
-            if (auto fim = rodar(lista[i + 1])) {
-                relatorio.resultado = *fim;
-                return relatorio;
-            }
         }
     }
     return relatorio;

@@ -163,12 +163,11 @@ void JanelaCadastro::aoEscolherTipoPessoa() {
 }
 
 void JanelaCadastro::ligarEdicao(QLineEdit* caixa) {
-    connect(caixa, &QLineEdit::textChanged, this, [this] { marcarEdicao(); });
+    ligarEdicaoUsuario(caixa, this, [this] { marcarEdicao(); });
 }
 
 void JanelaCadastro::ligarEdicao(QComboBox* combo) {
-    connect(combo, &QComboBox::activated, this, [this] { marcarEdicao(); });
-    connect(combo, &QComboBox::currentIndexChanged, this, [this] { marcarEdicao(); });
+    ligarEdicaoUsuario(combo, this, [this] { marcarEdicao(); });
 }
 
 void JanelaCadastro::marcarEdicao() {

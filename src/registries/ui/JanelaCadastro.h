@@ -22,8 +22,9 @@
 // - load (Carregar): menu state, top left corner, the recordset, extras,
 //   navigation state and the first record;
 // - Inserir shows an empty form in "CONFIRMACAO" with navigation off;
-//   Alterar and any edit of a control tied with ligarEdicao enter
-//   "CONFIRMACAO"; Cancelar shows the current row again (the first row after
+//   Alterar and any edit the user makes to a control tied with ligarEdicao
+//   enter "CONFIRMACAO" (focus is not editing: entering a masked box strips
+//   its mask without entering it); Cancelar shows the current row again (the first row after
 //   a cancelled insertion); Confirmar validates and writes, then the stored
 //   row is current; Excluir asks, deletes, re-queries and makes current the
 //   row at the old position, or the last row;
@@ -154,7 +155,8 @@ protected:
     // Selects a person type (0 Física, 1 Jurídica), or none with -1.
     void selecionarTipoPessoa(int indice);
 
-    // The edit of this control enters "CONFIRMACAO" unless loading.
+    // The user's edit of this control enters "CONFIRMACAO" unless loading;
+    // a focus change, a mask or a fill by the program never does.
     void ligarEdicao(QLineEdit* caixa);
     void ligarEdicao(QComboBox* combo);
 

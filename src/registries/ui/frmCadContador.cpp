@@ -109,14 +109,14 @@ frmCadContador::frmCadContador(QWidget* parent)
     ligarEdicao(cmbUF);
     ligarEdicao(cmbUFCRC);
     for (QLineEdit* c : {txtCPFCNPJ, txtCRC, txtCEP, txtTelefone, txtFax}) aceitarSoDigitos(c);
-    mascarar(txtCRC, [](const QString& t) { return mascara(t, "CRC"); });
-    mascarar(txtCEP, [](const QString& t) { return mascara(t, "CEP"); });
+    mascarar(txtCRC, [](const QString& t) { return mascara(t, "CRC"); }, 10);
+    mascarar(txtCEP, [](const QString& t) { return mascara(t, "CEP"); }, 8);
     // The CPF/CNPJ takes the mask its digits call for, or stays as typed.
     mascarar(txtCPFCNPJ, [](const QString& t) {
         const QString tipo = ClassificarCPFCNPJ(t);
         if (tipo == QLatin1String("CPF") || tipo == QLatin1String("CNPJ")) return FormatarDocumento(QVariant(t), tipo);
         return t;
-    });
+    }, 14);
 
     Carregar();
 }

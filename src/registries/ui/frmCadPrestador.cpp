@@ -71,8 +71,8 @@ frmCadPrestador::frmCadPrestador(QWidget* parent)
     aceitarSoDigitos(txtINM);
     mascarar(txtCPFCNPJ, [this](const QString& texto) {
         return FormatarDocumento(QVariant(texto), pessoaFisica() ? QStringLiteral("CPF") : QStringLiteral("CNPJ"));
-    });
-    mascarar(txtINM, [](const QString& texto) { return FormatarDocumento(QVariant(texto), QStringLiteral("INM")); });
+    }, 14);
+    mascarar(txtINM, [](const QString& texto) { return FormatarDocumento(QVariant(texto), QStringLiteral("INM")); }, 11);
 
     Carregar();
 }

@@ -138,6 +138,10 @@ void frmContContribuinte::montarCampos() {
     rotulo(QStringLiteral("Telefone"), txtTelefone, 2, 1);
     rotulo(QStringLiteral("Fax"), txtFax, 2, 2);
     rotulo(QStringLiteral("E-mail"), txtEmail, 3, 0, 4);
+    // Tab goes as the boxes stand: row by row, left to right.
+    QWidget* const ordem[] = {txtEndereco, txtNumero, txtEdificio, txtComplemento, txtBairro,
+                              txtCEP,      txtTelefone, txtFax,   txtEmail};
+    for (size_t i = 1; i < std::size(ordem); ++i) QWidget::setTabOrder(ordem[i - 1], ordem[i]);
 
     fraDataHabilitacao = moldura(dados, "fraDataHabilitacao", QStringLiteral("Data de Habilitação NFS-e:"));
     txtdthabilitado = sozinho(fraDataHabilitacao, caixa(fraDataHabilitacao, "txtdthabilitado", 18));
@@ -145,7 +149,10 @@ void frmContContribuinte::montarCampos() {
 
     fraAtividadesPrestadas = moldura(dados, "fraAtividadesPrestadas", QStringLiteral("Atividades Prestadas"));
     lstCNAE = ListaAtividades::criarLista(fraAtividadesPrestadas);
+    // A list of a few lines, so that the whole window fits the main
+    // window's work area at 1366x768; it scrolls for more.
     lstCNAE->setMinimumSize(560, 110);
+    lstCNAE->setMaximumHeight(120);
     auto botao = [&](const char* nome, const QString& legenda, const QString& dica) {
         auto* b = new QPushButton(legenda, fraAtividadesPrestadas);
         b->setObjectName(QString::fromLatin1(nome));
@@ -176,8 +183,10 @@ void frmContContribuinte::montarCampos() {
     chaves->addWidget(fraTipoServicoPrestado, 1);
     chaves->addWidget(fraSituacaoDeclarante);
     layout->addLayout(chaves);
-    layout->addWidget(fraRazaoSocDeclarante);
-    layout->addWidget(fraNomeFantasia);
+    auto* nomes = new QHBoxLayout;
+    nomes->addWidget(fraRazaoSocDeclarante, 1);
+    nomes->addWidget(fraNomeFantasia, 1);
+    layout->addLayout(nomes);
     layout->addWidget(lblAvisoAlteracaoEndereco);
     layout->addWidget(fraEndereco);
     layout->addWidget(fraDataHabilitacao);
@@ -190,9 +199,9 @@ void frmContContribuinte::montarCampos() {
     ligarEdicao(cmbSituacaoDeclarante);
     connect(cmbSituacaoDeclarante, &QComboBox::currentIndexChanged, this, [this] { situacaoDeclaranteAlterada(); });
 
-    mascarar(txtCNPJ, [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("CNPJ")); });
-    mascarar(txtINM, [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("INM")); });
-    mascarar(txtCEP, [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("CEP")); });
+    mascarar(txtCNPJ, [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("CNPJ")); }, 14);
+    mascarar(txtINM, [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("INM")); }, 11);
+    mascarar(txtCEP, [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("CEP")); }, 8);
     for (QLineEdit* c : {txtCNPJ, txtINM, txtCEP, txtTelefone, txtFax}) aceitarSoDigitos(c);
     aceitarData(txtdthabilitado);
 

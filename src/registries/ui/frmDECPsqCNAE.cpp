@@ -57,7 +57,7 @@ QString linhaAtividadeArvore(const Recordset& rs) {
 frmDECPsqCNAE::frmDECPsqCNAE(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmDECPsqCNAE"));
     setWindowTitle(QStringLiteral("CNAE"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     auto* fraPesquisa = new QGroupBox(this);
@@ -242,7 +242,9 @@ void frmDECPsqCNAE::limparSelecao() {
 
 void frmDECPsqCNAE::confirmar() {
     if (m_chamador) {
-        m_chamador->definirAtualizaCNAE(false);
+        // The flag is only raised here, never lowered: lines an earlier OK
+        // added and that are not saved yet must still reach the database on
+        // Confirmar (the caller's save lowers it).
         QListWidget* destino = m_chamador->listaCNAE();
         for (int i = 0; i < lstCNAE->count(); ++i) {
             if (lstCNAE->item(i)->checkState() != Qt::Checked) continue;

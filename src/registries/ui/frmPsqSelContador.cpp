@@ -26,7 +26,7 @@ frmPsqSelContador::frmPsqSelContador(ChamadorPsqSelContador& chamador, QWidget* 
     : QDialog(parent), m_chamador(chamador) {
     setObjectName(QStringLiteral("frmPsqSelContador"));
     setWindowTitle(QStringLiteral("Pesquisa de Contador"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* principal = new QVBoxLayout(this);
     principal->setSizeConstraint(QLayout::SetFixedSize);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -14,6 +15,50 @@
 namespace kvo {
 
 namespace {
+
+// The digits a masked box has room for, kept on the box so that every
+// filter of the box sees the same limit.
+constexpr const char* kMaximoDigitos = "kvoMaximoDigitos";
+
+int contarDigitos(const QString& texto) {
+    int n = 0;
+    for (QChar c : texto)
+        if (c.isDigit()) ++n;
+    return n;
+}
+
+QString semSelecao(const QLineEdit* caixa) {
+    QString resultante = caixa->text();
+    if (caixa->hasSelectedText()) resultante.remove(caixa->selectionStart(), caixa->selectedText().size());
+    return resultante;
+}
+
+// Whether the digits of `inserir` fit in the box in place of its selection,
+// within the digits of its mask (a box without that limit takes any).
+bool cabemDigitos(const QLineEdit* caixa, const QString& inserir) {
+    const QVariant maximo = caixa->property(kMaximoDigitos);
+    return !maximo.isValid() || contarDigitos(semSelecao(caixa)) + contarDigitos(inserir) <= maximo.toInt();
+}
+
+// Whether `inserir` fits in the box in place of its selection: within its
+// maximum length and the digits of its mask.
+bool cabe(const QLineEdit* caixa, const QString& inserir) {
+    return semSelecao(caixa).size() + inserir.size() <= caixa->maxLength() && cabemDigitos(caixa, inserir);
+}
+
+// A key that types no character: arrows, Tab, Esc, Delete, Ctrl+A and the
+// other control characters (backspace is a character the filters decide on).
+bool naoDigita(const QString& texto) {
+    if (texto.isEmpty()) return true;
+    const ushort u = texto.at(0).unicode();
+    return (u < 32 && u != 8) || u == 127;
+}
+
+// A key with Ctrl, Alt or Meta is a command (select all, copy, undo...),
+// whatever character the platform attaches to it.
+bool comando(const QKeyEvent& tecla) {
+    return tecla.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
 
 // Filters the characters typed or pasted into one box. `barras` are the text
 // lengths at which a "/" is typed in before the next character.
@@ -33,38 +78,53 @@ protected:
             return true;
         }
         const QString texto = tecla->text();
-        // Keys that type no character (arrows, Delete, Tab) and control
-        // characters other than backspace are not typing.
-        if (texto.isEmpty() || texto.at(0).unicode() < 32) return false;
+        if (naoDigita(texto) || comando(*tecla)) return false;
+        if (texto.at(0).unicode() == 8) return !passa(texto.at(0));
         return !digitar(texto.at(0));
     }
 
 private:
     bool passa(QChar c) const { return m_filtro(c.unicode()) != 0; }
 
-    // Before a character passes: the "/" the box types in by itself.
-    void barraAntes() {
-        const int tamanho = m_caixa->text().size();
+    // The "/" the box types in by itself before a character, when the text
+    // has reached one of its lengths.
+    QString barraAntes(int tamanho) const {
         for (int b : m_barras)
-            if (tamanho == b) {
-                m_caixa->setText(m_caixa->text() + QLatin1Char('/'));
-                m_caixa->end(false);
-            }
+            if (tamanho == b) return QStringLiteral("/");
+        return {};
     }
 
     bool digitar(QChar c) {
         if (!passa(c)) return false;
-        barraAntes();
+        const QString barra = m_caixa->hasSelectedText() ? QString() : barraAntes(m_caixa->text().size());
+        if (!cabe(m_caixa, barra + c)) return false;
+        if (!barra.isEmpty()) {
+            m_caixa->setText(m_caixa->text() + barra);
+            m_caixa->end(false);
+        }
         return true;
     }
 
     void colar() {
-        const QString colado = QApplication::clipboard()->text();
-        for (QChar c : colado) {
-            if (c.unicode() < 32 || !passa(c)) continue;
-            barraAntes();
-            m_caixa->insert(QString(c));
+        // The whole paste, filtered, with the "/" the box would type in.
+        QString texto = m_caixa->text();
+        int inicio = m_caixa->cursorPosition();
+        if (m_caixa->hasSelectedText()) {
+            inicio = m_caixa->selectionStart();
+            texto.remove(inicio, m_caixa->selectedText().size());
         }
+        QString inserir;
+        for (QChar c : QApplication::clipboard()->text()) {
+            if (naoDigita(QString(c)) || c.unicode() == 8 || !passa(c)) continue;
+            if (inicio == texto.size()) inserir += barraAntes(texto.size() + inserir.size());
+            inserir += c;
+        }
+        if (inserir.isEmpty()) return;
+        if (!cabe(m_caixa, inserir)) {
+            QApplication::beep();
+            return;
+        }
+        m_caixa->insert(inserir);
     }
 
     QLineEdit* m_caixa;
@@ -81,13 +141,24 @@ public:
 
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override {
-        if (alvo == m_caixa && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)) {
+        if (alvo != m_caixa) return QObject::eventFilter(alvo, evento);
+        if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) {
             executarProtegido([&] {
                 if (evento->type() == QEvent::FocusIn)
                     m_caixa->setText(RetirarMascara(m_caixa->text()));
                 else
                     m_caixa->setText(m_formatar(m_caixa->text()));
             });
+        } else if (evento->type() == QEvent::KeyPress) {
+            // Past the digits of the mask nothing more goes in, typed or pasted.
+            auto* tecla = static_cast<QKeyEvent*>(evento);
+            const QString texto =
+                tecla->matches(QKeySequence::Paste) ? QApplication::clipboard()->text() : tecla->text();
+            const bool colar = tecla->matches(QKeySequence::Paste);
+            if ((colar || !comando(*tecla)) && !naoDigita(texto) && !cabemDigitos(m_caixa, texto)) {
+                if (colar) QApplication::beep();
+                return true;
+            }
         }
         return QObject::eventFilter(alvo, evento);
     }
@@ -106,6 +177,21 @@ void aceitarMesAno(QLineEdit* caixa) { new FiltroCaixa(caixa, FiltrarTeclaNumero
 
 void mascarar(QLineEdit* caixa, std::function<QString(const QString&)> formatar) {
     new MascaraCaixa(caixa, std::move(formatar));
+}
+
+void mascarar(QLineEdit* caixa, std::function<QString(const QString&)> formatar, int maximoDigitos) {
+    caixa->setProperty(kMaximoDigitos, maximoDigitos);
+    mascarar(caixa, std::move(formatar));
+}
+
+void ligarEdicaoUsuario(QLineEdit* caixa, QObject* receptor, std::function<void()> aoEditar) {
+    // textEdited comes only from the user's own changes; setText (a mask, a
+    // fill) raises textChanged alone.
+    QObject::connect(caixa, &QLineEdit::textEdited, receptor, [aoEditar = std::move(aoEditar)] { aoEditar(); });
+}
+
+void ligarEdicaoUsuario(QComboBox* combo, QObject* receptor, std::function<void()> aoEditar) {
+    QObject::connect(combo, &QComboBox::activated, receptor, [aoEditar = std::move(aoEditar)] { aoEditar(); });
 }
 
 }  // namespace kvo

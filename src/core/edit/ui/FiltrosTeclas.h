@@ -3,14 +3,23 @@
 // record (the registries, the declaration editor). A filter decides per
 // character, and a paste (Ctrl+V, Shift+Insert) goes through the same filter
 // as typing: only the characters the filter lets pass are inserted. Keys that
-// type nothing (arrows, Tab, Esc) and control characters pass.
+// type nothing (arrows, Tab, Esc, Delete, Ctrl+A) and control characters pass.
+// A paste that would not fit in the box (its maximum length, or the digits
+// of its mask) is refused whole: a value is never cut short without a word.
 // Each helper installs an event filter owned by the box.
+//
+// Focus is not editing: a mask going on or off and a fill by the program
+// change the text without being an edit; only what the user does to the
+// content (typing, paste, cut, Delete, undo) is. ligarEdicaoUsuario ties a
+// box or a combo to the handler that enters edit mode on those changes only.
 
 #include <QString>
 
 #include <functional>
 
+class QComboBox;
 class QLineEdit;
+class QObject;
 
 namespace kvo {
 
@@ -28,5 +37,17 @@ void aceitarMesAno(QLineEdit* caixa);
 // While focused the box shows RetirarMascara of its text; on leaving it shows
 // formatar(its text).
 void mascarar(QLineEdit* caixa, std::function<QString(const QString&)> formatar);
+// The same, and no more than maximoDigitos digits can be typed or pasted
+// into the box (the digits the mask has room for: CEP 8, INM 11, CRC 10,
+// CPF/CNPJ 14).
+void mascarar(QLineEdit* caixa, std::function<QString(const QString&)> formatar, int maximoDigitos);
+
+// Calls aoEditar (in the context of receptor) when the user changes the
+// box's content; never on a focus change, a mask going on or off, or a
+// setText by the program.
+void ligarEdicaoUsuario(QLineEdit* caixa, QObject* receptor, std::function<void()> aoEditar);
+// Calls aoEditar when the user chooses an item (mouse or keyboard); never
+// when the program sets the current index.
+void ligarEdicaoUsuario(QComboBox* combo, QObject* receptor, std::function<void()> aoEditar);
 
 }  // namespace kvo

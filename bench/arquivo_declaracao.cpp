@@ -1,0 +1,132 @@
+// The declaration file of a declaration with as many issued invoices as the
+// file can carry (its counts have five digits: 99,999 lines in all, so
+// 99,980 invoices beside the other lines; 100,000 are refused), beside a
+// plain scan of the same rows plus a sequential write of the same bytes, in
+// the same run, so the ratio between them can be read.
+#include "core/db/BancoDados.h"
+#include "core/db/BancoEntregue.h"
+#include "core/rules/Chaves.h"
+#include "core/db/IndicesBanco.h"
+#include "core/app/Identidade.h"
+#include "delivery/ArquivoDeclaracao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+using namespace kvo;
+
+namespace {
+
+const ChaveDeclaracao kChave{{11222333, 1, 81, 100200, 1}, {2024, 5}};
+constexpr int kNotas = 99980;
+
+struct Banco {
+    QTemporaryDir pasta;
+    QString saida;
+    Banco() {
+        saida = pasta.filePath("saida");
+        QDir().mkpath(saida);
+        GdbBancoDados = Database::open(pasta.filePath("bench.mdb"), "00112233445566778899", Database::Mode::Create);
+        construirBancoEntregue(*GdbBancoDados, QStringLiteral(KVO_SOURCE_DIR "/data"));
+        garantirIndices();
+        Database& db = *GdbBancoDados;
+        Transaction t(db);
+        const ChaveDeclaracao& c = kChave;
+        db.execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
+                   "nuINMDigito, dsRazaoSocial, stTipoServicoPrestado, stTipoPessoa) "
+                   "VALUES (?, ?, ?, ?, ?, 7, 'Padaria São João', 'SG', 'J')",
+                   c.contribuinte.valores());
+        db.execute("INSERT OR IGNORE INTO CNAE (cdAtividade, dsAtividade, STATIVO) VALUES (4120400, 'Obras', 'S')");
+        db.execute("INSERT INTO AtividadeEconomicaContribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                   "nuINMBase, nuINMFilial, cdAtividade, flAtividadePrincipal) VALUES (?, ?, ?, ?, ?, 4120400, 'S')",
+                   c.contribuinte.valores());
+        db.execute("INSERT INTO Declaracao (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                   "nuINMFilial, stTipoServicoPrestado, vlTotalFaturado) VALUES (?, ?, ?, ?, ?, ?, ?, 'SG', 1000)",
+                   c.valores());
+        const char* situacoes = "NCEN";
+        for (int i = 0; i < kNotas; ++i) {
+            const double v = 100 + (i % 997) * 1.37;
+            db.execute("INSERT INTO NotaFiscalEmitida (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                       "nuINMBase, nuINMFilial, dtEmissaoNFiscalEmit, cdSerieNFiscalEmit, nuNotaFiscalEmit, "
+                       "cdTipoDocumento, stSituacaoNotaFiscal, vlServicoNFiscalEmit, pcAliquotaISS, vlISSNFiscalEmit, "
+                       "cdAtividade, nuCNPJCPFBaseTomador, nuCNPJCPFFilialTomador, nuCNPJCPFDigitoTomador, "
+                       "dsOutroMotivo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, 1, ?, ?, 5, ?, 4120400, ?, 1, 55, ?)",
+                       c.valores() + Params{QDate(2024, 5, 1 + i % 28), i + 1, QString(QChar(situacoes[i % 4])), v,
+                                            v * 0.05, i % 3 ? QVariant(33444555) : QVariant(),
+                                            i % 50 ? QVariant() : QVariant(QStringLiteral("Nota cancelada"))});
+        }
+        t.commit();
+    }
+};
+
+Banco& banco() {
+    static Banco b;
+    return b;
+}
+
+double segundos(const std::function<void()>& f) {
+    const auto inicio = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+}
+
+QString escrever() {
+    return EscreverArquivoDeclaracao(*GdbBancoDados, kChave, 7, banco().saida, QDate(2024, 6, 10), versaoPrograma());
+}
+
+// The floor: every row and column of the invoices read once, then the
+// file's bytes written in one sequential pass.
+void varreduraEGravacao(const QByteArray& bytes, const QString& caminho) {
+    qint64 soma = 0;
+    GdbBancoDados->forEachRow(
+        QStringLiteral("SELECT * FROM NotaFiscalEmitida WHERE aaRef = ? AND mmRef = ? AND nuINMBase = ? AND "
+                       "nuINMFilial = ?"),
+        {kChave.competencia.aaRef, kChave.competencia.mmRef, kChave.contribuinte.nuINMBase,
+         kChave.contribuinte.nuINMFilial},
+        [&](const RowView& r) {
+            for (int i = 0; i < r.columnCount(); ++i) soma += r.value(i).isNull() ? 0 : 1;
+        });
+    benchmark::DoNotOptimize(soma);
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    for (qsizetype i = 0; i < bytes.size(); i += 64 * 1024) f.write(bytes.constData() + i, std::min<qsizetype>(64 * 1024, bytes.size() - i));
+    f.close();
+}
+
+void BM_ArquivoDeclaracao99980Notas(benchmark::State& state) {
+    banco();
+    const QByteArray bytes = [] {
+        QFile f(escrever());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QString simples = banco().pasta.filePath("simples.txt");
+    double arquivo = 0, piso = 0;
+    int vezes = 0;
+    for (auto _ : state) {
+        arquivo += segundos([] { benchmark::DoNotOptimize(escrever()); });
+        state.PauseTiming();
+        piso += segundos([&] { varreduraEGravacao(bytes, simples); });
+        state.ResumeTiming();
+        ++vezes;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["piso_ms"] = vezes ? piso / vezes * 1000 : 0;
+    state.counters["xPiso"] = piso > 0 ? arquivo / piso : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ArquivoDeclaracao99980Notas)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// One field of a fixed-width file line, as every file writer needs it: the
+// codec's text of the value, exactly its width, or a failure that names the
+// field and the record so the user learns what to correct. A line whose
+// field came out wider would shift every field after it.
+
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace kvo {
+
+// A value that cannot stand in its field; texto() is the sentence to show.
+class ErroCampoLinha : public std::runtime_error {
+public:
+    explicit ErroCampoLinha(const QString& texto);
+    QString texto() const { return m_texto; }
+
+private:
+    QString m_texto;
+};
+
+// The field text of the value, exactly `largura` bytes. `coluna` names the
+// field and `registro` the record ("H04", "IB") in a failure. A lone CR in a
+// text (one not followed by LF) is written as a blank, since any reader
+// would end the line there; a CR LF is left to the codec, which cuts the
+// text before it. Throws ErroCampoLinha.
+QString CampoLinha(const QVariant& valor, const char* tipo, int largura, const char* coluna,
+                   const QString& registro);
+
+}  // namespace kvo

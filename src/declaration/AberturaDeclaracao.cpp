@@ -1,0 +1,137 @@
+#include "declaration/AberturaDeclaracao.h"
+
+#include "core/db/ContagemRegistros.h"
+#include "core/totals/TotaisDeclaracao.h"
+#include "platform/Money.h"
+
+#include <cmath>
+
+namespace kvo {
+
+Recordset abrirContribuinte(Database& db, const ChaveContribuinte& chave) {
+    Recordset rs = db.query(QStringLiteral("SELECT * FROM Contribuinte WHERE ") + ChaveContribuinte::filtro(),
+                            chave.valores());
+    AtualizarRecordCount(rs);
+    return rs;
+}
+
+Recordset abrirDeclaracao(Database& db, const ChaveDeclaracao& chave) {
+    Recordset rs = db.query(QStringLiteral("SELECT * FROM Declaracao WHERE ") + ChaveDeclaracao::filtro(),
+                            chave.valores());
+    AtualizarRecordCount(rs);
+    return rs;
+}
+
+void abrirRegistrosEditor(Database& db, EstadoEditor& e, const ChaveContribuinte& chave) {
+    e.rsContribuinte = abrirContribuinte(db, chave);
+    e.rsDeclaracao = abrirDeclaracao(db, {chave, e.competencia()});
+}
+
+QString opcaoNFSInicial(const QVariant& dthabilitadoNFS, const Competencia& competencia) {
+    const QDate habilitado = Database::toDate(dthabilitadoNFS);
+    if (dthabilitadoNFS.isNull() || !habilitado.isValid()) return QStringLiteral("N");
+    const int mesHabilitado = habilitado.year() * 100 + habilitado.month();
+    return mesHabilitado <= competencia.numero() ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+bool preencherOpcaoNFS(Database& db, EstadoEditor& e) {
+    if (!e.temContribuinte() || !e.temDeclaracao()) return false;
+    if (!e.rsDeclaracao.isNull(QStringLiteral("flOpcaoNFS"))) return false;
+    const QString opcao = opcaoNFSInicial(e.rsContribuinte.value(QStringLiteral("dthabilitadoNFS")), e.competencia());
+    Params valores{opcao};
+    valores.append(e.chaveDeclaracao().valores());
+    db.execute(QStringLiteral("UPDATE Declaracao SET flOpcaoNFS = ? WHERE ") + ChaveDeclaracao::filtro() +
+                   QStringLiteral(" AND flOpcaoNFS IS NULL"),
+               valores);
+    e.rsDeclaracao.requery();
+    return true;
+}
+
+void RecalculoTotais::declaracao(const ChaveDeclaracao& chave, const QString& tipo) {
+    AtualizarTotaisDeclaracao(chave, tipo);
+}
+
+void RecalculoTotais::servico(const ChaveServicoDeclarado& chave, const QString& tipo) {
+    AtualizarTotaisServico(chave, tipo);
+}
+
+RecalculoTotais& recalculoPadrao() {
+    static RecalculoTotais padrao;
+    return padrao;
+}
+
+void recalcularTotais(Database& db, const ChaveDeclaracao& chave, const QString& tipo, RecalculoTotais& totais) {
+    if (tipo == QLatin1String("CC") || tipo == QLatin1String("PP")) {
+        Recordset servicos = db.query(QStringLiteral("SELECT sqServico FROM DeclaracaoServicoPrestado WHERE ") +
+                                          ChaveDeclaracao::filtro() + QStringLiteral(" ORDER BY rowid"),
+                                      chave.valores());
+        totais.declaracao(chave, tipo);
+        for (int i = 0; i < servicos.recordCount(); ++i)
+            totais.servico({chave, servicos.value(i, QStringLiteral("sqServico")).toLongLong()}, tipo);
+        return;
+    }
+    totais.declaracao(chave, tipo);
+}
+
+ISSUniProfissional calcularISSUniProfissional(Database& db, int ano, double profissionais) {
+    const QVariant v = db.scalar(
+        QStringLiteral("SELECT SUM(vlISSUniProfissional) FROM ISSUniProfissional "
+                       "WHERE nuProfissionaisInicial <= ? AND ? <= nuProfissionaisFinal AND aaRef = ?"),
+        {profissionais, profissionais, ano});
+    ISSUniProfissional r;
+    r.valorProfissional = v.isNull() ? 0.0 : v.toDouble();
+    r.iss = profissionais * r.valorProfissional;
+    return r;
+}
+
+namespace {
+// Values compared as the three-decimal texts the check was made on.
+qint64 milesimos(double valor) { return std::llround(arredondar(valor, 3) * 1000.0); }
+}  // namespace
+
+std::optional<CorrecaoUniProfissional> verificarUniProfissional(Database& db, const ChaveDeclaracao& chave) {
+    Recordset prof = db.query(QStringLiteral("SELECT nuProfissionaisHabilitados, vlISS FROM ProfissionaisHabilitados "
+                                             "WHERE ") +
+                                  ChaveDeclaracao::filtro(),
+                              chave.valores());
+    if (prof.isEmpty()) return std::nullopt;
+    const QVariant n = prof.value(QStringLiteral("nuProfissionaisHabilitados"));
+    if (n.isNull() || n.toDouble() == 0.0) return std::nullopt;
+    const double porProfissional = prof.number(QStringLiteral("vlISS")) / n.toDouble();
+    Recordset faixas = db.query(QStringLiteral("SELECT vlISSUniProfissional FROM ISSUniProfissional WHERE aaRef = ?"),
+                                {chave.competencia.aaRef});
+    for (int i = 0; i < faixas.recordCount(); ++i) {
+        const QVariant v = faixas.value(i, QStringLiteral("vlISSUniProfissional"));
+        if (!v.isNull() && milesimos(v.toDouble()) == milesimos(porProfissional)) return std::nullopt;
+    }
+    CorrecaoUniProfissional c;
+    // The box shows the number as a whole number ("########0").
+    c.profissionais = static_cast<qint64>(arredondar(n.toDouble(), 0));
+    c.iss = calcularISSUniProfissional(db, chave.competencia.aaRef, double(c.profissionais)).iss;
+    return c;
+}
+
+void gravarCorrecaoUniProfissional(Database& db, const ChaveDeclaracao& chave, const CorrecaoUniProfissional& c,
+                                   RecalculoTotais& totais) {
+    Params valores{double(c.profissionais), arredondar(c.iss, 2)};
+    valores.append(chave.valores());
+    db.execute(QStringLiteral("UPDATE ProfissionaisHabilitados SET nuProfissionaisHabilitados = ?, vlISS = ? WHERE ") +
+                   ChaveDeclaracao::filtro(),
+               valores);
+    totais.declaracao(chave, QStringLiteral("SU"));
+}
+
+QString mensagemCorrecaoUniProfissional() {
+    return QStringLiteral(
+        "Esta Declaração contém valores inválidos de ISS de Sociedade UniProfissionais para este ano de referência. "
+        "Estes valores serão atualizados automaticamente. Confira o Resumo da Declaração.");
+}
+
+int primeiraCompetenciaServico(Database& db, qint64 sqServico) {
+    const QVariant v = db.scalar(
+        QStringLiteral("SELECT min(aaRef * 100 + mmRef) FROM DeclaracaoServicoPrestado WHERE sqServico = ?"),
+        {sqServico});
+    return v.isNull() ? 0 : v.toInt();
+}
+
+}  // namespace kvo

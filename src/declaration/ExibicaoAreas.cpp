@@ -1,0 +1,157 @@
+#include "declaration/ExibicaoAreas.h"
+
+#include "core/rules/Documentos.h"
+#include "declaration/AberturaDeclaracao.h"
+#include "platform/Money.h"
+
+#include <QDate>
+
+namespace kvo {
+
+namespace {
+const char* const kTipos[] = {"SG", "CC", "PP", "AD", "ED", "NP", "SU"};
+
+QString valor(const Recordset& rs, const char* coluna, const char* padrao = "#,##0.#0") {
+    const QVariant v = rs.value(QString::fromLatin1(coluna));
+    if (v.isNull()) return {};
+    return formatarNumero(v.toDouble(), QString::fromLatin1(padrao));
+}
+
+QString flag(const Recordset& rs, const char* coluna) {
+    return rs.value(QString::fromLatin1(coluna)).toString().trimmed().toUpper();
+}
+}  // namespace
+
+std::optional<int> indiceTipoServico(const QString& codigo) {
+    for (int i = 0; i < int(std::size(kTipos)); ++i)
+        if (codigo.trimmed() == QLatin1String(kTipos[i])) return i;
+    return std::nullopt;
+}
+
+QString codigoTipoServico(int indice) {
+    if (indice < 0 || indice >= int(std::size(kTipos))) return {};
+    return QString::fromLatin1(kTipos[indice]);
+}
+
+int indiceSimNao(const QVariant& f) { return f.toString().trimmed().toUpper() == QLatin1String("S") ? 1 : 0; }
+
+QString textoCRC(const QVariant& base, const QVariant& digito) {
+    if (base.isNull()) return {};
+    return PreencherZeros(base.toLongLong(), 8) + QLatin1Char('-') + PreencherZeros(digito.toLongLong(), 2);
+}
+
+QString textoCPFResponsavel(const QVariant& base, const QVariant& digito) {
+    if (base.isNull()) return {};
+    const QString digitos = PreencherZeros(base.toLongLong(), 8) + PreencherZeros(digito.toLongLong(), 2);
+    return FormatarDocumento(QVariant(digitos), QStringLiteral("CPF"));
+}
+
+QString textoDocumentoCliente(const QVariant& base, const QVariant& filial, const QVariant& digito) {
+    if (base.isNull() || base.toLongLong() == 0) return {};
+    const bool cpf = filial.isNull() || filial.toLongLong() == 0;
+    return FormatarDocumento(QVariant(DigitosCPFCNPJ(base.toLongLong(), filial.toInt(), digito.toInt(), cpf)),
+                             cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ"));
+}
+
+QString nomeContador(Database& db, const QVariant& base, const QVariant& digito, const QVariant& uf) {
+    if (uf.isNull()) return {};
+    return db
+        .scalar(QStringLiteral("SELECT nmContador FROM Contador WHERE nuCRCBase = ? AND nuCRCDigito = ? AND sgUFCRC = ?"),
+                {base, digito, uf})
+        .toString();
+}
+
+ExibicaoMovimento exibicaoMovimento(const Recordset& m, bool simples) {
+    ExibicaoMovimento e;
+    const QVariant aliquota = m.value(QStringLiteral("pcAliquotaISS"));
+    const double tributavel = m.number(QStringLiteral("vlReceitaTributavel"));
+    if (simples) {
+        e.estimativa = false;
+        if (!aliquota.isNull() && aliquota.toDouble() != 0.0) {
+            e.aliquota = QStringLiteral("0,0");
+            e.aliquotaTravada = true;
+            e.aliquotaZeradaPeloSimples = true;
+        } else {
+            e.aliquota = aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.#0"));
+        }
+        const double taxa = e.aliquota.isEmpty() ? 0.0 : lerNumero(e.aliquota);
+        e.totalISS = formatarNumero(taxa * tributavel / 100.0, QStringLiteral("#,##0.#0"));
+    } else {
+        if (flag(m, "flEstimativaMovEconomico") == QLatin1String("S")) {
+            e.estimativa = true;
+            e.aliquota = QStringLiteral("0,0");
+        } else {
+            e.receitaISSProprio = valor(m, "vlReceitaTributavel");
+            e.aliquota = aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.0"));
+        }
+        if (!aliquota.isNull())
+            e.totalISS = formatarNumero(tributavel * aliquota.toDouble() / 100.0, QStringLiteral("#,##0.#0"));
+    }
+    e.receita = valor(m, "vlMesAtual");
+    e.receitaSujeitaRetencao = valor(m, "vlReceitaSujeitoRetencao");
+    return e;
+}
+
+bool competenciaAte2006(const Competencia& c) { return c.numero() <= 200612; }
+
+ExibicaoMovimentoEducacao exibicaoMovimentoEducacao(const Recordset& m, bool simplesDeclaracao, bool simples,
+                                                    bool ate2006) {
+    ExibicaoMovimentoEducacao e;
+    if (!simplesDeclaracao) {
+        // An empty flag (rows written before the column existed) reads as
+        // "Não", as the movement report reads it.
+        e.conveniado = flag(m, "flEscolaConveniada") == QLatin1String("S");
+        e.imune = flag(m, "flImuneServicoEducacao") == QLatin1String("S");
+    }
+    e.receitaMesesAnteriores = valor(m, "vlAtrasado");
+    e.previsaoReceitaTotalMensal = valor(m, "vlMesAtual");
+    e.receitaAntecipada = valor(m, "vlReceitaAntecipada");
+    e.valorTotalMensalDescontos = valor(m, "vlDesconto");
+    if (ate2006) {
+        e.valorTotalMensalBolsas = valor(m, "vlBolsaConcedida");
+        e.valorTotalMensalInadimplentes = valor(m, "vlInadimplencia");
+    } else {
+        e.valorTotalMensalBolsas = e.valorTotalMensalInadimplentes = QStringLiteral("0,00");
+    }
+    const QVariant aliquota = m.value(QStringLiteral("pcAliquotaISS"));
+    if (simples && !aliquota.isNull() && aliquota.toDouble() != 0.0) {
+        e.aliquota = QStringLiteral("0,0");
+        e.aliquotaTravada = true;
+        e.aliquotaZeradaPeloSimples = true;
+    } else {
+        e.aliquota = aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.#0"));
+    }
+    e.receitaRetencaoEducacao = valor(m, "vlReceitaSujeitoRetencao");
+    e.receitaAntecipadaCompetencia = valor(m, "vlReceitaAntecipadaCompetencia");
+    e.receitaTributavel = valor(m, "vlReceitaTributavel");
+    e.totalISS = formatarNumero(m.number(QStringLiteral("vlReceitaTributavel")) * aliquota.toDouble() / 100.0,
+                                QStringLiteral("#,##0.#0"));
+    return e;
+}
+
+ExibicaoSaldoInicial exibicaoSaldoInicial(Database& db, const Recordset& s, const QString& tipoDeclaracao,
+                                          const Competencia& competencia, bool inserindo) {
+    ExibicaoSaldoInicial e;
+    const bool cc = tipoDeclaracao == QLatin1String("CC");
+    if (inserindo) {
+        e.habilitado = cc;
+        return e;
+    }
+    if (s.isEmpty() || s.bof() || s.eof()) return e;
+    const QString deducao = flag(s, "stTipoDeducaoMaterial");
+    const QString tipo = flag(s, "stTipoServico");
+    if (!cc || deducao.isEmpty() || deducao == QLatin1String("N") || tipo == QLatin1String("IN") ||
+        tipo == QLatin1String("RF") || tipo == QLatin1String("OC"))
+        return e;
+    const qint64 sq = s.value(QStringLiteral("sqServico")).toLongLong();
+    const int primeira = primeiraCompetenciaServico(db, sq);
+    if (primeira != competencia.numero()) return e;
+    e.habilitado = true;
+    const QVariant saldo = db.scalar(QStringLiteral("SELECT vlSaldoDeducaoInicial FROM DeclaracaoServicoPrestado "
+                                                    "WHERE sqServico = ? AND aaRef * 100 + mmRef = ?"),
+                                     {sq, primeira});
+    if (!saldo.isNull()) e.texto = formatarNumero(saldo.toDouble(), QStringLiteral("#,###,##0.00"));
+    return e;
+}
+
+}  // namespace kvo

@@ -1,0 +1,93 @@
+#include "declaration/ui/ControlesCompetencia.h"
+
+#include "core/edit/ui/FiltrosTeclas.h"
+#include "core/rules/Documentos.h"
+#include "declaration/ContribuintesDeclaracao.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+namespace kvo {
+
+QTreeWidget* novaListaContribuintes(QWidget* pai) {
+    auto* lista = new QTreeWidget(pai);
+    lista->setObjectName(QStringLiteral("lstContribuinteCadastrado"));
+    lista->setColumnCount(3);
+    lista->setHeaderLabels({QStringLiteral("CNPJ"), QStringLiteral("INM"), QStringLiteral("Razão Social")});
+    lista->setRootIsDecorated(false);
+    lista->setUniformRowHeights(true);
+    lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    lista->setSortingEnabled(false);
+    lista->header()->setSectionsMovable(false);
+    lista->setColumnWidth(0, 140);
+    lista->setColumnWidth(1, 100);
+    lista->setFixedSize(520, 180);
+    return lista;
+}
+
+void preencherListaContribuintes(QTreeWidget* lista, Recordset& rs) {
+    const QSignalBlocker bloqueio(lista);
+    lista->clear();
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        rs.setAbsolutePosition(i);
+        auto* item = new QTreeWidgetItem(colunasContribuinte(rs));
+        item->setData(0, Qt::UserRole, i);
+        lista->addTopLevelItem(item);
+    }
+    if (!rs.isEmpty()) rs.moveFirst();
+}
+
+int linhaSelecionada(QTreeWidget* lista) {
+    const QList<QTreeWidgetItem*> escolhidos = lista->selectedItems();
+    if (escolhidos.isEmpty()) return -1;
+    return escolhidos.first()->data(0, Qt::UserRole).toInt();
+}
+
+QComboBox* novaCaixaNumero(QWidget* pai, const char* nome, int de, int ate, int maximo, int digitos) {
+    auto* caixa = new QComboBox(pai);
+    caixa->setObjectName(QString::fromLatin1(nome));
+    caixa->setEditable(true);
+    caixa->setInsertPolicy(QComboBox::NoInsert);
+    caixa->setMaxVisibleItems(12);
+    for (int n = de; n <= ate; ++n) caixa->addItem(QString::number(n));
+    caixa->setCurrentIndex(-1);
+    caixa->setEditText(QString());
+    QLineEdit* texto = caixa->lineEdit();
+    texto->setObjectName(QString::fromLatin1(nome) + QStringLiteral("Texto"));
+    aceitarSoDigitos(texto);
+    QObject::connect(texto, &QLineEdit::textEdited, caixa, [texto, maximo, digitos](const QString& t) {
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        if (ok && n > maximo) texto->setText(t.left(digitos));
+    });
+    return caixa;
+}
+
+void mostrarCompetencia(QComboBox* mes, QComboBox* ano, const Competencia& competencia) {
+    mes->setEditText(PreencherZeros(competencia.mmRef, 2));
+    ano->setEditText(PreencherZeros(competencia.aaRef, 4));
+}
+
+void centralizarNaTela(QWidget* janela) {
+    janela->adjustSize();
+    if (QScreen* tela = janela->screen()) {
+        const QRect area = tela->availableGeometry();
+        janela->move(area.center() - QPoint(janela->width() / 2, janela->height() / 2));
+    }
+}
+
+void centralizarSobre(QWidget* janela, QWidget* dono) {
+    if (!dono) {
+        centralizarNaTela(janela);
+        return;
+    }
+    janela->adjustSize();
+    const QPoint centro = dono->mapToGlobal(dono->rect().center());
+    janela->move(centro - QPoint(janela->width() / 2, janela->height() / 2));
+}
+
+}  // namespace kvo

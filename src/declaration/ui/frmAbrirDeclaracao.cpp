@@ -1,0 +1,135 @@
+#include "declaration/ui/frmAbrirDeclaracao.h"
+
+#include "core/app/Ajuda.h"
+#include "core/db/BancoDados.h"
+#include "declaration/ContribuintesDeclaracao.h"
+#include "declaration/NovaDeclaracao.h"
+#include "declaration/ui/AberturaEditor.h"
+#include "declaration/ui/ControlesCompetencia.h"
+#include "platform/Messages.h"
+#include "platform/Protegido.h"
+#include "platform/Services.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kvo {
+
+namespace {
+constexpr int kTopicoAjuda = 7;
+}  // namespace
+
+frmAbrirDeclaracao::frmAbrirDeclaracao(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmAbrirDeclaracao"));
+    setWindowTitle(QStringLiteral("Abrir Declaração"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    montar();
+    executarProtegido([this] { carregar(); });
+}
+
+void frmAbrirDeclaracao::montar() {
+    auto* principal = new QVBoxLayout(this);
+    principal->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* rotuloLista = new QLabel(QStringLiteral("Contribuinte"), this);
+    principal->addWidget(rotuloLista);
+    lstContribuinteCadastrado = novaListaContribuintes(this);
+    rotuloLista->setBuddy(lstContribuinteCadastrado);
+    principal->addWidget(lstContribuinteCadastrado);
+
+    auto* linhaCompetencia = new QHBoxLayout;
+    auto* rotulo = new QLabel(QStringLiteral("Competência:"), this);
+    cmbMes = novaCaixaNumero(this, "cmbMes", 1, 12, 99, 2);
+    cmbAno = novaCaixaNumero(this, "cmbAno", 2002, 2050, 9999, 4);
+    cmbMes->setFixedWidth(55);
+    cmbAno->setFixedWidth(75);
+    rotulo->setBuddy(cmbMes);
+    linhaCompetencia->addWidget(rotulo);
+    linhaCompetencia->addWidget(cmbMes);
+    linhaCompetencia->addWidget(new QLabel(QStringLiteral("/"), this));
+    linhaCompetencia->addWidget(cmbAno);
+    linhaCompetencia->addStretch(1);
+    principal->addLayout(linhaCompetencia);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    auto botao = [&](const char* nome, const QString& legenda, const QString& dica) {
+        auto* b = new QPushButton(legenda, this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setToolTip(dica);
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+        return b;
+    };
+    QPushButton* cmdOK = botao("cmdOK", QStringLiteral("OK"), QStringLiteral("Abre a declaração escolhida"));
+    QPushButton* cmdCancelar =
+        botao("cmdCancelar", QStringLiteral("Cancelar"),
+              QStringLiteral("Não abre declaração e fecha a tela de Abrir Declaração."));
+    QPushButton* cmdAjuda = botao("cmdAjuda", QStringLiteral("Ajuda"), QStringLiteral("Abre o arquivo de Ajuda."));
+    principal->addLayout(botoes);
+
+    connect(lstContribuinteCadastrado, &QTreeWidget::itemSelectionChanged, this,
+            [this] { executarProtegido([this] { mostrarUltimaCompetencia(); }); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { executarProtegido([this] { confirmar(); }); });
+    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
+}
+
+void frmAbrirDeclaracao::carregar() {
+    m_contribuintes = contribuintesDeclaracao(banco());
+    preencherListaContribuintes(lstContribuinteCadastrado, m_contribuintes);
+}
+
+int frmAbrirDeclaracao::Exibir() {
+    centralizarNaTela(this);
+    return Servicos::dialogos().executar(*this);
+}
+
+void frmAbrirDeclaracao::mostrarUltimaCompetencia() {
+    const int linha = linhaSelecionada(lstContribuinteCadastrado);
+    if (linha < 0) return;
+    m_contribuintes.setAbsolutePosition(linha);
+    const std::optional<Competencia> ultima =
+        NovaDeclaracao(banco()).ultimaCompetencia(chaveContribuinteAtual(m_contribuintes));
+    // A taxpayer without declarations shows "00" and "0000".
+    mostrarCompetencia(cmbMes, cmbAno, ultima.value_or(Competencia{}));
+}
+
+void frmAbrirDeclaracao::confirmar() {
+    if (cmbMes->currentText().trimmed().isEmpty() || cmbAno->currentText().trimmed().isEmpty()) {
+        msgBox(msg_declaracao::kCompetenciaInvalida, Icone::Exclamacao);
+        return;
+    }
+    const std::optional<Competencia> competencia =
+        NovaDeclaracao::lerCompetencia(cmbMes->currentText(), cmbAno->currentText());
+    if (!competencia) {
+        msgBox(msg_declaracao::kCompetenciaInvalida, Icone::Exclamacao);
+        return;
+    }
+    const int linha = linhaSelecionada(lstContribuinteCadastrado);
+    if (linha < 0) {
+        msgBox(msg_declaracao::kSelecionarContribuinte, Icone::Exclamacao, Botoes::Ok,
+               msg_declaracao::kTituloContribuinte);
+        return;
+    }
+    m_contribuintes.setAbsolutePosition(linha);
+    const ChaveContribuinte chave = chaveContribuinteAtual(m_contribuintes);
+    if (contarDeclaracoesINM(banco(), chave, *competencia) > 1)
+        msgBox(QStringLiteral("O KVO Detectou o seguinte erro: Existe mais do que um Contribuinte com o mesmo INM "
+                              "para a Competência selecionada. É necessário que a Declaração inválida seja "
+                              "excluída."),
+               Icone::Exclamacao);
+    if (!existeDeclaracao(banco(), ChaveDeclaracao{chave, *competencia})) {
+        msgBox(QStringLiteral("Declaração Inexistente."), Icone::Exclamacao, Botoes::Ok,
+               msg_declaracao::kTituloContribuinte);
+        return;
+    }
+    accept();
+    abrirEditorDeclaracao(*competencia, chave);
+}
+
+}  // namespace kvo

@@ -1,0 +1,148 @@
+#pragma once
+// The declaration editor: one monthly declaration of one taxpayer, in areas
+// grouped under three tabs, edited through one record toolbar. This file
+// declares the whole window; its code is split by concern:
+//   frmDecDeclaracao.cpp        opening (Exibir), loading, closing, the tabs
+//   frmDecDeclaracaoLayout.cpp  the fixed layout: tabs, header, strip, toolbar, frames
+//   frmDecDeclaracaoCiclo.cpp   the edit cycle: contexts, toolbar per area, insert,
+//                               change, cancel, move, the change handlers
+//   AreaEditor.cpp              the area interface and its defaults
+//   AreaCadastral.cpp           taxpayer and responsible-persons areas
+//   AreaMovimento.cpp           economic movement (general and education)
+//   AreaServico.cpp             declared service of a construction or publicity firm
+
+#include "declaration/AberturaDeclaracao.h"
+#include "declaration/AreasDeclaracao.h"
+#include "declaration/EstadoEditor.h"
+#include "declaration/ui/AberturaEditor.h"
+#include "declaration/ui/AreaEditor.h"
+
+#include <QDate>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace kvo {
+
+// The activity of the taxpayer's documents when it has exactly one; set by
+// the "Dados Fiscais" tab.
+extern QString GcdAtividadePadrao;
+
+class frmDecDeclaracao : public QWidget, public EstadoEditor {
+    Q_OBJECT
+
+public:
+    explicit frmDecDeclaracao(QWidget* parent = nullptr);
+    ~frmDecDeclaracao() override;
+
+    // The loaded editor, or a new one placed in the main window's MDI area
+    // (a plain window when there is no main window).
+    static frmDecDeclaracao* carregar();
+
+    // Opens the declaration of that month and taxpayer and shows the editor;
+    // five zero keys open it on a new taxpayer.
+    void Exibir(int PnuMes, int PnuAno, qint64 PnuCNPJCPFBase, int PnuCNPJCPFFilial, int PnuCNPJCPFDigito,
+                qint64 PnuINMBase, int PnuINMFilial);
+
+    // Public variables of the window.
+    bool FstAtualizaCNAE = false;
+    bool FstPossuiAtividadeCNAE84 = false;
+    QString FnuProtocoloAnterior;
+    bool FstNotaSubstituta = false;
+    double FnuNotaSubstituta = 0;
+    QDate FdtEmissao;
+    QString FnuSerie;
+    QString FnuSubSerie;
+    QString FcdTipoDocumento;
+
+    // Edit cycle.
+    void AtivarContexto(const QString& PnmContexto);
+    void InserirRegistro();
+    void AlterarRegistro();
+    void CancelarOperacao();
+    void MoverRegistro(const QString& PdsMov);
+    void ConfirmarOperacao();
+    void ExcluirRegistro();
+    void PreencherRegistro();
+    void AtualizarArea() { PreencherRegistro(); }
+    // The change handler of the data controls: outside a fill, the area
+    // enters "CONFIRMACAO". A window that fills a box for the user (the
+    // accountant picker) calls it too.
+    void MarcarAlteracao();
+
+    // Routines of the cycle that the areas call.
+    void ConfigurarBarraArea();
+    void HabilitarEdicaoArea(bool habilitar);
+    void BloquearFrameArea(bool bloquear);
+    void HabilitarChaveArea(bool inserindo);
+    void LimparArea();
+
+    // Tabs and sub-area buttons.
+    void cmdDadosCadastrais_Click();
+    void cmdContribuinte_Click();
+    void cmdResponsaveis_Click();
+    void cmdDadosFiscais_Click();
+    void cmdResumo_Click();
+    void ConfigurarDadosFiscais(const QString& tipo);
+    void cmdNotasEmitidas_Click();
+    void cmdNotasRecebidas_Click();
+    void cmdCupomFiscal_Click();
+    void cmdMovimentoEconomico_Click();
+    void cmdServico_Click();
+    void cmdISSProprio_Click();
+    void cmdISSRetido_Click();
+    // The caption of the sub-area button shown bold (the current sub-area).
+    QString subAreaAtual() const;
+    // The closing asks each window first; this is the same check.
+    void Fechar();
+
+    // The areas.
+    AreaEditor* areaAtual() const;
+    AreaEditor* area(Area a) const;
+    void definirArea(std::unique_ptr<AreaEditor> area);
+    QGroupBox* frameArea(Area a) const;
+    int topicoAjuda() const { return m_topicoAjuda; }
+    // The totals engine the editor calls (tests record the calls).
+    void definirRecalculoTotais(RecalculoTotais* totais) { m_totais = totais; }
+    RecalculoTotais& recalculo() const { return m_totais ? *m_totais : recalculoPadrao(); }
+
+    Recordset rsAliquota;
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void montarLayout();
+    void ligarBarra();
+    void Carregar();
+    void abrirAreaFiscal(Area a, QPushButton* botao);
+    void mostrarSomenteFrame(Area a);
+    // Bold capitals for the current tab and sub-area, italic normal case for the others.
+    void aplicarLegendas(QPushButton* aba, QPushButton* subArea);
+    void refazerFaixa(const std::vector<std::pair<QPushButton*, int>>& botoes, int largura);
+    bool recusarEmConfirmacao(const QString& texto);
+
+    std::map<Area, std::unique_ptr<AreaEditor>> m_areas;
+    std::map<Area, QGroupBox*> m_frames;
+    QWidget* m_faixa = nullptr;
+    QWidget* m_barra = nullptr;
+    QPushButton* m_abaAtual = nullptr;
+    QPushButton* m_subAreaAtual = nullptr;
+    int m_topicoAjuda = 0;
+    bool m_carregado = false;
+    bool m_abriuAbaFiscal = false;
+    RecalculoTotais* m_totais = nullptr;
+};
+
+// The editor as the declaration dialogs open it: loaded (or brought
+// forward) and shown on that declaration. The program installs it as the
+// dialogs' opener (definirAberturaEditor).
+void abrirEditorNaJanela(const Competencia& competencia, const ChaveContribuinte& chave);
+
+}  // namespace kvo

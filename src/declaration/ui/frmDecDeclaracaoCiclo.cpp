@@ -1,0 +1,199 @@
+// The edit cycle of the declaration editor: the context machine, the record
+// toolbar laid out per area, insert, change, cancel, move, and the change
+// handlers of the data controls.
+
+#include "core/app/Ajuda.h"
+#include "core/ui/ControlesJanela.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "platform/Messages.h"
+#include "platform/Protegido.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace kvo {
+
+namespace {
+const char* const kBotoesBarra[] = {"cmdInserir", "cmdAlterar", "cmdExcluir", "cmdConfirmar", "cmdCancelar",
+                                    "cmdPri",     "cmdAnt",     "cmdProx",    "cmdUlt"};
+
+QAbstractButton* botao(const QWidget* w, const char* nome) {
+    return w->findChild<QAbstractButton*>(QString::fromLatin1(nome));
+}
+}  // namespace
+
+void frmDecDeclaracao::ligarBarra() {
+    auto ligar = [this](const char* nome, std::function<void()> corpo) {
+        connect(botao(this, nome), &QAbstractButton::clicked, this,
+                [corpo = std::move(corpo)] { executarProtegido(corpo); });
+    };
+    ligar("cmdInserir", [this] { InserirRegistro(); });
+    ligar("cmdAlterar", [this] { AlterarRegistro(); });
+    ligar("cmdExcluir", [this] { ExcluirRegistro(); });
+    ligar("cmdConfirmar", [this] { ConfirmarOperacao(); });
+    ligar("cmdCancelar", [this] { CancelarOperacao(); });
+    ligar("cmdPri", [this] { MoverRegistro(QStringLiteral("PRI")); });
+    ligar("cmdAnt", [this] { MoverRegistro(QStringLiteral("ANT")); });
+    ligar("cmdProx", [this] { MoverRegistro(QStringLiteral("PRO")); });
+    ligar("cmdUlt", [this] { MoverRegistro(QStringLiteral("ULT")); });
+    ligar("cmdFechar", [this] { Fechar(); });
+    ligar("cmdAjuda", [this] { ExibirAjuda(m_topicoAjuda); });
+    ligar("cmdDadosCadastrais", [this] { cmdDadosCadastrais_Click(); });
+    ligar("cmdDadosFiscais", [this] { cmdDadosFiscais_Click(); });
+    ligar("cmdResumo", [this] { cmdResumo_Click(); });
+    ligar("cmdContribuinte", [this] { cmdContribuinte_Click(); });
+    ligar("cmdResponsaveis", [this] { cmdResponsaveis_Click(); });
+    ligar("cmdNotasEmitidas", [this] { cmdNotasEmitidas_Click(); });
+    ligar("cmdNotasRecebidas", [this] { cmdNotasRecebidas_Click(); });
+    ligar("cmdCupomFiscal", [this] { cmdCupomFiscal_Click(); });
+    ligar("cmdMovimentoEconomico", [this] { cmdMovimentoEconomico_Click(); });
+    ligar("cmdServico", [this] { cmdServico_Click(); });
+    ligar("cmdISSProprio", [this] { cmdISSProprio_Click(); });
+    ligar("cmdISSRetido", [this] { cmdISSRetido_Click(); });
+}
+
+void frmDecDeclaracao::AtivarContexto(const QString& PnmContexto) {
+    const auto contexto = contextoPeloNome(PnmContexto);
+    if (!contexto) return;
+    const BotoesContexto b = botoesDoContexto(*contexto);
+    botao(this, "cmdInserir")->setEnabled(b.inserir);
+    botao(this, "cmdAlterar")->setEnabled(b.alterar);
+    botao(this, "cmdExcluir")->setEnabled(b.excluir);
+    botao(this, "cmdConfirmar")->setEnabled(b.confirmar);
+    botao(this, "cmdCancelar")->setEnabled(b.cancelar);
+    botao(this, "cmdFechar")->setEnabled(b.fechar);
+}
+
+void frmDecDeclaracao::MarcarAlteracao() {
+    if (blnCarregando) return;
+    ContextoEdicao = QStringLiteral("CONFIRMACAO");
+    AtivarContexto(ContextoEdicao);
+}
+
+void frmDecDeclaracao::ConfigurarBarraArea() {
+    const auto a = areaPeloNome(AreaAtual);
+    if (!a) return;
+    const int movimentos = rsMovimentoEconomico.recordCount();
+    const ConfiguracaoBarra c = configuracaoBarra(
+        *a, rsDeclaracao.isEmpty() ? QString() : rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed(),
+        tipoContribuinte(), movimentos);
+    for (const char* nome : kBotoesBarra) botao(this, nome)->hide();
+    for (const BotaoBarra& b : c.botoes) {
+        QAbstractButton* w = botao(this, b.nome);
+        w->move(b.x / 15, 0);
+        w->show();
+    }
+    m_barra->setVisible(!c.botoes.empty());
+    if (!c.botoes.empty()) m_barra->setFixedWidth(c.larguraBarra / 15);
+    if (c.larguraFaixa >= 0) m_faixa->setFixedWidth(c.larguraFaixa / 15);
+    if (c.esquerdaBarra >= 0) m_barra->move(c.esquerdaBarra / 15, m_barra->y());
+    m_topicoAjuda = c.topicoAjuda;
+
+    AreaEditor* area = areaAtual();
+    const bool inserindo = area && area->inserindo(*this);
+    const bool temRegistro = c.regra == RegraRepouso::Cadastral ? !rsContribuinte.isEmpty()
+                                                                 : area && area->temRegistro(*this);
+    if (const auto repouso = contextoRepouso(c, temRegistro, inserindo)) {
+        ContextoEdicao = nomeContexto(*repouso);
+        AtivarContexto(ContextoEdicao);
+    }
+    if (c.navegacao) {
+        const Recordset* rs = *a == Area::Servico                    ? &rsServicoPrestado
+                              : *a == Area::MovimentoEconomicoEducacao ? &rsMovimentoEconomico
+                              : *a == Area::Contribuinte || *a == Area::Responsaveis ? &rsContribuinte
+                                                                                     : nullptr;
+        const bool parado = ContextoEdicao == QLatin1String("INICIAL") || ContextoEdicao == QLatin1String("SOALTERACAO");
+        const int linhas = rs ? rs->recordCount() : 0;
+        const int pos = rs ? rs->absolutePosition() : -1;
+        const bool antes = parado && rs && pos >= 1;
+        const bool depois = parado && rs && pos >= 0 && pos + 1 < linhas;
+        HabilitarNavegacao(this, antes, antes, depois, depois);
+    }
+    BloquearFrameArea(!inserindo);
+}
+
+void frmDecDeclaracao::BloquearFrameArea(bool bloquear) {
+    const auto a = areaPeloNome(AreaAtual);
+    if (!a) return;
+    switch (*a) {
+    case Area::Contribuinte:
+    case Area::MovimentoEconomico:
+    case Area::MovimentoEconomicoEducacao:
+    case Area::Servico: frameArea(*a)->setEnabled(!bloquear); break;
+    case Area::ResumoISSProprio:
+        if (auto* f = findChild<QWidget*>(QStringLiteral("fraUniProfissionais"))) f->setEnabled(!bloquear);
+        break;
+    default: break;
+    }
+}
+
+void frmDecDeclaracao::HabilitarEdicaoArea(bool habilitar) {
+    if (AreaEditor* a = areaAtual()) a->habilitarEdicao(*this, habilitar);
+}
+
+void frmDecDeclaracao::HabilitarChaveArea(bool inserindo) {
+    if (AreaEditor* a = areaAtual()) a->habilitarChave(*this, inserindo);
+}
+
+void frmDecDeclaracao::LimparArea() {
+    blnCarregando = true;
+    if (AreaEditor* a = areaAtual()) a->limpar(*this);
+    blnCarregando = false;
+}
+
+void frmDecDeclaracao::PreencherRegistro() {
+    if (AreaEditor* a = areaAtual()) a->PreencherRegistro(*this);
+}
+
+void frmDecDeclaracao::InserirRegistro() {
+    if (AreaEditor* a = areaAtual()) a->InserirRegistro(*this);
+}
+
+void frmDecDeclaracao::AlterarRegistro() {
+    ContextoEdicao = QStringLiteral("CONFIRMACAO");
+    AtivarContexto(ContextoEdicao);
+}
+
+void frmDecDeclaracao::CancelarOperacao() {
+    if (AreaEditor* a = areaAtual()) a->CancelarOperacao(*this);
+}
+
+void frmDecDeclaracao::ConfirmarOperacao() {
+    if (AreaEditor* a = areaAtual()) a->ConfirmarOperacao(*this);
+}
+
+void frmDecDeclaracao::ExcluirRegistro() {
+    if (AreaEditor* a = areaAtual()) a->ExcluirRegistro(*this);
+}
+
+void frmDecDeclaracao::MoverRegistro(const QString& PdsMov) {
+    if (emConfirmacao()) {
+        const Resposta r = msgBox(QStringLiteral("Existem dados alterados. Confirmar as alterações?"),
+                                  Icone::Exclamacao, Botoes::SimNaoCancelar);
+        if (r == Resposta::Cancelar) return;
+        if (r == Resposta::Sim) {
+            ConfirmarOperacao();
+            if (emConfirmacao()) return;
+        }
+    }
+    const bool educacao =
+        !rsDeclaracao.isEmpty() && rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() == "ED";
+    Recordset& rs = educacao ? rsMovimentoEconomico : rsServicoPrestado;
+    if (!rs.isEmpty()) {
+        if (PdsMov == QLatin1String("PRI"))
+            rs.moveFirst();
+        else if (PdsMov == QLatin1String("ANT") && rs.absolutePosition() > 0)
+            rs.movePrevious();
+        else if (PdsMov == QLatin1String("PRO") && rs.absolutePosition() + 1 < rs.recordCount())
+            rs.moveNext();
+        else if (PdsMov == QLatin1String("ULT"))
+            rs.moveLast();
+    }
+    // A "No" drops the pending change: the fill shows the stored row again.
+    blnCarregando = false;
+    PreencherRegistro();
+}
+
+}  // namespace kvo

@@ -1,0 +1,141 @@
+// The fixed layout of the declaration editor: tab buttons, header, sub-area
+// strip, record toolbar, the ten area frames and the bottom row. Positions
+// come from the window's drawing in twips (15 to a pixel). Each area frame
+// holds a scroll area, so an area whose controls need more room than the
+// frame scrolls inside it and the window keeps its size.
+
+#include "core/ui/IconesBarra.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "registries/ui/IconesCadastro.h"
+
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kvo {
+
+namespace {
+
+constexpr int px(int twips) { return twips / 15; }
+
+// The panel under the tabs starts here; the header, strip, toolbar and frames
+// are placed inside it.
+constexpr int kTopoPainel = 34;
+
+QPushButton* botao(QWidget* pai, const char* nome, const QString& legenda, int x, int y, int largura, int altura) {
+    auto* b = new QPushButton(legenda, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setGeometry(x, y, largura, altura);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, int x, int y, int largura, bool negrito = false) {
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setGeometry(x, y, largura, 18);
+    if (negrito) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+}  // namespace
+
+void frmDecDeclaracao::montarLayout() {
+    setObjectName(QStringLiteral("frmDecDeclaracao"));
+    setWindowTitle(QStringLiteral("Declaração"));
+    setWindowIcon(icones::programa());
+    // Fixed single border, no minimise and no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    const int largura = px(11625);
+    const int altura = kTopoPainel + px(1560) + px(4900) + 44;
+    setFixedSize(largura, altura);
+
+    // Tabs.
+    botao(this, "cmdDadosCadastrais", QStringLiteral("Dados Cadastrais"), 4 + px(0), 4, px(2175), px(435));
+    botao(this, "cmdDadosFiscais", QStringLiteral("Dados Fiscais"), 4 + px(2180), 4, px(2175), px(435));
+    botao(this, "cmdResumo", QStringLiteral("Resumo"), 4 + px(4350), 4, px(2175), px(435));
+
+    // Header line.
+    const int y = kTopoPainel;
+    rotulo(this, "lblContribuinte", QStringLiteral("Contribuinte:"), 8, y, 72);
+    rotulo(this, "lblNomeRazaoSocial", QString(), 82, y, 480, true);
+    rotulo(this, "lblTituloCompetencia", QStringLiteral("Competência:"), 600, y, 80);
+    rotulo(this, "lblCompetencia", QString(), 682, y, 80, true);
+
+    // Sub-area strip: a container whose width decides which buttons show.
+    m_faixa = new QWidget(this);
+    m_faixa->setObjectName(QStringLiteral("picSubArea"));
+    m_faixa->setGeometry(px(60), y + px(540) - 14, px(7350), px(435));
+    const int alturaFaixa = px(435);
+    botao(m_faixa, "cmdContribuinte", QStringLiteral("Contribuinte"), 0, 0, px(1935), alturaFaixa);
+    botao(m_faixa, "cmdResponsaveis", QStringLiteral("Responsáveis pela Declaração"), px(1930), 0, px(2900), alturaFaixa);
+    botao(m_faixa, "cmdNotasEmitidas", QStringLiteral("Notas Emitidas"), 0, 0, px(1935), alturaFaixa);
+    botao(m_faixa, "cmdCupomFiscal", QStringLiteral("Cupom Fiscal"), 0, 0, px(2055), alturaFaixa);
+    botao(m_faixa, "cmdMovimentoEconomico", QStringLiteral("Movimento Econômico"), 0, 0, px(2610), alturaFaixa);
+    botao(m_faixa, "cmdNotasRecebidas", QStringLiteral("Serviços Tomados"), 0, 0, px(2115), alturaFaixa);
+    botao(m_faixa, "cmdServico", QStringLiteral("Serviço"), 0, 0, px(1935), alturaFaixa);
+    botao(m_faixa, "cmdISSProprio", QStringLiteral("ISS Próprio"), 0, 0, px(1935), alturaFaixa);
+    botao(m_faixa, "cmdISSRetido", QStringLiteral("ISS Retido"), px(1940), 0, px(2110), alturaFaixa);
+
+    // Record toolbar.
+    m_barra = new QWidget(this);
+    m_barra->setObjectName(QStringLiteral("picContexto"));
+    m_barra->setToolTip(QStringLiteral("Barra de Ferramentas"));
+    m_barra->setGeometry(px(7740), y + px(600) - 14, px(1210), px(315));
+    auto ferramenta = [&](const char* nome, const QIcon& figura, const QString& dica) {
+        auto* b = new QToolButton(m_barra);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setIcon(figura);
+        b->setToolTip(dica);
+        b->setGeometry(0, 0, px(375), px(315));
+        b->hide();
+    };
+    ferramenta("cmdInserir", icones::novaDeclaracao(), QStringLiteral("Inserir Novo Registro"));
+    ferramenta("cmdAlterar", icones::alterarRegistro(), QStringLiteral("Alterar Registro "));
+    ferramenta("cmdExcluir", icones::excluirRegistro(), QStringLiteral("Excluir Registro"));
+    ferramenta("cmdConfirmar", style()->standardIcon(QStyle::SP_DialogApplyButton),
+               QStringLiteral("Confirmar Operação"));
+    ferramenta("cmdCancelar", style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelar Operação"));
+    auto navegacao = [&](const char* nome, const QString& legenda) {
+        auto* b = new QToolButton(m_barra);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(legenda);
+        b->setGeometry(0, 0, px(375), px(315));
+        b->hide();
+    };
+    navegacao("cmdPri", QStringLiteral("<<"));
+    navegacao("cmdAnt", QStringLiteral("<"));
+    navegacao("cmdProx", QStringLiteral(">"));
+    navegacao("cmdUlt", QStringLiteral(">>"));
+
+    // Area frames, all in the same place, one visible at a time.
+    const QRect lugar(px(240) - 8, y + px(1560) - 40, px(11100), px(4900));
+    for (Area a : kTodasAreas) {
+        auto* f = new QGroupBox(this);
+        f->setObjectName(nomeFrameArea(a));
+        f->setGeometry(lugar);
+        f->hide();
+        m_frames[a] = f;
+    }
+
+    // Bottom row.
+    const int base = lugar.bottom() + 8;
+    auto* importar = botao(this, "cmdImportarDocumento", QStringLiteral("Importar Documentos Fiscais"), px(120), base,
+                           px(2600), 26);
+    importar->hide();
+    botao(this, "cmdObservacao", QStringLiteral("Observações"), px(7560), base, px(1335), 26);
+    botao(this, "cmdFechar", QStringLiteral("Fechar"), px(9000), base, px(1215), 26);
+    botao(this, "cmdAjuda", QStringLiteral("Ajuda"), px(10320), base, px(1215), 26);
+    setFixedHeight(base + 26 + 8);
+}
+
+}  // namespace kvo

@@ -1,0 +1,106 @@
+#include "declaration/ui/frmObservacaoDeclaracao.h"
+
+#include "core/db/BancoDados.h"
+#include "declaration/ObservacaoDeclaracao.h"
+#include "declaration/ui/ControlesCompetencia.h"
+#include "platform/Messages.h"
+#include "platform/Protegido.h"
+#include "platform/Services.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace kvo {
+
+frmObservacaoDeclaracao::frmObservacaoDeclaracao(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmObservacaoDeclaracao"));
+    setWindowTitle(QStringLiteral("Observação"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* principal = new QVBoxLayout(this);
+    principal->setSizeConstraint(QLayout::SetFixedSize);
+    auto* Label1 = new QLabel(QStringLiteral("Digite aqui observações referentes a esta declaração."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    principal->addWidget(Label1);
+    txtObservacao = new QPlainTextEdit(this);
+    txtObservacao->setObjectName(QStringLiteral("txtObservacao"));
+    txtObservacao->setTabChangesFocus(true);
+    txtObservacao->setFixedSize(420, 140);
+    txtObservacao->installEventFilter(this);
+    principal->addWidget(txtObservacao);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    auto botao = [&](const char* nome, const QString& legenda) {
+        auto* b = new QPushButton(legenda, this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+        return b;
+    };
+    QPushButton* cmdLimpar = botao("cmdLimpar", QStringLiteral("Limpar"));
+    QPushButton* cmdFechar = botao("cmdFechar", QStringLiteral("Ok"));
+    QPushButton* cmdAjuda = botao("cmdAjuda", QStringLiteral("Fechar"));
+    principal->addLayout(botoes);
+
+    connect(txtObservacao, &QPlainTextEdit::textChanged, this, [this] { limitarTexto(); });
+    connect(cmdLimpar, &QPushButton::clicked, txtObservacao, &QPlainTextEdit::clear);
+    connect(cmdFechar, &QPushButton::clicked, this, [this] { executarProtegido([this] { gravar(); }); });
+    connect(cmdAjuda, &QPushButton::clicked, this, [this] { fechar(); });
+}
+
+void frmObservacaoDeclaracao::carregar(const ChaveDeclaracao& chave) {
+    m_chave = chave;
+    txtObservacao->setPlainText(lerObservacao(banco(), chave));
+}
+
+void frmObservacaoDeclaracao::Exibir(const ChaveDeclaracao& chave) {
+    if (!executarProtegido([this, &chave] { carregar(chave); })) return;
+    centralizarNaTela(this);
+    Servicos::dialogos().executar(*this);
+}
+
+bool frmObservacaoDeclaracao::eventFilter(QObject* objeto, QEvent* evento) {
+    // The box never gets a line break from the keyboard.
+    if (objeto == txtObservacao && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) return true;
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void frmObservacaoDeclaracao::limitarTexto() {
+    // The box holds at most what the column holds: what goes past is dropped.
+    const QString texto = txtObservacao->toPlainText();
+    if (texto.size() <= kTamanhoObservacao) return;
+    const QSignalBlocker bloqueio(txtObservacao);
+    txtObservacao->setPlainText(texto.left(kTamanhoObservacao));
+    txtObservacao->moveCursor(QTextCursor::End);
+}
+
+void frmObservacaoDeclaracao::gravar() {
+    if (!gravarObservacao(banco(), m_chave, txtObservacao->toPlainText()))
+        msgBox(QStringLiteral("Impossível alterar. Texto da Observacao maior que o permitido."), Icone::Exclamacao);
+}
+
+void frmObservacaoDeclaracao::fechar() {
+    txtObservacao->clear();
+    reject();
+}
+
+void ExibirObservacaoDeclaracao(QWidget* editor, const QString& contextoEdicao, const ChaveDeclaracao& chave) {
+    if (contextoEdicao == QLatin1String("CONFIRMACAO")) {
+        msgBox(QStringLiteral("Confirme ou cancele a operação antes de incluir a observação da Declaração."),
+               Icone::Exclamacao);
+        return;
+    }
+    frmObservacaoDeclaracao dialogo(editor);
+    dialogo.Exibir(chave);
+}
+
+}  // namespace kvo

@@ -1,0 +1,335 @@
+#include "delivery/ArquivoDeclaracao.h"
+
+#include "core/db/BancoDados.h"
+#include "core/rules/CampoLinha.h"
+#include "core/db/ErrosBanco.h"
+#include "core/app/Identidade.h"
+#include "delivery/LayoutArquivoDeclaracao.h"
+#include "platform/Messages.h"
+#include "platform/Money.h"
+#include "platform/Services.h"
+#include "platform/WaitCursor.h"
+#include "platform/Win1252.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace kvo {
+
+namespace ld = layout_declaracao;
+
+namespace {
+
+QString contagem(int n) { return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); }
+QString cabecalho(int numero) { return QStringLiteral("H%1").arg(numero, 2, 10, QLatin1Char('0')); }
+
+// The rows of the declaration's documents: its month and registry number;
+// the CNPJ is no condition.
+const QString kFiltroDocumentos =
+    QStringLiteral("t.aaRef = ? AND t.mmRef = ? AND t.nuINMBase = ? AND t.nuINMFilial = ?");
+
+Params valoresDocumentos(const ChaveDeclaracao& c) {
+    return {c.competencia.aaRef, c.competencia.mmRef, c.contribuinte.nuINMBase, c.contribuinte.nuINMFilial};
+}
+
+// A detail line: "L" and each field's text. `valor(i)` answers the value
+// of the i-th field.
+template <class Valor>
+QString linhaDetalhe(std::span<const ld::Campo> campos, int comprimento, const QString& onde, Valor&& valor) {
+    QString texto;
+    texto.reserve(comprimento);
+    texto += QLatin1Char('L');
+    int i = 0;
+    for (const ld::Campo& c : campos) texto += CampoLinha(valor(i++), c.tipo, c.largura, c.coluna, onde);
+    return texto;
+}
+
+template <class Fonte>
+QString linhaDeRegistro(std::span<const ld::Campo> campos, int comprimento, const QString& onde, const Fonte& fonte) {
+    return linhaDetalhe(campos, comprimento, onde,
+                        [&](int i) { return fonte.value(QLatin1String(campos[static_cast<std::size_t>(i)].coluna)); });
+}
+
+bool ehNumerico(const QVariant& v) {
+    if (v.isNull()) return false;
+    bool ok = false;
+    v.toString().trimmed().toDouble(&ok);
+    return ok;
+}
+
+// "SELECT t.a, t.b ... FROM Tabela t WHERE <filtro> ORDER BY t.rowid", the
+// columns in the layout's order and those written as zero read as such.
+QString selecaoSecao(const ld::Secao& s) {
+    QStringList colunas;
+    for (const ld::Campo& c : s.campos) {
+        const QString coluna = QStringLiteral("t.") + QLatin1String(c.coluna);
+        bool zero = false;
+        for (const char* z : s.zeroSeNulo)
+            if (z && qstrcmp(z, c.coluna) == 0) zero = true;
+        colunas << (zero ? QStringLiteral("ifnull(") + coluna + QStringLiteral(", 0)") : coluna);
+    }
+    if (s.numero == 5) {
+        // The declared service of each DeclaracaoServicoPrestado row; the
+        // last column tells a missing service.
+        return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) +
+               QStringLiteral(", t.rowid IS NULL FROM DeclaracaoServicoPrestado d "
+                              "LEFT JOIN ServicoPrestado t ON t.sqServico = d.sqServico WHERE ") +
+               QString(kFiltroDocumentos).replace(QStringLiteral("t."), QStringLiteral("d.")) +
+               QStringLiteral(" ORDER BY d.rowid");
+    }
+    return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+           QLatin1String(s.tabela) + QStringLiteral(" t WHERE ") + kFiltroDocumentos +
+           QStringLiteral(" ORDER BY t.rowid");
+}
+
+class Escritor {
+public:
+    Escritor(Database& db, const ChaveDeclaracao& chave, const QString& caminho)
+        : m_db(db), m_chave(chave), m_arquivo(caminho) {}
+
+    void abrir() {
+        if (!m_arquivo.open(QIODevice::WriteOnly)) falhaGravacao();
+    }
+
+    void linha(const QString& texto) {
+        // Room must stay for the trailer.
+        if (m_linhas + 2 > ld::kMaximoContagem)
+            throw ErroArquivoDeclaracao(QStringLiteral("O arquivo teria mais de 99.999 linhas."));
+        QByteArray b = win1252::codificar(texto);
+        b.append("\r\n", 2);
+        escrever(b);
+        ++m_linhas;
+    }
+
+    void secao(const ld::Secao& s) {
+        const QString onde = cabecalho(s.numero);
+        qint64 posicaoCabecalho = -1;
+        int registros = 0;
+        const bool servicos = s.numero == 5;
+        const int ultima = static_cast<int>(s.campos.size());
+        m_db.forEachRow(selecaoSecao(s), valoresDocumentos(m_chave), [&](const RowView& row) {
+            if (registros == 0) {
+                // The header goes before the first row; its count is
+                // written once every row is out.
+                posicaoCabecalho = m_arquivo.pos();
+                linha(onde + contagem(0));
+            }
+            if (++registros > ld::kMaximoContagem)
+                throw ErroArquivoDeclaracao(QStringLiteral("A seção %1 tem mais de 99.999 registros.").arg(onde));
+            if (servicos && row.value(ultima).toBool())
+                throw DbError(3021, QStringLiteral("No current record."));
+            linha(linhaDetalhe(s.campos, s.comprimento, onde, [&](int i) { return row.value(i); }));
+        });
+        if (registros == 0) return;
+        const qint64 fim = m_arquivo.pos();
+        if (!m_arquivo.seek(posicaoCabecalho)) falhaGravacao();
+        escrever(win1252::codificar(onde + contagem(registros)));
+        if (!m_arquivo.seek(fim)) falhaGravacao();
+    }
+
+    void concluir() {
+        // The trailer counts every line, itself included.
+        linha(QStringLiteral("F") + contagem(m_linhas + 1));
+        if (!m_arquivo.commit()) falhaGravacao();
+    }
+
+private:
+    [[noreturn]] void falhaGravacao() {
+        const QString motivo = m_arquivo.errorString();
+        m_arquivo.cancelWriting();
+        const QFileInfo info(m_arquivo.fileName());
+        throw ErroArquivoDeclaracao(QStringLiteral("Não foi possível gravar o arquivo %1 na pasta %2 (%3).")
+                                        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), motivo));
+    }
+
+    void escrever(const QByteArray& bytes) {
+        if (m_arquivo.write(bytes) != bytes.size()) falhaGravacao();
+    }
+
+    Database& m_db;
+    const ChaveDeclaracao& m_chave;
+    QSaveFile m_arquivo;
+    int m_linhas = 0;
+};
+
+// The values of the identification line that are no column of the
+// taxpayer or the declaration.
+class ValoresIdentificacao {
+public:
+    ValoresIdentificacao(const Recordset& contribuinte, const Recordset& declaracao, QHash<QString, QVariant> calculados)
+        : m_contribuinte(contribuinte), m_declaracao(declaracao), m_calculados(std::move(calculados)) {}
+
+    QVariant value(const QString& nome) const {
+        const auto i = m_calculados.constFind(nome);
+        if (i != m_calculados.constEnd()) return *i;
+        if (m_contribuinte.fieldIndex(nome) >= 0) return m_contribuinte.value(nome);
+        return m_declaracao.value(nome);
+    }
+
+private:
+    const Recordset& m_contribuinte;
+    const Recordset& m_declaracao;
+    QHash<QString, QVariant> m_calculados;
+};
+
+}  // namespace
+
+ErroArquivoDeclaracao::ErroArquivoDeclaracao(const QString& texto)
+    : std::runtime_error(texto.toStdString()), m_texto(texto) {}
+
+QString NomeArquivoDeclaracao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito, int mmRef, int aaRef) {
+    return QStringLiteral("%1%2%3_%4%5.kvo")
+        .arg(nuINMBase, 6, 10, QLatin1Char('0'))
+        .arg(nuINMFilial, 3, 10, QLatin1Char('0'))
+        .arg(nuINMDigito, 2, 10, QLatin1Char('0'))
+        .arg(mmRef, 2, 10, QLatin1Char('0'))
+        .arg(aaRef);
+}
+
+QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta,
+                                  const QDate& dataGravacao, const QString& versao) {
+    const ChaveContribuinte& k = chave.contribuinte;
+    const int aaRef = chave.competencia.aaRef;
+    const int mmRef = chave.competencia.mmRef;
+
+    const QVariant compensado = db.scalar(
+        QStringLiteral("SELECT sum(vlCompensado) FROM Compensacao WHERE ") + ChaveDeclaracao::filtro(), chave.valores());
+
+    const Recordset contribuinte = db.query(
+        QStringLiteral("SELECT * FROM Contribuinte WHERE nuINMDigito = ? AND ") + ChaveContribuinte::filtro(),
+        Params{nuINMDigito} + k.valores());
+    // The declaration of the registry number in that month; where two
+    // taxpayers share the registry number, the taxpayer's own comes first.
+    const Recordset declaracao = db.query(
+        QStringLiteral("SELECT * FROM Declaracao WHERE nuINMBase = ? AND nuINMFilial = ? AND aaRef = ? AND mmRef = ? "
+                       "ORDER BY (nuCNPJCPFBase = ? AND nuCNPJCPFFilial = ? AND nuCNPJCPFDigito = ?) DESC, rowid"),
+        {k.nuINMBase, k.nuINMFilial, aaRef, mmRef, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito});
+    if (contribuinte.isEmpty() || declaracao.isEmpty()) throw DbError(3021, QStringLiteral("No current record."));
+
+    // The subcontract and production totals stand in the column of the
+    // declaration's own service type.
+    const QString tipoServico = declaracao.text(QStringLiteral("stTipoServicoPrestado")).toUpper();
+    const QVariant subEmpProd = declaracao.value(QStringLiteral("vlSubEmpProdTotal"));
+
+    const Params docs = valoresDocumentos(chave);
+    const QString f = QStringLiteral(" WHERE ") + kFiltroDocumentos;
+    const Recordset contagens = db.query(
+        QStringLiteral("SELECT (SELECT count(*) FROM NotaFiscalEmitida t") + f +
+            QStringLiteral(" AND t.cdTipoDocumento <> 6), (SELECT count(*) FROM CupomEmitido t") + f +
+            QStringLiteral("), (SELECT count(*) FROM NotaFiscalRecebida t") + f +
+            QStringLiteral(" AND t.cdTipoDocumento <> 6) + (SELECT count(*) FROM NotaServicoSubEmpreitado t") + f +
+            QStringLiteral(" AND t.cdTipoDocumento <> 6), (SELECT count(*) FROM NotaFiscalRecebida t") + f +
+            QStringLiteral(" AND t.cdTipoDocumento = 6) + (SELECT count(*) FROM NotaServicoSubEmpreitado t") + f +
+            QStringLiteral(" AND t.cdTipoDocumento = 6), (SELECT count(*) FROM NotaFiscalEmitida t") + f +
+            QStringLiteral(" AND t.cdTipoDocumento = 6)"),
+        docs + docs + docs + docs + docs + docs + docs);
+    const Recordset profissionais = db.query(
+        QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados t") + f +
+            QStringLiteral(" ORDER BY t.rowid LIMIT 1"),
+        docs);
+    // A whole number, halves to the even neighbour; no row (or no value) is 0.
+    const QVariant nuProfissionais =
+        profissionais.isEmpty() || profissionais.isNull(QStringLiteral("nuProfissionaisHabilitados"))
+            ? QVariant(0)
+            : QVariant(arredondarPar(profissionais.number(QStringLiteral("nuProfissionaisHabilitados")), 0));
+    const QVariant protocolo = declaracao.value(QStringLiteral("nuProtocolo"));
+
+    const ValoresIdentificacao valores(
+        contribuinte, declaracao,
+        {{QStringLiteral("qtNotasEmitidas"), contagens.value(0)},
+         {QStringLiteral("qtCupons"), contagens.value(1)},
+         {QStringLiteral("qtNotasRecebidas"), contagens.value(2)},
+         {QStringLiteral("qtNotasRecebidasTipo6"), contagens.value(3)},
+         {QStringLiteral("qtNotasEmitidasTipo6"), contagens.value(4)},
+         {QStringLiteral("vlProducaoTotal"), tipoServico == QLatin1String("PP") ? subEmpProd : QVariant()},
+         {QStringLiteral("vlSubEmpreitadaTotal"), tipoServico == QLatin1String("CC") ? subEmpProd : QVariant()},
+         {QStringLiteral("vlCompensado"), compensado},
+         {QStringLiteral("nuProfissionaisHabilitados"), nuProfissionais},
+         {QStringLiteral("nuProtocolo"), protocolo.isNull() ? QVariant(0) : protocolo}});
+
+    const QString id = QStringLiteral("ID");
+    QString identificacao = id + dataGravacao.toString(QStringLiteral("dd/MM/yyyy")) +
+                            CampoLinha(mmRef, "N", 2, "mmRef", id) + QString::number(aaRef);
+    for (const ld::Campo& c : ld::kID)
+        identificacao += CampoLinha(valores.value(QLatin1String(c.coluna)), c.tipo, c.largura, c.coluna, id);
+    identificacao += QStringLiteral("VR") + versao;
+
+    const QString caminho =
+        QDir(pasta).filePath(NomeArquivoDeclaracao(k.nuINMBase, k.nuINMFilial, nuINMDigito, mmRef, aaRef));
+    Escritor escritor(db, chave, caminho);
+    escritor.abrir();
+    escritor.linha(identificacao);
+    escritor.linha(QStringLiteral("H0100001"));
+    escritor.linha(linhaDeRegistro(ld::kH01, ld::kComprimentoH01, QStringLiteral("H01"), contribuinte));
+
+    const Recordset atividades = db.query(
+        QStringLiteral("SELECT cdAtividade, flAtividadePrincipal FROM AtividadeEconomicaContribuinte WHERE "
+                       "nuINMBase = ? AND nuINMFilial = ? AND nuCNPJCPFBase = ? AND nuCNPJCPFFilial = ? ORDER BY rowid"),
+        {k.nuINMBase, k.nuINMFilial, k.nuCNPJCPFBase, k.nuCNPJCPFFilial});
+    if (atividades.isEmpty()) throw SemAtividadeEconomica();
+    escritor.linha(QStringLiteral("H02") + contagem(atividades.recordCount()));
+    for (int i = 0; i < atividades.recordCount(); ++i)
+        escritor.linha(linhaDetalhe(ld::kH02, ld::kComprimentoH02, QStringLiteral("H02"),
+                                    [&](int c) { return atividades.value(i, QLatin1String(ld::kH02[c].coluna)); }));
+
+    escritor.linha(QStringLiteral("H0300001"));
+    escritor.linha(linhaDeRegistro(ld::kH03, ld::kComprimentoH03, QStringLiteral("H03"), declaracao));
+
+    const QVariant crcBase = declaracao.value(QStringLiteral("nuCRCBase"));
+    const QVariant crcDigito = declaracao.value(QStringLiteral("nuCRCDigito"));
+    if (ehNumerico(crcBase) && ehNumerico(crcDigito)) {
+        const Recordset contador = db.query(
+            QStringLiteral("SELECT * FROM Contador WHERE nuCRCBase = ? AND nuCRCDigito = ? AND sgUFCRC = ? "
+                           "ORDER BY rowid LIMIT 1"),
+            {crcBase, crcDigito, declaracao.value(QStringLiteral("sgUFCRC"))});
+        if (!contador.isEmpty()) {
+            escritor.linha(QStringLiteral("H0400001"));
+            escritor.linha(linhaDeRegistro(ld::kH04, ld::kComprimentoH04, QStringLiteral("H04"), contador));
+        }
+    }
+
+    for (const ld::Secao& s : ld::kSecoes) escritor.secao(s);
+    escritor.concluir();
+    return caminho;
+}
+
+QString GravarArquivoDeclaracao(const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta) {
+    QString caminho;
+    {
+        WaitCursor espera;
+        try {
+            caminho = EscreverArquivoDeclaracao(banco(), chave, nuINMDigito, pasta, Servicos::relogio().hoje(),
+                                                versaoPrograma());
+        } catch (const DbError& e) {
+            WaitCursor::cursorNormal();
+            ExibirErrosBanco(e.errors());
+            return {};
+        } catch (const SemAtividadeEconomica&) {
+            WaitCursor::cursorNormal();
+            msgBox(kMensagemSemAtividade, Icone::Exclamacao);
+            return {};
+        } catch (const ErroArquivoDeclaracao& e) {
+            WaitCursor::cursorNormal();
+            msgBox(e.texto(), Icone::Critico);
+            return {};
+        } catch (const ErroCampoLinha& e) {
+            WaitCursor::cursorNormal();
+            msgBox(e.texto(), Icone::Critico);
+            return {};
+        }
+    }
+    try {
+        banco().execute(QStringLiteral("UPDATE Contribuinte SET flExisteDeclaracaoGravada = 'S' "
+                                       "WHERE nuINMBase = ? AND nuINMFilial = ?"),
+                        {chave.contribuinte.nuINMBase, chave.contribuinte.nuINMFilial});
+    } catch (const DbError& e) {
+        WaitCursor::cursorNormal();
+        ExibirErrosBanco(e.errors());
+    }
+    return caminho;
+}
+
+}  // namespace kvo

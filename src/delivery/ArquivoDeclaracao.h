@@ -1,0 +1,59 @@
+#pragma once
+// The declaration file for sending: one fixed-width text file per
+// declaration, carrying the taxpayer, its activities, the declaration, its
+// accountant and its declared services and fiscal documents to the finance
+// department. The record layouts are in LayoutArquivoDeclaracao.h.
+
+#include "core/rules/Chaves.h"
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QString>
+
+#include <stdexcept>
+
+namespace kvo {
+
+// A failure that ends one file and is not the engine's: a value that does
+// not fit its field, a section too long for its count, a file that cannot
+// be written. texto() is the sentence for the user.
+class ErroArquivoDeclaracao : public std::runtime_error {
+public:
+    explicit ErroArquivoDeclaracao(const QString& texto);
+    QString texto() const { return m_texto; }
+
+private:
+    QString m_texto;
+};
+
+// The taxpayer has no activity: the file cannot be written.
+class SemAtividadeEconomica : public std::runtime_error {
+public:
+    SemAtividadeEconomica() : std::runtime_error("no activity") {}
+};
+
+inline const QString kMensagemSemAtividade =
+    QStringLiteral("Não existem atividades econômicas relacionadas a este contribuinte!");
+
+// "NNNNNNFFFDD_MMAAAA.kvo": the INM as 6+3+2 digits, the month as 2 digits
+// and the year with its digits as stored.
+QString NomeArquivoDeclaracao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito, int mmRef, int aaRef);
+
+// Writes the file of the declaration into the folder and answers its path.
+// The file is written under a work name in the folder and takes its final
+// name only when complete, so a failure leaves no partial file and an
+// earlier file of that name as it was. Marks nothing. Throws DbError (a
+// query failed, or 3021 when the taxpayer or the declaration is missing),
+// SemAtividadeEconomica and ErroArquivoDeclaracao.
+QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta,
+                                  const QDate& dataGravacao, const QString& versao);
+
+// The whole operation: writes the file with today's date and this
+// program's version, then marks every taxpayer row of that registry number
+// as having a written declaration. Shows its own failures (the database
+// error box, or a box naming the cause) and then answers the empty text;
+// nothing is then left in the folder and nothing is marked. A failed mark
+// is shown and does not change the answer.
+QString GravarArquivoDeclaracao(const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta);
+
+}  // namespace kvo

@@ -1,0 +1,297 @@
+// The document and rate rules of the check, and the one pass over each
+// document table that counts what every rule of the check asks about.
+#include "core/db/BancoDados.h"
+#include "delivery/RegrasPendencias.h"
+
+namespace kvo {
+
+namespace {
+
+// A count of the rows that meet the condition (a Null condition counts no row).
+QString conta(const QString& condicao, const char* nome) {
+    return QStringLiteral("SUM(CASE WHEN ") + condicao + QStringLiteral(" THEN 1 ELSE 0 END) AS ") +
+           QString::fromLatin1(nome);
+}
+
+QString contas(std::initializer_list<std::pair<QString, const char*>> itens) {
+    QStringList partes;
+    for (const auto& [condicao, nome] : itens) partes << conta(condicao, nome);
+    return partes.join(QStringLiteral(", "));
+}
+
+const QString kAliquotaNaoCadastrada = QStringLiteral("pcAliquotaISS NOT IN (SELECT pcAliquota FROM Aliquota)");
+const QString kForaDaFaixa = QStringLiteral("(pcAliquotaISS < 2 OR pcAliquotaISS > 5)");
+
+// The declared services of the declaration whose kind is in the list.
+QString servicosDoTipo(const char* tipos) {
+    return QStringLiteral("(SELECT DSP.sqServico FROM DeclaracaoServicoPrestado DSP INNER JOIN ServicoPrestado SP "
+                          "ON SP.sqServico = DSP.sqServico WHERE ") +
+           VerificacaoPendencias::filtro(QStringLiteral("DSP")) + QStringLiteral(" AND SP.stTipoServico IN ") +
+           QString::fromLatin1(tipos) + QLatin1Char(')');
+}
+
+// The activity rules look at the documents of the taxpayer row's own
+// CNPJ/CPF (the declaration filter leaves it out), and at its activity list.
+const QString kInvoiceDoContribuinte = QStringLiteral(
+    " AND nuCNPJCPFBase = :tBase AND nuCNPJCPFFilial = :tFilial AND nuCNPJCPFDigito = :tDigito");
+const QString kAtividadesContribuinte = QStringLiteral(
+    "(SELECT A.cdAtividade FROM AtividadeEconomicaContribuinte A WHERE A.nuCNPJCPFBase = :tBase "
+    "AND A.nuCNPJCPFFilial = :tFilial AND A.nuCNPJCPFDigito = :tDigito AND A.nuINMBase = :tInm "
+    "AND A.nuINMFilial = :tInmFilial)");
+
+const char* const kTiposObra = "('CS','CO','RF','EX','OC','IN')";
+const char* const kTiposPublicidade = "('PP','OP')";
+
+bool obraOuPublicidade(const VerificacaoPendencias& v) {
+    return v.tipoServico() == QLatin1String("CC") || v.tipoServico() == QLatin1String("PP");
+}
+
+void contarNotasEmitidas(VerificacaoPendencias& v) {
+    const QString mesmoServico = obraOuPublicidade(v) ? QStringLiteral(" AND ME.sqServico = NFE.sqServico") : QString();
+    // An invoice issued against a coupon: the coupon of the declaration it
+    // points to (of its service, for construction and publicity), or, for an
+    // optant outside those types, a coupon that carries a rate.
+    const QString cupom = QStringLiteral(
+        "SELECT 1 FROM CupomEmitido CE WHERE %1 AND CE.nuMaquina = NFE.nuMaquina AND CE.nuContadorZ = NFE.nuContadorZ "
+        "AND NFE.nuCupomFiscal BETWEEN CE.nuInicial AND CE.nuFinal").arg(VerificacaoPendencias::filtro(QStringLiteral("CE")));
+    QString d15;
+    if (obraOuPublicidade(v))
+        d15 = QStringLiteral("NOT EXISTS (") + cupom +
+              QStringLiteral(" AND CE.sqServico = NFE.sqServico AND NFE.pcAliquotaISS = CE.pcAliquotaISS)");
+    else if (v.naoOptanteSimples())
+        d15 = QStringLiteral("NOT EXISTS (") + cupom + QStringLiteral(" AND NFE.pcAliquotaISS = CE.pcAliquotaISS)");
+    else
+        d15 = QStringLiteral("EXISTS (") + cupom + QStringLiteral(" AND CE.pcAliquotaISS > 0)");
+    const QString movimento = QStringLiteral("SELECT 1 FROM MovimentoEconomico ME WHERE ") +
+                              VerificacaoPendencias::filtro(QStringLiteral("ME")) + mesmoServico;
+    // The situation is a one-letter code: compared without regard to case by
+    // the engine's own ASCII folding, not by the accent-folding text
+    // collation, which would be called back for every comparison of every
+    // invoice and makes the pass several times slower.
+    const QString sit = QStringLiteral("NFE.stSituacaoNotaFiscal COLLATE NOCASE");
+    const QString valida = sit + QStringLiteral(" NOT IN ('E','C')");
+
+    std::vector<std::pair<QString, const char*>> itens;
+    // Only the counts this declaration's rules read.
+    if (v.optanteSimples())
+        itens.push_back({sit + QStringLiteral(" NOT IN ('R','D','C','E','L','A','I','N')"), "d8"});
+    else if (v.naoOptanteSimples())
+        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" = 'L'"), "d9"});
+    if (v.naoOptanteSimples()) {
+        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ('P','R','D','A','N') AND ") +
+                             kAliquotaNaoCadastrada, "d10a"});
+    } else {
+        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ('R','D') AND ") + kForaDaFaixa,
+                         "d11a"});
+        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" NOT IN ('R','D') AND pcAliquotaISS <> 0"),
+                         "d11d"});
+    }
+    itens.push_back({QStringLiteral("nuCNPJCPFBaseTomador = :cnpjBase AND nuCNPJCPFFilialTomador = :cnpjFilial AND "
+                                    "nuCNPJCPFDigitoTomador = :cnpjDigito"), "d13nfe"});
+    itens.push_back({sit + QStringLiteral(" IN ('D','A') AND ") + d15, "d15"});
+    itens.push_back({sit + QStringLiteral(" IN ('M','T') AND pcAliquotaISS IS NOT NULL AND pcAliquotaISS <> 0 "
+                                          "AND NOT EXISTS (") + movimento +
+                         QStringLiteral(" AND NFE.pcAliquotaISS = ME.pcAliquotaISS)"), "d16"});
+    itens.push_back({sit + QStringLiteral(" IN ('M','T') AND (pcAliquotaISS IS NULL OR pcAliquotaISS = 0) "
+                                          "AND NOT EXISTS (") + movimento +
+                         QStringLiteral(" AND ME.flEstimativaMovEconomico IN ('S'))"), "d17"});
+    itens.push_back({sit + QStringLiteral(" = 'U'"), "d18"});
+    itens.push_back({valida, "notas"});
+    if (v.tipoServico() == QLatin1String("CC"))
+        itens.push_back({valida + QStringLiteral(" AND sqServico IN ") + servicosDoTipo(kTiposObra), "notasObra"});
+    if (v.tipoServico() == QLatin1String("PP"))
+        itens.push_back({valida + QStringLiteral(" AND sqServico IN ") + servicosDoTipo(kTiposPublicidade),
+                         "notasPublicidade"});
+    if (v.temContribuinte) {
+        itens.push_back({QStringLiteral("cdAtividade IN (SELECT cdAtividade FROM CNAE WHERE STATIVO = 'N')") +
+                             kInvoiceDoContribuinte, "atividadeInativa"});
+        itens.push_back({QStringLiteral("cdAtividade IS NOT NULL AND cdAtividade NOT IN ") + kAtividadesContribuinte +
+                             kInvoiceDoContribuinte, "atividadeNaoCadastrada"});
+    }
+    QStringList partes;
+    for (const auto& [condicao, nome] : itens) partes << conta(condicao, nome);
+    const QString sql = QStringLiteral("SELECT ") + partes.join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM NotaFiscalEmitida NFE WHERE ") +
+                        VerificacaoPendencias::filtro(QStringLiteral("NFE"));
+    v.contagens.juntar(banco().query(sql, v.valores()));
+}
+
+void contarRetidos(VerificacaoPendencias& v) {
+    const QString foraMunicipio = QStringLiteral(" AND flMunicipioPrestador NOT IN ('OUT') AND ");
+    {
+        const QString retido = QStringLiteral("flIssRetidoNFiscalRec = 'S'");
+        const QString sql =
+            QStringLiteral("SELECT ") +
+            contas({
+                {retido + QStringLiteral(" AND dtPagamentoNFiscalRec IS NULL"), "d1"},
+                {retido + QStringLiteral(" AND FLPrestadorSimplesNacional IS NULL"), "d3"},
+                {retido + QStringLiteral(" AND julianday(dtPagamentoNFiscalRec) <> julianday(dtEmissaoNFiscalRec)"),
+                 "d5"},
+                {retido + QStringLiteral(" AND (FLPrestadorSimplesNacional IS NULL OR FLPrestadorSimplesNacional <> 'S')") +
+                     foraMunicipio + kAliquotaNaoCadastrada, "d10b"},
+                {retido + QStringLiteral(" AND FLPrestadorSimplesNacional = 'S'") + foraMunicipio + kForaDaFaixa,
+                 "d10c"},
+                {retido + QStringLiteral(" AND FLPrestadorSimplesNacional = 'N'") + foraMunicipio +
+                     kAliquotaNaoCadastrada, "d11b"},
+                {QStringLiteral("nuCNPJCPFBasePrestador = :cnpjBase AND nuCNPJCPFFilialPrestador = :cnpjFilial AND "
+                                "nuCNPJCPFDigitoPrestador = :cnpjDigito"), "d13nfr"},
+                {QStringLiteral("1 = 1"), "recebidas"},
+            }) +
+            QStringLiteral(" FROM NotaFiscalRecebida WHERE ") + VerificacaoPendencias::filtro({});
+        v.contagens.juntar(banco().query(sql, v.valores()));
+    }
+    {
+        const QString retido = QStringLiteral("flIssRetidoNFSubEmp = 'S'");
+        const QString sql =
+            QStringLiteral("SELECT ") +
+            contas({
+                {retido + QStringLiteral(" AND dtPagamentoNFSubEmp IS NULL"), "d2"},
+                {retido + QStringLiteral(" AND FLPrestadorSimplesNacional IS NULL"), "d4"},
+                {retido + QStringLiteral(" AND julianday(dtPagamentoNFSubEmp) <> julianday(dtEmissaoNFSubEmp)"), "d6"},
+                {retido + QStringLiteral(" AND FLPrestadorSimplesNacional = 'N'") + foraMunicipio +
+                     kAliquotaNaoCadastrada, "d10d"},
+                {retido + QStringLiteral(" AND FLPrestadorSimplesNacional = 'S'") + foraMunicipio + kForaDaFaixa,
+                 "d10e"},
+                {retido + QStringLiteral(" AND (FLPrestadorSimplesNacional IS NULL OR FLPrestadorSimplesNacional <> 'S')") +
+                     foraMunicipio + kAliquotaNaoCadastrada, "d11e"},
+                {QStringLiteral("nuCNPJCPFBaseSubEmp = :cnpjBase AND nuCNPJCPFFilialSubEmp = :cnpjFilial AND "
+                                "nuCNPJCPFDigitoSubEmp = :cnpjDigito"), "d13sub"},
+            }) +
+            QStringLiteral(" FROM NotaServicoSubEmpreitado WHERE ") + VerificacaoPendencias::filtro({});
+        v.contagens.juntar(banco().query(sql, v.valores()));
+    }
+}
+
+void contarOutros(VerificacaoPendencias& v) {
+    const QString declarante = QStringLiteral(
+        "nuCNPJBaseFornecedor = :cnpjBase AND nuCNPJFilialFornecedor = :cnpjFilial AND "
+        "nuCNPJDigitoFornecedor = :cnpjDigito");
+    v.contagens.juntar(banco().query(
+        QStringLiteral("SELECT ") +
+            contas({
+                {QStringLiteral("stOperacao IS NULL"), "d7"},
+                {declarante + QStringLiteral(" AND stOperacao = 'A'"), "d13mat"},
+                {QStringLiteral("stOperacao = 'T' AND NOT (") + declarante + QLatin1Char(')'), "d14"},
+            }) +
+            QStringLiteral(" FROM NotaFiscalMaterial WHERE ") + VerificacaoPendencias::filtro({}),
+        v.valores()));
+    v.contagens.juntar(banco().query(
+        QStringLiteral("SELECT ") +
+            contas({
+                {kAliquotaNaoCadastrada, "d10f"},
+                {QStringLiteral("pcAliquotaISS > 0"), "d11g"},
+                {QStringLiteral("nuInicial > nuFinal"), "n1"},
+                {QStringLiteral("1 = 1"), "cupons"},
+            }) +
+            QStringLiteral(" FROM CupomEmitido WHERE ") + VerificacaoPendencias::filtro({}),
+        v.valores()));
+    const QString tributavel =
+        QStringLiteral("(flImuneServicoEducacao NOT IN ('S') OR flEstimativaMovEconomico NOT IN ('S')) AND ");
+    v.contagens.juntar(banco().query(
+        QStringLiteral("SELECT ") +
+            contas({
+                {tributavel + kAliquotaNaoCadastrada, "d10g"},
+                {tributavel + QStringLiteral("pcAliquotaISS > 0"), "d11h"},
+                {QStringLiteral("pcAliquotaISS > 0"), "s2"},
+                {QStringLiteral("1 = 1"), "movimentos"},
+                {QStringLiteral("vlMesAtual > 0"), "movimentosMes"},
+                {QStringLiteral("vlAtrasado + vlMesAtual > 0"), "movimentosEducacao"},
+                {QStringLiteral("vlMesAtual > 0 AND sqServico IN ") + servicosDoTipo(kTiposObra), "movimentosObra"},
+                {QStringLiteral(":tBase IS NOT NULL AND cdAtividade IN (SELECT cdAtividade FROM CNAE WHERE STATIVO = 'N')") +
+                     kInvoiceDoContribuinte, "movimentoInativa"},
+                {QStringLiteral(":tBase IS NOT NULL AND cdAtividade IS NOT NULL AND cdAtividade NOT IN ") +
+                     kAtividadesContribuinte + kInvoiceDoContribuinte, "movimentoNaoCadastrada"},
+                {QStringLiteral("vlMesAtual > 0 AND sqServico IN ") + servicosDoTipo(kTiposPublicidade),
+                 "movimentosPublicidade"},
+            }) +
+            QStringLiteral(" FROM MovimentoEconomico WHERE ") + VerificacaoPendencias::filtro({}),
+        v.valores()));
+    v.contagens.juntar(banco().query(
+        QStringLiteral("SELECT ") +
+            contas({
+                {QStringLiteral("SP.stTipoServico NOT IN ('CO','OC','OP') AND SP.pcAliquotaISS NOT IN "
+                                "(SELECT pcAliquota FROM Aliquota)"), "d12"},
+                {QStringLiteral("SP.stTipoServico IN ") + QString::fromLatin1(kTiposObra), "servicosObra"},
+                {QStringLiteral("SP.stTipoServico IN ") + QString::fromLatin1(kTiposPublicidade), "servicosPublicidade"},
+            }) +
+            QStringLiteral(" FROM DeclaracaoServicoPrestado D INNER JOIN ServicoPrestado SP ON SP.sqServico = D.sqServico "
+                           "WHERE ") + VerificacaoPendencias::filtro(QStringLiteral("D")),
+        v.valores()));
+}
+
+void regra(VerificacaoPendencias& v, qint64 contagem, const char* erro, const char* ok = nullptr) {
+    if (contagem > 0)
+        v.erro(QString::fromUtf8(erro));
+    else if (ok)
+        v.ok(QString::fromUtf8(ok));
+}
+
+}  // namespace
+
+void contarDocumentos(VerificacaoPendencias& v) {
+    contarNotasEmitidas(v);
+    contarRetidos(v);
+    contarOutros(v);
+}
+
+void regrasDocumentos(VerificacaoPendencias& v) {
+    const ContagensDocumentos& c = v.contagens;
+    regra(v, c["d1"], "Data de Retenção não informada para Serviços Tomados com ISS Retido.");
+    regra(v, c["d2"], "Data de Retenção não informada para Serviços de SubEmpreitada/Produção com ISS Retido.");
+    regra(v, c["d3"],
+          "Campo Prestador Optante do Simples Nacional não informado para Serviços Tomados com ISS Retido.");
+    regra(v, c["d4"],
+          "Campo Prestador Optante do Simples Nacional não informado para Serviços de SubEmpreitada/Produção com "
+          "ISS Retido.");
+    // Retention dates may differ from emission dates up to May 2004, and
+    // always for a taxpayer with an activity of group 84.
+    if (v.chave.aaRef * 100 + v.chave.mmRef >= 200406 && !v.atividadeComeca(QStringLiteral("84"))) {
+        regra(v, c["d5"], "Data de Retenção diferente da Data de Emissão para Serviços Tomados com ISS Retido.");
+        regra(v, c["d6"],
+              "Data de Retenção diferente da Data de Emissão para Serviços de SubEmpreitada/Produção com ISS Retido.");
+    }
+    regra(v, c["d7"], "Campo situação da Operação é de preenchimento obrigatório.",
+          "Campo Situação da Operação preenchido corretamente.");
+    if (v.optanteSimples())
+        regra(v, c["d8"], "Situação de Notas Emitidas Inválida para optantes do Simples Nacional.",
+              "Situação de Notas Emitidas preenchida corretamente.");
+    else if (v.naoOptanteSimples())
+        regra(v, c["d9"], "A situação Simples Nacional deve ser apenas para optantes do Simples Nacional.",
+              "Situação de Notas Emitidas preenchida corretamente.");
+    if (v.naoOptanteSimples())
+        regra(v, c["d10a"] + c["d10b"] + c["d10c"] + c["d10d"] + c["d10e"] + c["d10f"] + c["d10g"],
+              "Aliquota Inválida para Documentos Emitidos/Recebidos.",
+              "Aliquota Válida para Documentos Emitidos/Recebidos.");
+    else
+        regra(v, c["d11a"] + c["d11b"] + c["d10c"] + c["d11d"] + c["d11e"] + c["d10e"] + c["d11g"] + c["d11h"],
+              "Aliquota Inválida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.",
+              "Aliquota Válida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
+    regra(v, c["d12"], "Aliquota Inválida do Serviço.");
+    regra(v, c["d13sub"] + c["d13nfr"] + c["d13nfe"] + c["d13mat"],
+          "CNPJ de Tomadores e/ou Prestadores de Serviços deve ser diferente do CNPJ do declarante.");
+    regra(v, c["d14"], "CNPJ do Fornecedor inválido para Tipo de Operação igual a Transferência.");
+    regra(v, c["d15"], "Dados de Cupom Fiscal de Documentos Cadastrados não conferem com os Cupons cadastrados.");
+    regra(v, c["d16"],
+          "Dados de Movimento Econômico de Documentos Cadastrados não conferem com o Movimento Economico cadastrado.");
+    regra(v, c["d17"],
+          "Dados de Movimento Econômico de Documentos Cadastrados não conferem com o Movimento Economico cadastrado.");
+}
+
+void regrasAtividadesDocumentos(VerificacaoPendencias& v) {
+    regra(v, v.contagens["d18"],
+          "Situação Ensino Fundamental inválida.Os valores devem ser cadastrados em Movimento Econômico.");
+    // An issued invoice or a movement with a code no longer in force, or
+    // with a code the taxpayer's activity list lacks (both counted in the
+    // one pass over each table).
+    if (v.contagens["atividadeInativa"] + v.contagens["movimentoInativa"] > 0) {
+        v.erro(QStringLiteral("Existem documentos fiscais cadastrados com código de Atividade Econômica antigo (CNAE). "));
+        v.continuacao(QStringLiteral("Verificar o cadastro de Notas Emitidas e o Movimento Econômico."));
+    }
+    if (v.contagens["atividadeNaoCadastrada"] + v.contagens["movimentoNaoCadastrada"] > 0) {
+        v.erro(QStringLiteral("Existem Códigos de atividades econômicas nos documentos fiscais cadastrados que não "
+                              "constam"));
+        v.continuacao(QStringLiteral("no cadastro de Atividades do Contribuinte. Verificar o Cadastro do Contribuinte."));
+    }
+}
+
+}  // namespace kvo

@@ -1,0 +1,155 @@
+// The closing rules of the check: revenue of the month for the declaration's
+// service type, the education and uni-professional rules, "sem movimento",
+// and the numbering of the coupons.
+#include "core/db/BancoDados.h"
+#include "core/rules/Chaves.h"
+#include "delivery/RegrasPendencias.h"
+#include "platform/Money.h"
+
+namespace kvo {
+
+namespace {
+
+ChaveDeclaracao chaveContribuinte(const VerificacaoPendencias& v) {
+    const Recordset& t = v.contribuinte;
+    return {{t.integer(QStringLiteral("nuCNPJCPFBase")), static_cast<int>(t.integer(QStringLiteral("nuCNPJCPFFilial"))),
+             static_cast<int>(t.integer(QStringLiteral("nuCNPJCPFDigito"))), t.integer(QStringLiteral("nuINMBase")),
+             static_cast<int>(t.integer(QStringLiteral("nuINMFilial")))},
+            {v.chave.aaRef, v.chave.mmRef}};
+}
+
+// The declaration's ISS per qualified professional matches a value of the
+// uni-professional table of its year (any band), both rounded to three places.
+bool issPorProfissionalValido(const VerificacaoPendencias& v) {
+    const Recordset prof = banco().query(
+        QStringLiteral("SELECT nuProfissionaisHabilitados, vlISS FROM ProfissionaisHabilitados WHERE ") +
+            VerificacaoPendencias::filtro({}),
+        v.valores());
+    if (prof.isEmpty()) return false;
+    const QVariant iss = prof.value(QStringLiteral("vlISS"));
+    const QVariant quantidade = prof.value(QStringLiteral("nuProfissionaisHabilitados"));
+    if (iss.isNull() || quantidade.isNull() || quantidade.toDouble() == 0) return false;
+    const double porProfissional = arredondar(iss.toDouble() / quantidade.toDouble(), 3);
+    const Recordset tabela = banco().query(
+        QStringLiteral("SELECT vlISSUniProfissional FROM ISSUniProfissional WHERE aaRef = ? "
+                       "AND vlISSUniProfissional IS NOT NULL"),
+        {v.chave.aaRef});
+    for (int i = 0; i < tabela.recordCount(); ++i)
+        if (arredondar(tabela.value(i, QStringLiteral("vlISSUniProfissional")).toDouble(), 3) == porProfissional)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool ExisteReceita(const VerificacaoPendencias& v, const QString& tipo) {
+    const ContagensDocumentos& c = v.contagens;
+    const bool notaOuCupom = c["notas"] > 0 || c["cupons"] > 0;
+    if (tipo == QLatin1String("SG")) return notaOuCupom || c["movimentos"] > 0;
+    if (tipo == QLatin1String("CC"))
+        return c["notasObra"] > 0 || (c["cupons"] > 0 && c["servicosObra"] > 0) || c["movimentosObra"] > 0;
+    if (tipo == QLatin1String("PP"))
+        return c["notasPublicidade"] > 0 || (c["cupons"] > 0 && c["servicosPublicidade"] > 0) ||
+               c["movimentosPublicidade"] > 0;
+    if (tipo == QLatin1String("AD")) return notaOuCupom || c["movimentosMes"] > 0;
+    if (tipo == QLatin1String("ED")) return notaOuCupom || c["movimentosEducacao"] > 0;
+    if (tipo == QLatin1String("NP")) return c["recebidas"] > 0;
+    if (tipo == QLatin1String("SU")) return notaOuCupom;
+    return false;
+}
+
+QString ValidarAliquotasEducacao(const VerificacaoPendencias& v) {
+    const ChaveDeclaracao chave = chaveContribuinte(v);
+    const Recordset r = banco().query(
+        QStringLiteral("SELECT "
+                       "SUM(CASE WHEN (flImuneServicoEducacao = 'N' OR flImuneServicoEducacao IS NULL) "
+                       "AND pcAliquotaISS NOT IN (5,2) THEN 1 ELSE 0 END) AS e1, "
+                       "SUM(CASE WHEN flImuneServicoEducacao = 'S' AND pcAliquotaISS NOT IN (0) THEN 1 ELSE 0 END) AS e2, "
+                       "SUM(CASE WHEN pcAliquotaISS = 2 THEN 1 ELSE 0 END) AS dois, "
+                       "SUM(CASE WHEN pcAliquotaISS = 5 THEN 1 ELSE 0 END) AS cinco "
+                       "FROM MovimentoEconomico WHERE ") + ChaveDeclaracao::filtro(),
+        chave.valores());
+    if (r.integer(QStringLiteral("e1")) > 0)
+        return QStringLiteral("Somente aliquotas 5 e 2% são permitidas para serviço de Educação.");
+    if (r.integer(QStringLiteral("e2")) > 0) return QStringLiteral("Contribuinte Imune deve conter Aliquota zero.");
+    if (r.integer(QStringLiteral("dois")) > 0 && !v.possuiAtividade(8014400) && !v.possuiAtividade(8512100))
+        return QStringLiteral("Movimento Econômico com aliquota 2% é permitido somente para 8014-4/00-Educação "
+                              "Infantil Pré.");
+    if (r.integer(QStringLiteral("dois")) > 1 || r.integer(QStringLiteral("cinco")) > 1)
+        return QStringLiteral("Existe mais de um Movimento Econômico com a mesma aliquota.");
+    return {};
+}
+
+void regrasTipoServico(VerificacaoPendencias& v) {
+    const QString tipo = v.tipoServico();
+    const bool receita = ExisteReceita(v, tipo);
+    const QString simples = v.textoDeclaracao("flOpcaoSimplesNacional");
+
+    if (tipo == QLatin1String("ED")) {
+        if (simples == QLatin1String("N")) {
+            const QString falha = ValidarAliquotasEducacao(v);
+            if (falha.isEmpty())
+                v.ok(QStringLiteral("Aliquotas válidas para o Serviço de Educação declarado."));
+            else
+                v.erro(falha);
+        } else if (v.contagens["s2"] > 0) {
+            v.erro(QStringLiteral("Alíquota inválida para Movimento Econômico. Aliquota deve ser Zero para Optantes "
+                                  "Simples Nacional."));
+        } else {
+            v.ok(QStringLiteral("Aliquotas válidas para o Serviço de Educação declarado para optantes do Simples "
+                                "Nacional."));
+        }
+    } else if (tipo == QLatin1String("SU")) {
+        const qint64 profissionais =
+            banco()
+                .query(QStringLiteral("SELECT count(*) AS n FROM ProfissionaisHabilitados WHERE ") +
+                           VerificacaoPendencias::filtro({}),
+                       v.valores())
+                .integer(QStringLiteral("n"));
+        if (profissionais == 0)
+            v.erro(QStringLiteral("Não foi informado o Número de Profissionais Habilitados."));
+        else
+            v.ok(QStringLiteral("Número de Profissionais Habilitados informado."));
+        if (issPorProfissionalValido(v))
+            v.ok(QStringLiteral("Valor de ISS por profissional habilitado válido para o ano de referência da "
+                                "declaração.."));
+        else
+            v.erro(QStringLiteral("Valor de ISS por profissional habilitado inválido para o ano de referência da "
+                                  "declaração."));
+    }
+
+    const bool semMovimento = v.textoDeclaracao("flSemMovimento") == QLatin1String("S");
+    if (tipo == QLatin1String("NP")) {
+        if (receita && semMovimento)
+            v.erro(QStringLiteral("Houveram Documentos Fiscais Recebidos informados. A declaração NÃO pode ser "
+                                  "'sem movimento'."));
+        else if (receita)
+            v.ok(QStringLiteral("Declaração com movimento. Há Documentos Fiscais Recebidos informados."));
+        else if (semMovimento)
+            v.ok(QStringLiteral("Declaração sem movimento. Não há Documentos Fiscais Recebidos informados."));
+        else
+            v.erro(QStringLiteral("Não há Documentos Fiscais Recebidos informados. A declaração deve ser "
+                                  "'sem movimento'."));
+        return;
+    }
+
+    const QVariant opcaoNFS = v.declaracao.value(QStringLiteral("FLOpcaoNFS"));
+    if (!opcaoNFS.isNull() && opcaoNFS.toString() != QLatin1String("S")) {
+        if (receita && semMovimento)
+            v.erro(QStringLiteral("Houve receita na competência. A declaração NÃO pode ser 'sem movimento'."));
+        else if (receita)
+            v.ok(QStringLiteral("Declaração com movimento."));
+        else if (semMovimento)
+            v.ok(QStringLiteral("Declaração sem movimento."));
+        else if (tipo == QLatin1String("SG") && v.chave.aaRef * 100 + v.chave.mmRef >= 201011)
+            v.ok(QStringLiteral("Declaração sem movimento para serviços gerais tributados pelo ISS."));
+        else
+            v.erro(QStringLiteral("Não houve receita na competência. A declaração deve ser 'sem movimento'."));
+    }
+
+    if (v.contagens["n1"] > 0)
+        v.erro(QStringLiteral("Numeração do Cupom Fiscal Inválida. O número Final deve ser maior ou igual ao número "
+                              "Inicial."));
+}
+
+}  // namespace kvo

@@ -1,0 +1,110 @@
+#include "declaration/ui/frmAbrirDeclaracao.h"
+
+#include "declaration/LinhasNovaDeclaracao.h"
+#include "declarationui/EditorGravado.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+const ChaveContribuinte kAlfa = chaveTeste(12345678, 1, 95, 123456, 1);
+const ChaveContribuinte kBeta = chaveTeste(11222333, 1, 81, 654321, 2);
+const ChaveContribuinte kMesmoINM = chaveTeste(99888777, 1, 10, 123456, 1);
+
+class frmAbrirDeclaracaoTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        inserirContribuinteDeclarante(db(), kAlfa, "Alfa Obras", "CC");
+        inserirContribuinteDeclarante(db(), kBeta, "Beta Serviços");
+        inserirContribuinteDeclarante(db(), kMesmoINM, "Gama");
+        inserirDeclaracaoSimples(db(), kAlfa, 1, 2006);
+        inserirDeclaracaoSimples(db(), kAlfa, 3, 2006);
+    }
+    QTreeWidget* lista(QWidget* d) { return controle<QTreeWidget>(d, "lstContribuinteCadastrado"); }
+    QComboBox* mes(QWidget* d) { return controle<QComboBox>(d, "cmbMes"); }
+    QComboBox* ano(QWidget* d) { return controle<QComboBox>(d, "cmbAno"); }
+    QString competencia(QWidget* d) { return mes(d)->currentText() + "/" + ano(d)->currentText(); }
+    void selecionar(QWidget* d, int linha) { lista(d)->setCurrentItem(lista(d)->topLevelItem(linha)); }
+    void digitarCompetencia(QWidget* d, const QString& m, const QString& a) {
+        mes(d)->lineEdit()->clear();
+        QTest::keyClicks(mes(d)->lineEdit(), m);
+        ano(d)->lineEdit()->clear();
+        QTest::keyClicks(ano(d)->lineEdit(), a);
+    }
+    EditorGravado editor;
+};
+
+TEST_F(frmAbrirDeclaracaoTest, AberturaUltimaCompetenciaEAbreOEditor) {
+    frmAbrirDeclaracao d;
+    EXPECT_EQ(d.windowTitle(), "Abrir Declaração");
+    EXPECT_EQ(lista(&d)->topLevelItemCount(), 3);
+    EXPECT_TRUE(lista(&d)->selectedItems().isEmpty());
+    EXPECT_EQ(competencia(&d), "/");
+    EXPECT_EQ(ano(&d)->itemText(ano(&d)->count() - 1), "2050");
+    EXPECT_EQ(controle<QAbstractButton>(&d, "cmdCancelar")->toolTip(),
+              "Não abre declaração e fecha a tela de Abrir Declaração.");
+
+    // No declaration: "00" and "0000", which OK refuses.
+    selecionar(&d, 1);
+    EXPECT_EQ(competencia(&d), "00/0000");
+    msgs.expect("Campo Competência inválido.");
+    clicar(&d, "cmdOK");
+    EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+    EXPECT_EQ(msgs.last().titulo, "KVO - Quarvelo");
+
+    selecionar(&d, 0);
+    EXPECT_EQ(competencia(&d), "03/2006");
+    clicar(&d, "cmdOK");
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    ASSERT_EQ(editor.aberturas.size(), 1);
+    EXPECT_EQ(editor.aberturas[0].competencia, (Competencia{2006, 3}));
+    EXPECT_EQ(editor.aberturas[0].chave, kAlfa);
+    EXPECT_EQ(contar(db(), "Declaracao"), 2);
+}
+
+TEST_F(frmAbrirDeclaracaoTest, RecusasEAvisoDoMesmoINM) {
+    struct Caso { int linha; QString mes, ano, mensagem, titulo; };
+    const Caso casos[] = {
+        {0, " ", "2006", "Campo Competência inválido.", "KVO - Quarvelo"},
+        {0, "13", "2006", "Campo Competência inválido.", "KVO - Quarvelo"},
+        {0, "0", "2006", "Campo Competência inválido.", "KVO - Quarvelo"},
+        {0, "03", "2001", "Campo Competência inválido.", "KVO - Quarvelo"},
+        {-1, "03", "2006", "O Contribuinte deve ser selecionado.", "KVO-Contribuinte"},
+        {0, "02", "2006", "Declaração Inexistente.", "KVO-Contribuinte"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString() + " " + c.mes.toStdString());
+        frmAbrirDeclaracao d;
+        if (c.linha >= 0) selecionar(&d, c.linha);
+        digitarCompetencia(&d, c.mes, c.ano);
+        msgs.expect(c.mensagem);
+        clicar(&d, "cmdOK");
+        EXPECT_EQ(msgs.last().titulo, c.titulo);
+        EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+        EXPECT_NE(d.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(editor.aberturas.isEmpty());
+
+    // Another CNPJ under the same INM declared the month too: a warning, and
+    // the selected taxpayer's declaration still opens.
+    inserirDeclaracaoSimples(db(), kMesmoINM, 3, 2006);
+    frmAbrirDeclaracao d;
+    selecionar(&d, 0);
+    msgs.expect("O KVO Detectou o seguinte erro: Existe mais do que um Contribuinte com o mesmo INM para a "
+                "Competência selecionada. É necessário que a Declaração inválida seja excluída.");
+    clicar(&d, "cmdOK");
+    EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+    EXPECT_EQ(msgs.last().titulo, "KVO - Quarvelo");
+    ASSERT_EQ(editor.aberturas.size(), 1);
+    EXPECT_EQ(editor.aberturas[0].chave, kAlfa);
+}
+
+}  // namespace
+}  // namespace kvo

@@ -1,0 +1,484 @@
+// The declaration file for sending: golden files byte for byte for a
+// declaration of each service type, the Nulls that give zeros and those
+// that give blanks, the accountant section, and failures that leave no file,
+// no mark and an earlier file of that name as it was.
+
+#include "delivery/ArquivoDeclaracao.h"
+#include "delivery/DeclaracoesTeste.h"
+
+#include "core/db/BancoDados.h"
+#include "platform/Clock.h"
+#include "platform/Services.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace kvo;
+using namespace kvo::test;
+
+namespace {
+
+const ChaveContribuinte kSG{11222333, 1, 81, 123456, 1};
+const ChaveContribuinte kCC{22333444, 1, 55, 200, 2};
+const ChaveContribuinte kPP{33444555, 1, 0, 300, 3};
+const ChaveContribuinte kSU{123456789, 0, 9, 400, 4};  // a CPF: nine digits in its base
+
+class ArquivoDeclaracaoTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Servicos::definirRelogio(&relogio);
+        saida = pasta() + QStringLiteral("/saida");
+        QDir().mkpath(saida);
+    }
+    void TearDown() override {
+        Servicos::definirRelogio(nullptr);
+        DbTest::TearDown();
+    }
+
+    QString gravar(const ChaveContribuinte& k, int aaRef, int mmRef, int digito) {
+        return GravarArquivoDeclaracao(ChaveDeclaracao{k, {aaRef, mmRef}}, digito, saida);
+    }
+    QStringList arquivos() const {
+        return QDir(saida).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QStringList marcados() {
+        QStringList r;
+        db().forEachRow("SELECT nuINMBase, flExisteDeclaracaoGravada FROM Contribuinte ORDER BY nuINMBase",
+                        [&](const RowView& row) { r << row.text("nuINMBase") + "=" + row.text("flExisteDeclaracaoGravada"); });
+        return r;
+    }
+
+    void inserirSG() {
+        inserirCNAE(db(), 4120400);
+        inserir(db(), "Contribuinte",
+                comChave(kSG, {{"dsRazaoSocial", QStringLiteral("Padaria São João")},
+                               {"nuINMDigito", 7},
+                               {"nmFantasia", QStringLiteral("Pão Quente")},
+                               {"nuTelefone", "7133334444"},
+                               {"stTipoPessoa", "J"},
+                               {"dsEndereco", QStringLiteral("Rua da Conceição")},
+                               {"dsBairro", "Centro"},
+                               {"nuCEP", 40000123},
+                               {"nuEndereco", "5"},
+                               {"dsEmail", "p@q.br"},
+                               {"stTipoServicoPrestado", "SG"},
+                               {"flExisteDeclaracaoGravada", "N"},
+                               {"dthabilitadoNFS", "2010-02-03"}}));
+        inserir(db(), "AtividadeEconomicaContribuinte",
+                comChave(kSG, {{"cdAtividade", 4120400}, {"flAtividadePrincipal", "S"}}));
+        inserirContador(db(), 1234, 5, QStringLiteral("BA"));
+        inserir(db(), "Declaracao",
+                comChave(kSG, {{"aaRef", 2024},
+                               {"mmRef", 3},
+                               {"nuCRCBase", 1234},
+                               {"nuCRCDigito", 5},
+                               {"sgUFCRC", "BA"},
+                               {"vlBaseCalculoProprio", 1000},
+                               {"vlISSProprioDeclarado", 50},
+                               {"vlTotalFaturado", 1500.5},
+                               {"vlSubEmpProdTotal", 77},
+                               {"flRetificadora", "N"},
+                               {"flSemMovimento", "S"},
+                               {"nmResponsavelInformacao", QStringLiteral("José")},
+                               {"cdQualificacao", 3},
+                               {"flEnderecoDiferenteDecAnterior", "N"},
+                               {"stTipoServicoPrestado", "SG"},
+                               {"nuCEPResp", "40000123"},
+                               {"nuCPFBaseResponsavel", 123456789},
+                               {"nuCPFDigitoResponsavel", 9},
+                               {"dsObservacao", "Linha1\r\nLinha2"},
+                               {"FLOpcaoSimplesNacional", "S"},
+                               {"FLOpcaoNFS", "N"}}));
+    }
+
+    static QString idSG(const QString& contadoresEProfissionais = Z("0", 9)) {
+        return "ID15/03/2024" "03" "2024" + R(QStringLiteral("Padaria São João"), 100) + "J" "011222333" "0001" "81"
+               "123456" "001" "07" "40000123" "N" "N" "S" + Z("0", 36) + Z("150050", 18) + B(18) + B(18) + B(18) +
+               B(18) + Z("100000", 18) + Z("5000", 15) + B(18) + B(18) + B(15) + B(15) + Z("0", 9) +
+               contadoresEProfissionais + "40000123" + Z("0", 12) + "S" "N" "03/02/2010" "VR7.9.0";
+    }
+    static QStringList inicioSG() {
+        return {idSG(), "H0100001",
+                "L" + R(QStringLiteral("Padaria São João"), 100) + R(QStringLiteral("Pão Quente"), 100) +
+                    R("7133334444", 11) + B(11) + "J" + R(QStringLiteral("Rua da Conceição"), 50) + B(28) + B(50) +
+                    R("Centro", 30) + "40000123" + R("5", 9) + R("p@q.br", 50) + "SG" "03/02/2010",
+                "H0200001", "L4120400S", "H0300001",
+                "L" "00001234" "05" "BA" + Z("100000", 18) + Z("5000", 15) + B(18) + B(15) + B(15) +
+                    Z("150050", 15) + B(15) + B(15) + B(15) + B(15) + Z("7700", 15) + B(15) + "N" "S" +
+                    R(QStringLiteral("José"), 40) + B(11) + "03" "N" "SG" + B(1 + 1 + 50 + 28 + 50 + 30 + 9) +
+                    "123456789" " 9" + B(1 + 50) + "S" "N" + R("Linha1", 255)};
+    }
+    static QString contadorH04() {
+        return "L" "00001234" "05" "BA" "F" + R(QStringLiteral("João Contador"), 100) + R("Rua A", 50) + B(28) +
+               B(50) + R("10", 9) + R("Centro", 30) + "40000123" + R("Salvador", 30) + "BA" + R("7133334444", 11) +
+               B(11) + B(50) + "111444777" "0000" "35";
+    }
+
+    FixedClock relogio{QDateTime(QDate(2024, 3, 15), QTime(9, 30))};
+    QString saida;
+};
+
+TEST_F(ArquivoDeclaracaoTest, NomeDoArquivo) {
+    EXPECT_EQ(NomeArquivoDeclaracao(123456, 1, 7, 3, 2024), QStringLiteral("12345600107_032024.kvo"));
+    EXPECT_EQ(NomeArquivoDeclaracao(42, 0, 0, 12, 2009), QStringLiteral("00004200000_122009.kvo"));
+}
+
+// A declaration without documents, with its accountant: ten lines, every
+// one of its exact width, and the taxpayer marked.
+TEST_F(ArquivoDeclaracaoTest, DeclaracaoSemDocumentosComContador) {
+    inserirSG();
+    const QString caminho = gravar(kSG, 2024, 3, 7);
+    EXPECT_EQ(caminho, saida + QStringLiteral("/12345600107_032024.kvo"));
+    QStringList linhas = inicioSG();
+    linhas << "H0400001" << contadorH04() << "F00010";
+    const QByteArray gravado = lerArquivo(caminho);
+    EXPECT_EQ(gravado, bytesArquivo(linhas));
+    const QList<QByteArray> partes = gravado.split('\n');
+    ASSERT_EQ(partes.size(), 11);
+    const int larguras[] = {438, 8, 461, 8, 9, 8, 745, 8, 408, 6};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(partes[i].size(), larguras[i] + 1) << i;  // the CR
+    EXPECT_EQ(marcados(), QStringList{"123456=S"});
+    EXPECT_EQ(arquivos(), QStringList{"12345600107_032024.kvo"});
+}
+
+// No accountant section when the declaration names none, names one only in
+// part, or names one that is not registered: eight lines.
+TEST_F(ArquivoDeclaracaoTest, SemContadorOitoLinhas) {
+    inserirSG();
+    const char* casos[] = {
+        "UPDATE Declaracao SET nuCRCBase = NULL",
+        "UPDATE Declaracao SET nuCRCBase = 1234, nuCRCDigito = NULL",
+        "UPDATE Declaracao SET nuCRCBase = 9999, nuCRCDigito = 5",
+        "UPDATE Declaracao SET nuCRCBase = 1234, nuCRCDigito = 5, sgUFCRC = 'SP'",
+    };
+    for (const char* sql : casos) {
+        db().execute(QString::fromLatin1(sql));
+        const Recordset d = db().query("SELECT nuCRCBase, nuCRCDigito, sgUFCRC FROM Declaracao");
+        QStringList linhas = inicioSG();
+        // Column 2-13 of H03 follow the declaration's own values.
+        linhas[6].replace(1, 12, (d.isNull("nuCRCBase") ? B(8) : Z(d.text("nuCRCBase"), 8)) +
+                                     (d.isNull("nuCRCDigito") ? B(2) : Z(d.text("nuCRCDigito"), 2)) +
+                                     d.text("sgUFCRC"));
+        linhas << "F00008";
+        EXPECT_EQ(lerArquivo(gravar(kSG, 2024, 3, 7)), bytesArquivo(linhas)) << sql;
+    }
+}
+
+// A construction declaration: declared service, its values, materials,
+// subcontracts, issued invoices (one without a taker) and compensations;
+// two activities; the subcontract total in columns 265-282.
+TEST_F(ArquivoDeclaracaoTest, DeclaracaoDeConstrucao) {
+    inserirCNAE(db(), 4120400);
+    inserirCNAE(db(), 4399103);
+    inserir(db(), "Contribuinte",
+            comChave(kCC, {{"dsRazaoSocial", QStringLiteral("Construtora Ação Ltda")},
+                           {"nuINMDigito", 3},
+                           {"stTipoPessoa", "J"},
+                           {"stTipoServicoPrestado", "CC"}}));
+    inserir(db(), "AtividadeEconomicaContribuinte", comChave(kCC, {{"cdAtividade", 4120400}, {"flAtividadePrincipal", "S"}}));
+    inserir(db(), "AtividadeEconomicaContribuinte", comChave(kCC, {{"cdAtividade", 4399103}, {"flAtividadePrincipal", "N"}}));
+    inserir(db(), "Declaracao",
+            comChave(kCC, {{"aaRef", 2024},
+                           {"mmRef", 2},
+                           {"stTipoServicoPrestado", "cc"},
+                           {"vlSubEmpProdTotal", 300},
+                           {"vlMaterialTotal", 150.25},
+                           {"nuProtocolo", "123"},
+                           {"flRetificadora", "N"},
+                           {"flSemMovimento", "N"}}));
+    inserir(db(), "ServicoPrestado",
+            {{"sqServico", 7}, {"nmRazaoSocialCliente", "Cliente Um"}, {"dsEndereco", "Av. Sete"},
+             {"nuEndereco", "100"}, {"dsBairro", "Barra"}, {"nuCEP", 40140000}, {"dsMunicipio", "Salvador"},
+             {"sgUF", "BA"}, {"nuCNPJCPFBaseCliente", 11444777}, {"nuCNPJCPFFilialCliente", 1},
+             {"nuCNPJCPFDigitoCliente", 61}, {"nuAlvara", 1234}, {"nuIncImobiliaria", 12345678},
+             {"stTipoServico", "CS"}, {"stTipoDeducaoMaterial", "M"}, {"dsServico", "Obra"},
+             {"dtInicio", "2024-01-01"}, {"pcAliquotaISS", 5}, {"tsCriacao", "2024-01-02 10:20:30"}});
+    inserir(db(), "DeclaracaoServicoPrestado",
+            comChave(kCC, {{"sqServico", 7}, {"aaRef", 2024}, {"mmRef", 2}, {"pcAliquotaISS", 5},
+                           {"vlServicoTributavel", 1000}, {"vlBaseISSServico", -200.5}, {"vlMaterial", 150.25}}));
+    inserir(db(), "NotaFiscalMaterial",
+            comChave(kCC, {{"sqServico", 7}, {"aaRef", 2024}, {"mmRef", 2}, {"dtEmissaoNFiscalMaterial", "2024-01-10"},
+                           {"nuNotaFiscalMaterial", 123}, {"cdSerieNFiscalMaterial", "A"}, {"vlMaterial", 150.25},
+                           {"dsRazaoSocialFornecedor", "Fornecedor"}, {"nuCNPJBaseFornecedor", 22333444},
+                           {"nuCNPJFilialFornecedor", 1}, {"nuCNPJDigitoFornecedor", 55},
+                           {"vlMaterialAplicado", 1}, {"stOperacao", "E"}}));
+    inserir(db(), "NotaServicoSubEmpreitado",
+            comChave(kCC, {{"sqServico", 7}, {"aaRef", 2024}, {"mmRef", 2}, {"dtEmissaoNFSubEmp", "2024-01-11"},
+                           {"cdSerieNFiscalSubEmp", "U"}, {"cdSubSerieNFiscalSubEmp", "a"}, {"nuNotaFiscalSubEmp", 55},
+                           {"cdTipoDocumento", 1}, {"vlServicoSubEmp", 300}, {"flISSRetidoNFSubEmp", "S"},
+                           {"vlISSRetidoSubEmp", 15}, {"dsRazaoSocSubEmp", "Sub Ltda"},
+                           {"nuCNPJCPFBaseSubEmp", 33444555}, {"nuCNPJCPFFilialSubEmp", 1},
+                           {"nuCNPJCPFDigitoSubEmp", 0}, {"flMunicipioPrestador", "ORV"}, {"pcAliquotaISS", 5},
+                           {"dtPagamentoNFSubEmp", "2024-02-10"}, {"vlServicoAplicado", 300},
+                           {"FLPrestadorSimplesNacional", "N"}}));
+    inserir(db(), "NotaServicoSubEmpreitado",
+            comChave(kCC, {{"sqServico", 7}, {"aaRef", 2024}, {"mmRef", 2}, {"nuNotaFiscalSubEmp", 56},
+                           {"cdTipoDocumento", 6}, {"vlServicoSubEmp", 10}}));
+    inserir(db(), "NotaFiscalEmitida",
+            comChave(kCC, {{"aaRef", 2024}, {"mmRef", 2}, {"dtEmissaoNFiscalEmit", "2024-02-05"},
+                           {"cdSerieNFiscalEmit", "A"}, {"nuNotaFiscalEmit", 1001}, {"cdTipoDocumento", 1},
+                           {"stSituacaoNotaFiscal", "N"}, {"vlServicoNFiscalEmit", 500}, {"pcAliquotaISS", 5},
+                           {"vlISSNFiscalEmit", 25}, {"cdAtividade", 4120400}, {"sqServico", 7},
+                           {"dsOutroMotivo", QStringLiteral("Observação")}}));
+    inserir(db(), "NotaFiscalEmitida",
+            comChave(kCC, {{"aaRef", 2024}, {"mmRef", 2}, {"nuNotaFiscalEmit", 1002}, {"cdTipoDocumento", 6},
+                           {"stSituacaoNotaFiscal", "C"}}));
+    inserir(db(), "Compensacao",
+            comChave(kCC, {{"aaRef", 2024}, {"mmRef", 2}, {"aaRefCompensacao", 2023}, {"mmRefCompensacao", 12},
+                           {"cdMotivoCompensacao", 8}, {"vlACompensar", 100}, {"vlCompensado", 50.5},
+                           {"dsOutroMotivo", "Linha1\r\nLinha2"}}));
+    inserir(db(), "Compensacao",
+            comChave(kCC, {{"aaRef", 2024}, {"mmRef", 2}, {"aaRefCompensacao", 2023}, {"mmRefCompensacao", 11},
+                           {"cdMotivoCompensacao", 8}, {"vlACompensar", 20}, {"vlCompensado", 10}}));
+
+    const QString caminho = gravar(kCC, 2024, 2, 3);
+    EXPECT_EQ(caminho, saida + QStringLiteral("/00020000203_022024.kvo"));
+    const QStringList linhas = {
+        "ID15/03/2024" "02" "2024" + R(QStringLiteral("Construtora Ação Ltda"), 100) + "J" "022333444" "0001" "55"
+        "000200" "002" "03" + B(8) + B(1) + "N" "N" + Z("1", 9) + Z("0", 9) + Z("1", 9) + Z("1", 9) + B(18) +
+            B(18) + B(18) + Z("15025", 18) + Z("30000", 18) + B(18) + B(15) + B(18) + B(18) + B(15) + Z("6050", 15) +
+            Z("1", 9) + Z("0", 9) + B(8) + Z("123", 12) + B(1) + B(1) + B(10) + "VR7.9.0",
+        "H0100001",
+        "L" + R(QStringLiteral("Construtora Ação Ltda"), 100) + B(100 + 11 + 11) + "J" + B(50 + 28 + 50 + 30 + 8 + 9 + 50) +
+            "CC" + B(10),
+        "H0200002", "L4120400S", "L4399103N",
+        "H0300001",
+        "L" + B(153) + Z("15025", 15) + Z("30000", 15) + B(15) + "N" "N" + B(54) + "cc" + B(488),
+        "H0500001",
+        "L" "000000007" + R("Cliente Um", 100) + R("Av. Sete", 50) + B(50) + R("100", 9) + R("Barra", 30) +
+            "40140000" + R("Salvador", 30) + "BA" "011444777" "0001" "61" "0000001234" "012345678" "CS" "M" +
+            R("Obra", 100) + "01/01/2024" + B(10) + "0500" "02/01/2024 10:20:30",
+        "H0600001",
+        "L" "000000007" "0500" + Z("100000", 18) + "-" + Z("20050", 17) + B(18 * 3) + Z("15025", 15) + B(18 * 3),
+        "H0700001",
+        "L" "000000007" "10/01/2024" + Z("123", 10) + R("A", 5) + B(5) + Z("15025", 15) + R("Fornecedor", 100) +
+            "022333444" "0001" "55" + Z("100", 15) + "E",
+        "H0800002",
+        "L" "000000007" "11/01/2024" + R("U", 5) + R("a", 5) + Z("55", 10) + "01" + Z("30000", 15) + "S" "0500" +
+            Z("1500", 15) + R("Sub Ltda", 100) + "033444555" "0001" "00" "ORV" + B(1) + "10/02/2024" +
+            Z("30000", 15) + "N",
+        "L" "000000007" + B(20) + Z("56", 10) + "06" + Z("1000", 15) + B(1 + 4 + 15 + 100 + 9 + 4 + 2 + 3 + 1 + 10 + 15 + 1),
+        "H1000002",
+        // No taker: zeros in columns 76-90.
+        "L" "05/02/2024" + R("A", 5) + B(5) + Z("1001", 10) + "01" "N" + Z("50000", 15) + "0500" + Z("2500", 15) +
+            "4120400" + Z("0", 15) + B(9 + 10 + 5 + 5 + 10 + 2) + "000000007" + B(20) +
+            R(QStringLiteral("Observação"), 100) + B(42),
+        "L" + B(20) + Z("1002", 10) + "06" "C" + B(15 + 4 + 15 + 7) + Z("0", 15) + B(9 + 10 + 5 + 5 + 10 + 2 + 9 + 20 + 100 + 42),
+        "H1300002",
+        "L" "2023" "12" "008" + Z("10000", 15) + Z("5050", 15) + R("Linha1", 100),
+        "L" "2023" "11" "008" + Z("2000", 15) + Z("1000", 15) + B(100),
+        "F00024",
+    };
+    EXPECT_EQ(lerArquivo(caminho), bytesArquivo(linhas));
+}
+
+// A publicity declaration: the production total in columns 229-246.
+TEST_F(ArquivoDeclaracaoTest, DeclaracaoDePublicidade) {
+    inserirDeclaracaoSimples(db(), kPP, 4, QStringLiteral("Publicidade Ômega"), 2024, 1, QStringLiteral("PP"));
+    db().execute("UPDATE Declaracao SET vlSubEmpProdTotal = 1234.56");
+    inserir(db(), "ServicoPrestado", {{"sqServico", 8}, {"dsServico", "Campanha"}});
+    inserir(db(), "DeclaracaoServicoPrestado", comChave(kPP, {{"sqServico", 8}, {"aaRef", 2024}, {"mmRef", 1}}));
+    inserir(db(), "NotaServicoSubEmpreitado",
+            comChave(kPP, {{"sqServico", 8}, {"aaRef", 2024}, {"mmRef", 1}, {"cdTipoDocumento", 2},
+                           {"vlServicoSubEmp", 99.99}, {"flMunicipioPrestador", "OUT"},
+                           {"stTipoServicoPublicidade", "P"}}));
+
+    const QStringList linhas = {
+        "ID15/03/2024" "01" "2024" + R(QStringLiteral("Publicidade Ômega"), 100) + B(1) + "033444555" "0001" "00"
+        "000300" "003" "04" + B(8 + 3) + Z("0", 18) + Z("1", 9) + Z("0", 9) + B(18 * 2) + Z("123456", 18) +
+            B(18 * 2) + B(18 + 15 + 18 + 18 + 15 + 15) + Z("0", 18) + B(8) + Z("0", 12) + B(12) + "VR7.9.0",
+        "H0100001",
+        "L" + R(QStringLiteral("Publicidade Ômega"), 100) + B(100 + 11 + 11 + 1 + 50 + 28 + 50 + 30 + 8 + 9 + 50) +
+            "PP" + B(10),
+        "H0200001", "L4120400S",
+        "H0300001",
+        "L" + B(153) + B(15) + Z("123456", 15) + B(15) + B(56) + "PP" + B(488),
+        "H0500001",
+        "L" "000000008" + B(100 + 50 + 50 + 9 + 30 + 8 + 30 + 2 + 9 + 4 + 2 + 10 + 9 + 2 + 1) + R("Campanha", 100) +
+            B(10 + 10 + 4 + 19),
+        "H0600001",
+        "L" "000000008" + B(4 + 18 * 5 + 15 + 18 * 3),
+        "H0800001",
+        "L" "000000008" + B(20) + B(10) + "02" + Z("9999", 15) + B(1 + 4 + 15 + 100 + 9 + 4 + 2) + "OUT" "P" +
+            B(10 + 15 + 1),
+        "F00014",
+    };
+    EXPECT_EQ(lerArquivo(gravar(kPP, 2024, 1, 4)), bytesArquivo(linhas));
+}
+
+// A uni-professional declaration of a CPF taxpayer: services taken (one a
+// receipt), a coupon, the economic movement without a declared service
+// (zeros) and the qualified professionals.
+TEST_F(ArquivoDeclaracaoTest, DeclaracaoUniprofissionalDeCPF) {
+    inserirDeclaracaoSimples(db(), kSU, 5, QStringLiteral("Médica Íris"), 2023, 12, QStringLiteral("SU"));
+    db().execute("UPDATE Contribuinte SET stTipoPessoa = 'F'");
+    const QVariantMap ref{{"aaRef", 2023}, {"mmRef", 12}};
+    auto com = [&](QVariantMap v) {
+        v.insert(ref);
+        return comChave(kSU, v);
+    };
+    inserir(db(), "NotaFiscalRecebida",
+            com({{"dtEmissaoNFiscalRec", "2023-12-12"}, {"cdSerieNFiscalRec", "B"}, {"nuNotaFiscalRec", 77},
+                 {"cdTipoDocumento", 2}, {"vlServicoNFiscalRec", 100}, {"flISSRetidoNFiscalRec", "S"},
+                 {"pcAliquotaISS", 2}, {"vlISSRetidoNFiscalRec", 2}, {"nuCNPJCPFBasePrestador", 33444555},
+                 {"nuCNPJCPFFilialPrestador", 1}, {"nuCNPJCPFDigitoPrestador", 0}, {"flMunicipioPrestador", "OUT"},
+                 {"dtPagamentoNFiscalRec", "2023-12-20"}, {"FLPrestadorSimplesNacional", "S"}}));
+    inserir(db(), "NotaFiscalRecebida", com({{"nuNotaFiscalRec", 78}, {"cdTipoDocumento", 6}}));
+    inserir(db(), "CupomEmitido",
+            com({{"dtReducaoZ", "2023-12-31"}, {"nuContadorZ", 12}, {"nuMaquina", 3}, {"nuInicial", 100},
+                 {"nuFinal", 200}, {"vlBaseCalculoISSCupom", 1000}, {"pcAliquotaISS", 2},
+                 {"flEstimativaCupomFiscal", "N"}, {"flServicoEducacao", "N"}}));
+    inserir(db(), "MovimentoEconomico",
+            com({{"flEscolaConveniada", "N"}, {"vlMesAtual", 2000}, {"vlReceitaTributavel", 2000}, {"pcAliquotaISS", 5},
+                 {"cdAtividade", 4120400}, {"sqMovimentoEconomico", 1}, {"flEstimativaMovEconomico", "N"},
+                 {"flImuneServicoEducacao", "N"}}));
+    inserir(db(), "ProfissionaisHabilitados", com({{"nuProfissionaisHabilitados", 3}, {"vlISS", 147.84}}));
+
+    const QString caminho = gravar(kSU, 2023, 12, 5);
+    EXPECT_EQ(caminho, saida + QStringLiteral("/00040000405_122023.kvo"));
+    const QStringList linhas = {
+        "ID15/03/2024" "12" "2023" + R(QStringLiteral("Médica Íris"), 100) + "F" "123456789" "0000" "09"
+        "000400" "004" "05" + B(8 + 3) + Z("0", 9) + Z("1", 9) + Z("1", 9) + Z("1", 9) +
+            B(18 * 6 + 15 + 18 + 18 + 15 + 15) + Z("0", 9) + Z("3", 9) + B(8) + Z("0", 12) + B(12) + "VR7.9.0",
+        "H0100001",
+        "L" + R(QStringLiteral("Médica Íris"), 100) + B(100 + 11 + 11) + "F" + B(50 + 28 + 50 + 30 + 8 + 9 + 50) +
+            "SU" + B(10),
+        "H0200001", "L4120400S",
+        "H0300001",
+        "L" + B(198) + B(56) + "SU" + B(488),
+        "H0900002",
+        "L" "12/12/2023" + R("B", 5) + B(5) + Z("77", 10) + "02" + Z("10000", 15) + "S" "0200" + Z("200", 15) +
+            "033444555" "0001" "00" "OUT" "20/12/2023" "S",
+        "L" + B(20) + Z("78", 10) + "06" + B(15 + 1 + 4 + 15 + 9 + 4 + 2 + 3 + 10 + 1),
+        "H1100001",
+        "L" "31/12/2023" + Z("12", 14) + Z("3", 14) + Z("100", 14) + Z("200", 14) + Z("100000", 15) + "0200" + B(9) +
+            "N" "N",
+        "H1200001",
+        // No declared service: zeros in columns 112-120.
+        "L" "N" + B(15) + Z("200000", 15) + B(15 * 3) + Z("200000", 15) + B(15) + "0500" + Z("0", 9) + "N" "4120400" +
+            B(30) + Z("1", 9) + "N",
+        "H1400001",
+        "L" + Z("3", 9) + Z("14784", 15),
+        "F00017",
+    };
+    EXPECT_EQ(lerArquivo(caminho), bytesArquivo(linhas));
+    EXPECT_EQ(marcados(), QStringList{"400=S"});
+}
+
+// Half a professional goes to the even neighbour in the identification line.
+TEST_F(ArquivoDeclaracaoTest, ProfissionaisArredondadosAoPar) {
+    inserirSG();
+    inserir(db(), "ProfissionaisHabilitados",
+            comChave(kSG, {{"aaRef", 2024}, {"mmRef", 3}, {"nuProfissionaisHabilitados", 2.5}}));
+    const QByteArray gravado = lerArquivo(gravar(kSG, 2024, 3, 7));
+    EXPECT_EQ(gravado.mid(390, 9), QByteArray("000000002"));
+}
+
+// Two taxpayers share the registry number: each file carries its own
+// declaration, and both rows are marked.
+TEST_F(ArquivoDeclaracaoTest, RegistroCompartilhadoUsaAPropriaDeclaracao) {
+    const ChaveContribuinte outro{99888777, 1, 10, kSG.nuINMBase, kSG.nuINMFilial};
+    inserirDeclaracaoSimples(db(), outro, 7, QStringLiteral("Outro"), 2024, 3, QStringLiteral("PP"));
+    inserirSG();
+    const QByteArray gravado = lerArquivo(gravar(kSG, 2024, 3, 7));
+    const QList<QByteArray> linhas = gravado.split('\n');
+    ASSERT_GT(linhas.size(), 7);
+    EXPECT_EQ(win1252::decodificar(linhas[6].chopped(1)), inicioSG()[6]);
+    EXPECT_EQ(marcados(), (QStringList{"123456=S", "123456=S"}));
+}
+
+// Every failure leaves no file, no work file, no mark, and an earlier file
+// of that name as it was; each shows one box.
+TEST_F(ArquivoDeclaracaoTest, FalhaNaoDeixaArquivoNemMarca) {
+    struct Caso {
+        const char* nome;
+        std::function<void(Database&)> preparar;
+        QString mensagem;  // a fragment of the box
+    };
+    const Caso casos[] = {
+        {"secao", [](Database& d) { d.failNextMatching("FROM NotaFiscalEmitida t WHERE .* ORDER BY"); },
+         "Ocorreram os seguintes erros"},
+        {"contagem", [](Database& d) { d.failNextMatching("count\\(\\*\\)"); }, "Ocorreram os seguintes erros"},
+        {"profissionais", [](Database& d) { d.failNextMatching("FROM ProfissionaisHabilitados t WHERE .* LIMIT 1"); },
+         "Ocorreram os seguintes erros"},
+        {"compensacao", [](Database& d) { d.failNextMatching("sum\\(vlCompensado\\)"); },
+         "Ocorreram os seguintes erros"},
+        {"sem atividade", [](Database& d) { d.execute("DELETE FROM AtividadeEconomicaContribuinte"); },
+         kMensagemSemAtividade},
+        {"protocolo largo", [](Database& d) { d.execute("UPDATE Declaracao SET nuProtocolo = '1234567890123'"); },
+         QStringLiteral("O valor do campo nuProtocolo (registro ID) não cabe em 12 posições.")},
+        {"texto longo",
+         [](Database& d) { d.execute("UPDATE Contador SET nmContador = ?", {QString(101, QLatin1Char('x'))}); },
+         QStringLiteral("O texto do campo nmContador (registro H04) tem mais de 100 caracteres.")},
+        {"sem declaracao",
+         [](Database& d) {
+             d.execute("DELETE FROM NotaFiscalEmitida");
+             d.execute("DELETE FROM Declaracao");
+         },
+         "3021"},
+    };
+    inserirSG();
+    inserir(db(), "NotaFiscalEmitida", comChave(kSG, {{"aaRef", 2024}, {"mmRef", 3}, {"nuNotaFiscalEmit", 1}}));
+    const QString antigo = saida + QStringLiteral("/12345600107_032024.kvo");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Transaction t(db());
+        {
+            QFile f(antigo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("antigo\r\n");
+        }
+        c.preparar(db());
+        msgs.expectContains(c.mensagem);
+        EXPECT_EQ(gravar(kSG, 2024, 3, 7), QString());
+        msgs.verify();
+        EXPECT_EQ(lerArquivo(antigo), QByteArray("antigo\r\n"));
+        EXPECT_EQ(arquivos(), QStringList{"12345600107_032024.kvo"});
+        EXPECT_EQ(marcados(), QStringList{"123456=N"});
+        db().clearInjectedFailures();
+        t.rollback();
+    }
+    EXPECT_EQ(msgs.shown()[4].icone, Icone::Exclamacao);
+    EXPECT_EQ(msgs.shown()[5].icone, Icone::Critico);
+}
+
+// A folder that cannot be written (here a file stands where the folder
+// should be): a box naming it, nothing left, no mark.
+TEST_F(ArquivoDeclaracaoTest, PastaQueNaoPodeSerGravada) {
+    inserirSG();
+    const QString bloqueio = saida + QStringLiteral("/bloqueio");
+    {
+        QFile f(bloqueio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString pastaRuim = bloqueio + QStringLiteral("/sub");
+    msgs.expectContains(QStringLiteral("Não foi possível gravar o arquivo 12345600107_032024.kvo na pasta ") +
+                        QDir::toNativeSeparators(pastaRuim));
+    EXPECT_EQ(GravarArquivoDeclaracao(ChaveDeclaracao{kSG, {2024, 3}}, 7, pastaRuim), QString());
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(arquivos(), QStringList{"bloqueio"});
+    EXPECT_EQ(marcados(), QStringList{"123456=N"});
+}
+
+// Writing the same declaration twice replaces the file; a failed mark is
+// shown and the path still answered.
+TEST_F(ArquivoDeclaracaoTest, RegravaEMarcaQueFalha) {
+    inserirSG();
+    EXPECT_FALSE(gravar(kSG, 2024, 3, 7).isEmpty());
+    db().execute("UPDATE Declaracao SET flSemMovimento = 'N'");
+    db().execute("UPDATE Contribuinte SET flExisteDeclaracaoGravada = 'N'");
+    db().failNextMatching("UPDATE Contribuinte SET flExisteDeclaracaoGravada");
+    msgs.expectContains("Ocorreram os seguintes erros");
+    const QString caminho = gravar(kSG, 2024, 3, 7);
+    msgs.verify();
+    EXPECT_EQ(caminho, saida + QStringLiteral("/12345600107_032024.kvo"));
+    EXPECT_EQ(lerArquivo(caminho).at(155), 'N');
+    EXPECT_EQ(marcados(), QStringList{"123456=N"});
+    EXPECT_EQ(arquivos(), QStringList{"12345600107_032024.kvo"});
+}
+
+}  // namespace

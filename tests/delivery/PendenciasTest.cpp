@@ -1,0 +1,561 @@
+#include "FixturePendencias.h"
+#include "core/db/BancoDados.h"
+#include "delivery/Pendencias.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using namespace kvo;
+using kvo::test::DeclaracaoPendencias;
+
+namespace {
+
+const QString kSemContribuinte = QStringLiteral("Não foi possível encontrar os dados do contribuinte.");
+
+class PendenciasTest : public kvo::test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        d = std::make_unique<DeclaracaoPendencias>(DeclaracaoPendencias{db()});
+    }
+
+    // Runs both forms: the counting form must reach the same verdict and the
+    // same error count as the rows of the list form.
+    ListaPendencias verificar() {
+        GnuErrosPendencia = -7;
+        const ListaPendencias l = VerificarPendencias(d->chave());
+        EXPECT_EQ(GnuErrosPendencia, l.erros);
+        int erros = 0, avisos = 0;
+        for (const ResultadoPendencia& r : l.linhas) {
+            erros += r.status == QLatin1String("ERRO");
+            avisos += r.status == QLatin1String("AVISO");
+        }
+        EXPECT_EQ(erros, l.erros);
+        EXPECT_EQ(avisos, l.avisos);
+        GnuErrosPendencia = -7;
+        EXPECT_EQ(ContarPendencias(d->chave()), ResumoPendencias(l.erros, l.avisos));
+        EXPECT_EQ(GnuErrosPendencia, l.erros);
+        return l;
+    }
+
+    // The status of the first row with this message; "-" when there is none.
+    static QString status(const ListaPendencias& l, const QString& mensagem) {
+        for (const ResultadoPendencia& r : l.linhas)
+            if (r.mensagem == mensagem) return r.status;
+        return QStringLiteral("-");
+    }
+    static int vezes(const ListaPendencias& l, const QString& mensagem) {
+        int n = 0;
+        for (const ResultadoPendencia& r : l.linhas) n += r.mensagem == mensagem;
+        return n;
+    }
+
+    // A case on a fresh complete declaration, undone afterwards.
+    struct Caso {
+        const char* nome;
+        std::function<void(DeclaracaoPendencias&)> preparar;
+        QString mensagem;
+        QString status;  // "-" = no such row
+        int aa = 2024;
+        int mm = 3;
+        QString tipo = QStringLiteral("SG");
+    };
+    void executarCasos(const std::vector<Caso>& casos) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            d->aa = c.aa;
+            d->mm = c.mm;
+            Transaction t(db());
+            d->criar(c.tipo);
+            c.preparar(*d);
+            const ListaPendencias l = verificar();
+            EXPECT_EQ(status(l, c.mensagem), c.status) << c.mensagem.toStdString();
+            t.rollback();
+        }
+    }
+
+    void sql(const QString& texto) { db().execute(texto); }
+
+    std::unique_ptr<DeclaracaoPendencias> d;
+};
+
+QVariantMap nota(const char* situacao, QVariant aliquota = 5.0, QVariant servico = {}) {
+    return {{QStringLiteral("stSituacaoNotaFiscal"), QString::fromLatin1(situacao)},
+            {QStringLiteral("pcAliquotaISS"), aliquota},
+            {QStringLiteral("sqServico"), servico}};
+}
+
+QVariantMap recebida(const char* retido, QVariant pagamento, QVariant simples = QStringLiteral("N"),
+                     QVariant aliquota = 5.0) {
+    return {{QStringLiteral("flISSRetidoNFiscalRec"), QString::fromLatin1(retido)},
+            {QStringLiteral("dtEmissaoNFiscalRec"), QDate(2024, 3, 4)},
+            {QStringLiteral("dtPagamentoNFiscalRec"), pagamento},
+            {QStringLiteral("FLPrestadorSimplesNacional"), simples},
+            {QStringLiteral("flMunicipioPrestador"), QStringLiteral("ORV")},
+            {QStringLiteral("pcAliquotaISS"), aliquota}};
+}
+
+QVariantMap movimento(int sq, QVariant aliquota, QVariant mes = 100.0, QVariant imune = QStringLiteral("N"),
+                      QVariant estimativa = QStringLiteral("N"), QVariant atrasado = 0.0) {
+    return {{QStringLiteral("sqMovimentoEconomico"), sq},     {QStringLiteral("pcAliquotaISS"), aliquota},
+            {QStringLiteral("vlMesAtual"), mes},              {QStringLiteral("vlAtrasado"), atrasado},
+            {QStringLiteral("flImuneServicoEducacao"), imune}, {QStringLiteral("flEstimativaMovEconomico"), estimativa}};
+}
+
+QVariantMap cupom(double inicial, double final, QVariant aliquota = 5.0, double maquina = 1, double z = 10) {
+    return {{QStringLiteral("nuMaquina"), maquina}, {QStringLiteral("nuContadorZ"), z},
+            {QStringLiteral("nuInicial"), inicial}, {QStringLiteral("nuFinal"), final},
+            {QStringLiteral("pcAliquotaISS"), aliquota}};
+}
+
+QVariantMap material(QVariant operacao, qint64 base, int filial, int digito) {
+    return {{QStringLiteral("stOperacao"), operacao},
+            {QStringLiteral("nuCNPJBaseFornecedor"), base},
+            {QStringLiteral("nuCNPJFilialFornecedor"), filial},
+            {QStringLiteral("nuCNPJDigitoFornecedor"), digito}};
+}
+
+const QString NFE = QStringLiteral("NotaFiscalEmitida");
+const QString NFR = QStringLiteral("NotaFiscalRecebida");
+const QString CUPOM = QStringLiteral("CupomEmitido");
+const QString MOV = QStringLiteral("MovimentoEconomico");
+const QString MAT = QStringLiteral("NotaFiscalMaterial");
+
+void optante(DeclaracaoPendencias& d) { d.alterarDeclaracao(QStringLiteral("FLOpcaoSimplesNacional"), QStringLiteral("S")); }
+
+TEST_F(PendenciasTest, CompleteDeclarationGivesOnlyOkRows) {
+    d->criar();
+    const ListaPendencias l = verificar();
+    for (const ResultadoPendencia& r : l.linhas) EXPECT_EQ(r.status, QStringLiteral("OK")) << r.mensagem.toStdString();
+    // Taxpayer 13, accountant 14, responsible 8, documents 3, movement 1.
+    EXPECT_EQ(l.linhas.size(), 39u);
+    EXPECT_EQ(l.linhas.front().mensagem, QStringLiteral("Razão Social do contribuinte preenchida."));
+    EXPECT_EQ(status(l, QStringLiteral("O contador é Pessoa Jurídica.")), QStringLiteral("OK"));
+    EXPECT_EQ(status(l, QStringLiteral("Número de Protocolo preenchido.")), QStringLiteral("-"));
+    EXPECT_EQ(l.linhas.back().mensagem, QStringLiteral("Declaração sem movimento."));
+    EXPECT_EQ(ContarPendencias(d->chave()), QStringLiteral("OK"));
+}
+
+TEST_F(PendenciasTest, BlankFieldsOfTaxpayerAccountantAndResponsible) {
+    const auto upd = [](const char* texto) {
+        return [t = QString::fromUtf8(texto)](DeclaracaoPendencias& d) { d.db.execute(t); };
+    };
+    executarCasos({
+        {"spaces are blank", upd("UPDATE Contribuinte SET dsBairro = '   '"),
+         "Não há informação de Bairro do contribuinte.", "ERRO"},
+        {"warning field", upd("UPDATE Contribuinte SET nmFantasia = NULL"),
+         "Não há informação de Nome Fantasia do contribuinte.", "AVISO"},
+        {"\"0\" is not blank", upd("UPDATE Contribuinte SET nuEndereco = '0'"),
+         "Número do Endereço do contribuinte preenchido.", "OK"},
+        {"number 0 is not blank", upd("UPDATE Contribuinte SET nuCEP = 0"), "CEP do contribuinte preenchido.", "OK"},
+        {"qualification 0 is blank", upd("UPDATE Declaracao SET cdQualificacao = 0"),
+         "Não há qualificação do responsável pelas informações na declaração.", "ERRO"},
+        {"qualification Null", upd("UPDATE Declaracao SET cdQualificacao = NULL"),
+         "Não há qualificação do responsável pelas informações na declaração.", "ERRO"},
+        {"CPF 0 is not blank", upd("UPDATE Declaracao SET nuCPFBaseResponsavel = 0"),
+         "CPF do responsável pelas informações informado.", "OK"},
+        {"responsible phone", upd("UPDATE Declaracao SET nuTelefoneResponsavel = ' '"),
+         "Não há número de telefone do responsável pelas informações na declaração.", "ERRO"},
+        {"Simples option", upd("UPDATE Declaracao SET FLOpcaoSimplesNacional = ' '"),
+         "Não há informação quanto a opção do contribuinte ao Simples Nacional.", "ERRO"},
+        {"accountant e-mail", upd("UPDATE Contador SET dsEmail = '  '"), "Não há informação de E-Mail do contador.",
+         "AVISO"},
+        {"accountant CPF digit", upd("UPDATE Contador SET nuCNPJCPFDigitoContador = NULL"),
+         "Não há informação de CPF ou CNPJ do contador.", "ERRO"},
+        {"accountant person", upd("UPDATE Contador SET stTipoPessoa = 'F'"), "O contador é Pessoa Física.", "OK"},
+        {"accountant person blank", upd("UPDATE Contador SET stTipoPessoa = ''"),
+         "Não há informação se o contador é Pessoa Física ou Jurídica.", "ERRO"},
+        {"no accountant", upd("UPDATE Declaracao SET nuCRCBase = NULL"), "Não há contador informado na declaração.",
+         "AVISO"},
+        {"no accountant: group ends", upd("UPDATE Declaracao SET nuCRCBase = NULL"),
+         "Nome ou Razão Social do contador preenchido.", "-"},
+        {"accountant not found", upd("UPDATE Declaracao SET sgUFCRC = NULL"),
+         "Contador informado na declaração não possui dados na KVO.", "ERRO"},
+        {"protocol of spaces passes", upd("UPDATE Declaracao SET flRetificadora = 'S', nuProtocolo = '  '"),
+         "Número de Protocolo preenchido.", "OK"},
+        {"protocol empty", upd("UPDATE Declaracao SET flRetificadora = 'S', nuProtocolo = ''"),
+         "Não há informação do número de protocolo da declaração.", "ERRO"},
+        {"protocol Null", upd("UPDATE Declaracao SET flRetificadora = 'S'"),
+         "Não há informação do número de protocolo da declaração.", "ERRO"},
+        {"no principal activity", upd("UPDATE AtividadeEconomicaContribuinte SET flAtividadePrincipal = 'N'"),
+         "Falta indicar atividade principal.", "ERRO"},
+        {"no activity", upd("DELETE FROM AtividadeEconomicaContribuinte"),
+         "Não existem atividades prestadas pelo contribuinte.", "ERRO"},
+        {"no activity: by CNPJ too", upd("DELETE FROM AtividadeEconomicaContribuinte"),
+         "No Cadastro do Contribuinte não existem atividades econômicas relacionadas a este contribuinte .", "ERRO"},
+    });
+}
+
+TEST_F(PendenciasTest, SecondDeclarationOfTheMonthComesFirstAndActivitiesAreMatchedByCnpj) {
+    d->criar();
+    db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial) "
+                 "VALUES (99888777, 1, 81, ?, ?)",
+                 {d->inm, d->inmFilial});
+    d->declaracao(QStringLiteral("SG"), 99888777);
+    db().execute("UPDATE AtividadeEconomicaContribuinte SET nuCNPJCPFBase = 99888777");
+    const ListaPendencias l = verificar();
+    ASSERT_FALSE(l.linhas.empty());
+    EXPECT_EQ(l.linhas.front(), (ResultadoPendencia{QStringLiteral("ERRO"),
+                                                    QStringLiteral("Existem mais de uma declaração para o INM/"
+                                                                   "Competência selecionado.")}));
+    EXPECT_EQ(status(l, QStringLiteral("No Cadastro do Contribuinte não existem atividades econômicas relacionadas a "
+                                       "este contribuinte .")),
+              QStringLiteral("ERRO"));
+    EXPECT_EQ(status(l, QStringLiteral("Atividade principal indicada.")), QStringLiteral("OK"));
+}
+
+TEST_F(PendenciasTest, MissingTaxpayerGetsA1AndStopsAfterTheDocumentRules) {
+    d->criar();
+    d->inserir(NFE, nota("U"));  // its rule comes after the stop
+    db().execute("PRAGMA foreign_keys = OFF");
+    db().execute("DELETE FROM AtividadeEconomicaContribuinte");
+    db().execute("DELETE FROM Contribuinte");
+    msgs.expect(kSemContribuinte).expect(kSemContribuinte);  // both forms show it
+    const ListaPendencias l = verificar();
+    ASSERT_FALSE(l.linhas.empty());
+    EXPECT_EQ(l.linhas.front(),
+              (ResultadoPendencia{QStringLiteral("ERRO"), QStringLiteral("Não há informações do contribuinte.")}));
+    EXPECT_EQ(status(l, QStringLiteral("Razão Social do contribuinte preenchida.")), QStringLiteral("-"));
+    EXPECT_EQ(status(l, QStringLiteral("O contador é Pessoa Jurídica.")), QStringLiteral("OK"));
+    EXPECT_EQ(l.linhas.back().mensagem, QStringLiteral("Aliquota Válida para Documentos Emitidos/Recebidos."));
+    EXPECT_EQ(l.erros, 1);
+    EXPECT_EQ(msgs.shown().front().icone, Icone::Informacao);
+}
+
+TEST_F(PendenciasTest, MissingDeclarationShowsItsBoxInTheListFormOnly) {
+    msgs.expect(QStringLiteral("Não foi possível encontrar os dados da declaração."));
+    GnuErrosPendencia = 5;
+    const ListaPendencias l = VerificarPendencias(d->chave());
+    EXPECT_TRUE(l.linhas.empty());
+    EXPECT_EQ(l.erros + l.avisos, 0);
+    EXPECT_EQ(GnuErrosPendencia, 0);
+    msgs.verify();
+    GnuErrosPendencia = 5;
+    EXPECT_EQ(ContarPendencias(d->chave()), QStringLiteral("OK"));
+    EXPECT_EQ(GnuErrosPendencia, 0);
+}
+
+TEST_F(PendenciasTest, SummaryOfTheCountingForm) {
+    EXPECT_EQ(ResumoPendencias(1, 3), QStringLiteral("    ERROS"));
+    EXPECT_EQ(ResumoPendencias(0, 2), QStringLiteral("    AVISOS"));
+    EXPECT_EQ(ResumoPendencias(0, 0), QStringLiteral("OK"));
+    d->criar();
+    db().execute("UPDATE Contribuinte SET dsEmail = NULL");
+    EXPECT_EQ(ContarPendencias(d->chave()), QStringLiteral("    AVISOS"));
+    db().execute("UPDATE Contribuinte SET dsBairro = NULL");
+    EXPECT_EQ(ContarPendencias(d->chave()), QStringLiteral("    ERROS"));
+    EXPECT_EQ(GnuErrosPendencia, 1);
+}
+
+TEST_F(PendenciasTest, DocumentAndRateRules) {
+    const QString d1 = QStringLiteral("Data de Retenção não informada para Serviços Tomados com ISS Retido.");
+    const QString d5 = QStringLiteral("Data de Retenção diferente da Data de Emissão para Serviços Tomados com ISS Retido.");
+    const QString d10 = QStringLiteral("Aliquota Inválida para Documentos Emitidos/Recebidos.");
+    const QString d10ok = QStringLiteral("Aliquota Válida para Documentos Emitidos/Recebidos.");
+    const QString d11 = QStringLiteral("Aliquota Inválida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
+    const QString d11ok = QStringLiteral("Aliquota Válida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
+    const QString d13 = QStringLiteral("CNPJ de Tomadores e/ou Prestadores de Serviços deve ser diferente do CNPJ do declarante.");
+    const QString d14 = QStringLiteral("CNPJ do Fornecedor inválido para Tipo de Operação igual a Transferência.");
+    const QString d15 = QStringLiteral("Dados de Cupom Fiscal de Documentos Cadastrados não conferem com os Cupons cadastrados.");
+    const auto pagoEm = [](QDate pagamento) {
+        return [pagamento](DeclaracaoPendencias& d) {
+            d.inserir(NFR, recebida("S", pagamento.isValid() ? QVariant(pagamento) : QVariant()));
+        };
+    };
+    const auto emitida = [](QVariantMap n, bool optanteSimples = false) {
+        return [n, optanteSimples](DeclaracaoPendencias& d) {
+            if (optanteSimples) optante(d);
+            d.inserir(NFE, n);
+        };
+    };
+    auto cupomNota = nota("A", 5.0);
+    cupomNota.insert(QStringLiteral("nuMaquina"), 1.0);
+    cupomNota.insert(QStringLiteral("nuContadorZ"), 10.0);
+    cupomNota.insert(QStringLiteral("nuCupomFiscal"), 150.0);
+    executarCasos({
+        {"retained without payment date", pagoEm(QDate()), d1, "ERRO"},
+        {"payment on the emission date", pagoEm(QDate(2024, 3, 4)), d5, "-"},
+        {"payment on another date", pagoEm(QDate(2024, 3, 8)), d5, "ERRO"},
+        {"another date, May 2004", pagoEm(QDate(2024, 3, 8)), d5, "-", 2004, 5},
+        {"another date, June 2004", pagoEm(QDate(2024, 3, 8)), d5, "ERRO", 2004, 6},
+        {"another date, January of a later year", pagoEm(QDate(2024, 3, 8)), d5, "ERRO", 2005, 1},
+        {"another date, activity of group 84",
+         [](DeclaracaoPendencias& d) {
+             d.atividade(8411600);
+             d.inserir(NFR, recebida("S", QDate(2024, 3, 8)));
+         },
+         d5, "-"},
+        {"material without operation", [](DeclaracaoPendencias& d) { d.inserir(MAT, material({}, 1, 1, 1)); },
+         "Campo situação da Operação é de preenchimento obrigatório.", "ERRO"},
+        {"material with operation", [](DeclaracaoPendencias& d) { d.inserir(MAT, material("A", 1, 1, 1)); },
+         "Campo Situação da Operação preenchido corretamente.", "OK"},
+        {"non-optant in situation L", emitida(nota("L")),
+         "A situação Simples Nacional deve ser apenas para optantes do Simples Nacional.", "ERRO"},
+        {"a situation in lower case is its letter", emitida(nota("l")),
+         "A situação Simples Nacional deve ser apenas para optantes do Simples Nacional.", "ERRO"},
+        {"optant in situation P", emitida(nota("P", 0.0), true),
+         "Situação de Notas Emitidas Inválida para optantes do Simples Nacional.", "ERRO"},
+        {"optant, R at rate 5", emitida(nota("R", 5.0), true), d11ok, "OK"},
+        {"optant, R at rate 6", emitida(nota("R", 6.0), true), d11, "ERRO"},
+        {"optant's coupon at rate 2",
+         [](DeclaracaoPendencias& d) {
+             optante(d);
+             d.inserir(CUPOM, cupom(1, 10, 2.0));
+         },
+         d11, "ERRO"},
+        {"optant, retained from a non-optant at an unregistered rate",
+         [](DeclaracaoPendencias& d) {
+             optante(d);
+             d.inserir(NFR, recebida("S", QDate(2024, 3, 4), QStringLiteral("N"), 4.0));
+         },
+         d11, "ERRO"},
+        {"non-optant, P at an unregistered rate", emitida(nota("P", 4.0)), d10, "ERRO"},
+        {"the same with a declared service",
+         [](DeclaracaoPendencias& d) { d.inserir(NFE, nota("P", 4.0, d.servico(QStringLiteral("CS")))); }, d10ok, "OK"},
+        {"a Null rate is counted by no rate rule", emitida(nota("P", QVariant())), d10ok, "OK"},
+        {"a Null rate, optant", emitida(nota("R", QVariant()), true), d11ok, "OK"},
+        {"retained from an optant at rate 6",
+         [](DeclaracaoPendencias& d) { d.inserir(NFR, recebida("S", QDate(2024, 3, 4), QStringLiteral("S"), 6.0)); },
+         d10, "ERRO"},
+        {"declared service at an unregistered rate", [](DeclaracaoPendencias& d) { d.servico(QStringLiteral("CS"), 4.0); },
+         "Aliquota Inválida do Serviço.", "ERRO"},
+        {"own-works service is not rated", [](DeclaracaoPendencias& d) { d.servico(QStringLiteral("CO"), 4.0); },
+         "Aliquota Inválida do Serviço.", "-"},
+        {"transfer from the declarant", [](DeclaracaoPendencias& d) { d.inserir(MAT, material("T", d.base, d.filial, d.digito)); },
+         d14, "-"},
+        {"transfer from another CNPJ", [](DeclaracaoPendencias& d) { d.inserir(MAT, material("T", 1, 1, 1)); }, d14, "ERRO"},
+        {"acquisition from the declarant",
+         [](DeclaracaoPendencias& d) { d.inserir(MAT, material("A", d.base, d.filial, d.digito)); }, d13, "ERRO"},
+        {"taker is the declarant",
+         [](DeclaracaoPendencias& d) {
+             QVariantMap n = nota("P");
+             n.insert(QStringLiteral("nuCNPJCPFBaseTomador"), d.base);
+             n.insert(QStringLiteral("nuCNPJCPFFilialTomador"), d.filial);
+             n.insert(QStringLiteral("nuCNPJCPFDigitoTomador"), d.digito);
+             d.inserir(NFE, n);
+         },
+         d13, "ERRO"},
+        {"coupon number outside every range",
+         [cupomNota](DeclaracaoPendencias& d) {
+             d.inserir(CUPOM, cupom(1, 100));
+             d.inserir(NFE, cupomNota);
+         },
+         d15, "ERRO"},
+        {"coupon number inside a range",
+         [cupomNota](DeclaracaoPendencias& d) {
+             d.inserir(CUPOM, cupom(101, 200));
+             d.inserir(NFE, cupomNota);
+         },
+         d15, "-"},
+        {"optant's invoice on a rated coupon",
+         [cupomNota](DeclaracaoPendencias& d) {
+             optante(d);
+             d.inserir(CUPOM, cupom(101, 200, 5.0));
+             QVariantMap n = cupomNota;
+             n.insert(QStringLiteral("pcAliquotaISS"), 0.0);
+             d.inserir(NFE, n);
+         },
+         d15, "ERRO"},
+        {"movement with an old activity code",
+         [](DeclaracaoPendencias& d) {
+             DeclaracaoPendencias::cnae(d.db, 1111101, "N");
+             d.atividade(1111101);
+             QVariantMap m = movimento(1, 5.0);
+             m.insert(QStringLiteral("cdAtividade"), 1111101);
+             d.inserir(MOV, m);
+         },
+         "Existem documentos fiscais cadastrados com código de Atividade Econômica antigo (CNAE). ", "ERRO"},
+        {"movement with an activity the taxpayer lacks",
+         [](DeclaracaoPendencias& d) {
+             DeclaracaoPendencias::cnae(d.db, 4711301);
+             QVariantMap m = movimento(1, 5.0);
+             m.insert(QStringLiteral("cdAtividade"), 4711301);
+             d.inserir(MOV, m);
+         },
+         "Existem Códigos de atividades econômicas nos documentos fiscais cadastrados que não constam", "ERRO"},
+        {"invoice with a listed activity",
+         [](DeclaracaoPendencias& d) {
+             QVariantMap n = nota("P");
+             n.insert(QStringLiteral("cdAtividade"), 6201501);
+             d.inserir(NFE, n);
+         },
+         "Existem Códigos de atividades econômicas nos documentos fiscais cadastrados que não constam", "-"},
+        {"situation U", emitida(nota("U")),
+         "Situação Ensino Fundamental inválida.Os valores devem ser cadastrados em Movimento Econômico.", "ERRO"},
+    });
+}
+
+TEST_F(PendenciasTest, InvoicesAgainstTheEconomicMovement) {
+    const QString msg = QStringLiteral("Dados de Movimento Econômico de Documentos Cadastrados não conferem com o "
+                                       "Movimento Economico cadastrado.");
+    d->criar();
+    d->inserir(NFE, nota("M", 5.0));
+    EXPECT_EQ(vezes(verificar(), msg), 1);  // a rated invoice without a movement of its rate
+    d->inserir(NFE, nota("T", 0.0));
+    EXPECT_EQ(vezes(verificar(), msg), 2);  // and one without rate nor estimate movement
+    d->inserir(MOV, movimento(1, 5.0));
+    EXPECT_EQ(vezes(verificar(), msg), 1);
+    d->inserir(MOV, movimento(2, QVariant(), 0.0, QStringLiteral("N"), QStringLiteral("S")));
+    EXPECT_EQ(vezes(verificar(), msg), 0);
+}
+
+TEST_F(PendenciasTest, ActivityCodesOfTheDocumentsAddTwoRowsEachCountedOnce) {
+    d->criar();
+    d->alterarDeclaracao(QStringLiteral("flSemMovimento"), QStringLiteral("N"));
+    DeclaracaoPendencias::cnae(db(), 1111101, "N");
+    QVariantMap n = nota("P");
+    n.insert(QStringLiteral("cdAtividade"), 1111101);
+    d->inserir(NFE, n);
+    const ListaPendencias l = verificar();
+    const int i = static_cast<int>(std::find_if(l.linhas.begin(), l.linhas.end(), [](const ResultadoPendencia& r) {
+                                       return r.status == QLatin1String("ERRO");
+                                   }) - l.linhas.begin());
+    ASSERT_LE(i + 4, static_cast<int>(l.linhas.size()));
+    EXPECT_EQ(l.linhas[i].mensagem, QStringLiteral("Existem documentos fiscais cadastrados com código de Atividade "
+                                                   "Econômica antigo (CNAE). "));
+    EXPECT_EQ(l.linhas[i + 1], (ResultadoPendencia{QString(), QStringLiteral("Verificar o cadastro de Notas Emitidas "
+                                                                              "e o Movimento Econômico.")}));
+    EXPECT_EQ(l.linhas[i + 2].status, QStringLiteral("ERRO"));
+    EXPECT_EQ(l.linhas[i + 3], (ResultadoPendencia{QString(), QStringLiteral("no cadastro de Atividades do "
+                                                                              "Contribuinte. Verificar o Cadastro do "
+                                                                              "Contribuinte.")}));
+    EXPECT_EQ(l.erros, 2);
+}
+
+TEST_F(PendenciasTest, RevenueAndMovementByServiceType) {
+    const QString semMovimentoSG = QStringLiteral("Declaração sem movimento para serviços gerais tributados pelo ISS.");
+    const QString deveSer = QStringLiteral("Não houve receita na competência. A declaração deve ser 'sem movimento'.");
+    const QString comMovimento = QStringLiteral("Declaração com movimento.");
+    const auto comMov = [](DeclaracaoPendencias& d) { d.alterarDeclaracao(QStringLiteral("flSemMovimento"), QStringLiteral("N")); };
+    executarCasos({
+        {"SG without revenue, 11/2010", comMov, semMovimentoSG, "OK", 2010, 11},
+        {"SG without revenue, 10/2010", comMov, deveSer, "ERRO", 2010, 10},
+        {"SG with an invoice, declared without movement",
+         [](DeclaracaoPendencias& d) { d.inserir(NFE, nota("P")); },
+         "Houve receita na competência. A declaração NÃO pode ser 'sem movimento'.", "ERRO"},
+        {"a cancelled invoice is no revenue", [](DeclaracaoPendencias& d) { d.inserir(NFE, nota("C")); },
+         "Declaração sem movimento.", "OK"},
+        {"AD with revenue in its second movement row",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.inserir(MOV, movimento(1, 5.0, 0.0));
+             d.inserir(MOV, movimento(2, 5.0, 80.0));
+         },
+         comMovimento, "OK", 2024, 3, "AD"},
+        {"CC with an invoice of a construction service",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.inserir(NFE, nota("P", 5.0, d.servico(QStringLiteral("CS"))));
+         },
+         comMovimento, "OK", 2024, 3, "CC"},
+        {"CC with an invoice of a publicity service only",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.inserir(NFE, nota("P", 5.0, d.servico(QStringLiteral("PP"))));
+         },
+         deveSer, "ERRO", 2024, 3, "CC"},
+        {"ED: a Null late amount gives no revenue",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.inserir(MOV, movimento(1, 5.0, 100.0, QStringLiteral("N"), QStringLiteral("N"), QVariant()));
+         },
+         deveSer, "ERRO", 2024, 3, "ED"},
+        {"NP with a service taken, without movement", [](DeclaracaoPendencias& d) { d.inserir(NFR, recebida("N", {})); },
+         "Houveram Documentos Fiscais Recebidos informados. A declaração NÃO pode ser 'sem movimento'.", "ERRO", 2024, 3,
+         "NP"},
+        {"NP without services taken, with movement", comMov,
+         "Não há Documentos Fiscais Recebidos informados. A declaração deve ser 'sem movimento'.", "ERRO", 2024, 3, "NP"},
+        {"NP has no coupon numbering rule", [](DeclaracaoPendencias& d) { d.inserir(CUPOM, cupom(10, 5)); },
+         "Numeração do Cupom Fiscal Inválida. O número Final deve ser maior ou igual ao número Inicial.", "-", 2024, 3,
+         "NP"},
+        {"NFS option: no movement row", [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.alterarDeclaracao(QStringLiteral("FLOpcaoNFS"), QStringLiteral("S"));
+         },
+         deveSer, "-", 2010, 10},
+        {"Null NFS option: no movement row",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.alterarDeclaracao(QStringLiteral("FLOpcaoNFS"), QVariant());
+         },
+         deveSer, "-", 2010, 10},
+        {"unknown service type has no revenue",
+         [](DeclaracaoPendencias& d) {
+             d.alterarDeclaracao(QStringLiteral("flSemMovimento"), QStringLiteral("N"));
+             d.inserir(NFE, nota("P"));
+         },
+         deveSer, "ERRO", 2024, 3, "XX"},
+    });
+    // The coupon numbering rule closes the list.
+    Transaction t(db());
+    d->criar();
+    d->alterarDeclaracao(QStringLiteral("FLOpcaoNFS"), QStringLiteral("S"));
+    d->inserir(CUPOM, cupom(10, 5));
+    const ListaPendencias l = verificar();
+    EXPECT_EQ(l.linhas.back().mensagem, QStringLiteral("Numeração do Cupom Fiscal Inválida. O número Final deve ser "
+                                                       "maior ou igual ao número Inicial."));
+}
+
+TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
+    const QString s1ok = QStringLiteral("Aliquotas válidas para o Serviço de Educação declarado.");
+    const QString s2 = QStringLiteral("Alíquota inválida para Movimento Econômico. Aliquota deve ser Zero para "
+                                      "Optantes Simples Nacional.");
+    const QString s4 = QStringLiteral("Valor de ISS por profissional habilitado inválido para o ano de referência da "
+                                      "declaração.");
+    const auto profissionais = [](double quantidade, double iss, double tabela) {
+        return [=](DeclaracaoPendencias& d) {
+            d.inserir(QStringLiteral("ProfissionaisHabilitados"), {{QStringLiteral("nuProfissionaisHabilitados"), quantidade},
+                                                                    {QStringLiteral("vlISS"), iss}});
+            d.db.execute(QStringLiteral("DELETE FROM ISSUniProfissional WHERE aaRef = 2024"));
+            d.db.execute(QStringLiteral("INSERT INTO ISSUniProfissional VALUES (1, 99, ?, 2024)"), {tabela});
+        };
+    };
+    executarCasos({
+        {"rates 2 and 5 with pre-school activity",
+         [](DeclaracaoPendencias& d) {
+             d.atividade(8512100);
+             d.inserir(MOV, movimento(1, 2.0));
+             d.inserir(MOV, movimento(2, 5.0));
+         },
+         s1ok, "OK", 2024, 3, "ED"},
+        {"two rows at rate 5",
+         [](DeclaracaoPendencias& d) {
+             d.inserir(MOV, movimento(1, 5.0));
+             d.inserir(MOV, movimento(2, 5.0));
+         },
+         "Existe mais de um Movimento Econômico com a mesma aliquota.", "ERRO", 2024, 3, "ED"},
+        {"rate 3", [](DeclaracaoPendencias& d) { d.inserir(MOV, movimento(1, 3.0)); },
+         "Somente aliquotas 5 e 2% são permitidas para serviço de Educação.", "ERRO", 2024, 3, "ED"},
+        {"immune with a rate", [](DeclaracaoPendencias& d) { d.inserir(MOV, movimento(1, 5.0, 100.0, QStringLiteral("S"))); },
+         "Contribuinte Imune deve conter Aliquota zero.", "ERRO", 2024, 3, "ED"},
+        {"rate 2 without pre-school activity", [](DeclaracaoPendencias& d) { d.inserir(MOV, movimento(1, 2.0)); },
+         "Movimento Econômico com aliquota 2% é permitido somente para 8014-4/00-Educação Infantil Pré.", "ERRO", 2024,
+         3, "ED"},
+        {"a Null rate fails none", [](DeclaracaoPendencias& d) { d.inserir(MOV, movimento(1, QVariant())); }, s1ok, "OK",
+         2024, 3, "ED"},
+        {"optant with a rated movement",
+         [](DeclaracaoPendencias& d) {
+             optante(d);
+             d.inserir(MOV, movimento(1, 2.0));
+         },
+         s2, "ERRO", 2024, 3, "ED"},
+        {"Null option with a rated movement",
+         [](DeclaracaoPendencias& d) {
+             d.alterarDeclaracao(QStringLiteral("FLOpcaoSimplesNacional"), QVariant());
+             d.inserir(MOV, movimento(1, 2.0));
+         },
+         s2, "ERRO", 2024, 3, "ED"},
+        {"no qualified professionals", [](DeclaracaoPendencias&) {},
+         "Não foi informado o Número de Profissionais Habilitados.", "ERRO", 2024, 3, "SU"},
+        {"no qualified professionals: ISS per professional", [](DeclaracaoPendencias&) {}, s4, "ERRO", 2024, 3, "SU"},
+        {"ISS per professional equal to three places", profissionais(3, 100.0, 33.3333),
+         "Valor de ISS por profissional habilitado válido para o ano de referência da declaração..", "OK", 2024, 3, "SU"},
+        {"ISS per professional different", profissionais(3, 100.0, 33.34), s4, "ERRO", 2024, 3, "SU"},
+        {"zero professionals", profissionais(0, 100.0, 0.0), s4, "ERRO", 2024, 3, "SU"},
+    });
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "../delivery/FixturePendencias.h"
+#include "core/db/BancoDados.h"
+#include "core/app/Formularios.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "delivery/ui/frmDecVerificarPendencias.h"
+#include "platform/Protegido.h"
+#include "platform/Shell.h"
+#include "platform/ui/VisaoGrade.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace kvo {
+namespace {
+
+using test::DeclaracaoPendencias;
+
+class ShellGravado : public ShellService {
+public:
+    void abrir(const QUrl& endereco) override { enderecos.append(endereco); }
+    QList<QUrl> enderecos;
+};
+
+// What the window showed when it opened.
+struct Visto {
+    QString titulo;
+    int linhas = -1;
+    QString erros;
+    QString avisos;
+    QStringList primeira;
+    QStringList ultima;
+    QSize tamanho;
+};
+
+class VerificarPendenciasJanelaTest : public test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Shell::definir(&shell);
+        principal = new mdiKvoContribuinte;
+        principal->resize(1366, 768);
+        principal->show();
+        d = std::make_unique<DeclaracaoPendencias>(DeclaracaoPendencias{db()});
+    }
+    void TearDown() override {
+        delete principal.data();
+        Shell::definir(nullptr);
+        DbTest::TearDown();
+    }
+
+    // The next modal window is read and closed with OK (or handled by `mais`).
+    void verAoAbrir(Visto& v, std::function<void(QDialog&)> mais = {}) {
+        dialogos.onDialog([&v, mais](QDialog& janela) {
+            auto* f = qobject_cast<frmDecVerificarPendencias*>(&janela);
+            EXPECT_NE(f, nullptr);
+            if (!f) return int(QDialog::Rejected);
+            GradeDesvinculada* g = f->grade();
+            v.titulo = f->windowTitle();
+            v.linhas = g->rowCount();
+            v.erros = f->findChild<QLabel*>(QStringLiteral("lblErros"))->text();
+            v.avisos = f->findChild<QLabel*>(QStringLiteral("lblAvisos"))->text();
+            v.tamanho = f->size();
+            if (v.linhas > 0) {
+                v.primeira = {g->texto(0, 0), g->texto(0, 1)};
+                v.ultima = {g->texto(v.linhas - 1, 0), g->texto(v.linhas - 1, 1)};
+            }
+            if (mais) mais(janela);
+            f->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+            return janela.result();
+        });
+    }
+
+    QPointer<mdiKvoContribuinte> principal;
+    test::ScriptedDialogs dialogos;
+    ShellGravado shell;
+    std::unique_ptr<DeclaracaoPendencias> d;
+};
+
+TEST_F(VerificarPendenciasJanelaTest, ShowsEveryRowOfTheCheckAndItsCounts) {
+    d->criar();
+    db().execute("UPDATE Contribuinte SET dsBairro = NULL, nuFax = NULL, dsEmail = NULL");
+    const qint64 sq = d->servico(QStringLiteral("CS"), 5.0, QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    const ListaPendencias esperada = VerificarPendencias(d->chave());
+
+    Visto v;
+    verAoAbrir(v, [](QDialog& janela) {
+        janela.findChild<QPushButton*>(QStringLiteral("cmdAjuda"))->click();
+    });
+    frmDecVerificarPendencias janela(principal);
+    EXPECT_TRUE(janela.Exibir(d->chave()));
+
+    EXPECT_EQ(v.titulo, QStringLiteral("Verificar Declaração"));
+    EXPECT_EQ(v.linhas, static_cast<int>(esperada.linhas.size()));
+    EXPECT_EQ(v.erros, QStringLiteral("1"));
+    EXPECT_EQ(v.avisos, QStringLiteral("2"));
+    EXPECT_EQ(v.primeira, (QStringList{QStringLiteral("OK"), QStringLiteral("Razão Social do contribuinte preenchida.")}));
+    EXPECT_EQ(v.ultima, (QStringList{QStringLiteral("OK"), QStringLiteral("Declaração sem movimento.")}));
+    EXPECT_LE(v.tamanho.width(), principal->findChild<QMdiArea*>()->width());
+    EXPECT_LE(v.tamanho.height(), principal->findChild<QMdiArea*>()->height());
+    ASSERT_EQ(shell.enderecos.size(), 1);
+    EXPECT_EQ(shell.enderecos.front().fragment(), QStringLiteral("topico-30"));
+    // Loading gave the midnight service its stamp before the check.
+    EXPECT_EQ(db().scalar("SELECT tsCriacao FROM ServicoPrestado WHERE sqServico = ?", {sq}).toString(),
+              QStringLiteral("2024-03-05 00:00:01"));
+}
+
+TEST_F(VerificarPendenciasJanelaTest, MissingDeclarationOpensAnEmptyWindow) {
+    msgs.expect(QStringLiteral("Não foi possível encontrar os dados da declaração."));
+    Visto v;
+    verAoAbrir(v);
+    EXPECT_TRUE(frmDecVerificarPendencias(principal).Exibir(d->chave()));
+    EXPECT_EQ(v.linhas, 0);
+    EXPECT_EQ(v.erros, QStringLiteral("0"));
+    EXPECT_EQ(v.avisos, QStringLiteral("0"));
+}
+
+TEST_F(VerificarPendenciasJanelaTest, DatabaseFailureIsReportedAndNoWindowIsShown) {
+    d->criar();
+    db().failNextMatching(QStringLiteral("FROM NotaFiscalEmitida"));
+    msgs.expectContains(QStringLiteral("Injected failure"));
+    // No dialog handler: showing the window would fail the test.
+    EXPECT_FALSE(frmDecVerificarPendencias(principal).Exibir(d->chave()));
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(VerificarPendenciasJanelaTest, MenuAndButtonCheckTheDeclarationOpenInTheEditor) {
+    d->criar();
+    db().execute("UPDATE Contribuinte SET dsBairro = NULL");
+    // A stand-in editor with the open declaration's keys.
+    QWidget* editor = principal->mostrarFilho(QStringLiteral("frmDecDeclaracao"), [] { return new QWidget; });
+    const ChavePendencia c = d->chave();
+    editor->setProperty("PaaRef", c.aaRef);
+    editor->setProperty("PmmRef", c.mmRef);
+    editor->setProperty("PnuINMBase", c.nuINMBase);
+    editor->setProperty("PnuINMFilial", c.nuINMFilial);
+    editor->setProperty("PnuCNPJCPFBase", c.nuCNPJCPFBase);
+    editor->setProperty("PnuCNPJCPFFilial", c.nuCNPJCPFFilial);
+    principal->AtualizarMenuPrincipal(editor, true);
+
+    Visto menu;
+    verAoAbrir(menu);
+    QAction* entrada = principal->findChild<QAction*>(QStringLiteral("mnuDecVerificarPendencias"));
+    ASSERT_TRUE(entrada->isEnabled());
+    entrada->trigger();
+    EXPECT_EQ(menu.erros, QStringLiteral("1"));
+
+    Visto botao;
+    verAoAbrir(botao);
+    auto* cmd = principal->findChild<QToolButton*>(QStringLiteral("cmdVerificarPendencias"));
+    ASSERT_TRUE(cmd->isEnabled());
+    cmd->click();
+    EXPECT_EQ(botao.linhas, menu.linhas);
+    EXPECT_GT(botao.linhas, 0);
+}
+
+TEST_F(VerificarPendenciasJanelaTest, EditorKeysAreReadOnlyWhenAllAreThere) {
+    EXPECT_FALSE(ChavePendenciaEditor(nullptr).has_value());
+    QObject editor;
+    editor.setProperty("PaaRef", 2024);
+    EXPECT_FALSE(ChavePendenciaEditor(&editor).has_value());
+    for (const char* n : {"PmmRef", "PnuINMBase", "PnuINMFilial", "PnuCNPJCPFBase", "PnuCNPJCPFFilial"})
+        editor.setProperty(n, 7);
+    EXPECT_EQ(ChavePendenciaEditor(&editor), (ChavePendencia{2024, 7, 7, 7, 7, 7}));
+}
+
+}  // namespace
+}  // namespace kvo

@@ -1,0 +1,286 @@
+// The delivery-file window inside the real main window: its list, the
+// check and writing of the selected declarations, the packing component,
+// and the pending-items window of the selected lines.
+
+#include "core/app/Formularios.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "delivery/DeclaracoesTeste.h"
+#include "delivery/ui/frmGravarArquivo.h"
+#include "platform/Clock.h"
+#include "platform/Services.h"
+#include "platform/Shell.h"
+
+#include "support/EmpacotamentoGravado.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+const QString kRecusa =
+    QStringLiteral("Não é possível gravar o arquivo para envio. Corrija a declaração e tente novamente!");
+const QString kSucesso = QStringLiteral("Arquivo gravado com sucesso!");
+
+const ChaveContribuinte kA{11111111, 1, 11, 111, 1};
+const ChaveContribuinte kB{22222222, 1, 22, 222, 1};
+const ChaveContribuinte kCPF{123456789, 0, 9, 333, 1};  // nine digits: the masked number is wider
+
+class ShellGravado : public ShellService {
+public:
+    void abrir(const QUrl& endereco) override { enderecos.append(endereco); }
+    QList<QUrl> enderecos;
+};
+
+class frmGravarArquivoTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Shell::definir(&shell);
+        Servicos::definirRelogio(&relogio);
+        principal = new mdiKvoContribuinte;
+        principal->show();
+        saida = pasta() + QStringLiteral("/saida");
+        QDir().mkpath(saida);
+    }
+    void TearDown() override {
+        delete principal.data();
+        Servicos::definirRelogio(nullptr);
+        Shell::definir(nullptr);
+        DbTest::TearDown();
+    }
+
+    frmGravarArquivo* abrir() {
+        principal->findChild<QAction*>(QStringLiteral("mnuDecGravarDeclaracao"))->trigger();
+        auto* janela = qobject_cast<frmGravarArquivo*>(formularioCarregado(QStringLiteral("frmGravarArquivo")));
+        EXPECT_NE(janela, nullptr);
+        if (!janela) return nullptr;
+        EXPECT_TRUE(janela->escolherPasta(saida));
+        // The check answers from the test's table of statuses.
+        janela->definirContadorPendencias([this](const ChaveDeclaracao& c) {
+            verificadas.append(c);
+            const QString s = status.value(c.contribuinte.nuINMBase, QStringLiteral("OK"));
+            return ContagemPendencias{s == QLatin1String("OK") ? s : QStringLiteral("    ") + s,
+                                      s == QLatin1String("ERROS") ? 2 : 0};
+        });
+        janela->definirExibidorPendencias([this](const ChaveDeclaracao& c) { exibidas.append(c); });
+        return janela;
+    }
+    template <class T = QPushButton>
+    T* controle(QWidget* janela, const char* nome) {
+        T* c = janela->findChild<T*>(QString::fromLatin1(nome));
+        EXPECT_NE(c, nullptr) << nome;
+        return c;
+    }
+    QListWidget* lista(QWidget* janela) { return controle<QListWidget>(janela, "lstDeclaracao"); }
+    void selecionar(QWidget* janela, std::initializer_list<int> linhas) {
+        lista(janela)->clearSelection();
+        for (int i : linhas) lista(janela)->item(i)->setSelected(true);
+    }
+    QToolButton* verificar() { return principal->findChild<QToolButton*>(QStringLiteral("cmdVerificarPendencias")); }
+    QStringList arquivos() const { return QDir(saida).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); }
+    QString marca(qint64 inm) {
+        return db().scalar("SELECT flExisteDeclaracaoGravada FROM Contribuinte WHERE nuINMBase = ?", {inm}).toString();
+    }
+
+    // Three declarations: A in 02/2024, B in 01/2024 and the CPF taxpayer in
+    // 03/2023 (listed in that order, newest first).
+    void tresDeclaracoes() {
+        inserirDeclaracaoSimples(db(), kCPF, 5, QStringLiteral("médica íris"), 2023, 3, QStringLiteral("SU"));
+        inserirDeclaracaoSimples(db(), kB, 2, QStringLiteral("  Beta Serviços  "), 2024, 1, QStringLiteral("SG"));
+        inserirDeclaracaoSimples(db(), kA, 1, QStringLiteral("Alfa"), 2024, 2, QStringLiteral("SG"));
+    }
+
+    QPointer<mdiKvoContribuinte> principal;
+    ShellGravado shell;
+    FixedClock relogio{QDateTime(QDate(2024, 3, 15), QTime(9, 0))};
+    QString saida;
+    QHash<qint64, QString> status;  // by INM base: "OK", "AVISOS" or "ERROS"
+    QList<ChaveDeclaracao> verificadas;
+    QList<ChaveDeclaracao> exibidas;
+};
+
+TEST_F(frmGravarArquivoTest, SemDeclaracoesListaVaziaEBotoesDesligados) {
+    frmGravarArquivo* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Gravar Declaração para Envio"));
+    principal->findChild<QAction*>(QStringLiteral("mnuDecGravarDeclaracao"))->trigger();
+    EXPECT_EQ(principal->areaMdi()->subWindowList().size(), 1);
+    EXPECT_EQ(lista(janela)->count(), 0);
+    EXPECT_FALSE(controle(janela, "cmdGravar")->isEnabled());
+    EXPECT_FALSE(verificar()->isEnabled());
+    EXPECT_FALSE(principal->findChild<QAction*>(QStringLiteral("mnuFerramentas"))->isEnabled());
+
+    controle(janela, "cmdAjuda")->click();
+    ASSERT_EQ(shell.enderecos.size(), 1);
+    EXPECT_TRUE(shell.enderecos[0].toString().endsWith(QStringLiteral("#topico-31")));
+
+    // At the top left of the work area, and within it at 1366x768.
+    QCoreApplication::processEvents();
+    auto* moldura = qobject_cast<QMdiSubWindow*>(janela->parentWidget());
+    ASSERT_NE(moldura, nullptr);
+    EXPECT_EQ(moldura->pos(), QPoint(0, 0));
+    EXPECT_LE(moldura->width(), 1366);
+    EXPECT_LE(moldura->height(), 620);
+
+    QPointer<QWidget> aberta = janela;
+    controle(janela, "cmdFechar")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(aberta.isNull());
+    EXPECT_TRUE(principal->findChild<QAction*>(QStringLiteral("mnuFerramentas"))->isEnabled());
+}
+
+// The lines, newest first; the selection drives "Gravar"; the main
+// window's check button shows the check of each selected line with the
+// keys kept beside it (the CPF's nine-digit base included).
+TEST_F(frmGravarArquivoTest, LinhasSelecaoEPendencias) {
+    tresDeclaracoes();
+    frmGravarArquivo* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    QListWidget* l = lista(janela);
+    ASSERT_EQ(l->count(), 3);
+    EXPECT_EQ(l->item(0)->text(), QStringLiteral("    02/2024 11.111.111/0001-11 000.111/001-01 ") +
+                                      QStringLiteral("ALFA").leftJustified(60));
+    EXPECT_EQ(l->item(1)->text(), QStringLiteral("    01/2024 22.222.222/0001-22 000.222/001-02 ") +
+                                      QStringLiteral("BETA SERVIÇOS").leftJustified(60));
+    EXPECT_TRUE(l->item(2)->text().startsWith(QStringLiteral("    03/2023 ")));
+    EXPECT_TRUE(l->item(2)->text().endsWith(QStringLiteral("MÉDICA ÍRIS").leftJustified(60)));
+    EXPECT_TRUE(verificar()->isEnabled());
+    EXPECT_FALSE(controle(janela, "cmdGravar")->isEnabled());
+
+    janela->MostraPendencia();
+    EXPECT_TRUE(exibidas.isEmpty());
+
+    selecionar(janela, {2, 0});
+    EXPECT_TRUE(controle(janela, "cmdGravar")->isEnabled());
+    verificar()->click();
+    ASSERT_EQ(exibidas.size(), 2);
+    EXPECT_EQ(exibidas[0], (ChaveDeclaracao{kA, {2024, 2}}));
+    EXPECT_EQ(exibidas[1], (ChaveDeclaracao{kCPF, {2023, 3}}));
+    l->clearSelection();
+    EXPECT_FALSE(controle(janela, "cmdGravar")->isEnabled());
+}
+
+// Three selected, the second with errors: the first and third written and
+// marked, every line with its status, no packing, the refusal. Once the
+// second is mended the same selection goes whole to the packing component,
+// each line with one status.
+TEST_F(frmGravarArquivoTest, TresSelecionadasASegundaComErros) {
+    tresDeclaracoes();
+    EmpacotamentoGravado empacotamento;
+    frmGravarArquivo* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    status[222] = QStringLiteral("ERROS");
+    status[333] = QStringLiteral("AVISOS");
+    selecionar(janela, {0, 1, 2});
+    const QStringList textos = {lista(janela)->item(0)->text(), lista(janela)->item(1)->text(),
+                                lista(janela)->item(2)->text()};
+
+    msgs.expect(kRecusa);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+    EXPECT_EQ(msgs.last().titulo, QStringLiteral("KVO - Quarvelo"));
+    EXPECT_EQ(verificadas.size(), 3);
+    EXPECT_EQ(verificadas[2], (ChaveDeclaracao{kCPF, {2023, 3}}));
+    EXPECT_EQ(lista(janela)->item(0)->text(), textos[0].left(95) + QStringLiteral("\tOK"));
+    EXPECT_EQ(lista(janela)->item(1)->text(), textos[1].left(95) + QStringLiteral("\tERROS"));
+    EXPECT_EQ(lista(janela)->item(2)->text(), textos[2].left(95) + QStringLiteral("\tAVISOS"));
+    EXPECT_EQ(arquivos(), (QStringList{"00011100101_022024.kvo", "00033300105_032023.kvo"}));
+    EXPECT_EQ(marca(111), QStringLiteral("S"));
+    EXPECT_EQ(marca(222), QString());
+    EXPECT_EQ(marca(333), QStringLiteral("S"));
+    EXPECT_TRUE(empacotamento.chamadas.isEmpty());
+    // The CPF taxpayer's file carries its own keys.
+    EXPECT_TRUE(lerArquivo(saida + "/00033300105_032023.kvo").mid(119, 15) == QByteArray("123456789000009"));
+
+    status.remove(222);
+    msgs.expect(kSucesso);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Informacao);
+    EXPECT_EQ(lista(janela)->item(1)->text(), textos[1].left(95) + QStringLiteral("\tOK"));
+    ASSERT_EQ(empacotamento.chamadas.size(), 1);
+    EXPECT_EQ(empacotamento.chamadas[0].caminhos,
+              (QStringList{saida + "/00011100101_022024.kvo", saida + "/00022200102_012024.kvo",
+                           saida + "/00033300105_032023.kvo"}));
+    EXPECT_EQ(empacotamento.chamadas[0].valores, (QStringList{"", "KVO", "7.8.0", "", ""}));
+}
+
+// A file that was not written, a check that fails and a component that
+// cannot be created or fails: each is shown, and no success.
+TEST_F(frmGravarArquivoTest, FalhasNaoMostramSucesso) {
+    tresDeclaracoes();
+    db().execute("DELETE FROM AtividadeEconomicaContribuinte WHERE nuINMBase = 222");
+    EmpacotamentoGravado empacotamento;
+    frmGravarArquivo* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    selecionar(janela, {0, 1});
+    msgs.expect(QStringLiteral("Não existem atividades econômicas relacionadas a este contribuinte!"));
+    msgs.expect(kRecusa);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    EXPECT_EQ(arquivos(), QStringList{"00011100101_022024.kvo"});
+    EXPECT_TRUE(empacotamento.chamadas.isEmpty());
+
+    // A check that cannot read the declaration.
+    janela->definirContadorPendencias(
+        [](const ChaveDeclaracao&) -> ContagemPendencias { throw DbError(3000, QStringLiteral("falha")); });
+    selecionar(janela, {0});
+    msgs.expectContains(QStringLiteral("Ocorreram os seguintes erros"));
+    msgs.expect(kRecusa);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    EXPECT_TRUE(empacotamento.chamadas.isEmpty());
+
+    janela->definirContadorPendencias([](const ChaveDeclaracao&) { return ContagemPendencias{"OK", 0}; });
+    empacotamento.falharAoCriar = true;
+    msgs.expectContains(QStringLiteral("componente de empacotamento"));
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_TRUE(empacotamento.chamadas.isEmpty());
+
+    empacotamento.falharAoCriar = false;
+    empacotamento.falharAoGerar = true;
+    msgs.expectContains(QStringLiteral("componente de empacotamento"));
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(empacotamento.chamadas.size(), 1);
+}
+
+// A folder that cannot be read is refused and the last good one kept; the
+// chooser's answer is taken.
+TEST_F(frmGravarArquivoTest, PastaIlegivelRecusada) {
+    frmGravarArquivo* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    const QString ruim = saida + QStringLiteral("/nao-existe");
+    msgs.expect(QStringLiteral("Erro ao ler a pasta '") + QDir::toNativeSeparators(ruim) + QStringLiteral("'!"));
+    EXPECT_FALSE(janela->escolherPasta(ruim));
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(janela->pastaAtual(), saida);
+    EXPECT_EQ(controle<QLineEdit>(janela, "dirGravarDeclaracao")->text(), QDir::toNativeSeparators(saida));
+
+    ScriptedDialogs dialogos;
+    QDir().mkpath(pasta() + QStringLiteral("/outra"));
+    dialogos.answer(pasta() + QStringLiteral("/outra"));
+    controle(janela, "cmdProcurarPasta")->click();
+    EXPECT_EQ(janela->pastaAtual(), pasta() + QStringLiteral("/outra"));
+}
+
+}  // namespace
+}  // namespace kvo
