@@ -50,7 +50,8 @@ QString consultaAtividades(const QString& colunaDescricao) {
 // without a taker (or provider) shows no number.
 QString digitos(const char* coluna, int largura) {
     const QString c = QString::fromLatin1(coluna);
-    return QStringLiteral("CASE WHEN %1 IS NULL THEN '' ELSE printf('%0%2d', %1) END").arg(c).arg(largura);
+    return QStringLiteral("CASE WHEN ") + c + QStringLiteral(" IS NULL THEN '' ELSE printf('%0") +
+           QString::number(largura) + QStringLiteral("d', ") + c + QStringLiteral(") END");
 }
 
 QString documentoComZeros(const char* base, const char* filial, const char* digito) {
