@@ -121,8 +121,13 @@ void frmDecDeclaracao::ConfigurarDadosFiscais(const QString& Ptpservicoprestado)
             auto* imune = f<QCheckBox>(this, "chkImune");
             auto* conveniado = f<QCheckBox>(this, "chkConveniadoTRZ");
             if (simples && imune->isChecked()) {
+                // The program clears the box, the user changed nothing: no
+                // pending edit that would refuse the area opened next.
+                const bool antes = blnCarregando;
+                blnCarregando = true;
                 imune->setChecked(false);
                 chkImune_Click();
+                blnCarregando = antes;
             }
             if (simples && conveniado->isChecked()) {
                 conveniado->setChecked(false);
