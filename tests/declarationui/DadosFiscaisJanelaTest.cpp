@@ -4,6 +4,7 @@
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/DadosFiscais.h"
 #include "declaration/LinhasDeclaracao.h"
+#include "declaration/ui/EditorDadosFiscaisJanela.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/GradeDesvinculada.h"
 #include "support/JanelaTeste.h"
@@ -286,6 +287,20 @@ TEST_F(DadosFiscaisJanelaTest, GradeDeNotasRecebeListasEContagem) {
     EXPECT_EQ(grade.coluna(6).valores.size(), w->rsTipoDocumento.recordCount());
     EXPECT_EQ(grade.coluna(8).valores.size(), db().scalar("SELECT count(*) FROM Aliquota").toInt());
     delete vista;
+}
+
+TEST_F(DadosFiscaisJanelaTest, AposImportarReabreAAreaEmNegrito) {
+    declaracao("SG");
+    abrir();
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdCupomFiscal");
+    EditorDadosFiscaisJanela editor(*w);
+    EditorDadosFiscais::Area area{};
+    ASSERT_TRUE(areaAtiva(editor, area));
+    EXPECT_EQ(area, EditorDadosFiscais::Area::CupomFiscal);
+    AtualizarEditorAoFechar(editor, "SG");
+    EXPECT_EQ(w->AreaAtual, "FRADADOSFISCAISCUPOMFISCAL");
+    EXPECT_EQ(negritos(), "cmdCupomFiscal");
 }
 
 }  // namespace
