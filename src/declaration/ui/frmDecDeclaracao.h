@@ -67,7 +67,17 @@ public:
     void AlterarRegistro();
     void CancelarOperacao();
     void MoverRegistro(const QString& PdsMov);
+    // Saves the current area (see AreaEditor for how an area plugs in). The
+    // outcome is the context afterwards: still "CONFIRMACAO" after a refusal
+    // or a failure.
     void ConfirmarOperacao();
+    // The current area's rules; true when it may be written.
+    bool ValidarArea();
+    // The declaration's stored totals, for its stored service type; the
+    // declaration row is read again.
+    void RecalcularTotaisDeclaracao();
+    // The stored service type of the open declaration ("" without one).
+    QString tipoDeclaracaoArmazenado() const;
     void ExcluirRegistro();
     void PreencherRegistro();
     void AtualizarArea() { PreencherRegistro(); }
