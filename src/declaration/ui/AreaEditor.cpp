@@ -1,6 +1,8 @@
 #include "declaration/ui/AreaEditor.h"
 
+#include "declaration/ui/AreaServicoGravacao.h"
 #include "declaration/ui/AreasRegistro.h"
+#include "declaration/ui/ExclusaoArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
 
@@ -146,14 +148,14 @@ void AreaEditor::ConcluirGravacao(frmDecDeclaracao& editor, bool inseriu) {
     }
 }
 
-void AreaEditor::ExcluirRegistro(frmDecDeclaracao&) { msgBox(mensagemExclusaoIndisponivel(), Icone::Exclamacao); }
+void AreaEditor::ExcluirRegistro(frmDecDeclaracao& editor) { ExcluirRegistroArea(editor, m_area); }
 
 void instalarAreasEditor(frmDecDeclaracao& editor) {
     editor.definirArea(std::make_unique<AreaContribuinte>());
     editor.definirArea(std::make_unique<AreaResponsaveis>());
     editor.definirArea(std::make_unique<AreaMovimento>());
     editor.definirArea(std::make_unique<AreaMovimentoEducacao>());
-    editor.definirArea(std::make_unique<AreaServico>());
+    editor.definirArea(std::make_unique<AreaServicoGravacao>());
     for (Area a : {Area::NotasEmitidas, Area::NotasRecebidas, Area::CupomFiscal, Area::ResumoISSProprio,
                    Area::ResumoISSRetido})
         editor.definirArea(std::make_unique<AreaEditor>(a));
