@@ -46,6 +46,14 @@ bool lerValor(const QString& texto, double& valor) {
     return ok;
 }
 
+// An amount as the money boxes show it ("1.234,50"); false when blank or not a number.
+bool lerQuantia(const QString& texto, double& valor) {
+    const QString t = texto.trimmed();
+    bool ok = false;
+    valor = t.isEmpty() ? 0.0 : lerNumero(t, &ok);
+    return ok;
+}
+
 bool tem(Database& db, const char* tabela, const ChaveServicoDeclarado& chave) {
     return db.scalar(QStringLiteral("SELECT count(1) FROM ") + QString::fromLatin1(tabela) + QStringLiteral(" WHERE ") +
                          ChaveServicoDeclarado::filtro(),
@@ -325,7 +333,7 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
             if (c.saldoInicialHabilitado && !saldo.isEmpty()) {
                 double valor = 0;
                 // A balance that is no number would be written as 0 without a word.
-                if (!lerValor(saldo, valor))
+                if (!lerQuantia(saldo, valor))
                     return recusa(QStringLiteral("Formato de número incorreto no Saldo Inicial."),
                                   QStringLiteral("txtSaldoInicial"));
                 if (!e.blnInserindoServico && temServicoAtual(e)) {
@@ -412,7 +420,7 @@ qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposS
                                          ? (inserindo ? nulo : QVariant(0.0))
                                          : QVariant(aliquotaOuZero(c.aliquota));
     double saldo = 0;
-    if (!lerValor(c.saldoInicial, saldo)) saldo = 0;
+    if (!lerQuantia(c.saldoInicial, saldo)) saldo = 0;
 
     Transaction t(db);
     qint64 sq = 0;

@@ -132,7 +132,7 @@ public:
             bool ok = false;
             const QString t = m_caixa->text().trimmed();
             const double v = lerNumero(t, &ok);
-            if (!t.isEmpty() && ok && ValidarNumero(t)) {
+            if (!t.isEmpty() && ok) {
                 const QSignalBlocker b(m_caixa);
                 m_caixa->setText(formatarNumero(v, QStringLiteral("#,###,##0.00")));
             }
