@@ -20,6 +20,15 @@ LinhaNota& LinhaNota::campo(int inicio, int largura, const QString& texto) {
     return *this;
 }
 
+Linha::Linha(int largura, int tabela) : m_texto(largura, QLatin1Char(' ')) {
+    m_texto.replace(0, 3, QStringLiteral("L%1").arg(tabela, 2, 10, QLatin1Char('0')));
+}
+
+Linha& Linha::campo(int inicio, int largura, const QString& texto) {
+    m_texto.replace(inicio - 1, largura, texto.leftJustified(largura, QLatin1Char(' '), true));
+    return *this;
+}
+
 void ImportacaoTest::SetUp() {
     DbTest::SetUp();
     estado.declaracao = {{12345678, 1, 99, 123456, 1}, {2024, 3}};
@@ -35,7 +44,10 @@ void ImportacaoTest::SetUp() {
 void ImportacaoTest::declaracao(const QString& tipo, const QString& simples, int aa, int mm) {
     estado.stTipoServicoPrestado = tipo;
     estado.declaracao.competencia = {aa, mm};
-    db().execute("DELETE FROM NotaFiscalEmitida WHERE aaRef = ? AND mmRef = ?", {aa, mm});
+    for (const char* t : {"NotaFiscalEmitida", "CupomEmitido", "NotaFiscalRecebida", "NotaFiscalMaterial",
+                          "NotaServicoSubEmpreitado", "DeclaracaoServicoPrestado"})
+        db().execute(QStringLiteral("DELETE FROM %1 WHERE aaRef = ? AND mmRef = ?").arg(QString::fromLatin1(t)),
+                     {aa, mm});
     db().execute("DELETE FROM Declaracao WHERE aaRef = ? AND mmRef = ?", {aa, mm});
     Params v{aa, mm};
     v += estado.declaracao.contribuinte.valores();
@@ -53,6 +65,30 @@ void ImportacaoTest::atividade(qint64 codigo) {
                  v);
 }
 
+qint64 ImportacaoTest::servico(const QString& tipo, const QString& stTipoServico, double aliquota,
+                               qint64 baseCliente, int filialCliente, int digitoCliente) {
+    if (estado.stTipoServicoPrestado != tipo) declaracao(tipo);
+    db().execute("INSERT INTO ServicoPrestado (stTipoServico, stTipoDeducaoMaterial, dsServico, dtInicio, "
+                 "pcAliquotaISS, nuCNPJCPFBaseCliente, nuCNPJCPFFilialCliente, nuCNPJCPFDigitoCliente, tsCriacao) "
+                 "VALUES (?, 'M', 'Obra', '2024-01-01', ?, ?, ?, ?, '2024-01-01 00:00:00')",
+                 {stTipoServico, aliquota, baseCliente, filialCliente, digitoCliente});
+    const qint64 sq = db().lastInsertId();
+    Params v{sq};
+    v += estado.declaracao.valores();
+    v << aliquota;
+    db().execute("INSERT INTO DeclaracaoServicoPrestado (sqServico, aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, "
+                 "nuCNPJCPFDigito, nuINMBase, nuINMFilial, pcAliquotaISS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 v);
+    estado.sqServico = sq;
+    estado.subtipoArquivo = subtipoDoServico(stTipoServico);
+    estado.flMapaDeducao = QStringLiteral("S");
+    estado.pcAliquotaISS = aliquota;
+    estado.nuCNPJCPFBaseCliente = baseCliente;
+    estado.nuCNPJCPFFilialCliente = filialCliente;
+    estado.nuCNPJCPFDigitoCliente = digitoCliente;
+    return sq;
+}
+
 QString ImportacaoTest::cabecalho() const {
     const ChaveContribuinte& c = estado.declaracao.contribuinte;
     return QStringLiteral("IN%1%2%3%4%5%6%7%8%9")
@@ -64,7 +100,18 @@ QString ImportacaoTest::cabecalho() const {
         .arg(c.nuINMBase, 6, 10, QLatin1Char('0'))
         .arg(c.nuINMFilial, 3, 10, QLatin1Char('0'))
         .arg(estado.nuINMDigito, 2, 10, QLatin1Char('0'))
-        .arg(estado.stTipoServicoPrestado);
+        .arg(estado.stTipoServicoPrestado) +
+           (estado.importacaoServico() ? estado.subtipoArquivo : QString());
+}
+
+QStringList ImportacaoTest::arquivo(const QList<std::pair<int, QStringList>>& tabelas) const {
+    QStringList l{cabecalho()};
+    for (const auto& [tabela, registros] : tabelas) {
+        l << QStringLiteral("H%1%2").arg(tabela, 2, 10, QLatin1Char('0')).arg(registros.size(), 5, 10, QLatin1Char('0'));
+        l += registros;
+    }
+    l << QStringLiteral("F");
+    return l;
 }
 
 QStringList ImportacaoTest::arquivo(const QStringList& registros, int tabela) const {
@@ -116,6 +163,10 @@ QByteArray ImportacaoTest::soma() {
         });
     }
     return h.result();
+}
+
+int ImportacaoTest::linhasDe(const char* tabela) {
+    return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(tabela))).toInt();
 }
 
 int ImportacaoTest::notas() { return db().scalar("SELECT count(*) FROM NotaFiscalEmitida").toInt(); }
