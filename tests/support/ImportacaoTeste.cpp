@@ -29,6 +29,54 @@ Linha& Linha::campo(int inicio, int largura, const QString& texto) {
     return *this;
 }
 
+namespace linhas {
+
+QString recebida() {
+    return Linha(99, 2)
+        .campo(4, 10, "10/03/2024").campo(14, 5, "A1").campo(24, 10, "0000000077").campo(34, 2, "01")
+        .campo(36, 15, "000000000100000").campo(51, 1, "N").campo(52, 4, "0000").campo(56, 15, "000000000000000")
+        .campo(71, 9, "011222333").campo(80, 4, "0001").campo(84, 2, "81").campo(86, 3, "ORV");
+}
+
+QString cupom(int largura) {
+    return Linha(largura, largura == 89 ? 3 : 2)
+        .campo(4, 14, "00000000000007").campo(18, 10, "10/03/2024").campo(28, 14, "00000000000021")
+        .campo(42, 14, "00000000000100").campo(56, 14, "00000000000150").campo(70, 15, "000000000050000")
+        .campo(85, 4, "0300");
+}
+
+QString notaServico(int largura) {
+    Linha l(largura, 1);
+    l.campo(4, 10, "10/03/2024").campo(14, 5, "A1").campo(24, 10, "0000000123").campo(34, 2, "01");
+    l.campo(36, 1, "P").campo(37, 15, "000000000100000");
+    const QString atividade = QString::number(kAtividade);
+    if (largura == 280)
+        return l.campo(52, 4, "0300").campo(56, 7, atividade).campo(63, 15, "011222333000181");
+    l.campo(52, 15, "000000000003000").campo(67, 7, atividade);
+    if (largura == 249) l.campo(74, 15, "011222333000181");
+    return l;
+}
+
+QString material(bool aplicado) {
+    Linha l(aplicado ? 78 : 63, 2);
+    l.campo(4, 10, "10/03/2024").campo(14, 5, "M1").campo(24, 10, "0000000555").campo(34, 15, "000000000020000");
+    l.campo(49, 14, "11222333000181");
+    if (aplicado) l.campo(63, 15, "000000000000000");
+    return l.campo(aplicado ? 78 : 63, 1, "A");
+}
+
+QString subEmpreitada(int largura) {
+    Linha l(largura, largura == 100 ? 2 : 3);
+    l.campo(4, 10, "10/03/2024").campo(14, 5, "A1").campo(24, 10, "0000000009").campo(34, 2, "01");
+    l.campo(36, 15, "000000000030000").campo(51, 1, "N").campo(52, 4, "0000").campo(56, 15, "000000000000000");
+    l.campo(71, 9, "011222333").campo(80, 4, "0001").campo(84, 2, "81").campo(86, 3, "ORV");
+    if (largura >= 113) l.campo(99, 15, "000000000000000");
+    if (largura == 100) l.campo(99, 1, "P");
+    return l;
+}
+
+}  // namespace linhas
+
 void ImportacaoTest::SetUp() {
     DbTest::SetUp();
     estado.declaracao = {{12345678, 1, 99, 123456, 1}, {2024, 3}};

@@ -67,6 +67,15 @@ private:
     QString m_texto;
 };
 
+// Valid lines of the fixture's month for each record function.
+namespace linhas {
+QString recebida();                      // services taken, table 02, not retained
+QString cupom(int largura = 89);         // coupon, table 03 (88 for a declared service)
+QString notaServico(int largura);        // issued invoice of a service: 280, 234 or 249 characters
+QString material(bool aplicado = false); // material invoice, table 02 (78 with the value applied)
+QString subEmpreitada(int largura = 99); // subcontract, table 03 (113 with the value applied, 100 for PP)
+}  // namespace linhas
+
 class ImportacaoTest : public DbTest {
 protected:
     void SetUp() override;
