@@ -18,6 +18,7 @@
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
 #include "registries/ui/frmContContribuinte.h"
+#include "reports/ui/frmProtocoloRecebimento.h"
 #include "transfer/ui/frmAtualizarCNAE.h"
 #include "transfer/ui/frmAtualizarFeriados.h"
 #include "transfer/ui/frmExportarContrib.h"
@@ -181,8 +182,9 @@ void mdiKvoContribuinte::montarMenus() {
           [this] { mostrarFilho(kGravarArquivo, [] { return new frmGravarArquivo; }); });
     ligar(item(declaracao, "mnuDecEnviarDeclaracao", QStringLiteral("Enviar Declaração")),
           [this] { mostrarFilho(QStringLiteral("frmEnvioKVOWeb"), [] { return new frmEnvioKVOWeb; }); });
-    ligar(item(declaracao, "frmDecProtocolo", QStringLiteral("Imprimir Protocolo de Recebimento...")),
-          aindaNaoDisponivel);
+    ligar(item(declaracao, "frmDecProtocolo", QStringLiteral("Imprimir Protocolo de Recebimento...")), [this] {
+        mostrarFilho(QStringLiteral("frmProtocoloRecebimento"), [] { return new frmProtocoloRecebimento; });
+    });
     separador(declaracao, "mnuArqSep2");
     ligar(item(declaracao, "mnuDecSair", QStringLiteral("Sair")), [this] { close(); });
 
