@@ -12,6 +12,7 @@
 #include "platform/ui/VisualizarImpressao.h"
 #include "reports/EmissaoDAM.h"
 #include "reports/listas/RelatoriosListas.h"
+#include "reports/ProtocoloEntrega.h"
 
 #include <QAction>
 #include <QLabel>
@@ -275,6 +276,84 @@ void frmRelatorios::MontarSQLRelatorioMovimentoEconomico(int PintMesRef, int Pin
                             PintNuINMDigito, PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito};
     visualizarLista([&](ComposicaoRelatorio& r) {
         return ComporRelatorioMovimentoEconomico(r, banco(), ConsultaMovimentoEconomico(f), PintMesRef, PintAnoRef);
+
+void frmRelatorios::VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviadaSucesso) {
+    const QStringList textos = PstrXMLEnviadaSucesso.mid(1);
+    visualizar([&](ComposicaoRelatorio& r) { return ComporProtocoloEntrega(r, textos); });
+}
+
+QString frmRelatorios::XMLErros(const QString& texto) { return ::kvo::XMLErros(texto); }
+
+bool frmRelatorios::selecionarConsolidado(const QStringList& tipos, const FiltroConsolidado& filtro,
+                                          Recordset& servicos) {
+    const bool selecionou = executarProtegido([&] {
+        WaitCursor espera;
+        servicos = SelecionarServicosConsolidado(banco(), tipos, filtro);
+    });
+    if (!selecionou) return false;
+    if (servicos.isEmpty()) {
+        msgBox(QStringLiteral("Não há registros para o relatório e filtro escolhido!"), Icone::Nenhum);
+        return false;
+    }
+    return true;
+}
+
+void frmRelatorios::MontarSQLRelatorioConsolidadoCCivil(bool PblnSubEmpreitado, bool PblnMateriais,
+                                                        bool PblnNEmitidas, bool PblnCupomFiscal,
+                                                        bool PblnMovEconomica, int PintMesRef, int PintAnoRef,
+                                                        qint64 PlngNuINMBase, int PintNuINMFilial,
+                                                        int PintNuINMDigito, qint64 PlngNuCNPJBase,
+                                                        int PintNuCNPJFilial, int PintNuCNPJDigito) {
+    Recordset servicos;
+    if (!selecionarConsolidado(tiposServicoConsolidadoCCivil(),
+                               {PintMesRef, PintAnoRef, PlngNuINMBase, PintNuINMFilial, PintNuINMDigito,
+                                PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito},
+                               servicos))
+        return;
+    VisualizarRelatorioConsolidadoCCivil(servicos, PblnSubEmpreitado, PblnMateriais, PblnNEmitidas, PblnCupomFiscal,
+                                         PblnMovEconomica, PintMesRef, PintAnoRef);
+}
+
+void frmRelatorios::MontarSQLRelatorioConsolidadoPublicidade(bool PblnProducao, bool PblnNEmitidas,
+                                                             bool PblnCupomFiscal, bool PblnMovEconomica,
+                                                             int PintMesRef, int PintAnoRef, qint64 PlngNuINMBase,
+                                                             int PintNuINMFilial, int PintNuINMDigito,
+                                                             qint64 PlngNuCNPJBase, int PintNuCNPJFilial,
+                                                             int PintNuCNPJDigito) {
+    Recordset servicos;
+    if (!selecionarConsolidado(tiposServicoConsolidadoPublicidade(),
+                               {PintMesRef, PintAnoRef, PlngNuINMBase, PintNuINMFilial, PintNuINMDigito,
+                                PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito},
+                               servicos))
+        return;
+    VisualizarRelatorioConsolidadoPublicidade(servicos, PblnProducao, PblnNEmitidas, PblnCupomFiscal,
+                                              PblnMovEconomica, PintMesRef, PintAnoRef);
+}
+
+void frmRelatorios::VisualizarRelatorioConsolidadoCCivil(Recordset& servicos, bool PblnSubEmpreitado,
+                                                         bool PblnMateriais, bool PblnNEmitidas, bool PblnCupomFiscal,
+                                                         bool PblnMovEconomica, int PintMesRef, int PintAnoRef) {
+    SecoesConsolidado secoes;
+    secoes.subEmpreitado = PblnSubEmpreitado;
+    secoes.materiais = PblnMateriais;
+    secoes.notasEmitidas = PblnNEmitidas;
+    secoes.cupomFiscal = PblnCupomFiscal;
+    secoes.movEconomica = PblnMovEconomica;
+    visualizar([&](ComposicaoRelatorio& r) {
+        return ComporRelatorioConsolidadoCCivil(r, banco(), servicos, secoes, PintMesRef, PintAnoRef);
+    });
+}
+
+void frmRelatorios::VisualizarRelatorioConsolidadoPublicidade(Recordset& servicos, bool PblnProducao,
+                                                              bool PblnNEmitidas, bool PblnCupomFiscal,
+                                                              bool PblnMovEconomica, int PintMesRef, int PintAnoRef) {
+    SecoesConsolidado secoes;
+    secoes.producao = PblnProducao;
+    secoes.notasEmitidas = PblnNEmitidas;
+    secoes.cupomFiscal = PblnCupomFiscal;
+    secoes.movEconomica = PblnMovEconomica;
+    visualizar([&](ComposicaoRelatorio& r) {
+        return ComporRelatorioConsolidadoPublicidade(r, banco(), servicos, secoes, PintMesRef, PintAnoRef);
     });
 }
 

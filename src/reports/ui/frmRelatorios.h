@@ -11,8 +11,10 @@
 // ComposicaoRelatorio: see the contract there).
 
 #include "reports/ComposicaoRelatorio.h"
+#include "reports/consolidado/RelatorioConsolidado.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QDialog>
 
 #include <functional>
@@ -80,6 +82,31 @@ public:
                                                      qint64 PlngNuCNPJBase, int PintNuCNPJFilial,
                                                      int PintNuCNPJDigito);
 
+    // The printout of the department's delivery receipts: one page per
+    // text of PstrXMLEnviadaSucesso from index 1 on (element 0 is not used),
+    // in that order; returns when the preview is closed.
+    static void VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviadaSucesso);
+    // The error list of a receipt text (reports/ProtocoloEntrega.h).
+    static QString XMLErros(const QString& texto);
+
+    // The consolidated monthly reports of a construction or a publicity firm,
+    // one page per declared service of the month, with the lists ticked in
+    // the report selection. The taxpayer is given by its registry number
+    // (base, branch, check digits) and its CNPJ (base, branch, check digits).
+    // Without a service of the report's kinds that month: "Não há registros
+    // para o relatório e filtro escolhido!" and nothing is shown. Return
+    // when the report window is closed.
+    static void MontarSQLRelatorioConsolidadoCCivil(bool PblnSubEmpreitado, bool PblnMateriais, bool PblnNEmitidas,
+                                                    bool PblnCupomFiscal, bool PblnMovEconomica, int PintMesRef,
+                                                    int PintAnoRef, qint64 PlngNuINMBase, int PintNuINMFilial,
+                                                    int PintNuINMDigito, qint64 PlngNuCNPJBase, int PintNuCNPJFilial,
+                                                    int PintNuCNPJDigito);
+    static void MontarSQLRelatorioConsolidadoPublicidade(bool PblnProducao, bool PblnNEmitidas, bool PblnCupomFiscal,
+                                                         bool PblnMovEconomica, int PintMesRef, int PintAnoRef,
+                                                         qint64 PlngNuINMBase, int PintNuINMFilial,
+                                                         int PintNuINMDigito, qint64 PlngNuCNPJBase,
+                                                         int PintNuCNPJFilial, int PintNuCNPJDigito);
+
     ComposicaoRelatorio& relatorio() { return m_relatorio; }
 
     // Shows the composed document modally (through the dialog service).
@@ -92,6 +119,18 @@ private:
     // Shows a list report composed by `compor`; when it finds no row, the
     // empty-result message instead.
     static void visualizarLista(const std::function<bool(ComposicaoRelatorio&)>& compor);
+
+    // Selects the services of the report's kinds; false (after its box) when
+    // there is nothing to draw or the selection failed.
+    static bool selecionarConsolidado(const QStringList& tipos, const FiltroConsolidado& filtro,
+                                      Recordset& servicos);
+    // Draw the selected services and show the report.
+    static void VisualizarRelatorioConsolidadoCCivil(Recordset& servicos, bool PblnSubEmpreitado, bool PblnMateriais,
+                                                     bool PblnNEmitidas, bool PblnCupomFiscal, bool PblnMovEconomica,
+                                                     int PintMesRef, int PintAnoRef);
+    static void VisualizarRelatorioConsolidadoPublicidade(Recordset& servicos, bool PblnProducao, bool PblnNEmitidas,
+                                                          bool PblnCupomFiscal, bool PblnMovEconomica, int PintMesRef,
+                                                          int PintAnoRef);
 
     void posicionar();
     void imprimir();
