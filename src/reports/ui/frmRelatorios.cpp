@@ -276,6 +276,9 @@ void frmRelatorios::MontarSQLRelatorioMovimentoEconomico(int PintMesRef, int Pin
                             PintNuINMDigito, PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito};
     visualizarLista([&](ComposicaoRelatorio& r) {
         return ComporRelatorioMovimentoEconomico(r, banco(), ConsultaMovimentoEconomico(f), PintMesRef, PintAnoRef);
+    });
+}
+
 
 void frmRelatorios::VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviadaSucesso) {
     const QStringList textos = PstrXMLEnviadaSucesso.mid(1);
