@@ -67,6 +67,9 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& legenda, const
     b->setText(legenda);
     b->setToolTip(dica);
     b->setAutoDefault(false);
+    // A caption wider than the design grows the button to the left.
+    const int falta = b->sizeHint().width() - b->width();
+    if (falta > 0) b->setGeometry(b->x() - falta, b->y(), b->width() + falta, b->height());
     return b;
 }
 
@@ -140,6 +143,12 @@ frmSelecionarRelatorio::~frmSelecionarRelatorio() {
 
 void frmSelecionarRelatorio::montar() {
     setFixedSize(px(7980), px(6930));
+    // The layout in twips holds its captions in a narrow sans serif of the
+    // size the positions were made for (8 points on a 96 dpi screen).
+    QFont fonte(QStringLiteral("Arial"));
+    fonte.setStyleHint(QFont::SansSerif);
+    fonte.setPixelSize(11);
+    setFont(fonte);
 
     fraContribuinte = frame(this, "fraContribuinte", QStringLiteral("Selecione o contribuinte"), 60, 60, 7815, 735);
     cmbContribuinte = criar<QComboBox>(fraContribuinte, "cmbContribuinte", 120, 300, 7575);
@@ -163,7 +172,7 @@ void frmSelecionarRelatorio::montar() {
     cmbSecundaria->setEnabled(false);
 
     fraRelatorios =
-        frame(this, "fraRelatorios", QStringLiteral("Selecione o relatório desejado"), 60, 840, 5055, 5535);
+        frame(this, "fraRelatorios", QStringLiteral("Selecione o relatório desejado"), 60, 840, 5130, 5535);
     QWidget* r = fraRelatorios;
     optRelatNotaFiscalUtilizada = opcao(r, "optRelatNotaFiscalUtilizada", QStringLiteral("Notas Fiscais Utilizadas"), 180, 240);
     chkEmitidoSRetencao = check(r, "chkEmitidoSRetencao", QStringLiteral("Emitido sem Retenção"), 420, 540);
@@ -186,7 +195,7 @@ void frmSelecionarRelatorio::montar() {
     optRelatMovimentoEconomico =
         opcao(r, "optRelatMovimentoEconomico", QStringLiteral("Movimento Econômico"), 180, 3120);
     optRelatConsCCivil = opcao(r, "optRelatConsCCivil",
-                               QStringLiteral("Consolidado por mês referente aos serviços de construção civil"), 180,
+                               QStringLiteral("Consolidado por mês referente aos serviços de construção civil"), 120,
                                3420);
     chkConsCCivilMaterial = check(r, "chkConsCCivilMaterial", QStringLiteral("Materiais"), 420, 3720);
     chkConsCCivilCupomFiscal = check(r, "chkConsCCivilCupomFiscal", QStringLiteral("Cupom Emitido"), 2640, 3720);
