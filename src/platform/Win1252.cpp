@@ -96,6 +96,42 @@ bool lerLinhas(const QString& caminho, QStringList& linhas, QString* erro) {
     return true;
 }
 
+bool LeitorLinhas::encher() {
+    if (m_fim) return false;
+    m_buffer.remove(0, m_posicao);
+    m_posicao = 0;
+    const QByteArray bloco = m_dispositivo.read(1 << 16);
+    if (bloco.isEmpty()) {
+        if (!m_dispositivo.atEnd() && m_dispositivo.isOpen()) m_falhou = true;
+        m_fim = true;
+        return false;
+    }
+    m_buffer.append(bloco);
+    return true;
+}
+
+bool LeitorLinhas::proxima(QString& linha) {
+    qsizetype busca = m_posicao;
+    for (;;) {
+        const qsizetype cr = m_buffer.indexOf('\r', busca);
+        // A CR at the end of what was read may be the first half of CR LF.
+        if (cr >= 0 && (cr + 1 < m_buffer.size() || m_fim)) {
+            linha = decodificar(m_buffer.mid(m_posicao, cr - m_posicao));
+            m_posicao = cr + 1;
+            if (m_posicao < m_buffer.size() && m_buffer.at(m_posicao) == '\n') ++m_posicao;
+            return true;
+        }
+        const qsizetype procurado = (cr >= 0 ? cr : m_buffer.size()) - m_posicao;
+        const bool leu = encher();
+        busca = m_posicao + procurado;
+        if (leu || cr >= 0) continue;
+        if (m_posicao >= m_buffer.size()) return false;
+        linha = decodificar(m_buffer.mid(m_posicao));
+        m_posicao = m_buffer.size();
+        return true;
+    }
+}
+
 bool gravarLinhas(const QString& caminho, const QStringList& linhas, QString* erro) {
     Gravador g(caminho);
     for (const QString& l : linhas) g.linha(l);

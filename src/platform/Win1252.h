@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,25 @@ QStringList separarLinhas(const QByteArray& bytes);
 
 // Reads a whole file into lines; false when it cannot be opened.
 bool lerLinhas(const QString& caminho, QStringList& linhas, QString* erro = nullptr);
+// Reads a file line by line without holding it whole: lines end at CR LF or
+// a lone CR; a last line without an end is kept.
+class LeitorLinhas {
+public:
+    explicit LeitorLinhas(QIODevice& dispositivo) : m_dispositivo(dispositivo) {}
+    // The next line; false at the end of the file.
+    bool proxima(QString& linha);
+    // A read failed (the lines so far were read).
+    bool falhou() const { return m_falhou; }
+
+private:
+    bool encher();
+    QIODevice& m_dispositivo;
+    QByteArray m_buffer;
+    qsizetype m_posicao = 0;
+    bool m_fim = false;
+    bool m_falhou = false;
+};
+
 // Writes lines, each ending in CR LF; false (with the reason) on failure.
 bool gravarLinhas(const QString& caminho, const QStringList& linhas, QString* erro = nullptr);
 

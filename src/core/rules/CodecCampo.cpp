@@ -133,6 +133,15 @@ bool lerNumeroCampo(const QString& campo, double& valor) {
         }
     }
     if (digitos == 0) return false;
+    // A whole number of up to 15 digits is exact as a double: it is read
+    // digit by digit, the common case of the fixed-width files.
+    if (!virgula && digitos <= 15) {
+        qint64 inteiro = 0;
+        for (const QChar c : normal)
+            if (c != QLatin1Char('-')) inteiro = inteiro * 10 + (c.unicode() - '0');
+        valor = static_cast<double>(normal.startsWith(QLatin1Char('-')) ? -inteiro : inteiro);
+        return true;
+    }
     bool ok = false;
     valor = QLocale::c().toDouble(normal, &ok);
     return ok && std::isfinite(valor);
@@ -140,7 +149,7 @@ bool lerNumeroCampo(const QString& campo, double& valor) {
 
 // A whole number of the given range, a fraction going to the even neighbour.
 QVariant inteiroNaFaixa(const QString& tipo, const QString& campo, double lido, qint64 minimo, qint64 maximo) {
-    const double inteiro = arredondarPar(lido, 0);
+    const double inteiro = std::floor(lido) == lido ? lido : arredondarPar(lido, 0);
     if (inteiro < static_cast<double>(minimo) || inteiro > static_cast<double>(maximo))
         throw ErroCampo(ErroCampo::Motivo::Estouro, tipo, campo.size(), campo);
     return static_cast<qint64>(inteiro);

@@ -14,10 +14,12 @@
 #include "declaration/ui/frmNovaDeclaracao.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
 #include "delivery/ui/frmGravarArquivo.h"
+#include "import/ui/frmImportarDocumentosFiscais.h"
 #include "platform/Protegido.h"
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
 #include "registries/ui/frmContContribuinte.h"
+#include "reports/ui/frmProtocoloRecebimento.h"
 #include "transfer/ui/frmAtualizarCNAE.h"
 #include "transfer/ui/frmAtualizarFeriados.h"
 #include "transfer/ui/frmExportarContrib.h"
@@ -167,15 +169,23 @@ void mdiKvoContribuinte::montarMenus() {
     QAction* importar = item(declaracao, "mnuDecImportacaoDados", QStringLiteral("Importar Documentos Fiscais..."));
     importar->setVisible(false);
     importar->setEnabled(false);
-    ligar(importar, aindaNaoDisponivel);
+    // Hidden and off: the declaration editor opens the import with its
+    // declaration; this entry shows the window modeless and sets nothing.
+    ligar(importar, [this] {
+        auto* janela = new frmImportarDocumentosFiscais(this);
+        janela->setAttribute(Qt::WA_DeleteOnClose);
+        janela->setModal(false);
+        janela->show();
+    });
     ligar(item(declaracao, "mnuDecVerificarPendencias", QStringLiteral("Verificar Pendências...")),
           [this] { verificarPendenciasMenu(); });
     ligar(item(declaracao, "mnuDecGravarDeclaracao", QStringLiteral("Gravar Declaração para Envio...")),
           [this] { mostrarFilho(kGravarArquivo, [] { return new frmGravarArquivo; }); });
     ligar(item(declaracao, "mnuDecEnviarDeclaracao", QStringLiteral("Enviar Declaração")),
           [this] { mostrarFilho(QStringLiteral("frmEnvioKVOWeb"), [] { return new frmEnvioKVOWeb; }); });
-    ligar(item(declaracao, "frmDecProtocolo", QStringLiteral("Imprimir Protocolo de Recebimento...")),
-          aindaNaoDisponivel);
+    ligar(item(declaracao, "frmDecProtocolo", QStringLiteral("Imprimir Protocolo de Recebimento...")), [this] {
+        mostrarFilho(QStringLiteral("frmProtocoloRecebimento"), [] { return new frmProtocoloRecebimento; });
+    });
     separador(declaracao, "mnuArqSep2");
     ligar(item(declaracao, "mnuDecSair", QStringLiteral("Sair")), [this] { close(); });
 

@@ -4,12 +4,14 @@
 #include "core/db/BancoDados.h"
 #include "core/app/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
+#include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
 #include "platform/WaitCursor.h"
 #include "platform/ui/QtPrinterService.h"
 #include "platform/ui/VisualizarImpressao.h"
 #include "reports/EmissaoDAM.h"
+#include "reports/ProtocoloEntrega.h"
 
 #include <QAction>
 #include <QLabel>
@@ -197,6 +199,166 @@ void frmRelatorios::EmissaoDAM(int PnuAno, int PnuMes, qint64 PnuCNPJCPFBase, in
     });
     // The adjusted date goes back even when the slip failed after the move.
     PdtPagamento = p.dtPagamento;
+}
+
+void frmRelatorios::VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviadaSucesso) {
+    const QStringList textos = PstrXMLEnviadaSucesso.mid(1);
+    visualizar([&](ComposicaoRelatorio& r) { return ComporProtocoloEntrega(r, textos); });
+}
+
+QString frmRelatorios::XMLErros(const QString& texto) { return ::kvo::XMLErros(texto); }
+
+bool frmRelatorios::selecionarConsolidado(const QStringList& tipos, const FiltroConsolidado& filtro,
+                                          Recordset& servicos) {
+    const bool selecionou = executarProtegido([&] {
+        WaitCursor espera;
+        servicos = SelecionarServicosConsolidado(banco(), tipos, filtro);
+    });
+    if (!selecionou) return false;
+    if (servicos.isEmpty()) {
+        msgBox(QStringLiteral("Não há registros para o relatório e filtro escolhido!"), Icone::Nenhum);
+        return false;
+    }
+    return true;
+}
+
+void frmRelatorios::MontarSQLRelatorioConsolidadoCCivil(bool PblnSubEmpreitado, bool PblnMateriais,
+                                                        bool PblnNEmitidas, bool PblnCupomFiscal,
+                                                        bool PblnMovEconomica, int PintMesRef, int PintAnoRef,
+                                                        qint64 PlngNuINMBase, int PintNuINMFilial,
+                                                        int PintNuINMDigito, qint64 PlngNuCNPJBase,
+                                                        int PintNuCNPJFilial, int PintNuCNPJDigito) {
+    Recordset servicos;
+    if (!selecionarConsolidado(tiposServicoConsolidadoCCivil(),
+                               {PintMesRef, PintAnoRef, PlngNuINMBase, PintNuINMFilial, PintNuINMDigito,
+                                PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito},
+                               servicos))
+        return;
+    VisualizarRelatorioConsolidadoCCivil(servicos, PblnSubEmpreitado, PblnMateriais, PblnNEmitidas, PblnCupomFiscal,
+                                         PblnMovEconomica, PintMesRef, PintAnoRef);
+}
+
+void frmRelatorios::MontarSQLRelatorioConsolidadoPublicidade(bool PblnProducao, bool PblnNEmitidas,
+                                                             bool PblnCupomFiscal, bool PblnMovEconomica,
+                                                             int PintMesRef, int PintAnoRef, qint64 PlngNuINMBase,
+                                                             int PintNuINMFilial, int PintNuINMDigito,
+                                                             qint64 PlngNuCNPJBase, int PintNuCNPJFilial,
+                                                             int PintNuCNPJDigito) {
+    Recordset servicos;
+    if (!selecionarConsolidado(tiposServicoConsolidadoPublicidade(),
+                               {PintMesRef, PintAnoRef, PlngNuINMBase, PintNuINMFilial, PintNuINMDigito,
+                                PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito},
+                               servicos))
+        return;
+    VisualizarRelatorioConsolidadoPublicidade(servicos, PblnProducao, PblnNEmitidas, PblnCupomFiscal,
+                                              PblnMovEconomica, PintMesRef, PintAnoRef);
+}
+
+void frmRelatorios::VisualizarRelatorioConsolidadoCCivil(Recordset& servicos, bool PblnSubEmpreitado,
+                                                         bool PblnMateriais, bool PblnNEmitidas, bool PblnCupomFiscal,
+                                                         bool PblnMovEconomica, int PintMesRef, int PintAnoRef) {
+    SecoesConsolidado secoes;
+    secoes.subEmpreitado = PblnSubEmpreitado;
+    secoes.materiais = PblnMateriais;
+    secoes.notasEmitidas = PblnNEmitidas;
+    secoes.cupomFiscal = PblnCupomFiscal;
+    secoes.movEconomica = PblnMovEconomica;
+    visualizar([&](ComposicaoRelatorio& r) {
+        return ComporRelatorioConsolidadoCCivil(r, banco(), servicos, secoes, PintMesRef, PintAnoRef);
+    });
+}
+
+void frmRelatorios::VisualizarRelatorioConsolidadoPublicidade(Recordset& servicos, bool PblnProducao,
+                                                              bool PblnNEmitidas, bool PblnCupomFiscal,
+                                                              bool PblnMovEconomica, int PintMesRef, int PintAnoRef) {
+    SecoesConsolidado secoes;
+    secoes.producao = PblnProducao;
+    secoes.notasEmitidas = PblnNEmitidas;
+    secoes.cupomFiscal = PblnCupomFiscal;
+    secoes.movEconomica = PblnMovEconomica;
+    visualizar([&](ComposicaoRelatorio& r) {
+        return ComporRelatorioConsolidadoPublicidade(r, banco(), servicos, secoes, PintMesRef, PintAnoRef);
+    });
+}
+
+namespace {
+
+// The taxpayer of the documents; false (after its message or the error box)
+// when there is none to draw a receipt for.
+bool lerContribuinte(const Recordset& PrcsNotas, Recordset& contribuinte) {
+    if (!executarProtegido([&] { contribuinte = ContribuinteDosDocumentos(banco(), PrcsNotas); })) return false;
+    if (contribuinte.isEmpty()) {
+        msgBox(QStringLiteral("Não foram encontrados os dados do contribuinte!"));
+        return false;
+    }
+    return true;
+}
+
+ParametrosReciboRetencao parametrosRecibo(const QString& nome, qint64 inmBase, int inmFilial, int inmDigito,
+                                          const QString& tabela, const QString& tipo, const QString& descObra,
+                                          const QString& enderecoObra, double material, double subEmpreitada,
+                                          double producao) {
+    ParametrosReciboRetencao p;
+    p.PstrNmRazaoSocialPrestador = nome;
+    p.PlngINMBasePrestador = inmBase;
+    p.PintINMFilialPrestador = inmFilial;
+    p.PintINMDigitoPrestador = inmDigito;
+    p.PstrNmTabela = tabela;
+    p.PstrTpDeducao = tipo;
+    p.PstrDescObra = descObra;
+    p.PstrEnderecoObra = enderecoObra;
+    p.PdblMaterial = material;
+    p.PdblSubEmpreitada = subEmpreitada;
+    p.PdblProducao = producao;
+    return p;
+}
+
+}  // namespace
+
+void frmRelatorios::MontarSQLRelatorioRecebidoRetencao(Recordset& PrcsNotas, int PlngPosicao,
+                                                       const QString& PstrNmRazaoSocialPrestador,
+                                                       qint64 PlngINMBasePrestador, int PintINMFilialPrestador,
+                                                       int PintINMDigitoPrestador, const QString& PstrNmTabela,
+                                                       const QString& PstrTpDeducao, const QString& PstrDescObra,
+                                                       const QString& PstrEnderecoObra, double PdblMaterial,
+                                                       double PdblSubEmpreitada, double PdblProducao) {
+    Recordset contribuinte;
+    if (!lerContribuinte(PrcsNotas, contribuinte)) return;
+    VisualizarReciboRetencaoISSFonte(
+        contribuinte, PrcsNotas, PlngPosicao,
+        parametrosRecibo(PstrNmRazaoSocialPrestador, PlngINMBasePrestador, PintINMFilialPrestador,
+                         PintINMDigitoPrestador, PstrNmTabela, PstrTpDeducao, PstrDescObra, PstrEnderecoObra,
+                         PdblMaterial, PdblSubEmpreitada, PdblProducao));
+}
+
+void frmRelatorios::MontarSQLRelatorioRecebidoRetencaoAgrupado(
+    Recordset& PrcsNotas, const QString& PstrNmRazaoSocialPrestador, qint64 PlngINMBasePrestador,
+    int PintINMFilialPrestador, int PintINMDigitoPrestador, const QString& PstrNmTabela, const QString& PstrTpDeducao,
+    const QString& PstrDescObra, const QString& PstrEnderecoObra, double PdblMaterial, double PdblSubEmpreitada,
+    double PdblProducao) {
+    Recordset contribuinte;
+    if (!lerContribuinte(PrcsNotas, contribuinte)) return;
+    VisualizarReciboRetencaoAgrupadoISSFonte(
+        contribuinte, PrcsNotas,
+        parametrosRecibo(PstrNmRazaoSocialPrestador, PlngINMBasePrestador, PintINMFilialPrestador,
+                         PintINMDigitoPrestador, PstrNmTabela, PstrTpDeducao, PstrDescObra, PstrEnderecoObra,
+                         PdblMaterial, PdblSubEmpreitada, PdblProducao));
+}
+
+bool frmRelatorios::VisualizarReciboRetencaoISSFonte(const Recordset& contribuinte, Recordset& PrcsNotas,
+                                                     int PlngPosicao, const ParametrosReciboRetencao& p) {
+    return visualizar([&](ComposicaoRelatorio& r) {
+        ComporReciboRetencaoISSFonte(r, banco(), contribuinte, PrcsNotas, PlngPosicao, p);
+        return true;
+    });
+}
+
+bool frmRelatorios::VisualizarReciboRetencaoAgrupadoISSFonte(const Recordset& contribuinte, Recordset& PrcsNotas,
+                                                             const ParametrosReciboRetencao& p) {
+    return visualizar([&](ComposicaoRelatorio& r) {
+        ComporReciboRetencaoAgrupadoISSFonte(r, banco(), contribuinte, PrcsNotas, p);
+        return true;
+    });
 }
 
 }  // namespace kvo

@@ -11,8 +11,11 @@
 // ComposicaoRelatorio: see the contract there).
 
 #include "reports/ComposicaoRelatorio.h"
+#include "reports/ReciboRetencao.h"
+#include "reports/consolidado/RelatorioConsolidado.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QDialog>
 
 #include <functional>
@@ -49,6 +52,57 @@ public:
                            QDate& PdtPagamento, double PvlTributo, bool PstValorCalculado, qint64 PnuINMBase,
                            int PnuINMFilial);
 
+    // The withholding receipts, asked for by the provider-and-works dialog:
+    // the taxpayer is found by the registry number of the current document
+    // row ("Não foram encontrados os dados do contribuinte!" when there is
+    // none), then the receipt is shown. The single receipt is of the document
+    // at zero-based position PlngPosicao of PrcsNotas; the grouped one of
+    // every row. A failure goes to the database error box, with no preview.
+    static void MontarSQLRelatorioRecebidoRetencao(Recordset& PrcsNotas, int PlngPosicao,
+                                                   const QString& PstrNmRazaoSocialPrestador,
+                                                   qint64 PlngINMBasePrestador, int PintINMFilialPrestador,
+                                                   int PintINMDigitoPrestador, const QString& PstrNmTabela,
+                                                   const QString& PstrTpDeducao, const QString& PstrDescObra,
+                                                   const QString& PstrEnderecoObra, double PdblMaterial,
+                                                   double PdblSubEmpreitada, double PdblProducao);
+    static void MontarSQLRelatorioRecebidoRetencaoAgrupado(Recordset& PrcsNotas,
+                                                           const QString& PstrNmRazaoSocialPrestador,
+                                                           qint64 PlngINMBasePrestador, int PintINMFilialPrestador,
+                                                           int PintINMDigitoPrestador, const QString& PstrNmTabela,
+                                                           const QString& PstrTpDeducao, const QString& PstrDescObra,
+                                                           const QString& PstrEnderecoObra, double PdblMaterial,
+                                                           double PdblSubEmpreitada, double PdblProducao);
+    // The two receipts for a taxpayer row already read; answer whether the
+    // preview was shown.
+    static bool VisualizarReciboRetencaoISSFonte(const Recordset& contribuinte, Recordset& PrcsNotas,
+                                                 int PlngPosicao, const ParametrosReciboRetencao& p);
+    static bool VisualizarReciboRetencaoAgrupadoISSFonte(const Recordset& contribuinte, Recordset& PrcsNotas,
+                                                         const ParametrosReciboRetencao& p);
+    // The printout of the department's delivery receipts: one page per
+    // text of PstrXMLEnviadaSucesso from index 1 on (element 0 is not used),
+    // in that order; returns when the preview is closed.
+    static void VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviadaSucesso);
+    // The error list of a receipt text (reports/ProtocoloEntrega.h).
+    static QString XMLErros(const QString& texto);
+
+    // The consolidated monthly reports of a construction or a publicity firm,
+    // one page per declared service of the month, with the lists ticked in
+    // the report selection. The taxpayer is given by its registry number
+    // (base, branch, check digits) and its CNPJ (base, branch, check digits).
+    // Without a service of the report's kinds that month: "Não há registros
+    // para o relatório e filtro escolhido!" and nothing is shown. Return
+    // when the report window is closed.
+    static void MontarSQLRelatorioConsolidadoCCivil(bool PblnSubEmpreitado, bool PblnMateriais, bool PblnNEmitidas,
+                                                    bool PblnCupomFiscal, bool PblnMovEconomica, int PintMesRef,
+                                                    int PintAnoRef, qint64 PlngNuINMBase, int PintNuINMFilial,
+                                                    int PintNuINMDigito, qint64 PlngNuCNPJBase, int PintNuCNPJFilial,
+                                                    int PintNuCNPJDigito);
+    static void MontarSQLRelatorioConsolidadoPublicidade(bool PblnProducao, bool PblnNEmitidas, bool PblnCupomFiscal,
+                                                         bool PblnMovEconomica, int PintMesRef, int PintAnoRef,
+                                                         qint64 PlngNuINMBase, int PintNuINMFilial,
+                                                         int PintNuINMDigito, qint64 PlngNuCNPJBase,
+                                                         int PintNuCNPJFilial, int PintNuCNPJDigito);
+
     ComposicaoRelatorio& relatorio() { return m_relatorio; }
 
     // Shows the composed document modally (through the dialog service).
@@ -58,6 +112,18 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Selects the services of the report's kinds; false (after its box) when
+    // there is nothing to draw or the selection failed.
+    static bool selecionarConsolidado(const QStringList& tipos, const FiltroConsolidado& filtro,
+                                      Recordset& servicos);
+    // Draw the selected services and show the report.
+    static void VisualizarRelatorioConsolidadoCCivil(Recordset& servicos, bool PblnSubEmpreitado, bool PblnMateriais,
+                                                     bool PblnNEmitidas, bool PblnCupomFiscal, bool PblnMovEconomica,
+                                                     int PintMesRef, int PintAnoRef);
+    static void VisualizarRelatorioConsolidadoPublicidade(Recordset& servicos, bool PblnProducao, bool PblnNEmitidas,
+                                                          bool PblnCupomFiscal, bool PblnMovEconomica, int PintMesRef,
+                                                          int PintAnoRef);
+
     void posicionar();
     void imprimir();
 

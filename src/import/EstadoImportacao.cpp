@@ -1,0 +1,26 @@
+#include "import/EstadoImportacao.h"
+
+#include "core/rules/Documentos.h"
+
+namespace kvo {
+
+bool EstadoImportacao::importacaoServico() const {
+    return (stTipoServicoPrestado == QLatin1String("CC") || stTipoServicoPrestado == QLatin1String("PP")) &&
+           sqServico != 0;
+}
+
+QString EstadoImportacao::nomeArquivoEsperado() const {
+    const ChaveContribuinte& c = declaracao.contribuinte;
+    const QString nome = DigitosINM(c.nuINMBase, c.nuINMFilial, nuINMDigito) + QLatin1Char('_') +
+                         PreencherZeros(declaracao.competencia.mmRef, 2) +
+                         PreencherZeros(declaracao.competencia.aaRef, 4) + QLatin1Char('_') + stTipoServicoPrestado;
+    return nome + (importacaoServico() ? QStringLiteral("_???.DFI") : QStringLiteral(".DFI"));
+}
+
+QString subtipoDoServico(const QString& stTipoServico) {
+    if (stTipoServico == QLatin1String("RF")) return QStringLiteral("CT");
+    if (stTipoServico == QLatin1String("IN")) return QStringLiteral("OS");
+    return stTipoServico;
+}
+
+}  // namespace kvo

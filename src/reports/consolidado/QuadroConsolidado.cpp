@@ -1,0 +1,265 @@
+#include "reports/consolidado/QuadroConsolidado.h"
+
+#include "core/rules/AtividadesContribuinte.h"
+#include "core/rules/Documentos.h"
+#include "core/rules/Relatorio.h"
+#include "platform/Money.h"
+#include "reports/ComposicaoRelatorio.h"
+
+namespace kvo {
+
+namespace {
+
+using P = PropriedadeCelula;
+constexpr int kT = DocumentoImpressao::kTodas;
+
+// The rule under the page title of a service's first page.
+constexpr double kRegra = 1400;
+
+const QString kPadraoDinheiro = QStringLiteral("###,###,###,##0.00");
+const FonteImpressao kArial8{QStringLiteral("Arial"), 8};
+
+QString situacaoNota(const QString& st, bool estimativa) {
+    if (st == u"P") return QStringLiteral("ISS Próprio");
+    if (st == u"R") return QStringLiteral("ISS Retido");
+    if (st == u"C") return QStringLiteral("Cancelada");
+    if (st == u"E") return QStringLiteral("Extraviada");
+    if (st == u"I") return QStringLiteral("Imune/Isenta");
+    if (st == u"M") return QStringLiteral("Inf. Movimento Econômico");
+    if (st == u"F") return QStringLiteral("Alíquota Fixa");
+    if (st == u"S" && estimativa) return QStringLiteral("Estimativa");
+    return {};
+}
+
+QString cnpjContribuinte(const QVariant& base, const QVariant& filial, const QVariant& digito) {
+    return FormatarCNPJ(base.toLongLong(), filial.toInt(), digito.toInt());
+}
+
+}  // namespace
+
+QuadroConsolidado::QuadroConsolidado(ComposicaoRelatorio& relatorio, Database& db, int mmRef, int aaRef)
+    : m_relatorio(relatorio), m_doc(relatorio.vpRelatorio()), m_db(db), m_mm(mmRef), m_aa(aaRef) {}
+
+void QuadroConsolidado::compor(const QString& tipoRelatorio, Recordset& servicos, const DesenharServico& desenhar) {
+    m_relatorio.FnmRelatorio = tipoRelatorio;
+    m_doc.iniciarDocumento();
+    const QString competencia = PreencherZeros(m_mm, 2) + QLatin1Char('/') + QString::number(m_aa);
+    bool primeiro = true;
+    for (servicos.moveFirst(); !servicos.eof(); servicos.moveNext()) {
+        if (!primeiro) m_doc.novaPagina();
+        primeiro = false;
+        m_doc.definirLarguraCaneta(6);
+        m_doc.linha(250, kRegra, m_doc.larguraPagina() - 310, kRegra);
+        RedefinirRelatorio(m_doc);
+        // The page title ends a little above the rule with this program's
+        // font metrics: the taxpayer's table starts under the rule rather
+        // than being struck through by it.
+        if (m_doc.posicaoY() < kRegra) m_doc.definirPosicaoY(kRegra);
+
+        bloco(QStringLiteral("5670=|5670="),
+              {{QStringLiteral("Contribuinte: ") + servicos.text(QStringLiteral("dsRazaoSocial")),
+                QStringLiteral("Competência: ") + competencia},
+               {QStringLiteral("CNPJ: ") + cnpjContribuinte(servicos.value(QStringLiteral("nuCNPJCPFBase")),
+                                                       servicos.value(QStringLiteral("nuCNPJCPFFilial")),
+                                                       servicos.value(QStringLiteral("nuCNPJCPFDigito"))),
+                QStringLiteral("INM: ") + FormatarINM(servicos.integer(QStringLiteral("nuINMBase")),
+                                                      static_cast<int>(servicos.integer(QStringLiteral("nuINMFilial"))),
+                                                      static_cast<int>(servicos.integer(QStringLiteral("nuINMDigito"))))}},
+              BordaTabela::Inferior);
+
+        const QVariant sq = servicos.value(QStringLiteral("sqServico"));
+        Recordset servico = m_db.query(QStringLiteral("SELECT * FROM ServicoPrestado WHERE sqServico = ?"), {sq});
+        m_chave = {sq,
+                   servicos.value(QStringLiteral("nuCNPJCPFBase")),
+                   servicos.value(QStringLiteral("nuCNPJCPFFilial")),
+                   servicos.value(QStringLiteral("nuCNPJCPFDigito")),
+                   m_aa,
+                   m_mm};
+        // The service can only be missing if it was deleted meanwhile; its
+        // page then holds the header alone.
+        if (servico.isEmpty()) continue;
+        desenhar(servico);
+    }
+    m_doc.finalizarDocumento();
+}
+
+QString QuadroConsolidado::restricao(const QString& a) const {
+    return QStringLiteral(" WHERE %1.sqServico = ? AND %1.nuCNPJCPFBase = ? AND %1.nuCNPJCPFFilial = ?"
+                          " AND %1.nuCNPJCPFDigito = ? AND %1.aaRef = ? AND %1.mmRef = ?")
+        .arg(a);
+}
+
+Params QuadroConsolidado::parametros() const { return m_chave; }
+
+void QuadroConsolidado::bloco(const QString& formato, const QList<QStringList>& linhas, BordaTabela borda) {
+    m_doc.definirFonte(kArial8);
+    m_doc.definirBordaTabela(borda);
+    m_doc.iniciarTabela();
+    m_doc.adicionarTabela(formato, QString(), linhas);
+    m_doc.tabela(P::FonteNome, kArial8.nome);
+    m_doc.tabela(P::FonteTamanho, kArial8.tamanho);
+    m_doc.finalizarTabela();
+    m_doc.definirLarguraCaneta(6);
+}
+
+void QuadroConsolidado::titulo(const QString& texto) {
+    m_doc.definirFonteNegrito(true);
+    m_doc.definirFonteSublinhado(true);
+    m_doc.definirAlinhamento(Alinhamento::CentroTopo);
+    m_doc.paragrafo(texto);
+    m_doc.definirAlinhamento(Alinhamento::EsquerdaTopo);
+    m_doc.definirFonteSublinhado(false);
+    m_doc.definirFonteNegrito(false);
+}
+
+int QuadroConsolidado::lista(const QString& tituloLista, const QString& formato, const QString& cabecalho,
+                             const QString& sql, const LinhaLista& linha, bool linhaAntes) {
+    int linhas = 0;
+    m_db.forEachRow(sql, parametros(), [&](const RowView& r) {
+        if (linhas++ == 0) {
+            m_doc.definirFonte(kArial8);
+            if (linhaAntes) m_doc.paragrafo(QString());
+            titulo(tituloLista);
+            m_doc.definirBordaTabela(BordaTabela::ColunasSuperiorInferior);
+            m_doc.iniciarTabela();
+            m_doc.adicionarTabela(formato, cabecalho);
+            m_doc.tabela(P::FonteNome, kArial8.nome);
+            m_doc.tabela(P::FonteTamanho, kArial8.tamanho);
+            m_doc.iniciarCorpo();
+        }
+        m_doc.adicionarLinha(linha(r));
+    });
+    if (linhas > 0) m_doc.finalizarTabela();
+    return linhas;
+}
+
+void QuadroConsolidado::totais(const QList<QStringList>& linhas) {
+    QList<QStringList> corpo{{QString(), QString(), QString()}};
+    for (const QStringList& l : linhas) corpo.append({l.value(0), l.value(1), QString()});
+    m_doc.definirFonte(kArial8);
+    m_doc.definirBordaTabela(BordaTabela::SuperiorInferior);
+    m_doc.iniciarTabela();
+    m_doc.adicionarTabela(QStringLiteral("3500|1500|6340"), QString(), corpo);
+    m_doc.tabela(P::FonteNome, kArial8.nome);
+    m_doc.tabela(P::FonteTamanho, kArial8.tamanho);
+    m_doc.tabela(P::FonteNegrito, true);
+    m_doc.celula(P::Alinhamento, kT, 2, kT, 2, static_cast<int>(Alinhamento::DireitaTopo));
+    m_doc.finalizarTabela();
+}
+
+void QuadroConsolidado::resumo(const QString& formato, const QList<QStringList>& linhas) {
+    m_doc.definirFonte(kArial8);
+    titulo(QStringLiteral("RESUMO"));
+    m_doc.definirFonte(kArial8);
+    m_doc.definirBordaTabela(BordaTabela::SuperiorInferior);
+    m_doc.iniciarTabela();
+    m_doc.adicionarTabela(formato, QString(), linhas);
+    m_doc.tabela(P::FonteNome, kArial8.nome);
+    m_doc.tabela(P::FonteTamanho, kArial8.tamanho);
+    m_doc.tabela(P::FonteNegrito, true);
+    m_doc.celula(P::Alinhamento, kT, 2, kT, 2, static_cast<int>(Alinhamento::DireitaTopo));
+    m_doc.finalizarTabela();
+}
+
+void QuadroConsolidado::blocoOutrosServicos(const Recordset& sp) {
+    bloco(QStringLiteral("5670=|5670="),
+          {{QStringLiteral("Serviço: ") + sp.text(QStringLiteral("dsServico")), QString()},
+           {QStringLiteral("Início: ") + data(sp.value(QStringLiteral("dtInicio"))),
+            QStringLiteral("Fim: ") + data(sp.value(QStringLiteral("dtFinal")))},
+           {QStringLiteral("Tipo de Serviço: Outros Serviços "), QString()}},
+          BordaTabela::Inferior);
+}
+
+int QuadroConsolidado::notasEmitidas(const QString& formato, bool estimativa, bool aliquotaSoPRC,
+                                     const SomarLinha& somar) {
+    const QString sql = QStringLiteral(
+                            "SELECT NFE.*, TD.dsTipoDocumento FROM NotaFiscalEmitida NFE"
+                            " INNER JOIN TipoDocumento TD ON TD.cdTipoDocumento = NFE.cdTipoDocumento") +
+                        restricao(QStringLiteral("NFE")) +
+                        QStringLiteral(" ORDER BY NFE.dtEmissaoNFiscalEmit, NFE.nuNotaFiscalEmit");
+    return lista(QStringLiteral("NOTAS FISCAIS EMITIDAS"), formato,
+                 QStringLiteral("Emissão|Espécie de Documento|Série|Sub-Série|Número|Valor do Serviço (R$)|"
+                                "Situação da Nota|Alíquota (%)|Atividade|CNPJ/CPF Tomador"),
+                 sql, [&](const RowView& r) {
+                     somar(r);
+                     const QString st = r.text(QStringLiteral("stSituacaoNotaFiscal"));
+                     QVariant pc = r.value(QStringLiteral("pcAliquotaISS"));
+                     QVariant cd = r.value(QStringLiteral("cdAtividade"));
+                     if (aliquotaSoPRC) {
+                         const bool mostra = st == u"P" || st == u"R" || st == u"C";
+                         pc = mostra ? QVariant(pc.isNull() ? 0.0 : pc.toDouble()) : QVariant();
+                         cd = mostra ? QVariant(cd.isNull() ? 0LL : cd.toLongLong()) : QVariant();
+                     }
+                     return QStringList{data(r.value(QStringLiteral("dtEmissaoNFiscalEmit"))),
+                                        r.text(QStringLiteral("dsTipoDocumento")),
+                                        texto(r.value(QStringLiteral("cdSerieNFiscalEmit"))),
+                                        texto(r.value(QStringLiteral("cdSubSerieNFiscalEmit"))),
+                                        texto(r.value(QStringLiteral("nuNotaFiscalEmit"))),
+                                        dinheiro(r.value(QStringLiteral("vlServicoNFiscalEmit"))),
+                                        situacaoNota(st, estimativa),
+                                        aliquota(pc),
+                                        atividade(cd),
+                                        documento(r.value(QStringLiteral("nuCNPJCPFBaseTomador")),
+                                                  r.value(QStringLiteral("nuCNPJCPFFilialTomador")),
+                                                  r.value(QStringLiteral("nuCNPJCPFDigitoTomador")))};
+                 });
+}
+
+int QuadroConsolidado::cuponsFiscais(const QString& formato, const SomarLinha& somar) {
+    return lista(QStringLiteral("CUPOM FISCAL"), formato,
+                 QStringLiteral("Nº Máquina|Data Redução Z|Nº Contador Z|Nº Inicial COO|Nº Final COO|"
+                                "Base de Cálculo|Aliquota (%)"),
+                 QStringLiteral("SELECT * FROM CupomEmitido CE") + restricao(QStringLiteral("CE")),
+                 [&](const RowView& r) {
+                     somar(r);
+                     return QStringList{texto(r.value(QStringLiteral("nuMaquina"))),
+                                        data(r.value(QStringLiteral("dtReducaoZ"))),
+                                        texto(r.value(QStringLiteral("nuContadorZ"))),
+                                        texto(r.value(QStringLiteral("nuInicial"))),
+                                        texto(r.value(QStringLiteral("nuFinal"))),
+                                        dinheiro(r.value(QStringLiteral("vlBaseCalculoISSCupom"))),
+                                        dinheiro(r.value(QStringLiteral("pcAliquotaISS")))};
+                 });
+}
+
+int QuadroConsolidado::movimentoEconomico(const QString& formato, const SomarLinha& somar) {
+    return lista(QStringLiteral("MOVIMENTO ECONÔMICO"), formato,
+                 QStringLiteral("Receita Total|Receita Sujeita a Retenção|Receita Tributável|Aliquota (%)| "),
+                 QStringLiteral("SELECT * FROM MovimentoEconomico ME") + restricao(QStringLiteral("ME")),
+                 [&](const RowView& r) {
+                     somar(r);
+                     return QStringList{dinheiro(r.value(QStringLiteral("vlMesAtual"))),
+                                        dinheiro(r.value(QStringLiteral("vlReceitaSujeitoRetencao"))),
+                                        dinheiro(r.value(QStringLiteral("vlReceitaTributavel"))),
+                                        dinheiro(r.value(QStringLiteral("pcAliquotaISS"))),
+                                        QString()};
+                 });
+}
+
+QString QuadroConsolidado::dinheiro(double v) { return formatarNumero(v, kPadraoDinheiro); }
+
+QString QuadroConsolidado::dinheiro(const QVariant& v) { return v.isNull() ? QString() : dinheiro(v.toDouble()); }
+
+QString QuadroConsolidado::limitado(double v) { return v < 0 ? QStringLiteral("0,00") : dinheiro(v); }
+
+QString QuadroConsolidado::data(const QVariant& v) {
+    const QDate d = Database::toDate(v);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString QuadroConsolidado::aliquota(const QVariant& v) {
+    return v.isNull() ? QString() : formatarNumero(v.toDouble(), QStringLiteral("##0.00"));
+}
+
+QString QuadroConsolidado::atividade(const QVariant& v) {
+    return v.isNull() ? QString() : FormatarCodigoAtividade(v.toLongLong());
+}
+
+QString QuadroConsolidado::texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QString QuadroConsolidado::documento(const QVariant& base, const QVariant& filial, const QVariant& digito) {
+    if (base.isNull()) return {};
+    return FormatarCPFCNPJ(base.toLongLong(), filial.toInt(), digito.toInt());
+}
+
+}  // namespace kvo

@@ -1,0 +1,220 @@
+#include "support/ImportacaoTeste.h"
+
+#include "import/RegistrosDocumentosFiscais.h"
+
+#include <gtest/gtest.h>
+
+using namespace kvo;
+using kvo::test::LinhaNota;
+
+namespace {
+
+const QString kErros =
+    QStringLiteral("Ocorreram erros na importação do arquivo. Corrija os erros apresentados e tente novamente.");
+const QString kSucesso = QStringLiteral("Importação de documentos fiscais finalizada com sucesso!");
+const QString kAviso1 = QStringLiteral(
+    "AVISO 1: Data de Retenção pode ser diferente da Emissão somente para Serviços Administração Pública, Defesa e "
+    "Seguridade Social.");
+const QString kAviso2 = QStringLiteral(
+    "AVISO 1: A data de Retenção será substituída pela de Emissão em Serviços Tomados e Servços de "
+    "subEmpreitada/Produção.");
+
+class ArquivoTest : public kvo::test::ImportacaoTest {};
+
+// Each malformed file is refused with its coded rows and leaves every table
+// as it was.
+TEST_F(ArquivoTest, MalformedFilesAreRefusedWithTheirRowsAndChangeNothing) {
+    const LinhaNota nota;
+    const LinhaNota outra = LinhaNota().numero("0000000124");
+    const LinhaNota terceira = LinhaNota().numero("0000000125");
+    QString mesFilialErrados = cabecalho();
+    mesFilialErrados.replace(2, 2, "04").replace(16, 4, "0002");
+    const QString l03 = "ERRO 3: L03 - Não foi possível identificar a tabela correspondente a esse registro. "
+                        "Verifique o Registro Tipo H (Header de Tabela).";
+    struct Caso {
+        const char* nome;
+        QStringList linhas;
+        QStringList esperadas;  // ERRO rows only
+        QByteArray bytes = {};
+    };
+    const QList<Caso> casos = {
+        {"line 1 not IN", {"XX" + cabecalho().mid(2), "H0100001", nota, "F"},
+         {"ERRO 1: HA07 - Header do arquivo inválido. Os campos Tipo do Arquivo e do Registro estão errados."}},
+        {"month and CNPJ branch", {mesFilialErrados, "H0100001", nota, "F"},
+         {"ERRO 1: HA03 - Mês informado no nome do arquivo diferente do informado dentro do arquivo.\r"
+          "HA09 - Filial do CNPJ informado no nome do arquivo diferente do informado dentro do arquivo."}},
+        {"header too short", {cabecalho().left(34), "F"},
+         {"ERRO 1: HA01 - Tamanho do Header do arquivo de importação incorreto. Este Header de arquivo deveria "
+          "possuir 35 caracteres."}},
+        {"header number unreadable", {cabecalho().replace(4, 4, "20x4"), "F"}, {"ERRO 1: "}},
+        {"3 records under a count of 2", {cabecalho(), "H0100002", nota, outra, terceira, "F"},
+         {"ERRO 5: L02 - Número de linhas maior do que o informado no Header da tabela."}},
+        {"count of 0", {cabecalho(), "H0100000", nota, "F"}, {l03}},
+        {"record before any header", {cabecalho(), nota, "F"},
+         {"ERRO 2: L03 - Não foi possível identificar a tabela correspondente a esse registro. Verifique o Registro "
+          "Tipo H (Header de Tabela)."}},
+        {"L02 under H01", {cabecalho(), "H0100001", "L02" + nota.texto().mid(3), "F"},
+         {"ERRO 3: L01 - Código da tabela do registro diferente do Header da tabela."}},
+        {"wrong record type, empty line", {cabecalho(), "X", "", "H0100001", nota, "F"},
+         {"ERRO 2: R01 - O campo Tipo de Registro está incorreto.",
+          "ERRO 3: R01 - O campo Tipo de Registro está incorreto."}},
+        {"table header of 7 characters", {cabecalho(), "H010001", nota, "F"},
+         {"ERRO 2: HT01 - Comprimento da linha incorreto.",
+          "ERRO 3: L03 - Não foi possível identificar a tabela correspondente a esse registro. Verifique o Registro "
+          "Tipo H (Header de Tabela)."}},
+        {"table 04", {cabecalho(), "H0400001", "L04" + nota.texto().mid(3), "F"},
+         {"ERRO 2: HT02 - Código de tabela inexistente."}},
+        {"cut file", {cabecalho(), "H0100002", nota, outra},
+         {"ERRO 4: R02 - Registro final (F) não encontrado. O arquivo está incompleto."}},
+        {"empty file", {}, {"ERRO 1: HA07 - Header do arquivo inválido. Os campos Tipo do Arquivo e do Registro estão errados."},
+         QByteArray("")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QByteArray antes = soma();
+        ImportacaoDocumentosFiscais imp(db(), estado);
+        const QString caminho = c.linhas.isEmpty() ? gravarBytes(c.bytes) : gravar(c.linhas);
+        EXPECT_FALSE(importar(imp, caminho));
+        EXPECT_EQ(msgs.last().texto, kErros);
+        EXPECT_EQ(msgs.last().icone, Icone::Nenhum);
+        QStringList erros;
+        for (const QString& l : linhas(imp))
+            if (l.startsWith("ERRO")) erros << l;
+        EXPECT_EQ(erros, c.esperadas);
+        EXPECT_EQ(soma(), antes);
+    }
+}
+
+TEST_F(ArquivoTest, GoodFileIsCommittedWithTheLineOneNoticesAndTotalsOnce) {
+    const QString caminho = gravar(arquivo({LinhaNota(), LinhaNota().numero("0000000124").valor("000000000100000")}));
+    ImportacaoDocumentosFiscais imp(db(), estado);
+    EXPECT_TRUE(importar(imp, caminho));
+    EXPECT_EQ(msgs.last().texto, kSucesso);
+    EXPECT_EQ(linhas(imp), QStringList({kAviso1, kAviso2}));
+    EXPECT_EQ(notas(), 2);
+    // The declaration's totals count both notes.
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT vlTotalFaturado FROM Declaracao WHERE " + ChaveDeclaracao::filtro(),
+                                 estado.declaracao.valores())
+                         .toDouble(),
+                     1123.45);
+}
+
+// The notices of line 1 depend on a public-administration activity and on
+// the competence.
+TEST_F(ArquivoTest, LineOneNoticesFollowTheCnae84FlagAndTheCompetence) {
+    struct Caso { int aa, mm; bool cnae84; bool avisos; };
+    for (const Caso c : {Caso{2004, 5, false, false}, Caso{2003, 12, false, false}, Caso{2004, 6, false, true},
+                         Caso{2004, 6, true, false}}) {
+        SCOPED_TRACE(QString("%1/%2 %3").arg(c.mm).arg(c.aa).arg(c.cnae84).toStdString());
+        db().execute("DELETE FROM AtividadeEconomicaContribuinte WHERE cdAtividade = 8411600");
+        if (c.cnae84) atividade(8411600);
+        declaracao("SG", "N", c.aa, c.mm);
+        ImportacaoDocumentosFiscais imp(db(), estado);
+        EXPECT_TRUE(importar(imp, gravar({cabecalho(), "F"})));
+        EXPECT_EQ(imp.resultados().quantidade(), c.avisos ? 2 : 0);
+    }
+}
+
+TEST_F(ArquivoTest, MissingDeclarationGivesHa06AndRollsBackAtTheEnd) {
+    db().execute("DELETE FROM Declaracao");
+    const QByteArray antes = soma();
+    ImportacaoDocumentosFiscais imp(db(), estado);
+    EXPECT_FALSE(importar(imp, gravar(arquivo({LinhaNota()}))));
+    EXPECT_EQ(linhas(imp).first(), "ERRO 1: HA06 - Declaração não encontrada no sistema KVO.");
+    EXPECT_EQ(soma(), antes);
+}
+
+TEST_F(ArquivoTest, NpDeclarationRefusesIssuedInvoicesAtTheHeaderAndEachRecord) {
+    declaracao("NP");
+    ImportacaoDocumentosFiscais imp(db(), estado);
+    EXPECT_FALSE(importar(imp, gravar(arquivo({LinhaNota(), LinhaNota().numero("0000000124")}))));
+    const QString de01 =
+        "DE01 - Não é possível importar documentos emitidos para contribuintes Não Prestadores de Serviços (NP).";
+    EXPECT_EQ(linhas(imp).mid(2),
+              QStringList({"ERRO 2: HT03 - Não é possível importar documentos emitidos para contribuintes Não "
+                           "Prestadores de Serviços (NP).",
+                           "ERRO 3: " + de01, "ERRO 4: " + de01}));
+    EXPECT_EQ(notas(), 0);
+}
+
+// A record whose table number is no number, or a file that cannot be read,
+// ends the import with its own box; nothing is stored.
+TEST_F(ArquivoTest, UnreadableFileOrTableNumberEndsWithTheProblemBox) {
+    ImportacaoDocumentosFiscais imp(db(), estado);
+    const QString ausente = pasta() + "/nao_existe.DFI";
+    EXPECT_FALSE(importar(imp, ausente));
+    EXPECT_EQ(msgs.last().texto, "Houve um problema (Arquivo não encontrado) ao tentar importar os dados do arquivo " +
+                                     ausente + " para a base de dados local.");
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+
+    const QString caminho = gravar(arquivo({LinhaNota(), "Lx1" + LinhaNota().texto().mid(3)}));
+    EXPECT_FALSE(importar(imp, caminho));
+    EXPECT_TRUE(msgs.last().texto.startsWith("Houve um problema (Tipos incompatíveis)"));
+    EXPECT_EQ(notas(), 0);
+}
+
+// A failure of the store inside a record refuses that line with no text;
+// a failure of the totals ends the file; neither leaves anything stored.
+TEST_F(ArquivoTest, DatabaseFailuresLeaveNothingStored) {
+    ImportacaoDocumentosFiscais imp(db(), estado);
+    db().failNextMatching("INSERT INTO NotaFiscalEmitida");
+    EXPECT_FALSE(importar(imp, gravar(arquivo({LinhaNota(), LinhaNota().numero("0000000124")}))));
+    EXPECT_EQ(linhas(imp).at(2), "ERRO 3: ");
+    EXPECT_EQ(notas(), 0);
+
+    db().failNextMatching("UPDATE Declaracao");
+    EXPECT_FALSE(importar(imp, gravar(arquivo({LinhaNota()}))));
+    EXPECT_TRUE(msgs.last().texto.startsWith("Houve um problema ("));
+    EXPECT_EQ(notas(), 0);
+}
+
+// Lines end at CR LF or a lone CR; a line after "F" is still read.
+TEST_F(ArquivoTest, LinesEndAtCrLfOrALoneCr) {
+    const QByteArray nota = LinhaNota().texto().toLatin1();
+    const QByteArray bytes = cabecalho().toLatin1() + "\rH0100001\r\n" + nota + "\rF\r\n";
+    ImportacaoDocumentosFiscais imp(db(), estado);
+    EXPECT_TRUE(importar(imp, gravarBytes(bytes)));
+    EXPECT_EQ(notas(), 1);
+}
+
+// Which record function or refusal each kind of import gives each table.
+TEST_F(ArquivoTest, DispatchTableByImportKindAndTable) {
+    using T = DestinoRegistro::Tipo;
+    using F = FuncaoRegistro;
+    struct Caso { const char* tipo; const char* subtipo; int tabela; T destino; F funcao; const char* prefixo; };
+    const Caso casos[] = {
+        {"SG", "", 1, T::Funcao, F::NotaEmitida, ""},        {"ED", "", 2, T::Funcao, F::NotaRecebida, ""},
+        {"SU", "", 3, T::Funcao, F::CupomEmitido, ""},       {"AD", "", 4, T::Recusa, F::NotaEmitida, "ER01 - O código da tabela informado não existe."},
+        {"NP", "", 1, T::Recusa, F::NotaEmitida, "DE01"},    {"NP", "", 3, T::Recusa, F::NotaEmitida, "CE01"},
+        {"CC", "", 1, T::Funcao, F::NotaRecebida, ""},       {"PP", "", 2, T::Recusa, F::NotaEmitida, "ER01"},
+        {"CC", "CS", 1, T::Funcao, F::NotaEmitidaServico, ""}, {"CC", "CO", 2, T::Funcao, F::NotaMaterial, ""},
+        {"CC", "EX", 2, T::Recusa, F::NotaEmitida, "ER01 - O código da tabela informado não existe para esse tipo de serviço."},
+        {"CC", "CT", 1, T::Funcao, F::NotaEmitidaTomador, ""}, {"CC", "OS", 3, T::Funcao, F::NotaSubEmpreitada, ""},
+        {"CC", "OC", 2, T::Funcao, F::CupomEmitido, ""},     {"PP", "PP", 2, T::Funcao, F::NotaSubEmpreitada, ""},
+        {"PP", "OP", 1, T::Funcao, F::NotaEmitidaOutros, ""}, {"PP", "OP", 3, T::Recusa, F::NotaEmitida, "ER01 - O código da tabela informado não existe."},
+        {"CC", "ZZ", 2, T::Aceita, F::NotaEmitida, ""},
+    };
+    for (const Caso& c : casos) {
+        EstadoImportacao e;
+        e.stTipoServicoPrestado = c.tipo;
+        e.subtipoArquivo = c.subtipo;
+        e.sqServico = QString(c.subtipo).isEmpty() ? 0 : 7;
+        const DestinoRegistro d = destinoRegistro(e, c.tabela);
+        SCOPED_TRACE(QString("%1 %2 %3").arg(c.tipo, c.subtipo).arg(c.tabela).toStdString());
+        EXPECT_EQ(d.tipo, c.destino);
+        if (d.tipo == T::Funcao) EXPECT_EQ(d.funcao, c.funcao);
+        if (d.tipo == T::Recusa) EXPECT_TRUE(d.recusa.startsWith(c.prefixo)) << d.recusa.toStdString();
+    }
+}
+
+TEST_F(ArquivoTest, ExpectedFileNameForDeclarationAndServiceImports) {
+    EXPECT_EQ(estado.nomeArquivoEsperado(), "12345600147_032024_SG.DFI");
+    estado.stTipoServicoPrestado = "CC";
+    estado.sqServico = 5;
+    EXPECT_EQ(estado.nomeArquivoEsperado(), "12345600147_032024_CC_???.DFI");
+    EXPECT_EQ(subtipoDoServico("RF"), "CT");
+    EXPECT_EQ(subtipoDoServico("IN"), "OS");
+    EXPECT_EQ(subtipoDoServico("CS"), "CS");
+}
+
+}  // namespace

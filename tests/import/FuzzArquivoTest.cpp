@@ -1,0 +1,115 @@
+#include "support/ImportacaoTeste.h"
+
+#include "platform/Win1252.h"
+
+#include <QCryptographicHash>
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace kvo;
+using kvo::test::LinhaNota;
+
+namespace {
+
+// Malformed files of every kind never crash the import, never leave a
+// transaction open, leave the database as it was when refused, and give
+// rows that name a line of the file.
+class FuzzArquivoTest : public kvo::test::ImportacaoTest {
+protected:
+    // The tables a fiscal-document file can change.
+    QByteArray somaDocumentos() {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        for (const char* t : {"NotaFiscalEmitida", "Declaracao", "NotaFiscalRecebida", "CupomEmitido"})
+            db().forEachRow(QStringLiteral("SELECT * FROM %1").arg(t), [&](const RowView& r) {
+                for (int c = 0; c < r.columnCount(); ++c) h.addData(r.value(c).toString().toUtf8() + '\x1f');
+            });
+        return h.result();
+    }
+
+    bool verificar(const QByteArray& bytes, const std::string& nome) {
+        SCOPED_TRACE(nome);
+        const int total = std::max<int>(1, static_cast<int>(win1252::separarLinhas(bytes).size()));
+        const QByteArray antes = somaDocumentos();
+        ImportacaoDocumentosFiscais imp(db(), estado);
+        const bool ok = imp.ImportarArquivo(gravarBytes(bytes));
+        EXPECT_EQ(db().transactionDepth(), 0);
+        if (!ok) EXPECT_EQ(somaDocumentos(), antes);
+        for (const LinhaResultado& r : imp.resultados().linhas()) {
+            EXPECT_TRUE(r.situacao == kSituacaoErro || r.situacao == kSituacaoAviso);
+            EXPECT_GE(r.linha, 1);
+            EXPECT_LE(r.linha, total);
+        }
+        if (ok) EXPECT_FALSE(imp.resultados().possuiErro());
+        return ok;
+    }
+
+    static QByteArray juntar(const QStringList& linhas, const char* fim = "\r\n") {
+        QByteArray b;
+        for (const QString& l : linhas) b += win1252::codificar(l) + fim;
+        return b;
+    }
+};
+
+TEST_F(FuzzArquivoTest, HandMadeAndRandomMutationsKeepTheInvariants) {
+    msgs.tolerate(Resposta::Ok);
+    const QStringList valido = arquivo({LinhaNota(), LinhaNota().numero("0000000124").situacao("C").motivo("000000004"),
+                                        LinhaNota().numero("0000000125").situacao("S").aliquota("")});
+    const QByteArray base = juntar(valido);
+    QStringList maior = valido, menor = valido;
+    maior[2] += " ";
+    menor[3].chop(1);
+    QStringList contagem = valido;
+    contagem[1] = "H01ABCDE";
+    QStringList zero = valido;
+    zero[1] = "H0199999";
+    QStringList datas = valido;
+    datas[2] = LinhaNota().data("30/02/2024");
+    datas[3] = LinhaNota().numero("9").situacao("E").motivo("000000002").publicacao("31/13/2024");
+    QStringList utf8 = valido;
+    QByteArray utf8Bytes = juntar(valido);
+    utf8Bytes.replace(utf8Bytes.indexOf("A1"), 2, QByteArray("\xc3\x87") + "1");
+    QByteArray nul = base;
+    nul[base.indexOf("L01") + 40] = '\0';
+    const QByteArray enorme = juntar({valido[0], valido[1], QString(1 << 20, QLatin1Char('L')), "F"});
+
+    const std::vector<std::pair<std::string, QByteArray>> tabela = {
+        {"valid", base},
+        {"line one char longer", juntar(maior)},
+        {"line one char shorter", juntar(menor)},
+        {"LF only", juntar(valido, "\n")},
+        {"BOM", QByteArray("\xef\xbb\xbf") + base},
+        {"UTF-8 letter", utf8Bytes},
+        {"NUL", nul},
+        {"1 MB line", enorme},
+        {"count not a number", juntar(contagem)},
+        {"count beyond the records", juntar(zero)},
+        {"impossible dates", juntar(datas)},
+        {"no end line", juntar(valido.mid(0, valido.size() - 1))},
+        {"only CRs", QByteArray("\r\r\r")},
+        {"empty", QByteArray()},
+    };
+    int aceitos = 0;
+    for (const auto& [nome, bytes] : tabela) aceitos += verificar(bytes, nome);
+    // The valid file passes, and so does a count above the records (an upper
+    // limit only; its lines are then duplicates); every other is refused.
+    EXPECT_EQ(aceitos, 2);
+    EXPECT_EQ(notas(), 3);
+
+    std::mt19937 aleatorio(20240310);
+    for (int i = 0; i < 300; ++i) {
+        QByteArray b = base;
+        const int mudancas = 1 + static_cast<int>(aleatorio() % 3);
+        for (int m = 0; m < mudancas; ++m) {
+            const int pos = static_cast<int>(aleatorio() % b.size());
+            switch (aleatorio() % 3) {
+            case 0: b[pos] = static_cast<char>(aleatorio() % 256); break;
+            case 1: b.remove(pos, 1); break;
+            default: b.insert(pos, static_cast<char>(aleatorio() % 256)); break;
+            }
+        }
+        verificar(b, "random " + std::to_string(i));
+    }
+}
+
+}  // namespace
