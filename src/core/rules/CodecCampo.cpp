@@ -180,17 +180,33 @@ constexpr quint64 kPotencia10[] = {1ULL,
                                    100000000000000ULL,
                                    1000000000000000ULL};
 
-// The sign, then the digits of n with zeros in front up to `minimo` digits.
+// The sign, then the digits of n with zeros in front up to `minimo` digits,
+// appended at once.
 void acrescentarNumero(QString& saida, bool negativo, quint64 n, int minimo) {
-    char digitos[24];
+    char16_t texto[48];
+    char16_t* fim = texto + sizeof texto / sizeof texto[0];
+    char16_t* p = fim;
     int k = 0;
     do {
-        digitos[k++] = static_cast<char>('0' + n % 10);
+        *--p = static_cast<char16_t>(u'0' + n % 10);
         n /= 10;
+        ++k;
     } while (n);
-    if (negativo) saida += QLatin1Char('-');
-    for (int i = k; i < minimo; ++i) saida += QLatin1Char('0');
-    while (k) saida += QLatin1Char(digitos[--k]);
+    for (; k < minimo && p > texto + 1; ++k) *--p = u'0';
+    if (k < minimo) {
+        // Wider than any field of a file: the general way.
+        if (negativo) saida += QLatin1Char('-');
+        for (int i = k; i < minimo; ++i) saida += QLatin1Char('0');
+        saida.append(QStringView(p, fim));
+        return;
+    }
+    if (negativo) *--p = u'-';
+    saida.append(QStringView(p, fim));
+}
+
+// `n` blanks, appended at once.
+void acrescentarBrancos(QString& saida, qsizetype n) {
+    if (n > 0) saida.resize(saida.size() + n, QLatin1Char(' '));
 }
 
 // The value times 10^casas rounded to a whole number, decided as Money
@@ -321,7 +337,7 @@ void acrescentarTexto(QString& saida, QStringView t, char tipo, int largura) {
     // One byte per character in the code page.
     if (t.size() > largura)
         throw ErroCampo(ErroCampo::Motivo::TextoLongo, QString(QLatin1Char(tipo)), largura, t.toString());
-    for (qsizetype i = t.size(); i < largura; ++i) saida += QLatin1Char(' ');
+    acrescentarBrancos(saida, largura - t.size());
     saida += t;
 }
 
@@ -354,7 +370,7 @@ void AcrescentarCampo(QString& linha, const QVariant& valor, char tipo, quint8 l
     default: return;
     }
     if (valor.isNull()) {
-        for (int i = 0; i < largura; ++i) linha += QLatin1Char(' ');
+        acrescentarBrancos(linha, largura);
         return;
     }
     // The kind's name only on the general path, which may report it.
