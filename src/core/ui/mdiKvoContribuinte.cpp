@@ -10,6 +10,7 @@
 #include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
 #include "core/ui/frmSobre.h"
 #include "declaration/ui/frmAbrirDeclaracao.h"
+#include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/frmNovaDeclaracao.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
 #include "delivery/ui/frmGravarArquivo.h"
@@ -388,9 +389,9 @@ void mdiKvoContribuinte::configurarImpressora() {
 void mdiKvoContribuinte::verificarPendenciasMenu() {
     // The check of the declaration open in the editor; without an editor
     // there is no declaration to check.
-    const std::optional<ChavePendencia> chave = ChavePendenciaEditor(formularioCarregado(kEditor));
-    if (!chave) return;
-    frmDecVerificarPendencias(this).Exibir(*chave);
+    const auto* editor = qobject_cast<const frmDecDeclaracao*>(formularioCarregado(kEditor));
+    if (!editor) return;
+    frmDecVerificarPendencias(this).Exibir(ChavePendenciaEditor(*editor));
 }
 
 void mdiKvoContribuinte::verificarPendenciasBotao() {
