@@ -7,6 +7,7 @@
 #include "core/edit/CicloCadastro.h"
 #include "core/rules/Chaves.h"
 #include "platform/Database.h"
+#include "platform/PagedRecordset.h"
 
 #include <QString>
 
@@ -42,6 +43,14 @@ struct EstadoEditor {
     Recordset rsResumo;
     Recordset rsMovimentoEconomico;
     Recordset rsServicoPrestado;
+    // Opened by the sub-area buttons of "Dados Fiscais": the value lists of
+    // the document grids and the movement's activities, and the grids' rows.
+    Recordset rsTipoDocumento;
+    Recordset rsAtividadeNota;
+    Recordset rsAtividadeMovimento;
+    PagedRecordset rsNotaFiscalEmitida;
+    PagedRecordset rsNotaFiscalRecebida;
+    PagedRecordset rsCupomEmitido;
 
     // Row counts of the three document grids and of the summary grid.
     qint64 lngQtdNotasEmitidas = 0;

@@ -110,9 +110,9 @@ TEST_F(frmDecDeclaracaoTest, NovoContribuinteAbreVazioSemGravarECancelarFecha) {
     EXPECT_FALSE(menu("mnuDecNova"));
     EXPECT_TRUE(menu("mnuDECFechar"));
 
-    // Confirmar is not in place yet: a clear refusal, the edit stays.
+    // A refused save: the first rule's box, the edit stays.
     digitar(w, "txtNomeRazaoSocial", "Nova Empresa");
-    msgs.expect("A gravação dos dados desta área ainda não está disponível. Cancele a operação.");
+    msgs.expect("Campo Tipo de Serviço Prestado é de preenchimento obrigatório.");
     clicar(w, "cmdConfirmar");
     EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
     EXPECT_EQ(texto(w, "txtNomeRazaoSocial"), "Nova Empresa");

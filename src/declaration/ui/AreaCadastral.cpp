@@ -140,6 +140,7 @@ void AreaContribuinte::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     mascarar(c(p, "txtCEP"), mascara("CEP"));
     for (const char* nome : {"txtCNPJ", "txtINM", "txtCEP", "txtTelefone", "txtFax"}) aceitarSoDigitos(c(p, nome));
     aceitarData(c(p, "txtdthabilitado"));
+    ligarControles(editor);
 }
 
 void AreaContribuinte::preencher(frmDecDeclaracao& e) {

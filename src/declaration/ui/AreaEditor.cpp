@@ -93,9 +93,57 @@ void AreaEditor::CancelarOperacao(frmDecDeclaracao& editor) {
         editor.Fechar();
 }
 
-void AreaEditor::ConfirmarOperacao(frmDecDeclaracao& editor) {
-    if (!ValidarArea(editor)) return;
+bool AreaEditor::GravarArea(frmDecDeclaracao&) {
     msgBox(mensagemConfirmacaoIndisponivel(), Icone::Exclamacao);
+    return false;
+}
+
+QString AreaEditor::contextoAposGravacao(frmDecDeclaracao&) const {
+    switch (m_area) {
+    case Area::MovimentoEconomico:
+    case Area::MovimentoEconomicoEducacao:
+    case Area::ResumoISSProprio: return QStringLiteral("SOALTERACAO");
+    default: return QStringLiteral("INICIAL");
+    }
+}
+
+void AreaEditor::AtualizarTotaisServico(frmDecDeclaracao& editor) {
+    const QString tipo = editor.tipoDeclaracaoArmazenado();
+    const Recordset& rs = editor.rsServicoPrestado;
+    if ((tipo != QLatin1String("CC") && tipo != QLatin1String("PP")) || rs.isEmpty() || rs.bof() || rs.eof()) return;
+    editor.recalculo().servico({editor.chaveDeclaracao(), rs.integer(QStringLiteral("sqServico"))}, tipo);
+}
+
+void AreaEditor::ConcluirGravacao(frmDecDeclaracao& editor, bool inseriu) {
+    auto contexto = [&] {
+        editor.ContextoEdicao = contextoAposGravacao(editor);
+        editor.AtivarContexto(editor.ContextoEdicao);
+    };
+    switch (m_area) {
+    case Area::Servico:
+        editor.AtualizarArea();
+        AtualizarTotaisServico(editor);
+        editor.RecalcularTotaisDeclaracao();
+        contexto();
+        return;
+    case Area::ResumoISSProprio:
+        editor.RecalcularTotaisDeclaracao();
+        editor.AtualizarArea();
+        contexto();
+        return;
+    case Area::MovimentoEconomico:
+    case Area::MovimentoEconomicoEducacao:
+        editor.AtualizarArea();
+        if (inseriu) editor.RecalcularTotaisDeclaracao();
+        contexto();
+        editor.RecalcularTotaisDeclaracao();
+        return;
+    default:
+        editor.AtualizarArea();
+        contexto();
+        editor.RecalcularTotaisDeclaracao();
+        return;
+    }
 }
 
 void AreaEditor::ExcluirRegistro(frmDecDeclaracao&) { msgBox(mensagemExclusaoIndisponivel(), Icone::Exclamacao); }

@@ -42,10 +42,43 @@ public:
     virtual void PreencherRegistro(frmDecDeclaracao& editor);
     virtual void InserirRegistro(frmDecDeclaracao& editor);
     virtual void CancelarOperacao(frmDecDeclaracao& editor);
-    // Checks the area's pending input; false refuses the save.
+
+    // Saving. The editor's ConfirmarOperacao is the frame every save goes
+    // through; an area plugs in by overriding these.
+    //
+    // Single-record areas (taxpayer, responsible persons, the two movements,
+    // declared service, own-ISS summary of an "SU" declaration): the frame
+    // calls ValidarArea, then GravarArea, then ConcluirGravacao, all under one
+    // failure handler (the database error box; no refill, context change or
+    // recompute after a failure).
+    //
+    // Checks the area's pending input; false refuses the save after showing
+    // the first failing rule. Grid rows are checked here too (the row writer
+    // calls the editor's ValidarArea before it stores a row).
     virtual bool ValidarArea(frmDecDeclaracao&) { return true; }
-    // Saves the pending change. The default refuses with a message.
-    virtual void ConfirmarOperacao(frmDecDeclaracao& editor);
+    // Writes the area: an insert while the area's insert flag is set (the
+    // write clears it), else an update of the shown row. True when written;
+    // the default refuses with a message and writes nothing.
+    virtual bool GravarArea(frmDecDeclaracao& editor);
+    // The steps after a successful write: refill, context and the
+    // declaration's totals, in the area's order. `inseriu`: the write was an
+    // insert.
+    virtual void ConcluirGravacao(frmDecDeclaracao& editor, bool inseriu);
+    // The context the area rests in after a save.
+    virtual QString contextoAposGravacao(frmDecDeclaracao& editor) const;
+    // After the declared-service area's refill: the service's own totals.
+    virtual void AtualizarTotaisServico(frmDecDeclaracao& editor);
+    //
+    // Grid areas (issued invoices, services taken, coupons): the frame does
+    // not validate; it asks the grid to store its pending row (the grid's
+    // store or add request reaches the row writer, which validates, writes,
+    // recomputes and sets the context). Failures here are not reported.
+    virtual void ArmazenarLinhaPendente(frmDecDeclaracao&) {}
+    // Makes the grid's new-row line current.
+    virtual void IrParaLinhaNova(frmDecDeclaracao&) {}
+    // Puts the waiting substitute note into the current new row.
+    virtual void PopularNotaCancelada(frmDecDeclaracao&) {}
+
     // Deletes the shown record(s). The default refuses with a message.
     virtual void ExcluirRegistro(frmDecDeclaracao& editor);
 

@@ -62,6 +62,7 @@ frmDecDeclaracao::frmDecDeclaracao(QWidget* parent) : QWidget(parent) {
     montarLayout();
     instalarAreasEditor(*this);
     ligarBarra();
+    ligarDadosFiscais();
 }
 
 frmDecDeclaracao::~frmDecDeclaracao() = default;
@@ -366,84 +367,6 @@ void frmDecDeclaracao::cmdDadosFiscais_Click() {
     filho<QLabel>(this, "lblContribuinte")->show();
     filho<QLabel>(this, "lblNomeRazaoSocial")->show();
     aplicarLegendas(filho(this, "cmdDadosFiscais"), nullptr);
-}
-
-void frmDecDeclaracao::ConfigurarDadosFiscais(const QString& tipo) {
-    // Sub-area buttons by service type: (button, x in twips), strip width,
-    // toolbar left, and the area opened first.
-    struct Layout {
-        const char* tipo;
-        std::vector<std::pair<const char*, int>> botoes;
-        int faixa;
-        int barra;
-    };
-    static const Layout kLayouts[] = {
-        {"SG", {{"cmdNotasEmitidas", 0}, {"cmdCupomFiscal", 1930}, {"cmdMovimentoEconomico", 3990}, {"cmdNotasRecebidas", 6600}}, 8770, 8910},
-        {"AD", {{"cmdNotasEmitidas", 0}, {"cmdCupomFiscal", 1930}, {"cmdMovimentoEconomico", 3990}, {"cmdNotasRecebidas", 6600}}, 8770, 8910},
-        {"ED", {{"cmdNotasEmitidas", 0}, {"cmdCupomFiscal", 1800}, {"cmdMovimentoEconomico", 3700}, {"cmdNotasRecebidas", 6220}}, 8370, 8440},
-        {"SU", {{"cmdNotasEmitidas", 0}, {"cmdCupomFiscal", 1930}, {"cmdNotasRecebidas", 4000}}, 6180, 7780},
-        {"CC", {{"cmdServico", 0}, {"cmdNotasRecebidas", 1930}}, 4105, 7740},
-        {"PP", {{"cmdServico", 0}, {"cmdNotasRecebidas", 1930}}, 4105, 7740},
-        {"NP", {{"cmdNotasRecebidas", 0}}, 2170, 8910},
-    };
-    for (const Layout& l : kLayouts) {
-        if (tipo != QLatin1String(l.tipo)) continue;
-        std::vector<std::pair<QPushButton*, int>> botoes;
-        for (const auto& [nome, x] : l.botoes) botoes.push_back({filho(this, nome), x});
-        refazerFaixa(botoes, l.faixa);
-        m_barra->move(l.barra / 15, m_barra->y());
-        m_abriuAbaFiscal = true;
-        botoes.front().first->click();
-        return;
-    }
-}
-
-void frmDecDeclaracao::abrirAreaFiscal(Area a, QPushButton* botao) {
-    if (emConfirmacao() && AreaAtual != nomeArea(a)) {
-        aviso(QStringLiteral("Confirme/Cancele a operação."));
-        return;
-    }
-    m_abriuAbaFiscal = true;
-    aplicarLegendas(nullptr, botao);
-    mostrarSomenteFrame(a);
-    PreencherRegistro();
-}
-
-void frmDecDeclaracao::cmdNotasEmitidas_Click() {
-    abrirAreaFiscal(Area::NotasEmitidas, filho(this, "cmdNotasEmitidas"));
-}
-void frmDecDeclaracao::cmdNotasRecebidas_Click() {
-    abrirAreaFiscal(Area::NotasRecebidas, filho(this, "cmdNotasRecebidas"));
-}
-void frmDecDeclaracao::cmdCupomFiscal_Click() { abrirAreaFiscal(Area::CupomFiscal, filho(this, "cmdCupomFiscal")); }
-
-void frmDecDeclaracao::cmdMovimentoEconomico_Click() {
-    if (emConfirmacao() && !AreaAtual.startsWith(QLatin1String("FRADADOSFISCAISMOVIMENTO"))) {
-        aviso(QStringLiteral("Confirme/Cancele a operação."));
-        return;
-    }
-    blnInserindoMovimento = false;
-    rsMovimentoEconomico = banco().query(QStringLiteral("SELECT * FROM MovimentoEconomico WHERE ") +
-                                             ChaveDeclaracao::filtro() + QStringLiteral(" ORDER BY sqMovimentoEconomico"),
-                                         chaveDeclaracao().valores());
-    AtualizarRecordCount(rsMovimentoEconomico);
-    const bool educacao = rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() == QLatin1String("ED");
-    abrirAreaFiscal(educacao ? Area::MovimentoEconomicoEducacao : Area::MovimentoEconomico,
-                    filho(this, "cmdMovimentoEconomico"));
-}
-
-void frmDecDeclaracao::cmdServico_Click() {
-    if (emConfirmacao() && AreaAtual != nomeArea(Area::Servico)) {
-        aviso(QStringLiteral("Confirme/Cancele a operação."));
-        return;
-    }
-    rsServicoPrestado = banco().query(
-        QStringLiteral("SELECT S.*, D.vlSaldoDeducaoInicial FROM DeclaracaoServicoPrestado D "
-                       "JOIN ServicoPrestado S ON D.sqServico = S.sqServico WHERE ") +
-            ChaveDeclaracao::filtro(QStringLiteral("D")) + QStringLiteral(" ORDER BY D.rowid"),
-        chaveDeclaracao().valores());
-    AtualizarRecordCount(rsServicoPrestado);
-    abrirAreaFiscal(Area::Servico, filho(this, "cmdServico"));
 }
 
 // ---- "Resumo" ----------------------------------------------------------------

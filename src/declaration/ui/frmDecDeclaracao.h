@@ -67,7 +67,17 @@ public:
     void AlterarRegistro();
     void CancelarOperacao();
     void MoverRegistro(const QString& PdsMov);
+    // Saves the current area (see AreaEditor for how an area plugs in). The
+    // outcome is the context afterwards: still "CONFIRMACAO" after a refusal
+    // or a failure.
     void ConfirmarOperacao();
+    // The current area's rules; true when it may be written.
+    bool ValidarArea();
+    // The declaration's stored totals, for its stored service type; the
+    // declaration row is read again.
+    void RecalcularTotaisDeclaracao();
+    // The stored service type of the open declaration ("" without one).
+    QString tipoDeclaracaoArmazenado() const;
     void ExcluirRegistro();
     void PreencherRegistro();
     void AtualizarArea() { PreencherRegistro(); }
@@ -99,6 +109,17 @@ public:
     void cmdISSRetido_Click();
     // The caption of the sub-area button shown bold (the current sub-area).
     QString subAreaAtual() const;
+    // The name of the bold sub-area button of "Dados Fiscais", looked for in
+    // the order cmdCupomFiscal, cmdMovimentoEconomico, cmdNotasEmitidas,
+    // cmdServico, cmdNotasRecebidas; empty when none is bold. A window that
+    // changed the declaration's documents reopens that area by it.
+    QString botaoSubAreaAtual() const;
+    // Click operations of the estimate boxes (they store their flag whoever
+    // changes the box) and of the education boxes.
+    void chkEstimativaMovEconomico_Click();
+    void chkEstimativa_Click();
+    void chkImune_Click();
+    void chkConveniadoTRZ_Click();
     // The closing asks each window first; this is the same check.
     void Fechar();
 
@@ -121,7 +142,12 @@ private:
     void montarLayout();
     void ligarBarra();
     void Carregar();
-    void abrirAreaFiscal(Area a, QPushButton* botao);
+    // "Dados Fiscais" (frmDecDeclaracaoFiscal.cpp).
+    void ligarDadosFiscais();
+    bool podeAbrirAreaFiscal(bool estaAreaAtual);
+    void mostrarAreaFiscal(Area a, const char* botao);
+    bool simplesNaTela() const;
+    QString tipoDeclaracaoAberta() const;
     void mostrarSomenteFrame(Area a);
     // Bold capitals for the current tab and sub-area, italic normal case for the others.
     void aplicarLegendas(QPushButton* aba, QPushButton* subArea);

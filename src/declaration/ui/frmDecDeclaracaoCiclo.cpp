@@ -7,6 +7,7 @@
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
+#include "platform/WaitCursor.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -160,8 +161,56 @@ void frmDecDeclaracao::CancelarOperacao() {
     if (AreaEditor* a = areaAtual()) a->CancelarOperacao(*this);
 }
 
+QString frmDecDeclaracao::tipoDeclaracaoArmazenado() const {
+    return rsDeclaracao.isEmpty() ? QString() : rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed();
+}
+
+void frmDecDeclaracao::RecalcularTotaisDeclaracao() {
+    if (rsDeclaracao.isEmpty()) return;
+    recalculo().declaracao(chaveDeclaracao(), tipoDeclaracaoArmazenado());
+    rsDeclaracao.requery();
+}
+
+bool frmDecDeclaracao::ValidarArea() {
+    const auto a = areaPeloNome(AreaAtual);
+    if (!a || *a == Area::ResumoISSRetido) return true;
+    // The own-ISS summary has rules only for a uni-professional declaration.
+    if (*a == Area::ResumoISSProprio && tipoDeclaracaoArmazenado() != QLatin1String("SU")) return true;
+    AreaEditor* rotina = area(*a);
+    return !rotina || rotina->ValidarArea(*this);
+}
+
 void frmDecDeclaracao::ConfirmarOperacao() {
-    if (AreaEditor* a = areaAtual()) a->ConfirmarOperacao(*this);
+    WaitCursor espera;
+    const auto a = areaPeloNome(AreaAtual);
+    AreaEditor* rotina = a ? area(*a) : nullptr;
+    // The withheld-ISS summary (and no area at all) saves nothing.
+    if (!rotina || *a == Area::ResumoISSRetido) return;
+
+    if (*a == Area::NotasEmitidas || *a == Area::NotasRecebidas || *a == Area::CupomFiscal) {
+        // The row writer reports its own refusals and failures; a failure of
+        // these steps is not reported and does not stop the next one.
+        auto seguir = [](const std::function<void()>& passo) {
+            try {
+                passo();
+            } catch (...) {
+            }
+        };
+        seguir([&] { rotina->ArmazenarLinhaPendente(*this); });
+        if (*a == Area::CupomFiscal && emConfirmacao()) seguir([&] { rotina->IrParaLinhaNova(*this); });
+        if (*a == Area::NotasEmitidas && !emConfirmacao() && FstNotaSubstituta) {
+            seguir([&] { rotina->IrParaLinhaNova(*this); });
+            seguir([&] { rotina->PopularNotaCancelada(*this); });
+        }
+        return;
+    }
+
+    executarProtegido([&] {
+        if (!ValidarArea()) return;
+        const bool inseriu = rotina->inserindo(*this);
+        if (!rotina->GravarArea(*this)) return;
+        rotina->ConcluirGravacao(*this, inseriu);
+    });
 }
 
 void frmDecDeclaracao::ExcluirRegistro() {

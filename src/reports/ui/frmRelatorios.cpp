@@ -281,4 +281,84 @@ void frmRelatorios::VisualizarRelatorioConsolidadoPublicidade(Recordset& servico
     });
 }
 
+namespace {
+
+// The taxpayer of the documents; false (after its message or the error box)
+// when there is none to draw a receipt for.
+bool lerContribuinte(const Recordset& PrcsNotas, Recordset& contribuinte) {
+    if (!executarProtegido([&] { contribuinte = ContribuinteDosDocumentos(banco(), PrcsNotas); })) return false;
+    if (contribuinte.isEmpty()) {
+        msgBox(QStringLiteral("Não foram encontrados os dados do contribuinte!"));
+        return false;
+    }
+    return true;
+}
+
+ParametrosReciboRetencao parametrosRecibo(const QString& nome, qint64 inmBase, int inmFilial, int inmDigito,
+                                          const QString& tabela, const QString& tipo, const QString& descObra,
+                                          const QString& enderecoObra, double material, double subEmpreitada,
+                                          double producao) {
+    ParametrosReciboRetencao p;
+    p.PstrNmRazaoSocialPrestador = nome;
+    p.PlngINMBasePrestador = inmBase;
+    p.PintINMFilialPrestador = inmFilial;
+    p.PintINMDigitoPrestador = inmDigito;
+    p.PstrNmTabela = tabela;
+    p.PstrTpDeducao = tipo;
+    p.PstrDescObra = descObra;
+    p.PstrEnderecoObra = enderecoObra;
+    p.PdblMaterial = material;
+    p.PdblSubEmpreitada = subEmpreitada;
+    p.PdblProducao = producao;
+    return p;
+}
+
+}  // namespace
+
+void frmRelatorios::MontarSQLRelatorioRecebidoRetencao(Recordset& PrcsNotas, int PlngPosicao,
+                                                       const QString& PstrNmRazaoSocialPrestador,
+                                                       qint64 PlngINMBasePrestador, int PintINMFilialPrestador,
+                                                       int PintINMDigitoPrestador, const QString& PstrNmTabela,
+                                                       const QString& PstrTpDeducao, const QString& PstrDescObra,
+                                                       const QString& PstrEnderecoObra, double PdblMaterial,
+                                                       double PdblSubEmpreitada, double PdblProducao) {
+    Recordset contribuinte;
+    if (!lerContribuinte(PrcsNotas, contribuinte)) return;
+    VisualizarReciboRetencaoISSFonte(
+        contribuinte, PrcsNotas, PlngPosicao,
+        parametrosRecibo(PstrNmRazaoSocialPrestador, PlngINMBasePrestador, PintINMFilialPrestador,
+                         PintINMDigitoPrestador, PstrNmTabela, PstrTpDeducao, PstrDescObra, PstrEnderecoObra,
+                         PdblMaterial, PdblSubEmpreitada, PdblProducao));
+}
+
+void frmRelatorios::MontarSQLRelatorioRecebidoRetencaoAgrupado(
+    Recordset& PrcsNotas, const QString& PstrNmRazaoSocialPrestador, qint64 PlngINMBasePrestador,
+    int PintINMFilialPrestador, int PintINMDigitoPrestador, const QString& PstrNmTabela, const QString& PstrTpDeducao,
+    const QString& PstrDescObra, const QString& PstrEnderecoObra, double PdblMaterial, double PdblSubEmpreitada,
+    double PdblProducao) {
+    Recordset contribuinte;
+    if (!lerContribuinte(PrcsNotas, contribuinte)) return;
+    VisualizarReciboRetencaoAgrupadoISSFonte(
+        contribuinte, PrcsNotas,
+        parametrosRecibo(PstrNmRazaoSocialPrestador, PlngINMBasePrestador, PintINMFilialPrestador,
+                         PintINMDigitoPrestador, PstrNmTabela, PstrTpDeducao, PstrDescObra, PstrEnderecoObra,
+                         PdblMaterial, PdblSubEmpreitada, PdblProducao));
+}
+
+bool frmRelatorios::VisualizarReciboRetencaoISSFonte(const Recordset& contribuinte, Recordset& PrcsNotas,
+                                                     int PlngPosicao, const ParametrosReciboRetencao& p) {
+    return visualizar([&](ComposicaoRelatorio& r) {
+        ComporReciboRetencaoISSFonte(r, banco(), contribuinte, PrcsNotas, PlngPosicao, p);
+        return true;
+    });
+}
+
+bool frmRelatorios::VisualizarReciboRetencaoAgrupadoISSFonte(const Recordset& contribuinte, Recordset& PrcsNotas,
+                                                             const ParametrosReciboRetencao& p) {
+    return visualizar([&](ComposicaoRelatorio& r) {
+        ComporReciboRetencaoAgrupadoISSFonte(r, banco(), contribuinte, PrcsNotas, p);
+        return true;
+    });
+}
+
 }  // namespace kvo

@@ -11,6 +11,7 @@
 // ComposicaoRelatorio: see the contract there).
 
 #include "reports/ComposicaoRelatorio.h"
+#include "reports/ReciboRetencao.h"
 #include "reports/consolidado/RelatorioConsolidado.h"
 
 #include <QDate>
@@ -51,6 +52,32 @@ public:
                            QDate& PdtPagamento, double PvlTributo, bool PstValorCalculado, qint64 PnuINMBase,
                            int PnuINMFilial);
 
+    // The withholding receipts, asked for by the provider-and-works dialog:
+    // the taxpayer is found by the registry number of the current document
+    // row ("Não foram encontrados os dados do contribuinte!" when there is
+    // none), then the receipt is shown. The single receipt is of the document
+    // at zero-based position PlngPosicao of PrcsNotas; the grouped one of
+    // every row. A failure goes to the database error box, with no preview.
+    static void MontarSQLRelatorioRecebidoRetencao(Recordset& PrcsNotas, int PlngPosicao,
+                                                   const QString& PstrNmRazaoSocialPrestador,
+                                                   qint64 PlngINMBasePrestador, int PintINMFilialPrestador,
+                                                   int PintINMDigitoPrestador, const QString& PstrNmTabela,
+                                                   const QString& PstrTpDeducao, const QString& PstrDescObra,
+                                                   const QString& PstrEnderecoObra, double PdblMaterial,
+                                                   double PdblSubEmpreitada, double PdblProducao);
+    static void MontarSQLRelatorioRecebidoRetencaoAgrupado(Recordset& PrcsNotas,
+                                                           const QString& PstrNmRazaoSocialPrestador,
+                                                           qint64 PlngINMBasePrestador, int PintINMFilialPrestador,
+                                                           int PintINMDigitoPrestador, const QString& PstrNmTabela,
+                                                           const QString& PstrTpDeducao, const QString& PstrDescObra,
+                                                           const QString& PstrEnderecoObra, double PdblMaterial,
+                                                           double PdblSubEmpreitada, double PdblProducao);
+    // The two receipts for a taxpayer row already read; answer whether the
+    // preview was shown.
+    static bool VisualizarReciboRetencaoISSFonte(const Recordset& contribuinte, Recordset& PrcsNotas,
+                                                 int PlngPosicao, const ParametrosReciboRetencao& p);
+    static bool VisualizarReciboRetencaoAgrupadoISSFonte(const Recordset& contribuinte, Recordset& PrcsNotas,
+                                                         const ParametrosReciboRetencao& p);
     // The printout of the department's delivery receipts: one page per
     // text of PstrXMLEnviadaSucesso from index 1 on (element 0 is not used),
     // in that order; returns when the preview is closed.
