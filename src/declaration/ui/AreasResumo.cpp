@@ -50,7 +50,7 @@ QLineEdit* caixaResumo(QWidget* pai, const char* nome, bool negrito = false) {
     b->setAlignment(Qt::AlignRight);
     b->setEnabled(false);
     b->setText(QStringLiteral("0,00"));
-    b->setFixedWidth(130);
+    b->setFixedWidth(105);
     if (negrito) {
         QFont f = b->font();
         f.setBold(true);
@@ -103,6 +103,7 @@ QGroupBox* frameGuia(QWidget* pai, const char* frame, const char* optCalc, const
     auto* f = new QGroupBox(QStringLiteral("Emissão do DAM"), pai);
     f->setObjectName(QString::fromLatin1(frame));
     auto* v = new QVBoxLayout(f);
+    v->setContentsMargins(4, 4, 4, 4);
     auto* valores = new QWidget(f);
     auto* vv = new QGridLayout(valores);
     vv->setContentsMargins(0, 0, 0, 0);
@@ -110,14 +111,20 @@ QGroupBox* frameGuia(QWidget* pai, const char* frame, const char* optCalc, const
     vv->addWidget(radio(valores, optInf, legInf), 1, 0);
     QLineEdit* inf = caixa(valores, txtInf, 0);
     inf->setAlignment(Qt::AlignRight);
-    inf->setFixedWidth(100);
+    inf->setFixedWidth(90);
     aceitarDecimal(inf);
     formatarAoSair(inf);
     vv->addWidget(inf, 1, 1);
     v->addWidget(valores);
     auto* datas = new QGroupBox(QStringLiteral("Data de Pagamento"), f);
     auto* dv = new QGridLayout(datas);
-    dv->addWidget(radio(datas, optData, QString()), 0, 0, 1, 2);
+    dv->setContentsMargins(4, 4, 4, 4);
+    // The caption holds both dates: a point smaller, so it fits the frame.
+    QRadioButton* limite = radio(datas, optData, QString());
+    QFont menor = limite->font();
+    menor.setPointSizeF(menor.pointSizeF() - 1);
+    limite->setFont(menor);
+    dv->addWidget(limite, 0, 0, 1, 2);
     dv->addWidget(radio(datas, optDataInf, QStringLiteral("Data:")), 1, 0);
     QLineEdit* data = caixa(datas, txtData, 10);
     data->setFixedWidth(90);
@@ -163,6 +170,7 @@ GradeDesvinculada* gradeResumo(QWidget* pai, const char* nome, GradeResumo& dono
     vista->setObjectName(QString::fromLatin1(nome));
     vista->definirGrade(g);
     vista->setMinimumHeight(90);
+    vista->setMinimumWidth(120);
     return g;
 }
 
@@ -221,6 +229,7 @@ PedidoGuia pedidoDe(frmDecDeclaracao& e, bool proprio) {
 void selecionarLimite(frmDecDeclaracao& e, const char* opcaoLimite, const char* caixaData) {
     auto* opt = c<QRadioButton>(&e, opcaoLimite);
     opt->setText(legendaVencimento(e.competencia()));
+    opt->setToolTip(opt->text());
     opt->setChecked(true);
     auto* data = c(&e, caixaData);
     data->clear();
@@ -274,7 +283,7 @@ void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     QLineEdit* nu = caixa(uni, "txtnuProfissionais", 9);
     nu->setAlignment(Qt::AlignRight);
     nu->setText(QStringLiteral("0"));
-    nu->setFixedWidth(130);
+    nu->setFixedWidth(105);
     ul->addWidget(rotulo(uni, QStringLiteral("Número de Profissionais Habilitados:")), 0, 0);
     ul->addWidget(nu, 0, 1, Qt::AlignLeft);
     ul->addWidget(rotulo(uni, QStringLiteral("Valor por Profissional:")), 1, 0);
@@ -306,13 +315,9 @@ void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
         "lblBaseCalculo");
     auto* compensar = new QPushButton(QStringLiteral("Compensação de ISS Próprio"), esquerda);
     compensar->setObjectName(QStringLiteral("cmdCompensarISS"));
-    l->addWidget(rotulo(esquerda, QStringLiteral("ISS a ser compensado:")), linha, 0);
-    auto* linhaCompensar = new QHBoxLayout;
-    linhaCompensar->addWidget(caixaResumo(esquerda, "txtCompensarISS", true));
-    linhaCompensar->addWidget(compensar);
-    linhaCompensar->addStretch(1);
-    l->addLayout(linhaCompensar, linha++, 1);
+    par(QStringLiteral("ISS a ser compensado:"), caixaResumo(esquerda, "txtCompensarISS", true));
     par(QStringLiteral("ISS Próprio Devido:"), caixaResumo(esquerda, "txtImpostoDevido", true));
+    l->addWidget(compensar, linha++, 0, Qt::AlignLeft);
     l->setRowStretch(linha, 1);
     g->addWidget(esquerda, 0, 0);
 
@@ -320,7 +325,7 @@ void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
                                QStringLiteral("Valor do ISS Próprio Devido calculado."), "optInformarBaseCalculo",
                                QStringLiteral("Valor do ISS Próprio Devido Informado:"), "txtVlISSProprio", "optDataPag",
                                "optDataPagInformada", "txtDtPagInformada", "cmdEmitirDamIssProprio");
-    dam->setFixedWidth(300);
+    dam->setFixedWidth(368);
     g->addWidget(dam, 0, 1, Qt::AlignTop);
     g->setColumnStretch(0, 1);
 
@@ -531,7 +536,7 @@ void AreaResumoISSRetido::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
                                QStringLiteral("Valor do ISS Retido Devido Informado:"), "txtISSRetInformado",
                                "optDataPagISSRetido", "optDataPagInfISSRetido", "txtDtPagISSRetido",
                                "cmdEmitirDamIssRetido");
-    dam->setFixedWidth(300);
+    dam->setFixedWidth(368);
     g->addWidget(dam, 0, 1, Qt::AlignTop);
     g->setColumnStretch(0, 1);
     auto* informado = c(dam, "txtISSRetInformado");

@@ -105,7 +105,7 @@ frmDecCompensacao::frmDecCompensacao(frmDecDeclaracao* editor, QWidget* parent)
     m_grade->definirTraducao(Motivo, true);
     m_grade->definirListaSuspensa(Motivo, true);
     m_grade->travarColuna(OutroMotivo, true);
-    const int larguras[] = {80, 150, 190, 190, 120};
+    const int larguras[] = {95, 150, 215, 165, 105};
     for (int c = 0; c < 5; ++c) m_grade->definirLargura(c, larguras[c]);
 
     tdbCompensacao = new VisaoGrade(this);
