@@ -13,6 +13,7 @@
 #include "declaration/ui/frmNovaDeclaracao.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
 #include "delivery/ui/frmGravarArquivo.h"
+#include "reports/ui/frmSelecionarRelatorio.h"
 #include "import/ui/frmImportarDocumentosFiscais.h"
 #include "platform/Protegido.h"
 #include "registries/ui/frmCadContador.h"
@@ -64,10 +65,6 @@ void ligar(QAction* acao, std::function<void()> corpo) {
 void ligar(QToolButton* botao, std::function<void()> corpo) {
     QObject::connect(botao, &QToolButton::clicked, botao, [corpo = std::move(corpo)] { executarProtegido(corpo); });
 }
-
-// A window that comes with a later part of the program: the entry is in
-// place and does nothing yet.
-void aindaNaoDisponivel() {}
 
 QAction* item(QMenu* menu, const char* nome, const QString& legenda, const QKeySequence& atalho = {}) {
     QAction* a = menu->addAction(legenda);
@@ -200,7 +197,7 @@ void mdiKvoContribuinte::montarMenus() {
 
     QAction* relatorios = barra->addAction(QStringLiteral("&Relatórios"));
     relatorios->setObjectName(QStringLiteral("mnuRelatorios"));
-    ligar(relatorios, aindaNaoDisponivel);
+    ligar(relatorios, [this] { abrirRelatorios(); });
 
     QMenu* ferramentas = menuPrincipal(barra, "mnuFerramentas", QStringLiteral("&Ferramentas"));
     QMenu* copia = submenu(ferramentas, "mnuFerCopiaSeguranca", QStringLiteral("Cópia de Segurança"));
@@ -259,7 +256,7 @@ void mdiKvoContribuinte::montarBarraFerramentas() {
     ligar(novo("cmdNovoAlteraContribuinte", QStringLiteral("Criar Novo/Alterar Contribuinte"),
                icones::contribuinte()),
           [this] { abrirCadastroContribuinte(); });
-    ligar(novo("cmdImprimir", QStringLiteral("Relatórios"), icones::imprimir()), aindaNaoDisponivel);
+    ligar(novo("cmdImprimir", QStringLiteral("Relatórios"), icones::imprimir()), [this] { abrirRelatorios(); });
 }
 
 void mdiKvoContribuinte::montarBarraStatus() {
@@ -356,6 +353,10 @@ QWidget* mdiKvoContribuinte::mostrarFilho(const QString& nome, const std::functi
     QMdiSubWindow* sub = m_mdi->addSubWindow(new MolduraFilho(janela));
     sub->show();
     return janela;
+}
+
+void mdiKvoContribuinte::abrirRelatorios() {
+    mostrarFilho(QStringLiteral("frmSelecionarRelatorio"), [] { return new frmSelecionarRelatorio; });
 }
 
 void mdiKvoContribuinte::abrirCadastroContribuinte() {
