@@ -2,6 +2,7 @@
 
 #include "declaration/ui/AreaServicoGravacao.h"
 #include "declaration/ui/AreasRegistro.h"
+#include "declaration/ui/AreasResumo.h"
 #include "declaration/ui/ExclusaoArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
@@ -156,9 +157,10 @@ void instalarAreasEditor(frmDecDeclaracao& editor) {
     editor.definirArea(std::make_unique<AreaMovimento>());
     editor.definirArea(std::make_unique<AreaMovimentoEducacao>());
     editor.definirArea(std::make_unique<AreaServicoGravacao>());
-    for (Area a : {Area::NotasEmitidas, Area::NotasRecebidas, Area::CupomFiscal, Area::ResumoISSProprio,
-                   Area::ResumoISSRetido})
+    for (Area a : {Area::NotasEmitidas, Area::NotasRecebidas, Area::CupomFiscal})
         editor.definirArea(std::make_unique<AreaEditor>(a));
+    editor.definirArea(std::make_unique<AreaResumoISSProprio>());
+    editor.definirArea(std::make_unique<AreaResumoISSRetido>());
 }
 
 }  // namespace kvo
