@@ -1,5 +1,8 @@
 #include "declaration/ui/AreaEditor.h"
 
+#include "declaration/ui/AreaMovimentoGravacao.h"
+#include "declaration/ui/AreaResponsaveisGravacao.h"
+#include "declaration/ui/AreaResumoProfissionais.h"
 #include "declaration/ui/AreasRegistro.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
@@ -150,12 +153,12 @@ void AreaEditor::ExcluirRegistro(frmDecDeclaracao&) { msgBox(mensagemExclusaoInd
 
 void instalarAreasEditor(frmDecDeclaracao& editor) {
     editor.definirArea(std::make_unique<AreaContribuinte>());
-    editor.definirArea(std::make_unique<AreaResponsaveis>());
-    editor.definirArea(std::make_unique<AreaMovimento>());
-    editor.definirArea(std::make_unique<AreaMovimentoEducacao>());
+    editor.definirArea(std::make_unique<AreaResponsaveisGravacao>());
+    editor.definirArea(std::make_unique<AreaMovimentoGravacao>());
+    editor.definirArea(std::make_unique<AreaMovimentoEducacaoGravacao>());
     editor.definirArea(std::make_unique<AreaServico>());
-    for (Area a : {Area::NotasEmitidas, Area::NotasRecebidas, Area::CupomFiscal, Area::ResumoISSProprio,
-                   Area::ResumoISSRetido})
+    editor.definirArea(std::make_unique<AreaResumoProfissionais>());
+    for (Area a : {Area::NotasEmitidas, Area::NotasRecebidas, Area::CupomFiscal, Area::ResumoISSRetido})
         editor.definirArea(std::make_unique<AreaEditor>(a));
 }
 
