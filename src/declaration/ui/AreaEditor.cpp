@@ -4,6 +4,7 @@
 #include "declaration/ui/AreaResponsaveisGravacao.h"
 #include "declaration/ui/AreaResumoProfissionais.h"
 #include "declaration/ui/AreasRegistro.h"
+#include "declaration/ui/AreasResumo.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
 
@@ -157,9 +158,10 @@ void instalarAreasEditor(frmDecDeclaracao& editor) {
     editor.definirArea(std::make_unique<AreaMovimentoGravacao>());
     editor.definirArea(std::make_unique<AreaMovimentoEducacaoGravacao>());
     editor.definirArea(std::make_unique<AreaServico>());
-    editor.definirArea(std::make_unique<AreaResumoProfissionais>());
-    for (Area a : {Area::NotasEmitidas, Area::NotasRecebidas, Area::CupomFiscal, Area::ResumoISSRetido})
+    for (Area a : {Area::NotasEmitidas, Area::NotasRecebidas, Area::CupomFiscal})
         editor.definirArea(std::make_unique<AreaEditor>(a));
+    editor.definirArea(std::make_unique<AreaResumoProfissionais>());
+    editor.definirArea(std::make_unique<AreaResumoISSRetido>());
 }
 
 }  // namespace kvo

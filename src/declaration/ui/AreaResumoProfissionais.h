@@ -1,16 +1,15 @@
 #pragma once
 // The save of the own-ISS summary of a uni-professional society ("SU"): the
 // rules of its three typed boxes and the writes of GravacaoProfissionais.
-// The area's display (the boxes, the bands, the compensations) is built by
-// the summary itself.
+// The page's display (the boxes, the bands, the compensations) is the
+// summary's own.
 
-#include "declaration/ui/AreaEditor.h"
+#include "declaration/ui/AreasResumo.h"
 
 namespace kvo {
 
-class AreaResumoProfissionais : public AreaEditor {
+class AreaResumoProfissionais : public AreaResumoISSProprio {
 public:
-    AreaResumoProfissionais() : AreaEditor(Area::ResumoISSProprio) {}
     bool ValidarArea(frmDecDeclaracao& editor) override;
     bool GravarArea(frmDecDeclaracao& editor) override;
 };
