@@ -247,5 +247,37 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, EducacaoDuasAliquotasEContexto) {
     EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM MovimentoEconomico WHERE sqMovimentoEconomico = 2").toDouble(), 0.0);
 }
 
+TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisGravamOISSDasFaixasSemCompensacao) {
+    db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
+    db().execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, vlISSUniProfissional, "
+                 "aaRef) VALUES (1, 999999999, 78.84, 2010)");
+    abrir("SU", {{"vlTotalFaturado", 9000.0}, {"vlReceitaSujeitoRetencao", 1000.0}, {"vlIssProprioDeclarado", 157.68}});
+    inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3}, {{"nuProfissionaisHabilitados", 2.0}, {"vlISS", 157.68}});
+    db().execute("INSERT INTO Compensacao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
+                 "aaRef, mmRef, aaRefCompensacao, mmRefCompensacao, cdMotivoCompensacao, vlACompensar, vlCompensado, "
+                 "dsOutroMotivo) VALUES (?,?,?,?,?,2010,3,2010,1,1,50,50,'')",
+                 chaveDe(kContribuinteEditor));
+    clicar(w, "cmdResumo");
+    ASSERT_EQ(w->AreaAtual, "FRARESUMOISSPROPRIO");
+    EXPECT_EQ(texto(w, "txtImpostoDevido"), "107,68");  // the ISS less the compensation
+
+    // Withheld above the total: refused, the focus on the total.
+    substituir(w, "txtISSRetidoTerceiros", "9000,01");
+    msgs.expect("Faturado com ISS Retido deve ser menor ou igual ao Total Faturado.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(coluna("Declaracao", "vlReceitaSujeitoRetencao").toDouble(), 1000.0);
+
+    // Saved without touching the count: the professionals' ISS, not the box after compensations.
+    substituir(w, "txtISSRetidoTerceiros", "500");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
+    EXPECT_EQ(coluna("Declaracao", "vlReceitaSujeitoRetencao").toDouble(), 500.0);
+    EXPECT_EQ(coluna("ProfissionaisHabilitados", "vlISS").toDouble(), 157.68);
+    EXPECT_EQ(coluna("ProfissionaisHabilitados", "nuProfissionaisHabilitados").toDouble(), 2.0);
+    EXPECT_GE(totais.vezes, 1);
+}
+
 }  // namespace
 }  // namespace kvo
