@@ -1,5 +1,8 @@
 #include "declaration/ui/AreaEditor.h"
 
+#include "declaration/ui/AreaMovimentoGravacao.h"
+#include "declaration/ui/AreaResponsaveisGravacao.h"
+#include "declaration/ui/AreaResumoProfissionais.h"
 #include "declaration/ui/AreaServicoGravacao.h"
 #include "declaration/ui/AreasRegistro.h"
 #include "declaration/ui/AreasResumo.h"
@@ -153,13 +156,13 @@ void AreaEditor::ExcluirRegistro(frmDecDeclaracao& editor) { ExcluirRegistroArea
 
 void instalarAreasEditor(frmDecDeclaracao& editor) {
     editor.definirArea(std::make_unique<AreaContribuinte>());
-    editor.definirArea(std::make_unique<AreaResponsaveis>());
-    editor.definirArea(std::make_unique<AreaMovimento>());
-    editor.definirArea(std::make_unique<AreaMovimentoEducacao>());
+    editor.definirArea(std::make_unique<AreaResponsaveisGravacao>());
+    editor.definirArea(std::make_unique<AreaMovimentoGravacao>());
+    editor.definirArea(std::make_unique<AreaMovimentoEducacaoGravacao>());
     editor.definirArea(std::make_unique<AreaServicoGravacao>());
     for (Area a : {Area::NotasEmitidas, Area::NotasRecebidas, Area::CupomFiscal})
         editor.definirArea(std::make_unique<AreaEditor>(a));
-    editor.definirArea(std::make_unique<AreaResumoISSProprio>());
+    editor.definirArea(std::make_unique<AreaResumoProfissionais>());
     editor.definirArea(std::make_unique<AreaResumoISSRetido>());
 }
 
