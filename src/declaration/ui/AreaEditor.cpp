@@ -1,5 +1,6 @@
 #include "declaration/ui/AreaEditor.h"
 
+#include "declaration/ui/AreaNotasEmitidas.h"
 #include "declaration/ui/AreasRegistro.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
@@ -154,7 +155,8 @@ void instalarAreasEditor(frmDecDeclaracao& editor) {
     editor.definirArea(std::make_unique<AreaMovimento>());
     editor.definirArea(std::make_unique<AreaMovimentoEducacao>());
     editor.definirArea(std::make_unique<AreaServico>());
-    for (Area a : {Area::NotasEmitidas, Area::NotasRecebidas, Area::CupomFiscal, Area::ResumoISSProprio,
+    editor.definirArea(std::make_unique<AreaNotasEmitidas>());
+    for (Area a : {Area::NotasRecebidas, Area::CupomFiscal, Area::ResumoISSProprio,
                    Area::ResumoISSRetido})
         editor.definirArea(std::make_unique<AreaEditor>(a));
 }
