@@ -2,6 +2,7 @@
 
 #include "declaration/ui/AreaNotasEmitidas.h"
 #include "declaration/ui/AreasRegistro.h"
+#include "declaration/ui/GradesResumo.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
 
@@ -159,6 +160,7 @@ void instalarAreasEditor(frmDecDeclaracao& editor) {
     for (Area a : {Area::NotasRecebidas, Area::CupomFiscal, Area::ResumoISSProprio,
                    Area::ResumoISSRetido})
         editor.definirArea(std::make_unique<AreaEditor>(a));
+    GradesResumo::instalar(editor);
 }
 
 }  // namespace kvo

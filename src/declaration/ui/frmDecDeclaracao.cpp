@@ -2,6 +2,7 @@
 // sub-area buttons.
 
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "declaration/ui/GradesResumo.h"
 
 #include "core/app/Formularios.h"
 #include "core/db/BancoDados.h"
@@ -403,6 +404,7 @@ void frmDecDeclaracao::cmdISSProprio_Click() {
     }
     aplicarLegendas(nullptr, filho(this, "cmdISSProprio"));
     mostrarSomenteFrame(Area::ResumoISSProprio);
+    GradesResumo::atualizar(*this, false);
     PreencherRegistro();
 }
 
@@ -413,6 +415,7 @@ void frmDecDeclaracao::cmdISSRetido_Click() {
     }
     aplicarLegendas(nullptr, filho(this, "cmdISSRetido"));
     mostrarSomenteFrame(Area::ResumoISSRetido);
+    GradesResumo::atualizar(*this, true);
     PreencherRegistro();
 }
 
