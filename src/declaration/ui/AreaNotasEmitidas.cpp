@@ -228,6 +228,9 @@ QVariant AreaNotasEmitidas::fundoCelula(const GradeDesvinculada& grade, int linh
 
 void AreaNotasEmitidas::PreencherRegistro(frmDecDeclaracao& editor) {
     m_inativas.clear();
+    // The rates' list holds the rate as its own text: the cell shows it in
+    // the column's format instead.
+    if (m_grade) m_grade->definirTraducao(Aliquota, false);
     AreaGradeDocumento::PreencherRegistro(editor);
     ExibirTotaisNotasEmitidas();
 }
