@@ -171,14 +171,19 @@ void alterarNotaEmitida(Database& db, qint64 id, const NotaEmitida& n) {
 }
 
 TotaisNotasEmitidas somarNotasEmitidas(Database& db, const ChaveDeclaracao& chave) {
-    const QString base = QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE ") +
-                         ChaveDeclaracao::filtro() + QStringLiteral(" AND stSituacaoNotaFiscal IN ");
-    auto soma = [&](const char* situacoes) -> std::optional<double> {
-        const QVariant v = db.scalar(base + QString::fromLatin1(situacoes), chave.valores());
-        if (v.isNull()) return std::nullopt;
-        return v.toDouble();
+    // Both sums in one pass over the declaration's invoices.
+    Recordset r = db.query(
+        QStringLiteral("SELECT sum(CASE WHEN stSituacaoNotaFiscal IN ('P','R','F','I','S','N') "
+                       "THEN vlServicoNFiscalEmit END) AS vlTotalFaturado, "
+                       "sum(CASE WHEN stSituacaoNotaFiscal IN ('R','D') THEN vlServicoNFiscalEmit END) "
+                       "AS vlRetidoTerceiro FROM NotaFiscalEmitida WHERE ") +
+            ChaveDeclaracao::filtro(),
+        chave.valores());
+    auto soma = [&](const char* nome) -> std::optional<double> {
+        if (r.isEmpty() || r.isNull(QString::fromLatin1(nome))) return std::nullopt;
+        return r.number(QString::fromLatin1(nome));
     };
-    return {soma("('P','R','F','I','S','N')"), soma("('R','D')")};
+    return {soma("vlTotalFaturado"), soma("vlRetidoTerceiro")};
 }
 
 QString textoTotalNotas(const std::optional<double>& soma) {
