@@ -1,6 +1,7 @@
 #include "delivery/ArquivoDeclaracao.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/ArquivoSecoes.h"
 #include "core/rules/CampoLinha.h"
 #include "core/db/ErrosBanco.h"
 #include "core/app/Identidade.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace kvo {
@@ -23,7 +23,7 @@ namespace ld = layout_declaracao;
 
 namespace {
 
-QString contagem(int n) { return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); }
+QString contagem(int n) { return ContagemArquivo(n); }
 QString cabecalho(int numero) { return QStringLiteral("H%1").arg(numero, 2, 10, QLatin1Char('0')); }
 
 // The rows of the declaration's documents: its month and registry number;
@@ -43,7 +43,7 @@ QString linhaDetalhe(std::span<const ld::Campo> campos, int comprimento, const Q
     texto.reserve(comprimento);
     texto += QLatin1Char('L');
     int i = 0;
-    for (const ld::Campo& c : campos) texto += CampoLinha(valor(i++), c.tipo, c.largura, c.coluna, onde);
+    for (const ld::Campo& c : campos) AcrescentarCampoLinha(texto, valor(i++), c.tipo, c.largura, c.coluna, onde);
     return texto;
 }
 
@@ -85,74 +85,43 @@ QString selecaoSecao(const ld::Secao& s) {
            QStringLiteral(" ORDER BY t.rowid");
 }
 
-class Escritor {
+class Escritor : public ArquivoSecoes {
 public:
     Escritor(Database& db, const ChaveDeclaracao& chave, const QString& caminho)
-        : m_db(db), m_chave(chave), m_arquivo(caminho) {}
-
-    void abrir() {
-        if (!m_arquivo.open(QIODevice::WriteOnly)) falhaGravacao();
-    }
-
-    void linha(const QString& texto) {
-        // Room must stay for the trailer.
-        if (m_linhas + 2 > ld::kMaximoContagem)
-            throw ErroArquivoDeclaracao(QStringLiteral("O arquivo teria mais de 99.999 linhas."));
-        QByteArray b = win1252::codificar(texto);
-        b.append("\r\n", 2);
-        escrever(b);
-        ++m_linhas;
-    }
+        : ArquivoSecoes(caminho), m_db(db), m_chave(chave) {}
 
     void secao(const ld::Secao& s) {
         const QString onde = cabecalho(s.numero);
-        qint64 posicaoCabecalho = -1;
         int registros = 0;
         const bool servicos = s.numero == 5;
         const int ultima = static_cast<int>(s.campos.size());
         m_db.forEachRow(selecaoSecao(s), valoresDocumentos(m_chave), [&](const RowView& row) {
-            if (registros == 0) {
-                // The header goes before the first row; its count is
-                // written once every row is out.
-                posicaoCabecalho = m_arquivo.pos();
-                linha(onde + contagem(0));
-            }
-            if (++registros > ld::kMaximoContagem)
-                throw ErroArquivoDeclaracao(QStringLiteral("A seção %1 tem mais de 99.999 registros.").arg(onde));
-            if (servicos && row.value(ultima).toBool())
-                throw DbError(3021, QStringLiteral("No current record."));
-            linha(linhaDetalhe(s.campos, s.comprimento, onde, [&](int i) { return row.value(i); }));
+            // The header goes before the first row; its count is written
+            // once every row is out.
+            if (registros++ == 0) abrirSecao(onde);
+            contarRegistro();
+            if (servicos && row.value(ultima).toBool()) throw DbError(3021, QStringLiteral("No current record."));
+            m_texto.resize(0);
+            m_texto += QLatin1Char('L');
+            int i = 0;
+            for (const ld::Campo& c : s.campos) AcrescentarCampoLinha(m_texto, row.value(i++), c.tipo, c.largura, c.coluna, onde);
+            linha(m_texto);
         });
-        if (registros == 0) return;
-        const qint64 fim = m_arquivo.pos();
-        if (!m_arquivo.seek(posicaoCabecalho)) falhaGravacao();
-        escrever(win1252::codificar(onde + contagem(registros)));
-        if (!m_arquivo.seek(fim)) falhaGravacao();
+        if (registros > 0) fecharSecao();
     }
 
-    void concluir() {
-        // The trailer counts every line, itself included.
-        linha(QStringLiteral("F") + contagem(m_linhas + 1));
-        if (!m_arquivo.commit()) falhaGravacao();
+protected:
+    [[noreturn]] void falhar(const QString& texto) override { throw ErroArquivoDeclaracao(texto); }
+    QString textoFalhaGravacao(const QString& motivo) const override {
+        const QFileInfo info(caminho());
+        return QStringLiteral("Não foi possível gravar o arquivo %1 na pasta %2 (%3).")
+            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), motivo);
     }
 
 private:
-    [[noreturn]] void falhaGravacao() {
-        const QString motivo = m_arquivo.errorString();
-        m_arquivo.cancelWriting();
-        const QFileInfo info(m_arquivo.fileName());
-        throw ErroArquivoDeclaracao(QStringLiteral("Não foi possível gravar o arquivo %1 na pasta %2 (%3).")
-                                        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), motivo));
-    }
-
-    void escrever(const QByteArray& bytes) {
-        if (m_arquivo.write(bytes) != bytes.size()) falhaGravacao();
-    }
-
     Database& m_db;
     const ChaveDeclaracao& m_chave;
-    QSaveFile m_arquivo;
-    int m_linhas = 0;
+    QString m_texto;  // the line being built, its room kept from row to row
 };
 
 // The values of the identification line that are no column of the

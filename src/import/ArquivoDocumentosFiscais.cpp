@@ -305,10 +305,7 @@ bool ImportacaoDocumentosFiscais::ImportarLinha(const QString& linha) {
             break;
         }
         const ImportadorRegistro importador = importadorRegistro(destino.funcao);
-        if (!importador) {
-            m_mensagem = kRegistroSemImportador;
-            return false;
-        }
+        if (!importador) return false;
         ContextoRegistro contexto{m_db, m_estado, m_cabecalho, m_declaracao, m_cnae84};
         QString mensagem;
         const bool ok = importador(contexto, linha, mensagem);

@@ -78,10 +78,7 @@ struct DestinoRegistro {
 // The destination of a record line of `tabela` for this import.
 DestinoRegistro destinoRegistro(const EstadoImportacao& estado, int tabela);
 
-// The code of a record function; nullptr while it has none.
+// The code of a record function.
 ImportadorRegistro importadorRegistro(FuncaoRegistro funcao);
-
-// The text of the "ERRO" row of a line whose record function has no code yet.
-extern const QString kRegistroSemImportador;
 
 }  // namespace kvo

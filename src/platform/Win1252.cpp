@@ -31,6 +31,21 @@ QByteArray codificar(const QString& texto) {
     return out;
 }
 
+void acrescentar(QByteArray& destino, QStringView texto) {
+    const qsizetype inicio = destino.size();
+    destino.resize(inicio + texto.size());
+    char* saida = destino.data() + inicio;
+    for (const QChar ch : texto) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            *saida++ = static_cast<char>(c);
+        } else {
+            const int b = byteDe(c);
+            *saida++ = b < 0 ? '?' : static_cast<char>(b);
+        }
+    }
+}
+
 QString decodificar(const QByteArray& bytes) {
     QString out;
     out.reserve(bytes.size());

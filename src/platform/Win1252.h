@@ -12,6 +12,8 @@ namespace kvo::win1252 {
 
 // A character the code page lacks becomes "?".
 QByteArray codificar(const QString& texto);
+// The same bytes appended to `destino`.
+void acrescentar(QByteArray& destino, QStringView texto);
 QString decodificar(const QByteArray& bytes);
 // Whether every character has a byte in the code page.
 bool representavel(const QString& texto);

@@ -1,12 +1,12 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 
+#include "core/rules/ArquivoSecoes.h"
 #include "core/rules/CampoLinha.h"
 #include "core/rules/Documentos.h"
 #include "platform/Win1252.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace kvo {
@@ -17,7 +17,6 @@ namespace {
 
 QString numeroSecao(int numero) { return QLatin1Char('H') + PreencherZeros(numero, 2); }
 
-QString contagem(int n) { return PreencherZeros(n, 5); }
 
 // Blanks only are trimmed, as the field codec trims.
 QString aparar(const QString& s) {
@@ -32,6 +31,16 @@ QString aparar(const QString& s) {
 QString campo(const QVariant& valor, const char* tipo, int largura, const char* coluna, const QString& onde) {
     try {
         return CampoLinha(valor, tipo, largura, coluna, onde);
+    } catch (const ErroCampoLinha& e) {
+        throw ErroExportacao(e.texto());
+    }
+}
+
+// The same, appended to the line being built.
+void campo(QString& linha, const QVariant& valor, const char* tipo, int largura, const char* coluna,
+           const QString& onde) {
+    try {
+        AcrescentarCampoLinha(linha, valor, tipo, largura, coluna, onde);
     } catch (const ErroCampoLinha& e) {
         throw ErroExportacao(e.texto());
     }
@@ -101,80 +110,54 @@ ConsultaSecao consulta(int numero, const ChaveContribuinte& chave) {
     }
 }
 
-class Escritor {
+class Escritor : public ArquivoSecoes {
 public:
     Escritor(Database& db, const ChaveContribuinte& chave, const QString& caminho, const OpcoesExportacao& opcoes)
-        : m_db(db), m_chave(chave), m_arquivo(caminho), m_opcoes(opcoes) {}
+        : ArquivoSecoes(caminho), m_db(db), m_chave(chave), m_opcoes(opcoes) {}
 
     void gravar(const QString& identificacao) {
-        if (!m_arquivo.open(QIODevice::WriteOnly)) falhaGravacao();
+        abrir();
         linha(identificacao);
         for (int numero = 1; numero <= 15; ++numero) secao(numero);
-        // The trailer counts every line, itself included.
-        linha(QStringLiteral("F") + contagem(m_linhas + 1), true);
-        if (!m_arquivo.commit()) falhaGravacao();
+        concluir();
+    }
+
+protected:
+    [[noreturn]] void falhar(const QString& texto) override { throw ErroExportacao(texto); }
+    QString textoFalhaGravacao(const QString& motivo) const override {
+        return QStringLiteral("Não foi possível gravar o arquivo %1 (%2).")
+            .arg(QDir::toNativeSeparators(caminho()), motivo);
     }
 
 private:
-    [[noreturn]] void falhaGravacao() {
-        const QString motivo = m_arquivo.errorString();
-        m_arquivo.cancelWriting();
-        throw ErroExportacao(QStringLiteral("Não foi possível gravar o arquivo %1 (%2).")
-                                 .arg(QDir::toNativeSeparators(m_arquivo.fileName()), motivo));
-    }
-
-    void escrever(const QByteArray& bytes) {
-        if (m_arquivo.write(bytes) != bytes.size()) falhaGravacao();
-    }
-
-    void linha(const QString& texto, bool trailer = false) {
-        // Room must stay for the trailer.
-        if (m_linhas + 1 + (trailer ? 0 : 1) > lc::kMaximoContagem)
-            throw ErroExportacao(QStringLiteral("O arquivo teria mais de 99.999 linhas."));
-        QByteArray b = win1252::codificar(texto);
-        b.append("\r\n", 2);
-        escrever(b);
-        ++m_linhas;
-    }
-
     void secao(int numero) {
         const lc::Secao& s = lc::secao(numero);
         const QString onde = numeroSecao(numero);
         const ConsultaSecao c = consulta(numero, m_chave);
-        qint64 posicaoCabecalho = -1;
         int registros = 0;
         try {
             m_db.forEachRow(c.sql, c.valores, [&](const RowView& row) {
-                if (registros == 0) {
-                    // The header goes before the first row; its count is
-                    // written once the rows are all out.
-                    posicaoCabecalho = m_arquivo.pos();
-                    linha(onde + contagem(0));
-                }
-                if (++registros > lc::kMaximoContagem)
-                    throw ErroExportacao(QStringLiteral("A seção %1 tem mais de 99.999 registros.").arg(onde));
-                QString texto = QStringLiteral("L");
-                texto.reserve(s.comprimento);
+                // The header goes before the first row; its count is
+                // written once the rows are all out.
+                if (registros++ == 0) abrirSecao(onde);
+                contarRegistro();
+                m_texto.resize(0);
+                m_texto += QLatin1Char('L');
                 int i = 0;
-                for (const lc::Campo& f : s.campos) texto += campo(row.value(i++), f.tipo, f.largura, f.coluna, onde);
-                linha(texto);
+                for (const lc::Campo& f : s.campos) campo(m_texto, row.value(i++), f.tipo, f.largura, f.coluna, onde);
+                linha(m_texto);
             });
         } catch (const DbError& e) {
             if (m_opcoes.aoFalharConsulta) m_opcoes.aoFalharConsulta(e);
             throw;
         }
-        if (registros == 0) return;
-        const qint64 fim = m_arquivo.pos();
-        if (!m_arquivo.seek(posicaoCabecalho)) falhaGravacao();
-        escrever(win1252::codificar(onde + contagem(registros)));
-        if (!m_arquivo.seek(fim)) falhaGravacao();
+        if (registros > 0) fecharSecao();
     }
 
     Database& m_db;
     const ChaveContribuinte& m_chave;
-    QSaveFile m_arquivo;
     const OpcoesExportacao& m_opcoes;
-    int m_linhas = 0;
+    QString m_texto;  // the line being built, its room kept from row to row
 };
 
 // "MMAAAA" of a competence held as the number AAAAMM; six blanks for none.

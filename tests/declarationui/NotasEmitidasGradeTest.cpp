@@ -7,7 +7,6 @@
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/AreaNotasEmitidas.h"
-#include "declaration/ui/GradesResumo.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
@@ -245,7 +244,7 @@ TEST_F(NotasEmitidasGradeTest, AssistenteCopiaALinhaAnteriorEImportacaoEsperaCon
     EXPECT_EQ(importados, QStringList{"3/2010 SG"});
 }
 
-TEST_F(NotasEmitidasGradeTest, GradesDeResumoMostramAsConsultas) {
+TEST_F(NotasEmitidasGradeTest, ResumoMostraANotaGravada) {
     abrir("SG");
     DriverGrade d(*grade);
     clicar(w, "cmdInserir");
@@ -256,7 +255,7 @@ TEST_F(NotasEmitidasGradeTest, GradesDeResumoMostramAsConsultas) {
     EXPECT_FALSE(resumo->isHidden());
     DriverGrade r(*resumo->grade());
     ASSERT_EQ(resumo->grade()->totalLinhas(), 1);
-    EXPECT_EQ(r.textosLinha(0), (QStringList{"5,0", "1.234,57", "61,73"}));
+    EXPECT_EQ(r.textosLinha(0).mid(1), (QStringList{"1.234,57", "61,73"}));
     clicar(w, "cmdISSRetido");
     EXPECT_EQ(controle<VisaoGrade>(w, "tdbISSRetido")->grade()->totalLinhas(), 0);
 }

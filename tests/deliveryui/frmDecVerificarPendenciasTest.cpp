@@ -2,6 +2,7 @@
 #include "core/db/BancoDados.h"
 #include "core/app/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
+#include "declaration/ui/frmDecDeclaracao.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
 #include "platform/Protegido.h"
 #include "platform/Shell.h"
@@ -132,16 +133,11 @@ TEST_F(VerificarPendenciasJanelaTest, DatabaseFailureIsReportedAndNoWindowIsShow
 TEST_F(VerificarPendenciasJanelaTest, MenuAndButtonCheckTheDeclarationOpenInTheEditor) {
     d->criar();
     db().execute("UPDATE Contribuinte SET dsBairro = NULL");
-    // A stand-in editor with the open declaration's keys.
-    QWidget* editor = principal->mostrarFilho(QStringLiteral("frmDecDeclaracao"), [] { return new QWidget; });
-    const ChavePendencia c = d->chave();
-    editor->setProperty("PaaRef", c.aaRef);
-    editor->setProperty("PmmRef", c.mmRef);
-    editor->setProperty("PnuINMBase", c.nuINMBase);
-    editor->setProperty("PnuINMFilial", c.nuINMFilial);
-    editor->setProperty("PnuCNPJCPFBase", c.nuCNPJCPFBase);
-    editor->setProperty("PnuCNPJCPFFilial", c.nuCNPJCPFFilial);
-    principal->AtualizarMenuPrincipal(editor, true);
+    // The real editor, open on the declaration inside the main window.
+    QPointer<frmDecDeclaracao> editor = frmDecDeclaracao::carregar();
+    editor->Exibir(d->mm, d->aa, d->base, d->filial, d->digito, d->inm, d->inmFilial);
+    ASSERT_EQ(formularioCarregado(QStringLiteral("frmDecDeclaracao")), editor.data());
+    const ListaPendencias esperada = VerificarPendencias(d->chave());
 
     Visto menu;
     verAoAbrir(menu);
@@ -149,6 +145,7 @@ TEST_F(VerificarPendenciasJanelaTest, MenuAndButtonCheckTheDeclarationOpenInTheE
     ASSERT_TRUE(entrada->isEnabled());
     entrada->trigger();
     EXPECT_EQ(menu.erros, QStringLiteral("1"));
+    EXPECT_EQ(menu.linhas, static_cast<int>(esperada.linhas.size()));
 
     Visto botao;
     verAoAbrir(botao);
@@ -156,17 +153,20 @@ TEST_F(VerificarPendenciasJanelaTest, MenuAndButtonCheckTheDeclarationOpenInTheE
     ASSERT_TRUE(cmd->isEnabled());
     cmd->click();
     EXPECT_EQ(botao.linhas, menu.linhas);
-    EXPECT_GT(botao.linhas, 0);
+    EXPECT_EQ(botao.erros, menu.erros);
+    if (editor) editor->ContextoEdicao = QStringLiteral("INICIAL");
 }
 
-TEST_F(VerificarPendenciasJanelaTest, EditorKeysAreReadOnlyWhenAllAreThere) {
-    EXPECT_FALSE(ChavePendenciaEditor(nullptr).has_value());
-    QObject editor;
-    editor.setProperty("PaaRef", 2024);
-    EXPECT_FALSE(ChavePendenciaEditor(&editor).has_value());
-    for (const char* n : {"PmmRef", "PnuINMBase", "PnuINMFilial", "PnuCNPJCPFBase", "PnuCNPJCPFFilial"})
-        editor.setProperty(n, 7);
-    EXPECT_EQ(ChavePendenciaEditor(&editor), (ChavePendencia{2024, 7, 7, 7, 7, 7}));
+TEST_F(VerificarPendenciasJanelaTest, EditorKeysGoToTheCheckInItsOrder) {
+    EstadoEditor editor;
+    editor.PaaRef = 2024;
+    editor.PmmRef = 7;
+    editor.PnuINMBase = 100200;
+    editor.PnuINMFilial = 3;
+    editor.PnuCNPJCPFBase = 11222333;
+    editor.PnuCNPJCPFFilial = 4;
+    editor.PnuCNPJCPFDigito = 81;
+    EXPECT_EQ(ChavePendenciaEditor(editor), (ChavePendencia{2024, 7, 100200, 3, 11222333, 4}));
 }
 
 }  // namespace

@@ -2,18 +2,22 @@
 // check and writing of the selected declarations, the packing component,
 // and the pending-items window of the selected lines.
 
+#include "../delivery/FixturePendencias.h"
 #include "core/app/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "delivery/DeclaracoesTeste.h"
+#include "delivery/ui/frmDecVerificarPendencias.h"
 #include "delivery/ui/frmGravarArquivo.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 
 #include "support/EmpacotamentoGravado.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -280,6 +284,47 @@ TEST_F(frmGravarArquivoTest, PastaIlegivelRecusada) {
     dialogos.answer(pasta() + QStringLiteral("/outra"));
     controle(janela, "cmdProcurarPasta")->click();
     EXPECT_EQ(janela->pastaAtual(), pasta() + QStringLiteral("/outra"));
+}
+
+// The program's own check and its window, no stand-ins: of two complete
+// declarations of one taxpayer, the one missing the Simples option is
+// refused and the other written; the button shows the real check of each.
+TEST_F(frmGravarArquivoTest, VerificacaoDoProgramaRecusaComErrosEGravaSemErros) {
+    DeclaracaoPendencias marco{db()};
+    marco.criar();
+    DeclaracaoPendencias fevereiro{db()};
+    fevereiro.mm = 2;
+    fevereiro.declaracao(QStringLiteral("SG"));
+    db().execute("UPDATE Contribuinte SET nuINMDigito = 5");
+    db().execute("UPDATE Declaracao SET FLOpcaoSimplesNacional = NULL WHERE mmRef = 2");
+    EmpacotamentoGravado empacotamento;
+    test::ScriptedDialogs dialogos;
+
+    principal->findChild<QAction*>(QStringLiteral("mnuDecGravarDeclaracao"))->trigger();
+    auto* janela = qobject_cast<frmGravarArquivo*>(formularioCarregado(QStringLiteral("frmGravarArquivo")));
+    ASSERT_NE(janela, nullptr);
+    ASSERT_TRUE(janela->escolherPasta(saida));
+    ASSERT_EQ(lista(janela)->count(), 2);
+    selecionar(janela, {0, 1});
+
+    msgs.expect(kRecusa);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    EXPECT_TRUE(lista(janela)->item(0)->text().endsWith(QStringLiteral("\tOK")));
+    EXPECT_TRUE(lista(janela)->item(1)->text().endsWith(QStringLiteral("\tERROS")));
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("10020000105_032024.kvo")});
+    EXPECT_EQ(marca(marco.inm), QStringLiteral("S"));
+    EXPECT_TRUE(empacotamento.chamadas.isEmpty());
+
+    QStringList erros;
+    for (int i = 0; i < 2; ++i)
+        dialogos.onDialog([&erros](QDialog& d) {
+            erros << d.findChild<QLabel*>(QStringLiteral("lblErros"))->text();
+            d.accept();
+            return int(QDialog::Accepted);
+        });
+    verificar()->click();
+    EXPECT_EQ(erros, (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
 }
 
 }  // namespace

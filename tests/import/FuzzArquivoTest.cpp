@@ -20,7 +20,8 @@ protected:
     // The tables a fiscal-document file can change.
     QByteArray somaDocumentos() {
         QCryptographicHash h(QCryptographicHash::Sha1);
-        for (const char* t : {"NotaFiscalEmitida", "Declaracao", "NotaFiscalRecebida", "CupomEmitido"})
+        for (const char* t : {"NotaFiscalEmitida", "Declaracao", "NotaFiscalRecebida", "CupomEmitido",
+                              "NotaFiscalMaterial", "NotaServicoSubEmpreitado", "DeclaracaoServicoPrestado"})
             db().forEachRow(QStringLiteral("SELECT * FROM %1").arg(t), [&](const RowView& r) {
                 for (int c = 0; c < r.columnCount(); ++c) h.addData(r.value(c).toString().toUtf8() + '\x1f');
             });
@@ -44,6 +45,24 @@ protected:
         return ok;
     }
 
+    // A few hundred random byte mutations (changed, removed, inserted) of a file.
+    void mutar(const QByteArray& base, int vezes, unsigned semente, const std::string& nome) {
+        std::mt19937 aleatorio(semente);
+        for (int i = 0; i < vezes; ++i) {
+            QByteArray b = base;
+            const int mudancas = 1 + static_cast<int>(aleatorio() % 3);
+            for (int m = 0; m < mudancas; ++m) {
+                const int pos = static_cast<int>(aleatorio() % b.size());
+                switch (aleatorio() % 3) {
+                case 0: b[pos] = static_cast<char>(aleatorio() % 256); break;
+                case 1: b.remove(pos, 1); break;
+                default: b.insert(pos, static_cast<char>(aleatorio() % 256)); break;
+                }
+            }
+            verificar(b, nome + " random " + std::to_string(i));
+        }
+    }
+
     static QByteArray juntar(const QStringList& linhas, const char* fim = "\r\n") {
         QByteArray b;
         for (const QString& l : linhas) b += win1252::codificar(l) + fim;
@@ -53,8 +72,11 @@ protected:
 
 TEST_F(FuzzArquivoTest, HandMadeAndRandomMutationsKeepTheInvariants) {
     msgs.tolerate(Resposta::Ok);
-    const QStringList valido = arquivo({LinhaNota(), LinhaNota().numero("0000000124").situacao("C").motivo("000000004"),
-                                        LinhaNota().numero("0000000125").situacao("S").aliquota("")});
+    namespace l = kvo::test::linhas;
+    const QStringList valido = arquivo({{1, {LinhaNota(), LinhaNota().numero("0000000124").situacao("C").motivo("000000004"),
+                                             LinhaNota().numero("0000000125").situacao("S").aliquota("")}},
+                                        {2, {l::recebida()}},
+                                        {3, {l::cupom()}}});
     const QByteArray base = juntar(valido);
     QStringList maior = valido, menor = valido;
     maior[2] += " ";
@@ -96,19 +118,37 @@ TEST_F(FuzzArquivoTest, HandMadeAndRandomMutationsKeepTheInvariants) {
     EXPECT_EQ(aceitos, 2);
     EXPECT_EQ(notas(), 3);
 
-    std::mt19937 aleatorio(20240310);
-    for (int i = 0; i < 300; ++i) {
-        QByteArray b = base;
-        const int mudancas = 1 + static_cast<int>(aleatorio() % 3);
-        for (int m = 0; m < mudancas; ++m) {
-            const int pos = static_cast<int>(aleatorio() % b.size());
-            switch (aleatorio() % 3) {
-            case 0: b[pos] = static_cast<char>(aleatorio() % 256); break;
-            case 1: b.remove(pos, 1); break;
-            default: b.insert(pos, static_cast<char>(aleatorio() % 256)); break;
-            }
-        }
-        verificar(b, "random " + std::to_string(i));
+    mutar(base, 300, 20240310, "declaration");
+}
+
+// The files of declared services reach the other record functions: issued
+// invoices of the three service layouts, coupons, material invoices,
+// subcontracts and production costs.
+TEST_F(FuzzArquivoTest, ServiceFilesKeepTheInvariants) {
+    msgs.tolerate(Resposta::Ok);
+    namespace l = kvo::test::linhas;
+    struct Servico {
+        const char* tipo;
+        const char* kind;
+        QList<std::pair<int, QStringList>> tabelas;
+    };
+    const QList<Servico> servicos = {
+        {"CC", "CS", {{1, {l::notaServico(234)}}, {2, {l::material()}}, {3, {l::subEmpreitada()}}}},
+        {"CC", "IN", {{1, {l::notaServico(249)}}, {2, {l::material(true)}}, {3, {l::subEmpreitada(113)}}}},
+        {"CC", "OC", {{1, {l::notaServico(280)}}, {2, {l::cupom(88)}}}},
+        {"PP", "PP", {{1, {l::notaServico(234)}}, {2, {l::subEmpreitada(100)}}}},
+    };
+    unsigned semente = 1;
+    for (const Servico& s : servicos) {
+        declaracao(s.tipo);
+        servico(s.tipo, s.kind);
+        const QByteArray base = juntar(arquivo(s.tabelas));
+        EXPECT_TRUE(verificar(base, std::string(s.kind) + " valid"));
+        int documentos = 0;
+        for (const char* t : {"NotaFiscalEmitida", "CupomEmitido", "NotaFiscalMaterial", "NotaServicoSubEmpreitado"})
+            documentos += linhasDe(t);
+        EXPECT_EQ(documentos, s.tabelas.size()) << s.kind;
+        mutar(base, 80, semente++, s.kind);
     }
 }
 

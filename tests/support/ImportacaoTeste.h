@@ -52,6 +52,30 @@ private:
     QString m_texto;
 };
 
+// A record line of any layout: `largura` blanks with "L" and the table
+// number at 1-3, filled field by field.
+class Linha {
+public:
+    Linha(int largura, int tabela);
+    // Puts `texto` at 1-based `inicio`, over `largura` characters (padded
+    // with blanks on the right or cut).
+    Linha& campo(int inicio, int largura, const QString& texto);
+    QString texto() const { return m_texto; }
+    operator QString() const { return m_texto; }
+
+private:
+    QString m_texto;
+};
+
+// Valid lines of the fixture's month for each record function.
+namespace linhas {
+QString recebida();                      // services taken, table 02, not retained
+QString cupom(int largura = 89);         // coupon, table 03 (88 for a declared service)
+QString notaServico(int largura);        // issued invoice of a service: 280, 234 or 249 characters
+QString material(bool aplicado = false); // material invoice, table 02 (78 with the value applied)
+QString subEmpreitada(int largura = 99); // subcontract, table 03 (113 with the value applied, 100 for PP)
+}  // namespace linhas
+
 class ImportacaoTest : public DbTest {
 protected:
     void SetUp() override;
@@ -61,10 +85,18 @@ protected:
     void atividade(qint64 codigo);
     EstadoImportacao estado;
 
-    // The first line of a declaration import for the state.
+    // Declares a service of kind `stTipoServico` ("CS", "RF", "PP" ...) with
+    // this rate and client in the declaration (made of `tipo` "CC" or "PP")
+    // and points the state at it, deduction map "S". Answers its number.
+    qint64 servico(const QString& tipo, const QString& stTipoServico, double aliquota = 3.0,
+                   qint64 baseCliente = 11222333, int filialCliente = 1, int digitoCliente = 81);
+
+    // The first line of the import the state points at.
     QString cabecalho() const;
     // "IN" line, "H01" + count, the lines, "F".
     QStringList arquivo(const QStringList& registros, int tabela = 1) const;
+    // "IN" line, for each table "Hnn" + count and its lines, "F".
+    QStringList arquivo(const QList<std::pair<int, QStringList>>& tabelas) const;
     // Writes the lines (CR LF) and answers the path.
     QString gravar(const QStringList& linhas, const QString& nome = QStringLiteral("arquivo.DFI"));
     QString gravarBytes(const QByteArray& bytes, const QString& nome = QStringLiteral("arquivo.DFI"));
@@ -77,6 +109,7 @@ protected:
     // A digest of every row of every table.
     QByteArray soma();
     int notas();
+    int linhasDe(const char* tabela);
 };
 
 }  // namespace kvo::test

@@ -18,14 +18,17 @@ QString semCRSolto(QString texto) {
 
 ErroCampoLinha::ErroCampoLinha(const QString& texto) : std::runtime_error(texto.toStdString()), m_texto(texto) {}
 
-QString CampoLinha(const QVariant& valor, const char* tipo, int largura, const char* coluna,
-                   const QString& registro) {
-    const QString nomeTipo = QString::fromLatin1(tipo);
-    QVariant v = valor;
-    if (nomeTipo == QLatin1String("A") && v.typeId() == QMetaType::QString) v = semCRSolto(v.toString());
-    QString texto;
+void AcrescentarCampoLinha(QString& linha, const QVariant& valor, const char* tipo, int largura, const char* coluna,
+                           const QString& registro) {
+    // The codec's kinds are one letter; any other kind writes nothing.
+    const char letra = tipo && tipo[0] && !tipo[1] ? tipo[0] : '\0';
+    const qsizetype inicio = linha.size();
     try {
-        texto = FormatarCampo(v, nomeTipo, static_cast<quint8>(largura));
+        if (letra == 'A' && valor.typeId() == QMetaType::QString &&
+            static_cast<const QString*>(valor.constData())->contains(QLatin1Char('\r')))
+            AcrescentarCampo(linha, semCRSolto(valor.toString()), letra, static_cast<quint8>(largura));
+        else
+            AcrescentarCampo(linha, valor, letra, static_cast<quint8>(largura));
     } catch (const ErroCampo& e) {
         switch (e.motivo()) {
         case ErroCampo::Motivo::TextoLongo:
@@ -40,10 +43,18 @@ QString CampoLinha(const QVariant& valor, const char* tipo, int largura, const c
         }
     }
     // Byte count: one byte per character of the code page.
-    if (texto.size() != largura)
+    if (linha.size() - inicio != largura) {
+        linha.truncate(inicio);
         throw ErroCampoLinha(QStringLiteral("O valor do campo %1 (registro %2) não cabe em %3 posições.")
                                  .arg(QLatin1String(coluna), registro)
                                  .arg(largura));
+    }
+}
+
+QString CampoLinha(const QVariant& valor, const char* tipo, int largura, const char* coluna,
+                   const QString& registro) {
+    QString texto;
+    AcrescentarCampoLinha(texto, valor, tipo, largura, coluna, registro);
     return texto;
 }
 

@@ -28,5 +28,8 @@ private:
 // text before it. Throws ErroCampoLinha.
 QString CampoLinha(const QVariant& valor, const char* tipo, int largura, const char* coluna,
                    const QString& registro);
+// The same field appended to the line being built.
+void AcrescentarCampoLinha(QString& linha, const QVariant& valor, const char* tipo, int largura, const char* coluna,
+                           const QString& registro);
 
 }  // namespace kvo

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -31,8 +32,6 @@ QString descricaoDe(ErroCampo::Motivo motivo) {
     }
     return QStringLiteral("Tipos incompatíveis");
 }
-
-QString brancos(int n) { return n > 0 ? QString(n, QLatin1Char(' ')) : QString(); }
 
 // Blanks only, as the files pad with blanks; tabs and other spaces are text.
 QString aparar(const QString& s) {
@@ -156,6 +155,192 @@ QVariant inteiroNaFaixa(const QString& tipo, const QString& campo, double lido, 
     return static_cast<qint64>(inteiro);
 }
 
+
+// ---- Fast paths of the writing kinds ----
+// A file of 100,000 lines formats millions of fields: the common values (a
+// stored text, a whole number, an amount well inside the range of a typed
+// amount, a stored date) are written straight into the line, with the same
+// rules and the same bytes as the general path below them, which takes every
+// other value.
+
+constexpr quint64 kPotencia10[] = {1ULL,
+                                   10ULL,
+                                   100ULL,
+                                   1000ULL,
+                                   10000ULL,
+                                   100000ULL,
+                                   1000000ULL,
+                                   10000000ULL,
+                                   100000000ULL,
+                                   1000000000ULL,
+                                   10000000000ULL,
+                                   100000000000ULL,
+                                   1000000000000ULL,
+                                   10000000000000ULL,
+                                   100000000000000ULL,
+                                   1000000000000000ULL};
+
+// The sign, then the digits of n with zeros in front up to `minimo` digits,
+// appended at once.
+void acrescentarNumero(QString& saida, bool negativo, quint64 n, int minimo) {
+    char16_t texto[48];
+    char16_t* fim = texto + sizeof texto / sizeof texto[0];
+    char16_t* p = fim;
+    int k = 0;
+    do {
+        *--p = static_cast<char16_t>(u'0' + n % 10);
+        n /= 10;
+        ++k;
+    } while (n);
+    for (; k < minimo && p > texto + 1; ++k) *--p = u'0';
+    if (k < minimo) {
+        // Wider than any field of a file: the general way.
+        if (negativo) saida += QLatin1Char('-');
+        for (int i = k; i < minimo; ++i) saida += QLatin1Char('0');
+        saida.append(QStringView(p, fim));
+        return;
+    }
+    if (negativo) *--p = u'-';
+    saida.append(QStringView(p, fim));
+}
+
+// `n` blanks, appended at once.
+void acrescentarBrancos(QString& saida, qsizetype n) {
+    if (n > 0) saida.resize(saida.size() + n, QLatin1Char(' '));
+}
+
+// The value times 10^casas rounded to a whole number, decided as Money
+// decides it (on the value written with 15 significant digits; a tie half
+// away from zero, or to even with `par`), into n, without its sign. Only
+// for a magnitude below 10^(14 - casas), where those 15 digits always reach
+// past the cut; false for any other value (the general path takes it).
+bool escalar(double v, int casas, bool par, quint64& n) {
+    const double x = std::fabs(v);
+    if (!(x < static_cast<double>(kPotencia10[14 - casas]))) return false;  // NaN too
+    if (x == 0) {
+        n = 0;
+        return true;
+    }
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+    if (r.ec != std::errc() || r.ptr - buf < 19 || buf[16] != 'e') return false;
+    char digitos[15];
+    digitos[0] = buf[0];
+    for (int i = 0; i < 14; ++i) digitos[i + 1] = buf[i + 2];
+    int expoente = 0;
+    for (const char* c = buf + 18; c < r.ptr; ++c) expoente = expoente * 10 + (*c - '0');
+    if (buf[17] == '-') expoente = -expoente;
+    const int inteiros = expoente + 1 + casas;  // digits kept before the cut
+    if (inteiros < 0) {
+        n = 0;
+        return true;
+    }
+    if (inteiros >= 15) return false;
+    quint64 mantidos = 0;
+    for (int i = 0; i < inteiros; ++i) mantidos = mantidos * 10 + static_cast<quint64>(digitos[i] - '0');
+    bool sobe = false;
+    const char primeiro = digitos[inteiros];
+    if (primeiro > '5') {
+        sobe = true;
+    } else if (primeiro == '5') {
+        bool exato = true;
+        for (int i = inteiros + 1; i < 15; ++i)
+            if (digitos[i] != '0') exato = false;
+        sobe = !exato || !par || (mantidos % 2) == 1;
+    }
+    n = mantidos + (sobe ? 1 : 0);
+    return true;
+}
+
+// The number a numeric field is given, when it is one of the program's
+// own numbers: a whole number (exact below 10^15) or a double.
+enum class Numero { Inteiro, Real, Outro };
+
+Numero numeroRapido(const QVariant& v, qint64& inteiro, double& real) {
+    switch (v.typeId()) {
+    case QMetaType::LongLong: inteiro = v.toLongLong(); break;
+    case QMetaType::Int: inteiro = v.toInt(); break;
+    case QMetaType::Double:
+        real = v.toDouble();
+        return Numero::Real;
+    default: return Numero::Outro;
+    }
+    if (inteiro <= -static_cast<qint64>(kPotencia10[15]) || inteiro >= static_cast<qint64>(kPotencia10[15]))
+        return Numero::Outro;
+    return Numero::Inteiro;
+}
+
+// "N", "M" and "%" of a common number; false sends the value to the
+// general path.
+bool numeroDireto(QString& saida, const QVariant& valor, char tipo, int largura) {
+    qint64 inteiro = 0;
+    double real = 0;
+    const Numero forma = numeroRapido(valor, inteiro, real);
+    if (forma == Numero::Outro) return false;
+    const int casas = tipo == 'N' ? 0 : 2;
+    bool negativo = false;
+    quint64 n = 0;
+    if (forma == Numero::Inteiro) {
+        const quint64 absoluto = inteiro < 0 ? 0 - static_cast<quint64>(inteiro) : static_cast<quint64>(inteiro);
+        if (absoluto >= kPotencia10[14 - casas]) return false;
+        n = absoluto * kPotencia10[casas];
+        negativo = inteiro < 0;
+    } else {
+        // "M" takes the centavo to even first; rounding that exact centavo
+        // again changes nothing, so one rounding gives both.
+        if (!escalar(real, casas, tipo == 'M', n)) return false;
+        negativo = real < 0;
+    }
+    negativo = negativo && n != 0;
+    acrescentarNumero(saida, negativo, n, tipo == 'M' && negativo ? largura - 1 : largura);
+    return true;
+}
+
+// "D" of a date or of a stored date's text ("yyyy-MM-dd"); false sends
+// any other value to the general path.
+bool dataDireta(QString& saida, const QVariant& valor) {
+    QDate data;
+    if (valor.typeId() == QMetaType::QDate) {
+        data = valor.toDate();
+    } else if (valor.typeId() == QMetaType::QString) {
+        const QStringView t = QStringView(*static_cast<const QString*>(valor.constData())).trimmed();
+        if (t.size() != 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-')) return false;
+        int partes[3] = {0, 0, 0};
+        const int inicio[3] = {0, 5, 8}, tamanho[3] = {4, 2, 2};
+        for (int p = 0; p < 3; ++p)
+            for (int i = inicio[p]; i < inicio[p] + tamanho[p]; ++i) {
+                const char16_t c = t[i].unicode();
+                if (c < u'0' || c > u'9') return false;
+                partes[p] = partes[p] * 10 + (c - u'0');
+            }
+        data = QDate(partes[0], partes[1], partes[2]);
+    } else {
+        return false;
+    }
+    if (!data.isValid() || data.year() < 1000 || data.year() > 9999) return false;
+    acrescentarNumero(saida, false, static_cast<quint64>(data.day()), 2);
+    saida += QLatin1Char('/');
+    acrescentarNumero(saida, false, static_cast<quint64>(data.month()), 2);
+    saida += QLatin1Char('/');
+    acrescentarNumero(saida, false, static_cast<quint64>(data.year()), 4);
+    return true;
+}
+
+// "A": the text up to a line break, without blanks around it, right-aligned.
+void acrescentarTexto(QString& saida, QStringView t, char tipo, int largura) {
+    const qsizetype fimLinha = t.indexOf(u"\r\n");
+    if (fimLinha >= 0) t = t.left(fimLinha);
+    qsizetype ini = 0, fim = t.size();
+    while (ini < fim && t[ini] == QLatin1Char(' ')) ++ini;
+    while (fim > ini && t[fim - 1] == QLatin1Char(' ')) --fim;
+    t = t.mid(ini, fim - ini);
+    // One byte per character in the code page.
+    if (t.size() > largura)
+        throw ErroCampo(ErroCampo::Motivo::TextoLongo, QString(QLatin1Char(tipo)), largura, t.toString());
+    acrescentarBrancos(saida, largura - t.size());
+    saida += t;
+}
+
 }  // namespace
 
 ErroCampo::ErroCampo(Motivo motivo, QString tipo, int largura, QString valor)
@@ -174,38 +359,57 @@ int ErroCampo::numero() const {
 QString ErroCampo::descricao() const { return descricaoDe(m_motivo); }
 
 QString FormatarCampo(const QVariant& valor, const QString& tipo, quint8 largura) {
-    static const QStringList tipos = {QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("M"),
-                                      QStringLiteral("%"), QStringLiteral("D"), QStringLiteral("T")};
-    if (!tipos.contains(tipo)) return {};
-    if (valor.isNull()) return brancos(largura);
+    QString campo;
+    if (tipo.size() == 1) AcrescentarCampo(campo, valor, tipo.at(0).toLatin1(), largura);
+    return campo;
+}
 
-    if (tipo == QLatin1String("A")) {
-        QString t = textoDoValor(valor);
-        const int fimLinha = t.indexOf(QStringLiteral("\r\n"));
-        if (fimLinha >= 0) t.truncate(fimLinha);
-        t = aparar(t);
-        const int bytes = static_cast<int>(win1252::codificar(t).size());
-        if (bytes > largura) throw ErroCampo(ErroCampo::Motivo::TextoLongo, tipo, largura, t);
-        return brancos(largura - bytes) + t;
+void AcrescentarCampo(QString& linha, const QVariant& valor, char tipo, quint8 largura) {
+    switch (tipo) {
+    case 'A': case 'N': case 'M': case '%': case 'D': case 'T': break;
+    default: return;
     }
-    if (tipo == QLatin1String("N")) {
-        const double v = numeroDoValor(valor, tipo, largura);
-        return preencher(formatarNumero(v, QStringLiteral("0")), largura);
+    if (valor.isNull()) {
+        acrescentarBrancos(linha, largura);
+        return;
     }
-    if (tipo == QLatin1String("M")) {
+    // The kind's name only on the general path, which may report it.
+    const auto nomeTipo = [tipo] { return QString(QLatin1Char(tipo)); };
+    switch (tipo) {
+    case 'A':
+        if (valor.typeId() == QMetaType::QString)
+            acrescentarTexto(linha, *static_cast<const QString*>(valor.constData()), tipo, largura);
+        else
+            acrescentarTexto(linha, textoDoValor(valor), tipo, largura);
+        return;
+    case 'N': {
+        if (numeroDireto(linha, valor, tipo, largura)) return;
+        const double v = numeroDoValor(valor, nomeTipo(), largura);
+        linha += preencher(formatarNumero(v, QStringLiteral("0")), largura);
+        return;
+    }
+    case 'M': {
+        if (numeroDireto(linha, valor, tipo, largura)) return;
         // The centavo first, a tie of the decimal value going to the even centavo.
-        const double v = arredondarPar(numeroDoValor(valor, tipo, largura), 2);
+        const double v = arredondarPar(numeroDoValor(valor, nomeTipo(), largura), 2);
         const QString c = centesimos(v);
-        return preencher(c, c.startsWith(QLatin1Char('-')) ? largura - 1 : largura);
+        linha += preencher(c, c.startsWith(QLatin1Char('-')) ? largura - 1 : largura);
+        return;
     }
-    if (tipo == QLatin1String("%")) {
+    case '%':
+        if (numeroDireto(linha, valor, tipo, largura)) return;
         // Not rounded to the hundredth first: the rate times 100 to the
         // nearest whole number, a half away from zero.
-        return preencher(centesimos(numeroDoValor(valor, tipo, largura)), largura);
+        linha += preencher(centesimos(numeroDoValor(valor, nomeTipo(), largura)), largura);
+        return;
+    case 'D':
+        if (dataDireta(linha, valor)) return;
+        linha += dataDoValor(valor, nomeTipo(), largura).date().toString(QStringLiteral("dd/MM/yyyy"));
+        return;
+    default:
+        linha += dataDoValor(valor, nomeTipo(), largura).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return;
     }
-    const QDateTime dt = dataDoValor(valor, tipo, largura);
-    if (tipo == QLatin1String("D")) return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-    return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
 QVariant LerCampo(const QString& tipo, const QString& campo) {

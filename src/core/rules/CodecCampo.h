@@ -45,6 +45,9 @@ private:
 // The field text of a value; a Null value (null QVariant) is width blanks.
 // An unknown kind gives the empty text. Throws ErroCampo.
 QString FormatarCampo(const QVariant& valor, const QString& tipo, quint8 largura);
+// The same field text appended to a line being built (the file writers),
+// the kind as its one letter. Nothing is appended when it throws.
+void AcrescentarCampo(QString& linha, const QVariant& valor, char tipo, quint8 largura);
 
 // The value of a field: a QVariant holding the value, Null (a null QVariant),
 // or, for an unknown kind, Empty (see ehVazio). Throws ErroCampo (Estouro)

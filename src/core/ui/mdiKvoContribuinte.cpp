@@ -10,9 +10,11 @@
 #include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
 #include "core/ui/frmSobre.h"
 #include "declaration/ui/frmAbrirDeclaracao.h"
+#include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/frmNovaDeclaracao.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
 #include "delivery/ui/frmGravarArquivo.h"
+#include "reports/ui/frmSelecionarRelatorio.h"
 #include "import/ui/frmImportarDocumentosFiscais.h"
 #include "platform/Protegido.h"
 #include "registries/ui/frmCadContador.h"
@@ -64,10 +66,6 @@ void ligar(QAction* acao, std::function<void()> corpo) {
 void ligar(QToolButton* botao, std::function<void()> corpo) {
     QObject::connect(botao, &QToolButton::clicked, botao, [corpo = std::move(corpo)] { executarProtegido(corpo); });
 }
-
-// A window that comes with a later part of the program: the entry is in
-// place and does nothing yet.
-void aindaNaoDisponivel() {}
 
 QAction* item(QMenu* menu, const char* nome, const QString& legenda, const QKeySequence& atalho = {}) {
     QAction* a = menu->addAction(legenda);
@@ -200,7 +198,7 @@ void mdiKvoContribuinte::montarMenus() {
 
     QAction* relatorios = barra->addAction(QStringLiteral("&Relatórios"));
     relatorios->setObjectName(QStringLiteral("mnuRelatorios"));
-    ligar(relatorios, aindaNaoDisponivel);
+    ligar(relatorios, [this] { abrirRelatorios(); });
 
     QMenu* ferramentas = menuPrincipal(barra, "mnuFerramentas", QStringLiteral("&Ferramentas"));
     QMenu* copia = submenu(ferramentas, "mnuFerCopiaSeguranca", QStringLiteral("Cópia de Segurança"));
@@ -259,7 +257,7 @@ void mdiKvoContribuinte::montarBarraFerramentas() {
     ligar(novo("cmdNovoAlteraContribuinte", QStringLiteral("Criar Novo/Alterar Contribuinte"),
                icones::contribuinte()),
           [this] { abrirCadastroContribuinte(); });
-    ligar(novo("cmdImprimir", QStringLiteral("Relatórios"), icones::imprimir()), aindaNaoDisponivel);
+    ligar(novo("cmdImprimir", QStringLiteral("Relatórios"), icones::imprimir()), [this] { abrirRelatorios(); });
 }
 
 void mdiKvoContribuinte::montarBarraStatus() {
@@ -358,6 +356,10 @@ QWidget* mdiKvoContribuinte::mostrarFilho(const QString& nome, const std::functi
     return janela;
 }
 
+void mdiKvoContribuinte::abrirRelatorios() {
+    mostrarFilho(QStringLiteral("frmSelecionarRelatorio"), [] { return new frmSelecionarRelatorio; });
+}
+
 void mdiKvoContribuinte::abrirCadastroContribuinte() {
     mostrarFilho(QStringLiteral("frmContContribuinte"), [] { return new frmContContribuinte; });
 }
@@ -387,9 +389,9 @@ void mdiKvoContribuinte::configurarImpressora() {
 void mdiKvoContribuinte::verificarPendenciasMenu() {
     // The check of the declaration open in the editor; without an editor
     // there is no declaration to check.
-    const std::optional<ChavePendencia> chave = ChavePendenciaEditor(formularioCarregado(kEditor));
-    if (!chave) return;
-    frmDecVerificarPendencias(this).Exibir(*chave);
+    const auto* editor = qobject_cast<const frmDecDeclaracao*>(formularioCarregado(kEditor));
+    if (!editor) return;
+    frmDecVerificarPendencias(this).Exibir(ChavePendenciaEditor(*editor));
 }
 
 void mdiKvoContribuinte::verificarPendenciasBotao() {

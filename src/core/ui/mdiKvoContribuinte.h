@@ -53,6 +53,7 @@ private:
     // Menu and button handlers.
     void fecharDeclaracao();
     void abrirCadastroContribuinte();
+    void abrirRelatorios();
     void configurarImpressora();
     void verificarPendenciasMenu();
     void verificarPendenciasBotao();

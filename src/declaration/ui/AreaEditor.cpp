@@ -2,7 +2,7 @@
 
 #include "declaration/ui/AreaNotasEmitidas.h"
 #include "declaration/ui/AreasRegistro.h"
-#include "declaration/ui/GradesResumo.h"
+#include "declaration/ui/AreasResumo.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
 
@@ -157,10 +157,10 @@ void instalarAreasEditor(frmDecDeclaracao& editor) {
     editor.definirArea(std::make_unique<AreaMovimentoEducacao>());
     editor.definirArea(std::make_unique<AreaServico>());
     editor.definirArea(std::make_unique<AreaNotasEmitidas>());
-    for (Area a : {Area::NotasRecebidas, Area::CupomFiscal, Area::ResumoISSProprio,
-                   Area::ResumoISSRetido})
+    for (Area a : {Area::NotasRecebidas, Area::CupomFiscal})
         editor.definirArea(std::make_unique<AreaEditor>(a));
-    GradesResumo::instalar(editor);
+    editor.definirArea(std::make_unique<AreaResumoISSProprio>());
+    editor.definirArea(std::make_unique<AreaResumoISSRetido>());
 }
 
 }  // namespace kvo

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -23,8 +24,10 @@ QTreeWidget* novaListaContribuintes(QWidget* pai) {
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
     lista->setSortingEnabled(false);
     lista->header()->setSectionsMovable(false);
-    lista->setColumnWidth(0, 140);
-    lista->setColumnWidth(1, 100);
+    // The number columns fit their masked numbers in the list's own font.
+    const QFontMetrics medidas(lista->font());
+    lista->setColumnWidth(0, medidas.horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 16);
+    lista->setColumnWidth(1, medidas.horizontalAdvance(QStringLiteral("000.000/000-00")) + 16);
     lista->setFixedSize(520, 180);
     return lista;
 }

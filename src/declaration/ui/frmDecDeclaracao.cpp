@@ -2,7 +2,6 @@
 // sub-area buttons.
 
 #include "declaration/ui/frmDecDeclaracao.h"
-#include "declaration/ui/GradesResumo.h"
 
 #include "core/app/Formularios.h"
 #include "core/db/BancoDados.h"
@@ -11,6 +10,7 @@
 #include "core/ui/Combos.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/ExibicaoAreas.h"
+#include "declaration/ui/AreasResumo.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 
@@ -396,6 +396,9 @@ void frmDecDeclaracao::cmdISSProprio_Click() {
         aviso(QStringLiteral("Confirme/Cancele a operação."));
         return;
     }
+    // Pressed again while its summary is shown: nothing changes (a typed
+    // payment date stays).
+    if (AreaAtual == nomeArea(Area::ResumoISSProprio)) return;
     if (rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() == QLatin1String("SU")) {
         rsProfissionais = banco().query(QStringLiteral("SELECT * FROM ProfissionaisHabilitados WHERE ") +
                                             ChaveDeclaracao::filtro(),
@@ -404,8 +407,13 @@ void frmDecDeclaracao::cmdISSProprio_Click() {
     }
     aplicarLegendas(nullptr, filho(this, "cmdISSProprio"));
     mostrarSomenteFrame(Area::ResumoISSProprio);
-    GradesResumo::atualizar(*this, false);
+    // The typed amounts are boxes of the user only for a uni-professional
+    // declaration.
+    const bool su = tipoDeclaracaoArmazenado() == QLatin1String("SU");
+    for (const char* nome : {"txtTotalFaturado", "txtISSRetidoTerceiros"})
+        if (auto* caixa = findChild<QLineEdit*>(QString::fromLatin1(nome))) caixa->setEnabled(su);
     PreencherRegistro();
+    if (auto* resumo = dynamic_cast<AreaResumoISSProprio*>(area(Area::ResumoISSProprio))) resumo->aoAbrir(*this);
 }
 
 void frmDecDeclaracao::cmdISSRetido_Click() {
@@ -415,8 +423,8 @@ void frmDecDeclaracao::cmdISSRetido_Click() {
     }
     aplicarLegendas(nullptr, filho(this, "cmdISSRetido"));
     mostrarSomenteFrame(Area::ResumoISSRetido);
-    GradesResumo::atualizar(*this, true);
     PreencherRegistro();
+    if (auto* resumo = dynamic_cast<AreaResumoISSRetido*>(area(Area::ResumoISSRetido))) resumo->aoAbrir(*this);
 }
 
 }  // namespace kvo

@@ -1,6 +1,7 @@
 #include "delivery/ui/frmDecVerificarPendencias.h"
 
 #include "core/app/Ajuda.h"
+#include "declaration/EstadoEditor.h"
 #include "delivery/CarimboCriacaoServicos.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
@@ -141,15 +142,9 @@ QVariant frmDecVerificarPendencias::valorCelula(const GradeDesvinculada&, int li
     return QString();
 }
 
-std::optional<ChavePendencia> ChavePendenciaEditor(const QObject* editor) {
-    if (!editor) return std::nullopt;
-    QVariant v[6];
-    const char* nomes[] = {"PaaRef", "PmmRef", "PnuINMBase", "PnuINMFilial", "PnuCNPJCPFBase", "PnuCNPJCPFFilial"};
-    for (int i = 0; i < 6; ++i) {
-        v[i] = editor->property(nomes[i]);
-        if (!v[i].isValid()) return std::nullopt;
-    }
-    return ChavePendencia{v[0].toInt(), v[1].toInt(), v[2].toLongLong(), v[3].toInt(), v[4].toLongLong(), v[5].toInt()};
+ChavePendencia ChavePendenciaEditor(const EstadoEditor& editor) {
+    return {editor.PaaRef, editor.PmmRef, editor.PnuINMBase, editor.PnuINMFilial, editor.PnuCNPJCPFBase,
+            editor.PnuCNPJCPFFilial};
 }
 
 }  // namespace kvo

@@ -9,12 +9,11 @@
 
 #include <QDialog>
 
-#include <optional>
-
 class QLabel;
 
 namespace kvo {
 
+struct EstadoEditor;
 class VisaoGrade;
 
 class frmDecVerificarPendencias : public QDialog, private DonoGrade {
@@ -47,9 +46,8 @@ private:
     QLabel* lblAvisos = nullptr;
 };
 
-// The keys of the declaration open in the editor, read from its properties
-// PaaRef, PmmRef, PnuINMBase, PnuINMFilial, PnuCNPJCPFBase and
-// PnuCNPJCPFFilial; nothing when no editor is given or it lacks one of them.
-std::optional<ChavePendencia> ChavePendenciaEditor(const QObject* editor);
+// The keys of the declaration open in the editor: its year, month, registry
+// number base and branch, CNPJ/CPF base and branch.
+ChavePendencia ChavePendenciaEditor(const EstadoEditor& editor);
 
 }  // namespace kvo

@@ -7,6 +7,8 @@
 #include "core/ui/IconesBarra.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "delivery/ArquivoDeclaracao.h"
+#include "delivery/Pendencias.h"
+#include "delivery/ui/frmDecVerificarPendencias.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
@@ -70,11 +72,28 @@ QToolButton* botaoVerificarPendencias() {
     return principal ? principal->findChild<QToolButton*>(QStringLiteral("cmdVerificarPendencias")) : nullptr;
 }
 
-const QString kSemVerificacao = QStringLiteral("A verificação de pendências não está disponível.");
+ChavePendencia chavePendencia(const ChaveDeclaracao& c) {
+    return {c.competencia.aaRef, c.competencia.mmRef, c.contribuinte.nuINMBase, c.contribuinte.nuINMFilial,
+            c.contribuinte.nuCNPJCPFBase, c.contribuinte.nuCNPJCPFFilial};
+}
+
+// The counting form of the check: its status and the error count it leaves.
+ContagemPendencias contarPendencias(const ChaveDeclaracao& chave) {
+    ContagemPendencias contagem;
+    contagem.status = ContarPendencias(chavePendencia(chave));
+    contagem.erros = GnuErrosPendencia;
+    return contagem;
+}
+
+// The pending-items window on one declaration, over the main window.
+void exibirPendencias(const ChaveDeclaracao& chave) {
+    frmDecVerificarPendencias(mdiKvoContribuinte::instancia()).Exibir(chavePendencia(chave));
+}
 
 }  // namespace
 
-frmGravarArquivo::frmGravarArquivo(QWidget* parent) : QWidget(parent) {
+frmGravarArquivo::frmGravarArquivo(QWidget* parent)
+    : QWidget(parent), m_contarPendencias(contarPendencias), m_exibirPendencias(exibirPendencias) {
     setObjectName(QStringLiteral("frmGravarArquivo"));
     setWindowTitle(QStringLiteral("Gravar Declaração para Envio"));
     setWindowIcon(icones::programa());
@@ -318,7 +337,6 @@ void frmGravarArquivo::gravar() {
         const Linha linha = linhaDe(indice);
         ContagemPendencias contagem;
         try {
-            if (!m_contarPendencias) throw std::runtime_error(kSemVerificacao.toStdString());
             contagem = m_contarPendencias(linha.chave);
         } catch (const DbError& e) {
             // The declaration could not be checked: it is not written.
@@ -366,14 +384,18 @@ void frmGravarArquivo::gravar() {
     msgBox(QStringLiteral("Arquivo gravado com sucesso!"), Icone::Informacao);
 }
 
+void frmGravarArquivo::definirContadorPendencias(ContadorPendencias contador) {
+    m_contarPendencias = contador ? std::move(contador) : ContadorPendencias(contarPendencias);
+}
+
+void frmGravarArquivo::definirExibidorPendencias(ExibidorPendencias exibidor) {
+    m_exibirPendencias = exibidor ? std::move(exibidor) : ExibidorPendencias(exibirPendencias);
+}
+
 void frmGravarArquivo::MostraPendencia() {
     executarProtegido([this] {
         for (int i = 0; i < lstDeclaracao->count(); ++i) {
             if (!lstDeclaracao->item(i)->isSelected()) continue;
-            if (!m_exibirPendencias) {
-                msgBox(kSemVerificacao, Icone::Critico);
-                return;
-            }
             m_exibirPendencias(linhaDe(i).chave);
         }
     });

@@ -29,9 +29,10 @@ public:
     // order, one after the other; nothing when none is selected.
     Q_INVOKABLE void MostraPendencia();
 
-    // The check and its window (the program's own by default).
-    void definirContadorPendencias(ContadorPendencias contador) { m_contarPendencias = std::move(contador); }
-    void definirExibidorPendencias(ExibidorPendencias exibidor) { m_exibirPendencias = std::move(exibidor); }
+    // The check and its window: the program's own unless replaced; an empty
+    // function puts the program's own back.
+    void definirContadorPendencias(ContadorPendencias contador);
+    void definirExibidorPendencias(ExibidorPendencias exibidor);
 
     // The folder the files go to.
     QString pastaAtual() const { return m_pasta; }

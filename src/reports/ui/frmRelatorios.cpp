@@ -11,6 +11,7 @@
 #include "platform/ui/QtPrinterService.h"
 #include "platform/ui/VisualizarImpressao.h"
 #include "reports/EmissaoDAM.h"
+#include "reports/listas/RelatoriosListas.h"
 #include "reports/ProtocoloEntrega.h"
 
 #include <QAction>
@@ -200,6 +201,84 @@ void frmRelatorios::EmissaoDAM(int PnuAno, int PnuMes, qint64 PnuCNPJCPFBase, in
     // The adjusted date goes back even when the slip failed after the move.
     PdtPagamento = p.dtPagamento;
 }
+
+void frmRelatorios::visualizarLista(const std::function<bool(ComposicaoRelatorio&)>& compor) {
+    bool vazio = false;
+    visualizar([&](ComposicaoRelatorio& r) {
+        vazio = !compor(r);
+        return !vazio;
+    });
+    if (vazio) msgBox(QStringLiteral("Não há registros para o relatório e filtro escolhido!"), Icone::Nenhum);
+}
+
+void frmRelatorios::MontarSQLRelatorioNotaFiscalUtilizada(
+    bool PblnSemRetencao, bool PblnComRetencao, bool PblnNaoIncidente, bool PblnEstimativa,
+    bool PblnCanceladoExtraviado, bool PblnImuneIsento, bool PblnMovimentoEconomico, bool PblnRetMovimentoEconomico,
+    bool PblnSimples, int PintMesRef, int PintAnoRef, const QString& PstrCampoOrdPrimaria,
+    const QString& PstrCampoOrdSecundaria, qint64 PlngNuINMBase, int PintNuINMFilial, int PintNuINMDigito,
+    qint64 PlngNuCNPJBase, int PintNuCNPJFilial, int PintNuCNPJDigito) {
+    SituacoesNotaFiscal s;
+    s.semRetencao = PblnSemRetencao;
+    s.comRetencao = PblnComRetencao;
+    s.naoIncidente = PblnNaoIncidente;
+    s.estimativa = PblnEstimativa;
+    s.canceladoExtraviado = PblnCanceladoExtraviado;
+    s.imuneIsento = PblnImuneIsento;
+    s.movimentoEconomico = PblnMovimentoEconomico;
+    s.retMovimentoEconomico = PblnRetMovimentoEconomico;
+    s.simples = PblnSimples;
+    const FiltroRelatorio f{PintMesRef,      PintAnoRef,     PlngNuINMBase,    PintNuINMFilial,
+                            PintNuINMDigito, PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito};
+    visualizarLista([&](ComposicaoRelatorio& r) {
+        return ComporRelatorioNotaFiscalUtilizada(
+            r, banco(), ConsultaNotaFiscalUtilizada(s, f, PstrCampoOrdPrimaria, PstrCampoOrdSecundaria), PintMesRef,
+            PintAnoRef);
+    });
+}
+
+void frmRelatorios::MontarSQLRelatorioCupomFiscalUtilizado(int PintMesRef, int PintAnoRef,
+                                                           const QString& PstrCampoOrdPrimaria,
+                                                           const QString& PstrCampoOrdSecundaria,
+                                                           qint64 PlngNuINMBase, int PintNuINMFilial,
+                                                           int PintNuINMDigito, qint64 PlngNuCNPJBase,
+                                                           int PintNuCNPJFilial, int PintNuCNPJDigito) {
+    const FiltroRelatorio f{PintMesRef,      PintAnoRef,     PlngNuINMBase,    PintNuINMFilial,
+                            PintNuINMDigito, PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito};
+    visualizarLista([&](ComposicaoRelatorio& r) {
+        return ComporRelatorioCupomFiscalUtilizado(
+            r, banco(), ConsultaCupomFiscalUtilizado(f, PstrCampoOrdPrimaria, PstrCampoOrdSecundaria), PintMesRef,
+            PintAnoRef);
+    });
+}
+
+void frmRelatorios::MontarSQLRelatorioDocRecebido(bool PblnSemRetencao, bool PblnComRetencao, bool PblnRecibo,
+                                                  int PintMesRef, int PintAnoRef,
+                                                  const QString& PstrCampoOrdPrimaria,
+                                                  const QString& PstrCampoOrdSecundaria, qint64 PlngNuINMBase,
+                                                  int PintNuINMFilial, int PintNuINMDigito, qint64 PlngNuCNPJBase,
+                                                  int PintNuCNPJFilial, int PintNuCNPJDigito) {
+    const FiltroRelatorio f{PintMesRef,      PintAnoRef,     PlngNuINMBase,    PintNuINMFilial,
+                            PintNuINMDigito, PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito};
+    visualizarLista([&](ComposicaoRelatorio& r) {
+        return ComporRelatorioDocumentoFiscalRecebido(
+            r, banco(),
+            ConsultaDocRecebido(PblnSemRetencao, PblnComRetencao, PblnRecibo, f, PstrCampoOrdPrimaria,
+                                PstrCampoOrdSecundaria),
+            PintMesRef, PintAnoRef);
+    });
+}
+
+void frmRelatorios::MontarSQLRelatorioMovimentoEconomico(int PintMesRef, int PintAnoRef, qint64 PlngNuINMBase,
+                                                         int PintNuINMFilial, int PintNuINMDigito,
+                                                         qint64 PlngNuCNPJBase, int PintNuCNPJFilial,
+                                                         int PintNuCNPJDigito) {
+    const FiltroRelatorio f{PintMesRef,      PintAnoRef,     PlngNuINMBase,    PintNuINMFilial,
+                            PintNuINMDigito, PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito};
+    visualizarLista([&](ComposicaoRelatorio& r) {
+        return ComporRelatorioMovimentoEconomico(r, banco(), ConsultaMovimentoEconomico(f), PintMesRef, PintAnoRef);
+    });
+}
+
 
 void frmRelatorios::VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviadaSucesso) {
     const QStringList textos = PstrXMLEnviadaSucesso.mid(1);

@@ -52,6 +52,37 @@ public:
                            QDate& PdtPagamento, double PvlTributo, bool PstValorCalculado, qint64 PnuINMBase,
                            int PnuINMFilial);
 
+    // The list reports of one taxpayer's month. The taxpayer is given by its
+    // registry number (base, branch, check digits) and its CNPJ (base,
+    // branch, check digits); sort fields are column lists of the report's
+    // sort-field table (or empty). With no row: "Não há registros para o
+    // relatório e filtro escolhido!" and nothing is shown. Return when the
+    // report window is closed.
+    static void MontarSQLRelatorioNotaFiscalUtilizada(bool PblnSemRetencao, bool PblnComRetencao,
+                                                      bool PblnNaoIncidente, bool PblnEstimativa,
+                                                      bool PblnCanceladoExtraviado, bool PblnImuneIsento,
+                                                      bool PblnMovimentoEconomico, bool PblnRetMovimentoEconomico,
+                                                      bool PblnSimples, int PintMesRef, int PintAnoRef,
+                                                      const QString& PstrCampoOrdPrimaria,
+                                                      const QString& PstrCampoOrdSecundaria, qint64 PlngNuINMBase,
+                                                      int PintNuINMFilial, int PintNuINMDigito, qint64 PlngNuCNPJBase,
+                                                      int PintNuCNPJFilial, int PintNuCNPJDigito);
+    static void MontarSQLRelatorioCupomFiscalUtilizado(int PintMesRef, int PintAnoRef,
+                                                       const QString& PstrCampoOrdPrimaria,
+                                                       const QString& PstrCampoOrdSecundaria, qint64 PlngNuINMBase,
+                                                       int PintNuINMFilial, int PintNuINMDigito,
+                                                       qint64 PlngNuCNPJBase, int PintNuCNPJFilial,
+                                                       int PintNuCNPJDigito);
+    static void MontarSQLRelatorioDocRecebido(bool PblnSemRetencao, bool PblnComRetencao, bool PblnRecibo,
+                                              int PintMesRef, int PintAnoRef, const QString& PstrCampoOrdPrimaria,
+                                              const QString& PstrCampoOrdSecundaria, qint64 PlngNuINMBase,
+                                              int PintNuINMFilial, int PintNuINMDigito, qint64 PlngNuCNPJBase,
+                                              int PintNuCNPJFilial, int PintNuCNPJDigito);
+    static void MontarSQLRelatorioMovimentoEconomico(int PintMesRef, int PintAnoRef, qint64 PlngNuINMBase,
+                                                     int PintNuINMFilial, int PintNuINMDigito,
+                                                     qint64 PlngNuCNPJBase, int PintNuCNPJFilial,
+                                                     int PintNuCNPJDigito);
+
     // The withholding receipts, asked for by the provider-and-works dialog:
     // the taxpayer is found by the registry number of the current document
     // row ("Não foram encontrados os dados do contribuinte!" when there is
@@ -112,6 +143,10 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Shows a list report composed by `compor`; when it finds no row, the
+    // empty-result message instead.
+    static void visualizarLista(const std::function<bool(ComposicaoRelatorio&)>& compor);
+
     // Selects the services of the report's kinds; false (after its box) when
     // there is nothing to draw or the selection failed.
     static bool selecionarConsolidado(const QStringList& tipos, const FiltroConsolidado& filtro,

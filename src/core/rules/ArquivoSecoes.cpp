@@ -1,0 +1,88 @@
+#include "core/rules/ArquivoSecoes.h"
+
+#include "platform/Win1252.h"
+
+#include <exception>
+
+namespace kvo {
+
+namespace {
+
+// Bytes gathered before they go to the file in one write.
+constexpr qsizetype kBloco = 1 << 20;
+
+}  // namespace
+
+QString ContagemArquivo(int n) { return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); }
+
+ArquivoSecoes::ArquivoSecoes(const QString& caminho) : m_arquivo(caminho) {}
+
+ArquivoSecoes::~ArquivoSecoes() = default;
+
+void ArquivoSecoes::abrir() {
+    // Bytes go out in large blocks gathered here; unbuffered, a write the
+    // disk cuts short is seen at once rather than lost in a later flush.
+    if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) falhaGravacao();
+    m_pendente.reserve(kBloco + 4096);
+}
+
+void ArquivoSecoes::falhaGravacao() {
+    const QString motivo = m_arquivo.errorString();
+    m_arquivo.cancelWriting();
+    falhar(textoFalhaGravacao(motivo));
+    std::terminate();  // falhar always throws
+}
+
+void ArquivoSecoes::descarregar() {
+    if (m_pendente.isEmpty()) return;
+    if (m_arquivo.write(m_pendente) != m_pendente.size()) falhaGravacao();
+    m_entregues += m_pendente.size();
+    m_pendente.resize(0);  // keeps its room
+}
+
+void ArquivoSecoes::linha(QStringView texto) { escreverLinha(texto, false); }
+
+void ArquivoSecoes::escreverLinha(QStringView texto, bool trailer) {
+    // The trailer's count has five digits too: an ordinary line leaves room for it.
+    if (m_linhas + 1 + (trailer ? 0 : 1) > kMaximoContagem)
+        falhar(QStringLiteral("O arquivo teria mais de 99.999 linhas."));
+    win1252::acrescentar(m_pendente, texto);
+    m_pendente.append("\r\n", 2);
+    ++m_linhas;
+    if (m_pendente.size() >= kBloco) descarregar();
+}
+
+void ArquivoSecoes::abrirSecao(const QString& cabecalho) {
+    m_cabecalho = cabecalho;
+    m_registros = 0;
+    m_posicaoCabecalho = m_entregues + m_pendente.size();
+    linha(QString(cabecalho + ContagemArquivo(0)));
+}
+
+void ArquivoSecoes::contarRegistro() {
+    if (++m_registros > kMaximoContagem)
+        falhar(QStringLiteral("A seção %1 tem mais de 99.999 registros.").arg(m_cabecalho));
+}
+
+void ArquivoSecoes::fecharSecao() {
+    const QByteArray cabecalho = win1252::codificar(m_cabecalho + ContagemArquivo(m_registros));
+    if (m_posicaoCabecalho >= m_entregues) {
+        // Still gathered: the count goes in place.
+        m_pendente.replace(m_posicaoCabecalho - m_entregues, cabecalho.size(), cabecalho);
+    } else {
+        descarregar();
+        if (!m_arquivo.seek(m_posicaoCabecalho)) falhaGravacao();
+        if (m_arquivo.write(cabecalho) != cabecalho.size()) falhaGravacao();
+        if (!m_arquivo.seek(m_entregues)) falhaGravacao();
+    }
+    m_posicaoCabecalho = -1;
+}
+
+void ArquivoSecoes::concluir() {
+    // The trailer counts every line, itself included.
+    escreverLinha(QString(QLatin1Char('F') + ContagemArquivo(m_linhas + 1)), true);
+    descarregar();
+    if (!m_arquivo.commit()) falhaGravacao();
+}
+
+}  // namespace kvo

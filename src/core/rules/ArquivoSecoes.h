@@ -1,0 +1,66 @@
+#pragma once
+// The shape both data files share: lines of fixed-width text in the
+// Windows-1252 code page, each ended by CR LF; sections whose header carries
+// the count of their rows, known only once the rows are out; a trailer that
+// counts every line, itself included. Counts have five digits, so neither a
+// section nor the file may pass 99,999.
+//
+// The file is written under a work name in its folder and takes its final
+// name only at concluir(): a failure leaves no partial file and an earlier
+// file of that name as it was. A writer derives from it and says how its
+// failures reach the user (falhar).
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+namespace kvo {
+
+class ArquivoSecoes {
+public:
+    static constexpr int kMaximoContagem = 99999;
+
+    explicit ArquivoSecoes(const QString& caminho);
+    virtual ~ArquivoSecoes();
+    ArquivoSecoes(const ArquivoSecoes&) = delete;
+    ArquivoSecoes& operator=(const ArquivoSecoes&) = delete;
+
+    void abrir();
+    // One line; room always stays for the trailer.
+    void linha(QStringView texto);
+    // The header of a section ("H06"), with a count of 0 until fecharSecao.
+    void abrirSecao(const QString& cabecalho);
+    // Counts one more row of the open section; past 99,999 it fails.
+    void contarRegistro();
+    // Writes the open section's count into its header.
+    void fecharSecao();
+    // The trailer "F" and the count of lines, then the final name.
+    void concluir();
+
+    int linhas() const { return m_linhas; }
+    QString caminho() const { return m_arquivo.fileName(); }
+
+protected:
+    // Ends the file with the text for the user; must throw.
+    [[noreturn]] virtual void falhar(const QString& texto) = 0;
+    // The text of a write the system refused (`motivo` is its reason).
+    virtual QString textoFalhaGravacao(const QString& motivo) const = 0;
+
+private:
+    [[noreturn]] void falhaGravacao();
+    void escreverLinha(QStringView texto, bool trailer);
+    void descarregar();
+
+    QSaveFile m_arquivo;
+    QByteArray m_pendente;      // bytes not yet handed to the file
+    qint64 m_entregues = 0;     // bytes handed to the file
+    int m_linhas = 0;
+    QString m_cabecalho;        // of the open section
+    qint64 m_posicaoCabecalho = -1;
+    int m_registros = 0;
+};
+
+// "00042": a count as five digits.
+QString ContagemArquivo(int n);
+
+}  // namespace kvo

@@ -1,0 +1,260 @@
+#include "declaration/ResumoISS.h"
+
+#include "core/totals/ConsultasArmazenadas.h"
+#include "platform/DbError.h"
+#include "platform/Money.h"
+
+#include <cmath>
+
+namespace kvo {
+
+namespace {
+
+qint64 emCentavos(double valor) { return std::llround(arredondar(valor, 2) * 100.0); }
+
+// One single-value sum over the declaration's rows: the head (a SELECT of
+// one or two sums with its own conditions, ending in "WHERE" or "AND") and
+// the declaration's key as bound values. A Null sum counts as 0.
+struct Somador {
+    Database& db;
+    const ChaveDeclaracao& chave;
+
+    double operator()(const QString& cabeca, const QString& alias = {}) const {
+        const QVariant v = db.scalar(cabeca + QLatin1Char(' ') + ChaveDeclaracao::filtro(alias), chave.valores());
+        return v.isNull() ? 0.0 : v.toDouble();
+    }
+    // Both columns of a two-sum head.
+    std::pair<double, double> par(const QString& cabeca) const {
+        Recordset rs = db.query(cabeca + QLatin1Char(' ') + ChaveDeclaracao::filtro(), chave.valores());
+        if (rs.isEmpty()) return {0.0, 0.0};
+        rs.moveFirst();
+        auto n = [&rs](int c) {
+            const QVariant v = rs.value(c);
+            return v.isNull() ? 0.0 : v.toDouble();
+        };
+        return {n(0), n(1)};
+    }
+};
+
+// The sums of the own-ISS summary. Flag tests such as "<> 'S'" leave the rows
+// whose flag is Null out, as the database evaluates them.
+const QString kNotasFaturadas = QStringLiteral(
+    "SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida "
+    "WHERE stSituacaoNotaFiscal NOT IN ('C','M','T','E','A','D') AND");
+const QString kCuponsTodos = QStringLiteral("SELECT sum(vlBaseCalculoISSCupom) FROM CupomEmitido WHERE");
+const QString kCuponsNaoEstimados =
+    QStringLiteral("SELECT sum(vlBaseCalculoISSCupom) FROM CupomEmitido WHERE flEstimativaCupomFiscal <> 'S' AND");
+const QString kCuponsNaoEducacao =
+    QStringLiteral("SELECT sum(vlBaseCalculoISSCupom) FROM CupomEmitido WHERE flServicoEducacao NOT IN ('S') AND");
+const QString kCuponsNenhum = QStringLiteral(
+    "SELECT sum(vlBaseCalculoISSCupom) FROM CupomEmitido "
+    "WHERE flEstimativaCupomFiscal <> 'S' AND flServicoEducacao NOT IN ('S') AND");
+const QString kNotasP =
+    QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal = 'P' AND");
+const QString kNotasPU = QStringLiteral(
+    "SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ('P','U') AND");
+const QString kNotasRD = QStringLiteral(
+    "SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ('R','D') AND");
+const QString kMovimentoFaturado =
+    QStringLiteral("SELECT sum(vlReceitaTributavel + vlReceitaSujeitoRetencao) FROM MovimentoEconomico WHERE");
+const QString kMovimentoEducacao = QStringLiteral(
+    "SELECT sum(coalesce(vlMesAtual, 0) + coalesce(vlAtrasado, 0) + coalesce(vlReceitaAntecipada, 0)) "
+    "FROM MovimentoEconomico WHERE");
+const QString kMovimentoTributavelNaoEstimado = QStringLiteral(
+    "SELECT sum(vlReceitaTributavel) FROM MovimentoEconomico WHERE flEstimativaMovEconomico <> 'S' AND");
+const QString kMovimentoTributavel = QStringLiteral("SELECT sum(vlReceitaTributavel) FROM MovimentoEconomico WHERE");
+const QString kMovimentoRetido = QStringLiteral("SELECT sum(vlReceitaSujeitoRetencao) FROM MovimentoEconomico WHERE");
+const QString kISSNotasP =
+    QStringLiteral("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal = 'P' AND");
+const QString kISSNotasPU =
+    QStringLiteral("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ('P','U') AND");
+const QString kISSCuponsNaoEstimados = QStringLiteral(
+    "SELECT sum((vlBaseCalculoISSCupom * pcAliquotaISS) / 100) FROM CupomEmitido "
+    "WHERE flEstimativaCupomFiscal <> 'S' AND");
+const QString kISSCuponsNenhum = QStringLiteral(
+    "SELECT sum((vlBaseCalculoISSCupom * pcAliquotaISS) / 100) FROM CupomEmitido "
+    "WHERE flEstimativaCupomFiscal <> 'S' AND flServicoEducacao <> 'S' AND");
+const QString kISSMovimentoNaoEstimado = QStringLiteral(
+    "SELECT sum((vlReceitaTributavel * pcAliquotaISS) / 100) FROM MovimentoEconomico "
+    "WHERE flEstimativaMovEconomico <> 'S' AND");
+const QString kISSMovimento =
+    QStringLiteral("SELECT sum((vlReceitaTributavel * pcAliquotaISS) / 100) FROM MovimentoEconomico WHERE");
+const QString kNotasD = QStringLiteral(
+    "SELECT sum(vlISSNFiscalEmit), sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida "
+    "WHERE stSituacaoNotaFiscal = 'D' AND");
+
+// Invoices in situation "D" (withheld and also in a fiscal coupon): the sale
+// counts through its coupon, so its value leaves the base and, outside the
+// Simples Nacional, its ISS leaves the own ISS due.
+void descontarNotasD(const Somador& soma, ResumoISSProprio& r) {
+    const auto [iss, valor] = soma.par(kNotasD);
+    if (r.naoSimples()) r.impostoDevido.subtrair(iss);
+    r.baseCalculoTotal.subtrair(valor);
+}
+
+void geral(const Somador& soma, ResumoISSProprio& r) {
+    r.consultaDetalhe = QStringLiteral("ResumoISSProprioSG");
+    r.totalFaturado.definir(soma(kNotasFaturadas));
+    r.totalFaturado.somar(soma(kCuponsTodos));
+    r.baseCalculoTotal.definir(soma(kCuponsNaoEstimados));
+    r.baseCalculoTotal.somar(soma(kNotasP));
+    r.totalFaturado.somar(soma(kMovimentoFaturado));
+    r.baseCalculoTotal.somar(soma(kMovimentoTributavelNaoEstimado));
+    r.issRetidoTerceiros.definir(soma(kNotasRD));
+    r.issRetidoTerceiros.somar(soma(kMovimentoRetido));
+    r.impostoDevido.definir(soma(kISSNotasP));
+    r.impostoDevido.somar(soma(kISSCuponsNaoEstimados));
+    r.impostoDevido.somar(soma(kISSMovimentoNaoEstimado));
+    if (r.naoSimples()) r.impostoDevido.subtrair(r.compensarISS.numero());
+    descontarNotasD(soma, r);
+}
+
+void financeiraOuEducacao(const Somador& soma, ResumoISSProprio& r) {
+    r.consultaDetalhe = QStringLiteral("ResumoISSProprioME");
+    r.totalFaturado.definir(soma(kNotasFaturadas));
+    r.totalFaturado.somar(soma(kCuponsNaoEducacao));
+    r.totalFaturado.somar(soma(r.tipo == QLatin1String("ED") ? kMovimentoEducacao : kMovimentoFaturado));
+    r.baseCalculoTotal.definir(soma(kCuponsNenhum));
+    r.baseCalculoTotal.somar(soma(kMovimentoTributavel));
+    r.baseCalculoTotal.somar(soma(kNotasPU));
+    r.issRetidoTerceiros.definir(soma(kNotasRD));
+    r.issRetidoTerceiros.somar(soma(kMovimentoRetido));
+    r.impostoDevido.definir(soma(kISSNotasPU));
+    r.impostoDevido.somar(soma(kISSCuponsNenhum));
+    // The movement's ISS and the compensations go into the box in one write.
+    const double movimento = soma(kISSMovimento);
+    r.impostoDevido.somar(r.naoSimples() ? movimento - r.compensarISS.numero() : movimento);
+    descontarNotasD(soma, r);
+}
+
+void obrasOuPublicidade(Database& db, const ChaveDeclaracao& chave, const Somador& soma, ResumoISSProprio& r) {
+    const bool construcao = r.tipo == QLatin1String("CC");
+    r.consultaDetalhe = construcao ? QStringLiteral("ResumoISSProprioCC") : QStringLiteral("ResumoISSProprioPP");
+    r.totalFaturado.definir(soma(kNotasFaturadas));
+    r.totalFaturado.somar(soma(kCuponsTodos));
+    r.totalFaturado.somar(soma(kMovimentoFaturado));
+    r.issRetidoTerceiros.definir(soma(kNotasRD));
+    r.issRetidoTerceiros.somar(soma(kMovimentoRetido));
+
+    const QString nome = construcao ? QStringLiteral("ResumoISSCCDeclaracao") : QStringLiteral("ResumoISSPPDeclaracao");
+    Recordset q = db.query(textoConsulta(nome), chave.parametros());
+    auto campo = [&q](const char* coluna) {
+        if (q.isEmpty()) return 0.0;
+        const QVariant v = q.value(0, QString::fromLatin1(coluna));
+        return v.isNull() ? 0.0 : v.toDouble();
+    };
+    r.baseCalculoTotal.definir(campo("vlBaseCalculoProprio"));
+    // Construction subtracts the compensations outside the Simples Nacional
+    // only; publicity always does.
+    const double declarado = campo("vlISSProprioDeclarado");
+    const bool desconta = construcao ? r.naoSimples() : true;
+    r.impostoDevido.definir(desconta ? declarado - r.compensarISS.numero() : declarado);
+}
+
+void uniProfissional(Database& db, const ChaveDeclaracao& chave, ResumoISSProprio& r) {
+    Recordset d = db.query(QStringLiteral("SELECT vlReceitaSujeitoRetencao, vlIssProprioDeclarado, vlTotalFaturado, "
+                                          "vlBaseCalculoISSTotal FROM Declaracao WHERE ") +
+                               ChaveDeclaracao::filtro(),
+                           chave.valores());
+    auto campo = [&d](const char* coluna) {
+        if (d.isEmpty()) return 0.0;
+        const QVariant v = d.value(0, QString::fromLatin1(coluna));
+        return v.isNull() ? 0.0 : v.toDouble();
+    };
+    r.totalFaturado.definir(campo("vlTotalFaturado"));
+    r.baseCalculoTotal.definir(campo("vlBaseCalculoISSTotal"));
+    r.issRetidoTerceiros.definir(campo("vlReceitaSujeitoRetencao"));
+    // The compensations are subtracted whatever the Simples Nacional option.
+    r.impostoDevido.definir(campo("vlIssProprioDeclarado") - r.compensarISS.numero());
+}
+
+}  // namespace
+
+void CaixaResumo::definir(double soma) { m_centavos = emCentavos(soma); }
+
+void CaixaResumo::somar(double soma) { m_centavos = emCentavos(soma + numero()); }
+
+QString CaixaResumo::texto() const { return formatarValor(numero()); }
+
+bool ResumoISSProprio::porAliquota() const {
+    return tipo == QLatin1String("SG") || tipo == QLatin1String("AD") || tipo == QLatin1String("ED");
+}
+
+bool ResumoISSProprio::porServico() const { return tipo == QLatin1String("CC") || tipo == QLatin1String("PP"); }
+
+double totalCompensado(Database& db, const ChaveDeclaracao& chave) {
+    const QVariant v =
+        db.scalar(QStringLiteral("SELECT sum(vlCompensado) FROM Compensacao WHERE ") + ChaveDeclaracao::filtro(),
+                  chave.valores());
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+ResumoISSProprio calcularResumoISSProprio(Database& db, const ChaveDeclaracao& chave, const QString& tipo,
+                                          const QString& opcaoSimples) {
+    ResumoISSProprio r;
+    r.tipo = tipo.trimmed();
+    r.opcaoSimples = opcaoSimples.trimmed().toUpper();
+    r.compensarISS.definir(totalCompensado(db, chave));
+    const Somador soma{db, chave};
+    if (r.tipo == QLatin1String("SG")) {
+        geral(soma, r);
+    } else if (r.tipo == QLatin1String("AD") || r.tipo == QLatin1String("ED")) {
+        financeiraOuEducacao(soma, r);
+    } else if (r.tipo == QLatin1String("CC") || r.tipo == QLatin1String("PP")) {
+        obrasOuPublicidade(db, chave, soma, r);
+    } else if (r.tipo == QLatin1String("SU")) {
+        uniProfissional(db, chave, r);
+    } else {
+        return r;
+    }
+    r.calculado = true;
+    return r;
+}
+
+BandaUniProfissional calcularBandaUniProfissional(Database& db, int ano, const QString& textoProfissionais) {
+    BandaUniProfissional b;
+    bool ok = false;
+    const double digitado = lerNumero(textoProfissionais, &ok);
+    if (!ok) return b;
+    b.numero = true;
+    b.profissionais = formatarNumero(digitado, QStringLiteral("########0"));
+    if (b.profissionais.isEmpty()) b.profissionais = QStringLiteral("0");
+    const double n = lerNumero(b.profissionais);
+    const QVariant v = db.scalar(QStringLiteral("SELECT SUM(vlISSUniProfissional) FROM ISSUniProfissional "
+                                                "WHERE nuProfissionaisInicial <= ? AND ? <= nuProfissionaisFinal "
+                                                "AND aaRef = ?"),
+                                 {n, n, ano});
+    const double valor = v.isNull() ? 0.0 : v.toDouble();
+    b.valorProfissional = v.isNull() ? QStringLiteral("0,00") : formatarNumero(valor, QStringLiteral("#,###,###.#0"));
+    b.valorISS = n * valor;
+    b.iss = formatarNumero(b.valorISS, QStringLiteral("#,###,##0.#0"));
+    return b;
+}
+
+ResumoISSRetido calcularResumoISSRetido(Database& db, const ChaveDeclaracao& chave) {
+    const Somador soma{db, chave};
+    const QString subEmpreitadas = QStringLiteral(
+        "FROM NotaServicoSubEmpreitado NFS JOIN ServicoPrestado SP ON NFS.sqServico = SP.sqServico "
+        "WHERE SP.stTipoServico <> 'CO' AND NFS.flISSRetidoNFSubEmp = 'S' AND");
+    ResumoISSRetido r;
+    r.totalNotasRecebidas.definir(soma(QStringLiteral("SELECT sum(vlServicoNFiscalRec) FROM NotaFiscalRecebida WHERE")));
+    r.totalNotasRecebidas.somar(soma(QStringLiteral("SELECT sum(vlServicoSubEmp) FROM NotaServicoSubEmpreitado WHERE")));
+    r.baseCalculoISSRetido.definir(soma(QStringLiteral(
+        "SELECT sum(vlServicoNFiscalRec) FROM NotaFiscalRecebida WHERE flISSRetidoNFiscalRec = 'S' AND")));
+    r.baseCalculoISSRetido.somar(soma(QStringLiteral("SELECT sum(NFS.vlServicoSubEmp) ") + subEmpreitadas,
+                                      QStringLiteral("NFS")));
+    r.issRetidoDevido.definir(soma(QStringLiteral(
+        "SELECT sum(vlISSRetidoNFiscalRec) FROM NotaFiscalRecebida WHERE flISSRetidoNFiscalRec = 'S' AND")));
+    r.issRetidoDevido.somar(soma(QStringLiteral("SELECT sum(NFS.vlISSRetidoSubEmp) ") + subEmpreitadas,
+                                 QStringLiteral("NFS")));
+    return r;
+}
+
+Recordset abrirDetalheResumo(Database& db, const QString& consulta, const ChaveDeclaracao& chave) {
+    const QString sql = textoConsulta(consulta);
+    if (sql.isEmpty())
+        throw DbError(erro::TabelaInexistente, QStringLiteral("Could not find query '%1'.").arg(consulta));
+    return db.query(sql, chave.parametros());
+}
+
+}  // namespace kvo

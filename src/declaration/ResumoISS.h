@@ -1,0 +1,104 @@
+#pragma once
+// The figures of the editor's two tax summaries, without widgets: the own
+// ISS of the month by service type (with the compensations registered in the
+// declaration) and the ISS the taxpayer withheld from its providers.
+//
+// The old screens built each figure in a box: a first sum written with the
+// box's two-decimal pattern, then each further sum added to the number read
+// back from the box and written again. Every partial result is therefore
+// rounded to the cent before the next sum is added. A box here is a count of
+// centavos, and adding a sum rounds once, the way the box did, so the
+// figures shown are the ones the user has always seen.
+
+#include "core/rules/Chaves.h"
+#include "platform/Database.h"
+
+#include <QString>
+
+namespace kvo {
+
+// A summary box: its number in centavos, rounded half away from zero at each
+// write.
+class CaixaResumo {
+public:
+    // "Set the box to a sum".
+    void definir(double soma);
+    // "Add a sum to the box": the sum plus the box's number, rounded.
+    void somar(double soma);
+    void subtrair(double soma) { somar(-soma); }
+    qint64 centavos() const { return m_centavos; }
+    double numero() const { return double(m_centavos) / 100.0; }
+    // The text the box shows ("#,##0.00": 1.234,50; -12,00; 0,00).
+    QString texto() const;
+
+private:
+    qint64 m_centavos = 0;
+};
+
+// The own-ISS summary of a declaration.
+struct ResumoISSProprio {
+    QString tipo;         // stTipoServicoPrestado of the declaration
+    QString opcaoSimples; // flOpcaoSimplesNacional: "S", "N" or empty (neither)
+    CaixaResumo totalFaturado;
+    CaixaResumo issRetidoTerceiros;
+    CaixaResumo baseCalculoTotal;
+    CaixaResumo compensarISS;
+    CaixaResumo impostoDevido;
+    // Whether anything past the compensation total was computed (not for
+    // "NP" or an unknown type).
+    bool calculado = false;
+    // The stored query of the detail grid ("ResumoISSProprioSG", "...ME",
+    // "...CC", "...PP"); empty for "SU" and where nothing was computed.
+    QString consultaDetalhe;
+
+    bool simples() const { return opcaoSimples == QLatin1String("S"); }
+    bool naoSimples() const { return opcaoSimples == QLatin1String("N"); }
+    // General services, financial institutions and education: the grid by rate.
+    bool porAliquota() const;
+    // Construction and publicity: the grid by declared service.
+    bool porServico() const;
+    // The grid, the base with its label, the detail label and the slip frame
+    // are shown (general, financial and education types hide them under the
+    // Simples Nacional option; the others always show them).
+    bool mostrarDetalhe() const { return !(porAliquota() && simples()); }
+    // The base box (hidden for education and where the detail is hidden).
+    bool mostrarBase() const { return mostrarDetalhe() && tipo != QLatin1String("ED"); }
+};
+
+// The sum of the compensations registered in the declaration (whatever the
+// month of the credit).
+double totalCompensado(Database& db, const ChaveDeclaracao& chave);
+
+// Computes the own-ISS summary of the declaration for its service type and
+// Simples Nacional option. For "SU" the figures are the declaration's stored
+// totals (typed by the user and completed by the totals engine).
+ResumoISSProprio calcularResumoISSProprio(Database& db, const ChaveDeclaracao& chave, const QString& tipo,
+                                          const QString& opcaoSimples);
+
+// The uni-professional ISS of a typed number of professionals: the number
+// rewritten as a whole number ("########0"), the band value of the year
+// ("#,###,###.#0"; "0,00" when no band holds the number) and the ISS N x V
+// ("#,###,##0.#0"). `numero` is false when the text is not a number (an
+// empty text counts as 0).
+struct BandaUniProfissional {
+    bool numero = false;
+    QString profissionais;
+    QString valorProfissional;
+    QString iss;
+    double valorISS = 0;
+};
+BandaUniProfissional calcularBandaUniProfissional(Database& db, int ano, const QString& textoProfissionais);
+
+// The withheld-ISS summary of a declaration.
+struct ResumoISSRetido {
+    CaixaResumo totalNotasRecebidas;
+    CaixaResumo baseCalculoISSRetido;
+    CaixaResumo issRetidoDevido;
+};
+ResumoISSRetido calcularResumoISSRetido(Database& db, const ChaveDeclaracao& chave);
+
+// The detail grid's rows: the stored query by name with the declaration's
+// seven parameters.
+Recordset abrirDetalheResumo(Database& db, const QString& consulta, const ChaveDeclaracao& chave);
+
+}  // namespace kvo

@@ -1,0 +1,579 @@
+// The summary pages of the editor: display of the own and withheld ISS, the
+// uni-professional boxes and the payment-slip frames.
+
+#include "declaration/ui/AreasResumo.h"
+
+#include "core/db/BancoDados.h"
+#include "core/db/ContagemRegistros.h"
+#include "core/edit/ui/FiltrosTeclas.h"
+#include "declaration/EmissaoGuia.h"
+#include "declaration/ResumoISS.h"
+#include "declaration/ui/ControlesArea.h"
+#include "declaration/ui/frmDecCompensacao.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "platform/Messages.h"
+#include "platform/Money.h"
+#include "platform/Protegido.h"
+#include "platform/ui/VisaoGrade.h"
+#include "reports/ui/frmRelatorios.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kvo {
+
+using namespace area;
+
+namespace {
+
+EmissorGuia& emissor() {
+    static EmissorGuia e;
+    return e;
+}
+
+template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
+    return w->findChild<T*>(QString::fromLatin1(nome));
+}
+
+void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
+
+// A disabled, grey, right-aligned summary box starting at "0,00".
+QLineEdit* caixaResumo(QWidget* pai, const char* nome, bool negrito = false) {
+    QLineEdit* b = caixa(pai, nome, 0);
+    b->setAlignment(Qt::AlignRight);
+    b->setEnabled(false);
+    b->setText(QStringLiteral("0,00"));
+    b->setFixedWidth(105);
+    if (negrito) {
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+    }
+    return b;
+}
+
+QRadioButton* radio(QWidget* pai, const char* nome, const QString& legenda) {
+    auto* r = new QRadioButton(legenda, pai);
+    r->setObjectName(QString::fromLatin1(nome));
+    return r;
+}
+
+// Focus in and out of a box, for the handlers that act on them.
+class Foco : public QObject {
+public:
+    Foco(QObject* pai, std::function<void()> entrou, std::function<void()> saiu)
+        : QObject(pai), m_entrou(std::move(entrou)), m_saiu(std::move(saiu)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn && m_entrou) m_entrou();
+        if (e->type() == QEvent::FocusOut && m_saiu) m_saiu();
+        return false;
+    }
+
+private:
+    std::function<void()> m_entrou, m_saiu;
+};
+
+void aoFocar(QLineEdit* caixa, std::function<void()> entrou, std::function<void()> saiu) {
+    caixa->installEventFilter(new Foco(caixa, std::move(entrou), std::move(saiu)));
+}
+
+// An informed value is rewritten with "#,###,##0.#0" when left (a text that
+// is not a number stays).
+void formatarAoSair(QLineEdit* caixa) {
+    aoFocar(caixa, {}, [caixa] {
+        bool ok = false;
+        const double v = lerNumero(caixa->text(), &ok);
+        if (ok && !caixa->text().trimmed().isEmpty())
+            caixa->setText(formatarNumero(v, QStringLiteral("#,###,##0.#0")));
+    });
+}
+
+// The payment-slip frame: value options, informed box, payment date options
+// with the date box, and "Emitir &DAM".
+QGroupBox* frameGuia(QWidget* pai, const char* frame, const char* optCalc, const QString& legCalc, const char* optInf,
+                     const QString& legInf, const char* txtInf, const char* optData, const char* optDataInf,
+                     const char* txtData, const char* cmdEmitir) {
+    auto* f = new QGroupBox(QStringLiteral("Emissão do DAM"), pai);
+    f->setObjectName(QString::fromLatin1(frame));
+    auto* v = new QVBoxLayout(f);
+    v->setContentsMargins(4, 4, 4, 4);
+    auto* valores = new QWidget(f);
+    auto* vv = new QGridLayout(valores);
+    vv->setContentsMargins(0, 0, 0, 0);
+    vv->addWidget(radio(valores, optCalc, legCalc), 0, 0, 1, 2);
+    vv->addWidget(radio(valores, optInf, legInf), 1, 0);
+    QLineEdit* inf = caixa(valores, txtInf, 0);
+    inf->setAlignment(Qt::AlignRight);
+    inf->setFixedWidth(90);
+    aceitarDecimal(inf);
+    formatarAoSair(inf);
+    vv->addWidget(inf, 1, 1);
+    v->addWidget(valores);
+    auto* datas = new QGroupBox(QStringLiteral("Data de Pagamento"), f);
+    auto* dv = new QGridLayout(datas);
+    dv->setContentsMargins(4, 4, 4, 4);
+    // The caption holds both dates: a point smaller, so it fits the frame.
+    QRadioButton* limite = radio(datas, optData, QString());
+    QFont menor = limite->font();
+    menor.setPointSizeF(menor.pointSizeF() - 1);
+    limite->setFont(menor);
+    dv->addWidget(limite, 0, 0, 1, 2);
+    dv->addWidget(radio(datas, optDataInf, QStringLiteral("Data:")), 1, 0);
+    QLineEdit* data = caixa(datas, txtData, 10);
+    data->setFixedWidth(90);
+    aceitarData(data);
+    dv->addWidget(data, 1, 1, Qt::AlignLeft);
+    v->addWidget(datas);
+    auto* emitir = new QPushButton(QStringLiteral("Emitir &DAM"), f);
+    emitir->setObjectName(QString::fromLatin1(cmdEmitir));
+    v->addWidget(emitir, 0, Qt::AlignRight);
+    v->addStretch(1);
+
+    // Choosing "Data:" enables, empties and focuses the box; the limit
+    // option disables and empties it.
+    auto* optDataW = datas->findChild<QRadioButton*>(QString::fromLatin1(optData));
+    auto* optDataInfW = datas->findChild<QRadioButton*>(QString::fromLatin1(optDataInf));
+    QObject::connect(optDataInfW, &QRadioButton::toggled, data, [data](bool on) {
+        if (!on) return;
+        data->setEnabled(true);
+        data->clear();
+        data->setFocus();
+    });
+    QObject::connect(optDataW, &QRadioButton::toggled, data, [data](bool on) {
+        if (!on) return;
+        data->clear();
+        data->setEnabled(false);
+    });
+    return f;
+}
+
+GradeDesvinculada* gradeResumo(QWidget* pai, const char* nome, GradeResumo& dono, const QStringList& titulos) {
+    auto* g = new GradeDesvinculada(dono, pai);
+    g->definirColunas(titulos);
+    g->permitirAlteracao(false);
+    for (int i = 0; i < titulos.size(); ++i) {
+        g->travarColuna(i, true);
+        g->definirAlinhamento(i, Qt::AlignRight | Qt::AlignVCenter);
+        g->definirFormato(i, [](const QVariant& v) {
+            if (v.isNull() || v.typeId() == QMetaType::QString) return v.toString();
+            return formatarValor(v.toDouble());
+        });
+    }
+    auto* vista = new VisaoGrade(pai);
+    vista->setObjectName(QString::fromLatin1(nome));
+    vista->definirGrade(g);
+    vista->setMinimumHeight(90);
+    vista->setMinimumWidth(120);
+    return g;
+}
+
+// The summary recordset of the editor from a stored query.
+void abrirResumo(frmDecDeclaracao& e, const QString& consulta, GradeDesvinculada* grade) {
+    e.rsResumo = abrirDetalheResumo(banco(), consulta, e.chaveDeclaracao());
+    AtualizarRecordCount(e.rsResumo);
+    e.lngQtdResumo = e.rsResumo.recordCount();
+    if (grade) grade->recarregar();
+}
+
+ChaveContribuinte contribuinteDe(const frmDecDeclaracao& e) { return e.chaveContribuinte(); }
+
+void emitirGuia(frmDecDeclaracao& e, const PedidoGuia& pedido) {
+    const AnaliseGuia a = analisarEmissaoGuia(pedido);
+    if (!a.ok()) {
+        aviso(a.recusa);
+        return;
+    }
+    if (!a.pergunta.isEmpty() && msgBox(a.pergunta, Icone::Exclamacao, Botoes::SimNao) != Resposta::Sim) return;
+    const ChaveContribuinte k = contribuinteDe(e);
+    QDate pagamento = a.pagamento;
+    const EmissorGuia& f = emissor();
+    if (f)
+        f(e.PaaRef, e.PmmRef, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito,
+          pedido.proprio ? QStringLiteral("P") : QStringLiteral("R"), a.vencimento, pagamento, a.valor,
+          pedido.valorCalculado, k.nuINMBase, k.nuINMFilial);
+    else
+        frmRelatorios::EmissaoDAM(e.PaaRef, e.PmmRef, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito,
+                                  pedido.proprio ? QStringLiteral("P") : QStringLiteral("R"), a.vencimento, pagamento,
+                                  a.valor, pedido.valorCalculado, k.nuINMBase, k.nuINMFilial);
+}
+
+PedidoGuia pedidoDe(frmDecDeclaracao& e, bool proprio) {
+    PedidoGuia p;
+    p.proprio = proprio;
+    p.emConfirmacao = e.emConfirmacao();
+    if (auto* inm = c(&e, "txtINM")) p.inm = inm->text();
+    p.competencia = e.competencia();
+    if (proprio) {
+        p.valorCalculado = c<QRadioButton>(&e, "optBaseCalculoNFEmitida")->isChecked();
+        p.textoCalculado = c(&e, "txtImpostoDevido")->text();
+        p.textoInformado = c(&e, "txtVlISSProprio")->text();
+        p.pagarNoLimite = !c<QRadioButton>(&e, "optDataPagInformada")->isChecked();
+        p.textoData = c(&e, "txtDtPagInformada")->text();
+    } else {
+        p.valorCalculado = c<QRadioButton>(&e, "optISSRetCalculado")->isChecked();
+        p.textoCalculado = c(&e, "txtISSRetidoDevido")->text();
+        p.textoInformado = c(&e, "txtISSRetInformado")->text();
+        p.pagarNoLimite = !c<QRadioButton>(&e, "optDataPagInfISSRetido")->isChecked();
+        p.textoData = c(&e, "txtDtPagISSRetido")->text();
+    }
+    return p;
+}
+
+void selecionarLimite(frmDecDeclaracao& e, const char* opcaoLimite, const char* caixaData) {
+    auto* opt = c<QRadioButton>(&e, opcaoLimite);
+    opt->setText(legendaVencimento(e.competencia()));
+    opt->setToolTip(opt->text());
+    opt->setChecked(true);
+    auto* data = c(&e, caixaData);
+    data->clear();
+    data->setEnabled(false);
+}
+
+}  // namespace
+
+void definirEmissorGuia(EmissorGuia e) { emissor() = std::move(e); }
+
+// ---- the summary grid's rows ----------------------------------------------------
+
+int GradeResumo::totalLinhas(const GradeDesvinculada&) { return int(m_editor.lngQtdResumo); }
+
+QVariant GradeResumo::valorCelula(const GradeDesvinculada&, int linha, int coluna) {
+    if (coluna < 0 || coluna >= colunas.size() || linha < 0 || linha >= m_editor.rsResumo.recordCount()) return {};
+    QString nome = colunas.at(coluna);
+    if (nome.isEmpty()) return {};
+    const QChar regra = nome.at(0);
+    if (regra == QLatin1Char('-') || regra == QLatin1Char('+')) nome = nome.mid(1);
+    const QVariant v = m_editor.rsResumo.value(linha, nome);
+    if (v.isNull() || nome == QLatin1String("dsServico")) return v.isNull() ? QVariant() : QVariant(v.toString().trimmed());
+    const double n = v.toDouble();
+    if (regra == QLatin1Char('-')) return n == 0 ? 0.0 : -n;
+    if (regra == QLatin1Char('+')) return n < 0 ? 0.0 : n;
+    return n;
+}
+
+// ---- own ISS --------------------------------------------------------------------
+
+void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
+    QGridLayout* g = conteudo(frame);
+    QWidget* p = g->parentWidget();
+    auto* esquerda = new QWidget(p);
+    auto* l = new QGridLayout(esquerda);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setVerticalSpacing(2);
+    int linha = 0;
+    auto par = [&](const QString& legenda, QLineEdit* caixa, const char* nomeRotulo = nullptr) {
+        l->addWidget(rotulo(esquerda, legenda, nomeRotulo), linha, 0);
+        l->addWidget(caixa, linha++, 1, Qt::AlignLeft);
+    };
+    par(QStringLiteral("Total Faturado:"), caixaResumo(esquerda, "txtTotalFaturado"));
+    par(QStringLiteral("Faturado com ISS Retido por Terceiros:"), caixaResumo(esquerda, "txtISSRetidoTerceiros"));
+
+    // Uni-professional part.
+    auto* uni = new QGroupBox(esquerda);
+    uni->setObjectName(QStringLiteral("fraUniProfissionais"));
+    auto* ul = new QGridLayout(uni);
+    ul->setContentsMargins(4, 2, 4, 2);
+    QLineEdit* nu = caixa(uni, "txtnuProfissionais", 9);
+    nu->setAlignment(Qt::AlignRight);
+    nu->setText(QStringLiteral("0"));
+    nu->setFixedWidth(105);
+    ul->addWidget(rotulo(uni, QStringLiteral("Número de Profissionais Habilitados:")), 0, 0);
+    ul->addWidget(nu, 0, 1, Qt::AlignLeft);
+    ul->addWidget(rotulo(uni, QStringLiteral("Valor por Profissional:")), 1, 0);
+    ul->addWidget(caixaResumo(uni, "txtValorProfissional", true), 1, 1, Qt::AlignLeft);
+    ul->addWidget(rotulo(uni, QStringLiteral("Total ISS Próprio:")), 2, 0);
+    ul->addWidget(caixaResumo(uni, "txtISSProprioSU", true), 2, 1, Qt::AlignLeft);
+    uni->hide();
+    l->addWidget(uni, linha++, 0, 1, 2);
+
+    l->addWidget(rotulo(esquerda, QStringLiteral("Detalhamento da Base Cálculo ISS Próprio:"), "lblDetalhamento"), linha++,
+                 0, 1, 2);
+    m_donoGeral = std::make_unique<GradeResumo>(editor);
+    m_donoGeral->colunas = {"pcAliquotaISS", "+vlBaseCalculoTotal", "+vlISSProprioTotal"};
+    m_geral = gradeResumo(esquerda, "tdbResumoServicosGerais", *m_donoGeral,
+                          {QStringLiteral("Aliquota(%)"), QStringLiteral("Base de Cálculo"), QStringLiteral("ISS Próprio")});
+    m_donoPP = std::make_unique<GradeResumo>(editor);
+    m_pp = gradeResumo(esquerda, "tdbResumoPP", *m_donoPP,
+                       {QStringLiteral("Aliquota (%)"), QStringLiteral("Serviço"), QStringLiteral("Receita"),
+                        QStringLiteral("Material"), QStringLiteral("Sub Empreitada"), QStringLiteral("Saldo Anterior"),
+                        QStringLiteral("Base de Cálculo"), QStringLiteral("Valor ISS"), QStringLiteral("ISS Retido"),
+                        QStringLiteral("ISS Próprio")});
+    m_pp->definirAlinhamento(1, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* vGeral = c<VisaoGrade>(esquerda, "tdbResumoServicosGerais");
+    auto* vPP = c<VisaoGrade>(esquerda, "tdbResumoPP");
+    l->addWidget(vGeral, linha++, 0, 1, 2);
+    l->addWidget(vPP, linha++, 0, 1, 2);
+    vPP->hide();
+    par(QStringLiteral("Base Cálculo Total ISS Próprio Devido:"), caixaResumo(esquerda, "txtBaseCalculoTotal"),
+        "lblBaseCalculo");
+    auto* compensar = new QPushButton(QStringLiteral("Compensação de ISS Próprio"), esquerda);
+    compensar->setObjectName(QStringLiteral("cmdCompensarISS"));
+    par(QStringLiteral("ISS a ser compensado:"), caixaResumo(esquerda, "txtCompensarISS", true));
+    par(QStringLiteral("ISS Próprio Devido:"), caixaResumo(esquerda, "txtImpostoDevido", true));
+    l->addWidget(compensar, linha++, 0, Qt::AlignLeft);
+    l->setRowStretch(linha, 1);
+    g->addWidget(esquerda, 0, 0);
+
+    QGroupBox* dam = frameGuia(p, "FraEmissaoDAM", "optBaseCalculoNFEmitida",
+                               QStringLiteral("Valor do ISS Próprio Devido calculado."), "optInformarBaseCalculo",
+                               QStringLiteral("Valor do ISS Próprio Devido Informado:"), "txtVlISSProprio", "optDataPag",
+                               "optDataPagInformada", "txtDtPagInformada", "cmdEmitirDamIssProprio");
+    dam->setFixedWidth(368);
+    g->addWidget(dam, 0, 1, Qt::AlignTop);
+    g->setColumnStretch(0, 1);
+
+    // Value options: the informed box is on only with its option.
+    auto* informado = c(dam, "txtVlISSProprio");
+    QObject::connect(c<QRadioButton>(dam, "optBaseCalculoNFEmitida"), &QRadioButton::toggled, informado,
+                     [informado](bool on) {
+                         informado->setEnabled(!on);
+                         if (on) informado->clear();
+                     });
+    QObject::connect(c<QRadioButton>(dam, "optInformarBaseCalculo"), &QRadioButton::toggled, informado,
+                     [informado](bool on) {
+                         informado->setEnabled(on);
+                         informado->clear();
+                         if (on) informado->setFocus();
+                     });
+    QObject::connect(c<QPushButton>(dam, "cmdEmitirDamIssProprio"), &QPushButton::clicked, &editor,
+                     [this, &editor] { executarProtegido([&] { emitir(editor); }); });
+    QObject::connect(compensar, &QPushButton::clicked, &editor,
+                     [&editor] { executarProtegido([&] { AbrirCompensacao(editor); }); });
+
+    // The uni-professional boxes: digits and the comma; a "0" is emptied on
+    // entering; a change by the user is an edit.
+    QLineEdit* total = c(esquerda, "txtTotalFaturado");
+    QLineEdit* retido = c(esquerda, "txtISSRetidoTerceiros");
+    for (QLineEdit* b : {nu, total, retido}) {
+        aceitarDecimal(b);
+        ligarAlteracao(editor, b);
+        aoFocar(b, [b, &editor] {
+            const bool su = editor.tipoDeclaracaoArmazenado() == QLatin1String("SU");
+            if (b->text() == QLatin1String("0") && (su || b->objectName() == QLatin1String("txtnuProfissionais"))) {
+                const bool antes = editor.blnCarregando;
+                editor.blnCarregando = true;
+                b->clear();
+                editor.blnCarregando = antes;
+            }
+        }, {});
+    }
+    aoFocar(nu, {}, [this, &editor] { executarProtegido([&] { CalcularISSUniProfissional(editor); }); });
+}
+
+void AreaResumoISSProprio::limpar(frmDecDeclaracao& e) {
+    for (const char* nome : {"txtnuProfissionais", "txtISSProprioSU", "txtValorProfissional"})
+        c(&e, nome)->setText(QStringLiteral("0"));
+    c(&e, "txtTotalFaturado")->setEnabled(false);
+    c(&e, "txtISSRetidoTerceiros")->setEnabled(false);
+}
+
+void AreaResumoISSProprio::habilitarEdicao(frmDecDeclaracao& e, bool habilitar) {
+    if (auto* f = c<QGroupBox>(&e, "fraUniProfissionais")) f->setEnabled(habilitar);
+    for (const char* nome : {"txtnuProfissionais", "txtTotalFaturado", "txtISSRetidoTerceiros"})
+        c(&e, nome)->setEnabled(habilitar);
+    if (habilitar) c(&e, "txtTotalFaturado")->setFocus();
+}
+
+double AreaResumoISSProprio::issProfissionais(frmDecDeclaracao& e) const {
+    return lerNumero(c(&e, "txtISSProprioSU")->text());
+}
+
+void AreaResumoISSProprio::PreencherRegistro(frmDecDeclaracao& e) {
+    Database& db = banco();
+    const QString tipo = e.tipoDeclaracaoArmazenado();
+    if (tipo != QLatin1String("SU")) e.ConfigurarBarraArea();
+    c(&e, "txtCompensarISS")->setText(QStringLiteral("0,00"));
+    const QString simples =
+        e.rsDeclaracao.isEmpty() ? QString() : e.rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional"));
+    const ResumoISSProprio r = calcularResumoISSProprio(db, e.chaveDeclaracao(), tipo, simples);
+    c(&e, "txtCompensarISS")->setText(r.compensarISS.texto());
+    c(&e, "txtBaseCalculoTotal")->show();
+    c<QLabel>(&e, "lblBaseCalculo")->show();
+    if (!r.calculado) return;
+    if (tipo == QLatin1String("SU")) {
+        preencherUniProfissional(e, r);
+        return;
+    }
+
+    c<QGroupBox>(&e, "fraUniProfissionais")->hide();
+    auto* vGeral = c<VisaoGrade>(&e, "tdbResumoServicosGerais");
+    auto* vPP = c<VisaoGrade>(&e, "tdbResumoPP");
+    vGeral->setVisible(r.porAliquota() && r.mostrarDetalhe());
+    vPP->setVisible(r.porServico());
+    c<QLabel>(&e, "lblDetalhamento")->setVisible(r.mostrarDetalhe());
+    c<QGroupBox>(&e, "FraEmissaoDAM")->setVisible(r.mostrarDetalhe());
+    c(&e, "txtBaseCalculoTotal")->setVisible(r.mostrarBase());
+    c<QLabel>(&e, "lblBaseCalculo")->setVisible(r.mostrarBase());
+    if (r.porServico()) {
+        const bool cc = r.tipo == QLatin1String("CC");
+        m_donoPP->colunas = {"pcAliquotaISS", "dsServico", cc ? "vlServicoPrestado" : "vlBaseCalculoTotal",
+                             "-vlMaterialTotal", "-vlProducaoTotal", "vlSaldoDeducao", "vlBaseCalculoISSPP",
+                             "vlISSProprioTotal", "vlISSRetido", "+vlISSProprioDevido"};
+        if (!cc) {
+            m_donoPP->colunas[3].clear();
+            m_donoPP->colunas[5].clear();
+        }
+        m_pp->definirColunas({QStringLiteral("Aliquota (%)"), QStringLiteral("Serviço"), QStringLiteral("Receita"),
+                              QStringLiteral("Material"), cc ? QStringLiteral("Sub Empreitada") : QStringLiteral("Produção"),
+                              QStringLiteral("Saldo Anterior"), QStringLiteral("Base de Cálculo"),
+                              QStringLiteral("Valor ISS"), QStringLiteral("ISS Retido"), QStringLiteral("ISS Próprio")});
+        m_pp->ocultarColuna(3, !cc);
+        m_pp->ocultarColuna(5, !cc);
+        for (int i = 0; i < 10; ++i) {
+            m_pp->travarColuna(i, true);
+            m_pp->definirAlinhamento(i, i == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            if (i != 1)
+                m_pp->definirFormato(i, [](const QVariant& v) {
+                    return v.isNull() ? QString() : formatarValor(v.toDouble());
+                });
+        }
+    }
+    abrirResumo(e, r.consultaDetalhe, r.porServico() ? m_pp : m_geral);
+
+    c(&e, "txtTotalFaturado")->setText(r.totalFaturado.texto());
+    c(&e, "txtISSRetidoTerceiros")->setText(r.issRetidoTerceiros.texto());
+    c(&e, "txtBaseCalculoTotal")->setText(r.baseCalculoTotal.texto());
+    c(&e, "txtImpostoDevido")->setText(r.impostoDevido.texto());
+}
+
+void AreaResumoISSProprio::preencherUniProfissional(frmDecDeclaracao& e, const ResumoISSProprio& r) {
+    c<QGroupBox>(&e, "fraUniProfissionais")->show();
+    c<VisaoGrade>(&e, "tdbResumoServicosGerais")->hide();
+    c<VisaoGrade>(&e, "tdbResumoPP")->hide();
+    c<QLabel>(&e, "lblDetalhamento")->show();
+    c<QGroupBox>(&e, "FraEmissaoDAM")->show();
+    if (!e.blnCarregando) {
+        e.blnCarregando = true;
+        e.ConfigurarBarraArea();
+        if (e.blnInserindoProfissionais) {
+            e.LimparArea();
+            e.HabilitarEdicaoArea(true);
+            return;
+        }
+        if (e.rsProfissionais.isEmpty()) {
+            e.LimparArea();
+            e.HabilitarEdicaoArea(false);
+            e.blnCarregando = true;
+        } else {
+            e.HabilitarEdicaoArea(true);
+            e.blnCarregando = true;
+            const QVariant nu = e.rsProfissionais.value(0, QStringLiteral("nuProfissionaisHabilitados"));
+            const QString numero = nu.isNull() ? QString() : formatarNumero(nu.toDouble(), QStringLiteral("########0"));
+            c(&e, "txtnuProfissionais")->setText(numero);
+            const BandaUniProfissional b = calcularBandaUniProfissional(banco(), e.PaaRef, numero);
+            c(&e, "txtValorProfissional")->setText(b.valorProfissional);
+            const double vlISS = e.rsProfissionais.value(0, QStringLiteral("vlISS")).toDouble();
+            const QString iss = formatarNumero(vlISS, QStringLiteral("#,###,##0.#0"));
+            c(&e, "txtImpostoDevido")->setText(iss);
+            c(&e, "txtISSProprioSU")->setText(iss);
+        }
+    }
+    c(&e, "txtTotalFaturado")->setText(r.totalFaturado.texto());
+    c(&e, "txtBaseCalculoTotal")->setText(r.baseCalculoTotal.texto());
+    c(&e, "txtISSRetidoTerceiros")->setText(r.issRetidoTerceiros.texto());
+    c(&e, "txtImpostoDevido")->setText(r.impostoDevido.texto());
+    e.blnCarregando = false;
+}
+
+void AreaResumoISSProprio::CalcularISSUniProfissional(frmDecDeclaracao& e) {
+    if (e.tipoDeclaracaoArmazenado() != QLatin1String("SU")) return;
+    QLineEdit* nu = c(&e, "txtnuProfissionais");
+    const BandaUniProfissional b = calcularBandaUniProfissional(banco(), e.PaaRef, nu->text());
+    if (!b.numero) {
+        aviso(QStringLiteral("Formato de número incorreto no Número de Profissionais Habilitados."));
+        return;
+    }
+    const bool antes = e.blnCarregando;
+    e.blnCarregando = true;
+    nu->setText(b.profissionais);
+    c(&e, "txtImpostoDevido")->setText(b.iss);
+    c(&e, "txtISSProprioSU")->setText(b.iss);
+    c(&e, "txtValorProfissional")->setText(b.valorProfissional);
+    e.blnCarregando = antes;
+}
+
+void AreaResumoISSProprio::aoAbrir(frmDecDeclaracao& e) {
+    selecionarLimite(e, "optDataPag", "txtDtPagInformada");
+    c<QRadioButton>(&e, "optBaseCalculoNFEmitida")->setChecked(true);
+    c(&e, "txtVlISSProprio")->setEnabled(false);
+}
+
+void AreaResumoISSProprio::emitir(frmDecDeclaracao& e) { emitirGuia(e, pedidoDe(e, true)); }
+
+// ---- withheld ISS ------------------------------------------------------------------
+
+void AreaResumoISSRetido::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
+    QGridLayout* g = conteudo(frame);
+    QWidget* p = g->parentWidget();
+    auto* esquerda = new QWidget(p);
+    auto* l = new QGridLayout(esquerda);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(rotulo(esquerda, QStringLiteral("Total Notas Recebidas:")), 0, 0);
+    l->addWidget(caixaResumo(esquerda, "txtTotalNotasRecebidas"), 0, 1, Qt::AlignLeft);
+    l->addWidget(rotulo(esquerda, QStringLiteral("Base Cálculo Total ISS Retido:")), 1, 0);
+    l->addWidget(caixaResumo(esquerda, "txtTotalBaseCalculoISSRetido"), 1, 1, Qt::AlignLeft);
+    l->addWidget(rotulo(esquerda, QStringLiteral("Detalhamento da Base de Cálculo do ISS Retido:"),
+                        "lblDetalhamentoISSRetido"),
+                 2, 0, 1, 2);
+    m_dono = std::make_unique<GradeResumo>(editor);
+    m_dono->colunas = {"pcAliquotaISS", "vlBaseCalculoTotal", "vlISSRetidoTotal"};
+    m_grade = gradeResumo(esquerda, "tdbISSRetido", *m_dono,
+                          {QStringLiteral("Aliquota(%)"), QStringLiteral("Base de Cálculo"), QStringLiteral("ISS Retido")});
+    l->addWidget(c<VisaoGrade>(esquerda, "tdbISSRetido"), 3, 0, 1, 2);
+    l->addWidget(rotulo(esquerda, QStringLiteral("ISS Retido Devido:")), 4, 0);
+    l->addWidget(caixaResumo(esquerda, "txtISSRetidoDevido", true), 4, 1, Qt::AlignLeft);
+    l->setRowStretch(5, 1);
+    g->addWidget(esquerda, 0, 0);
+    QGroupBox* dam = frameGuia(p, "FraEmissaoDAMRetido", "optISSRetCalculado",
+                               QStringLiteral("Valor do ISS Retido Devido calculado."), "optISSRetInformado",
+                               QStringLiteral("Valor do ISS Retido Devido Informado:"), "txtISSRetInformado",
+                               "optDataPagISSRetido", "optDataPagInfISSRetido", "txtDtPagISSRetido",
+                               "cmdEmitirDamIssRetido");
+    dam->setFixedWidth(368);
+    g->addWidget(dam, 0, 1, Qt::AlignTop);
+    g->setColumnStretch(0, 1);
+    auto* informado = c(dam, "txtISSRetInformado");
+    QObject::connect(c<QRadioButton>(dam, "optISSRetInformado"), &QRadioButton::toggled, informado,
+                     [informado](bool on) {
+                         if (!on) return;
+                         informado->setEnabled(true);
+                         informado->setFocus();
+                         informado->clear();
+                     });
+    QObject::connect(c<QRadioButton>(dam, "optISSRetCalculado"), &QRadioButton::toggled, informado,
+                     [informado](bool on) {
+                         if (!on) return;
+                         informado->setText(QStringLiteral("0,00"));
+                         informado->setEnabled(false);
+                     });
+    QObject::connect(c<QPushButton>(dam, "cmdEmitirDamIssRetido"), &QPushButton::clicked, &editor,
+                     [this, &editor] { executarProtegido([&] { emitir(editor); }); });
+}
+
+void AreaResumoISSRetido::PreencherRegistro(frmDecDeclaracao& e) {
+    e.ConfigurarBarraArea();
+    abrirResumo(e, QStringLiteral("ResumoISSRetido"), m_grade);
+    const ResumoISSRetido r = calcularResumoISSRetido(banco(), e.chaveDeclaracao());
+    c(&e, "txtTotalNotasRecebidas")->setText(r.totalNotasRecebidas.texto());
+    c(&e, "txtTotalBaseCalculoISSRetido")->setText(r.baseCalculoISSRetido.texto());
+    c(&e, "txtISSRetidoDevido")->setText(r.issRetidoDevido.texto());
+}
+
+void AreaResumoISSRetido::aoAbrir(frmDecDeclaracao& e) {
+    selecionarLimite(e, "optDataPagISSRetido", "txtDtPagISSRetido");
+    auto* calc = c<QRadioButton>(&e, "optISSRetCalculado");
+    calc->setChecked(true);
+    c(&e, "txtISSRetInformado")->setText(QStringLiteral("0,00"));
+    c(&e, "txtISSRetInformado")->setEnabled(false);
+}
+
+void AreaResumoISSRetido::emitir(frmDecDeclaracao& e) { emitirGuia(e, pedidoDe(e, false)); }
+
+}  // namespace kvo

@@ -1,0 +1,466 @@
+#include "declaration/ui/frmDecCompensacao.h"
+
+#include "core/app/Ajuda.h"
+#include "core/db/BancoDados.h"
+#include "core/edit/AuxiliaresGrade.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "declaration/Compensacoes.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "platform/Messages.h"
+#include "platform/Money.h"
+#include "platform/Protegido.h"
+#include "platform/Services.h"
+#include "platform/WaitCursor.h"
+#include "platform/ui/VisaoGrade.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+
+namespace kvo {
+
+namespace {
+
+enum Coluna { ColCompetencia = 0, ACompensar = 1, Compensado = 2, Motivo = 3, OutroMotivo = 4 };
+
+void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
+
+QToolButton* ferramenta(QWidget* pai, const char* nome, QStyle::StandardPixmap figura, const QString& dica, int x) {
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setIcon(pai->style()->standardIcon(figura));
+    b->setToolTip(dica);
+    b->setGeometry(x, 0, 25, 21);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& lugar, bool negrito,
+               Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* l = new QLabel(texto, pai);
+    if (nome) l->setObjectName(QString::fromLatin1(nome));
+    l->setGeometry(lugar);
+    l->setAlignment(alinhamento);
+    if (negrito) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+LinhaCompensacao linhaDe(const LinhaGrade& l) {
+    return {mascararCompetencia(l.valor(ColCompetencia).toString()), l.valor(ACompensar), l.valor(Compensado),
+            l.valor(Motivo), l.valor(OutroMotivo).toString()};
+}
+
+}  // namespace
+
+QString mascararCompetencia(const QString& digitado) {
+    QString digitos;
+    for (QChar c : digitado)
+        if (c.isDigit()) digitos += c;
+    if (digitos.size() <= 2) return digitos;
+    return digitos.left(2) + QLatin1Char('/') + digitos.mid(2, 4);
+}
+
+frmDecCompensacao::frmDecCompensacao(frmDecDeclaracao* editor, QWidget* parent)
+    : QDialog(parent ? parent : editor), m_editor(editor) {
+    setObjectName(QStringLiteral("frmDecCompensacao"));
+    setWindowTitle(QStringLiteral("Compensação de ISS"));
+    // Fixed border, no minimise or maximise box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(760, 360);
+
+    rotulo(this, "lblInforme", QStringLiteral("Informe na tabela abaixo as informações referentes a compensação:"),
+           QRect(12, 10, 500, 18), false);
+
+    auto* barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("picContexto"));
+    barra->setToolTip(QStringLiteral("Barra de Ferramentas"));
+    barra->setGeometry(620, 8, 130, 21);
+    auto* inserir = ferramenta(barra, "cmdInserir", QStyle::SP_FileIcon, QStringLiteral("Inserir novo registro de compensação"), 0);
+    auto* alterar = ferramenta(barra, "cmdAlterar", QStyle::SP_FileDialogDetailedView,
+                               QStringLiteral("Alterar dados de compensação"), 26);
+    auto* excluir = ferramenta(barra, "cmdExcluir", QStyle::SP_TrashIcon, QStringLiteral("Excluir registro de compensação"), 52);
+    auto* confirmar = ferramenta(barra, "cmdConfirmar", QStyle::SP_DialogApplyButton, QStringLiteral("Confirmar operação"), 78);
+    auto* cancelar = ferramenta(barra, "cmdCancelar", QStyle::SP_DialogCancelButton, QStringLiteral("Cancelar operação"), 104);
+
+    m_grade = new GradeDesvinculada(*this, this);
+    m_grade->definirColunas({QStringLiteral("Competência"), QStringLiteral("Valor a ser Compensado"),
+                             QStringLiteral("Valor Compensado na Declaração"), QStringLiteral("Motivo da Compensação"),
+                             QStringLiteral("Outro Motivo")});
+    m_grade->permitirInclusao(true);
+    m_grade->permitirExclusao(true);
+    for (int c : {ACompensar, Compensado}) {
+        m_grade->definirTipo(c, TipoValor::Numero);
+        m_grade->definirFormato(c, [](const QVariant& v) { return v.isNull() ? QString() : formatarValor(v.toDouble()); });
+        m_grade->definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_grade->definirTraducao(Motivo, true);
+    m_grade->definirListaSuspensa(Motivo, true);
+    m_grade->travarColuna(OutroMotivo, true);
+    const int larguras[] = {95, 150, 215, 165, 105};
+    for (int c = 0; c < 5; ++c) m_grade->definirLargura(c, larguras[c]);
+
+    tdbCompensacao = new VisaoGrade(this);
+    tdbCompensacao->setObjectName(QStringLiteral("tdbCompensacao"));
+    tdbCompensacao->setGeometry(12, 36, 736, 250);
+    tdbCompensacao->definirGrade(m_grade);
+
+    rotulo(this, "lblTotalizacao", QStringLiteral("Totalização:"), QRect(12, 294, 100, 18), true);
+    lblTotalACompensar = rotulo(this, "lblTotalACompensar", QStringLiteral("0,00"), QRect(244, 294, 148, 18), true,
+                                Qt::AlignRight | Qt::AlignVCenter);
+    lblCompensado = rotulo(this, "lblCompensado", QStringLiteral("0,00"), QRect(394, 294, 188, 18), true,
+                           Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
+    fechar->setObjectName(QStringLiteral("cmdFechar"));
+    fechar->setToolTip(
+        QStringLiteral("Fechar a tela Compensação de ISS e transportar o valor a compensar para a declaração"));
+    fechar->setGeometry(560, 322, 90, 26);
+    auto* ajuda = new QPushButton(QStringLiteral("Ajuda"), this);
+    ajuda->setObjectName(QStringLiteral("cmdAjuda"));
+    ajuda->setGeometry(658, 322, 90, 26);
+    fechar->setAutoDefault(false);
+    ajuda->setAutoDefault(false);
+
+    auto ligar = [this](QAbstractButton* b, std::function<void()> corpo) {
+        connect(b, &QAbstractButton::clicked, this, [corpo = std::move(corpo)] { executarProtegido(corpo); });
+    };
+    ligar(inserir, [this] { InserirRegistro(); });
+    ligar(alterar, [this] { AlterarRegistro(); });
+    ligar(excluir, [this] { ExcluirRegistro(); });
+    ligar(confirmar, [this] { ConfirmarOperacao(); });
+    ligar(cancelar, [this] { CancelarOperacao(); });
+    connect(fechar, &QPushButton::clicked, this, &frmDecCompensacao::reject);
+    ligar(ajuda, [] { ExibirAjuda(48); });
+    connect(m_grade, &GradeDesvinculada::posicaoAlterada, this, [this] { aoMudarPosicao(); });
+    connect(m_grade, &GradeDesvinculada::celulaAlterada, this, [this](int l, int c) { aoAlterarCelula(l, c); });
+    connect(m_grade, &GradeDesvinculada::linhaAtualizada, this, [this] {
+        ContextoEdicao = QStringLiteral("INICIAL");
+        AtivarContexto(ContextoEdicao);
+    });
+
+    setTabOrder(tdbCompensacao, fechar);
+    setTabOrder(fechar, ajuda);
+}
+
+frmDecCompensacao::~frmDecCompensacao() {
+    if (m_carregado) AtualizarMenuPrincipal(this, false);
+}
+
+bool frmDecCompensacao::carregar(const ChaveDeclaracao& chave, double PvlISSProprio) {
+    m_chave = chave;
+    m_vlISSProprio = PvlISSProprio;
+    return executarProtegido([this] {
+        if (!m_carregado) AtualizarMenuPrincipal(this, true);
+        m_carregado = true;
+        Database& db = banco();
+        Recordset motivos = db.query(QStringLiteral("SELECT * FROM MotivoCompensacao ORDER BY cdMotivoCompensacao"));
+        motivos.moveFirst();
+        PreencherValoresColuna(motivos, *m_grade, Motivo, QStringLiteral("dsMotivoCompensacao"),
+                               QStringLiteral("cdMotivoCompensacao"), false);
+        recarregarLinhas();
+        ExibirTotaisCompensacao();
+        DefinirContexto();
+    });
+}
+
+void frmDecCompensacao::Exibir(int PnuMes, int PnuAno, qint64 PnuCNPJCPFBase, int PnuCNPJCPFFilial,
+                               int PnuCNPJCPFDigito, qint64 PnuINMBase, int PnuINMFilial, double PvlISSProprio) {
+    const ChaveDeclaracao chave{{PnuCNPJCPFBase, PnuCNPJCPFFilial, PnuCNPJCPFDigito, PnuINMBase, PnuINMFilial},
+                                {PnuAno, PnuMes}};
+    if (!carregar(chave, PvlISSProprio)) return;
+    if (parentWidget()) {
+        const QRect dono = parentWidget()->window()->frameGeometry();
+        move(dono.center() - rect().center());
+    }
+    Servicos::dialogos().executar(*this);
+}
+
+void frmDecCompensacao::recarregarLinhas() {
+    m_linhas = abrirCompensacoes(banco(), m_chave);
+    lngQtdLinhas = m_linhas.recordCount();
+    m_grade->recarregar();
+}
+
+// ---- contexts ------------------------------------------------------------
+
+void frmDecCompensacao::AtivarContexto(const QString& contexto) {
+    struct Estado {
+        const char* nome;
+        bool inserir, alterar, excluir, confirmar, cancelar, fechar;
+    };
+    static const Estado estados[] = {
+        {"INICIAL", true, true, true, false, false, true},
+        {"NEXCLUSAO", true, false, false, false, false, true},
+        {"CONFIRMACAO", false, false, false, true, true, false},
+        {"SOALTERACAO", false, true, true, false, false, true},
+    };
+    for (const Estado& e : estados) {
+        if (contexto != QLatin1String(e.nome)) continue;
+        const std::pair<const char*, bool> botoes[] = {{"cmdInserir", e.inserir},     {"cmdAlterar", e.alterar},
+                                                        {"cmdExcluir", e.excluir},     {"cmdConfirmar", e.confirmar},
+                                                        {"cmdCancelar", e.cancelar},   {"cmdFechar", e.fechar}};
+        for (auto [nome, ligado] : botoes) findChild<QWidget*>(QString::fromLatin1(nome))->setEnabled(ligado);
+        return;
+    }
+}
+
+void frmDecCompensacao::DefinirContexto() {
+    if (blnInserindo)
+        ContextoEdicao = QStringLiteral("CONFIRMACAO");
+    else if (lngQtdLinhas == 0)
+        ContextoEdicao = QStringLiteral("NEXCLUSAO");
+    else
+        ContextoEdicao = QStringLiteral("INICIAL");
+    AtivarContexto(ContextoEdicao);
+}
+
+void frmDecCompensacao::ExibirTotaisCompensacao() {
+    const TotaisCompensacao t = totaisCompensacao(banco(), m_chave);
+    lblTotalACompensar->setText(textoTotalCompensacao(t.aCompensar));
+    lblCompensado->setText(textoTotalCompensacao(t.compensado));
+}
+
+// ---- grid activity -------------------------------------------------------
+
+void frmDecCompensacao::travarOutroMotivo() {
+    const int linha = m_grade->linhaAtual();
+    const bool outro = linha >= 0 && m_grade->valor(linha, Motivo).toInt() == kMotivoOutro;
+    m_grade->travarColuna(OutroMotivo, !outro);
+}
+
+void frmDecCompensacao::aoMudarPosicao() {
+    travarOutroMotivo();
+    const int linha = m_grade->linhaAtual();
+    if (linha < 0) return;
+    if (linha == m_grade->linhaNova() && !m_grade->edicaoNova()) {
+        ContextoEdicao = QStringLiteral("NEXCLUSAO");
+        if (m_grade->colunaAtual() != ColCompetencia) m_grade->definirPosicao(linha, ColCompetencia);
+    } else if (m_grade->edicaoNova()) {
+        ContextoEdicao = QStringLiteral("CONFIRMACAO");
+    } else {
+        ContextoEdicao = QStringLiteral("INICIAL");
+    }
+    AtivarContexto(ContextoEdicao);
+}
+
+void frmDecCompensacao::aoAlterarCelula(int linha, int coluna) {
+    ContextoEdicao = QStringLiteral("CONFIRMACAO");
+    AtivarContexto(ContextoEdicao);
+    if (coluna == Motivo) travarOutroMotivo();
+    // The text of "other" goes only with the motive that asks for it.
+    if (coluna != OutroMotivo && m_grade->valor(linha, Motivo).toInt() != kMotivoOutro &&
+        !m_grade->valor(linha, OutroMotivo).toString().isEmpty())
+        m_grade->escreverCelula(linha, OutroMotivo, QString());
+}
+
+bool frmDecCompensacao::antesEditarCelula(GradeDesvinculada&, int, int) {
+    ContextoEdicao = QStringLiteral("CONFIRMACAO");
+    AtivarContexto(ContextoEdicao);
+    return true;
+}
+
+int frmDecCompensacao::teclaPressionada(GradeDesvinculada& g, int tecla, Qt::KeyboardModifiers) {
+    switch (tecla) {
+    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up:
+    case Qt::Key_Down: case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Home: case Qt::Key_End:
+    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_F2:
+        return tecla;  // moving about the grid
+    default: break;
+    }
+    const int coluna = g.colunaAtual();
+    if (coluna == OutroMotivo) return tecla;
+    if (coluna == Motivo) return 0;  // picked from the list
+    const bool aceita = (tecla >= Qt::Key_0 && tecla <= Qt::Key_9) || tecla == Qt::Key_Backspace || tecla == Qt::Key_Comma;
+    return aceita ? tecla : 0;
+}
+
+// ---- rows ----------------------------------------------------------------
+
+int frmDecCompensacao::totalLinhas(const GradeDesvinculada&) { return int(lngQtdLinhas); }
+
+QVariant frmDecCompensacao::valorCelula(const GradeDesvinculada&, int linha, int coluna) {
+    if (linha < 0 || linha >= m_linhas.recordCount()) return {};
+    switch (coluna) {
+    case ColCompetencia: return competenciaCompensacao(m_linhas, linha);
+    case ACompensar: return m_linhas.value(linha, QStringLiteral("vlACompensar"));
+    case Compensado: return m_linhas.value(linha, QStringLiteral("vlCompensado"));
+    case Motivo: {
+        const QVariant v = m_linhas.value(linha, QStringLiteral("cdMotivoCompensacao"));
+        return v.isNull() ? v : QVariant(v.toInt());
+    }
+    case OutroMotivo: return m_linhas.value(linha, QStringLiteral("dsOutroMotivo")).toString().trimmed();
+    }
+    return {};
+}
+
+QVariant frmDecCompensacao::idLinha(const GradeDesvinculada&, int linha) {
+    if (linha < 0 || linha >= m_linhas.recordCount()) return {};
+    return m_linhas.value(linha, QStringLiteral("idLinha"));
+}
+
+int frmDecCompensacao::linhaDoId(const GradeDesvinculada&, const QVariant& id) {
+    for (int i = 0; i < m_linhas.recordCount(); ++i)
+        if (m_linhas.value(i, QStringLiteral("idLinha")) == id) return i;
+    return -1;
+}
+
+bool frmDecCompensacao::gravarLinha(GradeDesvinculada&, const LinhaGrade& linha) { return GravarLinha(linha); }
+bool frmDecCompensacao::incluirLinha(GradeDesvinculada&, const LinhaGrade& linha) { return GravarLinha(linha); }
+
+bool frmDecCompensacao::GravarLinha(const LinhaGrade& linha) {
+    WaitCursor espera;
+    const LinhaCompensacao l = linhaDe(linha);
+    const QString recusa = validarCompensacao(l, m_chave.competencia);
+    if (!recusa.isEmpty()) {
+        espera.restaurar();
+        aviso(recusa);
+        return false;
+    }
+    // A failure (among them a second row of the same month and motive) is
+    // shown in the database error box; the row stays in edit.
+    const bool gravou = executarProtegido([&] {
+        if (linha.nova)
+            incluirCompensacao(banco(), m_chave, l);
+        else
+            alterarCompensacao(banco(), linha.id.toLongLong(), l);
+    });
+    if (!gravou) return false;
+    if (linha.nova) blnInserindo = false;
+    executarProtegido([this] {
+        ExibirTotaisCompensacao();
+        recarregarLinhas();
+    });
+    DefinirContexto();
+    return true;
+}
+
+bool frmDecCompensacao::excluirLinhas(GradeDesvinculada&, const QList<int>& linhas) {
+    // One row at a time.
+    if (linhas.size() != 1) return false;
+    if (msgBox(QStringLiteral("Deseja Excluir o registro selecionado?"), Icone::Exclamacao, Botoes::SimNao) !=
+        Resposta::Sim)
+        return false;
+    const QVariant id = idLinha(*m_grade, linhas.first());
+    bool excluiu = false;
+    // A failure is reported (it used to leave the row without a word).
+    executarProtegido([&] { excluiu = excluirCompensacao(banco(), id.toLongLong()); });
+    if (!excluiu) return false;
+    executarProtegido([this] { recarregarLinhas(); });
+    return true;
+}
+
+// ---- toolbar -------------------------------------------------------------
+
+void frmDecCompensacao::InserirRegistro() {
+    tdbCompensacao->setFocus();
+    blnInserindo = true;
+    if (lngQtdLinhas > 0) tdbCompensacao->scrollTo(m_grade->index(int(lngQtdLinhas) - 1, 0));
+    m_grade->definirPosicao(m_grade->linhaNova(), ColCompetencia);
+    tdbCompensacao->setCurrentIndex(m_grade->index(m_grade->linhaNova(), ColCompetencia));
+}
+
+void frmDecCompensacao::AlterarRegistro() {
+    ContextoEdicao = QStringLiteral("CONFIRMACAO");
+    AtivarContexto(ContextoEdicao);
+}
+
+void frmDecCompensacao::ConfirmarOperacao() {
+    WaitCursor espera;
+    if (!m_grade->emEdicao()) {
+        // Nothing typed after Alterar: nothing to store, back to rest.
+        DefinirContexto();
+        return;
+    }
+    m_grade->confirmarLinha();
+}
+
+void frmDecCompensacao::CancelarOperacao() {
+    m_grade->cancelarEdicao();
+    ContextoEdicao = QStringLiteral("INICIAL");
+    AtivarContexto(ContextoEdicao);
+    if (blnInserindo) {
+        blnInserindo = false;
+        if (lngQtdLinhas == 0) {
+            m_grade->definirPosicao(0, ColCompetencia);
+            ContextoEdicao = QStringLiteral("NEXCLUSAO");
+            AtivarContexto(ContextoEdicao);
+        } else {
+            m_grade->definirPosicao(int(lngQtdLinhas) - 1, ColCompetencia);
+            ContextoEdicao = QStringLiteral("INICIAL");
+            AtivarContexto(ContextoEdicao);
+        }
+    }
+}
+
+void frmDecCompensacao::ExcluirRegistro() {
+    WaitCursor espera;
+    const int posicao = m_grade->linhaAtual();
+    if (posicao < 0 || posicao >= lngQtdLinhas) return;
+    m_grade->definirSelecao({posicao});
+    espera.restaurar();
+    m_grade->excluirSelecionadas();
+    m_grade->definirSelecao({});
+    if (lngQtdLinhas == 0) {
+        ContextoEdicao = QStringLiteral("NEXCLUSAO");
+        AtivarContexto(ContextoEdicao);
+        m_grade->definirPosicao(m_grade->linhaNova(), ColCompetencia);
+    } else {
+        m_grade->definirPosicao(std::min<int>(posicao, int(lngQtdLinhas) - 1), ColCompetencia);
+    }
+    executarProtegido([this] { ExibirTotaisCompensacao(); });
+}
+
+// ---- closing -------------------------------------------------------------
+
+bool frmDecCompensacao::simplesNoEditor() const {
+    if (!m_editor) return false;
+    auto* nao = m_editor->findChild<QRadioButton*>(QStringLiteral("optSimples_0"));
+    return !(nao && nao->isChecked());
+}
+
+void frmDecCompensacao::reject() {
+    if (ContextoEdicao == QLatin1String("CONFIRMACAO")) {
+        aviso(QStringLiteral("Confirme ou Cancele a Operação."));
+        return;
+    }
+    if (compensacaoAcimaDoLimite(m_vlISSProprio, lblCompensado->text(), simplesNoEditor())) {
+        aviso(QStringLiteral("Impossível Fechar Compensação. O Total da Compensação deve ser menor ou igual ao Total do "
+                             "ISS Próprio Devido na Declaração."));
+        return;
+    }
+    if (m_editor) executarProtegido([this] { m_editor->PreencherRegistro(); });
+    m_linhas = Recordset();
+    if (m_carregado) AtualizarMenuPrincipal(this, false);
+    m_carregado = false;
+    QDialog::reject();
+}
+
+// ---- the editor's button -------------------------------------------------
+
+void AbrirCompensacao(frmDecDeclaracao& editor) {
+    if (editor.emConfirmacao()) {
+        aviso(QStringLiteral("Confirme ou Cancele a operação."));
+        return;
+    }
+    aviso(QStringLiteral("Certifique-se de que sua solicitação está de acordo com a Legislação Vigente."));
+    auto numero = [&editor](const char* nome) {
+        auto* caixa = editor.findChild<QLineEdit*>(QString::fromLatin1(nome));
+        return caixa ? lerNumero(caixa->text()) : 0.0;
+    };
+    const double issProprio = numero("txtImpostoDevido") + numero("txtCompensarISS");
+    const ChaveContribuinte k = editor.chaveContribuinte();
+    frmDecCompensacao janela(&editor);
+    janela.Exibir(editor.PmmRef, editor.PaaRef, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase,
+                  k.nuINMFilial, issProprio);
+}
+
+}  // namespace kvo

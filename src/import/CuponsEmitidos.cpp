@@ -1,0 +1,139 @@
+#include "import/CuponsEmitidos.h"
+
+#include "import/CamposRegistro.h"
+
+#include <cmath>
+
+namespace kvo {
+
+using namespace registro;
+
+namespace {
+
+class CupomEmitido {
+public:
+    CupomEmitido(ContextoRegistro& c, const QString& linha) : m_c(c), m_linha(linha) {}
+    bool importar(QString& aviso);
+
+private:
+    bool importacaoServico() const {
+        const QString& t = m_c.cabecalho.stTipoServicoPrestado;
+        return t == QLatin1String("CC") || t == QLatin1String("PP");
+    }
+    void verificar();
+    void lerEducacao();
+    bool duplicado();
+    void gravar();
+
+    ContextoRegistro& m_c;
+    const QString& m_linha;
+    QVariant m_maquina, m_contadorZ, m_inicial, m_final, m_base, m_aliquota;
+    QDate m_data;
+    QString m_estimativa = QStringLiteral("N"), m_educacao = QStringLiteral("N");
+};
+
+void CupomEmitido::verificar() {
+    // A declared service's lines have no education kind at the end.
+    if (m_linha.size() != (importacaoServico() ? 88 : 89))
+        throw Recusa{QStringLiteral("CE02 - Comprimento da linha diferente do padrão.")};
+    m_maquina = ler(m_linha, "DB", 4, 14);
+    if (ausente(m_maquina))
+        throw Recusa{QStringLiteral("CE03 - Número da máquina de emissora de cupom fiscal inválido.")};
+    const QVariant data = ler(m_linha, "D", 18, 10);
+    if (ausente(data)) throw Recusa{QStringLiteral("CE04 - Data da Redução Z não informada.")};
+    const QString texto = data.toString();
+    if (!(competenciaDoTexto(texto) == m_c.cabecalho.declaracao.competencia))
+        throw Recusa{QStringLiteral("CE05 - Data da Redução Z fora da competência.")};
+    if (!barrasNoLugar(texto))
+        throw Recusa{QStringLiteral("CE06 - Formato da data da Redução Z inválido. Formato correto: DD/MM/AAAA")};
+    // Stored as the date its text spells; one that spells none cannot be
+    // compared, nor stored.
+    m_data = dataDiaMesAno(texto, true);
+    if (m_c.estado.dtHabilitadoNFS.isValid() && !m_data.isValid()) throw FalhaInesperada{};
+    if (m_c.estado.dtHabilitadoNFS.isValid() && m_data > m_c.estado.dtHabilitadoNFS)
+        throw Recusa{QStringLiteral("CE06 - Data da Redução Z inválida. Cupons Emitidos com data da Reduçao após a "
+                                    "data de habilitação a NFS-e não podem ser declaradas")};
+    m_contadorZ = ler(m_linha, "DB", 28, 14);
+    if (ausente(m_contadorZ)) throw Recusa{QStringLiteral("CE07 - Número do contador da redução Z inválido.")};
+    m_inicial = ler(m_linha, "DB", 42, 14);
+    if (ausente(m_inicial))
+        throw Recusa{QStringLiteral(
+            "CE08 - Número do Contador de Ordem de Operação do Primeiro Cupom Fiscal inválido.")};
+    m_final = ler(m_linha, "DB", 56, 14);
+    if (ausente(m_final))
+        throw Recusa{QStringLiteral("CE09 - Número do Contador de Ordem de Operação do Último Cupom Fiscal inválido.")};
+    m_base = ler(m_linha, "M", 70, 15);
+    if (ausente(m_base))
+        throw Recusa{QStringLiteral("CE10 - Não foi possível identificar a base de cálculo. No caso de não haver "
+                                    "valor, deve ser informado 0 (zero).")};
+    m_aliquota = ler(m_linha, "%", 85, 4);
+    if (ausente(m_aliquota))
+        throw Recusa{QStringLiteral("CE11 - Não foi possível identificar a alíquota. No caso de não haver valor, deve "
+                                    "ser informado 0 (zero).")};
+    // The rate table holds rates of two decimals (single precision): both
+    // are compared in hundredths.
+    const qint64 centesimos = std::llround(m_aliquota.toDouble() * 100);
+    if (centesimos != 0 &&
+        !existe(m_c.db, QStringLiteral("SELECT 1 FROM Aliquota WHERE CAST(round(pcAliquota * 100) AS INTEGER) = ?"),
+                {centesimos}))
+        throw Recusa{QStringLiteral("CE11 - Alíquota Inválida Cupons Emitidos. Os valores deverão ser multiplicados "
+                                    "por 100 e formatado sem a as casas decimais.Ex: Ex: 0300 corresponde a uma "
+                                    "alíquota de 3,00%")};
+}
+
+void CupomEmitido::lerEducacao() {
+    if (m_c.cabecalho.stTipoServicoPrestado != QLatin1String("ED")) return;
+    // Blank and "O" are a coupon of no special kind, as is any other letter.
+    const QString kind = trecho(m_linha, 89, 1);
+    if (kind == QLatin1String("E")) m_estimativa = QStringLiteral("S");
+    if (kind == QLatin1String("S")) m_educacao = QStringLiteral("S");
+}
+
+bool CupomEmitido::duplicado() {
+    if (!m_data.isValid()) throw FalhaInesperada{};
+    Params valores = m_c.cabecalho.declaracao.valores();
+    valores << m_maquina.toDouble() << m_data << m_contadorZ.toDouble() << m_inicial.toDouble()
+            << m_final.toDouble() << m_base.toDouble() << m_aliquota.toDouble();
+    QString sql = QStringLiteral("SELECT 1 FROM CupomEmitido WHERE ") + ChaveDeclaracao::filtro() +
+                  QStringLiteral(" AND nuMaquina = ? AND dtReducaoZ = ? AND nuContadorZ = ? AND nuInicial = ?"
+                                 " AND nuFinal = ? AND vlBaseCalculoISSCupom = ? AND pcAliquotaISS = ?");
+    if (importacaoServico()) {
+        sql += QStringLiteral(" AND sqServico = ?");
+        valores << m_c.estado.sqServico;
+    }
+    return existe(m_c.db, sql + QStringLiteral(" LIMIT 1"), valores);
+}
+
+void CupomEmitido::gravar() {
+    const ChaveDeclaracao& chave = m_c.cabecalho.declaracao;
+    static const QString sql = QStringLiteral(
+        "INSERT INTO CupomEmitido (nuINMBase, nuINMFilial, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, "
+        "mmRef, nuMaquina, dtReducaoZ, nuContadorZ, nuInicial, nuFinal, vlBaseCalculoISSCupom, pcAliquotaISS, "
+        "flEstimativaCupomFiscal, flServicoEducacao, sqServico) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?)");
+    m_c.db.execute(sql, {chave.contribuinte.nuINMBase, chave.contribuinte.nuINMFilial,
+                         chave.contribuinte.nuCNPJCPFBase, chave.contribuinte.nuCNPJCPFFilial,
+                         chave.contribuinte.nuCNPJCPFDigito, chave.competencia.aaRef, chave.competencia.mmRef,
+                         m_maquina.toDouble(), m_data, m_contadorZ.toDouble(), m_inicial.toDouble(),
+                         m_final.toDouble(), m_base.toDouble(), m_aliquota.toDouble(), m_estimativa, m_educacao,
+                         importacaoServico() ? QVariant(m_c.estado.sqServico) : QVariant()});
+}
+
+bool CupomEmitido::importar(QString& aviso) {
+    verificar();
+    lerEducacao();
+    if (duplicado()) {
+        aviso = QStringLiteral("CE12 - O cupom fiscal emitido já existe.");
+        return true;
+    }
+    gravar();
+    return true;
+}
+
+}  // namespace
+
+bool ImportarRegistroCupomEmitido(ContextoRegistro& contexto, const QString& linha, QString& mensagem) {
+    return executar(mensagem, [&](QString& aviso) { return CupomEmitido(contexto, linha).importar(aviso); });
+}
+
+}  // namespace kvo

@@ -1,0 +1,251 @@
+#include "import/DocumentoRecebido.h"
+
+#include "core/rules/Serie.h"
+#include "import/CamposRegistro.h"
+#include "platform/Win1252.h"
+
+#include <cmath>
+
+namespace kvo {
+
+namespace {
+
+using namespace registro;
+using V = VerificacaoRecebido;
+
+QVariant maiusculo(const QVariant& v) { return ausente(v) ? v : QVariant(win1252::maiusculas(v.toString())); }
+
+class DocumentoRecebido {
+public:
+    DocumentoRecebido(const LeiauteRecebido& l, ContextoRegistro& c, const QString& linha)
+        : m_l(l), m_c(c), m_linha(linha) {}
+    bool importar(QString& aviso, const std::function<QList<ColunaExtra>()>& extras);
+
+private:
+    [[noreturn]] void recusar(V v) const { throw Recusa{m_l.texto(v)}; }
+    void verificarData();
+    void verificarDocumento();
+    void verificarImposto();
+    void verificarPrestador();
+    void verificarPagamento();
+    bool duplicado(const QList<ColunaExtra>& extras);
+    void gravar(const QList<ColunaExtra>& extras);
+    bool retido() const { return m_retido.toString() == QLatin1String("S"); }
+    const Competencia& referencia() const { return m_c.cabecalho.declaracao.competencia; }
+
+    const LeiauteRecebido& m_l;
+    ContextoRegistro& m_c;
+    const QString& m_linha;
+
+    QString m_textoData;
+    QVariant m_serie, m_subSerie, m_numero, m_tipo, m_valor, m_retido, m_aliquota, m_iss;
+    QVariant m_base, m_filial, m_digito, m_municipio, m_pagamento;
+};
+
+void DocumentoRecebido::verificarData() {
+    const QVariant data = ler(m_linha, "D", 4, 10);
+    if (ausente(data)) recusar(V::DataAusente);
+    m_textoData = data.toString();
+    if (m_l.regrasSubEmpreitada && !barrasNoLugar(m_textoData)) recusar(V::DataFormato);
+    const int mes = competenciaDoTexto(m_textoData).numero();
+    const int ref = referencia().numero();
+    if (m_l.regrasSubEmpreitada) {
+        if (retido() && !m_c.possuiAtividadeCNAE84) {
+            if (mes != ref) recusar(V::DataFora);
+        } else if (retido() || m_retido.toString() == QLatin1String("N")) {
+            if (mes > ref) recusar(V::DataPosterior);
+        }
+    } else {
+        if (retido() && m_c.possuiAtividadeCNAE84) {
+            if (mes > ref) recusar(V::DataPosterior);
+        } else if (mes != ref) {
+            recusar(V::DataFora);
+        }
+        if (!barrasNoLugar(m_textoData)) recusar(V::DataFormato);
+    }
+}
+
+void DocumentoRecebido::verificarDocumento() {
+    m_serie = ler(m_linha, "A", 14, 5);
+    m_subSerie = ler(m_linha, "A", 19, 5);
+    m_numero = ler(m_linha, "DB", 24, 10);
+    m_tipo = ler(m_linha, "I", 34, 2);
+    m_valor = ler(m_linha, "M", 36, 15);
+    m_municipio = maiusculo(ler(m_linha, "A", 86, 3));
+    const bool recibo = !ausente(m_tipo) && m_tipo.toInt() == 6;
+    // A provider from elsewhere, and a receipt, may go without série.
+    if (ausente(m_serie) && !recibo && m_municipio.toString() == QLatin1String("ORV")) recusar(V::SerieAusente);
+    if (ausente(m_numero)) recusar(V::NumeroAusente);
+    if (m_numero.toDouble() == 0 && !ausente(m_tipo) && !recibo) recusar(V::NumeroZero);
+    if (ausente(m_tipo)) recusar(V::TipoAusente);
+    static const QList<int> tipos = {1, 2, 3, 4, 5, 6, 9, 12};
+    if (!tipos.contains(m_tipo.toInt())) recusar(V::TipoInvalido);
+    if (ausente(m_valor)) recusar(V::ValorAusente);
+    if (ausente(m_retido)) recusar(V::RetencaoAusente);
+    if (!retido() && m_retido.toString() != QLatin1String("N")) recusar(V::RetencaoInvalida);
+    if (m_l.pSimples && m_linha.size() >= m_l.pSimples) {
+        const QVariant simples = maiusculo(ler(m_linha, "A", m_l.pSimples, 1));
+        if (!ausente(simples) && simples.toString() != QLatin1String("S") && simples.toString() != QLatin1String("N"))
+            recusar(V::SimplesInvalido);
+    }
+}
+
+void DocumentoRecebido::verificarImposto() {
+    m_aliquota = ler(m_linha, "%", 52, 4);
+    if (ausente(m_aliquota)) recusar(V::AliquotaAusente);
+    const qint64 aliquota = std::llround(m_aliquota.toDouble() * 100);
+    if (retido()) {
+        if (aliquota <= 0) recusar(V::AliquotaRetidoZero);
+        if (aliquota < 200 || aliquota > 500) recusar(V::AliquotaFaixa);
+    } else if (aliquota > 0) {
+        recusar(V::AliquotaNaoRetido);
+    }
+    m_iss = ler(m_linha, "M", 56, 15);
+    if (ausente(m_iss)) recusar(V::IssAusente);
+    if (retido()) {
+        if (m_iss.toDouble() <= 0) recusar(V::IssRetidoZero);
+        if (m_iss.toDouble() > m_valor.toDouble()) recusar(V::IssAcimaValor);
+    } else if (m_iss.toDouble() > 0) {
+        recusar(V::IssNaoRetido);
+    }
+}
+
+void DocumentoRecebido::verificarPrestador() {
+    m_base = ler(m_linha, "L", 71, 9);
+    if (ausente(m_base)) recusar(V::PrestadorBase);
+    m_filial = ler(m_linha, "I", 80, 4);
+    if (ausente(m_filial)) recusar(V::PrestadorFilial);
+    m_digito = ler(m_linha, "I", 84, 2);
+    if (ausente(m_digito)) recusar(V::PrestadorDigito);
+    switch (verificarCPFCNPJ(m_linha, 71, 80, 84, m_c.cabecalho.declaracao.contribuinte)) {
+    case ResultadoDocumento::Valido: break;
+    case ResultadoDocumento::CPFInvalido: recusar(V::PrestadorCPF);
+    case ResultadoDocumento::CNPJInvalido: recusar(V::PrestadorCNPJ);
+    case ResultadoDocumento::CNPJDoDeclarante: recusar(V::PrestadorDeclarante);
+    }
+    if (ausente(m_municipio)) recusar(V::MunicipioAusente);
+    if (m_municipio.toString() != QLatin1String("ORV") && m_municipio.toString() != QLatin1String("OUT"))
+        recusar(V::MunicipioInvalido);
+}
+
+// The date of "dd?mm?aaaa" whatever stands between its numbers; a failure
+// the line cannot explain when it names no day.
+QDate dataPorPosicao(const QString& texto) {
+    const QDate d = dataDiaMesAno(texto.left(2) + QLatin1Char('/') + texto.mid(3, 2) + QLatin1Char('/') + texto.mid(6),
+                                  false);
+    if (!d.isValid()) throw FalhaInesperada{};
+    return d;
+}
+
+void DocumentoRecebido::verificarPagamento() {
+    const QVariant pagamento = ler(m_linha, "D", 89, 10);
+    if (!retido()) {
+        if (!ausente(pagamento)) recusar(V::PagamentoNaoRetido);
+        return;  // stored empty
+    }
+    if (!m_c.possuiAtividadeCNAE84) {
+        // Only a public administration pays on another day than the emission.
+        m_pagamento = dataPorPosicao(m_textoData);
+        return;
+    }
+    if (ausente(pagamento)) recusar(V::PagamentoAusente);
+    const QString texto = pagamento.toString();
+    if (!(competenciaDoTexto(texto) == referencia())) recusar(V::PagamentoFora);
+    const QDate data = dataPorPosicao(texto);
+    if (data < dataPorPosicao(m_textoData)) recusar(V::PagamentoAnterior);
+    if (!barrasNoLugar(texto)) recusar(V::PagamentoFormato);
+    m_pagamento = data;
+}
+
+bool DocumentoRecebido::duplicado(const QList<ColunaExtra>& extras) {
+    auto c = [](const char* coluna) { return QString::fromLatin1(coluna); };
+    Params valores = m_c.cabecalho.declaracao.valores();
+    QString sql = QStringLiteral("SELECT 1 FROM ") + c(m_l.tabela) + QStringLiteral(" WHERE ") +
+                  ChaveDeclaracao::filtro() + QStringLiteral(" AND ") + c(m_l.colData) + QStringLiteral(" = ?");
+    valores << dataPorPosicao(m_textoData);
+    sql += filtroTexto(m_l.colSerie, m_serie, valores);
+    sql += filtroTexto(m_l.colSubSerie, m_subSerie, valores);
+    const QList<std::pair<const char*, QVariant>> iguais = {
+        {m_l.colNumero, m_numero.toDouble()}, {"cdTipoDocumento", m_tipo.toInt()},
+        {m_l.colValor, m_valor.toDouble()},   {"pcAliquotaISS", m_aliquota.toDouble()},
+        {m_l.colRetido, m_retido},            {m_l.colIss, m_iss.toDouble()},
+        {"flMunicipioPrestador", m_municipio}, {m_l.colBase, m_base.toLongLong()},
+        {m_l.colFilial, m_filial.toInt()},    {m_l.colDigito, m_digito.toInt()},
+        {m_l.colPagamento, m_pagamento}};
+    for (const auto& [coluna, valor] : iguais) {
+        sql += QStringLiteral(" AND ") + c(coluna) + QStringLiteral(" IS ?");
+        valores << valor;
+    }
+    for (const ColunaExtra& e : extras) {
+        if (!e.comparada) continue;
+        sql += QStringLiteral(" AND ") + c(e.coluna) + QStringLiteral(" IS ?");
+        valores << e.valor;
+    }
+    return existe(m_c.db, sql + QStringLiteral(" LIMIT 1"), valores);
+}
+
+void DocumentoRecebido::gravar(const QList<ColunaExtra>& extras) {
+    const ChaveDeclaracao& chave = m_c.cabecalho.declaracao;
+    QStringList colunas = {"nuINMBase", "nuINMFilial", "nuCNPJCPFBase", "nuCNPJCPFFilial", "nuCNPJCPFDigito", "aaRef",
+                           "mmRef", m_l.colData, m_l.colSerie, m_l.colSubSerie, m_l.colNumero, "cdTipoDocumento",
+                           m_l.colValor, m_l.colRetido, "pcAliquotaISS", m_l.colIss, m_l.colBase, m_l.colFilial,
+                           m_l.colDigito, "flMunicipioPrestador", m_l.colPagamento};
+    Params valores = {chave.contribuinte.nuINMBase, chave.contribuinte.nuINMFilial, chave.contribuinte.nuCNPJCPFBase,
+                      chave.contribuinte.nuCNPJCPFFilial, chave.contribuinte.nuCNPJCPFDigito, chave.competencia.aaRef,
+                      chave.competencia.mmRef, dataPorPosicao(m_textoData), maiusculo(m_serie), m_subSerie,
+                      m_numero.toDouble(), m_tipo.toInt(), m_valor.toDouble(), m_retido, m_aliquota.toDouble(),
+                      m_iss.toDouble(), m_base.toLongLong(), m_filial.toInt(), m_digito.toInt(), m_municipio,
+                      m_pagamento};
+    for (const ColunaExtra& e : extras) {
+        colunas << QString::fromLatin1(e.coluna);
+        valores << e.valor;
+    }
+    QStringList marcas;
+    for (qsizetype i = 0; i < colunas.size(); ++i) marcas << QStringLiteral("?");
+    m_c.db.execute(QStringLiteral("INSERT INTO ") + QString::fromLatin1(m_l.tabela) + QStringLiteral(" (") +
+                       colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                       marcas.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                   valores);
+}
+
+bool DocumentoRecebido::importar(QString& aviso, const std::function<QList<ColunaExtra>()>& extras) {
+    if (!m_l.comprimentos.contains(static_cast<int>(m_linha.size()))) recusar(V::Comprimento);
+    // The retention flag rules the date checks before its own check.
+    m_retido = maiusculo(ler(m_linha, "A", 51, 1));
+    verificarData();
+    verificarDocumento();
+    verificarImposto();
+    verificarPrestador();
+    verificarPagamento();
+    const QList<ColunaExtra> colunas = extras ? extras() : QList<ColunaExtra>{};
+    if (m_municipio.toString() == QLatin1String("ORV") && m_tipo.toInt() != 6) {
+        const QString resposta = MensagemSerieInvalida(QString::number(m_tipo.toInt()),
+                                                       win1252::maiusculas(m_serie.toString()), m_subSerie.toString(),
+                                                       referencia().aaRef);
+        if (!resposta.isEmpty()) throw Recusa{m_l.texto(V::Serie) + resposta};
+    }
+    if (duplicado(colunas)) {
+        aviso = m_l.texto(V::Duplicado);
+        return true;
+    }
+    gravar(colunas);
+    return true;
+}
+
+}  // namespace
+
+QHash<VerificacaoRecebido, QString> textosRecebido(
+    std::initializer_list<std::pair<VerificacaoRecebido, const char*>> textos) {
+    QHash<VerificacaoRecebido, QString> r;
+    for (const auto& [v, t] : textos) r.insert(v, QString::fromUtf8(t));
+    return r;
+}
+
+bool importarDocumentoRecebido(const LeiauteRecebido& leiaute, ContextoRegistro& contexto, const QString& linha,
+                               QString& mensagem, const std::function<QList<ColunaExtra>()>& extras) {
+    return executar(mensagem, [&](QString& aviso) {
+        return DocumentoRecebido(leiaute, contexto, linha).importar(aviso, extras);
+    });
+}
+
+}  // namespace kvo

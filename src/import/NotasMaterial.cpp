@@ -1,0 +1,145 @@
+#include "import/NotasMaterial.h"
+
+#include "core/rules/Documentos.h"
+#include "import/CamposRegistro.h"
+#include "platform/Win1252.h"
+
+namespace kvo {
+
+namespace {
+
+using namespace registro;
+
+class NotaMaterial {
+public:
+    NotaMaterial(ContextoRegistro& c, const QString& linha) : m_c(c), m_linha(linha) {}
+    bool importar(QString& aviso);
+
+private:
+    const QString& kind() const { return m_c.estado.subtipoArquivo; }
+    // Concrete (CT) and works in progress (OS) carry the material applied.
+    bool comAplicado() const { return kind() == QLatin1String("CT") || kind() == QLatin1String("OS"); }
+    void verificar();
+    bool duplicada();
+    void gravar();
+
+    ContextoRegistro& m_c;
+    const QString& m_linha;
+    QDate m_emissao;
+    QVariant m_serie, m_subSerie, m_numero, m_valor, m_base, m_filial, m_digito, m_aplicado, m_operacao;
+};
+
+void NotaMaterial::verificar() {
+    if (m_linha.size() != (comAplicado() ? 78 : 63))
+        throw Recusa{QStringLiteral("DM01 - Comprimento da linha diferente do padrão.")};
+    const QVariant data = ler(m_linha, "D", 4, 10);
+    if (ausente(data)) throw Recusa{QStringLiteral("DM02 - Data de Emissão não informada.")};
+    const QString texto = data.toString();
+    // An invoice may come from an earlier month, not from a later one.
+    if (competenciaDoTexto(texto).numero() > m_c.cabecalho.declaracao.competencia.numero())
+        throw Recusa{QStringLiteral("DM03 - Data de Emissão do documento fora da competência.")};
+    if (!barrasNoLugar(texto))
+        throw Recusa{QStringLiteral(
+            "DM04 - Formato da data de emissão do documento inválido. Formato correto: DD/MM/AAAA")};
+    m_emissao = dataDiaMesAno(texto, false);
+    m_serie = ler(m_linha, "A", 14, 5);
+    if (ausente(m_serie))
+        throw Recusa{QStringLiteral("DM05 - O campo série do documento Fiscal deve ser informado.")};
+    m_subSerie = ler(m_linha, "A", 19, 5);
+    m_numero = ler(m_linha, "DB", 24, 10);
+    if (ausente(m_numero) || m_numero.toDouble() == 0)
+        throw Recusa{QStringLiteral("DM06 - Número do documento fiscal inválido.")};
+    m_valor = ler(m_linha, "M", 34, 15);
+    if (ausente(m_valor))
+        throw Recusa{QStringLiteral("DM07 - Não foi possível identificar o valor do documento fiscal.")};
+    m_base = ler(m_linha, "L", 49, 8);
+    if (ausente(m_base)) throw Recusa{QStringLiteral("DM08 - Não foi possível identificar o número base do CNPJ")};
+    m_filial = ler(m_linha, "I", 57, 4);
+    if (ausente(m_filial) || m_filial.toInt() == 0)
+        throw Recusa{QStringLiteral("DM09 - Não foi possível identificar o filial do CNPJ.")};
+    m_digito = ler(m_linha, "I", 61, 2);
+    if (ausente(m_digito))
+        throw Recusa{QStringLiteral("DM10 - Não foi possível identificar o dígito do CNPJ ou CPF.")};
+    const QString cnpj = trecho(m_linha, 49, 14);
+    if (!ValidarCNPJ(cnpj)) throw Recusa{QStringLiteral("DM11 - O CNPJ do fornecedor está incorreto.")};
+    if (kind() == QLatin1String("OS")) {
+        m_aplicado = ler(m_linha, "M", 63, 15);
+        if (ausente(m_aplicado))
+            throw Recusa{QStringLiteral(
+                "DM12 - Não foi possível identificar o valor aplicado. Se não houver valor informe zero.")};
+        if (m_aplicado.toDouble() > m_valor.toDouble())
+            throw Recusa{QStringLiteral(
+                "DM13 - O valor aplicado não pode ser maior do que o valor do serviço contratado.")};
+        m_aplicado = m_aplicado.toDouble();
+    } else if (kind() == QLatin1String("CT")) {
+        const QVariant aplicado = ler(m_linha, "M", 63, 15);
+        if (ausente(aplicado))
+            throw Recusa{QStringLiteral("DM14 - Não foi possível identificar o valor aplicado. Para Serviços de "
+                                        "Concretagem deve ser informado zero para o valor aplicado.")};
+        if (aplicado.toDouble() > 0)
+            throw Recusa{QStringLiteral(
+                "DM15 - Para Serviços de Concretagem deve ser informado zero para o valor aplicado.")};
+    }
+    m_operacao = ler(m_linha, "A", comAplicado() ? 78 : 63, 1);
+    if (ausente(m_operacao))
+        throw Recusa{QStringLiteral("DR24 - Não foi possível identificar a situação da Operação.")};
+    // A purchase comes from another firm; a transfer may come from the
+    // declarant's own CNPJ.
+    const ChaveContribuinte& d = m_c.cabecalho.declaracao.contribuinte;
+    if (m_operacao.toString() == QLatin1String("A") &&
+        cnpj == DigitosCPFCNPJ(d.nuCNPJCPFBase, d.nuCNPJCPFFilial, d.nuCNPJCPFDigito, false))
+        throw Recusa{QStringLiteral("DR24 - O CNPJ do prestador deve ser diferente do CNPJ do Declarante.")};
+}
+
+bool NotaMaterial::duplicada() {
+    // Stored as the date its text spells; one that spells none is refused
+    // by the store.
+    if (!m_emissao.isValid()) throw FalhaInesperada{};
+    Params valores = m_c.cabecalho.declaracao.valores();
+    valores << m_c.estado.sqServico << m_emissao << m_serie;
+    QString sql = QStringLiteral("SELECT 1 FROM NotaFiscalMaterial WHERE ") + ChaveDeclaracao::filtro() +
+                  QStringLiteral(" AND sqServico = ? AND dtEmissaoNFiscalMaterial = ? AND cdSerieNFiscalMaterial = ?");
+    sql += filtroTexto("cdSubSerieNFiscalMaterial", m_subSerie, valores);
+    sql += QStringLiteral(" AND nuNotaFiscalMaterial = ? AND vlMaterial = ? AND nuCNPJBaseFornecedor = ?"
+                          " AND nuCNPJFilialFornecedor = ? AND nuCNPJDigitoFornecedor = ?");
+    valores << m_numero.toDouble() << m_valor.toDouble() << m_base.toLongLong() << m_filial.toInt()
+            << m_digito.toInt();
+    if (kind() == QLatin1String("OS")) {
+        sql += QStringLiteral(" AND vlMaterialAplicado IS ?");
+        valores << m_aplicado;
+    }
+    return existe(m_c.db, sql + QStringLiteral(" LIMIT 1"), valores);
+}
+
+void NotaMaterial::gravar() {
+    const ChaveDeclaracao& chave = m_c.cabecalho.declaracao;
+    static const QString sql = QStringLiteral(
+        "INSERT INTO NotaFiscalMaterial (nuINMBase, nuINMFilial, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+        "aaRef, mmRef, sqServico, dtEmissaoNFiscalMaterial, cdSerieNFiscalMaterial, cdSubSerieNFiscalMaterial, "
+        "nuNotaFiscalMaterial, vlMaterial, nuCNPJBaseFornecedor, nuCNPJFilialFornecedor, nuCNPJDigitoFornecedor, "
+        "stOperacao, vlMaterialAplicado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    m_c.db.execute(sql, {chave.contribuinte.nuINMBase, chave.contribuinte.nuINMFilial,
+                         chave.contribuinte.nuCNPJCPFBase, chave.contribuinte.nuCNPJCPFFilial,
+                         chave.contribuinte.nuCNPJCPFDigito, chave.competencia.aaRef, chave.competencia.mmRef,
+                         m_c.estado.sqServico, m_emissao, win1252::maiusculas(m_serie.toString()), m_subSerie,
+                         m_numero.toDouble(), m_valor.toDouble(), m_base.toLongLong(), m_filial.toInt(),
+                         m_digito.toInt(), m_operacao, m_aplicado});
+}
+
+bool NotaMaterial::importar(QString& aviso) {
+    verificar();
+    if (duplicada()) {
+        aviso = QStringLiteral("DM16 - O documento fiscal já existe.");
+        return true;
+    }
+    gravar();
+    return true;
+}
+
+}  // namespace
+
+bool ImportarRegistroNotaMaterial(ContextoRegistro& contexto, const QString& linha, QString& mensagem) {
+    return executar(mensagem, [&](QString& aviso) { return NotaMaterial(contexto, linha).importar(aviso); });
+}
+
+}  // namespace kvo

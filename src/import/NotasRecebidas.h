@@ -1,0 +1,12 @@
+#pragma once
+// Services taken (documents of services the taxpayer took, with the ISS it
+// withheld): table 02 of a declaration, table 01 of a construction or
+// publicity firm's declaration. Stored as rows of NotaFiscalRecebida.
+
+#include "import/RegistrosDocumentosFiscais.h"
+
+namespace kvo {
+
+bool ImportarRegistroNotaRecebida(ContextoRegistro& contexto, const QString& linha, QString& mensagem);
+
+}  // namespace kvo

@@ -1,0 +1,13 @@
+#pragma once
+// Subcontracted services of a declared construction service (table 03 of
+// kinds CS, CO, CT and OS) and production and placement costs of a declared
+// publicity service (table 02 of kind PP). Stored as rows of
+// NotaServicoSubEmpreitado of the declared service.
+
+#include "import/RegistrosDocumentosFiscais.h"
+
+namespace kvo {
+
+bool ImportarRegistroNotaSubEmpreitada(ContextoRegistro& contexto, const QString& linha, QString& mensagem);
+
+}  // namespace kvo

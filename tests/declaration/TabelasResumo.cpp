@@ -1,0 +1,2 @@
+// The calculation tables of the totals tests serve the summary tests too.
+#include "core/TabelasCalculo.cpp"

@@ -1,0 +1,183 @@
+// The "Resumo" tab of the editor inside the real main window: the own and
+// withheld ISS pages, the uni-professional boxes and the slip buttons.
+
+#include "core/rules/Documentos.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "declaration/LinhasDeclaracao.h"
+#include "declaration/ui/AreasResumo.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "platform/GradeDesvinculada.h"
+#include "platform/ui/VisaoGrade.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
+
+#include <QGroupBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+class TotaisNenhum : public RecalculoTotais {
+public:
+    void declaracao(const ChaveDeclaracao&, const QString&) override {}
+    void servico(const ChaveServicoDeclarado&, const QString&) override {}
+};
+
+class ResumoJanelaTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        principal = new mdiKvoContribuinte;
+        principal->resize(1366, 768);
+        principal->show();
+        definirEmissorGuia([this](int ano, int mes, qint64 base, int, int, const QString& tipo, const QDate& venc,
+                                  QDate& pagamento, double valor, bool calculado, qint64 inm, int) {
+            emissoes << QStringLiteral("%1/%2 %3 %4 %5 %6 %7 %8 %9")
+                            .arg(mes)
+                            .arg(ano)
+                            .arg(base)
+                            .arg(tipo, venc.toString("dd/MM/yyyy"), pagamento.toString("dd/MM/yyyy"))
+                            .arg(valor)
+                            .arg(calculado ? "calculado" : "informado")
+                            .arg(inm);
+        });
+    }
+    void TearDown() override {
+        definirEmissorGuia({});
+        if (w) w->ContextoEdicao = "INICIAL";
+        delete principal.data();
+        DbTest::TearDown();
+    }
+    void abrir(const QString& tipo, QVariantMap extras = {}) {
+        inserirContribuinte(db(), tipo, {{"nuINMDigito", CalcularDigitoINM(123456001)}});
+        inserirDeclaracaoEditor(db(), 3, 2006, tipo, extras);
+        w = frmDecDeclaracao::carregar();
+        w->definirRecalculoTotais(&totais);
+        const ChaveContribuinte& k = kContribuinteEditor;
+        w->Exibir(3, 2006, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+    }
+    void documento(const QString& tabela, QVariantMap colunas) {
+        inserirLinha(db(), tabela, kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                     chaveDe(kContribuinteEditor) + Params{2006, 3}, colunas);
+    }
+    void nota(const QString& situacao, double valor, double iss, int numero) {
+        documento("NotaFiscalEmitida", {{"dtEmissaoNFiscalEmit", "2006-03-01"}, {"cdSerieNFiscalEmit", "A"},
+                                        {"nuNotaFiscalEmit", numero}, {"cdTipoDocumento", 1},
+                                        {"stSituacaoNotaFiscal", situacao}, {"vlServicoNFiscalEmit", valor},
+                                        {"pcAliquotaISS", 5.0}, {"vlISSNFiscalEmit", iss}});
+    }
+    GradeDesvinculada* grade(const char* nome) { return controle<VisaoGrade>(w, nome)->grade(); }
+
+    QPointer<mdiKvoContribuinte> principal;
+    QPointer<frmDecDeclaracao> w;
+    TotaisNenhum totais;
+    QStringList emissoes;
+};
+
+TEST_F(ResumoJanelaTest, ISSProprioMostraOsTotaisEEmiteOGuia) {
+    abrir("SG");
+    nota("P", 1234.5, 61.73, 1);
+    nota("R", 100, 5, 2);
+    clicar(w, "cmdResumo");
+    EXPECT_EQ(w->AreaAtual, "FRARESUMOISSPROPRIO");
+    EXPECT_EQ(controle<QPushButton>(w, "cmdISSProprio")->text(), "ISS PRÓPRIO");
+    EXPECT_EQ(texto(w, "txtTotalFaturado"), "1.334,50");
+    EXPECT_EQ(texto(w, "txtISSRetidoTerceiros"), "100,00");
+    EXPECT_EQ(texto(w, "txtBaseCalculoTotal"), "1.234,50");
+    EXPECT_EQ(texto(w, "txtCompensarISS"), "0,00");
+    EXPECT_EQ(texto(w, "txtImpostoDevido"), "61,73");
+    EXPECT_FALSE(ligado(w, "txtTotalFaturado"));
+    ASSERT_EQ(grade("tdbResumoServicosGerais")->totalLinhas(), 1);
+    EXPECT_EQ(grade("tdbResumoServicosGerais")->texto(0, 1), "1.234,50");
+    EXPECT_TRUE(controle<QGroupBox>(w, "FraEmissaoDAM")->isVisibleTo(w));
+    EXPECT_EQ(controle<QRadioButton>(w, "optDataPag")->text(),
+              "Vencimento: 05/04/2006 Limite de Pagamento: 05/04/2006");
+    EXPECT_FALSE(ligado(w, "txtDtPagInformada"));
+
+    clicar(w, "cmdEmitirDamIssProprio");
+    // An informed value on a typed date.
+    clicar(w, "optInformarBaseCalculo");
+    digitar(w, "txtVlISSProprio", "50,5");
+    clicar(w, "optDataPagInformada");
+    digitar(w, "txtDtPagInformada", "10042006");
+    EXPECT_EQ(texto(w, "txtDtPagInformada"), "10/04/2006");
+    clicar(w, "cmdEmitirDamIssProprio");
+    const QString inm = QString::number(kContribuinteEditor.nuINMBase);
+    EXPECT_EQ(emissoes, (QStringList{"3/2006 11222333 P 05/04/2006 05/04/2006 61.73 calculado " + inm,
+                                     "3/2006 11222333 P 05/04/2006 10/04/2006 50.5 informado " + inm}));
+
+    // Pressing the button again keeps the typed date.
+    clicar(w, "cmdISSProprio");
+    EXPECT_EQ(texto(w, "txtDtPagInformada"), "10/04/2006");
+    // A typed date after the limit month is refused.
+    substituir(w, "txtDtPagInformada", "02052006");
+    msgs.expect("Impossível Emitir DAM. Data de Pagamento deve ser menor ou igual a 28/04/2006 .");
+    clicar(w, "cmdEmitirDamIssProprio");
+    EXPECT_EQ(emissoes.size(), 2);
+}
+
+TEST_F(ResumoJanelaTest, ISSRetidoPassaSeuIndicadorDeValorInformado) {
+    abrir("NP");
+    documento("NotaFiscalRecebida", {{"dtEmissaoNFiscalRec", "2006-03-02"}, {"nuNotaFiscalRec", 1},
+                                     {"cdTipoDocumento", 1}, {"vlServicoNFiscalRec", 800.0},
+                                     {"flISSRetidoNFiscalRec", "S"}, {"vlISSRetidoNFiscalRec", 40.0},
+                                     {"pcAliquotaISS", 5.0}});
+    clicar(w, "cmdResumo");
+    EXPECT_EQ(w->AreaAtual, "FRARESUMOISSRETIDO");
+    EXPECT_EQ(texto(w, "txtTotalNotasRecebidas"), "800,00");
+    EXPECT_EQ(texto(w, "txtISSRetidoDevido"), "40,00");
+    EXPECT_EQ(texto(w, "txtISSRetInformado"), "0,00");
+    EXPECT_EQ(grade("tdbISSRetido")->totalLinhas(), 1);
+
+    clicar(w, "optISSRetInformado");
+    EXPECT_EQ(texto(w, "txtISSRetInformado"), "");
+    msgs.expect("Impossível Emitir DAM. Valor do Imposto deve ser preenchido.");
+    clicar(w, "cmdEmitirDamIssRetido");
+    digitar(w, "txtISSRetInformado", "12");
+    clicar(w, "cmdEmitirDamIssRetido");
+    ASSERT_EQ(emissoes.size(), 1);
+    EXPECT_TRUE(emissoes.first().contains(" R 05/04/2006 05/04/2006 12 informado ")) << emissoes.first().toStdString();
+    clicar(w, "optISSRetCalculado");
+    EXPECT_EQ(texto(w, "txtISSRetInformado"), "0,00");
+}
+
+TEST_F(ResumoJanelaTest, UniProfissionalMostraProfissionaisECalculaAFaixa) {
+    db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2006");
+    db().execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, vlISSUniProfissional, "
+                 "aaRef) VALUES (1, 999999999, 78.84, 2006)");
+    abrir("SU", {{"vlTotalFaturado", 9000.0}, {"vlReceitaSujeitoRetencao", 1000.0}, {"vlIssProprioDeclarado", 157.68}});
+    inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2006, 3}, {{"nuProfissionaisHabilitados", 2.0}, {"vlISS", 157.68}});
+    db().execute("INSERT INTO Compensacao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
+                 "aaRef, mmRef, aaRefCompensacao, mmRefCompensacao, cdMotivoCompensacao, vlACompensar, vlCompensado, "
+                 "dsOutroMotivo) VALUES (?,?,?,?,?,2006,3,2006,1,1,50,50,'')",
+                 chaveDe(kContribuinteEditor));
+    clicar(w, "cmdResumo");
+    EXPECT_TRUE(controle<QGroupBox>(w, "fraUniProfissionais")->isVisibleTo(w));
+    EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
+    EXPECT_EQ(texto(w, "txtnuProfissionais"), "2");
+    EXPECT_EQ(texto(w, "txtValorProfissional"), "78,84");
+    EXPECT_EQ(texto(w, "txtISSProprioSU"), "157,68");
+    EXPECT_EQ(texto(w, "txtTotalFaturado"), "9.000,00");
+    EXPECT_EQ(texto(w, "txtCompensarISS"), "50,00");
+    EXPECT_EQ(texto(w, "txtImpostoDevido"), "107,68");  // less the compensation
+    auto* area = dynamic_cast<AreaResumoISSProprio*>(w->area(Area::ResumoISSProprio));
+    ASSERT_NE(area, nullptr);
+    EXPECT_DOUBLE_EQ(area->issProfissionais(*w), 157.68);  // what a save stores
+
+    // Typing a number enters the edit; leaving the box computes the band.
+    focar(w, "txtnuProfissionais");
+    digitar(w, "txtnuProfissionais", "2,5");
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    desfocar(w, "txtnuProfissionais");
+    EXPECT_EQ(texto(w, "txtnuProfissionais"), "3");
+    EXPECT_EQ(texto(w, "txtISSProprioSU"), "236,52");
+    EXPECT_EQ(texto(w, "txtImpostoDevido"), "236,52");
+    EXPECT_DOUBLE_EQ(area->issProfissionais(*w), 236.52);
+}
+
+}  // namespace
+}  // namespace kvo
