@@ -1,6 +1,7 @@
 #include "declaration/ui/AreaEditor.h"
 
 #include "declaration/ui/AreaMovimentoGravacao.h"
+#include "declaration/ui/AreaNotasEmitidas.h"
 #include "declaration/ui/AreaResponsaveisGravacao.h"
 #include "declaration/ui/AreaResumoProfissionais.h"
 #include "declaration/ui/AreaServicoGravacao.h"
@@ -160,7 +161,8 @@ void instalarAreasEditor(frmDecDeclaracao& editor) {
     editor.definirArea(std::make_unique<AreaMovimentoGravacao>());
     editor.definirArea(std::make_unique<AreaMovimentoEducacaoGravacao>());
     editor.definirArea(std::make_unique<AreaServicoGravacao>());
-    for (Area a : {Area::NotasEmitidas, Area::NotasRecebidas, Area::CupomFiscal})
+    editor.definirArea(std::make_unique<AreaNotasEmitidas>());
+    for (Area a : {Area::NotasRecebidas, Area::CupomFiscal})
         editor.definirArea(std::make_unique<AreaEditor>(a));
     editor.definirArea(std::make_unique<AreaResumoProfissionais>());
     editor.definirArea(std::make_unique<AreaResumoISSRetido>());
