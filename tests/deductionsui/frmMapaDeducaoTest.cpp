@@ -147,7 +147,7 @@ TEST_F(frmMapaDeducaoTest, PublicidadeSoTemAProducao) {
     // A production row typed and confirmed.
     DriverGrade d(mapa->grade(AbaDeducao::Producao));
     clicar(mapa, "cmdInserir");
-    ASSERT_TRUE(d.digitarLinhaNova({"10/05/2009", "15/05/2009", "1", "A", "", "7", "300,00", "S", "N", "5,00", "15,00",
+    ASSERT_TRUE(d.digitarLinhaNova({"10052009", "15/05/2009", "1", "A", "", "7", "300,00", "S", "N", "5,00", "15,00",
                                     "p", "", "000.000.001-91", "l"}));
     EXPECT_EQ(mapa->ContextoEdicao, "CONFIRMACAO");
     EXPECT_FALSE(ligado(mapa, "cmdFechar"));
@@ -161,6 +161,8 @@ TEST_F(frmMapaDeducaoTest, PublicidadeSoTemAProducao) {
     EXPECT_EQ(mapa->contador(AbaDeducao::Producao), 1);
     EXPECT_EQ(recalculos, 1);
     EXPECT_EQ(d.texto(0, colunaProducao::Retido), "Sim");
+    // The emission date was typed without its slashes.
+    EXPECT_EQ(Database::toDate(r.value("dtEmissaoNFSubEmp")), QDate(2009, 5, 10));
 }
 
 TEST_F(frmMapaDeducaoTest, RegraQuebradaEDuplicadoDeixamALinhaEmEdicao) {

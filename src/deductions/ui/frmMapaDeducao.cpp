@@ -888,8 +888,15 @@ void frmMapaDeducao::aoMudarPosicao(AbaDeducao aba, int linhaAnterior, int colun
 
 void frmMapaDeducao::aoAlterarCelula(AbaDeducao aba, int linha, int coluna) {
     contexto("CONFIRMACAO");
-    if (aba == AbaDeducao::Material) return;
     GradeDesvinculada& g = grade(aba);
+    // The date mask: eight digits typed become DD/MM/YYYY.
+    const bool data = aba == AbaDeducao::Material ? coluna == M::Emissao : coluna == S::Emissao || coluna == S::Pagamento;
+    if (data) {
+        const QString t = g.valor(linha, coluna).toString().trimmed();
+        if (t.size() == 8 && RetirarMascara(t) == t && t.toULongLong() > 0)
+            g.escreverCelula(linha, coluna, t.left(2) + QLatin1Char('/') + t.mid(2, 2) + QLatin1Char('/') + t.right(4));
+    }
+    if (aba == AbaDeducao::Material) return;
     const bool producao = aba == AbaDeducao::Producao;
     const int retido = producao ? P::Retido : S::Retido;
     const int simples = producao ? P::Simples : S::Simples;
