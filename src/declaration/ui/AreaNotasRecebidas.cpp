@@ -93,6 +93,13 @@ void AreaNotasRecebidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     travar(Retencao, true);
 }
 
+void AreaNotasRecebidas::PreencherRegistro(frmDecDeclaracao& editor) {
+    // The rates' list holds the rate as its own text: the cell shows it in
+    // the column's format instead.
+    if (m_grade) m_grade->definirTraducao(Aliquota, false);
+    AreaGradeDocumento::PreencherRegistro(editor);
+}
+
 void AreaNotasRecebidas::travar(int coluna, bool travada) {
     m_grade->travarColuna(coluna, travada);
     m_grade->pularColuna(coluna, travada);
@@ -273,8 +280,8 @@ int AreaNotasRecebidas::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt
 void AreaNotasRecebidas::aplicarRetido(int linha, const QString& resposta, bool tecla) {
     GradeDesvinculada& g = *m_grade;
     if (resposta == QLatin1String("N")) {
-        g.escreverCelula(linha, Aliquota, 0.0);
-        g.escreverCelula(linha, ValorISS, 0.0);
+        g.escreverCelula(linha, Aliquota, QStringLiteral("0,00"));
+        g.escreverCelula(linha, ValorISS, QStringLiteral("0,00"));
         g.escreverCelula(linha, Retencao, QVariant());
         if (tecla) g.escreverCelula(linha, PrestadorSimples, QVariant());
         for (int c : {Aliquota, ValorISS, Retencao}) travar(c, true);

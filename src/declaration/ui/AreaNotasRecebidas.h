@@ -26,6 +26,7 @@ public:
     AreaNotasRecebidas();
 
     void montar(frmDecDeclaracao& editor, QGroupBox* frame) override;
+    void PreencherRegistro(frmDecDeclaracao& editor) override;
     bool ValidarArea(frmDecDeclaracao& editor) override;
 
     // The row under the grid, beside "Verificar cadastro de Prestador".
