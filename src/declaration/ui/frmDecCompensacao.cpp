@@ -375,6 +375,7 @@ void frmDecCompensacao::AlterarRegistro() {
 
 void frmDecCompensacao::ConfirmarOperacao() {
     WaitCursor espera;
+    m_grade->concluirEdicaoCelula();
     if (!m_grade->emEdicao()) {
         // Nothing typed after Alterar: nothing to store, back to rest.
         DefinirContexto();

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -29,10 +30,15 @@ public:
         if (g && g->coluna(index.column()).listaSuspensa) {
             auto* combo = new QComboBox(parent);
             for (const ItemValor& item : g->coluna(index.column()).valores) combo->addItem(item.texto, item.valor);
+            m_aberto = combo;
             return combo;
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        m_aberto = QStyledItemDelegate::createEditor(parent, option, index);
+        return m_aberto;
     }
+
+    // The editor last opened, while it lives.
+    QWidget* editorAberto() const { return m_aberto; }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
@@ -69,6 +75,7 @@ protected:
 
 private:
     VisaoGrade* m_visao;
+    mutable QPointer<QWidget> m_aberto;
 };
 
 }  // namespace
@@ -91,6 +98,7 @@ void VisaoGrade::definirGrade(GradeDesvinculada* grade) {
         sincronizarCursor();
     });
     connect(grade, &GradeDesvinculada::posicaoAlterada, this, [this] { sincronizarCursor(); });
+    connect(grade, &GradeDesvinculada::edicaoCelulaPedida, this, &VisaoGrade::entregarEditorAberto);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_grade) m_grade->definirSelecao(linhasSelecionadas());
     });
@@ -121,6 +129,17 @@ QList<int> VisaoGrade::linhasSelecionadas() const {
         if (coberta >= colunas - 1) inteiras << linha;
     }
     return inteiras.isEmpty() ? tocadas : inteiras;
+}
+
+// A toolbar button takes no focus, so a cell editor still open when it is
+// clicked never loses focus and never commits: hand its value over and close
+// it, as leaving the cell would.
+void VisaoGrade::entregarEditorAberto() {
+    auto* delegado = dynamic_cast<DelegadoGrade*>(itemDelegate());
+    QWidget* editor = delegado ? delegado->editorAberto() : nullptr;
+    if (!editor || state() != EditingState) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void VisaoGrade::aplicarColunas() {

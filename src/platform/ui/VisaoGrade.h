@@ -27,6 +27,7 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    void entregarEditorAberto();
     void aplicarColunas();
     void sincronizarCursor();
     bool navegavel(int coluna) const;
