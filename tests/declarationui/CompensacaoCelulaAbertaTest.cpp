@@ -10,6 +10,8 @@
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace kvo {
@@ -75,6 +77,21 @@ TEST_F(CompensacaoCelulaAbertaTest, ConfirmarLevaOValorDoEditorAindaAberto) {
     EXPECT_EQ(guardada(), "100 0 2");
     EXPECT_EQ(grade.texto(0, 2), "0,00");
     EXPECT_EQ(janela->ContextoEdicao, "INICIAL");
+}
+
+// The totals line stands under the amount columns it sums.
+TEST_F(CompensacaoCelulaAbertaTest, TotaisFicamSobSuasColunas) {
+    QCoreApplication::processEvents();
+    const std::pair<const char*, int> totais[] = {{"lblTotalACompensar", 1}, {"lblCompensado", 2}};
+    for (const auto& [nome, coluna] : totais) {
+        const QRect r = controle<QLabel>(janela.get(), nome)->geometry();
+        const int esquerda =
+            visao->viewport()->mapTo(janela.get(), QPoint(visao->columnViewportPosition(coluna), 0)).x();
+        const int direita = esquerda + visao->columnWidth(coluna);
+        EXPECT_GE(r.left(), esquerda) << nome;
+        EXPECT_LE(r.right(), direita) << nome;
+        EXPECT_GE(r.right(), direita - 8) << nome;
+    }
 }
 
 }  // namespace

@@ -113,10 +113,18 @@ frmDecCompensacao::frmDecCompensacao(frmDecDeclaracao* editor, QWidget* parent)
     tdbCompensacao->setGeometry(12, 36, 736, 250);
     tdbCompensacao->definirGrade(m_grade);
 
+    // Each total stands under its own column, right-aligned as the amounts are.
+    const QHeaderView* linhas = tdbCompensacao->verticalHeader();
+    const int margemGrade = tdbCompensacao->frameWidth() + (linhas->isHidden() ? 0 : linhas->sizeHint().width());
+    auto sobColuna = [&](int c) {
+        int x = tdbCompensacao->x() + margemGrade;
+        for (int i = 0; i < c; ++i) x += larguras[i];
+        return QRect(x, 294, larguras[c] - 4, 18);
+    };
     rotulo(this, "lblTotalizacao", QStringLiteral("Totalização:"), QRect(12, 294, 100, 18), true);
-    lblTotalACompensar = rotulo(this, "lblTotalACompensar", QStringLiteral("0,00"), QRect(244, 294, 148, 18), true,
+    lblTotalACompensar = rotulo(this, "lblTotalACompensar", QStringLiteral("0,00"), sobColuna(ACompensar), true,
                                 Qt::AlignRight | Qt::AlignVCenter);
-    lblCompensado = rotulo(this, "lblCompensado", QStringLiteral("0,00"), QRect(394, 294, 188, 18), true,
+    lblCompensado = rotulo(this, "lblCompensado", QStringLiteral("0,00"), sobColuna(Compensado), true,
                            Qt::AlignRight | Qt::AlignVCenter);
 
     auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
