@@ -245,7 +245,8 @@ TEST_F(ExibicaoBancoTest, MovimentoComSimplesZeraAAliquotaEEstimativaSemAliquota
     Recordset estimativa = db().query("SELECT * FROM MovimentoEconomico");
     const ExibicaoMovimento e = exibicaoMovimento(estimativa, false);
     EXPECT_TRUE(e.estimativa);
-    EXPECT_EQ(e.aliquota, "0,0");
+    // Empty, not "0,0": the estimate row must pass its own rate rule again.
+    EXPECT_EQ(e.aliquota, "");
     EXPECT_EQ(e.totalISS, "");
 }
 

@@ -168,7 +168,8 @@ TEST_F(frmDecDeclaracaoTest, DigitarEntraEmEdicaoPreencherEFocoNao) {
     EXPECT_EQ(texto(w, "txtTelefone"), "7133335555");
     EXPECT_TRUE(w);
 
-    msgs.expect("A exclusão de registros desta área ainda não está disponível.");
+    // Excluir asks first; No keeps the declaration.
+    msgs.expect("Deseja Excluir a Declaração selecionada?", Resposta::Nao);
     clicar(w, "cmdExcluir");
     EXPECT_EQ(linhas("Declaracao"), 1);
 }

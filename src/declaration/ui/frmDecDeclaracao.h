@@ -120,6 +120,9 @@ public:
     void chkEstimativa_Click();
     void chkImune_Click();
     void chkConveniadoTRZ_Click();
+    // The movements' taxable revenue and ISS from the boxes (AreaMovimentoGravacao.cpp).
+    void CalcularMovimentoEconomico();
+    void CalcularMovimentoEducacao();
     // The closing asks each window first; this is the same check.
     void Fechar();
 

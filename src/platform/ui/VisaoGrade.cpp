@@ -2,6 +2,7 @@
 
 #include "platform/Protegido.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -121,6 +122,19 @@ QList<int> VisaoGrade::linhasSelecionadas() const {
         if (coberta >= colunas - 1) inteiras << linha;
     }
     return inteiras.isEmpty() ? tocadas : inteiras;
+}
+
+void VisaoGrade::concluirEdicaoCelula() {
+    if (state() != EditingState) return;
+    QWidget* editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
+    if (!editor) {
+        for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) editor = w;
+    }
+    if (!editor) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void VisaoGrade::aplicarColunas() {
