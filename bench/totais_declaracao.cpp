@@ -5,6 +5,8 @@
 #include "core/db/IndicesBanco.h"
 #include "core/rules/Chaves.h"
 #include "core/totals/TotaisDeclaracao.h"
+#include "documents/GravacaoNotaEmitida.h"
+#include "documents/RegrasNotaEmitida.h"
 #include "platform/GradeDesvinculada.h"
 #include "platform/PagedRecordset.h"
 
@@ -242,12 +244,54 @@ PagedQuery notasGrade() {
     return q;
 }
 
+// The grid as the editor holds it: row count and cells from the paged rows.
+class DonoPaginado : public DonoGrade {
+public:
+    explicit DonoPaginado(PagedRecordset& rs) : m_rs(rs) {}
+    int totalLinhas(const GradeDesvinculada&) override { return m_rs.recordCount(); }
+    QVariant valorCelula(const GradeDesvinculada&, int linha, int coluna) override {
+        static const char* const campos[] = {"sqNotaFiscalEmit", "stSituacaoNotaFiscal", "dtEmissaoNFiscalEmit",
+                                             "cdSerieNFiscalEmit", "cdSubSerieNFiscalEmit", "nuNotaFiscalEmit",
+                                             "cdTipoDocumento", "vlServicoNFiscalEmit", "pcAliquotaIss", "cdAtividade"};
+        m_rs.setAbsolutePosition(linha);
+        return coluna < 10 ? m_rs.value(QString::fromLatin1(campos[coluna])) : QVariant();
+    }
+    QVariant idLinha(const GradeDesvinculada&, int linha) override { return m_rs.id(linha); }
+    int linhaDoId(const GradeDesvinculada&, const QVariant& id) override { return m_rs.position(id.toLongLong()); }
+
+private:
+    PagedRecordset& m_rs;
+};
+
+double varreduraGeral() {
+    return segundosPorVez(
+        [] {
+            benchmark::DoNotOptimize(kvo::banco().scalar(
+                QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE ") +
+                    ChaveDeclaracao::filtro(),
+                chaveGeral().valores()));
+        },
+        5);
+}
+
 void BM_GradeNotasAbrirPaginada(benchmark::State& state) {
     banco();
+    const double varredura = varreduraGeral();
+    double gasto = 0;
+    int vezes = 0;
     for (auto _ : state) {
+        const auto inicio = std::chrono::steady_clock::now();
         PagedRecordset rs(kvo::banco(), notasGrade());
-        benchmark::DoNotOptimize(rs.value(0, QStringLiteral("vlServicoNFiscalEmit")));  // the first screen
+        DonoPaginado dono(rs);
+        GradeDesvinculada grade(dono);
+        grade.definirColunas(QStringList(11, QString()));
+        grade.permitirInclusao(true);
+        grade.recarregar();
+        for (int l = 0; l < 30; ++l) benchmark::DoNotOptimize(grade.texto(l, 7));  // the first screen
+        gasto += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+        ++vezes;
     }
+    state.counters["xVarredura"] = vezes ? gasto / vezes / varredura : 0;
 }
 
 void BM_GradeNotasAbrirRecordset(benchmark::State& state) {
@@ -262,28 +306,28 @@ void BM_GradeNotasAbrirRecordset(benchmark::State& state) {
 }
 
 void BM_GradeNotasGravarLinha(benchmark::State& state) {
+    // One row of the grid changed and stored as the editor's writer does it:
+    // the cells parsed, the rules (rate and série lookups included), the
+    // duplicate test, the write and the totals in one transaction, the row
+    // read again and placed, the grid reloaded, the totals line's sums.
     banco();
     Database& db = kvo::banco();
     const ChaveDeclaracao c = chaveGeral();
     PagedRecordset rs(db, notasGrade());
+    DonoPaginado dono(rs);
+    GradeDesvinculada grade(dono);
+    grade.definirColunas(QStringList(11, QString()));
+    grade.permitirInclusao(true);
+    grade.recarregar();
     const int linha = rs.recordCount() / 2;
     const qint64 id = rs.id(linha);
-    const QString duplicata =
-        QStringLiteral("SELECT count(*) FROM NotaFiscalEmitida WHERE ") + ChaveDeclaracao::filtro() +
-        QStringLiteral(" AND dtEmissaoNFiscalEmit = ? AND nuNotaFiscalEmit = ? AND stSituacaoNotaFiscal = ? "
-                       "AND cdSerieNFiscalEmit IS ? AND cdSubSerieNFiscalEmit IS ? AND cdTipoDocumento IS ? "
-                       "AND vlServicoNFiscalEmit IS ? AND pcAliquotaISS IS ? AND cdAtividade IS ? "
-                       "AND nuCNPJCPFBaseTomador IS ? AND nuCNPJCPFFilialTomador IS ? "
-                       "AND nuCNPJCPFDigitoTomador IS ? AND sqNotaFiscalEmit <> ?");
+    ContextoNotaEditor contexto;
+    contexto.mmRef = 5;
+    contexto.aaRef = contexto.aaRefDeclaracao = 2024;
+    contexto.tipoDeclaracao = contexto.tipoServicoContribuinte = QStringLiteral("SG");
+    contexto.consultas = ConsultasRegrasNota::doBanco();
     const double totais = segundosPorVez([&] { AtualizarTotaisDeclaracao(c, QStringLiteral("SG")); }, 5);
-    const double varredura = segundosPorVez(
-        [&] {
-            benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM "
-                                                              "NotaFiscalEmitida WHERE ") +
-                                                   ChaveDeclaracao::filtro(),
-                                               c.valores()));
-        },
-        5);
+    const double varredura = varreduraGeral();
     bool alterna = false;
     double gasto = 0;
     int vezes = 0;
@@ -291,27 +335,32 @@ void BM_GradeNotasGravarLinha(benchmark::State& state) {
         const auto inicio = std::chrono::steady_clock::now();
         alterna = !alterna;
         rs.setAbsolutePosition(linha);
-        QVariant valor, data;
+        CelulasNotaEmitida celulas;
+        celulas.situacao = QStringLiteral("P");
+        GradeDesvinculada::converterValor(TipoValor::Data, rs.date(QStringLiteral("dtEmissaoNFiscalEmit")), celulas.emissao);
+        celulas.serie = rs.value(QStringLiteral("cdSerieNFiscalEmit"));
+        celulas.numero = rs.value(QStringLiteral("nuNotaFiscalEmit"));
+        celulas.tipoDocumento = rs.value(QStringLiteral("cdTipoDocumento"));
         GradeDesvinculada::converterValor(TipoValor::Numero, alterna ? QStringLiteral("1.234,57")
-                                                                     : QStringLiteral("1.234,58"), valor);
-        GradeDesvinculada::converterValor(TipoValor::Data, rs.date(QStringLiteral("dtEmissaoNFiscalEmit")), data);
-        const Params chaveNota{data, rs.value(QStringLiteral("nuNotaFiscalEmit")),
-                               rs.value(QStringLiteral("stSituacaoNotaFiscal")),
-                               rs.value(QStringLiteral("cdSerieNFiscalEmit")),
-                               rs.value(QStringLiteral("cdSubSerieNFiscalEmit")),
-                               rs.value(QStringLiteral("cdTipoDocumento")), valor,
-                               rs.value(QStringLiteral("pcAliquotaISS")), rs.value(QStringLiteral("cdAtividade")),
-                               rs.value(QStringLiteral("nuCNPJCPFBaseTomador")),
-                               rs.value(QStringLiteral("nuCNPJCPFFilialTomador")),
-                               rs.value(QStringLiteral("nuCNPJCPFDigitoTomador")), id};
-        if (db.scalar(duplicata, c.valores() + chaveNota).toInt() != 0) state.SkipWithError("duplicate");
-        Transaction t(db);
-        db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = ?, dtEmissaoNFiscalEmit = ? "
-                                  "WHERE sqNotaFiscalEmit = ?"),
-                   {valor, data, id});
-        AtualizarTotaisDeclaracao(c, QStringLiteral("SG"));
-        t.commit();
+                                                                     : QStringLiteral("1.234,58"), celulas.valor);
+        celulas.aliquota = 5.0;
+        celulas.atividade = 6201501;
+        celulas.tomador = QStringLiteral("11.444.777/0001-61");
+        if (RegrasNotaEmitidaEditor(celulas, contexto)) state.SkipWithError("rule");
+        const auto nota = notaDasCelulas(celulas);
+        if (!nota || existeNotaEmitidaDuplicada(db, c, *nota, id)) state.SkipWithError("duplicate");
+        {
+            Transaction t(db);
+            alterarNotaEmitida(db, id, *nota);
+            AtualizarTotaisDeclaracao(c, QStringLiteral("SG"));
+            t.commit();
+        }
         benchmark::DoNotOptimize(rs.refresh(id));
+        grade.recarregar();
+        benchmark::DoNotOptimize(grade.texto(linha, 7));
+        // The totals line is shown (and summed) for a uni-professional
+        // declaration only; state.range(0) measures that case too.
+        if (state.range(0)) benchmark::DoNotOptimize(somarNotasEmitidas(db, c));
         gasto += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
         ++vezes;
     }
@@ -323,4 +372,4 @@ void BM_GradeNotasGravarLinha(benchmark::State& state) {
 
 BENCHMARK(BM_GradeNotasAbrirPaginada)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GradeNotasAbrirRecordset)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GradeNotasGravarLinha)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GradeNotasGravarLinha)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -78,8 +78,9 @@ ExibicaoMovimento exibicaoMovimento(const Recordset& m, bool simples) {
         e.totalISS = formatarNumero(taxa * tributavel / 100.0, QStringLiteral("#,##0.#0"));
     } else {
         if (flag(m, "flEstimativaMovEconomico") == QLatin1String("S")) {
+            // An estimate declares no rate: the box stays empty, so the row
+            // can be saved again as it is stored.
             e.estimativa = true;
-            e.aliquota = QStringLiteral("0,0");
         } else {
             e.receitaISSProprio = valor(m, "vlReceitaTributavel");
             e.aliquota = aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.0"));

@@ -84,7 +84,7 @@ TEST(BarraAreaTest, BotoesLarguraAjudaEContextoDeRepousoPorAreaETipo) {
         const ConfiguracaoBarra barra = configuracaoBarra(c.area, c.tipoDecl, c.tipoContrib, c.movimentos);
         EXPECT_EQ(botoes(barra), QString::fromLatin1(c.botoes));
         EXPECT_EQ(barra.larguraBarra, c.largura);
-        EXPECT_EQ(barra.topicoAjuda, c.ajuda);
+        EXPECT_EQ(static_cast<int>(barra.topicoAjuda), c.ajuda);
         auto nome = [](std::optional<Contexto> x) { return x ? nomeContexto(*x) : QString(); };
         EXPECT_EQ(nome(contextoRepouso(barra, false, false)), QString::fromLatin1(c.semRegistro));
         EXPECT_EQ(nome(contextoRepouso(barra, true, false)), QString::fromLatin1(c.comRegistro));
@@ -245,7 +245,8 @@ TEST_F(ExibicaoBancoTest, MovimentoComSimplesZeraAAliquotaEEstimativaSemAliquota
     Recordset estimativa = db().query("SELECT * FROM MovimentoEconomico");
     const ExibicaoMovimento e = exibicaoMovimento(estimativa, false);
     EXPECT_TRUE(e.estimativa);
-    EXPECT_EQ(e.aliquota, "0,0");
+    // Empty, not "0,0": the estimate row must pass its own rate rule again.
+    EXPECT_EQ(e.aliquota, "");
     EXPECT_EQ(e.totalISS, "");
 }
 

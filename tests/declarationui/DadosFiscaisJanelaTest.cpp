@@ -245,9 +245,13 @@ TEST_F(DadosFiscaisJanelaTest, EducacaoAvisaDoisRegistrosECupomSegueAEstimativa)
 TEST_F(DadosFiscaisJanelaTest, SimplesNaEducacaoLimpaEOcultaAsMarcasDaEscola) {
     declaracao("ED", {{"flOpcaoSimplesNacional", "S"}});
     abrir();
+    // As a fill of a stored row leaves them (the boxes run their click
+    // operations; under the loading flag that starts no edit).
+    w->blnCarregando = true;
     marca("chkConveniadoTRZ")->setChecked(true);
     marca("chkImune")->setChecked(true);
     controle<QLineEdit>(w, "txtValorTotalMensalBolsas")->setText("10,00");
+    w->blnCarregando = false;
     clicar(w, "cmdDadosFiscais");
     for (const char* nome : {"chkConveniadoTRZ", "chkImune"}) {
         EXPECT_FALSE(marca(nome)->isChecked()) << nome;

@@ -264,7 +264,12 @@ void AreaResponsaveis::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     for (const char* nome : kCaixasResponsaveis) ligarAlteracao(editor, c(p, nome));
     ligarAlteracao(editor, c<QComboBox>(p, "cmbQualificacao"));
     ligarAlteracao(editor, c<QCheckBox>(p, "chkEndDifAnteriorResp"));
-    mascarar(c(p, "txtCPF"), mascara("CPF"));
+    // Masked on leaving only when it is a valid CPF; anything else stays as
+    // typed, for the rules to name.
+    mascarar(c(p, "txtCPF"), [](const QString& texto) {
+        return ClassificarCPFCNPJ(texto) == QLatin1String("CPF") ? FormatarDocumento(QVariant(texto), QStringLiteral("CPF"))
+                                                                 : texto;
+    });
     mascarar(c(p, "txtCepResp"), mascara("CEP"));
     for (const char* nome : {"txtCPF", "txtCepResp", "txtTelefoneResponsavel"}) aceitarSoDigitos(c(p, nome));
 }

@@ -1,7 +1,13 @@
 #include "declaration/ui/AreaEditor.h"
 
+#include "declaration/ui/AreaMovimentoGravacao.h"
+#include "declaration/ui/AreaNotasEmitidas.h"
+#include "declaration/ui/AreaResponsaveisGravacao.h"
+#include "declaration/ui/AreaResumoProfissionais.h"
+#include "declaration/ui/AreaServicoGravacao.h"
 #include "declaration/ui/AreasRegistro.h"
 #include "declaration/ui/AreasResumo.h"
+#include "declaration/ui/ExclusaoArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
 
@@ -147,17 +153,18 @@ void AreaEditor::ConcluirGravacao(frmDecDeclaracao& editor, bool inseriu) {
     }
 }
 
-void AreaEditor::ExcluirRegistro(frmDecDeclaracao&) { msgBox(mensagemExclusaoIndisponivel(), Icone::Exclamacao); }
+void AreaEditor::ExcluirRegistro(frmDecDeclaracao& editor) { ExcluirRegistroArea(editor, m_area); }
 
 void instalarAreasEditor(frmDecDeclaracao& editor) {
     editor.definirArea(std::make_unique<AreaContribuinte>());
-    editor.definirArea(std::make_unique<AreaResponsaveis>());
-    editor.definirArea(std::make_unique<AreaMovimento>());
-    editor.definirArea(std::make_unique<AreaMovimentoEducacao>());
-    editor.definirArea(std::make_unique<AreaServico>());
-    for (Area a : {Area::NotasEmitidas, Area::NotasRecebidas, Area::CupomFiscal})
+    editor.definirArea(std::make_unique<AreaResponsaveisGravacao>());
+    editor.definirArea(std::make_unique<AreaMovimentoGravacao>());
+    editor.definirArea(std::make_unique<AreaMovimentoEducacaoGravacao>());
+    editor.definirArea(std::make_unique<AreaServicoGravacao>());
+    editor.definirArea(std::make_unique<AreaNotasEmitidas>());
+    for (Area a : {Area::NotasRecebidas, Area::CupomFiscal})
         editor.definirArea(std::make_unique<AreaEditor>(a));
-    editor.definirArea(std::make_unique<AreaResumoISSProprio>());
+    editor.definirArea(std::make_unique<AreaResumoProfissionais>());
     editor.definirArea(std::make_unique<AreaResumoISSRetido>());
 }
 

@@ -5,8 +5,8 @@
 // through this interface, so saving, deleting and the document grids plug in
 // by giving the editor their own AreaEditor (see instalarAreasEditor).
 //
-// Confirmar and Excluir of an area that has no implementation refuse with a
-// message and leave the pending edit in place.
+// Confirmar of an area that has no implementation refuses with a message and
+// leaves the pending edit in place.
 
 #include "declaration/AreasDeclaracao.h"
 
@@ -79,7 +79,7 @@ public:
     // Puts the waiting substitute note into the current new row.
     virtual void PopularNotaCancelada(frmDecDeclaracao&) {}
 
-    // Deletes the shown record(s). The default refuses with a message.
+    // Deletes the shown record(s), by area (ExclusaoArea.h).
     virtual void ExcluirRegistro(frmDecDeclaracao& editor);
 
 private:

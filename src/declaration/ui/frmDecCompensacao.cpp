@@ -147,7 +147,7 @@ frmDecCompensacao::frmDecCompensacao(frmDecDeclaracao* editor, QWidget* parent)
     ligar(confirmar, [this] { ConfirmarOperacao(); });
     ligar(cancelar, [this] { CancelarOperacao(); });
     connect(fechar, &QPushButton::clicked, this, &frmDecCompensacao::reject);
-    ligar(ajuda, [] { ExibirAjuda(48); });
+    ligar(ajuda, [] { ExibirAjuda(TopicoAjuda::Compensacao); });
     connect(m_grade, &GradeDesvinculada::posicaoAlterada, this, [this] { aoMudarPosicao(); });
     connect(m_grade, &GradeDesvinculada::celulaAlterada, this, [this](int l, int c) { aoAlterarCelula(l, c); });
     connect(m_grade, &GradeDesvinculada::linhaAtualizada, this, [this] {

@@ -323,6 +323,7 @@ void frmDecDeclaracao::chkEstimativaMovEconomico_Click() {
         aliquota->setEditText(QString());
     }
     aliquota->setEnabled(!estimativa);
+    if (!estimativa) CalcularMovimentoEconomico();
     if (rsDeclaracao.isEmpty()) return;
     const bool gravou = executarProtegido([&] {
         gravarEstimativaMovimento(banco(), chaveDeclaracao(), estimativa);

@@ -2,12 +2,12 @@
 
 #include "platform/Protegido.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -30,15 +30,10 @@ public:
         if (g && g->coluna(index.column()).listaSuspensa) {
             auto* combo = new QComboBox(parent);
             for (const ItemValor& item : g->coluna(index.column()).valores) combo->addItem(item.texto, item.valor);
-            m_aberto = combo;
             return combo;
         }
-        m_aberto = QStyledItemDelegate::createEditor(parent, option, index);
-        return m_aberto;
+        return QStyledItemDelegate::createEditor(parent, option, index);
     }
-
-    // The editor last opened, while it lives.
-    QWidget* editorAberto() const { return m_aberto; }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
@@ -75,7 +70,6 @@ protected:
 
 private:
     VisaoGrade* m_visao;
-    mutable QPointer<QWidget> m_aberto;
 };
 
 }  // namespace
@@ -98,7 +92,9 @@ void VisaoGrade::definirGrade(GradeDesvinculada* grade) {
         sincronizarCursor();
     });
     connect(grade, &GradeDesvinculada::posicaoAlterada, this, [this] { sincronizarCursor(); });
-    connect(grade, &GradeDesvinculada::edicaoCelulaPedida, this, &VisaoGrade::entregarEditorAberto);
+    // The grid asks for an open editor's value before it stores a row, whoever
+    // asked it to store (a toolbar Confirmar takes no focus from the editor).
+    connect(grade, &GradeDesvinculada::edicaoCelulaPedida, this, &VisaoGrade::concluirEdicaoCelula);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_grade) m_grade->definirSelecao(linhasSelecionadas());
     });
@@ -131,13 +127,15 @@ QList<int> VisaoGrade::linhasSelecionadas() const {
     return inteiras.isEmpty() ? tocadas : inteiras;
 }
 
-// A toolbar button takes no focus, so a cell editor still open when it is
-// clicked never loses focus and never commits: hand its value over and close
-// it, as leaving the cell would.
-void VisaoGrade::entregarEditorAberto() {
-    auto* delegado = dynamic_cast<DelegadoGrade*>(itemDelegate());
-    QWidget* editor = delegado ? delegado->editorAberto() : nullptr;
-    if (!editor || state() != EditingState) return;
+void VisaoGrade::concluirEdicaoCelula() {
+    if (state() != EditingState) return;
+    QWidget* editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
+    if (!editor) {
+        for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) editor = w;
+    }
+    if (!editor) return;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }

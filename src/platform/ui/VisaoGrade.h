@@ -18,6 +18,10 @@ public:
     GradeDesvinculada* grade() const { return m_grade; }
     // The rows the user selected (whole rows first; see the source).
     QList<int> linhasSelecionadas() const;
+    // Hands what is typed in an open cell editor to the model and closes
+    // it (a toolbar button that asks the grid to store its row takes no focus
+    // from the editor).
+    void concluirEdicaoCelula();
     using QTableView::edit;
 
 protected:
@@ -27,7 +31,6 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    void entregarEditorAberto();
     void aplicarColunas();
     void sincronizarCursor();
     bool navegavel(int coluna) const;

@@ -1,0 +1,70 @@
+#include "declaration/GravacaoProfissionais.h"
+
+#include "declaration/AberturaDeclaracao.h"
+#include "platform/Money.h"
+
+namespace kvo {
+
+namespace {
+
+constexpr int kSemRegistroCorrente = 3021;
+
+RecusaArea recusa(const char* texto, const char* foco) {
+    return {QString::fromUtf8(texto), QString::fromLatin1(foco), false};
+}
+
+bool numero(const QString& texto, double* valor = nullptr) {
+    bool ok = false;
+    const double v = lerNumero(texto, &ok);
+    if (valor) *valor = v;
+    return ok;
+}
+
+}  // namespace
+
+std::optional<RecusaArea> ValidarResumoProfissionais(const CamposProfissionais& c) {
+    const char* total = "txtTotalFaturado";
+    if (c.totalFaturado.trimmed().isEmpty()) return recusa("Total Faturado é de preenchimento obrigatório.", total);
+    if (c.issRetidoTerceiros.trimmed().isEmpty())
+        return recusa("Faturado com ISS Retido por Terceiros é de preenchimento obrigatório.", total);
+    double faturado = 0, retido = 0;
+    if (!numero(c.totalFaturado, &faturado)) return recusa("Campo Total Faturado inválido.", total);
+    if (!numero(c.issRetidoTerceiros, &retido))
+        return recusa("Campo Faturado com ISS Retido por Terceiros inválido.", total);
+    if (retido > faturado) return recusa("Faturado com ISS Retido deve ser menor ou igual ao Total Faturado.", total);
+    double profissionais = 0;
+    if (c.profissionais.trimmed().isEmpty() || !numero(c.profissionais, &profissionais) || profissionais == 0.0)
+        return recusa("Número de Profissionais é de preenchimento obrigatório.", "txtnuProfissionais");
+    return std::nullopt;
+}
+
+ValoresProfissionais valoresProfissionais(Database& db, int ano, const QString& textoProfissionais) {
+    ValoresProfissionais v;
+    v.profissionais = lerNumero(formatarNumero(lerNumero(textoProfissionais), QStringLiteral("########0")));
+    v.iss = arredondar(calcularISSUniProfissional(db, ano, v.profissionais).iss, 2);
+    return v;
+}
+
+void GravarResumoProfissionais(Database& db, const ChaveDeclaracao& chave, const CamposProfissionais& c,
+                               bool inserir) {
+    int linhas = db.execute(QStringLiteral("UPDATE Declaracao SET vlTotalFaturado = ?, vlReceitaSujeitoRetencao = ? "
+                                           "WHERE ") +
+                                ChaveDeclaracao::filtro(),
+                            Params{lerNumero(c.totalFaturado), lerNumero(c.issRetidoTerceiros)} + chave.valores());
+    if (linhas != 1) throw DbError(kSemRegistroCorrente, QStringLiteral("No current record."));
+    const ValoresProfissionais v = valoresProfissionais(db, chave.competencia.aaRef, c.profissionais);
+    if (inserir) {
+        db.execute(QStringLiteral("INSERT INTO ProfissionaisHabilitados (nuProfissionaisHabilitados, vlISS, aaRef, "
+                                  "mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   Params{v.profissionais, v.iss} + chave.valores());
+        return;
+    }
+    linhas = db.execute(QStringLiteral("UPDATE ProfissionaisHabilitados SET nuProfissionaisHabilitados = ?, vlISS = ? "
+                                       "WHERE ") +
+                            ChaveDeclaracao::filtro(),
+                        Params{v.profissionais, v.iss} + chave.valores());
+    if (linhas != 1) throw DbError(kSemRegistroCorrente, QStringLiteral("No current record."));
+}
+
+}  // namespace kvo

@@ -1,0 +1,42 @@
+#pragma once
+// Saving the own-ISS summary of a uni-professional society ("SU") without a
+// widget: the total invoiced and the part invoiced with ISS withheld go to
+// the declaration row, the number of qualified professionals and their ISS
+// to the declaration's one ProfissionaisHabilitados row.
+
+#include "core/rules/Chaves.h"
+#include "declaration/RecusaArea.h"
+#include "platform/Database.h"
+
+#include <optional>
+
+namespace kvo {
+
+// What the area's boxes hold, as shown.
+struct CamposProfissionais {
+    QString totalFaturado;       // txtTotalFaturado
+    QString issRetidoTerceiros;  // txtISSRetidoTerceiros
+    QString profissionais;       // txtnuProfissionais
+};
+
+// The rules in their order; the first one broken (with the box that gets the
+// focus), or nothing.
+std::optional<RecusaArea> ValidarResumoProfissionais(const CamposProfissionais& campos);
+
+// The professionals' count and ISS as saved: the count as the box shows it
+// once left (a whole number) and the ISS of that count by the bands of the
+// declaration's year, to the cent. The ISS is worked out again here, never
+// read back from a box that may show the ISS after compensations.
+struct ValoresProfissionais {
+    double profissionais = 0;
+    double iss = 0;
+};
+ValoresProfissionais valoresProfissionais(Database& db, int ano, const QString& textoProfissionais);
+
+// Writes the declaration's two totals first, then inserts (`inserir`) or
+// updates the professionals' row; an update that finds no row fails (3021).
+// With no transaction: a failure of the second write leaves the totals stored.
+void GravarResumoProfissionais(Database& db, const ChaveDeclaracao& chave, const CamposProfissionais& campos,
+                               bool inserir);
+
+}  // namespace kvo

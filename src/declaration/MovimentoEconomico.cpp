@@ -1,0 +1,115 @@
+#include "declaration/MovimentoEconomico.h"
+
+#include "platform/Money.h"
+
+namespace kvo {
+
+namespace {
+
+constexpr int kSemRegistroCorrente = 3021;
+
+const QString kValor = QStringLiteral("#,##0.#0");
+
+RecusaArea recusa(const char* texto) { return {QString::fromUtf8(texto), QString(), false}; }
+
+bool numero(const QString& texto, double* valor = nullptr) {
+    bool ok = false;
+    const double v = lerNumero(texto, &ok);
+    if (valor) *valor = v;
+    return ok;
+}
+
+// Empty or the "0,00" an empty amount box shows: no amount.
+bool semValor(const QString& texto) {
+    const QString t = texto.trimmed();
+    return t.isEmpty() || t == QLatin1String("0,00");
+}
+
+}  // namespace
+
+CalculoMovimento CalcularMovimentoEconomico(const CamposMovimento& c) {
+    CalculoMovimento r;
+    double total = 0, sujeita = 0, aliquota = 0;
+    if (!numero(c.receita, &total) || !numero(c.receitaTributavel) || !numero(c.aliquota, &aliquota) ||
+        !numero(c.receitaSujeitaRetencao, &sujeita)) {
+        r.totalISS = QStringLiteral("0,00");
+        return r;
+    }
+    r.numerico = true;
+    // Each amount as the box shows it, to the cent, before the difference.
+    const double tributavel = lerNumero(formatarNumero(total, kValor)) - lerNumero(formatarNumero(sujeita, kValor));
+    r.receitaTributavel = formatarNumero(tributavel, kValor);
+    r.totalISS = formatarNumero(aliquota * lerNumero(r.receitaTributavel) / 100.0, kValor);
+    return r;
+}
+
+std::optional<RecusaArea> ValidarMovimentoEconomico(Database& db, const CamposMovimento& c,
+                                                    const SituacaoMovimento& s) {
+    if (s.semMovimento) return recusa("Impossível Incluir Movimento Econômico em uma declaração sem movimento.");
+    if (s.tipoServico == QLatin1String("SG") && c.cdAtividade <= 0)
+        return recusa("Campo Atividades Prestadas é de preenchimento obrigatório.");
+    if (semValor(c.receita))
+        return recusa("Campo Receita Total na Competência deve ser preenchido com valor diferente de 0(zero). Caso "
+                      "não haja movimento econômico cancele a operação e, sendo necessário, exclua o registro.");
+    double total = 0;
+    if (!numero(c.receita, &total)) return recusa("Valor de Receita inválido.");
+    if (!semValor(c.receitaSujeitaRetencao)) {
+        double sujeita = 0;
+        if (!numero(c.receitaSujeitaRetencao, &sujeita)) return recusa("Valor de Receita Sujeita a Retenção inválido.");
+        if (sujeita > total)
+            return recusa("Receita Sujeita a Retenção deve ser menor que a Receita Total na Competência.");
+    }
+    const QString aliquota = c.aliquota.trimmed();
+    if (!c.estimativa) {
+        if (s.simples) {
+            double valor = 0;
+            if (!numero(aliquota, &valor) || valor != 0.0) {
+                RecusaArea r = recusa("O campo Alíquota não deve ser preenchido.");
+                r.cancelar = true;
+                return r;
+            }
+            return std::nullopt;
+        }
+        if (aliquota.isEmpty()) return recusa("O campo Alíquota deve ser preenchido.");
+        double valor = 0;
+        if (!numero(aliquota, &valor) ||
+            db.query(QStringLiteral("SELECT 1 FROM Aliquota WHERE pcAliquota = ?"), {valor}).isEmpty())
+            return recusa("Alíquota inválida. Selecione um valor da lista de alíquotas.");
+    } else if (!aliquota.isEmpty()) {
+        return recusa("O campo Alíquota não deve ser preenchido.");
+    }
+    return std::nullopt;
+}
+
+void GravarMovimentoEconomico(Database& db, const ChaveDeclaracao& chave, const QString& tipoServico,
+                              const CamposMovimento& c, std::optional<qint64> sqAlterado) {
+    const double total = lerNumero(c.receita);
+    const double sujeita = lerNumero(c.receitaSujeitaRetencao);
+    const QString aliquota = c.aliquota.trimmed();
+    const bool sg = tipoServico == QLatin1String("SG");
+    const Params valores{
+        total,
+        total - sujeita,
+        sujeita,
+        aliquota.isEmpty() ? QVariant() : QVariant(lerNumero(aliquota)),
+        sg ? QVariant(c.estimativa ? QStringLiteral("S") : QStringLiteral("N")) : QVariant(),
+        sg && c.cdAtividade > 0 ? QVariant(c.cdAtividade) : QVariant(),
+    };
+    if (!sqAlterado) {
+        db.execute(QStringLiteral("INSERT INTO MovimentoEconomico (vlMesAtual, vlReceitaTributavel, "
+                                  "vlReceitaSujeitoRetencao, pcAliquotaISS, flEstimativaMovEconomico, cdAtividade, "
+                                  "aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                                  "nuINMFilial, sqMovimentoEconomico) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                   valores + chave.valores());
+        return;
+    }
+    const int linhas = db.execute(
+        QStringLiteral("UPDATE MovimentoEconomico SET vlMesAtual = ?, vlReceitaTributavel = ?, "
+                       "vlReceitaSujeitoRetencao = ?, pcAliquotaISS = ?, flEstimativaMovEconomico = ?, "
+                       "cdAtividade = ? WHERE ") +
+            ChaveDeclaracao::filtro() + QStringLiteral(" AND sqMovimentoEconomico = ?"),
+        valores + chave.valores() + Params{*sqAlterado});
+    if (linhas != 1) throw DbError(kSemRegistroCorrente, QStringLiteral("No current record."));
+}
+
+}  // namespace kvo

@@ -1,0 +1,198 @@
+#include "declaration/MovimentoEducacao.h"
+
+#include "platform/Messages.h"
+#include "platform/Money.h"
+
+namespace kvo {
+
+namespace {
+
+constexpr int kSemRegistroCorrente = 3021;
+
+const QString kValor = QStringLiteral("#,##0.#0");
+
+RecusaArea recusa(const char* texto) { return {QString::fromUtf8(texto), QString(), false}; }
+
+bool numero(const QString& texto, double* valor = nullptr) {
+    bool ok = false;
+    const double v = lerNumero(texto, &ok);
+    if (valor) *valor = v;
+    return ok;
+}
+
+bool vazio(const QString& texto) { return texto.trimmed().isEmpty(); }
+
+// A rate compared with a value: empty counts as 0, a text that is not a
+// number as no rate at all.
+std::optional<double> taxa(const QString& texto) {
+    double v = 0;
+    if (!numero(texto, &v)) return std::nullopt;
+    return v;
+}
+
+bool diferenteDeZero(const QString& texto) {
+    const auto v = taxa(texto);
+    return !v || *v != 0.0;
+}
+
+}  // namespace
+
+CalculoMovimentoEducacao CalcularMovimentoEducacao(const CamposMovimentoEducacao& c) {
+    CalculoMovimentoEducacao r;
+    if (c.imune) return r;
+    r.calculado = true;
+    double anteriores = 0, antecipada = 0, total = 0, inadimplentes = 0, bolsas = 0, descontos = 0,
+           antecipadaCompetencia = 0, retencao = 0, aliquota = 0;
+    if (!numero(c.receitaMesesAnteriores, &anteriores) || !numero(c.receitaAntecipada, &antecipada) ||
+        !numero(c.previsaoReceitaTotalMensal, &total) || !numero(c.valorTotalMensalInadimplentes, &inadimplentes) ||
+        !numero(c.valorTotalMensalBolsas, &bolsas) || !numero(c.valorTotalMensalDescontos, &descontos) ||
+        !numero(c.receitaAntecipadaCompetencia, &antecipadaCompetencia) ||
+        !numero(c.receitaRetencaoEducacao, &retencao) || !numero(c.aliquota, &aliquota)) {
+        r.totalISS = QStringLiteral("0,00");
+        return r;
+    }
+    r.numerico = true;
+    const double tributavel = anteriores + total - inadimplentes - descontos - retencao + antecipada -
+                              antecipadaCompetencia - bolsas;
+    r.receitaTributavel = formatarNumero(tributavel, kValor);
+    r.totalISS = formatarNumero(lerNumero(r.receitaTributavel) * aliquota / 100.0, kValor);
+    return r;
+}
+
+QString MotivoAliquotaEducacao(Database& db, const ChaveDeclaracao& chave, double aliquota,
+                               std::optional<qint64> sqAlterado) {
+    if (aliquota != 2.0 && aliquota != 5.0)
+        return QStringLiteral("Alíquota inválida. Para serviço de Educação somente as aliquotas de 5 e 2% são "
+                              "permitidas.");
+    if (aliquota == 2.0 &&
+        db.query(QStringLiteral("SELECT 1 FROM AtividadeEconomicaContribuinte WHERE cdAtividade IN (8014400, 8512100) "
+                                "AND ") +
+                     ChaveContribuinte::filtro(),
+                 chave.contribuinte.valores())
+            .isEmpty())
+        return QStringLiteral("O Cadastro de Movimento Econômico com aliquota de 2% só é permitido para serviço de "
+                              "Educação com Atividade Prestada 8014-4/00 - Educação Infantil Pré .");
+    QString sql = QStringLiteral("SELECT 1 FROM MovimentoEconomico WHERE ") + ChaveDeclaracao::filtro() +
+                  QStringLiteral(" AND pcAliquotaISS = ?");
+    Params valores = chave.valores() + Params{aliquota};
+    if (sqAlterado) {
+        sql += QStringLiteral(" AND sqMovimentoEconomico <> ?");
+        valores << *sqAlterado;
+    }
+    if (!db.query(sql, valores).isEmpty())
+        return QStringLiteral("Já existe Movimento Econômico cadastrado com a aliquota de ") +
+               QString::number(aliquota) +
+               QStringLiteral("%. Selecione outra aliquota para continuar o cadastro.");
+    return {};
+}
+
+bool ValidarAliquotaEducacao(Database& db, const ChaveDeclaracao& chave, double aliquota,
+                             std::optional<qint64> sqAlterado) {
+    const QString motivo = MotivoAliquotaEducacao(db, chave, aliquota, sqAlterado);
+    if (motivo.isEmpty()) return true;
+    msgBox(motivo, Icone::Exclamacao);
+    return false;
+}
+
+std::optional<RecusaArea> ValidarMovimentoEducacao(Database& db, const ChaveDeclaracao& chave,
+                                                   const CamposMovimentoEducacao& c,
+                                                   const SituacaoMovimentoEducacao& s,
+                                                   std::optional<qint64> sqAlterado) {
+    if (s.semMovimento) return recusa("Impossível Incluir Movimento Econômico em uma declaração sem movimento.");
+    if (c.conveniado) {
+        double bolsas = 0;
+        const bool ehNumero = numero(c.valorTotalMensalBolsas, &bolsas);
+        if (vazio(c.valorTotalMensalBolsas) || (ehNumero && bolsas == 0.0))
+            return recusa("Campo Valor Total Mensal de Bolsas é de preenchimento obrigatório.");
+        if (!ehNumero) return recusa("Valor Total Mensal de Bolsas inválido.");
+    }
+    if (vazio(c.previsaoReceitaTotalMensal))
+        return recusa("Campo Previsão de Receita Total é de preenchimento obrigatório.");
+    if (!numero(c.previsaoReceitaTotalMensal)) return recusa("Valor Previsão de Receita Total Mensal inválido.");
+    const QString anteriores = c.receitaMesesAnteriores.trimmed();
+    if (!anteriores.isEmpty() && anteriores != QLatin1String("0,00") && !numero(anteriores))
+        return recusa("Valor Receita dos Meses Anteriores inválido.");
+    if (vazio(c.valorTotalMensalInadimplentes))
+        return recusa("Campo Total Mensal de Inadimplentes é de preenchimento obrigatório.");
+    if (!numero(c.valorTotalMensalInadimplentes)) return recusa("Valor Total Mensal de Inadimplentes inválido.");
+    if (vazio(c.valorTotalMensalDescontos))
+        return recusa("Campo Total Mensal de Descontos é de preenchimento obrigatório.");
+    if (!numero(c.valorTotalMensalDescontos)) return recusa("Valor Total Mensal de Descontos inválido.");
+    if (vazio(c.receitaAntecipadaCompetencia) || !numero(c.receitaAntecipadaCompetencia))
+        return recusa("Valor Receita Antecipada Competência inválido.");
+    if (!s.simples && vazio(c.aliquota)) return recusa("Campo Alíquota é de preenchimento obrigatório.");
+    if (c.imune) {
+        if (s.simples) return recusa("Optantes do simples Nacional não podem ser Imune.");
+        if (diferenteDeZero(c.aliquota)) return recusa("Alíquota inválida. Aliquota deve ser Zero para Imune.");
+        return std::nullopt;
+    }
+    if (!s.simples) {
+        const auto v = taxa(c.aliquota);
+        // A rate that is not a number is neither 5 nor 2.
+        const QString motivo = MotivoAliquotaEducacao(db, chave, v.value_or(-1.0), sqAlterado);
+        if (!motivo.isEmpty()) return RecusaArea{motivo, QString(), false};
+        return std::nullopt;
+    }
+    if (diferenteDeZero(c.aliquota))
+        return recusa("Alíquota inválida. Aliquota deve ser Zero para Optantes do simples Nacional.");
+    return std::nullopt;
+}
+
+qint64 ProximoSequencialMovimento(Database& db, const ChaveDeclaracao& chave) {
+    const QVariant maior = db.scalar(
+        QStringLiteral("SELECT max(sqMovimentoEconomico) FROM MovimentoEconomico WHERE ") + ChaveDeclaracao::filtro(),
+        chave.valores());
+    return maior.isNull() ? 1 : maior.toLongLong() + 1;
+}
+
+QString ContextoMovimentoEconomico(Database& db, const ChaveDeclaracao& chave) {
+    const qint64 linhas = db.scalar(QStringLiteral("SELECT count(sqMovimentoEconomico) FROM MovimentoEconomico "
+                                                   "WHERE ") +
+                                        ChaveDeclaracao::filtro(),
+                                    chave.valores())
+                              .toLongLong();
+    return linhas < 2 ? QStringLiteral("INICIAL") : QStringLiteral("SOALTERACAO");
+}
+
+qint64 GravarMovimentoEducacao(Database& db, const ChaveDeclaracao& chave, const CamposMovimentoEducacao& c,
+                               std::optional<qint64> sqAlterado) {
+    const QString aliquota = c.aliquota.trimmed();
+    const Params valores{
+        lerNumero(c.receitaMesesAnteriores),
+        lerNumero(c.receitaAntecipada),
+        lerNumero(c.previsaoReceitaTotalMensal),
+        lerNumero(c.valorTotalMensalInadimplentes),
+        lerNumero(c.valorTotalMensalBolsas),
+        lerNumero(c.valorTotalMensalDescontos),
+        lerNumero(c.receitaAntecipadaCompetencia),
+        lerNumero(c.receitaRetencaoEducacao),
+        lerNumero(c.receitaTributavel),
+        aliquota.isEmpty() ? QVariant() : QVariant(lerNumero(aliquota)),
+        c.conveniado ? QStringLiteral("S") : QStringLiteral("N"),
+        c.imune ? QStringLiteral("S") : QStringLiteral("N"),
+    };
+    const QString colunas = QStringLiteral(
+        "vlAtrasado, vlReceitaAntecipada, vlMesAtual, vlInadimplencia, vlBolsaConcedida, vlDesconto, "
+        "vlReceitaAntecipadaCompetencia, vlReceitaSujeitoRetencao, vlReceitaTributavel, pcAliquotaISS, "
+        "flEscolaConveniada, flImuneServicoEducacao");
+    if (!sqAlterado) {
+        const qint64 sq = ProximoSequencialMovimento(db, chave);
+        db.execute(QStringLiteral("INSERT INTO MovimentoEconomico (") + colunas +
+                       QStringLiteral(", aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                                      "nuINMFilial, sqMovimentoEconomico) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                      "?, ?, ?, ?, ?, ?, ?, ?)"),
+                   valores + chave.valores() + Params{sq});
+        return sq;
+    }
+    QString atribuicoes;
+    for (const QString& coluna : colunas.split(QStringLiteral(", ")))
+        atribuicoes += (atribuicoes.isEmpty() ? QString() : QStringLiteral(", ")) + coluna + QStringLiteral(" = ?");
+    const int linhas = db.execute(QStringLiteral("UPDATE MovimentoEconomico SET ") + atribuicoes +
+                                      QStringLiteral(" WHERE ") + ChaveDeclaracao::filtro() +
+                                      QStringLiteral(" AND sqMovimentoEconomico = ?"),
+                                  valores + chave.valores() + Params{*sqAlterado});
+    if (linhas != 1) throw DbError(kSemRegistroCorrente, QStringLiteral("No current record."));
+    return *sqAlterado;
+}
+
+}  // namespace kvo

@@ -1,0 +1,74 @@
+#pragma once
+// The education economic movement of a declaration without a widget: the
+// taxable revenue from the month's eight amounts, the rules (with the
+// education rate rule), the write of one row per rate, its sequence number
+// and the area's context after a save.
+
+#include "core/rules/Chaves.h"
+#include "declaration/RecusaArea.h"
+#include "platform/Database.h"
+
+#include <optional>
+
+namespace kvo {
+
+// What the area's controls hold, as shown.
+struct CamposMovimentoEducacao {
+    QString receitaMesesAnteriores;        // txtReceitaMesesAnteriores
+    QString receitaAntecipada;             // txtReceitaAntecipada
+    QString previsaoReceitaTotalMensal;    // txtPrevisaoReceitaTotalMensal
+    QString valorTotalMensalInadimplentes; // txtValorTotalMensalInadimplentes
+    QString valorTotalMensalBolsas;        // txtValorTotalMensalBolsas
+    QString valorTotalMensalDescontos;     // txtValorTotalMensalDescontos
+    QString receitaAntecipadaCompetencia;  // txtReceitaAntecipadaCompetencia
+    QString receitaRetencaoEducacao;       // txtReceitaRetencaoEducacao
+    QString receitaTributavel;             // txtReceitaTributavel (derived)
+    QString aliquota;                      // cmbPercentualAliquota's text
+    bool imune = false;                    // chkImune
+    bool conveniado = false;               // chkConveniadoTRZ
+};
+
+// The boxes after a recompute: nothing while Imune is checked (`calculado`
+// false); `numerico` false when a text is not a number (the ISS label only,
+// "0,00").
+struct CalculoMovimentoEducacao {
+    bool calculado = false;
+    bool numerico = false;
+    QString receitaTributavel;
+    QString totalISS;
+};
+CalculoMovimentoEducacao CalcularMovimentoEducacao(const CamposMovimentoEducacao& campos);
+
+// Why the education rate is refused for this declaration, or empty: only 5
+// and 2 (2 for a taxpayer with a pre-school activity), each once per
+// declaration (`sqAlterado`: the row being altered, not counted).
+QString MotivoAliquotaEducacao(Database& db, const ChaveDeclaracao& chave, double aliquota,
+                               std::optional<qint64> sqAlterado);
+// The same rule as a check: the reason in a warning box and false.
+bool ValidarAliquotaEducacao(Database& db, const ChaveDeclaracao& chave, double aliquota,
+                             std::optional<qint64> sqAlterado);
+
+// What the rules read of the editor besides the boxes.
+struct SituacaoMovimentoEducacao {
+    bool semMovimento = false;  // optSemMovimento on "Sim"
+    bool simples = false;       // optSimples on "Sim"
+};
+
+// The area's rules in their order; the first one broken, or nothing.
+std::optional<RecusaArea> ValidarMovimentoEducacao(Database& db, const ChaveDeclaracao& chave,
+                                                   const CamposMovimentoEducacao& campos,
+                                                   const SituacaoMovimentoEducacao& situacao,
+                                                   std::optional<qint64> sqAlterado);
+
+// 1 + the declaration's largest movement sequence; 1 without rows.
+qint64 ProximoSequencialMovimento(Database& db, const ChaveDeclaracao& chave);
+// "INICIAL" while the declaration has fewer than two movement rows (the
+// second rate can be inserted), else "SOALTERACAO".
+QString ContextoMovimentoEconomico(Database& db, const ChaveDeclaracao& chave);
+
+// Writes the row: a new one with the next sequence (`sqAlterado` empty), else
+// the row of that sequence (3021 when it is gone). Answers its sequence.
+qint64 GravarMovimentoEducacao(Database& db, const ChaveDeclaracao& chave, const CamposMovimentoEducacao& campos,
+                               std::optional<qint64> sqAlterado);
+
+}  // namespace kvo

@@ -1,0 +1,277 @@
+#include "declaration/ui/AreaMovimentoGravacao.h"
+
+#include "core/db/BancoDados.h"
+#include "core/edit/ui/FiltrosTeclas.h"
+#include "core/rules/AtividadesContribuinte.h"
+#include "declaration/DadosFiscais.h"
+#include "declaration/MovimentoEconomico.h"
+#include "declaration/MovimentoEducacao.h"
+#include "declaration/ui/ControlesArea.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "platform/Messages.h"
+#include "platform/Money.h"
+#include "platform/Protegido.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace kvo {
+
+namespace {
+
+template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
+    return w->findChild<T*>(QString::fromLatin1(nome));
+}
+
+QLineEdit* caixaDaLista(const QWidget* w, const char* nome) { return c<QComboBox>(w, nome)->lineEdit(); }
+
+// Writes into a box as the program, not as the user: no edit starts.
+void escreverPrograma(frmDecDeclaracao& e, QLineEdit* caixa, const QString& texto) {
+    const bool antes = e.blnCarregando;
+    e.blnCarregando = true;
+    caixa->setText(texto);
+    e.blnCarregando = antes;
+}
+
+// An amount or rate box: emptied on entry when it shows the empty value
+// ("0,00", "0,0"); on leaving, its text (empty counting as 0) rewritten in
+// its format and the area recomputed, or the box's warning when it is not a
+// number (the text then stays as typed).
+class CaixaValor : public QObject {
+public:
+    CaixaValor(frmDecDeclaracao& e, QLineEdit* caixa, const char* vazio, const char* padrao, QString mensagem,
+               std::function<void()> recalcular)
+        : QObject(caixa),
+          m_e(e),
+          m_caixa(caixa),
+          m_vazio(QString::fromLatin1(vazio)),
+          m_padrao(QString::fromLatin1(padrao)),
+          m_mensagem(std::move(mensagem)),
+          m_recalcular(std::move(recalcular)) {
+        caixa->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() == QEvent::FocusIn) {
+            if (m_caixa->text() == m_vazio) escreverPrograma(m_e, m_caixa, QString());
+        } else if (evento->type() == QEvent::FocusOut) {
+            // A box left for a menu or another window is not left.
+            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+            if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason)
+                executarProtegido([this] { sair(); });
+        }
+        return false;
+    }
+
+private:
+    void sair() {
+        bool ok = false;
+        const double valor = lerNumero(m_caixa->text(), &ok);
+        if (!ok) {
+            msgBox(m_mensagem, Icone::Exclamacao);
+            return;
+        }
+        escreverPrograma(m_e, m_caixa, formatarNumero(valor, m_padrao));
+        m_recalcular();
+    }
+
+    frmDecDeclaracao& m_e;
+    QLineEdit* m_caixa;
+    QString m_vazio;
+    QString m_padrao;
+    QString m_mensagem;
+    std::function<void()> m_recalcular;
+};
+
+void caixaValor(frmDecDeclaracao& e, QLineEdit* caixa, const char* vazio, const char* padrao, const char* mensagem,
+                std::function<void()> recalcular) {
+    aceitarDecimal(caixa);
+    new CaixaValor(e, caixa, vazio, padrao, QString::fromUtf8(mensagem), std::move(recalcular));
+}
+
+bool sim(const QWidget* w, const char* opcao) {
+    auto* o = w->findChild<QRadioButton*>(QString::fromLatin1(opcao) + QStringLiteral("_1"));
+    return o && o->isChecked();
+}
+
+// The row shown by the area, for an alteration; nothing while inserting.
+std::optional<qint64> sequenciaAtual(const frmDecDeclaracao& e) {
+    const Recordset& rs = e.rsMovimentoEconomico;
+    if (e.blnInserindoMovimento || rs.isEmpty() || rs.bof() || rs.eof()) return std::nullopt;
+    return rs.integer(QStringLiteral("sqMovimentoEconomico"));
+}
+
+// The declaration's movement rows again, the written one current.
+void reabrirMovimentos(frmDecDeclaracao& e, qint64 sq) {
+    e.rsMovimentoEconomico = abrirMovimentosEconomicos(banco(), e.chaveDeclaracao());
+    Recordset& rs = e.rsMovimentoEconomico;
+    rs.moveFirst();
+    for (int i = 0; i < rs.recordCount(); ++i)
+        if (rs.value(i, QStringLiteral("sqMovimentoEconomico")).toLongLong() == sq) rs.setAbsolutePosition(i);
+}
+
+bool recusar(frmDecDeclaracao& e, const std::optional<RecusaArea>& recusa) {
+    if (!recusa) return false;
+    msgBox(recusa->mensagem, Icone::Exclamacao);
+    if (recusa->cancelar) e.CancelarOperacao();
+    return true;
+}
+
+// ---- general movement ----
+
+CamposMovimento camposMovimento(const frmDecDeclaracao& e) {
+    CamposMovimento m;
+    m.receita = c(&e, "txtReceita")->text();
+    m.receitaSujeitaRetencao = c(&e, "txtReceitaSujeitaRetencao")->text();
+    m.receitaTributavel = c(&e, "txtReceitaISSProprio")->text();
+    m.aliquota = c<QComboBox>(&e, "cmbAliquota")->currentText();
+    m.estimativa = c<QCheckBox>(&e, "chkEstimativaMovEconomico")->isChecked();
+    auto* atividades = c<QComboBox>(&e, "cmbAtividadesPrestadas");
+    m.cdAtividade = atividades->currentIndex() < 0 ? -1 : atividades->currentData().toLongLong();
+    return m;
+}
+
+// A chosen activity that is no longer active is refused at once.
+void atividadeEscolhida(frmDecDeclaracao& e, int indice) {
+    auto* atividades = c<QComboBox>(&e, "cmbAtividadesPrestadas");
+    if (indice < 0) return;
+    const qint64 codigo = atividades->itemData(indice).toLongLong();
+    if (codigo <= 0 || !AtividadeInativa(banco(), codigo)) return;
+    msgBox(QStringLiteral("Atividade Inativa. Existe uma Atividade Econômica substituta: ") +
+               AtividadeSubstituta(banco(), codigo) +
+               QStringLiteral(". Verifique se está cadastrada no cadastro de contribuinte."),
+           Icone::Exclamacao);
+    atividades->setCurrentIndex(0);
+}
+
+// ---- education movement ----
+
+CamposMovimentoEducacao camposEducacao(const frmDecDeclaracao& e) {
+    CamposMovimentoEducacao m;
+    m.receitaMesesAnteriores = c(&e, "txtReceitaMesesAnteriores")->text();
+    m.receitaAntecipada = c(&e, "txtReceitaAntecipada")->text();
+    m.previsaoReceitaTotalMensal = c(&e, "txtPrevisaoReceitaTotalMensal")->text();
+    m.valorTotalMensalInadimplentes = c(&e, "txtValorTotalMensalInadimplentes")->text();
+    m.valorTotalMensalBolsas = c(&e, "txtValorTotalMensalBolsas")->text();
+    m.valorTotalMensalDescontos = c(&e, "txtValorTotalMensalDescontos")->text();
+    m.receitaAntecipadaCompetencia = c(&e, "txtReceitaAntecipadaCompetencia")->text();
+    m.receitaRetencaoEducacao = c(&e, "txtReceitaRetencaoEducacao")->text();
+    m.receitaTributavel = c(&e, "txtReceitaTributavel")->text();
+    m.aliquota = c<QComboBox>(&e, "cmbPercentualAliquota")->currentText();
+    m.imune = c<QCheckBox>(&e, "chkImune")->isChecked();
+    m.conveniado = c<QCheckBox>(&e, "chkConveniadoTRZ")->isChecked();
+    return m;
+}
+
+}  // namespace
+
+// ---- the editor's recomputes ----
+
+void frmDecDeclaracao::CalcularMovimentoEconomico() {
+    const CalculoMovimento r = kvo::CalcularMovimentoEconomico(camposMovimento(*this));
+    if (r.numerico) escreverPrograma(*this, c(this, "txtReceitaISSProprio"), r.receitaTributavel);
+    c<QLabel>(this, "lblTotalISSMovimentoEconomico")->setText(r.totalISS);
+}
+
+void frmDecDeclaracao::CalcularMovimentoEducacao() {
+    const CalculoMovimentoEducacao r = kvo::CalcularMovimentoEducacao(camposEducacao(*this));
+    if (!r.calculado) return;
+    if (r.numerico) escreverPrograma(*this, c(this, "txtReceitaTributavel"), r.receitaTributavel);
+    c<QLabel>(this, "lblTotalISSMovimentoEducacao")->setText(r.totalISS);
+}
+
+// ---- general movement ----
+
+void AreaMovimentoGravacao::montar(frmDecDeclaracao& e, QGroupBox* frame) {
+    AreaMovimento::montar(e, frame);
+    frmDecDeclaracao* ed = &e;
+    auto recalcular = [ed] { ed->CalcularMovimentoEconomico(); };
+    caixaValor(e, c(ed, "txtReceita"), "0,00", "#,##0.#0",
+               "Formato de número incorreto no Campo Receita Total na Competência.", recalcular);
+    caixaValor(e, c(ed, "txtReceitaSujeitaRetencao"), "0,00", "#,##0.#0",
+               "Formato de número incorreto no Campo Receita Sujeita a Retenção.", recalcular);
+    caixaValor(e, caixaDaLista(ed, "cmbAliquota"), "0,0", "#,##0.0", "Formato de número incorreto no Campo Aliquota.",
+               recalcular);
+    auto* atividades = c<QComboBox>(ed, "cmbAtividadesPrestadas");
+    QObject::connect(atividades, &QComboBox::currentIndexChanged, ed, [ed](int indice) {
+        executarProtegido([ed, indice] { atividadeEscolhida(*ed, indice); });
+    });
+}
+
+bool AreaMovimentoGravacao::ValidarArea(frmDecDeclaracao& e) {
+    SituacaoMovimento s;
+    s.semMovimento = sim(&e, "optSemMovimento");
+    s.tipoServico = e.tipoDeclaracaoArmazenado();
+    s.simples = !e.rsDeclaracao.isEmpty() &&
+                e.rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional")).trimmed().toUpper() == QLatin1String("S");
+    return !recusar(e, ValidarMovimentoEconomico(banco(), camposMovimento(e), s));
+}
+
+bool AreaMovimentoGravacao::GravarArea(frmDecDeclaracao& e) {
+    const std::optional<qint64> sq = sequenciaAtual(e);
+    GravarMovimentoEconomico(banco(), e.chaveDeclaracao(), e.tipoDeclaracaoArmazenado(), camposMovimento(e), sq);
+    e.blnInserindoMovimento = false;
+    reabrirMovimentos(e, sq.value_or(1));
+    return true;
+}
+
+// ---- education movement ----
+
+void AreaMovimentoEducacaoGravacao::montar(frmDecDeclaracao& e, QGroupBox* frame) {
+    AreaMovimentoEducacao::montar(e, frame);
+    frmDecDeclaracao* ed = &e;
+    auto recalcular = [ed] { ed->CalcularMovimentoEducacao(); };
+    const std::pair<const char*, const char*> caixas[] = {
+        {"txtReceitaMesesAnteriores", "Formato de número incorreto no Campo Receita Realizada Meses Anteriores."},
+        {"txtReceitaAntecipada", "Formato de número incorreto no Campo Receita Antecipada."},
+        {"txtPrevisaoReceitaTotalMensal", "Formato de número incorreto no Campo Receita Total Mensal."},
+        {"txtValorTotalMensalInadimplentes", "Formato de número incorreto no Campo Total Mensal de Inadimplência."},
+        {"txtValorTotalMensalBolsas", "Formato de número incorreto no Campo Total Mensal de Bolsas Concedidas."},
+        {"txtValorTotalMensalDescontos", "Formato de número incorreto no Campo Total Mensal de Descontos/Deduções."},
+        {"txtReceitaAntecipadaCompetencia", "Formato de número incorreto no Campo Receita Antecipada."},
+        {"txtReceitaRetencaoEducacao", "Formato de número incorreto no Campo Receita Sujeita a Retenção."},
+    };
+    for (const auto& [nome, mensagem] : caixas) caixaValor(e, c(ed, nome), "0,00", "#,##0.#0", mensagem, recalcular);
+    caixaValor(e, caixaDaLista(ed, "cmbPercentualAliquota"), "0,0", "#,##0.0",
+               "Formato de número incorreto no Campo Aliquota.", recalcular);
+    // The two boxes act on every change, the program's included.
+    QObject::connect(c<QCheckBox>(ed, "chkImune"), &QCheckBox::toggled, ed,
+                     [ed] { executarProtegido([ed] { ed->chkImune_Click(); }); });
+    auto* conveniado = c<QCheckBox>(ed, "chkConveniadoTRZ");
+    QObject::connect(conveniado, &QCheckBox::toggled, ed,
+                     [ed] { executarProtegido([ed] { ed->chkConveniadoTRZ_Click(); }); });
+    // Only the user's tick is an edit: the program clears the box when the
+    // Simples Nacional hides it.
+    QObject::connect(conveniado, &QCheckBox::clicked, ed, [ed] { ed->MarcarAlteracao(); });
+}
+
+void AreaMovimentoEducacaoGravacao::preencher(frmDecDeclaracao& e) {
+    AreaMovimentoEducacao::preencher(e);
+    e.CalcularMovimentoEducacao();
+}
+
+bool AreaMovimentoEducacaoGravacao::ValidarArea(frmDecDeclaracao& e) {
+    SituacaoMovimentoEducacao s;
+    s.semMovimento = sim(&e, "optSemMovimento");
+    s.simples = sim(&e, "optSimples");
+    return !recusar(e, ValidarMovimentoEducacao(banco(), e.chaveDeclaracao(), camposEducacao(e), s, sequenciaAtual(e)));
+}
+
+bool AreaMovimentoEducacaoGravacao::GravarArea(frmDecDeclaracao& e) {
+    const qint64 sq = GravarMovimentoEducacao(banco(), e.chaveDeclaracao(), camposEducacao(e), sequenciaAtual(e));
+    e.blnInserindoMovimento = false;
+    reabrirMovimentos(e, sq);
+    return true;
+}
+
+QString AreaMovimentoEducacaoGravacao::contextoAposGravacao(frmDecDeclaracao& e) const {
+    return ContextoMovimentoEconomico(banco(), e.chaveDeclaracao());
+}
+
+}  // namespace kvo

@@ -1,0 +1,482 @@
+#include "declaration/ui/AreaNotasEmitidas.h"
+
+#include "core/db/BancoDados.h"
+#include "core/db/ErrosBanco.h"
+#include "core/edit/AuxiliaresGrade.h"
+#include "core/edit/Marcador.h"
+#include "core/rules/AtividadesContribuinte.h"
+#include "core/rules/Documentos.h"
+#include "declaration/ExibicaoAreas.h"
+#include "declaration/ui/ControlesArea.h"
+#include "declaration/ui/EditorDadosFiscaisJanela.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "documents/GravacaoNotaEmitida.h"
+#include "import/ui/frmImportarDocumentosFiscais.h"
+#include "platform/Messages.h"
+#include "platform/Money.h"
+#include "platform/Protegido.h"
+#include "platform/WaitCursor.h"
+#include "platform/ui/VisaoGrade.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kvo {
+
+using namespace colunaNota;
+
+namespace {
+
+void contexto(frmDecDeclaracao& e, const char* nome) {
+    e.ContextoEdicao = QString::fromLatin1(nome);
+    e.AtivarContexto(e.ContextoEdicao);
+}
+
+bool em(const QString& codigo, const char* codigos) {
+    return codigo.size() == 1 && QString::fromLatin1(codigos).contains(codigo.at(0));
+}
+
+const QList<QPair<QString, QString>>& situacoes() {
+    static const QList<QPair<QString, QString>> lista = {
+        {"R", QStringLiteral("ISS Retido")},
+        {"P", QStringLiteral("ISS Próprio")},
+        {"C", QStringLiteral("Cancelada")},
+        {"E", QStringLiteral("Extraviada")},
+        {"I", QStringLiteral("Imune/Isento")},
+        {"M", QStringLiteral("Inf.Movimento Econômico")},
+        {"T", QStringLiteral("Retido. Inf. Mov. Econômico")},
+        {"F", QStringLiteral("Aliquota Fixa")},
+        {"S", QStringLiteral("Estimativa")},
+        {"U", QStringLiteral("Ensino Fundamental")},
+        {"N", QStringLiteral("Não Incidência")},
+        {"A", QStringLiteral("Emitido Cupom Fiscal")},
+        {"D", QStringLiteral("Retido e Emitido Cupom Fiscal")},
+        {"L", QStringLiteral("Simples Nacional ")},
+    };
+    return lista;
+}
+
+template <class T = QWidget> T* filho(const QWidget* w, const char* nome) {
+    return w->findChild<T*>(QString::fromLatin1(nome));
+}
+
+DialogosNotaEmitida& dialogosPadrao() {
+    static DialogosNotaEmitida d;
+    return d;
+}
+
+void importarNaJanela(frmDecDeclaracao& editor, const ChaveDeclaracao& chave, const QString& tipo) {
+    frmImportarDocumentosFiscais janela(&editor);
+    EditorDadosFiscaisJanela ponte(editor);
+    janela.definirEditor(&ponte);
+    const ChaveContribuinte& k = chave.contribuinte;
+    janela.Exibir(k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial,
+                  chave.competencia.aaRef, chave.competencia.mmRef, tipo, QString(), 0, QString(), QString(),
+                  QString(), 0, 0, 0, 0);
+}
+
+}  // namespace
+
+AreaNotasEmitidas::AreaNotasEmitidas()
+    : AreaGradeDocumento(Area::NotasEmitidas, "tdbNotaFiscalEmitida"), m_importar(importarNaJanela) {}
+
+PagedRecordset& AreaNotasEmitidas::registros(EstadoEditor& e) const { return e.rsNotaFiscalEmitida; }
+qint64& AreaNotasEmitidas::contador(EstadoEditor& e) const { return e.lngQtdNotasEmitidas; }
+
+DialogosNotaEmitida& AreaNotasEmitidas::dialogos() { return m_dialogos ? *m_dialogos : dialogosPadrao(); }
+
+// ---- building ------------------------------------------------------------------------
+
+void AreaNotasEmitidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
+    QGridLayout* g = area::conteudo(frame);
+    VisaoGrade* visao = criarGrade(editor, frame);
+    visao->setParent(g->parentWidget());
+    g->addWidget(visao, 0, 0, 1, 5);
+    g->setRowStretch(0, 1);
+    m_assistente = area::marca(g->parentWidget(), "chkAssistentePreenchimento", QStringLiteral("Assistente de Preenchimento"));
+    g->addWidget(m_assistente, 1, 0);
+    m_lblVlTotalNotas = area::rotulo(g->parentWidget(), QStringLiteral("Total Notas Emitidas"), "lblVlTotalNotas");
+    m_lblVlTotalNE = area::rotulo(g->parentWidget(), QString(), "lblVlTotalNE");
+    m_lblNomeTotalSujRet = area::rotulo(g->parentWidget(), QStringLiteral("Total Sujeito a Retenção"), "lblNomeTotalSujRet");
+    m_lblVlTotalSujRet = area::rotulo(g->parentWidget(), QString(), "lblVlTotalSujRet");
+    g->addWidget(m_lblVlTotalNotas, 1, 1);
+    g->addWidget(m_lblVlTotalNE, 1, 2);
+    g->addWidget(m_lblNomeTotalSujRet, 1, 3);
+    g->addWidget(m_lblVlTotalSujRet, 1, 4);
+    for (QLabel* l : {m_lblVlTotalNotas, m_lblVlTotalNE, m_lblNomeTotalSujRet, m_lblVlTotalSujRet}) l->hide();
+
+    GradeDesvinculada& grade = *m_grade;
+    definirColunasNotaEmitida(grade, QStringLiteral("SG"));
+    grade.permitirInclusao(true);
+    grade.permitirExclusao(true);
+    grade.definirListaSuspensa(Situacao, true);
+    grade.definirTraducao(Situacao, true);
+    for (const auto& [codigo, texto] : situacoes()) grade.adicionarValor(Situacao, codigo, texto);
+    grade.definirFormato(Valor, [](const QVariant& v) { return formatarNumero(v.toDouble(), QStringLiteral("#,##0.00")); });
+    grade.definirFormato(Aliquota, [](const QVariant& v) { return formatarNumero(v.toDouble(), QStringLiteral("##0.00")); });
+    grade.definirFormato(Numero, [](const QVariant& v) {
+        bool ok = false;
+        const double x = v.toDouble(&ok);
+        return ok ? formatarNumero(x, QStringLiteral("########0")) : v.toString();
+    });
+    for (int c : {Valor, Aliquota}) grade.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
+    const int larguras[] = {0, 150, 80, 45, 45, 70, 150, 95, 70, 200, 130};
+    for (int c = 1; c < grade.columnCount(); ++c) grade.definirLargura(c, larguras[c]);
+
+    if (auto* importar = filho<QPushButton>(&editor, "cmdImportarDocumento"))
+        QObject::connect(importar, &QPushButton::clicked, &editor,
+                         [this] { executarProtegido([this] { cmdImportarDocumento_Click(); }); });
+}
+
+// ---- helpers --------------------------------------------------------------------------
+
+QString AreaNotasEmitidas::tipoDeclaracao() const { return m_editor ? m_editor->tipoDeclaracaoArmazenado() : QString(); }
+
+bool AreaNotasEmitidas::simplesNaTela() const {
+    auto* sim = m_editor ? filho<QRadioButton>(m_editor, "optSimples_1") : nullptr;
+    return sim && sim->isChecked();
+}
+
+QString AreaNotasEmitidas::situacaoAtual() const {
+    return m_grade ? celula::texto(m_grade->valor(Situacao)).toUpper() : QString();
+}
+
+bool AreaNotasEmitidas::atividadeInativa(qint64 codigo) {
+    auto it = m_inativas.constFind(codigo);
+    if (it != m_inativas.constEnd()) return *it;
+    const bool inativa = AtividadeInativa(banco(), codigo);
+    m_inativas.insert(codigo, inativa);
+    return inativa;
+}
+
+CelulasNotaEmitida AreaNotasEmitidas::celulas(const QVector<QVariant>& v) {
+    auto c = [&](int i) { return i < v.size() ? v[i] : QVariant(); };
+    CelulasNotaEmitida n;
+    n.situacao = c(Situacao);
+    n.emissao = c(Emissao);
+    n.serie = c(Serie);
+    n.subSerie = c(SubSerie);
+    n.numero = c(Numero);
+    n.tipoDocumento = c(EspecieDocumento);
+    n.valor = c(Valor);
+    n.aliquota = c(Aliquota);
+    n.atividade = c(Atividade);
+    n.tomador = c(Tomador);
+    return n;
+}
+
+ContextoNotaEditor AreaNotasEmitidas::contextoRegras(const frmDecDeclaracao& e) {
+    ContextoNotaEditor k;
+    k.mmRef = e.PmmRef;
+    k.aaRef = e.PaaRef;
+    k.aaRefDeclaracao = e.rsDeclaracao.isEmpty() ? e.PaaRef : static_cast<int>(e.rsDeclaracao.integer(QStringLiteral("aaRef")));
+    k.tipoDeclaracao = e.tipoDeclaracaoArmazenado();
+    if (auto* tipo = filho<QComboBox>(&e, "cmbTipoServicoPrestado")) k.tipoServicoContribuinte = codigoTipoServico(tipo->currentIndex());
+    if (auto* sim = filho<QRadioButton>(&e, "optSimples_1")) k.simples = sim->isChecked();
+    if (auto* sim = filho<QRadioButton>(&e, "optSemMovimento_1")) k.semMovimento = sim->isChecked();
+    if (auto* cnpj = filho<QLineEdit>(&e, "txtCNPJ")) k.cnpjDeclarante = cnpj->text();
+    k.consultas = ConsultasRegrasNota::doBanco();
+    return k;
+}
+
+// ---- cell values ----------------------------------------------------------------------
+
+QVariant AreaNotasEmitidas::formatar(const PagedRecordset& rs, int coluna) const {
+    static const char* const campos[] = {"sqNotaFiscalEmit",      "stSituacaoNotaFiscal", "dtEmissaoNFiscalEmit",
+                                         "cdSerieNFiscalEmit",    "cdSubSerieNFiscalEmit", "nuNotaFiscalEmit",
+                                         "cdTipoDocumento",       "vlServicoNFiscalEmit",  "pcAliquotaIss",
+                                         "cdAtividade"};
+    if (coluna >= 0 && coluna < Tomador) {
+        const QVariant v = rs.value(QString::fromLatin1(campos[coluna]));
+        return v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v;
+    }
+    if (coluna != Tomador) return {};
+    const QVariant base = rs.value(QStringLiteral("nuCNPJCPFBaseTomador"));
+    const QVariant filial = rs.value(QStringLiteral("nuCNPJCPFFilialTomador"));
+    const QVariant digito = rs.value(QStringLiteral("nuCNPJCPFDigitoTomador"));
+    // An invoice without a buyer is stored as 0, 0, 0: nothing to show.
+    if (base.toLongLong() == 0 && filial.toLongLong() == 0 && digito.toLongLong() == 0) return QString();
+    if (!filial.isNull() && filial.toLongLong() == 0)
+        return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 9) + PreencherZeros(digito.toLongLong(), 2)),
+                                 QStringLiteral("CPF"));
+    if (base.isNull()) return QString();
+    return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 8) + PreencherZeros(filial.toLongLong(), 4) +
+                                      PreencherZeros(digito.toLongLong(), 2)),
+                             QStringLiteral("CNPJ"));
+}
+
+QVariant AreaNotasEmitidas::fundoCelula(const GradeDesvinculada& grade, int linha, int coluna) {
+    if (coluna != Atividade || celula::vazia(grade.valor(Atividade))) return {};
+    const QVariant atividade = grade.valor(linha, Atividade);
+    if (celula::vazia(atividade)) return {};
+    try {
+        return atividadeInativa(atividade.toLongLong()) ? QColor(255, 255, 192) : QColor(Qt::white);
+    } catch (...) {
+        return {};
+    }
+}
+
+// ---- the area -------------------------------------------------------------------------
+
+void AreaNotasEmitidas::PreencherRegistro(frmDecDeclaracao& editor) {
+    m_inativas.clear();
+    // The rates' list holds the rate as its own text: the cell shows it in
+    // the column's format instead.
+    if (m_grade) m_grade->definirTraducao(Aliquota, false);
+    AreaGradeDocumento::PreencherRegistro(editor);
+    ExibirTotaisNotasEmitidas();
+}
+
+void AreaNotasEmitidas::ExibirTotaisNotasEmitidas() {
+    if (!m_editor) return;
+    const bool su = tipoDeclaracao() == QLatin1String("SU");
+    for (QLabel* l : {m_lblVlTotalNotas, m_lblVlTotalNE, m_lblNomeTotalSujRet, m_lblVlTotalSujRet}) l->setVisible(su);
+    if (!su) return;
+    const TotaisNotasEmitidas t = somarNotasEmitidas(banco(), m_editor->chaveDeclaracao());
+    m_lblVlTotalNE->setText(textoTotalNotas(t.faturado));
+    m_lblVlTotalSujRet->setText(textoTotalNotas(t.sujeitoRetencao));
+}
+
+void AreaNotasEmitidas::InserirRegistro(frmDecDeclaracao& editor) {
+    AreaGradeDocumento::InserirRegistro(editor);
+    if (m_assistente && m_assistente->isChecked() && m_grade->linhaAtual() == m_grade->linhaNova()) {
+        CopiarLinhaAnterior(*m_grade, tipoDeclaracao());
+        m_grade->definirPosicao(m_grade->linhaAtual(), Situacao);
+        contexto(editor, "CONFIRMACAO");
+    }
+}
+
+bool AreaNotasEmitidas::ValidarArea(frmDecDeclaracao& editor) {
+    QVector<QVariant> valores;
+    if (m_linhaGravando) {
+        valores = m_linhaGravando->valores;
+    } else if (m_grade) {
+        for (int c = 0; c < m_grade->columnCount(); ++c) valores << m_grade->valor(c);
+    }
+    const auto falha = RegrasNotaEmitidaEditor(celulas(valores), contextoRegras(editor));
+    if (!falha) return true;
+    mostrarFalha(*falha);
+    return false;
+}
+
+void AreaNotasEmitidas::cmdImportarDocumento_Click() {
+    if (!m_editor) return;
+    if (m_editor->emConfirmacao()) {
+        msgBox(QStringLiteral("Confirme ou cancele a operação antes de importar os documentos."), Icone::Exclamacao);
+        return;
+    }
+    if (m_editor->rsDeclaracao.isEmpty()) return;
+    if (m_importar) m_importar(*m_editor, m_editor->chaveDeclaracao(), tipoDeclaracao());
+}
+
+// ---- the row writer -------------------------------------------------------------------
+
+bool AreaNotasEmitidas::GravarLinhaDocumento(frmDecDeclaracao& editor, const LinhaGrade& linha, QVariant& marcador,
+                                             bool inserir) {
+    WaitCursor espera;
+    struct Guarda {
+        const LinhaGrade*& p;
+        ~Guarda() { p = nullptr; }
+    } guarda{m_linhaGravando};
+    m_linhaGravando = &linha;
+
+    const ChaveDeclaracao chave = editor.chaveDeclaracao();
+    const QString tipo = tipoDeclaracao();
+    qint64 id = 0;
+    QString situacao;
+    try {
+        if (!editor.ValidarArea()) return false;
+        const auto nota = notaDasCelulas(celulas(linha.valores));
+        if (!nota) {
+            msgBox(QStringLiteral("A linha tem um valor que não corresponde à sua coluna. Corrija-o e confirme de novo."),
+                   Icone::Exclamacao);
+            return false;
+        }
+        situacao = nota->situacao;
+        Database& db = banco();
+        const std::optional<qint64> proprio =
+            inserir ? std::nullopt : std::optional<qint64>(linha.id.toLongLong());
+        if (existeNotaEmitidaDuplicada(db, chave, *nota, proprio)) {
+            msgBox(mensagemDuplicada(inserir), Icone::Exclamacao);
+            return false;
+        }
+        // The row and the declaration's totals change together: a failure
+        // leaves neither, and the grid keeps the row in edit as typed.
+        Transaction t(db);
+        if (inserir) id = inserirNotaEmitida(db, chave, *nota);
+        else {
+            id = *proprio;
+            alterarNotaEmitida(db, id, *nota);
+        }
+        editor.recalculo().declaracao(chave, tipo);
+        t.commit();
+    } catch (const DbError& e) {
+        ExibirErrosBanco(e.errors());
+        return false;
+    }
+
+    // Stored. What follows changes nothing the grid was told; a failure is
+    // reported and the grid shows what the database holds.
+    bool dialogo = false;
+    if (inserir && situacao == QLatin1String("C")) {
+        msgBox(QStringLiteral("Informe a Nota Substituta, se houver, e o Motivo do Cancelamento."), Icone::Exclamacao);
+        dialogos().notaExtraviadaCancelada(editor, situacao, true, id);
+        dialogo = true;
+    } else if (situacao == QLatin1String("A") || situacao == QLatin1String("D")) {
+        msgBox(QStringLiteral("Informe os dados do Cupom Emitido  referente ao documento cadastrado."), Icone::Exclamacao);
+        dialogos().dadosCupom(editor, situacao, inserir, id);
+        dialogo = true;
+    }
+    executarProtegido([&] {
+        const int pos = atualizarLinha(editor, id, inserir);
+        if (inserir) marcador = CriarMarcador(pos >= 0 ? pos : static_cast<int>(contador(editor)));
+        ExibirTotaisNotasEmitidas();
+    });
+    contexto(editor, "INICIAL");
+    executarProtegido([&] {
+        // A dialog may have changed or deleted the row.
+        if (dialogo) editor.recalculo().declaracao(chave, tipo);
+        editor.rsDeclaracao.requery();
+    });
+    return true;
+}
+
+// ---- the grid's events ----------------------------------------------------------------
+
+bool AreaNotasEmitidas::antesEditarCelula(GradeDesvinculada& grade, int linha, int) {
+    contexto(*m_editor, "CONFIRMACAO");
+    if (linha == grade.linhaNova() && !grade.emEdicao() && celula::vazia(grade.valor(linha, Atividade)) &&
+        !GcdAtividadePadrao.isEmpty())
+        grade.escreverCelula(linha, Atividade, GcdAtividadePadrao);
+    return true;
+}
+
+int AreaNotasEmitidas::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt::KeyboardModifiers) {
+    if (tecla == Qt::Key_Escape) {
+        if (grade.emEdicao()) m_editor->CancelarOperacao();
+        return tecla;
+    }
+    const bool caractere = tecla >= 0x20 && tecla <= 0xff;
+    const bool digito = tecla >= Qt::Key_0 && tecla <= Qt::Key_9;
+    const bool apagar = tecla == Qt::Key_Backspace;
+    int resposta = tecla;
+    if (caractere || apagar) {
+        const int c = grade.colunaAtual();
+        const QString sit = situacaoAtual();
+        if (tecla == Qt::Key_Apostrophe) resposta = 0;
+        else if (c == Numero || c == Tomador) resposta = digito || apagar ? tecla : 0;
+        else if (c == Situacao || c == EspecieDocumento || c == Atividade) resposta = 0;
+        else if (c == Valor) resposta = digito || apagar || tecla == Qt::Key_Comma ? tecla : 0;
+        else if (c == Aliquota && simplesNaTela() && em(sit, "DR"))
+            resposta = digito || apagar || tecla == Qt::Key_Comma ? tecla : 0;
+        else if (c == Aliquota)
+            resposta = apagar || tecla == Qt::Key_2 || tecla == Qt::Key_3 || tecla == Qt::Key_5 ? tecla : 0;
+    }
+    grade.pularColuna(Aliquota, em(situacaoAtual(), "IF"));
+    return resposta;
+}
+
+void AreaNotasEmitidas::posicaoAlterada(frmDecDeclaracao& editor, int linhaAnterior, int colunaAnterior) {
+    GradeDesvinculada& g = *m_grade;
+    const int linha = g.linhaAtual();
+    if (colunaAnterior == Serie && editor.emConfirmacao() && g.emEdicao() && g.linhaEmEdicao() == linhaAnterior &&
+        g.celulaEditada(linhaAnterior, Serie))
+        g.escreverCelula(linhaAnterior, Serie, celula::texto(g.valor(linhaAnterior, Serie)).toUpper());
+    const QString sit = situacaoAtual();
+    if (tipoDeclaracao() != QLatin1String("SU") && simplesNaTela() && g.colunaAtual() == Situacao) {
+        if (em(sit, "DR")) g.pularColuna(Aliquota, false);
+        else if (em(sit, "ALEC")) {
+            if (g.emEdicao() && g.linhaEmEdicao() == linha) g.escreverCelula(linha, Aliquota, QVariant());
+            g.pularColuna(Aliquota, true);
+        }
+    }
+    g.pularColuna(Aliquota, em(sit, "IF"));
+    if (editor.emConfirmacao() && sit == QLatin1String("U") && g.emEdicao() && g.linhaEmEdicao() == linha) {
+        g.escreverCelula(linha, Serie, QStringLiteral("0"));
+        g.escreverCelula(linha, Numero, QStringLiteral("0"));
+        g.escreverCelula(linha, Tomador, QStringLiteral("11111111111"));
+    }
+    if (linha == g.linhaNova() && !editor.emConfirmacao()) {
+        if (editor.FstNotaSubstituta) {
+            PopularNotaCancelada(editor);
+        } else if (m_assistente && m_assistente->isChecked() && g.totalLinhas() > 0) {
+            CopiarLinhaAnterior(g, tipoDeclaracao());
+            if (g.emEdicao()) {
+                m_visao->setFocus();
+                if (celula::texto(g.valor(linha, Situacao)) == QLatin1String("E"))
+                    g.escreverCelula(linha, Situacao, QVariant());
+                contexto(editor, "CONFIRMACAO");
+                if (g.colunaAtual() != Situacao) g.definirPosicao(linha, Situacao);
+            }
+        }
+    }
+    AreaGradeDocumento::posicaoAlterada(editor, linhaAnterior, colunaAnterior);
+}
+
+void AreaNotasEmitidas::celulaAlterada(frmDecDeclaracao& editor, int linha, int coluna) {
+    GradeDesvinculada& g = *m_grade;
+    const QString sit = celula::texto(g.valor(linha, Situacao)).toUpper();
+    const QString tipo = tipoDeclaracao();
+    auto avisar = [](const QString& texto) { msgBox(texto, Icone::Exclamacao); };
+    if (tipo != QLatin1String("SU") && simplesNaTela()) {
+        if (!em(sit, "RDCELAIN")) {
+            avisar(QStringLiteral("Situação de Nota Fiscal Emitida inválida para optantes do Simples Nacional. "
+                                  "Selecione outra Situação."));
+            editor.CancelarOperacao();
+            return;
+        }
+        if (em(sit, "DR")) {
+            const auto aliquota = celula::numero(g.valor(linha, Aliquota));
+            if (!aliquota || *aliquota == 0) avisar(QStringLiteral("Alíquota inválida. Selecione da lista."));
+        } else if (!celula::vazia(g.valor(linha, Aliquota))) {
+            g.escreverCelula(linha, Aliquota, QVariant());
+        }
+    } else if (tipo != QLatin1String("SU")) {
+        if (sit == QLatin1String("L")) {
+            avisar(QStringLiteral("Situação de Nota Fiscal Emitida inválida para não optantes do Simples Nacional. "
+                                  "Selecione outra Situação."));
+            editor.CancelarOperacao();
+            return;
+        }
+    } else if (em(sit, "MPTL")) {
+        avisar(QStringLiteral("A situação selecionada não é permitida para Sociedades Uni-Profissionais. "
+                              "Selecione outra Situação."));
+        editor.CancelarOperacao();
+        return;
+    }
+    const QVariant atividade = g.valor(linha, Atividade);
+    if (celula::vazia(atividade)) return;
+    if (coluna == Atividade && atividadeInativa(atividade.toLongLong())) {
+        avisar(QStringLiteral("Atividade Inativa. Existe uma Atividade Econômica substituta: ") +
+               AtividadeSubstituta(banco(), atividade.toLongLong()) +
+               QStringLiteral(". Verifique se está cadastrada no cadastro de contribuinte."));
+        g.escreverCelula(linha, Atividade, QVariant());
+        return;
+    }
+    if (coluna == Situacao && sit == QLatin1String("E")) {
+        const QString id = celula::texto(g.valor(linha, Id));
+        dialogos().notaExtraviadaCancelada(editor, sit, g.edicaoNova(), id.isEmpty() ? 0 : id.toLongLong());
+        return;
+    }
+    if (coluna == Situacao && em(sit, "IF") && !celula::vazia(g.valor(linha, Aliquota)))
+        g.escreverCelula(linha, Aliquota, QVariant());
+}
+
+void AreaNotasEmitidas::clique(frmDecDeclaracao& editor, int linha, int coluna) {
+    if (coluna != Situacao || !m_grade) return;
+    const QString id = celula::texto(m_grade->valor(linha, Id));
+    if (id.isEmpty()) return;
+    const QString sit = celula::texto(m_grade->valor(linha, Situacao)).toUpper();
+    if (em(sit, "CE")) dialogos().notaExtraviadaCancelada(editor, sit, m_grade->edicaoNova(), id.toLongLong());
+    else if (em(sit, "AD")) dialogos().dadosCupom(editor, sit, m_grade->edicaoNova(), id.toLongLong());
+}
+
+}  // namespace kvo

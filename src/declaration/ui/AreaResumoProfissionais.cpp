@@ -1,0 +1,48 @@
+#include "declaration/ui/AreaResumoProfissionais.h"
+
+#include "core/db/BancoDados.h"
+#include "core/db/ContagemRegistros.h"
+#include "declaration/GravacaoProfissionais.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "platform/Messages.h"
+
+#include <QLineEdit>
+
+namespace kvo {
+
+namespace {
+
+QString textoCaixa(const QWidget* w, const char* nome) {
+    auto* caixa = w->findChild<QLineEdit*>(QString::fromLatin1(nome));
+    return caixa ? caixa->text() : QString();
+}
+
+CamposProfissionais camposDaArea(const frmDecDeclaracao& e) {
+    return {textoCaixa(&e, "txtTotalFaturado"), textoCaixa(&e, "txtISSRetidoTerceiros"),
+            textoCaixa(&e, "txtnuProfissionais")};
+}
+
+}  // namespace
+
+bool AreaResumoProfissionais::ValidarArea(frmDecDeclaracao& e) {
+    const auto recusa = ValidarResumoProfissionais(camposDaArea(e));
+    if (!recusa) return true;
+    msgBox(recusa->mensagem, Icone::Exclamacao);
+    if (auto* w = e.findChild<QWidget*>(recusa->foco)) w->setFocus();
+    return false;
+}
+
+bool AreaResumoProfissionais::GravarArea(frmDecDeclaracao& e) {
+    Database& db = banco();
+    const ChaveDeclaracao chave = e.chaveDeclaracao();
+    GravarResumoProfissionais(db, chave, camposDaArea(e), e.blnInserindoProfissionais);
+    e.blnInserindoProfissionais = false;
+    e.rsDeclaracao.requery();
+    e.rsProfissionais =
+        db.query(QStringLiteral("SELECT * FROM ProfissionaisHabilitados WHERE ") + ChaveDeclaracao::filtro(),
+                 chave.valores());
+    AtualizarRecordCount(e.rsProfissionais);
+    return true;
+}
+
+}  // namespace kvo

@@ -1,0 +1,198 @@
+#include "documents/GravacaoNotaEmitida.h"
+
+#include "core/rules/DocumentoPessoa.h"
+#include "core/rules/Documentos.h"
+#include "platform/Money.h"
+
+#include <cmath>
+
+namespace kvo {
+
+namespace {
+
+// A whole number a cell stands for; nothing for a fraction or one too large.
+std::optional<qint64> inteiro(const QVariant& v) {
+    const auto x = celula::numero(v);
+    if (!x || std::floor(*x) != *x || std::fabs(*x) > 9e15) return std::nullopt;
+    return static_cast<qint64>(*x);
+}
+
+QVariant textoOuNulo(const QVariant& v) {
+    const QString t = celula::texto(v);
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+}  // namespace
+
+void dividirDocumentoPessoa(const QString& celulaTexto, qint64& base, int& filial, int& digito) {
+    const QString t = celulaTexto.trimmed();
+    const QString digitos = RetirarMascara(t);
+    base = 0;
+    filial = 0;
+    digito = 0;
+    if (ClassificarCPFCNPJ(t) == QLatin1String("CPF")) {
+        if (const auto p = dividirCPFCNPJ(digitos, true)) {
+            base = p->base;
+            digito = p->digito;
+        }
+        return;
+    }
+    QString cnpj = digitos;
+    if (cnpj.size() < 14) cnpj = QString(14 - cnpj.size(), QLatin1Char('0')) + cnpj;
+    if (const auto p = dividirCPFCNPJ(cnpj.right(14), false)) {
+        base = p->base;
+        filial = p->filial;
+        digito = p->digito;
+    }
+}
+
+std::optional<NotaEmitida> notaDasCelulas(const CelulasNotaEmitida& c) {
+    NotaEmitida n;
+    n.situacao = celula::texto(c.situacao).toUpper();
+    if (const auto d = celula::data(c.emissao)) n.emissao = *d;
+    else if (!celula::vazia(c.emissao)) return std::nullopt;
+    n.serie = textoOuNulo(c.serie);
+    n.subSerie = textoOuNulo(c.subSerie);
+    if (!celula::vazia(c.numero)) {
+        const auto numero = inteiro(c.numero);
+        if (!numero) return std::nullopt;
+        n.numero = *numero;
+    }
+    if (!celula::vazia(c.tipoDocumento)) {
+        const auto tipo = inteiro(c.tipoDocumento);
+        if (!tipo) return std::nullopt;
+        n.tipoDocumento = *tipo;
+    }
+    if (!celula::vazia(c.valor)) {
+        const auto v = celula::numero(c.valor);
+        if (!v) return std::nullopt;
+        n.valor = *v;
+    }
+    if (!celula::vazia(c.aliquota)) {
+        const auto v = celula::numero(c.aliquota);
+        if (!v) return std::nullopt;
+        n.aliquota = *v;
+    }
+    if (!celula::vazia(c.atividade) && n.situacao != QLatin1String("E")) {
+        const auto atividade = inteiro(c.atividade);
+        if (!atividade) return std::nullopt;
+        n.atividade = *atividade;
+    }
+    if (!celula::vazia(c.tomador))
+        dividirDocumentoPessoa(celula::texto(c.tomador), n.baseTomador, n.filialTomador, n.digitoTomador);
+    return n;
+}
+
+bool existeNotaEmitidaDuplicada(Database& db, const ChaveDeclaracao& chave, const NotaEmitida& n,
+                                std::optional<qint64> excluir) {
+    // Declaration, date and number first: the grid's order index finds the
+    // few candidates at once. A blank number, sub-série or activity matches
+    // a stored Null (and a blank série or sub-série an empty text as well).
+    QString sql = QStringLiteral("SELECT 1 FROM NotaFiscalEmitida WHERE ") + ChaveDeclaracao::filtro() +
+                  QStringLiteral(" AND dtEmissaoNFiscalEmit = ?");
+    Params p = chave.valores();
+    p << (n.emissao.isValid() ? QVariant(n.emissao) : QVariant());
+    if (n.numero.isNull()) sql += QStringLiteral(" AND nuNotaFiscalEmit IS NULL");
+    else {
+        sql += QStringLiteral(" AND nuNotaFiscalEmit = ?");
+        p << n.numero;
+    }
+    sql += QStringLiteral(" AND stSituacaoNotaFiscal = ?");
+    p << n.situacao;
+    auto texto = [&](const char* coluna, const QVariant& v) {
+        const QString c = QString::fromLatin1(coluna);
+        if (v.isNull()) sql += QStringLiteral(" AND (%1 IS NULL OR %1 = '')").arg(c);
+        else {
+            sql += QStringLiteral(" AND %1 = ?").arg(c);
+            p << v;
+        }
+    };
+    texto("cdSerieNFiscalEmit", n.serie);
+    texto("cdSubSerieNFiscalEmit", n.subSerie);
+    if (n.tipoDocumento.isNull()) sql += QStringLiteral(" AND cdTipoDocumento IS NULL");
+    else {
+        sql += QStringLiteral(" AND cdTipoDocumento = ?");
+        p << n.tipoDocumento;
+    }
+    sql += QStringLiteral(" AND vlServicoNFiscalEmit = ? AND pcAliquotaISS = ?");
+    p << n.valor << n.aliquota;
+    if (n.atividade.isNull()) sql += QStringLiteral(" AND cdAtividade IS NULL");
+    else {
+        sql += QStringLiteral(" AND cdAtividade = ?");
+        p << n.atividade;
+    }
+    sql += QStringLiteral(" AND nuCNPJCPFBaseTomador = ? AND nuCNPJCPFFilialTomador = ? AND nuCNPJCPFDigitoTomador = ?");
+    p << n.baseTomador << n.filialTomador << n.digitoTomador;
+    if (excluir) {
+        sql += QStringLiteral(" AND sqNotaFiscalEmit <> ?");
+        p << *excluir;
+    }
+    sql += QStringLiteral(" LIMIT 1");
+    return !db.scalar(sql, p).isNull();
+}
+
+namespace {
+Params valoresNota(const NotaEmitida& n) {
+    return {n.situacao,      n.emissao.isValid() ? QVariant(n.emissao) : QVariant(),
+            n.serie,         n.subSerie,
+            n.numero,        n.tipoDocumento,
+            n.valor,         n.aliquota,
+            n.iss(),         n.atividade,
+            n.baseTomador,   n.filialTomador,
+            n.digitoTomador};
+}
+}  // namespace
+
+qint64 inserirNotaEmitida(Database& db, const ChaveDeclaracao& chave, const NotaEmitida& n) {
+    db.execute(QStringLiteral("INSERT INTO NotaFiscalEmitida (stSituacaoNotaFiscal, dtEmissaoNFiscalEmit, "
+                              "cdSerieNFiscalEmit, cdSubSerieNFiscalEmit, nuNotaFiscalEmit, cdTipoDocumento, "
+                              "vlServicoNFiscalEmit, pcAliquotaISS, vlISSNFiscalEmit, cdAtividade, "
+                              "nuCNPJCPFBaseTomador, nuCNPJCPFFilialTomador, nuCNPJCPFDigitoTomador, aaRef, mmRef, "
+                              "nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               valoresNota(n) + chave.valores());
+    return db.lastInsertId();
+}
+
+void alterarNotaEmitida(Database& db, qint64 id, const NotaEmitida& n) {
+    QString sql = QStringLiteral("UPDATE NotaFiscalEmitida SET stSituacaoNotaFiscal = ?, dtEmissaoNFiscalEmit = ?, "
+                                 "cdSerieNFiscalEmit = ?, cdSubSerieNFiscalEmit = ?, nuNotaFiscalEmit = ?, "
+                                 "cdTipoDocumento = ?, vlServicoNFiscalEmit = ?, pcAliquotaISS = ?, "
+                                 "vlISSNFiscalEmit = ?, cdAtividade = ?, nuCNPJCPFBaseTomador = ?, "
+                                 "nuCNPJCPFFilialTomador = ?, nuCNPJCPFDigitoTomador = ?");
+    if (n.situacao != QLatin1String("C")) {
+        sql += QStringLiteral(", dtEmissaoNFSubstituta = NULL, nuNotaFiscalSubstituta = NULL, "
+                              "cdSerieNFSubstituta = NULL, cdSubSerieNFSubstituta = NULL, "
+                              "cdTipoDocumentoNotaSubstituta = NULL");
+        if (n.situacao != QLatin1String("E")) sql += QStringLiteral(", sqMotivo = NULL");
+    }
+    sql += QStringLiteral(" WHERE sqNotaFiscalEmit = ?");
+    db.execute(sql, valoresNota(n) + Params{id});
+}
+
+TotaisNotasEmitidas somarNotasEmitidas(Database& db, const ChaveDeclaracao& chave) {
+    // Both sums in one pass over the declaration's invoices.
+    Recordset r = db.query(
+        QStringLiteral("SELECT sum(CASE WHEN stSituacaoNotaFiscal IN ('P','R','F','I','S','N') "
+                       "THEN vlServicoNFiscalEmit END) AS vlTotalFaturado, "
+                       "sum(CASE WHEN stSituacaoNotaFiscal IN ('R','D') THEN vlServicoNFiscalEmit END) "
+                       "AS vlRetidoTerceiro FROM NotaFiscalEmitida WHERE ") +
+            ChaveDeclaracao::filtro(),
+        chave.valores());
+    auto soma = [&](const char* nome) -> std::optional<double> {
+        if (r.isEmpty() || r.isNull(QString::fromLatin1(nome))) return std::nullopt;
+        return r.number(QString::fromLatin1(nome));
+    };
+    return {soma("vlTotalFaturado"), soma("vlRetidoTerceiro")};
+}
+
+QString textoTotalNotas(const std::optional<double>& soma) {
+    return soma ? formatarNumero(*soma, QStringLiteral("#,###,###.#0")) : QStringLiteral("0,00");
+}
+
+QString mensagemDuplicada(bool inserir) {
+    return inserir ? QStringLiteral("Impossível Inserir. Documento Duplicado.")
+                   : QStringLiteral("Impossível Alterar. Documento Duplicado.");
+}
+
+}  // namespace kvo

@@ -1,0 +1,71 @@
+#pragma once
+// An issued invoice of the declaration editor as it is stored: the row's
+// cells read into the table's columns, the duplicate test (one lookup in the
+// index by declaration, date and number) and the add or change of the row.
+// Every value is bound; a failure reaches the caller as DbError.
+
+#include "core/rules/Chaves.h"
+#include "documents/RegrasNotaEmitida.h"
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QVariant>
+
+#include <optional>
+
+namespace kvo {
+
+struct NotaEmitida {
+    QString situacao;
+    QDate emissao;
+    QVariant serie;           // Null when blank
+    QVariant subSerie;        // Null when blank
+    QVariant numero;          // Null when blank, else a whole number
+    QVariant tipoDocumento;   // the code as a number
+    double valor = 0;         // blank is 0
+    double aliquota = 0;      // blank is 0
+    QVariant atividade;       // Null when blank and for a lost note ("E")
+    qint64 baseTomador = 0;   // 0, 0, 0 without a buyer
+    int filialTomador = 0;
+    int digitoTomador = 0;
+
+    // Value x rate / 100, not rounded.
+    double iss() const { return valor * aliquota / 100.0; }
+};
+
+// The buyer's or provider's number split into base, branch and check digits:
+// a CPF as its first nine digits, branch 0 and the last two; anything else
+// as a CNPJ, its digits zero-padded on the left to 14.
+void dividirDocumentoPessoa(const QString& celula, qint64& base, int& filial, int& digito);
+
+// The row's cells as the table's values. Nothing when a cell cannot stand for
+// its column (a date or a number that is none, a number too large).
+std::optional<NotaEmitida> notaDasCelulas(const CelulasNotaEmitida& celulas);
+
+// A stored invoice of the declaration equal in every compared column (the
+// situation included); `excluir` is the row's own id when it is changed.
+bool existeNotaEmitidaDuplicada(Database& db, const ChaveDeclaracao& chave, const NotaEmitida& nota,
+                                std::optional<qint64> excluir = std::nullopt);
+
+// Adds the row to the declaration; answers its new id.
+qint64 inserirNotaEmitida(Database& db, const ChaveDeclaracao& chave, const NotaEmitida& nota);
+
+// Changes a stored row. A situation other than "C" clears the substitute
+// note's columns, and one that is neither "C" nor "E" the reason too.
+void alterarNotaEmitida(Database& db, qint64 sqNotaFiscalEmit, const NotaEmitida& nota);
+
+// The two sums of the totals line of a uni-professional declaration: the
+// billed total (situations P, R, F, I, S, N) and the total subject to
+// withholding (R, D); nothing where no row counts.
+struct TotaisNotasEmitidas {
+    std::optional<double> faturado;
+    std::optional<double> sujeitoRetencao;
+};
+// A sum of the totals line as shown: "0,00" when no row counts.
+QString textoTotalNotas(const std::optional<double>& soma);
+TotaisNotasEmitidas somarNotasEmitidas(Database& db, const ChaveDeclaracao& chave);
+
+// The messages of a refused duplicate.
+QString mensagemDuplicada(bool inserir);
+
+}  // namespace kvo

@@ -1,0 +1,271 @@
+#include "documents/RegrasNotaEmitida.h"
+
+#include "core/rules/AtividadesAliquotas.h"
+#include "core/rules/Documentos.h"
+#include "core/rules/Serie.h"
+#include "platform/Database.h"
+#include "platform/Messages.h"
+#include "platform/Money.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace kvo {
+
+namespace celula {
+
+QString texto(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return Database::toDate(v).toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    default: return v.toString().trimmed();
+    }
+}
+
+bool vazia(const QVariant& v) { return texto(v).isEmpty(); }
+
+std::optional<double> numero(const QVariant& v) {
+    if (vazia(v)) return std::nullopt;
+    bool ok = false;
+    double x = 0;
+    if (v.typeId() == QMetaType::QString) x = lerNumero(v.toString().trimmed(), &ok);
+    else x = v.toDouble(&ok);
+    if (!ok || !std::isfinite(x)) return std::nullopt;
+    return x;
+}
+
+std::optional<QDate> data(const QVariant& v) {
+    if (vazia(v)) return std::nullopt;
+    QDate d;
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) d = Database::toDate(v);
+    else {
+        const QString t = v.toString().trimmed();
+        d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
+        if (!d.isValid()) d = QDate::fromString(t, Qt::ISODate);
+    }
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+}  // namespace celula
+
+ConsultasRegrasNota ConsultasRegrasNota::doBanco() {
+    return {[](double aliquota) { return ExisteAliquota(aliquota); },
+            [](const QString& tipo, const QString& serie, const QString& subSerie, int ano) {
+                return RegrasSerieQuebradas(tipo, serie, subSerie, ano);
+            }};
+}
+
+void mostrarFalha(const FalhaRegra& falha) {
+    switch (falha.forma) {
+    case FormaFalha::Aviso: msgBox(falha.mensagem, Icone::Exclamacao); break;
+    case FormaFalha::Simples: msgBox(falha.mensagem); break;
+    case FormaFalha::Serie:
+        for (const QString& m : falha.mensagensSerie) msgBox(m, Icone::Critico);
+        break;
+    }
+}
+
+namespace {
+
+using celula::texto;
+using celula::vazia;
+
+std::optional<FalhaRegra> aviso(const QString& mensagem) { return FalhaRegra{mensagem, FormaFalha::Aviso, {}}; }
+
+const QString kAliquotaLista = QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas.");
+const QString kValorObrigatorio = QStringLiteral("Campo Valor do Serviço é de Preenchimento Obrigatório.");
+const QString kSemMovimento = QStringLiteral("Impossível Incluir Nota Fiscal Emitida em uma declaração sem movimento.");
+const QString kSerieObrigatoria = QStringLiteral("Campo Série é de Preenchimento Obrigatório.");
+const QString kNumeroObrigatorio = QStringLiteral("Campo Número é de Preenchimento Obrigatório.");
+const QString kAtividadeObrigatoria = QStringLiteral("Campo Atividade é de Preenchimento Obrigatório.");
+const QString kTomadorObrigatorio = QStringLiteral("Campo CNPJ/CPF Tomador é de Preenchimento Obrigatório.");
+
+bool em(const QString& codigo, const char* codigos) {
+    return codigo.size() == 1 && QString::fromLatin1(codigos).contains(codigo.at(0));
+}
+
+bool naLista(const ConsultasRegrasNota& c, const QVariant& aliquota) {
+    const auto v = celula::numero(aliquota);
+    return v && c.existeAliquota && c.existeAliquota(*v);
+}
+
+// Emission date: required, valid, of the reference month and year.
+std::optional<FalhaRegra> regrasData(const QVariant& emissao, int mes, int ano) {
+    if (vazia(emissao)) return aviso(QStringLiteral("Campo Emissão é de preenchimento obrigatório."));
+    const auto d = celula::data(emissao);
+    if (!d) return aviso(QStringLiteral("Data de Emissão inválida."));
+    if (d->month() != mes)
+        return aviso(QStringLiteral("Data de Emissão deve ser do mês ") + QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')) +
+                     QStringLiteral("."));
+    if (d->year() != ano)
+        return aviso(QStringLiteral("Data de Emissão deve ser do ano ") + QStringLiteral("%1").arg(ano, 4, 10, QLatin1Char('0')) +
+                     QStringLiteral("."));
+    return std::nullopt;
+}
+
+// The buyer's number: its length, its check digits and, where asked, that it
+// is not the declarant's own.
+std::optional<FalhaRegra> testeTomador(const QVariant& tomador, const QString* declarante) {
+    const QString t = texto(tomador);
+    const QString digitos = RetirarMascara(t);
+    if (digitos.size() != 11 && digitos.size() != 14)
+        return aviso(QStringLiteral("CNPJ/CPF deve ter 14 ou 11 caracteres respectivamente."));
+    if (ClassificarCPFCNPJ(t) == QLatin1String("INVALIDO")) return aviso(QStringLiteral("CNPJ/CPF Tomador incorreto."));
+    if (declarante && digitos == *declarante)
+        return aviso(QStringLiteral("CNPJ do tomador deve ser diferente do CNPJ do declarante."));
+    return std::nullopt;
+}
+
+std::optional<FalhaRegra> regraSerie(const ConsultasRegrasNota& c, const CelulasNotaEmitida& n, int ano) {
+    if (!c.regrasSerie) return std::nullopt;
+    const QStringList quebradas = c.regrasSerie(texto(n.tipoDocumento), texto(n.serie), texto(n.subSerie), ano);
+    if (quebradas.isEmpty()) return std::nullopt;
+    return FalhaRegra{quebradas.first(), FormaFalha::Serie, quebradas};
+}
+
+// The integer part of the value has more than 12 digits.
+bool valorLongo(const QVariant& valor) {
+    if (const auto v = celula::numero(valor)) return std::floor(std::fabs(*v)) >= 1e12;
+    QString inteiro = texto(valor).section(QLatin1Char(','), 0, 0);
+    inteiro.remove(QLatin1Char('.'));
+    inteiro.remove(QLatin1Char('-'));
+    return inteiro.size() > 12;
+}
+
+}  // namespace
+
+std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, const ContextoNotaEditor& k) {
+    const QString sit = texto(n.situacao);
+    if (sit.isEmpty()) return aviso(QStringLiteral("Campo Situação é de preenchimento obrigatório."));
+    if (auto f = regrasData(n.emissao, k.mmRef, k.aaRef)) return f;
+    if (vazia(n.tipoDocumento))
+        return aviso(QStringLiteral("Campo Espécie de Documento é de Preenchimento Obrigatório."));
+
+    const bool soSimples = k.simples && k.tipoDeclaracao != QLatin1String("SU");
+    const QString declarante = RetirarMascara(k.cnpjDeclarante);
+    auto valorObrigatorio = [&]() -> std::optional<FalhaRegra> {
+        if (k.semMovimento) return aviso(kSemMovimento);
+        const auto v = celula::numero(n.valor);
+        if (vazia(n.valor) || (v && *v == 0)) return aviso(kValorObrigatorio);
+        if (valorLongo(n.valor))
+            return FalhaRegra{QStringLiteral("Não é possível inserir um valor de serviço onde a parte inteira possua "
+                                             "mais do que 12 dígitos!"),
+                              FormaFalha::Simples, {}};
+        return std::nullopt;
+    };
+    auto atividadeTomador = [&]() -> std::optional<FalhaRegra> {
+        if (vazia(n.atividade)) return aviso(kAtividadeObrigatoria);
+        if (vazia(n.tomador)) return aviso(kTomadorObrigatorio);
+        return testeTomador(n.tomador, &declarante);
+    };
+
+    if (em(sit, "CE")) {
+        if (!vazia(n.aliquota) && !naLista(k.consultas, n.aliquota)) return aviso(kAliquotaLista);
+        if (!vazia(n.tomador))
+            if (auto f = testeTomador(n.tomador, nullptr)) return f;
+    } else if (em(sit, "IF")) {
+        if (auto f = valorObrigatorio()) return f;
+        if (auto f = atividadeTomador()) return f;
+    } else {
+        if (auto f = valorObrigatorio()) return f;
+        const auto aliquota = celula::numero(n.aliquota);
+        if (em(sit, "TMS")) {
+            if (!vazia(n.aliquota) && !(aliquota && *aliquota == 0) && !naLista(k.consultas, n.aliquota))
+                return aviso(kAliquotaLista);
+        } else if (soSimples && em(sit, "RD")) {
+            if (vazia(n.aliquota)) return aviso(QStringLiteral("Alíquota inválida. Informe o valor da alíquota."));
+            if (!aliquota || *aliquota < 2 || *aliquota > 5)
+                return aviso(QStringLiteral(
+                    "Alíquota inválida. (%) Alíquota para os optantes do Simples Nacional, nas situações de ISS Retido "
+                    "ou Retido e Emitido Cupom, deverão estar dentro do intervalo de 2,00% a 5,00%."));
+        } else if (!soSimples) {
+            if (vazia(n.aliquota) || !naLista(k.consultas, n.aliquota)) return aviso(kAliquotaLista);
+        }
+        if (auto f = atividadeTomador()) return f;
+    }
+
+    if (sit == QLatin1String("U")) return aviso(QStringLiteral("Situação do Documento inválida."));
+    if (sit == QLatin1String("O") && k.tipoServicoContribuinte != QLatin1String("ED"))
+        return aviso(QStringLiteral("Situação do Documento válida somente para Tipo de Serviço Prestado igual a Educação."));
+    auto serieNumero = [&]() -> std::optional<FalhaRegra> {
+        if (vazia(n.serie)) return aviso(kSerieObrigatoria);
+        if (auto f = regraSerie(k.consultas, n, k.aaRefDeclaracao)) return f;
+        const auto numero = celula::numero(n.numero);
+        if (vazia(n.numero) || texto(n.numero) == QLatin1String("0") || (numero && *numero == 0))
+            return aviso(kNumeroObrigatorio);
+        return std::nullopt;
+    };
+    const QString tipo = k.tipoDeclaracao;
+    if (tipo == QLatin1String("SG") || tipo == QLatin1String("AD") || tipo == QLatin1String("ED")) {
+        if (sit == QLatin1String("F"))
+            return aviso(QStringLiteral("A situação Alíquota Fixa é permitida apenas para Sociedades Uni-Profissionais."));
+        return serieNumero();
+    }
+    if (tipo == QLatin1String("SU")) {
+        if (em(sit, "TPML"))
+            return aviso(QStringLiteral("A situação selecionada não é permitida para Sociedades Uni-Profissionais."));
+        if (texto(n.tipoDocumento) == QLatin1String("6")) return std::nullopt;
+        return serieNumero();
+    }
+    return std::nullopt;
+}
+
+std::optional<FalhaRegra> RegrasNotaEmitidaJanela(const CelulasNotaEmitida& n, const ContextoNotaJanela& k) {
+    const QString sit = texto(n.situacao);
+    if (sit.isEmpty()) return aviso(QStringLiteral("Campo Situação é de preenchimento obrigatório."));
+    if (k.simples && k.tipoDeclaracao != QLatin1String("SU")) {
+        if (!em(sit, "RDCELINA"))
+            return aviso(QStringLiteral("Situação do Documento inválida para optantes do Simples Nacional."));
+    } else if (!em(sit, "SDAPRFCEMIT")) {
+        return aviso(QStringLiteral("Situação do Documento inválida."));
+    }
+    if ((em(sit, "ADSTM") && !k.cupomFiscal) ||
+        (em(sit, "TMS") && QStringList{"CS", "CO", "RF", "EX", "IN"}.contains(k.tipoServico)))
+        return aviso(QStringLiteral("Situação do Documento válida somente para Tipo de Serviço Prestado igual a Outros Serviços."));
+    const auto valor = celula::numero(n.valor);
+    if (sit == QLatin1String("P")) {
+        if (vazia(n.valor)) return aviso(kValorObrigatorio);
+        if (!valor) return aviso(QStringLiteral("Valor do Serviço inválido."));
+        if (*valor <= 0) return aviso(QStringLiteral("Valor do Serviço deve ser maior que zero(0,00)."));
+    }
+    if (!em(sit, "CE") && k.semMovimento) return aviso(kSemMovimento);
+    if (auto f = regrasData(n.emissao, k.mmRef, k.aaRef)) return f;
+    if (vazia(n.serie)) return aviso(kSerieObrigatoria);
+    if (auto f = regraSerie(k.consultas, n, k.aaRefDeclaracao)) return f;
+    if (vazia(n.numero)) return aviso(kNumeroObrigatorio);
+    if (vazia(n.tipoDocumento))
+        return aviso(QStringLiteral("Campo Espécie de Documento é de Preenchimento Obrigatório."));
+    if (!(sit == QLatin1String("C") && vazia(n.valor))) {
+        if (vazia(n.valor)) return aviso(kValorObrigatorio);
+        if (!valor || *valor < 0) return aviso(QStringLiteral("Valor do Serviço inválido."));
+    }
+    if (!vazia(n.aliquota)) {
+        const auto aliquota = celula::numero(n.aliquota);
+        if (!aliquota) return aviso(QStringLiteral("Formato numérico do Campo Aliquota (%) inválido."));
+        if (*aliquota != 0 && !naLista(k.consultas, n.aliquota)) return aviso(kAliquotaLista);
+    }
+    if (sit != QLatin1String("C")) {
+        if (k.colunaISSVisivel) {
+            const double iss = celula::numero(n.valorISS).value_or(0);
+            if (sit == QLatin1String("R") && iss == 0)
+                return aviso(QStringLiteral("Valor do ISS Retido é de preenchimento obrigatório."));
+            if (iss > valor.value_or(0))
+                return aviso(QStringLiteral("Valor do ISS Retido deve ser menor que o Valor do Serviço."));
+        }
+        if (sit != QLatin1String("E") && vazia(n.atividade)) return aviso(kAtividadeObrigatoria);
+    }
+    if (vazia(n.tomador)) {
+        if (!em(sit, "EC") && texto(n.tipoDocumento) != QLatin1String("3")) return aviso(kTomadorObrigatorio);
+        return std::nullopt;
+    }
+    const QString declarante = PreencherZeros(k.cnpjBase, 8) + PreencherZeros(k.cnpjFilial, 4) + PreencherZeros(k.cnpjDigito, 2);
+    return testeTomador(n.tomador, &declarante);
+}
+
+}  // namespace kvo

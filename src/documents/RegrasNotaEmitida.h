@@ -1,0 +1,106 @@
+#pragma once
+// The rules an issued invoice must pass before its grid row is stored, in
+// the declaration editor and in the issued-documents window of a declared
+// service. Each check reads the row's cells and answers the first rule that
+// fails (nothing when the row passes); it shows nothing and writes nothing.
+// mostrarFalha shows the answer the way the windows do.
+//
+// A cell is read either as the text typed or as the value the grid parsed it
+// into (a QDate, a double); both forms give the same answer.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace kvo {
+
+// The cells of an issued-invoice row. The window's grid has the withheld ISS
+// too; the editor's leaves it Null.
+struct CelulasNotaEmitida {
+    QVariant situacao;       // code, one letter
+    QVariant emissao;
+    QVariant serie;
+    QVariant subSerie;
+    QVariant numero;
+    QVariant tipoDocumento;  // code
+    QVariant valor;
+    QVariant aliquota;
+    QVariant valorISS;
+    QVariant atividade;      // code
+    QVariant tomador;        // CPF or CNPJ, masked or not
+};
+
+// How a refusal is shown.
+enum class FormaFalha {
+    Aviso,   // exclamation, OK, the application's title
+    Simples, // OK only, no icon, the application's title
+    Serie,   // one critical box per broken série rule (the série check's own boxes)
+};
+
+struct FalhaRegra {
+    QString mensagem;         // the message (the first série rule for FormaFalha::Serie)
+    FormaFalha forma = FormaFalha::Aviso;
+    QStringList mensagensSerie;
+};
+
+// Lookups the rules need, injected so the rules stay pure.
+struct ConsultasRegrasNota {
+    // The rate is a row of the rate table.
+    std::function<bool(double)> existeAliquota;
+    // The broken série rules of (document type, série, sub-série, year), in order.
+    std::function<QStringList(const QString&, const QString&, const QString&, int)> regrasSerie;
+    // The program's lookups on the open database.
+    static ConsultasRegrasNota doBanco();
+};
+
+// What the editor's rules read besides the row.
+struct ContextoNotaEditor {
+    int mmRef = 0;
+    int aaRef = 0;
+    int aaRefDeclaracao = 0;          // the open declaration's aaRef
+    QString tipoDeclaracao;           // the declaration's stTipoServicoPrestado
+    QString tipoServicoContribuinte;  // the service type chosen in the taxpayer area
+    bool simples = false;             // "Optante Simples Nacional ?" answered "Sim"
+    bool semMovimento = false;        // "É Sem Movimento?" answered "Sim"
+    QString cnpjDeclarante;           // the declarant's CNPJ/CPF as shown
+    ConsultasRegrasNota consultas;
+};
+
+// What the issued-documents window's rules read besides the row.
+struct ContextoNotaJanela {
+    int mmRef = 0;
+    int aaRef = 0;
+    int aaRefDeclaracao = 0;
+    QString tipoDeclaracao;
+    bool simples = false;             // the editor's Simples answer, read live
+    bool semMovimento = false;        // the editor's no-movement answer, read live
+    QString tipoServico;              // the declared service's kind ("CS", "OC", ...)
+    bool cupomFiscal = false;         // the service is of kind "OC" or "OP"
+    bool colunaISSVisivel = false;    // the window shows its withheld-ISS column
+    qint64 cnpjBase = 0;              // the declarant's key
+    int cnpjFilial = 0;
+    int cnpjDigito = 0;
+    ConsultasRegrasNota consultas;
+};
+
+std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& celulas, const ContextoNotaEditor& contexto);
+std::optional<FalhaRegra> RegrasNotaEmitidaJanela(const CelulasNotaEmitida& celulas, const ContextoNotaJanela& contexto);
+
+// Shows the refusal through the message service.
+void mostrarFalha(const FalhaRegra& falha);
+
+// Cell readers shared by the rules and the row writer.
+namespace celula {
+// The cell as text, trimmed: a date as dd/mm/yyyy, a number in pt-BR.
+QString texto(const QVariant& v);
+bool vazia(const QVariant& v);
+// The number a cell stands for (typed text in pt-BR, or a parsed number).
+std::optional<double> numero(const QVariant& v);
+// The date a cell stands for (typed dd/mm/yyyy, or a parsed date).
+std::optional<QDate> data(const QVariant& v);
+}  // namespace celula
+
+}  // namespace kvo

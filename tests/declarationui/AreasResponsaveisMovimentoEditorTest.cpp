@@ -1,0 +1,283 @@
+// The responsible-persons and economic movement areas of the editor, saved
+// through the toolbar's Confirmar inside the real main window.
+
+#include "core/ui/mdiKvoContribuinte.h"
+#include "declaration/LinhasDeclaracao.h"
+#include "declaration/DadosFiscais.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "support/JanelaTeste.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+class TotaisNulos : public RecalculoTotais {
+public:
+    void declaracao(const ChaveDeclaracao&, const QString&) override { ++vezes; }
+    void servico(const ChaveServicoDeclarado&, const QString&) override {}
+    int vezes = 0;
+};
+
+class AreasResponsaveisMovimentoEditorTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        principal = new mdiKvoContribuinte;
+        principal->resize(1366, 768);
+        principal->show();
+        db().execute("DELETE FROM Aliquota");
+        for (double a : {2.0, 3.0, 5.0}) db().execute("INSERT INTO Aliquota (pcAliquota) VALUES (?)", {a});
+    }
+    void TearDown() override {
+        if (w) w->ContextoEdicao = "INICIAL";
+        delete principal.data();
+        DbTest::TearDown();
+    }
+    void abrir(const QString& tipo, QVariantMap extras = {}) {
+        inserirContribuinte(db(), tipo);
+        inserirDeclaracaoEditor(db(), 3, 2010, tipo, extras);
+        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
+                     {{"cdAtividade", 6201501}});
+        w = frmDecDeclaracao::carregar();
+        w->definirRecalculoTotais(&totais);
+        const ChaveContribuinte& k = kContribuinteEditor;
+        w->Exibir(3, 2010, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+    }
+    QLineEdit* caixaLista(const char* nome) { return controle<QComboBox>(w, nome)->lineEdit(); }
+    // Types into a box and leaves it, as the user does.
+    void preencher(const char* nome, const QString& valor) {
+        focar(w, nome);
+        substituir(w, nome, valor);
+        desfocar(w, nome);
+    }
+    void preencherLista(const char* nome, const QString& valor) {
+        QLineEdit* caixa = caixaLista(nome);
+        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(caixa, &entra);
+        caixa->clear();
+        QTest::keyClicks(caixa, valor);
+        QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(caixa, &sai);
+    }
+    QVariant coluna(const char* tabela, const char* nome) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM %2").arg(nome, tabela));
+    }
+    int linhas(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
+
+    QPointer<mdiKvoContribuinte> principal;
+    QPointer<frmDecDeclaracao> w;
+    TotaisNulos totais;
+};
+
+TEST_F(AreasResponsaveisMovimentoEditorTest, ResponsaveisComContadorDoSeletor) {
+    inserirLinha(db(), "Contador", {}, {},
+                 {{"nmContador", "Ana Maria"}, {"nuCRCBase", 12345}, {"nuCRCDigito", 7}, {"sgUFCRC", "BA"}});
+    abrir("SG");
+    clicar(w, "cmdResponsaveis");
+    EXPECT_EQ(w->AreaAtual, "FRADADOSCADASTRAISRESPONSAVEIS");
+    clicar(w, "cmdAlterar");
+
+    ScriptedDialogs dialogos;
+    dialogos.onDialog([](QDialog& d) {
+        auto* lista = controle<QListWidget>(&d, "lstContador");
+        lista->setCurrentRow(0);
+        clicar(&d, "cmdOK");
+        return d.result();
+    });
+    clicar(w, "cmdPsqSelContador");
+    EXPECT_EQ(texto(w, "txtCRC"), "00012345-07");
+    EXPECT_EQ(texto(w, "txtUFCRC"), "BA");
+    EXPECT_EQ(texto(w, "txtNomeContador"), "Ana Maria");
+
+    // The first rule broken: the box and the focus.
+    digitar(w, "txtCPF", "52998224725");
+    msgs.expect("Campo Nome do Responsável é de preenchimento obrigatório.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_TRUE(coluna("Declaracao", "nuCRCBase").isNull());
+
+    digitar(w, "txtNomeResponsavel", "Maria");
+    escolher(w, "cmbQualificacao", controle<QComboBox>(w, "cmbQualificacao")->itemText(0));
+    digitar(w, "txtEndResp", "Rua A");
+    digitar(w, "txtNumResp", "10");
+    digitar(w, "txtBairroResp", "Centro");
+    digitar(w, "txtCepResp", "40000123");
+    digitar(w, "txtTelefoneResponsavel", "7133334444");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+    EXPECT_EQ(coluna("Declaracao", "nmResponsavelInformacao"), "Maria");
+    EXPECT_EQ(coluna("Declaracao", "nuCPFBaseResponsavel").toLongLong(), 529982247);
+    EXPECT_EQ(coluna("Declaracao", "nuCRCBase").toLongLong(), 12345);
+    EXPECT_EQ(coluna("Declaracao", "sgUFCRC"), "BA");
+    // Refilled from the stored row, the name looked up by the CRC.
+    EXPECT_EQ(texto(w, "txtNomeContador"), "Ana Maria");
+    EXPECT_EQ(texto(w, "txtCPF"), "529.982.247-25");
+
+    // A CRC that names no registered accountant: an empty name, no error.
+    db().execute("DELETE FROM Contador");
+    w->AtualizarArea();
+    EXPECT_EQ(texto(w, "txtNomeContador"), "");
+    EXPECT_EQ(texto(w, "txtCRC"), "00012345-07");
+}
+
+TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoGeralInsereRecalculaEGrava) {
+    abrir("SG");
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdMovimentoEconomico");
+    ASSERT_EQ(w->AreaAtual, "FRADADOSFISCAISMOVIMENTOECONOMICO");
+    EXPECT_EQ(w->ContextoEdicao, "NEXCLUSAO");
+    clicar(w, "cmdInserir");
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+
+    preencher("txtReceita", "1234,567");
+    EXPECT_EQ(texto(w, "txtReceita"), "1.234,57");
+    preencherLista("cmbAliquota", "5");
+    EXPECT_EQ(caixaLista("cmbAliquota")->text(), "5,0");
+    EXPECT_EQ(texto(w, "txtReceitaISSProprio"), "1.234,57");
+    EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEconomico")->text(), "61,73");
+    // A text the key filter lets through but that is no number.
+    msgs.expect("Formato de número incorreto no Campo Receita Sujeita a Retenção.");
+    preencher("txtReceitaSujeitaRetencao", "1,2,3");
+    EXPECT_EQ(texto(w, "txtReceitaSujeitaRetencao"), "1,2,3");
+    msgs.expect("Campo Atividades Prestadas é de preenchimento obrigatório.");
+    clicar(w, "cmdConfirmar");
+    escolher(w, "cmbAtividadesPrestadas", controle<QComboBox>(w, "cmbAtividadesPrestadas")->itemText(1));
+    msgs.expect("Valor de Receita Sujeita a Retenção inválido.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(linhas("MovimentoEconomico"), 0);
+    preencher("txtReceitaSujeitaRetencao", "");
+    EXPECT_EQ(texto(w, "txtReceitaSujeitaRetencao"), "0,00");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
+    EXPECT_FALSE(w->blnInserindoMovimento);
+    EXPECT_EQ(coluna("MovimentoEconomico", "vlMesAtual").toDouble(), 1234.57);
+    EXPECT_EQ(coluna("MovimentoEconomico", "pcAliquotaISS").toDouble(), 5.0);
+    EXPECT_EQ(coluna("MovimentoEconomico", "cdAtividade").toLongLong(), 6201501);
+    EXPECT_EQ(texto(w, "txtReceita"), "1.234,57");
+
+    // Checked at once: the flags stored; the row saved again as an estimate,
+    // and shown again it still saves.
+    controle<QCheckBox>(w, "chkEstimativaMovEconomico")->click();
+    EXPECT_EQ(coluna("MovimentoEconomico", "flEstimativaMovEconomico"), "S");
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
+    EXPECT_TRUE(coluna("MovimentoEconomico", "pcAliquotaISS").isNull());
+    EXPECT_EQ(caixaLista("cmbAliquota")->text(), "");
+    clicar(w, "cmdAlterar");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
+    EXPECT_EQ(linhas("MovimentoEconomico"), 1);
+}
+
+TEST_F(AreasResponsaveisMovimentoEditorTest, SimplesComAliquotaRecusaECancela) {
+    abrir("SG", {{"flOpcaoSimplesNacional", "S"}});
+    inserirLinha(db(), "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.0}, {"vlReceitaTributavel", 1000.0},
+                  {"pcAliquotaISS", 5.0}, {"cdAtividade", 6201501}, {"flEstimativaMovEconomico", "N"}});
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdMovimentoEconomico");
+    // The locked "0,0" of the Simples Nacional waits for Confirmar; a typed rate is refused and dropped.
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    w->blnCarregando = true;
+    controle<QComboBox>(w, "cmbAliquota")->setEditText("5,0");
+    w->blnCarregando = false;
+    msgs.expect("O campo Alíquota não deve ser preenchido.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(caixaLista("cmbAliquota")->text(), "0,0");
+    EXPECT_EQ(coluna("MovimentoEconomico", "pcAliquotaISS").toDouble(), 5.0);
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
+    EXPECT_EQ(coluna("MovimentoEconomico", "pcAliquotaISS").toDouble(), 0.0);
+}
+
+TEST_F(AreasResponsaveisMovimentoEditorTest, EducacaoDuasAliquotasEContexto) {
+    abrir("ED");
+    inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
+                 {{"cdAtividade", 8512100}});
+    clicar(w, "cmdDadosFiscais");
+    msgs.expect(mensagemDoisRegistrosEducacao());
+    clicar(w, "cmdMovimentoEconomico");
+    ASSERT_EQ(w->AreaAtual, "FRADADOSFISCAISMOVIMENTOECONOMICOEDUCACAO");
+
+    auto inserir = [&](const QString& aliquota) {
+        clicar(w, "cmdInserir");
+        EXPECT_EQ(texto(w, "txtPrevisaoReceitaTotalMensal"), "0,00");
+        preencher("txtPrevisaoReceitaTotalMensal", "1000");
+        preencher("txtValorTotalMensalDescontos", "20");
+        preencherLista("cmbPercentualAliquota", aliquota);
+        clicar(w, "cmdConfirmar");
+    };
+    inserir("5");
+    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+    EXPECT_EQ(coluna("MovimentoEconomico", "vlReceitaTributavel").toDouble(), 980.0);
+    EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEducacao")->text(), "49,00");
+
+    msgs.expect("Já existe Movimento Econômico cadastrado com a aliquota de 5%. Selecione outra aliquota para "
+                "continuar o cadastro.");
+    inserir("5");
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(linhas("MovimentoEconomico"), 1);
+    preencherLista("cmbPercentualAliquota", "2");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(linhas("MovimentoEconomico"), 2);
+    EXPECT_EQ(db().scalar("SELECT max(sqMovimentoEconomico) FROM MovimentoEconomico").toInt(), 2);
+    EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
+    EXPECT_FALSE(ligado(w, "cmdInserir"));
+
+    // Imune: the click zeroes the taxable revenue and the rate; saved with rate 0.
+    clicar(w, "cmdAlterar");
+    controle<QCheckBox>(w, "chkImune")->click();
+    EXPECT_EQ(texto(w, "txtReceitaTributavel"), "0,00");
+    EXPECT_EQ(caixaLista("cmbPercentualAliquota")->text(), "0,00");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(db().scalar("SELECT flImuneServicoEducacao FROM MovimentoEconomico WHERE sqMovimentoEconomico = 2"), "S");
+    EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM MovimentoEconomico WHERE sqMovimentoEconomico = 2").toDouble(), 0.0);
+}
+
+TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisGravamOISSDasFaixasSemCompensacao) {
+    db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
+    db().execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, vlISSUniProfissional, "
+                 "aaRef) VALUES (1, 999999999, 78.84, 2010)");
+    abrir("SU", {{"vlTotalFaturado", 9000.0}, {"vlReceitaSujeitoRetencao", 1000.0}, {"vlIssProprioDeclarado", 157.68}});
+    inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3}, {{"nuProfissionaisHabilitados", 2.0}, {"vlISS", 157.68}});
+    db().execute("INSERT INTO Compensacao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
+                 "aaRef, mmRef, aaRefCompensacao, mmRefCompensacao, cdMotivoCompensacao, vlACompensar, vlCompensado, "
+                 "dsOutroMotivo) VALUES (?,?,?,?,?,2010,3,2010,1,1,50,50,'')",
+                 chaveDe(kContribuinteEditor));
+    clicar(w, "cmdResumo");
+    ASSERT_EQ(w->AreaAtual, "FRARESUMOISSPROPRIO");
+    EXPECT_EQ(texto(w, "txtImpostoDevido"), "107,68");  // the ISS less the compensation
+
+    // Withheld above the total: refused, the focus on the total.
+    substituir(w, "txtISSRetidoTerceiros", "9000,01");
+    msgs.expect("Faturado com ISS Retido deve ser menor ou igual ao Total Faturado.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(coluna("Declaracao", "vlReceitaSujeitoRetencao").toDouble(), 1000.0);
+
+    // Saved without touching the count: the professionals' ISS, not the box after compensations.
+    substituir(w, "txtISSRetidoTerceiros", "500");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
+    EXPECT_EQ(coluna("Declaracao", "vlReceitaSujeitoRetencao").toDouble(), 500.0);
+    EXPECT_EQ(coluna("ProfissionaisHabilitados", "vlISS").toDouble(), 157.68);
+    EXPECT_EQ(coluna("ProfissionaisHabilitados", "nuProfissionaisHabilitados").toDouble(), 2.0);
+    EXPECT_GE(totais.vezes, 1);
+}
+
+}  // namespace
+}  // namespace kvo

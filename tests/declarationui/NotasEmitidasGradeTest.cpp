@@ -1,0 +1,264 @@
+// The issued-invoice grid of the editor inside the real main window: a row
+// typed and stored, a duplicate refused, a failed store that leaves grid and
+// database agreeing, the totals line, the follow-up dialogs, deleting rows,
+// the import button and the summary grids.
+
+#include "core/db/BancoDados.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "declaration/LinhasDeclaracao.h"
+#include "declaration/ui/AreaNotasEmitidas.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "platform/ui/VisaoGrade.h"
+#include "support/DriverGrade.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+class TotaisNotas : public RecalculoTotais {
+public:
+    void declaracao(const ChaveDeclaracao&, const QString&) override {
+        ++declaracoes;
+        if (falhar) throw DbError(3051, QStringLiteral("falha injetada"));
+    }
+    void servico(const ChaveServicoDeclarado&, const QString&) override {}
+    int declaracoes = 0;
+    bool falhar = false;
+};
+
+class DialogosGravados : public DialogosNotaEmitida {
+public:
+    void notaExtraviadaCancelada(frmDecDeclaracao&, const QString& s, bool i, qint64 sq) override {
+        chamadas << QStringLiteral("cancelada %1 %2 %3").arg(s).arg(i).arg(sq > 0);
+        if (excluirNova && i) banco().execute("DELETE FROM NotaFiscalEmitida WHERE sqNotaFiscalEmit = ?", {sq});
+    }
+    void dadosCupom(frmDecDeclaracao&, const QString& s, bool i, qint64 sq) override {
+        chamadas << QStringLiteral("cupom %1 %2 %3").arg(s).arg(i).arg(sq > 0);
+    }
+    QStringList chamadas;
+    bool excluirNova = false;
+};
+
+const QStringList kLinha{"P", "15/03/2010", "a", "", "41", "1", "1.234,57", "5", "6201501", "11.444.777/0001-61"};
+
+class NotasEmitidasGradeTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        principal = new mdiKvoContribuinte;
+        principal->resize(1366, 768);
+        principal->show();
+    }
+    void TearDown() override {
+        if (w) w->ContextoEdicao = "INICIAL";
+        delete principal.data();
+        DbTest::TearDown();
+    }
+    void abrir(const QString& tipo) {
+        inserirContribuinte(db(), tipo);
+        inserirDeclaracaoEditor(db(), 3, 2010, tipo);
+        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
+                     {{"cdAtividade", 6201501}});
+        w = frmDecDeclaracao::carregar();
+        w->definirRecalculoTotais(&totais);
+        const ChaveContribuinte& k = kContribuinteEditor;
+        w->Exibir(3, 2010, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+        clicar(w, "cmdDadosFiscais");
+        area = dynamic_cast<AreaNotasEmitidas*>(w->area(Area::NotasEmitidas));
+        area->definirDialogos(&dialogos);
+        grade = controle<VisaoGrade>(w, "tdbNotaFiscalEmitida")->grade();
+        tester = std::make_unique<QAbstractItemModelTester>(grade);
+        totais.declaracoes = 0;  // the opening's own recompute
+    }
+    int notas() { return db().scalar("SELECT count(*) FROM NotaFiscalEmitida").toInt(); }
+
+    QPointer<mdiKvoContribuinte> principal;
+    QPointer<frmDecDeclaracao> w;
+    TotaisNotas totais;
+    DialogosGravados dialogos;
+    AreaNotasEmitidas* area = nullptr;
+    GradeDesvinculada* grade = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(NotasEmitidasGradeTest, DigitaConfirmaRecusaDuplicataEExclui) {
+    abrir("SG");
+    DriverGrade d(*grade);
+    EXPECT_EQ(grade->totalLinhas(), 0);
+    EXPECT_EQ(w->ContextoEdicao, "NEXCLUSAO");
+
+    clicar(w, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova(kLinha, 1));
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+    EXPECT_EQ(grade->totalLinhas(), 1);
+    EXPECT_EQ(totais.declaracoes, 1);
+    Recordset r = db().query("SELECT * FROM NotaFiscalEmitida");
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.text("cdSerieNFiscalEmit"), "A") << "the série is upper-cased on leaving its column";
+    EXPECT_DOUBLE_EQ(r.number("vlServicoNFiscalEmit"), 1234.57);
+    EXPECT_EQ(r.text("dtEmissaoNFiscalEmit"), "2010-03-15");
+    EXPECT_EQ(d.textosLinha(0).mid(1), (QStringList{"ISS Próprio", "15/03/2010", "A", "", "41",
+                                                    "Nota Fiscal de Prestação de Serviços", "1.234,57", "5,00",
+                                                    d.texto(0, 9), "11.444.777/0001-61"}));
+
+    // The same row again: refused, kept in edit as typed.
+    clicar(w, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova(kLinha, 1));
+    msgs.expect("Impossível Inserir. Documento Duplicado.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_TRUE(grade->edicaoNova());
+    EXPECT_EQ(d.texto(grade->linhaNova(), 7), "1.234,57");
+    EXPECT_EQ(notas(), 1);
+
+    // Number 40 instead: stored, placed before the first by its number.
+    ASSERT_TRUE(d.digitar(grade->linhaNova(), 5, "40"));
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(grade->totalLinhas(), 2);
+    EXPECT_EQ(d.texto(0, 5), "40");
+    EXPECT_EQ(grade->linhaAtual(), 0) << "the cursor follows the stored row";
+
+    // A stored row changed to a duplicate of the other: refused as a change.
+    ASSERT_TRUE(d.digitar(0, 5, "41"));
+    msgs.expect("Impossível Alterar. Documento Duplicado.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    clicar(w, "cmdCancelar");
+    EXPECT_FALSE(grade->emEdicao());
+    EXPECT_EQ(d.texto(0, 5), "40");
+
+    // Rows selected and deleted through the grid; the selection is public.
+    d.selecionar({0});
+    EXPECT_EQ(area->linhasSelecionadas(), QList<int>{0});
+    EXPECT_EQ(area->idsSelecionados().size(), 1);
+    ASSERT_TRUE(d.excluirSelecionadas());
+    EXPECT_EQ(grade->totalLinhas(), 1);
+    EXPECT_EQ(notas(), 1);
+    EXPECT_EQ(d.texto(0, 5), "41");
+}
+
+TEST_F(NotasEmitidasGradeTest, RegraRecusadaEFalhaAoGravarDeixamGradeEBancoIguais) {
+    abrir("SG");
+    DriverGrade d(*grade);
+    clicar(w, "cmdInserir");
+    QStringList semTomador = kLinha;
+    semTomador[9] = "";
+    ASSERT_TRUE(d.digitarLinhaNova(semTomador, 1));
+    msgs.expect("Campo CNPJ/CPF Tomador é de Preenchimento Obrigatório.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(notas(), 0);
+    EXPECT_EQ(totais.declaracoes, 0);
+
+    ASSERT_TRUE(d.digitar(grade->linhaNova(), 10, "11.444.777/0001-61"));
+    totais.falhar = true;
+    msgs.expectContains("");  // the database error box
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(notas(), 0) << "the row and the totals go together";
+    EXPECT_EQ(grade->totalLinhas(), 0);
+    EXPECT_TRUE(grade->edicaoNova());
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+
+    totais.falhar = false;
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(notas(), 1);
+    EXPECT_EQ(grade->totalLinhas(), 1);
+}
+
+TEST_F(NotasEmitidasGradeTest, DialogosDeSeguimento) {
+    abrir("SG");
+    DriverGrade d(*grade);
+    struct Caso { const char* situacao; const char* numero; QString mensagem; QString chamada; int linhas; };
+    dialogos.excluirNova = true;
+    const QList<Caso> casos = {
+        {"C", "50", "Informe a Nota Substituta, se houver, e o Motivo do Cancelamento.", "cancelada C 1 1", 0},
+        {"A", "51", "Informe os dados do Cupom Emitido  referente ao documento cadastrado.", "cupom A 1 1", 1},
+        {"E", "52", QString(), QString(), 2},
+    };
+    for (const Caso& c : casos) {
+        dialogos.chamadas.clear();
+        clicar(w, "cmdInserir");
+        QStringList l = kLinha;
+        l[0] = c.situacao;
+        l[4] = c.numero;
+        ASSERT_TRUE(d.digitarLinhaNova(l, 1));
+        if (!c.mensagem.isEmpty()) msgs.expect(c.mensagem);
+        clicar(w, "cmdConfirmar");
+        if (QString(c.situacao) == "E") {
+            // Choosing "E" opens the lost-note dialog from the cell.
+            EXPECT_EQ(dialogos.chamadas, QStringList{"cancelada E 1 0"});
+        } else {
+            EXPECT_EQ(dialogos.chamadas, QStringList{c.chamada}) << c.situacao;
+        }
+        EXPECT_EQ(grade->totalLinhas(), c.linhas) << "a new cancelled note given up leaves the grid";
+        EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+    }
+}
+
+TEST_F(NotasEmitidasGradeTest, LinhaDeTotaisDaSociedadeUniProfissional) {
+    abrir("SU");
+    auto* total = controle<QLabel>(w, "lblVlTotalNE");
+    EXPECT_FALSE(total->isHidden());
+    EXPECT_EQ(total->text(), "0,00");
+    DriverGrade d(*grade);
+    clicar(w, "cmdInserir");
+    QStringList l = kLinha;
+    l[0] = "R";
+    ASSERT_TRUE(d.digitarLinhaNova(l, 1));
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(total->text(), "1.234,57");
+    EXPECT_EQ(controle<QLabel>(w, "lblVlTotalSujRet")->text(), "1.234,57");
+}
+
+TEST_F(NotasEmitidasGradeTest, AssistenteCopiaALinhaAnteriorEImportacaoEsperaConfirmacao) {
+    abrir("SG");
+    DriverGrade d(*grade);
+    clicar(w, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova(kLinha, 1));
+    clicar(w, "cmdConfirmar");
+
+    QStringList importados;
+    area->definirImportacao([&](frmDecDeclaracao&, const ChaveDeclaracao& k, const QString& tipo) {
+        importados << QStringLiteral("%1/%2 %3").arg(k.competencia.mmRef).arg(k.competencia.aaRef).arg(tipo);
+    });
+    controle<QCheckBox>(w, "chkAssistentePreenchimento")->setChecked(true);
+    clicar(w, "cmdInserir");
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(d.texto(grade->linhaNova(), 5), "42");
+    EXPECT_EQ(d.texto(grade->linhaNova(), 1), "ISS Próprio");
+    msgs.expect("Confirme ou cancele a operação antes de importar os documentos.");
+    area->cmdImportarDocumento_Click();
+    EXPECT_TRUE(importados.isEmpty());
+    clicar(w, "cmdCancelar");
+    area->cmdImportarDocumento_Click();
+    EXPECT_EQ(importados, QStringList{"3/2010 SG"});
+}
+
+TEST_F(NotasEmitidasGradeTest, ResumoMostraANotaGravada) {
+    abrir("SG");
+    DriverGrade d(*grade);
+    clicar(w, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova(kLinha, 1));
+    clicar(w, "cmdConfirmar");
+    clicar(w, "cmdResumo");
+    auto* resumo = controle<VisaoGrade>(w, "tdbResumoServicosGerais");
+    EXPECT_FALSE(resumo->isHidden());
+    DriverGrade r(*resumo->grade());
+    ASSERT_EQ(resumo->grade()->totalLinhas(), 1);
+    EXPECT_EQ(r.textosLinha(0).mid(1), (QStringList{"1.234,57", "61,73"}));
+    clicar(w, "cmdISSRetido");
+    EXPECT_EQ(controle<VisaoGrade>(w, "tdbISSRetido")->grade()->totalLinhas(), 0);
+}
+
+}  // namespace
+}  // namespace kvo

@@ -1,0 +1,236 @@
+#include "core/ui/mdiKvoContribuinte.h"
+#include "declaration/AberturaMapaDeducao.h"
+#include "declaration/LinhasDeclaracao.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "platform/Protegido.h"
+#include "platform/Services.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+class TotaisDoEditor : public RecalculoTotais {
+public:
+    void declaracao(const ChaveDeclaracao& c, const QString& tipo) override {
+        chamadas << QStringLiteral("D %1 %2").arg(c.competencia.texto(), tipo);
+    }
+    void servico(const ChaveServicoDeclarado&, const QString&) override { chamadas << QStringLiteral("S"); }
+    QStringList chamadas;
+};
+
+// The declared-service area and the deletes, through the real editor inside
+// the real main window.
+class ServicoDeclaradoEditorTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        principal = new mdiKvoContribuinte;
+        principal->resize(1366, 768);
+        principal->show();
+    }
+    void TearDown() override {
+        if (w) w->ContextoEdicao = "INICIAL";
+        delete principal.data();
+        definirAberturaMapaDeducao({});
+        definirRelatorErroBanco({});
+        DbTest::TearDown();
+    }
+    // A construction declaration of 05/2009 on its service area.
+    void abrirServicos(const QList<QVariantMap>& servicos = {}) {
+        inserirContribuinte(db(), "CC");
+        declaracao = inserirDeclaracaoEditor(db(), 5, 2009, "CC");
+        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
+                     {{"cdAtividade", 4120400}});
+        for (const QVariantMap& s : servicos) sq << inserirServico(db(), s, {declaracao});
+        w = frmDecDeclaracao::carregar();
+        w->definirRecalculoTotais(&totais);
+        const ChaveContribuinte& k = kContribuinteEditor;
+        w->Exibir(5, 2009, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+        clicar(w, "cmdDadosFiscais");
+        clicar(w, "cmdServico");
+        ASSERT_EQ(w->AreaAtual, "FRADADOSFISCAISSERVICO");
+    }
+    int linhas(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
+    QString servicoNaTela() { return controle<QLabel>(w, "lblNuServico")->text(); }
+
+    QPointer<mdiKvoContribuinte> principal;
+    QPointer<frmDecDeclaracao> w;
+    TotaisDoEditor totais;
+    ChaveDeclaracao declaracao;
+    QList<qint64> sq;
+};
+
+TEST_F(ServicoDeclaradoEditorTest, ConcretagemInseridaPeloUsuario) {
+    abrirServicos();
+    clicar(w, "cmdInserir");
+    EXPECT_TRUE(w->blnInserindoServico);
+    EXPECT_FALSE(ligado(w, "cmdImportarDocumentoServico"));
+    escolher(w, "cmbTipoServicoCCivil", "Concretagem");
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(texto(w, "tsvDescServico"), "Concretagem");
+    EXPECT_FALSE(ligado(w, "txtInicio"));
+    EXPECT_FALSE(ligado(w, "txtnuCNPJCPF"));
+    EXPECT_EQ(controle<QComboBox>(w, "cmbDeducaoMaterial")->currentText(), "Não Aplicável");
+
+    // The rate is refused until it is 2% or 5%.
+    controle<QComboBox>(w, "cmbAliquotaServico")->setEditText("3");
+    msgs.expect("(%) Alíquota para serviço de Concretagem permite apenas os valores de 2% e 5%.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(linhas("ServicoPrestado"), 0);
+
+    controle<QComboBox>(w, "cmbAliquotaServico")->setEditText("2,0");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+    EXPECT_FALSE(w->blnInserindoServico);
+    ASSERT_EQ(linhas("ServicoPrestado"), 1);
+    EXPECT_EQ(db().scalar("SELECT stTipoServico FROM ServicoPrestado"), "RF");
+    EXPECT_EQ(servicoNaTela(), db().scalar("SELECT sqServico FROM ServicoPrestado").toString());
+    EXPECT_TRUE(ligado(w, "cmdImportarDocumentoServico"));
+    EXPECT_EQ(totais.chamadas.mid(totais.chamadas.size() - 2), (QStringList{"S", "D 05/2009 CC"}));
+}
+
+TEST_F(ServicoDeclaradoEditorTest, DocumentoDoClienteNaoPrendeOUsuario) {
+    abrirServicos();
+    principal->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principal));
+    clicar(w, "cmdInserir");
+    escolher(w, "cmbTipoServicoCCivil", "Construção Civil e Reforma em Orvalina");
+    auto* documento = controle<QLineEdit>(w, "txtnuCNPJCPF");
+    documento->setFocus();
+    QTest::keyClicks(documento, "123");
+    // Leaving for another box: refused, and the focus comes back.
+    msgs.expect("CNPJ/CPF do Cliente inválido.");
+    controle<QLineEdit>(w, "txtInicio")->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), documento);
+    // Leaving for Cancelar says nothing, and Cancelar ends the edit.
+    controle<QWidget>(w, "cmdCancelar")->setFocus();
+    clicar(w, "cmdCancelar");
+    EXPECT_EQ(w->ContextoEdicao, "NEXCLUSAO");
+    EXPECT_FALSE(w->blnInserindoServico);
+
+    // A valid CNPJ takes its mask.
+    clicar(w, "cmdInserir");
+    escolher(w, "cmbTipoServicoCCivil", "Construção Civil e Reforma em Orvalina");
+    documento->setFocus();
+    QTest::keyClicks(documento, "11444777000161");
+    controle<QLineEdit>(w, "txtInicio")->setFocus();
+    EXPECT_EQ(documento->text(), "11.444.777/0001-61");
+    clicar(w, "cmdCancelar");
+}
+
+TEST_F(ServicoDeclaradoEditorTest, MapaEImportacaoRecusamDuranteEdicaoEVoltamAoMesmoServico) {
+    abrirServicos({{{"stTipoServico", "CS"}, {"stTipoDeducaoMaterial", "M"}, {"dsServico", "Primeira"}},
+                   {{"stTipoServico", "CS"}, {"stTipoDeducaoMaterial", "M"}, {"dsServico", "Segunda"},
+                    {"nmRazaoSocialCliente", "Cliente"}, {"nuCNPJCPFBaseCliente", 11444777},
+                    {"nuCNPJCPFFilialCliente", 1}, {"nuCNPJCPFDigitoCliente", 61}}});
+    clicar(w, "cmdUlt");
+    EXPECT_EQ(texto(w, "tsvDescServico"), "Segunda");
+
+    msgs.expect("O Mapa de Deduções ainda não está disponível nesta versão do programa.");
+    clicar(w, "cmdMapaDeducao");
+    QList<ArgumentosMapaDeducao> mapas;
+    definirAberturaMapaDeducao([&](const ArgumentosMapaDeducao& a) { mapas << a; });
+    clicar(w, "cmdMapaDeducao");
+    ASSERT_EQ(mapas.size(), 1);
+    EXPECT_EQ(mapas[0].PnuServico, sq[1]);
+    EXPECT_EQ(mapas[0].PdsServico, "Segunda");
+    EXPECT_EQ(mapas[0].PtpDeducao, "CC");
+    EXPECT_EQ(mapas[0].PnuCNPJCPFCliente, "11.444.777/0001-61");
+    EXPECT_EQ(mapas[0].PnuMes, 5);
+
+    // The import, closed by the user, returns to the same service.
+    ScriptedDialogs dialogos;
+    int importacoes = 0;
+    dialogos.onDialog([&](QDialog& d) {
+        ++importacoes;
+        d.done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    clicar(w, "cmdImportarDocumentoServico");
+    EXPECT_EQ(importacoes, 1);
+    EXPECT_EQ(texto(w, "tsvDescServico"), "Segunda");
+
+    substituir(w, "tsvDescServico", "Mudou");
+    msgs.expect("Confirme ou Cancele a operação.");
+    clicar(w, "cmdMapaDeducao");
+    msgs.expect("Confirme ou cancele a operação antes de importar os documentos.");
+    clicar(w, "cmdImportarDocumentoServico");
+    EXPECT_EQ(texto(w, "tsvDescServico"), "Mudou");
+    EXPECT_EQ(importacoes, 1);
+    EXPECT_EQ(mapas.size(), 1);
+    clicar(w, "cmdCancelar");
+}
+
+TEST_F(ServicoDeclaradoEditorTest, ExcluirServicoMostraOUltimoERecusaComDocumentos) {
+    abrirServicos({{{"stTipoServico", "CS"}, {"dsServico", "Primeira"}},
+                   {{"stTipoServico", "CS"}, {"dsServico", "Segunda"}}});
+    clicar(w, "cmdUlt");
+    msgs.expect("Deseja Excluir o registro selecionado?", Resposta::Nao);
+    clicar(w, "cmdExcluir");
+    EXPECT_EQ(linhas("ServicoPrestado"), 2);
+
+    msgs.expect("Deseja Excluir o registro selecionado?", Resposta::Sim);
+    clicar(w, "cmdExcluir");
+    EXPECT_EQ(linhas("ServicoPrestado"), 1);
+    EXPECT_EQ(texto(w, "tsvDescServico"), "Primeira");
+
+    inserirLinha(db(), "NotaFiscalMaterial", kColunasContribuinte, chaveDe(kContribuinteEditor),
+                 {{"aaRef", 2009}, {"mmRef", 5}, {"sqServico", sq[0]}});
+    totais.chamadas.clear();
+    msgs.expect("Deseja Excluir o registro selecionado?", Resposta::Sim);
+    msgs.expect("Impossível Excluir Serviço Prestado. Existem Documentos Fiscais relacionados.");
+    clicar(w, "cmdExcluir");
+    EXPECT_EQ(linhas("ServicoPrestado"), 1);
+    EXPECT_EQ(totais.chamadas, QStringList{"D 05/2009 CC"});
+
+    // A failure half way: the error box, and the service and its link stay.
+    db().execute("DELETE FROM NotaFiscalMaterial");
+    db().failNextMatching("DELETE FROM ServicoPrestado");
+    msgs.expect("Deseja Excluir o registro selecionado?", Resposta::Sim);
+    msgs.expectContains("Injected failure");
+    clicar(w, "cmdExcluir");
+    EXPECT_EQ(linhas("ServicoPrestado"), 1);
+    EXPECT_EQ(linhas("DeclaracaoServicoPrestado"), 1);
+    EXPECT_EQ(texto(w, "tsvDescServico"), "Primeira");
+
+    msgs.expect("Deseja Excluir o registro selecionado?", Resposta::Sim);
+    clicar(w, "cmdExcluir");
+    EXPECT_EQ(linhas("ServicoPrestado"), 0);
+    EXPECT_EQ(texto(w, "tsvDescServico"), "");
+}
+
+TEST_F(ServicoDeclaradoEditorTest, ExcluirDeclaracaoFechaOEditorSemRecalcular) {
+    abrirServicos({{{"stTipoServico", "OC"}}});
+    clicar(w, "cmdDadosCadastrais");
+    clicar(w, "cmdContribuinte");
+    msgs.expect("Deseja Excluir a Declaração selecionada?", Resposta::Sim);
+    msgs.expect("Impossível Excluir Declaração. Existem Dados Fiscais e/ou Compensações Relacionadas. Para excluir a "
+                "Declaração é necessário excluir os Dados Fiscais e/ou Compensações cadastradas.");
+    clicar(w, "cmdExcluir");
+    EXPECT_EQ(linhas("Declaracao"), 1);
+
+    db().execute("DELETE FROM DeclaracaoServicoPrestado");
+    totais.chamadas.clear();
+    msgs.expect("Deseja Excluir a Declaração selecionada?", Resposta::Sim);
+    msgs.expect("Declaração excluída com sucesso.");
+    clicar(w, "cmdExcluir");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(linhas("Declaracao"), 0);
+    EXPECT_EQ(linhas("Contribuinte"), 1);
+    EXPECT_TRUE(totais.chamadas.isEmpty());
+    EXPECT_TRUE(!w || !w->isVisible());
+}
+
+}  // namespace
+}  // namespace kvo
