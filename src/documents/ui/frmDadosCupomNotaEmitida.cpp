@@ -160,6 +160,6 @@ void frmDadosCupomNotaEmitida::cmdCancelar_Click() {
     reject();
 }
 
-void frmDadosCupomNotaEmitida::cmdAjuda_Click() { ExibirAjuda(47); }
+void frmDadosCupomNotaEmitida::cmdAjuda_Click() { ExibirAjuda(TopicoAjuda::DadosNotaEmitida); }
 
 }  // namespace kvo
