@@ -190,7 +190,12 @@ frmMapaDeducao::frmMapaDeducao(QWidget* parent) : QDialog(parent) {
     ligar(notaPP, [this] { reciboPorNota(AbaDeducao::Producao); });
     ligar(agrupadoPP, [this] { reciboAgrupado(AbaDeducao::Producao); });
     connect(fechar, &QPushButton::clicked, this, &frmMapaDeducao::reject);
-    ligar(ajuda, [this] { ExibirAjuda(m_topicoAjuda); });
+    ligar(ajuda, [this] {
+        const auto aba = abaAtual();
+        ExibirAjuda(aba == AbaDeducao::Material        ? TopicoAjuda::DeducaoMaterial
+                    : aba == AbaDeducao::SubEmpreitada ? TopicoAjuda::DeducaoSubEmpreitada
+                                                       : TopicoAjuda::DeducaoProducao);
+    });
 
     setTabOrder(cmdMaterial, cmdSubempreitada);
     setTabOrder(cmdSubempreitada, visao(AbaDeducao::Material));
