@@ -5,6 +5,7 @@
 // declaration, the import button, and the row writer.
 
 #include "declaration/ui/AreaGradeDocumento.h"
+#include "documents/NotaExtraviadaCancelada.h"
 #include "documents/RegrasNotaEmitida.h"
 
 #include <QHash>
@@ -26,8 +27,9 @@ class DialogosNotaEmitida {
 public:
     virtual ~DialogosNotaEmitida() = default;
     // Cancelled ("C") or lost ("E") note: reason, substitute, lost range.
-    virtual void notaExtraviadaCancelada(frmDecDeclaracao&, const QString& /*situacao*/, bool /*insercao*/,
-                                         qint64 /*sqNotaFiscalEmit*/) {}
+    // The default opens frmNotaExtraviadaCancelada over the editor.
+    virtual void notaExtraviadaCancelada(frmDecDeclaracao& editor, const QString& situacao, bool insercao,
+                                         qint64 sqNotaFiscalEmit);
     // Invoice issued with a coupon ("A", "D"): the coupon's data.
     virtual void dadosCupom(frmDecDeclaracao&, const QString& /*situacao*/, bool /*insercao*/,
                             qint64 /*sqNotaFiscalEmit*/) {}
@@ -46,6 +48,12 @@ public:
     void PreencherRegistro(frmDecDeclaracao& editor) override;
     void InserirRegistro(frmDecDeclaracao& editor) override;
     bool ValidarArea(frmDecDeclaracao& editor) override;
+    // The waiting substitute note into the grid's new row (the editor's
+    // answer variables are reset).
+    void PopularNotaCancelada(frmDecDeclaracao& editor) override;
+    // The lost notes of a range stored; the grid reloaded on its last row,
+    // the row on which "E" was chosen dropped.
+    void AtualizarNotaFiscalExtraviada(frmDecDeclaracao& editor, const FaixaNotasExtraviadas& faixa);
 
     // The totals line (shown for a uni-professional declaration only).
     void ExibirTotaisNotasEmitidas();
