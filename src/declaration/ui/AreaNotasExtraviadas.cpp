@@ -48,7 +48,9 @@ void AreaNotasEmitidas::AtualizarNotaFiscalExtraviada(frmDecDeclaracao& editor, 
 }
 
 void AreaNotasEmitidas::PopularNotaCancelada(frmDecDeclaracao& editor) {
-    if (!m_grade) return;
+    // Reaching the new row already copied it (the grid's move comes first
+    // when the save places the cursor there): copy once, never the reset values.
+    if (!m_grade || !editor.FstNotaSubstituta) return;
     contexto(editor, "CONFIRMACAO");
     const int linha = m_grade->linhaAtual();
     const QString subSerie = editor.FnuSubSerie.trimmed().isEmpty() ? QString() : editor.FnuSubSerie;
