@@ -27,9 +27,8 @@ class DialogosNotaEmitida {
 public:
     virtual ~DialogosNotaEmitida() = default;
     // Cancelled ("C") or lost ("E") note: reason, substitute, lost range.
-    // The default opens frmNotaExtraviadaCancelada over the editor.
-    virtual void notaExtraviadaCancelada(frmDecDeclaracao& editor, const QString& situacao, bool insercao,
-                                         qint64 sqNotaFiscalEmit);
+    virtual void notaExtraviadaCancelada(frmDecDeclaracao&, const QString& /*situacao*/, bool /*insercao*/,
+                                         qint64 /*sqNotaFiscalEmit*/) {}
     // Invoice issued with a coupon ("A", "D"): the coupon's data.
     virtual void dadosCupom(frmDecDeclaracao&, const QString& /*situacao*/, bool /*insercao*/,
                             qint64 /*sqNotaFiscalEmit*/) {}

@@ -1,12 +1,9 @@
-// The issued-invoice area's side of cancelled and lost notes: the dialog
-// opened over the editor, the lost range stored into the grid, and the
+// The issued-invoice area's side of cancelled and lost notes: the lost range stored into the grid, and the
 // substitute note of a cancelled one copied into the next new row.
 
 #include "core/db/BancoDados.h"
 #include "declaration/ui/AreaNotasEmitidas.h"
-#include "declaration/ui/ControlesCompetencia.h"
 #include "declaration/ui/frmDecDeclaracao.h"
-#include "documents/ui/frmNotaExtraviadaCancelada.h"
 #include "platform/ui/VisaoGrade.h"
 #include "platform/WaitCursor.h"
 
@@ -20,13 +17,6 @@ void contexto(frmDecDeclaracao& e, const char* nome) {
     e.AtivarContexto(e.ContextoEdicao);
 }
 }  // namespace
-
-void DialogosNotaEmitida::notaExtraviadaCancelada(frmDecDeclaracao& editor, const QString& situacao, bool insercao,
-                                                  qint64 sqNotaFiscalEmit) {
-    frmNotaExtraviadaCancelada dialogo(&editor);
-    centralizarSobre(&dialogo, &editor);
-    dialogo.Exibir(editor, situacao, insercao, sqNotaFiscalEmit, editor.PmmRef, editor.PaaRef, 0);
-}
 
 void AreaNotasEmitidas::AtualizarNotaFiscalExtraviada(frmDecDeclaracao& editor, const FaixaNotasExtraviadas& faixa) {
     WaitCursor espera;

@@ -30,7 +30,7 @@ namespace kvo {
 
 namespace {
 
-constexpr int kTopicoAjuda = 4;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::ReciboRetencao;
 const QString kPadraoValor = QStringLiteral("#,###,##0.#0");
 
 // The report window draws the receipt and shows its preview.

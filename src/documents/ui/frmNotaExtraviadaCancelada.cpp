@@ -24,7 +24,7 @@ namespace kvo {
 
 namespace {
 
-constexpr int kTopicoAjuda = 47;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::DadosNotaEmitida;
 
 QLineEdit* caixa(QWidget* pai, const char* nome, int tamanho = 0, int largura = 0) {
     auto* c = new QLineEdit(pai);
