@@ -11,6 +11,10 @@
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
 
+#include "platform/Printers.h"
+#include "platform/Services.h"
+
+#include <QLabel>
 #include <QPointer>
 
 namespace kvo {
@@ -133,6 +137,41 @@ TEST_F(NotasExtraviadasEditorTest, FaixaExtraviadaRecarregaAGradeSemALinhaPenden
     EXPECT_FALSE(grade->emEdicao());
     EXPECT_EQ(notas(), 3);
     EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+}
+
+// The receipt buttons under the services-taken grid read its selection and
+// current row and open the provider dialog on the stored documents.
+TEST_F(NotasExtraviadasEditorTest, BotoesDeReciboNaGradeDeServicosTomados) {
+    FixedPrinters impressoras(1);
+    Servicos::definirImpressoras(&impressoras);
+    for (const char* retido : {"N", "S"})
+        inserirLinha(db(), "NotaFiscalRecebida", kColunasContribuinte, chaveDe(kContribuinteEditor),
+                     {{"flISSRetidoNFiscalRec", retido}, {"nuCNPJCPFBasePrestador", 11444777},
+                      {"nuCNPJCPFFilialPrestador", 1}, {"nuCNPJCPFDigitoPrestador", 61},
+                      {"flMunicipioPrestador", "ORV"}, {"cdTipoDocumento", 1}, {"nuNotaFiscalRec", 1},
+                      {"dtEmissaoNFiscalRec", QString(retido) == "N" ? "2010-03-01" : "2010-03-02"},
+                      {"aaRef", 2010}, {"mmRef", 3}});
+    clicar(w, "cmdNotasRecebidas");
+    GradeDesvinculada* g = controle<VisaoGrade>(w, "tdbNotaFiscalRecebida")->grade();
+    ASSERT_EQ(g->totalLinhas(), 2);
+    EXPECT_FALSE(controle<QWidget>(w, "cmdImpRecRetencaoNota")->isHidden());
+
+    msgs.expect("Para emissão do Recibo de Retenção uma Nota Fiscal Recebida deve estar selecionada.");
+    clicar(w, "cmdImpRecRetencaoAgrupado");
+    // The first row (not retained) selected and current.
+    g->definirPosicao(0, 1);
+    g->definirSelecao({0});
+    msgs.expect("Impossível emitir Recibo de Retenção. Não há retenção de ISS no documento selecionado.");
+    clicar(w, "cmdImpRecRetencaoNota");
+    // The grouped receipt still covers the provider's retained row.
+    dialogos.onDialog([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "frmEnderecoPrestadorServico");
+        EXPECT_EQ(controle<QLabel>(&d, "lblCPFCNPJPrestador")->text(), "11.444.777/0001-61");
+        clicar(&d, "cmdCancelar");
+        return d.result();
+    });
+    clicar(w, "cmdImpRecRetencaoAgrupado");
+    Servicos::definirImpressoras(nullptr);
 }
 
 }  // namespace
