@@ -145,6 +145,9 @@ public:
     // Reads the owner's rows again (at once, or when the running operation
     // of the grid returns). A row in edit is kept while its row still exists.
     void recarregar();
+    // The same, and then the cursor goes to that row (the last row when
+    // there are fewer); a row in edit keeps the cursor.
+    void recarregarNaLinha(int linha);
     bool emOperacao() const { return m_profundidade > 0; }
 
     // --- cursor (the current row and column)
@@ -251,6 +254,7 @@ private:
     QList<int> m_selecao;
     int m_profundidade = 0;
     bool m_recargaPendente = false;
+    int m_linhaAposRecarga = -1;
     // The cell whose edit the owner already allowed (podeEditar).
     int m_autorizadaLinha = -1;
     int m_autorizadaColuna = -1;

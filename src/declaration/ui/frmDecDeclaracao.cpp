@@ -11,6 +11,7 @@
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/AreasResumo.h"
+#include "declaration/ui/RecibosRetencaoTomados.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 
@@ -63,6 +64,7 @@ const std::map<QString, QString>& legendas() {
 frmDecDeclaracao::frmDecDeclaracao(QWidget* parent) : QWidget(parent) {
     montarLayout();
     instalarAreasEditor(*this);
+    instalarRecibosRetencao(*this);
     ligarBarra();
     ligarDadosFiscais();
 }

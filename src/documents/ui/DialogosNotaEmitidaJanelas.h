@@ -8,6 +8,9 @@ namespace kvo {
 
 class DialogosNotaEmitidaJanelas : public DialogosNotaEmitida {
 public:
+    // "Notas Fiscais Canceladas" / "Extraviadas" over the editor.
+    void notaExtraviadaCancelada(frmDecDeclaracao& editor, const QString& situacao, bool insercao,
+                                 qint64 sqNotaFiscalEmit) override;
     // "Dados Cupom Fiscal"; "Cancelar" runs the editor's CancelarOperacao.
     void dadosCupom(frmDecDeclaracao& editor, const QString& situacao, bool insercao, qint64 sqNotaFiscalEmit) override;
 };
