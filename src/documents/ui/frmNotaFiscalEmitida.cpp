@@ -236,7 +236,7 @@ void frmNotaFiscalEmitida::montarLayout() {
     auto aba = [&](const char* nomeBotao, const QString& legenda, void (frmNotaFiscalEmitida::*acao)()) {
         auto* b = new QPushButton(legenda, this);
         b->setObjectName(QString::fromLatin1(nomeBotao));
-        b->setMinimumWidth(px(2300));
+        b->setMinimumWidth(px(3000));
         connect(b, &QPushButton::clicked, this, [this, acao] { executarProtegido([this, acao] { (this->*acao)(); }); });
         faixa->addWidget(b);
     };
@@ -329,7 +329,8 @@ void frmNotaFiscalEmitida::montarLayout() {
     m_aliquota = new QComboBox(m_fraMovimento);
     m_aliquota->setObjectName(QStringLiteral("cmbAliquota"));
     m_aliquota->setEditable(true);
-    m_aliquota->setMaximumWidth(px(1200));
+    m_aliquota->setMinimumWidth(px(1500));
+    m_aliquota->setMaximumWidth(px(1500));
     m_totalISS = new QLabel(QStringLiteral("0,00"), m_fraMovimento);
     m_totalISS->setObjectName(QStringLiteral("lblTotalISSMovimentoEconomico"));
     const QList<QPair<QString, QWidget*>> linhas = {
@@ -368,7 +369,7 @@ void frmNotaFiscalEmitida::montarLayout() {
     setTabOrder(m_visaoNotas, m_assistente);
     setTabOrder(m_receita, m_sujeita);
     setTabOrder(m_sujeita, m_aliquota);
-    resize(px(15000), px(7400));
+    setMinimumSize(px(15000), px(7400));
 }
 
 void frmNotaFiscalEmitida::montarGradeNotas() {
