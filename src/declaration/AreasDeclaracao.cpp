@@ -64,7 +64,7 @@ ConfiguracaoBarra configuracaoBarra(Area area, const QString& tipoDeclaracao, co
         c.larguraBarra = 1590;
         c.larguraFaixa = 7350;
         c.esquerdaBarra = 7740;
-        c.topicoAjuda = 8;
+        c.topicoAjuda = TopicoAjuda::AreaContribuinte;
         c.regra = RegraRepouso::Cadastral;
         c.navegacao = true;
         break;
@@ -73,7 +73,7 @@ ConfiguracaoBarra configuracaoBarra(Area area, const QString& tipoDeclaracao, co
         c.larguraBarra = 1210;
         c.larguraFaixa = 7350;
         c.esquerdaBarra = 7740;
-        c.topicoAjuda = 9;
+        c.topicoAjuda = TopicoAjuda::Responsaveis;
         c.regra = RegraRepouso::Cadastral;
         c.navegacao = true;
         break;
@@ -82,13 +82,15 @@ ConfiguracaoBarra configuracaoBarra(Area area, const QString& tipoDeclaracao, co
     case Area::CupomFiscal:
         c.botoes = grade;
         c.larguraBarra = 1610;
-        c.topicoAjuda = area == Area::NotasEmitidas ? 10 : area == Area::NotasRecebidas ? 25 : 11;
+        c.topicoAjuda = area == Area::NotasEmitidas    ? TopicoAjuda::NotasEmitidas
+                        : area == Area::NotasRecebidas ? TopicoAjuda::NotasRecebidas
+                                                       : TopicoAjuda::CuponsEmitidos;
         c.regra = RegraRepouso::Grade;
         break;
     case Area::MovimentoEconomico:
         c.botoes = cinco;
         c.larguraBarra = 2000;
-        c.topicoAjuda = 14;
+        c.topicoAjuda = TopicoAjuda::MovimentoEconomico;
         c.regra = RegraRepouso::Registro;
         c.contextoRegistro = Contexto::SoAlteracao;
         break;
@@ -97,7 +99,7 @@ ConfiguracaoBarra configuracaoBarra(Area area, const QString& tipoDeclaracao, co
         c.botoes.push_back({"cmdPri", 1930});
         c.botoes.push_back({"cmdUlt", 2320});
         c.larguraBarra = 2765;
-        c.topicoAjuda = 13;
+        c.topicoAjuda = TopicoAjuda::MovimentoEducacao;
         c.regra = RegraRepouso::Registro;
         c.contextoRegistro = movimentosEducacao < 2 ? Contexto::Inicial : Contexto::SoAlteracao;
         c.navegacao = true;
@@ -108,7 +110,8 @@ ConfiguracaoBarra configuracaoBarra(Area area, const QString& tipoDeclaracao, co
                              BotaoBarra{"cmdUlt", 3110}})
             c.botoes.push_back(b);
         c.larguraBarra = 3535;
-        c.topicoAjuda = tipoContribuinte == QLatin1String("PP") ? 3 : 1;
+        c.topicoAjuda = tipoContribuinte == QLatin1String("PP") ? TopicoAjuda::ServicoPublicidade
+                                                             : TopicoAjuda::ServicoConstrucaoCivil;
         c.regra = RegraRepouso::Registro;
         c.contextoRegistro = Contexto::Inicial;
         c.navegacao = true;
@@ -119,19 +122,19 @@ ConfiguracaoBarra configuracaoBarra(Area area, const QString& tipoDeclaracao, co
             c.larguraBarra = 1590;
             c.larguraFaixa = 4050;
             c.esquerdaBarra = 7740;
-            c.topicoAjuda = 26;
+            c.topicoAjuda = TopicoAjuda::ISSUniProfissional;
             c.regra = RegraRepouso::Profissionais;
         } else {
             if (tipoContribuinte == QLatin1String("CC") || tipoContribuinte == QLatin1String("PP"))
-                c.topicoAjuda = 0;
+                c.topicoAjuda = TopicoAjuda::Indice;
             else if (tipoContribuinte == QLatin1String("SU"))
-                c.topicoAjuda = 26;
+                c.topicoAjuda = TopicoAjuda::ISSUniProfissional;
             else
-                c.topicoAjuda = 46;
+                c.topicoAjuda = TopicoAjuda::ResumoISSProprio;
         }
         break;
     case Area::ResumoISSRetido:
-        c.topicoAjuda = 45;
+        c.topicoAjuda = TopicoAjuda::ResumoISSRetido;
         break;
     }
     return c;

@@ -4,6 +4,7 @@
 // widths, the help topic of "Ajuda" and the context an area rests in after it
 // is filled. Positions and widths are in twips, as the layout is drawn.
 
+#include "core/app/Ajuda.h"
 #include "core/edit/CicloCadastro.h"
 
 #include <QString>
@@ -63,7 +64,7 @@ struct ConfiguracaoBarra {
     // -1: left as they are.
     int larguraFaixa = -1;
     int esquerdaBarra = -1;
-    int topicoAjuda = 0;
+    TopicoAjuda topicoAjuda = TopicoAjuda::Indice;
     RegraRepouso regra = RegraRepouso::Inalterado;
     // The context of a shown record under the Registro rule.
     Contexto contextoRegistro = Contexto::Inicial;

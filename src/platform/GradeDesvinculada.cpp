@@ -334,7 +334,12 @@ QString GradeDesvinculada::texto(int linha, int coluna) const {
     return textoValor(coluna, v);
 }
 
+void GradeDesvinculada::concluirEdicaoCelula() {
+    if (m_profundidade == 0) emit edicaoCelulaPedida();
+}
+
 bool GradeDesvinculada::confirmarLinha() {
+    concluirEdicaoCelula();
     if (!m_pendente) return true;
     if (m_profundidade > 0) return false;  // not from inside the owner's own callback
 

@@ -170,6 +170,10 @@ public:
     int linhaEmEdicao() const { return m_pendente ? m_pendente->linha : -1; }
     bool edicaoNova() const { return m_pendente && m_pendente->nova; }
     bool celulaEditada(int linha, int coluna) const;
+    // Asks the view to hand over what its open cell editor holds (a value
+    // typed or picked from a drop-down and not yet left), so a toolbar button
+    // clicked while a cell is open sees it. confirmarLinha asks first itself.
+    void concluirEdicaoCelula();
     // Hands the row in edit to the owner; true when there was none or the
     // owner took it, false when it refused (the row stays in edit).
     bool confirmarLinha();
@@ -204,6 +208,8 @@ signals:
     void edicaoCancelada();
     void colunasAlteradas();
     void selecaoAlterada();
+    // The grid wants the open cell editor's value now (see concluirEdicaoCelula).
+    void edicaoCelulaPedida();
 
 private:
     struct Pendente {

@@ -331,8 +331,8 @@ TEST_F(MainWindowTest, FecharFechaOEditor) {
 
 TEST_F(MainWindowTest, AjudaAbreODocumentoNoTopico) {
     acao(QStringLiteral("mnuTopicosAjuda"))->trigger();
-    ExibirAjuda(0);
-    ExibirAjuda(7);
+    ExibirAjuda(TopicoAjuda::Indice);
+    ExibirAjuda(TopicoAjuda::AbrirDeclaracao);
     ASSERT_EQ(shell.enderecos.size(), 3);
     const QString documento = QUrl::fromLocalFile(pasta() + QStringLiteral("/KVOHelp.html")).toString();
     EXPECT_EQ(shell.enderecos[0].toString(), documento + QStringLiteral("#topico-20"));

@@ -84,7 +84,7 @@ TEST(BarraAreaTest, BotoesLarguraAjudaEContextoDeRepousoPorAreaETipo) {
         const ConfiguracaoBarra barra = configuracaoBarra(c.area, c.tipoDecl, c.tipoContrib, c.movimentos);
         EXPECT_EQ(botoes(barra), QString::fromLatin1(c.botoes));
         EXPECT_EQ(barra.larguraBarra, c.largura);
-        EXPECT_EQ(barra.topicoAjuda, c.ajuda);
+        EXPECT_EQ(static_cast<int>(barra.topicoAjuda), c.ajuda);
         auto nome = [](std::optional<Contexto> x) { return x ? nomeContexto(*x) : QString(); };
         EXPECT_EQ(nome(contextoRepouso(barra, false, false)), QString::fromLatin1(c.semRegistro));
         EXPECT_EQ(nome(contextoRepouso(barra, true, false)), QString::fromLatin1(c.comRegistro));

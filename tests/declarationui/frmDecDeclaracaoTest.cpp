@@ -143,7 +143,7 @@ TEST_F(frmDecDeclaracaoTest, DigitarEntraEmEdicaoPreencherEFocoNao) {
     EXPECT_TRUE(controle<QRadioButton>(w, "optSimples_1")->isChecked());
     EXPECT_EQ(w->FnuProtocoloAnterior, "123");
     EXPECT_EQ(w->PnuINMBase, kContribuinteEditor.nuINMBase);
-    EXPECT_EQ(w->topicoAjuda(), 8);
+    EXPECT_EQ(static_cast<int>(w->topicoAjuda()), 8);
 
     // The mask going off and on with the focus is no edit.
     focar(w, "txtCEP");
@@ -217,7 +217,7 @@ TEST_F(frmDecDeclaracaoTest, AbrirEFecharDeclaracaoCCRecalculaDeclaracaoECadaSer
     EXPECT_EQ(w->AreaAtual, "FRADADOSFISCAISSERVICO");
     EXPECT_EQ(w->subAreaAtual(), "SERVIÇO");
     EXPECT_EQ(w->ContextoEdicao, "INICIAL");
-    EXPECT_EQ(w->topicoAjuda(), 1);
+    EXPECT_EQ(static_cast<int>(w->topicoAjuda()), 1);
     EXPECT_EQ(texto(w, "tsvDescServico"), "Primeira");
     EXPECT_EQ(texto(w, "txtnuCNPJCPF"), "111.444.777-35");
     EXPECT_EQ(texto(w, "txtSaldoInicial"), "100,00");
@@ -271,14 +271,14 @@ TEST_F(frmDecDeclaracaoTest, ResponsaveisMostraContadorECPF) {
     EXPECT_EQ(texto(w, "txtNomeResponsavel"), "Joao");
     EXPECT_EQ(controle<QLabel>(w, "lblNomeRazaoSocial")->text(), "Empresa Teste");
     EXPECT_EQ(w->ContextoEdicao, "INICIAL");
-    EXPECT_EQ(w->topicoAjuda(), 9);
+    EXPECT_EQ(static_cast<int>(w->topicoAjuda()), 9);
     // A taxpayer who provides no service opens "Dados Fiscais" without activities.
     clicar(w, "cmdDadosFiscais");
     EXPECT_EQ(w->AreaAtual, "FRADADOSFISCAISNOTAFISCALRECEBIDA");
     EXPECT_EQ(w->ContextoEdicao, "NEXCLUSAO");
     clicar(w, "cmdResumo");
     EXPECT_EQ(w->AreaAtual, "FRARESUMOISSRETIDO");
-    EXPECT_EQ(w->topicoAjuda(), 45);
+    EXPECT_EQ(static_cast<int>(w->topicoAjuda()), 45);
 }
 
 TEST_F(frmDecDeclaracaoTest, DadosFiscaisExigeAtividadesEMovimentoComSimplesEsperaConfirmacao) {

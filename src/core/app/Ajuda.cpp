@@ -5,12 +5,25 @@
 
 namespace kvo {
 
-QUrl enderecoAjuda(int topico) {
+QList<TopicoAjuda> topicosAjuda() {
+    return {
+#define KVO_TOPICO_AJUDA_LISTA(nome, numero) TopicoAjuda::nome,
+        KVO_TOPICOS_AJUDA(KVO_TOPICO_AJUDA_LISTA)
+#undef KVO_TOPICO_AJUDA_LISTA
+    };
+}
+
+QString ancoraAjuda(TopicoAjuda topico) {
+    const int numero = static_cast<int>(topico);
+    return numero == 0 ? QStringLiteral("indice") : QStringLiteral("topico-%1").arg(numero);
+}
+
+QUrl enderecoAjuda(TopicoAjuda topico) {
     QUrl url = QUrl::fromLocalFile(Settings::arquivoNaPasta(QStringLiteral("KVOHelp.html")));
-    url.setFragment(topico == 0 ? QStringLiteral("indice") : QStringLiteral("topico-%1").arg(topico));
+    url.setFragment(ancoraAjuda(topico));
     return url;
 }
 
-void ExibirAjuda(int topico) { Shell::abrir(enderecoAjuda(topico)); }
+void ExibirAjuda(TopicoAjuda topico) { Shell::abrir(enderecoAjuda(topico)); }
 
 }  // namespace kvo

@@ -104,7 +104,7 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
     connect(cmdRestaurarSalvar, &QPushButton::clicked, this, [this] { salvarOuRestaurar(); });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdAjuda, &QPushButton::clicked, this,
-            [this] { executarProtegido([this] { ExibirAjuda(cmdAjuda->property("topicoAjuda").toInt()); }); });
+            [this] { executarProtegido([this] { ExibirAjuda(topicoAjuda()); }); });
 
     // On load the folder list shows the current drive, the last readable
     // one, at its current folder.
@@ -126,7 +126,11 @@ void frmRestaurarSalvarCopiaSeguranca::configurar(const QString& modo) {
                                                  "informações cadastradas.")
                                 : QStringLiteral("Escolha aqui o arquivo que deseja restaurar as informações cadastradas."));
     cmdOK->setToolTip(QStringLiteral("Fecha a tela de ") + windowTitle());
-    cmdAjuda->setProperty("topicoAjuda", salvar ? 38 : 39);
+    cmdAjuda->setProperty("topicoAjuda", static_cast<int>(topicoAjuda()));
+}
+
+TopicoAjuda frmRestaurarSalvarCopiaSeguranca::topicoAjuda() const {
+    return m_modo != QLatin1String("RESTAURAR") ? TopicoAjuda::SalvarCopiaSeguranca : TopicoAjuda::RestaurarCopiaSeguranca;
 }
 
 void frmRestaurarSalvarCopiaSeguranca::showEvent(QShowEvent* evento) {

@@ -1,6 +1,8 @@
 #pragma once
 // Backup and restore of the database: one modal window laid out for either.
 
+#include "core/app/Ajuda.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -26,6 +28,8 @@ public:
     // The folder chosen in the folder list.
     QString pastaEscolhida() const { return m_pasta; }
     void escolherPasta(const QString& pasta);
+    // The help topic of the mode laid out: saving or restoring.
+    TopicoAjuda topicoAjuda() const;
 
 protected:
     void showEvent(QShowEvent* evento) override;

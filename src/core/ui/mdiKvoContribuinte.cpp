@@ -51,7 +51,7 @@ namespace {
 
 const QString kEditor = QStringLiteral("frmDecDeclaracao");
 const QString kGravarArquivo = QStringLiteral("frmGravarArquivo");
-constexpr int kTopicoAjudaMenu = 20;
+constexpr TopicoAjuda kTopicoAjudaMenu = TopicoAjuda::Topicos;
 
 QPointer<mdiKvoContribuinte>& instanciaAtual() {
     static QPointer<mdiKvoContribuinte> janela;

@@ -20,7 +20,7 @@
 namespace kvo {
 
 namespace {
-constexpr int kTopicoAjuda = 7;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::AbrirDeclaracao;
 }  // namespace
 
 frmAbrirDeclaracao::frmAbrirDeclaracao(QWidget* parent) : QDialog(parent) {

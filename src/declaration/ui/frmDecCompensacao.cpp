@@ -113,10 +113,18 @@ frmDecCompensacao::frmDecCompensacao(frmDecDeclaracao* editor, QWidget* parent)
     tdbCompensacao->setGeometry(12, 36, 736, 250);
     tdbCompensacao->definirGrade(m_grade);
 
+    // Each total stands under its own column, right-aligned as the amounts are.
+    const QHeaderView* linhas = tdbCompensacao->verticalHeader();
+    const int margemGrade = tdbCompensacao->frameWidth() + (linhas->isHidden() ? 0 : linhas->sizeHint().width());
+    auto sobColuna = [&](int c) {
+        int x = tdbCompensacao->x() + margemGrade;
+        for (int i = 0; i < c; ++i) x += larguras[i];
+        return QRect(x, 294, larguras[c] - 4, 18);
+    };
     rotulo(this, "lblTotalizacao", QStringLiteral("Totalização:"), QRect(12, 294, 100, 18), true);
-    lblTotalACompensar = rotulo(this, "lblTotalACompensar", QStringLiteral("0,00"), QRect(244, 294, 148, 18), true,
+    lblTotalACompensar = rotulo(this, "lblTotalACompensar", QStringLiteral("0,00"), sobColuna(ACompensar), true,
                                 Qt::AlignRight | Qt::AlignVCenter);
-    lblCompensado = rotulo(this, "lblCompensado", QStringLiteral("0,00"), QRect(394, 294, 188, 18), true,
+    lblCompensado = rotulo(this, "lblCompensado", QStringLiteral("0,00"), sobColuna(Compensado), true,
                            Qt::AlignRight | Qt::AlignVCenter);
 
     auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
@@ -139,7 +147,7 @@ frmDecCompensacao::frmDecCompensacao(frmDecDeclaracao* editor, QWidget* parent)
     ligar(confirmar, [this] { ConfirmarOperacao(); });
     ligar(cancelar, [this] { CancelarOperacao(); });
     connect(fechar, &QPushButton::clicked, this, &frmDecCompensacao::reject);
-    ligar(ajuda, [] { ExibirAjuda(48); });
+    ligar(ajuda, [] { ExibirAjuda(TopicoAjuda::Compensacao); });
     connect(m_grade, &GradeDesvinculada::posicaoAlterada, this, [this] { aoMudarPosicao(); });
     connect(m_grade, &GradeDesvinculada::celulaAlterada, this, [this](int l, int c) { aoAlterarCelula(l, c); });
     connect(m_grade, &GradeDesvinculada::linhaAtualizada, this, [this] {
@@ -375,6 +383,7 @@ void frmDecCompensacao::AlterarRegistro() {
 
 void frmDecCompensacao::ConfirmarOperacao() {
     WaitCursor espera;
+    m_grade->concluirEdicaoCelula();
     if (!m_grade->emEdicao()) {
         // Nothing typed after Alterar: nothing to store, back to rest.
         DefinirContexto();

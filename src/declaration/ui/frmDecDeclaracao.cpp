@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,9 +240,14 @@ void frmDecDeclaracao::aplicarLegendas(QPushButton* aba, QPushButton* subArea) {
         QString texto = atual ? legenda.toUpper() : legenda;
         if (!atual && nome == QLatin1String("cmdCupomFiscal") && !m_abriuAbaFiscal) texto = QStringLiteral("Cupom Fiscal");
         b->setText(texto);
-        QFont f = b->font();
+        QFont f = font();
         f.setBold(atual);
         f.setItalic(!atual);
+        // A caption in capitals and bold can be wider than its button: a
+        // smaller size keeps it whole.
+        const int livre = b->width() - 8;
+        while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(texto) > livre)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
         b->setFont(f);
     }
 }

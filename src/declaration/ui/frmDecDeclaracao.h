@@ -131,7 +131,7 @@ public:
     AreaEditor* area(Area a) const;
     void definirArea(std::unique_ptr<AreaEditor> area);
     QGroupBox* frameArea(Area a) const;
-    int topicoAjuda() const { return m_topicoAjuda; }
+    TopicoAjuda topicoAjuda() const { return m_topicoAjuda; }
     // The totals engine the editor calls (tests record the calls).
     void definirRecalculoTotais(RecalculoTotais* totais) { m_totais = totais; }
     RecalculoTotais& recalculo() const { return m_totais ? *m_totais : recalculoPadrao(); }
@@ -163,7 +163,7 @@ private:
     QWidget* m_barra = nullptr;
     QPushButton* m_abaAtual = nullptr;
     QPushButton* m_subAreaAtual = nullptr;
-    int m_topicoAjuda = 0;
+    TopicoAjuda m_topicoAjuda = TopicoAjuda::Indice;
     bool m_carregado = false;
     bool m_abriuAbaFiscal = false;
     RecalculoTotais* m_totais = nullptr;

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kvo {
 
 namespace {
@@ -66,9 +68,13 @@ void frmDecDeclaracao::montarLayout() {
 
     // Header line.
     const int y = kTopoPainel;
-    rotulo(this, "lblContribuinte", QStringLiteral("Contribuinte:"), 8, y, 72);
-    rotulo(this, "lblNomeRazaoSocial", QString(), 82, y, 480, true);
-    rotulo(this, "lblTituloCompetencia", QStringLiteral("Competência:"), 600, y, 80);
+    // The titles take the width their text needs, so no colon is cut.
+    auto* titulo = rotulo(this, "lblContribuinte", QStringLiteral("Contribuinte:"), 8, y, 72);
+    titulo->resize(std::max(titulo->width(), titulo->sizeHint().width()), titulo->height());
+    rotulo(this, "lblNomeRazaoSocial", QString(), titulo->geometry().right() + 4, y, 480, true);
+    auto* tituloCompetencia = rotulo(this, "lblTituloCompetencia", QStringLiteral("Competência:"), 600, y, 80);
+    tituloCompetencia->resize(std::max(80, tituloCompetencia->sizeHint().width()), tituloCompetencia->height());
+    tituloCompetencia->move(680 - tituloCompetencia->width(), y);
     rotulo(this, "lblCompetencia", QString(), 682, y, 80, true);
 
     // Sub-area strip: a container whose width decides which buttons show.
@@ -131,6 +137,7 @@ void frmDecDeclaracao::montarLayout() {
     const int base = lugar.bottom() + 8;
     auto* importar = botao(this, "cmdImportarDocumento", QStringLiteral("Importar Documentos Fiscais"), px(120), base,
                            px(2600), 26);
+    importar->resize(std::max(importar->width(), importar->sizeHint().width()), importar->height());
     importar->hide();
     botao(this, "cmdObservacao", QStringLiteral("Observações"), px(7560), base, px(1335), 26);
     botao(this, "cmdFechar", QStringLiteral("Fechar"), px(9000), base, px(1215), 26);

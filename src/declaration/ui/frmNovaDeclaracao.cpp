@@ -23,7 +23,7 @@
 namespace kvo {
 
 namespace {
-constexpr int kTopicoAjuda = 6;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::NovaDeclaracao;
 
 void mostrar(const Mensagem& m) { msgBox(m.texto, m.icone, m.botoes, m.titulo); }
 }  // namespace

@@ -20,7 +20,7 @@ namespace kvo {
 
 namespace {
 
-constexpr int kTopicoAjuda = 30;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::VerificarPendencias;
 
 // Old screen units (twips) to pixels.
 constexpr int px(int twips) { return twips / 15; }

@@ -35,7 +35,7 @@ namespace kvo {
 
 namespace {
 
-constexpr int kTopicoAjuda = 31;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::GravarDeclaracao;
 constexpr int kLarguraLinha = 95;
 constexpr int kLarguraRazaoSocial = 60;
 constexpr int kPapelLinha = Qt::UserRole + 1;

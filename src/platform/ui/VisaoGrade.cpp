@@ -92,6 +92,9 @@ void VisaoGrade::definirGrade(GradeDesvinculada* grade) {
         sincronizarCursor();
     });
     connect(grade, &GradeDesvinculada::posicaoAlterada, this, [this] { sincronizarCursor(); });
+    // The grid asks for an open editor's value before it stores a row, whoever
+    // asked it to store (a toolbar Confirmar takes no focus from the editor).
+    connect(grade, &GradeDesvinculada::edicaoCelulaPedida, this, &VisaoGrade::concluirEdicaoCelula);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_grade) m_grade->definirSelecao(linhasSelecionadas());
     });

@@ -49,6 +49,7 @@
 //   3. call Carregar() last in its constructor.
 // It implements the pure hooks below, and may override the others.
 
+#include "core/app/Ajuda.h"
 #include "core/edit/CicloCadastro.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "platform/Database.h"
@@ -81,7 +82,7 @@ public:
         QString legenda;          // caption ("Cadastro de Prestador")
         QString membro;           // member in the tool tips ("prestador")
         FecharComEdicao fecharComEdicao = FecharComEdicao::Perguntar;
-        int topicoAjuda = 0;
+        TopicoAjuda topicoAjuda = TopicoAjuda::Indice;
         QString dicaAjuda = QStringLiteral("Abre o arquivo de Ajuda");
     };
 

@@ -16,7 +16,7 @@
 namespace kvo {
 
 namespace {
-constexpr int kTopicoAjuda = 35;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::CadastroContadorPrestador;
 
 QString mascara(const QString& texto, const char* tipo) {
     return FormatarDocumento(QVariant(texto), QString::fromLatin1(tipo));

@@ -16,7 +16,7 @@
 namespace kvo {
 
 namespace {
-constexpr int kTopicoAjuda = 35;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::CadastroContadorPrestador;
 }  // namespace
 
 frmCadPrestador::frmCadPrestador(QWidget* parent)

@@ -71,7 +71,7 @@ QVariant textoOuNulo(const Recordset& rs, const char* coluna) { return rs.value(
 
 frmContContribuinte::frmContContribuinte(QWidget* parent)
     : JanelaCadastro({QStringLiteral("frmContContribuinte"), QStringLiteral("Cadastro de Contribuinte"),
-                      QStringLiteral("contribuinte"), FecharComEdicao::Recusar, 36,
+                      QStringLiteral("contribuinte"), FecharComEdicao::Recusar, TopicoAjuda::CadastroContribuinte,
                       QStringLiteral("Abre arquivo de Ajuda")},
                      parent) {
     montarCampos();

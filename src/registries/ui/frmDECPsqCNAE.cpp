@@ -22,7 +22,7 @@ namespace kvo {
 
 namespace {
 
-constexpr int kTopicoAjuda = 36;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::CadastroContribuinte;
 // An activity line of the tree begins with 17 blanks; its part from the dash
 // on is an activity line of the taxpayer's list.
 constexpr int kInicioLinhaAtividade = 17;

@@ -19,7 +19,7 @@
 namespace kvo {
 
 namespace {
-constexpr int kTopicoAjuda = 9;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::Responsaveis;
 }
 
 frmPsqSelContador::frmPsqSelContador(ChamadorPsqSelContador& chamador, QWidget* parent)

@@ -34,7 +34,7 @@ namespace kvo {
 
 namespace {
 
-constexpr int kTopicoAjuda = 33;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::ProtocoloRecebimento;
 constexpr int px(int twips) { return twips / 15; }
 
 // The list's columns in pixels from the left of the list (the headings
@@ -206,7 +206,7 @@ void frmProtocoloRecebimento::montar() {
                       QStringLiteral("Fecha a tela de Protocolo de Recebimento"), 9360, 5040, 1155, 375);
     cmdAjuda = botao(this, "cmdAjuda", QStringLiteral("Ajuda"), QStringLiteral("Abre o arquivo de Ajuda"), 10590,
                      5040, 1155, 375);
-    cmdAjuda->setProperty("topicoAjuda", kTopicoAjuda);
+    cmdAjuda->setProperty("topicoAjuda", static_cast<int>(kTopicoAjuda));
 
     setTabOrder(driDeclaracao, dirDeclaracao);
     setTabOrder(dirDeclaracao, optTipoLista_0);

@@ -28,7 +28,7 @@
 namespace kvo {
 
 namespace {
-constexpr int kTopicoAjuda = 19;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::Relatorios;
 // Twips of the design, in pixels (15 twips each).
 constexpr int px(int twips) { return twips / 15; }
 
@@ -109,7 +109,7 @@ frmRelatorios::frmRelatorios(QWidget* parent) : QDialog(parent), m_impressora(ne
     cmdAjuda = new QPushButton(QStringLiteral("Ajuda"), this);
     cmdAjuda->setObjectName(QStringLiteral("cmdAjuda"));
     cmdAjuda->setToolTip(QStringLiteral("Abre o arquivo de Ajuda"));
-    cmdAjuda->setProperty("topicoAjuda", kTopicoAjuda);
+    cmdAjuda->setProperty("topicoAjuda", static_cast<int>(kTopicoAjuda));
     cmdAjuda->resize(px(1335), px(375));
     cmdAjuda->setAutoDefault(false);
     connect(cmdAjuda, &QPushButton::clicked, this,

@@ -26,7 +26,7 @@ namespace kvo {
 
 namespace {
 
-constexpr int kTopicoAjuda = 37;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::SelecionarRelatorio;
 // Twips of the design, in pixels (15 twips each).
 constexpr int px(int twips) { return twips / 15; }
 
@@ -230,7 +230,7 @@ void frmSelecionarRelatorio::montar() {
                       6480, 1215);
     cmdAjuda = botao(this, "cmdAjuda", QStringLiteral("&Ajuda"), QStringLiteral("Abre o arquivo de Ajuda"), 6660, 6480,
                      1215);
-    cmdAjuda->setProperty("topicoAjuda", kTopicoAjuda);
+    cmdAjuda->setProperty("topicoAjuda", static_cast<int>(kTopicoAjuda));
 
     // Tab order: the taxpayer first, then the month, the report, the sort
     // fields and the buttons.

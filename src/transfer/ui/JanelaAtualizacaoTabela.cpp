@@ -29,7 +29,7 @@
 namespace kvo {
 
 namespace {
-constexpr int kTopicoAjuda = 41;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::ImportarDados;
 }  // namespace
 
 JanelaAtualizacaoTabela::JanelaAtualizacaoTabela(const Configuracao& config, QWidget* parent)

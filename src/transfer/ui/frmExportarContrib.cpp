@@ -33,7 +33,7 @@ namespace kvo {
 
 namespace {
 
-constexpr int kTopicoAjuda = 40;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::ExportarContribuinte;
 
 
 }  // namespace

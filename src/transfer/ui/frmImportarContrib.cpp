@@ -31,7 +31,7 @@
 namespace kvo {
 
 namespace {
-constexpr int kTopicoAjuda = 41;
+constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::ImportarDados;
 constexpr int kPapelIndice = Qt::UserRole;
 int px(int twips) { return twips / 15; }
 }  // namespace
