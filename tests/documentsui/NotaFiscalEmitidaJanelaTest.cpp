@@ -13,6 +13,7 @@
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -325,6 +326,42 @@ TEST_F(NotaFiscalEmitidaJanelaTest, EditorFechaAJanelaAntesERecusaComEdicaoPende
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(j);
     EXPECT_FALSE(w);
+}
+
+
+TEST_F(NotaFiscalEmitidaJanelaTest, CuponsComRegrasDaJanelaTaxaDoServicoEEstimativa) {
+    abrir("OC");
+    // A coupon of the declaration without a service is listed too.
+    inserirLinha(db(), "CupomEmitido", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 {{"nuMaquina", 1}, {"nuContadorZ", 1}, {"dtReducaoZ", "2010-03-01"}, {"flEstimativaCupomFiscal", "N"}});
+    clicar(j, "cmdCupomFiscal");
+    GradeDesvinculada& g = *j->gradeCupons();
+    QAbstractItemModelTester testeCupons(&g);
+    DriverGrade d(g);
+    EXPECT_EQ(j->quantidadeCupons(), 1);
+    EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+    clicar(j, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova({"", "02/03/2010", "7", "100", "150", "1.000,00"}, 0));
+    EXPECT_DOUBLE_EQ(g.valor(g.linhaNova(), 6).toDouble(), 5) << "a new coupon starts with the service rate";
+    msgs.expect("Campo Nº Máquina é de preenchimento obrigatório.");
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
+    ASSERT_TRUE(d.digitar(g.linhaNova(), 0, "12"));
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+    EXPECT_EQ(j->quantidadeCupons(), 2);
+    Recordset r = db().query("SELECT * FROM CupomEmitido WHERE nuMaquina = 12");
+    EXPECT_EQ(r.integer("sqServico"), sq);
+    EXPECT_DOUBLE_EQ(r.number("pcAliquotaISS"), 5);
+    EXPECT_EQ(d.texto(1, 7), "50,00");
+
+    // "Estimativa" marks every coupon of the declaration and the declaration.
+    totais.chamadas.clear();
+    controle<QCheckBox>(j, "chkEstimativa")->setChecked(true);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM CupomEmitido WHERE flEstimativaCupomFiscal = 'S'").toInt(), 2);
+    EXPECT_EQ(db().scalar("SELECT flEstimativaCupomFiscal FROM Declaracao").toString(), "S");
+    EXPECT_EQ(totais.chamadas, (QStringList{"D CC", QStringLiteral("S %1").arg(sq)}));
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/MovimentoEconomico.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "documents/RegrasCupom.h"
+#include "documents/ui/frmDadosCupomNotaEmitida.h"
+#include "core/rules/AtividadesAliquotas.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
 #include "platform/Protegido.h"
@@ -97,8 +100,18 @@ const char* const kCamposNota[] = {"sqNotaFiscalEmit",     "stSituacaoNotaFiscal
 const char* const kCamposCupom[] = {"nuMaquina", "dtReducaoZ", "nuContadorZ", "nuInicial",
                                     "nuFinal",   "vlBaseCalculoISSCupom", "pcAliquotaISS"};
 
+// The program's dialogs: the coupon data of a note issued with a coupon.
+class DialogosDaJanela : public DialogosNotaServico {
+public:
+    void dadosCupom(frmNotaFiscalEmitida& janela, const QString& situacao, bool insercao, qint64 sq) override {
+        frmDadosCupomNotaEmitida dialogo(&janela);
+        dialogo.Exibir({&janela, [&janela] { janela.CancelarOperacao(); }}, situacao, insercao, sq, janela.mes(),
+                       janela.ano(), janela.servico());
+    }
+};
+
 DialogosNotaServico& dialogosPadrao() {
-    static DialogosNotaServico d;
+    static DialogosDaJanela d;
     return d;
 }
 
@@ -361,7 +374,7 @@ void frmNotaFiscalEmitida::montarLayout() {
     });
     auto* ajuda = new QPushButton(QStringLiteral("&Ajuda"), this);
     ajuda->setObjectName(QStringLiteral("cmdAjuda"));
-    connect(ajuda, &QPushButton::clicked, this, [] { ExibirAjuda(2); });
+    connect(ajuda, &QPushButton::clicked, this, [] { ExibirAjuda(TopicoAjuda::NotasFiscaisServico); });
     rodape->addWidget(fechar);
     rodape->addWidget(ajuda);
     raiz->addLayout(rodape);
@@ -1160,6 +1173,27 @@ bool frmNotaFiscalEmitida::ValidarArea(const LinhaGrade& linha) {
         c.atividade = v(kAtividade);
         c.tomador = v(kTomador);
         const auto falha = RegrasNotaEmitidaJanela(c, contextoRegras());
+        if (!falha) return true;
+        mostrarFalha(*falha);
+        return false;
+    }
+    if (m_aba == kAbaCupons) {
+        CelulasCupom c;
+        c.maquina = linha.valor(Maquina);
+        c.reducaoZ = linha.valor(ReducaoZ);
+        c.contadorZ = linha.valor(ContadorZ);
+        c.inicial = linha.valor(Inicial);
+        c.final = linha.valor(Final);
+        c.base = linha.valor(Base);
+        c.aliquota = linha.valor(AliquotaCupom);
+        ContextoCupom k;
+        k.mmRef = mes();
+        k.aaRef = ano();
+        k.semMovimento = semMovimento();
+        k.simples = simples();
+        k.tipoDeclaracao = tipoDeclaracao();
+        k.existeAliquota = [](double aliquota) { return ExisteAliquota(aliquota); };
+        const auto falha = RegrasCupomJanela(c, k);
         if (!falha) return true;
         mostrarFalha(*falha);
         return false;
