@@ -103,6 +103,11 @@ void GradeDesvinculada::definirListaSuspensa(int c, bool suspensa) {
     emit colunasAlteradas();
 }
 
+void GradeDesvinculada::definirListaEditavel(int c, bool editavel) {
+    m_colunas[c].listaEditavel = editavel;
+    emit colunasAlteradas();
+}
+
 void GradeDesvinculada::definirTipo(int c, TipoValor tipo) {
     m_colunas[c].tipo = tipo;
     avisarColuna(c);

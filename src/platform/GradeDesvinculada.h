@@ -94,6 +94,7 @@ struct ColunaGrade {
     QVector<ItemValor> valores;
     bool traduzir = false;       // show the item's text instead of the stored value
     bool listaSuspensa = false;  // edit through a drop-down of the items
+    bool listaEditavel = false;  // the drop-down also takes a typed value
     TipoValor tipo = TipoValor::Texto;
 };
 
@@ -117,6 +118,8 @@ public:
     void adicionarValor(int c, const QVariant& valor, const QString& texto);
     void definirTraducao(int c, bool traduzir);
     void definirListaSuspensa(int c, bool suspensa);
+    // A drop-down that also takes what is typed (an item's text stores its value).
+    void definirListaEditavel(int c, bool editavel);
     void definirTipo(int c, TipoValor tipo);
     // The typed value a cell's text stands for: Null for blank, a double for
     // a number column, a QDate for a date column; false when the text is
