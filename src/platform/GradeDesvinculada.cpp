@@ -49,6 +49,11 @@ void GradeDesvinculada::avisarColuna(int c) {
     emit colunasAlteradas();
 }
 
+void GradeDesvinculada::definirTitulo(int c, const QString& titulo) {
+    m_colunas[c].titulo = titulo;
+    emit headerDataChanged(Qt::Horizontal, c, c);
+}
+
 void GradeDesvinculada::ocultarColuna(int c, bool oculta) {
     m_colunas[c].oculta = oculta;
     emit colunasAlteradas();

@@ -107,6 +107,7 @@ public:
     // --- columns
     void definirColunas(const QStringList& titulos);
     const ColunaGrade& coluna(int c) const { return m_colunas.at(c); }
+    void definirTitulo(int c, const QString& titulo);
     void ocultarColuna(int c, bool oculta = true);
     void travarColuna(int c, bool travada = true);
     void pularColuna(int c, bool pular = true);
