@@ -13,6 +13,7 @@
 #include "declaration/DadosFiscais.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/MovimentoEconomico.h"
+#include "declaration/ui/ControlesCompetencia.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "documents/RegrasCupom.h"
 #include "documents/ui/frmDadosCupomNotaEmitida.h"
@@ -107,6 +108,7 @@ public:
     void notaExtraviadaCancelada(frmNotaFiscalEmitida& janela, const QString& situacao, bool insercao,
                                  qint64 sq) override {
         frmNotaExtraviadaCancelada dialogo(&janela);
+        centralizarSobre(&dialogo, &janela);
         dialogo.Exibir(janela, situacao, insercao, sq, janela.mes(), janela.ano(), janela.servico());
     }
     void dadosCupom(frmNotaFiscalEmitida& janela, const QString& situacao, bool insercao, qint64 sq) override {
