@@ -11,6 +11,8 @@
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/AreasResumo.h"
+#include "declaration/ui/RecibosRetencaoTomados.h"
+#include "documents/ui/frmNotaFiscalEmitida.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 
@@ -63,6 +65,7 @@ const std::map<QString, QString>& legendas() {
 frmDecDeclaracao::frmDecDeclaracao(QWidget* parent) : QWidget(parent) {
     montarLayout();
     instalarAreasEditor(*this);
+    instalarRecibosRetencao(*this);
     ligarBarra();
     ligarDadosFiscais();
 }
@@ -175,6 +178,15 @@ void frmDecDeclaracao::closeEvent(QCloseEvent* evento) {
         aviso(QStringLiteral("Confirme ou Cancele a Operação."));
         evento->ignore();
         return;
+    }
+    // The issued-documents window of a service reads the editor's answers:
+    // it closes first, and a pending edit there keeps both open.
+    if (auto* documentos = frmNotaFiscalEmitida::aberta()) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(documentos->parentWidget());
+        if (!(sub ? sub->close() : documentos->close())) {
+            evento->ignore();
+            return;
+        }
     }
     // The stored totals follow what was saved; a failure is reported and the
     // window closes all the same.

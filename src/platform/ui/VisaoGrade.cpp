@@ -30,6 +30,7 @@ public:
         if (g && g->coluna(index.column()).listaSuspensa) {
             auto* combo = new QComboBox(parent);
             for (const ItemValor& item : g->coluna(index.column()).valores) combo->addItem(item.texto, item.valor);
+            combo->setEditable(g->coluna(index.column()).listaEditavel);
             return combo;
         }
         return QStyledItemDelegate::createEditor(parent, option, index);
@@ -44,6 +45,7 @@ public:
                     return;
                 }
             combo->setCurrentIndex(-1);
+            if (combo->isEditable()) combo->setEditText(atual);
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);
@@ -51,6 +53,13 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (combo->isEditable()) {
+                // An item's text stands for its value; anything else as typed.
+                const QString digitado = combo->currentText();
+                const int i = combo->findText(digitado);
+                model->setData(index, i >= 0 ? combo->itemData(i) : QVariant(digitado), Qt::EditRole);
+                return;
+            }
             if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), Qt::EditRole);
             return;
         }
