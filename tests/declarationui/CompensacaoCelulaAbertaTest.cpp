@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace kvo {
 namespace {
@@ -77,6 +78,28 @@ TEST_F(CompensacaoCelulaAbertaTest, ConfirmarLevaOValorDoEditorAindaAberto) {
     EXPECT_EQ(guardada(), "100 0 2");
     EXPECT_EQ(grade.texto(0, 2), "0,00");
     EXPECT_EQ(janela->ContextoEdicao, "INICIAL");
+}
+
+// The month typed in the competence cell shows its slash as it is typed, as
+// the date boxes do; nothing goes in past the year.
+TEST_F(CompensacaoCelulaAbertaTest, CompetenciaMostraABarraAoDigitar) {
+    clicar(janela.get(), "cmdInserir");
+    auto* competencia = abrirEditor<QLineEdit>(janela->grade().linhaNova(), 0);
+    ASSERT_NE(competencia, nullptr);
+    QTest::keyClicks(competencia, "11");
+    EXPECT_EQ(competencia->text(), "11");
+    QTest::keyClicks(competencia, "2026");
+    EXPECT_EQ(competencia->text(), "11/2026");
+    QTest::keyClicks(competencia, "9");
+    EXPECT_EQ(competencia->text(), "11/2026");
+    visao->concluirEdicaoCelula();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(janela->grade().texto(janela->grade().linhaNova(), 0), "11/2026");
+    // Another column's editor takes its text as typed.
+    auto* valor = abrirEditor<QLineEdit>(janela->grade().linhaNova(), 1);
+    ASSERT_NE(valor, nullptr);
+    QTest::keyClicks(valor, "1234");
+    EXPECT_EQ(valor->text(), "1234");
 }
 
 // The totals line stands under the amount columns it sums.
