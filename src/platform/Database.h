@@ -169,19 +169,39 @@ private:
     bool m_done = false;
 };
 
+// The typed reads by field name that every row source (a streaming row, a
+// Recordset, a paged row source) offers on top of its own value(name); Null
+// gives the fallback.
+template <class Fonte>
+class TypedReads {
+public:
+    bool isNull(const QString& name) const { return fonte().value(name).isNull(); }
+    QString text(const QString& name, const QString& fallback = QString()) const {
+        const QVariant v = fonte().value(name);
+        return v.isNull() ? fallback : v.toString();
+    }
+    qint64 integer(const QString& name, qint64 fallback = 0) const {
+        const QVariant v = fonte().value(name);
+        return v.isNull() ? fallback : v.toLongLong();
+    }
+    double number(const QString& name, double fallback = 0.0) const {
+        const QVariant v = fonte().value(name);
+        return v.isNull() ? fallback : v.toDouble();
+    }
+    QDate date(const QString& name) const { return Database::toDate(fonte().value(name)); }
+
+private:
+    const Fonte& fonte() const { return static_cast<const Fonte&>(*this); }
+};
+
 // One row of a streaming read, read straight from the statement; the same
 // typed reads as Recordset.
-class RowView {
+class RowView : public TypedReads<RowView> {
 public:
     int columnCount() const;
     int fieldIndex(const QString& name) const;  // -1 when absent
     QVariant value(int column) const;
     QVariant value(const QString& name) const;
-    bool isNull(const QString& name) const { return value(name).isNull(); }
-    QString text(const QString& name, const QString& fallback = QString()) const;
-    qint64 integer(const QString& name, qint64 fallback = 0) const;
-    double number(const QString& name, double fallback = 0.0) const;
-    QDate date(const QString& name) const;
 
 private:
     friend class Database;
@@ -193,7 +213,7 @@ private:
 // The rows of a query, held in memory: exact row count, absolute position,
 // first/last/next/previous, fields by name without regard to case, Null,
 // and requery. Writes never go through it.
-class Recordset {
+class Recordset : public TypedReads<Recordset> {
 public:
     Recordset() = default;
 
@@ -214,12 +234,6 @@ public:
     QVariant value(const QString& name) const;
     QVariant value(int column) const;
     QVariant value(int row, const QString& name) const;
-    bool isNull(const QString& name) const { return value(name).isNull(); }
-    // Typed reads; Null gives the fallback.
-    QString text(const QString& name, const QString& fallback = QString()) const;
-    qint64 integer(const QString& name, qint64 fallback = 0) const;
-    double number(const QString& name, double fallback = 0.0) const;
-    QDate date(const QString& name) const;
 
     // Runs the query again with the same values; the position is kept when
     // still valid, else moved to the first row.

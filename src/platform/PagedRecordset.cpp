@@ -204,23 +204,6 @@ QVariant PagedRecordset::value(int row, const QString& name) const {
     return linha(row).valores[c];
 }
 
-QString PagedRecordset::text(const QString& name, const QString& fallback) const {
-    const QVariant v = value(name);
-    return v.isNull() ? fallback : v.toString();
-}
-
-qint64 PagedRecordset::integer(const QString& name, qint64 fallback) const {
-    const QVariant v = value(name);
-    return v.isNull() ? fallback : v.toLongLong();
-}
-
-double PagedRecordset::number(const QString& name, double fallback) const {
-    const QVariant v = value(name);
-    return v.isNull() ? fallback : v.toDouble();
-}
-
-QDate PagedRecordset::date(const QString& name) const { return Database::toDate(value(name)); }
-
 // ---- order
 
 QVector<QVariant> PagedRecordset::chaveDe(const QVector<QVariant>& valores, qint64 id) const {

@@ -40,7 +40,7 @@ struct PagedQuery {
     QList<SortKey> order;                   // display order; the id breaks ties
 };
 
-class PagedRecordset {
+class PagedRecordset : public TypedReads<PagedRecordset> {
 public:
     static constexpr int kDefaultPageSize = 500;
     // Pages kept in memory at once; older ones are read again when needed.
@@ -69,11 +69,6 @@ public:
     QVariant value(const QString& name) const;
     QVariant value(int column) const;
     QVariant value(int row, const QString& name) const;
-    bool isNull(const QString& name) const { return value(name).isNull(); }
-    QString text(const QString& name, const QString& fallback = QString()) const;
-    qint64 integer(const QString& name, qint64 fallback = 0) const;
-    double number(const QString& name, double fallback = 0.0) const;
-    QDate date(const QString& name) const;
 
     // The row id at a position (3021 outside the rows), and the position of
     // an id (-1 when not in the set).
