@@ -538,10 +538,6 @@ QVariant RowView::value(const QString& name) const {
 
 // ---- Recordset ----
 
-void Recordset::setAbsolutePosition(int pos) {
-    m_pos = std::clamp(pos, -1, recordCount());
-}
-
 int Recordset::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
 
 QVariant Recordset::value(const QString& name) const {

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -194,6 +195,28 @@ private:
     const Fonte& fonte() const { return static_cast<const Fonte&>(*this); }
 };
 
+// The position of a set held as rows in order (a Recordset, a paged row
+// source): before the first row (bof) at -1, after the last (eof) at the row
+// count, first/last/next/previous and absolute moves.
+template <class Fonte>
+class RowPosition {
+public:
+    bool bof() const { return m_pos < 0 || fonte().isEmpty(); }
+    bool eof() const { return m_pos >= fonte().recordCount() || fonte().isEmpty(); }
+    int absolutePosition() const { return m_pos; }
+    void setAbsolutePosition(int pos) { m_pos = std::clamp(pos, -1, fonte().recordCount()); }
+    void moveFirst() { m_pos = 0; }
+    void moveLast() { m_pos = fonte().recordCount() - 1; }
+    void moveNext() { if (m_pos < fonte().recordCount()) ++m_pos; }
+    void movePrevious() { if (m_pos >= 0) --m_pos; }
+
+protected:
+    int m_pos = 0;
+
+private:
+    const Fonte& fonte() const { return static_cast<const Fonte&>(*this); }
+};
+
 // One row of a streaming read, read straight from the statement; the same
 // typed reads as Recordset.
 class RowView : public TypedReads<RowView> {
@@ -213,20 +236,12 @@ private:
 // The rows of a query, held in memory: exact row count, absolute position,
 // first/last/next/previous, fields by name without regard to case, Null,
 // and requery. Writes never go through it.
-class Recordset : public TypedReads<Recordset> {
+class Recordset : public TypedReads<Recordset>, public RowPosition<Recordset> {
 public:
     Recordset() = default;
 
     int recordCount() const { return static_cast<int>(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
-    bool bof() const { return m_pos < 0 || m_rows.empty(); }
-    bool eof() const { return m_pos >= recordCount() || m_rows.empty(); }
-    int absolutePosition() const { return m_pos; }
-    void setAbsolutePosition(int pos);
-    void moveFirst() { m_pos = 0; }
-    void moveLast() { m_pos = recordCount() - 1; }
-    void moveNext() { if (m_pos < recordCount()) ++m_pos; }
-    void movePrevious() { if (m_pos >= 0) --m_pos; }
 
     const QStringList& fieldNames() const { return m_names; }
     int fieldIndex(const QString& name) const;  // -1 when absent
@@ -247,7 +262,6 @@ private:
     QStringList m_names;
     QHash<QString, int> m_index;  // lower-case name -> column
     std::vector<QVector<QVariant>> m_rows;
-    int m_pos = 0;
 };
 
 }  // namespace kvo

@@ -102,8 +102,6 @@ void PagedRecordset::requery() {
     m_pos = (pos >= 0 && pos < recordCount()) ? pos : 0;
 }
 
-void PagedRecordset::setAbsolutePosition(int pos) { m_pos = std::clamp(pos, -1, recordCount()); }
-
 int PagedRecordset::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
 
 qint64 PagedRecordset::id(int row) const {

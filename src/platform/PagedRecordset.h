@@ -40,7 +40,7 @@ struct PagedQuery {
     QList<SortKey> order;                   // display order; the id breaks ties
 };
 
-class PagedRecordset : public TypedReads<PagedRecordset> {
+class PagedRecordset : public TypedReads<PagedRecordset>, public RowPosition<PagedRecordset> {
 public:
     static constexpr int kDefaultPageSize = 500;
     // Pages kept in memory at once; older ones are read again when needed.
@@ -53,14 +53,6 @@ public:
 
     int recordCount() const { return static_cast<int>(m_ids.size()); }
     bool isEmpty() const { return m_ids.empty(); }
-    bool bof() const { return m_pos < 0 || m_ids.empty(); }
-    bool eof() const { return m_pos >= recordCount() || m_ids.empty(); }
-    int absolutePosition() const { return m_pos; }
-    void setAbsolutePosition(int pos);
-    void moveFirst() { m_pos = 0; }
-    void moveLast() { m_pos = recordCount() - 1; }
-    void moveNext() { if (m_pos < recordCount()) ++m_pos; }
-    void movePrevious() { if (m_pos >= 0) --m_pos; }
 
     const QStringList& fieldNames() const { return m_names; }
     int fieldIndex(const QString& name) const;  // -1 when absent
@@ -115,7 +107,6 @@ private:
     int m_idColumn = -1;
     QVector<int> m_keyColumns;
     std::vector<qint64> m_ids;
-    int m_pos = 0;
     mutable QHash<qint64, Linha> m_cache;
     mutable std::deque<std::pair<quint64, std::vector<qint64>>> m_lotes;
     mutable quint64 m_serial = 0;
