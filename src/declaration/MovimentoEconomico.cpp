@@ -113,3 +113,47 @@ void GravarMovimentoEconomico(Database& db, const ChaveDeclaracao& chave, const 
 }
 
 }  // namespace kvo
+
+namespace kvo {
+
+std::optional<RecusaArea> ValidarMovimentoEconomicoServico(const CamposMovimento& c, bool semMovimento) {
+    if (semMovimento) return recusa("Impossível Incluir Movimento Econômico em uma declaração sem movimento.");
+    if (semValor(c.receita))
+        return recusa("Campo Receita Total na Competência deve ser preenchido com valor diferente de 0(zero). Caso "
+                      "não haja movimento econômico cancele a operação e, sendo necessário, exclua o registro.");
+    double total = 0;
+    if (!numero(c.receita, &total)) return recusa("Valor de Receita inválido.");
+    if (!semValor(c.receitaSujeitaRetencao)) {
+        double sujeita = 0;
+        if (!numero(c.receitaSujeitaRetencao, &sujeita))
+            return recusa("Campo Receita Sujeita a Retenção é de preenchimento obrigatório.");
+        if (sujeita > total)
+            return recusa("Receita Sujeita a Retenção deve ser menor que a Receita Total na Competência.");
+    }
+    if (c.aliquota.trimmed().isEmpty()) return recusa("Campo Aliquota é de preenchimento obrigatório.");
+    if (!numero(c.aliquota.trimmed())) return recusa("Valor de Aliquota inválido.");
+    return std::nullopt;
+}
+
+void GravarMovimentoEconomicoServico(Database& db, const ChaveDeclaracao& chave, qint64 sqServico,
+                                     const CamposMovimento& c, std::optional<qint64> sqAlterado) {
+    const double total = lerNumero(c.receita);
+    const double sujeita = lerNumero(c.receitaSujeitaRetencao);
+    const Params valores{total, total - sujeita, sujeita, lerNumero(c.aliquota.trimmed())};
+    if (!sqAlterado) {
+        db.execute(QStringLiteral("INSERT INTO MovimentoEconomico (vlMesAtual, vlReceitaTributavel, "
+                                  "vlReceitaSujeitoRetencao, pcAliquotaISS, aaRef, mmRef, nuCNPJCPFBase, "
+                                  "nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, sqServico, "
+                                  "sqMovimentoEconomico) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                   valores + chave.valores() + Params{sqServico});
+        return;
+    }
+    const int linhas = db.execute(
+        QStringLiteral("UPDATE MovimentoEconomico SET vlMesAtual = ?, vlReceitaTributavel = ?, "
+                       "vlReceitaSujeitoRetencao = ?, pcAliquotaISS = ? WHERE ") +
+            ChaveDeclaracao::filtro() + QStringLiteral(" AND sqMovimentoEconomico = ?"),
+        valores + chave.valores() + Params{*sqAlterado});
+    if (linhas != 1) throw DbError(kSemRegistroCorrente, QStringLiteral("No current record."));
+}
+
+}  // namespace kvo

@@ -52,3 +52,20 @@ void GravarMovimentoEconomico(Database& db, const ChaveDeclaracao& chave, const 
                               const CamposMovimento& campos, std::optional<qint64> sqAlterado);
 
 }  // namespace kvo
+
+namespace kvo {
+
+// The rules of the movement tab of a declared service's documents window, in
+// their order; the first one broken, or nothing. There is no activity,
+// estimate, Simples Nacional or rate-list rule there (the rate is chosen
+// from the list).
+std::optional<RecusaArea> ValidarMovimentoEconomicoServico(const CamposMovimento& campos, bool semMovimento);
+
+// Writes the declaration's movement row from that tab: a new one with
+// sequence 1 and the window's service (`sqAlterado` empty), else the row of
+// that sequence (3021 when it is gone), whose service, estimate flag and
+// activity stay. The taxable revenue is total minus subject to withholding.
+void GravarMovimentoEconomicoServico(Database& db, const ChaveDeclaracao& chave, qint64 sqServico,
+                                     const CamposMovimento& campos, std::optional<qint64> sqAlterado);
+
+}  // namespace kvo

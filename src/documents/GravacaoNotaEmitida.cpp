@@ -121,6 +121,10 @@ bool existeNotaEmitidaDuplicada(Database& db, const ChaveDeclaracao& chave, cons
         sql += QStringLiteral(" AND cdAtividade = ?");
         p << n.atividade;
     }
+    if (n.compararISS) {
+        sql += QStringLiteral(" AND vlISSNFiscalEmit = ?");
+        p << n.iss();
+    }
     sql += QStringLiteral(" AND nuCNPJCPFBaseTomador = ? AND nuCNPJCPFFilialTomador = ? AND nuCNPJCPFDigitoTomador = ?");
     p << n.baseTomador << n.filialTomador << n.digitoTomador;
     if (excluir) {
@@ -148,9 +152,9 @@ qint64 inserirNotaEmitida(Database& db, const ChaveDeclaracao& chave, const Nota
                               "cdSerieNFiscalEmit, cdSubSerieNFiscalEmit, nuNotaFiscalEmit, cdTipoDocumento, "
                               "vlServicoNFiscalEmit, pcAliquotaISS, vlISSNFiscalEmit, cdAtividade, "
                               "nuCNPJCPFBaseTomador, nuCNPJCPFFilialTomador, nuCNPJCPFDigitoTomador, aaRef, mmRef, "
-                              "nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               valoresNota(n) + chave.valores());
+                              "nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, sqServico) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               valoresNota(n) + chave.valores() + Params{n.sqServico});
     return db.lastInsertId();
 }
 

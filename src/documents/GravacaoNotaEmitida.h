@@ -28,9 +28,16 @@ struct NotaEmitida {
     qint64 baseTomador = 0;   // 0, 0, 0 without a buyer
     int filialTomador = 0;
     int digitoTomador = 0;
+    // The ISS withheld as typed, where the row states it (the issued-documents
+    // window's "R" invoices); nothing: the ISS is computed.
+    std::optional<double> issRetido;
+    // The duplicate test compares the stored ISS too.
+    bool compararISS = false;
+    // The declared service the invoice belongs to; Null for the editor's rows.
+    QVariant sqServico;
 
-    // Value x rate / 100, not rounded.
-    double iss() const { return valor * aliquota / 100.0; }
+    // The ISS withheld when stated, else value x rate / 100, not rounded.
+    double iss() const { return issRetido ? *issRetido : valor * aliquota / 100.0; }
 };
 
 // The buyer's or provider's number split into base, branch and check digits:
@@ -47,10 +54,11 @@ std::optional<NotaEmitida> notaDasCelulas(const CelulasNotaEmitida& celulas);
 bool existeNotaEmitidaDuplicada(Database& db, const ChaveDeclaracao& chave, const NotaEmitida& nota,
                                 std::optional<qint64> excluir = std::nullopt);
 
-// Adds the row to the declaration; answers its new id.
+// Adds the row to the declaration (with its declared service, if any);
+// answers its new id.
 qint64 inserirNotaEmitida(Database& db, const ChaveDeclaracao& chave, const NotaEmitida& nota);
 
-// Changes a stored row. A situation other than "C" clears the substitute
+// Changes a stored row (its declared service stays). A situation other than "C" clears the substitute
 // note's columns, and one that is neither "C" nor "E" the reason too.
 void alterarNotaEmitida(Database& db, qint64 sqNotaFiscalEmit, const NotaEmitida& nota);
 

@@ -68,6 +68,7 @@ void mostrarFalha(const FalhaRegra& falha) {
     case FormaFalha::Serie:
         for (const QString& m : falha.mensagensSerie) msgBox(m, Icone::Critico);
         break;
+    case FormaFalha::Mostrada: break;
     }
 }
 

@@ -38,6 +38,7 @@ enum class FormaFalha {
     Aviso,   // exclamation, OK, the application's title
     Simples, // OK only, no icon, the application's title
     Serie,   // one critical box per broken série rule (the série check's own boxes)
+    Mostrada, // the check that failed has already spoken (a question answered No)
 };
 
 struct FalhaRegra {

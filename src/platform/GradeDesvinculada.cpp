@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kvo {
 
@@ -46,6 +47,11 @@ void GradeDesvinculada::definirColunas(const QStringList& titulos) {
 void GradeDesvinculada::avisarColuna(int c) {
     if (rowCount() > 0) emit dataChanged(index(0, c), index(rowCount() - 1, c));
     emit colunasAlteradas();
+}
+
+void GradeDesvinculada::definirTitulo(int c, const QString& titulo) {
+    m_colunas[c].titulo = titulo;
+    emit headerDataChanged(Qt::Horizontal, c, c);
 }
 
 void GradeDesvinculada::ocultarColuna(int c, bool oculta) {
@@ -95,6 +101,11 @@ void GradeDesvinculada::definirTraducao(int c, bool traduzir) {
 
 void GradeDesvinculada::definirListaSuspensa(int c, bool suspensa) {
     m_colunas[c].listaSuspensa = suspensa;
+    emit colunasAlteradas();
+}
+
+void GradeDesvinculada::definirListaEditavel(int c, bool editavel) {
+    m_colunas[c].listaEditavel = editavel;
     emit colunasAlteradas();
 }
 
@@ -196,6 +207,11 @@ void GradeDesvinculada::recarregar() {
     aplicarRecarga();
 }
 
+void GradeDesvinculada::recarregarNaLinha(int linha) {
+    m_linhaAposRecarga = std::max(0, linha);
+    recarregar();
+}
+
 void GradeDesvinculada::aplicarRecarga() {
     const int linhaAntes = m_linha, colunaAntes = m_coluna;
     beginResetModel();
@@ -217,8 +233,10 @@ void GradeDesvinculada::aplicarRecarga() {
     // The view drops its selection on a reset; an index kept here could name
     // another row after the reload.
     m_selecao.clear();
+    const int pedida = std::exchange(m_linhaAposRecarga, -1);
     if (m_pendente) m_linha = m_pendente->linha;
     else if (rowCount() == 0) m_linha = -1;
+    else if (pedida >= 0) m_linha = std::min(pedida, std::max(0, m_total - 1));
     else m_linha = std::clamp(m_linha, 0, rowCount() - 1);
     m_autorizadaLinha = m_autorizadaColuna = -1;
     endResetModel();
@@ -329,7 +347,12 @@ QString GradeDesvinculada::texto(int linha, int coluna) const {
     return textoValor(coluna, v);
 }
 
+void GradeDesvinculada::concluirEdicaoCelula() {
+    if (m_profundidade == 0) emit edicaoCelulaPedida();
+}
+
 bool GradeDesvinculada::confirmarLinha() {
+    concluirEdicaoCelula();
     if (!m_pendente) return true;
     if (m_profundidade > 0) return false;  // not from inside the owner's own callback
 

@@ -94,6 +94,7 @@ struct ColunaGrade {
     QVector<ItemValor> valores;
     bool traduzir = false;       // show the item's text instead of the stored value
     bool listaSuspensa = false;  // edit through a drop-down of the items
+    bool listaEditavel = false;  // the drop-down also takes a typed value
     TipoValor tipo = TipoValor::Texto;
 };
 
@@ -106,6 +107,7 @@ public:
     // --- columns
     void definirColunas(const QStringList& titulos);
     const ColunaGrade& coluna(int c) const { return m_colunas.at(c); }
+    void definirTitulo(int c, const QString& titulo);
     void ocultarColuna(int c, bool oculta = true);
     void travarColuna(int c, bool travada = true);
     void pularColuna(int c, bool pular = true);
@@ -116,6 +118,8 @@ public:
     void adicionarValor(int c, const QVariant& valor, const QString& texto);
     void definirTraducao(int c, bool traduzir);
     void definirListaSuspensa(int c, bool suspensa);
+    // A drop-down that also takes what is typed (an item's text stores its value).
+    void definirListaEditavel(int c, bool editavel);
     void definirTipo(int c, TipoValor tipo);
     // The typed value a cell's text stands for: Null for blank, a double for
     // a number column, a QDate for a date column; false when the text is
@@ -142,6 +146,9 @@ public:
     // Reads the owner's rows again (at once, or when the running operation
     // of the grid returns). A row in edit is kept while its row still exists.
     void recarregar();
+    // The same, and then the cursor goes to that row (the last row when
+    // there are fewer); a row in edit keeps the cursor.
+    void recarregarNaLinha(int linha);
     bool emOperacao() const { return m_profundidade > 0; }
 
     // --- cursor (the current row and column)
@@ -169,6 +176,10 @@ public:
     int linhaEmEdicao() const { return m_pendente ? m_pendente->linha : -1; }
     bool edicaoNova() const { return m_pendente && m_pendente->nova; }
     bool celulaEditada(int linha, int coluna) const;
+    // Asks the view to hand over what its open cell editor holds (a value
+    // typed or picked from a drop-down and not yet left), so a toolbar button
+    // clicked while a cell is open sees it. confirmarLinha asks first itself.
+    void concluirEdicaoCelula();
     // Hands the row in edit to the owner; true when there was none or the
     // owner took it, false when it refused (the row stays in edit).
     bool confirmarLinha();
@@ -203,6 +214,8 @@ signals:
     void edicaoCancelada();
     void colunasAlteradas();
     void selecaoAlterada();
+    // The grid wants the open cell editor's value now (see concluirEdicaoCelula).
+    void edicaoCelulaPedida();
 
 private:
     struct Pendente {
@@ -242,6 +255,7 @@ private:
     QList<int> m_selecao;
     int m_profundidade = 0;
     bool m_recargaPendente = false;
+    int m_linhaAposRecarga = -1;
     // The cell whose edit the owner already allowed (podeEditar).
     int m_autorizadaLinha = -1;
     int m_autorizadaColuna = -1;

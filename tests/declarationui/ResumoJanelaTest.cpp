@@ -14,6 +14,8 @@
 #include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 
 namespace kvo {
 namespace {
@@ -142,6 +144,27 @@ TEST_F(ResumoJanelaTest, ISSRetidoPassaSeuIndicadorDeValorInformado) {
     EXPECT_TRUE(emissoes.first().contains(" R 05/04/2006 05/04/2006 12 informado ")) << emissoes.first().toStdString();
     clicar(w, "optISSRetCalculado");
     EXPECT_EQ(texto(w, "txtISSRetInformado"), "0,00");
+}
+
+// The limit option holds both dates: its caption shows whole, on both pages.
+TEST_F(ResumoJanelaTest, LegendaDoLimiteDePagamentoCabeInteira) {
+    abrir("SG");
+    clicar(w, "cmdResumo");
+    int vistas = 0;
+    for (const char* pagina : {"cmdISSProprio", "cmdISSRetido"}) {
+        clicar(w, pagina);
+        for (const char* nome : {"optDataPag", "optDataPagISSRetido"}) {
+            auto* opcao = controle<QRadioButton>(w, nome);
+            if (!opcao->isVisibleTo(w)) continue;
+            ++vistas;
+            const int indicador = opcao->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, opcao) +
+                                  opcao->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, opcao);
+            EXPECT_TRUE(opcao->text().endsWith("05/04/2006")) << nome;
+            EXPECT_LE(opcao->fontMetrics().horizontalAdvance(opcao->text()) + indicador, opcao->width()) << nome;
+            EXPECT_LE(opcao->geometry().right(), opcao->parentWidget()->contentsRect().right()) << nome;
+        }
+    }
+    EXPECT_EQ(vistas, 2);
 }
 
 TEST_F(ResumoJanelaTest, UniProfissionalMostraProfissionaisECalculaAFaixa) {

@@ -18,6 +18,7 @@
 #include "support/TestDatabase.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
@@ -216,6 +217,44 @@ TEST_F(frmGravarArquivoTest, TresSelecionadasASegundaComErros) {
               (QStringList{saida + "/00011100101_022024.kvo", saida + "/00022200102_012024.kvo",
                            saida + "/00033300105_032023.kvo"}));
     EXPECT_EQ(empacotamento.chamadas[0].valores, (QStringList{"", "KVO", "7.8.0", "", ""}));
+}
+
+// The first column, from `desde`, of `imagem` that holds a dark pixel; -1 when none.
+int primeiraColunaEscura(const QImage& imagem, int desde) {
+    for (int x = std::max(desde, 0); x < imagem.width(); ++x)
+        for (int y = 0; y < imagem.height(); ++y)
+            if (qGray(imagem.pixel(x, y)) < 110) return x;
+    return -1;
+}
+
+// The status written after the tab starts under its "Status" heading (the
+// line's text keeps its tab).
+TEST_F(frmGravarArquivoTest, StatusFicaSobSeuTitulo) {
+    tresDeclaracoes();
+    frmGravarArquivo* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    status[222] = QStringLiteral("ERROS");
+    status[333] = QStringLiteral("AVISOS");
+    selecionar(janela, {1});
+    msgs.expect(kRecusa);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    lista(janela)->clearSelection();
+    ASSERT_TRUE(lista(janela)->item(1)->text().endsWith(QStringLiteral("\tERROS")));
+    QCoreApplication::processEvents();
+
+    QLabel* titulo = nullptr;
+    for (QLabel* l : janela->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("Status")) titulo = l;
+    ASSERT_NE(titulo, nullptr);
+    QWidget* area = lista(janela)->viewport();
+    const int xTitulo = titulo->mapTo(janela, QPoint(primeiraColunaEscura(titulo->grab().toImage(), 0), 0)).x();
+    const QRect linha = lista(janela)->visualItemRect(lista(janela)->item(1));
+    const QImage imagem = area->grab(linha).toImage();
+    const int desde = area->mapFrom(janela, QPoint(xTitulo, 0)).x() - linha.x() - 100;
+    const int x = primeiraColunaEscura(imagem, desde);
+    ASSERT_GE(x, 0);
+    EXPECT_NEAR(area->mapTo(janela, QPoint(linha.x() + x, 0)).x(), xTitulo, 3);
 }
 
 // A file that was not written, a check that fails and a component that

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -156,6 +157,40 @@ TEST_F(JanelasNaPrincipalTest, NaoAoFecharEOFecharSeguintePerguntaDeNovo) {
     EXPECT_FALSE(moldura(w)->close());
     msgs.expect(pergunta, Resposta::Sim);
     EXPECT_TRUE(moldura(w)->close());
+}
+
+// "Novo" puts the focus in the first box to type in, and the window keeps
+// its size when the frame captions appear.
+TEST_F(JanelasNaPrincipalTest, NovoFocaAPrimeiraCaixaESemMudarOTamanho) {
+    armazenarContribuinte(db());
+    const std::pair<const char*, const char*> casos[] = {{"mnuCadContador", "frmCadContador"},
+                                                         {"mnuCadPrestador", "frmCadPrestador"},
+                                                         {"mnuCadContribuinte", "frmContContribuinte"}};
+    const char* primeiras[] = {"txtNomeContador", "txtNomePrestador", "txtINM"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(casos[i].second);
+        JanelaCadastro* w = abrir(casos[i].first, casos[i].second);
+        ASSERT_NE(w, nullptr);
+        const QSize antes = moldura(w)->size();
+        QTest::mouseClick(controle<QToolButton>(w, "cmdInserir"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_NE(w->focusWidget(), nullptr);
+        EXPECT_EQ(w->focusWidget()->objectName().toStdString(), primeiras[i]);
+        EXPECT_EQ(moldura(w)->size(), antes);
+        clicar(w, "cmdCancelar");
+        moldura(w)->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The provider's municipality list takes the half of the row beside the
+// CPF/CNPJ box, so a town's name shows whole.
+TEST_F(JanelasNaPrincipalTest, MunicipioDoPrestadorTemLargura) {
+    JanelaCadastro* w = abrir("mnuCadPrestador", "frmCadPrestador");
+    ASSERT_NE(w, nullptr);
+    auto* lista = controle<QComboBox>(w, "cmbMunicipioPrestador");
+    EXPECT_GE(lista->width(), 180);
+    EXPECT_LE(lista->mapTo(w, lista->rect().topRight()).x(), w->width());
 }
 
 // Every registry and dialog fits the main window's work area at 1366x768

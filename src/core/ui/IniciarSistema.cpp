@@ -8,6 +8,7 @@
 #include "core/db/IndicesBanco.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "deductions/ui/frmMapaDeducao.h"
 #include "platform/Protegido.h"
 #include "registries/Prestadores.h"
 
@@ -20,6 +21,7 @@ mdiKvoContribuinte* IniciarSistema() {
     instalarRelatorErrosBanco();
     definirConsultaPrestador(&consultaPrestadorBanco());
     definirAberturaEditor(abrirEditorNaJanela);
+    definirAberturaMapaDeducao(abrirMapaNaJanela);
     if (!AbrirBancoDados()) return nullptr;
     InstalarFonteCodigoBarras();
 

@@ -1,7 +1,9 @@
 #include "declaration/ui/AreaEditor.h"
 
+#include "declaration/ui/AreaCupomFiscal.h"
 #include "declaration/ui/AreaMovimentoGravacao.h"
 #include "declaration/ui/AreaNotasEmitidas.h"
+#include "declaration/ui/AreaNotasRecebidas.h"
 #include "declaration/ui/AreaResponsaveisGravacao.h"
 #include "declaration/ui/AreaResumoProfissionais.h"
 #include "declaration/ui/AreaServicoGravacao.h"
@@ -162,8 +164,8 @@ void instalarAreasEditor(frmDecDeclaracao& editor) {
     editor.definirArea(std::make_unique<AreaMovimentoEducacaoGravacao>());
     editor.definirArea(std::make_unique<AreaServicoGravacao>());
     editor.definirArea(std::make_unique<AreaNotasEmitidas>());
-    for (Area a : {Area::NotasRecebidas, Area::CupomFiscal})
-        editor.definirArea(std::make_unique<AreaEditor>(a));
+    editor.definirArea(std::make_unique<AreaNotasRecebidas>());
+    editor.definirArea(std::make_unique<AreaCupomFiscal>());
     editor.definirArea(std::make_unique<AreaResumoProfissionais>());
     editor.definirArea(std::make_unique<AreaResumoISSRetido>());
 }

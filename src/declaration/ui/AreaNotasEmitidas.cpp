@@ -11,6 +11,7 @@
 #include "declaration/ui/EditorDadosFiscaisJanela.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "documents/GravacaoNotaEmitida.h"
+#include "documents/ui/DialogosNotaEmitidaJanelas.h"
 #include "import/ui/frmImportarDocumentosFiscais.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
@@ -69,7 +70,7 @@ template <class T = QWidget> T* filho(const QWidget* w, const char* nome) {
 }
 
 DialogosNotaEmitida& dialogosPadrao() {
-    static DialogosNotaEmitida d;
+    static DialogosNotaEmitidaJanelas d;
     return d;
 }
 

@@ -5,6 +5,7 @@
 // declaration, the import button, and the row writer.
 
 #include "declaration/ui/AreaGradeDocumento.h"
+#include "documents/NotaExtraviadaCancelada.h"
 #include "documents/RegrasNotaEmitida.h"
 
 #include <QHash>
@@ -46,6 +47,12 @@ public:
     void PreencherRegistro(frmDecDeclaracao& editor) override;
     void InserirRegistro(frmDecDeclaracao& editor) override;
     bool ValidarArea(frmDecDeclaracao& editor) override;
+    // The waiting substitute note into the grid's new row (the editor's
+    // answer variables are reset).
+    void PopularNotaCancelada(frmDecDeclaracao& editor) override;
+    // The lost notes of a range stored; the grid reloaded on its last row,
+    // the row on which "E" was chosen dropped.
+    void AtualizarNotaFiscalExtraviada(frmDecDeclaracao& editor, const FaixaNotasExtraviadas& faixa);
 
     // The totals line (shown for a uni-professional declaration only).
     void ExibirTotaisNotasEmitidas();

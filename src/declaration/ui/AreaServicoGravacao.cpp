@@ -162,6 +162,7 @@ void AreaServicoGravacao::montar(frmDecDeclaracao& e, QGroupBox* frame) {
     };
     aoClicar("cmdMapaDeducao", &cmdMapaDeducao_Click);
     aoClicar("cmdImportarDocumentoServico", &cmdImportarDocumentoServico_Click);
+    aoClicar("cmdNFEmitida", &cmdNFEmitida_Click);
     QLineEdit* documento = c(ed, "txtnuCNPJCPF");
     documento->installEventFilter(new DocumentoCliente(e, documento));
     QLineEdit* saldo = c(ed, "txtSaldoInicial");

@@ -23,6 +23,9 @@ public:
     static void cmbDeducaoMaterial_Click(frmDecDeclaracao& editor);
     static void cmdMapaDeducao_Click(frmDecDeclaracao& editor);
     static void cmdImportarDocumentoServico_Click(frmDecDeclaracao& editor);
+    // "Dados Fiscais do Serviço": the issued-documents window of the service
+    // shown (AberturaNotasServico.cpp).
+    static void cmdNFEmitida_Click(frmDecDeclaracao& editor);
 
 private:
     // What ValidarArea accepted, for the write that follows it.

@@ -18,6 +18,7 @@
 #include "reports/ui/frmRelatorios.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kvo {
@@ -97,6 +99,28 @@ void formatarAoSair(QLineEdit* caixa) {
 
 // The payment-slip frame: value options, informed box, payment date options
 // with the date box, and "Emitir &DAM".
+// The limit option's caption holds both dates and is wider than the frame in
+// the usual font: it takes the width the frame gives it and its font shrinks
+// until the caption shows whole (a point smaller at most, when it fits so).
+void ajustarLegendaLimite(QRadioButton* opcao) {
+    QFont f = opcao->parentWidget()->font();
+    f.setPointSizeF(f.pointSizeF() - 1);
+    const int livre = opcao->width() - opcao->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, opcao) -
+                      opcao->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, opcao) - 2;
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(opcao->text()) > livre)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    if (f != opcao->font()) opcao->setFont(f);
+}
+
+class AjusteLegendaLimite : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) ajustarLegendaLimite(static_cast<QRadioButton*>(o));
+        return false;
+    }
+};
+
 QGroupBox* frameGuia(QWidget* pai, const char* frame, const char* optCalc, const QString& legCalc, const char* optInf,
                      const QString& legInf, const char* txtInf, const char* optData, const char* optDataInf,
                      const char* txtData, const char* cmdEmitir) {
@@ -119,11 +143,10 @@ QGroupBox* frameGuia(QWidget* pai, const char* frame, const char* optCalc, const
     auto* datas = new QGroupBox(QStringLiteral("Data de Pagamento"), f);
     auto* dv = new QGridLayout(datas);
     dv->setContentsMargins(4, 4, 4, 4);
-    // The caption holds both dates: a point smaller, so it fits the frame.
     QRadioButton* limite = radio(datas, optData, QString());
-    QFont menor = limite->font();
-    menor.setPointSizeF(menor.pointSizeF() - 1);
-    limite->setFont(menor);
+    limite->setSizePolicy(QSizePolicy::Ignored, limite->sizePolicy().verticalPolicy());
+    limite->installEventFilter(new AjusteLegendaLimite(limite));
+    ajustarLegendaLimite(limite);
     dv->addWidget(limite, 0, 0, 1, 2);
     dv->addWidget(radio(datas, optDataInf, QStringLiteral("Data:")), 1, 0);
     QLineEdit* data = caixa(datas, txtData, 10);
@@ -230,6 +253,7 @@ void selecionarLimite(frmDecDeclaracao& e, const char* opcaoLimite, const char* 
     auto* opt = c<QRadioButton>(&e, opcaoLimite);
     opt->setText(legendaVencimento(e.competencia()));
     opt->setToolTip(opt->text());
+    ajustarLegendaLimite(opt);
     opt->setChecked(true);
     auto* data = c(&e, caixaData);
     data->clear();

@@ -3,11 +3,12 @@
 #include "core/db/BancoDados.h"
 #include "declaration/ExclusaoRegistros.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "declaration/ui/AreaNotasEmitidas.h"
 #include "platform/GradeDesvinculada.h"
+#include "platform/WaitCursor.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 
-#include <QAbstractItemView>
 
 namespace kvo {
 
@@ -84,36 +85,49 @@ void excluirProfissionais(frmDecDeclaracao& e) {
     reposicionar(e, profissionais, posicao);
 }
 
-const char* nomeGrade(Area a) {
-    switch (a) {
-    case Area::NotasEmitidas: return "tdbNotaFiscalEmitida";
-    case Area::NotasRecebidas: return "tdbNotaFiscalRecebida";
-    default: return "tdbCupomFiscal";
-    }
-}
-
-// The selected rows go through the grid's own delete request (its owner
-// deletes the table rows and lowers its count). As in the grid's other
-// requests, a failure here is the row writer's to report: nothing is shown.
+// The selected rows of a document grid, by their ids: deleted from the
+// highest row down, each on its own (a row that cannot be deleted is passed
+// over, nothing is reported), then the grid drops them and reads its rows
+// again, the cursor returns to the remembered row (or the last), the
+// issued-invoice totals line and the declaration's totals follow.
 void excluirLinhasGrade(frmDecDeclaracao& e, Area a) {
-    auto* visao = e.findChild<QAbstractItemView*>(QString::fromLatin1(nomeGrade(a)));
-    auto* grade = visao ? qobject_cast<GradeDesvinculada*>(visao->model()) : nullptr;
+    auto* area = dynamic_cast<AreaGradeDocumento*>(e.area(a));
+    GradeDesvinculada* grade = area ? area->grade() : nullptr;
     if (!grade) {
         msgBox(mensagemExclusaoIndisponivel(), Icone::Exclamacao);
         return;
     }
-    const QList<int> selecionadas = grade->linhasSelecionadas();
-    if (!confirmar(perguntaExclusaoLinhas(static_cast<int>(selecionadas.size())))) return;
+    const QList<qint64> ids = area->idsSelecionados();
+    if (!confirmar(perguntaExclusaoLinhas(static_cast<int>(ids.size())))) return;
+    WaitCursor espera;
+    const int lembrada = std::max(0, grade->linhaAtual());
+    QList<qint64> excluidas;
     try {
-        const int lembrada = std::max(0, grade->linhaAtual());
-        if (!selecionadas.isEmpty()) grade->excluirSelecionadas();
+        Database& db = banco();
+        Transaction t(db);
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(area->tabela(), area->colunaId());
+        for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
+            try {
+                db.execute(sql, {*it});
+                excluidas << *it;
+            } catch (const DbError&) {
+            }
+        }
+        t.commit();
+    } catch (...) {
+        excluidas.clear();
+    }
+    try {
+        area->aposExclusao(e, excluidas);
         const int linha = linhaAposExclusao(lembrada, grade->totalLinhas());
         if (linha < 0) {
             e.ContextoEdicao = QStringLiteral("NEXCLUSAO");
             e.AtivarContexto(e.ContextoEdicao);
+            grade->definirPosicao(grade->linhaNova(), 0);
         } else {
             grade->definirPosicao(linha, 0);
         }
+        if (auto* notas = dynamic_cast<AreaNotasEmitidas*>(area)) notas->ExibirTotaisNotasEmitidas();
         e.RecalcularTotaisDeclaracao();
     } catch (...) {
     }

@@ -3,6 +3,7 @@
 #include "core/app/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/edit/AuxiliaresGrade.h"
+#include "core/edit/ui/FiltrosTeclas.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/Compensacoes.h"
 #include "declaration/ui/frmDecDeclaracao.h"
@@ -13,6 +14,7 @@
 #include "platform/WaitCursor.h"
 #include "platform/ui/VisaoGrade.h"
 
+#include <QChildEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +54,30 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect
     }
     return l;
 }
+
+// The competence cell's editor types its "/" in after the month and takes
+// no digit past the year, as the month/year boxes do.
+class BarraCompetencia : public QObject {
+public:
+    explicit BarraCompetencia(VisaoGrade* visao) : QObject(visao), m_visao(visao) {
+        visao->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        if (evento->type() == QEvent::ChildPolished && m_visao->currentIndex().column() == ColCompetencia) {
+            auto* caixa = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(evento)->child());
+            if (caixa && caixa->maxLength() != 7) {
+                caixa->setMaxLength(7);
+                aceitarMesAno(caixa);
+            }
+        }
+        return QObject::eventFilter(alvo, evento);
+    }
+
+private:
+    VisaoGrade* m_visao;
+};
 
 LinhaCompensacao linhaDe(const LinhaGrade& l) {
     return {mascararCompetencia(l.valor(ColCompetencia).toString()), l.valor(ACompensar), l.valor(Compensado),
@@ -112,11 +138,20 @@ frmDecCompensacao::frmDecCompensacao(frmDecDeclaracao* editor, QWidget* parent)
     tdbCompensacao->setObjectName(QStringLiteral("tdbCompensacao"));
     tdbCompensacao->setGeometry(12, 36, 736, 250);
     tdbCompensacao->definirGrade(m_grade);
+    new BarraCompetencia(tdbCompensacao);
 
+    // Each total stands under its own column, right-aligned as the amounts are.
+    const QHeaderView* linhas = tdbCompensacao->verticalHeader();
+    const int margemGrade = tdbCompensacao->frameWidth() + (linhas->isHidden() ? 0 : linhas->sizeHint().width());
+    auto sobColuna = [&](int c) {
+        int x = tdbCompensacao->x() + margemGrade;
+        for (int i = 0; i < c; ++i) x += larguras[i];
+        return QRect(x, 294, larguras[c] - 4, 18);
+    };
     rotulo(this, "lblTotalizacao", QStringLiteral("Totalização:"), QRect(12, 294, 100, 18), true);
-    lblTotalACompensar = rotulo(this, "lblTotalACompensar", QStringLiteral("0,00"), QRect(244, 294, 148, 18), true,
+    lblTotalACompensar = rotulo(this, "lblTotalACompensar", QStringLiteral("0,00"), sobColuna(ACompensar), true,
                                 Qt::AlignRight | Qt::AlignVCenter);
-    lblCompensado = rotulo(this, "lblCompensado", QStringLiteral("0,00"), QRect(394, 294, 188, 18), true,
+    lblCompensado = rotulo(this, "lblCompensado", QStringLiteral("0,00"), sobColuna(Compensado), true,
                            Qt::AlignRight | Qt::AlignVCenter);
 
     auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
@@ -375,6 +410,7 @@ void frmDecCompensacao::AlterarRegistro() {
 
 void frmDecCompensacao::ConfirmarOperacao() {
     WaitCursor espera;
+    m_grade->concluirEdicaoCelula();
     if (!m_grade->emEdicao()) {
         // Nothing typed after Alterar: nothing to store, back to rest.
         DefinirContexto();

@@ -11,11 +11,14 @@
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/AreasResumo.h"
+#include "declaration/ui/RecibosRetencaoTomados.h"
+#include "documents/ui/frmNotaFiscalEmitida.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +65,7 @@ const std::map<QString, QString>& legendas() {
 frmDecDeclaracao::frmDecDeclaracao(QWidget* parent) : QWidget(parent) {
     montarLayout();
     instalarAreasEditor(*this);
+    instalarRecibosRetencao(*this);
     ligarBarra();
     ligarDadosFiscais();
 }
@@ -175,6 +179,15 @@ void frmDecDeclaracao::closeEvent(QCloseEvent* evento) {
         evento->ignore();
         return;
     }
+    // The issued-documents window of a service reads the editor's answers:
+    // it closes first, and a pending edit there keeps both open.
+    if (auto* documentos = frmNotaFiscalEmitida::aberta()) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(documentos->parentWidget());
+        if (!(sub ? sub->close() : documentos->close())) {
+            evento->ignore();
+            return;
+        }
+    }
     // The stored totals follow what was saved; a failure is reported and the
     // window closes all the same.
     if (!rsDeclaracao.isEmpty())
@@ -229,9 +242,14 @@ void frmDecDeclaracao::aplicarLegendas(QPushButton* aba, QPushButton* subArea) {
         QString texto = atual ? legenda.toUpper() : legenda;
         if (!atual && nome == QLatin1String("cmdCupomFiscal") && !m_abriuAbaFiscal) texto = QStringLiteral("Cupom Fiscal");
         b->setText(texto);
-        QFont f = b->font();
+        QFont f = font();
         f.setBold(atual);
         f.setItalic(!atual);
+        // A caption in capitals and bold can be wider than its button: a
+        // smaller size keeps it whole.
+        const int livre = b->width() - 8;
+        while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(texto) > livre)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
         b->setFont(f);
     }
 }

@@ -16,6 +16,7 @@
 #include "declaration/EstadoEditor.h"
 #include "declaration/ui/AberturaEditor.h"
 #include "declaration/ui/AreaEditor.h"
+#include "documents/NotaExtraviadaCancelada.h"
 
 #include <QDate>
 #include <QWidget>
@@ -34,7 +35,7 @@ namespace kvo {
 // the "Dados Fiscais" tab.
 extern QString GcdAtividadePadrao;
 
-class frmDecDeclaracao : public QWidget, public EstadoEditor {
+class frmDecDeclaracao : public QWidget, public EstadoEditor, public ChamadorNotaExtraviadaCancelada {
     Q_OBJECT
 
 public:
@@ -54,18 +55,18 @@ public:
     bool FstAtualizaCNAE = false;
     bool FstPossuiAtividadeCNAE84 = false;
     QString FnuProtocoloAnterior;
-    bool FstNotaSubstituta = false;
-    double FnuNotaSubstituta = 0;
-    QDate FdtEmissao;
-    QString FnuSerie;
-    QString FnuSubSerie;
-    QString FcdTipoDocumento;
+    // The substitute-note answer (FstNotaSubstituta and the five others)
+    // comes with ChamadorNotaExtraviadaCancelada.
+
+    // What the cancelled/lost notes dialog calls (issued-invoice area).
+    void AtualizarNotaFiscalExtraviada(const FaixaNotasExtraviadas& faixa) override;
+    void PopularNotaCancelada() override;
 
     // Edit cycle.
     void AtivarContexto(const QString& PnmContexto);
     void InserirRegistro();
     void AlterarRegistro();
-    void CancelarOperacao();
+    void CancelarOperacao() override;
     void MoverRegistro(const QString& PdsMov);
     // Saves the current area (see AreaEditor for how an area plugs in). The
     // outcome is the context afterwards: still "CONFIRMACAO" after a refusal

@@ -1,20 +1,27 @@
 // The fixed layout of the declaration editor: tab buttons, header, sub-area
 // strip, record toolbar, the ten area frames and the bottom row. Positions
 // come from the window's drawing in twips (15 to a pixel). Each area frame
-// holds a scroll area, so an area whose controls need more room than the
-// frame scrolls inside it and the window keeps its size.
+// holds a scroll area; the window grows to the tallest area within the work
+// area, and an area that still needs more room scrolls inside its frame.
 
 #include "core/ui/IconesBarra.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "registries/ui/IconesCadastro.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kvo {
 
@@ -46,6 +53,64 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, int x, int 
     return l;
 }
 
+// The frames keep the old window's height, which leaves the taxpayer area
+// scrolling on today's screens. On the first show, when the main window's
+// work area is known, the frames grow as tall as the tallest area needs and
+// the bottom row moves down with them, within the work area; the width
+// stays. On a smaller screen the areas still scroll inside their frames.
+class AlturaAoConteudo : public QObject {
+public:
+    AlturaAoConteudo(QWidget* janela, QList<QGroupBox*> frames, QList<QWidget*> base)
+        : QObject(janela), m_janela(janela), m_frames(std::move(frames)), m_base(std::move(base)) {}
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show && !m_feito) {
+            m_feito = true;
+            ajustar();
+        }
+        return false;
+    }
+
+private:
+    int falta() const {
+        int maior = 0;
+        for (QGroupBox* f : m_frames) {
+            auto* rolagem = f->findChild<QScrollArea*>();
+            if (!rolagem || !rolagem->widget() || !f->layout()) continue;
+            const QWidget* dentro = rolagem->widget();
+            const int precisa = std::max(dentro->minimumSize().height(), dentro->minimumSizeHint().height());
+            const QMargins moldura = f->contentsMargins() + f->layout()->contentsMargins();
+            maior = std::max(maior, precisa - (f->height() - moldura.top() - moldura.bottom()));
+        }
+        return maior;
+    }
+
+    int livre() const {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(m_janela->parentWidget())) {
+            if (QMdiArea* area = sub->mdiArea()) {
+                const QMargins borda = sub->contentsMargins();
+                return area->viewport()->height() - borda.top() - borda.bottom() - m_janela->height();
+            }
+        }
+        const QScreen* tela = m_janela->screen();
+        return tela ? tela->availableGeometry().height() - 80 - m_janela->height() : 0;
+    }
+
+    void ajustar() {
+        const int mais = std::min(falta(), livre());
+        if (mais <= 0) return;
+        for (QGroupBox* f : m_frames) f->resize(f->width(), f->height() + mais);
+        for (QWidget* w : m_base) w->move(w->x(), w->y() + mais);
+        m_janela->setFixedHeight(m_janela->height() + mais);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(m_janela->parentWidget())) sub->adjustSize();
+    }
+
+    QWidget* m_janela;
+    QList<QGroupBox*> m_frames;
+    QList<QWidget*> m_base;
+    bool m_feito = false;
+};
+
 }  // namespace
 
 void frmDecDeclaracao::montarLayout() {
@@ -66,9 +131,13 @@ void frmDecDeclaracao::montarLayout() {
 
     // Header line.
     const int y = kTopoPainel;
-    rotulo(this, "lblContribuinte", QStringLiteral("Contribuinte:"), 8, y, 72);
-    rotulo(this, "lblNomeRazaoSocial", QString(), 82, y, 480, true);
-    rotulo(this, "lblTituloCompetencia", QStringLiteral("Competência:"), 600, y, 80);
+    // The titles take the width their text needs, so no colon is cut.
+    auto* titulo = rotulo(this, "lblContribuinte", QStringLiteral("Contribuinte:"), 8, y, 72);
+    titulo->resize(std::max(titulo->width(), titulo->sizeHint().width()), titulo->height());
+    rotulo(this, "lblNomeRazaoSocial", QString(), titulo->geometry().right() + 4, y, 480, true);
+    auto* tituloCompetencia = rotulo(this, "lblTituloCompetencia", QStringLiteral("Competência:"), 600, y, 80);
+    tituloCompetencia->resize(std::max(80, tituloCompetencia->sizeHint().width()), tituloCompetencia->height());
+    tituloCompetencia->move(680 - tituloCompetencia->width(), y);
     rotulo(this, "lblCompetencia", QString(), 682, y, 80, true);
 
     // Sub-area strip: a container whose width decides which buttons show.
@@ -127,15 +196,24 @@ void frmDecDeclaracao::montarLayout() {
         m_frames[a] = f;
     }
 
-    // Bottom row.
-    const int base = lugar.bottom() + 8;
+    // Bottom row, close under the frames: at 1366x768 every pixel of the
+    // work area goes to the areas.
+    const int base = lugar.bottom() + 5;
     auto* importar = botao(this, "cmdImportarDocumento", QStringLiteral("Importar Documentos Fiscais"), px(120), base,
                            px(2600), 26);
+    importar->resize(std::max(importar->width(), importar->sizeHint().width()), importar->height());
     importar->hide();
     botao(this, "cmdObservacao", QStringLiteral("Observações"), px(7560), base, px(1335), 26);
     botao(this, "cmdFechar", QStringLiteral("Fechar"), px(9000), base, px(1215), 26);
     botao(this, "cmdAjuda", QStringLiteral("Ajuda"), px(10320), base, px(1215), 26);
-    setFixedHeight(base + 26 + 8);
+    setFixedHeight(base + 26 + 5);
+
+    QList<QGroupBox*> frames;
+    for (const auto& [a, f] : m_frames) frames << f;
+    QList<QWidget*> linhaBase;
+    for (const char* nome : {"cmdImportarDocumento", "cmdObservacao", "cmdFechar", "cmdAjuda"})
+        linhaBase << findChild<QWidget*>(QString::fromLatin1(nome), Qt::FindDirectChildrenOnly);
+    installEventFilter(new AlturaAoConteudo(this, frames, linhaBase));
 }
 
 }  // namespace kvo

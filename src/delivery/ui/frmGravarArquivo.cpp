@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,6 +41,23 @@ constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::GravarDeclaracao;
 constexpr int kLarguraLinha = 95;
 constexpr int kLarguraRazaoSocial = 60;
 constexpr int kPapelLinha = Qt::UserRole + 1;
+
+// The status follows a tab in the line's text; on screen it starts under
+// its heading, two characters past the line, whatever the view's tab width.
+// The item's text is left as it is.
+class DelegadoStatus : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override {
+        QStyledItemDelegate::initStyleOption(opcao, indice);
+        const int tab = opcao->text.indexOf(QLatin1Char('\t'));
+        if (tab >= 0)
+            opcao->text = opcao->text.left(tab).leftJustified(kLarguraLinha + 2, QLatin1Char(' ')) +
+                          opcao->text.mid(tab + 1);
+    }
+};
 
 QString digitos(qint64 valor, int largura) { return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0')); }
 
@@ -127,6 +145,7 @@ void frmGravarArquivo::montar() {
     lstDeclaracao->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstDeclaracao->setFont(fixa);
     lstDeclaracao->setUniformItemSizes(true);
+    lstDeclaracao->setItemDelegate(new DelegadoStatus(lstDeclaracao));
     lstDeclaracao->setFixedSize(caractere * (kLarguraLinha + 14) + 24, 260);
 
     // The column captions stand over the list's text columns, in the list's
@@ -141,7 +160,10 @@ void frmGravarArquivo::montar() {
         auto* rotulo = new QLabel(QString::fromUtf8(texto), captions);
         rotulo->setObjectName(QStringLiteral("Label%1").arg(numero++));
         rotulo->setFont(fixa);
-        rotulo->move(4 + caractere * coluna, 0);
+        // The advance of the characters before the column, not a whole
+        // pixel per character: the font's advance is fractional and the
+        // difference grows along the line.
+        rotulo->move(4 + qRound(QFontMetricsF(fixa).horizontalAdvance(QString(coluna, QLatin1Char('M')))), 0);
     }
 
     lblMensagem = new QLabel(QStringLiteral(

@@ -30,6 +30,7 @@ public:
         if (g && g->coluna(index.column()).listaSuspensa) {
             auto* combo = new QComboBox(parent);
             for (const ItemValor& item : g->coluna(index.column()).valores) combo->addItem(item.texto, item.valor);
+            combo->setEditable(g->coluna(index.column()).listaEditavel);
             return combo;
         }
         return QStyledItemDelegate::createEditor(parent, option, index);
@@ -44,6 +45,7 @@ public:
                     return;
                 }
             combo->setCurrentIndex(-1);
+            if (combo->isEditable()) combo->setEditText(atual);
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);
@@ -51,6 +53,13 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (combo->isEditable()) {
+                // An item's text stands for its value; anything else as typed.
+                const QString digitado = combo->currentText();
+                const int i = combo->findText(digitado);
+                model->setData(index, i >= 0 ? combo->itemData(i) : QVariant(digitado), Qt::EditRole);
+                return;
+            }
             if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), Qt::EditRole);
             return;
         }
@@ -92,6 +101,9 @@ void VisaoGrade::definirGrade(GradeDesvinculada* grade) {
         sincronizarCursor();
     });
     connect(grade, &GradeDesvinculada::posicaoAlterada, this, [this] { sincronizarCursor(); });
+    // The grid asks for an open editor's value before it stores a row, whoever
+    // asked it to store (a toolbar Confirmar takes no focus from the editor).
+    connect(grade, &GradeDesvinculada::edicaoCelulaPedida, this, &VisaoGrade::concluirEdicaoCelula);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_grade) m_grade->definirSelecao(linhasSelecionadas());
     });

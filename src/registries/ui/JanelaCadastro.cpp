@@ -28,7 +28,34 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kvo {
+
+namespace {
+
+// Puts the focus in the first box to type in, in the window's tab order
+// (the person-type options before it are left as chosen).
+void focarPrimeiraCaixa(QWidget* janela, QWidget* dados) {
+    for (QWidget* w = janela->nextInFocusChain(); w && w != janela; w = w->nextInFocusChain()) {
+        if (!dados->isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(janela) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        auto* caixa = qobject_cast<QLineEdit*>(w);
+        if ((caixa && !caixa->isReadOnly()) || qobject_cast<QComboBox*>(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+// A frame keeps the height it has with its caption when the caption goes,
+// so the window does not change size when a caption comes back.
+void reservarLegenda(QGroupBox* frame) {
+    if (frame && !frame->title().isEmpty())
+        frame->setMinimumHeight(std::max(frame->minimumHeight(), frame->minimumSizeHint().height()));
+}
+
+}  // namespace
 
 JanelaCadastro::JanelaCadastro(const Configuracao& config, QWidget* parent) : QWidget(parent), m_config(config) {
     setObjectName(config.nome);
@@ -272,6 +299,8 @@ void JanelaCadastro::ExibirRegistroAtual() {
         return;
     }
     LimparCampos();
+    reservarLegenda(m_fraNome);
+    reservarLegenda(m_fraCPFCNPJ);
     if (m_fraNome) m_fraNome->setTitle(QString());
     if (m_fraCPFCNPJ) m_fraCPFCNPJ->setTitle(QString());
     HabilitarEdicao(false);
@@ -282,6 +311,9 @@ void JanelaCadastro::InserirRegistro() {
         m_inserindo = true;
         AtualizarRecordCount(m_rs);
         ExibirRegistroAtual();
+        // "Novo" itself goes off: the focus goes to the first box, not on
+        // to whatever button follows.
+        focarPrimeiraCaixa(this, m_fraDados);
     });
 }
 

@@ -52,6 +52,9 @@ frmCadPrestador::frmCadPrestador(QWidget* parent)
     cmbMunicipioPrestador->setCurrentIndex(-1);
     (new QVBoxLayout(municipio))->addWidget(cmbMunicipioPrestador);
     grade->addWidget(municipio, 2, 1);
+    // The municipality list takes half the row, so a town's name shows whole.
+    grade->setColumnStretch(0, 1);
+    grade->setColumnStretch(1, 1);
 
     fraINM = new QGroupBox(QStringLiteral("Inscrição Municipal/INM"), dados);
     fraINM->setObjectName(QStringLiteral("fraINM"));

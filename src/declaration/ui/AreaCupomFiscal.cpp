@@ -1,0 +1,232 @@
+#include "declaration/ui/AreaCupomFiscal.h"
+
+#include "core/db/BancoDados.h"
+#include "core/db/ErrosBanco.h"
+#include "core/edit/Marcador.h"
+#include "core/rules/AtividadesAliquotas.h"
+#include "declaration/ui/ControlesArea.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "documents/GravacaoCupom.h"
+#include "platform/Messages.h"
+#include "platform/Money.h"
+#include "platform/Protegido.h"
+#include "platform/WaitCursor.h"
+#include "platform/ui/VisaoGrade.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+
+namespace kvo {
+
+using namespace colunaCupom;
+
+namespace {
+
+void contexto(frmDecDeclaracao& e, const char* nome) {
+    e.ContextoEdicao = QString::fromLatin1(nome);
+    e.AtivarContexto(e.ContextoEdicao);
+}
+
+QString textoNumero(const QVariant& v, const char* formato) {
+    bool ok = false;
+    const double x = v.toDouble(&ok);
+    return ok ? formatarNumero(x, QString::fromLatin1(formato)) : v.toString();
+}
+
+bool marcado(const QWidget* w, const char* nome) {
+    auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(nome));
+    return b && b->isChecked();
+}
+
+}  // namespace
+
+AreaCupomFiscal::AreaCupomFiscal() : AreaGradeDocumento(Area::CupomFiscal, "tdbCupomFiscal") {}
+
+PagedRecordset& AreaCupomFiscal::registros(EstadoEditor& e) const { return e.rsCupomEmitido; }
+qint64& AreaCupomFiscal::contador(EstadoEditor& e) const { return e.lngQtdCupons; }
+
+void AreaCupomFiscal::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
+    QGridLayout* g = area::conteudo(frame);
+    QWidget* pai = g->parentWidget();
+    auto* marcas = new QHBoxLayout;
+    marcas->addWidget(area::marca(pai, "chkEstimativa", QStringLiteral("Estimativa")));
+    QCheckBox* educacao = area::marca(pai, "chkServicoEducacao", QStringLiteral("Serviço de Educação"));
+    educacao->hide();
+    marcas->addWidget(educacao);
+    marcas->addStretch(1);
+    g->addLayout(marcas, 0, 0);
+    VisaoGrade* visao = criarGrade(editor, frame);
+    visao->setParent(pai);
+    g->addWidget(visao, 1, 0);
+    g->setRowStretch(1, 1);
+
+    GradeDesvinculada& grade = *m_grade;
+    grade.definirColunas({QStringLiteral("Nº Máquina"), QStringLiteral("Data Redução Z"), QStringLiteral("Nº Contador Z"),
+                          QStringLiteral("Nº Inicial COO"), QStringLiteral("Nº Final COO"),
+                          QStringLiteral("Base de Cálculo"), QStringLiteral("Alíquota (%)"), QStringLiteral("ISS Devido"),
+                          QStringLiteral("Tributação")});
+    grade.permitirInclusao(true);
+    grade.permitirExclusao(true);
+    grade.definirTipo(ReducaoZ, TipoValor::Data);
+    for (int c : {Maquina, ContadorZ, Inicial, Final, Base, Aliquota}) grade.definirTipo(c, TipoValor::Numero);
+    grade.definirListaSuspensa(Aliquota, true);
+    grade.definirListaSuspensa(Tributacao, true);
+    grade.definirTraducao(Tributacao, true);
+    grade.adicionarValor(Tributacao, QStringLiteral("O"), QStringLiteral("Outros"));
+    grade.adicionarValor(Tributacao, QStringLiteral("E"), QStringLiteral("Estimativa"));
+    grade.adicionarValor(Tributacao, QStringLiteral("S"), QStringLiteral("Serviço de Educação"));
+    for (int c : {Maquina, ContadorZ, Inicial, Final})
+        grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "0"); });
+    for (int c : {Base, ISSDevido}) grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "#,##0.00"); });
+    grade.definirFormato(Aliquota, [](const QVariant& v) { return textoNumero(v, "##0.00"); });
+    for (int c = Maquina; c <= ISSDevido; ++c) grade.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
+    // The ISS due is computed, never typed.
+    grade.travarColuna(ISSDevido, true);
+    grade.pularColuna(ISSDevido, true);
+    const int larguras[] = {80, 95, 90, 110, 110, 110, 75, 95, 140};
+    for (int c = 0; c < grade.columnCount(); ++c) grade.definirLargura(c, larguras[c]);
+}
+
+void AreaCupomFiscal::PreencherRegistro(frmDecDeclaracao& editor) {
+    // The rates' list holds the rate as its own text: the cell shows it in
+    // the column's format instead.
+    if (m_grade) m_grade->definirTraducao(Aliquota, false);
+    AreaGradeDocumento::PreencherRegistro(editor);
+}
+
+bool AreaCupomFiscal::simplesArmazenado() const {
+    if (!m_editor || m_editor->rsDeclaracao.isEmpty()) return false;
+    return m_editor->tipoDeclaracaoArmazenado() != QLatin1String("SU") &&
+           m_editor->rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional")).trimmed() == QLatin1String("S");
+}
+
+QVariant AreaCupomFiscal::formatar(const PagedRecordset& rs, int coluna) const {
+    static const char* const campos[] = {"nuMaquina", "dtReducaoZ", "nuContadorZ", "nuInicial",
+                                         "nuFinal",   "vlBaseCalculoISSCupom", "pcAliquotaIss"};
+    if (coluna >= 0 && coluna < ISSDevido) {
+        const QVariant v = rs.value(QString::fromLatin1(campos[coluna]));
+        if (coluna == ReducaoZ && !v.isNull()) return Database::toDate(v);
+        return v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v;
+    }
+    if (coluna == ISSDevido)
+        return rs.number(QStringLiteral("vlBaseCalculoISSCupom")) * rs.number(QStringLiteral("pcAliquotaISS")) / 100.0;
+    if (coluna == Tributacao) {
+        if (rs.text(QStringLiteral("flEstimativaCupomFiscal")).trimmed() == QLatin1String("S")) return QStringLiteral("E");
+        if (rs.text(QStringLiteral("flServicoEducacao")).trimmed() == QLatin1String("S")) return QStringLiteral("S");
+        return QStringLiteral("O");
+    }
+    return {};
+}
+
+CelulasCupom AreaCupomFiscal::celulas(const QVector<QVariant>& v) {
+    auto c = [&](int i) { return i < v.size() ? v[i] : QVariant(); };
+    return {c(Maquina), c(ReducaoZ), c(ContadorZ), c(Inicial), c(Final), c(Base), c(Aliquota), c(Tributacao)};
+}
+
+ContextoCupom AreaCupomFiscal::contextoRegras(const frmDecDeclaracao& e) {
+    ContextoCupom k;
+    k.mmRef = e.PmmRef;
+    k.aaRef = e.PaaRef;
+    k.semMovimento = marcado(&e, "optSemMovimento_1");
+    k.simples = marcado(&e, "optSimples_1");
+    k.tipoDeclaracao = e.tipoDeclaracaoArmazenado();
+    k.existeAliquota = [](double aliquota) { return ExisteAliquota(aliquota); };
+    return k;
+}
+
+bool AreaCupomFiscal::ValidarArea(frmDecDeclaracao& editor) {
+    QVector<QVariant> valores;
+    if (m_linhaGravando) valores = m_linhaGravando->valores;
+    else if (m_grade)
+        for (int c = 0; c < m_grade->columnCount(); ++c) valores << m_grade->valor(c);
+    const auto falha = RegrasCupomEditor(celulas(valores), contextoRegras(editor));
+    if (!falha) return true;
+    mostrarFalha(*falha);
+    return false;
+}
+
+bool AreaCupomFiscal::GravarLinhaDocumento(frmDecDeclaracao& editor, const LinhaGrade& linha, QVariant& marcador,
+                                           bool inserir) {
+    WaitCursor espera;
+    struct Guarda {
+        const LinhaGrade*& p;
+        ~Guarda() { p = nullptr; }
+    } guarda{m_linhaGravando};
+    m_linhaGravando = &linha;
+
+    const ChaveDeclaracao chave = editor.chaveDeclaracao();
+    const QString tipo = editor.tipoDeclaracaoArmazenado();
+    qint64 id = 0;
+    try {
+        if (!editor.ValidarArea()) return false;
+        auto cupom = cupomDasCelulas(celulas(linha.valores), inserir);
+        if (!cupom) {
+            msgBox(QStringLiteral("A linha tem um valor que não corresponde à sua coluna. Corrija-o e confirme de novo."),
+                   Icone::Exclamacao);
+            return false;
+        }
+        flagsCupom(tipo, linha.valor(Tributacao), marcado(&editor, "chkEstimativa"), cupom->estimativa, cupom->educacao);
+        Database& db = banco();
+        Transaction t(db);
+        if (inserir) id = inserirCupom(db, chave, *cupom);
+        else {
+            id = linha.id.toLongLong();
+            alterarCupom(db, id, *cupom);
+        }
+        editor.recalculo().declaracao(chave, tipo);
+        t.commit();
+    } catch (const DbError& e) {
+        ExibirErrosBanco(e.errors());
+        return false;
+    }
+    executarProtegido([&] {
+        const int pos = atualizarLinha(editor, id, inserir);
+        if (inserir) marcador = CriarMarcador(pos >= 0 ? pos : static_cast<int>(contador(editor)));
+    });
+    contexto(editor, "INICIAL");
+    executarProtegido([&] { editor.rsDeclaracao.requery(); });
+    return true;
+}
+
+bool AreaCupomFiscal::antesEditarCelula(GradeDesvinculada&, int, int) {
+    contexto(*m_editor, "CONFIRMACAO");
+    return true;
+}
+
+int AreaCupomFiscal::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt::KeyboardModifiers) {
+    if (tecla == Qt::Key_Escape) {
+        if (grade.emEdicao()) m_editor->CancelarOperacao();
+        return tecla;
+    }
+    const bool caractere = tecla >= 0x20 && tecla <= 0xff;
+    const bool apagar = tecla == Qt::Key_Backspace;
+    if (!caractere && !apagar) return tecla;
+    const bool digito = tecla >= Qt::Key_0 && tecla <= Qt::Key_9;
+    const int c = grade.colunaAtual();
+    const int linha = grade.linhaAtual();
+    if (c == Aliquota && simplesArmazenado() && grade.emEdicao() && grade.linhaEmEdicao() == linha)
+        grade.escreverCelula(linha, Aliquota, 0.0);
+    switch (c) {
+    case Maquina:
+    case ContadorZ:
+    case Inicial:
+    case Final: return digito || apagar ? tecla : 0;
+    case ReducaoZ: return digito || apagar || tecla == Qt::Key_Slash ? tecla : 0;
+    case Base: return digito || apagar || tecla == Qt::Key_Comma ? tecla : 0;
+    case Aliquota: return apagar || tecla == Qt::Key_2 || tecla == Qt::Key_3 || tecla == Qt::Key_5 ? tecla : 0;
+    case Tributacao: return 0;
+    default: return tecla;
+    }
+}
+
+void AreaCupomFiscal::celulaAlterada(frmDecDeclaracao& editor, int linha, int) {
+    if (m_grade->edicaoNova() && m_grade->linhaEmEdicao() == linha &&
+        editor.tipoDeclaracaoArmazenado() == QLatin1String("ED") && celula::vazia(m_grade->valor(linha, Tributacao)))
+        m_grade->escreverCelula(linha, Tributacao, QStringLiteral("O"));
+    contexto(editor, "CONFIRMACAO");
+}
+
+}  // namespace kvo

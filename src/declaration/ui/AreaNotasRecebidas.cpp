@@ -1,0 +1,343 @@
+#include "declaration/ui/AreaNotasRecebidas.h"
+
+#include "core/db/BancoDados.h"
+#include "core/db/ErrosBanco.h"
+#include "core/edit/Marcador.h"
+#include "core/rules/ConsultaPrestador.h"
+#include "core/rules/Documentos.h"
+#include "declaration/ui/ControlesArea.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "documents/GravacaoNotaRecebida.h"
+#include "platform/Messages.h"
+#include "platform/Money.h"
+#include "platform/Protegido.h"
+#include "platform/WaitCursor.h"
+#include "platform/ui/VisaoGrade.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+namespace kvo {
+
+using namespace colunaRecebida;
+
+namespace {
+
+void contexto(frmDecDeclaracao& e, const char* nome) {
+    e.ContextoEdicao = QString::fromLatin1(nome);
+    e.AtivarContexto(e.ContextoEdicao);
+}
+
+QVariant aparado(const QVariant& v) { return v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v; }
+
+QString textoNumero(const QVariant& v, const char* formato) {
+    bool ok = false;
+    const double x = v.toDouble(&ok);
+    return ok ? formatarNumero(x, QString::fromLatin1(formato)) : v.toString();
+}
+
+}  // namespace
+
+AreaNotasRecebidas::AreaNotasRecebidas() : AreaGradeDocumento(Area::NotasRecebidas, "tdbNotaFiscalRecebida") {}
+
+PagedRecordset& AreaNotasRecebidas::registros(EstadoEditor& e) const { return e.rsNotaFiscalRecebida; }
+qint64& AreaNotasRecebidas::contador(EstadoEditor& e) const { return e.lngQtdNotasRecebidas; }
+
+// ---- building ------------------------------------------------------------------------
+
+void AreaNotasRecebidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
+    QGridLayout* g = area::conteudo(frame);
+    VisaoGrade* visao = criarGrade(editor, frame);
+    visao->setParent(g->parentWidget());
+    g->addWidget(visao, 0, 0);
+    g->setRowStretch(0, 1);
+    m_barra = new QHBoxLayout;
+    m_verificar = area::marca(g->parentWidget(), "chkVerificaPrestador", QStringLiteral("Verificar cadastro de Prestador"));
+    m_verificar->setChecked(true);
+    m_barra->addWidget(m_verificar);
+    m_barra->addStretch(1);
+    g->addLayout(m_barra, 1, 0);
+
+    GradeDesvinculada& grade = *m_grade;
+    grade.definirColunas({QStringLiteral("Data de Emissão"), QStringLiteral("Data de Retenção"),
+                          QStringLiteral("Espécie de Documento"), QStringLiteral("Série"), QStringLiteral("Sub Serie"),
+                          QStringLiteral("Número"), QStringLiteral("Valor Total da Nota"), QStringLiteral("ISS Retido?"),
+                          QStringLiteral("Prestador Optante Simples Nacional ?"), QStringLiteral("Aliquota (%)"),
+                          QStringLiteral("Valor ISS Retido"), QStringLiteral("CNPJ/CPF Prestador"),
+                          QStringLiteral("Município do Prestador")});
+    grade.permitirInclusao(true);
+    grade.permitirExclusao(true);
+    for (int c : {Emissao, Retencao}) grade.definirTipo(c, TipoValor::Data);
+    for (int c : {Numero, Valor, Aliquota, ValorISS}) grade.definirTipo(c, TipoValor::Numero);
+    for (int c : {TipoDocumento, ISSRetido, PrestadorSimples, Municipio}) {
+        grade.definirListaSuspensa(c, true);
+        grade.definirTraducao(c, true);
+    }
+    grade.definirListaSuspensa(Aliquota, true);
+    for (int c : {ISSRetido, PrestadorSimples}) {
+        grade.adicionarValor(c, QStringLiteral("S"), QStringLiteral("Sim"));
+        grade.adicionarValor(c, QStringLiteral("N"), QStringLiteral("Não"));
+    }
+    grade.adicionarValor(Municipio, QStringLiteral("ORV"), QStringLiteral("Orvalina"));
+    grade.adicionarValor(Municipio, QStringLiteral("OUT"), QStringLiteral("Outros"));
+    for (int c : {Valor, ValorISS})
+        grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "#,##0.00"); });
+    grade.definirFormato(Aliquota, [](const QVariant& v) { return textoNumero(v, "##0.00"); });
+    grade.definirFormato(Numero, [](const QVariant& v) { return textoNumero(v, "########0"); });
+    for (int c : {Numero, Valor, Aliquota, ValorISS}) grade.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
+    const int larguras[] = {80, 80, 170, 40, 55, 65, 95, 65, 95, 60, 90, 125, 80};
+    for (int c = 0; c < grade.columnCount(); ++c) grade.definirLargura(c, larguras[c]);
+    travar(Retencao, true);
+}
+
+void AreaNotasRecebidas::PreencherRegistro(frmDecDeclaracao& editor) {
+    // The rates' list holds the rate as its own text: the cell shows it in
+    // the column's format instead.
+    if (m_grade) m_grade->definirTraducao(Aliquota, false);
+    AreaGradeDocumento::PreencherRegistro(editor);
+}
+
+void AreaNotasRecebidas::travar(int coluna, bool travada) {
+    m_grade->travarColuna(coluna, travada);
+    m_grade->pularColuna(coluna, travada);
+}
+
+// ---- cell values ----------------------------------------------------------------------
+
+QVariant AreaNotasRecebidas::formatar(const PagedRecordset& rs, int coluna) const {
+    static const char* const campos[] = {
+        "dtEmissaoNFiscalRec", "dtPagamentoNFiscalRec",      "cdTipoDocumento", "cdSerieNFiscalRec",
+        "cdSubSerieNFiscalRec", "nuNotaFiscalRec",           "vlServicoNFiscalRec", "flISSRetidoNFiscalRec",
+        "FLPrestadorSimplesNacional", "pcAliquotaIss",       "vlISSRetidoNFiscalRec"};
+    if (coluna >= 0 && coluna < Prestador) {
+        const QVariant v = aparado(rs.value(QString::fromLatin1(campos[coluna])));
+        // Dates are stored as ISO text: the cell holds the date itself.
+        if ((coluna == Emissao || coluna == Retencao) && !v.isNull()) return Database::toDate(v);
+        return v;
+    }
+    if (coluna == Municipio) return aparado(rs.value(QStringLiteral("flMunicipioPrestador")));
+    if (coluna != Prestador) return {};
+    const QVariant base = rs.value(QStringLiteral("nuCNPJCPFBasePrestador"));
+    const QVariant filial = rs.value(QStringLiteral("nuCNPJCPFFilialPrestador"));
+    const QVariant digito = rs.value(QStringLiteral("nuCNPJCPFDigitoPrestador"));
+    if (!filial.isNull() && filial.toLongLong() == 0)
+        return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 9) + PreencherZeros(digito.toLongLong(), 2)),
+                                 QStringLiteral("CPF"));
+    if (base.isNull()) return QString();
+    return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 8) + PreencherZeros(filial.toLongLong(), 4) +
+                                      PreencherZeros(digito.toLongLong(), 2)),
+                             QStringLiteral("CNPJ"));
+}
+
+// ---- rules and writer -----------------------------------------------------------------
+
+CelulasNotaRecebida AreaNotasRecebidas::celulas(const QVector<QVariant>& v) {
+    auto c = [&](int i) { return i < v.size() ? v[i] : QVariant(); };
+    return {c(Emissao), c(Retencao), c(TipoDocumento), c(Serie),    c(SubSerie),  c(Numero),   c(Valor),
+            c(ISSRetido), c(PrestadorSimples), c(Aliquota), c(ValorISS), c(Prestador), c(Municipio)};
+}
+
+ContextoNotaRecebida AreaNotasRecebidas::contextoRegras(const frmDecDeclaracao& e) {
+    ContextoNotaRecebida k = ContextoNotaRecebida::doBanco();
+    k.mmRef = e.PmmRef;
+    k.aaRef = e.PaaRef;
+    k.aaRefDeclaracao = e.rsDeclaracao.isEmpty() ? e.PaaRef : static_cast<int>(e.rsDeclaracao.integer(QStringLiteral("aaRef")));
+    k.possuiAtividadeCNAE84 = e.FstPossuiAtividadeCNAE84;
+    if (auto* cnpj = e.findChild<QLineEdit*>(QStringLiteral("txtCNPJ"))) k.cnpjDeclarante = cnpj->text();
+    if (auto* verificar = e.findChild<QCheckBox*>(QStringLiteral("chkVerificaPrestador")))
+        k.verificaPrestador = verificar->isChecked();
+    return k;
+}
+
+bool AreaNotasRecebidas::ValidarArea(frmDecDeclaracao& editor) {
+    QVector<QVariant> valores;
+    int linha = m_grade ? m_grade->linhaAtual() : -1;
+    if (m_linhaGravando) {
+        valores = m_linhaGravando->valores;
+        linha = m_linhaGravando->linha;
+    } else if (m_grade) {
+        for (int c = 0; c < m_grade->columnCount(); ++c) valores << m_grade->valor(c);
+    }
+    CelulasNotaRecebida cel = celulas(valores);
+    const QVariant retencaoAntes = cel.retencao;
+    const auto falha = RegrasNotaRecebida(cel, contextoRegras(editor));
+    // The retention date copied from the emission stays in the row.
+    if (m_grade && linha >= 0 && cel.retencao != retencaoAntes) m_grade->escreverCelula(linha, Retencao, cel.retencao);
+    m_celulasValidadas = cel;
+    if (!falha) return true;
+    mostrarFalha(*falha);
+    return false;
+}
+
+bool AreaNotasRecebidas::GravarLinhaDocumento(frmDecDeclaracao& editor, const LinhaGrade& linha, QVariant& marcador,
+                                              bool inserir) {
+    WaitCursor espera;
+    struct Guarda {
+        const LinhaGrade*& p;
+        ~Guarda() { p = nullptr; }
+    } guarda{m_linhaGravando};
+    m_linhaGravando = &linha;
+
+    const ChaveDeclaracao chave = editor.chaveDeclaracao();
+    const QString tipo = editor.tipoDeclaracaoArmazenado();
+    qint64 id = 0;
+    try {
+        if (!editor.ValidarArea()) return false;
+        const auto nota = notaRecebidaDasCelulas(m_celulasValidadas, inserir);
+        if (!nota) {
+            msgBox(QStringLiteral("A linha tem um valor que não corresponde à sua coluna. Corrija-o e confirme de novo."),
+                   Icone::Exclamacao);
+            return false;
+        }
+        Database& db = banco();
+        const std::optional<qint64> proprio = inserir ? std::nullopt : std::optional<qint64>(linha.id.toLongLong());
+        if (existeNotaRecebidaDuplicada(db, chave, *nota, proprio)) {
+            msgBox(inserir ? QStringLiteral("Impossível Inserir. Documento Duplicado.")
+                           : QStringLiteral("Impossível Alterar. Documento Duplicado."),
+                   Icone::Exclamacao);
+            return false;
+        }
+        // The row and the declaration's totals change together.
+        Transaction t(db);
+        if (inserir) id = inserirNotaRecebida(db, chave, *nota);
+        else {
+            id = *proprio;
+            alterarNotaRecebida(db, id, *nota);
+        }
+        editor.recalculo().declaracao(chave, tipo);
+        t.commit();
+    } catch (const DbError& e) {
+        ExibirErrosBanco(e.errors());
+        return false;
+    }
+    executarProtegido([&] {
+        const int pos = atualizarLinha(editor, id, inserir);
+        if (inserir) marcador = CriarMarcador(pos >= 0 ? pos : static_cast<int>(contador(editor)));
+    });
+    contexto(editor, "INICIAL");
+    executarProtegido([&] { editor.rsDeclaracao.requery(); });
+    return true;
+}
+
+// ---- the grid's events ----------------------------------------------------------------
+
+bool AreaNotasRecebidas::antesEditarCelula(GradeDesvinculada&, int, int) {
+    contexto(*m_editor, "CONFIRMACAO");
+    return true;
+}
+
+void AreaNotasRecebidas::escolher(int linha, int coluna, const QString& codigo) {
+    // An open drop-down would write its own choice back when it closes.
+    if (m_visao) m_visao->concluirEdicaoCelula();
+    if (linha < 0) return;
+    m_grade->editarCelula(linha, coluna, codigo);
+}
+
+int AreaNotasRecebidas::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt::KeyboardModifiers) {
+    if (tecla == Qt::Key_Escape) {
+        if (grade.emEdicao()) m_editor->CancelarOperacao();
+        return tecla;
+    }
+    const bool caractere = tecla >= 0x20 && tecla <= 0xff;
+    const bool apagar = tecla == Qt::Key_Backspace;
+    if (!caractere && !apagar) return tecla;
+    if (tecla == Qt::Key_Apostrophe) return 0;
+    const bool digito = tecla >= Qt::Key_0 && tecla <= Qt::Key_9;
+    const int c = grade.colunaAtual();
+    const int linha = grade.linhaAtual();
+    switch (c) {
+    case Emissao:
+    case Retencao: return digito || apagar || tecla == Qt::Key_Slash ? tecla : 0;
+    case Numero:
+    case Prestador: return digito || apagar ? tecla : 0;
+    case TipoDocumento: return 0;
+    case Valor:
+    case ValorISS: return digito || apagar || tecla == Qt::Key_Comma ? tecla : 0;
+    case ISSRetido:
+        if (tecla == Qt::Key_N || tecla == Qt::Key_S) {
+            if (grade.podeEditar(linha, c)) escolher(linha, c, QString(QChar(tecla)));
+        }
+        return 0;
+    case PrestadorSimples:
+        if ((tecla == Qt::Key_N || tecla == Qt::Key_S) && grade.podeEditar(linha, c))
+            escolher(linha, c, QString(QChar(tecla)));
+        return 0;
+    case Municipio:
+        // Both texts begin with "O": "L" chooses "Orvalina", "O" "Outros".
+        if ((tecla == Qt::Key_L || tecla == Qt::Key_O) && grade.podeEditar(linha, c))
+            escolher(linha, c, tecla == Qt::Key_L ? QStringLiteral("ORV") : QStringLiteral("OUT"));
+        return 0;
+    case Aliquota:
+        // A "." does not open the rate cell.
+        return tecla == Qt::Key_Period && !(grade.emEdicao() && grade.celulaEditada(linha, c)) ? 0 : tecla;
+    default: return tecla;
+    }
+}
+
+void AreaNotasRecebidas::aplicarRetido(int linha, const QString& resposta, bool tecla) {
+    GradeDesvinculada& g = *m_grade;
+    if (resposta == QLatin1String("N")) {
+        g.escreverCelula(linha, Aliquota, QStringLiteral("0,00"));
+        g.escreverCelula(linha, ValorISS, QStringLiteral("0,00"));
+        g.escreverCelula(linha, Retencao, QVariant());
+        if (tecla) g.escreverCelula(linha, PrestadorSimples, QVariant());
+        for (int c : {Aliquota, ValorISS, Retencao}) travar(c, true);
+        travar(PrestadorSimples, tecla);
+    } else if (resposta == QLatin1String("S")) {
+        for (int c : {Aliquota, ValorISS, Retencao, PrestadorSimples}) travar(c, false);
+    }
+}
+
+void AreaNotasRecebidas::celulaAlterada(frmDecDeclaracao& editor, int linha, int coluna) {
+    contexto(editor, "CONFIRMACAO");
+    if (coluna == ISSRetido) {
+        // The answer is taken at once: its key's effect, then the accepted value's.
+        const QString resposta = celula::texto(m_grade->valor(linha, ISSRetido)).toUpper();
+        aplicarRetido(linha, resposta, true);
+        aplicarRetido(linha, resposta, false);
+    } else if (coluna == Prestador) {
+        buscarPrestador(linha);
+    }
+}
+
+void AreaNotasRecebidas::buscarPrestador(int linha) {
+    if (!m_verificar || !m_verificar->isChecked()) return;
+    const QString digitos = RetirarMascara(celula::texto(m_grade->valor(linha, Prestador)));
+    qint64 base = 0;
+    int filial = 0, digito = 0;
+    if (digitos.size() == 11) {
+        base = digitos.left(9).toLongLong();
+        digito = digitos.right(2).toInt();
+    } else if (digitos.size() == 14) {
+        base = digitos.left(8).toLongLong();
+        filial = digitos.mid(8, 4).toInt();
+        digito = digitos.right(2).toInt();
+    }
+    Recordset rs;
+    if (!consultaPrestador().RetornaDadosPrestador(rs, base, filial, digito)) return;
+    const bool orv = rs.text(QStringLiteral("dsMunicipioPrestador")).trimmed().toUpper() == QLatin1String("ORV");
+    m_grade->escreverCelula(linha, Municipio, orv ? QStringLiteral("ORV") : QStringLiteral("OUT"));
+}
+
+void AreaNotasRecebidas::posicaoAlterada(frmDecDeclaracao& editor, int linhaAnterior, int colunaAnterior) {
+    GradeDesvinculada& g = *m_grade;
+    const int linha = g.linhaAtual();
+    if (colunaAnterior == Serie && editor.emConfirmacao() && g.emEdicao() && g.linhaEmEdicao() == linhaAnterior &&
+        g.celulaEditada(linhaAnterior, Serie))
+        g.escreverCelula(linhaAnterior, Serie, celula::texto(g.valor(linhaAnterior, Serie)).toUpper());
+    if (editor.FstPossuiAtividadeCNAE84) {
+        travar(Retencao, false);
+    } else {
+        travar(Retencao, true);
+        if (editor.emConfirmacao() && linha == linhaAnterior && g.colunaAtual() != colunaAnterior && g.emEdicao() &&
+            g.linhaEmEdicao() == linha)
+            g.escreverCelula(linha, Retencao, g.valor(linha, Emissao));
+    }
+    travar(PrestadorSimples, false);
+    AreaGradeDocumento::posicaoAlterada(editor, linhaAnterior, colunaAnterior);
+}
+
+}  // namespace kvo

@@ -1,0 +1,237 @@
+#include "deductions/GravacaoDeducao.h"
+
+#include "core/rules/Documentos.h"
+#include "documents/GravacaoNotaEmitida.h"
+
+#include <cmath>
+
+namespace kvo {
+
+namespace {
+
+// A series cell: Null when blank after trimming, else as typed.
+QVariant textoOuNulo(const QVariant& v) {
+    if (celula::vazia(v)) return {};
+    return v.toString();
+}
+
+std::optional<double> numeroOuZero(const QVariant& v) {
+    if (celula::vazia(v)) return 0.0;
+    return celula::numero(v);
+}
+
+QString municipioArmazenado(const QVariant& v) {
+    const QString t = celula::texto(v);
+    if (t.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0) return QStringLiteral("ORV");
+    if (t.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0) return QStringLiteral("OUT");
+    return t;
+}
+
+}  // namespace
+
+QString tabelaDeducao(AbaDeducao aba) {
+    return aba == AbaDeducao::Material ? QStringLiteral("NotaFiscalMaterial") : QStringLiteral("NotaServicoSubEmpreitado");
+}
+
+QString colunaIdDeducao(AbaDeducao aba) {
+    return aba == AbaDeducao::Material ? QStringLiteral("sqNotaFiscalMaterial") : QStringLiteral("sqNotaFiscalSubEmp");
+}
+
+QString mensagemDeducaoDuplicada(bool inserir) { return mensagemDuplicada(inserir); }
+
+std::optional<DocumentoDeducao> documentoDeducao(AbaDeducao aba, const CelulasDeducao& c, bool aplicadoVisivel) {
+    DocumentoDeducao d;
+    const auto emissao = celula::data(c.dtEmissao);
+    if (!emissao) return std::nullopt;
+    d.emissao = *emissao;
+    const auto numero = celula::numero(c.nuNotaFiscal);
+    if (!numero || std::floor(*numero) != *numero || std::fabs(*numero) >= 1e10) return std::nullopt;
+    d.numero = static_cast<qint64>(*numero);
+    const auto valor = celula::numero(c.vlServico);
+    if (!valor) return std::nullopt;
+    d.valor = *valor;
+    if (aplicadoVisivel && aba != AbaDeducao::Producao) {
+        const auto aplicado = numeroOuZero(c.vlAplicado);
+        if (!aplicado) return std::nullopt;
+        d.aplicado = *aplicado;
+    }
+    const bool material = aba == AbaDeducao::Material;
+    d.serie = textoOuNulo(c.cdSerie);
+    d.subSerie = textoOuNulo(c.cdSubSerie);
+    dividirDocumentoPessoa(celula::texto(c.nuCNPJCPF), d.base, d.filial, d.digito);
+    if (material) {
+        d.operacao = celula::texto(c.stOperacao).toUpper();
+        return d;
+    }
+
+    const auto tipo = celula::numero(c.cdTipoDocumento);
+    if (!tipo) return std::nullopt;
+    d.tipoDocumento = static_cast<int>(*tipo);
+    d.municipio = municipioArmazenado(c.flMunicipioPrestador);
+    d.retido = celula::texto(c.stISSRetido).toUpper();
+    const QString simples = celula::texto(c.FLPrestadorSimplesNacional).toUpper();
+    if (d.retido == QLatin1String("S")) {
+        if (!celula::vazia(c.dtPagamento)) {
+            const auto pagamento = celula::data(c.dtPagamento);
+            if (!pagamento) return std::nullopt;
+            d.pagamento = *pagamento;
+        }
+        const auto aliquota = numeroOuZero(c.pcAliquotaISS);
+        const auto retido = numeroOuZero(c.vlISSRetido);
+        if (!aliquota || !retido) return std::nullopt;
+        d.aliquota = *aliquota;
+        d.valorRetido = *retido;
+        d.simples = simples.isEmpty() ? QStringLiteral("N") : simples;
+    } else {
+        d.simples = simples.isEmpty() ? QVariant() : QVariant(simples);
+    }
+    // The list holds "P" and "V"; a letter typed in the cell counts the same.
+    if (aba == AbaDeducao::Producao) {
+        const QString t = celula::texto(c.stTipoServico).toUpper();
+        d.tipoServico = t.isEmpty() ? QVariant() : QVariant(t);
+    }
+    return d;
+}
+
+bool existeDeducaoDuplicada(Database& db, const ChaveDeclaracao& chave, AbaDeducao aba, const DocumentoDeducao& d,
+                            std::optional<qint64> excluir) {
+    // The declaration (every declared service of it), then the document's
+    // columns; a blank series or sub-series matches a stored Null or empty text.
+    QString sql;
+    Params p = chave.valores();
+    auto textoOpcional = [&](const char* coluna, const QVariant& v) {
+        const QString c = QString::fromLatin1(coluna);
+        if (v.isNull()) sql += QStringLiteral(" AND (%1 IS NULL OR %1 = '')").arg(c);
+        else {
+            sql += QStringLiteral(" AND %1 = ?").arg(c);
+            p << v;
+        }
+    };
+    if (aba == AbaDeducao::Material) {
+        sql = QStringLiteral("SELECT 1 FROM NotaFiscalMaterial WHERE ") + ChaveDeclaracao::filtro() +
+              QStringLiteral(" AND dtEmissaoNFiscalMaterial = ? AND cdSerieNFiscalMaterial = ?");
+        p << d.emissao << d.serie;
+        textoOpcional("cdSubSerieNFiscalMaterial", d.subSerie);
+        sql += QStringLiteral(" AND nuNotaFiscalMaterial = ? AND vlMaterial = ? AND nuCNPJBaseFornecedor = ?"
+                              " AND nuCNPJFilialFornecedor = ? AND nuCNPJDigitoFornecedor = ?");
+        p << d.numero << d.valor << d.base << d.filial << d.digito;
+        if (excluir) {
+            sql += QStringLiteral(" AND sqNotaFiscalMaterial <> ?");
+            p << *excluir;
+        }
+    } else {
+        sql = QStringLiteral("SELECT 1 FROM NotaServicoSubEmpreitado WHERE ") + ChaveDeclaracao::filtro() +
+              QStringLiteral(" AND dtEmissaoNFSubEmp = ?");
+        p << d.emissao;
+        textoOpcional("cdSerieNFiscalSubEmp", d.serie);
+        textoOpcional("cdSubSerieNFiscalSubEmp", d.subSerie);
+        sql += QStringLiteral(" AND nuNotaFiscalSubEmp = ? AND cdTipoDocumento = ? AND pcAliquotaISS = ?"
+                              " AND flISSRetidoNFSubEmp = ? AND vlISSRetidoSubEmp = ? AND flMunicipioPrestador = ?"
+                              " AND vlServicoSubEmp = ? AND nuCNPJCPFBaseSubEmp = ? AND nuCNPJCPFFilialSubEmp = ?"
+                              " AND nuCNPJCPFDigitoSubEmp = ?");
+        p << d.numero << d.tipoDocumento << d.aliquota << d.retido << d.valorRetido << d.municipio << d.valor << d.base
+          << d.filial << d.digito;
+        if (aba == AbaDeducao::Producao) {
+            sql += QStringLiteral(" AND stTipoServicoPublicidade = ?");
+            p << d.tipoServico;
+        }
+        if (excluir) {
+            sql += QStringLiteral(" AND sqNotaFiscalSubEmp <> ?");
+            p << *excluir;
+        }
+    }
+    sql += QStringLiteral(" LIMIT 1");
+    return !db.scalar(sql, p).isNull();
+}
+
+namespace {
+
+qint64 inserir(Database& db, const ChaveServicoDeclarado& s, AbaDeducao aba, const DocumentoDeducao& d) {
+    const ChaveContribuinte& k = s.declaracao.contribuinte;
+    const Params chave{k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial,
+                      s.declaracao.competencia.aaRef, s.declaracao.competencia.mmRef, s.sqServico};
+    const QString colunasChave =
+        QStringLiteral("nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, aaRef, mmRef, sqServico");
+    if (aba == AbaDeducao::Material) {
+        db.execute(QStringLiteral("INSERT INTO NotaFiscalMaterial (") + colunasChave +
+                       QStringLiteral(", nuNotaFiscalMaterial, cdSerieNFiscalMaterial, dtEmissaoNFiscalMaterial, "
+                                      "cdSubSerieNFiscalMaterial, vlMaterial, vlMaterialAplicado, nuCNPJBaseFornecedor, "
+                                      "nuCNPJFilialFornecedor, nuCNPJDigitoFornecedor, stOperacao) "
+                                      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                   chave + Params{d.numero, d.serie, d.emissao, d.subSerie, d.valor, d.aplicado, d.base, d.filial,
+                                  d.digito, d.operacao});
+        return db.lastInsertId();
+    }
+    const bool producao = aba == AbaDeducao::Producao;
+    QString colunas = colunasChave +
+                      QStringLiteral(", nuNotaFiscalSubEmp, cdSerieNFiscalSubEmp, dtEmissaoNFSubEmp, "
+                                     "cdSubSerieNFiscalSubEmp, vlServicoSubEmp, nuCNPJCPFBaseSubEmp, "
+                                     "nuCNPJCPFFilialSubEmp, nuCNPJCPFDigitoSubEmp, flMunicipioPrestador, cdTipoDocumento, "
+                                     "flISSRetidoNFSubEmp, dtPagamentoNFSubEmp, pcAliquotaISS, vlISSRetidoSubEmp, "
+                                     "FLPrestadorSimplesNacional");
+    Params valores = chave + Params{d.numero,      d.serie,    d.emissao,       d.subSerie,  d.valor,
+                                    d.base,        d.filial,   d.digito,        d.municipio, d.tipoDocumento,
+                                    d.retido,      d.pagamento, d.aliquota,     d.valorRetido, d.simples};
+    colunas += producao ? QStringLiteral(", stTipoServicoPublicidade") : QStringLiteral(", vlServicoAplicado");
+    valores << (producao ? d.tipoServico : QVariant(d.aplicado));
+    QStringList marcas;
+    for (int i = 0; i < valores.size(); ++i) marcas << QStringLiteral("?");
+    db.execute(QStringLiteral("INSERT INTO NotaServicoSubEmpreitado (%1) VALUES (%2)").arg(colunas, marcas.join(',')),
+               valores);
+    return db.lastInsertId();
+}
+
+void alterar(Database& db, AbaDeducao aba, qint64 id, const DocumentoDeducao& d) {
+    int n = 0;
+    if (aba == AbaDeducao::Material) {
+        n = db.execute(QStringLiteral("UPDATE NotaFiscalMaterial SET nuNotaFiscalMaterial = ?, cdSerieNFiscalMaterial = ?, "
+                                      "dtEmissaoNFiscalMaterial = ?, cdSubSerieNFiscalMaterial = ?, vlMaterial = ?, "
+                                      "vlMaterialAplicado = ?, nuCNPJBaseFornecedor = ?, nuCNPJFilialFornecedor = ?, "
+                                      "nuCNPJDigitoFornecedor = ?, stOperacao = ? WHERE sqNotaFiscalMaterial = ?"),
+                       {d.numero, d.serie, d.emissao, d.subSerie, d.valor, d.aplicado, d.base, d.filial, d.digito,
+                        d.operacao, id});
+    } else {
+        const bool producao = aba == AbaDeducao::Producao;
+        QString sql = QStringLiteral(
+            "UPDATE NotaServicoSubEmpreitado SET nuNotaFiscalSubEmp = ?, cdSerieNFiscalSubEmp = ?, dtEmissaoNFSubEmp = ?, "
+            "cdSubSerieNFiscalSubEmp = ?, vlServicoSubEmp = ?, nuCNPJCPFBaseSubEmp = ?, nuCNPJCPFFilialSubEmp = ?, "
+            "nuCNPJCPFDigitoSubEmp = ?, flMunicipioPrestador = ?, cdTipoDocumento = ?, flISSRetidoNFSubEmp = ?, "
+            "dtPagamentoNFSubEmp = ?, pcAliquotaISS = ?, vlISSRetidoSubEmp = ?, FLPrestadorSimplesNacional = ?");
+        Params p{d.numero, d.serie,         d.emissao, d.subSerie,  d.valor,     d.base,      d.filial,     d.digito,
+                 d.municipio, d.tipoDocumento, d.retido, d.pagamento, d.aliquota, d.valorRetido, d.simples};
+        sql += producao ? QStringLiteral(", stTipoServicoPublicidade = ?") : QStringLiteral(", vlServicoAplicado = ?");
+        p << (producao ? d.tipoServico : QVariant(d.aplicado));
+        sql += QStringLiteral(" WHERE sqNotaFiscalSubEmp = ?");
+        p << id;
+        n = db.execute(sql, p);
+    }
+    // The row went away under the window (deleted elsewhere): nothing was stored.
+    if (n == 0) throw DbError(3167, QStringLiteral("Record is deleted."));
+}
+
+}  // namespace
+
+qint64 gravarDeducao(Database& db, const ChaveServicoDeclarado& servico, AbaDeducao aba, const DocumentoDeducao& doc,
+                     std::optional<qint64> id, const RecalculoMapa& recalcular) {
+    Transaction t(db);
+    qint64 sq = 0;
+    if (id) {
+        sq = *id;
+        alterar(db, aba, sq, doc);
+    } else {
+        sq = inserir(db, servico, aba, doc);
+    }
+    if (recalcular) recalcular(sq);
+    t.commit();
+    return sq;
+}
+
+void excluirDeducoes(Database& db, AbaDeducao aba, const QList<qint64>& ids, const RecalculoMapa& recalcular) {
+    Transaction t(db);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabelaDeducao(aba), colunaIdDeducao(aba));
+    for (qint64 id : ids) db.execute(sql, {id});
+    if (recalcular) recalcular(0);
+    t.commit();
+}
+
+}  // namespace kvo

@@ -1,0 +1,1054 @@
+#include "deductions/ui/frmMapaDeducao.h"
+
+#include "core/app/Ajuda.h"
+#include "core/db/BancoDados.h"
+#include "core/db/ErrosBanco.h"
+#include "core/edit/Marcador.h"
+#include "core/rules/ConsultaPrestador.h"
+#include "core/rules/Documentos.h"
+#include "core/rules/Relatorio.h"
+#include "core/totals/TotaisDeclaracao.h"
+#include "deductions/AberturaEnderecoPrestador.h"
+#include "deductions/GravacaoDeducao.h"
+#include "platform/Messages.h"
+#include "platform/Money.h"
+#include "platform/Protegido.h"
+#include "platform/Services.h"
+#include "platform/WaitCursor.h"
+#include "platform/ui/VisaoGrade.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace kvo {
+
+namespace {
+
+namespace M = colunaMaterial;
+namespace S = colunaSubEmpreitada;
+namespace P = colunaProducao;
+
+void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
+
+QToolButton* ferramenta(QWidget* pai, const char* nome, QStyle::StandardPixmap figura, const QString& dica, int x) {
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setIcon(pai->style()->standardIcon(figura));
+    b->setToolTip(dica);
+    b->setGeometry(x, 0, 25, 21);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& lugar, bool negrito = false) {
+    auto* l = new QLabel(texto, pai);
+    if (nome) l->setObjectName(QString::fromLatin1(nome));
+    l->setGeometry(lugar);
+    if (negrito) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QRect& lugar) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setGeometry(lugar);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QString valorMonetario(const QVariant& v) { return v.isNull() ? QString() : formatarValor(v.toDouble()); }
+QString valorAliquota(const QVariant& v) {
+    return v.isNull() ? QString() : formatarNumero(v.toDouble(), QStringLiteral("##0.00"));
+}
+QString dataTexto(const QVariant& v) {
+    const QDate d = Database::toDate(v);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+QString textoAparado(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+
+QString documentoMascarado(qint64 base, qint64 filial, qint64 digito, bool cpfQuandoSemFilial) {
+    if (cpfQuandoSemFilial && filial == 0)
+        return FormatarDocumento(QVariant(PreencherZeros(base, 9) + PreencherZeros(digito, 2)), QStringLiteral("CPF"));
+    return FormatarDocumento(QVariant(PreencherZeros(base, 8) + PreencherZeros(filial, 4) + PreencherZeros(digito, 2)),
+                             QStringLiteral("CNPJ"));
+}
+
+bool caractere(int tecla) { return tecla >= 0x20 && tecla <= 0xff; }
+bool digito(int tecla) { return tecla >= Qt::Key_0 && tecla <= Qt::Key_9; }
+bool letraEm(int tecla, const char* letras) {
+    return tecla >= Qt::Key_A && tecla <= Qt::Key_Z && QByteArray(letras).contains(char(tecla));
+}
+
+// The one-letter columns keep the last letter typed, upper-cased.
+QString umaLetra(const QVariant& v) {
+    const QString t = v.toString().trimmed();
+    return t.isEmpty() ? t : t.right(1).toUpper();
+}
+
+}  // namespace
+
+frmMapaDeducao::frmMapaDeducao(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmMapaDeducao"));
+    setWindowTitle(QStringLiteral("Mapa de Deduções de Materiais e Sub-empreitada"));
+    // Fixed border, no minimise or maximise box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(1000, 500);
+    m_recalcular = [this] { AtualizarTotaisMapa(); };
+
+    rotulo(this, "lblTituloContribuinte", QStringLiteral("Contribuinte:"), QRect(12, 10, 90, 18));
+    lblContribuinte = rotulo(this, "lblContribuinte", QString(), QRect(104, 10, 600, 18), true);
+    rotulo(this, "lblTituloCompetencia", QStringLiteral("Competência:"), QRect(730, 10, 90, 18));
+    lblCompetencia = rotulo(this, "lblCompetencia", QString(), QRect(822, 10, 100, 18), true);
+    rotulo(this, "lblTituloDescricao", QStringLiteral("Descrição do Serviço:"), QRect(12, 36, 140, 20));
+    txtDescricaoServico = new QLineEdit(this);
+    txtDescricaoServico->setObjectName(QStringLiteral("txtDescricaoServico"));
+    txtDescricaoServico->setReadOnly(true);
+    txtDescricaoServico->setGeometry(154, 36, 500, 22);
+    rotulo(this, "lblTituloCliente", QStringLiteral("CNPJ/CPF do Cliente"), QRect(670, 36, 130, 20));
+    txtCNPJCPFCliente = new QLineEdit(this);
+    txtCNPJCPFCliente->setObjectName(QStringLiteral("txtCNPJCPFCliente"));
+    txtCNPJCPFCliente->setReadOnly(true);
+    txtCNPJCPFCliente->setGeometry(802, 36, 186, 22);
+
+    auto* barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("picContexto"));
+    barra->setToolTip(QStringLiteral("Barra de Ferramentas"));
+    barra->setGeometry(12, 66, 108, 21);
+    auto* inserir = ferramenta(barra, "cmdInserir", QStyle::SP_FileIcon, QStringLiteral("Inserir novo registro"), 0);
+    auto* excluir = ferramenta(barra, "cmdExcluir", QStyle::SP_TrashIcon, QStringLiteral("Excluir registro"), 26);
+    auto* confirmar =
+        ferramenta(barra, "cmdConfirmar", QStyle::SP_DialogApplyButton, QStringLiteral("Confirmar operação"), 52);
+    auto* cancelar =
+        ferramenta(barra, "cmdCancelar", QStyle::SP_DialogCancelButton, QStringLiteral("Cancelar operação"), 78);
+
+    // Construction: two tab buttons over the material grid and the subcontract area.
+    fraConstrucao = new QWidget(this);
+    fraConstrucao->setObjectName(QStringLiteral("fraConstrucao"));
+    fraConstrucao->setGeometry(12, 94, 976, 362);
+    cmdMaterial = botao(fraConstrucao, "cmdMaterial", QStringLiteral("MATERIAL"), QRect(0, 0, 140, 24));
+    cmdSubempreitada =
+        botao(fraConstrucao, "cmdSubempreitada", QStringLiteral("Sub Empreitada"), QRect(142, 0, 140, 24));
+    fraMaterial = new QWidget(fraConstrucao);
+    fraMaterial->setObjectName(QStringLiteral("fraMaterial"));
+    fraMaterial->setGeometry(0, 28, 976, 334);
+    fraSubEmpreitada = new QWidget(fraConstrucao);
+    fraSubEmpreitada->setObjectName(QStringLiteral("fraSubEmpreitada"));
+    fraSubEmpreitada->setGeometry(0, 28, 976, 334);
+    fraProducao = new QWidget(this);
+    fraProducao->setObjectName(QStringLiteral("fraProducao"));
+    fraProducao->setGeometry(12, 94, 976, 362);
+
+    montarGrades();
+    visao(AbaDeducao::Material)->setParent(fraMaterial);
+    visao(AbaDeducao::Material)->setGeometry(0, 0, 976, 334);
+    visao(AbaDeducao::SubEmpreitada)->setParent(fraSubEmpreitada);
+    visao(AbaDeducao::SubEmpreitada)->setGeometry(0, 0, 976, 304);
+    visao(AbaDeducao::Producao)->setParent(fraProducao);
+    visao(AbaDeducao::Producao)->setGeometry(0, 0, 976, 332);
+
+    auto* notaCC = botao(fraSubEmpreitada, "cmdImpRecRetencaoNotaCC", QStringLiteral("Recibo de Retenção por Nota"),
+                         QRect(0, 310, 200, 24));
+    auto* agrupadoCC = botao(fraSubEmpreitada, "cmdImpRecRetencaoAgrupadoCC",
+                             QStringLiteral("Recibo de Retenção Agrupado"), QRect(206, 310, 200, 24));
+    chkVerificaPrestador = new QCheckBox(QStringLiteral("Verificar cadastro de Prestador"), fraSubEmpreitada);
+    chkVerificaPrestador->setObjectName(QStringLiteral("chkVerificaPrestador"));
+    chkVerificaPrestador->setGeometry(420, 312, 260, 20);
+    chkVerificaPrestador->setChecked(true);
+    auto* notaPP = botao(fraProducao, "cmdImpRecRetencaoNotaPP", QStringLiteral("Recibo de Retenção por Nota"),
+                         QRect(0, 338, 200, 24));
+    auto* agrupadoPP = botao(fraProducao, "cmdImpRecRetencaoAgrupadoPP", QStringLiteral("Recibo de Retenção Agrupado"),
+                             QRect(206, 338, 200, 24));
+
+    auto* fechar = botao(this, "cmdFechar", QStringLiteral("Fechar"), QRect(800, 464, 90, 26));
+    fechar->setToolTip(QStringLiteral("Fecha a tela de Mapa de Deduções"));
+    auto* ajuda = botao(this, "cmdAjuda", QStringLiteral("Ajuda"), QRect(898, 464, 90, 26));
+    ajuda->setToolTip(QStringLiteral("Abre o arquivo de Ajuda"));
+
+    auto ligar = [this](QAbstractButton* b, std::function<void()> corpo) {
+        connect(b, &QAbstractButton::clicked, this, [corpo = std::move(corpo)] { executarProtegido(corpo); });
+    };
+    ligar(inserir, [this] { InserirRegistro(); });
+    ligar(excluir, [this] { ExcluirRegistro(); });
+    ligar(confirmar, [this] { ConfirmarOperacao(); });
+    ligar(cancelar, [this] { CancelarOperacao(); });
+    ligar(cmdMaterial, [this] { mudarAba(AbaDeducao::Material); });
+    ligar(cmdSubempreitada, [this] { mudarAba(AbaDeducao::SubEmpreitada); });
+    ligar(notaCC, [this] { reciboPorNota(AbaDeducao::SubEmpreitada); });
+    ligar(agrupadoCC, [this] { reciboAgrupado(AbaDeducao::SubEmpreitada); });
+    ligar(notaPP, [this] { reciboPorNota(AbaDeducao::Producao); });
+    ligar(agrupadoPP, [this] { reciboAgrupado(AbaDeducao::Producao); });
+    connect(fechar, &QPushButton::clicked, this, &frmMapaDeducao::reject);
+    ligar(ajuda, [this] {
+        const auto aba = abaAtual();
+        ExibirAjuda(aba == AbaDeducao::Material        ? TopicoAjuda::DeducaoMaterial
+                    : aba == AbaDeducao::SubEmpreitada ? TopicoAjuda::DeducaoSubEmpreitada
+                                                       : TopicoAjuda::DeducaoProducao);
+    });
+
+    setTabOrder(cmdMaterial, cmdSubempreitada);
+    setTabOrder(cmdSubempreitada, visao(AbaDeducao::Material));
+    setTabOrder(visao(AbaDeducao::Material), visao(AbaDeducao::SubEmpreitada));
+    setTabOrder(visao(AbaDeducao::SubEmpreitada), notaCC);
+    setTabOrder(notaCC, agrupadoCC);
+    setTabOrder(agrupadoCC, chkVerificaPrestador);
+    setTabOrder(chkVerificaPrestador, visao(AbaDeducao::Producao));
+    setTabOrder(visao(AbaDeducao::Producao), notaPP);
+    setTabOrder(notaPP, agrupadoPP);
+    setTabOrder(agrupadoPP, fechar);
+    setTabOrder(fechar, ajuda);
+}
+
+frmMapaDeducao::~frmMapaDeducao() = default;
+
+void frmMapaDeducao::colunasMaterial(const QString& tituloValor) {
+    GradeDesvinculada& m = grade(AbaDeducao::Material);
+    m.definirColunas({QString(), QStringLiteral("Emissão"), QStringLiteral("Série"), QStringLiteral("Sub Série"),
+                      QStringLiteral("Número"), tituloValor, QStringLiteral("Valor do Material Aplicado"),
+                      QStringLiteral("Razão Social do Fornecedor"), QStringLiteral("CNPJ do Fornecedor"),
+                      QStringLiteral("Situação da Operação")});
+    m.ocultarColuna(M::Id);
+    m.ocultarColuna(M::RazaoSocial);
+    for (int c : {M::Valor, M::Aplicado}) m.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
+    m.adicionarValor(M::Operacao, QStringLiteral("A"), QStringLiteral("Aquisição"));
+    m.adicionarValor(M::Operacao, QStringLiteral("T"), QStringLiteral("Transferência"));
+    m.definirTraducao(M::Operacao, true);
+    m.definirListaSuspensa(M::Operacao, true);
+    const int larguras[] = {0, 80, 50, 70, 90, 150, 170, 0, 150, 150};
+    for (int c = 1; c < M::Total; ++c) m.definirLargura(c, larguras[c]);
+}
+
+void frmMapaDeducao::montarGrades() {
+    for (AbaDeducao aba : {AbaDeducao::Material, AbaDeducao::SubEmpreitada, AbaDeducao::Producao}) {
+        auto* g = new GradeDesvinculada(*this, this);
+        auto* v = new VisaoGrade(this);
+        m_grades[indice(aba)] = g;
+        m_visoes[indice(aba)] = v;
+        connect(g, &GradeDesvinculada::posicaoAlterada, this, [this, aba](int linha, int coluna) {
+            executarProtegido([&] { aoMudarPosicao(aba, linha, coluna); });
+        });
+        connect(g, &GradeDesvinculada::celulaAlterada, this, [this, aba](int linha, int coluna) {
+            executarProtegido([&] { aoAlterarCelula(aba, linha, coluna); });
+        });
+        connect(g, &GradeDesvinculada::linhaAtualizada, this, [this, aba](int, bool) {
+            contexto("INICIAL");
+            GradeDesvinculada& gr = grade(aba);
+            const int linha = std::exchange(m_linhaColocada[indice(aba)], -1);
+            if (linha >= 0 && linha < gr.totalLinhas()) gr.definirPosicao(linha, gr.colunaAtual());
+        });
+    }
+    const char* nomes[] = {"tdbMaterial", "tdbNFSubEmpreitada", "tdbProducao"};
+    for (int i = 0; i < 3; ++i) {
+        m_grades[i]->setObjectName(QString::fromLatin1(nomes[i]) + QStringLiteral("Modelo"));
+        m_visoes[i]->setObjectName(QString::fromLatin1(nomes[i]));
+    }
+
+    auto moeda = [](GradeDesvinculada& g, int c) {
+        g.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
+    };
+    auto lista = [](GradeDesvinculada& g, int c, std::initializer_list<std::pair<const char*, QString>> itens,
+                    bool suspensa) {
+        for (const auto& [valor, texto] : itens) g.adicionarValor(c, QString::fromLatin1(valor), texto);
+        g.definirTraducao(c, true);
+        g.definirListaSuspensa(c, suspensa);
+    };
+
+    colunasMaterial(QStringLiteral("Valor do Total da Nota"));
+
+    auto servicos = [&](GradeDesvinculada& g, bool producao) {
+        QStringList titulos{QStringLiteral("Data de Emissão"), QStringLiteral("Data de Retenção"),
+                            QStringLiteral("Espécie de Documento"), QStringLiteral("Série"), QStringLiteral("Sub Serie"),
+                            QStringLiteral("Número"), QStringLiteral("Valor Total da Nota")};
+        if (producao)
+            titulos << QStringLiteral("ISS Retido?") << QStringLiteral("Prestador Optante Simples Nacional ?")
+                    << QStringLiteral("Aliquota (%)") << QStringLiteral("Valor ISS Retido")
+                    << QStringLiteral("Tipo Serviço");
+        else
+            titulos << QStringLiteral("Valor do Serviço Aplicado") << QStringLiteral("ISS Retido?")
+                    << QStringLiteral("Prestador optante Simples Nacional?") << QStringLiteral("Alíquota (%)")
+                    << QStringLiteral("Valor ISS Retido");
+        titulos << QStringLiteral("Razão Social") << QStringLiteral("CNPJ/CPF Prestador")
+                << QStringLiteral("Município Prestador");
+        g.definirColunas(titulos);
+        const int retido = producao ? P::Retido : S::Retido;
+        const int simples = producao ? P::Simples : S::Simples;
+        const int aliquota = producao ? P::Aliquota : S::Aliquota;
+        const int valorRetido = producao ? P::ValorRetido : S::ValorRetido;
+        g.ocultarColuna(S::RazaoSocial);
+        moeda(g, S::Valor);
+        if (!producao) moeda(g, S::Aplicado);
+        moeda(g, aliquota);
+        moeda(g, valorRetido);
+        lista(g, retido, {{"S", QStringLiteral("Sim")}, {"N", QStringLiteral("Não")}}, false);
+        if (producao) lista(g, simples, {{"N", QStringLiteral("Não")}, {"S", QStringLiteral("Sim")}}, false);
+        else lista(g, simples, {{"S", QStringLiteral("Sim")}, {"N", QStringLiteral("Não")}}, false);
+        lista(g, S::Municipio, {{"ORV", QStringLiteral("Orvalina")}, {"OUT", QStringLiteral("Outros")}}, false);
+        if (producao) lista(g, P::TipoServico, {{"P", QStringLiteral("Produção")}, {"V", QStringLiteral("Veiculação")}}, false);
+        g.definirListaSuspensa(aliquota, true);
+        g.definirListaEditavel(aliquota, true);
+        g.definirListaSuspensa(S::TipoDocumento, true);
+        g.definirTraducao(S::TipoDocumento, true);
+        const int larguras[] = {95, 95, 150, 45, 60, 80, 120, 120, 75, 110, 80, 110, 0, 130, 110};
+        for (int c = 0; c < S::Total; ++c) g.definirLargura(c, larguras[c]);
+    };
+    servicos(grade(AbaDeducao::SubEmpreitada), false);
+    servicos(grade(AbaDeducao::Producao), true);
+
+    for (GradeDesvinculada* g : m_grades) {
+        g->permitirInclusao(true);
+        g->permitirExclusao(true);
+    }
+    for (int i = 0; i < 3; ++i) m_visoes[i]->definirGrade(m_grades[i]);
+}
+
+// ---- opening ---------------------------------------------------------------------
+
+void frmMapaDeducao::Exibir(int PnuAno, int PnuMes, qint64 PnuCNPJCPFBase, int PnuCNPJCPFFilial,
+                            int PnuCNPJCPFDigito, qint64 PnuINMBase, int PnuINMFilial, const QString& PdsServico,
+                            qint64 PnuServico, const QString& PtpDeducao, const QString& PnmContribuinte,
+                            const QString& PnuCNPJCPFCliente, bool PflPossuiAtividade75) {
+    ArgumentosMapaDeducao a;
+    a.PnuAno = PnuAno;
+    a.PnuMes = PnuMes;
+    a.PnuCNPJCPFBase = PnuCNPJCPFBase;
+    a.PnuCNPJCPFFilial = PnuCNPJCPFFilial;
+    a.PnuCNPJCPFDigito = PnuCNPJCPFDigito;
+    a.PnuINMBase = PnuINMBase;
+    a.PnuINMFilial = PnuINMFilial;
+    a.PdsServico = PdsServico;
+    a.PnuServico = PnuServico;
+    a.PtpDeducao = PtpDeducao;
+    a.PnmContribuinte = PnmContribuinte;
+    a.PnuCNPJCPFCliente = PnuCNPJCPFCliente;
+    a.PflPossuiAtividade75 = PflPossuiAtividade75;
+    if (!carregar(a)) return;
+    if (parentWidget()) {
+        const QRect dono = parentWidget()->window()->frameGeometry();
+        move(dono.center() - rect().center());
+    }
+    Servicos::dialogos().executar(*this);
+}
+
+bool frmMapaDeducao::carregar(const ArgumentosMapaDeducao& a) {
+    m_chave = ChaveServicoDeclarado{
+        ChaveDeclaracao{ChaveContribuinte{a.PnuCNPJCPFBase, a.PnuCNPJCPFFilial, a.PnuCNPJCPFDigito, a.PnuINMBase,
+                                          a.PnuINMFilial},
+                        Competencia{a.PnuAno, a.PnuMes}},
+        a.PnuServico};
+    m_tpDeducao = a.PtpDeducao;
+    m_flPossuiAtividade75 = a.PflPossuiAtividade75;
+    return executarProtegido([&] {
+        WaitCursor espera;
+        Database& db = banco();
+        const ChaveDeclaracao& d = m_chave.declaracao;
+        const QVariant ano = db.scalar(QStringLiteral("SELECT aaRef FROM Declaracao WHERE ") + ChaveDeclaracao::filtro(),
+                                       d.valores());
+        m_aaRefDeclaracao = ano.isNull() ? a.PnuAno : ano.toInt();
+        m_tipoServico = db.scalar(QStringLiteral("SELECT stTipoServico FROM ServicoPrestado WHERE sqServico = ?"),
+                                  {a.PnuServico})
+                            .toString()
+                            .trimmed();
+
+        // Loading.
+        m_contadores = {0, 0, 0};
+        lblContribuinte->setText(a.PnmContribuinte);
+        lblCompetencia->setText(QStringLiteral("%1/%2").arg(a.PnuMes, 2, 10, QLatin1Char('0')).arg(a.PnuAno, 4, 10, QLatin1Char('0')));
+        txtDescricaoServico->setText(a.PdsServico);
+        txtCNPJCPFCliente->setText(a.PnuCNPJCPFCliente);
+
+        // The rate list (value and text the rate as the column shows it) and
+        // the document types of the receipt grids.
+        Recordset aliquotas = db.query(QStringLiteral("SELECT pcAliquota FROM Aliquota ORDER BY pcAliquota"));
+        Recordset tipos = db.query(QStringLiteral("SELECT cdTipoDocumento, dsTipoDocumento FROM TipoDocumento "
+                                                  "WHERE STDOCUMENTOFISCAL = 'A' OR STDOCUMENTOFISCAL = 'R' "
+                                                  "ORDER BY cdTipoDocumento"));
+        for (AbaDeducao aba : {AbaDeducao::SubEmpreitada, AbaDeducao::Producao}) {
+            GradeDesvinculada& g = grade(aba);
+            const int colunaAliquota = aba == AbaDeducao::Producao ? P::Aliquota : S::Aliquota;
+            g.limparValores(colunaAliquota);
+            for (int i = 0; i < aliquotas.recordCount(); ++i) {
+                const QString t = valorAliquota(aliquotas.value(i, QStringLiteral("pcAliquota")));
+                g.adicionarValor(colunaAliquota, t, t);
+            }
+            g.limparValores(S::TipoDocumento);
+            for (int i = 0; i < tipos.recordCount(); ++i)
+                g.adicionarValor(S::TipoDocumento, tipos.value(i, QStringLiteral("cdTipoDocumento")).toString(),
+                                 tipos.value(i, QStringLiteral("dsTipoDocumento")).toString().trimmed());
+        }
+
+        // The applied values belong to a service of kind "IN" only.
+        const bool aplicado = m_tipoServico == QLatin1String("IN");
+        GradeDesvinculada& m = grade(AbaDeducao::Material);
+        GradeDesvinculada& s = grade(AbaDeducao::SubEmpreitada);
+        s.ocultarColuna(S::Aplicado, !aplicado);
+        s.travarColuna(S::Aplicado, !aplicado);
+        // The caption of the value column follows the kind.
+        colunasMaterial(aplicado ? QStringLiteral("Valor do Total da Nota") : QStringLiteral("Valor do Material"));
+        m.ocultarColuna(M::Aplicado, !aplicado);
+        m.travarColuna(M::Aplicado, !aplicado);
+        travarRetencao(AbaDeducao::SubEmpreitada);
+        travarRetencao(AbaDeducao::Producao);
+
+        m_carregado = true;
+        if (m_tpDeducao == QLatin1String("PP")) {
+            fraProducao->show();
+            fraConstrucao->hide();
+            setWindowTitle(QStringLiteral("Mapa de Deduções de Custos com Produção Externa"));
+            mudarAba(AbaDeducao::Producao);
+        } else {
+            fraConstrucao->show();
+            fraProducao->hide();
+            mudarAba(AbaDeducao::Material);
+        }
+    });
+}
+
+// ---- tabs and toolbar ------------------------------------------------------------
+
+AbaDeducao frmMapaDeducao::abaAtual() const {
+    if (ModoDeducao == QLatin1String("DEDUCAOSUBEMPREITADA")) return AbaDeducao::SubEmpreitada;
+    if (ModoDeducao == QLatin1String("DEDUCAOPRODUCAO")) return AbaDeducao::Producao;
+    return AbaDeducao::Material;
+}
+
+AbaDeducao frmMapaDeducao::abaDe(const GradeDesvinculada& g) const {
+    for (int i = 0; i < 3; ++i)
+        if (m_grades[i] == &g) return static_cast<AbaDeducao>(i);
+    return AbaDeducao::Material;
+}
+
+void frmMapaDeducao::estiloAbas(AbaDeducao ativa) {
+    const bool material = ativa == AbaDeducao::Material;
+    auto estilo = [](QPushButton* b, bool ativo, const QString& texto) {
+        QFont f = b->font();
+        f.setBold(ativo);
+        f.setItalic(!ativo);
+        b->setFont(f);
+        b->setText(texto);
+    };
+    estilo(cmdMaterial, material, material ? QStringLiteral("MATERIAL") : QStringLiteral("Material"));
+    estilo(cmdSubempreitada, !material, material ? QStringLiteral("Sub Empreitada") : QStringLiteral("SUB EMPREITADA"));
+}
+
+void frmMapaDeducao::mudarAba(AbaDeducao aba) {
+    if (!m_carregado) return;
+    if (ContextoEdicao == QLatin1String("CONFIRMACAO")) {
+        // The tab in edit stays; the other one is refused.
+        if (aba != abaAtual()) aviso(QStringLiteral("Confirme/Cancele a operação."));
+        return;
+    }
+    WaitCursor espera;
+    if (aba != AbaDeducao::Producao) {
+        estiloAbas(aba);
+        fraMaterial->setVisible(aba == AbaDeducao::Material);
+        fraSubEmpreitada->setVisible(aba == AbaDeducao::SubEmpreitada);
+    } else {
+        fraMaterial->hide();
+        cmdMaterial->hide();
+        cmdMaterial->setEnabled(false);
+        cmdSubempreitada->hide();
+    }
+    ModoDeducao = modoDeducao(aba);
+    abrirRegistros(aba);
+    GradeDesvinculada& g = grade(aba);
+    if (g.totalLinhas() > 0) g.definirPosicao(0, primeiraColuna(aba));
+    ConfigurarBarraFerramentas();
+}
+
+void frmMapaDeducao::abrirRegistros(AbaDeducao aba) {
+    PagedQuery q;
+    q.table = tabelaDeducao(aba);
+    q.idColumn = colunaIdDeducao(aba);
+    q.filter = ChaveServicoDeclarado::filtro();
+    if (aba == AbaDeducao::SubEmpreitada) q.filter += QStringLiteral(" AND stTipoServicoPublicidade IS NULL");
+    if (aba == AbaDeducao::Producao) q.filter += QStringLiteral(" AND stTipoServicoPublicidade IS NOT NULL");
+    q.params = m_chave.valores();
+    // No order of their own: the rows in the order they were stored.
+    registros(aba) = PagedRecordset(banco(), q);
+    m_contadores[indice(aba)] = registros(aba).recordCount();
+    GradeDesvinculada& g = grade(aba);
+    g.cancelarEdicao();
+    g.recarregar();
+}
+
+void frmMapaDeducao::ConfigurarBarraFerramentas() {
+    const AbaDeducao aba = abaAtual();
+    m_topicoAjuda = aba == AbaDeducao::Material ? 16 : aba == AbaDeducao::SubEmpreitada ? 17 : 18;
+    contexto(contador(aba) == 0 ? "NEXCLUSAO" : "INICIAL");
+}
+
+void frmMapaDeducao::contexto(const char* nome) {
+    ContextoEdicao = QString::fromLatin1(nome);
+    AtivarContexto(ContextoEdicao);
+}
+
+void frmMapaDeducao::AtivarContexto(const QString& PnmContexto) {
+    struct Estado {
+        const char* nome;
+        bool inserir, excluir, confirmar, cancelar, fechar;
+    };
+    static const Estado estados[] = {
+        {"INICIAL", true, true, false, false, true},
+        {"NEXCLUSAO", true, false, false, false, true},
+        {"CONFIRMACAO", false, false, true, true, false},
+        {"SOALTERACAO", false, true, false, false, true},
+    };
+    for (const Estado& e : estados) {
+        if (PnmContexto != QLatin1String(e.nome)) continue;
+        const std::pair<const char*, bool> botoes[] = {{"cmdInserir", e.inserir},     {"cmdExcluir", e.excluir},
+                                                        {"cmdConfirmar", e.confirmar}, {"cmdCancelar", e.cancelar},
+                                                        {"cmdFechar", e.fechar}};
+        for (auto [nome, ligado] : botoes) findChild<QWidget*>(QString::fromLatin1(nome))->setEnabled(ligado);
+        return;
+    }
+}
+
+void frmMapaDeducao::AlterarRegistro() { contexto("CONFIRMACAO"); }
+
+void frmMapaDeducao::InserirRegistro() {
+    const AbaDeducao aba = abaAtual();
+    GradeDesvinculada& g = grade(aba);
+    visao(aba)->setFocus();
+    const int ultima = static_cast<int>(contador(aba)) - 1;
+    if (ultima >= 0) g.definirPosicao(ultima, primeiraColuna(aba));
+    g.definirPosicao(g.linhaNova(), primeiraColuna(aba));
+}
+
+void frmMapaDeducao::ConfirmarOperacao() {
+    WaitCursor espera;
+    const AbaDeducao aba = abaAtual();
+    visao(aba)->concluirEdicaoCelula();
+    if (!grade(aba).emEdicao()) {
+        // Nothing typed: back to rest.
+        if (ContextoEdicao == QLatin1String("CONFIRMACAO")) ConfigurarBarraFerramentas();
+        return;
+    }
+    grade(aba).confirmarLinha();
+}
+
+void frmMapaDeducao::CancelarOperacao() {
+    const AbaDeducao aba = abaAtual();
+    GradeDesvinculada& g = grade(aba);
+    if (QWidget* foco = QApplication::focusWidget(); foco && visao(aba)->isAncestorOf(foco)) visao(aba)->setFocus();
+    const bool naLinhaNova = g.linhaAtual() == g.linhaNova();
+    g.cancelarEdicao();
+    contexto("INICIAL");
+    if (naLinhaNova) {
+        if (contador(aba) == 0) {
+            g.definirPosicao(g.linhaNova(), primeiraColuna(aba));
+        } else {
+            g.definirPosicao(static_cast<int>(contador(aba)) - 1, g.colunaAtual());
+        }
+    }
+    ConfigurarBarraFerramentas();
+}
+
+// ---- deleting --------------------------------------------------------------------
+
+void frmMapaDeducao::ExcluirRegistro() {
+    const AbaDeducao aba = abaAtual();
+    GradeDesvinculada& g = grade(aba);
+    QList<int> selecionadas = g.linhasSelecionadas();
+    const QString pergunta = selecionadas.size() < 2 ? QStringLiteral("Deseja Excluir o registro selecionado?")
+                                                     : QStringLiteral("Deseja Excluir os registros selecionados?");
+    if (msgBox(pergunta, Icone::Exclamacao, Botoes::SimNao) != Resposta::Sim) return;
+    const int lembrada = std::max(0, g.linhaAtual());
+    PagedRecordset& rs = registros(aba);
+    // From the bottom up, the selected rows only.
+    std::sort(selecionadas.begin(), selecionadas.end(), std::greater<int>());
+    QList<qint64> ids;
+    for (int l : selecionadas)
+        if (l >= 0 && l < rs.recordCount()) ids << rs.id(l);
+    if (!ids.isEmpty() && !excluirIds(aba, ids)) return;
+    g.definirSelecao({});
+    if (contador(aba) == 0) {
+        contexto("NEXCLUSAO");
+        return;
+    }
+    const int linha = lembrada <= contador(aba) - 1 ? lembrada : static_cast<int>(contador(aba)) - 1;
+    g.definirPosicao(linha, aba == AbaDeducao::Material ? M::Emissao : 1);
+}
+
+bool frmMapaDeducao::excluirIds(AbaDeducao aba, const QList<qint64>& ids) {
+    WaitCursor espera;
+    try {
+        // The rows of one delete and the totals go together: a failure keeps them all.
+        excluirDeducoes(banco(), aba, ids, [this](qint64) { m_recalcular(); });
+    } catch (const DbError& e) {
+        espera.restaurar();
+        ExibirErrosBanco(e.errors());
+        return false;
+    }
+    PagedRecordset& rs = registros(aba);
+    for (qint64 id : ids) rs.remove(id);
+    m_contadores[indice(aba)] = rs.recordCount();
+    grade(aba).recarregar();
+    return true;
+}
+
+bool frmMapaDeducao::excluirLinhas(GradeDesvinculada& g, const QList<int>& linhas) {
+    const AbaDeducao aba = abaDe(g);
+    PagedRecordset& rs = registros(aba);
+    QList<qint64> ids;
+    for (int i = linhas.size() - 1; i >= 0; --i)
+        if (linhas[i] >= 0 && linhas[i] < rs.recordCount()) ids << rs.id(linhas[i]);
+    if (ids.isEmpty()) return false;
+    const bool ok = excluirIds(aba, ids);
+    if (ok && contador(aba) == 0) contexto("NEXCLUSAO");
+    return ok;
+}
+
+void frmMapaDeducao::AtualizarTotaisMapa() {
+    AtualizarTotaisDeclaracao(m_chave.declaracao, m_tpDeducao);
+    AtualizarTotaisServico(m_chave, m_tpDeducao);
+}
+
+// ---- rows ------------------------------------------------------------------------
+
+int frmMapaDeducao::totalLinhas(const GradeDesvinculada& g) { return static_cast<int>(contador(abaDe(g))); }
+
+QVariant frmMapaDeducao::valorCelula(const GradeDesvinculada& g, int linha, int coluna) {
+    const AbaDeducao aba = abaDe(g);
+    PagedRecordset& rs = registros(aba);
+    if (linha < 0 || linha >= rs.recordCount()) return {};
+    try {
+        rs.setAbsolutePosition(linha);
+        return ValorColunaDeducao(aba, rs, coluna);
+    } catch (...) {
+        return {};
+    }
+}
+
+QVariant frmMapaDeducao::ValorColunaDeducao(AbaDeducao aba, const PagedRecordset& rs, int coluna) const {
+    auto v = [&rs](const char* campo) { return rs.value(QString::fromLatin1(campo)); };
+    if (aba == AbaDeducao::Material) {
+        switch (coluna) {
+        case M::Id: return v("sqNotaFiscalMaterial");
+        case M::Emissao: return dataTexto(v("dtEmissaoNFiscalMaterial"));
+        case M::Serie: return textoAparado(v("cdSerieNFiscalMaterial"));
+        case M::SubSerie: return textoAparado(v("cdSubSerieNFiscalMaterial"));
+        case M::Numero: return textoAparado(v("nuNotaFiscalMaterial"));
+        case M::Valor: return valorMonetario(v("vlMaterial"));
+        case M::Aplicado: return valorMonetario(v("vlMaterialAplicado"));
+        case M::RazaoSocial: return textoAparado(v("dsRazaoSocialFornecedor"));
+        case M::CNPJ:
+            if (v("nuCNPJBaseFornecedor").isNull()) return QString();
+            return documentoMascarado(v("nuCNPJBaseFornecedor").toLongLong(), v("nuCNPJFilialFornecedor").toLongLong(),
+                                      v("nuCNPJDigitoFornecedor").toLongLong(), false);
+        case M::Operacao: return textoAparado(v("stOperacao"));
+        }
+        return {};
+    }
+    const bool producao = aba == AbaDeducao::Producao;
+    switch (coluna) {
+    case S::Emissao: return dataTexto(v("dtEmissaoNFSubEmp"));
+    case S::Pagamento: return dataTexto(v("dtPagamentoNFSubEmp"));
+    case S::TipoDocumento: return textoAparado(v("cdTipoDocumento"));
+    case S::Serie: return textoAparado(v("cdSerieNFiscalSubEmp"));
+    case S::SubSerie: return textoAparado(v("cdSubSerieNFiscalSubEmp"));
+    case S::Numero: return textoAparado(v("nuNotaFiscalSubEmp"));
+    case S::Valor: return valorMonetario(v("vlServicoSubEmp"));
+    case S::RazaoSocial: return textoAparado(v("dsRazaoSocSubEmp"));
+    case S::CNPJCPF:
+        if (v("nuCNPJCPFBaseSubEmp").isNull()) return QString();
+        return documentoMascarado(v("nuCNPJCPFBaseSubEmp").toLongLong(), v("nuCNPJCPFFilialSubEmp").toLongLong(),
+                                  v("nuCNPJCPFDigitoSubEmp").toLongLong(), true);
+    case S::Municipio: return textoAparado(v("flMunicipioPrestador"));
+    }
+    if (producao) {
+        switch (coluna) {
+        case P::Retido: return textoAparado(v("flISSRetidoNFSubEmp"));
+        case P::Simples: return textoAparado(v("FLPrestadorSimplesNacional"));
+        case P::Aliquota: return valorAliquota(v("pcAliquotaISS"));
+        case P::ValorRetido: return valorMonetario(v("vlISSRetidoSubEmp"));
+        case P::TipoServico: return textoAparado(v("stTipoServicoPublicidade"));
+        }
+        return {};
+    }
+    switch (coluna) {
+    case S::Aplicado: return valorMonetario(v("vlServicoAplicado"));
+    case S::Retido: return textoAparado(v("flISSRetidoNFSubEmp"));
+    case S::Simples: return textoAparado(v("FLPrestadorSimplesNacional"));
+    case S::Aliquota: return valorAliquota(v("pcAliquotaISS"));
+    case S::ValorRetido: return valorMonetario(v("vlISSRetidoSubEmp"));
+    }
+    return {};
+}
+
+QVariant frmMapaDeducao::idLinha(const GradeDesvinculada& g, int linha) {
+    PagedRecordset& rs = registros(abaDe(g));
+    if (linha < 0 || linha >= rs.recordCount()) return {};
+    return rs.id(linha);
+}
+
+int frmMapaDeducao::linhaDoId(const GradeDesvinculada& g, const QVariant& id) {
+    return id.isNull() ? -1 : registros(abaDe(g)).position(id.toLongLong());
+}
+
+CelulasDeducao frmMapaDeducao::celulasDe(AbaDeducao aba, const QVector<QVariant>& valores) const {
+    auto c = [&](int i) { return i >= 0 && i < valores.size() ? valores[i] : QVariant(); };
+    CelulasDeducao r;
+    if (aba == AbaDeducao::Material) {
+        r.dtEmissao = c(M::Emissao);
+        r.cdSerie = c(M::Serie);
+        r.cdSubSerie = c(M::SubSerie);
+        r.nuNotaFiscal = c(M::Numero);
+        r.vlServico = c(M::Valor);
+        r.vlAplicado = c(M::Aplicado);
+        r.nuCNPJCPF = c(M::CNPJ);
+        r.stOperacao = c(M::Operacao);
+        return r;
+    }
+    const bool producao = aba == AbaDeducao::Producao;
+    r.dtEmissao = c(S::Emissao);
+    r.dtPagamento = c(S::Pagamento);
+    r.cdTipoDocumento = c(S::TipoDocumento);
+    r.cdSerie = c(S::Serie);
+    r.cdSubSerie = c(S::SubSerie);
+    r.nuNotaFiscal = c(S::Numero);
+    r.vlServico = c(S::Valor);
+    r.nuCNPJCPF = c(S::CNPJCPF);
+    r.flMunicipioPrestador = c(S::Municipio);
+    if (producao) {
+        r.stISSRetido = c(P::Retido);
+        r.FLPrestadorSimplesNacional = c(P::Simples);
+        r.pcAliquotaISS = c(P::Aliquota);
+        r.vlISSRetido = c(P::ValorRetido);
+        r.stTipoServico = c(P::TipoServico);
+    } else {
+        r.vlAplicado = c(S::Aplicado);
+        r.stISSRetido = c(S::Retido);
+        r.FLPrestadorSimplesNacional = c(S::Simples);
+        r.pcAliquotaISS = c(S::Aliquota);
+        r.vlISSRetido = c(S::ValorRetido);
+    }
+    return r;
+}
+
+ContextoDeducao frmMapaDeducao::contextoRegras() const {
+    ContextoDeducao k = ContextoDeducao::doBanco();
+    k.mmRef = m_chave.declaracao.competencia.mmRef;
+    k.aaRef = m_chave.declaracao.competencia.aaRef;
+    k.aaRefDeclaracao = m_aaRefDeclaracao;
+    k.cnpjBase = m_chave.declaracao.contribuinte.nuCNPJCPFBase;
+    k.cnpjFilial = m_chave.declaracao.contribuinte.nuCNPJCPFFilial;
+    k.cnpjDigito = m_chave.declaracao.contribuinte.nuCNPJCPFDigito;
+    k.dataRetencaoLivre = m_flPossuiAtividade75;
+    k.aplicadoVisivel = m_tipoServico == QLatin1String("IN");
+    k.verificarPrestador = chkVerificaPrestador->isChecked();
+    return k;
+}
+
+bool frmMapaDeducao::gravarLinha(GradeDesvinculada& g, const LinhaGrade& linha) {
+    QVariant marcador = CriarMarcador(linha.linha);
+    return GravarLinhaDeducao(abaDe(g), linha, marcador, false);
+}
+
+bool frmMapaDeducao::incluirLinha(GradeDesvinculada& g, const LinhaGrade& linha) {
+    QVariant marcador;
+    return GravarLinhaDeducao(abaDe(g), linha, marcador, true);
+}
+
+bool frmMapaDeducao::GravarLinhaDeducao(AbaDeducao aba, const LinhaGrade& linha, QVariant& marcador, bool inserir) {
+    WaitCursor espera;
+    GradeDesvinculada& g = grade(aba);
+    CelulasDeducao celulas = celulasDe(aba, linha.valores);
+    const QVariant pagamentoAntes = celulas.dtPagamento;
+    const ContextoDeducao k = contextoRegras();
+    bool valida = false;
+    try {
+        espera.restaurar();
+        valida = ValidarLinhaDeducao(aba, celulas, k);
+    } catch (const DbError& e) {
+        ExibirErrosBanco(e.errors());
+        return false;
+    }
+    if (aba != AbaDeducao::Material && celulas.dtPagamento != pagamentoAntes)
+        g.escreverCelula(linha.linha, S::Pagamento, celulas.dtPagamento);
+    if (!valida) return false;
+
+    const auto doc = documentoDeducao(aba, celulas, k.aplicadoVisivel);
+    if (!doc) {
+        aviso(QStringLiteral("A linha tem um valor que não corresponde à sua coluna. Corrija-o e confirme de novo."));
+        return false;
+    }
+    PagedRecordset& rs = registros(aba);
+    const std::optional<qint64> proprio = inserir ? std::nullopt : std::optional<qint64>(linha.id.toLongLong());
+    int posicao = -1;
+    try {
+        Database& db = banco();
+        if (existeDeducaoDuplicada(db, m_chave.declaracao, aba, *doc, proprio)) {
+            aviso(mensagemDeducaoDuplicada(inserir));
+            return false;
+        }
+        // The row, the totals and the row read back into the grid's source
+        // go together: a failure leaves none of them, and the grid keeps the
+        // row in edit as typed.
+        gravarDeducao(db, m_chave, aba, *doc, proprio, [&](qint64 id) {
+            m_recalcular();
+            posicao = inserir ? rs.add(id) : rs.refresh(id);
+        });
+    } catch (const DbError& e) {
+        executarProtegido([&] { rs.requery(); });
+        m_contadores[indice(aba)] = rs.recordCount();
+        espera.restaurar();
+        ExibirErrosBanco(e.errors());
+        return false;
+    }
+    m_contadores[indice(aba)] = rs.recordCount();
+    if (inserir) marcador = CriarMarcador(posicao >= 0 ? posicao : static_cast<int>(contador(aba)) - 1);
+    m_linhaColocada[indice(aba)] = posicao;
+    g.recarregar();
+    contexto("INICIAL");
+    return true;
+}
+
+// ---- the grids' events -----------------------------------------------------------
+
+bool frmMapaDeducao::antesEditarCelula(GradeDesvinculada&, int, int) {
+    contexto("CONFIRMACAO");
+    return true;
+}
+
+int frmMapaDeducao::teclaPressionada(GradeDesvinculada& g, int tecla, Qt::KeyboardModifiers) {
+    const AbaDeducao aba = abaDe(g);
+    if (tecla == Qt::Key_Escape) {
+        if (g.emEdicao()) CancelarOperacao();
+        return tecla;
+    }
+    if (!caractere(tecla) && tecla != Qt::Key_Backspace) return tecla;
+    const int c = g.colunaAtual();
+    const bool numero = digito(tecla) || tecla == Qt::Key_Backspace || tecla == Qt::Key_Comma;
+    if (aba == AbaDeducao::Material) {
+        if (c == M::Operacao) return 0;
+        if (c == M::Emissao || c == M::Numero || c == M::Valor || c == M::Aplicado || c == M::CNPJ)
+            return numero ? tecla : 0;
+        return tecla;
+    }
+    const bool producao = aba == AbaDeducao::Producao;
+    const int retido = producao ? P::Retido : S::Retido;
+    if (c == S::TipoDocumento) return 0;
+    if (c == retido) {
+        if (!letraEm(tecla, "SN")) return 0;
+        if (tecla == Qt::Key_N) {
+            const int linha = g.linhaAtual();
+            g.escreverCelula(linha, S::Pagamento, QString());
+            if (!producao) g.escreverCelula(linha, S::Simples, QString());
+            g.escreverCelula(linha, producao ? P::Aliquota : S::Aliquota, QStringLiteral("0,00"));
+            g.escreverCelula(linha, producao ? P::ValorRetido : S::ValorRetido, QStringLiteral("0,00"));
+        }
+        return tecla;
+    }
+    if (!producao && c == S::Simples) return letraEm(tecla, "SN") ? tecla : 0;
+    if (producao && c == P::TipoServico) return letraEm(tecla, "PV") ? tecla : 0;
+    if (c == S::Municipio) return letraEm(tecla, "LO") ? tecla : 0;
+    const QList<int> numericas = producao ? QList<int>{P::Numero, P::Valor, P::Aliquota, P::ValorRetido, P::CNPJCPF}
+                                          : QList<int>{S::Numero, S::Valor, S::Aplicado, S::Aliquota, S::ValorRetido,
+                                                       S::CNPJCPF};
+    if (numericas.contains(c)) return numero ? tecla : 0;
+    return tecla;
+}
+
+void frmMapaDeducao::travarRetencao(AbaDeducao aba) {
+    if (aba == AbaDeducao::Material) return;
+    grade(aba).travarColuna(S::Pagamento, !m_flPossuiAtividade75);
+}
+
+void frmMapaDeducao::aoMudarPosicao(AbaDeducao aba, int linhaAnterior, int colunaAnterior) {
+    GradeDesvinculada& g = grade(aba);
+    const int linha = g.linhaAtual();
+    const bool confirmacao = ContextoEdicao == QLatin1String("CONFIRMACAO");
+    if (aba != AbaDeducao::Material) {
+        const bool emEdicao = g.emEdicao() && g.linhaEmEdicao() == linhaAnterior;
+        if (colunaAnterior == S::Serie && confirmacao && emEdicao && g.celulaEditada(linhaAnterior, S::Serie))
+            g.escreverCelula(linhaAnterior, S::Serie, g.valor(linhaAnterior, S::Serie).toString().toUpper());
+        travarRetencao(aba);
+        if (!m_flPossuiAtividade75 && confirmacao && emEdicao && linha == linhaAnterior &&
+            g.colunaAtual() != colunaAnterior)
+            g.escreverCelula(linha, S::Pagamento, celula::texto(g.valor(linha, S::Emissao)));
+    }
+    if (g.rowCount() == 0) return;
+    const bool naLinhaNova = linha == g.linhaNova();
+    if (!naLinhaNova && linha == linhaAnterior) return;
+    if (g.emEdicao() && g.linhaEmEdicao() == linha) {
+        contexto("CONFIRMACAO");
+    } else if (naLinhaNova) {
+        contexto("NEXCLUSAO");
+        if (g.colunaAtual() != primeiraColuna(aba)) g.definirPosicao(linha, primeiraColuna(aba));
+    } else {
+        contexto("INICIAL");
+    }
+}
+
+void frmMapaDeducao::aoAlterarCelula(AbaDeducao aba, int linha, int coluna) {
+    contexto("CONFIRMACAO");
+    GradeDesvinculada& g = grade(aba);
+    // The date mask: eight digits typed become DD/MM/YYYY.
+    const bool data = aba == AbaDeducao::Material ? coluna == M::Emissao : coluna == S::Emissao || coluna == S::Pagamento;
+    if (data) {
+        const QString t = g.valor(linha, coluna).toString().trimmed();
+        if (t.size() == 8 && RetirarMascara(t) == t && t.toULongLong() > 0)
+            g.escreverCelula(linha, coluna, t.left(2) + QLatin1Char('/') + t.mid(2, 2) + QLatin1Char('/') + t.right(4));
+    }
+    if (aba == AbaDeducao::Material) return;
+    const bool producao = aba == AbaDeducao::Producao;
+    const int retido = producao ? P::Retido : S::Retido;
+    const int simples = producao ? P::Simples : S::Simples;
+    QList<int> letras{retido, simples, S::Municipio};
+    if (producao) letras << P::TipoServico;
+    if (letras.contains(coluna)) {
+        // One letter, upper-cased; a value chosen from the list ("ORV") stays whole.
+        const QString t = g.valor(linha, coluna).toString().trimmed();
+        const bool daLista = coluna == S::Municipio && (t.compare(QLatin1String("ORV"), Qt::CaseInsensitive) == 0 ||
+                                                        t.compare(QLatin1String("OUT"), Qt::CaseInsensitive) == 0);
+        if (!t.isEmpty() && !daLista && t != umaLetra(t)) g.escreverCelula(linha, coluna, umaLetra(t));
+    }
+    if (coluna == retido) {
+        const QString r = celula::texto(g.valor(linha, retido)).toUpper();
+        if (r == QLatin1String("N")) {
+            g.escreverCelula(linha, producao ? P::Aliquota : S::Aliquota, QStringLiteral("0,00"));
+            g.escreverCelula(linha, producao ? P::ValorRetido : S::ValorRetido, QStringLiteral("0,00"));
+            g.escreverCelula(linha, S::Pagamento, QString());
+            g.escreverCelula(linha, simples, QString());
+            g.travarColuna(simples, true);
+        } else if (!producao || r == QLatin1String("S")) {
+            g.travarColuna(simples, false);
+        }
+    }
+    if (!producao && coluna == S::CNPJCPF && chkVerificaPrestador->isChecked()) procurarPrestador(linha);
+}
+
+void frmMapaDeducao::procurarPrestador(int linha) {
+    GradeDesvinculada& g = grade(AbaDeducao::SubEmpreitada);
+    const QString digitos = RetirarMascara(celula::texto(g.valor(linha, S::CNPJCPF)));
+    qint64 base = 0;
+    int filial = 0, digito = 0;
+    if (digitos.size() == 11) {
+        base = digitos.left(9).toLongLong();
+        digito = digitos.right(2).toInt();
+    } else if (digitos.size() == 14) {
+        base = digitos.left(8).toLongLong();
+        filial = digitos.mid(8, 4).toInt();
+        digito = digitos.right(2).toInt();
+    } else {
+        return;
+    }
+    Recordset prestador;
+    if (!consultaPrestador().RetornaDadosPrestador(prestador, base, filial, digito)) return;
+    const bool orvalina =
+        prestador.text(QStringLiteral("dsMunicipioPrestador")).trimmed().toUpper() == QLatin1String("ORV");
+    g.escreverCelula(linha, S::Municipio, orvalina ? QStringLiteral("ORV") : QStringLiteral("OUT"));
+}
+
+// ---- receipts --------------------------------------------------------------------
+
+void frmMapaDeducao::reciboPorNota(AbaDeducao aba) {
+    if (!ExisteImpressora()) return;
+    if (ContextoEdicao == QLatin1String("CONFIRMACAO")) {
+        aviso(QStringLiteral("Impossível emitir Recibo de Retenção. Cancele ou Confirme a operação."));
+        return;
+    }
+    GradeDesvinculada& g = grade(aba);
+    const QList<int> selecionadas = g.linhasSelecionadas();
+    const int atual = g.linhaAtual();
+    // The document printed is one the user selected.
+    const bool usavel = aba == AbaDeducao::SubEmpreitada ? selecionadas.size() == 1
+                                                          : !selecionadas.isEmpty() && selecionadas.contains(atual);
+    if (!usavel) {
+        aviso(aba == AbaDeducao::SubEmpreitada
+                  ? QStringLiteral("Para emissão do Recibo de Retenção apenas uma Nota Fiscal Recebida deve estar selecionada.")
+                  : QStringLiteral("Para emissão do Recibo de Retenção uma Nota Fiscal Recebida deve estar selecionada."));
+        return;
+    }
+    if (contador(aba) == 0) {
+        aviso(QStringLiteral("Impossível emitir Recibo de Retenção. Não existem Documentos Recebidos cadastrados."));
+        return;
+    }
+    const int linha = aba == AbaDeducao::SubEmpreitada ? selecionadas.first() : atual;
+    PagedRecordset& rs = registros(aba);
+    if (linha < 0 || linha >= rs.recordCount()) return;
+    rs.setAbsolutePosition(linha);
+    if (rs.text(QStringLiteral("flISSRetidoNFSubEmp")).trimmed().toUpper() != QLatin1String("S")) {
+        aviso(QStringLiteral("Impossível emitir Recibo de Retenção. Não há retenção de ISS no documento selecionado."));
+        return;
+    }
+    Recordset notas = banco().query(QStringLiteral("SELECT * FROM NotaServicoSubEmpreitado WHERE sqNotaFiscalSubEmp = ?"),
+                                    {rs.id(linha)});
+    if (notas.isEmpty()) return;
+    notas.moveFirst();
+    abrirEnderecoPrestador(notas, 0, QStringLiteral("NOTASERVICOSUBEMPREITADO"), m_tpDeducao);
+}
+
+void frmMapaDeducao::reciboAgrupado(AbaDeducao aba) {
+    if (!ExisteImpressora()) return;
+    if (ContextoEdicao == QLatin1String("CONFIRMACAO")) {
+        aviso(QStringLiteral("Impossível emitir Recibo de Retenção. Cancele ou Confirme a operação."));
+        return;
+    }
+    GradeDesvinculada& g = grade(aba);
+    const QList<int> selecionadas = g.linhasSelecionadas();
+    if (selecionadas.size() > 1) {
+        aviso(QStringLiteral("Para emissão do Recibo de Retenção apenas uma Nota Fiscal Recebida deve estar selecionada."));
+        return;
+    }
+    if (selecionadas.isEmpty()) {
+        aviso(QStringLiteral("Para emissão do Recibo de Retenção uma Nota Fiscal Recebida deve estar selecionada."));
+        return;
+    }
+    if (contador(aba) == 0) {
+        aviso(aba == AbaDeducao::SubEmpreitada
+                  ? QStringLiteral("Impossível emitir Recibo de Retenção. Não existem Serviços de Sub-Empreitada cadastradas.")
+                  : QStringLiteral(
+                        "Impossível emitir Recibo de Retenção. Não existem Serviços de Produção/Veiculação cadastradas."));
+        return;
+    }
+    PagedRecordset& rs = registros(aba);
+    const int linha = selecionadas.first();
+    if (linha < 0 || linha >= rs.recordCount()) return;
+    rs.setAbsolutePosition(linha);
+    const ChaveContribuinte& k = m_chave.declaracao.contribuinte;
+    Recordset notas = banco().query(
+        QStringLiteral("SELECT * FROM NotaServicoSubEmpreitado WHERE nuINMBase = ? AND nuINMFilial = ? "
+                       "AND nuCNPJCPFBaseSubEmp = ? AND nuCNPJCPFFilialSubEmp = ? AND nuCNPJCPFDigitoSubEmp = ? "
+                       "AND mmRef = ? AND aaRef = ? AND flISSRetidoNFSubEmp = 'S' AND sqServico = ? "
+                       "ORDER BY sqNotaFiscalSubEmp"),
+        {k.nuINMBase, k.nuINMFilial, rs.value(QStringLiteral("nuCNPJCPFBaseSubEmp")),
+         rs.value(QStringLiteral("nuCNPJCPFFilialSubEmp")), rs.value(QStringLiteral("nuCNPJCPFDigitoSubEmp")),
+         m_chave.declaracao.competencia.mmRef, m_chave.declaracao.competencia.aaRef,
+         rs.value(QStringLiteral("sqServico"))});
+    if (notas.isEmpty()) {
+        aviso(QStringLiteral(
+            "Impossível emitir Recibo de Retenção. Não existem Serviços Tomados com ISS Retido para o Prestador selecionado."));
+        return;
+    }
+    notas.moveFirst();
+    abrirEnderecoPrestador(notas, -1, QStringLiteral("NOTASERVICOSUBEMPREITADO"), m_tpDeducao);
+}
+
+// ---- closing ---------------------------------------------------------------------
+
+void frmMapaDeducao::reject() {
+    // While an edit is pending the window stays ("Fechar" is off then).
+    if (ContextoEdicao == QLatin1String("CONFIRMACAO")) return;
+    QDialog::reject();
+}
+
+void abrirMapaNaJanela(const ArgumentosMapaDeducao& a) {
+    frmMapaDeducao janela(QApplication::activeWindow());
+    janela.Exibir(a.PnuAno, a.PnuMes, a.PnuCNPJCPFBase, a.PnuCNPJCPFFilial, a.PnuCNPJCPFDigito, a.PnuINMBase,
+                  a.PnuINMFilial, a.PdsServico, a.PnuServico, a.PtpDeducao, a.PnmContribuinte, a.PnuCNPJCPFCliente,
+                  a.PflPossuiAtividade75);
+}
+
+}  // namespace kvo

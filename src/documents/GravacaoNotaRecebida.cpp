@@ -1,0 +1,130 @@
+#include "documents/GravacaoNotaRecebida.h"
+
+#include "documents/GravacaoNotaEmitida.h"
+
+#include <cmath>
+
+namespace kvo {
+
+namespace {
+
+QVariant textoOuNulo(const QVariant& v) {
+    const QString t = celula::texto(v);
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+}  // namespace
+
+std::optional<NotaRecebida> notaRecebidaDasCelulas(const CelulasNotaRecebida& c, bool inserir) {
+    NotaRecebida n;
+    const auto emissao = celula::data(c.emissao);
+    if (!emissao) return std::nullopt;
+    n.emissao = *emissao;
+    n.issRetido = celula::texto(c.issRetido).toUpper();
+    if (n.retido() && !celula::vazia(c.retencao)) {
+        const auto retencao = celula::data(c.retencao);
+        if (!retencao) return std::nullopt;
+        n.retencao = *retencao;
+    }
+    if (!celula::vazia(c.tipoDocumento)) {
+        const auto tipo = celula::numero(c.tipoDocumento);
+        if (!tipo || std::floor(*tipo) != *tipo) return std::nullopt;
+        n.tipoDocumento = static_cast<qint64>(*tipo);
+    }
+    n.serie = textoOuNulo(c.serie);
+    n.subSerie = textoOuNulo(c.subSerie);
+    const auto numero = celula::numero(c.numero);
+    const auto valor = celula::numero(c.valor);
+    if (!numero || !valor) return std::nullopt;
+    n.numero = *numero;
+    n.valor = *valor;
+    const QString optante = celula::texto(c.prestadorSimples).toUpper();
+    if (!optante.isEmpty()) n.prestadorSimples = optante;
+    else if (n.retido()) n.prestadorSimples = QStringLiteral("N");
+    if (n.retido()) {
+        if (celula::vazia(c.aliquota)) {
+            if (inserir) n.aliquota = 0.0;
+        } else {
+            const auto aliquota = celula::numero(c.aliquota);
+            if (!aliquota) return std::nullopt;
+            n.aliquota = *aliquota;
+        }
+        if (!celula::vazia(c.valorISS)) {
+            const auto iss = celula::numero(c.valorISS);
+            if (!iss) return std::nullopt;
+            n.valorISS = *iss;
+        }
+    } else {
+        n.aliquota = 0.0;
+    }
+    dividirDocumentoPessoa(celula::texto(c.prestador), n.basePrestador, n.filialPrestador, n.digitoPrestador);
+    n.municipio = codigoMunicipioPrestador(c.municipio);
+    return n;
+}
+
+bool existeNotaRecebidaDuplicada(Database& db, const ChaveDeclaracao& chave, const NotaRecebida& n,
+                                 std::optional<qint64> excluir) {
+    QString sql = QStringLiteral("SELECT 1 FROM NotaFiscalRecebida WHERE ") + ChaveDeclaracao::filtro() +
+                  QStringLiteral(" AND dtEmissaoNFiscalRec = ? AND nuNotaFiscalRec = ?");
+    Params p = chave.valores();
+    p << n.emissao << n.numero;
+    auto texto = [&](const char* coluna, const QVariant& v) {
+        const QString c = QString::fromLatin1(coluna);
+        if (v.isNull()) sql += QStringLiteral(" AND (%1 IS NULL OR %1 = '')").arg(c);
+        else {
+            sql += QStringLiteral(" AND %1 = ?").arg(c);
+            p << v;
+        }
+    };
+    texto("cdSerieNFiscalRec", n.serie);
+    texto("cdSubSerieNFiscalRec", n.subSerie);
+    if (n.tipoDocumento.isNull()) sql += QStringLiteral(" AND cdTipoDocumento IS NULL");
+    else {
+        sql += QStringLiteral(" AND cdTipoDocumento = ?");
+        p << n.tipoDocumento;
+    }
+    // A blank rate compares as 0.
+    sql += QStringLiteral(" AND vlServicoNFiscalRec = ? AND pcAliquotaISS = ? AND flISSRetidoNFiscalRec = ? "
+                          "AND vlISSRetidoNFiscalRec = ? AND flMunicipioPrestador = ? AND nuCNPJCPFBasePrestador = ? "
+                          "AND nuCNPJCPFFilialPrestador = ? AND nuCNPJCPFDigitoPrestador = ?");
+    p << n.valor << (n.aliquota.isNull() ? 0.0 : n.aliquota.toDouble()) << n.issRetido << n.valorISS << n.municipio
+      << n.basePrestador << n.filialPrestador << n.digitoPrestador;
+    if (excluir) {
+        sql += QStringLiteral(" AND sqNotaFiscalRec <> ?");
+        p << *excluir;
+    }
+    sql += QStringLiteral(" LIMIT 1");
+    return !db.scalar(sql, p).isNull();
+}
+
+namespace {
+Params valoresNota(const NotaRecebida& n) {
+    return {n.emissao,         n.retencao,         n.tipoDocumento,    n.serie,         n.subSerie,
+            n.numero,          n.valor,            n.issRetido,        n.prestadorSimples, n.aliquota,
+            n.valorISS,        n.basePrestador,    n.filialPrestador,  n.digitoPrestador, n.municipio};
+}
+}  // namespace
+
+qint64 inserirNotaRecebida(Database& db, const ChaveDeclaracao& chave, const NotaRecebida& n) {
+    db.execute(QStringLiteral("INSERT INTO NotaFiscalRecebida (dtEmissaoNFiscalRec, dtPagamentoNFiscalRec, "
+                              "cdTipoDocumento, cdSerieNFiscalRec, cdSubSerieNFiscalRec, nuNotaFiscalRec, "
+                              "vlServicoNFiscalRec, flISSRetidoNFiscalRec, FLPrestadorSimplesNacional, pcAliquotaISS, "
+                              "vlISSRetidoNFiscalRec, nuCNPJCPFBasePrestador, nuCNPJCPFFilialPrestador, "
+                              "nuCNPJCPFDigitoPrestador, flMunicipioPrestador, aaRef, mmRef, nuCNPJCPFBase, "
+                              "nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               valoresNota(n) + chave.valores());
+    return db.lastInsertId();
+}
+
+void alterarNotaRecebida(Database& db, qint64 id, const NotaRecebida& n) {
+    db.execute(QStringLiteral("UPDATE NotaFiscalRecebida SET dtEmissaoNFiscalRec = ?, dtPagamentoNFiscalRec = ?, "
+                              "cdTipoDocumento = ?, cdSerieNFiscalRec = ?, cdSubSerieNFiscalRec = ?, "
+                              "nuNotaFiscalRec = ?, vlServicoNFiscalRec = ?, flISSRetidoNFiscalRec = ?, "
+                              "FLPrestadorSimplesNacional = ?, pcAliquotaISS = ?, vlISSRetidoNFiscalRec = ?, "
+                              "nuCNPJCPFBasePrestador = ?, nuCNPJCPFFilialPrestador = ?, nuCNPJCPFDigitoPrestador = ?, "
+                              "flMunicipioPrestador = ? WHERE sqNotaFiscalRec = ?"),
+               valoresNota(n) + Params{id});
+}
+
+}  // namespace kvo

@@ -1,0 +1,163 @@
+#include "documents/RegrasNotaRecebida.h"
+
+#include "core/rules/Datas.h"
+#include "core/rules/Documentos.h"
+#include "core/rules/PrestadorDocumento.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace kvo {
+
+namespace {
+
+using celula::texto;
+using celula::vazia;
+
+std::optional<FalhaRegra> aviso(const QString& mensagem) { return FalhaRegra{mensagem, FormaFalha::Aviso, {}}; }
+std::optional<FalhaRegra> simples(const QString& mensagem) { return FalhaRegra{mensagem, FormaFalha::Simples, {}}; }
+
+QString mes(int m) { return QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')); }
+QString ano(int a) { return QStringLiteral("%1").arg(a, 4, 10, QLatin1Char('0')); }
+
+// The integer part of an amount has more than 12 digits.
+bool inteiroLongo(const QVariant& valor) {
+    if (const auto v = celula::numero(valor)) return std::floor(std::fabs(*v)) >= 1e12;
+    QString inteiro = texto(valor).section(QLatin1Char(','), 0, 0);
+    inteiro.remove(QLatin1Char('.'));
+    inteiro.remove(QLatin1Char('-'));
+    return inteiro.size() > 12;
+}
+
+// Month, then year, of the emission date against the reference month.
+std::optional<FalhaRegra> emissaoNoMes(const QDate& d, int mm, int aa) {
+    if (d.month() != mm) return aviso(QStringLiteral("Data de Emissão deve ser do mes ") + mes(mm) + QStringLiteral("."));
+    if (d.year() != aa) return aviso(QStringLiteral("Data de Emissão deve ser do ano ") + ano(aa) + QStringLiteral("."));
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString codigoMunicipioPrestador(const QVariant& c) {
+    const QString t = texto(c);
+    if (t.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0) return QStringLiteral("ORV");
+    if (t.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0) return QStringLiteral("OUT");
+    return t;
+}
+
+bool prestadorLocal(const QVariant& municipio) {
+    const QString t = texto(municipio);
+    return t != QLatin1String("OUT") && t.compare(QLatin1String("O"), Qt::CaseInsensitive) != 0;
+}
+
+ContextoNotaRecebida ContextoNotaRecebida::doBanco() {
+    ContextoNotaRecebida k;
+    k.consultas = ConsultasRegrasNota::doBanco();
+    k.confirmarPrestador = [](const QString& cpfCnpj, const QString& municipio) {
+        QString numero = cpfCnpj;
+        return ConfirmarPrestadorDocumento(numero, municipio);
+    };
+    return k;
+}
+
+std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const ContextoNotaRecebida& k) {
+    // Emission date.
+    if (vazia(n.emissao)) return aviso(QStringLiteral("Campo Emissão é de preenchimento obrigatório."));
+    const auto emissao = celula::data(n.emissao);
+    if (!emissao) return aviso(QStringLiteral("Data de Emissão inválida."));
+    const QDate ultimo = UltimoDiaMes(k.mmRef, k.aaRef);
+    if (*emissao > ultimo)
+        return aviso(QStringLiteral("Data de Emissão deve ser menor que ") + ultimo.toString(QStringLiteral("dd/MM/yyyy")) +
+                     QStringLiteral("."));
+
+    // Document, série and number.
+    if (vazia(n.tipoDocumento))
+        return aviso(QStringLiteral("Campo Espécie de Documento é de Preenchimento Obrigatório."));
+    const bool local = prestadorLocal(n.municipio);
+    const auto numero = celula::numero(n.numero);
+    if (texto(n.tipoDocumento) != QLatin1String("6")) {
+        if (local && vazia(n.serie)) return aviso(QStringLiteral("Campo Série é de Preenchimento Obrigatório."));
+        if (numero && *numero == 0)
+            return aviso(QStringLiteral("Campo Número é de Preenchimento Obrigatório. Apenas para recibo é permitido 0 "
+                                        "(zero)."));
+        if (local && k.consultas.regrasSerie) {
+            const QStringList quebradas =
+                k.consultas.regrasSerie(texto(n.tipoDocumento), texto(n.serie), texto(n.subSerie), k.aaRefDeclaracao);
+            if (!quebradas.isEmpty()) return FalhaRegra{quebradas.first(), FormaFalha::Serie, quebradas};
+        }
+    }
+    if (vazia(n.numero))
+        return aviso(QStringLiteral("Campo Número é de Preenchimento Obrigatório. No caso de Recibo sem número, "
+                                    "preencher com zero."));
+
+    // Value.
+    if (vazia(n.valor)) return aviso(QStringLiteral("Campo Valor do Serviço é de Preenchimento Obrigatório."));
+    const auto valor = celula::numero(n.valor);
+    if (!valor) return aviso(QStringLiteral("Valor do Serviço inválido."));
+    if (inteiroLongo(n.valor))
+        return simples(QStringLiteral("Não é possível inserir um valor de serviço onde a parte inteira possua mais do "
+                                      "que 12 dígitos!"));
+
+    // Withholding.
+    if (vazia(n.issRetido)) return aviso(QStringLiteral("Campo Iss Retido? é de preenchimento obrigatório."));
+    if (texto(n.issRetido).toUpper() == QLatin1String("S")) {
+        if (k.possuiAtividadeCNAE84) {
+            if (vazia(n.retencao)) return aviso(QStringLiteral("Campo Data de Retenção é de preenchimento obrigatório."));
+            const auto retencao = celula::data(n.retencao);
+            if (!retencao) return aviso(QStringLiteral("Data de Retenção inválida."));
+            if (retencao->month() != k.mmRef)
+                return aviso(QStringLiteral("Data de Retenção deve ser do mes ") + mes(k.mmRef) + QStringLiteral("."));
+            if (retencao->year() != k.aaRef)
+                return aviso(QStringLiteral("Data de Retenção deve ser do ano ") + ano(k.aaRef) + QStringLiteral("."));
+            if (*retencao < *emissao)
+                return aviso(QStringLiteral("Data de Retenção deve ser maior ou igual a Data de Emissão."));
+        } else {
+            // The retention is the emission here: the row keeps the copy.
+            n.retencao = n.emissao;
+            if (auto f = emissaoNoMes(*emissao, k.mmRef, k.aaRef)) return f;
+        }
+        if (local) {
+            const QString optante = texto(n.prestadorSimples).toUpper();
+            if (optante.isEmpty())
+                return aviso(QStringLiteral("Campo Prestador Optante do Simples Nacional? é de preenchimento obrigatório."));
+            const auto aliquota = celula::numero(n.aliquota);
+            if (optante == QLatin1String("S")) {
+                if (!aliquota || *aliquota < 2 || *aliquota > 5)
+                    return aviso(QStringLiteral(
+                        "Alíquota inválida.(%) Alíquota para os optantes do Simples Nacional, nas situações de ISS "
+                        "Retido ou Retido e Emitido Cupom, deverão estar dentro do intervalo de 2,00% a 5,00%"));
+            } else if (!aliquota || !k.consultas.existeAliquota || !k.consultas.existeAliquota(*aliquota)) {
+                return aviso(QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas."));
+            }
+        }
+        const auto iss = celula::numero(n.valorISS);
+        if (vazia(n.valorISS) || (iss && *iss == 0))
+            return aviso(QStringLiteral("O campo Valor ISS Retido é de Preenchimento Obrigatório."));
+        if (!iss) return aviso(QStringLiteral("Formato numérico do Campo Valor ISS Retido inválido."));
+        if (*iss > *valor) return aviso(QStringLiteral("Valor ISS Retido deve ser menor que o Valor do Serviço."));
+        if (inteiroLongo(n.valorISS))
+            return simples(QStringLiteral("Não é possível inserir um valor do ISS retido onde a parte inteira possua "
+                                          "mais do que 12 dígitos!"));
+    } else if (auto f = emissaoNoMes(*emissao, k.mmRef, k.aaRef)) {
+        return f;
+    }
+
+    // Provider.
+    if (vazia(n.municipio)) return aviso(QStringLiteral("Campo Município Prestador é de Preenchimento Obrigatório."));
+    if (vazia(n.prestador)) return aviso(QStringLiteral("Campo CNPJ/CPF Prestador é de Preenchimento Obrigatório."));
+    const QString prestador = texto(n.prestador);
+    const QString digitos = RetirarMascara(prestador);
+    if (digitos.size() != 11 && digitos.size() != 14)
+        return aviso(QStringLiteral("CNPJ/CPF deve ter 14 ou 11 caracteres respectivamente."));
+    if (ClassificarCPFCNPJ(prestador) == QLatin1String("INVALIDO"))
+        return aviso(QStringLiteral("CNPJ/CPF do Prestador incorreto."));
+    if (digitos == RetirarMascara(k.cnpjDeclarante))
+        return aviso(QStringLiteral("CNPJ do prestador deve ser diferente do CNPJ do declarante."));
+    if (k.verificaPrestador && k.confirmarPrestador &&
+        !k.confirmarPrestador(prestador, codigoMunicipioPrestador(n.municipio)))
+        return FalhaRegra{QString(), FormaFalha::Mostrada, {}};
+    return std::nullopt;
+}
+
+}  // namespace kvo

@@ -1,0 +1,121 @@
+// A value still in an open cell editor (a motive picked from the drop-down, an
+// amount typed without leaving the cell) reaches the grid when the user clicks
+// Confirmar on the toolbar, which takes no focus from the editor.
+
+#include "declaration/LinhasDeclaracao.h"
+#include "declaration/ui/frmDecCompensacao.h"
+#include "platform/ui/VisaoGrade.h"
+#include "support/DriverGrade.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+class CompensacaoCelulaAbertaTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        inserirContribuinte(db(), "SG");
+        inserirDeclaracaoEditor(db(), 3, 2006, "SG");
+        janela = std::make_unique<frmDecCompensacao>(nullptr);
+        ASSERT_TRUE(janela->carregar({kContribuinteEditor, {2006, 3}}, 1000));
+        janela->show();
+        visao = controle<VisaoGrade>(janela.get(), "tdbCompensacao");
+    }
+    void TearDown() override {
+        if (janela) janela->ContextoEdicao = "INICIAL";
+        janela.reset();
+        DbTest::TearDown();
+    }
+    // Opens the cell's editor as a double click would and answers it.
+    template <class Editor>
+    Editor* abrirEditor(int linha, int coluna) {
+        const QModelIndex celula = janela->grade().index(linha, coluna);
+        visao->setCurrentIndex(celula);
+        visao->edit(celula);
+        return visao->viewport()->findChild<Editor*>();
+    }
+    QString guardada() {
+        Recordset rs = db().query("SELECT vlACompensar, vlCompensado, cdMotivoCompensacao FROM Compensacao");
+        if (rs.recordCount() != 1) return QString::number(rs.recordCount()) + " rows";
+        return QStringLiteral("%1 %2 %3")
+            .arg(rs.value(0, "vlACompensar").toDouble())
+            .arg(rs.value(0, "vlCompensado").toDouble())
+            .arg(rs.value(0, "cdMotivoCompensacao").toInt());
+    }
+
+    std::unique_ptr<frmDecCompensacao> janela;
+    VisaoGrade* visao = nullptr;
+};
+
+TEST_F(CompensacaoCelulaAbertaTest, ConfirmarLevaOValorDoEditorAindaAberto) {
+    DriverGrade grade(janela->grade());
+    clicar(janela.get(), "cmdInserir");
+    ASSERT_TRUE(grade.digitarLinhaNova({"02/2006", "100", "50"}));
+
+    // The motive picked in the drop-down, the editor still open.
+    auto* motivo = abrirEditor<QComboBox>(janela->grade().linhaNova(), 3);
+    ASSERT_NE(motivo, nullptr);
+    motivo->setCurrentIndex(motivo->findData(2));
+    clicar(janela.get(), "cmdConfirmar");
+    EXPECT_EQ(guardada(), "100 50 2");
+    EXPECT_EQ(janela->ContextoEdicao, "INICIAL");
+
+    // An amount typed into a stored row, the cell not left: the only change.
+    auto* compensado = abrirEditor<QLineEdit>(0, 2);
+    ASSERT_NE(compensado, nullptr);
+    compensado->setText("0");
+    clicar(janela.get(), "cmdConfirmar");
+    EXPECT_EQ(guardada(), "100 0 2");
+    EXPECT_EQ(grade.texto(0, 2), "0,00");
+    EXPECT_EQ(janela->ContextoEdicao, "INICIAL");
+}
+
+// The month typed in the competence cell shows its slash as it is typed, as
+// the date boxes do; nothing goes in past the year.
+TEST_F(CompensacaoCelulaAbertaTest, CompetenciaMostraABarraAoDigitar) {
+    clicar(janela.get(), "cmdInserir");
+    auto* competencia = abrirEditor<QLineEdit>(janela->grade().linhaNova(), 0);
+    ASSERT_NE(competencia, nullptr);
+    QTest::keyClicks(competencia, "11");
+    EXPECT_EQ(competencia->text(), "11");
+    QTest::keyClicks(competencia, "2026");
+    EXPECT_EQ(competencia->text(), "11/2026");
+    QTest::keyClicks(competencia, "9");
+    EXPECT_EQ(competencia->text(), "11/2026");
+    visao->concluirEdicaoCelula();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(janela->grade().texto(janela->grade().linhaNova(), 0), "11/2026");
+    // Another column's editor takes its text as typed.
+    auto* valor = abrirEditor<QLineEdit>(janela->grade().linhaNova(), 1);
+    ASSERT_NE(valor, nullptr);
+    QTest::keyClicks(valor, "1234");
+    EXPECT_EQ(valor->text(), "1234");
+}
+
+// The totals line stands under the amount columns it sums.
+TEST_F(CompensacaoCelulaAbertaTest, TotaisFicamSobSuasColunas) {
+    QCoreApplication::processEvents();
+    const std::pair<const char*, int> totais[] = {{"lblTotalACompensar", 1}, {"lblCompensado", 2}};
+    for (const auto& [nome, coluna] : totais) {
+        const QRect r = controle<QLabel>(janela.get(), nome)->geometry();
+        const int esquerda =
+            visao->viewport()->mapTo(janela.get(), QPoint(visao->columnViewportPosition(coluna), 0)).x();
+        const int direita = esquerda + visao->columnWidth(coluna);
+        EXPECT_GE(r.left(), esquerda) << nome;
+        EXPECT_LE(r.right(), direita) << nome;
+        EXPECT_GE(r.right(), direita - 8) << nome;
+    }
+}
+
+}  // namespace
+}  // namespace kvo

@@ -1,0 +1,61 @@
+// The editor inside the real main window at 1366x768 takes the height its
+// areas need, so the taxpayer area shows whole without scrolling.
+
+#include "core/rules/Documentos.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "declaration/LinhasDeclaracao.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+class TotaisNenhum : public RecalculoTotais {
+public:
+    void declaracao(const ChaveDeclaracao&, const QString&) override {}
+    void servico(const ChaveServicoDeclarado&, const QString&) override {}
+};
+
+TEST_F(DbTest, EditorMostraAAreaDoContribuinteInteiraNaAreaDeTrabalho) {
+    QPointer<mdiKvoContribuinte> principal = new mdiKvoContribuinte;
+    principal->resize(1366, 768);
+    principal->show();
+    inserirContribuinte(db(), "SG", {{"nuINMDigito", CalcularDigitoINM(123456001)}});
+    inserirDeclaracaoEditor(db(), 3, 2006, "SG");
+    TotaisNenhum totais;
+    QPointer<frmDecDeclaracao> w = frmDecDeclaracao::carregar();
+    w->definirRecalculoTotais(&totais);
+    const ChaveContribuinte& k = kContribuinteEditor;
+    w->Exibir(3, 2006, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+    QApplication::processEvents();
+
+    EXPECT_EQ(w->width(), 775);  // the width stays
+    auto* rolagem = controle<QScrollArea>(w, "fraDadosCadastraisContribuinteRolagem");
+    ASSERT_TRUE(rolagem->isVisible());
+    EXPECT_EQ(rolagem->verticalScrollBar()->maximum(), 0) << "window " << w->height();
+    EXPECT_TRUE(controle<QWidget>(w, "cmdPsqCNAE")->isVisible());
+    // The bottom row sits under the frame and the window fits the work area.
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    const QRect area = principal->areaMdi()->viewport()->rect();
+    EXPECT_TRUE(area.contains(sub->geometry())) << sub->geometry().bottom() << " " << area.bottom();
+    auto* fechar = controle<QPushButton>(w, "cmdFechar");
+    EXPECT_GT(fechar->y(), rolagem->parentWidget()->geometry().bottom());
+    EXPECT_LE(fechar->geometry().bottom(), w->height());
+    if (w) w->ContextoEdicao = "INICIAL";
+    delete principal.data();
+}
+
+}  // namespace
+}  // namespace kvo

@@ -1,0 +1,430 @@
+// The services-taken and coupon grids of the editor inside the real main
+// window: rows typed and stored, the retention columns locked by "ISS
+// Retido?", the provider lookup and question, the coupon flags and
+// "Estimativa", the coupon-data dialog of an issued invoice, and Excluir of
+// selected rows in the three document grids.
+
+#include "core/db/BancoDados.h"
+#include "core/rules/ConsultaPrestador.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "declaration/LinhasDeclaracao.h"
+#include "declaration/ui/AreaCupomFiscal.h"
+#include "declaration/ui/AreaNotasRecebidas.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "documents/ui/frmDadosCupomNotaEmitida.h"
+#include "platform/ui/VisaoGrade.h"
+#include "support/DriverGrade.h"
+#include "support/JanelaTeste.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+class TotaisContados : public RecalculoTotais {
+public:
+    void declaracao(const ChaveDeclaracao&, const QString&) override { ++declaracoes; }
+    void servico(const ChaveServicoDeclarado&, const QString&) override {}
+    int declaracoes = 0;
+};
+
+// Providers known by number, each with its municipality text.
+class PrestadoresConhecidos : public ConsultaPrestador {
+public:
+    bool RetornaDadosPrestador(Recordset& rs, qint64 base, int filial, int digito) override {
+        const QString chave = QStringLiteral("%1/%2/%3").arg(base).arg(filial).arg(digito);
+        consultas << chave;
+        if (!municipios.contains(chave)) return false;
+        rs = banco().query("SELECT ? AS dsMunicipioPrestador", {municipios.value(chave)});
+        return true;
+    }
+    bool ExistePrestador(const QString&, const QString& numero, const QString&) override {
+        return numeros.contains(numero);
+    }
+    bool ExistePrestadorMunicipio(const QString&, const QString& numero, const QString&) override {
+        return numeros.contains(numero);
+    }
+    QMap<QString, QString> municipios;
+    QStringList numeros;
+    QStringList consultas;
+};
+
+namespace R = colunaRecebida;
+namespace K = colunaCupom;
+
+// Emission, retention, type, série, sub-série, number, value, withheld,
+// Simples, rate, ISS, provider, municipality.
+const QStringList kRecebida{"15/03/2010", "", "1", "a", "", "41", "1.000,00", "S", "N", "5", "50,00",
+                            "11.444.777/0001-61", "ORV"};
+const QStringList kCupom{"1", "10/03/2010", "7", "100", "200", "1.000,00", "5"};
+
+class NotasRecebidasCuponsGradeTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        definirConsultaPrestador(&prestadores);
+        principal = new mdiKvoContribuinte;
+        principal->resize(1366, 768);
+        principal->show();
+    }
+    void TearDown() override {
+        if (w) w->ContextoEdicao = "INICIAL";
+        delete principal.data();
+        definirConsultaPrestador(nullptr);
+        DbTest::TearDown();
+    }
+    void abrir(const QString& tipo, QVariantMap extras = {}) {
+        inserirContribuinte(db(), tipo);
+        chave = inserirDeclaracaoEditor(db(), 3, 2010, tipo, extras);
+        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
+                     {{"cdAtividade", 6201501}});
+        w = frmDecDeclaracao::carregar();
+        w->definirRecalculoTotais(&totais);
+        const ChaveContribuinte& k = kContribuinteEditor;
+        w->Exibir(3, 2010, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+        clicar(w, "cmdDadosFiscais");
+        totais.declaracoes = 0;
+    }
+    GradeDesvinculada* gradeDe(const char* botao, const char* nome) {
+        clicar(w, botao);
+        GradeDesvinculada* g = controle<VisaoGrade>(w, nome)->grade();
+        tester = std::make_unique<QAbstractItemModelTester>(g);
+        return g;
+    }
+    int contar(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
+    QString texto(const QString& sql) { return db().scalar(sql).toString(); }
+
+    QPointer<mdiKvoContribuinte> principal;
+    QPointer<frmDecDeclaracao> w;
+    ChaveDeclaracao chave;
+    TotaisContados totais;
+    PrestadoresConhecidos prestadores;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(NotasRecebidasCuponsGradeTest, ServicoTomadoDigitadoGravadoERecusado) {
+    abrir("SG");
+    GradeDesvinculada* g = gradeDe("cmdNotasRecebidas", "tdbNotaFiscalRecebida");
+    DriverGrade d(*g);
+    auto* verificar = controle<QCheckBox>(w, "chkVerificaPrestador");
+    EXPECT_TRUE(verificar->isChecked());
+    prestadores.numeros << "11444777000161";
+    EXPECT_EQ(w->ContextoEdicao, "NEXCLUSAO");
+
+    // A rule refused: its message, nothing stored, the row kept as typed.
+    clicar(w, "cmdInserir");
+    QStringList semNumero = kRecebida;
+    semNumero[R::Numero] = "";
+    ASSERT_TRUE(d.digitarLinhaNova(semNumero));
+    msgs.expect("Campo Número é de Preenchimento Obrigatório. No caso de Recibo sem número, preencher com zero.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(contar("NotaFiscalRecebida"), 0);
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(d.texto(g->linhaNova(), R::Valor), "1.000,00");
+
+    ASSERT_TRUE(d.digitar(g->linhaNova(), R::Numero, "41"));
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+    EXPECT_EQ(totais.declaracoes, 1);
+    Recordset r = db().query("SELECT * FROM NotaFiscalRecebida");
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.text("dtPagamentoNFiscalRec"), "2010-03-15") << "the retention is the emission";
+    EXPECT_EQ(r.text("cdSerieNFiscalRec"), "A");
+    EXPECT_EQ(r.text("flMunicipioPrestador"), "ORV");
+    EXPECT_EQ(r.integer("nuCNPJCPFBasePrestador"), 11444777);
+    EXPECT_DOUBLE_EQ(r.number("vlISSRetidoNFiscalRec"), 50);
+    EXPECT_EQ(d.textosLinha(0), (QStringList{"15/03/2010", "15/03/2010", d.texto(0, 2), "A", "", "41", "1.000,00",
+                                             "Sim", "Não", "5,00", "50,00", "11.444.777/0001-61", "Orvalina"}));
+
+    // The same row again: a duplicate.
+    clicar(w, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova(kRecebida));
+    msgs.expect("Impossível Inserir. Documento Duplicado.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(contar("NotaFiscalRecebida"), 1);
+
+    // An unknown provider is asked about; No keeps the row unsaved.
+    ASSERT_TRUE(d.digitar(g->linhaNova(), R::Prestador, "529.982.247-25"));
+    msgs.expect("Prestador não cadastrado no sistema KVO, deseja inserir/alterar o documento?", Resposta::Nao);
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(contar("NotaFiscalRecebida"), 1);
+    EXPECT_TRUE(g->edicaoNova());
+    msgs.expect("Prestador não cadastrado no sistema KVO, deseja inserir/alterar o documento?", Resposta::Sim);
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(contar("NotaFiscalRecebida"), 2);
+}
+
+TEST_F(NotasRecebidasCuponsGradeTest, RetidoTravaColunasEPrestadorPreencheMunicipio) {
+    abrir("SG");
+    GradeDesvinculada* g = gradeDe("cmdNotasRecebidas", "tdbNotaFiscalRecebida");
+    DriverGrade d(*g);
+    clicar(w, "cmdInserir");
+    const int nova = g->linhaNova();
+    ASSERT_TRUE(d.digitarLinha(nova, kRecebida.mid(0, 7)));
+    ASSERT_TRUE(d.digitar(nova, R::Aliquota, "5"));
+    ASSERT_TRUE(d.digitar(nova, R::ValorISS, "50,00"));
+
+    // N, typed as a key in the withheld column: zeroes and locks.
+    g->definirPosicao(nova, R::ISSRetido);
+    EXPECT_EQ(g->tecla(Qt::Key_X), 0) << "other letters are refused";
+    EXPECT_EQ(g->tecla(Qt::Key_N), 0);
+    EXPECT_EQ(g->valor(nova, R::ISSRetido), QVariant("N"));
+    EXPECT_EQ(d.texto(nova, R::Aliquota), "0,00");
+    EXPECT_EQ(d.texto(nova, R::ValorISS), "0,00");
+    for (int c : {R::Aliquota, R::ValorISS, R::Retencao}) {
+        EXPECT_TRUE(g->coluna(c).travada) << c;
+        EXPECT_TRUE(g->coluna(c).pular) << c;
+    }
+    EXPECT_FALSE(g->coluna(R::PrestadorSimples).travada) << "the Simples answer stays open";
+    EXPECT_FALSE(g->podeEditar(nova, R::Aliquota));
+    EXPECT_EQ(g->tecla(Qt::Key_S), 0);
+    for (int c : {R::Aliquota, R::ValorISS, R::Retencao, R::PrestadorSimples}) EXPECT_FALSE(g->coluna(c).travada) << c;
+    // Moving along the row locks the retention again and copies the emission into it.
+    g->definirPosicao(nova, R::Prestador);
+    EXPECT_TRUE(g->coluna(R::Retencao).travada);
+    EXPECT_EQ(d.texto(nova, R::Retencao), "15/03/2010");
+
+    // The municipality keys: "L" is Orvalina, "O" Outros.
+    g->definirPosicao(nova, R::Municipio);
+    g->tecla(Qt::Key_L);
+    EXPECT_EQ(d.texto(nova, R::Municipio), "Orvalina");
+    g->tecla(Qt::Key_O);
+    EXPECT_EQ(d.texto(nova, R::Municipio), "Outros");
+
+    // A provider registered "orv" fills Orvalina; another municipality Outros.
+    prestadores.municipios.insert("11444777/1/61", "orv");
+    prestadores.municipios.insert("529982247/0/25", "Serra");
+    ASSERT_TRUE(d.digitar(nova, R::Prestador, "11.444.777/0001-61"));
+    EXPECT_EQ(d.texto(nova, R::Municipio), "Orvalina");
+    ASSERT_TRUE(d.digitar(nova, R::Prestador, "52998224725"));
+    EXPECT_EQ(d.texto(nova, R::Municipio), "Outros");
+    controle<QCheckBox>(w, "chkVerificaPrestador")->setChecked(false);
+    ASSERT_TRUE(d.digitar(nova, R::Prestador, "11444777000161"));
+    EXPECT_EQ(d.texto(nova, R::Municipio), "Outros") << "no lookup with the box unticked";
+    EXPECT_EQ(prestadores.consultas, (QStringList{"11444777/1/61", "529982247/0/25"}));
+    clicar(w, "cmdCancelar");
+}
+
+TEST_F(NotasRecebidasCuponsGradeTest, CupomGravaFlagsEEstimativaSegueADeclaracao) {
+    abrir("SG");
+    db().execute("INSERT INTO CupomEmitido (nuMaquina, dtReducaoZ, nuContadorZ, nuInicial, nuFinal, "
+                 "vlBaseCalculoISSCupom, pcAliquotaISS, flEstimativaCupomFiscal, aaRef, mmRef, nuCNPJCPFBase, "
+                 "nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial) VALUES (9, '2010-03-01', 1, 1, 2, 10, 5, "
+                 "'N', ?, ?, ?, ?, ?, ?, ?)",
+                 chave.valores());
+    GradeDesvinculada* g = gradeDe("cmdCupomFiscal", "tdbCupomFiscal");
+    DriverGrade d(*g);
+    EXPECT_TRUE(g->coluna(K::Tributacao).oculta);
+    auto* estimativa = controle<QCheckBox>(w, "chkEstimativa");
+
+    // A row whose last COO is below the first: refused; then stored with 14 digits.
+    clicar(w, "cmdInserir");
+    QStringList linha = kCupom;
+    linha[K::Final] = "99";
+    ASSERT_TRUE(d.digitarLinhaNova(linha));
+    msgs.expect("Campo Nº Final deve ser maior ou igual ao Nº Inicial.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(contar("CupomEmitido"), 1);
+    ASSERT_TRUE(d.digitar(g->linhaNova(), K::Final, "99999999999999"));
+    estimativa->setChecked(true);
+    EXPECT_EQ(texto("SELECT group_concat(flEstimativaCupomFiscal, '') FROM CupomEmitido"), "S");
+    clicar(w, "cmdConfirmar");
+    ASSERT_EQ(contar("CupomEmitido"), 2);
+    EXPECT_EQ(texto("SELECT nuFinal || flEstimativaCupomFiscal || flServicoEducacao FROM CupomEmitido WHERE nuMaquina = 1"),
+              "99999999999999.0SN");
+    EXPECT_EQ(d.texto(1, K::ISSDevido), "50,00");
+
+    // Unticked: the declaration and every coupon "N"; a failure changes nothing.
+    estimativa->setChecked(false);
+    EXPECT_EQ(texto("SELECT flEstimativaCupomFiscal FROM Declaracao"), "N");
+    EXPECT_EQ(texto("SELECT group_concat(flEstimativaCupomFiscal, '') FROM CupomEmitido"), "NN");
+    const int antes = totais.declaracoes;
+    db().failNextMatching("UPDATE CupomEmitido", 3051);
+    msgs.expectContains("");
+    estimativa->setChecked(true);
+    EXPECT_FALSE(estimativa->isChecked()) << "the box shows what is stored";
+    EXPECT_EQ(texto("SELECT flEstimativaCupomFiscal FROM Declaracao"), "N");
+    EXPECT_EQ(texto("SELECT group_concat(flEstimativaCupomFiscal, '') FROM CupomEmitido"), "NN");
+    EXPECT_EQ(totais.declaracoes, antes);
+    estimativa->setChecked(true);
+    EXPECT_EQ(texto("SELECT flEstimativaCupomFiscal FROM Declaracao"), "S");
+    EXPECT_EQ(texto("SELECT group_concat(flEstimativaCupomFiscal, '') FROM CupomEmitido"), "SS");
+    EXPECT_EQ(totais.declaracoes, antes + 1);
+}
+
+TEST_F(NotasRecebidasCuponsGradeTest, CupomDeEducacaoTributacaoEscolheAsFlags) {
+    abrir("ED");
+    GradeDesvinculada* g = gradeDe("cmdCupomFiscal", "tdbCupomFiscal");
+    DriverGrade d(*g);
+    EXPECT_FALSE(g->coluna(K::Tributacao).oculta);
+    EXPECT_TRUE(controle<QCheckBox>(w, "chkEstimativa")->isHidden());
+    clicar(w, "cmdInserir");
+    ASSERT_TRUE(d.digitar(g->linhaNova(), K::Maquina, "1"));
+    EXPECT_EQ(d.texto(g->linhaNova(), K::Tributacao), "Outros");
+    ASSERT_TRUE(d.digitarLinhaNova(kCupom));
+    ASSERT_TRUE(d.digitar(g->linhaNova(), K::Tributacao, "S"));
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(texto("SELECT flEstimativaCupomFiscal || flServicoEducacao FROM CupomEmitido"), "NS");
+    EXPECT_EQ(d.texto(0, K::Tributacao), "Serviço de Educação");
+}
+
+TEST_F(NotasRecebidasCuponsGradeTest, DadosDoCupomDaNotaEmitida) {
+    abrir("SG");
+    ScriptedDialogs dialogos;
+    GradeDesvinculada* g = gradeDe("cmdNotasEmitidas", "tdbNotaFiscalEmitida");
+    DriverGrade d(*g);
+    const QStringList nota{"A", "15/03/2010", "a", "", "41", "1", "1.234,57", "5", "6201501", "11.444.777/0001-61"};
+
+    // A new "A" invoice: the boxes start empty; OK refuses a blank box, then stores.
+    dialogos.onDialog([&](QDialog& dlg) {
+        auto* maquina = controle<QLineEdit>(&dlg, "txtnuMaquina");
+        EXPECT_EQ(dlg.windowTitle(), "Dados Cupom Fiscal");
+        EXPECT_EQ(controle<QPushButton>(&dlg, "cmdOK")->toolTip(), "Fecha a tela de  Dados Cupom Fiscal");
+        EXPECT_TRUE(maquina->text().isEmpty());
+        maquina->setText("12");
+        controle<QLineEdit>(&dlg, "txtNuContadorZ")->setText("3");
+        controle<QLineEdit>(&dlg, "txtnuCupomFiscal")->setText("   ");
+        msgs.expect("Campo Nº Cupom Fiscal é de preenchimento obrigatório.");
+        clicar(&dlg, "cmdOK");
+        controle<QLineEdit>(&dlg, "txtnuCupomFiscal")->setText("45678901234567");
+        clicar(&dlg, "cmdOK");
+        return dlg.result();
+    });
+    clicar(w, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova(nota, 1));
+    msgs.expect("Informe os dados do Cupom Emitido  referente ao documento cadastrado.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(texto("SELECT nuMaquina || '/' || nuContadorZ || '/' || nuCupomFiscal FROM NotaFiscalEmitida"),
+              "12.0/3.0/45678901234567.0");
+    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+
+    // A click on the stored row's situation shows the stored data; a failed
+    // save reports the database error and keeps the dialog open.
+    const qint64 sq = db().scalar("SELECT sqNotaFiscalEmit FROM NotaFiscalEmitida").toLongLong();
+    dialogos.onDialog([&](QDialog& dlg) {
+        EXPECT_EQ(controle<QLineEdit>(&dlg, "txtnuMaquina")->text(), "12");
+        EXPECT_EQ(controle<QLineEdit>(&dlg, "txtnuCupomFiscal")->text(), "45678901234567");
+        controle<QLineEdit>(&dlg, "txtnuMaquina")->setText("13");
+        db().failNextMatching("UPDATE NotaFiscalEmitida", 3051);
+        msgs.expectContains("");
+        clicar(&dlg, "cmdOK");
+        EXPECT_EQ(dlg.result(), 0) << "still open";
+        // The invoice gone: said so, nothing written.
+        db().execute("UPDATE NotaFiscalEmitida SET sqNotaFiscalEmit = sqNotaFiscalEmit + 100");
+        msgs.expect("A nota fiscal não existe mais. Os dados do cupom não foram gravados.");
+        clicar(&dlg, "cmdOK");
+        db().execute("UPDATE NotaFiscalEmitida SET sqNotaFiscalEmit = sqNotaFiscalEmit - 100");
+        clicar(&dlg, "cmdOK");
+        return dlg.result();
+    });
+    emit controle<VisaoGrade>(w, "tdbNotaFiscalEmitida")->clicked(g->index(0, 1));
+    EXPECT_EQ(db().scalar("SELECT nuMaquina FROM NotaFiscalEmitida WHERE sqNotaFiscalEmit = ?", {sq}).toInt(), 13);
+
+    // Cancelar after a new "A" invoice: the invoice stays without coupon
+    // data, and the caller's cancel runs once the dialog has closed.
+    bool fechou = false;
+    dialogos.onDialog([&](QDialog& dlg) {
+        EXPECT_TRUE(controle<QLineEdit>(&dlg, "txtnuMaquina")->text().isEmpty());
+        clicar(&dlg, "cmdCancelar");
+        fechou = true;
+        return dlg.result();
+    });
+    clicar(w, "cmdInserir");
+    QStringList outra = nota;
+    outra[4] = "42";
+    ASSERT_TRUE(d.digitarLinhaNova(outra, 1));
+    msgs.expect("Informe os dados do Cupom Emitido  referente ao documento cadastrado.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(contar("NotaFiscalEmitida"), 2);
+    EXPECT_TRUE(db().scalar("SELECT nuMaquina FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = 42").isNull());
+    EXPECT_EQ(g->totalLinhas(), 2);
+
+    frmDadosCupomNotaEmitida dialogo(w);
+    QStringList ordem;
+    dialogos.onDialog([&](QDialog& dlg) {
+        clicar(&dlg, "cmdCancelar");
+        ordem << "fechou";
+        return dlg.result();
+    });
+    dialogo.Exibir({w, [&] { ordem << "CancelarOperacao"; }}, "A", true, sq, 3, 2010, 0);
+    EXPECT_EQ(ordem, (QStringList{"fechou", "CancelarOperacao"}));
+    dialogos.onDialog([&](QDialog& dlg) {
+        dlg.reject();  // the close box
+        return dlg.result();
+    });
+    dialogo.Exibir({w, [&] { ordem << "fechar chamou"; }}, "A", false, sq, 3, 2010, 0);
+    EXPECT_EQ(ordem.size(), 2);
+    EXPECT_TRUE(fechou);
+}
+
+TEST_F(NotasRecebidasCuponsGradeTest, ExcluirLinhasSelecionadasNasTresGrades) {
+    abrir("SU");
+    const Params k = chave.valores();
+    for (int n : {1, 2, 3}) {
+        db().execute("INSERT INTO NotaFiscalEmitida (stSituacaoNotaFiscal, dtEmissaoNFiscalEmit, nuNotaFiscalEmit, "
+                     "cdTipoDocumento, vlServicoNFiscalEmit, pcAliquotaISS, nuCNPJCPFBaseTomador, "
+                     "nuCNPJCPFFilialTomador, nuCNPJCPFDigitoTomador, aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, "
+                     "nuCNPJCPFDigito, nuINMBase, nuINMFilial) VALUES ('R', '2010-03-15', ?, 1, ?, 5, 0, 0, 0, ?, ?, "
+                     "?, ?, ?, ?, ?)",
+                     Params{n, n * 100.0} + k);
+        db().execute("INSERT INTO NotaFiscalRecebida (dtEmissaoNFiscalRec, cdTipoDocumento, nuNotaFiscalRec, "
+                     "vlServicoNFiscalRec, flISSRetidoNFiscalRec, pcAliquotaISS, vlISSRetidoNFiscalRec, "
+                     "nuCNPJCPFBasePrestador, nuCNPJCPFFilialPrestador, nuCNPJCPFDigitoPrestador, flMunicipioPrestador, "
+                     "aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial) "
+                     "VALUES ('2010-03-15', 1, ?, 10, 'N', 0, 0, 11444777, 1, 61, 'ORV', ?, ?, ?, ?, ?, ?, ?)",
+                     Params{n} + k);
+        db().execute("INSERT INTO CupomEmitido (nuMaquina, dtReducaoZ, nuContadorZ, nuInicial, nuFinal, "
+                     "vlBaseCalculoISSCupom, pcAliquotaISS, aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, "
+                     "nuCNPJCPFDigito, nuINMBase, nuINMFilial) VALUES (?, '2010-03-01', 1, 1, 2, 10, 5, ?, ?, ?, ?, "
+                     "?, ?, ?)",
+                     Params{n} + k);
+    }
+    struct Grade { const char* botao; const char* grade; const char* tabela; int coluna; };
+    const QList<Grade> grades = {{"cmdNotasEmitidas", "tdbNotaFiscalEmitida", "NotaFiscalEmitida", 5},
+                                 {"cmdNotasRecebidas", "tdbNotaFiscalRecebida", "NotaFiscalRecebida", R::Numero},
+                                 {"cmdCupomFiscal", "tdbCupomFiscal", "CupomEmitido", K::Maquina}};
+    for (const Grade& gr : grades) {
+        GradeDesvinculada* g = gradeDe(gr.botao, gr.grade);
+        DriverGrade d(*g);
+        ASSERT_EQ(g->totalLinhas(), 3) << gr.grade;
+        const int antes = totais.declaracoes;
+
+        // No: nothing deleted.
+        g->definirPosicao(2, 0);
+        d.selecionar({0, 2});
+        msgs.expect("Deseja Excluir os registros selecionados?", Resposta::Nao);
+        clicar(w, "cmdExcluir");
+        EXPECT_EQ(contar(gr.tabela), 3) << gr.grade;
+
+        // Rows 0 and 2: the middle one is left, the cursor goes to the last row.
+        msgs.expect("Deseja Excluir os registros selecionados?", Resposta::Sim);
+        clicar(w, "cmdExcluir");
+        EXPECT_EQ(contar(gr.tabela), 1) << gr.grade;
+        ASSERT_EQ(g->totalLinhas(), 1) << gr.grade;
+        EXPECT_EQ(d.texto(0, gr.coluna), "2") << gr.grade;
+        EXPECT_EQ(g->linhaAtual(), 0) << gr.grade;
+        EXPECT_EQ(totais.declaracoes, antes + 1) << gr.grade;
+        if (QString(gr.tabela) == "NotaFiscalEmitida")
+            EXPECT_EQ(controle<QLabel>(w, "lblVlTotalNE")->text(), "200,00") << "the totals line follows";
+
+        // The last one: the grid is empty and the context NEXCLUSAO.
+        d.selecionar({0});
+        msgs.expect("Deseja Excluir o registro selecionado?", Resposta::Sim);
+        clicar(w, "cmdExcluir");
+        EXPECT_EQ(contar(gr.tabela), 0) << gr.grade;
+        EXPECT_EQ(g->totalLinhas(), 0) << gr.grade;
+        EXPECT_EQ(w->ContextoEdicao, "NEXCLUSAO") << gr.grade;
+    }
+}
+
+}  // namespace
+}  // namespace kvo

@@ -1,0 +1,322 @@
+#include "deductions/ui/frmMapaDeducao.h"
+
+#include "core/totals/TotaisDeclaracao.h"
+#include "core/ui/mdiKvoContribuinte.h"
+#include "deductions/AberturaEnderecoPrestador.h"
+#include "declaration/LinhasDeclaracao.h"
+#include "platform/Protegido.h"
+#include "platform/Services.h"
+#include "platform/ui/VisaoGrade.h"
+#include "support/DriverGrade.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+namespace S = colunaSubEmpreitada;
+namespace M = colunaMaterial;
+
+// The map of one declared service of a 05/2009 declaration, over the real
+// main window.
+class frmMapaDeducaoTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        principal = new mdiKvoContribuinte;
+        principal->resize(1366, 768);
+        principal->show();
+        impressoras = std::make_unique<FixedPrinters>(1);
+        Servicos::definirImpressoras(impressoras.get());
+    }
+    void TearDown() override {
+        if (mapa) mapa->ContextoEdicao = "INICIAL";
+        delete mapa.data();
+        delete principal.data();
+        Servicos::definirImpressoras(nullptr);
+        definirAberturaEnderecoPrestador({});
+        definirRelatorErroBanco({});
+        DbTest::TearDown();
+    }
+    void abrir(const QString& tipo, const QString& kind = "CS") {
+        inserirContribuinte(db(), tipo);
+        declaracao = inserirDeclaracaoEditor(db(), 5, 2009, tipo);
+        sq = inserirServico(db(), {{"stTipoServico", kind}}, {declaracao});
+        for (const QVariantMap& linha : material) inserirMaterial(linha);
+        mapa = new frmMapaDeducao(principal);
+        mapa->definirRecalculo([this] {
+            ++recalculos;
+            AtualizarTotaisDeclaracao(declaracao, tipoDeclaracao);
+            AtualizarTotaisServico({declaracao, sq}, tipoDeclaracao);
+        });
+        tipoDeclaracao = tipo;
+        ArgumentosMapaDeducao a;
+        a.PnuAno = 2009;
+        a.PnuMes = 5;
+        const ChaveContribuinte& k = kContribuinteEditor;
+        a.PnuCNPJCPFBase = k.nuCNPJCPFBase;
+        a.PnuCNPJCPFFilial = k.nuCNPJCPFFilial;
+        a.PnuCNPJCPFDigito = k.nuCNPJCPFDigito;
+        a.PnuINMBase = k.nuINMBase;
+        a.PnuINMFilial = k.nuINMFilial;
+        a.PdsServico = "Obra da praça";
+        a.PnuServico = sq;
+        a.PtpDeducao = tipo;
+        a.PnmContribuinte = "Empresa Teste";
+        a.PnuCNPJCPFCliente = "11.444.777/0001-61";
+        a.PflPossuiAtividade75 = true;
+        ASSERT_TRUE(mapa->carregar(a));
+        mapa->show();
+    }
+    void inserirMaterial(const QVariantMap& extras) {
+        QVariantMap m{{"sqServico", sq}, {"dtEmissaoNFiscalMaterial", "2009-05-02"}, {"cdSerieNFiscalMaterial", "1"},
+                      {"vlMaterial", 10.0}, {"nuCNPJBaseFornecedor", 11444777}, {"nuCNPJFilialFornecedor", 1},
+                      {"nuCNPJDigitoFornecedor", 61}, {"stOperacao", "A"}};
+        for (auto it = extras.cbegin(); it != extras.cend(); ++it) m.insert(it.key(), it.value());
+        inserirLinha(db(), "NotaFiscalMaterial", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                     chaveDe(kContribuinteEditor) + Params{2009, 5}, m);
+    }
+    int linhas(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
+    // A retained subcontract row, typed on the new-row line.
+    void digitarSubEmpreitada(DriverGrade& d, const QString& numero) {
+        d.digitarLinhaNova({"10/05/2009", "15/05/2009", "1", "A", "", numero, "1.000,00", "", "S", "N", "5,00", "50,00",
+                            "", "11.444.777/0001-61", "ORV"});
+    }
+
+    QPointer<mdiKvoContribuinte> principal;
+    QPointer<frmMapaDeducao> mapa;
+    std::unique_ptr<FixedPrinters> impressoras;
+    ChaveDeclaracao declaracao;
+    QString tipoDeclaracao;
+    qint64 sq = 0;
+    QList<QVariantMap> material;
+    int recalculos = 0;
+};
+
+TEST_F(frmMapaDeducaoTest, ConstrucaoMostraAsAbasEOValorAplicadoSoParaIN) {
+    abrir("CC", "CS");
+    EXPECT_EQ(mapa->windowTitle(), "Mapa de Deduções de Materiais e Sub-empreitada");
+    EXPECT_EQ(mapa->ModoDeducao, "DEDUCAOMATERIAL");
+    EXPECT_EQ(mapa->topicoAjuda(), 16);
+    // An empty tab: only Inserir and Fechar.
+    EXPECT_EQ(mapa->ContextoEdicao, "NEXCLUSAO");
+    EXPECT_TRUE(ligado(mapa, "cmdInserir"));
+    EXPECT_FALSE(ligado(mapa, "cmdExcluir"));
+    EXPECT_FALSE(ligado(mapa, "cmdConfirmar"));
+    EXPECT_TRUE(ligado(mapa, "cmdFechar"));
+    GradeDesvinculada& m = mapa->grade(AbaDeducao::Material);
+    EXPECT_EQ(m.headerData(M::Valor, Qt::Horizontal).toString(), "Valor do Material");
+    EXPECT_TRUE(m.coluna(M::Aplicado).oculta);
+    EXPECT_TRUE(mapa->grade(AbaDeducao::SubEmpreitada).coluna(S::Aplicado).oculta);
+    EXPECT_EQ(controle<QLabel>(mapa, "lblCompetencia")->text(), "05/2009");
+    // The window fits the main window's work area.
+    EXPECT_LE(mapa->frameGeometry().width(), 1366);
+    EXPECT_LE(mapa->frameGeometry().height(), 768);
+
+    clicar(mapa, "cmdSubempreitada");
+    EXPECT_EQ(mapa->ModoDeducao, "DEDUCAOSUBEMPREITADA");
+    EXPECT_EQ(mapa->topicoAjuda(), 17);
+    EXPECT_EQ(controle<QPushButton>(mapa, "cmdSubempreitada")->text(), "SUB EMPREITADA");
+    EXPECT_TRUE(controle<QPushButton>(mapa, "cmdSubempreitada")->font().bold());
+}
+
+TEST_F(frmMapaDeducaoTest, ServicoINMostraOValorAplicado) {
+    abrir("CC", "IN");
+    GradeDesvinculada& m = mapa->grade(AbaDeducao::Material);
+    EXPECT_EQ(m.headerData(M::Valor, Qt::Horizontal).toString(), "Valor do Total da Nota");
+    EXPECT_FALSE(m.coluna(M::Aplicado).oculta);
+    EXPECT_FALSE(m.coluna(M::Aplicado).travada);
+    EXPECT_FALSE(mapa->grade(AbaDeducao::SubEmpreitada).coluna(S::Aplicado).oculta);
+}
+
+TEST_F(frmMapaDeducaoTest, PublicidadeSoTemAProducao) {
+    abrir("PP", "PP");
+    EXPECT_EQ(mapa->windowTitle(), "Mapa de Deduções de Custos com Produção Externa");
+    EXPECT_EQ(mapa->ModoDeducao, "DEDUCAOPRODUCAO");
+    EXPECT_EQ(mapa->topicoAjuda(), 18);
+    EXPECT_FALSE(controle<QWidget>(mapa, "cmdMaterial")->isVisible());
+    EXPECT_FALSE(controle<QWidget>(mapa, "tdbMaterial")->isVisible());
+    EXPECT_TRUE(controle<QWidget>(mapa, "tdbProducao")->isVisible());
+
+    // A production row typed and confirmed.
+    DriverGrade d(mapa->grade(AbaDeducao::Producao));
+    clicar(mapa, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova({"10052009", "15/05/2009", "1", "A", "", "7", "300,00", "S", "N", "5,00", "15,00",
+                                    "p", "", "000.000.001-91", "l"}));
+    EXPECT_EQ(mapa->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_FALSE(ligado(mapa, "cmdFechar"));
+    clicar(mapa, "cmdConfirmar");
+    EXPECT_EQ(mapa->ContextoEdicao, "INICIAL");
+    Recordset r = db().query("SELECT * FROM NotaServicoSubEmpreitado");
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.text("stTipoServicoPublicidade"), "P");
+    EXPECT_EQ(r.text("flMunicipioPrestador"), "ORV");
+    EXPECT_EQ(r.integer("nuCNPJCPFBaseSubEmp"), 1);
+    EXPECT_EQ(mapa->contador(AbaDeducao::Producao), 1);
+    EXPECT_EQ(recalculos, 1);
+    EXPECT_EQ(d.texto(0, colunaProducao::Retido), "Sim");
+    // The emission date was typed without its slashes.
+    EXPECT_EQ(Database::toDate(r.value("dtEmissaoNFSubEmp")), QDate(2009, 5, 10));
+}
+
+TEST_F(frmMapaDeducaoTest, RegraQuebradaEDuplicadoDeixamALinhaEmEdicao) {
+    abrir("CC");
+    clicar(mapa, "cmdSubempreitada");
+    GradeDesvinculada& g = mapa->grade(AbaDeducao::SubEmpreitada);
+    DriverGrade d(g);
+    clicar(mapa, "cmdInserir");
+    digitarSubEmpreitada(d, "10");
+    d.digitar(g.linhaNova(), S::ValorRetido, "0");
+    mapa->findChild<QCheckBox*>("chkVerificaPrestador")->setChecked(false);
+    msgs.expect("Campo Valor ISS Retido é de Preenchimento Obrigatório.");
+    clicar(mapa, "cmdConfirmar");
+    EXPECT_TRUE(g.emEdicao());
+    EXPECT_EQ(mapa->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(linhas("NotaServicoSubEmpreitado"), 0);
+    // The other tab is refused meanwhile; the same tab does nothing.
+    msgs.expect("Confirme/Cancele a operação.");
+    clicar(mapa, "cmdMaterial");
+    clicar(mapa, "cmdSubempreitada");
+    EXPECT_EQ(mapa->ModoDeducao, "DEDUCAOSUBEMPREITADA");
+    // The close box does nothing either.
+    mapa->reject();
+    EXPECT_TRUE(mapa->isVisible());
+
+    d.digitar(g.linhaNova(), S::ValorRetido, "50,00");
+    clicar(mapa, "cmdConfirmar");
+    EXPECT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
+
+    // The same document again.
+    clicar(mapa, "cmdInserir");
+    digitarSubEmpreitada(d, "10");
+    d.digitar(g.linhaNova(), S::Pagamento, "20/05/2009");
+    msgs.expect("Impossível Inserir. Documento Duplicado.");
+    clicar(mapa, "cmdConfirmar");
+    EXPECT_TRUE(g.emEdicao());
+    EXPECT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
+    clicar(mapa, "cmdCancelar");
+    EXPECT_FALSE(g.emEdicao());
+    EXPECT_EQ(mapa->ContextoEdicao, "INICIAL");
+}
+
+TEST_F(frmMapaDeducaoTest, FalhaNoRecalculoDepoisDeIncluirNaoDeixaLinha) {
+    abrir("CC");
+    clicar(mapa, "cmdSubempreitada");
+    mapa->findChild<QCheckBox*>("chkVerificaPrestador")->setChecked(false);
+    GradeDesvinculada& g = mapa->grade(AbaDeducao::SubEmpreitada);
+    DriverGrade d(g);
+    clicar(mapa, "cmdInserir");
+    digitarSubEmpreitada(d, "10");
+    db().failNextMatching("UPDATE DeclaracaoServicoPrestado");
+    msgs.tolerate(Resposta::Ok);
+    clicar(mapa, "cmdConfirmar");
+    ASSERT_FALSE(msgs.shown().empty());
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(linhas("NotaServicoSubEmpreitado"), 0);
+    EXPECT_EQ(mapa->contador(AbaDeducao::SubEmpreitada), 0);
+    EXPECT_TRUE(g.emEdicao());
+    EXPECT_EQ(mapa->ContextoEdicao, "CONFIRMACAO");
+
+    // Committing the same row again stores it: it is no duplicate of itself.
+    const size_t caixas = msgs.shown().size();
+    clicar(mapa, "cmdConfirmar");
+    EXPECT_EQ(msgs.shown().size(), caixas);
+    EXPECT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
+    EXPECT_EQ(mapa->contador(AbaDeducao::SubEmpreitada), 1);
+    EXPECT_FALSE(g.emEdicao());
+}
+
+TEST_F(frmMapaDeducaoTest, ExcluiSelecionadasComUmRecalculoOuNenhumaNaFalha) {
+    for (int n = 1; n <= 4; ++n) material << QVariantMap{{"nuNotaFiscalMaterial", n}};
+    abrir("CC");
+    GradeDesvinculada& g = mapa->grade(AbaDeducao::Material);
+    ASSERT_EQ(g.totalLinhas(), 4);
+    EXPECT_EQ(mapa->ContextoEdicao, "INICIAL");
+    g.definirSelecao({0, 2, 3});
+
+    // A failure in the recompute keeps every row and shows the error box.
+    db().failNextMatching("UPDATE Declaracao ");
+    msgs.expect("Deseja Excluir os registros selecionados?", Resposta::Sim);
+    msgs.tolerate(Resposta::Ok);
+    clicar(mapa, "cmdExcluir");
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(linhas("NotaFiscalMaterial"), 4);
+    EXPECT_EQ(g.totalLinhas(), 4);
+
+    recalculos = 0;
+    g.definirSelecao({0, 2, 3});
+    msgs.expect("Deseja Excluir os registros selecionados?", Resposta::Sim);
+    clicar(mapa, "cmdExcluir");
+    EXPECT_EQ(recalculos, 1);
+    EXPECT_EQ(db().scalar("SELECT nuNotaFiscalMaterial FROM NotaFiscalMaterial").toInt(), 2);
+    EXPECT_EQ(g.totalLinhas(), 1);
+    EXPECT_EQ(mapa->ContextoEdicao, "INICIAL");
+
+    // No selected row: the question, and nothing deleted.
+    g.definirSelecao({});
+    msgs.expect("Deseja Excluir o registro selecionado?", Resposta::Sim);
+    clicar(mapa, "cmdExcluir");
+    EXPECT_EQ(linhas("NotaFiscalMaterial"), 1);
+
+    // The last row: the tab is empty again.
+    g.definirSelecao({0});
+    msgs.expect("Deseja Excluir o registro selecionado?", Resposta::Sim);
+    clicar(mapa, "cmdExcluir");
+    EXPECT_EQ(linhas("NotaFiscalMaterial"), 0);
+    EXPECT_EQ(mapa->ContextoEdicao, "NEXCLUSAO");
+}
+
+TEST_F(frmMapaDeducaoTest, RecibosDaSubEmpreitada) {
+    abrir("CC");
+    clicar(mapa, "cmdSubempreitada");
+    mapa->findChild<QCheckBox*>("chkVerificaPrestador")->setChecked(false);
+    GradeDesvinculada& g = mapa->grade(AbaDeducao::SubEmpreitada);
+    DriverGrade d(g);
+    clicar(mapa, "cmdInserir");
+    digitarSubEmpreitada(d, "10");
+    clicar(mapa, "cmdConfirmar");
+    clicar(mapa, "cmdInserir");
+    d.digitarLinhaNova({"10/05/2009", "", "1", "A", "", "11", "500,00", "", "N", "", "", "", "", "11.444.777/0001-61", "ORV"});
+    clicar(mapa, "cmdConfirmar");
+    ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 2);
+
+    QList<int> posicoes;
+    QList<int> quantidades;
+    definirAberturaEnderecoPrestador([&](Recordset& rs, int pos, const QString& tabela, const QString& tipo) {
+        EXPECT_EQ(tabela, "NOTASERVICOSUBEMPREITADO");
+        EXPECT_EQ(tipo, "CC");
+        posicoes << pos;
+        quantidades << rs.recordCount();
+    });
+    g.definirSelecao({1});
+    g.moverLinha(1);
+    msgs.expect("Impossível emitir Recibo de Retenção. Não há retenção de ISS no documento selecionado.");
+    clicar(mapa, "cmdImpRecRetencaoNotaCC");
+    // The grouped receipt takes the provider's retained rows of the service.
+    clicar(mapa, "cmdImpRecRetencaoAgrupadoCC");
+    g.definirSelecao({0, 1});
+    msgs.expect("Para emissão do Recibo de Retenção apenas uma Nota Fiscal Recebida deve estar selecionada.");
+    clicar(mapa, "cmdImpRecRetencaoNotaCC");
+    g.definirSelecao({0});
+    g.moverLinha(0);
+    clicar(mapa, "cmdImpRecRetencaoNotaCC");
+    EXPECT_EQ(posicoes, (QList<int>{-1, 0}));
+    EXPECT_EQ(quantidades, (QList<int>{1, 1}));
+
+    // Without a printer only the printer warning.
+    impressoras->definir(0);
+    msgs.tolerate(Resposta::Ok);
+    const size_t antes = msgs.shown().size();
+    clicar(mapa, "cmdImpRecRetencaoNotaCC");
+    EXPECT_EQ(msgs.shown().size(), antes + 1);
+    EXPECT_EQ(posicoes.size(), 2);
+}
+
+}  // namespace
+}  // namespace kvo

@@ -1,0 +1,368 @@
+// The issued-documents window of a declared service, opened from the real
+// editor inside the real main window: the layout by kind, the row writer
+// (duplicates over the declaration, a failed store, the follow-up dialogs),
+// the movement tab under Simples Nacional and a new movement, and closing.
+
+#include "core/ui/mdiKvoContribuinte.h"
+#include "declaration/LinhasDeclaracao.h"
+#include "declaration/ui/frmDecDeclaracao.h"
+#include "documents/ui/frmNotaFiscalEmitida.h"
+#include "platform/ui/VisaoGrade.h"
+#include "support/DriverGrade.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+class TotaisJanela : public RecalculoTotais {
+public:
+    void declaracao(const ChaveDeclaracao&, const QString& tipo) override {
+        chamadas << "D " + tipo;
+        if (falhar) throw DbError(3051, QStringLiteral("falha injetada"));
+    }
+    void servico(const ChaveServicoDeclarado& c, const QString&) override {
+        chamadas << QStringLiteral("S %1").arg(c.sqServico);
+    }
+    QStringList chamadas;
+    bool falhar = false;
+};
+
+class DialogosJanela : public DialogosNotaServico {
+public:
+    void notaExtraviadaCancelada(frmNotaFiscalEmitida&, const QString& s, bool i, qint64 sq) override {
+        chamadas << QStringLiteral("cancelada %1 %2 %3").arg(s).arg(i).arg(sq > 0);
+    }
+    void dadosCupom(frmNotaFiscalEmitida&, const QString& s, bool i, qint64 sq) override {
+        chamadas << QStringLiteral("cupom %1 %2 %3").arg(s).arg(i).arg(sq > 0);
+    }
+    QStringList chamadas;
+};
+
+const QVariantMap kCliente{{"nuCNPJCPFBaseCliente", 11444777}, {"nuCNPJCPFFilialCliente", 1},
+                           {"nuCNPJCPFDigitoCliente", 61}};
+
+class NotaFiscalEmitidaJanelaTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        principal = new mdiKvoContribuinte;
+        principal->resize(1366, 768);
+        principal->show();
+    }
+    void TearDown() override {
+        if (j) j->CancelarOperacao();
+        if (w) w->ContextoEdicao = "INICIAL";
+        delete principal.data();
+        DbTest::TearDown();
+    }
+    // A construction declaration of 03/2010 with one service of this kind
+    // (rate 5), its window opened by the editor's button.
+    void abrir(const QString& tipo, QVariantMap declaracao = {}) {
+        inserirContribuinte(db(), "CC");
+        chave = inserirDeclaracaoEditor(db(), 3, 2010, "CC", declaracao);
+        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
+                     {{"cdAtividade", 6201501}});
+        QVariantMap s{{"stTipoServico", tipo}, {"dsServico", "Obra " + tipo}, {"stTipoDeducaoMaterial", "N"}, {"pcAliquotaISS", 5}};
+        if (tipo == "CS") s.insert(kCliente);
+        sq = inserirServico(db(), s, {chave}, {{"pcAliquotaISS", 5}});
+        w = frmDecDeclaracao::carregar();
+        w->definirRecalculoTotais(&totais);
+        const ChaveContribuinte& k = kContribuinteEditor;
+        w->Exibir(3, 2010, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+        clicar(w, "cmdDadosFiscais");
+        clicar(w, "cmdServico");
+        clicar(w, "cmdNFEmitida");
+        j = frmNotaFiscalEmitida::aberta();
+        ASSERT_TRUE(j);
+        j->definirDialogos(&dialogos);
+        grade = j->gradeNotas();
+        tester = std::make_unique<QAbstractItemModelTester>(grade);
+        totais.chamadas.clear();
+    }
+    int notas() { return db().scalar("SELECT count(*) FROM NotaFiscalEmitida").toInt(); }
+    bool mostrado(const char* nome) { return controle<QWidget>(j, nome)->isVisibleTo(j); }
+
+    QPointer<mdiKvoContribuinte> principal;
+    QPointer<frmDecDeclaracao> w;
+    QPointer<frmNotaFiscalEmitida> j;
+    TotaisJanela totais;
+    DialogosJanela dialogos;
+    GradeDesvinculada* grade = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    ChaveDeclaracao chave;
+    qint64 sq = 0;
+};
+
+TEST_F(NotaFiscalEmitidaJanelaTest, AbasCabecalhoEColunasPeloTipo) {
+    struct Caso {
+        const char* tipo;
+        bool outrasAbas, cliente, aliquota, colunaAliquota, colunaISS, colunaTomador;
+    } casos[] = {
+        {"CS", false, true, true, false, true, false},
+        {"IN", false, false, true, false, true, true},
+        {"OC", true, false, false, true, false, true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tipo);
+        abrir(k.tipo);
+        EXPECT_EQ(j->windowTitle(), "Relação de Notas Fiscais Emitidas");
+        EXPECT_EQ(controle<QLabel>(j, "lblCompetencia")->text(), "03/2010");
+        EXPECT_EQ(controle<QLabel>(j, "lblNomeRazaoSocial")->text(), "Empresa Teste");
+        EXPECT_TRUE(ligado(j, "cmdNotasEmitidas"));
+        EXPECT_EQ(ligado(j, "cmdCupomFiscal"), k.outrasAbas);
+        EXPECT_EQ(ligado(j, "cmdMovimentoEconomico"), k.outrasAbas);
+        EXPECT_EQ(mostrado("txtnuCNPJCPF"), k.cliente);
+        EXPECT_EQ(mostrado("txtAliquotaServico"), k.aliquota);
+        if (k.cliente) EXPECT_EQ(texto(j, "txtnuCNPJCPF"), "11.444.777/0001-61");
+        if (k.aliquota) EXPECT_EQ(texto(j, "txtAliquotaServico"), "5,0");
+        EXPECT_EQ(!grade->coluna(8).oculta, k.colunaAliquota);
+        EXPECT_EQ(grade->coluna(8).travada, !k.colunaAliquota);
+        EXPECT_EQ(!grade->coluna(9).oculta, k.colunaISS);
+        EXPECT_EQ(grade->coluna(9).titulo, k.colunaISS ? "Valor ISS Retido" : "Valor ISS ");
+        EXPECT_EQ(!grade->coluna(11).oculta, k.colunaTomador);
+        EXPECT_EQ(controle<QPushButton>(j, "cmdNotasEmitidas")->text(), "NOTAS EMITIDAS");
+        EXPECT_EQ(j->ContextoEdicao(), "NEXCLUSAO");
+        delete principal.data();
+        db().execute("DELETE FROM DeclaracaoServicoPrestado");
+        db().execute("DELETE FROM ServicoPrestado");
+        db().execute("DELETE FROM AtividadeEconomicaContribuinte");
+        db().execute("DELETE FROM Declaracao");
+        db().execute("DELETE FROM Contribuinte");
+        principal = new mdiKvoContribuinte;
+        principal->show();
+    }
+}
+
+// Columns 1..11 of the window's grid; empty texts leave their cells alone.
+QStringList linha(const QString& sit, const QString& numero, const QString& tomador = "") {
+    return {sit, "15/03/2010", "a", "", numero, "1", "1.000,00", "", "", "6201501", tomador};
+}
+
+TEST_F(NotaFiscalEmitidaJanelaTest, GravaComOsPadroesERecusaDuplicataDeOutroServico) {
+    abrir("CS");
+    DriverGrade d(*grade);
+    // An invoice of another service of the declaration, equal in every compared column.
+    const qint64 outro = inserirServico(db(), {{"stTipoServico", "CS"}}, {chave});
+    inserirLinha(db(), "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 {{"sqServico", outro}, {"stSituacaoNotaFiscal", "P"}, {"dtEmissaoNFiscalEmit", "2010-03-15"},
+                  {"cdSerieNFiscalEmit", "A"}, {"nuNotaFiscalEmit", 41}, {"cdTipoDocumento", 1},
+                  {"vlServicoNFiscalEmit", 1000}, {"pcAliquotaISS", 5}, {"vlISSNFiscalEmit", 50},
+                  {"cdAtividade", 6201501}, {"nuCNPJCPFBaseTomador", 11444777}, {"nuCNPJCPFFilialTomador", 1},
+                  {"nuCNPJCPFDigitoTomador", 61}});
+
+    clicar(j, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova(linha("P", "41"), 1));
+    EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
+    EXPECT_EQ(grade->texto(grade->linhaNova(), 11), "11.444.777/0001-61") << "the service's client, written for the user";
+    msgs.expect("Impossível Inserir. Documento Duplicado.");
+    clicar(j, "cmdConfirmar");
+    EXPECT_TRUE(grade->edicaoNova());
+    EXPECT_EQ(notas(), 1);
+
+    ASSERT_TRUE(d.digitar(grade->linhaNova(), 5, "42"));
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+    EXPECT_EQ(j->quantidadeNotas(), 1) << "the window lists its service's invoices only";
+    Recordset r = db().query("SELECT * FROM NotaFiscalEmitida WHERE sqServico = ?", {sq});
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.text("cdSerieNFiscalEmit"), "A");
+    EXPECT_DOUBLE_EQ(r.number("pcAliquotaISS"), 5);
+    EXPECT_DOUBLE_EQ(r.number("vlISSNFiscalEmit"), 50);
+    EXPECT_EQ(r.integer("nuCNPJCPFBaseTomador"), 11444777);
+    EXPECT_EQ(totais.chamadas, (QStringList{"D CC", QStringLiteral("S %1").arg(sq)}));
+    EXPECT_TRUE(dialogos.chamadas.isEmpty());
+
+    // Stored unchanged: it matches only itself.
+    ASSERT_TRUE(d.digitar(0, 7, "1.000,00"));
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+    // Changed into the other service's invoice: refused as a change.
+    ASSERT_TRUE(d.digitar(0, 5, "41"));
+    msgs.expect("Impossível Alterar. Documento Duplicado.");
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
+    clicar(j, "cmdCancelar");
+    EXPECT_EQ(d.texto(0, 5), "42");
+}
+
+TEST_F(NotaFiscalEmitidaJanelaTest, FalhaNosTotaisNaoDeixaLinhaEConfirmarDeNovoGrava) {
+    abrir("IN");
+    DriverGrade d(*grade);
+    clicar(j, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova(linha("P", "41", "11.444.777/0001-61"), 1));
+    totais.falhar = true;
+    msgs.expectContains("3051");
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(notas(), 0);
+    EXPECT_TRUE(grade->edicaoNova());
+    EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
+    EXPECT_EQ(d.texto(grade->linhaNova(), 5), "41");
+
+    totais.falhar = false;
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(notas(), 1);
+    EXPECT_FALSE(grade->emEdicao());
+    EXPECT_EQ(j->quantidadeNotas(), 1);
+    EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+}
+
+TEST_F(NotaFiscalEmitidaJanelaTest, DialogosSoAoInserir) {
+    abrir("OC");
+    DriverGrade d(*grade);
+    struct Caso {
+        const char* sit;
+        const char* numero;
+        const char* mensagem;
+        const char* dialogo;
+    } casos[] = {
+        {"C", "41", "Informe a Nota Substituta, se houver, e o Motivo do Cancelamento.", "cancelada C 1 1"},
+        {"A", "42", "Informe os dados do Cupom Emitido  referente ao documento cadastrado.", "cupom A 1 1"},
+        {"D", "43", "Informe os dados do Cupom Emitido  referente ao documento cadastrado.", "cupom D 1 1"},
+        {"P", "44", nullptr, nullptr},
+    };
+    for (const Caso& k : casos) {
+        dialogos.chamadas.clear();
+        clicar(j, "cmdInserir");
+        QStringList l = linha(k.sit, k.numero, "11.444.777/0001-61");
+        l[7] = "5";
+        ASSERT_TRUE(d.digitarLinhaNova(l, 1)) << k.sit;
+        if (k.mensagem) msgs.expect(QString::fromUtf8(k.mensagem));
+        clicar(j, "cmdConfirmar");
+        EXPECT_EQ(dialogos.chamadas, k.dialogo ? QStringList{k.dialogo} : QStringList{}) << k.sit;
+    }
+    EXPECT_EQ(notas(), 4);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = 44").toDouble(), 5);
+    // A change opens nothing, whatever its situation.
+    dialogos.chamadas.clear();
+    ASSERT_TRUE(d.digitar(3, 7, "2.000,00"));
+    clicar(j, "cmdConfirmar");
+    EXPECT_TRUE(dialogos.chamadas.isEmpty());
+    EXPECT_EQ(db().scalar("SELECT vlServicoNFiscalEmit FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = 44").toDouble(), 2000);
+}
+
+TEST_F(NotaFiscalEmitidaJanelaTest, MovimentoSimplesComAliquotaAbreEmZeroEConfirmaZero) {
+    abrir("OC", {{"flOpcaoSimplesNacional", "S"}});
+    ASSERT_TRUE(controle<QRadioButton>(w, "optSimples_1")->isChecked());
+    inserirLinha(db(), "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000}, {"vlReceitaSujeitoRetencao", 0},
+                  {"vlReceitaTributavel", 1000}, {"pcAliquotaISS", 3}});
+    clicar(j, "cmdMovimentoEconomico");
+    EXPECT_EQ(controle<QComboBox>(j, "cmbAliquota")->currentText(), "0,0");
+    EXPECT_FALSE(ligado(j, "cmbAliquota"));
+    EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
+    EXPECT_EQ(texto(j, "txtReceita"), "1.000,00");
+    msgs.expect("Confirme/Cancele a operação.");
+    clicar(j, "cmdNotasEmitidas");
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "SOALTERACAO");
+    Recordset r = db().query("SELECT * FROM MovimentoEconomico");
+    EXPECT_DOUBLE_EQ(r.number("pcAliquotaISS"), 0);
+    EXPECT_DOUBLE_EQ(r.number("vlReceitaTributavel"), 1000);
+    EXPECT_TRUE(totais.chamadas.contains("D CC"));
+}
+
+TEST_F(NotaFiscalEmitidaJanelaTest, NovoMovimentoComSequenciaUmEOServico) {
+    abrir("OC");
+    clicar(j, "cmdMovimentoEconomico");
+    EXPECT_EQ(j->ContextoEdicao(), "NEXCLUSAO");
+    EXPECT_TRUE(mostrado("cmdAlterar"));
+    clicar(j, "cmdInserir");
+    EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
+    EXPECT_TRUE(ligado(j, "fraMovimentoEconomico"));
+    substituir(j, "txtReceita", "1234,567");
+    desfocar(j, "txtReceita");
+    EXPECT_EQ(texto(j, "txtReceita"), "1.234,57");
+    escolher(j, "cmbAliquota", "5,0");
+    msgs.expect("Campo Receita Sujeita a Retenção é de preenchimento obrigatório.");
+    substituir(j, "txtReceitaSujeitaRetencao", "1,2,3");
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
+    controle<QLineEdit>(j, "txtReceitaSujeitaRetencao")->clear();
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "SOALTERACAO");
+    Recordset r = db().query("SELECT * FROM MovimentoEconomico");
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.integer("sqMovimentoEconomico"), 1);
+    EXPECT_EQ(r.integer("sqServico"), sq);
+    EXPECT_DOUBLE_EQ(r.number("pcAliquotaISS"), 5);
+    EXPECT_EQ(texto(j, "txtReceitaISSProprio"), "1.234,57");
+    EXPECT_EQ(controle<QLabel>(j, "lblTotalISSMovimentoEconomico")->text(), "61,73");
+    EXPECT_FALSE(ligado(j, "fraMovimentoEconomico"));
+}
+
+TEST_F(NotaFiscalEmitidaJanelaTest, EditorFechaAJanelaAntesERecusaComEdicaoPendente) {
+    abrir("CS");
+    DriverGrade d(*grade);
+    // The editor's button refuses while the editor itself is editing.
+    controle<QLineEdit>(w, "tsvDescServico")->setText("x");
+    w->MarcarAlteracao();
+    msgs.expect("Confirme ou Cancele a operação.");
+    clicar(w, "cmdNFEmitida");
+    w->CancelarOperacao();
+
+    clicar(j, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova(linha("P", "41"), 1));
+    msgs.expect("Confirme ou Cancele a Operação.");
+    w->Fechar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(j);
+    EXPECT_TRUE(w);
+    clicar(j, "cmdCancelar");
+    EXPECT_EQ(j->ContextoEdicao(), "NEXCLUSAO");
+    w->Fechar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(j);
+    EXPECT_FALSE(w);
+}
+
+
+TEST_F(NotaFiscalEmitidaJanelaTest, CuponsComRegrasDaJanelaTaxaDoServicoEEstimativa) {
+    abrir("OC");
+    // A coupon of the declaration without a service is listed too.
+    inserirLinha(db(), "CupomEmitido", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 {{"nuMaquina", 1}, {"nuContadorZ", 1}, {"dtReducaoZ", "2010-03-01"}, {"flEstimativaCupomFiscal", "N"}});
+    clicar(j, "cmdCupomFiscal");
+    GradeDesvinculada& g = *j->gradeCupons();
+    QAbstractItemModelTester testeCupons(&g);
+    DriverGrade d(g);
+    EXPECT_EQ(j->quantidadeCupons(), 1);
+    EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+    clicar(j, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova({"", "02/03/2010", "7", "100", "150", "1.000,00"}, 0));
+    EXPECT_DOUBLE_EQ(g.valor(g.linhaNova(), 6).toDouble(), 5) << "a new coupon starts with the service rate";
+    msgs.expect("Campo Nº Máquina é de preenchimento obrigatório.");
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
+    ASSERT_TRUE(d.digitar(g.linhaNova(), 0, "12"));
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+    EXPECT_EQ(j->quantidadeCupons(), 2);
+    Recordset r = db().query("SELECT * FROM CupomEmitido WHERE nuMaquina = 12");
+    EXPECT_EQ(r.integer("sqServico"), sq);
+    EXPECT_DOUBLE_EQ(r.number("pcAliquotaISS"), 5);
+    EXPECT_EQ(d.texto(1, 7), "50,00");
+
+    // "Estimativa" marks every coupon of the declaration and the declaration.
+    totais.chamadas.clear();
+    controle<QCheckBox>(j, "chkEstimativa")->setChecked(true);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM CupomEmitido WHERE flEstimativaCupomFiscal = 'S'").toInt(), 2);
+    EXPECT_EQ(db().scalar("SELECT flEstimativaCupomFiscal FROM Declaracao").toString(), "S");
+    EXPECT_EQ(totais.chamadas, (QStringList{"D CC", QStringLiteral("S %1").arg(sq)}));
+}
+
+}  // namespace
+}  // namespace kvo
