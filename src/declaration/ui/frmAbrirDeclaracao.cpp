@@ -2,6 +2,7 @@
 
 #include "core/app/Ajuda.h"
 #include "core/db/BancoDados.h"
+#include "core/ui/BotoesDialogo.h"
 #include "declaration/ContribuintesDeclaracao.h"
 #include "declaration/NovaDeclaracao.h"
 #include "declaration/ui/AberturaEditor.h"
@@ -57,19 +58,12 @@ void frmAbrirDeclaracao::montar() {
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    auto botao = [&](const char* nome, const QString& legenda, const QString& dica) {
-        auto* b = new QPushButton(legenda, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
-    QPushButton* cmdOK = botao("cmdOK", QStringLiteral("OK"), QStringLiteral("Abre a declaração escolhida"));
-    QPushButton* cmdCancelar =
-        botao("cmdCancelar", QStringLiteral("Cancelar"),
-              QStringLiteral("Não abre declaração e fecha a tela de Abrir Declaração."));
-    QPushButton* cmdAjuda = botao("cmdAjuda", QStringLiteral("Ajuda"), QStringLiteral("Abre o arquivo de Ajuda."));
+    QPushButton* cmdOK =
+        botaoDialogo(this, botoes, "cmdOK", QStringLiteral("OK"), QStringLiteral("Abre a declaração escolhida"));
+    QPushButton* cmdCancelar = botaoDialogo(this, botoes, "cmdCancelar", QStringLiteral("Cancelar"),
+                                            QStringLiteral("Não abre declaração e fecha a tela de Abrir Declaração."));
+    QPushButton* cmdAjuda =
+        botaoDialogo(this, botoes, "cmdAjuda", QStringLiteral("Ajuda"), QStringLiteral("Abre o arquivo de Ajuda."));
     principal->addLayout(botoes);
 
     connect(lstContribuinteCadastrado, &QTreeWidget::itemSelectionChanged, this,

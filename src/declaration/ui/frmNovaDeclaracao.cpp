@@ -2,6 +2,7 @@
 
 #include "core/app/Ajuda.h"
 #include "core/db/BancoDados.h"
+#include "core/ui/BotoesDialogo.h"
 #include "declaration/ContribuintesDeclaracao.h"
 #include "declaration/NovaDeclaracao.h"
 #include "declaration/ui/AberturaEditor.h"
@@ -69,18 +70,12 @@ void frmNovaDeclaracao::montar() {
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    auto botao = [&](const char* nome, const QString& legenda, const QString& dica) {
-        auto* b = new QPushButton(legenda, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
-    QPushButton* cmdOK = botao("cmdOK", QStringLiteral("OK"), QStringLiteral("Abre uma nova declaração"));
-    QPushButton* cmdCancelar =
-        botao("cmdCancelar", QStringLiteral("Cancelar"), QStringLiteral("Fecha a tela de Nova Declaração"));
-    QPushButton* cmdAjuda = botao("cmdAjuda", QStringLiteral("Ajuda"), QStringLiteral("Abre o arquivo de Ajuda"));
+    QPushButton* cmdOK =
+        botaoDialogo(this, botoes, "cmdOK", QStringLiteral("OK"), QStringLiteral("Abre uma nova declaração"));
+    QPushButton* cmdCancelar = botaoDialogo(this, botoes, "cmdCancelar", QStringLiteral("Cancelar"),
+                                            QStringLiteral("Fecha a tela de Nova Declaração"));
+    QPushButton* cmdAjuda =
+        botaoDialogo(this, botoes, "cmdAjuda", QStringLiteral("Ajuda"), QStringLiteral("Abre o arquivo de Ajuda"));
     principal->addLayout(botoes);
 
     connect(optContribuinte0, &QRadioButton::clicked, this, [this] { executarProtegido([this] { escolherOpcao(); }); });

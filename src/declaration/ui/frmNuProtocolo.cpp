@@ -1,6 +1,7 @@
 #include "declaration/ui/frmNuProtocolo.h"
 
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/ui/BotoesDialogo.h"
 #include "declaration/ObservacaoDeclaracao.h"
 #include "declaration/ui/ControlesCompetencia.h"
 #include "platform/Messages.h"
@@ -38,17 +39,10 @@ frmNuProtocolo::frmNuProtocolo(QString& FnuProtocoloAnterior, QWidget* editor)
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    auto botao = [&](const char* nome, const QString& legenda, const QString& dica) {
-        auto* b = new QPushButton(legenda, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
-    QPushButton* cmdOk = botao("cmdOk", QStringLiteral("Ok"), QStringLiteral("Grava arquivo para envio"));
-    QPushButton* cmdCancelar = botao("cmdCancelar", QStringLiteral("Cancelar"),
-                                     QStringLiteral("Cancela a gravação do arquivo para envio"));
+    QPushButton* cmdOk =
+        botaoDialogo(this, botoes, "cmdOk", QStringLiteral("Ok"), QStringLiteral("Grava arquivo para envio"));
+    QPushButton* cmdCancelar = botaoDialogo(this, botoes, "cmdCancelar", QStringLiteral("Cancelar"),
+                                            QStringLiteral("Cancela a gravação do arquivo para envio"));
     principal->addLayout(botoes);
 
     connect(cmdOk, &QPushButton::clicked, this, [this] { executarProtegido([this] { confirmar(); }); });

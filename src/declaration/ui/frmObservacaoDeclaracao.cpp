@@ -1,6 +1,7 @@
 #include "declaration/ui/frmObservacaoDeclaracao.h"
 
 #include "core/db/BancoDados.h"
+#include "core/ui/BotoesDialogo.h"
 #include "declaration/ObservacaoDeclaracao.h"
 #include "declaration/ui/ControlesCompetencia.h"
 #include "platform/Messages.h"
@@ -36,16 +37,9 @@ frmObservacaoDeclaracao::frmObservacaoDeclaracao(QWidget* parent) : QDialog(pare
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    auto botao = [&](const char* nome, const QString& legenda) {
-        auto* b = new QPushButton(legenda, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
-    QPushButton* cmdLimpar = botao("cmdLimpar", QStringLiteral("Limpar"));
-    QPushButton* cmdFechar = botao("cmdFechar", QStringLiteral("Ok"));
-    QPushButton* cmdAjuda = botao("cmdAjuda", QStringLiteral("Fechar"));
+    QPushButton* cmdLimpar = botaoDialogo(this, botoes, "cmdLimpar", QStringLiteral("Limpar"));
+    QPushButton* cmdFechar = botaoDialogo(this, botoes, "cmdFechar", QStringLiteral("Ok"));
+    QPushButton* cmdAjuda = botaoDialogo(this, botoes, "cmdAjuda", QStringLiteral("Fechar"));
     principal->addLayout(botoes);
 
     connect(txtObservacao, &QPlainTextEdit::textChanged, this, [this] { limitarTexto(); });

@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/ui/BotoesDialogo.h"
 #include "declaration/ui/ControlesCompetencia.h"
 #include "documents/DadosCupomNotaEmitida.h"
 #include "platform/Messages.h"
@@ -60,17 +61,11 @@ frmDadosCupomNotaEmitida::frmDadosCupomNotaEmitida(QWidget* parent) : QDialog(pa
     principal->addLayout(campos);
 
     auto* botoes = new QHBoxLayout;
-    auto botao = [&](const char* nome, const QString& legenda, const QString& dica) {
-        auto* b = new QPushButton(legenda, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
-    QPushButton* ok = botao("cmdOK", QStringLiteral("OK"), QStringLiteral("Fecha a tela de "));
-    QPushButton* cancelar = botao("cmdCancelar", QStringLiteral("Cancelar"), QStringLiteral("Cancela operação"));
-    QPushButton* ajuda = botao("cmdAjuda", QStringLiteral("Ajuda"), QStringLiteral("Abre o arquivo de Ajuda"));
+    QPushButton* ok = botaoDialogo(this, botoes, "cmdOK", QStringLiteral("OK"), QStringLiteral("Fecha a tela de "));
+    QPushButton* cancelar =
+        botaoDialogo(this, botoes, "cmdCancelar", QStringLiteral("Cancelar"), QStringLiteral("Cancela operação"));
+    QPushButton* ajuda =
+        botaoDialogo(this, botoes, "cmdAjuda", QStringLiteral("Ajuda"), QStringLiteral("Abre o arquivo de Ajuda"));
     principal->addLayout(botoes);
     connect(ok, &QPushButton::clicked, this, [this] { executarProtegido([this] { cmdOK_Click(); }); });
     connect(cancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });

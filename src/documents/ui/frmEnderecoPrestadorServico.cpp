@@ -6,6 +6,7 @@
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
+#include "core/ui/BotoesDialogo.h"
 #include "platform/DbError.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
@@ -180,20 +181,13 @@ void frmEnderecoPrestadorServico::montar() {
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    auto botao = [&](const char* nome, const QString& legenda, const QString& dica) {
-        auto* b = new QPushButton(legenda, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
-    cmdOk = botao("cmdOk", QStringLiteral("Visualizar Impressão"),
-                  QStringLiteral("Apresenta o recibo de retenção com os dados informados"));
-    cmdCancelar = botao("cmdCancelar", QStringLiteral("Cancelar"),
-                        QStringLiteral("Fecha a tela de Dados do Prestador de Serviço e não emite o recibo de "
-                                       "retenção."));
-    cmdAjuda = botao("cmdAjuda", QStringLiteral("Ajuda"), QStringLiteral("Abre o arquivo de Ajuda"));
+    cmdOk = botaoDialogo(this, botoes, "cmdOk", QStringLiteral("Visualizar Impressão"),
+                         QStringLiteral("Apresenta o recibo de retenção com os dados informados"));
+    cmdCancelar = botaoDialogo(this, botoes, "cmdCancelar", QStringLiteral("Cancelar"),
+                               QStringLiteral("Fecha a tela de Dados do Prestador de Serviço e não emite o recibo de "
+                                              "retenção."));
+    cmdAjuda =
+        botaoDialogo(this, botoes, "cmdAjuda", QStringLiteral("Ajuda"), QStringLiteral("Abre o arquivo de Ajuda"));
     principal->addLayout(botoes);
 
     mascarar(

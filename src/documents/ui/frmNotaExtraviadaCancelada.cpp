@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/ui/BotoesDialogo.h"
 #include "platform/DbError.h"
 #include "platform/Money.h"
 #include "platform/Protegido.h"
@@ -158,16 +159,9 @@ void frmNotaExtraviadaCancelada::montar() {
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    auto botao = [&](const char* nome, const QString& legenda) {
-        auto* b = new QPushButton(legenda, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
-    cmdOK = botao("cmdOK", QStringLiteral("OK"));
-    cmdCancelar = botao("cmdCancelar", QStringLiteral("Cancelar"));
-    cmdAjuda = botao("cmdAjuda", QStringLiteral("Ajuda"));
+    cmdOK = botaoDialogo(this, botoes, "cmdOK", QStringLiteral("OK"));
+    cmdCancelar = botaoDialogo(this, botoes, "cmdCancelar", QStringLiteral("Cancelar"));
+    cmdAjuda = botaoDialogo(this, botoes, "cmdAjuda", QStringLiteral("Ajuda"));
     cmdCancelar->setToolTip(QStringLiteral("Cancela operação"));
     cmdAjuda->setToolTip(QStringLiteral("Abre o arquivo de Ajuda"));
     principal->addLayout(botoes);

@@ -3,6 +3,7 @@
 #include "core/app/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ContagemRegistros.h"
+#include "core/ui/BotoesDialogo.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
@@ -48,18 +49,11 @@ frmPsqSelContador::frmPsqSelContador(ChamadorPsqSelContador& chamador, QWidget* 
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    auto botao = [&](const char* nome, const QString& legenda, const QString& dica) {
-        auto* b = new QPushButton(legenda, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
-    QPushButton* cmdOK = botao("cmdOK", QStringLiteral("OK"), QStringLiteral("Confirma a escolha do contador do contribuinte"));
-    QPushButton* cmdCancelar =
-        botao("cmdCancelar", QStringLiteral("Cancelar"), QStringLiteral("Fecha a tela de Pesquisa de Contador"));
-    QPushButton* cmdAjuda = botao("cmdAjuda", QStringLiteral("Ajuda"), QString());
+    QPushButton* cmdOK = botaoDialogo(this, botoes, "cmdOK", QStringLiteral("OK"),
+                                      QStringLiteral("Confirma a escolha do contador do contribuinte"));
+    QPushButton* cmdCancelar = botaoDialogo(this, botoes, "cmdCancelar", QStringLiteral("Cancelar"),
+                                            QStringLiteral("Fecha a tela de Pesquisa de Contador"));
+    QPushButton* cmdAjuda = botaoDialogo(this, botoes, "cmdAjuda", QStringLiteral("Ajuda"), QString());
     principal->addLayout(botoes);
 
     connect(txtNomeContador, &QLineEdit::textChanged, this, [this] { executarProtegido([this] { pesquisar(); }); });
