@@ -5,7 +5,9 @@
 #include "declaration/ContribuintesDeclaracao.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QFontMetrics>
 #include <QScreen>
@@ -68,6 +70,22 @@ QComboBox* novaCaixaNumero(QWidget* pai, const char* nome, int de, int ate, int 
         if (ok && n > maximo) texto->setText(t.left(digitos));
     });
     return caixa;
+}
+
+QHBoxLayout* novaLinhaCompetencia(QWidget* pai, int anoFinal, QComboBox*& mes, QComboBox*& ano) {
+    auto* linhaCompetencia = new QHBoxLayout;
+    auto* rotulo = new QLabel(QStringLiteral("Competência:"), pai);
+    mes = novaCaixaNumero(pai, "cmbMes", 1, 12, 99, 2);
+    ano = novaCaixaNumero(pai, "cmbAno", 2002, anoFinal, 9999, 4);
+    mes->setFixedWidth(55);
+    ano->setFixedWidth(75);
+    rotulo->setBuddy(mes);
+    linhaCompetencia->addWidget(rotulo);
+    linhaCompetencia->addWidget(mes);
+    linhaCompetencia->addWidget(new QLabel(QStringLiteral("/"), pai));
+    linhaCompetencia->addWidget(ano);
+    linhaCompetencia->addStretch(1);
+    return linhaCompetencia;
 }
 
 void mostrarCompetencia(QComboBox* mes, QComboBox* ano, const Competencia& competencia) {

@@ -6,6 +6,7 @@
 #include "platform/Database.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QTreeWidget;
 class QWidget;
 
@@ -23,6 +24,10 @@ int linhaSelecionada(QTreeWidget* lista);
 // backspace are typed; a number above `maximo` is cut to its first
 // `digitos` characters.
 QComboBox* novaCaixaNumero(QWidget* pai, const char* nome, int de, int ate, int maximo, int digitos);
+
+// The line "Competência:" month "/" year: boxes cmbMes (1 to 12) and cmbAno
+// (2002 to `anoFinal`), children of `pai`, returned through `mes` and `ano`.
+QHBoxLayout* novaLinhaCompetencia(QWidget* pai, int anoFinal, QComboBox*& mes, QComboBox*& ano);
 
 // The month as two digits and the year as four.
 void mostrarCompetencia(QComboBox* mes, QComboBox* ano, const Competencia& competencia);

@@ -42,19 +42,7 @@ void frmAbrirDeclaracao::montar() {
     rotuloLista->setBuddy(lstContribuinteCadastrado);
     principal->addWidget(lstContribuinteCadastrado);
 
-    auto* linhaCompetencia = new QHBoxLayout;
-    auto* rotulo = new QLabel(QStringLiteral("Competência:"), this);
-    cmbMes = novaCaixaNumero(this, "cmbMes", 1, 12, 99, 2);
-    cmbAno = novaCaixaNumero(this, "cmbAno", 2002, 2050, 9999, 4);
-    cmbMes->setFixedWidth(55);
-    cmbAno->setFixedWidth(75);
-    rotulo->setBuddy(cmbMes);
-    linhaCompetencia->addWidget(rotulo);
-    linhaCompetencia->addWidget(cmbMes);
-    linhaCompetencia->addWidget(new QLabel(QStringLiteral("/"), this));
-    linhaCompetencia->addWidget(cmbAno);
-    linhaCompetencia->addStretch(1);
-    principal->addLayout(linhaCompetencia);
+    principal->addLayout(novaLinhaCompetencia(this, 2050, cmbMes, cmbAno));
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);

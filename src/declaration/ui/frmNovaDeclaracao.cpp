@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -54,19 +53,7 @@ void frmNovaDeclaracao::montar() {
     (new QVBoxLayout(fraContribuinteCadastrado))->addWidget(lstContribuinteCadastrado);
     principal->addWidget(fraContribuinteCadastrado);
 
-    auto* linhaCompetencia = new QHBoxLayout;
-    auto* rotulo = new QLabel(QStringLiteral("Competência:"), this);
-    cmbMes = novaCaixaNumero(this, "cmbMes", 1, 12, 99, 2);
-    cmbAno = novaCaixaNumero(this, "cmbAno", 2002, 2099, 9999, 4);
-    cmbMes->setFixedWidth(55);
-    cmbAno->setFixedWidth(75);
-    rotulo->setBuddy(cmbMes);
-    linhaCompetencia->addWidget(rotulo);
-    linhaCompetencia->addWidget(cmbMes);
-    linhaCompetencia->addWidget(new QLabel(QStringLiteral("/"), this));
-    linhaCompetencia->addWidget(cmbAno);
-    linhaCompetencia->addStretch(1);
-    principal->addLayout(linhaCompetencia);
+    principal->addLayout(novaLinhaCompetencia(this, 2099, cmbMes, cmbAno));
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
