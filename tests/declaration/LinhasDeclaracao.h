@@ -4,6 +4,7 @@
 
 #include "core/rules/Chaves.h"
 #include "platform/Database.h"
+#include "support/LinhasTabela.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -17,17 +18,10 @@ inline Params chaveDe(const ChaveContribuinte& k) {
 }
 
 // INSERT of the key columns and the extra ones the test gives.
-inline void inserirLinha(Database& db, const QString& tabela, const QStringList& chave, Params valores,
-                         const QVariantMap& extras) {
-    QStringList colunas = chave;
-    for (auto it = extras.cbegin(); it != extras.cend(); ++it) {
-        colunas << it.key();
-        valores << it.value();
-    }
-    QStringList marcas;
-    for (int i = 0; i < colunas.size(); ++i) marcas << QStringLiteral("?");
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, colunas.join(','), marcas.join(',')),
-               valores);
+inline void inserirLinha(Database& db, const QString& tabela, const QStringList& chave, const Params& valores,
+                         QVariantMap extras) {
+    for (qsizetype i = 0; i < chave.size(); ++i) extras.insert(chave.at(i), valores.at(i));
+    inserirLinha(db, tabela, extras);
 }
 
 inline const QStringList kColunasContribuinte{"nuCNPJCPFBase", "nuCNPJCPFFilial", "nuCNPJCPFDigito", "nuINMBase",
@@ -59,8 +53,7 @@ inline qint64 inserirServico(Database& db, const QVariantMap& servico, const QLi
     QVariantMap s = servico;
     if (!s.contains("dsServico")) s.insert("dsServico", "Obra");
     if (!s.contains("dtInicio")) s.insert("dtInicio", "2006-01-01");
-    inserirLinha(db, "ServicoPrestado", {}, {}, s);
-    const qint64 sq = db.lastInsertId();
+    const qint64 sq = inserirLinha(db, "ServicoPrestado", s);
     for (const ChaveDeclaracao& d : meses)
         inserirLinha(db, "DeclaracaoServicoPrestado", kColunasContribuinte + QStringList{"aaRef", "mmRef", "sqServico"},
                      chaveDe(d.contribuinte) + Params{d.competencia.aaRef, d.competencia.mmRef, sq}, porMes);

@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "support/JanelaTeste.h"
+#include "support/ShellGravado.h"
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
@@ -18,12 +19,6 @@ using namespace kvo::test;
 
 const ChaveContribuinte kAlfa = chaveTeste(12345678, 1, 95, 123456, 1);
 const ChaveContribuinte kBeta = chaveTeste(11222333, 1, 81, 654321, 2);
-
-class ShellGravado : public ShellService {
-public:
-    void abrir(const QUrl& endereco) override { enderecos.append(endereco); }
-    QList<QUrl> enderecos;
-};
 
 class frmNovaDeclaracaoTest : public DbTest {
 protected:
