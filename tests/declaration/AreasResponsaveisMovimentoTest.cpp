@@ -34,8 +34,7 @@ protected:
                      {{"sqMovimentoEconomico", sq}, {"pcAliquotaISS", aliquota}, {"vlMesAtual", 100.0}});
     }
     void atividade(qint64 codigo) {
-        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                     {{"cdAtividade", codigo}});
+        inserirAtividade(db(), codigo);
     }
 };
 

@@ -113,11 +113,10 @@ TEST_F(DadosFiscaisBancoTest, AtividadesDoContribuinteComAInativaMarcada) {
     db().execute("INSERT INTO CNAE (cdAtividade, dsAtividade, STATIVO) VALUES (9999901, 'Ativa', 'S'), "
                  "(9999902, 'Antiga', 'N'), (9999903, 'De outro', 'S')");
     for (int cd : {9999902, 9999901})
-        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                     {{"cdAtividade", cd}});
+        inserirAtividade(db(), cd);
     const ChaveContribuinte outro{99888777, 1, 10, 654321, 1};
     inserirContribuinte(db(), "SG", {}, outro);
-    inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(outro), {{"cdAtividade", 9999903}});
+    inserirAtividade(db(), 9999903, {}, outro);
 
     const Recordset nota = abrirAtividadesDocumento(db(), kContribuinteEditor, "atividade");
     EXPECT_EQ(coluna(nota, "cdAtividade").join(' '), "9999901 9999902");

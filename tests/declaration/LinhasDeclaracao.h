@@ -47,6 +47,13 @@ inline ChaveDeclaracao inserirDeclaracaoEditor(Database& db, int mes, int ano, c
     return {k, {ano, mes}};
 }
 
+// An economic activity of the taxpayer.
+inline void inserirAtividade(Database& db, int cdAtividade, QVariantMap extras = {},
+                             const ChaveContribuinte& k = kContribuinteEditor) {
+    extras.insert("cdAtividade", cdAtividade);
+    inserirLinha(db, "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(k), extras);
+}
+
 // A service and its row in each month given; answers its number.
 inline qint64 inserirServico(Database& db, const QVariantMap& servico, const QList<ChaveDeclaracao>& meses,
                              const QVariantMap& porMes = {}) {

@@ -5,6 +5,7 @@
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/DadosFiscais.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "declarationui/EditorNaPrincipal.h"
 #include "support/JanelaTeste.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
@@ -21,37 +22,18 @@ namespace {
 
 using namespace kvo::test;
 
-class TotaisNulos : public RecalculoTotais {
-public:
-    void declaracao(const ChaveDeclaracao&, const QString&) override { ++vezes; }
-    void servico(const ChaveServicoDeclarado&, const QString&) override {}
-    int vezes = 0;
-};
-
-class AreasResponsaveisMovimentoEditorTest : public DbTest {
+class AreasResponsaveisMovimentoEditorTest : public EditorNaPrincipalTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
+        EditorNaPrincipalTest::SetUp();
         db().execute("DELETE FROM Aliquota");
         for (double a : {2.0, 3.0, 5.0}) db().execute("INSERT INTO Aliquota (pcAliquota) VALUES (?)", {a});
-    }
-    void TearDown() override {
-        if (w) w->ContextoEdicao = "INICIAL";
-        delete principal.data();
-        DbTest::TearDown();
     }
     void abrir(const QString& tipo, QVariantMap extras = {}) {
         inserirContribuinte(db(), tipo);
         inserirDeclaracaoEditor(db(), 3, 2010, tipo, extras);
-        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                     {{"cdAtividade", 6201501}});
-        w = frmDecDeclaracao::carregar();
-        w->definirRecalculoTotais(&totais);
-        const ChaveContribuinte& k = kContribuinteEditor;
-        w->Exibir(3, 2010, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+        inserirAtividade(db(), 6201501);
+        w = abrirEditor(3, 2010, totais);
     }
     QLineEdit* caixaLista(const char* nome) { return controle<QComboBox>(w, nome)->lineEdit(); }
     // Types into a box and leaves it, as the user does.
@@ -74,9 +56,7 @@ protected:
     }
     int linhas(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
 
-    QPointer<mdiKvoContribuinte> principal;
-    QPointer<frmDecDeclaracao> w;
-    TotaisNulos totais;
+    TotaisContados totais;
 };
 
 TEST_F(AreasResponsaveisMovimentoEditorTest, ResponsaveisComContadorDoSeletor) {
@@ -205,8 +185,7 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, SimplesComAliquotaRecusaECancela) {
 
 TEST_F(AreasResponsaveisMovimentoEditorTest, EducacaoDuasAliquotasEContexto) {
     abrir("ED");
-    inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                 {{"cdAtividade", 8512100}});
+    inserirAtividade(db(), 8512100);
     clicar(w, "cmdDadosFiscais");
     msgs.expect(mensagemDoisRegistrosEducacao());
     clicar(w, "cmdMovimentoEconomico");
@@ -276,7 +255,7 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisGravamOISSDasFaixasSem
     EXPECT_EQ(coluna("Declaracao", "vlReceitaSujeitoRetencao").toDouble(), 500.0);
     EXPECT_EQ(coluna("ProfissionaisHabilitados", "vlISS").toDouble(), 157.68);
     EXPECT_EQ(coluna("ProfissionaisHabilitados", "nuProfissionaisHabilitados").toDouble(), 2.0);
-    EXPECT_GE(totais.vezes, 1);
+    EXPECT_GE(totais.declaracoes, 1);
 }
 
 }  // namespace

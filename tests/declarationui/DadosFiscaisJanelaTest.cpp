@@ -6,6 +6,7 @@
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/EditorDadosFiscaisJanela.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "declarationui/EditorNaPrincipal.h"
 #include "platform/GradeDesvinculada.h"
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
@@ -26,13 +27,6 @@ namespace {
 
 using namespace kvo::test;
 
-class TotaisContados : public RecalculoTotais {
-public:
-    void declaracao(const ChaveDeclaracao&, const QString&) override { ++declaracoes; }
-    void servico(const ChaveServicoDeclarado&, const QString&) override {}
-    int declaracoes = 0;
-};
-
 // A document grid as the grid areas will hold it: the editor's row count.
 class DonoContagem : public DonoGrade {
 public:
@@ -44,31 +38,16 @@ private:
     const qint64& m_linhas;
 };
 
-class DadosFiscaisJanelaTest : public DbTest {
+class DadosFiscaisJanelaTest : public EditorNaPrincipalTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
-    }
-    void TearDown() override {
-        if (w) w->ContextoEdicao = "INICIAL";
-        delete principal.data();
-        DbTest::TearDown();
-    }
     // A taxpayer and its 03/2010 declaration of that type, with one activity.
     void declaracao(const QString& tipo, QVariantMap extras = {}) {
         inserirContribuinte(db(), tipo);
         inserirDeclaracaoEditor(db(), 3, 2010, tipo, extras);
-        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                     {{"cdAtividade", 6201501}});
+        inserirAtividade(db(), 6201501);
     }
     void abrir() {
-        w = frmDecDeclaracao::carregar();
-        w->definirRecalculoTotais(&totais);
-        const ChaveContribuinte& k = kContribuinteEditor;
-        w->Exibir(3, 2010, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+        w = abrirEditor(3, 2010, totais);
     }
     void fechar() {
         w->ContextoEdicao = "INICIAL";
@@ -97,8 +76,6 @@ protected:
     QComboBox* combo(const char* nome) { return controle<QComboBox>(w, nome); }
     QCheckBox* marca(const char* nome) { return controle<QCheckBox>(w, nome); }
 
-    QPointer<mdiKvoContribuinte> principal;
-    QPointer<frmDecDeclaracao> w;
     TotaisContados totais;
 };
 

@@ -5,6 +5,7 @@
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "declarationui/EditorNaPrincipal.h"
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
 
@@ -21,12 +22,6 @@ namespace {
 
 using namespace kvo::test;
 
-class TotaisNenhum : public RecalculoTotais {
-public:
-    void declaracao(const ChaveDeclaracao&, const QString&) override {}
-    void servico(const ChaveServicoDeclarado&, const QString&) override {}
-};
-
 TEST_F(DbTest, EditorMostraAAreaDoContribuinteInteiraNaAreaDeTrabalho) {
     QPointer<mdiKvoContribuinte> principal = new mdiKvoContribuinte;
     principal->resize(1366, 768);
@@ -34,10 +29,7 @@ TEST_F(DbTest, EditorMostraAAreaDoContribuinteInteiraNaAreaDeTrabalho) {
     inserirContribuinte(db(), "SG", {{"nuINMDigito", CalcularDigitoINM(123456001)}});
     inserirDeclaracaoEditor(db(), 3, 2006, "SG");
     TotaisNenhum totais;
-    QPointer<frmDecDeclaracao> w = frmDecDeclaracao::carregar();
-    w->definirRecalculoTotais(&totais);
-    const ChaveContribuinte& k = kContribuinteEditor;
-    w->Exibir(3, 2006, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+    QPointer<frmDecDeclaracao> w = abrirEditor(3, 2006, totais);
     QApplication::processEvents();
 
     EXPECT_EQ(w->width(), 775);  // the width stays

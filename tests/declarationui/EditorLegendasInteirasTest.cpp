@@ -5,6 +5,7 @@
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "declarationui/EditorNaPrincipal.h"
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
 
@@ -17,12 +18,6 @@ namespace kvo {
 namespace {
 
 using namespace kvo::test;
-
-class TotaisNenhum : public RecalculoTotais {
-public:
-    void declaracao(const ChaveDeclaracao&, const QString&) override {}
-    void servico(const ChaveServicoDeclarado&, const QString&) override {}
-};
 
 // The names of the visible captions of the window that do not fit their control.
 QStringList cortadas(QWidget* w) {
@@ -45,13 +40,9 @@ TEST_F(DbTest, EditorMostraLegendasInteirasEmCadaAba) {
     principal->show();
     inserirContribuinte(db(), "SG", {{"nuINMDigito", CalcularDigitoINM(123456001)}});
     inserirDeclaracaoEditor(db(), 3, 2006, "SG");
-    inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                 {{"cdAtividade", 6201501}, {"flAtividadePrincipal", "S"}});
+    inserirAtividade(db(), 6201501, {{"flAtividadePrincipal", "S"}});
     TotaisNenhum totais;
-    QPointer<frmDecDeclaracao> w = frmDecDeclaracao::carregar();
-    w->definirRecalculoTotais(&totais);
-    const ChaveContribuinte& k = kContribuinteEditor;
-    w->Exibir(3, 2006, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+    QPointer<frmDecDeclaracao> w = abrirEditor(3, 2006, totais);
 
     for (const char* botao : {"cmdResponsaveis", "cmdContribuinte", "cmdDadosFiscais", "cmdResumo", "cmdISSRetido"}) {
         clicar(w, botao);

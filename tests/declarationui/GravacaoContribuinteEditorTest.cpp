@@ -3,6 +3,7 @@
 #include "declaration/ContribuintesDeclaracao.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "declarationui/EditorNaPrincipal.h"
 #include "platform/Protegido.h"
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
@@ -16,37 +17,19 @@ namespace {
 
 using namespace kvo::test;
 
-class TotaisDoEditor : public RecalculoTotais {
-public:
-    void declaracao(const ChaveDeclaracao& c, const QString& tipo) override {
-        chamadas << QStringLiteral("D %1 %2").arg(c.competencia.texto(), tipo);
-    }
-    void servico(const ChaveServicoDeclarado&, const QString&) override { chamadas << QStringLiteral("S"); }
-    QStringList chamadas;
-};
-
 int digitoINM() { return CalcularDigitoINM(123456001); }
 
 // The editor's taxpayer area, saved through the toolbar's Confirmar, inside
 // the real main window.
-class GravacaoContribuinteEditorTest : public DbTest {
+class GravacaoContribuinteEditorTest : public EditorNaPrincipalTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
-    }
     void TearDown() override {
-        if (w) w->ContextoEdicao = "INICIAL";
-        delete principal.data();
+        fecharPrincipal();
         definirRelatorErroBanco({});
         DbTest::TearDown();
     }
     void abrir(int mes, int ano, const ChaveContribuinte& k = kContribuinteEditor) {
-        w = frmDecDeclaracao::carregar();
-        w->definirRecalculoTotais(&totais);
-        w->Exibir(mes, ano, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+        w = abrirEditor(mes, ano, totais, k);
     }
     // A stored SG taxpayer with every required box filled and its
     // declaration of 03/2010 holding one issued invoice.
@@ -63,8 +46,6 @@ protected:
     int linhas(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
     QComboBox* tipo() { return controle<QComboBox>(w, "cmbTipoServicoPrestado"); }
 
-    QPointer<mdiKvoContribuinte> principal;
-    QPointer<frmDecDeclaracao> w;
     TotaisDoEditor totais;
 };
 

@@ -6,6 +6,7 @@
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/AreasResumo.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "declarationui/EditorNaPrincipal.h"
 #include "platform/GradeDesvinculada.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/JanelaTeste.h"
@@ -22,19 +23,10 @@ namespace {
 
 using namespace kvo::test;
 
-class TotaisNenhum : public RecalculoTotais {
-public:
-    void declaracao(const ChaveDeclaracao&, const QString&) override {}
-    void servico(const ChaveServicoDeclarado&, const QString&) override {}
-};
-
-class ResumoJanelaTest : public DbTest {
+class ResumoJanelaTest : public EditorNaPrincipalTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
+        EditorNaPrincipalTest::SetUp();
         definirEmissorGuia([this](int ano, int mes, qint64 base, int, int, const QString& tipo, const QDate& venc,
                                   QDate& pagamento, double valor, bool calculado, qint64 inm, int) {
             emissoes << QStringLiteral("%1/%2 %3 %4 %5 %6 %7 %8 %9")
@@ -49,17 +41,13 @@ protected:
     }
     void TearDown() override {
         definirEmissorGuia({});
-        if (w) w->ContextoEdicao = "INICIAL";
-        delete principal.data();
+        fecharPrincipal();
         DbTest::TearDown();
     }
     void abrir(const QString& tipo, QVariantMap extras = {}) {
         inserirContribuinte(db(), tipo, {{"nuINMDigito", CalcularDigitoINM(123456001)}});
         inserirDeclaracaoEditor(db(), 3, 2006, tipo, extras);
-        w = frmDecDeclaracao::carregar();
-        w->definirRecalculoTotais(&totais);
-        const ChaveContribuinte& k = kContribuinteEditor;
-        w->Exibir(3, 2006, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+        w = abrirEditor(3, 2006, totais);
     }
     void documento(const QString& tabela, QVariantMap colunas) {
         inserirLinha(db(), tabela, kColunasContribuinte + QStringList{"aaRef", "mmRef"},
@@ -73,8 +61,6 @@ protected:
     }
     GradeDesvinculada* grade(const char* nome) { return controle<VisaoGrade>(w, nome)->grade(); }
 
-    QPointer<mdiKvoContribuinte> principal;
-    QPointer<frmDecDeclaracao> w;
     TotaisNenhum totais;
     QStringList emissoes;
 };

@@ -2,6 +2,7 @@
 #include "declaration/AberturaMapaDeducao.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "declarationui/EditorNaPrincipal.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
 #include "support/JanelaTeste.h"
@@ -18,28 +19,12 @@ namespace {
 
 using namespace kvo::test;
 
-class TotaisDoEditor : public RecalculoTotais {
-public:
-    void declaracao(const ChaveDeclaracao& c, const QString& tipo) override {
-        chamadas << QStringLiteral("D %1 %2").arg(c.competencia.texto(), tipo);
-    }
-    void servico(const ChaveServicoDeclarado&, const QString&) override { chamadas << QStringLiteral("S"); }
-    QStringList chamadas;
-};
-
 // The declared-service area and the deletes, through the real editor inside
 // the real main window.
-class ServicoDeclaradoEditorTest : public DbTest {
+class ServicoDeclaradoEditorTest : public EditorNaPrincipalTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
-    }
     void TearDown() override {
-        if (w) w->ContextoEdicao = "INICIAL";
-        delete principal.data();
+        fecharPrincipal();
         definirAberturaMapaDeducao({});
         definirRelatorErroBanco({});
         DbTest::TearDown();
@@ -48,13 +33,9 @@ protected:
     void abrirServicos(const QList<QVariantMap>& servicos = {}) {
         inserirContribuinte(db(), "CC");
         declaracao = inserirDeclaracaoEditor(db(), 5, 2009, "CC");
-        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                     {{"cdAtividade", 4120400}});
+        inserirAtividade(db(), 4120400);
         for (const QVariantMap& s : servicos) sq << inserirServico(db(), s, {declaracao});
-        w = frmDecDeclaracao::carregar();
-        w->definirRecalculoTotais(&totais);
-        const ChaveContribuinte& k = kContribuinteEditor;
-        w->Exibir(5, 2009, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+        w = abrirEditor(5, 2009, totais);
         clicar(w, "cmdDadosFiscais");
         clicar(w, "cmdServico");
         ASSERT_EQ(w->AreaAtual, "FRADADOSFISCAISSERVICO");
@@ -62,8 +43,6 @@ protected:
     int linhas(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
     QString servicoNaTela() { return controle<QLabel>(w, "lblNuServico")->text(); }
 
-    QPointer<mdiKvoContribuinte> principal;
-    QPointer<frmDecDeclaracao> w;
     TotaisDoEditor totais;
     ChaveDeclaracao declaracao;
     QList<qint64> sq;

@@ -2,6 +2,7 @@
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "declarationui/EditorNaPrincipal.h"
 #include "platform/Protegido.h"
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
@@ -34,24 +35,15 @@ public:
 };
 
 // The editor inside the real main window, as the user sees it.
-class frmDecDeclaracaoTest : public DbTest {
+class frmDecDeclaracaoTest : public EditorNaPrincipalTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
-    }
     void TearDown() override {
-        if (w) w->ContextoEdicao = "INICIAL";
-        delete principal.data();
+        fecharPrincipal();
         definirRelatorErroBanco({});
         DbTest::TearDown();
     }
     void abrir(int mes, int ano, const ChaveContribuinte& k = kContribuinteEditor) {
-        w = frmDecDeclaracao::carregar();
-        w->definirRecalculoTotais(&totais);
-        w->Exibir(mes, ano, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+        w = abrirEditor(mes, ano, totais, k);
     }
     // Which of the record buttons and Fechar are on, in a fixed order.
     // `visiveis`: only the buttons the area's toolbar shows.
@@ -69,8 +61,6 @@ protected:
     bool menu(const char* nome) { return principal->findChild<QAction*>(QString::fromLatin1(nome))->isEnabled(); }
     int linhas(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
 
-    QPointer<mdiKvoContribuinte> principal;
-    QPointer<frmDecDeclaracao> w;
     TotaisGravados totais;
 };
 
@@ -198,8 +188,7 @@ TEST_F(frmDecDeclaracaoTest, AbrirEFecharDeclaracaoCCRecalculaDeclaracaoECadaSer
     inserirContribuinte(db(), "CC", {{"dthabilitadoNFS", "2005-12-01"}});
     const ChaveDeclaracao jan = inserirDeclaracaoEditor(db(), 1, 2006, "CC", {{"flOpcaoNFS", QVariant()}});
     const ChaveDeclaracao fev = inserirDeclaracaoEditor(db(), 2, 2006, "CC");
-    inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                 {{"cdAtividade", 4120400}});
+    inserirAtividade(db(), 4120400);
     const qint64 s1 = inserirServico(db(), {{"stTipoServico", "CS"}, {"stTipoDeducaoMaterial", "M"},
                                             {"dsServico", "Primeira"}, {"nuCNPJCPFBaseCliente", 111444777},
                                             {"nuCNPJCPFFilialCliente", 0}, {"nuCNPJCPFDigitoCliente", 35}},
@@ -293,8 +282,7 @@ TEST_F(frmDecDeclaracaoTest, DadosFiscaisExigeAtividadesEMovimentoComSimplesEspe
     clicar(w, "cmdDadosFiscais");
     EXPECT_EQ(w->AreaAtual, "FRADADOSCADASTRAISCONTRIBUINTE");
 
-    inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                 {{"cdAtividade", 6201501}});
+    inserirAtividade(db(), 6201501);
     clicar(w, "cmdDadosFiscais");
     EXPECT_EQ(GcdAtividadePadrao, "6201501");
     EXPECT_FALSE(w->FstPossuiAtividadeCNAE84);
