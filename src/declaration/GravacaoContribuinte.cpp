@@ -11,9 +11,6 @@ namespace kvo {
 
 namespace {
 
-// The engine's "no current record": an update whose row is gone.
-constexpr int kSemRegistroCorrente = 3021;
-
 const QDate kInicioNFS(2009, 10, 1);
 
 ValidacaoContribuinte recusa(ValidacaoContribuinte v, const char* texto) {
@@ -180,7 +177,7 @@ ChaveContribuinte GravarAreaContribuinte(Database& db, const EstadoEditor& e, co
 
     if (db.query(QStringLiteral("SELECT 1 FROM Contribuinte WHERE ") + ChaveContribuinte::filtro(), chave.valores())
             .isEmpty())
-        throw DbError(kSemRegistroCorrente, QStringLiteral("No current record."));
+        lancarSemRegistroCorrente();
     alterarContribuinte(db, chave, c.contribuinte, true, atualizaCNAE);
 
     Params valores{sn(c.enderecoDiferente), c.contribuinte.tipoServico, sn(c.retificadora),
@@ -191,7 +188,7 @@ ChaveContribuinte GravarAreaContribuinte(Database& db, const EstadoEditor& e, co
                                                  "flSemMovimento = ?, flOpcaoSimplesNacional = ?, flOpcaoNFS = ?") +
                                       filtro,
                                   valores + declaracao.valores());
-    if (linhas != 1) throw DbError(kSemRegistroCorrente, QStringLiteral("No current record."));
+    if (linhas != 1) lancarSemRegistroCorrente();
     t.commit();
     return chave;
 }

@@ -1,26 +1,12 @@
 #include "declaration/GravacaoProfissionais.h"
 
 #include "declaration/AberturaDeclaracao.h"
+#include "declaration/RegrasArea.h"
 #include "platform/Money.h"
 
 namespace kvo {
 
-namespace {
-
-constexpr int kSemRegistroCorrente = 3021;
-
-RecusaArea recusa(const char* texto, const char* foco) {
-    return {QString::fromUtf8(texto), QString::fromLatin1(foco), false};
-}
-
-bool numero(const QString& texto, double* valor = nullptr) {
-    bool ok = false;
-    const double v = lerNumero(texto, &ok);
-    if (valor) *valor = v;
-    return ok;
-}
-
-}  // namespace
+using namespace regrasArea;
 
 std::optional<RecusaArea> ValidarResumoProfissionais(const CamposProfissionais& c) {
     const char* total = "txtTotalFaturado";
@@ -51,7 +37,7 @@ void GravarResumoProfissionais(Database& db, const ChaveDeclaracao& chave, const
                                            "WHERE ") +
                                 ChaveDeclaracao::filtro(),
                             Params{lerNumero(c.totalFaturado), lerNumero(c.issRetidoTerceiros)} + chave.valores());
-    if (linhas != 1) throw DbError(kSemRegistroCorrente, QStringLiteral("No current record."));
+    if (linhas != 1) lancarSemRegistroCorrente();
     const ValoresProfissionais v = valoresProfissionais(db, chave.competencia.aaRef, c.profissionais);
     if (inserir) {
         db.execute(QStringLiteral("INSERT INTO ProfissionaisHabilitados (nuProfissionaisHabilitados, vlISS, aaRef, "
@@ -64,7 +50,7 @@ void GravarResumoProfissionais(Database& db, const ChaveDeclaracao& chave, const
                                        "WHERE ") +
                             ChaveDeclaracao::filtro(),
                         Params{v.profissionais, v.iss} + chave.valores());
-    if (linhas != 1) throw DbError(kSemRegistroCorrente, QStringLiteral("No current record."));
+    if (linhas != 1) lancarSemRegistroCorrente();
 }
 
 }  // namespace kvo

@@ -1,18 +1,15 @@
 #include "declaration/GravacaoResponsaveis.h"
 
 #include "core/rules/Documentos.h"
+#include "declaration/RegrasArea.h"
 
 namespace kvo {
 
+using namespace regrasArea;
+
 namespace {
 
-constexpr int kSemRegistroCorrente = 3021;
-
 bool vazio(const QString& texto) { return texto.trimmed().isEmpty(); }
-
-RecusaArea recusa(const char* texto, const char* foco = nullptr) {
-    return {QString::fromUtf8(texto), foco ? QString::fromLatin1(foco) : QString(), false};
-}
 
 // Null for an empty box, else the value.
 QVariant ouNulo(const QString& texto, const QVariant& valor) { return vazio(texto) ? QVariant() : valor; }
@@ -63,7 +60,7 @@ void GravarAreaResponsaveis(Database& db, const ChaveDeclaracao& chave, const Ca
                        "nuCRCDigito = ?, sgUFCRC = ? WHERE ") +
             ChaveDeclaracao::filtro(),
         valores + chave.valores());
-    if (linhas != 1) throw DbError(kSemRegistroCorrente, QStringLiteral("No current record."));
+    if (linhas != 1) lancarSemRegistroCorrente();
 }
 
 }  // namespace kvo

@@ -1,23 +1,13 @@
 #include "declaration/MovimentoEconomico.h"
 
+#include "declaration/RegrasArea.h"
 #include "platform/Money.h"
 
 namespace kvo {
 
+using namespace regrasArea;
+
 namespace {
-
-constexpr int kSemRegistroCorrente = 3021;
-
-const QString kValor = QStringLiteral("#,##0.#0");
-
-RecusaArea recusa(const char* texto) { return {QString::fromUtf8(texto), QString(), false}; }
-
-bool numero(const QString& texto, double* valor = nullptr) {
-    bool ok = false;
-    const double v = lerNumero(texto, &ok);
-    if (valor) *valor = v;
-    return ok;
-}
 
 // Empty or the "0,00" an empty amount box shows: no amount.
 bool semValor(const QString& texto) {
@@ -109,7 +99,7 @@ void GravarMovimentoEconomico(Database& db, const ChaveDeclaracao& chave, const 
                        "cdAtividade = ? WHERE ") +
             ChaveDeclaracao::filtro() + QStringLiteral(" AND sqMovimentoEconomico = ?"),
         valores + chave.valores() + Params{*sqAlterado});
-    if (linhas != 1) throw DbError(kSemRegistroCorrente, QStringLiteral("No current record."));
+    if (linhas != 1) lancarSemRegistroCorrente();
 }
 
 }  // namespace kvo
@@ -153,7 +143,7 @@ void GravarMovimentoEconomicoServico(Database& db, const ChaveDeclaracao& chave,
                        "vlReceitaSujeitoRetencao = ?, pcAliquotaISS = ? WHERE ") +
             ChaveDeclaracao::filtro() + QStringLiteral(" AND sqMovimentoEconomico = ?"),
         valores + chave.valores() + Params{*sqAlterado});
-    if (linhas != 1) throw DbError(kSemRegistroCorrente, QStringLiteral("No current record."));
+    if (linhas != 1) lancarSemRegistroCorrente();
 }
 
 }  // namespace kvo

@@ -1,24 +1,14 @@
 #include "declaration/MovimentoEducacao.h"
 
+#include "declaration/RegrasArea.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
 
 namespace kvo {
 
+using namespace regrasArea;
+
 namespace {
-
-constexpr int kSemRegistroCorrente = 3021;
-
-const QString kValor = QStringLiteral("#,##0.#0");
-
-RecusaArea recusa(const char* texto) { return {QString::fromUtf8(texto), QString(), false}; }
-
-bool numero(const QString& texto, double* valor = nullptr) {
-    bool ok = false;
-    const double v = lerNumero(texto, &ok);
-    if (valor) *valor = v;
-    return ok;
-}
 
 bool vazio(const QString& texto) { return texto.trimmed().isEmpty(); }
 
@@ -191,7 +181,7 @@ qint64 GravarMovimentoEducacao(Database& db, const ChaveDeclaracao& chave, const
                                       QStringLiteral(" WHERE ") + ChaveDeclaracao::filtro() +
                                       QStringLiteral(" AND sqMovimentoEconomico = ?"),
                                   valores + chave.valores() + Params{*sqAlterado});
-    if (linhas != 1) throw DbError(kSemRegistroCorrente, QStringLiteral("No current record."));
+    if (linhas != 1) lancarSemRegistroCorrente();
     return *sqAlterado;
 }
 

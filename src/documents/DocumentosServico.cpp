@@ -93,7 +93,7 @@ void alterarCupomServico(Database& db, qint64 id, qint64 sqServico, const CupomS
                                                  "nuInicial = ?, nuFinal = ?, vlBaseCalculoISSCupom = ?, "
                                                  "pcAliquotaISS = ?, sqServico = ? WHERE sqCupomEmitido = ?"),
                                   valoresCupom(c, sqServico) + Params{id});
-    if (linhas != 1) throw DbError(3021, QStringLiteral("No current record."));
+    if (linhas != 1) lancarSemRegistroCorrente();
 }
 
 }  // namespace kvo

@@ -18,4 +18,6 @@ DbError::DbError(int number, const QString& description)
 
 int DbError::number() const { return m_errors.last().number; }
 
+void lancarSemRegistroCorrente() { throw DbError(erro::SemRegistroCorrente, QStringLiteral("No current record.")); }
+
 }  // namespace kvo

@@ -29,6 +29,7 @@ constexpr int CampoJaExiste = 3380;       // column already exists
 constexpr int TipoIncompativel = 3464;    // data type mismatch
 constexpr int CampoPequeno = 3163;        // value too big for its field
 constexpr int Desconhecido = 3000;        // any other engine failure
+constexpr int SemRegistroCorrente = 3021;  // no current record: the row is gone
 }  // namespace erro
 
 // One entry of the engine's error list.
@@ -53,5 +54,9 @@ public:
 private:
     QList<DbErrorItem> m_errors;
 };
+
+// Throws the engine's "no current record" (3021): the row a statement by key
+// was to read or update is gone.
+[[noreturn]] void lancarSemRegistroCorrente();
 
 }  // namespace kvo
