@@ -2,6 +2,7 @@
 
 #include "core/totals/TotaisDeclaracao.h"
 #include "declaration/LinhasDeclaracao.h"
+#include "deductions/CelulasDeducaoTeste.h"
 #include "support/TestDatabase.h"
 
 namespace kvo {
@@ -20,23 +21,7 @@ protected:
         segundo = {declaracao, inserirServico(db(), {{"stTipoServico", "CS"}}, {declaracao})};
     }
 
-    static CelulasDeducao servico() {
-        CelulasDeducao c;
-        c.dtEmissao = "10/05/2009";
-        c.dtPagamento = "15/05/2009";
-        c.cdTipoDocumento = "1";
-        c.cdSerie = "A";
-        c.nuNotaFiscal = "10";
-        c.vlServico = "1.000,00";
-        c.stISSRetido = "S";
-        c.FLPrestadorSimplesNacional = "N";
-        c.pcAliquotaISS = "5,00";
-        c.vlISSRetido = "50,00";
-        c.stTipoServico = "P";
-        c.nuCNPJCPF = "11.444.777/0001-61";
-        c.flMunicipioPrestador = "ORV";
-        return c;
-    }
+    static CelulasDeducao servico() { return celulasServicoRetido(); }
     DocumentoDeducao doc(AbaDeducao aba, const CelulasDeducao& c, bool aplicado = false) {
         const auto d = documentoDeducao(aba, c, aplicado);
         EXPECT_TRUE(d);

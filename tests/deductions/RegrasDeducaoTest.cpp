@@ -1,5 +1,6 @@
 #include "deductions/RegrasDeducao.h"
 
+#include "deductions/CelulasDeducaoTeste.h"
 #include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>
@@ -41,23 +42,7 @@ CelulasDeducao material() {
 
 // A retained subcontract (or production) row of a local provider that
 // passes every rule.
-CelulasDeducao servico() {
-    CelulasDeducao c;
-    c.dtEmissao = "10/05/2009";
-    c.dtPagamento = "15/05/2009";
-    c.cdTipoDocumento = "1";
-    c.cdSerie = "A";
-    c.nuNotaFiscal = "10";
-    c.vlServico = "1.000,00";
-    c.stISSRetido = "S";
-    c.FLPrestadorSimplesNacional = "N";
-    c.pcAliquotaISS = "5,00";
-    c.vlISSRetido = "50,00";
-    c.stTipoServico = "P";
-    c.nuCNPJCPF = "11.444.777/0001-61";
-    c.flMunicipioPrestador = "ORV";
-    return c;
-}
+CelulasDeducao servico() { return test::celulasServicoRetido(); }
 
 struct Caso {
     const char* nome;
