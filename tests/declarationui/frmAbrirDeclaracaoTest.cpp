@@ -1,7 +1,7 @@
 #include "declaration/ui/frmAbrirDeclaracao.h"
 
 #include "declaration/LinhasNovaDeclaracao.h"
-#include "declarationui/EditorGravado.h"
+#include "declarationui/DialogoCompetenciaTeste.h"
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
 
@@ -17,7 +17,7 @@ const ChaveContribuinte kAlfa = chaveTeste(12345678, 1, 95, 123456, 1);
 const ChaveContribuinte kBeta = chaveTeste(11222333, 1, 81, 654321, 2);
 const ChaveContribuinte kMesmoINM = chaveTeste(99888777, 1, 10, 123456, 1);
 
-class frmAbrirDeclaracaoTest : public DbTest {
+class frmAbrirDeclaracaoTest : public DialogoCompetenciaTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
@@ -27,18 +27,6 @@ protected:
         inserirDeclaracaoSimples(db(), kAlfa, 1, 2006);
         inserirDeclaracaoSimples(db(), kAlfa, 3, 2006);
     }
-    QTreeWidget* lista(QWidget* d) { return controle<QTreeWidget>(d, "lstContribuinteCadastrado"); }
-    QComboBox* mes(QWidget* d) { return controle<QComboBox>(d, "cmbMes"); }
-    QComboBox* ano(QWidget* d) { return controle<QComboBox>(d, "cmbAno"); }
-    QString competencia(QWidget* d) { return mes(d)->currentText() + "/" + ano(d)->currentText(); }
-    void selecionar(QWidget* d, int linha) { lista(d)->setCurrentItem(lista(d)->topLevelItem(linha)); }
-    void digitarCompetencia(QWidget* d, const QString& m, const QString& a) {
-        mes(d)->lineEdit()->clear();
-        QTest::keyClicks(mes(d)->lineEdit(), m);
-        ano(d)->lineEdit()->clear();
-        QTest::keyClicks(ano(d)->lineEdit(), a);
-    }
-    EditorGravado editor;
 };
 
 TEST_F(frmAbrirDeclaracaoTest, AberturaUltimaCompetenciaEAbreOEditor) {

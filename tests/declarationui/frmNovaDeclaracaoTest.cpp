@@ -1,7 +1,7 @@
 #include "declaration/ui/frmNovaDeclaracao.h"
 
 #include "declaration/LinhasNovaDeclaracao.h"
-#include "declarationui/EditorGravado.h"
+#include "declarationui/DialogoCompetenciaTeste.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "support/JanelaTeste.h"
@@ -20,7 +20,7 @@ using namespace kvo::test;
 const ChaveContribuinte kAlfa = chaveTeste(12345678, 1, 95, 123456, 1);
 const ChaveContribuinte kBeta = chaveTeste(11222333, 1, 81, 654321, 2);
 
-class frmNovaDeclaracaoTest : public DbTest {
+class frmNovaDeclaracaoTest : public DialogoCompetenciaTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
@@ -34,21 +34,9 @@ protected:
         Servicos::definirRelogio(nullptr);
         DbTest::TearDown();
     }
-    QTreeWidget* lista(QWidget* d) { return controle<QTreeWidget>(d, "lstContribuinteCadastrado"); }
-    QComboBox* mes(QWidget* d) { return controle<QComboBox>(d, "cmbMes"); }
-    QComboBox* ano(QWidget* d) { return controle<QComboBox>(d, "cmbAno"); }
-    QString competencia(QWidget* d) { return mes(d)->currentText() + "/" + ano(d)->currentText(); }
-    void selecionar(QWidget* d, int linha) { lista(d)->setCurrentItem(lista(d)->topLevelItem(linha)); }
-    void digitarCompetencia(QWidget* d, const QString& m, const QString& a) {
-        mes(d)->lineEdit()->clear();
-        QTest::keyClicks(mes(d)->lineEdit(), m);
-        ano(d)->lineEdit()->clear();
-        QTest::keyClicks(ano(d)->lineEdit(), a);
-    }
 
     FixedClock relogio{QDateTime(QDate(2006, 8, 20), QTime(10, 0))};
     ShellGravado shell;
-    EditorGravado editor;
 };
 
 TEST_F(frmNovaDeclaracaoTest, AberturaOpcoesListaEProposta) {
