@@ -2,6 +2,7 @@
 #include "declaration/AreasDeclaracao.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/LinhasDeclaracao.h"
+#include "declaration/TotaisAnotados.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +11,6 @@ namespace kvo {
 namespace {
 
 using namespace kvo::test;
-
-// Records the calls of the totals engine in order.
-class TotaisGravados : public RecalculoTotais {
-public:
-    void declaracao(const ChaveDeclaracao& c, const QString& tipo) override {
-        chamadas << QStringLiteral("D %1 %2").arg(c.competencia.texto(), tipo);
-    }
-    void servico(const ChaveServicoDeclarado& c, const QString& tipo) override {
-        chamadas << QStringLiteral("S %1 %2").arg(c.sqServico).arg(tipo);
-    }
-    QStringList chamadas;
-};
 
 QString botoes(const ConfiguracaoBarra& c) {
     QStringList l;
@@ -150,7 +139,7 @@ TEST_F(AberturaBancoTest, TotaisDaDeclaracaoAntesDosDeCadaServico) {
     const ChaveDeclaracao cc = inserirDeclaracaoEditor(db(), 1, 2006, "CC");
     const qint64 s1 = inserirServico(db(), {{"stTipoServico", "CS"}}, {cc});
     const qint64 s2 = inserirServico(db(), {{"stTipoServico", "CO"}}, {cc});
-    TotaisGravados t;
+    TotaisAnotadosComServico t;
     recalcularTotais(db(), cc, "CC", t);
     EXPECT_EQ(t.chamadas, (QStringList{"D 01/2006 CC", QStringLiteral("S %1 CC").arg(s1), QStringLiteral("S %1 CC").arg(s2)}));
 
@@ -181,7 +170,7 @@ TEST_F(AberturaBancoTest, UniProfissionalCorrigidoUmaVezESemDivisaoPorZero) {
     ASSERT_TRUE(c.has_value());
     EXPECT_EQ(c->profissionais, 5);
     EXPECT_DOUBLE_EQ(c->iss, 5 * 78.84);
-    TotaisGravados t;
+    TotaisAnotadosComServico t;
     gravarCorrecaoUniProfissional(db(), d, *c, t);
     EXPECT_EQ(t.chamadas, QStringList{"D 03/2004 SU"});
     EXPECT_DOUBLE_EQ(db().scalar("SELECT vlISS FROM ProfissionaisHabilitados").toDouble(), 394.2);

@@ -2,6 +2,7 @@
 #include "declaration/CascataDadosFiscais.h"
 #include "declaration/GravacaoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
+#include "declaration/TotaisAnotados.h"
 #include "support/TestDatabase.h"
 
 #include <functional>
@@ -10,15 +11,6 @@ namespace kvo {
 namespace {
 
 using namespace kvo::test;
-
-class TotaisAnotados : public RecalculoTotais {
-public:
-    void declaracao(const ChaveDeclaracao& c, const QString& tipo) override {
-        chamadas << QStringLiteral("D %1 %2").arg(c.competencia.texto(), tipo);
-    }
-    void servico(const ChaveServicoDeclarado&, const QString&) override { chamadas << QStringLiteral("S"); }
-    QStringList chamadas;
-};
 
 // The editor's taxpayer has a valid INM (123.456/001 and its check digits).
 int digitoINM() { return CalcularDigitoINM(123456001); }

@@ -1,6 +1,7 @@
 #include "core/rules/Documentos.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ServicosDeclarados.h"
+#include "declaration/TotaisAnotados.h"
 #include "support/TestDatabase.h"
 
 #include <functional>
@@ -9,17 +10,6 @@ namespace kvo {
 namespace {
 
 using namespace kvo::test;
-
-class TotaisAnotados : public RecalculoTotais {
-public:
-    void declaracao(const ChaveDeclaracao& c, const QString& tipo) override {
-        chamadas << QStringLiteral("D %1 %2").arg(c.competencia.texto(), tipo);
-    }
-    void servico(const ChaveServicoDeclarado& c, const QString& tipo) override {
-        chamadas << QStringLiteral("S %1 %2").arg(c.sqServico).arg(tipo);
-    }
-    QStringList chamadas;
-};
 
 // A property registration of 12345678 with its right check digit.
 QString inscricaoValida() {
@@ -83,7 +73,7 @@ protected:
 
     EstadoEditor e;
     ChaveDeclaracao declaracao;
-    TotaisAnotados totais;
+    TotaisAnotadosComServico totais;
     // A rate of the table, as the list shows it.
     QString aliquota;
     int numeroNota = 0;

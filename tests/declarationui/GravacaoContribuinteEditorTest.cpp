@@ -46,7 +46,7 @@ protected:
     int linhas(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
     QComboBox* tipo() { return controle<QComboBox>(w, "cmbTipoServicoPrestado"); }
 
-    TotaisDoEditor totais;
+    TotaisAnotados totais;
 };
 
 TEST_F(GravacaoContribuinteEditorTest, NovoContribuinteGravadoApareceNoCadastro) {

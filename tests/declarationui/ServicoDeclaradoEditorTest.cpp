@@ -43,7 +43,7 @@ protected:
     int linhas(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
     QString servicoNaTela() { return controle<QLabel>(w, "lblNuServico")->text(); }
 
-    TotaisDoEditor totais;
+    TotaisAnotados totais;
     ChaveDeclaracao declaracao;
     QList<qint64> sq;
 };
