@@ -1,5 +1,6 @@
 #include "deductions/GravacaoDeducao.h"
 
+#include "core/db/FiltroSql.h"
 #include "core/rules/Documentos.h"
 #include "documents/GravacaoNotaEmitida.h"
 
@@ -99,19 +100,11 @@ bool existeDeducaoDuplicada(Database& db, const ChaveDeclaracao& chave, AbaDeduc
     // columns; a blank series or sub-series matches a stored Null or empty text.
     QString sql;
     Params p = chave.valores();
-    auto textoOpcional = [&](const char* coluna, const QVariant& v) {
-        const QString c = QString::fromLatin1(coluna);
-        if (v.isNull()) sql += QStringLiteral(" AND (%1 IS NULL OR %1 = '')").arg(c);
-        else {
-            sql += QStringLiteral(" AND %1 = ?").arg(c);
-            p << v;
-        }
-    };
     if (aba == AbaDeducao::Material) {
         sql = QStringLiteral("SELECT 1 FROM NotaFiscalMaterial WHERE ") + ChaveDeclaracao::filtro() +
               QStringLiteral(" AND dtEmissaoNFiscalMaterial = ? AND cdSerieNFiscalMaterial = ?");
         p << d.emissao << d.serie;
-        textoOpcional("cdSubSerieNFiscalMaterial", d.subSerie);
+        filtrarTextoOuVazio(sql, p, "cdSubSerieNFiscalMaterial", d.subSerie);
         sql += QStringLiteral(" AND nuNotaFiscalMaterial = ? AND vlMaterial = ? AND nuCNPJBaseFornecedor = ?"
                               " AND nuCNPJFilialFornecedor = ? AND nuCNPJDigitoFornecedor = ?");
         p << d.numero << d.valor << d.base << d.filial << d.digito;
@@ -123,8 +116,8 @@ bool existeDeducaoDuplicada(Database& db, const ChaveDeclaracao& chave, AbaDeduc
         sql = QStringLiteral("SELECT 1 FROM NotaServicoSubEmpreitado WHERE ") + ChaveDeclaracao::filtro() +
               QStringLiteral(" AND dtEmissaoNFSubEmp = ?");
         p << d.emissao;
-        textoOpcional("cdSerieNFiscalSubEmp", d.serie);
-        textoOpcional("cdSubSerieNFiscalSubEmp", d.subSerie);
+        filtrarTextoOuVazio(sql, p, "cdSerieNFiscalSubEmp", d.serie);
+        filtrarTextoOuVazio(sql, p, "cdSubSerieNFiscalSubEmp", d.subSerie);
         sql += QStringLiteral(" AND nuNotaFiscalSubEmp = ? AND cdTipoDocumento = ? AND pcAliquotaISS = ?"
                               " AND flISSRetidoNFSubEmp = ? AND vlISSRetidoSubEmp = ? AND flMunicipioPrestador = ?"
                               " AND vlServicoSubEmp = ? AND nuCNPJCPFBaseSubEmp = ? AND nuCNPJCPFFilialSubEmp = ?"

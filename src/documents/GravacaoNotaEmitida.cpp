@@ -1,5 +1,6 @@
 #include "documents/GravacaoNotaEmitida.h"
 
+#include "core/db/FiltroSql.h"
 #include "core/rules/DocumentoPessoa.h"
 #include "core/rules/Documentos.h"
 #include "platform/Money.h"
@@ -92,35 +93,15 @@ bool existeNotaEmitidaDuplicada(Database& db, const ChaveDeclaracao& chave, cons
                   QStringLiteral(" AND dtEmissaoNFiscalEmit = ?");
     Params p = chave.valores();
     p << (n.emissao.isValid() ? QVariant(n.emissao) : QVariant());
-    if (n.numero.isNull()) sql += QStringLiteral(" AND nuNotaFiscalEmit IS NULL");
-    else {
-        sql += QStringLiteral(" AND nuNotaFiscalEmit = ?");
-        p << n.numero;
-    }
+    filtrarIgualOuNulo(sql, p, "nuNotaFiscalEmit", n.numero);
     sql += QStringLiteral(" AND stSituacaoNotaFiscal = ?");
     p << n.situacao;
-    auto texto = [&](const char* coluna, const QVariant& v) {
-        const QString c = QString::fromLatin1(coluna);
-        if (v.isNull()) sql += QStringLiteral(" AND (%1 IS NULL OR %1 = '')").arg(c);
-        else {
-            sql += QStringLiteral(" AND %1 = ?").arg(c);
-            p << v;
-        }
-    };
-    texto("cdSerieNFiscalEmit", n.serie);
-    texto("cdSubSerieNFiscalEmit", n.subSerie);
-    if (n.tipoDocumento.isNull()) sql += QStringLiteral(" AND cdTipoDocumento IS NULL");
-    else {
-        sql += QStringLiteral(" AND cdTipoDocumento = ?");
-        p << n.tipoDocumento;
-    }
+    filtrarTextoOuVazio(sql, p, "cdSerieNFiscalEmit", n.serie);
+    filtrarTextoOuVazio(sql, p, "cdSubSerieNFiscalEmit", n.subSerie);
+    filtrarIgualOuNulo(sql, p, "cdTipoDocumento", n.tipoDocumento);
     sql += QStringLiteral(" AND vlServicoNFiscalEmit = ? AND pcAliquotaISS = ?");
     p << n.valor << n.aliquota;
-    if (n.atividade.isNull()) sql += QStringLiteral(" AND cdAtividade IS NULL");
-    else {
-        sql += QStringLiteral(" AND cdAtividade = ?");
-        p << n.atividade;
-    }
+    filtrarIgualOuNulo(sql, p, "cdAtividade", n.atividade);
     if (n.compararISS) {
         sql += QStringLiteral(" AND vlISSNFiscalEmit = ?");
         p << n.iss();

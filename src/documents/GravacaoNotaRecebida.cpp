@@ -1,5 +1,6 @@
 #include "documents/GravacaoNotaRecebida.h"
 
+#include "core/db/FiltroSql.h"
 #include "documents/GravacaoNotaEmitida.h"
 
 #include <cmath>
@@ -68,21 +69,9 @@ bool existeNotaRecebidaDuplicada(Database& db, const ChaveDeclaracao& chave, con
                   QStringLiteral(" AND dtEmissaoNFiscalRec = ? AND nuNotaFiscalRec = ?");
     Params p = chave.valores();
     p << n.emissao << n.numero;
-    auto texto = [&](const char* coluna, const QVariant& v) {
-        const QString c = QString::fromLatin1(coluna);
-        if (v.isNull()) sql += QStringLiteral(" AND (%1 IS NULL OR %1 = '')").arg(c);
-        else {
-            sql += QStringLiteral(" AND %1 = ?").arg(c);
-            p << v;
-        }
-    };
-    texto("cdSerieNFiscalRec", n.serie);
-    texto("cdSubSerieNFiscalRec", n.subSerie);
-    if (n.tipoDocumento.isNull()) sql += QStringLiteral(" AND cdTipoDocumento IS NULL");
-    else {
-        sql += QStringLiteral(" AND cdTipoDocumento = ?");
-        p << n.tipoDocumento;
-    }
+    filtrarTextoOuVazio(sql, p, "cdSerieNFiscalRec", n.serie);
+    filtrarTextoOuVazio(sql, p, "cdSubSerieNFiscalRec", n.subSerie);
+    filtrarIgualOuNulo(sql, p, "cdTipoDocumento", n.tipoDocumento);
     // A blank rate compares as 0.
     sql += QStringLiteral(" AND vlServicoNFiscalRec = ? AND pcAliquotaISS = ? AND flISSRetidoNFiscalRec = ? "
                           "AND vlISSRetidoNFiscalRec = ? AND flMunicipioPrestador = ? AND nuCNPJCPFBasePrestador = ? "
