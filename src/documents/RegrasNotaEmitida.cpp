@@ -52,6 +52,14 @@ std::optional<QDate> data(const QVariant& v) {
     return d;
 }
 
+bool inteiroLongo(const QVariant& v) {
+    if (const auto x = numero(v)) return std::floor(std::fabs(*x)) >= 1e12;
+    QString inteiro = texto(v).section(QLatin1Char(','), 0, 0);
+    inteiro.remove(QLatin1Char('.'));
+    inteiro.remove(QLatin1Char('-'));
+    return inteiro.size() > 12;
+}
+
 }  // namespace celula
 
 ConsultasRegrasNota ConsultasRegrasNota::doBanco() {
@@ -130,15 +138,6 @@ std::optional<FalhaRegra> regraSerie(const ConsultasRegrasNota& c, const Celulas
     return FalhaRegra{quebradas.first(), FormaFalha::Serie, quebradas};
 }
 
-// The integer part of the value has more than 12 digits.
-bool valorLongo(const QVariant& valor) {
-    if (const auto v = celula::numero(valor)) return std::floor(std::fabs(*v)) >= 1e12;
-    QString inteiro = texto(valor).section(QLatin1Char(','), 0, 0);
-    inteiro.remove(QLatin1Char('.'));
-    inteiro.remove(QLatin1Char('-'));
-    return inteiro.size() > 12;
-}
-
 }  // namespace
 
 std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, const ContextoNotaEditor& k) {
@@ -154,7 +153,7 @@ std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, c
         if (k.semMovimento) return aviso(kSemMovimento);
         const auto v = celula::numero(n.valor);
         if (vazia(n.valor) || (v && *v == 0)) return aviso(kValorObrigatorio);
-        if (valorLongo(n.valor))
+        if (celula::inteiroLongo(n.valor))
             return FalhaRegra{QStringLiteral("Não é possível inserir um valor de serviço onde a parte inteira possua "
                                              "mais do que 12 dígitos!"),
                               FormaFalha::Simples, {}};

@@ -102,6 +102,8 @@ bool vazia(const QVariant& v);
 std::optional<double> numero(const QVariant& v);
 // The date a cell stands for (typed dd/mm/yyyy, or a parsed date).
 std::optional<QDate> data(const QVariant& v);
+// The integer part of the amount has more than 12 digits.
+bool inteiroLongo(const QVariant& v);
 }  // namespace celula
 
 }  // namespace kvo

@@ -6,12 +6,11 @@
 
 #include <QDate>
 
-#include <cmath>
-
 namespace kvo {
 
 namespace {
 
+using celula::inteiroLongo;
 using celula::texto;
 using celula::vazia;
 
@@ -20,15 +19,6 @@ std::optional<FalhaRegra> simples(const QString& mensagem) { return FalhaRegra{m
 
 QString mes(int m) { return QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')); }
 QString ano(int a) { return QStringLiteral("%1").arg(a, 4, 10, QLatin1Char('0')); }
-
-// The integer part of an amount has more than 12 digits.
-bool inteiroLongo(const QVariant& valor) {
-    if (const auto v = celula::numero(valor)) return std::floor(std::fabs(*v)) >= 1e12;
-    QString inteiro = texto(valor).section(QLatin1Char(','), 0, 0);
-    inteiro.remove(QLatin1Char('.'));
-    inteiro.remove(QLatin1Char('-'));
-    return inteiro.size() > 12;
-}
 
 // Month, then year, of the emission date against the reference month.
 std::optional<FalhaRegra> emissaoNoMes(const QDate& d, int mm, int aa) {
