@@ -3,10 +3,10 @@
 // 99,980 invoices beside the other lines; 100,000 are refused), beside a
 // plain scan of the same rows plus a sequential write of the same bytes, in
 // the same run, so the ratio between them can be read.
+#include "BancoBench.h"
+
 #include "core/db/BancoDados.h"
-#include "core/db/BancoEntregue.h"
 #include "core/rules/Chaves.h"
-#include "core/db/IndicesBanco.h"
 #include "core/app/Identidade.h"
 #include "delivery/ArquivoDeclaracao.h"
 
@@ -31,10 +31,7 @@ struct Banco {
     Banco() {
         saida = pasta.filePath("saida");
         QDir().mkpath(saida);
-        GdbBancoDados = Database::open(pasta.filePath("bench.mdb"), "00112233445566778899", Database::Mode::Create);
-        construirBancoEntregue(*GdbBancoDados, QStringLiteral(KVO_SOURCE_DIR "/data"));
-        garantirIndices();
-        Database& db = *GdbBancoDados;
+        Database& db = abrirBancoBench(pasta);
         Transaction t(db);
         const ChaveDeclaracao& c = kChave;
         db.execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "

@@ -1,9 +1,9 @@
 // The fiscal-document import of a 100,000-line file of issued invoices,
 // beside a plain bulk INSERT of the same rows in one transaction, so the
 // cost of the checks, the duplicate test and the totals can be read as a ratio.
+#include "BancoBench.h"
+
 #include "core/db/BancoDados.h"
-#include "core/db/BancoEntregue.h"
-#include "core/db/IndicesBanco.h"
 #include "core/rules/Chaves.h"
 #include "import/ArquivoDocumentosFiscais.h"
 #include "platform/Services.h"
@@ -36,10 +36,7 @@ struct Banco {
     QString caminho;
     Banco() {
         Servicos::definirMensagens(&mensagens);
-        GdbBancoDados = Database::open(pasta.filePath("bench.mdb"), "00112233445566778899", Database::Mode::Create);
-        construirBancoEntregue(*GdbBancoDados, QStringLiteral(KVO_SOURCE_DIR "/data"));
-        garantirIndices();
-        Database& db = *GdbBancoDados;
+        Database& db = abrirBancoBench(pasta);
         estado.declaracao = {{12345678, 1, 99, 123456, 1}, {2024, 5}};
         estado.nuINMDigito = 47;
         estado.stTipoServicoPrestado = QStringLiteral("SG");

@@ -2,9 +2,9 @@
 // coupons, services taken and economic movement), beside one plain aggregate
 // scan of the same invoices selected the same way, in the same run; the
 // counter xVarredura is the ratio of the two.
+#include "BancoBench.h"
+
 #include "core/db/BancoDados.h"
-#include "core/db/BancoEntregue.h"
-#include "core/db/IndicesBanco.h"
 #include "delivery/Pendencias.h"
 
 #include <QDate>
@@ -23,10 +23,7 @@ const ChavePendencia kChave{2024, 5, 100200, 1, 11222333, 1};
 struct Banco {
     QTemporaryDir pasta;
     Banco() {
-        GdbBancoDados = Database::open(pasta.filePath("bench.mdb"), "00112233445566778899", Database::Mode::Create);
-        construirBancoEntregue(*GdbBancoDados, QStringLiteral(KVO_SOURCE_DIR "/data"));
-        garantirIndices();
-        Database& db = *GdbBancoDados;
+        Database& db = abrirBancoBench(pasta);
         Transaction t(db);
         const Params chave{11222333, 1, 81, 2024, 5, 100200, 1};
         db.execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "

@@ -1,8 +1,8 @@
 // The totals engine on realistic volumes, beside one plain aggregate over the
 // same rows, so the ratio between them can be read.
+#include "BancoBench.h"
+
 #include "core/db/BancoDados.h"
-#include "core/db/BancoEntregue.h"
-#include "core/db/IndicesBanco.h"
 #include "core/rules/Chaves.h"
 #include "core/totals/TotaisDeclaracao.h"
 #include "documents/GravacaoNotaEmitida.h"
@@ -42,10 +42,7 @@ const QString kNota = QStringLiteral(
 struct Banco {
     QTemporaryDir pasta;
     Banco() {
-        GdbBancoDados = Database::open(pasta.filePath("bench.mdb"), "00112233445566778899", Database::Mode::Create);
-        construirBancoEntregue(*GdbBancoDados, QStringLiteral(KVO_SOURCE_DIR "/data"));
-        garantirIndices();
-        Database& db = *GdbBancoDados;
+        Database& db = abrirBancoBench(pasta);
         Transaction t(db);
         const char* situacoes = "PRDICUSNL";
         const ChaveDeclaracao g = chaveGeral();

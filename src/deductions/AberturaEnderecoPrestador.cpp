@@ -1,7 +1,5 @@
 #include "deductions/AberturaEnderecoPrestador.h"
 
-#include "platform/Messages.h"
-
 namespace kvo {
 
 namespace {
@@ -15,11 +13,7 @@ void definirAberturaEnderecoPrestador(AberturaEnderecoPrestador a) { abertura() 
 
 bool abrirEnderecoPrestador(Recordset& PrcsNotas, int PlngPosicao, const QString& PstrNmTabela,
                             const QString& PstrStTipoServico) {
-    if (!abertura()) {
-        msgBox(QStringLiteral("O Recibo de Retenção ainda não está disponível nesta versão do programa."),
-               Icone::Exclamacao);
-        return false;
-    }
+    if (!abertura()) return false;
     abertura()(PrcsNotas, PlngPosicao, PstrNmTabela, PstrStTipoServico);
     return true;
 }

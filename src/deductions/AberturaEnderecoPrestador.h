@@ -1,8 +1,7 @@
 #pragma once
 // How the deduction map opens the provider-and-works dialog before a
-// withholding receipt. The dialog installs its opener; until one is
-// installed the request is refused with a message, so a receipt button never
-// does nothing in silence.
+// withholding receipt. The map lives in the core library's reach, the dialog
+// among the windows: the program installs the dialog's opener when it starts.
 
 #include "platform/Database.h"
 
@@ -20,8 +19,7 @@ using AberturaEnderecoPrestador = std::function<void(Recordset& PrcsNotas, int P
                                                      const QString& PstrNmTabela, const QString& PstrStTipoServico)>;
 // Installs the opener (an empty one removes it).
 void definirAberturaEnderecoPrestador(AberturaEnderecoPrestador abertura);
-// Opens the dialog modally; without an opener tells the user the receipt is
-// not available and answers false.
+// Opens the dialog modally; answers false when no opener is installed.
 bool abrirEnderecoPrestador(Recordset& PrcsNotas, int PlngPosicao, const QString& PstrNmTabela,
                             const QString& PstrStTipoServico);
 

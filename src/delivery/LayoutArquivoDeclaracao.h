@@ -5,20 +5,18 @@
 // its fields in the order they stand on the line; the writer works only
 // from these tables.
 //
-// A detail line is "L" followed by the fields, each exactly its width, with
-// no separator; positions count from 1, the "L" included. Field kinds are
-// those of the field codec. A column whose Null is written as zero rather
-// than blanks is read as such by the section's query (see zeroSeNulo).
+// Lines and fields are as layout_registro describes them. A column whose
+// Null is written as zero rather than blanks is read as such by the
+// section's query (see zeroSeNulo).
 
-#include "transfer/LayoutArquivoContribuinte.h"
+#include "core/rules/LayoutRegistro.h"
 
 #include <array>
 #include <span>
 
 namespace kvo::layout_declaracao {
 
-// The same record description as the taxpayer export file.
-using Campo = layout_contribuinte::Campo;
+using Campo = layout_registro::Campo;
 
 struct Secao {
     int numero;             // 5 to 14
@@ -330,24 +328,15 @@ inline constexpr std::array<Secao, 10> kSecoes = {{
     {14, "ProfissionaisHabilitados", 25, kH14, {}},
 }};
 
-// Whether the fields follow one another from `inicio` with no gap and end
-// exactly at `fim`.
-constexpr bool contigua(std::span<const Campo> campos, int inicio, int fim) {
-    int proxima = inicio;
-    for (const Campo& c : campos) {
-        if (c.posicao != proxima || c.largura <= 0 || c.largura > 255) return false;
-        proxima += c.largura;
-    }
-    return proxima == fim + 1;
-}
+using layout_registro::contiguos;
 
 constexpr bool todasContiguas() {
-    if (!contigua(kID, kInicioIdentificacao, kFimIdentificacao) || !contigua(kH01, 2, kComprimentoH01) ||
-        !contigua(kH02, 2, kComprimentoH02) || !contigua(kH03, 2, kComprimentoH03) ||
-        !contigua(kH04, 2, kComprimentoH04))
+    if (!contiguos(kID, kInicioIdentificacao, kFimIdentificacao) || !contiguos(kH01, 2, kComprimentoH01) ||
+        !contiguos(kH02, 2, kComprimentoH02) || !contiguos(kH03, 2, kComprimentoH03) ||
+        !contiguos(kH04, 2, kComprimentoH04))
         return false;
     for (std::size_t i = 0; i < kSecoes.size(); ++i)
-        if (kSecoes[i].numero != static_cast<int>(i) + 5 || !contigua(kSecoes[i].campos, 2, kSecoes[i].comprimento))
+        if (kSecoes[i].numero != static_cast<int>(i) + 5 || !contiguos(kSecoes[i].campos, 2, kSecoes[i].comprimento))
             return false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/rules/CodecCampo.h"
 #include "core/rules/Documentos.h"
+#include "platform/Win1252.h"
 
 #include <QStringList>
 
@@ -12,6 +13,8 @@ QString trecho(const QString& linha, int inicio, int largura) { return linha.mid
 QVariant ler(const QString& linha, const char* tipo, int inicio, int largura) {
     return LerCampo(QString::fromLatin1(tipo), trecho(linha, inicio, largura));
 }
+
+QVariant maiusculo(const QVariant& v) { return ausente(v) ? v : QVariant(win1252::maiusculas(v.toString())); }
 
 bool somenteDigitos(const QString& t) {
     if (t.isEmpty()) return false;

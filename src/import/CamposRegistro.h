@@ -30,6 +30,8 @@ inline bool ausente(const QVariant& v) { return v.isNull(); }
 // Null for a missing field, else the number (double, whole number) or text.
 inline QVariant real(const QVariant& v) { return ausente(v) ? QVariant() : QVariant(v.toDouble()); }
 inline QVariant inteiro(const QVariant& v) { return ausente(v) ? QVariant() : QVariant(v.toLongLong()); }
+// The text in the code page's capitals; a missing field stays missing.
+QVariant maiusculo(const QVariant& v);
 
 bool somenteDigitos(const QString& t);
 // The whole number a numeric field spells (blanks around, optional sign,

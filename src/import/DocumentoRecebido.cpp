@@ -13,8 +13,6 @@ namespace {
 using namespace registro;
 using V = VerificacaoRecebido;
 
-QVariant maiusculo(const QVariant& v) { return ausente(v) ? v : QVariant(win1252::maiusculas(v.toString())); }
-
 class DocumentoRecebido {
 public:
     DocumentoRecebido(const LeiauteRecebido& l, ContextoRegistro& c, const QString& linha)

@@ -307,7 +307,7 @@ void NotaEmitida::verificarMotivo() {
             if (!numero) recusar(V::SubstitutaNumero);
             if (ausente(m_tipoSubstituta)) recusar(V::SubstitutaTipo);
         }
-        if (!ausente(m_serieSubstituta)) m_serieSubstituta = win1252::maiusculas(m_serieSubstituta.toString());
+        m_serieSubstituta = maiusculo(m_serieSubstituta);
         if (motivo == 8) {
             if (ausente(justificativa)) recusar(V::JustificativaCancelamento);
             m_justificativa = justificativa;
@@ -407,7 +407,7 @@ void NotaEmitida::gravar() {
         "cdSerieNFSubstituta, cdSubSerieNFSubstituta, nuNotaFiscalSubstituta, cdTipoDocumentoNotaSubstituta, "
         "nuOcorrenciaRoubo, dtPublicacao, dsOutroMotivo, nuMaquina, nuContadorZ, nuCupomFiscal, sqServico) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    const QVariant serie = ausente(m_serie) ? QVariant() : QVariant(win1252::maiusculas(m_serie.toString()));
+    const QVariant serie = maiusculo(m_serie);
     m_c.db.execute(sql, {chave.contribuinte.nuINMBase, chave.contribuinte.nuINMFilial,
                          chave.contribuinte.nuCNPJCPFBase, chave.contribuinte.nuCNPJCPFFilial,
                          chave.contribuinte.nuCNPJCPFDigito, chave.competencia.aaRef, chave.competencia.mmRef,

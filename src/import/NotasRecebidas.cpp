@@ -2,7 +2,6 @@
 
 #include "import/CamposRegistro.h"
 #include "import/DocumentoRecebido.h"
-#include "platform/Win1252.h"
 
 namespace kvo {
 
@@ -90,10 +89,8 @@ const LeiauteRecebido& leiaute() {
 bool ImportarRegistroNotaRecebida(ContextoRegistro& contexto, const QString& linha, QString& mensagem) {
     return importarDocumentoRecebido(leiaute(), contexto, linha, mensagem, [&linha] {
         // The provider's Simples Nacional option; not compared.
-        const QVariant simples = registro::ler(linha, "A", 99, 1);
         return QList<ColunaExtra>{
-            {"FLPrestadorSimplesNacional",
-             registro::ausente(simples) ? QVariant() : QVariant(win1252::maiusculas(simples.toString())), false}};
+            {"FLPrestadorSimplesNacional", registro::maiusculo(registro::ler(linha, "A", 99, 1)), false}};
     });
 }
 

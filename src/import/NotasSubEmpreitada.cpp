@@ -2,7 +2,6 @@
 
 #include "import/CamposRegistro.h"
 #include "import/DocumentoRecebido.h"
-#include "platform/Win1252.h"
 
 namespace kvo {
 
@@ -95,10 +94,7 @@ const LeiauteRecebido& leiaute(const QString& kind) {
     return construcao;
 }
 
-QVariant simplesNacional(const QString& linha, int posicao) {
-    const QVariant v = ler(linha, "A", posicao, 1);
-    return ausente(v) ? v : QVariant(win1252::maiusculas(v.toString()));
-}
+QVariant simplesNacional(const QString& linha, int posicao) { return maiusculo(ler(linha, "A", posicao, 1)); }
 
 }  // namespace
 

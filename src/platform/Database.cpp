@@ -536,28 +536,7 @@ QVariant RowView::value(const QString& name) const {
     return columnValue(m_stmt, c);
 }
 
-QString RowView::text(const QString& name, const QString& fallback) const {
-    const QVariant v = value(name);
-    return v.isNull() ? fallback : v.toString();
-}
-
-qint64 RowView::integer(const QString& name, qint64 fallback) const {
-    const QVariant v = value(name);
-    return v.isNull() ? fallback : v.toLongLong();
-}
-
-double RowView::number(const QString& name, double fallback) const {
-    const QVariant v = value(name);
-    return v.isNull() ? fallback : v.toDouble();
-}
-
-QDate RowView::date(const QString& name) const { return Database::toDate(value(name)); }
-
 // ---- Recordset ----
-
-void Recordset::setAbsolutePosition(int pos) {
-    m_pos = std::clamp(pos, -1, recordCount());
-}
 
 int Recordset::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
 
@@ -579,23 +558,6 @@ QVariant Recordset::value(int row, const QString& name) const {
     if (row < 0 || row >= recordCount()) throw DbError(3021, QStringLiteral("No current record."));
     return m_rows[row].value(c);
 }
-
-QString Recordset::text(const QString& name, const QString& fallback) const {
-    const QVariant v = value(name);
-    return v.isNull() ? fallback : v.toString();
-}
-
-qint64 Recordset::integer(const QString& name, qint64 fallback) const {
-    const QVariant v = value(name);
-    return v.isNull() ? fallback : v.toLongLong();
-}
-
-double Recordset::number(const QString& name, double fallback) const {
-    const QVariant v = value(name);
-    return v.isNull() ? fallback : v.toDouble();
-}
-
-QDate Recordset::date(const QString& name) const { return Database::toDate(value(name)); }
 
 void Recordset::requery() {
     auto db = m_db.lock();

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -169,19 +170,61 @@ private:
     bool m_done = false;
 };
 
+// The typed reads by field name that every row source (a streaming row, a
+// Recordset, a paged row source) offers on top of its own value(name); Null
+// gives the fallback.
+template <class Fonte>
+class TypedReads {
+public:
+    bool isNull(const QString& name) const { return fonte().value(name).isNull(); }
+    QString text(const QString& name, const QString& fallback = QString()) const {
+        const QVariant v = fonte().value(name);
+        return v.isNull() ? fallback : v.toString();
+    }
+    qint64 integer(const QString& name, qint64 fallback = 0) const {
+        const QVariant v = fonte().value(name);
+        return v.isNull() ? fallback : v.toLongLong();
+    }
+    double number(const QString& name, double fallback = 0.0) const {
+        const QVariant v = fonte().value(name);
+        return v.isNull() ? fallback : v.toDouble();
+    }
+    QDate date(const QString& name) const { return Database::toDate(fonte().value(name)); }
+
+private:
+    const Fonte& fonte() const { return static_cast<const Fonte&>(*this); }
+};
+
+// The position of a set held as rows in order (a Recordset, a paged row
+// source): before the first row (bof) at -1, after the last (eof) at the row
+// count, first/last/next/previous and absolute moves.
+template <class Fonte>
+class RowPosition {
+public:
+    bool bof() const { return m_pos < 0 || fonte().isEmpty(); }
+    bool eof() const { return m_pos >= fonte().recordCount() || fonte().isEmpty(); }
+    int absolutePosition() const { return m_pos; }
+    void setAbsolutePosition(int pos) { m_pos = std::clamp(pos, -1, fonte().recordCount()); }
+    void moveFirst() { m_pos = 0; }
+    void moveLast() { m_pos = fonte().recordCount() - 1; }
+    void moveNext() { if (m_pos < fonte().recordCount()) ++m_pos; }
+    void movePrevious() { if (m_pos >= 0) --m_pos; }
+
+protected:
+    int m_pos = 0;
+
+private:
+    const Fonte& fonte() const { return static_cast<const Fonte&>(*this); }
+};
+
 // One row of a streaming read, read straight from the statement; the same
 // typed reads as Recordset.
-class RowView {
+class RowView : public TypedReads<RowView> {
 public:
     int columnCount() const;
     int fieldIndex(const QString& name) const;  // -1 when absent
     QVariant value(int column) const;
     QVariant value(const QString& name) const;
-    bool isNull(const QString& name) const { return value(name).isNull(); }
-    QString text(const QString& name, const QString& fallback = QString()) const;
-    qint64 integer(const QString& name, qint64 fallback = 0) const;
-    double number(const QString& name, double fallback = 0.0) const;
-    QDate date(const QString& name) const;
 
 private:
     friend class Database;
@@ -193,20 +236,12 @@ private:
 // The rows of a query, held in memory: exact row count, absolute position,
 // first/last/next/previous, fields by name without regard to case, Null,
 // and requery. Writes never go through it.
-class Recordset {
+class Recordset : public TypedReads<Recordset>, public RowPosition<Recordset> {
 public:
     Recordset() = default;
 
     int recordCount() const { return static_cast<int>(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
-    bool bof() const { return m_pos < 0 || m_rows.empty(); }
-    bool eof() const { return m_pos >= recordCount() || m_rows.empty(); }
-    int absolutePosition() const { return m_pos; }
-    void setAbsolutePosition(int pos);
-    void moveFirst() { m_pos = 0; }
-    void moveLast() { m_pos = recordCount() - 1; }
-    void moveNext() { if (m_pos < recordCount()) ++m_pos; }
-    void movePrevious() { if (m_pos >= 0) --m_pos; }
 
     const QStringList& fieldNames() const { return m_names; }
     int fieldIndex(const QString& name) const;  // -1 when absent
@@ -214,12 +249,6 @@ public:
     QVariant value(const QString& name) const;
     QVariant value(int column) const;
     QVariant value(int row, const QString& name) const;
-    bool isNull(const QString& name) const { return value(name).isNull(); }
-    // Typed reads; Null gives the fallback.
-    QString text(const QString& name, const QString& fallback = QString()) const;
-    qint64 integer(const QString& name, qint64 fallback = 0) const;
-    double number(const QString& name, double fallback = 0.0) const;
-    QDate date(const QString& name) const;
 
     // Runs the query again with the same values; the position is kept when
     // still valid, else moved to the first row.
@@ -233,7 +262,6 @@ private:
     QStringList m_names;
     QHash<QString, int> m_index;  // lower-case name -> column
     std::vector<QVector<QVariant>> m_rows;
-    int m_pos = 0;
 };
 
 }  // namespace kvo

@@ -102,8 +102,6 @@ void PagedRecordset::requery() {
     m_pos = (pos >= 0 && pos < recordCount()) ? pos : 0;
 }
 
-void PagedRecordset::setAbsolutePosition(int pos) { m_pos = std::clamp(pos, -1, recordCount()); }
-
 int PagedRecordset::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
 
 qint64 PagedRecordset::id(int row) const {
@@ -203,23 +201,6 @@ QVariant PagedRecordset::value(int row, const QString& name) const {
     if (c < 0) campoAusente(name);
     return linha(row).valores[c];
 }
-
-QString PagedRecordset::text(const QString& name, const QString& fallback) const {
-    const QVariant v = value(name);
-    return v.isNull() ? fallback : v.toString();
-}
-
-qint64 PagedRecordset::integer(const QString& name, qint64 fallback) const {
-    const QVariant v = value(name);
-    return v.isNull() ? fallback : v.toLongLong();
-}
-
-double PagedRecordset::number(const QString& name, double fallback) const {
-    const QVariant v = value(name);
-    return v.isNull() ? fallback : v.toDouble();
-}
-
-QDate PagedRecordset::date(const QString& name) const { return Database::toDate(value(name)); }
 
 // ---- order
 

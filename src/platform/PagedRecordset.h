@@ -40,7 +40,7 @@ struct PagedQuery {
     QList<SortKey> order;                   // display order; the id breaks ties
 };
 
-class PagedRecordset {
+class PagedRecordset : public TypedReads<PagedRecordset>, public RowPosition<PagedRecordset> {
 public:
     static constexpr int kDefaultPageSize = 500;
     // Pages kept in memory at once; older ones are read again when needed.
@@ -53,14 +53,6 @@ public:
 
     int recordCount() const { return static_cast<int>(m_ids.size()); }
     bool isEmpty() const { return m_ids.empty(); }
-    bool bof() const { return m_pos < 0 || m_ids.empty(); }
-    bool eof() const { return m_pos >= recordCount() || m_ids.empty(); }
-    int absolutePosition() const { return m_pos; }
-    void setAbsolutePosition(int pos);
-    void moveFirst() { m_pos = 0; }
-    void moveLast() { m_pos = recordCount() - 1; }
-    void moveNext() { if (m_pos < recordCount()) ++m_pos; }
-    void movePrevious() { if (m_pos >= 0) --m_pos; }
 
     const QStringList& fieldNames() const { return m_names; }
     int fieldIndex(const QString& name) const;  // -1 when absent
@@ -69,11 +61,6 @@ public:
     QVariant value(const QString& name) const;
     QVariant value(int column) const;
     QVariant value(int row, const QString& name) const;
-    bool isNull(const QString& name) const { return value(name).isNull(); }
-    QString text(const QString& name, const QString& fallback = QString()) const;
-    qint64 integer(const QString& name, qint64 fallback = 0) const;
-    double number(const QString& name, double fallback = 0.0) const;
-    QDate date(const QString& name) const;
 
     // The row id at a position (3021 outside the rows), and the position of
     // an id (-1 when not in the set).
@@ -120,7 +107,6 @@ private:
     int m_idColumn = -1;
     QVector<int> m_keyColumns;
     std::vector<qint64> m_ids;
-    int m_pos = 0;
     mutable QHash<qint64, Linha> m_cache;
     mutable std::deque<std::pair<quint64, std::vector<qint64>>> m_lotes;
     mutable quint64 m_serial = 0;

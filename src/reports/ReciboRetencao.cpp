@@ -297,8 +297,9 @@ void tabelaIdentificacao(DocumentoImpressao& d, const Recordset& n, const Campos
     d.definirEspacamentoParagrafo(100);
 }
 
-void secaoConstrucao(DocumentoImpressao& d, const Recordset& n, const CamposDocumento& c, const QString& dsTipo,
-                     const ParametrosReciboRetencao& p) {
+// The heading of the construction deduction: the section's titles, then the
+// works' description and address, each after its caption in bold.
+void cabecalhoConstrucao(DocumentoImpressao& d, const ParametrosReciboRetencao& p) {
     tituloSecao(d, QStringLiteral("DA RETENÇÃO COM DEDUÇÃO"));
     subtituloSecao(d, QStringLiteral("CONSTRUÇÃO CIVIL"));
     d.definirEspacamentoParagrafo(50);
@@ -312,6 +313,11 @@ void secaoConstrucao(DocumentoImpressao& d, const Recordset& n, const CamposDocu
     d.definirFonteNegrito(false);
     d.texto(p.PstrEnderecoObra);
     RedefinirRelatorio(d);
+}
+
+void secaoConstrucao(DocumentoImpressao& d, const Recordset& n, const CamposDocumento& c, const QString& dsTipo,
+                     const ParametrosReciboRetencao& p) {
+    cabecalhoConstrucao(d, p);
     d.paragrafo(QString());
     d.paragrafo(QString());
     d.definirFonteSublinhado(true);
@@ -592,19 +598,7 @@ void ComporReciboRetencaoAgrupadoISSFonte(ComposicaoRelatorio& r, Database& db, 
             d.definirBordaTabela(BordaTabela::Nenhuma);
             ImprimirResumoDocumentos(d, quantidade, totais.vlTotalNota, totais.vlTotalISSRet);
         } else if (tipo == QLatin1String("C")) {
-            tituloSecao(d, QStringLiteral("DA RETENÇÃO COM DEDUÇÃO"));
-            subtituloSecao(d, QStringLiteral("CONSTRUÇÃO CIVIL"));
-            d.definirEspacamentoParagrafo(50);
-            d.definirFonteNegrito(true);
-            d.texto(QStringLiteral("Descrição da Obra: "));
-            d.definirFonteNegrito(false);
-            d.texto(p.PstrDescObra);
-            d.paragrafo(QString());
-            d.definirFonteNegrito(true);
-            d.texto(QStringLiteral("Endereço da Obra: "));
-            d.definirFonteNegrito(false);
-            d.texto(p.PstrEnderecoObra);
-            RedefinirRelatorio(d);
+            cabecalhoConstrucao(d, p);
             d.paragrafo(QString());
             ImprimirResumoDocumentosConstrucao(d, quantidade, totais.vlTotalNota, totais.vlTotalISSRet,
                                                p.PdblMaterial, p.PdblSubEmpreitada);

@@ -1,6 +1,11 @@
 #include "transfer/ArquivoAtualizacao.h"
 
+#include "core/db/BancoDados.h"
 #include "core/rules/Arquivos.h"
+#include "platform/Database.h"
+#include "platform/Messages.h"
+#include "platform/Protegido.h"
+#include "platform/WaitCursor.h"
 #include "platform/Win1252.h"
 
 #include <QFile>
@@ -109,6 +114,46 @@ bool soDigitos(const QString& s) {
     for (const QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
+}
+
+bool aplicarEmTransacao(const QStringList& linhas, const std::function<void(Database&)>& aplicar,
+                        const QString& assunto) {
+    QString descricao;
+    try {
+        verificarTexto(linhas);
+        Database& db = banco();
+        Transaction transacao(db);
+        try {
+            aplicar(db);
+            transacao.commit();
+            WaitCursor::cursorNormal();
+            return true;
+        } catch (const Falha& f) {
+            descricao = f.descricao;
+        } catch (const DbError& e) {
+            WaitCursor::cursorNormal();
+            relatarErroBanco(e);
+            descricao = QStringLiteral("erro no banco de dados");
+        }
+        WaitCursor::cursorNormal();
+        transacao.rollback();
+    } catch (const Falha& f) {
+        descricao = f.descricao;
+    } catch (const DbError& e) {
+        // No database, or the transaction itself failed.
+        WaitCursor::cursorNormal();
+        if (descricao.isEmpty()) {
+            relatarErroBanco(e);
+            descricao = QStringLiteral("erro no banco de dados");
+        }
+    } catch (const std::exception& e) {
+        descricao = QString::fromLocal8Bit(e.what());
+    }
+    WaitCursor::cursorNormal();
+    msgBox(QStringLiteral("Houve um problema (") + descricao + QStringLiteral(") ao tentar atualizar ") + assunto +
+               QStringLiteral("."),
+           Icone::Critico);
+    return false;
 }
 
 }  // namespace kvo::atualizacao

@@ -1,11 +1,18 @@
 #pragma once
 // What the loaders of the table update files (CNAE, holidays) share: the
 // reading of the file as Windows-1252 lines, the check that it is such text,
-// the failure that stops a file, and the fixed-position fields.
+// the failure that stops a file, the fixed-position fields, and the load in
+// one transaction with its report.
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
+
+namespace kvo {
+class Database;
+}
 
 namespace kvo::atualizacao {
 
@@ -45,5 +52,13 @@ QString semBrancosNasPontas(const QString& s);
 QVariant campoTexto(const QString& linha, int inicio, int largura);
 // Whether the text, blanks at both ends trimmed, is digits only (not empty).
 bool soDigitos(const QString& s);
+
+// Checks that the lines are Windows-1252 text and applies them in one
+// transaction of the open database. A Falha or a database failure rolls the
+// whole file back (a database failure is shown first through the error
+// report) and ends in the box "Houve um problema (<descrição>) ao tentar
+// atualizar <assunto>." Answers whether the lines were stored.
+bool aplicarEmTransacao(const QStringList& linhas, const std::function<void(Database&)>& aplicar,
+                        const QString& assunto);
 
 }  // namespace kvo::atualizacao

@@ -1,6 +1,6 @@
 #include "transfer/ImportarCNAE.h"
 
-#include "core/db/BancoDados.h"
+#include "platform/Database.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
@@ -241,41 +241,8 @@ bool ImportarCNAE(const QString& dsPathArquivo) {
         return false;
     }
 
-    QString descricao;
-    try {
-        verificarTexto(linhas);
-        Database& db = banco();
-        Transaction transacao(db);
-        try {
-            aplicarLinhas(db, linhas);
-            transacao.commit();
-            WaitCursor::cursorNormal();
-            return true;
-        } catch (const Falha& f) {
-            descricao = f.descricao;
-        } catch (const DbError& e) {
-            WaitCursor::cursorNormal();
-            relatarErroBanco(e);
-            descricao = QStringLiteral("erro no banco de dados");
-        }
-        WaitCursor::cursorNormal();
-        transacao.rollback();
-    } catch (const Falha& f) {
-        descricao = f.descricao;
-    } catch (const DbError& e) {
-        // No database, or the transaction itself failed.
-        WaitCursor::cursorNormal();
-        if (descricao.isEmpty()) {
-            relatarErroBanco(e);
-            descricao = QStringLiteral("erro no banco de dados");
-        }
-    } catch (const std::exception& e) {
-        descricao = QString::fromLocal8Bit(e.what());
-    }
-    WaitCursor::cursorNormal();
-    msgBox(QStringLiteral("Houve um problema (") + descricao + QStringLiteral(") ao tentar atualizar a CNAE."),
-           Icone::Critico);
-    return false;
+    return aplicarEmTransacao(
+        linhas, [&linhas](Database& db) { aplicarLinhas(db, linhas); }, QStringLiteral("a CNAE"));
 }
 
 }  // namespace kvo

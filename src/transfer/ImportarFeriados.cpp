@@ -1,6 +1,6 @@
 #include "transfer/ImportarFeriados.h"
 
-#include "core/db/BancoDados.h"
+#include "platform/Database.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
@@ -116,42 +116,12 @@ bool ImportarFeriados(const QString& dsPathArquivo, bool* DadosNovos) {
         return false;
     }
 
-    QString descricao;
-    try {
-        verificarTexto(linhas);
-        Database& db = banco();
-        Transaction transacao(db);
-        try {
-            const bool novos = aplicarLinhas(db, linhas);
-            transacao.commit();
-            if (novos && DadosNovos) *DadosNovos = true;
-            WaitCursor::cursorNormal();
-            return true;
-        } catch (const Falha& f) {
-            descricao = f.descricao;
-        } catch (const DbError& e) {
-            WaitCursor::cursorNormal();
-            relatarErroBanco(e);
-            descricao = QStringLiteral("erro no banco de dados");
-        }
-        WaitCursor::cursorNormal();
-        transacao.rollback();
-    } catch (const Falha& f) {
-        descricao = f.descricao;
-    } catch (const DbError& e) {
-        // No database, or the transaction itself failed.
-        WaitCursor::cursorNormal();
-        if (descricao.isEmpty()) {
-            relatarErroBanco(e);
-            descricao = QStringLiteral("erro no banco de dados");
-        }
-    } catch (const std::exception& e) {
-        descricao = QString::fromLocal8Bit(e.what());
-    }
-    WaitCursor::cursorNormal();
-    msgBox(QStringLiteral("Houve um problema (") + descricao + QStringLiteral(") ao tentar atualizar os Feriados."),
-           Icone::Critico);
-    return false;
+    bool novos = false;
+    if (!aplicarEmTransacao(
+            linhas, [&novos, &linhas](Database& db) { novos = aplicarLinhas(db, linhas); }, QStringLiteral("os Feriados")))
+        return false;
+    if (novos && DadosNovos) *DadosNovos = true;
+    return true;
 }
 
 }  // namespace kvo

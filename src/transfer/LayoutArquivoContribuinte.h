@@ -3,10 +3,9 @@
 // table, its line length and its fields in the order they stand on the line.
 // The writer and the reader of the file both work from these tables.
 //
-// A detail line is "L" followed by the fields, each exactly its width, with
-// no separator; positions count from 1, the "L" included. Field kinds are
-// those of the field codec: "A" text, "N" whole number, "M" amount in
-// centavos, "%" rate in hundredths, "D" DD/MM/YYYY, "T" DD/MM/YYYY HH:MM:SS.
+// Lines and fields are as layout_registro describes them.
+
+#include "core/rules/LayoutRegistro.h"
 
 #include <array>
 #include <span>
@@ -15,12 +14,8 @@
 
 namespace kvo::layout_contribuinte {
 
-struct Campo {
-    int posicao;         // first position on the line, counted from 1
-    int largura;         // width in bytes
-    const char* tipo;    // field kind of the codec
-    const char* coluna;  // column of the section's table
-};
+using Campo = layout_registro::Campo;
+using layout_registro::contiguos;
 
 struct Secao {
     int numero;          // 1 to 15
@@ -331,17 +326,6 @@ constexpr const Campo& campo(std::span<const Campo> campos, std::string_view col
     throw std::out_of_range("no such field in the taxpayer file");
 }
 constexpr const Campo& campo(int numero, std::string_view coluna) { return campo(secao(numero).campos, coluna); }
-
-// Whether the fields follow one another from `inicio` with no gap and end
-// exactly at the line length.
-constexpr bool contiguos(std::span<const Campo> campos, int inicio, int comprimento) {
-    int proxima = inicio;
-    for (const Campo& c : campos) {
-        if (c.posicao != proxima || c.largura <= 0 || c.largura > 255) return false;
-        proxima += c.largura;
-    }
-    return proxima == comprimento + 1;
-}
 
 constexpr bool contigua(const Secao& s) { return contiguos(s.campos, 2, s.comprimento); }
 

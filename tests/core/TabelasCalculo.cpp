@@ -1,5 +1,7 @@
 #include "TabelasCalculo.h"
 
+#include "support/LinhasTabela.h"
+
 #include <QStringList>
 
 namespace kvo::test {
@@ -39,17 +41,7 @@ NamedParams DeclaracaoTeste::parametros(QVariant servico) const {
     return p;
 }
 
-void DeclaracaoTeste::inserir(const QString& tabela, QVariantMap colunas) {
-    QStringList nomes;
-    QStringList marcas;
-    Params valores;
-    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
-        nomes << it.key();
-        marcas << QStringLiteral("?");
-        valores << it.value();
-    }
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(','), marcas.join(',')), valores);
-}
+void DeclaracaoTeste::inserir(const QString& tabela, QVariantMap colunas) { inserirLinha(db, tabela, colunas); }
 
 qint64 DeclaracaoTeste::servico(Database& db, const QString& tipo, QVariant aliquota, const QString& descricao) {
     db.execute(QStringLiteral("INSERT INTO ServicoPrestado (stTipoServico, stTipoDeducaoMaterial, dsServico, dtInicio, "

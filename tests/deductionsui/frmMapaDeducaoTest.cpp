@@ -1,8 +1,13 @@
 #include "deductions/ui/frmMapaDeducao.h"
 
+#include "core/rules/Documentos.h"
 #include "core/totals/TotaisDeclaracao.h"
+#include "core/ui/IniciarSistema.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "deductions/AberturaEnderecoPrestador.h"
+#include "declaration/AberturaMapaDeducao.h"
+#include "declaration/ui/AberturaEditor.h"
+#include "documents/ui/frmEnderecoPrestadorServico.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
@@ -13,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QPointer>
 #include <QPushButton>
 
@@ -41,6 +48,9 @@ protected:
         delete principal.data();
         Servicos::definirImpressoras(nullptr);
         definirAberturaEnderecoPrestador({});
+        definirAberturaMapaDeducao({});
+        definirAberturaEditor({});
+        frmEnderecoPrestadorServico::definirEmissao(nullptr);
         definirRelatorErroBanco({});
         DbTest::TearDown();
     }
@@ -316,6 +326,68 @@ TEST_F(frmMapaDeducaoTest, RecibosDaSubEmpreitada) {
     clicar(mapa, "cmdImpRecRetencaoNotaCC");
     EXPECT_EQ(msgs.shown().size(), antes + 1);
     EXPECT_EQ(posicoes.size(), 2);
+}
+
+// With the program's own openers installed, the receipt buttons reach the
+// provider dialog on the map's document: a construction receipt whose works
+// data come from the declared service, handed on to the receipt builder.
+TEST_F(frmMapaDeducaoTest, RecibosAbremOsDadosDoPrestador) {
+    abrir("CC");
+    clicar(mapa, "cmdSubempreitada");
+    mapa->findChild<QCheckBox*>("chkVerificaPrestador")->setChecked(false);
+    GradeDesvinculada& g = mapa->grade(AbaDeducao::SubEmpreitada);
+    DriverGrade d(g);
+    clicar(mapa, "cmdInserir");
+    digitarSubEmpreitada(d, "10");
+    clicar(mapa, "cmdConfirmar");
+    ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
+
+    struct Emissao : EmissaoReciboRetencao {
+        void MontarSQLRelatorioRecebidoRetencao(Recordset& n, int pos, const ParametrosReciboRetencao& p) override {
+            posicoes << pos;
+            documentos << n.recordCount();
+            parametros = p;
+        }
+        void MontarSQLRelatorioRecebidoRetencaoAgrupado(Recordset& n, const ParametrosReciboRetencao& p) override {
+            MontarSQLRelatorioRecebidoRetencao(n, -1, p);
+        }
+        QList<int> posicoes, documentos;
+        ParametrosReciboRetencao parametros;
+    } emissao;
+    frmEnderecoPrestadorServico::definirEmissao(&emissao);
+    instalarAberturasJanelas();
+
+    const QString obra =
+        db().scalar("SELECT dsServico FROM ServicoPrestado WHERE sqServico = ?", {sq}).toString();
+    ASSERT_FALSE(obra.isEmpty());
+    const qint64 inmPrestador = 654321001;
+    const QString inm = QString::number(inmPrestador).rightJustified(9, '0') +
+                        QString::number(CalcularDigitoINM(inmPrestador)).rightJustified(2, '0');
+    ScriptedDialogs dialogos;
+    auto preencher = [&](QDialog& dlg) {
+        EXPECT_EQ(dlg.objectName(), "frmEnderecoPrestadorServico");
+        EXPECT_EQ(controle<QLabel>(&dlg, "lblCPFCNPJPrestador")->text(), "11.444.777/0001-61");
+        EXPECT_TRUE(controle<QRadioButton>(&dlg, "optDeducaoCC")->isChecked());
+        EXPECT_FALSE(controle<QRadioButton>(&dlg, "optSemDeducao")->isEnabled());
+        EXPECT_EQ(controle<QPlainTextEdit>(&dlg, "txtDescObra")->toPlainText(), obra);
+        digitar(&dlg, "txtNmRazaoSocial", "Prestador Um");
+        digitar(&dlg, "txtINM", inm);
+        clicar(&dlg, "cmdOk");
+        return dlg.result();
+    };
+    g.definirSelecao({0});
+    g.moverLinha(0);
+    dialogos.onDialog(preencher);
+    clicar(mapa, "cmdImpRecRetencaoNotaCC");
+    dialogos.onDialog(preencher);
+    clicar(mapa, "cmdImpRecRetencaoAgrupadoCC");
+    EXPECT_EQ(emissao.posicoes, (QList<int>{0, -1}));
+    EXPECT_EQ(emissao.documentos, (QList<int>{1, 1}));
+    EXPECT_EQ(emissao.parametros.PstrNmTabela, "NOTASERVICOSUBEMPREITADO");
+    EXPECT_EQ(emissao.parametros.PstrTpDeducao, "C");
+    EXPECT_EQ(emissao.parametros.PstrDescObra, obra);
+    EXPECT_EQ(emissao.parametros.PlngINMBasePrestador, 654321);
+    EXPECT_EQ(emissao.parametros.PstrNmRazaoSocialPrestador, "Prestador Um");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // one document at a time.
 
 #include "delivery/Pendencias.h"
+#include "support/LinhasTabela.h"
 #include "support/TestDatabase.h"
 
 #include <QStringList>
@@ -75,23 +76,8 @@ struct DeclaracaoPendencias {
     // Adds a document row of the declaration; `colunas` are "name=value"
     // pairs given as a map.
     qint64 inserir(const QString& tabela, QVariantMap colunas) {
-        colunas.insert(QStringLiteral("nuCNPJCPFBase"), base);
-        colunas.insert(QStringLiteral("nuCNPJCPFFilial"), filial);
-        colunas.insert(QStringLiteral("nuCNPJCPFDigito"), digito);
-        colunas.insert(QStringLiteral("aaRef"), aa);
-        colunas.insert(QStringLiteral("mmRef"), mm);
-        colunas.insert(QStringLiteral("nuINMBase"), inm);
-        colunas.insert(QStringLiteral("nuINMFilial"), inmFilial);
-        QStringList marcas;
-        Params valores;
-        for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
-            marcas << QStringLiteral("?");
-            valores << it.value();
-        }
-        db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(tabela, colunas.keys().join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                   valores);
-        return db.lastInsertId();
+        const ChaveDeclaracao k{{base, filial, digito, inm, inmFilial}, {aa, mm}};
+        return inserirLinha(db, tabela, comChave(k, colunas));
     }
 
     // A service declared in this month; answers its number.

@@ -8,6 +8,7 @@
 #include "platform/Shell.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShellGravado.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,12 +22,7 @@ namespace kvo {
 namespace {
 
 using test::DeclaracaoPendencias;
-
-class ShellGravado : public ShellService {
-public:
-    void abrir(const QUrl& endereco) override { enderecos.append(endereco); }
-    QList<QUrl> enderecos;
-};
+using test::ShellGravado;
 
 // What the window showed when it opened.
 struct Visto {

@@ -14,6 +14,7 @@
 
 #include "support/EmpacotamentoGravado.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShellGravado.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -42,12 +43,6 @@ const QString kSucesso = QStringLiteral("Arquivo gravado com sucesso!");
 const ChaveContribuinte kA{11111111, 1, 11, 111, 1};
 const ChaveContribuinte kB{22222222, 1, 22, 222, 1};
 const ChaveContribuinte kCPF{123456789, 0, 9, 333, 1};  // nine digits: the masked number is wider
-
-class ShellGravado : public ShellService {
-public:
-    void abrir(const QUrl& endereco) override { enderecos.append(endereco); }
-    QList<QUrl> enderecos;
-};
 
 class frmGravarArquivoTest : public DbTest {
 protected:

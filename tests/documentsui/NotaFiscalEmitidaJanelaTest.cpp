@@ -364,5 +364,73 @@ TEST_F(NotaFiscalEmitidaJanelaTest, CuponsComRegrasDaJanelaTaxaDoServicoEEstimat
     EXPECT_EQ(totais.chamadas, (QStringList{"D CC", QStringLiteral("S %1").arg(sq)}));
 }
 
+// The window's own dialogs: the cancelled-note dialog answers the window
+// (its substitute note fills the next new row once), and a lost range is
+// stored as invoices of the window's service and reloads its grid.
+TEST_F(NotaFiscalEmitidaJanelaTest, NotasCanceladaEExtraviadaPeloDialogoReal) {
+    abrir("CS");
+    j->definirDialogos(nullptr);
+    DriverGrade d(*grade);
+    ScriptedDialogs reais;
+    clicar(j, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova(linha("C", "41"), 1));
+    msgs.expect("Informe a Nota Substituta, se houver, e o Motivo do Cancelamento.");
+    reais.onDialog([](QDialog& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), "Notas Fiscais Canceladas");
+        digitar(&dlg, "txtDtEmissao", "16032010");
+        digitar(&dlg, "txtNotaSubstituta", "42");
+        digitar(&dlg, "txtSerie", "A");
+        escolher(&dlg, "cmbTipoDocumento", "Nota Fiscal de Prestação de Serviços");
+        escolher(&dlg, "cmbJustificativa", "Erro de Preenchimento");
+        clicar(&dlg, "cmdOK");
+        return dlg.result();
+    });
+    clicar(j, "cmdConfirmar");
+    ASSERT_EQ(notas(), 1);
+    Recordset r = db().query("SELECT * FROM NotaFiscalEmitida");
+    EXPECT_DOUBLE_EQ(r.number("nuNotaFiscalSubstituta"), 42);
+    EXPECT_EQ(r.integer("sqServico"), sq);
+
+    const int nova = grade->linhaNova();
+    EXPECT_EQ(grade->linhaAtual(), nova);
+    EXPECT_EQ(grade->colunaAtual(), 1);
+    EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
+    EXPECT_EQ(d.texto(nova, 5), "42");
+    EXPECT_EQ(d.texto(nova, 2), "16/03/2010");
+    EXPECT_EQ(d.texto(nova, 3), "A");
+    EXPECT_EQ(d.texto(nova, 6), "Nota Fiscal de Prestação de Serviços");
+    EXPECT_FALSE(j->FstNotaSubstituta);
+    EXPECT_EQ(j->FcdTipoDocumento, 0);
+    EXPECT_EQ(j->FdtEmissao, "");
+    clicar(j, "cmdCancelar");
+    clicar(j, "cmdInserir");
+    EXPECT_EQ(d.texto(grade->linhaNova(), 5), "") << "copied once only";
+    clicar(j, "cmdCancelar");
+
+    // A lost range from the situation cell of the new row.
+    clicar(j, "cmdInserir");
+    reais.onDialog([](QDialog& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), "Notas Fiscais Extraviadas");
+        digitar(&dlg, "txtDtExtravio", "05032010");
+        digitar(&dlg, "txtSerieNFExtraviada", "A");
+        escolher(&dlg, "cmbTipoDocumentoNFExtraviada", "Nota Fiscal de Prestação de Serviços");
+        digitar(&dlg, "txtNumeracaoInicial", "5");
+        digitar(&dlg, "txtNumeracaoFinal", "7");
+        escolher(&dlg, "cmbJustificativa", "Perda");
+        clicar(&dlg, "cmdOK");
+        return dlg.result();
+    });
+    ASSERT_TRUE(d.digitar(grade->linhaNova(), 1, "E"));
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal = 'E' AND sqServico = ?",
+                          {sq}).toInt(), 3);
+    EXPECT_EQ(j->quantidadeNotas(), 4);
+    EXPECT_EQ(grade->totalLinhas(), 4);
+    EXPECT_FALSE(grade->emEdicao()) << "the row on which E was chosen is dropped";
+    EXPECT_EQ(grade->linhaAtual(), 3);
+    EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(notas(), 4);
+}
+
 }  // namespace
 }  // namespace kvo

@@ -5,6 +5,7 @@
 
 #include "platform/Database.h"
 #include "reports/ContribuinteDAM.h"
+#include "support/LinhasTabela.h"
 
 #include <QDate>
 #include <QStringList>
@@ -42,17 +43,7 @@ struct ConsolidadoTeste {
     }
     QVariantMap chave() const { return chave(aa, mm); }
 
-    void inserir(const QString& tabela, const QVariantMap& colunas) {
-        QStringList nomes, marcas;
-        Params valores;
-        for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
-            nomes << it.key();
-            marcas << QStringLiteral("?");
-            valores << it.value();
-        }
-        db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(','), marcas.join(',')),
-                   valores);
-    }
+    void inserir(const QString& tabela, const QVariantMap& colunas) { inserirLinha(db, tabela, colunas); }
 
     void declaracao(int ano, int mes) {
         QVariantMap c = chave(ano, mes);

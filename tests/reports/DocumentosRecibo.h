@@ -6,6 +6,7 @@
 
 #include "platform/Database.h"
 #include "reports/ReciboRetencao.h"
+#include "support/LinhasTabela.h"
 
 #include <QVariantMap>
 
@@ -42,23 +43,8 @@ struct DocumentosRecibo {
 
     // A row of the declaration in `tabela`; answers its id.
     qint64 inserir(const QString& tabela, QVariantMap colunas) {
-        colunas.insert(QStringLiteral("nuCNPJCPFBase"), kCNPJBase);
-        colunas.insert(QStringLiteral("nuCNPJCPFFilial"), kCNPJFilial);
-        colunas.insert(QStringLiteral("nuCNPJCPFDigito"), kCNPJDigito);
-        colunas.insert(QStringLiteral("aaRef"), kAno);
-        colunas.insert(QStringLiteral("mmRef"), kMes);
-        colunas.insert(QStringLiteral("nuINMBase"), kINMBase);
-        colunas.insert(QStringLiteral("nuINMFilial"), kINMFilial);
-        QStringList marcas;
-        Params valores;
-        for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
-            marcas << QStringLiteral("?");
-            valores << it.value();
-        }
-        db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(tabela, colunas.keys().join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                   valores);
-        return db.lastInsertId();
+        const ChaveDeclaracao k{{kCNPJBase, kCNPJFilial, kCNPJDigito, kINMBase, kINMFilial}, {kAno, kMes}};
+        return inserirLinha(db, tabela, comChave(k, colunas));
     }
 
     // The single receipt's service taken: "José da Silva", CPF 123456789-09,

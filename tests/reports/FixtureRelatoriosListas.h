@@ -5,6 +5,7 @@
 
 #include "platform/Database.h"
 #include "platform/DocumentoImpressao.h"
+#include "support/LinhasTabela.h"
 
 #include <QStringList>
 
@@ -45,23 +46,8 @@ struct ContribuinteRelatorio {
 
     // A row of a declaration's table with the taxpayer's key and the month.
     qint64 inserir(const QString& tabela, QVariantMap colunas, int mes = kMes, int ano = kAno) {
-        colunas.insert(QStringLiteral("nuCNPJCPFBase"), base);
-        colunas.insert(QStringLiteral("nuCNPJCPFFilial"), filial);
-        colunas.insert(QStringLiteral("nuCNPJCPFDigito"), digito);
-        colunas.insert(QStringLiteral("aaRef"), ano);
-        colunas.insert(QStringLiteral("mmRef"), mes);
-        colunas.insert(QStringLiteral("nuINMBase"), inm);
-        colunas.insert(QStringLiteral("nuINMFilial"), inmFilial);
-        QStringList marcas;
-        Params valores;
-        for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
-            marcas << QStringLiteral("?");
-            valores << it.value();
-        }
-        db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(tabela, colunas.keys().join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                   valores);
-        return db.lastInsertId();
+        const ChaveDeclaracao k{{base, filial, digito, inm, inmFilial}, {ano, mes}};
+        return inserirLinha(db, tabela, comChave(k, colunas));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "reports/ui/frmProtocoloRecebimento.h"
 #include "reports/ui/frmRelatorios.h"
 #include "support/JanelaTeste.h"
+#include "support/ShellGravado.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -32,12 +33,6 @@ using namespace kvo::test;
 namespace {
 
 const QString kNaoEncontrados = QStringLiteral("Não foram encontrados dados de protocolos nos arquivos!");
-
-class ShellGravado : public ShellService {
-public:
-    void abrir(const QUrl& endereco) override { enderecos.append(endereco); }
-    QList<QUrl> enderecos;
-};
 
 class frmProtocoloRecebimentoTest : public DbTest {
 protected:

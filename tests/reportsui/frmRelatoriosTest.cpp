@@ -6,6 +6,7 @@
 #include "platform/Shell.h"
 #include "reports/ContribuinteDAM.h"
 #include "reports/ui/frmRelatorios.h"
+#include "support/ShellGravado.h"
 #include "support/TestDatabase.h"
 
 #include <QLabel>
@@ -21,11 +22,7 @@ using kvo::test::ContribuinteDAM;
 
 namespace {
 
-class ShellGravado : public ShellService {
-public:
-    void abrir(const QUrl& endereco) override { enderecos.append(endereco); }
-    QList<QUrl> enderecos;
-};
+using test::ShellGravado;
 
 class frmRelatoriosTest : public kvo::test::DbTest {
 protected:

@@ -12,6 +12,7 @@
 #include "reports/ui/frmRelatorios.h"
 #include "reports/ui/frmSelecionarRelatorio.h"
 #include "support/JanelaTeste.h"
+#include "support/ShellGravado.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -44,12 +45,6 @@ const QList<const char*> kCCivil = {"chkConsCCivilMaterial", "chkConsCCivilCupom
                                "chkConsCCivilMovEconomico", "chkConsCCivilNEmitidas"};
 const QList<const char*> kPublicidade = {"chkConsPublicidadeProducao", "chkConsPublicidadeNEmidas",
                                     "chkConsPublicidadeMovEconomico", "chkConsPublicidadeCupomFiscal"};
-
-class ShellGravado : public ShellService {
-public:
-    void abrir(const QUrl& endereco) override { enderecos.append(endereco); }
-    QList<QUrl> enderecos;
-};
 
 class frmSelecionarRelatorioTest : public DbTest {
 protected:

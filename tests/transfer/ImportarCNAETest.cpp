@@ -1,3 +1,4 @@
+#include "ArquivoAtualizacaoTeste.h"
 #include "TabelasCNAE.h"
 
 #include "core/db/BancoDados.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace kvo;
+
+using test::bytesDe;
 
 namespace {
 
@@ -108,24 +111,13 @@ TEST_F(ImportarCNAETest, ExistingRowsKeepWhatTheFileDoesNotUpdate) {
 }
 
 // The bytes of a file: each line in Windows-1252, ended as given.
-QByteArray bytesDe(const QStringList& linhas, const QByteArray& fim = "\r\n") {
-    QByteArray b;
-    for (const QString& l : linhas) b += win1252::codificar(l) + fim;
-    return b;
-}
-
 QByteArray arquivoEntregueEmUtf8() {
     QFile f(QStringLiteral(KVO_SOURCE_DIR "/data/AtualizacaoCNAE_2_3.CNAE"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return win1252::decodificar(f.readAll()).toUtf8();
 }
 
-struct CasoFalha {
-    const char* nome;
-    QByteArray bytes;     // the file; "-" for no file at all
-    QStringList caixas;   // texts (or, with a leading '~', fragments) of the boxes, in order
-    const char* falharComando = nullptr;  // a statement the engine refuses
-};
+using CasoFalha = test::CasoFalhaAtualizacao;
 
 class ImportarCNAEFalhaTest : public ImportarCNAETest, public ::testing::WithParamInterface<CasoFalha> {};
 
@@ -145,12 +137,7 @@ TEST_P(ImportarCNAEFalhaTest, ShowsItsBoxAndLeavesTheTablesUnchanged) {
         f.write(caso.bytes);
     }
     if (caso.falharComando) db().failNextMatching(QString::fromLatin1(caso.falharComando));
-    for (const QString& c : caso.caixas) {
-        if (c.startsWith('~'))
-            msgs.expectContains(c.mid(1));
-        else
-            msgs.expect(c);
-    }
+    test::esperarCaixas(msgs, caso.caixas);
     EXPECT_FALSE(ImportarCNAE(caminho));
     EXPECT_EQ(kvo::test::somaTabelas(db(), kvo::test::kTabelasCNAE), antes);
     EXPECT_EQ(db().transactionDepth(), 0);

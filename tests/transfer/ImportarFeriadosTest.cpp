@@ -1,3 +1,4 @@
+#include "ArquivoAtualizacaoTeste.h"
 #include "TabelasCNAE.h"
 
 #include "core/db/BancoDados.h"
@@ -15,18 +16,14 @@
 
 using namespace kvo;
 
+using test::bytesDe;
+
 namespace {
 
 const QStringList kFeriado{QStringLiteral("Feriado")};
 
 QString problema(const QString& descricao) {
     return QStringLiteral("Houve um problema (") + descricao + QStringLiteral(") ao tentar atualizar os Feriados.");
-}
-
-QByteArray bytesDe(const QStringList& linhas, const QByteArray& fim = "\r\n") {
-    QByteArray b;
-    for (const QString& l : linhas) b += win1252::codificar(l) + fim;
-    return b;
 }
 
 QString contagem(int n) { return QStringLiteral("H01%1").arg(n, 5, 10, QLatin1Char('0')); }
@@ -107,12 +104,7 @@ TEST_F(ImportarFeriadosTest, StoresTheDescriptionTrimmedWithoutQuotes) {
     EXPECT_EQ(descricao("2005-02-07"), QStringLiteral("Carnaval - 2ª Feira"));
 }
 
-struct CasoFalha {
-    const char* nome;
-    QByteArray bytes;  // "-": no file
-    QStringList caixas;
-    const char* falharComando = nullptr;
-};
+using CasoFalha = test::CasoFalhaAtualizacao;
 
 class ImportarFeriadosFalhaTest : public ImportarFeriadosTest, public ::testing::WithParamInterface<CasoFalha> {};
 
@@ -124,12 +116,7 @@ TEST_P(ImportarFeriadosFalhaTest, ShowsItsBoxAndLeavesTheTableUnchanged) {
     const QString caminho =
         caso.bytes == "-" ? QDir(pasta()).filePath(QStringLiteral("nao_existe.fer")) : gravar(caso.bytes);
     if (caso.falharComando) db().failNextMatching(QString::fromLatin1(caso.falharComando));
-    for (const QString& c : caso.caixas) {
-        if (c.startsWith('~'))
-            msgs.expectContains(c.mid(1));
-        else
-            msgs.expect(c);
-    }
+    test::esperarCaixas(msgs, caso.caixas);
     bool novos = false;
     EXPECT_FALSE(ImportarFeriados(caminho, &novos));
     EXPECT_FALSE(novos);

@@ -4,6 +4,7 @@
 
 #include "core/rules/Chaves.h"
 #include "platform/Database.h"
+#include "support/LinhasTabela.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -12,22 +13,7 @@ namespace kvo::test {
 
 // INSERT INTO tabela (the map's columns) VALUES (its values).
 inline void inserir(Database& db, const char* tabela, const QVariantMap& valores) {
-    QStringList marcas;
-    for (qsizetype i = 0; i < valores.size(); ++i) marcas << QStringLiteral("?");
-    db.execute(QStringLiteral("INSERT INTO ") + QLatin1String(tabela) + QStringLiteral(" (") +
-                   valores.keys().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                   marcas.join(QStringLiteral(", ")) + QStringLiteral(")"),
-               valores.values());
-}
-
-// The row's values with the five columns of the taxpayer's key.
-inline QVariantMap comChave(const ChaveContribuinte& k, QVariantMap valores) {
-    valores.insert(QStringLiteral("nuCNPJCPFBase"), k.nuCNPJCPFBase);
-    valores.insert(QStringLiteral("nuCNPJCPFFilial"), k.nuCNPJCPFFilial);
-    valores.insert(QStringLiteral("nuCNPJCPFDigito"), k.nuCNPJCPFDigito);
-    valores.insert(QStringLiteral("nuINMBase"), k.nuINMBase);
-    valores.insert(QStringLiteral("nuINMFilial"), k.nuINMFilial);
-    return valores;
+    inserirLinha(db, QLatin1String(tabela), valores);
 }
 
 inline void inserirCNAE(Database& db, int cdAtividade) {

@@ -10,6 +10,7 @@
 #include "transfer/TabelasExportacao.h"
 #include "transfer/ui/frmExportarContrib.h"
 
+#include "support/ShellGravado.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -33,12 +34,6 @@ const QString kFalhaGeral = QStringLiteral(
     "exportados.");
 const QString kSucesso =
     QStringLiteral("Todos os contribuintes selecionados tiveram seus dados exportados com sucesso.");
-
-class ShellGravado : public ShellService {
-public:
-    void abrir(const QUrl& endereco) override { enderecos.append(endereco); }
-    QList<QUrl> enderecos;
-};
 
 class frmExportarContribTest : public DbTest {
 protected:

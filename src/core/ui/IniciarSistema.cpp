@@ -8,7 +8,9 @@
 #include "core/db/IndicesBanco.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "deductions/AberturaEnderecoPrestador.h"
 #include "deductions/ui/frmMapaDeducao.h"
+#include "documents/ui/frmEnderecoPrestadorServico.h"
 #include "platform/Protegido.h"
 #include "registries/Prestadores.h"
 
@@ -17,11 +19,16 @@
 
 namespace kvo {
 
+void instalarAberturasJanelas() {
+    definirAberturaEditor(abrirEditorNaJanela);
+    definirAberturaMapaDeducao(abrirMapaNaJanela);
+    definirAberturaEnderecoPrestador(abrirEnderecoPrestadorNaJanela);
+}
+
 mdiKvoContribuinte* IniciarSistema() {
     instalarRelatorErrosBanco();
     definirConsultaPrestador(&consultaPrestadorBanco());
-    definirAberturaEditor(abrirEditorNaJanela);
-    definirAberturaMapaDeducao(abrirMapaNaJanela);
+    instalarAberturasJanelas();
     if (!AbrirBancoDados()) return nullptr;
     InstalarFonteCodigoBarras();
 

@@ -10,4 +10,9 @@ class mdiKvoContribuinte;
 // the main window, or nullptr when the program was ended.
 mdiKvoContribuinte* IniciarSistema();
 
+// Connects the windows that open one another across libraries: the editor
+// from the declaration dialogs, the deduction map from the editor, the
+// provider dialog from the map's receipt buttons.
+void instalarAberturasJanelas();
+
 }  // namespace kvo

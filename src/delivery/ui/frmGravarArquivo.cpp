@@ -5,6 +5,7 @@
 #include "core/rules/Documentos.h"
 #include "core/db/ErrosBanco.h"
 #include "core/ui/IconesBarra.h"
+#include "core/ui/Moldura.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "delivery/ArquivoDeclaracao.h"
 #include "delivery/Pendencias.h"
@@ -232,33 +233,13 @@ void frmGravarArquivo::montar() {
     });
     connect(cmdProcurarPasta, &QPushButton::clicked, this, [this] { executarProtegido([this] { procurarPasta(); }); });
     connect(cmdGravar, &QPushButton::clicked, this, [this] { executarProtegido([this] { gravar(); }); });
-    connect(cmdFechar, &QPushButton::clicked, this, [this] {
-        if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            moldura->close();
-        else
-            close();
-    });
+    connect(cmdFechar, &QPushButton::clicked, this, [this] { fecharNaMoldura(this); });
     connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 }
 
 void frmGravarArquivo::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
-    if (m_posicionada) return;
-    m_posicionada = true;
-    // The frame is set up once the MDI area has shown it.
-    QTimer::singleShot(0, this, [this] { posicionarNaMoldura(); });
-}
-
-void frmGravarArquivo::posicionarNaMoldura() {
-    auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!moldura) return;
-    // Fixed border, no minimise or maximise box, top left of the client area.
-    moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    moldura->setWindowIcon(windowIcon());
-    moldura->adjustSize();
-    moldura->move(0, 0);
-    moldura->show();
+    posicionarNaMolduraAoMostrar(this, m_posicionada);
 }
 
 void frmGravarArquivo::closeEvent(QCloseEvent* evento) {

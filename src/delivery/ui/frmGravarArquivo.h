@@ -52,7 +52,6 @@ private:
     };
 
     void montar();
-    void posicionarNaMoldura();
     void preencherLista();
     void atualizarBotaoGravar();
     void procurarPasta();

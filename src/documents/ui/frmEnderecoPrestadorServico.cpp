@@ -13,6 +13,7 @@
 #include "platform/Services.h"
 #include "reports/ui/frmRelatorios.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
@@ -304,6 +305,14 @@ void frmEnderecoPrestadorServico::Exibir(Recordset& PrcsNotas, int PlngPosicao, 
                                          const QString& PstrStTipoServico) {
     if (!Carregar(PrcsNotas, PlngPosicao, PstrNmTabela, PstrStTipoServico)) return;
     Servicos::dialogos().executar(*this);
+}
+
+void abrirEnderecoPrestadorNaJanela(Recordset& PrcsNotas, int PlngPosicao, const QString& PstrNmTabela,
+                                    const QString& PstrStTipoServico) {
+    QWidget* dono = QApplication::activeModalWidget();
+    if (!dono) dono = QApplication::activeWindow();
+    frmEnderecoPrestadorServico dialogo(dono);
+    dialogo.Exibir(PrcsNotas, PlngPosicao, PstrNmTabela, PstrStTipoServico);
 }
 
 // ---- the controls ----------------------------------------------------------------------

@@ -75,4 +75,9 @@ private:
     QPushButton* cmdAjuda = nullptr;
 };
 
+// The dialog as the deduction map's receipt buttons open it: over the window
+// in front (the map), modal, gone when it closes.
+void abrirEnderecoPrestadorNaJanela(Recordset& PrcsNotas, int PlngPosicao, const QString& PstrNmTabela,
+                                    const QString& PstrStTipoServico);
+
 }  // namespace kvo

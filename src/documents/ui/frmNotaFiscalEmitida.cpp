@@ -13,9 +13,11 @@
 #include "declaration/DadosFiscais.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/MovimentoEconomico.h"
+#include "declaration/ui/ControlesCompetencia.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "documents/RegrasCupom.h"
 #include "documents/ui/frmDadosCupomNotaEmitida.h"
+#include "documents/ui/frmNotaExtraviadaCancelada.h"
 #include "core/rules/AtividadesAliquotas.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
@@ -103,6 +105,12 @@ const char* const kCamposCupom[] = {"nuMaquina", "dtReducaoZ", "nuContadorZ", "n
 // The program's dialogs: the coupon data of a note issued with a coupon.
 class DialogosDaJanela : public DialogosNotaServico {
 public:
+    void notaExtraviadaCancelada(frmNotaFiscalEmitida& janela, const QString& situacao, bool insercao,
+                                 qint64 sq) override {
+        frmNotaExtraviadaCancelada dialogo(&janela);
+        centralizarSobre(&dialogo, &janela);
+        dialogo.Exibir(janela, situacao, insercao, sq, janela.mes(), janela.ano(), janela.servico());
+    }
     void dadosCupom(frmNotaFiscalEmitida& janela, const QString& situacao, bool insercao, qint64 sq) override {
         frmDadosCupomNotaEmitida dialogo(&janela);
         dialogo.Exibir({&janela, [&janela] { janela.CancelarOperacao(); }}, situacao, insercao, sq, janela.mes(),
@@ -1050,27 +1058,33 @@ void frmNotaFiscalEmitida::PopularNotaCancelada() {
     definirContexto("CONFIRMACAO");
     const int linha = g.linhaAtual();
     auto texto = [](const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); };
-    g.escreverCelula(linha, kEspecie, texto(FcdTipoDocumento));
+    g.escreverCelula(linha, kEspecie, FcdTipoDocumento == 0 ? QVariant() : QVariant(QString::number(FcdTipoDocumento)));
     g.escreverCelula(linha, kNumero, FnuNotaSubstituta == 0 ? QVariant() : QVariant(FnuNotaSubstituta));
     g.escreverCelula(linha, kSerie, texto(FnuSerie));
-    g.escreverCelula(linha, kEmissao, FdtEmissao.isValid() ? QVariant(FdtEmissao) : QVariant());
+    g.escreverCelula(linha, kEmissao, texto(FdtEmissao));
     g.escreverCelula(linha, kSubSerie, texto(FnuSubSerie));
     g.definirPosicao(linha, kSituacao);
     m_visaoNotas->setFocus();
-    FstNotaSubstituta = false;
-    FcdTipoDocumento = QStringLiteral("0");
-    FnuNotaSubstituta = 0;
-    FnuSerie.clear();
-    FdtEmissao = QDate();
-    FnuSubSerie.clear();
+    limparNotaSubstituta();
+}
+
+void frmNotaFiscalEmitida::AtualizarNotaFiscalExtraviada(const FaixaNotasExtraviadas& faixa) {
+    WaitCursor espera;
+    // The situation chosen on the row that opened the dialog.
+    QString sit = situacao(m_notas->linhaAtual());
+    if (sit.isEmpty()) sit = QStringLiteral("E");
+    inserirNotasExtraviadas(banco(), m_chave, faixa, sit, m_servico.sqServico);
+    recarregarNotasExtraviadas();
 }
 
 void frmNotaFiscalEmitida::recarregarNotasExtraviadas() {
     m_notas->cancelarEdicao();
     m_rsNotas.requery();
     m_qtdNotas = m_rsNotas.recordCount();
-    m_notas->recarregar();
-    if (m_qtdNotas > 0) m_notas->definirPosicao(m_qtdNotas - 1, kSituacao);
+    // The dialog runs inside the grid's own cell event, where the grid defers
+    // its reload: the row to land on goes with the reload.
+    if (m_qtdNotas > 0) m_notas->recarregarNaLinha(m_qtdNotas - 1);
+    else m_notas->recarregar();
     definirContexto("INICIAL");
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/rules/Chaves.h"
 #include "documents/DocumentosServico.h"
+#include "documents/NotaExtraviadaCancelada.h"
 #include "platform/Database.h"
 #include "platform/GradeDesvinculada.h"
 
@@ -46,8 +47,8 @@ public:
 // The dialogs that complete an invoice of the window: a cancelled or lost
 // note, a note issued with a coupon. Each is modal and answers through the
 // window's public members (CancelarOperacao, AtualizarNotaFiscalExtraviada,
-// PopularNotaCancelada and the six substitute-note variables). The defaults
-// open nothing.
+// PopularNotaCancelada and the six substitute-note variables). The base
+// opens nothing; the window's own opens the real dialogs.
 class DialogosNotaServico {
 public:
     virtual ~DialogosNotaServico() = default;
@@ -57,7 +58,7 @@ public:
                             qint64 /*sqNotaFiscalEmit*/) {}
 };
 
-class frmNotaFiscalEmitida : public QWidget, public DonoGrade {
+class frmNotaFiscalEmitida : public QWidget, public DonoGrade, public ChamadorNotaExtraviadaCancelada {
     Q_OBJECT
 
 public:
@@ -88,25 +89,20 @@ public:
                 const QString& PnuCNPJCPFCliente, const QString& PstTipoServicoPrestado);
 
     // Public operations.
-    void PopularNotaCancelada();
+    void PopularNotaCancelada() override;
     void AlterarRegistro();
-    void CancelarOperacao();
+    void CancelarOperacao() override;
     void ConfirmarOperacao();
     void ExcluirRegistro();
     void InserirRegistro();
     void AtivarContexto(const QString& PnmContexto);
+    // Stores the lost notes of the range as invoices of the window's service
+    // (one transaction), then reloads the invoices. A failure throws.
+    void AtualizarNotaFiscalExtraviada(const FaixaNotasExtraviadas& faixa) override;
     // After lost notes were written for the service: the invoice rows are
     // read again with the last one current, the grid's pending row (the one
     // on which the lost situation was chosen) dropped, context "INICIAL".
     void recarregarNotasExtraviadas();
-
-    // The substitute note the cancelled-note dialog leaves for the next row.
-    bool FstNotaSubstituta = false;
-    double FnuNotaSubstituta = 0;
-    QDate FdtEmissao;
-    QString FnuSerie;
-    QString FnuSubSerie;
-    QString FcdTipoDocumento;
 
     // Tabs.
     void cmdNotasEmitidas_Click();

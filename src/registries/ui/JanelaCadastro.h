@@ -177,7 +177,6 @@ private:
     void AtualizarEstadoNavegacao();
     void marcarEdicao();
     void aoEscolherTipoPessoa();
-    void posicionarNaMoldura();
     bool confirmar();  // false when the save did not happen
     void reabrirRegistros();
 

@@ -5,6 +5,7 @@
 #include "core/rules/Arquivos.h"
 #include "core/rules/Relatorio.h"
 #include "core/ui/IconesBarra.h"
+#include "core/ui/Moldura.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -235,22 +236,14 @@ void frmProtocoloRecebimento::montar() {
     connect(cmdSelTodos, &QPushButton::clicked, this, [this] { executarProtegido([this] { selecionarTodos(); }); });
     connect(cmdSelNenhum, &QPushButton::clicked, this, [this] { executarProtegido([this] { limparSelecao(); }); });
     connect(cmdImprimir, &QPushButton::clicked, this, [this] { executarProtegido([this] { visualizar(); }); });
-    connect(cmdFechar, &QPushButton::clicked, this, [this] {
-        if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            moldura->close();
-        else
-            close();
-    });
+    connect(cmdFechar, &QPushButton::clicked, this, [this] { fecharNaMoldura(this); });
     connect(cmdAjuda, &QPushButton::clicked, this,
             [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 }
 
 void frmProtocoloRecebimento::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
-    if (m_posicionada) return;
-    m_posicionada = true;
-    // The frame is set up once the MDI area has shown it.
-    QTimer::singleShot(0, this, [this] { escolha_pasta::posicionarNaMoldura(this, windowIcon()); });
+    posicionarNaMolduraAoMostrar(this, m_posicionada);
 }
 
 void frmProtocoloRecebimento::closeEvent(QCloseEvent* evento) {

@@ -5,6 +5,7 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/Relatorio.h"
 #include "core/ui/IconesBarra.h"
+#include "core/ui/Moldura.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -271,22 +272,7 @@ void frmSelecionarRelatorio::montar() {
 
 void frmSelecionarRelatorio::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
-    if (m_posicionada) return;
-    m_posicionada = true;
-    // The frame is set up once the MDI area has shown it.
-    QTimer::singleShot(0, this, [this] { posicionarNaMoldura(); });
-}
-
-void frmSelecionarRelatorio::posicionarNaMoldura() {
-    auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!moldura) return;
-    // Fixed border, no minimise or maximise box, top left of the client area.
-    moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    moldura->setWindowIcon(windowIcon());
-    moldura->adjustSize();
-    moldura->move(0, 0);
-    moldura->show();
+    posicionarNaMolduraAoMostrar(this, m_posicionada);
 }
 
 void frmSelecionarRelatorio::closeEvent(QCloseEvent* evento) {

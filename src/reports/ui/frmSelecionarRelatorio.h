@@ -68,7 +68,6 @@ private:
     enum class EstadoGrupo { Mantido, Novo, Desligado };
 
     void montar();
-    void posicionarNaMoldura();
     void PreencherComboContribuinte();
     void PreencherComboOrdenacao(QComboBox* combo, int deixarDeFora);
     void carregarCamposOrdenacao(RelatorioOrdenavel relatorio);

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QMdiSubWindow>
 #include <QStorageInfo>
 #include <QTreeView>
 
@@ -40,17 +39,6 @@ bool aceitarDrive(QComboBox* drives, int indice, int& ultimoLegivel) {
     const QSignalBlocker bloqueio(drives);
     drives->setCurrentIndex(ultimoLegivel);
     return false;
-}
-
-void posicionarNaMoldura(QWidget* janela, const QIcon& icone) {
-    auto* moldura = qobject_cast<QMdiSubWindow*>(janela->parentWidget());
-    if (!moldura) return;
-    moldura->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    moldura->setWindowIcon(icone);
-    moldura->adjustSize();
-    moldura->move(0, 0);
-    moldura->show();
 }
 
 }  // namespace kvo::escolha_pasta

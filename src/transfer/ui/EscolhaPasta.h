@@ -1,13 +1,10 @@
 #pragma once
-// The drive and folder chooser that the transfer windows share, and how
-// their frame sits in the main window.
+// The drive and folder chooser that the transfer windows share.
 
 class QComboBox;
 class QFileSystemModel;
-class QIcon;
 class QObject;
 class QTreeView;
-class QWidget;
 
 namespace kvo::escolha_pasta {
 
@@ -23,9 +20,5 @@ QFileSystemModel* montarPastas(QTreeView* pastas, QObject* dono);
 // puts the list back on the last readable drive; otherwise that drive
 // becomes the last readable one.
 bool aceitarDrive(QComboBox* drives, int indice, int& ultimoLegivel);
-
-// Fixed border, no minimise or maximise box, the icon, top left of the
-// client area: for a window inside a frame of the main window.
-void posicionarNaMoldura(QWidget* janela, const QIcon& icone);
 
 }  // namespace kvo::escolha_pasta

@@ -1,4 +1,5 @@
 #include "transfer/ui/JanelaAtualizacaoTabela.h"
+#include "core/ui/Moldura.h"
 #include "transfer/ui/EscolhaPasta.h"
 
 #include "core/app/Ajuda.h"
@@ -171,13 +172,8 @@ void JanelaAtualizacaoTabela::Importar() {
 
 void JanelaAtualizacaoTabela::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
-    if (m_posicionada) return;
-    m_posicionada = true;
-    // The frame is set up once the MDI area has shown it.
-    QTimer::singleShot(0, this, [this] { posicionarNaMoldura(); });
+    posicionarNaMolduraAoMostrar(this, m_posicionada);
 }
-
-void JanelaAtualizacaoTabela::posicionarNaMoldura() { escolha_pasta::posicionarNaMoldura(this, windowIcon()); }
 
 void JanelaAtualizacaoTabela::closeEvent(QCloseEvent* evento) {
     evento->accept();

@@ -48,7 +48,6 @@ private:
     void Importar();
     void trocarDrive(int indice);
     void listarArquivos();
-    void posicionarNaMoldura();
 
     Configuracao m_config;
     QString m_pasta;

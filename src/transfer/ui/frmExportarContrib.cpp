@@ -5,6 +5,7 @@
 #include "core/rules/Documentos.h"
 #include "core/db/ErrosBanco.h"
 #include "core/ui/IconesBarra.h"
+#include "core/ui/Moldura.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -147,25 +148,15 @@ void frmExportarContrib::montar() {
             });
     connect(m_pastas, &QFileSystemModel::directoryLoaded, this, [this] { mostrarPasta(); });
     connect(cmdGravar, &QPushButton::clicked, this, [this] { executarProtegido([this] { exportar(); }); });
-    connect(cmdFechar, &QPushButton::clicked, this, [this] {
-        if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            moldura->close();
-        else
-            close();
-    });
+    connect(cmdFechar, &QPushButton::clicked, this, [this] { fecharNaMoldura(this); });
     connect(cmdAjuda, &QPushButton::clicked, this,
             [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 }
 
 void frmExportarContrib::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
-    if (m_posicionada) return;
-    m_posicionada = true;
-    // The frame is set up once the MDI area has shown it.
-    QTimer::singleShot(0, this, [this] { posicionarNaMoldura(); });
+    posicionarNaMolduraAoMostrar(this, m_posicionada);
 }
-
-void frmExportarContrib::posicionarNaMoldura() { escolha_pasta::posicionarNaMoldura(this, windowIcon()); }
 
 void frmExportarContrib::closeEvent(QCloseEvent* evento) {
     evento->accept();

@@ -37,7 +37,6 @@ protected:
 
 private:
     void montar();
-    void posicionarNaMoldura();
     void trocarDrive(int indice);
     void mostrarPasta();
     void marcarTodos(bool marcado);

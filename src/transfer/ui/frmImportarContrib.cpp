@@ -3,6 +3,7 @@
 #include "core/app/Ajuda.h"
 #include "core/rules/Arquivos.h"
 #include "core/ui/IconesBarra.h"
+#include "core/ui/Moldura.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -146,12 +147,8 @@ frmImportarContrib::frmImportarContrib(QWidget* parent) : QWidget(parent) {
 
 void frmImportarContrib::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
-    if (m_posicionada) return;
-    m_posicionada = true;
-    QTimer::singleShot(0, this, [this] { posicionarNaMoldura(); });
+    posicionarNaMolduraAoMostrar(this, m_posicionada, icones::programa());
 }
-
-void frmImportarContrib::posicionarNaMoldura() { escolha_pasta::posicionarNaMoldura(this, icones::programa()); }
 
 void frmImportarContrib::closeEvent(QCloseEvent* evento) {
     evento->accept();

@@ -38,7 +38,6 @@ private:
     void selecionarTodos();
     void limparSelecao();
     void atualizarImportar();
-    void posicionarNaMoldura();
     QString caminhoArquivo(int indice) const;
 
     QString m_pasta;
