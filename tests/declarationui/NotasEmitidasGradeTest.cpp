@@ -9,6 +9,8 @@
 #include "declaration/ui/AreaNotasEmitidas.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/ui/VisaoGrade.h"
+
+#include <QHeaderView>
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
@@ -258,6 +260,17 @@ TEST_F(NotasEmitidasGradeTest, ResumoMostraANotaGravada) {
     EXPECT_EQ(r.textosLinha(0).mid(1), (QStringList{"1.234,57", "61,73"}));
     clicar(w, "cmdISSRetido");
     EXPECT_EQ(controle<VisaoGrade>(w, "tdbISSRetido")->grade()->totalLinhas(), 0);
+}
+
+TEST_F(NotasEmitidasGradeTest, TitulosDasColunasCabemInteiros) {
+    abrir("SG");
+    auto* visao = controle<VisaoGrade>(w, "tdbNotaFiscalEmitida");
+    for (int c = 0; c < grade->columnCount(); ++c) {
+        if (visao->isColumnHidden(c)) continue;
+        const QString titulo = grade->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(visao->columnWidth(c), visao->horizontalHeader()->fontMetrics().horizontalAdvance(titulo) + 8)
+            << titulo.toStdString();
+    }
 }
 
 }  // namespace

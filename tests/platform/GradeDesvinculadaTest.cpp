@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTest>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -278,6 +279,37 @@ TEST_F(GradeTest, ViewEditsValueListsThroughADropDownAndSkipsColumns) {
     EXPECT_EQ(grade.valor(0, 1).toString(), "R");
     EXPECT_EQ(grade.data(grade.index(0, 1)).toString(), "ISS Retido");
     EXPECT_EQ(dono.perguntasAntesEditar, 1);
+}
+
+// A date cell is typed as its digits, the way the old date mask took it: the
+// first digit opens the editor and lands in it, an untouched mask is an
+// empty cell.
+TEST_F(GradeTest, ViewTypesADateCellAsItsDigitsThroughAMask) {
+    VisaoGrade visao;
+    visao.definirGrade(&grade);
+    grade.definirTipo(2, TipoValor::Data);
+    grade.permitirInclusao(true);
+    visao.show();
+    const int nova = grade.linhaNova();
+
+    visao.setCurrentIndex(grade.index(nova, 2));
+    QTest::keyClick(&visao, Qt::Key_1);  // opens the editor with this digit
+    auto* editor = visao.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "0122026");
+    EXPECT_EQ(editor->text(), "10/12/2026");
+    visao.concluirEdicaoCelula();
+    EXPECT_EQ(grade.valor(nova, 2).toString(), "10/12/2026");  // parsed when the row is stored
+    EXPECT_EQ(grade.texto(nova, 2), "10/12/2026");
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
+    visao.edit(grade.index(nova, 2));  // reopened: the date is back in the mask
+    editor = visao.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "10/12/2026");
+    editor->clear();
+    visao.concluirEdicaoCelula();
+    EXPECT_TRUE(grade.valor(nova, 2).isNull());
 }
 
 TEST_F(GradeTest, RowInEditFollowsItsRowIdThroughAReorderingReload) {

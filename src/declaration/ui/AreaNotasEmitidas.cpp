@@ -129,7 +129,7 @@ void AreaNotasEmitidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
         return ok ? formatarNumero(x, QStringLiteral("########0")) : v.toString();
     });
     for (int c : {Valor, Aliquota}) grade.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
-    const int larguras[] = {0, 150, 80, 45, 45, 70, 150, 95, 70, 200, 130};
+    const int larguras[] = {0, 150, 80, 45, 66, 70, 150, 95, 82, 200, 130};
     for (int c = 1; c < grade.columnCount(); ++c) grade.definirLargura(c, larguras[c]);
 
     if (auto* importar = filho<QPushButton>(&editor, "cmdImportarDocumento"))

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -32,6 +33,13 @@ public:
             for (const ItemValor& item : g->coluna(index.column()).valores) combo->addItem(item.texto, item.valor);
             combo->setEditable(g->coluna(index.column()).listaEditavel);
             return combo;
+        }
+        if (g && g->coluna(index.column()).tipo == TipoValor::Data) {
+            // A date is typed as its digits: the slashes stand in the mask.
+            auto* data = new QLineEdit(parent);
+            data->setFrame(false);
+            data->setInputMask(QStringLiteral("00/00/0000;_"));
+            return data;
         }
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
@@ -61,6 +69,13 @@ public:
                 return;
             }
             if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), Qt::EditRole);
+            return;
+        }
+        if (auto* linha = qobject_cast<QLineEdit*>(editor); linha && !linha->inputMask().isEmpty()) {
+            // The bare mask ("//") is an empty cell, not a bad date.
+            const QString texto = linha->text();
+            const bool vazio = QString(texto).remove(QLatin1Char('/')).trimmed().isEmpty();
+            model->setData(index, vazio ? QVariant() : QVariant(texto), Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
