@@ -30,4 +30,21 @@ ConsultaPrestador& consultaPrestador() { return instalada() ? *instalada() : pad
 
 void definirConsultaPrestador(ConsultaPrestador* consulta) { instalada() = consulta; }
 
+QString municipioPrestador(const QString& digitos) {
+    qint64 base = 0;
+    int filial = 0, digito = 0;
+    if (digitos.size() == 11) {
+        base = digitos.left(9).toLongLong();
+        digito = digitos.right(2).toInt();
+    } else if (digitos.size() == 14) {
+        base = digitos.left(8).toLongLong();
+        filial = digitos.mid(8, 4).toInt();
+        digito = digitos.right(2).toInt();
+    }
+    Recordset rs;
+    if (!consultaPrestador().RetornaDadosPrestador(rs, base, filial, digito)) return QString();
+    const bool orv = rs.text(QStringLiteral("dsMunicipioPrestador")).trimmed().toUpper() == QLatin1String("ORV");
+    return orv ? QStringLiteral("ORV") : QStringLiteral("OUT");
+}
+
 }  // namespace kvo

@@ -30,4 +30,9 @@ ConsultaPrestador& consultaPrestador();
 // Installs the lookups (not owned); nullptr goes back to the default.
 void definirConsultaPrestador(ConsultaPrestador* consulta);
 
+// The municipality code ("ORV" or "OUT") the installed lookups hold for the
+// provider of a CPF (11 digits) or CNPJ (14 digits, no mask); empty when the
+// provider is not known. A number of another length is looked up as zero.
+QString municipioPrestador(const QString& digitos);
+
 }  // namespace kvo

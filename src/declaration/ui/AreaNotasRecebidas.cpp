@@ -305,21 +305,8 @@ void AreaNotasRecebidas::celulaAlterada(frmDecDeclaracao& editor, int linha, int
 
 void AreaNotasRecebidas::buscarPrestador(int linha) {
     if (!m_verificar || !m_verificar->isChecked()) return;
-    const QString digitos = RetirarMascara(celula::texto(m_grade->valor(linha, Prestador)));
-    qint64 base = 0;
-    int filial = 0, digito = 0;
-    if (digitos.size() == 11) {
-        base = digitos.left(9).toLongLong();
-        digito = digitos.right(2).toInt();
-    } else if (digitos.size() == 14) {
-        base = digitos.left(8).toLongLong();
-        filial = digitos.mid(8, 4).toInt();
-        digito = digitos.right(2).toInt();
-    }
-    Recordset rs;
-    if (!consultaPrestador().RetornaDadosPrestador(rs, base, filial, digito)) return;
-    const bool orv = rs.text(QStringLiteral("dsMunicipioPrestador")).trimmed().toUpper() == QLatin1String("ORV");
-    m_grade->escreverCelula(linha, Municipio, orv ? QStringLiteral("ORV") : QStringLiteral("OUT"));
+    const QString municipio = municipioPrestador(RetirarMascara(celula::texto(m_grade->valor(linha, Prestador))));
+    if (!municipio.isEmpty()) m_grade->escreverCelula(linha, Municipio, municipio);
 }
 
 void AreaNotasRecebidas::posicaoAlterada(frmDecDeclaracao& editor, int linhaAnterior, int colunaAnterior) {

@@ -932,23 +932,9 @@ void frmMapaDeducao::aoAlterarCelula(AbaDeducao aba, int linha, int coluna) {
 void frmMapaDeducao::procurarPrestador(int linha) {
     GradeDesvinculada& g = grade(AbaDeducao::SubEmpreitada);
     const QString digitos = RetirarMascara(celula::texto(g.valor(linha, S::CNPJCPF)));
-    qint64 base = 0;
-    int filial = 0, digito = 0;
-    if (digitos.size() == 11) {
-        base = digitos.left(9).toLongLong();
-        digito = digitos.right(2).toInt();
-    } else if (digitos.size() == 14) {
-        base = digitos.left(8).toLongLong();
-        filial = digitos.mid(8, 4).toInt();
-        digito = digitos.right(2).toInt();
-    } else {
-        return;
-    }
-    Recordset prestador;
-    if (!consultaPrestador().RetornaDadosPrestador(prestador, base, filial, digito)) return;
-    const bool orvalina =
-        prestador.text(QStringLiteral("dsMunicipioPrestador")).trimmed().toUpper() == QLatin1String("ORV");
-    g.escreverCelula(linha, S::Municipio, orvalina ? QStringLiteral("ORV") : QStringLiteral("OUT"));
+    if (digitos.size() != 11 && digitos.size() != 14) return;
+    const QString municipio = municipioPrestador(digitos);
+    if (!municipio.isEmpty()) g.escreverCelula(linha, S::Municipio, municipio);
 }
 
 // ---- receipts --------------------------------------------------------------------
