@@ -25,11 +25,6 @@ using namespace colunaCupom;
 
 namespace {
 
-void contexto(frmDecDeclaracao& e, const char* nome) {
-    e.ContextoEdicao = QString::fromLatin1(nome);
-    e.AtivarContexto(e.ContextoEdicao);
-}
-
 QString textoNumero(const QVariant& v, const char* formato) {
     bool ok = false;
     const double x = v.toDouble(&ok);
@@ -182,17 +177,7 @@ bool AreaCupomFiscal::GravarLinhaDocumento(frmDecDeclaracao& editor, const Linha
         ExibirErrosBanco(e.errors());
         return false;
     }
-    executarProtegido([&] {
-        const int pos = atualizarLinha(editor, id, inserir);
-        if (inserir) marcador = CriarMarcador(pos >= 0 ? pos : static_cast<int>(contador(editor)));
-    });
-    contexto(editor, "INICIAL");
-    executarProtegido([&] { editor.rsDeclaracao.requery(); });
-    return true;
-}
-
-bool AreaCupomFiscal::antesEditarCelula(GradeDesvinculada&, int, int) {
-    contexto(*m_editor, "CONFIRMACAO");
+    concluirGravacaoLinha(editor, id, inserir, marcador);
     return true;
 }
 

@@ -31,7 +31,6 @@ public:
     QString colunaId() const override { return QStringLiteral("sqCupomEmitido"); }
 
     // DonoGrade
-    bool antesEditarCelula(GradeDesvinculada&, int linha, int coluna) override;
     int teclaPressionada(GradeDesvinculada&, int tecla, Qt::KeyboardModifiers) override;
 
 protected:

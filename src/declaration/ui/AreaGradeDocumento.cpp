@@ -14,13 +14,6 @@
 
 namespace kvo {
 
-namespace {
-void contexto(frmDecDeclaracao& e, const char* nome) {
-    e.ContextoEdicao = QString::fromLatin1(nome);
-    e.AtivarContexto(e.ContextoEdicao);
-}
-}  // namespace
-
 AreaGradeDocumento::AreaGradeDocumento(Area area, const char* nomeGrade) : AreaEditor(area), m_nomeGrade(nomeGrade) {}
 
 VisaoGrade* AreaGradeDocumento::criarGrade(frmDecDeclaracao& editor, QWidget* pai) {
@@ -132,6 +125,26 @@ bool AreaGradeDocumento::gravarLinha(GradeDesvinculada&, const LinhaGrade& linha
 bool AreaGradeDocumento::incluirLinha(GradeDesvinculada&, const LinhaGrade& linha) {
     QVariant marcador;
     return GravarLinhaDocumento(*m_editor, linha, marcador, true);
+}
+
+void AreaGradeDocumento::contexto(frmDecDeclaracao& e, const char* nome) {
+    e.ContextoEdicao = QString::fromLatin1(nome);
+    e.AtivarContexto(e.ContextoEdicao);
+}
+
+bool AreaGradeDocumento::antesEditarCelula(GradeDesvinculada&, int, int) {
+    contexto(*m_editor, "CONFIRMACAO");
+    return true;
+}
+
+void AreaGradeDocumento::concluirGravacaoLinha(frmDecDeclaracao& editor, qint64 id, bool inserir,
+                                               QVariant& marcador) {
+    executarProtegido([&] {
+        const int pos = atualizarLinha(editor, id, inserir);
+        if (inserir) marcador = CriarMarcador(pos >= 0 ? pos : static_cast<int>(contador(editor)));
+    });
+    contexto(editor, "INICIAL");
+    executarProtegido([&] { editor.rsDeclaracao.requery(); });
 }
 
 int AreaGradeDocumento::atualizarLinha(frmDecDeclaracao& editor, qint64 id, bool nova) {

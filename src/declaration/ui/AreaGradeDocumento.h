@@ -57,6 +57,8 @@ public:
     bool gravarLinha(GradeDesvinculada&, const LinhaGrade& linha) override;
     bool incluirLinha(GradeDesvinculada&, const LinhaGrade& linha) override;
     bool excluirLinhas(GradeDesvinculada&, const QList<int>& linhas) override;
+    // Editing a cell puts the editor in confirmation.
+    bool antesEditarCelula(GradeDesvinculada&, int linha, int coluna) override;
 
 protected:
     // Builds the grid into the frame (the caller lays it out) and wires its
@@ -78,6 +80,12 @@ protected:
     void colocarCursor(int linha) { m_linhaColocada = linha; }
     // Reads the stored row again (or places the added one) and reloads the grid.
     int atualizarLinha(frmDecDeclaracao& editor, qint64 id, bool nova);
+    // After a row and the totals were stored: the row read back (an added
+    // row's bookmark into `marcador`), rest context, the declaration read
+    // again. Failures are reported; the row stays stored.
+    void concluirGravacaoLinha(frmDecDeclaracao& editor, qint64 id, bool inserir, QVariant& marcador);
+    // Sets the editor's context and its toolbar.
+    static void contexto(frmDecDeclaracao& e, const char* nome);
 
     frmDecDeclaracao* m_editor = nullptr;
     GradeDesvinculada* m_grade = nullptr;

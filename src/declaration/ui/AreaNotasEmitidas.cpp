@@ -36,11 +36,6 @@ using namespace colunaNota;
 
 namespace {
 
-void contexto(frmDecDeclaracao& e, const char* nome) {
-    e.ContextoEdicao = QString::fromLatin1(nome);
-    e.AtivarContexto(e.ContextoEdicao);
-}
-
 bool em(const QString& codigo, const char* codigos) {
     return codigo.size() == 1 && QString::fromLatin1(codigos).contains(codigo.at(0));
 }
@@ -352,8 +347,8 @@ bool AreaNotasEmitidas::GravarLinhaDocumento(frmDecDeclaracao& editor, const Lin
 
 // ---- the grid's events ----------------------------------------------------------------
 
-bool AreaNotasEmitidas::antesEditarCelula(GradeDesvinculada& grade, int linha, int) {
-    contexto(*m_editor, "CONFIRMACAO");
+bool AreaNotasEmitidas::antesEditarCelula(GradeDesvinculada& grade, int linha, int coluna) {
+    AreaGradeDocumento::antesEditarCelula(grade, linha, coluna);
     if (linha == grade.linhaNova() && !grade.emEdicao() && celula::vazia(grade.valor(linha, Atividade)) &&
         !GcdAtividadePadrao.isEmpty())
         grade.escreverCelula(linha, Atividade, GcdAtividadePadrao);

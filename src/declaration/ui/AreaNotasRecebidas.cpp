@@ -26,11 +26,6 @@ using namespace colunaRecebida;
 
 namespace {
 
-void contexto(frmDecDeclaracao& e, const char* nome) {
-    e.ContextoEdicao = QString::fromLatin1(nome);
-    e.AtivarContexto(e.ContextoEdicao);
-}
-
 QVariant aparado(const QVariant& v) { return v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v; }
 
 QString textoNumero(const QVariant& v, const char* formato) {
@@ -213,21 +208,11 @@ bool AreaNotasRecebidas::GravarLinhaDocumento(frmDecDeclaracao& editor, const Li
         ExibirErrosBanco(e.errors());
         return false;
     }
-    executarProtegido([&] {
-        const int pos = atualizarLinha(editor, id, inserir);
-        if (inserir) marcador = CriarMarcador(pos >= 0 ? pos : static_cast<int>(contador(editor)));
-    });
-    contexto(editor, "INICIAL");
-    executarProtegido([&] { editor.rsDeclaracao.requery(); });
+    concluirGravacaoLinha(editor, id, inserir, marcador);
     return true;
 }
 
 // ---- the grid's events ----------------------------------------------------------------
-
-bool AreaNotasRecebidas::antesEditarCelula(GradeDesvinculada&, int, int) {
-    contexto(*m_editor, "CONFIRMACAO");
-    return true;
-}
 
 void AreaNotasRecebidas::escolher(int linha, int coluna, const QString& codigo) {
     // An open drop-down would write its own choice back when it closes.

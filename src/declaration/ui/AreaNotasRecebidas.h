@@ -41,7 +41,6 @@ public:
     QString colunaId() const override { return QStringLiteral("sqNotaFiscalRec"); }
 
     // DonoGrade
-    bool antesEditarCelula(GradeDesvinculada&, int linha, int coluna) override;
     int teclaPressionada(GradeDesvinculada&, int tecla, Qt::KeyboardModifiers) override;
 
 protected:
