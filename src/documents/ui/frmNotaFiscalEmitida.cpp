@@ -1173,20 +1173,7 @@ bool frmNotaFiscalEmitida::excluirLinhas(GradeDesvinculada& g, const QList<int>&
 
 bool frmNotaFiscalEmitida::ValidarArea(const LinhaGrade& linha) {
     if (m_aba == kAbaNotas) {
-        CelulasNotaEmitida c;
-        auto v = [&](int i) { return linha.valor(i); };
-        c.situacao = v(kSituacao);
-        c.emissao = v(kEmissao);
-        c.serie = v(kSerie);
-        c.subSerie = v(kSubSerie);
-        c.numero = v(kNumero);
-        c.tipoDocumento = v(kEspecie);
-        c.valor = v(kValor);
-        c.aliquota = v(kAliquota);
-        c.valorISS = v(kISS);
-        c.atividade = v(kAtividade);
-        c.tomador = v(kTomador);
-        const auto falha = RegrasNotaEmitidaJanela(c, contextoRegras());
+        const auto falha = RegrasNotaEmitidaJanela(celulasNota(linha), contextoRegras());
         if (!falha) return true;
         mostrarFalha(*falha);
         return false;
@@ -1225,7 +1212,7 @@ bool frmNotaFiscalEmitida::GravarDocumentoFiscal(const LinhaGrade& linha, QVaria
     return gravou;
 }
 
-bool frmNotaFiscalEmitida::gravarNota(const LinhaGrade& linha, QVariant& marcador, bool inserir) {
+CelulasNotaEmitida frmNotaFiscalEmitida::celulasNota(const LinhaGrade& linha) {
     CelulasNotaEmitida c;
     auto v = [&](int i) { return linha.valor(i); };
     c.situacao = v(kSituacao);
@@ -1239,6 +1226,11 @@ bool frmNotaFiscalEmitida::gravarNota(const LinhaGrade& linha, QVariant& marcado
     c.valorISS = v(kISS);
     c.atividade = v(kAtividade);
     c.tomador = v(kTomador);
+    return c;
+}
+
+bool frmNotaFiscalEmitida::gravarNota(const LinhaGrade& linha, QVariant& marcador, bool inserir) {
+    const CelulasNotaEmitida c = celulasNota(linha);
     qint64 id = 0;
     QString situacaoNota;
     try {

@@ -170,6 +170,8 @@ private:
     ContextoNotaJanela contextoRegras() const;
     ServicoDocumentos servicoDocumentos() const;
     bool GravarDocumentoFiscal(const LinhaGrade& linha, QVariant& marcador, bool inserir);
+    // The issued-invoice tab's row as the rules read it.
+    static CelulasNotaEmitida celulasNota(const LinhaGrade& linha);
     bool gravarNota(const LinhaGrade& linha, QVariant& marcador, bool inserir);
     bool gravarCupom(const LinhaGrade& linha, QVariant& marcador, bool inserir);
     void recarregarNotas(qint64 idAtual);
