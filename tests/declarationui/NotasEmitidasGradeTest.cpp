@@ -4,10 +4,8 @@
 // the import button and the summary grids.
 
 #include "core/db/BancoDados.h"
-#include "core/ui/mdiKvoContribuinte.h"
-#include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/AreaNotasEmitidas.h"
-#include "declaration/ui/frmDecDeclaracao.h"
+#include "declarationui/EditorNaPrincipal.h"
 #include "platform/ui/VisaoGrade.h"
 
 #include <QHeaderView>
@@ -52,28 +50,13 @@ public:
 
 const QStringList kLinha{"P", "15/03/2010", "a", "", "41", "1", "1.234,57", "5", "6201501", "11.444.777/0001-61"};
 
-class NotasEmitidasGradeTest : public DbTest {
+class NotasEmitidasGradeTest : public EditorNaPrincipalTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
-    }
-    void TearDown() override {
-        if (w) w->ContextoEdicao = "INICIAL";
-        delete principal.data();
-        DbTest::TearDown();
-    }
     void abrir(const QString& tipo) {
         inserirContribuinte(db(), tipo);
         inserirDeclaracaoEditor(db(), 3, 2010, tipo);
-        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                     {{"cdAtividade", 6201501}});
-        w = frmDecDeclaracao::carregar();
-        w->definirRecalculoTotais(&totais);
-        const ChaveContribuinte& k = kContribuinteEditor;
-        w->Exibir(3, 2010, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+        inserirAtividade(db(), 6201501);
+        w = abrirEditor(3, 2010, totais);
         clicar(w, "cmdDadosFiscais");
         area = dynamic_cast<AreaNotasEmitidas*>(w->area(Area::NotasEmitidas));
         area->definirDialogos(&dialogos);
@@ -83,8 +66,6 @@ protected:
     }
     int notas() { return db().scalar("SELECT count(*) FROM NotaFiscalEmitida").toInt(); }
 
-    QPointer<mdiKvoContribuinte> principal;
-    QPointer<frmDecDeclaracao> w;
     TotaisNotas totais;
     DialogosGravados dialogos;
     AreaNotasEmitidas* area = nullptr;

@@ -2,10 +2,8 @@
 // the real dialog: the substitute note fills the next new row once, and a
 // lost range reloads the grid and drops the row on which "E" was chosen.
 
-#include "core/ui/mdiKvoContribuinte.h"
-#include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/AreaNotasEmitidas.h"
-#include "declaration/ui/frmDecDeclaracao.h"
+#include "declarationui/EditorNaPrincipal.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
@@ -22,42 +20,22 @@ namespace {
 
 using namespace kvo::test;
 
-class SemTotais : public RecalculoTotais {
-public:
-    void declaracao(const ChaveDeclaracao&, const QString&) override {}
-    void servico(const ChaveServicoDeclarado&, const QString&) override {}
-};
-
 const QStringList kCancelada{"C", "15/03/2010", "A", "", "41", "1", "100,00", "5", "6201501", "11.444.777/0001-61"};
 
-class NotasExtraviadasEditorTest : public DbTest {
+class NotasExtraviadasEditorTest : public EditorNaPrincipalTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
+        EditorNaPrincipalTest::SetUp();
         inserirContribuinte(db(), "SG");
         inserirDeclaracaoEditor(db(), 3, 2010, "SG");
-        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                     {{"cdAtividade", 6201501}});
-        w = frmDecDeclaracao::carregar();
-        w->definirRecalculoTotais(&totais);
-        const ChaveContribuinte& k = kContribuinteEditor;
-        w->Exibir(3, 2010, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+        inserirAtividade(db(), 6201501);
+        w = abrirEditor(3, 2010, totais);
         clicar(w, "cmdDadosFiscais");
         grade = controle<VisaoGrade>(w, "tdbNotaFiscalEmitida")->grade();
     }
-    void TearDown() override {
-        if (w) w->ContextoEdicao = "INICIAL";
-        delete principal.data();
-        DbTest::TearDown();
-    }
     int notas() { return db().scalar("SELECT count(*) FROM NotaFiscalEmitida").toInt(); }
 
-    QPointer<mdiKvoContribuinte> principal;
-    QPointer<frmDecDeclaracao> w;
-    SemTotais totais;
+    TotaisNenhum totais;
     GradeDesvinculada* grade = nullptr;
     ScriptedDialogs dialogos;
 };

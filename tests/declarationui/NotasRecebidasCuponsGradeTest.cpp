@@ -6,11 +6,9 @@
 
 #include "core/db/BancoDados.h"
 #include "core/rules/ConsultaPrestador.h"
-#include "core/ui/mdiKvoContribuinte.h"
-#include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/AreaCupomFiscal.h"
 #include "declaration/ui/AreaNotasRecebidas.h"
-#include "declaration/ui/frmDecDeclaracao.h"
+#include "declarationui/EditorNaPrincipal.h"
 #include "documents/ui/frmDadosCupomNotaEmitida.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
@@ -29,13 +27,6 @@ namespace kvo {
 namespace {
 
 using namespace kvo::test;
-
-class TotaisContados : public RecalculoTotais {
-public:
-    void declaracao(const ChaveDeclaracao&, const QString&) override { ++declaracoes; }
-    void servico(const ChaveServicoDeclarado&, const QString&) override {}
-    int declaracoes = 0;
-};
 
 // Providers known by number, each with its municipality text.
 class PrestadoresConhecidos : public ConsultaPrestador {
@@ -67,30 +58,22 @@ const QStringList kRecebida{"15/03/2010", "", "1", "a", "", "41", "1.000,00", "S
                             "11.444.777/0001-61", "ORV"};
 const QStringList kCupom{"1", "10/03/2010", "7", "100", "200", "1.000,00", "5"};
 
-class NotasRecebidasCuponsGradeTest : public DbTest {
+class NotasRecebidasCuponsGradeTest : public EditorNaPrincipalTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
+        EditorNaPrincipalTest::SetUp();
         definirConsultaPrestador(&prestadores);
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
     }
     void TearDown() override {
-        if (w) w->ContextoEdicao = "INICIAL";
-        delete principal.data();
+        fecharPrincipal();
         definirConsultaPrestador(nullptr);
         DbTest::TearDown();
     }
     void abrir(const QString& tipo, QVariantMap extras = {}) {
         inserirContribuinte(db(), tipo);
         chave = inserirDeclaracaoEditor(db(), 3, 2010, tipo, extras);
-        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                     {{"cdAtividade", 6201501}});
-        w = frmDecDeclaracao::carregar();
-        w->definirRecalculoTotais(&totais);
-        const ChaveContribuinte& k = kContribuinteEditor;
-        w->Exibir(3, 2010, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial);
+        inserirAtividade(db(), 6201501);
+        w = abrirEditor(3, 2010, totais);
         clicar(w, "cmdDadosFiscais");
         totais.declaracoes = 0;
     }
@@ -103,8 +86,6 @@ protected:
     int contar(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
     QString texto(const QString& sql) { return db().scalar(sql).toString(); }
 
-    QPointer<mdiKvoContribuinte> principal;
-    QPointer<frmDecDeclaracao> w;
     ChaveDeclaracao chave;
     TotaisContados totais;
     PrestadoresConhecidos prestadores;
