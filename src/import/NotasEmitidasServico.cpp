@@ -12,11 +12,6 @@ const char* const kNumero = "DE06 - Número do documento fiscal inválido. Este 
 const char* const kSituacao = "DE10 - Situação do documento fiscal incorreta.";
 const char* const kSituacaoSimples = "DE10 - A Situação do documento fiscal Simples Nacional deve ser informada apenas "
                                      "por contribuintes optantes do Simples Nacional";
-const char* const kValor = "DE11 - Não foi possível identificar o valor do documento fiscal.";
-// A retained ISS needs a value and an ISS.
-const char* const kRetidoValorZero =
-    "DE12 - Para documento com ISS retido, o valor do documento fiscal não pode ser 0 (zero).";
-const char* const kRetidoIssZero = "DE14 - Para documento com ISS retido, deve haver um valor de ISS retido.";
 
 // Other services of the firm: the general layout without the ISS field.
 const LeiauteNotaEmitida& leiauteOutros() {
@@ -63,8 +58,8 @@ const LeiauteNotaEmitida& leiauteOutros() {
 }
 
 // What the 234- and 249-character layouts share: the ISS in the line, the
-// rate of the declared service, the same situations and codes up to the
-// activity.
+// rate of the declared service, the same situations, and the same codes and
+// texts of the checks up to the activity.
 LeiauteNotaEmitida leiauteIssRetido() {
     LeiauteNotaEmitida r;
     r.pIss = 52;
@@ -72,6 +67,20 @@ LeiauteNotaEmitida leiauteIssRetido() {
     r.doServico = true;
     r.situacoesSimples = QStringLiteral("PRCELIN");
     r.situacoesOutras = r.situacoesSimples;
+    r.textos = textosNota(
+        {{V::DataAusente, "DE02"},       {V::DataFora, "DE03"},          {V::DataFormato, "DE04"},
+         {V::TipoAusente, "DE07"},       {V::TipoInvalido, "DE08"},      {V::SituacaoAusente, "DE09"},
+         {V::IssAusente, "DE13"},        {V::AtividadeAusente, "DE16"},  {V::AtividadeInexistente, "DE17"},
+         {V::AtividadeAlheia, "DE18"},   {V::AtividadeZero, "DE19"}},
+        {{V::SerieAusente, "DE05 - O campo série do documento Fiscal deve ser informado."},
+         {V::NumeroAusente, kNumero},
+         {V::SituacaoLista, kSituacao},
+         {V::SituacaoSimples, kSituacaoSimples},
+         {V::ValorAusente, "DE11 - Não foi possível identificar o valor do documento fiscal."},
+         // A retained ISS needs a value and an ISS.
+         {V::RetidoValorZero, "DE12 - Para documento com ISS retido, o valor do documento fiscal não pode ser 0 "
+                              "(zero)."},
+         {V::RetidoIssZero, "DE14 - Para documento com ISS retido, deve haver um valor de ISS retido."}});
     return r;
 }
 
@@ -81,28 +90,18 @@ const LeiauteNotaEmitida& leiauteServico() {
         r.comprimento = 234;
         r.pMotivo = 74;
         r.tipoSubstitutaTexto = true;
-        r.textos = textosNota(
-            {{V::DataAusente, "DE02"},        {V::DataFora, "DE03"},          {V::DataFormato, "DE04"},
-             {V::TipoAusente, "DE07"},        {V::TipoInvalido, "DE08"},      {V::SituacaoAusente, "DE09"},
-             {V::IssAusente, "DE13"},         {V::AtividadeAusente, "DE16"},  {V::AtividadeInexistente, "DE17"},
-             {V::AtividadeAlheia, "DE18"},    {V::AtividadeZero, "DE19"},     {V::MotivoAusente, "DE20"},
-             {V::MotivoInvalido, "DE21"},     {V::MotivoCancelamento, "DE22"}, {V::SubstitutaData, "DE23"},
-             {V::SubstitutaSerie, "DE24"},    {V::SubstitutaNumero, "DE25"},  {V::SubstitutaTipo, "DE26"},
-             {V::JustificativaCancelamento, "DE27"}, {V::MotivoExtravio, "DE28"}, {V::RouboOcorrencia, "DE29"},
-             {V::RouboData, "DE30"},          {V::PerdaData, "DE31"},         {V::AcidenteData, "DE32"},
-             {V::JustificativaExtravio, "DE33"}, {V::Serie, "DE34"},          {V::Duplicada, "DE35"}},
+        r.textos.insert(textosNota(
+            {{V::MotivoAusente, "DE20"},     {V::MotivoInvalido, "DE21"},    {V::MotivoCancelamento, "DE22"},
+             {V::SubstitutaData, "DE23"},    {V::SubstitutaSerie, "DE24"},   {V::SubstitutaNumero, "DE25"},
+             {V::SubstitutaTipo, "DE26"},    {V::JustificativaCancelamento, "DE27"}, {V::MotivoExtravio, "DE28"},
+             {V::RouboOcorrencia, "DE29"},   {V::RouboData, "DE30"},         {V::PerdaData, "DE31"},
+             {V::AcidenteData, "DE32"},      {V::JustificativaExtravio, "DE33"}, {V::Serie, "DE34"},
+             {V::Duplicada, "DE35"}},
             {{V::Comprimento, "DE01 - Comprimento da linha diferente do padrão. Favor verificar se o arquivo gerado "
                               "está correto ou se existe um novo leiaute no site da GARPE."},
-             {V::SerieAusente, "DE05 - O campo série do documento Fiscal deve ser informado."},
              {V::SubSerieEletronica, "DE05 - Nota Fiscal eletrônica não possui o campo sub série do documento Fiscal "
                                      "deve ser informado."},
-             {V::NumeroAusente, kNumero},
-             {V::SituacaoLista, kSituacao},
-             {V::SituacaoSimples, kSituacaoSimples},
-             {V::ValorAusente, kValor},
-             {V::RetidoValorZero, kRetidoValorZero},
-             {V::RetidoIssZero, kRetidoIssZero},
-             {V::IssAcimaValor, "DE15 - O valor do ISS Retido não pode ser maior do que o valor do serviço."}});
+             {V::IssAcimaValor, "DE15 - O valor do ISS Retido não pode ser maior do que o valor do serviço."}}));
         return r;
     }();
     return l;
@@ -114,29 +113,18 @@ const LeiauteNotaEmitida& leiauteTomador() {
         r.comprimento = 249;
         r.pTomador = 74;
         r.pMotivo = 89;
-        r.textos = textosNota(
-            {{V::Comprimento, "DE01"},       {V::DataAusente, "DE02"},       {V::DataFora, "DE03"},
-             {V::DataFormato, "DE04"},       {V::TipoAusente, "DE07"},       {V::TipoInvalido, "DE08"},
-             {V::SituacaoAusente, "DE09"},   {V::IssAusente, "DE13"},        {V::AtividadeAusente, "DE16"},
-             {V::AtividadeInexistente, "DE17"}, {V::AtividadeAlheia, "DE18"}, {V::AtividadeZero, "DE19"},
-             {V::TomadorBase, "DE20"},       {V::TomadorFilial, "DE21"},     {V::TomadorDigito, "DE22"},
-             {V::TomadorCPF, "DE23"},        {V::TomadorCNPJ, "DE24"},       {V::TomadorDeclarante, "DE24"},
-             {V::MotivoAusente, "DE25"},     {V::MotivoInvalido, "DE26"},    {V::MotivoCancelamento, "DE27"},
-             {V::SubstitutaData, "DE28"},    {V::SubstitutaSerie, "DE29"},   {V::SubstitutaNumero, "DE30"},
-             {V::SubstitutaTipo, "DE31"},    {V::JustificativaCancelamento, "DE32"}, {V::MotivoExtravio, "DE33"},
-             {V::RouboOcorrencia, "DE34"},   {V::RouboData, "DE35"},         {V::PerdaData, "DE36"},
-             {V::AcidenteData, "DE37"},      {V::JustificativaExtravio, "DE38"}, {V::Serie, "DE39"},
-             {V::Duplicada, "DE40"}},
-            {{V::SerieAusente, "DE05 - O campo série do documento Fiscal deve ser informado."},
-             {V::SubSerieEletronica, "DE05 - Nota Fiscal Eletrônica não possui o campo sub série do documento Fiscal "
+        r.textos.insert(textosNota(
+            {{V::Comprimento, "DE01"},       {V::TomadorBase, "DE20"},       {V::TomadorFilial, "DE21"},
+             {V::TomadorDigito, "DE22"},     {V::TomadorCPF, "DE23"},        {V::TomadorCNPJ, "DE24"},
+             {V::TomadorDeclarante, "DE24"}, {V::MotivoAusente, "DE25"},     {V::MotivoInvalido, "DE26"},
+             {V::MotivoCancelamento, "DE27"}, {V::SubstitutaData, "DE28"},   {V::SubstitutaSerie, "DE29"},
+             {V::SubstitutaNumero, "DE30"},  {V::SubstitutaTipo, "DE31"},    {V::JustificativaCancelamento, "DE32"},
+             {V::MotivoExtravio, "DE33"},    {V::RouboOcorrencia, "DE34"},   {V::RouboData, "DE35"},
+             {V::PerdaData, "DE36"},         {V::AcidenteData, "DE37"},      {V::JustificativaExtravio, "DE38"},
+             {V::Serie, "DE39"},             {V::Duplicada, "DE40"}},
+            {{V::SubSerieEletronica, "DE05 - Nota Fiscal Eletrônica não possui o campo sub série do documento Fiscal "
                                      "deve ser informado."},
-             {V::NumeroAusente, kNumero},
-             {V::SituacaoLista, kSituacao},
-             {V::SituacaoSimples, kSituacaoSimples},
-             {V::ValorAusente, kValor},
-             {V::RetidoValorZero, kRetidoValorZero},
-             {V::RetidoIssZero, kRetidoIssZero},
-             {V::IssAcimaValor, "DE15 - O valor do ISS retido não pode ser maior que o valor do serviço."}});
+             {V::IssAcimaValor, "DE15 - O valor do ISS retido não pode ser maior que o valor do serviço."}}));
         return r;
     }();
     return l;
