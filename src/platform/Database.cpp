@@ -79,6 +79,18 @@ QString isoDateTime(const QDateTime& dt) {
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// The statement with its parameters bound; a failure to bind finalizes it.
+template <class Bind>
+sqlite3_stmt* bound(sqlite3_stmt* stmt, Bind& bind) {
+    try {
+        bind(stmt);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    return stmt;
+}
+
 }  // namespace
 
 std::shared_ptr<Database> Database::open(const QString& path, const QByteArray& key, Mode mode) {
@@ -282,13 +294,7 @@ int Database::step(sqlite3_stmt* stmt, const QString& sql) {
 
 template <class Bind>
 int Database::run(const QString& sql, Bind bind) {
-    sqlite3_stmt* stmt = prepare(sql);
-    try {
-        bind(stmt);
-    } catch (...) {
-        sqlite3_finalize(stmt);
-        throw;
-    }
+    sqlite3_stmt* stmt = bound(prepare(sql), bind);
     while (step(stmt, sql) == SQLITE_ROW) {
     }
     const int changed = sqlite3_changes(m_db);
@@ -344,13 +350,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int c) {
 
 template <class Bind>
 Recordset Database::select(const QString& sql, Bind bind) {
-    sqlite3_stmt* stmt = prepare(sql);
-    try {
-        bind(stmt);
-    } catch (...) {
-        sqlite3_finalize(stmt);
-        throw;
-    }
+    sqlite3_stmt* stmt = bound(prepare(sql), bind);
     Recordset rs;
     rs.m_db = weak_from_this();
     rs.m_sql = sql;

@@ -175,6 +175,55 @@ TEST_F(frmMapaDeducaoTest, PublicidadeSoTemAProducao) {
     EXPECT_EQ(Database::toDate(r.value("dtEmissaoNFSubEmp")), QDate(2009, 5, 10));
 }
 
+// A row typed on each tab, stored and read back: every typed column shows
+// what was typed, in its stored form, from the row read again from the table.
+struct LinhaDigitada {
+    const char* tipo;
+    AbaDeducao aba;
+    const char* botao;      // the tab's button; none where the tab opens first
+    QStringList digitados;  // from the tab's first column on
+    QStringList mostrados;
+};
+
+class frmMapaDeducaoLinhaTest : public frmMapaDeducaoTest, public ::testing::WithParamInterface<LinhaDigitada> {};
+
+TEST_P(frmMapaDeducaoLinhaTest, MostraALinhaGravadaComoDigitada) {
+    const LinhaDigitada& c = GetParam();
+    abrir(c.tipo, c.tipo == QLatin1String("PP") ? "PP" : "IN");
+    if (c.botao) clicar(mapa, c.botao);
+    mapa->findChild<QCheckBox*>("chkVerificaPrestador")->setChecked(false);
+    GradeDesvinculada& g = mapa->grade(c.aba);
+    DriverGrade d(g);
+    const int primeira = c.aba == AbaDeducao::Material ? M::Emissao : 0;
+    clicar(mapa, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova(c.digitados, primeira));
+    clicar(mapa, "cmdConfirmar");
+    ASSERT_EQ(mapa->contador(c.aba), 1);
+    EXPECT_FALSE(g.emEdicao());
+    mapa->registros(c.aba).requery();
+    g.recarregar();
+    EXPECT_EQ(d.textosLinha(0).mid(primeira).join(" | ").toStdString(), c.mostrados.join(" | ").toStdString());
+}
+
+const QString kNotaServicos = QStringLiteral("Nota Fiscal de Prestação de Serviços");
+
+INSTANTIATE_TEST_SUITE_P(
+    Abas, frmMapaDeducaoLinhaTest,
+    ::testing::Values(
+        LinhaDigitada{"CC", AbaDeducao::Material, nullptr,
+                      {"02052009", "1", "U", "123", "100,00", "80,00", "", "11.444.777/0001-61", "A"},
+                      {"02/05/2009", "1", "U", "123", "100,00", "80,00", "", "11.444.777/0001-61", "Aquisição"}},
+        LinhaDigitada{"CC", AbaDeducao::SubEmpreitada, "cmdSubempreitada",
+                      {"10/05/2009", "15/05/2009", "1", "A", "", "10", "1.000,00", "900,00", "S", "N", "5,00", "45,00",
+                       "", "000.000.001-91", "ORV"},
+                      {"10/05/2009", "15/05/2009", kNotaServicos, "A", "", "10", "1.000,00", "900,00", "Sim", "Não",
+                       "5,00", "45,00", "", "000.000.001-91", "Orvalina"}},
+        LinhaDigitada{"PP", AbaDeducao::Producao, nullptr,
+                      {"10/05/2009", "15/05/2009", "1", "A", "", "7", "300,00", "S", "N", "5,00", "15,00", "v", "",
+                       "11.444.777/0001-61", "l"},
+                      {"10/05/2009", "15/05/2009", kNotaServicos, "A", "", "7", "300,00", "Sim", "Não", "5,00",
+                       "15,00", "Veiculação", "", "11.444.777/0001-61", "Orvalina"}}));
+
 TEST_F(frmMapaDeducaoTest, RegraQuebradaEDuplicadoDeixamALinhaEmEdicao) {
     abrir("CC");
     clicar(mapa, "cmdSubempreitada");

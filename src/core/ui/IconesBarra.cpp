@@ -1,24 +1,13 @@
 #include "core/ui/IconesBarra.h"
 
+#include "core/ui/DesenhoIcone.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
-
-#include <functional>
 
 namespace kvo::icones {
 
 namespace {
-
-QIcon desenhar(const std::function<void(QPainter&)>& pintar) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    pintar(p);
-    p.end();
-    return QIcon(pixmap);
-}
 
 void folha(QPainter& p) {
     QPainterPath contorno;

@@ -26,6 +26,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <span>
 
 namespace kvo {
 
@@ -94,6 +95,111 @@ bool letraEm(int tecla, const char* letras) {
 QString umaLetra(const QVariant& v) {
     const QString t = v.toString().trimmed();
     return t.isEmpty() ? t : t.right(1).toUpper();
+}
+
+// A receipt is printed with a printer at hand and no edit pending.
+bool reciboPossivel(const QString& contextoEdicao) {
+    if (!ExisteImpressora()) return false;
+    if (contextoEdicao == QLatin1String("CONFIRMACAO")) {
+        aviso(QStringLiteral("Impossível emitir Recibo de Retenção. Cancele ou Confirme a operação."));
+        return false;
+    }
+    return true;
+}
+
+// ---- what sets the tabs apart ------------------------------------------------------
+
+// How a column shows its stored field.
+enum class Formato { Identificador, Data, Texto, Valor, Aliquota, CNPJ, CNPJouCPF };
+
+// One column of a tab's grid: the stored field it shows and how, and where
+// the rules read what is typed in it (nowhere for the columns not typed).
+struct ColunaDeducao {
+    int coluna;
+    QVariant CelulasDeducao::*celula;
+    Formato formato;
+    const char* campo;             // for a document number its base digits,
+    const char* filial = nullptr;  // then its branch
+    const char* digito = nullptr;  // and its check digits
+};
+
+using C = CelulasDeducao;
+
+const ColunaDeducao camposMaterial[] = {
+    {M::Id, nullptr, Formato::Identificador, "sqNotaFiscalMaterial"},
+    {M::Emissao, &C::dtEmissao, Formato::Data, "dtEmissaoNFiscalMaterial"},
+    {M::Serie, &C::cdSerie, Formato::Texto, "cdSerieNFiscalMaterial"},
+    {M::SubSerie, &C::cdSubSerie, Formato::Texto, "cdSubSerieNFiscalMaterial"},
+    {M::Numero, &C::nuNotaFiscal, Formato::Texto, "nuNotaFiscalMaterial"},
+    {M::Valor, &C::vlServico, Formato::Valor, "vlMaterial"},
+    {M::Aplicado, &C::vlAplicado, Formato::Valor, "vlMaterialAplicado"},
+    {M::RazaoSocial, nullptr, Formato::Texto, "dsRazaoSocialFornecedor"},
+    {M::CNPJ, &C::nuCNPJCPF, Formato::CNPJ, "nuCNPJBaseFornecedor", "nuCNPJFilialFornecedor", "nuCNPJDigitoFornecedor"},
+    {M::Operacao, &C::stOperacao, Formato::Texto, "stOperacao"},
+};
+
+// The columns both receipt grids have, at the same places.
+constexpr bool mesmoLugar(int s, int p) { return s == p; }
+static_assert(mesmoLugar(S::Emissao, P::Emissao) && mesmoLugar(S::Pagamento, P::Pagamento) &&
+              mesmoLugar(S::TipoDocumento, P::TipoDocumento) && mesmoLugar(S::Serie, P::Serie) &&
+              mesmoLugar(S::SubSerie, P::SubSerie) && mesmoLugar(S::Numero, P::Numero) &&
+              mesmoLugar(S::Valor, P::Valor) && mesmoLugar(S::RazaoSocial, P::RazaoSocial) &&
+              mesmoLugar(S::CNPJCPF, P::CNPJCPF) && mesmoLugar(S::Municipio, P::Municipio));
+const ColunaDeducao camposRecibo[] = {
+    {S::Emissao, &C::dtEmissao, Formato::Data, "dtEmissaoNFSubEmp"},
+    {S::Pagamento, &C::dtPagamento, Formato::Data, "dtPagamentoNFSubEmp"},
+    {S::TipoDocumento, &C::cdTipoDocumento, Formato::Texto, "cdTipoDocumento"},
+    {S::Serie, &C::cdSerie, Formato::Texto, "cdSerieNFiscalSubEmp"},
+    {S::SubSerie, &C::cdSubSerie, Formato::Texto, "cdSubSerieNFiscalSubEmp"},
+    {S::Numero, &C::nuNotaFiscal, Formato::Texto, "nuNotaFiscalSubEmp"},
+    {S::Valor, &C::vlServico, Formato::Valor, "vlServicoSubEmp"},
+    {S::RazaoSocial, nullptr, Formato::Texto, "dsRazaoSocSubEmp"},
+    {S::CNPJCPF, &C::nuCNPJCPF, Formato::CNPJouCPF, "nuCNPJCPFBaseSubEmp", "nuCNPJCPFFilialSubEmp",
+     "nuCNPJCPFDigitoSubEmp"},
+    {S::Municipio, &C::flMunicipioPrestador, Formato::Texto, "flMunicipioPrestador"},
+};
+
+const ColunaDeducao camposSubEmpreitada[] = {
+    {S::Aplicado, &C::vlAplicado, Formato::Valor, "vlServicoAplicado"},
+    {S::Retido, &C::stISSRetido, Formato::Texto, "flISSRetidoNFSubEmp"},
+    {S::Simples, &C::FLPrestadorSimplesNacional, Formato::Texto, "FLPrestadorSimplesNacional"},
+    {S::Aliquota, &C::pcAliquotaISS, Formato::Aliquota, "pcAliquotaISS"},
+    {S::ValorRetido, &C::vlISSRetido, Formato::Valor, "vlISSRetidoSubEmp"},
+};
+
+const ColunaDeducao camposProducao[] = {
+    {P::Retido, &C::stISSRetido, Formato::Texto, "flISSRetidoNFSubEmp"},
+    {P::Simples, &C::FLPrestadorSimplesNacional, Formato::Texto, "FLPrestadorSimplesNacional"},
+    {P::Aliquota, &C::pcAliquotaISS, Formato::Aliquota, "pcAliquotaISS"},
+    {P::ValorRetido, &C::vlISSRetido, Formato::Valor, "vlISSRetidoSubEmp"},
+    {P::TipoServico, &C::stTipoServico, Formato::Texto, "stTipoServicoPublicidade"},
+};
+
+struct DescricaoAba {
+    const char* grade;   // the grid's object name
+    TopicoAjuda ajuda;
+    const char* filtro;  // what picks the tab's rows out of its table besides the service
+    std::span<const ColunaDeducao> comuns;
+    std::span<const ColunaDeducao> proprias;
+};
+
+// In the order of AbaDeducao.
+const DescricaoAba abas[] = {
+    {"tdbMaterial", TopicoAjuda::DeducaoMaterial, "", {}, camposMaterial},
+    {"tdbNFSubEmpreitada", TopicoAjuda::DeducaoSubEmpreitada, " AND stTipoServicoPublicidade IS NULL", camposRecibo,
+     camposSubEmpreitada},
+    {"tdbProducao", TopicoAjuda::DeducaoProducao, " AND stTipoServicoPublicidade IS NOT NULL", camposRecibo,
+     camposProducao},
+};
+
+const DescricaoAba& descricao(AbaDeducao aba) { return abas[static_cast<int>(aba)]; }
+
+const ColunaDeducao* colunaDe(AbaDeducao aba, int coluna) {
+    const DescricaoAba& d = descricao(aba);
+    for (std::span<const ColunaDeducao> parte : {d.comuns, d.proprias})
+        for (const ColunaDeducao& c : parte)
+            if (c.coluna == coluna) return &c;
+    return nullptr;
 }
 
 }  // namespace
@@ -190,12 +296,7 @@ frmMapaDeducao::frmMapaDeducao(QWidget* parent) : QDialog(parent) {
     ligar(notaPP, [this] { reciboPorNota(AbaDeducao::Producao); });
     ligar(agrupadoPP, [this] { reciboAgrupado(AbaDeducao::Producao); });
     connect(fechar, &QPushButton::clicked, this, &frmMapaDeducao::reject);
-    ligar(ajuda, [this] {
-        const auto aba = abaAtual();
-        ExibirAjuda(aba == AbaDeducao::Material        ? TopicoAjuda::DeducaoMaterial
-                    : aba == AbaDeducao::SubEmpreitada ? TopicoAjuda::DeducaoSubEmpreitada
-                                                       : TopicoAjuda::DeducaoProducao);
-    });
+    ligar(ajuda, [this] { ExibirAjuda(descricao(abaAtual()).ajuda); });
 
     setTabOrder(cmdMaterial, cmdSubempreitada);
     setTabOrder(cmdSubempreitada, visao(AbaDeducao::Material));
@@ -248,10 +349,9 @@ void frmMapaDeducao::montarGrades() {
             if (linha >= 0 && linha < gr.totalLinhas()) gr.definirPosicao(linha, gr.colunaAtual());
         });
     }
-    const char* nomes[] = {"tdbMaterial", "tdbNFSubEmpreitada", "tdbProducao"};
     for (int i = 0; i < 3; ++i) {
-        m_grades[i]->setObjectName(QString::fromLatin1(nomes[i]) + QStringLiteral("Modelo"));
-        m_visoes[i]->setObjectName(QString::fromLatin1(nomes[i]));
+        m_grades[i]->setObjectName(QString::fromLatin1(abas[i].grade) + QStringLiteral("Modelo"));
+        m_visoes[i]->setObjectName(QString::fromLatin1(abas[i].grade));
     }
 
     auto moeda = [](GradeDesvinculada& g, int c) {
@@ -470,9 +570,7 @@ void frmMapaDeducao::abrirRegistros(AbaDeducao aba) {
     PagedQuery q;
     q.table = tabelaDeducao(aba);
     q.idColumn = colunaIdDeducao(aba);
-    q.filter = ChaveServicoDeclarado::filtro();
-    if (aba == AbaDeducao::SubEmpreitada) q.filter += QStringLiteral(" AND stTipoServicoPublicidade IS NULL");
-    if (aba == AbaDeducao::Producao) q.filter += QStringLiteral(" AND stTipoServicoPublicidade IS NOT NULL");
+    q.filter = ChaveServicoDeclarado::filtro() + QString::fromLatin1(descricao(aba).filtro);
     q.params = m_chave.valores();
     // No order of their own: the rows in the order they were stored.
     registros(aba) = PagedRecordset(banco(), q);
@@ -484,7 +582,7 @@ void frmMapaDeducao::abrirRegistros(AbaDeducao aba) {
 
 void frmMapaDeducao::ConfigurarBarraFerramentas() {
     const AbaDeducao aba = abaAtual();
-    m_topicoAjuda = aba == AbaDeducao::Material ? 16 : aba == AbaDeducao::SubEmpreitada ? 17 : 18;
+    m_topicoAjuda = static_cast<int>(descricao(aba).ajuda);
     contexto(contador(aba) == 0 ? "NEXCLUSAO" : "INICIAL");
 }
 
@@ -631,57 +729,21 @@ QVariant frmMapaDeducao::valorCelula(const GradeDesvinculada& g, int linha, int 
 }
 
 QVariant frmMapaDeducao::ValorColunaDeducao(AbaDeducao aba, const PagedRecordset& rs, int coluna) const {
+    const ColunaDeducao* c = colunaDe(aba, coluna);
+    if (!c) return {};
     auto v = [&rs](const char* campo) { return rs.value(QString::fromLatin1(campo)); };
-    if (aba == AbaDeducao::Material) {
-        switch (coluna) {
-        case M::Id: return v("sqNotaFiscalMaterial");
-        case M::Emissao: return dataTexto(v("dtEmissaoNFiscalMaterial"));
-        case M::Serie: return textoAparado(v("cdSerieNFiscalMaterial"));
-        case M::SubSerie: return textoAparado(v("cdSubSerieNFiscalMaterial"));
-        case M::Numero: return textoAparado(v("nuNotaFiscalMaterial"));
-        case M::Valor: return valorMonetario(v("vlMaterial"));
-        case M::Aplicado: return valorMonetario(v("vlMaterialAplicado"));
-        case M::RazaoSocial: return textoAparado(v("dsRazaoSocialFornecedor"));
-        case M::CNPJ:
-            if (v("nuCNPJBaseFornecedor").isNull()) return QString();
-            return documentoMascarado(v("nuCNPJBaseFornecedor").toLongLong(), v("nuCNPJFilialFornecedor").toLongLong(),
-                                      v("nuCNPJDigitoFornecedor").toLongLong(), false);
-        case M::Operacao: return textoAparado(v("stOperacao"));
-        }
-        return {};
-    }
-    const bool producao = aba == AbaDeducao::Producao;
-    switch (coluna) {
-    case S::Emissao: return dataTexto(v("dtEmissaoNFSubEmp"));
-    case S::Pagamento: return dataTexto(v("dtPagamentoNFSubEmp"));
-    case S::TipoDocumento: return textoAparado(v("cdTipoDocumento"));
-    case S::Serie: return textoAparado(v("cdSerieNFiscalSubEmp"));
-    case S::SubSerie: return textoAparado(v("cdSubSerieNFiscalSubEmp"));
-    case S::Numero: return textoAparado(v("nuNotaFiscalSubEmp"));
-    case S::Valor: return valorMonetario(v("vlServicoSubEmp"));
-    case S::RazaoSocial: return textoAparado(v("dsRazaoSocSubEmp"));
-    case S::CNPJCPF:
-        if (v("nuCNPJCPFBaseSubEmp").isNull()) return QString();
-        return documentoMascarado(v("nuCNPJCPFBaseSubEmp").toLongLong(), v("nuCNPJCPFFilialSubEmp").toLongLong(),
-                                  v("nuCNPJCPFDigitoSubEmp").toLongLong(), true);
-    case S::Municipio: return textoAparado(v("flMunicipioPrestador"));
-    }
-    if (producao) {
-        switch (coluna) {
-        case P::Retido: return textoAparado(v("flISSRetidoNFSubEmp"));
-        case P::Simples: return textoAparado(v("FLPrestadorSimplesNacional"));
-        case P::Aliquota: return valorAliquota(v("pcAliquotaISS"));
-        case P::ValorRetido: return valorMonetario(v("vlISSRetidoSubEmp"));
-        case P::TipoServico: return textoAparado(v("stTipoServicoPublicidade"));
-        }
-        return {};
-    }
-    switch (coluna) {
-    case S::Aplicado: return valorMonetario(v("vlServicoAplicado"));
-    case S::Retido: return textoAparado(v("flISSRetidoNFSubEmp"));
-    case S::Simples: return textoAparado(v("FLPrestadorSimplesNacional"));
-    case S::Aliquota: return valorAliquota(v("pcAliquotaISS"));
-    case S::ValorRetido: return valorMonetario(v("vlISSRetidoSubEmp"));
+    const QVariant valor = v(c->campo);
+    switch (c->formato) {
+    case Formato::Identificador: return valor;
+    case Formato::Data: return dataTexto(valor);
+    case Formato::Texto: return textoAparado(valor);
+    case Formato::Valor: return valorMonetario(valor);
+    case Formato::Aliquota: return valorAliquota(valor);
+    case Formato::CNPJ:
+    case Formato::CNPJouCPF:
+        if (valor.isNull()) return QString();
+        return documentoMascarado(valor.toLongLong(), v(c->filial).toLongLong(), v(c->digito).toLongLong(),
+                                  c->formato == Formato::CNPJouCPF);
     }
     return {};
 }
@@ -697,42 +759,9 @@ int frmMapaDeducao::linhaDoId(const GradeDesvinculada& g, const QVariant& id) {
 }
 
 CelulasDeducao frmMapaDeducao::celulasDe(AbaDeducao aba, const QVector<QVariant>& valores) const {
-    auto c = [&](int i) { return i >= 0 && i < valores.size() ? valores[i] : QVariant(); };
     CelulasDeducao r;
-    if (aba == AbaDeducao::Material) {
-        r.dtEmissao = c(M::Emissao);
-        r.cdSerie = c(M::Serie);
-        r.cdSubSerie = c(M::SubSerie);
-        r.nuNotaFiscal = c(M::Numero);
-        r.vlServico = c(M::Valor);
-        r.vlAplicado = c(M::Aplicado);
-        r.nuCNPJCPF = c(M::CNPJ);
-        r.stOperacao = c(M::Operacao);
-        return r;
-    }
-    const bool producao = aba == AbaDeducao::Producao;
-    r.dtEmissao = c(S::Emissao);
-    r.dtPagamento = c(S::Pagamento);
-    r.cdTipoDocumento = c(S::TipoDocumento);
-    r.cdSerie = c(S::Serie);
-    r.cdSubSerie = c(S::SubSerie);
-    r.nuNotaFiscal = c(S::Numero);
-    r.vlServico = c(S::Valor);
-    r.nuCNPJCPF = c(S::CNPJCPF);
-    r.flMunicipioPrestador = c(S::Municipio);
-    if (producao) {
-        r.stISSRetido = c(P::Retido);
-        r.FLPrestadorSimplesNacional = c(P::Simples);
-        r.pcAliquotaISS = c(P::Aliquota);
-        r.vlISSRetido = c(P::ValorRetido);
-        r.stTipoServico = c(P::TipoServico);
-    } else {
-        r.vlAplicado = c(S::Aplicado);
-        r.stISSRetido = c(S::Retido);
-        r.FLPrestadorSimplesNacional = c(S::Simples);
-        r.pcAliquotaISS = c(S::Aliquota);
-        r.vlISSRetido = c(S::ValorRetido);
-    }
+    for (int i = 0; i < valores.size(); ++i)
+        if (const ColunaDeducao* c = colunaDe(aba, i); c && c->celula) r.*(c->celula) = valores[i];
     return r;
 }
 
@@ -940,11 +969,7 @@ void frmMapaDeducao::procurarPrestador(int linha) {
 // ---- receipts --------------------------------------------------------------------
 
 void frmMapaDeducao::reciboPorNota(AbaDeducao aba) {
-    if (!ExisteImpressora()) return;
-    if (ContextoEdicao == QLatin1String("CONFIRMACAO")) {
-        aviso(QStringLiteral("Impossível emitir Recibo de Retenção. Cancele ou Confirme a operação."));
-        return;
-    }
+    if (!reciboPossivel(ContextoEdicao)) return;
     GradeDesvinculada& g = grade(aba);
     const QList<int> selecionadas = g.linhasSelecionadas();
     const int atual = g.linhaAtual();
@@ -977,11 +1002,7 @@ void frmMapaDeducao::reciboPorNota(AbaDeducao aba) {
 }
 
 void frmMapaDeducao::reciboAgrupado(AbaDeducao aba) {
-    if (!ExisteImpressora()) return;
-    if (ContextoEdicao == QLatin1String("CONFIRMACAO")) {
-        aviso(QStringLiteral("Impossível emitir Recibo de Retenção. Cancele ou Confirme a operação."));
-        return;
-    }
+    if (!reciboPossivel(ContextoEdicao)) return;
     GradeDesvinculada& g = grade(aba);
     const QList<int> selecionadas = g.linhasSelecionadas();
     if (selecionadas.size() > 1) {

@@ -1,23 +1,10 @@
 #include "registries/ui/IconesCadastro.h"
 
-#include <QPainter>
-#include <QPixmap>
+#include "core/ui/DesenhoIcone.h"
 
-#include <functional>
+#include <QPainter>
 
 namespace kvo::icones {
-
-namespace {
-QIcon desenhar(const std::function<void(QPainter&)>& pintar) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    pintar(p);
-    p.end();
-    return QIcon(pixmap);
-}
-}  // namespace
 
 QIcon alterarRegistro() {
     return desenhar([](QPainter& p) {
