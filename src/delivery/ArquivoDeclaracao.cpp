@@ -3,6 +3,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/ArquivoSecoes.h"
 #include "core/rules/CampoLinha.h"
+#include "core/rules/SecaoRegistros.h"
 #include "core/db/ErrosBanco.h"
 #include "core/app/Identidade.h"
 #include "delivery/LayoutArquivoDeclaracao.h"
@@ -35,15 +36,12 @@ Params valoresDocumentos(const ChaveDeclaracao& c) {
     return {c.competencia.aaRef, c.competencia.mmRef, c.contribuinte.nuINMBase, c.contribuinte.nuINMFilial};
 }
 
-// A detail line: "L" and each field's text. `valor(i)` answers the value
-// of the i-th field.
+// A detail line of the fields; `valor(i)` answers the value of the i-th.
 template <class Valor>
 QString linhaDetalhe(std::span<const ld::Campo> campos, int comprimento, const QString& onde, Valor&& valor) {
     QString texto;
     texto.reserve(comprimento);
-    texto += QLatin1Char('L');
-    int i = 0;
-    for (const ld::Campo& c : campos) AcrescentarCampoLinha(texto, valor(i++), c.tipo, c.largura, c.coluna, onde);
+    MontarLinhaDetalhe(texto, campos, onde, valor);
     return texto;
 }
 
@@ -91,23 +89,13 @@ public:
         : ArquivoSecoes(caminho), m_db(db), m_chave(chave) {}
 
     void secao(const ld::Secao& s) {
-        const QString onde = cabecalho(s.numero);
-        int registros = 0;
         const bool servicos = s.numero == 5;
         const int ultima = static_cast<int>(s.campos.size());
-        m_db.forEachRow(selecaoSecao(s), valoresDocumentos(m_chave), [&](const RowView& row) {
-            // The header goes before the first row; its count is written
-            // once every row is out.
-            if (registros++ == 0) abrirSecao(onde);
-            contarRegistro();
-            if (servicos && row.value(ultima).toBool()) throw DbError(3021, QStringLiteral("No current record."));
-            m_texto.resize(0);
-            m_texto += QLatin1Char('L');
-            int i = 0;
-            for (const ld::Campo& c : s.campos) AcrescentarCampoLinha(m_texto, row.value(i++), c.tipo, c.largura, c.coluna, onde);
-            linha(m_texto);
-        });
-        if (registros > 0) fecharSecao();
+        EscreverSecaoRegistros(*this, m_db, selecaoSecao(s), valoresDocumentos(m_chave), cabecalho(s.numero), s.campos,
+                               m_texto, [&](const RowView& row) {
+                                   if (servicos && row.value(ultima).toBool())
+                                       throw DbError(3021, QStringLiteral("No current record."));
+                               });
     }
 
 protected:

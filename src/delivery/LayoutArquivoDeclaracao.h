@@ -27,8 +27,6 @@ struct Secao {
     std::array<const char*, 3> zeroSeNulo{};
 };
 
-inline constexpr int kMaximoContagem = 99999;
-
 // The identification line from position 19 to 431: before it "ID", the
 // writing date, mmRef and aaRef (its digits as stored); after it "VR" and
 // the program version. Names that are no column are values the writer

@@ -3,6 +3,7 @@
 #include "core/rules/ArquivoSecoes.h"
 #include "core/rules/CampoLinha.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/SecaoRegistros.h"
 #include "platform/Win1252.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
@@ -31,16 +32,6 @@ QString aparar(const QString& s) {
 QString campo(const QVariant& valor, const char* tipo, int largura, const char* coluna, const QString& onde) {
     try {
         return CampoLinha(valor, tipo, largura, coluna, onde);
-    } catch (const ErroCampoLinha& e) {
-        throw ErroExportacao(e.texto());
-    }
-}
-
-// The same, appended to the line being built.
-void campo(QString& linha, const QVariant& valor, const char* tipo, int largura, const char* coluna,
-           const QString& onde) {
-    try {
-        AcrescentarCampoLinha(linha, valor, tipo, largura, coluna, onde);
     } catch (const ErroCampoLinha& e) {
         throw ErroExportacao(e.texto());
     }
@@ -131,27 +122,16 @@ protected:
 
 private:
     void secao(int numero) {
-        const lc::Secao& s = lc::secao(numero);
-        const QString onde = numeroSecao(numero);
         const ConsultaSecao c = consulta(numero, m_chave);
-        int registros = 0;
         try {
-            m_db.forEachRow(c.sql, c.valores, [&](const RowView& row) {
-                // The header goes before the first row; its count is
-                // written once the rows are all out.
-                if (registros++ == 0) abrirSecao(onde);
-                contarRegistro();
-                m_texto.resize(0);
-                m_texto += QLatin1Char('L');
-                int i = 0;
-                for (const lc::Campo& f : s.campos) campo(m_texto, row.value(i++), f.tipo, f.largura, f.coluna, onde);
-                linha(m_texto);
-            });
+            EscreverSecaoRegistros(*this, m_db, c.sql, c.valores, numeroSecao(numero), lc::secao(numero).campos,
+                                   m_texto);
         } catch (const DbError& e) {
             if (m_opcoes.aoFalharConsulta) m_opcoes.aoFalharConsulta(e);
             throw;
+        } catch (const ErroCampoLinha& e) {
+            throw ErroExportacao(e.texto());
         }
-        if (registros > 0) fecharSecao();
     }
 
     Database& m_db;

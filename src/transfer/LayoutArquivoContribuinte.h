@@ -24,8 +24,6 @@ struct Secao {
     std::span<const Campo> campos;
 };
 
-// Counts in headers and trailer have five digits.
-inline constexpr int kMaximoContagem = 99999;
 // The identification line: "IB" and its fields.
 inline constexpr int kComprimentoIdentificacao = 139;
 inline constexpr int kLarguraRazaoSocial = 100;

@@ -236,6 +236,33 @@ int QuadroConsolidado::movimentoEconomico(const QString& formato, const SomarLin
                  });
 }
 
+int QuadroConsolidado::notasSubEmpreitadas(const QString& tituloLista, const QString& formato,
+                                           const QString& cabecalho, const QString& colunaValor,
+                                           SomasSubEmpreitadas& somas, const LinhaLista& demais, bool linhaAntes) {
+    return lista(
+        tituloLista, formato, cabecalho,
+        QStringLiteral("SELECT NSS.*, TD.dsTipoDocumento FROM NotaServicoSubEmpreitado NSS"
+                       " INNER JOIN TipoDocumento TD ON TD.cdTipoDocumento = NSS.cdTipoDocumento") +
+            restricao(QStringLiteral("NSS")),
+        [&](const RowView& r) {
+            const double v = valor(r, colunaValor);
+            somas.total += v;
+            if (r.text(QStringLiteral("flISSRetidoNFSubEmp")) == u"S") {
+                somas.baseRetida += v;
+                somas.issRetido += valor(r, QStringLiteral("vlIssRetidoSubEmp"));
+            }
+            return QStringList{data(r.value(QStringLiteral("dtEmissaoNFSubEmp"))),
+                               data(r.value(QStringLiteral("dtPagamentoNFSubEmp"))),
+                               r.text(QStringLiteral("dsTipoDocumento")),
+                               texto(r.value(QStringLiteral("cdSerieNFiscalSubEmp"))),
+                               texto(r.value(QStringLiteral("cdSubSerieNFiscalSubEmp"))),
+                               texto(r.value(QStringLiteral("nuNotaFiscalSubEmp"))),
+                               dinheiro(r.value(colunaValor))} +
+                   demais(r);
+        },
+        linhaAntes);
+}
+
 QString QuadroConsolidado::dinheiro(double v) { return formatarNumero(v, kPadraoDinheiro); }
 
 QString QuadroConsolidado::dinheiro(const QVariant& v) { return v.isNull() ? QString() : dinheiro(v.toDouble()); }

@@ -3,7 +3,8 @@
 // service per page, the rule at y 1400 and the taxpayer header on its first
 // page only), the tables and their styles (service block, list with its
 // title, totals, summary), the lists both reports share (issued invoices,
-// fiscal coupons, economic movement) and the text forms of the cells.
+// fiscal coupons, economic movement, subcontracted invoices) and the text
+// forms of the cells.
 // Each report adds its own layouts and sums on top of it.
 
 #include "platform/Database.h"
@@ -71,6 +72,21 @@ public:
     int notasEmitidas(const QString& formato, bool estimativa, bool aliquotaSoPRC, const SomarLinha& somar);
     int cuponsFiscais(const QString& formato, const SomarLinha& somar);
     int movimentoEconomico(const QString& formato, const SomarLinha& somar);
+
+    // The subcontracted invoices of the service with their document kind:
+    // each row's cells are the issue and payment dates, the kind, series,
+    // sub-series, number and the amount of `colunaValor`, then those
+    // `demais` gives. Title, widths and captions are the report's own.
+    // `somas` takes every amount, and of those with withheld ISS the amount
+    // and the ISS.
+    struct SomasSubEmpreitadas {
+        double total = 0;
+        double baseRetida = 0;
+        double issRetido = 0;
+    };
+    int notasSubEmpreitadas(const QString& titulo, const QString& formato, const QString& cabecalho,
+                            const QString& colunaValor, SomasSubEmpreitadas& somas, const LinhaLista& demais,
+                            bool linhaAntes = false);
 
     // Text forms. An absent value gives the empty text.
     static QString dinheiro(double valor);          // "###,###,###,##0.00"

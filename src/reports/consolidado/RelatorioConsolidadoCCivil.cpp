@@ -23,9 +23,7 @@ struct SomasCCivil {
     double issProprioCalculado = 0;  // kind "OC"
     double baseCupom = 0;
     double materiais = 0;
-    double subEmpreitadas = 0;
-    double baseSubRetida = 0;     // subcontracts with withheld ISS
-    double issSubRetido = 0;
+    QuadroConsolidado::SomasSubEmpreitadas subEmpreitadas;
     double saldoAnterior = 0;
 };
 
@@ -180,40 +178,24 @@ private:
 
     void subEmpreitadasLista(bool aplicado) {
         using Q = QuadroConsolidado;
-        const QString coluna = aplicado ? QStringLiteral("vlServicoAplicado") : QStringLiteral("vlServicoSubEmp");
-        const int n = q.lista(
+        const int n = q.notasSubEmpreitadas(
             QStringLiteral("NOTAS FISCAIS DE DEDUÇÕES COM SUB-EMPREITADOS"),
             // Everything after the two dates stands at the right.
             QStringLiteral("<+1050|<+1050|>+2700|>+650|>+650|>+850|>+1025|>+1025|>+2340"),
             QStringLiteral("Emissão|Retenção|Espécie de Documento|Série|Sub-Série|Número|Valor (R$)|"
                            "Valor ISS Retido (R$)|CNPJ/CPF"),
-            QStringLiteral("SELECT NSS.*, TD.dsTipoDocumento FROM NotaServicoSubEmpreitado NSS"
-                           " INNER JOIN TipoDocumento TD ON TD.cdTipoDocumento = NSS.cdTipoDocumento") +
-                q.restricao(QStringLiteral("NSS")),
-            [&](const RowView& r) {
-                const double v = Q::valor(r, coluna);
-                m.subEmpreitadas += v;
-                if (r.text(QStringLiteral("flISSRetidoNFSubEmp")) == u"S") {
-                    m.baseSubRetida += v;
-                    m.issSubRetido += Q::valor(r, QStringLiteral("vlIssRetidoSubEmp"));
-                }
-                return QStringList{Q::data(r.value(QStringLiteral("dtEmissaoNFSubEmp"))),
-                                   Q::data(r.value(QStringLiteral("dtPagamentoNFSubEmp"))),
-                                   r.text(QStringLiteral("dsTipoDocumento")),
-                                   Q::texto(r.value(QStringLiteral("cdSerieNFiscalSubEmp"))),
-                                   Q::texto(r.value(QStringLiteral("cdSubSerieNFiscalSubEmp"))),
-                                   Q::texto(r.value(QStringLiteral("nuNotaFiscalSubEmp"))),
-                                   Q::dinheiro(r.value(coluna)),
-                                   Q::dinheiro(r.value(QStringLiteral("vlIssRetidoSubEmp"))),
+            aplicado ? QStringLiteral("vlServicoAplicado") : QStringLiteral("vlServicoSubEmp"), m.subEmpreitadas,
+            [](const RowView& r) {
+                return QStringList{Q::dinheiro(r.value(QStringLiteral("vlIssRetidoSubEmp"))),
                                    Q::documento(r.value(QStringLiteral("nuCNPJCPFBaseSubEmp")),
                                                 r.value(QStringLiteral("nuCNPJCPFFilialSubEmp")),
                                                 r.value(QStringLiteral("nuCNPJCPFDigitoSubEmp")))};
             });
         if (n == 0) return;
         q.totais({{QStringLiteral("Qtd. Notas:"), QString::number(n)},
-                  {QStringLiteral("Deduções com Sub-Empreitados: "), Q::dinheiro(m.subEmpreitadas)},
-                  {QStringLiteral("Base de Cálculo do ISS Retido: "), Q::dinheiro(m.baseSubRetida)},
-                  {QStringLiteral("ISS Retido: "), Q::dinheiro(m.issSubRetido)}});
+                  {QStringLiteral("Deduções com Sub-Empreitados: "), Q::dinheiro(m.subEmpreitadas.total)},
+                  {QStringLiteral("Base de Cálculo do ISS Retido: "), Q::dinheiro(m.subEmpreitadas.baseRetida)},
+                  {QStringLiteral("ISS Retido: "), Q::dinheiro(m.subEmpreitadas.issRetido)}});
     }
 
     void resumoGeral() {
@@ -230,7 +212,8 @@ private:
         }
         QList<QStringList> linhas{{QStringLiteral("Receita Total do Serviço:"), receitaTotal},
                                   {QStringLiteral("Deduções com Materiais: "), Q::dinheiro(m.materiais)},
-                                  {QStringLiteral("Deduções com Sub-Empreitados: "), Q::dinheiro(m.baseSubRetida)},
+                                  {QStringLiteral("Deduções com Sub-Empreitados: "),
+                                   Q::dinheiro(m.subEmpreitadas.baseRetida)},
                                   {QStringLiteral("Saldo Anterior: "), Q::dinheiro(m.saldoAnterior)}};
         const QString texto = QStringLiteral("Base de Cálculo do ISS com abatimento das deduções: ");
         if (tipo == u"CO") {
@@ -239,7 +222,7 @@ private:
                    << QStringList{QStringLiteral("Faturado com ISS Retido por terceiros:"), zero}
                    << QStringList{QStringLiteral("ISS Próprio Devido: "), zero};
         } else {
-            const double base = m.receitaNotas - m.materiais - m.baseSubRetida - m.saldoAnterior;
+            const double base = m.receitaNotas - m.materiais - m.subEmpreitadas.baseRetida - m.saldoAnterior;
             linhas << QStringList{texto, Q::dinheiro(base)}
                    << QStringList{QStringLiteral("Valor ISS:"), Q::limitado(base * aliquota / 100)}
                    << QStringList{QStringLiteral("Faturado com ISS Retido por terceiros:"), Q::limitado(m.faturadoRetido)}

@@ -17,9 +17,7 @@ struct SomasPublicidade {
     double faturadoRetido = 0;
     double issRetido = 0;
     double issProprio = 0;  // kind "OP"
-    double producao = 0;
-    double baseProducaoRetida = 0;
-    double issProducaoRetido = 0;
+    QuadroConsolidado::SomasSubEmpreitadas producao;
 };
 
 class RelatorioPublicidade {
@@ -119,40 +117,25 @@ private:
         if (s.producao) producaoLista();
 
         q.doc().definirPosicaoY(q.doc().posicaoY() + 100);
-        const double issProprio = (m.receita - m.producao) * aliquota / 100 - m.issRetido;
+        const double issProprio = (m.receita - m.producao.total) * aliquota / 100 - m.issRetido;
         q.resumo(QStringLiteral("3500|1500|6340"),
                  {{QStringLiteral("Receita Total do Serviço:"), Q::dinheiro(m.receita)},
                   {QStringLiteral("Faturado com ISS Retido por terceiros:"), Q::dinheiro(m.faturadoRetido)},
-                  {QStringLiteral("Deduções com Produção e Veiculação: "), Q::dinheiro(m.producao)},
+                  {QStringLiteral("Deduções com Produção e Veiculação: "), Q::dinheiro(m.producao.total)},
                   {QStringLiteral("Base de Cálculo ISS Próprio:"),
-                   Q::dinheiro(m.receita - m.faturadoRetido - m.producao)},
+                   Q::dinheiro(m.receita - m.faturadoRetido - m.producao.total)},
                   {QStringLiteral("ISS Próprio Devido:"), Q::limitado(issProprio)}});
     }
 
     void producaoLista() {
-        const int n = q.lista(
+        const int n = q.notasSubEmpreitadas(
             QStringLiteral("NOTAS FISCAIS DE DEDUÇÕES DE PRODUÇÃO E VEICULAÇÃO"),
             QStringLiteral("<+1050|<+1050|<+2000|>+550|>+550|>+740|<+1100|>+780|>+970|>+1600|<+1000"),
             QStringLiteral("Emissão|Retenção|Espécie de Documento|Série|Sub-Série|Número|Valor do Serviço(R$)|"
                            "Alíquota(%)|Valor ISS Retido(R$)|CNPJ/CPF|Município"),
-            QStringLiteral("SELECT NSS.*, TD.dsTipoDocumento FROM NotaServicoSubEmpreitado NSS"
-                           " INNER JOIN TipoDocumento TD ON TD.cdTipoDocumento = NSS.cdTipoDocumento") +
-                q.restricao(QStringLiteral("NSS")),
-            [&](const RowView& r) {
-                const double v = Q::valor(r, QStringLiteral("vlServicoSubEmp"));
-                m.producao += v;
-                if (r.text(QStringLiteral("flISSRetidoNFSubEmp")) == u"S") {
-                    m.baseProducaoRetida += v;
-                    m.issProducaoRetido += Q::valor(r, QStringLiteral("vlIssRetidoSubEmp"));
-                }
-                return QStringList{Q::data(r.value(QStringLiteral("dtEmissaoNFSubEmp"))),
-                                   Q::data(r.value(QStringLiteral("dtPagamentoNFSubEmp"))),
-                                   r.text(QStringLiteral("dsTipoDocumento")),
-                                   Q::texto(r.value(QStringLiteral("cdSerieNFiscalSubEmp"))),
-                                   Q::texto(r.value(QStringLiteral("cdSubSerieNFiscalSubEmp"))),
-                                   Q::texto(r.value(QStringLiteral("nuNotaFiscalSubEmp"))),
-                                   Q::dinheiro(r.value(QStringLiteral("vlServicoSubEmp"))),
-                                   Q::dinheiro(r.value(QStringLiteral("pcAliquotaISS"))),
+            QStringLiteral("vlServicoSubEmp"), m.producao,
+            [](const RowView& r) {
+                return QStringList{Q::dinheiro(r.value(QStringLiteral("pcAliquotaISS"))),
                                    Q::dinheiro(r.value(QStringLiteral("vlIssRetidoSubEmp"))),
                                    Q::documento(r.value(QStringLiteral("nuCNPJCPFBaseSubEmp")),
                                                 r.value(QStringLiteral("nuCNPJCPFFilialSubEmp")),
@@ -164,9 +147,9 @@ private:
             true);
         if (n == 0) return;
         q.totais({{QStringLiteral("Quantidade de Notas:"), QString::number(n)},
-                  {QStringLiteral("Deduções com Produção e Veiculação: "), Q::dinheiro(m.producao)},
-                  {QStringLiteral("Base de Cálculo do ISS Retido: "), Q::dinheiro(m.baseProducaoRetida)},
-                  {QStringLiteral("ISS Retido: "), Q::limitado(m.issProducaoRetido)}});
+                  {QStringLiteral("Deduções com Produção e Veiculação: "), Q::dinheiro(m.producao.total)},
+                  {QStringLiteral("Base de Cálculo do ISS Retido: "), Q::dinheiro(m.producao.baseRetida)},
+                  {QStringLiteral("ISS Retido: "), Q::limitado(m.producao.issRetido)}});
     }
 
     QuadroConsolidado& q;

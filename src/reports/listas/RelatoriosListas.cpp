@@ -126,6 +126,16 @@ void iniciarRelatorio(ComposicaoRelatorio& r, const QString& tipo, const Records
     for (int i = 0; i < paragrafos; ++i) d.paragrafo(QString());
 }
 
+// The report begun from the statement's first row, two empty lines under
+// its header; false, and nothing begun, when the statement has no row.
+bool iniciarSeHouverLinhas(ComposicaoRelatorio& r, Database& db, const ConsultaRelatorio& c, const QString& tipo,
+                           const QString& formatoCabecalho, int mmRef, int aaRef) {
+    const Recordset primeira = db.query(c.sql + QStringLiteral(" LIMIT 1"), c.valores);
+    if (primeira.isEmpty()) return false;
+    iniciarRelatorio(r, tipo, primeira, formatoCabecalho, mmRef, aaRef, 2);
+    return true;
+}
+
 // A ruled detail table whose body comes from the statement as it is read.
 void iniciarDetalhe(DocumentoImpressao& d, const QString& formato, const QString& legendas) {
     d.definirBordaTabela(BordaTabela::ColunasSuperiorInferior);
@@ -268,10 +278,9 @@ ConsultaRelatorio ConsultaMovimentoEconomico(const FiltroRelatorio& f) {
 
 bool ComporRelatorioNotaFiscalUtilizada(ComposicaoRelatorio& relatorio, Database& db, const ConsultaRelatorio& c,
                                         int mmRef, int aaRef) {
-    const Recordset primeira = db.query(c.sql + QStringLiteral(" LIMIT 1"), c.valores);
-    if (primeira.isEmpty()) return false;
+    if (!iniciarSeHouverLinhas(relatorio, db, c, kRelNotaFiscalUtilizada, QStringLiteral("6000=|5000="), mmRef, aaRef))
+        return false;
     DocumentoImpressao& d = relatorio.vpRelatorio();
-    iniciarRelatorio(relatorio, kRelNotaFiscalUtilizada, primeira, QStringLiteral("6000=|5000="), mmRef, aaRef, 2);
 
     iniciarDetalhe(d, QStringLiteral("<+1000|<+1800|>+550|>+550|>+750|>+1200|<+1100|>+800|>+940|>+920|>+1680"),
                    QStringLiteral("Emissão|Espécie de Documento|Série|Sub-Série|Número|Valor do Serviço (R$)|"
@@ -323,10 +332,9 @@ bool ComporRelatorioNotaFiscalUtilizada(ComposicaoRelatorio& relatorio, Database
 
 bool ComporRelatorioCupomFiscalUtilizado(ComposicaoRelatorio& relatorio, Database& db, const ConsultaRelatorio& c,
                                          int mmRef, int aaRef) {
-    const Recordset primeira = db.query(c.sql + QStringLiteral(" LIMIT 1"), c.valores);
-    if (primeira.isEmpty()) return false;
+    if (!iniciarSeHouverLinhas(relatorio, db, c, kRelCupomFiscalUtilizado, QStringLiteral("6000=|5340="), mmRef, aaRef))
+        return false;
     DocumentoImpressao& d = relatorio.vpRelatorio();
-    iniciarRelatorio(relatorio, kRelCupomFiscalUtilizado, primeira, QStringLiteral("6000=|5340="), mmRef, aaRef, 2);
 
     iniciarDetalhe(d, QStringLiteral("<+1310|>+1300|>+1320|>+1310|>+1260|>+2040|>+1410|>+1390"),
                    QStringLiteral("Data da Redução Z|Nr. do Contador Z|Nr. da Máquina|Nr. Inicial|Nr. Final|"
@@ -366,11 +374,10 @@ bool ComporRelatorioCupomFiscalUtilizado(ComposicaoRelatorio& relatorio, Databas
 
 bool ComporRelatorioDocumentoFiscalRecebido(ComposicaoRelatorio& relatorio, Database& db,
                                             const ConsultaRelatorio& c, int mmRef, int aaRef) {
-    const Recordset primeira = db.query(c.sql + QStringLiteral(" LIMIT 1"), c.valores);
-    if (primeira.isEmpty()) return false;
+    if (!iniciarSeHouverLinhas(relatorio, db, c, kRelDocumentoFiscalRecebido, QStringLiteral("6000=|5340="), mmRef,
+                               aaRef))
+        return false;
     DocumentoImpressao& d = relatorio.vpRelatorio();
-    iniciarRelatorio(relatorio, kRelDocumentoFiscalRecebido, primeira, QStringLiteral("6000=|5340="), mmRef, aaRef,
-                     2);
 
     iniciarDetalhe(d, QStringLiteral("<+1000|<+1000|<+1900|>+550|>+550|>+750|>+1400|<+800|>+800|>+1010|>+1630"),
                    QStringLiteral("Emissão|Retenção|Espécie de Documento|Série|Sub-Série|Número|"

@@ -1,0 +1,61 @@
+#pragma once
+// How both data file writers put a record table's rows on the file: each
+// row a detail line of the table's fields (layout_registro), and a section
+// of such lines under a header that counts them (ArquivoSecoes). Only the
+// tables, the queries and how failures reach the user differ per file.
+
+#include "core/rules/ArquivoSecoes.h"
+#include "core/rules/CampoLinha.h"
+#include "core/rules/LayoutRegistro.h"
+#include "platform/Database.h"
+
+#include <QString>
+
+#include <span>
+
+namespace kvo {
+
+// A detail line, "L" and the text of each field, built in `linha`: it is
+// emptied first and keeps its room, so one buffer serves every row.
+// `valor(i)` answers the value of the i-th field; `registro` ("H01") names
+// the record in a failure. Throws ErroCampoLinha.
+template <class Valor>
+void MontarLinhaDetalhe(QString& linha, std::span<const layout_registro::Campo> campos, const QString& registro,
+                        Valor&& valor) {
+    linha.resize(0);
+    linha += QLatin1Char('L');
+    int i = 0;
+    for (const layout_registro::Campo& c : campos)
+        AcrescentarCampoLinha(linha, valor(i++), c.tipo, c.largura, c.coluna, registro);
+}
+
+// A section of the file: the header `cabecalho` before the first row the
+// query answers, each row counted and written as the detail line of
+// `campos` (the query's columns in the fields' order), and the count once
+// every row is out; a query with no row writes nothing. `conferir(row)`
+// sees each row before its line is built and may throw to end the file.
+// `linha` is the buffer the lines are built in.
+template <class Conferir>
+void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString& sql, const Params& valores,
+                            const QString& cabecalho, std::span<const layout_registro::Campo> campos, QString& linha,
+                            Conferir&& conferir) {
+    int registros = 0;
+    db.forEachRow(sql, valores, [&](const RowView& row) {
+        // The header goes before the first row; its count is written once
+        // every row is out.
+        if (registros++ == 0) arquivo.abrirSecao(cabecalho);
+        arquivo.contarRegistro();
+        conferir(row);
+        MontarLinhaDetalhe(linha, campos, cabecalho, [&](int i) { return row.value(i); });
+        arquivo.linha(linha);
+    });
+    if (registros > 0) arquivo.fecharSecao();
+}
+
+inline void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString& sql, const Params& valores,
+                                   const QString& cabecalho, std::span<const layout_registro::Campo> campos,
+                                   QString& linha) {
+    EscreverSecaoRegistros(arquivo, db, sql, valores, cabecalho, campos, linha, [](const RowView&) {});
+}
+
+}  // namespace kvo
