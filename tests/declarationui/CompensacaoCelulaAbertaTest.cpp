@@ -80,6 +80,46 @@ TEST_F(CompensacaoCelulaAbertaTest, ConfirmarLevaOValorDoEditorAindaAberto) {
     EXPECT_EQ(janela->ContextoEdicao, "INICIAL");
 }
 
+// A month typed straight into the new-row line (no Inserir), its editor still
+// open, then Cancelar: the text goes, and with no stored row there is nothing
+// to change or delete.
+TEST_F(CompensacaoCelulaAbertaTest, CancelarDescartaLinhaNovaDigitadaSemInserir) {
+    struct Caso { bool comLinhaGuardada; const char* contexto; bool alterarExcluir; };
+    const Caso casos[] = {{false, "NEXCLUSAO", false}, {true, "INICIAL", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.contexto);
+        if (c.comLinhaGuardada) {
+            db().execute("INSERT INTO Compensacao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                         "nuINMFilial, aaRef, mmRef, aaRefCompensacao, mmRefCompensacao, cdMotivoCompensacao, "
+                         "vlACompensar, vlCompensado, dsOutroMotivo) VALUES (?,?,?,?,?,2006,3,2006,1,1,200,100,'')",
+                         chaveDe(kContribuinteEditor));
+            ASSERT_TRUE(janela->carregar({kContribuinteEditor, {2006, 3}}, 1000));
+        }
+        const int nova = janela->grade().linhaNova();
+        auto* competencia = abrirEditor<QLineEdit>(nova, 0);
+        ASSERT_NE(competencia, nullptr);
+        QTest::keyClicks(competencia, "022006");
+        EXPECT_EQ(janela->ContextoEdicao, "CONFIRMACAO");
+
+        clicar(janela.get(), "cmdCancelar");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(janela->ContextoEdicao, c.contexto);
+        EXPECT_EQ(ligado(janela.get(), "cmdAlterar"), c.alterarExcluir);
+        EXPECT_EQ(ligado(janela.get(), "cmdExcluir"), c.alterarExcluir);
+        EXPECT_TRUE(ligado(janela.get(), "cmdInserir"));
+        EXPECT_EQ(visao->viewport()->findChild<QLineEdit*>(), nullptr);
+        EXPECT_FALSE(janela->grade().emEdicao());
+        EXPECT_EQ(janela->grade().texto(nova, 0), "");
+        // Nothing typed comes back on the next Confirmar.
+        if (c.comLinhaGuardada) {
+            clicar(janela.get(), "cmdAlterar");
+            clicar(janela.get(), "cmdConfirmar");
+            EXPECT_EQ(janela->ContextoEdicao, "INICIAL");
+            EXPECT_EQ(guardada(), "200 100 1");
+        }
+    }
+}
+
 // The month typed in the competence cell shows its slash as it is typed, as
 // the date boxes do; nothing goes in past the year.
 TEST_F(CompensacaoCelulaAbertaTest, CompetenciaMostraABarraAoDigitar) {

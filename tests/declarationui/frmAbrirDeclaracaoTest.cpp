@@ -57,6 +57,34 @@ TEST_F(frmAbrirDeclaracaoTest, AberturaUltimaCompetenciaEAbreOEditor) {
     EXPECT_EQ(contar(db(), "Declaracao"), 2);
 }
 
+// Taking the focus makes no line look chosen while the boxes are empty; the
+// first arrow key picks the first line and the boxes follow every move.
+TEST_F(frmAbrirDeclaracaoTest, TecladoEscolheALinhaEAsCaixasAcompanham) {
+    frmAbrirDeclaracao d;
+    d.show();
+    QTreeWidget* l = lista(&d);
+    QFocusEvent foco(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(l, &foco);
+    EXPECT_EQ(l->currentItem(), nullptr);
+    EXPECT_TRUE(l->selectedItems().isEmpty());
+    EXPECT_EQ(competencia(&d), "/");
+
+    struct Passo { Qt::Key tecla; int linha; QString competencia; };
+    const Passo passos[] = {
+        {Qt::Key_Down, 0, "03/2006"},
+        {Qt::Key_Down, 1, "00/0000"},
+        {Qt::Key_Up, 0, "03/2006"},
+        {Qt::Key_End, 2, "00/0000"},
+    };
+    for (const Passo& p : passos) {
+        QTest::keyClick(l, p.tecla);
+        ASSERT_EQ(l->selectedItems().size(), 1);
+        EXPECT_EQ(l->indexOfTopLevelItem(l->selectedItems().first()), p.linha);
+        EXPECT_EQ(l->currentItem(), l->selectedItems().first());
+        EXPECT_EQ(competencia(&d), p.competencia);
+    }
+}
+
 TEST_F(frmAbrirDeclaracaoTest, RecusasEAvisoDoMesmoINM) {
     struct Caso { int linha; QString mes, ano, mensagem, titulo; };
     const Caso casos[] = {

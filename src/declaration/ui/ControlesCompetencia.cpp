@@ -43,6 +43,11 @@ void preencherListaContribuintes(QTreeWidget* lista, Recordset& rs) {
         item->setData(0, Qt::UserRole, i);
         lista->addTopLevelItem(item);
     }
+    // No line is chosen until the user picks one. Without a current line set
+    // here, the list would make its first line current (though not selected)
+    // when it takes the focus: that line would look chosen while the month
+    // boxes stay empty, and the first arrow key would skip it.
+    lista->setCurrentItem(nullptr);
     if (!rs.isEmpty()) rs.moveFirst();
 }
 

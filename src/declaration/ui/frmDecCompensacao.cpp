@@ -420,10 +420,17 @@ void frmDecCompensacao::ConfirmarOperacao() {
 }
 
 void frmDecCompensacao::CancelarOperacao() {
+    // A cell editor still open (the toolbar takes no focus from it) goes with
+    // the rest of what was typed; left open it would hand its text back to
+    // the row on the next Confirmar.
+    tdbCompensacao->concluirEdicaoCelula();
+    // Typing straight into the new-row line, without Inserir, also starts a
+    // new row: cancelling it leaves no row to change or delete.
+    const bool linhaNova = blnInserindo || m_grade->edicaoNova();
     m_grade->cancelarEdicao();
     ContextoEdicao = QStringLiteral("INICIAL");
     AtivarContexto(ContextoEdicao);
-    if (blnInserindo) {
+    if (linhaNova) {
         blnInserindo = false;
         if (lngQtdLinhas == 0) {
             m_grade->definirPosicao(0, ColCompetencia);
