@@ -200,13 +200,7 @@ QVariant AreaNotasEmitidas::formatar(const PagedRecordset& rs, int coluna) const
     const QVariant digito = rs.value(QStringLiteral("nuCNPJCPFDigitoTomador"));
     // An invoice without a buyer is stored as 0, 0, 0: nothing to show.
     if (base.toLongLong() == 0 && filial.toLongLong() == 0 && digito.toLongLong() == 0) return QString();
-    if (!filial.isNull() && filial.toLongLong() == 0)
-        return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 9) + PreencherZeros(digito.toLongLong(), 2)),
-                                 QStringLiteral("CPF"));
-    if (base.isNull()) return QString();
-    return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 8) + PreencherZeros(filial.toLongLong(), 4) +
-                                      PreencherZeros(digito.toLongLong(), 2)),
-                             QStringLiteral("CNPJ"));
+    return FormatarColunasCPFCNPJ(base, filial, digito);
 }
 
 QVariant AreaNotasEmitidas::fundoCelula(const GradeDesvinculada& grade, int linha, int coluna) {

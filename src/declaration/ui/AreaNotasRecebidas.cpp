@@ -118,13 +118,7 @@ QVariant AreaNotasRecebidas::formatar(const PagedRecordset& rs, int coluna) cons
     const QVariant base = rs.value(QStringLiteral("nuCNPJCPFBasePrestador"));
     const QVariant filial = rs.value(QStringLiteral("nuCNPJCPFFilialPrestador"));
     const QVariant digito = rs.value(QStringLiteral("nuCNPJCPFDigitoPrestador"));
-    if (!filial.isNull() && filial.toLongLong() == 0)
-        return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 9) + PreencherZeros(digito.toLongLong(), 2)),
-                                 QStringLiteral("CPF"));
-    if (base.isNull()) return QString();
-    return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 8) + PreencherZeros(filial.toLongLong(), 4) +
-                                      PreencherZeros(digito.toLongLong(), 2)),
-                             QStringLiteral("CNPJ"));
+    return FormatarColunasCPFCNPJ(base, filial, digito);
 }
 
 // ---- rules and writer -----------------------------------------------------------------
