@@ -616,48 +616,28 @@ void frmNotaFiscalEmitida::configurarPorTipo() {
     auto* aliquota = findChild<QLineEdit*>(QStringLiteral("txtAliquotaServico"));
     auto* lblAliquota = findChild<QLabel*>(QStringLiteral("lblAliquota"));
     GradeDesvinculada& g = *m_notas;
-    const QString tipo = m_servico.tipoServico;
-    const QString textoAliquota = formatarNumero(m_servico.aliquotaServico, QStringLiteral("0.0"));
-    if (semClienteProprio(tipo)) {
-        cliente->hide();
-        lblCliente->hide();
-        aliquota->setText(textoAliquota);
-        aliquota->show();
-        lblAliquota->show();
-        g.ocultarColuna(kAliquota, true);
-        g.travarColuna(kAliquota, true);
-        g.definirTitulo(kISS, QStringLiteral("Valor ISS Retido"));
-        g.ocultarColuna(kISS, false);
-        g.travarColuna(kISS, false);
-        g.ocultarColuna(kTomador, false);
-        g.travarColuna(kTomador, false);
-    } else if (m_servico.cupomFiscal) {
-        cliente->hide();
-        lblCliente->hide();
-        aliquota->hide();
-        lblAliquota->hide();
-        g.ocultarColuna(kAliquota, false);
-        g.travarColuna(kAliquota, false);
-        g.definirTitulo(kISS, QStringLiteral("Valor ISS "));
-        g.ocultarColuna(kISS, true);
-        g.travarColuna(kISS, true);
-        g.ocultarColuna(kTomador, false);
-        g.travarColuna(kTomador, false);
-    } else {
-        cliente->setText(m_cnpjCliente);
-        cliente->show();
-        lblCliente->show();
-        aliquota->setText(textoAliquota);
-        aliquota->show();
-        lblAliquota->show();
-        g.ocultarColuna(kAliquota, true);
-        g.travarColuna(kAliquota, true);
-        g.definirTitulo(kISS, QStringLiteral("Valor ISS Retido"));
-        g.ocultarColuna(kISS, false);
-        g.travarColuna(kISS, false);
-        g.ocultarColuna(kTomador, true);
-        g.travarColuna(kTomador, true);
-    }
+    const bool comClienteProprio = !semClienteProprio(m_servico.tipoServico);
+    // A coupon service takes each invoice's rate in the grid and shows no ISS
+    // column; the others take the service's rate, shown above the grid.
+    const bool aliquotaPorNota = comClienteProprio && m_servico.cupomFiscal;
+    // A service with its own client shows it above the grid instead of each
+    // invoice's buyer.
+    const bool clienteDoServico = comClienteProprio && !m_servico.cupomFiscal;
+    if (clienteDoServico) cliente->setText(m_cnpjCliente);
+    cliente->setVisible(clienteDoServico);
+    lblCliente->setVisible(clienteDoServico);
+    if (!aliquotaPorNota) aliquota->setText(formatarNumero(m_servico.aliquotaServico, QStringLiteral("0.0")));
+    aliquota->setVisible(!aliquotaPorNota);
+    lblAliquota->setVisible(!aliquotaPorNota);
+    // A hidden column is not typed into either.
+    auto ocultar = [&g](int coluna, bool oculta) {
+        g.ocultarColuna(coluna, oculta);
+        g.travarColuna(coluna, oculta);
+    };
+    ocultar(kAliquota, !aliquotaPorNota);
+    g.definirTitulo(kISS, aliquotaPorNota ? QStringLiteral("Valor ISS ") : QStringLiteral("Valor ISS Retido"));
+    ocultar(kISS, aliquotaPorNota);
+    ocultar(kTomador, clienteDoServico);
 }
 
 // ---- tabs -----------------------------------------------------------------------------
