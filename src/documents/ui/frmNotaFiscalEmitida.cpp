@@ -15,6 +15,7 @@
 #include "declaration/MovimentoEconomico.h"
 #include "declaration/ui/ControlesCompetencia.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "documents/GravacaoDocumento.h"
 #include "documents/RegrasCupom.h"
 #include "documents/ui/frmDadosCupomNotaEmitida.h"
 #include "documents/ui/frmNotaExtraviadaCancelada.h"
@@ -1153,10 +1154,7 @@ bool frmNotaFiscalEmitida::excluirLinhas(GradeDesvinculada& g, const QList<int>&
 
 bool frmNotaFiscalEmitida::ValidarArea(const LinhaGrade& linha) {
     if (m_aba == kAbaNotas) {
-        const auto falha = RegrasNotaEmitidaJanela(celulasNota(linha), contextoRegras());
-        if (!falha) return true;
-        mostrarFalha(*falha);
-        return false;
+        return semFalha(RegrasNotaEmitidaJanela(celulasNota(linha), contextoRegras()));
     }
     if (m_aba == kAbaCupons) {
         CelulasCupom c;
@@ -1174,10 +1172,7 @@ bool frmNotaFiscalEmitida::ValidarArea(const LinhaGrade& linha) {
         k.simples = simples();
         k.tipoDeclaracao = tipoDeclaracao();
         k.existeAliquota = [](double aliquota) { return ExisteAliquota(aliquota); };
-        const auto falha = RegrasCupomJanela(c, k);
-        if (!falha) return true;
-        mostrarFalha(*falha);
-        return false;
+        return semFalha(RegrasCupomJanela(c, k));
     }
     return true;
 }
@@ -1216,26 +1211,19 @@ bool frmNotaFiscalEmitida::gravarNota(const LinhaGrade& linha, QVariant& marcado
     try {
         const auto nota = notaDoServico(c, servicoDocumentos(), inserir);
         if (!nota) {
-            aviso(QStringLiteral("A linha tem um valor que não corresponde à sua coluna. Corrija-o e confirme de novo."));
+            aviso(mensagemValorForaDaColuna());
             return false;
         }
         situacaoNota = nota->situacao;
         Database& db = banco();
-        const std::optional<qint64> proprio = inserir ? std::nullopt : std::optional<qint64>(linha.id.toLongLong());
+        const std::optional<qint64> proprio = idAlterado(linha, inserir);
         if (existeNotaEmitidaDuplicada(db, m_chave, *nota, proprio)) {
             aviso(mensagemDuplicada(inserir));
             return false;
         }
-        // The row and the stored totals change together: after a failure
-        // neither changed, and the grid keeps the row in edit as typed.
-        Transaction t(db);
-        if (inserir) id = inserirNotaEmitida(db, m_chave, *nota);
-        else {
-            id = *proprio;
-            alterarNotaEmitida(db, id, *nota);
-        }
-        AtualizarTotais();
-        t.commit();
+        // After a failure the grid keeps the row in edit as typed.
+        id = gravarComTotais(db, proprio, [&] { return inserirNotaEmitida(db, m_chave, *nota); },
+                             [&](qint64 sq) { alterarNotaEmitida(db, sq, *nota); }, [&] { AtualizarTotais(); });
     } catch (const DbError& e) {
         ExibirErrosBanco(e.errors());
         return false;
@@ -1266,18 +1254,14 @@ bool frmNotaFiscalEmitida::gravarCupom(const LinhaGrade& linha, QVariant& marcad
     try {
         const auto cupom = cupomDasCelulas(linha.valores);
         if (!cupom) {
-            aviso(QStringLiteral("A linha tem um valor que não corresponde à sua coluna. Corrija-o e confirme de novo."));
+            aviso(mensagemValorForaDaColuna());
             return false;
         }
         Database& db = banco();
-        Transaction t(db);
-        if (inserir) id = inserirCupomServico(db, m_chave, m_servico.sqServico, *cupom);
-        else {
-            id = linha.id.toLongLong();
-            alterarCupomServico(db, id, m_servico.sqServico, *cupom);
-        }
-        AtualizarTotais();
-        t.commit();
+        const std::optional<qint64> proprio = idAlterado(linha, inserir);
+        id = gravarComTotais(db, proprio, [&] { return inserirCupomServico(db, m_chave, m_servico.sqServico, *cupom); },
+                             [&](qint64 sq) { alterarCupomServico(db, sq, m_servico.sqServico, *cupom); },
+                             [&] { AtualizarTotais(); });
     } catch (const DbError& e) {
         ExibirErrosBanco(e.errors());
         return false;
