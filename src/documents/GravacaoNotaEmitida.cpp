@@ -175,9 +175,4 @@ QString textoTotalNotas(const std::optional<double>& soma) {
     return soma ? formatarNumero(*soma, QStringLiteral("#,###,###.#0")) : QStringLiteral("0,00");
 }
 
-QString mensagemDuplicada(bool inserir) {
-    return inserir ? QStringLiteral("Impossível Inserir. Documento Duplicado.")
-                   : QStringLiteral("Impossível Alterar. Documento Duplicado.");
-}
-
 }  // namespace kvo

@@ -5,6 +5,7 @@
 // Every value is bound; a failure reaches the caller as DbError.
 
 #include "core/rules/Chaves.h"
+#include "documents/GravacaoDocumento.h"
 #include "documents/RegrasNotaEmitida.h"
 #include "platform/Database.h"
 
@@ -72,8 +73,5 @@ struct TotaisNotasEmitidas {
 // A sum of the totals line as shown: "0,00" when no row counts.
 QString textoTotalNotas(const std::optional<double>& soma);
 TotaisNotasEmitidas somarNotasEmitidas(Database& db, const ChaveDeclaracao& chave);
-
-// The messages of a refused duplicate.
-QString mensagemDuplicada(bool inserir);
 
 }  // namespace kvo

@@ -80,6 +80,12 @@ void mostrarFalha(const FalhaRegra& falha) {
     }
 }
 
+bool semFalha(const std::optional<FalhaRegra>& falha) {
+    if (!falha) return true;
+    mostrarFalha(*falha);
+    return false;
+}
+
 namespace {
 
 using celula::texto;

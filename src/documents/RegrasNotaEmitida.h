@@ -92,6 +92,8 @@ std::optional<FalhaRegra> RegrasNotaEmitidaJanela(const CelulasNotaEmitida& celu
 
 // Shows the refusal through the message service.
 void mostrarFalha(const FalhaRegra& falha);
+// True when the rules refused nothing; a refusal is shown and answers false.
+bool semFalha(const std::optional<FalhaRegra>& falha);
 
 // Cell readers shared by the rules and the row writer.
 namespace celula {

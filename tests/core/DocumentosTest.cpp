@@ -218,3 +218,21 @@ TEST(Documentos, NumerosMontadosDasColunas) {
     EXPECT_EQ(PreencherZeros(42, 5), "00042");
     EXPECT_EQ(PreencherZeros(123456, 3), "123456");
 }
+
+// The grids read the three columns as stored, where any may be Null: only a
+// branch stored as 0 makes a CPF, and a CNPJ needs its base.
+TEST(Documentos, NumeroDasColunasComNulos) {
+    const QVariant nulo;
+    struct Caso {
+        QVariant base, filial, digito;
+        const char* esperado;
+    } casos[] = {
+        {111444777, 0, 35, "111.444.777-35"},
+        {11222333, 1, 81, "11.222.333/0001-81"},
+        {11222333, nulo, 81, "11.222.333/0000-81"},
+        {nulo, 1, 81, ""},
+        {nulo, nulo, nulo, ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(FormatarColunasCPFCNPJ(c.base, c.filial, c.digito), c.esperado) << c.base.toString().toStdString();
+}

@@ -233,6 +233,16 @@ QString FormatarCNPJ(qint64 base, int filial, int digito) {
     return FormatarDocumento(QVariant(DigitosCPFCNPJ(base, filial, digito, false)), QStringLiteral("CNPJ"));
 }
 
+QString FormatarColunasCPFCNPJ(const QVariant& base, const QVariant& filial, const QVariant& digito) {
+    if (!filial.isNull() && filial.toLongLong() == 0)
+        return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 9) + PreencherZeros(digito.toLongLong(), 2)),
+                                 QStringLiteral("CPF"));
+    if (base.isNull()) return QString();
+    return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 8) + PreencherZeros(filial.toLongLong(), 4) +
+                                      PreencherZeros(digito.toLongLong(), 2)),
+                             QStringLiteral("CNPJ"));
+}
+
 QString FormatarINM(qint64 base, int filial, int digito) {
     return FormatarDocumento(QVariant(DigitosINM(base, filial, digito)), QStringLiteral("INM"));
 }

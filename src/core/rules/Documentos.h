@@ -65,6 +65,10 @@ QString FormatarCPFCNPJ(qint64 base, int filial, int digito);
 // The masked CNPJ of the three columns whatever the branch (a taxpayer is
 // always a legal person).
 QString FormatarCNPJ(qint64 base, int filial, int digito);
+// The masked CPF or CNPJ of the three stored columns as the document grids
+// show them, any of which may be Null: a branch of 0 is a CPF; otherwise a
+// CNPJ, or the empty text without a base.
+QString FormatarColunasCPFCNPJ(const QVariant& base, const QVariant& filial, const QVariant& digito);
 // The masked INM of its base (6 digits), branch (3) and check digits (2).
 QString FormatarINM(qint64 base, int filial, int digito);
 

@@ -1,16 +1,14 @@
 #include "declaration/ui/AreaCupomFiscal.h"
 
-#include "core/db/BancoDados.h"
-#include "core/db/ErrosBanco.h"
 #include "core/edit/Marcador.h"
 #include "core/rules/AtividadesAliquotas.h"
 #include "declaration/ui/ControlesArea.h"
+#include "declaration/ui/GravacaoLinhaArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "documents/GravacaoCupom.h"
-#include "platform/Messages.h"
+#include "documents/GravacaoDocumento.h"
 #include "platform/Money.h"
 #include "platform/Protegido.h"
-#include "platform/WaitCursor.h"
 #include "platform/ui/VisaoGrade.h"
 
 #include <QCheckBox>
@@ -133,51 +131,24 @@ ContextoCupom AreaCupomFiscal::contextoRegras(const frmDecDeclaracao& e) {
 }
 
 bool AreaCupomFiscal::ValidarArea(frmDecDeclaracao& editor) {
-    QVector<QVariant> valores;
-    if (m_linhaGravando) valores = m_linhaGravando->valores;
-    else if (m_grade)
-        for (int c = 0; c < m_grade->columnCount(); ++c) valores << m_grade->valor(c);
-    const auto falha = RegrasCupomEditor(celulas(valores), contextoRegras(editor));
-    if (!falha) return true;
-    mostrarFalha(*falha);
-    return false;
+    return semFalha(RegrasCupomEditor(celulas(valoresParaRegras(m_linhaGravando, m_grade)), contextoRegras(editor)));
 }
 
 bool AreaCupomFiscal::GravarLinhaDocumento(frmDecDeclaracao& editor, const LinhaGrade& linha, QVariant& marcador,
                                            bool inserir) {
-    WaitCursor espera;
-    struct Guarda {
-        const LinhaGrade*& p;
-        ~Guarda() { p = nullptr; }
-    } guarda{m_linhaGravando};
-    m_linhaGravando = &linha;
-
+    GravacaoLinhaArea gravacao(m_linhaGravando, linha);
     const ChaveDeclaracao chave = editor.chaveDeclaracao();
     const QString tipo = editor.tipoDeclaracaoArmazenado();
-    qint64 id = 0;
-    try {
-        if (!editor.ValidarArea()) return false;
+    const std::optional<qint64> id = gravacao.gravar(editor, [&](Database& db) -> std::optional<qint64> {
         auto cupom = cupomDasCelulas(celulas(linha.valores), inserir);
-        if (!cupom) {
-            msgBox(QStringLiteral("A linha tem um valor que não corresponde à sua coluna. Corrija-o e confirme de novo."),
-                   Icone::Exclamacao);
-            return false;
-        }
+        if (!cupom) return recusarValorForaDaColuna();
         flagsCupom(tipo, linha.valor(Tributacao), marcado(&editor, "chkEstimativa"), cupom->estimativa, cupom->educacao);
-        Database& db = banco();
-        Transaction t(db);
-        if (inserir) id = inserirCupom(db, chave, *cupom);
-        else {
-            id = linha.id.toLongLong();
-            alterarCupom(db, id, *cupom);
-        }
-        editor.recalculo().declaracao(chave, tipo);
-        t.commit();
-    } catch (const DbError& e) {
-        ExibirErrosBanco(e.errors());
-        return false;
-    }
-    concluirGravacaoLinha(editor, id, inserir, marcador);
+        return gravarComTotais(db, idAlterado(linha, inserir), [&] { return inserirCupom(db, chave, *cupom); },
+                               [&](qint64 sq) { alterarCupom(db, sq, *cupom); },
+                               [&] { editor.recalculo().declaracao(chave, tipo); });
+    });
+    if (!id) return false;
+    concluirGravacaoLinha(editor, *id, inserir, marcador);
     return true;
 }
 

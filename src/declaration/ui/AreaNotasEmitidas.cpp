@@ -1,7 +1,6 @@
 #include "declaration/ui/AreaNotasEmitidas.h"
 
 #include "core/db/BancoDados.h"
-#include "core/db/ErrosBanco.h"
 #include "core/edit/AuxiliaresGrade.h"
 #include "core/edit/Marcador.h"
 #include "core/rules/AtividadesContribuinte.h"
@@ -9,14 +8,15 @@
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/ControlesArea.h"
 #include "declaration/ui/EditorDadosFiscaisJanela.h"
+#include "declaration/ui/GravacaoLinhaArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "documents/GravacaoDocumento.h"
 #include "documents/GravacaoNotaEmitida.h"
 #include "documents/ui/DialogosNotaEmitidaJanelas.h"
 #include "import/ui/frmImportarDocumentosFiscais.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
 #include "platform/Protegido.h"
-#include "platform/WaitCursor.h"
 #include "platform/ui/VisaoGrade.h"
 
 #include <QCheckBox>
@@ -200,13 +200,7 @@ QVariant AreaNotasEmitidas::formatar(const PagedRecordset& rs, int coluna) const
     const QVariant digito = rs.value(QStringLiteral("nuCNPJCPFDigitoTomador"));
     // An invoice without a buyer is stored as 0, 0, 0: nothing to show.
     if (base.toLongLong() == 0 && filial.toLongLong() == 0 && digito.toLongLong() == 0) return QString();
-    if (!filial.isNull() && filial.toLongLong() == 0)
-        return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 9) + PreencherZeros(digito.toLongLong(), 2)),
-                                 QStringLiteral("CPF"));
-    if (base.isNull()) return QString();
-    return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 8) + PreencherZeros(filial.toLongLong(), 4) +
-                                      PreencherZeros(digito.toLongLong(), 2)),
-                             QStringLiteral("CNPJ"));
+    return FormatarColunasCPFCNPJ(base, filial, digito);
 }
 
 QVariant AreaNotasEmitidas::fundoCelula(const GradeDesvinculada& grade, int linha, int coluna) {
@@ -251,16 +245,8 @@ void AreaNotasEmitidas::InserirRegistro(frmDecDeclaracao& editor) {
 }
 
 bool AreaNotasEmitidas::ValidarArea(frmDecDeclaracao& editor) {
-    QVector<QVariant> valores;
-    if (m_linhaGravando) {
-        valores = m_linhaGravando->valores;
-    } else if (m_grade) {
-        for (int c = 0; c < m_grade->columnCount(); ++c) valores << m_grade->valor(c);
-    }
-    const auto falha = RegrasNotaEmitidaEditor(celulas(valores), contextoRegras(editor));
-    if (!falha) return true;
-    mostrarFalha(*falha);
-    return false;
+    const CelulasNotaEmitida linha = celulas(valoresParaRegras(m_linhaGravando, m_grade));
+    return semFalha(RegrasNotaEmitidaEditor(linha, contextoRegras(editor)));
 }
 
 void AreaNotasEmitidas::cmdImportarDocumento_Click() {
@@ -277,47 +263,22 @@ void AreaNotasEmitidas::cmdImportarDocumento_Click() {
 
 bool AreaNotasEmitidas::GravarLinhaDocumento(frmDecDeclaracao& editor, const LinhaGrade& linha, QVariant& marcador,
                                              bool inserir) {
-    WaitCursor espera;
-    struct Guarda {
-        const LinhaGrade*& p;
-        ~Guarda() { p = nullptr; }
-    } guarda{m_linhaGravando};
-    m_linhaGravando = &linha;
-
+    GravacaoLinhaArea gravacao(m_linhaGravando, linha);
     const ChaveDeclaracao chave = editor.chaveDeclaracao();
     const QString tipo = tipoDeclaracao();
-    qint64 id = 0;
     QString situacao;
-    try {
-        if (!editor.ValidarArea()) return false;
+    const std::optional<qint64> gravado = gravacao.gravar(editor, [&](Database& db) -> std::optional<qint64> {
         const auto nota = notaDasCelulas(celulas(linha.valores));
-        if (!nota) {
-            msgBox(QStringLiteral("A linha tem um valor que não corresponde à sua coluna. Corrija-o e confirme de novo."),
-                   Icone::Exclamacao);
-            return false;
-        }
+        if (!nota) return recusarValorForaDaColuna();
         situacao = nota->situacao;
-        Database& db = banco();
-        const std::optional<qint64> proprio =
-            inserir ? std::nullopt : std::optional<qint64>(linha.id.toLongLong());
-        if (existeNotaEmitidaDuplicada(db, chave, *nota, proprio)) {
-            msgBox(mensagemDuplicada(inserir), Icone::Exclamacao);
-            return false;
-        }
-        // The row and the declaration's totals change together: a failure
-        // leaves neither, and the grid keeps the row in edit as typed.
-        Transaction t(db);
-        if (inserir) id = inserirNotaEmitida(db, chave, *nota);
-        else {
-            id = *proprio;
-            alterarNotaEmitida(db, id, *nota);
-        }
-        editor.recalculo().declaracao(chave, tipo);
-        t.commit();
-    } catch (const DbError& e) {
-        ExibirErrosBanco(e.errors());
-        return false;
-    }
+        const std::optional<qint64> proprio = idAlterado(linha, inserir);
+        if (existeNotaEmitidaDuplicada(db, chave, *nota, proprio)) return recusarDuplicada(inserir);
+        return gravarComTotais(db, proprio, [&] { return inserirNotaEmitida(db, chave, *nota); },
+                               [&](qint64 sq) { alterarNotaEmitida(db, sq, *nota); },
+                               [&] { editor.recalculo().declaracao(chave, tipo); });
+    });
+    if (!gravado) return false;
+    const qint64 id = *gravado;
 
     // Stored. What follows changes nothing the grid was told; a failure is
     // reported and the grid shows what the database holds.

@@ -1,17 +1,15 @@
 #include "declaration/ui/AreaNotasRecebidas.h"
 
-#include "core/db/BancoDados.h"
-#include "core/db/ErrosBanco.h"
 #include "core/edit/Marcador.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
 #include "declaration/ui/ControlesArea.h"
+#include "declaration/ui/GravacaoLinhaArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "documents/GravacaoDocumento.h"
 #include "documents/GravacaoNotaRecebida.h"
-#include "platform/Messages.h"
 #include "platform/Money.h"
 #include "platform/Protegido.h"
-#include "platform/WaitCursor.h"
 #include "platform/ui/VisaoGrade.h"
 
 #include <QCheckBox>
@@ -118,13 +116,7 @@ QVariant AreaNotasRecebidas::formatar(const PagedRecordset& rs, int coluna) cons
     const QVariant base = rs.value(QStringLiteral("nuCNPJCPFBasePrestador"));
     const QVariant filial = rs.value(QStringLiteral("nuCNPJCPFFilialPrestador"));
     const QVariant digito = rs.value(QStringLiteral("nuCNPJCPFDigitoPrestador"));
-    if (!filial.isNull() && filial.toLongLong() == 0)
-        return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 9) + PreencherZeros(digito.toLongLong(), 2)),
-                                 QStringLiteral("CPF"));
-    if (base.isNull()) return QString();
-    return FormatarDocumento(QVariant(PreencherZeros(base.toLongLong(), 8) + PreencherZeros(filial.toLongLong(), 4) +
-                                      PreencherZeros(digito.toLongLong(), 2)),
-                             QStringLiteral("CNPJ"));
+    return FormatarColunasCPFCNPJ(base, filial, digito);
 }
 
 // ---- rules and writer -----------------------------------------------------------------
@@ -148,67 +140,32 @@ ContextoNotaRecebida AreaNotasRecebidas::contextoRegras(const frmDecDeclaracao& 
 }
 
 bool AreaNotasRecebidas::ValidarArea(frmDecDeclaracao& editor) {
-    QVector<QVariant> valores;
-    int linha = m_grade ? m_grade->linhaAtual() : -1;
-    if (m_linhaGravando) {
-        valores = m_linhaGravando->valores;
-        linha = m_linhaGravando->linha;
-    } else if (m_grade) {
-        for (int c = 0; c < m_grade->columnCount(); ++c) valores << m_grade->valor(c);
-    }
-    CelulasNotaRecebida cel = celulas(valores);
+    const int linha = m_linhaGravando ? m_linhaGravando->linha : m_grade ? m_grade->linhaAtual() : -1;
+    CelulasNotaRecebida cel = celulas(valoresParaRegras(m_linhaGravando, m_grade));
     const QVariant retencaoAntes = cel.retencao;
     const auto falha = RegrasNotaRecebida(cel, contextoRegras(editor));
     // The retention date copied from the emission stays in the row.
     if (m_grade && linha >= 0 && cel.retencao != retencaoAntes) m_grade->escreverCelula(linha, Retencao, cel.retencao);
     m_celulasValidadas = cel;
-    if (!falha) return true;
-    mostrarFalha(*falha);
-    return false;
+    return semFalha(falha);
 }
 
 bool AreaNotasRecebidas::GravarLinhaDocumento(frmDecDeclaracao& editor, const LinhaGrade& linha, QVariant& marcador,
                                               bool inserir) {
-    WaitCursor espera;
-    struct Guarda {
-        const LinhaGrade*& p;
-        ~Guarda() { p = nullptr; }
-    } guarda{m_linhaGravando};
-    m_linhaGravando = &linha;
-
+    GravacaoLinhaArea gravacao(m_linhaGravando, linha);
     const ChaveDeclaracao chave = editor.chaveDeclaracao();
     const QString tipo = editor.tipoDeclaracaoArmazenado();
-    qint64 id = 0;
-    try {
-        if (!editor.ValidarArea()) return false;
+    const std::optional<qint64> id = gravacao.gravar(editor, [&](Database& db) -> std::optional<qint64> {
         const auto nota = notaRecebidaDasCelulas(m_celulasValidadas, inserir);
-        if (!nota) {
-            msgBox(QStringLiteral("A linha tem um valor que não corresponde à sua coluna. Corrija-o e confirme de novo."),
-                   Icone::Exclamacao);
-            return false;
-        }
-        Database& db = banco();
-        const std::optional<qint64> proprio = inserir ? std::nullopt : std::optional<qint64>(linha.id.toLongLong());
-        if (existeNotaRecebidaDuplicada(db, chave, *nota, proprio)) {
-            msgBox(inserir ? QStringLiteral("Impossível Inserir. Documento Duplicado.")
-                           : QStringLiteral("Impossível Alterar. Documento Duplicado."),
-                   Icone::Exclamacao);
-            return false;
-        }
-        // The row and the declaration's totals change together.
-        Transaction t(db);
-        if (inserir) id = inserirNotaRecebida(db, chave, *nota);
-        else {
-            id = *proprio;
-            alterarNotaRecebida(db, id, *nota);
-        }
-        editor.recalculo().declaracao(chave, tipo);
-        t.commit();
-    } catch (const DbError& e) {
-        ExibirErrosBanco(e.errors());
-        return false;
-    }
-    concluirGravacaoLinha(editor, id, inserir, marcador);
+        if (!nota) return recusarValorForaDaColuna();
+        const std::optional<qint64> proprio = idAlterado(linha, inserir);
+        if (existeNotaRecebidaDuplicada(db, chave, *nota, proprio)) return recusarDuplicada(inserir);
+        return gravarComTotais(db, proprio, [&] { return inserirNotaRecebida(db, chave, *nota); },
+                               [&](qint64 sq) { alterarNotaRecebida(db, sq, *nota); },
+                               [&] { editor.recalculo().declaracao(chave, tipo); });
+    });
+    if (!id) return false;
+    concluirGravacaoLinha(editor, *id, inserir, marcador);
     return true;
 }
 

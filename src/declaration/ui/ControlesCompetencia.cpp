@@ -2,19 +2,48 @@
 
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/Documentos.h"
+#include "core/ui/BotoesDialogo.h"
 #include "declaration/ContribuintesDeclaracao.h"
+#include "platform/Protegido.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace kvo {
+
+QVBoxLayout* novaJanelaDeclaracao(QDialog* janela, const char* nome, const QString& titulo) {
+    janela->setObjectName(QString::fromLatin1(nome));
+    janela->setWindowTitle(titulo);
+    janela->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+    auto* coluna = new QVBoxLayout(janela);
+    coluna->setSizeConstraint(QLayout::SetFixedSize);
+    return coluna;
+}
+
+QPushButton* novaLinhaBotoes(QDialog* janela, QBoxLayout* coluna, const QString& dicaOk, const QString& dicaCancelar,
+                             const QString& dicaAjuda, TopicoAjuda topico) {
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    QPushButton* cmdOK = botaoDialogo(janela, botoes, "cmdOK", QStringLiteral("OK"), dicaOk);
+    QPushButton* cmdCancelar = botaoDialogo(janela, botoes, "cmdCancelar", QStringLiteral("Cancelar"), dicaCancelar);
+    QPushButton* cmdAjuda = botaoDialogo(janela, botoes, "cmdAjuda", QStringLiteral("Ajuda"), dicaAjuda);
+    coluna->addLayout(botoes);
+    QObject::connect(cmdCancelar, &QPushButton::clicked, janela, &QDialog::reject);
+    QObject::connect(cmdAjuda, &QPushButton::clicked, janela,
+                     [topico] { executarProtegido([topico] { ExibirAjuda(topico); }); });
+    return cmdOK;
+}
 
 QTreeWidget* novaListaContribuintes(QWidget* pai) {
     auto* lista = new QTreeWidget(pai);

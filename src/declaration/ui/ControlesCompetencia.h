@@ -1,16 +1,32 @@
 #pragma once
 // Controls the new-declaration and open-declaration dialogs share: the
-// taxpayer list in three columns and the month and year boxes.
+// dialog's frame, the taxpayer list in three columns, the month and year
+// boxes and the buttons at the foot.
 
+#include "core/app/Ajuda.h"
 #include "core/rules/Chaves.h"
 #include "platform/Database.h"
 
+class QBoxLayout;
 class QComboBox;
+class QDialog;
 class QHBoxLayout;
+class QPushButton;
 class QTreeWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace kvo {
+
+// The dialog named `nome` with its caption, of a fixed size and with only a
+// close button; answers its column of controls, which the dialog fits.
+QVBoxLayout* novaJanelaDeclaracao(QDialog* janela, const char* nome, const QString& titulo);
+
+// The row "OK", "Cancelar", "Ajuda" with their tips, added to `coluna`:
+// Cancelar closes the dialog, Ajuda opens the help at `topico`. Answers OK,
+// for the dialog to connect.
+QPushButton* novaLinhaBotoes(QDialog* janela, QBoxLayout* coluna, const QString& dicaOk, const QString& dicaCancelar,
+                             const QString& dicaAjuda, TopicoAjuda topico);
 
 // The list "CNPJ", "INM", "Razão Social", one line per taxpayer.
 QTreeWidget* novaListaContribuintes(QWidget* pai);

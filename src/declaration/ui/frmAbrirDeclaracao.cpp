@@ -25,16 +25,12 @@ constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::AbrirDeclaracao;
 }  // namespace
 
 frmAbrirDeclaracao::frmAbrirDeclaracao(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmAbrirDeclaracao"));
-    setWindowTitle(QStringLiteral("Abrir Declaração"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     montar();
     executarProtegido([this] { carregar(); });
 }
 
 void frmAbrirDeclaracao::montar() {
-    auto* principal = new QVBoxLayout(this);
-    principal->setSizeConstraint(QLayout::SetFixedSize);
+    QVBoxLayout* principal = novaJanelaDeclaracao(this, "frmAbrirDeclaracao", QStringLiteral("Abrir Declaração"));
 
     auto* rotuloLista = new QLabel(QStringLiteral("Contribuinte"), this);
     principal->addWidget(rotuloLista);
@@ -44,21 +40,13 @@ void frmAbrirDeclaracao::montar() {
 
     principal->addLayout(novaLinhaCompetencia(this, 2050, cmbMes, cmbAno));
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    QPushButton* cmdOK =
-        botaoDialogo(this, botoes, "cmdOK", QStringLiteral("OK"), QStringLiteral("Abre a declaração escolhida"));
-    QPushButton* cmdCancelar = botaoDialogo(this, botoes, "cmdCancelar", QStringLiteral("Cancelar"),
-                                            QStringLiteral("Não abre declaração e fecha a tela de Abrir Declaração."));
-    QPushButton* cmdAjuda =
-        botaoDialogo(this, botoes, "cmdAjuda", QStringLiteral("Ajuda"), QStringLiteral("Abre o arquivo de Ajuda."));
-    principal->addLayout(botoes);
+    QPushButton* cmdOK = novaLinhaBotoes(this, principal, QStringLiteral("Abre a declaração escolhida"),
+                                         QStringLiteral("Não abre declaração e fecha a tela de Abrir Declaração."),
+                                         QStringLiteral("Abre o arquivo de Ajuda."), kTopicoAjuda);
 
     connect(lstContribuinteCadastrado, &QTreeWidget::itemSelectionChanged, this,
             [this] { executarProtegido([this] { mostrarUltimaCompetencia(); }); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { executarProtegido([this] { confirmar(); }); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 }
 
 void frmAbrirDeclaracao::carregar() {

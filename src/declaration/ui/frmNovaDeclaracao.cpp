@@ -2,7 +2,6 @@
 
 #include "core/app/Ajuda.h"
 #include "core/db/BancoDados.h"
-#include "core/ui/BotoesDialogo.h"
 #include "declaration/ContribuintesDeclaracao.h"
 #include "declaration/NovaDeclaracao.h"
 #include "declaration/ui/AberturaEditor.h"
@@ -29,16 +28,12 @@ void mostrar(const Mensagem& m) { msgBox(m.texto, m.icone, m.botoes, m.titulo); 
 }  // namespace
 
 frmNovaDeclaracao::frmNovaDeclaracao(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmNovaDeclaracao"));
-    setWindowTitle(QStringLiteral("Nova Declaração"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     montar();
     executarProtegido([this] { carregar(); });
 }
 
 void frmNovaDeclaracao::montar() {
-    auto* principal = new QVBoxLayout(this);
-    principal->setSizeConstraint(QLayout::SetFixedSize);
+    QVBoxLayout* principal = novaJanelaDeclaracao(this, "frmNovaDeclaracao", QStringLiteral("Nova Declaração"));
 
     optContribuinte0 = new QRadioButton(QStringLiteral("Novo Contribuinte"), this);
     optContribuinte0->setObjectName(QStringLiteral("optContribuinte_0"));
@@ -55,23 +50,15 @@ void frmNovaDeclaracao::montar() {
 
     principal->addLayout(novaLinhaCompetencia(this, 2099, cmbMes, cmbAno));
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    QPushButton* cmdOK =
-        botaoDialogo(this, botoes, "cmdOK", QStringLiteral("OK"), QStringLiteral("Abre uma nova declaração"));
-    QPushButton* cmdCancelar = botaoDialogo(this, botoes, "cmdCancelar", QStringLiteral("Cancelar"),
-                                            QStringLiteral("Fecha a tela de Nova Declaração"));
-    QPushButton* cmdAjuda =
-        botaoDialogo(this, botoes, "cmdAjuda", QStringLiteral("Ajuda"), QStringLiteral("Abre o arquivo de Ajuda"));
-    principal->addLayout(botoes);
+    QPushButton* cmdOK = novaLinhaBotoes(this, principal, QStringLiteral("Abre uma nova declaração"),
+                                         QStringLiteral("Fecha a tela de Nova Declaração"),
+                                         QStringLiteral("Abre o arquivo de Ajuda"), kTopicoAjuda);
 
     connect(optContribuinte0, &QRadioButton::clicked, this, [this] { executarProtegido([this] { escolherOpcao(); }); });
     connect(optContribuinte1, &QRadioButton::clicked, this, [this] { executarProtegido([this] { escolherOpcao(); }); });
     connect(lstContribuinteCadastrado, &QTreeWidget::itemSelectionChanged, this,
             [this] { executarProtegido([this] { proporCompetencia(); }); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { executarProtegido([this] { confirmar(); }); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 }
 
 void frmNovaDeclaracao::carregar() {

@@ -15,6 +15,7 @@
 #include "declaration/MovimentoEconomico.h"
 #include "declaration/ui/ControlesCompetencia.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "documents/GravacaoDocumento.h"
 #include "documents/RegrasCupom.h"
 #include "documents/ui/frmDadosCupomNotaEmitida.h"
 #include "documents/ui/frmNotaExtraviadaCancelada.h"
@@ -616,48 +617,28 @@ void frmNotaFiscalEmitida::configurarPorTipo() {
     auto* aliquota = findChild<QLineEdit*>(QStringLiteral("txtAliquotaServico"));
     auto* lblAliquota = findChild<QLabel*>(QStringLiteral("lblAliquota"));
     GradeDesvinculada& g = *m_notas;
-    const QString tipo = m_servico.tipoServico;
-    const QString textoAliquota = formatarNumero(m_servico.aliquotaServico, QStringLiteral("0.0"));
-    if (semClienteProprio(tipo)) {
-        cliente->hide();
-        lblCliente->hide();
-        aliquota->setText(textoAliquota);
-        aliquota->show();
-        lblAliquota->show();
-        g.ocultarColuna(kAliquota, true);
-        g.travarColuna(kAliquota, true);
-        g.definirTitulo(kISS, QStringLiteral("Valor ISS Retido"));
-        g.ocultarColuna(kISS, false);
-        g.travarColuna(kISS, false);
-        g.ocultarColuna(kTomador, false);
-        g.travarColuna(kTomador, false);
-    } else if (m_servico.cupomFiscal) {
-        cliente->hide();
-        lblCliente->hide();
-        aliquota->hide();
-        lblAliquota->hide();
-        g.ocultarColuna(kAliquota, false);
-        g.travarColuna(kAliquota, false);
-        g.definirTitulo(kISS, QStringLiteral("Valor ISS "));
-        g.ocultarColuna(kISS, true);
-        g.travarColuna(kISS, true);
-        g.ocultarColuna(kTomador, false);
-        g.travarColuna(kTomador, false);
-    } else {
-        cliente->setText(m_cnpjCliente);
-        cliente->show();
-        lblCliente->show();
-        aliquota->setText(textoAliquota);
-        aliquota->show();
-        lblAliquota->show();
-        g.ocultarColuna(kAliquota, true);
-        g.travarColuna(kAliquota, true);
-        g.definirTitulo(kISS, QStringLiteral("Valor ISS Retido"));
-        g.ocultarColuna(kISS, false);
-        g.travarColuna(kISS, false);
-        g.ocultarColuna(kTomador, true);
-        g.travarColuna(kTomador, true);
-    }
+    const bool comClienteProprio = !semClienteProprio(m_servico.tipoServico);
+    // A coupon service takes each invoice's rate in the grid and shows no ISS
+    // column; the others take the service's rate, shown above the grid.
+    const bool aliquotaPorNota = comClienteProprio && m_servico.cupomFiscal;
+    // A service with its own client shows it above the grid instead of each
+    // invoice's buyer.
+    const bool clienteDoServico = comClienteProprio && !m_servico.cupomFiscal;
+    if (clienteDoServico) cliente->setText(m_cnpjCliente);
+    cliente->setVisible(clienteDoServico);
+    lblCliente->setVisible(clienteDoServico);
+    if (!aliquotaPorNota) aliquota->setText(formatarNumero(m_servico.aliquotaServico, QStringLiteral("0.0")));
+    aliquota->setVisible(!aliquotaPorNota);
+    lblAliquota->setVisible(!aliquotaPorNota);
+    // A hidden column is not typed into either.
+    auto ocultar = [&g](int coluna, bool oculta) {
+        g.ocultarColuna(coluna, oculta);
+        g.travarColuna(coluna, oculta);
+    };
+    ocultar(kAliquota, !aliquotaPorNota);
+    g.definirTitulo(kISS, aliquotaPorNota ? QStringLiteral("Valor ISS ") : QStringLiteral("Valor ISS Retido"));
+    ocultar(kISS, aliquotaPorNota);
+    ocultar(kTomador, clienteDoServico);
 }
 
 // ---- tabs -----------------------------------------------------------------------------
@@ -1173,10 +1154,7 @@ bool frmNotaFiscalEmitida::excluirLinhas(GradeDesvinculada& g, const QList<int>&
 
 bool frmNotaFiscalEmitida::ValidarArea(const LinhaGrade& linha) {
     if (m_aba == kAbaNotas) {
-        const auto falha = RegrasNotaEmitidaJanela(celulasNota(linha), contextoRegras());
-        if (!falha) return true;
-        mostrarFalha(*falha);
-        return false;
+        return semFalha(RegrasNotaEmitidaJanela(celulasNota(linha), contextoRegras()));
     }
     if (m_aba == kAbaCupons) {
         CelulasCupom c;
@@ -1194,10 +1172,7 @@ bool frmNotaFiscalEmitida::ValidarArea(const LinhaGrade& linha) {
         k.simples = simples();
         k.tipoDeclaracao = tipoDeclaracao();
         k.existeAliquota = [](double aliquota) { return ExisteAliquota(aliquota); };
-        const auto falha = RegrasCupomJanela(c, k);
-        if (!falha) return true;
-        mostrarFalha(*falha);
-        return false;
+        return semFalha(RegrasCupomJanela(c, k));
     }
     return true;
 }
@@ -1236,26 +1211,19 @@ bool frmNotaFiscalEmitida::gravarNota(const LinhaGrade& linha, QVariant& marcado
     try {
         const auto nota = notaDoServico(c, servicoDocumentos(), inserir);
         if (!nota) {
-            aviso(QStringLiteral("A linha tem um valor que não corresponde à sua coluna. Corrija-o e confirme de novo."));
+            aviso(mensagemValorForaDaColuna());
             return false;
         }
         situacaoNota = nota->situacao;
         Database& db = banco();
-        const std::optional<qint64> proprio = inserir ? std::nullopt : std::optional<qint64>(linha.id.toLongLong());
+        const std::optional<qint64> proprio = idAlterado(linha, inserir);
         if (existeNotaEmitidaDuplicada(db, m_chave, *nota, proprio)) {
             aviso(mensagemDuplicada(inserir));
             return false;
         }
-        // The row and the stored totals change together: after a failure
-        // neither changed, and the grid keeps the row in edit as typed.
-        Transaction t(db);
-        if (inserir) id = inserirNotaEmitida(db, m_chave, *nota);
-        else {
-            id = *proprio;
-            alterarNotaEmitida(db, id, *nota);
-        }
-        AtualizarTotais();
-        t.commit();
+        // After a failure the grid keeps the row in edit as typed.
+        id = gravarComTotais(db, proprio, [&] { return inserirNotaEmitida(db, m_chave, *nota); },
+                             [&](qint64 sq) { alterarNotaEmitida(db, sq, *nota); }, [&] { AtualizarTotais(); });
     } catch (const DbError& e) {
         ExibirErrosBanco(e.errors());
         return false;
@@ -1286,18 +1254,14 @@ bool frmNotaFiscalEmitida::gravarCupom(const LinhaGrade& linha, QVariant& marcad
     try {
         const auto cupom = cupomDasCelulas(linha.valores);
         if (!cupom) {
-            aviso(QStringLiteral("A linha tem um valor que não corresponde à sua coluna. Corrija-o e confirme de novo."));
+            aviso(mensagemValorForaDaColuna());
             return false;
         }
         Database& db = banco();
-        Transaction t(db);
-        if (inserir) id = inserirCupomServico(db, m_chave, m_servico.sqServico, *cupom);
-        else {
-            id = linha.id.toLongLong();
-            alterarCupomServico(db, id, m_servico.sqServico, *cupom);
-        }
-        AtualizarTotais();
-        t.commit();
+        const std::optional<qint64> proprio = idAlterado(linha, inserir);
+        id = gravarComTotais(db, proprio, [&] { return inserirCupomServico(db, m_chave, m_servico.sqServico, *cupom); },
+                             [&](qint64 sq) { alterarCupomServico(db, sq, m_servico.sqServico, *cupom); },
+                             [&] { AtualizarTotais(); });
     } catch (const DbError& e) {
         ExibirErrosBanco(e.errors());
         return false;
