@@ -11,13 +11,6 @@ namespace kvo {
 
 using namespace colunaNota;
 
-namespace {
-void contexto(frmDecDeclaracao& e, const char* nome) {
-    e.ContextoEdicao = QString::fromLatin1(nome);
-    e.AtivarContexto(e.ContextoEdicao);
-}
-}  // namespace
-
 void AreaNotasEmitidas::AtualizarNotaFiscalExtraviada(frmDecDeclaracao& editor, const FaixaNotasExtraviadas& faixa) {
     WaitCursor espera;
     // The situation the user chose on the row that opened the dialog.
