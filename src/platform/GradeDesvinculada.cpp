@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QDate>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -267,6 +268,45 @@ bool GradeDesvinculada::definirPosicao(int linha, int coluna) {
         if (!linhaValida(linha)) linha = rowCount() - 1;
     }
     moverCursor(linha, coluna);
+    return true;
+}
+
+bool GradeDesvinculada::apontarCelula(int linha, int coluna) {
+    QScopedValueRollback<bool> apontada(m_apontada, true);
+    return definirPosicao(linha, coluna);
+}
+
+std::pair<int, int> GradeDesvinculada::celulaVizinha(int linha, int coluna, bool adiante, bool mudaLinha) const {
+    const int n = m_colunas.size();
+    const int passo = adiante ? 1 : -1;
+    int l = linha, c = coluna;
+    for (int i = 0; i < n * 2; ++i) {
+        c += passo;
+        if (c < 0 || c >= n) {
+            if (!mudaLinha) return {-1, -1};
+            l += passo;
+            if (!linhaValida(l)) return {-1, -1};
+            c = adiante ? 0 : n - 1;
+        }
+        if (colunaNavegavel(c)) return {l, c};
+    }
+    return {-1, -1};
+}
+
+bool GradeDesvinculada::tabular(bool adiante) {
+    if (!linhaValida(m_linha) || m_profundidade > 0) return false;
+    const auto [linha, coluna] = celulaVizinha(m_linha, m_coluna, adiante, true);
+    if (linha >= 0) {
+        definirPosicao(linha, coluna);  // a row left and refused keeps the cursor
+        return true;
+    }
+    if (!adiante || !m_pendente || m_pendente->linha != m_linha) return false;
+    // The last cell of the row being typed: Tab ends the row, as leaving it
+    // for another row does, and the next row is typed on the empty line.
+    if (confirmarLinha() && linhaNova() >= 0) {
+        const int primeira = celulaVizinha(linhaNova(), -1, true, false).second;
+        definirPosicao(linhaNova(), primeira >= 0 ? primeira : m_coluna);
+    }
     return true;
 }
 

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace kvo {
 
@@ -158,6 +159,23 @@ public:
     // when the owner refuses, the cursor stays on that row and false is answered.
     bool definirPosicao(int linha, int coluna);
     bool moverLinha(int linha) { return definirPosicao(linha, m_coluna); }
+    // A cell the user pointed at (a click): the cursor goes there as with
+    // definirPosicao, and while the owner hears of the move celulaApontada()
+    // is true, so it leaves the column the user chose.
+    bool apontarCelula(int linha, int coluna);
+    bool celulaApontada() const { return m_apontada; }
+    // Whether the cursor may stand in a column (shown and not passed over).
+    bool colunaNavegavel(int c) const { return colunaValida(c) && !m_colunas[c].oculta && !m_colunas[c].pular; }
+    // The next (previous) cell the cursor may take from a cell; with
+    // `mudaLinha` it goes on to the next (previous) row past the row's end.
+    // {-1, -1} when there is none.
+    std::pair<int, int> celulaVizinha(int linha, int coluna, bool adiante, bool mudaLinha) const;
+    // Tab (Shift+Tab): the cursor goes to the next (previous) cell, row after
+    // row. Past the last cell of the row in edit on the grid's last line the
+    // row is handed to the owner and, once stored, the cursor goes on to the
+    // empty line for the next row; a refused row keeps the cursor. False when
+    // there is no cell to go to (the focus may leave the grid).
+    bool tabular(bool adiante);
 
     // --- editing
     // Whether the user may start changing a cell (asks the owner).
@@ -251,6 +269,7 @@ private:
     bool m_exclusao = false;
     int m_linha = -1;
     int m_coluna = 0;
+    bool m_apontada = false;
     std::optional<Pendente> m_pendente;
     QList<int> m_selecao;
     int m_profundidade = 0;

@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -310,6 +311,75 @@ TEST_F(GradeTest, ViewTypesADateCellAsItsDigitsThroughAMask) {
     editor->clear();
     visao.concluirEdicaoCelula();
     EXPECT_TRUE(grade.valor(nova, 2).isNull());
+}
+
+// Tab in the grid, with a cell open or not, walks the cells the cursor may
+// take, row after row. Past the last cell of the row being added it stores
+// the row and goes on to the new empty line; past the grid's last cell with
+// nothing to store, the focus goes on to the next control.
+TEST_F(GradeTest, ViewTabEndsTheNewRowAndOtherwiseLetsTheFocusGoOn) {
+    QWidget janela;
+    auto* visao = new VisaoGrade(&janela);
+    auto* depois = new QLineEdit(&janela);
+    auto* caixa = new QVBoxLayout(&janela);
+    caixa->addWidget(visao);
+    caixa->addWidget(depois);
+    visao->definirGrade(&grade);
+    grade.ocultarColuna(0);
+    grade.permitirInclusao(true);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    const int nova = grade.linhaNova();
+    visao->setFocus();
+    visao->setCurrentIndex(grade.index(nova, 1));
+
+    QTest::keyClick(visao, Qt::Key_R);  // opens the cell with this key
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(grade.valor(nova, 1).toString(), "r");
+    EXPECT_EQ(grade.colunaAtual(), 2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the next cell of the row is open";
+    QTest::keyClicks(editor, "5");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    ASSERT_EQ(dono.linhas.size(), 4) << "Tab past the last cell stored the row";
+    EXPECT_EQ(dono.linhas[3][2].toDouble(), 5.0);
+    EXPECT_FALSE(grade.emEdicao());
+    EXPECT_EQ(grade.linhaAtual(), grade.linhaNova());
+    EXPECT_EQ(grade.colunaAtual(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), visao);
+
+    // The empty line: Tab along it, then on out of the grid; Shift+Tab comes back.
+    QTest::keyClick(visao, Qt::Key_Tab);
+    EXPECT_EQ(grade.colunaAtual(), 2);
+    EXPECT_EQ(visao->selectionModel()->selectedIndexes(), QModelIndexList{grade.index(grade.linhaNova(), 2)});
+    QTest::keyClick(visao, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), depois);
+    EXPECT_EQ(dono.linhas.size(), 4);
+    QTest::keyClick(depois, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), visao);
+    QTest::keyClick(visao, Qt::Key_Backtab);
+    EXPECT_EQ(grade.colunaAtual(), 1);
+}
+
+// A click tells the owner that the user pointed at the cell; a move made by
+// the program or the keyboard does not.
+TEST_F(GradeTest, ViewClickTellsTheOwnerTheCellWasPointedAt) {
+    VisaoGrade visao;
+    visao.definirGrade(&grade);
+    grade.permitirInclusao(true);
+    visao.resize(400, 300);
+    visao.show();
+    QList<bool> apontadas;
+    QObject::connect(&grade, &GradeDesvinculada::posicaoAlterada, [&] { apontadas << grade.celulaApontada(); });
+    QTest::mouseClick(visao.viewport(), Qt::LeftButton, {}, visao.visualRect(grade.index(3, 2)).center());
+    EXPECT_EQ(grade.linhaAtual(), 3);
+    EXPECT_EQ(grade.colunaAtual(), 2);
+    visao.setCurrentIndex(grade.index(1, 1));
+    EXPECT_EQ(apontadas, (QList<bool>{true, false}));
+    EXPECT_FALSE(grade.celulaApontada());
 }
 
 TEST_F(GradeTest, RowInEditFollowsItsRowIdThroughAReorderingReload) {

@@ -1,7 +1,7 @@
 #pragma once
 // Drives an unbound grid through its model as the user does, without pixels:
-// type the cells of a row, move to another row (which commits the row being
-// left), confirm, select rows and delete them.
+// type the cells of a row, click a cell, Tab along the cells, move to another
+// row (which commits the row being left), confirm, select rows and delete them.
 
 #include "platform/GradeDesvinculada.h"
 
@@ -30,6 +30,11 @@ public:
         return digitarLinha(m_grade.linhaNova(), textos, primeiraColuna);
     }
     bool irParaLinha(int linha) { return m_grade.moverLinha(linha); }
+    // A click on a cell.
+    bool clicar(int linha, int coluna) { return m_grade.apontarCelula(linha, coluna); }
+    // Tab (Shift+Tab when `adiante` is false); false when the focus would
+    // leave the grid.
+    bool tab(bool adiante = true) { return m_grade.tabular(adiante); }
     bool confirmar() { return m_grade.confirmarLinha(); }
     void selecionar(const QList<int>& linhas) { m_grade.definirSelecao(linhas); }
     bool excluirSelecionadas() { return m_grade.excluirSelecionadas(); }

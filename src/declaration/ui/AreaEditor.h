@@ -74,7 +74,8 @@ public:
     // store or add request reaches the row writer, which validates, writes,
     // recomputes and sets the context). Failures here are not reported.
     virtual void ArmazenarLinhaPendente(frmDecDeclaracao&) {}
-    // Makes the grid's new-row line current.
+    // Makes the grid's new-row line current, in the current column; a row
+    // in edit keeps the cursor.
     virtual void IrParaLinhaNova(frmDecDeclaracao&) {}
     // Puts the waiting substitute note into the current new row.
     virtual void PopularNotaCancelada(frmDecDeclaracao&) {}

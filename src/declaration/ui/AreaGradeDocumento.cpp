@@ -195,10 +195,16 @@ void AreaGradeDocumento::ArmazenarLinhaPendente(frmDecDeclaracao&) {
     if (!m_grade) return;
     if (m_visao) m_visao->concluirEdicaoCelula();
     m_grade->confirmarLinha();
+    // A click on the toolbar took the keyboard from the grid: the user goes
+    // on in the grid, correcting a refused row or typing the next one.
+    if (m_visao && m_visao->isVisible()) m_visao->setFocus();
 }
 
 void AreaGradeDocumento::IrParaLinhaNova(frmDecDeclaracao&) {
-    if (m_grade && m_grade->linhaNova() >= 0) m_grade->definirPosicao(m_grade->linhaNova(), primeiraColuna());
+    // A refused row keeps the cursor where it was: leaving it would hand it
+    // to the writer again.
+    if (!m_grade || m_grade->linhaNova() < 0 || m_grade->emEdicao()) return;
+    m_grade->definirPosicao(m_grade->linhaNova(), m_grade->colunaAtual());
 }
 
 void AreaGradeDocumento::posicaoAlterada(frmDecDeclaracao& editor, int linhaAnterior, int colunaAnterior) {
@@ -211,7 +217,10 @@ void AreaGradeDocumento::posicaoAlterada(frmDecDeclaracao& editor, int linhaAnte
         contexto(editor, "CONFIRMACAO");
     } else if (naLinhaNova) {
         contexto(editor, "NEXCLUSAO");
-        if (m_grade->colunaAtual() != primeiraColuna()) m_grade->definirPosicao(linha, primeiraColuna());
+        // Arriving on the empty line starts the row at its first column; a
+        // cell the user clicked, or a move along the line, keeps its column.
+        if (linha != linhaAnterior && !m_grade->celulaApontada() && m_grade->colunaAtual() != primeiraColuna())
+            m_grade->definirPosicao(linha, primeiraColuna());
     } else {
         contexto(editor, "INICIAL");
     }

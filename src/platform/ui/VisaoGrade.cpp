@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -184,8 +185,16 @@ void VisaoGrade::sincronizarCursor() {
 void VisaoGrade::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (!m_grade || m_sincronizando || !current.isValid()) return;
-    executarProtegido([&] { m_grade->definirPosicao(current.row(), current.column()); });
+    executarProtegido([&] {
+        if (m_clicando) m_grade->apontarCelula(current.row(), current.column());
+        else m_grade->definirPosicao(current.row(), current.column());
+    });
     sincronizarCursor();
+}
+
+void VisaoGrade::mousePressEvent(QMouseEvent* event) {
+    QScopedValueRollback<bool> clicando(m_clicando, true);
+    QTableView::mousePressEvent(event);
 }
 
 bool VisaoGrade::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
@@ -210,38 +219,58 @@ void VisaoGrade::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
+        const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+        if (tab && tabKeyNavigation() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // At either end of the grid the key is left to move the focus on.
+            event->setAccepted(tabular(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier)));
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
 }
 
-bool VisaoGrade::navegavel(int coluna) const {
-    return m_grade && !m_grade->coluna(coluna).oculta && !m_grade->coluna(coluna).pular;
+bool VisaoGrade::tabular(bool adiante) {
+    const QModelIndex antes = currentIndex();
+    bool dentro = false;
+    executarProtegido([&] { dentro = m_grade->tabular(adiante); });
+    sincronizarCursor();
+    // The highlight follows the cursor, as it does with the arrows.
+    if (currentIndex().isValid() && currentIndex() != antes)
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+    return dentro;
+}
+
+void VisaoGrade::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool tab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    if (!m_grade || !tab) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    // Tab typed in an open cell: the cell is already handed over; the model
+    // moves the cursor, and the next cell of the same row opens for typing.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex antes = currentIndex();
+    if (!tabular(hint == QAbstractItemDelegate::EditNextItem)) {
+        QAbstractScrollArea::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+        return;
+    }
+    const QModelIndex agora = currentIndex();
+    if (agora != antes && agora.row() == antes.row() && (agora.flags() & Qt::ItemIsEditable)) edit(agora);
 }
 
 QModelIndex VisaoGrade::moveCursor(CursorAction acao, Qt::KeyboardModifiers modificadores) {
     if (!m_grade || !currentIndex().isValid() || m_grade->columnCount() == 0)
         return QTableView::moveCursor(acao, modificadores);
-    const int n = m_grade->columnCount();
-    int linha = currentIndex().row(), c = currentIndex().column();
-    auto procurar = [&](int passo, bool mudaLinha) -> QModelIndex {
-        int l = linha, col = c;
-        for (int i = 0; i < n * 2; ++i) {
-            col += passo;
-            if (col < 0 || col >= n) {
-                if (!mudaLinha) return currentIndex();
-                l += passo;
-                if (l < 0 || l >= m_grade->rowCount()) return currentIndex();
-                col = passo > 0 ? 0 : n - 1;
-            }
-            if (navegavel(col)) return m_grade->index(l, col);
-        }
-        return currentIndex();
-    };
+    const bool adiante = acao == MoveRight || acao == MoveNext;
     switch (acao) {
-    case MoveRight: return procurar(+1, false);
-    case MoveLeft: return procurar(-1, false);
-    case MoveNext: return procurar(+1, true);
-    case MovePrevious: return procurar(-1, true);
+    case MoveRight:
+    case MoveLeft:
+    case MoveNext:
+    case MovePrevious: {
+        const auto [linha, coluna] = m_grade->celulaVizinha(currentIndex().row(), currentIndex().column(), adiante,
+                                                            acao == MoveNext || acao == MovePrevious);
+        return linha >= 0 ? m_grade->index(linha, coluna) : currentIndex();
+    }
     default: return QTableView::moveCursor(acao, modificadores);
     }
 }

@@ -28,15 +28,19 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void aplicarColunas();
     void sincronizarCursor();
-    bool navegavel(int coluna) const;
+    // Tab or Shift+Tab through the model; false when the focus should leave the grid.
+    bool tabular(bool adiante);
 
     GradeDesvinculada* m_grade = nullptr;
     bool m_sincronizando = false;
+    bool m_clicando = false;
 };
 
 }  // namespace kvo
