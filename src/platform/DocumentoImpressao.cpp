@@ -80,6 +80,7 @@ void DocumentoImpressao::iniciarDocumento() {
     m_paginas.clear();
     m_cabecalhosPaginas.clear();
     m_detalhesRecentes.clear();
+    m_textos.clear();
     m_tabela = Tabela{};
     m_sobreposicao = 0;
     m_erroExportacao.clear();
@@ -121,6 +122,7 @@ void DocumentoImpressao::finalizarDocumento() {
     if (m_aoFinalizar) m_aoFinalizar();
     if (m_sobreposicao) fecharSobreposicao();
     escreverCabecalhosRodapes();
+    m_textos.clear();
     m_aberto = false;
     if (m_formatoExportacao == FormatoExportacao::Pdf && !m_arquivoExportacao.isEmpty())
         exportarPdf(*this, m_arquivoExportacao, &m_erroExportacao);
@@ -136,7 +138,13 @@ void DocumentoImpressao::adicionarItem(ItemImpressao::Tipo tipo, const QRectF& a
     ItemImpressao item;
     item.tipo = tipo;
     item.area = area;
-    item.texto = texto;
+    // Rows of a report repeat their dates, codes and amounts: an equal text
+    // drawn before is shared rather than kept again.
+    if (!texto.isEmpty()) {
+        auto it = m_textos.constFind(texto);
+        if (it == m_textos.cend()) it = m_textos.insert(texto);
+        item.texto = *it;
+    }
     item.detalhes = compartilhar(std::move(detalhes));
     paginaAtual().itens.push_back(std::move(item));
 }

@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QPicture>
 #include <QRectF>
+#include <QSet>
 #include <QSharedData>
 #include <QSizeF>
 #include <QString>
@@ -350,6 +351,7 @@ private:
     // kept to be handed out again.
     QExplicitlySharedDataPointer<ItemImpressao::Detalhes> compartilhar(ItemImpressao::Detalhes detalhes);
     std::vector<QExplicitlySharedDataPointer<ItemImpressao::Detalhes>> m_detalhesRecentes;
+    QSet<QString> m_textos;  // the texts drawn while the document is built
 
     std::vector<PaginaImpressao> m_paginas;
     std::vector<CabecalhoPagina> m_cabecalhosPaginas;
