@@ -200,6 +200,21 @@ void todosServicosObras(benchmark::State& state, bool umaTransacao) {
     GdbBancoDados->execute(QStringLiteral("PRAGMA synchronous = %1").arg(sincronia.toInt()));
 }
 
+// The construction declaration's own totals alone (its row in Declaracao),
+// beside the same plain scan.
+void BM_TotaisDeclaracaoObras(benchmark::State& state) {
+    banco();
+    const ChaveDeclaracao c = chaveObras();
+    const double varredura = segundosPorVez([] { benchmark::DoNotOptimize(varrerDocumentosObras()); }, 10);
+    double gasto = 0;
+    int vezes = 0;
+    for (auto _ : state) {
+        gasto += segundosPorVez([&] { AtualizarTotaisDeclaracao(c, QStringLiteral("CC")); }, 1);
+        ++vezes;
+    }
+    state.counters["xVarredura"] = vezes ? gasto / vezes / varredura : 0;
+}
+
 void BM_TodosServicosObras(benchmark::State& state) { todosServicosObras(state, true); }
 void BM_TodosServicosObrasSemTransacao(benchmark::State& state) { todosServicosObras(state, false); }
 
@@ -211,6 +226,7 @@ BENCHMARK(BM_TotaisObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotaisUmServicoObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SomaSimplesObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VarreduraDocumentosObras)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotaisDeclaracaoObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TodosServicosObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TodosServicosObrasSemTransacao)->Unit(benchmark::kMillisecond);
 

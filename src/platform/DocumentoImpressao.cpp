@@ -49,6 +49,11 @@ const ItemImpressao* PaginaImpressao::procurarTexto(const QString& texto) const 
     return nullptr;
 }
 
+const ItemImpressao::Detalhes& ItemImpressao::d() const {
+    static const Detalhes nenhum;
+    return detalhes ? *detalhes : nenhum;
+}
+
 DocumentoImpressao::DocumentoImpressao() = default;
 DocumentoImpressao::~DocumentoImpressao() = default;
 
@@ -74,6 +79,8 @@ void DocumentoImpressao::iniciarDocumento() {
     }
     m_paginas.clear();
     m_cabecalhosPaginas.clear();
+    m_detalhesRecentes.clear();
+    m_textos.clear();
     m_tabela = Tabela{};
     m_sobreposicao = 0;
     m_erroExportacao.clear();
@@ -115,6 +122,7 @@ void DocumentoImpressao::finalizarDocumento() {
     if (m_aoFinalizar) m_aoFinalizar();
     if (m_sobreposicao) fecharSobreposicao();
     escreverCabecalhosRodapes();
+    m_textos.clear();
     m_aberto = false;
     if (m_formatoExportacao == FormatoExportacao::Pdf && !m_arquivoExportacao.isEmpty())
         exportarPdf(*this, m_arquivoExportacao, &m_erroExportacao);
@@ -125,7 +133,54 @@ PaginaImpressao& DocumentoImpressao::paginaAtual() {
     return m_paginas.at(static_cast<size_t>(m_indicePagina));
 }
 
-void DocumentoImpressao::adicionarItem(ItemImpressao item) { paginaAtual().itens.push_back(std::move(item)); }
+void DocumentoImpressao::adicionarItem(ItemImpressao::Tipo tipo, const QRectF& area, const QString& texto,
+                                      ItemImpressao::Detalhes detalhes) {
+    ItemImpressao item;
+    item.tipo = tipo;
+    item.area = area;
+    // Rows of a report repeat their dates, codes and amounts: an equal text
+    // drawn before is shared rather than kept again.
+    if (!texto.isEmpty()) {
+        auto it = m_textos.constFind(texto);
+        if (it == m_textos.cend()) it = m_textos.insert(texto);
+        item.texto = *it;
+    }
+    item.detalhes = compartilhar(std::move(detalhes));
+    paginaAtual().itens.push_back(std::move(item));
+}
+
+void DocumentoImpressao::adicionarTexto(const QString& texto, const FonteImpressao& fonte, const QColor& cor,
+                                        double x, double topo, double largura) {
+    ItemImpressao::Detalhes d;
+    d.fonte = fonte;
+    d.familia = fontes::familiaReal(fonte.nome);
+    d.cor = cor;
+    d.ascendente = fontes::metricas(fonte).ascent();
+    adicionarItem(ItemImpressao::Tipo::Texto, QRectF(x, topo, largura, fontes::alturaLinha(fonte)), texto,
+                  std::move(d));
+}
+
+QExplicitlySharedDataPointer<ItemImpressao::Detalhes> DocumentoImpressao::compartilhar(ItemImpressao::Detalhes d) {
+    using Detalhes = ItemImpressao::Detalhes;
+    // A rule, a picture or a bar code is one of a kind: it is not kept, and
+    // does not push out the text styles that repeat on every row.
+    if (!d.linha.isNull() || d.figura || !d.barras.isEmpty())
+        return QExplicitlySharedDataPointer<Detalhes>(new Detalhes(std::move(d)));
+    auto iguais = [&d](const Detalhes& o) {
+        return o.fonte == d.fonte && o.cor == d.cor && o.preenchimento == d.preenchimento &&
+               o.larguraCaneta == d.larguraCaneta && o.familia == d.familia && o.ascendente == d.ascendente &&
+               o.linha.isNull() && !o.figura && o.barras.isEmpty();
+    };
+    constexpr size_t kRecentes = 8;
+    for (auto it = m_detalhesRecentes.begin(); it != m_detalhesRecentes.end(); ++it) {
+        if (!iguais(**it)) continue;
+        std::rotate(m_detalhesRecentes.begin(), it, it + 1);  // the latest first
+        return m_detalhesRecentes.front();
+    }
+    m_detalhesRecentes.emplace(m_detalhesRecentes.begin(), new Detalhes(std::move(d)));
+    if (m_detalhesRecentes.size() > kRecentes) m_detalhesRecentes.pop_back();
+    return m_detalhesRecentes.front();
+}
 
 bool DocumentoImpressao::precisaQuebrar(double altura) const {
     // Never inside a page's own header, on an overlay, or on a page whose
@@ -176,15 +231,7 @@ void DocumentoImpressao::escreverCabecalhosRodapes() {
                 const double w = fontes::larguraTexto(c.fonte, t);
                 const double dir = larguraPagina() - m_margemDireita;
                 const double x = p == 0 ? m_margemEsquerda : p == 1 ? (m_margemEsquerda + dir - w) / 2 : dir - w;
-                ItemImpressao item;
-                item.tipo = ItemImpressao::Tipo::Texto;
-                item.texto = t;
-                item.fonte = c.fonte;
-                item.familia = fontes::familiaReal(c.fonte.nome);
-                item.cor = c.cor;
-                item.ascendente = fontes::metricas(c.fonte).ascent();
-                item.area = QRectF(x, topo, w, h);
-                adicionarItem(item);
+                adicionarTexto(t, c.fonte, c.cor, x, topo, w);
             }
         }
     }
@@ -219,15 +266,7 @@ void DocumentoImpressao::colocarTexto(const QString& t, double x, double topo) {
     m_alturaLinhaAtual = std::max(m_alturaLinhaAtual, h);
     m_linhaVazia = false;
     if (t.isEmpty()) return;
-    ItemImpressao item;
-    item.tipo = ItemImpressao::Tipo::Texto;
-    item.texto = t;
-    item.fonte = f;
-    item.familia = fontes::familiaReal(f.nome);
-    item.cor = m_corTexto;
-    item.ascendente = fontes::metricas(f).ascent();
-    item.area = QRectF(x, topo, fontes::larguraTexto(f, t), fontes::alturaLinha(f));
-    adicionarItem(std::move(item));
+    adicionarTexto(t, f, m_corTexto, x, topo, fontes::larguraTexto(f, t));
 }
 
 void DocumentoImpressao::terminarLinha() {
@@ -321,11 +360,9 @@ void DocumentoImpressao::paragrafo(const QString& t) {
 
 void DocumentoImpressao::caixaTexto(const QString& t, double esquerda, double topo, double largura, double altura) {
     if (m_corPincel.isValid()) {
-        ItemImpressao fundo;
-        fundo.tipo = ItemImpressao::Tipo::Retangulo;
-        fundo.area = QRectF(esquerda, topo, largura, altura);
+        ItemImpressao::Detalhes fundo;
         fundo.preenchimento = m_corPincel;
-        adicionarItem(fundo);
+        adicionarItem(ItemImpressao::Tipo::Retangulo, QRectF(esquerda, topo, largura, altura), {}, std::move(fundo));
     }
     const QString visivel = fontes::ehSimbolo(m_fonte.nome) ? fontes::traduzirSimbolo(t) : t;
     const QStringList linhas = fontes::quebrarLinhas(m_fonte, visivel, std::max(1.0, largura - 2 * kFolgaCaixa));
@@ -343,15 +380,7 @@ void DocumentoImpressao::caixaTexto(const QString& t, double esquerda, double to
             double x = esquerda + kFolgaCaixa;
             if (horizontalDe(m_alinhamento) == Horizontal::Centro) x = esquerda + (largura - w) / 2;
             else if (horizontalDe(m_alinhamento) == Horizontal::Direita) x = esquerda + largura - kFolgaCaixa - w;
-            ItemImpressao item;
-            item.tipo = ItemImpressao::Tipo::Texto;
-            item.texto = l;
-            item.fonte = m_fonte;
-            item.familia = fontes::familiaReal(m_fonte.nome);
-            item.cor = m_corTexto;
-            item.ascendente = fontes::metricas(m_fonte).ascent();
-            item.area = QRectF(x, y, w, h);
-            adicionarItem(std::move(item));
+            adicionarTexto(l, m_fonte, m_corTexto, x, y, w);
         }
         y += h;
     }
@@ -360,38 +389,34 @@ void DocumentoImpressao::caixaTexto(const QString& t, double esquerda, double to
 // ---------------------------------------------------------------- drawing
 
 void DocumentoImpressao::linha(double x1, double y1, double x2, double y2) {
-    ItemImpressao item;
-    item.tipo = ItemImpressao::Tipo::Linha;
-    item.linha = QLineF(x1, y1, x2, y2);
-    item.cor = m_corCaneta;
-    item.larguraCaneta = m_larguraCaneta;
-    adicionarItem(std::move(item));
+    ItemImpressao::Detalhes d;
+    d.linha = QLineF(x1, y1, x2, y2);
+    d.cor = m_corCaneta;
+    d.larguraCaneta = m_larguraCaneta;
+    adicionarItem(ItemImpressao::Tipo::Linha, QRectF(), {}, std::move(d));
 }
 
 void DocumentoImpressao::retangulo(double x1, double y1, double x2, double y2) {
-    ItemImpressao item;
-    item.tipo = ItemImpressao::Tipo::Retangulo;
-    item.area = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
-    item.cor = m_corCaneta;
-    item.larguraCaneta = m_larguraCaneta;
-    item.preenchimento = m_corPincel;
-    adicionarItem(std::move(item));
+    ItemImpressao::Detalhes d;
+    d.cor = m_corCaneta;
+    d.larguraCaneta = m_larguraCaneta;
+    d.preenchimento = m_corPincel;
+    adicionarItem(ItemImpressao::Tipo::Retangulo, QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), {},
+                  std::move(d));
 }
 
 void DocumentoImpressao::figura(const QImage& imagem, double x1, double y1, double x2, double y2) {
-    ItemImpressao item;
-    item.tipo = ItemImpressao::Tipo::Figura;
-    item.area = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
-    item.figura = std::make_shared<const ItemImpressao::Figura>(ItemImpressao::Figura{imagem, QPicture()});
-    adicionarItem(std::move(item));
+    ItemImpressao::Detalhes d;
+    d.figura = std::make_shared<const ItemImpressao::Figura>(ItemImpressao::Figura{imagem, QPicture()});
+    adicionarItem(ItemImpressao::Tipo::Figura, QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), {},
+                  std::move(d));
 }
 
 void DocumentoImpressao::figura(const QPicture& desenho, double x1, double y1, double x2, double y2) {
-    ItemImpressao item;
-    item.tipo = ItemImpressao::Tipo::Figura;
-    item.area = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
-    item.figura = std::make_shared<const ItemImpressao::Figura>(ItemImpressao::Figura{QImage(), desenho});
-    adicionarItem(std::move(item));
+    ItemImpressao::Detalhes d;
+    d.figura = std::make_shared<const ItemImpressao::Figura>(ItemImpressao::Figura{QImage(), desenho});
+    adicionarItem(ItemImpressao::Tipo::Figura, QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), {},
+                  std::move(d));
 }
 
 bool DocumentoImpressao::codigoBarrasIntercalado2de5(const QString& digitos, double esquerda, double topo,
@@ -399,10 +424,7 @@ bool DocumentoImpressao::codigoBarrasIntercalado2de5(const QString& digitos, dou
     const QString modulos = modulosIntercalado2de5(digitos);
     if (modulos.isEmpty()) return false;
     const double modulo = largura / modulos.size();
-    ItemImpressao item;
-    item.tipo = ItemImpressao::Tipo::Barras;
-    item.area = QRectF(esquerda, topo, largura, altura);
-    item.texto = digitos;
+    ItemImpressao::Detalhes d;
     for (qsizetype i = 0; i < modulos.size();) {
         if (modulos.at(i) != QLatin1Char('1')) {
             ++i;
@@ -410,10 +432,10 @@ bool DocumentoImpressao::codigoBarrasIntercalado2de5(const QString& digitos, dou
         }
         qsizetype fim = i;
         while (fim < modulos.size() && modulos.at(fim) == QLatin1Char('1')) ++fim;
-        item.barras << QRectF(esquerda + i * modulo, topo, (fim - i) * modulo, altura);
+        d.barras << QRectF(esquerda + i * modulo, topo, (fim - i) * modulo, altura);
         i = fim;
     }
-    adicionarItem(std::move(item));
+    adicionarItem(ItemImpressao::Tipo::Barras, QRectF(esquerda, topo, largura, altura), digitos, std::move(d));
     return true;
 }
 

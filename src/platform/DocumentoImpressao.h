@@ -19,6 +19,8 @@
 #include <QMap>
 #include <QPicture>
 #include <QRectF>
+#include <QSet>
+#include <QSharedData>
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
@@ -80,28 +82,48 @@ enum class PropriedadeCelula {
     FonteSublinhado,
 };
 
-// One thing drawn on a page.
+// One thing drawn on a page. A long report holds hundreds of thousands of
+// them, so an item keeps its place and text, and shares what it is drawn
+// with (font, colours, pen, and the shape of a rule, picture or bar code)
+// with the items drawn alike.
 struct ItemImpressao {
-    enum class Tipo { Texto, Linha, Retangulo, Figura, Barras };
-    Tipo tipo = Tipo::Texto;
-    // Texto: the line box (left, top, advance width, line height).
-    // Retangulo, Figura, Barras: the rectangle covered.
-    QRectF area;
-    QLineF linha;              // Linha
-    QString texto;             // Texto: one line, as shown
-    FonteImpressao fonte;      // Texto: the font as the report named it
-    QString familia;           // Texto: the font family used for it
-    double ascendente = 0;     // Texto: baseline below area.top()
-    QColor cor = Qt::black;    // text, line or outline colour
-    QColor preenchimento;      // Retangulo: fill; invalid = none
-    double larguraCaneta = 0;  // Linha, Retangulo outline (0 = no outline)
+    enum class Tipo : quint8 { Texto, Linha, Retangulo, Figura, Barras };
     // Figura: the picture (vector when `desenho` is not empty, else raster).
     struct Figura {
         QImage imagem;
         QPicture desenho;
     };
-    std::shared_ptr<const Figura> figura;
-    QList<QRectF> barras;      // Barras: each bar, in page coordinates
+    struct Detalhes : QSharedData {
+        FonteImpressao fonte;      // Texto: the font as the report named it
+        QString familia;           // Texto: the font family used for it
+        double ascendente = 0;     // Texto: baseline below area.top()
+        QColor cor = Qt::black;    // text, line or outline colour
+        QColor preenchimento;      // Retangulo: fill; invalid = none
+        double larguraCaneta = 0;  // Linha, Retangulo outline (0 = no outline)
+        QLineF linha;              // Linha
+        std::shared_ptr<const Figura> figura;
+        QList<QRectF> barras;      // Barras: each bar, in page coordinates
+    };
+
+    Tipo tipo = Tipo::Texto;
+    // Texto: the line box (left, top, advance width, line height).
+    // Retangulo, Figura, Barras: the rectangle covered.
+    QRectF area;
+    QString texto;             // Texto: one line, as shown; Barras: the digits
+    QExplicitlySharedDataPointer<Detalhes> detalhes;
+
+    const FonteImpressao& fonte() const { return d().fonte; }
+    const QString& familia() const { return d().familia; }
+    double ascendente() const { return d().ascendente; }
+    const QColor& cor() const { return d().cor; }
+    const QColor& preenchimento() const { return d().preenchimento; }
+    double larguraCaneta() const { return d().larguraCaneta; }
+    const QLineF& linha() const { return d().linha; }
+    const Figura* figura() const { return d().figura.get(); }
+    const QList<QRectF>& barras() const { return d().barras; }
+
+private:
+    const Detalhes& d() const;
 };
 
 struct PaginaImpressao {
@@ -321,7 +343,15 @@ private:
     void colocarTexto(const QString& t, double x, double topo);
     void terminarLinha();
     void escreverCabecalhosRodapes();
-    void adicionarItem(ItemImpressao item);
+    void adicionarItem(ItemImpressao::Tipo tipo, const QRectF& area, const QString& texto,
+                       ItemImpressao::Detalhes detalhes);
+    void adicionarTexto(const QString& texto, const FonteImpressao& fonte, const QColor& cor, double x, double topo,
+                        double largura);
+    // Items drawn alike share their details: the last few kinds in use are
+    // kept to be handed out again.
+    QExplicitlySharedDataPointer<ItemImpressao::Detalhes> compartilhar(ItemImpressao::Detalhes detalhes);
+    std::vector<QExplicitlySharedDataPointer<ItemImpressao::Detalhes>> m_detalhesRecentes;
+    QSet<QString> m_textos;  // the texts drawn while the document is built
 
     std::vector<PaginaImpressao> m_paginas;
     std::vector<CabecalhoPagina> m_cabecalhosPaginas;

@@ -497,16 +497,12 @@ void DocumentoImpressao::LeiauteTabela::desenharCelula(const LinhaTabela& linha,
     const Celula& cel = linha.celulas[c];
     const QRectF area(m_xColuna[c], topo, m_xColuna[c + cel.colunas] - m_xColuna[c], altura);
     if (cel.fundo.isValid()) {
-        ItemImpressao fundo;
-        fundo.tipo = ItemImpressao::Tipo::Retangulo;
-        fundo.area = area;
+        ItemImpressao::Detalhes fundo;
         fundo.preenchimento = cel.fundo;
-        m_doc.adicionarItem(std::move(fundo));
+        m_doc.adicionarItem(ItemImpressao::Tipo::Retangulo, area, {}, std::move(fundo));
     }
     const QList<fontes::LinhaMedida>& linhas = linha.medidas[c];
     const double h = fontes::alturaLinha(cel.fonte);
-    const double ascendente = fontes::metricas(cel.fonte).ascent();
-    const QString familia = fontes::familiaReal(cel.fonte.nome);
     const double total = h * linhas.size();
     double y = area.top() + kFolgaVertical;
     if (verticalDe(cel.alinhamento) == Vertical::Meio) y = area.top() + (area.height() - total) / 2;
@@ -517,15 +513,7 @@ void DocumentoImpressao::LeiauteTabela::desenharCelula(const LinhaTabela& linha,
             double x = area.left() + kFolgaHorizontal;
             if (horizontalDe(cel.alinhamento) == Horizontal::Centro) x = area.left() + (area.width() - w) / 2;
             else if (horizontalDe(cel.alinhamento) == Horizontal::Direita) x = area.right() - kFolgaHorizontal - w;
-            ItemImpressao item;
-            item.tipo = ItemImpressao::Tipo::Texto;
-            item.texto = l.texto;
-            item.fonte = cel.fonte;
-            item.familia = familia;
-            item.cor = cel.cor;
-            item.ascendente = ascendente;
-            item.area = QRectF(x, y, w, h);
-            m_doc.adicionarItem(std::move(item));
+            m_doc.adicionarTexto(l.texto, cel.fonte, cel.cor, x, y, w);
         }
         y += h;
     }

@@ -20,24 +20,24 @@ void desenharPagina(QPainter& pintor, const PaginaImpressao& pagina) {
     for (const ItemImpressao& item : pagina.itens) {
         switch (item.tipo) {
         case ItemImpressao::Tipo::Texto: {
-            pintor.setFont(fontes::fonteQt(item.fonte));
-            pintor.setPen(item.cor);
-            pintor.drawText(QPointF(item.area.left(), item.area.top() + item.ascendente), item.texto);
+            pintor.setFont(fontes::fonteQt(item.fonte()));
+            pintor.setPen(item.cor());
+            pintor.drawText(QPointF(item.area.left(), item.area.top() + item.ascendente()), item.texto);
             break;
         }
         case ItemImpressao::Tipo::Linha: {
-            QPen caneta(item.cor);
-            caneta.setWidthF(std::max(1.0, item.larguraCaneta));
+            QPen caneta(item.cor());
+            caneta.setWidthF(std::max(1.0, item.larguraCaneta()));
             caneta.setCapStyle(Qt::FlatCap);
             pintor.setPen(caneta);
-            pintor.drawLine(item.linha);
+            pintor.drawLine(item.linha());
             break;
         }
         case ItemImpressao::Tipo::Retangulo: {
-            if (item.preenchimento.isValid()) pintor.fillRect(item.area, item.preenchimento);
-            if (item.larguraCaneta > 0) {
-                QPen caneta(item.cor);
-                caneta.setWidthF(item.larguraCaneta);
+            if (item.preenchimento().isValid()) pintor.fillRect(item.area, item.preenchimento());
+            if (item.larguraCaneta() > 0) {
+                QPen caneta(item.cor());
+                caneta.setWidthF(item.larguraCaneta());
                 pintor.setPen(caneta);
                 pintor.setBrush(Qt::NoBrush);
                 pintor.drawRect(item.area);
@@ -45,8 +45,8 @@ void desenharPagina(QPainter& pintor, const PaginaImpressao& pagina) {
             break;
         }
         case ItemImpressao::Tipo::Figura: {
-            if (!item.figura) break;
-            const QPicture& desenho = item.figura->desenho;
+            if (!item.figura()) break;
+            const QPicture& desenho = item.figura()->desenho;
             if (!desenho.isNull() && desenho.boundingRect().isValid()) {
                 const QRectF origem = desenho.boundingRect();
                 pintor.save();
@@ -60,13 +60,13 @@ void desenharPagina(QPainter& pintor, const PaginaImpressao& pagina) {
                                  double(desenho.logicalDpiY()) / d->logicalDpiY());
                 pintor.drawPicture(0, 0, desenho);
                 pintor.restore();
-            } else if (!item.figura->imagem.isNull()) {
-                pintor.drawImage(item.area, item.figura->imagem);
+            } else if (!item.figura()->imagem.isNull()) {
+                pintor.drawImage(item.area, item.figura()->imagem);
             }
             break;
         }
         case ItemImpressao::Tipo::Barras: {
-            for (const QRectF& barra : item.barras) pintor.fillRect(barra, Qt::black);
+            for (const QRectF& barra : item.barras()) pintor.fillRect(barra, Qt::black);
             break;
         }
         }

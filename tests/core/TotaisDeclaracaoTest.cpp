@@ -333,10 +333,12 @@ TEST_F(TotaisTest, DocumentTablesAreIndexedByDeclaration) {
 
 // A declaration's services are recomputed one after the other: each reads
 // its documents from its own stretch of an index that carries the amounts,
-// never from the table rows spread over the whole declaration.
-TEST_F(TotaisTest, PerServiceQueriesReadDocumentsFromTheServiceIndex) {
+// never from the table rows spread over the whole declaration. The
+// declaration's own totals read every service's stretch the same way.
+TEST_F(TotaisTest, ServiceAndDeclarationQueriesReadDocumentsFromTheServiceIndex) {
     const ChaveServicoDeclarado chave{{{1, 1, 1, 1, 1}, {2024, 3}}, 1};
-    for (const char* consulta : {"ResumoISSporServicoCC", "ResumoISSporServicoPP"}) {
+    for (const char* consulta : {"ResumoISSporServicoCC", "ResumoISSporServicoPP", "ResumoISSCCDeclaracao",
+                                 "ResumoISSPPDeclaracao", "ResumoISSCCTotal"}) {
         const Recordset plano =
             db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + textoConsulta(consulta), chave.parametros());
         int leituras = 0;

@@ -42,12 +42,12 @@ TEST(CodigoBarras, BarsOfA44DigitCodeFollowTheStandard) {
 
     // Elements from the drawn bars: each bar, then the gap to the next one.
     QList<double> elementos;
-    for (qsizetype i = 0; i < item.barras.size(); ++i) {
-        const QRectF& b = item.barras.at(i);
+    for (qsizetype i = 0; i < item.barras().size(); ++i) {
+        const QRectF& b = item.barras().at(i);
         EXPECT_EQ(b.top(), 4600);
         EXPECT_EQ(b.height(), 737);
         elementos << b.width();
-        if (i + 1 < item.barras.size()) elementos << item.barras.at(i + 1).left() - b.right();
+        if (i + 1 < item.barras().size()) elementos << item.barras().at(i + 1).left() - b.right();
     }
     const double estreito = *std::min_element(elementos.begin(), elementos.end());
     const double largo = *std::max_element(elementos.begin(), elementos.end());
@@ -57,8 +57,8 @@ TEST(CodigoBarras, BarsOfA44DigitCodeFollowTheStandard) {
     for (double e : elementos) padrao += e > 1.5 * estreito ? QLatin1Char('W') : QLatin1Char('N');
     EXPECT_EQ(padrao, esperado(codigo));
     // The bars fill the width asked for, quiet zones being the page's.
-    EXPECT_NEAR(item.barras.front().left(), 550, 1e-6);
-    EXPECT_NEAR(item.barras.back().right(), 550 + 5839, 1e-6);
+    EXPECT_NEAR(item.barras().front().left(), 550, 1e-6);
+    EXPECT_NEAR(item.barras().back().right(), 550 + 5839, 1e-6);
 }
 
 TEST(CodigoBarras, RefusesWhatIsNotAnEvenRunOfDigits) {

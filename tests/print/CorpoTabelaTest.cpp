@@ -59,7 +59,7 @@ QStringList descricao(const DocumentoImpressao& doc) {
     QStringList d;
     for (int n = 1; n <= doc.numeroPaginas(); ++n) {
         for (const ItemImpressao& i : doc.pagina(n).itens) {
-            const QRectF a = i.tipo == ItemImpressao::Tipo::Linha ? QRectF(i.linha.p1(), i.linha.p2()) : i.area;
+            const QRectF a = i.tipo == ItemImpressao::Tipo::Linha ? QRectF(i.linha().p1(), i.linha().p2()) : i.area;
             d << QString("%1|%2|%3,%4,%5,%6|%7|%8")
                      .arg(n)
                      .arg(int(i.tipo))
@@ -68,7 +68,7 @@ QStringList descricao(const DocumentoImpressao& doc) {
                      .arg(a.right(), 0, 'f', 2)
                      .arg(a.bottom(), 0, 'f', 2)
                      .arg(i.texto)
-                     .arg(i.fonte.negrito);
+                     .arg(i.fonte().negrito);
         }
     }
     return d;
@@ -161,14 +161,14 @@ TEST(CorpoTabela, BodyFromTheStreamingReadIsLaidOutAsRowsArriveLikeTheSameRowsGi
     const PaginaImpressao& p1 = fluxo.pagina(1);
     int sombreadas = 0;
     for (const ItemImpressao& i : p1.itens)
-        if (i.tipo == ItemImpressao::Tipo::Retangulo && i.preenchimento == QColor(0xE0, 0xE0, 0xE0)) ++sombreadas;
+        if (i.tipo == ItemImpressao::Tipo::Retangulo && i.preenchimento() == QColor(0xE0, 0xE0, 0xE0)) ++sombreadas;
     EXPECT_EQ(sombreadas, 3);
     EXPECT_EQ(p1.procurarTexto("6")->area.top() - p1.procurarTexto("5")->area.top(),
               p1.procurarTexto("5")->area.top() - p1.procurarTexto("4")->area.top());
     EXPECT_EQ(p1.procurarTexto("Tomador 6; filial|0"), nullptr);  // covered by row 5's name
     const PaginaImpressao& ultima = fluxo.pagina(fluxo.numeroPaginas());
     ASSERT_NE(ultima.procurarTexto("Total"), nullptr);
-    EXPECT_TRUE(ultima.procurarTexto("Total")->fonte.italico);
-    EXPECT_FALSE(ultima.procurarTexto(QString::number(kLinhas))->fonte.italico);
-    EXPECT_TRUE(ultima.procurarTexto("113.250,00")->fonte.negrito);
+    EXPECT_TRUE(ultima.procurarTexto("Total")->fonte().italico);
+    EXPECT_FALSE(ultima.procurarTexto(QString::number(kLinhas))->fonte().italico);
+    EXPECT_TRUE(ultima.procurarTexto("113.250,00")->fonte().negrito);
 }

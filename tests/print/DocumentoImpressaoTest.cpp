@@ -82,8 +82,8 @@ TEST(DocumentoImpressao, ParagraphsAndTextsFlowFromTheMargins) {
     const ItemImpressao* kvo = p.procurarTexto("KVO - QUARVELO");
     EXPECT_DOUBLE_EQ(kvo->area.left(), 250);
     EXPECT_NEAR(kvo->area.top(), 310 + h12, 0.01);  // under the blank first line
-    EXPECT_EQ(kvo->fonte, (FonteImpressao{"Arial", 12, true}));
-    EXPECT_EQ(kvo->familia, "Liberation Sans");
+    EXPECT_EQ(kvo->fonte(), (FonteImpressao{"Arial", 12, true}));
+    EXPECT_EQ(kvo->familia(), "Liberation Sans");
 
     const ItemImpressao* titulo = p.procurarTexto("Notas Fiscais Utilizadas");
     const double direita = doc.larguraPagina() - doc.margemDireita();
@@ -94,8 +94,8 @@ TEST(DocumentoImpressao, ParagraphsAndTextsFlowFromTheMargins) {
     const ItemImpressao* data = p.procurarTexto("14/12/2026");
     const ItemImpressao* via = p.procurarTexto("1ª VIA, ao Contribuinte Substituído");
     EXPECT_NEAR(rotulo->area.top(), 310 + 4 * h12 + h8, 0.01);  // after the blank line in Arial 8
-    EXPECT_TRUE(rotulo->fonte.negrito);
-    EXPECT_FALSE(data->fonte.negrito);
+    EXPECT_TRUE(rotulo->fonte().negrito);
+    EXPECT_FALSE(data->fonte().negrito);
     EXPECT_NEAR(data->area.left(), rotulo->area.right(), 0.01);
     EXPECT_EQ(data->area.top(), rotulo->area.top());
     EXPECT_NEAR(via->area.right(), direita, 0.01);
@@ -184,19 +184,19 @@ TEST(DocumentoImpressao, TableCellsTakeTheirColumnsAlignmentsSpansAndSettings) {
     const ItemImpressao* total = p.procurarTexto("Total");
     EXPECT_DOUBLE_EQ(emissao->area.left(), 400 + 60);
     EXPECT_DOUBLE_EQ(emissao->area.top(), 310 + 30);
-    EXPECT_EQ(emissao->fonte.tamanho, 6);                   // caption row setting
+    EXPECT_EQ(emissao->fonte().tamanho, 6);                   // caption row setting
     EXPECT_NEAR(valor->area.right(), 400 + 2100 - 60, 0.01);  // right-aligned column
     EXPECT_NEAR(situacao->area.center().x(), 400 + 2100 + 750, 0.01);
     EXPECT_NEAR(total->area.center().x(), 400 + 1050, 0.01);  // spans columns 1 and 2, centred
-    EXPECT_TRUE(total->fonte.negrito);
-    EXPECT_FALSE(valor->fonte.negrito);
+    EXPECT_TRUE(total->fonte().negrito);
+    EXPECT_FALSE(valor->fonte().negrito);
 
     // Shades: the body shade, overridden in rows 2 and 3 of columns 2 to 3.
     int cinza = 0, amarelo = 0;
     for (const ItemImpressao& i : p.itens) {
         if (i.tipo != ItemImpressao::Tipo::Retangulo) continue;
-        if (i.preenchimento == QColor(0xF0, 0xF0, 0xF0)) ++cinza;
-        if (i.preenchimento == QColor(Qt::yellow)) ++amarelo;
+        if (i.preenchimento() == QColor(0xF0, 0xF0, 0xF0)) ++cinza;
+        if (i.preenchimento() == QColor(Qt::yellow)) ++amarelo;
     }
     EXPECT_EQ(cinza, 5);    // row 1 (3 cells), column 1 of rows 2 and 3
     EXPECT_EQ(amarelo, 3);  // row 2 columns 2 and 3, row 3 column 3 (row 3's spanned cell starts in column 1)
@@ -206,8 +206,8 @@ TEST(DocumentoImpressao, TableCellsTakeTheirColumnsAlignmentsSpansAndSettings) {
     // rows 1 and 2 (one line) and stops where row 3 begins.
     std::vector<QLineF> em1600;
     for (const ItemImpressao& i : p.itens)
-        if (i.tipo == ItemImpressao::Tipo::Linha && i.linha.x1() == 1600 && i.linha.x2() == 1600)
-            em1600.push_back(i.linha);
+        if (i.tipo == ItemImpressao::Tipo::Linha && i.linha().x1() == 1600 && i.linha().x2() == 1600)
+            em1600.push_back(i.linha());
     ASSERT_EQ(em1600.size(), 1u);
     EXPECT_DOUBLE_EQ(em1600[0].y1(), 310);
     EXPECT_GT(em1600[0].y2(), p.procurarTexto("02/05/2012")->area.bottom());
@@ -240,7 +240,7 @@ TEST(DocumentoImpressao, LongTableContinuesOnNewPagesUnderItsCaptionRow) {
         const QStringList t = p.textos();
         EXPECT_EQ(t.mid(0, 4), (QStringList{"KVO - QUARVELO", "Notas Fiscais Utilizadas", "Número", "Valor"})) << n;
         for (const ItemImpressao& i : p.itens) {
-            if (i.tipo == ItemImpressao::Tipo::Texto && i.fonte.tamanho == 8 && i.texto != "Número" &&
+            if (i.tipo == ItemImpressao::Tipo::Texto && i.fonte().tamanho == 8 && i.texto != "Número" &&
                 i.texto != "Valor" && i.texto != "Fim" && !i.texto.contains(',')) {
                 EXPECT_EQ(i.texto, QString::number(esperado++));
             }
@@ -312,13 +312,13 @@ TEST(DocumentoImpressao, OrientationMarginsTextBoxAndSymbolFont) {
     EXPECT_EQ(doc.posicaoY(), y);  // a text box does not move the position
     const ItemImpressao* linha = doc.pagina(1).procurarTexto("81660000001-0");
     ASSERT_NE(linha, nullptr);
-    EXPECT_EQ(linha->familia, "Liberation Mono");
+    EXPECT_EQ(linha->familia(), "Liberation Mono");
     EXPECT_NEAR(linha->area.center().x(), 850 + 545, 0.01);
     EXPECT_NEAR(linha->area.center().y(), 5450 + 100, 0.01);
     const ItemImpressao& fundo = doc.pagina(1).itens.at(1);
     EXPECT_EQ(fundo.tipo, ItemImpressao::Tipo::Retangulo);
     EXPECT_EQ(fundo.area, QRectF(850, 5450, 1090, 200));
-    EXPECT_EQ(fundo.preenchimento, QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(fundo.preenchimento(), QColor(0xE0, 0xE0, 0xE0));
 
     doc.definirFonte({"Symbol", 6});
     doc.definirAlinhamento(Alinhamento::EsquerdaTopo);
@@ -348,14 +348,63 @@ TEST(DocumentoImpressao, PicturesLinesBoxesAndSpacingUseTheCurrentSettings) {
     ASSERT_EQ(itens.size(), 5u);
     EXPECT_EQ(itens[0].tipo, ItemImpressao::Tipo::Figura);
     EXPECT_EQ(itens[0].area, QRectF(250, 350, 600, 600));
-    ASSERT_TRUE(itens[0].figura);
-    EXPECT_FALSE(itens[0].figura->desenho.isNull());
+    ASSERT_TRUE(itens[0].figura());
+    EXPECT_FALSE(itens[0].figura()->desenho.isNull());
     EXPECT_EQ(itens[1].tipo, ItemImpressao::Tipo::Retangulo);
-    EXPECT_EQ(itens[1].larguraCaneta, 15);
-    EXPECT_EQ(itens[1].preenchimento, QColor(0xF0, 0xF0, 0xF0));
-    EXPECT_EQ(itens[2].linha, QLineF(250, 1600, 11596, 1600));
-    EXPECT_EQ(itens[2].larguraCaneta, 15);
+    EXPECT_EQ(itens[1].larguraCaneta(), 15);
+    EXPECT_EQ(itens[1].preenchimento(), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(itens[2].linha(), QLineF(250, 1600, 11596, 1600));
+    EXPECT_EQ(itens[2].larguraCaneta(), 15);
     const double h8 = fontes::alturaLinha({"Arial", 8});
     EXPECT_DOUBLE_EQ(itens[3].area.top(), 310);
     EXPECT_NEAR(itens[4].area.top(), 310 + h8 + 100, 0.01);
+}
+
+// A long report holds an item for every text it draws: the texts drawn alike
+// share one set of settings, and each text and shade keeps the colour, font
+// and fill it was drawn with however the styles alternate.
+TEST(DocumentoImpressao, ItemsDrawnAlikeShareTheirSettingsAndKeepTheirOwn) {
+    struct Estilo {
+        QColor cor;
+        FonteImpressao fonte;
+        QColor sombra;
+    };
+    std::vector<Estilo> estilos;
+    for (int e = 0; e < 10; ++e)
+        estilos.push_back({QColor(e * 20, 0, 0),
+                           FonteImpressao{e % 3 ? "Arial" : "Courier New", 8.0 + e % 4, e % 2 == 0},
+                           e % 3 ? QColor() : QColor(0xE0, 0xE0, e * 10)});
+    DocumentoImpressao doc;
+    doc.iniciarDocumento();
+    for (int volta = 0; volta < 2; ++volta)
+        for (const Estilo& e : estilos) {
+            doc.definirCorTexto(e.cor);
+            doc.definirFonte(e.fonte);
+            doc.definirCorPincel(e.sombra);
+            for (int n = 0; n < 3; ++n) doc.caixaTexto("texto", 250, 250 + n * 300, 2000, 300);
+        }
+
+    const auto& itens = doc.pagina(1).itens;
+    size_t k = 0;
+    for (int volta = 0; volta < 2; ++volta)
+        for (const Estilo& e : estilos) {
+            const ItemImpressao* primeiro = nullptr;
+            for (int n = 0; n < 3; ++n) {
+                if (e.sombra.isValid()) {
+                    ASSERT_LT(k, itens.size());
+                    EXPECT_EQ(itens[k].tipo, ItemImpressao::Tipo::Retangulo);
+                    EXPECT_EQ(itens[k++].preenchimento(), e.sombra);
+                }
+                ASSERT_LT(k, itens.size());
+                const ItemImpressao& t = itens[k++];
+                EXPECT_EQ(t.tipo, ItemImpressao::Tipo::Texto);
+                EXPECT_EQ(t.cor(), e.cor);
+                EXPECT_EQ(t.fonte(), e.fonte);
+                EXPECT_EQ(t.familia(), fontes::familiaReal(e.fonte.nome));
+                EXPECT_DOUBLE_EQ(t.ascendente(), fontes::metricas(e.fonte).ascent());
+                if (!primeiro) primeiro = &t;
+                EXPECT_EQ(t.detalhes.data(), primeiro->detalhes.data()) << "style " << e.cor.red() << ", text " << n;
+            }
+        }
+    EXPECT_EQ(k, itens.size());
 }

@@ -75,7 +75,7 @@ TEST(CabecalhoPagina, EveryPageOfALongTableGetsTheHeaderOfItsKind) {
             const PaginaImpressao& p = d.pagina(n);
             EXPECT_EQ(p.textos().mid(0, 4), (QStringList{"KVO - QUARVELO", c.titulo, "Número", "Valor"})) << n;
             const ItemImpressao* kvo = p.procurarTexto("KVO - QUARVELO");
-            EXPECT_EQ(kvo->fonte, (FonteImpressao{"Arial", 12, true}));
+            EXPECT_EQ(kvo->fonte(), (FonteImpressao{"Arial", 12, true}));
             EXPECT_DOUBLE_EQ(kvo->area.left(), 250);
             EXPECT_NEAR(kvo->area.top(), 310 + (c.linhaAntes ? h12 : 0), 0.01) << n;
             const ItemImpressao* titulo = p.procurarTexto(c.titulo);
@@ -83,7 +83,7 @@ TEST(CabecalhoPagina, EveryPageOfALongTableGetsTheHeaderOfItsKind) {
             EXPECT_NEAR(titulo->area.center().x(), (250 + d.larguraPagina() - d.margemDireita()) / 2, 0.01);
             EXPECT_EQ(contar(p, "KVO - QUARVELO"), 1);
         }
-        EXPECT_EQ(d.pagina(3).procurarTexto("Fim")->fonte, (FonteImpressao{"Times New Roman", 10, true}));
+        EXPECT_EQ(d.pagina(3).procurarTexto("Fim")->fonte(), (FonteImpressao{"Times New Roman", 10, true}));
     }
 }
 
@@ -108,7 +108,7 @@ TEST(CabecalhoPagina, BodyTextThatRunsOntoANewPageKeepsItsSettings) {
             break;
         }
     ASSERT_NE(linha, nullptr);
-    EXPECT_EQ(linha->fonte, (FonteImpressao{"Arial", 10, true}));
+    EXPECT_EQ(linha->fonte(), (FonteImpressao{"Arial", 10, true}));
     EXPECT_NEAR(linha->area.right(), d.larguraPagina() - d.margemDireita(), 0.01);
 }
 
@@ -192,8 +192,8 @@ TEST(ReciboAgrupado, AnnexPagesGetTheAnnexHeaderAndEachCopyIsNumberedFromOne) {
             const auto rodape = itensRodape(d, n);
             ASSERT_EQ(rodape.size(), 1u);
             const ItemImpressao* numero = rodape.front();
-            EXPECT_EQ(numero->fonte.tamanho, 8);
-            EXPECT_FALSE(numero->fonte.negrito);
+            EXPECT_EQ(numero->fonte().tamanho, 8);
+            EXPECT_FALSE(numero->fonte().negrito);
             EXPECT_NEAR(numero->area.center().x(), (250 + d.larguraPagina() - d.margemDireita()) / 2, 0.01);
 
             const PaginaImpressao& p = d.pagina(n);
@@ -212,13 +212,13 @@ TEST(ReciboAgrupado, AnnexPagesGetTheAnnexHeaderAndEachCopyIsNumberedFromOne) {
                 const ItemImpressao* copia = p.itens.data() + 0;
                 for (const ItemImpressao& i : p.itens)
                     if (i.texto.contains("VIA, ao")) copia = &i;
-                EXPECT_EQ(titulo->fonte, (FonteImpressao{"Arial", 12, true}));
+                EXPECT_EQ(titulo->fonte(), (FonteImpressao{"Arial", 12, true}));
                 EXPECT_NEAR(aut->area.top(), titulo->area.bottom() + 100, 0.01);
                 EXPECT_DOUBLE_EQ(aut->area.left(), 250);
-                EXPECT_TRUE(aut->fonte.negrito);
+                EXPECT_TRUE(aut->fonte().negrito);
                 EXPECT_EQ(copia->area.top(), aut->area.top());  // the same line, at the right
                 EXPECT_NEAR(copia->area.right(), d.larguraPagina() - d.margemDireita(), 0.01);
-                EXPECT_TRUE(copia->fonte.negrito);
+                EXPECT_TRUE(copia->fonte().negrito);
             }
         }
     }
@@ -240,9 +240,9 @@ TEST(ImprimirAutenticacao, WritesTheCodeBoldOnTheCurrentLineAndTurnsBoldOff) {
     const ItemImpressao* depois = p.procurarTexto(" depois");
     ASSERT_NE(aut, nullptr);
     ASSERT_NE(depois, nullptr);
-    EXPECT_TRUE(aut->fonte.negrito);
+    EXPECT_TRUE(aut->fonte().negrito);
     EXPECT_DOUBLE_EQ(aut->area.top(), y);
-    EXPECT_FALSE(depois->fonte.negrito);
+    EXPECT_FALSE(depois->fonte().negrito);
     EXPECT_NEAR(depois->area.left(), aut->area.right(), 0.01);  // continues the line, left-aligned
     EXPECT_EQ(d.alinhamento(), Alinhamento::EsquerdaTopo);
 }

@@ -226,15 +226,15 @@ TEST_F(EmissaoDAMTest, TheSlipsRowsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(em("VIA - CONTRIBUINTE"), QPointF(6300, 5700));
     EXPECT_EQ(em("VIA - PROCESSAMENTO"), QPointF(6300, 10300));
     EXPECT_EQ(em("KVO 7.9.0 - 03/05/2012"), QPointF(400, 9350));
-    EXPECT_EQ(pg.procurarTexto("VIA - PROCESSAMENTO")->fonte, (FonteImpressao{"ARIAL", 6, true, true}));
+    EXPECT_EQ(pg.procurarTexto("VIA - PROCESSAMENTO")->fonte(), (FonteImpressao{"ARIAL", 6, true, true}));
     const ItemImpressao* corte = pg.procurarTexto(QString(173, '-'));
     ASSERT_NE(corte, nullptr);
     EXPECT_EQ(corte->area.topLeft(), QPointF(400, 6450));
-    EXPECT_EQ(corte->fonte, (FonteImpressao{"Arial", 6}));
+    EXPECT_EQ(corte->fonte(), (FonteImpressao{"Arial", 6}));
 
     // Taxpayer block: the first table starts at y 900 at the left margin.
     const ItemImpressao* contribuinte = pg.procurarTexto("CONTRIBUINTE:");
-    EXPECT_EQ(contribuinte->fonte, (FonteImpressao{"Arial", 4, true, true}));
+    EXPECT_EQ(contribuinte->fonte(), (FonteImpressao{"Arial", 4, true, true}));
     EXPECT_NEAR(contribuinte->area.left(), 400 + 60, 0.01);
     EXPECT_NEAR(contribuinte->area.center().y(), 900 + 55, 0.01);  // centred in its row
     EXPECT_EQ(abaixoDe(pg, "CONTRIBUINTE:"), "CONSTRUTORA ORVALHO LTDA");
@@ -249,7 +249,7 @@ TEST_F(EmissaoDAMTest, TheSlipsRowsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(abaixoDe(pg, "ESPECIFICAÇÃO:"), "Serviços especializados para construção");
     EXPECT_EQ(abaixoDe(pg, "EXERCÍCIO:"), "2012");
     EXPECT_EQ(abaixoDe(pg, "MÊS DE COMPETÊNCIA:"), "04");
-    EXPECT_EQ(pg.procurarTexto("1.009,90")->fonte, (FonteImpressao{"Arial", 8, true}));
+    EXPECT_EQ(pg.procurarTexto("1.009,90")->fonte(), (FonteImpressao{"Arial", 8, true}));
 
     // Emblems, bars and the typed line's boxes.
     std::vector<QRectF> figuras;
@@ -280,7 +280,7 @@ TEST_F(EmissaoDAMTest, TheSlipsRowsStandWhereTheLayoutPutsThem) {
         EXPECT_NEAR(caixas[1]->area.center().x(), xs[g] + 535, 0.01);
         EXPECT_NEAR(caixas[0]->area.center().y(), 5550, 0.01);
         EXPECT_NEAR(caixas[1]->area.center().y(), 7850, 0.01);
-        EXPECT_EQ(caixas[0]->familia, "Liberation Mono");
+        EXPECT_EQ(caixas[0]->familia(), "Liberation Mono");
     }
     // The arrows pointing at the authentication, in the Symbol font.
     EXPECT_EQ(pg.textos().count(QString(QChar(0x21D1))), 5);

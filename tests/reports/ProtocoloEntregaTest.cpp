@@ -208,13 +208,13 @@ TEST(ProtocoloEntrega, ThreeTextsGiveThreePagesInTheirOrder) {
         ASSERT_NE(cabecalho, nullptr);
         EXPECT_DOUBLE_EQ(cabecalho->area.top(), 310);
         EXPECT_GT(cabecalho->area.left(), 250);
-        EXPECT_TRUE(cabecalho->fonte.negrito);
-        EXPECT_EQ(cabecalho->fonte.tamanho, 11);
+        EXPECT_TRUE(cabecalho->fonte().negrito);
+        EXPECT_EQ(cabecalho->fonte().tamanho, 11);
     }
     // The heading rule at 1750 across the page.
     bool regra = false;
     for (const ItemImpressao& i : d.pagina(2).itens)
-        regra = regra || (i.tipo == ItemImpressao::Tipo::Linha && i.linha == QLineF(250, 1750, d.larguraPagina() - 310, 1750));
+        regra = regra || (i.tipo == ItemImpressao::Tipo::Linha && i.linha() == QLineF(250, 1750, d.larguraPagina() - 310, 1750));
     EXPECT_TRUE(regra);
 }
 

@@ -239,12 +239,12 @@ TEST_F(ReciboRetencaoTest, SingleReceiptHasTwoCopiesThatDifferOnlyInTheCopyText)
         EXPECT_EQ(figuras, (std::vector<QRectF>{QRectF(250, 350, 600, 600)}));
         const ItemImpressao* prefeitura = p.procurarTexto("Prefeitura do Orvalina ");
         EXPECT_GT(prefeitura->area.left(), 850);
-        EXPECT_EQ(prefeitura->fonte, (FonteImpressao{"Arial", 12, true}));
+        EXPECT_EQ(prefeitura->fonte(), (FonteImpressao{"Arial", 12, true}));
         const ItemImpressao* via = p.procurarTexto(n == 1 ? kVia1 : kVia2);
         const ItemImpressao* data = p.procurarTexto("Data da Emissão: 15/04/2010");
         EXPECT_EQ(via->area.top(), data->area.top());
         EXPECT_NEAR(via->area.right(), d.larguraPagina() - d.margemDireita(), 0.01);
-        EXPECT_TRUE(data->fonte.negrito);
+        EXPECT_TRUE(data->fonte().negrito);
     }
 
     const QStringList pdf = paginasPdf(d);
@@ -403,8 +403,8 @@ TEST_F(ReciboRetencaoTest, SummaryBlocksPrintTheirLinesBetweenTheTwoHeadings) {
         const PaginaImpressao& p = d.pagina(1);
         EXPECT_EQ(entre(p.textos(), "Resumo dos documentos", "Dados dos documentos em anexo"), c.linhas);
         const ItemImpressao* titulo = p.procurarTexto("Resumo dos documentos");
-        EXPECT_TRUE(titulo->fonte.negrito && titulo->fonte.sublinhado);
-        EXPECT_FALSE(p.procurarTexto(c.linhas.first())->fonte.negrito);
+        EXPECT_TRUE(titulo->fonte().negrito && titulo->fonte().sublinhado);
+        EXPECT_FALSE(p.procurarTexto(c.linhas.first())->fonte().negrito);
         EXPECT_EQ(d.espacamentoParagrafo(), 0);
         EXPECT_FALSE(d.fonte().negrito || d.fonte().sublinhado);
     }

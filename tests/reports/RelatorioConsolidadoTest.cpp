@@ -71,7 +71,7 @@ Linhas resumo(const PaginaImpressao& p) {
 int regras1400(const PaginaImpressao& p) {
     int n = 0;
     for (const ItemImpressao& i : p.itens)
-        if (i.tipo == ItemImpressao::Tipo::Linha && i.linha.y1() == 1400 && i.linha.y2() == 1400) ++n;
+        if (i.tipo == ItemImpressao::Tipo::Linha && i.linha().y1() == 1400 && i.linha().y2() == 1400) ++n;
     return n;
 }
 

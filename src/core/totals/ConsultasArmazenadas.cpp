@@ -17,6 +17,13 @@
 // - SaldoDeducao, which five queries read as a source, is a WITH clause of
 //   theirs, so the caller sets its parameters once with the outer ones;
 // - a sum over no rows stays Null, as the callers expect (they read Null as 0).
+// - a branch that reads notes, coupons, subcontracts or materials by service
+//   goes through the services first (CROSS JOIN keeps that order) and reads
+//   each service's documents from its own stretch of the index by service,
+//   which carries the amounts; it groups by SP.sqServico, the order those
+//   reads come in, so no sort is needed. Read the other way round, each
+//   branch would fetch every row of a declaration from the table and sort
+//   them, several times the cost of one pass over the declaration's rows.
 //
 // In the texts below "$KEY(X)" stands for the declaration filter on the table
 // alias X (an empty alias filters unqualified columns), "$KEY5(X)" for the
@@ -58,32 +65,32 @@ const char* const kRamosCC_NotasP = R"(
          0 AS vlBaseCalculoRetido, sum(NF.vlISSNFiscalEmit) AS vlISSProprio, 0 AS vlISSRet,
          0 AS vlMat, 0 AS vlSubEmp, 0 AS vlSaldoDeducao, SP.stTipoServico AS stTipoServico,
          0 AS vlISSRetCupom, 0 AS vlRetCupom
-    FROM NotaFiscalEmitida NF, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'P' AND $KEY(NF) $SERV
-   GROUP BY NF.sqServico, NF.pcAliquotaISS, SP.stTipoServico
+   GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.stTipoServico
 )";
 
 const char* const kRamosCC_Deducoes = R"(
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, 0, 0, 0, 0,
          sum(CASE WHEN SP.stTipoServico = 'IN' THEN NS.vlServicoAplicado ELSE NS.vlServicoSubEmp END),
          0, SP.stTipoServico, 0, 0
-    FROM NotaServicoSubEmpreitado NS, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaServicoSubEmpreitado NS
    WHERE NS.flISSRetidoNFSubEmp = 'S' AND NS.sqServico = SP.sqServico AND $KEY(NS) $SERV
-   GROUP BY NS.sqServico, SP.pcAliquotaISS, SP.stTipoServico
+   GROUP BY SP.sqServico, SP.pcAliquotaISS, SP.stTipoServico
   UNION ALL
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, 0, 0, 0,
          sum(CASE WHEN SP.stTipoServico = 'IN' THEN NS.vlMaterialAplicado ELSE NS.vlMaterial END),
          0, 0, SP.stTipoServico, 0, 0
-    FROM NotaFiscalMaterial NS, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalMaterial NS
    WHERE NS.sqServico = SP.sqServico AND $KEY(NS) $SERV
-   GROUP BY NS.sqServico, SP.pcAliquotaISS, SP.stTipoServico
+   GROUP BY SP.sqServico, SP.pcAliquotaISS, SP.stTipoServico
   UNION ALL
   SELECT C.sqServico, C.pcAliquotaISS, sum(C.vlBaseCalculoISSCupom), sum(C.vlBaseCalculoISSCupom), 0,
          sum(C.vlBaseCalculoISSCupom * C.pcAliquotaISS / 100.0), 0, 0, 0, 0, SP.stTipoServico, 0, 0
-    FROM CupomEmitido C, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN CupomEmitido C
    WHERE (C.flEstimativaCupomFiscal = 'N' OR C.flEstimativaCupomFiscal IS NULL)
      AND C.sqServico = SP.sqServico AND $KEY(C) $SERV
-   GROUP BY C.sqServico, C.pcAliquotaISS, SP.stTipoServico
+   GROUP BY SP.sqServico, C.pcAliquotaISS, SP.stTipoServico
   UNION ALL
   SELECT C.sqServico, C.pcAliquotaISS, sum(C.vlMesAtual), sum(C.vlReceitaTributavel),
          sum(C.vlReceitaSujeitoRetencao), sum(C.vlReceitaTributavel * C.pcAliquotaISS / 100.0),
@@ -144,15 +151,15 @@ const char* const kRamosCCDeclaracao_NotasRD = R"(
   UNION ALL
   SELECT NF.sqServico, NF.pcAliquotaISS, sum(NF.vlServicoNFiscalEmit), 0, sum(NF.vlServicoNFiscalEmit), 0,
          sum(NF.vlISSNFiscalEmit), 0, 0, 0, SP.stTipoServico, 0, 0
-    FROM NotaFiscalEmitida NF, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('R', 'D') AND $KEY(NF)
-   GROUP BY NF.sqServico, NF.pcAliquotaISS, SP.stTipoServico
+   GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.stTipoServico
   UNION ALL
   SELECT NF.sqServico, NF.pcAliquotaISS, 0, 0, 0, 0, 0, 0, 0, 0, SP.stTipoServico,
          sum(NF.vlISSNFiscalEmit), sum(NF.vlServicoNFiscalEmit)
-    FROM NotaFiscalEmitida NF, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'D' AND $KEY(NF)
-   GROUP BY NF.sqServico, NF.pcAliquotaISS, SP.stTipoServico
+   GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.stTipoServico
   UNION ALL
 )";
 
@@ -162,9 +169,9 @@ const char* const kRamosCCServico_NotasRD = R"(
          sum(NF.vlISSNFiscalEmit), 0, 0, 0, SP.stTipoServico,
          sum(CASE WHEN NF.stSituacaoNotaFiscal = 'D' THEN NF.vlISSNFiscalEmit ELSE 0 END),
          sum(CASE WHEN NF.stSituacaoNotaFiscal = 'D' THEN NF.vlServicoNFiscalEmit ELSE 0 END)
-    FROM NotaFiscalEmitida NF, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('R', 'D') AND $KEY(NF) $SERV
-   GROUP BY NF.sqServico, NF.pcAliquotaISS, SP.stTipoServico
+   GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.stTipoServico
   UNION ALL
 )";
 
@@ -201,9 +208,9 @@ const char* const kRamosCCTotal_NotasR = R"(
   UNION ALL
   SELECT NF.sqServico, NF.pcAliquotaISS, sum(NF.vlServicoNFiscalEmit), 0, sum(NF.vlServicoNFiscalEmit), 0,
          sum(NF.vlISSNFiscalEmit), 0, 0, 0, SP.stTipoServico, 0, 0
-    FROM NotaFiscalEmitida NF, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'R' AND $KEY(NF)
-   GROUP BY NF.sqServico, NF.pcAliquotaISS, SP.stTipoServico
+   GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.stTipoServico
   UNION ALL
 )";
 
@@ -216,33 +223,33 @@ const char* const kRamosPP = R"(
          sum(NF.vlServicoNFiscalEmit) AS vlServico, sum(NF.vlServicoNFiscalEmit) AS vlBaseCalculoProprio,
          0 AS vlBaseCalculoRetido, sum(NF.vlISSNFiscalEmit) AS vlISSProprio, 0 AS vlISSRet,
          0 AS vlMat, 0 AS vlSubEmp, 0 AS vlSaldoDeducao, 0 AS vlISSRetCupom, 0 AS vlRetCupom
-    FROM NotaFiscalEmitida NF, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'P' AND $KEY(NF) $SERV
-   GROUP BY NF.sqServico, NF.pcAliquotaISS
+   GROUP BY SP.sqServico, NF.pcAliquotaISS
   UNION ALL
   SELECT NF.sqServico, NF.pcAliquotaISS, sum(NF.vlServicoNFiscalEmit), 0, sum(NF.vlServicoNFiscalEmit), 0,
          sum(NF.vlISSNFiscalEmit), 0, 0, 0, 0, 0
-    FROM NotaFiscalEmitida NF, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'R' AND $KEY(NF) $SERV
-   GROUP BY NF.sqServico, NF.pcAliquotaISS
+   GROUP BY SP.sqServico, NF.pcAliquotaISS
   UNION ALL
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, 0, 0, 0, 0, sum(NS.vlServicoSubEmp), 0, 0, 0
-    FROM NotaServicoSubEmpreitado NS, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaServicoSubEmpreitado NS
    WHERE NS.sqServico = SP.sqServico AND $KEY(NS) $SERV
-   GROUP BY NS.sqServico, SP.pcAliquotaISS
+   GROUP BY SP.sqServico, SP.pcAliquotaISS
   UNION ALL
   SELECT NF.sqServico, NF.pcAliquotaISS, sum(NF.vlServicoNFiscalEmit), 0, sum(NF.vlServicoNFiscalEmit), 0,
          sum(NF.vlISSNFiscalEmit), 0, 0, 0, sum(NF.vlISSNFiscalEmit), sum(NF.vlServicoNFiscalEmit)
-    FROM NotaFiscalEmitida NF, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'D' AND $KEY(NF) $SERV
-   GROUP BY NF.sqServico, NF.pcAliquotaISS
+   GROUP BY SP.sqServico, NF.pcAliquotaISS
   UNION ALL
   SELECT C.sqServico, C.pcAliquotaISS, sum(C.vlBaseCalculoISSCupom), sum(C.vlBaseCalculoISSCupom), 0,
          sum(C.vlBaseCalculoISSCupom * C.pcAliquotaISS / 100.0), 0, 0, 0, 0, 0, 0
-    FROM CupomEmitido C, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN CupomEmitido C
    WHERE C.sqServico = SP.sqServico
      AND (C.flEstimativaCupomFiscal = 'N' OR C.flEstimativaCupomFiscal IS NULL) AND $KEY(C) $SERV
-   GROUP BY C.sqServico, C.pcAliquotaISS
+   GROUP BY SP.sqServico, C.pcAliquotaISS
   UNION ALL
   SELECT C.sqServico, C.pcAliquotaISS, sum(C.vlMesAtual), sum(C.vlReceitaTributavel),
          sum(C.vlReceitaSujeitoRetencao), sum(C.vlReceitaTributavel * C.pcAliquotaISS / 100.0),

@@ -25,7 +25,13 @@ const QString kNotasEmitidas = QStringLiteral(
     "sum(CASE WHEN stSituacaoNotaFiscal = 'P' THEN vlISSNFiscalEmit END) AS issProprioSG, "
     "sum(CASE WHEN stSituacaoNotaFiscal = 'P' THEN vlServicoNFiscalEmit END) AS baseProprioSG, "
     "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','U') THEN vlISSNFiscalEmit END) AS issProprioAD, "
-    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','U') THEN vlServicoNFiscalEmit END) AS baseProprioAD, "
+    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','U') THEN vlServicoNFiscalEmit END) AS baseProprioAD "
+    "FROM NotaFiscalEmitida WHERE ");
+
+// A construction or publicity declaration reads one amount of its notes: the
+// cost of a pass is mostly the sums each row goes through, so it has its own.
+const QString kNotasEmitidasObras = QStringLiteral(
+    "SELECT "
     "sum(CASE WHEN stSituacaoNotaFiscal NOT IN ('C','M','T','E','D','A') THEN vlServicoNFiscalEmit END) AS faturadoCC "
     "FROM NotaFiscalEmitida WHERE ");
 
@@ -152,7 +158,7 @@ Totais naoPrestador(const ChaveDeclaracao& chave) {
 }
 
 Totais obrasOuPublicidade(const ChaveDeclaracao& chave, bool construcao) {
-    const Somas nf = somar(kNotasEmitidas, chave);
+    const Somas nf = somar(kNotasEmitidasObras, chave);
     const Somas cp = somar(kCupons, chave);
     const Somas mv = somar(kMovimento, chave);
     const Somas rc = somar(kRecebidas, chave);
