@@ -291,6 +291,50 @@ TEST_F(frmMapaDeducaoTest, FalhaNoRecalculoDepoisDeIncluirNaoDeixaLinha) {
     EXPECT_FALSE(g.emEdicao());
 }
 
+// The empty new-row line under the mouse and Tab: a clicked cell keeps its
+// column, from the line itself (an empty tab) or from a stored row, and Tab
+// walks along the line; only the keyboard, from a stored row, starts the
+// new row at its first column.
+TEST_F(frmMapaDeducaoTest, CliqueETabNaLinhaNovaMantemACelula) {
+    material << QVariantMap{{"nuNotaFiscalMaterial", 1}};
+    abrir("CC");
+    struct Caso {
+        const char* botao;
+        AbaDeducao aba;
+        int primeira;
+        int clicada;
+    } casos[] = {
+        {"cmdMaterial", AbaDeducao::Material, M::Emissao, M::Numero},
+        {"cmdSubempreitada", AbaDeducao::SubEmpreitada, S::Emissao, S::Pagamento},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.botao);
+        clicar(mapa, c.botao);
+        GradeDesvinculada& g = mapa->grade(c.aba);
+        DriverGrade d(g);
+        ASSERT_TRUE(d.clicar(g.linhaNova(), c.clicada));
+        EXPECT_EQ(g.linhaAtual(), g.linhaNova());
+        EXPECT_EQ(g.colunaAtual(), c.clicada);
+        EXPECT_EQ(mapa->ContextoEdicao, "NEXCLUSAO");
+        ASSERT_TRUE(d.tab());
+        EXPECT_EQ(g.linhaAtual(), g.linhaNova());
+        EXPECT_EQ(g.colunaAtual(), g.celulaVizinha(g.linhaNova(), c.clicada, true, false).second);
+        ASSERT_TRUE(d.tab(false));
+        EXPECT_EQ(g.colunaAtual(), c.clicada);
+        EXPECT_FALSE(g.emEdicao());
+    }
+    // The material tab has a stored row: the keyboard from it starts at the first column.
+    clicar(mapa, "cmdMaterial");
+    GradeDesvinculada& g = mapa->grade(AbaDeducao::Material);
+    DriverGrade d(g);
+    ASSERT_EQ(g.totalLinhas(), 1);
+    ASSERT_TRUE(d.clicar(0, M::Numero));
+    EXPECT_EQ(mapa->ContextoEdicao, "INICIAL");
+    ASSERT_TRUE(d.irParaLinha(g.linhaNova()));
+    EXPECT_EQ(g.colunaAtual(), M::Emissao);
+    EXPECT_EQ(mapa->ContextoEdicao, "NEXCLUSAO");
+}
+
 TEST_F(frmMapaDeducaoTest, ExcluiSelecionadasComUmRecalculoOuNenhumaNaFalha) {
     for (int n = 1; n <= 4; ++n) material << QVariantMap{{"nuNotaFiscalMaterial", n}};
     abrir("CC");

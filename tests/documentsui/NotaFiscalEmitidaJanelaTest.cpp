@@ -364,6 +364,51 @@ TEST_F(NotaFiscalEmitidaJanelaTest, CuponsComRegrasDaJanelaTaxaDoServicoEEstimat
     EXPECT_EQ(totais.chamadas, (QStringList{"D CC", QStringLiteral("S %1").arg(sq)}));
 }
 
+// The empty new-row line of both grids under the mouse and Tab: a clicked
+// date cell keeps its column, from the line itself (no invoice yet) or from a
+// stored coupon, and Tab walks along the line; only the keyboard, from a
+// stored row, starts the new row at its first column.
+TEST_F(NotaFiscalEmitidaJanelaTest, CliqueETabNaLinhaNovaMantemACelula) {
+    abrir("OC");
+    inserirLinha(db(), "CupomEmitido", kColunasContribuinte + QStringList{"aaRef", "mmRef", "sqServico"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3, sq},
+                 {{"nuMaquina", 1}, {"nuContadorZ", 1}, {"dtReducaoZ", "2010-03-01"}, {"flEstimativaCupomFiscal", "N"}});
+    struct Caso {
+        const char* botao;
+        GradeDesvinculada* grade;
+        int primeira;  // Situação; Nº Máquina
+        int clicada;   // the date column
+    } casos[] = {
+        {"cmdNotasEmitidas", j->gradeNotas(), 1, 2},
+        {"cmdCupomFiscal", j->gradeCupons(), 0, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.botao);
+        clicar(j, c.botao);
+        GradeDesvinculada& g = *c.grade;
+        DriverGrade d(g);
+        ASSERT_TRUE(d.clicar(g.linhaNova(), c.clicada));
+        EXPECT_EQ(g.linhaAtual(), g.linhaNova());
+        EXPECT_EQ(g.colunaAtual(), c.clicada);
+        EXPECT_EQ(j->ContextoEdicao(), "NEXCLUSAO");
+        ASSERT_TRUE(d.tab());
+        EXPECT_EQ(g.linhaAtual(), g.linhaNova());
+        EXPECT_EQ(g.colunaAtual(), g.celulaVizinha(g.linhaNova(), c.clicada, true, false).second);
+        ASSERT_TRUE(d.tab(false));
+        EXPECT_EQ(g.colunaAtual(), c.clicada);
+        EXPECT_FALSE(g.emEdicao());
+    }
+    // The stored coupon: the keyboard from it starts the new row at its first column.
+    GradeDesvinculada& g = *j->gradeCupons();
+    DriverGrade d(g);
+    ASSERT_EQ(j->quantidadeCupons(), 1);
+    ASSERT_TRUE(d.clicar(0, 1));
+    EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+    ASSERT_TRUE(d.irParaLinha(g.linhaNova()));
+    EXPECT_EQ(g.colunaAtual(), 0);
+    EXPECT_EQ(j->ContextoEdicao(), "NEXCLUSAO");
+}
+
 // The window's own dialogs: the cancelled-note dialog answers the window
 // (its substitute note fills the next new row once), and a lost range is
 // stored as invoices of the window's service and reloads its grid.

@@ -1351,7 +1351,10 @@ void frmNotaFiscalEmitida::contextoDaGrade(GradeDesvinculada& g, int linhaAnteri
         definirContexto("CONFIRMACAO");
     } else if (naLinhaNova) {
         definirContexto("NEXCLUSAO");
-        if (g.colunaAtual() != primeira) g.definirPosicao(linha, primeira);
+        // Arriving on the empty line starts the row at its first column; a
+        // cell the user clicked, or a move along the line, keeps its column.
+        if (linha != linhaAnterior && !g.celulaApontada() && g.colunaAtual() != primeira)
+            g.definirPosicao(linha, primeira);
     } else {
         definirContexto("INICIAL");
     }
