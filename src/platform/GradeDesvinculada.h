@@ -164,6 +164,12 @@ public:
     // is true, so it leaves the column the user chose.
     bool apontarCelula(int linha, int coluna);
     bool celulaApontada() const { return m_apontada; }
+    // Called by the owner as it hears of a move onto `linha`: arriving there
+    // from another row by keyboard starts the row at `coluna`; a cell the user
+    // clicked, or a move along the same row, keeps its column.
+    void iniciarLinhaNaColuna(int linha, int linhaAnterior, int coluna) {
+        if (linha != linhaAnterior && !m_apontada && m_coluna != coluna) definirPosicao(linha, coluna);
+    }
     // Whether the cursor may stand in a column (shown and not passed over).
     bool colunaNavegavel(int c) const { return colunaValida(c) && !m_colunas[c].oculta && !m_colunas[c].pular; }
     // The next (previous) cell the cursor may take from a cell; with

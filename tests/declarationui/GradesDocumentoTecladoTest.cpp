@@ -12,6 +12,7 @@
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
+#include "support/LinhaNovaGrade.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -80,14 +81,8 @@ TEST_F(GradesDocumentoTecladoTest, CliqueTabEFimDaLinhaNasTresGrades) {
         EXPECT_EQ(g.colunaAtual(), c.primeira);
 
         // A click on a later cell of the empty line keeps that cell; Tab goes on along the line.
-        ASSERT_TRUE(d.clicar(g.linhaNova(), c.clicada));
-        EXPECT_EQ(g.colunaAtual(), c.clicada);
+        ASSERT_NO_FATAL_FAILURE(conferirCliqueETabNaLinhaNova(g, c.clicada));
         EXPECT_EQ(w->ContextoEdicao, "NEXCLUSAO");
-        ASSERT_TRUE(d.tab());
-        EXPECT_EQ(g.linhaAtual(), g.linhaNova());
-        EXPECT_EQ(g.colunaAtual(), g.celulaVizinha(g.linhaNova(), c.clicada, true, false).second);
-        ASSERT_TRUE(d.tab(false));
-        EXPECT_EQ(g.colunaAtual(), c.clicada);
 
         // Tab past the last cell of a typed row stores it; the next row starts on the empty line.
         ASSERT_TRUE(d.digitarLinhaNova(c.linha, c.primeira));

@@ -14,6 +14,7 @@
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
+#include "support/LinhaNovaGrade.h"
 #include "support/TestDatabase.h"
 
 #include <QCheckBox>
@@ -310,18 +311,8 @@ TEST_F(frmMapaDeducaoTest, CliqueETabNaLinhaNovaMantemACelula) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.botao);
         clicar(mapa, c.botao);
-        GradeDesvinculada& g = mapa->grade(c.aba);
-        DriverGrade d(g);
-        ASSERT_TRUE(d.clicar(g.linhaNova(), c.clicada));
-        EXPECT_EQ(g.linhaAtual(), g.linhaNova());
-        EXPECT_EQ(g.colunaAtual(), c.clicada);
+        ASSERT_NO_FATAL_FAILURE(conferirCliqueETabNaLinhaNova(mapa->grade(c.aba), c.clicada));
         EXPECT_EQ(mapa->ContextoEdicao, "NEXCLUSAO");
-        ASSERT_TRUE(d.tab());
-        EXPECT_EQ(g.linhaAtual(), g.linhaNova());
-        EXPECT_EQ(g.colunaAtual(), g.celulaVizinha(g.linhaNova(), c.clicada, true, false).second);
-        ASSERT_TRUE(d.tab(false));
-        EXPECT_EQ(g.colunaAtual(), c.clicada);
-        EXPECT_FALSE(g.emEdicao());
     }
     // The material tab has a stored row: the keyboard from it starts at the first column.
     clicar(mapa, "cmdMaterial");

@@ -10,6 +10,7 @@
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
+#include "support/LinhaNovaGrade.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -385,18 +386,8 @@ TEST_F(NotaFiscalEmitidaJanelaTest, CliqueETabNaLinhaNovaMantemACelula) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.botao);
         clicar(j, c.botao);
-        GradeDesvinculada& g = *c.grade;
-        DriverGrade d(g);
-        ASSERT_TRUE(d.clicar(g.linhaNova(), c.clicada));
-        EXPECT_EQ(g.linhaAtual(), g.linhaNova());
-        EXPECT_EQ(g.colunaAtual(), c.clicada);
+        ASSERT_NO_FATAL_FAILURE(conferirCliqueETabNaLinhaNova(*c.grade, c.clicada));
         EXPECT_EQ(j->ContextoEdicao(), "NEXCLUSAO");
-        ASSERT_TRUE(d.tab());
-        EXPECT_EQ(g.linhaAtual(), g.linhaNova());
-        EXPECT_EQ(g.colunaAtual(), g.celulaVizinha(g.linhaNova(), c.clicada, true, false).second);
-        ASSERT_TRUE(d.tab(false));
-        EXPECT_EQ(g.colunaAtual(), c.clicada);
-        EXPECT_FALSE(g.emEdicao());
     }
     // The stored coupon: the keyboard from it starts the new row at its first column.
     GradeDesvinculada& g = *j->gradeCupons();

@@ -217,10 +217,7 @@ void AreaGradeDocumento::posicaoAlterada(frmDecDeclaracao& editor, int linhaAnte
         contexto(editor, "CONFIRMACAO");
     } else if (naLinhaNova) {
         contexto(editor, "NEXCLUSAO");
-        // Arriving on the empty line starts the row at its first column; a
-        // cell the user clicked, or a move along the line, keeps its column.
-        if (linha != linhaAnterior && !m_grade->celulaApontada() && m_grade->colunaAtual() != primeiraColuna())
-            m_grade->definirPosicao(linha, primeiraColuna());
+        m_grade->iniciarLinhaNaColuna(linha, linhaAnterior, primeiraColuna());
     } else {
         contexto(editor, "INICIAL");
     }

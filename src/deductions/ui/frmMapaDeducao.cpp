@@ -914,10 +914,7 @@ void frmMapaDeducao::aoMudarPosicao(AbaDeducao aba, int linhaAnterior, int colun
         contexto("CONFIRMACAO");
     } else if (naLinhaNova) {
         contexto("NEXCLUSAO");
-        // Arriving on the empty line starts the row at its first column; a
-        // cell the user clicked, or a move along the line, keeps its column.
-        if (linha != linhaAnterior && !g.celulaApontada() && g.colunaAtual() != primeiraColuna(aba))
-            g.definirPosicao(linha, primeiraColuna(aba));
+        g.iniciarLinhaNaColuna(linha, linhaAnterior, primeiraColuna(aba));
     } else {
         contexto("INICIAL");
     }

@@ -1351,10 +1351,7 @@ void frmNotaFiscalEmitida::contextoDaGrade(GradeDesvinculada& g, int linhaAnteri
         definirContexto("CONFIRMACAO");
     } else if (naLinhaNova) {
         definirContexto("NEXCLUSAO");
-        // Arriving on the empty line starts the row at its first column; a
-        // cell the user clicked, or a move along the line, keeps its column.
-        if (linha != linhaAnterior && !g.celulaApontada() && g.colunaAtual() != primeira)
-            g.definirPosicao(linha, primeira);
+        g.iniciarLinhaNaColuna(linha, linhaAnterior, primeira);
     } else {
         definirContexto("INICIAL");
     }
