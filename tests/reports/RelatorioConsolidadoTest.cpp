@@ -88,7 +88,7 @@ protected:
         DbTest::SetUp();
         dados = std::make_unique<ConsolidadoTeste>(db());
     }
-    FiltroConsolidado filtro(int mes = 4, int ano = 2012) const {
+    FiltroRelatorio filtro(int mes = 4, int ano = 2012) const {
         return {mes, ano, ContribuinteDAM::kINMBase, ContribuinteDAM::kINMFilial, ContribuinteDAM::kINMDigito,
                 ContribuinteDAM::kCNPJBase, ContribuinteDAM::kCNPJFilial, ContribuinteDAM::kCNPJDigito};
     }

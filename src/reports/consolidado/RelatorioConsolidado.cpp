@@ -13,7 +13,7 @@ const QStringList& tiposServicoConsolidadoPublicidade() {
     return tipos;
 }
 
-Recordset SelecionarServicosConsolidado(Database& db, const QStringList& tipos, const FiltroConsolidado& f) {
+Recordset SelecionarServicosConsolidado(Database& db, const QStringList& tipos, const FiltroRelatorio& f) {
     QStringList marcas;
     Params valores{f.nuINMBase, f.nuINMFilial, f.nuINMDigito, f.nuCNPJBase, f.nuCNPJFilial, f.nuCNPJDigito};
     for (const QString& t : tipos) {

@@ -7,25 +7,13 @@
 // window's entry points call these.
 
 #include "platform/Database.h"
+#include "reports/FiltroRelatorio.h"
 
 #include <QStringList>
 
 namespace kvo {
 
 class ComposicaoRelatorio;
-
-// The taxpayer and month of a consolidated report. The registry check
-// digits take part in the selection too.
-struct FiltroConsolidado {
-    int mmRef = 0;
-    int aaRef = 0;
-    qint64 nuINMBase = 0;
-    int nuINMFilial = 0;
-    int nuINMDigito = 0;
-    qint64 nuCNPJBase = 0;
-    int nuCNPJFilial = 0;
-    int nuCNPJDigito = 0;
-};
 
 // The lists the user ticked. The construction report reads subEmpreitado and
 // materiais (every kind but "OC"), the publicity report producao (kind
@@ -45,7 +33,7 @@ const QStringList& tiposServicoConsolidadoPublicidade();
 // The declared services of the taxpayer's month whose kind is one of
 // `tipos`: every column of ServicoPrestado with the taxpayer's name,
 // registry number and CNPJ, in ascending sqServico.
-Recordset SelecionarServicosConsolidado(Database& db, const QStringList& tipos, const FiltroConsolidado& filtro);
+Recordset SelecionarServicosConsolidado(Database& db, const QStringList& tipos, const FiltroRelatorio& filtro);
 
 // Compose the report of the selected services (at least one) on the
 // report's document and end it; answer true. Database failures are thrown.

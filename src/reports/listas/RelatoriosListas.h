@@ -10,6 +10,7 @@
 // without holding its rows. An absent amount counts as 0 in every total
 // and leaves its own cell empty.
 
+#include "reports/FiltroRelatorio.h"
 #include "reports/listas/CamposOrdenacao.h"
 
 #include <QString>
@@ -19,19 +20,6 @@ namespace kvo {
 
 class ComposicaoRelatorio;
 class Database;
-
-// The taxpayer (registry number and CNPJ/CPF, each base, branch and check
-// digits) and the month of a report.
-struct FiltroRelatorio {
-    int mmRef = 0;
-    int aaRef = 0;
-    qint64 nuINMBase = 0;
-    int nuINMFilial = 0;
-    int nuINMDigito = 0;
-    qint64 nuCNPJBase = 0;
-    int nuCNPJFilial = 0;
-    int nuCNPJDigito = 0;
-};
 
 struct ConsultaRelatorio {
     QString sql;

@@ -287,7 +287,7 @@ void frmRelatorios::VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviada
 
 QString frmRelatorios::XMLErros(const QString& texto) { return ::kvo::XMLErros(texto); }
 
-bool frmRelatorios::selecionarConsolidado(const QStringList& tipos, const FiltroConsolidado& filtro,
+bool frmRelatorios::selecionarConsolidado(const QStringList& tipos, const FiltroRelatorio& filtro,
                                           Recordset& servicos) {
     const bool selecionou = executarProtegido([&] {
         WaitCursor espera;

@@ -149,7 +149,7 @@ private:
 
     // Selects the services of the report's kinds; false (after its box) when
     // there is nothing to draw or the selection failed.
-    static bool selecionarConsolidado(const QStringList& tipos, const FiltroConsolidado& filtro,
+    static bool selecionarConsolidado(const QStringList& tipos, const FiltroRelatorio& filtro,
                                       Recordset& servicos);
     // Draw the selected services and show the report.
     static void VisualizarRelatorioConsolidadoCCivil(Recordset& servicos, bool PblnSubEmpreitado, bool PblnMateriais,
