@@ -15,10 +15,6 @@ namespace kvo {
 // The longest observation the column holds.
 inline constexpr int kTamanhoObservacao = 255;
 
-// The text without the blanks at its ends (only blanks; other characters,
-// line breaks included, stay).
-QString semBrancosNasPontas(const QString& texto);
-
 // The stored observation of the declaration, without blanks at its ends;
 // the empty text when it has none.
 QString lerObservacao(Database& db, const ChaveDeclaracao& chave);

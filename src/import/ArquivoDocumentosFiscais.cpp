@@ -1,5 +1,6 @@
 #include "import/ArquivoDocumentosFiscais.h"
 
+#include "core/rules/Brancos.h"
 #include "core/rules/CodecCampo.h"
 #include "core/totals/TotaisDeclaracao.h"
 #include "platform/Messages.h"
@@ -39,14 +40,6 @@ std::optional<qint64> numero(const QString& linha, const char* tipo, int inicio,
     } catch (const ErroCampo&) {
         return std::nullopt;
     }
-}
-
-// The text without the blanks at its ends.
-QString aparado(const QString& t) {
-    qsizetype i = 0, f = t.size();
-    while (i < f && t.at(i) == QLatin1Char(' ')) ++i;
-    while (f > i && t.at(f - 1) == QLatin1Char(' ')) --f;
-    return t.mid(i, f - i);
 }
 
 }  // namespace
@@ -201,8 +194,8 @@ bool ImportacaoDocumentosFiscais::ValidarHeaderArquivo(const QString& linha) {
     const auto inmFilial = numero(linha, "I", 29, 3);
     const auto inmDigito = numero(linha, "I", 32, 2);
     if (!mes || !ano || !cnpjBase || !cnpjFilial || !cnpjDigito || !inmBase || !inmFilial || !inmDigito) return false;
-    const QString tipo = aparado(trecho(linha, 34, 2));
-    const QString subtipo = servico ? aparado(trecho(linha, 36, 2)) : QString();
+    const QString tipo = semBrancosNasPontas(trecho(linha, 34, 2));
+    const QString subtipo = servico ? semBrancosNasPontas(trecho(linha, 36, 2)) : QString();
 
     QStringList textos;
     const ChaveContribuinte& e = m_estado.declaracao.contribuinte;

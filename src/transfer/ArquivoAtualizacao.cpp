@@ -2,6 +2,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/rules/Arquivos.h"
+#include "core/rules/Brancos.h"
 #include "platform/Database.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -92,14 +93,6 @@ bool haDadosDepois(const QStringList& linhas, int indice) {
 }
 
 QString trecho(const QString& linha, int inicio, int largura) { return linha.mid(inicio - 1, largura); }
-
-QString semBrancosNasPontas(const QString& s) {
-    int i = 0;
-    int f = s.size();
-    while (i < f && s.at(i) == QLatin1Char(' ')) ++i;
-    while (f > i && s.at(f - 1) == QLatin1Char(' ')) --f;
-    return s.mid(i, f - i);
-}
 
 QVariant campoTexto(const QString& linha, int inicio, int largura) {
     QString s = trecho(linha, inicio, largura);

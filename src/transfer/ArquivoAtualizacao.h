@@ -47,7 +47,6 @@ bool haDadosDepois(const QStringList& linhas, int indice);
 
 // Positions are 1-based; a field beyond the end of a short line is empty.
 QString trecho(const QString& linha, int inicio, int largura);
-QString semBrancosNasPontas(const QString& s);
 // Text field: quotation marks removed, blanks trimmed, Null when nothing is left.
 QVariant campoTexto(const QString& linha, int inicio, int largura);
 // Whether the text, blanks at both ends trimmed, is digits only (not empty).

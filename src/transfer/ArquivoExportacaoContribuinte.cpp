@@ -1,6 +1,7 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 
 #include "core/rules/ArquivoSecoes.h"
+#include "core/rules/Brancos.h"
 #include "core/rules/CampoLinha.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/SecaoRegistros.h"
@@ -18,14 +19,6 @@ namespace {
 
 QString numeroSecao(int numero) { return QLatin1Char('H') + PreencherZeros(numero, 2); }
 
-
-// Blanks only are trimmed, as the field codec trims.
-QString aparar(const QString& s) {
-    int ini = 0, fim = s.size();
-    while (ini < fim && s.at(ini) == QLatin1Char(' ')) ++ini;
-    while (fim > ini && s.at(fim - 1) == QLatin1Char(' ')) --fim;
-    return s.mid(ini, fim - ini);
-}
 
 // The text of one field, exactly `largura` bytes, or the failure that names
 // the field. `onde` is the record ("H04", "IB").
@@ -172,7 +165,8 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
     // The razão social is not cut at a line break; its CRs become blanks so
     // that the line stays one line.
     const QString ib = QStringLiteral("IB");
-    QString razao = aparar(QString(contribuinte.text(QStringLiteral("dsRazaoSocial"))).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    QString razao = semBrancosNasPontas(
+        QString(contribuinte.text(QStringLiteral("dsRazaoSocial"))).replace(QLatin1Char('\r'), QLatin1Char(' ')));
     if (win1252::codificar(razao).size() > lc::kLarguraRazaoSocial)
         throw ErroExportacao(QStringLiteral("O texto do campo dsRazaoSocial (registro IB) tem mais de %1 caracteres.")
                                  .arg(lc::kLarguraRazaoSocial));

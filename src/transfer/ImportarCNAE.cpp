@@ -1,5 +1,6 @@
 #include "transfer/ImportarCNAE.h"
 
+#include "core/rules/Brancos.h"
 #include "platform/Database.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"

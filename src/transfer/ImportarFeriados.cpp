@@ -1,5 +1,6 @@
 #include "transfer/ImportarFeriados.h"
 
+#include "core/rules/Brancos.h"
 #include "platform/Database.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"

@@ -1,5 +1,6 @@
 #include "transfer/LayoutImportacaoContribuinte.h"
 
+#include "core/rules/Brancos.h"
 #include "core/rules/CodecCampo.h"
 
 #include <QDate>
@@ -14,13 +15,6 @@ namespace {
 
 namespace lc = layout_contribuinte;
 
-QString aparar(const QString& s) {
-    int i = 0, f = s.size();
-    while (i < f && s.at(i) == QLatin1Char(' ')) ++i;
-    while (f > i && s.at(f - 1) == QLatin1Char(' ')) --f;
-    return s.mid(i, f - i);
-}
-
 [[noreturn]] void invalido(const char* tipo, int largura, const QString& t) {
     throw ErroCampo(ErroCampo::Motivo::ValorInvalido, QString::fromLatin1(tipo), largura, t);
 }
@@ -29,24 +23,26 @@ QString aparar(const QString& s) {
 
 QString trechoLinha(const QString& linha, const lc::Campo& c) { return linha.mid(c.posicao - 1, c.largura); }
 
-QString trechoAparado(const QString& linha, const lc::Campo& c) { return aparar(trechoLinha(linha, c)); }
+QString trechoAparado(const QString& linha, const lc::Campo& c) {
+    return semBrancosNasPontas(trechoLinha(linha, c));
+}
 
 QVariant lerCampoImportacao(const QString& linha, int numero, const lc::Campo& c) {
     const QString trecho = trechoLinha(linha, c);
     switch (lc::leitura(numero, c)) {
     case Leitura::Texto: {
-        const QString t = aparar(trecho);
+        const QString t = semBrancosNasPontas(trecho);
         return t.isEmpty() ? QVariant() : QVariant(t);
     }
     case Leitura::Data: {
-        const QString t = aparar(trecho);
+        const QString t = semBrancosNasPontas(trecho);
         if (t.isEmpty()) return {};
         const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
         if (!d.isValid()) invalido("D", c.largura, t);
         return d;
     }
     case Leitura::DataHora: {
-        const QString t = aparar(trecho);
+        const QString t = semBrancosNasPontas(trecho);
         if (t.isEmpty()) return {};
         QDateTime dt = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         if (!dt.isValid()) {
@@ -66,9 +62,9 @@ QVariant lerCampoImportacao(const QString& linha, int numero, const lc::Campo& c
         if (v.isNull()) return {};
         const double d = v.toDouble();
         // Whole numbers only, and only as many digits as a double holds exactly.
-        if (d != std::floor(d)) invalido("L", c.largura, aparar(trecho));
+        if (d != std::floor(d)) invalido("L", c.largura, semBrancosNasPontas(trecho));
         if (std::fabs(d) > 9007199254740992.0)
-            throw ErroCampo(ErroCampo::Motivo::Estouro, QStringLiteral("L"), c.largura, aparar(trecho));
+            throw ErroCampo(ErroCampo::Motivo::Estouro, QStringLiteral("L"), c.largura, semBrancosNasPontas(trecho));
         return static_cast<qint64>(d);
     }
     }

@@ -1,5 +1,6 @@
 #include "core/rules/CodecCampo.h"
 
+#include "core/rules/Brancos.h"
 #include "platform/Database.h"
 #include "platform/Money.h"
 #include "platform/Win1252.h"
@@ -31,14 +32,6 @@ QString descricaoDe(ErroCampo::Motivo motivo) {
         break;
     }
     return QStringLiteral("Tipos incompatíveis");
-}
-
-// Blanks only, as the files pad with blanks; tabs and other spaces are text.
-QString aparar(const QString& s) {
-    int ini = 0, fim = s.size();
-    while (ini < fim && s.at(ini) == QLatin1Char(' ')) ++ini;
-    while (fim > ini && s.at(fim - 1) == QLatin1Char(' ')) --fim;
-    return s.mid(ini, fim - ini);
 }
 
 bool ehNumerico(const QVariant& v) {
@@ -111,7 +104,7 @@ QDateTime dataDoValor(const QVariant& v, const QString& tipo, int largura) {
 // The number of a field: blanks around it, an optional sign, digits and an
 // optional "," decimal part. A field of blanks is no number.
 bool lerNumeroCampo(const QString& campo, double& valor) {
-    const QString t = aparar(campo);
+    const QString t = semBrancosNasPontas(campo);
     int i = 0;
     QString normal;
     if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+'))) {
@@ -414,11 +407,11 @@ void AcrescentarCampo(QString& linha, const QVariant& valor, char tipo, quint8 l
 
 QVariant LerCampo(const QString& tipo, const QString& campo) {
     if (tipo == QLatin1String("A")) {
-        const QString t = aparar(QString(campo).remove(QLatin1Char('\'')).remove(QLatin1Char('"')));
+        const QString t = semBrancosNasPontas(QString(campo).remove(QLatin1Char('\'')).remove(QLatin1Char('"')));
         return t.isEmpty() ? QVariant() : QVariant(t);
     }
     if (tipo == QLatin1String("D") || tipo == QLatin1String("T")) {
-        const QString t = aparar(campo);
+        const QString t = semBrancosNasPontas(campo);
         return t.isEmpty() ? QVariant() : QVariant(t);
     }
     const bool numerico = tipo == QLatin1String("M") || tipo == QLatin1String("%") || tipo == QLatin1String("I") ||

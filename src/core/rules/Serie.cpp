@@ -1,5 +1,6 @@
 #include "core/rules/Serie.h"
 
+#include "core/rules/Brancos.h"
 #include "platform/Messages.h"
 
 namespace kvo {
@@ -17,14 +18,6 @@ const QString M8 = QStringLiteral("Série inválida.Deve ter no máximo 1 caract
 const QString M9 = QStringLiteral("Não Existe Sub Série para a Espécie de Documento : Nota Fiscal Eletrônica.");
 const QString M10 = QStringLiteral("Sub Série inválida.Deve ter no máximo 1 caracter.");
 
-// Only blanks are trimmed, as the screens trim them.
-QString aparar(const QString& s) {
-    int ini = 0, fim = s.size();
-    while (ini < fim && s.at(ini) == QLatin1Char(' ')) ++ini;
-    while (fim > ini && s.at(fim - 1) == QLatin1Char(' ')) --fim;
-    return s.mid(ini, fim - ini);
-}
-
 // The first character, or a null character for the empty text.
 QChar primeiro(const QString& s) { return s.isEmpty() ? QChar() : s.at(0); }
 
@@ -41,7 +34,7 @@ bool umDe(QChar c, const char* letras) {
 // The numeric value of the type text; a text that is no number counts as 0.
 int valorTipo(const QString& tipo) {
     bool ok = false;
-    const double v = aparar(tipo).toDouble(&ok);
+    const double v = semBrancosNasPontas(tipo).toDouble(&ok);
     return ok ? static_cast<int>(v) : 0;
 }
 
@@ -50,8 +43,8 @@ int valorTipo(const QString& tipo) {
 QStringList RegrasSerieQuebradas(const QString& tipo, const QString& serie, const QString& subSerie,
                                  int aaRef) {
     QStringList quebradas;
-    const QString serieAparada = aparar(serie);
-    const QString subAparada = aparar(subSerie);
+    const QString serieAparada = semBrancosNasPontas(serie);
+    const QString subAparada = semBrancosNasPontas(subSerie);
     const bool subEmBranco = subAparada.isEmpty();
     const int numTipo = valorTipo(tipo);
     const bool tipo4ou5 = numTipo == 4 || numTipo == 5;
