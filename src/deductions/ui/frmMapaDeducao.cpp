@@ -10,6 +10,7 @@
 #include "core/totals/TotaisDeclaracao.h"
 #include "deductions/AberturaEnderecoPrestador.h"
 #include "deductions/GravacaoDeducao.h"
+#include "documents/GravacaoDocumento.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
 #include "platform/Protegido.h"
@@ -77,13 +78,6 @@ QString dataTexto(const QVariant& v) {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 QString textoAparado(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
-
-QString documentoMascarado(qint64 base, qint64 filial, qint64 digito, bool cpfQuandoSemFilial) {
-    if (cpfQuandoSemFilial && filial == 0)
-        return FormatarDocumento(QVariant(PreencherZeros(base, 9) + PreencherZeros(digito, 2)), QStringLiteral("CPF"));
-    return FormatarDocumento(QVariant(PreencherZeros(base, 8) + PreencherZeros(filial, 4) + PreencherZeros(digito, 2)),
-                             QStringLiteral("CNPJ"));
-}
 
 bool caractere(int tecla) { return tecla >= 0x20 && tecla <= 0xff; }
 bool digito(int tecla) { return tecla >= Qt::Key_0 && tecla <= Qt::Key_9; }
@@ -740,10 +734,13 @@ QVariant frmMapaDeducao::ValorColunaDeducao(AbaDeducao aba, const PagedRecordset
     case Formato::Valor: return valorMonetario(valor);
     case Formato::Aliquota: return valorAliquota(valor);
     case Formato::CNPJ:
-    case Formato::CNPJouCPF:
+    case Formato::CNPJouCPF: {
         if (valor.isNull()) return QString();
-        return documentoMascarado(valor.toLongLong(), v(c->filial).toLongLong(), v(c->digito).toLongLong(),
-                                  c->formato == Formato::CNPJouCPF);
+        const int filial = v(c->filial).toInt();
+        const int digito = v(c->digito).toInt();
+        return c->formato == Formato::CNPJouCPF ? FormatarCPFCNPJ(valor.toLongLong(), filial, digito)
+                                                : FormatarCNPJ(valor.toLongLong(), filial, digito);
+    }
     }
     return {};
 }
@@ -809,11 +806,11 @@ bool frmMapaDeducao::GravarLinhaDeducao(AbaDeducao aba, const LinhaGrade& linha,
 
     const auto doc = documentoDeducao(aba, celulas, k.aplicadoVisivel);
     if (!doc) {
-        aviso(QStringLiteral("A linha tem um valor que não corresponde à sua coluna. Corrija-o e confirme de novo."));
+        aviso(mensagemValorForaDaColuna());
         return false;
     }
     PagedRecordset& rs = registros(aba);
-    const std::optional<qint64> proprio = inserir ? std::nullopt : std::optional<qint64>(linha.id.toLongLong());
+    const std::optional<qint64> proprio = idAlterado(linha, inserir);
     int posicao = -1;
     try {
         Database& db = banco();
