@@ -338,7 +338,8 @@ TEST_F(TotaisTest, DocumentTablesAreIndexedByDeclaration) {
 TEST_F(TotaisTest, ServiceAndDeclarationQueriesReadDocumentsFromTheServiceIndex) {
     const ChaveServicoDeclarado chave{{{1, 1, 1, 1, 1}, {2024, 3}}, 1};
     for (const char* consulta : {"ResumoISSporServicoCC", "ResumoISSporServicoPP", "ResumoISSCCDeclaracao",
-                                 "ResumoISSPPDeclaracao", "ResumoISSCCTotal"}) {
+                                 "ResumoISSPPDeclaracao", "ResumoISSCCTotal", "ResumoISSProprioCC",
+                                 "ResumoISSProprioPP", "ResumoISSPPTotal"}) {
         const Recordset plano =
             db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + textoConsulta(consulta), chave.parametros());
         int leituras = 0;
