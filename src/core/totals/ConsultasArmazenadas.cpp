@@ -24,6 +24,9 @@
 //   reads come in, so no sort is needed. Read the other way round, each
 //   branch would fetch every row of a declaration from the table and sort
 //   them, several times the cost of one pass over the declaration's rows.
+//   A branch that takes notes of two situations also groups by the
+//   situation, which the index gives next: the rows come in group order
+//   again, and the level above adds the two groups up.
 //
 // In the texts below "$KEY(X)" stands for the declaration filter on the table
 // alias X (an empty alias filters unqualified columns), "$KEY5(X)" for the
@@ -318,7 +321,7 @@ const char* const kRamosProprioPP = R"(
          SP.dsServico AS dsServico, 0 AS vlProducao, 0 AS vlISSRet, 0 AS vlISSRetCupom, 0 AS vlRetCupom
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('P', 'R') AND $KEY(NF)
-   GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.dsServico
+   GROUP BY SP.sqServico, NF.stSituacaoNotaFiscal, NF.pcAliquotaISS, SP.dsServico
   UNION ALL
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, SP.dsServico, sum(NS.vlServicoSubEmp), 0, 0, 0
     FROM ServicoPrestado SP CROSS JOIN NotaServicoSubEmpreitado NS
@@ -348,7 +351,7 @@ const char* const kRamosProprioPP = R"(
   SELECT NF.sqServico, NF.pcAliquotaISS, 0, 0, SP.dsServico, 0, sum(NF.vlISSNFiscalEmit), 0, 0
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('R', 'D') AND $KEY(NF)
-   GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.dsServico
+   GROUP BY SP.sqServico, NF.stSituacaoNotaFiscal, NF.pcAliquotaISS, SP.dsServico
 )";
 
 const char* const kResumoISSProprioPP = R"(
@@ -454,7 +457,7 @@ SELECT sqServico, pcAliquotaISS,
          sum(CASE WHEN NF.stSituacaoNotaFiscal = 'D' THEN NF.vlServicoNFiscalEmit ELSE 0 END)
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('R', 'D') AND $KEY(NF)
-   GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.dsServico, SP.stTipoServico)
+   GROUP BY SP.sqServico, NF.stSituacaoNotaFiscal, NF.pcAliquotaISS, SP.dsServico, SP.stTipoServico)
          GROUP BY sqServico, pcAliquotaISS, dsServico, stTipoServico)
  ORDER BY sqServico, pcAliquotaISS, dsServico, stTipoServico
 )";
