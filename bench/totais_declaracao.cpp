@@ -203,17 +203,22 @@ void todosServicosObras(benchmark::State& state, bool umaTransacao) {
 
 // The construction declaration's own totals alone (its row in Declaracao),
 // beside the same plain scan.
-void BM_TotaisDeclaracaoObras(benchmark::State& state) {
+// One piece of work on the construction declaration, timed each round, and
+// its ratio to the plain scan in the counter xVarredura.
+void contraVarreduraObras(benchmark::State& state, const std::function<void()>& trabalho) {
     banco();
-    const ChaveDeclaracao c = chaveObras();
     const double varredura = segundosPorVez([] { benchmark::DoNotOptimize(varrerDocumentosObras()); }, 10);
     double gasto = 0;
     int vezes = 0;
     for (auto _ : state) {
-        gasto += segundosPorVez([&] { AtualizarTotaisDeclaracao(c, QStringLiteral("CC")); }, 1);
+        gasto += segundosPorVez(trabalho, 1);
         ++vezes;
     }
     state.counters["xVarredura"] = vezes ? gasto / vezes / varredura : 0;
+}
+
+void BM_TotaisDeclaracaoObras(benchmark::State& state) {
+    contraVarreduraObras(state, [] { AtualizarTotaisDeclaracao(chaveObras(), QStringLiteral("CC")); });
 }
 
 // The own-ISS summary's breakdown grid of the construction declaration, every
@@ -221,21 +226,10 @@ void BM_TotaisDeclaracaoObras(benchmark::State& state) {
 // same kinds of documents by service; it is measured on the same documents
 // (neither query looks at the declaration's type).
 void detalheResumoObras(benchmark::State& state, const char* consulta) {
-    banco();
-    const ChaveDeclaracao c = chaveObras();
-    const double varredura = segundosPorVez([] { benchmark::DoNotOptimize(varrerDocumentosObras()); }, 10);
-    double gasto = 0;
-    int vezes = 0;
-    for (auto _ : state) {
-        gasto += segundosPorVez(
-            [&] {
-                Recordset rs = abrirDetalheResumo(kvo::banco(), QString::fromLatin1(consulta), c);
-                benchmark::DoNotOptimize(rs.recordCount());
-            },
-            1);
-        ++vezes;
-    }
-    state.counters["xVarredura"] = vezes ? gasto / vezes / varredura : 0;
+    contraVarreduraObras(state, [consulta] {
+        Recordset rs = abrirDetalheResumo(kvo::banco(), QString::fromLatin1(consulta), chaveObras());
+        benchmark::DoNotOptimize(rs.recordCount());
+    });
 }
 
 void BM_DetalheResumoObras(benchmark::State& state) { detalheResumoObras(state, "ResumoISSProprioCC"); }
