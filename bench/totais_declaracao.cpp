@@ -5,6 +5,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/Chaves.h"
 #include "core/totals/TotaisDeclaracao.h"
+#include "declaration/ResumoISS.h"
 #include "documents/GravacaoNotaEmitida.h"
 #include "documents/RegrasNotaEmitida.h"
 #include "platform/GradeDesvinculada.h"
@@ -202,18 +203,37 @@ void todosServicosObras(benchmark::State& state, bool umaTransacao) {
 
 // The construction declaration's own totals alone (its row in Declaracao),
 // beside the same plain scan.
-void BM_TotaisDeclaracaoObras(benchmark::State& state) {
+// One piece of work on the construction declaration, timed each round, and
+// its ratio to the plain scan in the counter xVarredura.
+void contraVarreduraObras(benchmark::State& state, const std::function<void()>& trabalho) {
     banco();
-    const ChaveDeclaracao c = chaveObras();
     const double varredura = segundosPorVez([] { benchmark::DoNotOptimize(varrerDocumentosObras()); }, 10);
     double gasto = 0;
     int vezes = 0;
     for (auto _ : state) {
-        gasto += segundosPorVez([&] { AtualizarTotaisDeclaracao(c, QStringLiteral("CC")); }, 1);
+        gasto += segundosPorVez(trabalho, 1);
         ++vezes;
     }
     state.counters["xVarredura"] = vezes ? gasto / vezes / varredura : 0;
 }
+
+void BM_TotaisDeclaracaoObras(benchmark::State& state) {
+    contraVarreduraObras(state, [] { AtualizarTotaisDeclaracao(chaveObras(), QStringLiteral("CC")); });
+}
+
+// The own-ISS summary's breakdown grid of the construction declaration, every
+// row read, beside the same plain scan. The publicity breakdown reads the
+// same kinds of documents by service; it is measured on the same documents
+// (neither query looks at the declaration's type).
+void detalheResumoObras(benchmark::State& state, const char* consulta) {
+    contraVarreduraObras(state, [consulta] {
+        Recordset rs = abrirDetalheResumo(kvo::banco(), QString::fromLatin1(consulta), chaveObras());
+        benchmark::DoNotOptimize(rs.recordCount());
+    });
+}
+
+void BM_DetalheResumoObras(benchmark::State& state) { detalheResumoObras(state, "ResumoISSProprioCC"); }
+void BM_DetalheResumoPublicidade(benchmark::State& state) { detalheResumoObras(state, "ResumoISSProprioPP"); }
 
 void BM_TodosServicosObras(benchmark::State& state) { todosServicosObras(state, true); }
 void BM_TodosServicosObrasSemTransacao(benchmark::State& state) { todosServicosObras(state, false); }
@@ -227,6 +247,8 @@ BENCHMARK(BM_TotaisUmServicoObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SomaSimplesObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VarreduraDocumentosObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotaisDeclaracaoObras)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetalheResumoObras)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetalheResumoPublicidade)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TodosServicosObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TodosServicosObrasSemTransacao)->Unit(benchmark::kMillisecond);
 

@@ -338,7 +338,8 @@ TEST_F(TotaisTest, DocumentTablesAreIndexedByDeclaration) {
 TEST_F(TotaisTest, ServiceAndDeclarationQueriesReadDocumentsFromTheServiceIndex) {
     const ChaveServicoDeclarado chave{{{1, 1, 1, 1, 1}, {2024, 3}}, 1};
     for (const char* consulta : {"ResumoISSporServicoCC", "ResumoISSporServicoPP", "ResumoISSCCDeclaracao",
-                                 "ResumoISSPPDeclaracao", "ResumoISSCCTotal"}) {
+                                 "ResumoISSPPDeclaracao", "ResumoISSCCTotal", "ResumoISSProprioCC",
+                                 "ResumoISSProprioPP", "ResumoISSPPTotal"}) {
         const Recordset plano =
             db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + textoConsulta(consulta), chave.parametros());
         int leituras = 0;
@@ -352,6 +353,31 @@ TEST_F(TotaisTest, ServiceAndDeclarationQueriesReadDocumentsFromTheServiceIndex)
             }
         }
         EXPECT_GE(leituras, 4) << consulta;
+    }
+}
+
+// The own-ISS breakdowns also group each service's notes in the order the
+// index gives them (situation, then rate): a sort of the notes would cost
+// more than reading them.
+TEST_F(TotaisTest, BreakdownQueriesGroupNotesWithoutSorting) {
+    const ChaveDeclaracao chave{{1, 1, 1, 1, 1}, {2024, 3}};
+    for (const char* consulta : {"ResumoISSProprioCC", "ResumoISSProprioPP", "ResumoISSPPTotal"}) {
+        const Recordset plano =
+            db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + textoConsulta(consulta), chave.parametros());
+        int leituras = 0;
+        for (int i = 0; i < plano.recordCount(); ++i) {
+            if (!plano.value(i, QStringLiteral("detail")).toString().contains(QStringLiteral("TABLE NotaFiscalEmitida ")))
+                continue;
+            ++leituras;
+            int j = i + 1;
+            while (j < plano.recordCount() &&
+                   plano.value(j, QStringLiteral("detail")).toString().startsWith(QStringLiteral("EXECUTE LIST SUBQUERY")))
+                ++j;
+            if (j < plano.recordCount())
+                EXPECT_FALSE(plano.value(j, QStringLiteral("detail")).toString().contains(QStringLiteral("TEMP B-TREE")))
+                    << consulta << ": notes sorted after step " << i;
+        }
+        EXPECT_GE(leituras, 2) << consulta;
     }
 }
 

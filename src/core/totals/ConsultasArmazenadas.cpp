@@ -24,6 +24,9 @@
 //   reads come in, so no sort is needed. Read the other way round, each
 //   branch would fetch every row of a declaration from the table and sort
 //   them, several times the cost of one pass over the declaration's rows.
+//   A branch that takes notes of two situations also groups by the
+//   situation, which the index gives next: the rows come in group order
+//   again, and the level above adds the two groups up.
 //
 // In the texts below "$KEY(X)" stands for the declaration filter on the table
 // alias X (an empty alias filters unqualified columns), "$KEY5(X)" for the
@@ -316,21 +319,21 @@ const char* const kRamosProprioPP = R"(
   SELECT NF.sqServico AS sqServico, NF.pcAliquotaISS AS pcAliquotaISS,
          sum(NF.vlServicoNFiscalEmit) AS vlBaseCalculo, sum(NF.vlISSNFiscalEmit) AS vlISSProprio,
          SP.dsServico AS dsServico, 0 AS vlProducao, 0 AS vlISSRet, 0 AS vlISSRetCupom, 0 AS vlRetCupom
-    FROM NotaFiscalEmitida NF, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('P', 'R') AND $KEY(NF)
-   GROUP BY NF.sqServico, NF.pcAliquotaISS, SP.dsServico
+   GROUP BY SP.sqServico, NF.stSituacaoNotaFiscal, NF.pcAliquotaISS, SP.dsServico
   UNION ALL
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, SP.dsServico, sum(NS.vlServicoSubEmp), 0, 0, 0
-    FROM NotaServicoSubEmpreitado NS, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaServicoSubEmpreitado NS
    WHERE NS.sqServico = SP.sqServico AND $KEY(NS)
-   GROUP BY NS.sqServico, SP.pcAliquotaISS, SP.dsServico
+   GROUP BY SP.sqServico, SP.pcAliquotaISS, SP.dsServico
   UNION ALL
   SELECT C.sqServico, C.pcAliquotaISS, sum(C.vlBaseCalculoISSCupom),
          sum(C.vlBaseCalculoISSCupom * C.pcAliquotaISS / 100.0), SP.dsServico, 0, 0, 0, 0
-    FROM CupomEmitido C, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN CupomEmitido C
    WHERE (C.flEstimativaCupomFiscal = 'N' OR C.flEstimativaCupomFiscal IS NULL)
      AND C.sqServico = SP.sqServico AND $KEY(C)
-   GROUP BY C.sqServico, C.pcAliquotaISS, SP.dsServico
+   GROUP BY SP.sqServico, C.pcAliquotaISS, SP.dsServico
   UNION ALL
   SELECT C.sqServico, C.pcAliquotaISS, sum(C.vlReceitaTributavel + C.vlReceitaSujeitoRetencao),
          sum((C.vlReceitaTributavel + C.vlReceitaSujeitoRetencao) * C.pcAliquotaISS / 100.0), SP.dsServico, 0,
@@ -341,14 +344,14 @@ const char* const kRamosProprioPP = R"(
   UNION ALL
   SELECT NF.sqServico, NF.pcAliquotaISS, 0, 0, SP.dsServico, 0, $ISSRETD,
          sum(NF.vlISSNFiscalEmit), sum(NF.vlServicoNFiscalEmit)
-    FROM NotaFiscalEmitida NF, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'D' AND $KEY(NF)
-   GROUP BY NF.sqServico, NF.pcAliquotaISS, SP.dsServico
+   GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.dsServico
   UNION ALL
   SELECT NF.sqServico, NF.pcAliquotaISS, 0, 0, SP.dsServico, 0, sum(NF.vlISSNFiscalEmit), 0, 0
-    FROM NotaFiscalEmitida NF, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('R', 'D') AND $KEY(NF)
-   GROUP BY NF.sqServico, NF.pcAliquotaISS, SP.dsServico
+   GROUP BY SP.sqServico, NF.stSituacaoNotaFiscal, NF.pcAliquotaISS, SP.dsServico
 )";
 
 const char* const kResumoISSProprioPP = R"(
@@ -405,33 +408,33 @@ SELECT sqServico, pcAliquotaISS,
          SP.dsServico AS dsServico, 0 AS vlDeducao, 0 AS vlMaterial, 0 AS vlProducao, 0 AS vlSaldoDed,
          0 AS vlISSRet, sum(NF.vlServicoNFiscalEmit) AS vlServico, SP.stTipoServico AS stTipoServico,
          0 AS vlISSRetCupom, 0 AS vlRetCupom
-    FROM NotaFiscalEmitida NF, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'P' AND $KEY(NF)
-   GROUP BY NF.sqServico, NF.pcAliquotaISS, SP.dsServico, SP.stTipoServico
+   GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.dsServico, SP.stTipoServico
   UNION ALL
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, SP.dsServico,
          sum(CASE WHEN SP.stTipoServico = 'IN' THEN NS.vlServicoAplicado ELSE NS.vlServicoSubEmp END), 0,
          sum(CASE WHEN SP.stTipoServico = 'IN' THEN NS.vlServicoAplicado ELSE NS.vlServicoSubEmp END),
          0, 0, 0, SP.stTipoServico, 0, 0
-    FROM NotaServicoSubEmpreitado NS, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaServicoSubEmpreitado NS
    WHERE NS.sqServico = SP.sqServico AND NS.flISSRetidoNFSubEmp = 'S' AND $KEY(NS)
-   GROUP BY NS.sqServico, SP.pcAliquotaISS, SP.dsServico, SP.stTipoServico
+   GROUP BY SP.sqServico, SP.pcAliquotaISS, SP.dsServico, SP.stTipoServico
   UNION ALL
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, SP.dsServico,
          sum(CASE WHEN SP.stTipoServico = 'IN' THEN NS.vlMaterialAplicado ELSE NS.vlMaterial END),
          sum(CASE WHEN SP.stTipoServico = 'IN' THEN NS.vlMaterialAplicado ELSE NS.vlMaterial END),
          0, 0, 0, 0, SP.stTipoServico, 0, 0
-    FROM NotaFiscalMaterial NS, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalMaterial NS
    WHERE NS.sqServico = SP.sqServico AND $KEY(NS)
-   GROUP BY NS.sqServico, SP.pcAliquotaISS, SP.dsServico, SP.stTipoServico
+   GROUP BY SP.sqServico, SP.pcAliquotaISS, SP.dsServico, SP.stTipoServico
   UNION ALL
   SELECT C.sqServico, C.pcAliquotaISS, sum(C.vlBaseCalculoISSCupom),
          sum(C.vlBaseCalculoISSCupom * C.pcAliquotaISS / 100.0), SP.dsServico, 0, 0, 0, 0, 0,
          sum(C.vlBaseCalculoISSCupom), SP.stTipoServico, 0, 0
-    FROM CupomEmitido C, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN CupomEmitido C
    WHERE (C.flEstimativaCupomFiscal = 'N' OR C.flEstimativaCupomFiscal IS NULL)
      AND C.sqServico = SP.sqServico AND $KEY(C)
-   GROUP BY C.sqServico, C.pcAliquotaISS, SP.dsServico, SP.stTipoServico
+   GROUP BY SP.sqServico, C.pcAliquotaISS, SP.dsServico, SP.stTipoServico
   UNION ALL
   SELECT C.sqServico, C.pcAliquotaISS, sum(C.vlReceitaTributavel + C.vlReceitaSujeitoRetencao),
          sum((C.vlReceitaTributavel + C.vlReceitaSujeitoRetencao) * C.pcAliquotaISS / 100.0), SP.dsServico,
@@ -452,9 +455,9 @@ SELECT sqServico, pcAliquotaISS,
          sum(NF.vlISSNFiscalEmit), sum(NF.vlServicoNFiscalEmit), SP.stTipoServico,
          sum(CASE WHEN NF.stSituacaoNotaFiscal = 'D' THEN NF.vlISSNFiscalEmit ELSE 0 END),
          sum(CASE WHEN NF.stSituacaoNotaFiscal = 'D' THEN NF.vlServicoNFiscalEmit ELSE 0 END)
-    FROM NotaFiscalEmitida NF, ServicoPrestado SP
+    FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
    WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('R', 'D') AND $KEY(NF)
-   GROUP BY NF.sqServico, NF.pcAliquotaISS, SP.dsServico, SP.stTipoServico)
+   GROUP BY SP.sqServico, NF.stSituacaoNotaFiscal, NF.pcAliquotaISS, SP.dsServico, SP.stTipoServico)
          GROUP BY sqServico, pcAliquotaISS, dsServico, stTipoServico)
  ORDER BY sqServico, pcAliquotaISS, dsServico, stTipoServico
 )";
