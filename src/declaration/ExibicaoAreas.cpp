@@ -72,7 +72,7 @@ ExibicaoMovimento exibicaoMovimento(const Recordset& m, bool simples) {
             e.aliquotaTravada = true;
             e.aliquotaZeradaPeloSimples = true;
         } else {
-            e.aliquota = aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.#0"));
+            e.aliquota = aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.0"));
         }
         const double taxa = e.aliquota.isEmpty() ? 0.0 : lerNumero(e.aliquota);
         e.totalISS = formatarNumero(taxa * tributavel / 100.0, QStringLiteral("#,##0.#0"));
@@ -120,7 +120,7 @@ ExibicaoMovimentoEducacao exibicaoMovimentoEducacao(const Recordset& m, bool sim
         e.aliquotaTravada = true;
         e.aliquotaZeradaPeloSimples = true;
     } else {
-        e.aliquota = aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.#0"));
+        e.aliquota = aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.0"));
     }
     e.receitaRetencaoEducacao = valor(m, "vlReceitaSujeitoRetencao");
     e.receitaAntecipadaCompetencia = valor(m, "vlReceitaAntecipadaCompetencia");

@@ -26,9 +26,13 @@ std::optional<RecusaArea> ValidarResumoProfissionais(const CamposProfissionais& 
 
 ValoresProfissionais valoresProfissionais(Database& db, int ano, const QString& textoProfissionais) {
     ValoresProfissionais v;
-    v.profissionais = lerNumero(formatarNumero(lerNumero(textoProfissionais), QStringLiteral("########0")));
+    v.profissionais = lerNumero(textoProfissionais);
     v.iss = arredondar(calcularISSUniProfissional(db, ano, v.profissionais).iss, 2);
     return v;
+}
+
+QString textoProfissionais(double profissionais) {
+    return QString::number(profissionais, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 void GravarResumoProfissionais(Database& db, const ChaveDeclaracao& chave, const CamposProfissionais& c,

@@ -25,7 +25,26 @@ bool diferenteDeZero(const QString& texto) {
     return !v || *v != 0.0;
 }
 
+// The month's eight amounts combined, unrounded.
+double receitaTributavel(double anteriores, double antecipada, double total, double inadimplentes, double bolsas,
+                         double descontos, double antecipadaCompetencia, double retencao) {
+    return anteriores + total - inadimplentes - descontos - retencao + antecipada - antecipadaCompetencia - bolsas;
+}
+
 }  // namespace
+
+double ReceitaTributavelEducacao(const CamposMovimentoEducacao& c) {
+    // Imune: the click on the box zeroes the taxable revenue and nothing
+    // recomputes it while the box is checked.
+    if (c.imune) return 0.0;
+    const double tributavel = receitaTributavel(
+        lerNumero(c.receitaMesesAnteriores), lerNumero(c.receitaAntecipada), lerNumero(c.previsaoReceitaTotalMensal),
+        lerNumero(c.valorTotalMensalInadimplentes), lerNumero(c.valorTotalMensalBolsas),
+        lerNumero(c.valorTotalMensalDescontos), lerNumero(c.receitaAntecipadaCompetencia),
+        lerNumero(c.receitaRetencaoEducacao));
+    // To the cent, as the derived box shows it.
+    return lerNumero(formatarNumero(tributavel, kValor));
+}
 
 CalculoMovimentoEducacao CalcularMovimentoEducacao(const CamposMovimentoEducacao& c) {
     CalculoMovimentoEducacao r;
@@ -42,9 +61,9 @@ CalculoMovimentoEducacao CalcularMovimentoEducacao(const CamposMovimentoEducacao
         return r;
     }
     r.numerico = true;
-    const double tributavel = anteriores + total - inadimplentes - descontos - retencao + antecipada -
-                              antecipadaCompetencia - bolsas;
-    r.receitaTributavel = formatarNumero(tributavel, kValor);
+    r.receitaTributavel = formatarNumero(receitaTributavel(anteriores, antecipada, total, inadimplentes, bolsas,
+                                                           descontos, antecipadaCompetencia, retencao),
+                                         kValor);
     r.totalISS = formatarNumero(lerNumero(r.receitaTributavel) * aliquota / 100.0, kValor);
     return r;
 }
@@ -156,7 +175,7 @@ qint64 GravarMovimentoEducacao(Database& db, const ChaveDeclaracao& chave, const
         lerNumero(c.valorTotalMensalDescontos),
         lerNumero(c.receitaAntecipadaCompetencia),
         lerNumero(c.receitaRetencaoEducacao),
-        lerNumero(c.receitaTributavel),
+        ReceitaTributavelEducacao(c),
         aliquota.isEmpty() ? QVariant() : QVariant(lerNumero(aliquota)),
         c.conveniado ? QStringLiteral("S") : QStringLiteral("N"),
         c.imune ? QStringLiteral("S") : QStringLiteral("N"),

@@ -22,7 +22,7 @@ struct CamposMovimentoEducacao {
     QString valorTotalMensalDescontos;     // txtValorTotalMensalDescontos
     QString receitaAntecipadaCompetencia;  // txtReceitaAntecipadaCompetencia
     QString receitaRetencaoEducacao;       // txtReceitaRetencaoEducacao
-    QString receitaTributavel;             // txtReceitaTributavel (derived)
+    QString receitaTributavel;             // txtReceitaTributavel (derived; shown, never stored)
     QString aliquota;                      // cmbPercentualAliquota's text
     bool imune = false;                    // chkImune
     bool conveniado = false;               // chkConveniadoTRZ
@@ -38,6 +38,11 @@ struct CalculoMovimentoEducacao {
     QString totalISS;
 };
 CalculoMovimentoEducacao CalcularMovimentoEducacao(const CamposMovimentoEducacao& campos);
+// The taxable revenue the row stores: worked out from the eight amounts (a
+// box that is not a number counting as 0, as it is stored), to the cent; 0
+// for an immune service. Never the derived box, which shows the figure of
+// the last box left.
+double ReceitaTributavelEducacao(const CamposMovimentoEducacao& campos);
 
 // Why the education rate is refused for this declaration, or empty: only 5
 // and 2 (2 for a taxpayer with a pre-school activity), each once per

@@ -211,6 +211,26 @@ ResumoISSProprio calcularResumoISSProprio(Database& db, const ChaveDeclaracao& c
     return r;
 }
 
+namespace {
+
+// The value per professional of the bands of the year that hold the count;
+// Null when none does.
+QVariant valorBanda(Database& db, int ano, double profissionais) {
+    return db.scalar(QStringLiteral("SELECT SUM(vlISSUniProfissional) FROM ISSUniProfissional "
+                                    "WHERE nuProfissionaisInicial <= ? AND ? <= nuProfissionaisFinal AND aaRef = ?"),
+                     {profissionais, profissionais, ano});
+}
+
+QString textoValorBanda(const QVariant& v) {
+    return v.isNull() ? QStringLiteral("0,00") : formatarNumero(v.toDouble(), QStringLiteral("#,###,###.#0"));
+}
+
+}  // namespace
+
+QString valorPorProfissional(Database& db, int ano, double profissionais) {
+    return textoValorBanda(valorBanda(db, ano, profissionais));
+}
+
 BandaUniProfissional calcularBandaUniProfissional(Database& db, int ano, const QString& textoProfissionais) {
     BandaUniProfissional b;
     bool ok = false;
@@ -220,13 +240,9 @@ BandaUniProfissional calcularBandaUniProfissional(Database& db, int ano, const Q
     b.profissionais = formatarNumero(digitado, QStringLiteral("########0"));
     if (b.profissionais.isEmpty()) b.profissionais = QStringLiteral("0");
     const double n = lerNumero(b.profissionais);
-    const QVariant v = db.scalar(QStringLiteral("SELECT SUM(vlISSUniProfissional) FROM ISSUniProfissional "
-                                                "WHERE nuProfissionaisInicial <= ? AND ? <= nuProfissionaisFinal "
-                                                "AND aaRef = ?"),
-                                 {n, n, ano});
-    const double valor = v.isNull() ? 0.0 : v.toDouble();
-    b.valorProfissional = v.isNull() ? QStringLiteral("0,00") : formatarNumero(valor, QStringLiteral("#,###,###.#0"));
-    b.valorISS = n * valor;
+    const QVariant v = valorBanda(db, ano, n);
+    b.valorProfissional = textoValorBanda(v);
+    b.valorISS = n * (v.isNull() ? 0.0 : v.toDouble());
     b.iss = formatarNumero(b.valorISS, QStringLiteral("#,###,##0.#0"));
     return b;
 }

@@ -88,6 +88,9 @@ struct BandaUniProfissional {
     double valorISS = 0;
 };
 BandaUniProfissional calcularBandaUniProfissional(Database& db, int ano, const QString& textoProfissionais);
+// The value per professional ("#,###,###.#0") of a stored count as it is,
+// "0,00" when no band of the year holds it.
+QString valorPorProfissional(Database& db, int ano, double profissionais);
 
 // The withheld-ISS summary of a declaration.
 struct ResumoISSRetido {

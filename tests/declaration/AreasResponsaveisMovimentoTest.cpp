@@ -336,7 +336,7 @@ TEST_F(AreasResponsaveisMovimentoTest, EducacaoGravaUmaLinhaPorAliquotaEContexto
     EXPECT_EQ(ProximoSequencialMovimento(db(), kDeclaracao), 1);
     CamposMovimentoEducacao c = educacaoValida();
     c.receitaAntecipada = "";
-    c.receitaTributavel = "1.000,00";
+    c.receitaTributavel = "-20,00";  // the derived box as last shown, before the total was left
     EXPECT_EQ(GravarMovimentoEducacao(db(), kDeclaracao, c, std::nullopt), 1);
     EXPECT_EQ(ContextoMovimentoEconomico(db(), kDeclaracao), "INICIAL");
     EXPECT_EQ(movimento("vlReceitaAntecipada").toDouble(), 0.0);
@@ -363,6 +363,45 @@ TEST_F(AreasResponsaveisMovimentoTest, EducacaoGravaUmaLinhaPorAliquotaEContexto
     EXPECT_TRUE(movimento("pcAliquotaISS", 2).isNull());
     EXPECT_EQ(movimento("flEscolaConveniada", 2), "S");
     EXPECT_EQ(ProximoSequencialMovimento(db(), kDeclaracao), 3);
+}
+
+// The stored taxable revenue is worked out from the amounts, whatever the
+// derived box shows.
+TEST_F(AreasResponsaveisMovimentoTest, EducacaoGravaATributavelDosComponentes) {
+    struct Caso {
+        std::function<void(CamposMovimentoEducacao&)> mudar;
+        double tributavel;
+    };
+    const Caso casos[] = {
+        {[](auto&) {}, 1000.0},
+        {[](auto& c) {  // the example of the formula
+             c.receitaMesesAnteriores = "100";
+             c.previsaoReceitaTotalMensal = "1000";
+             c.valorTotalMensalInadimplentes = "50";
+             c.valorTotalMensalDescontos = "20";
+             c.receitaRetencaoEducacao = "30";
+             c.receitaAntecipada = "10";
+             c.receitaAntecipadaCompetencia = "5";
+             c.valorTotalMensalBolsas = "45";
+         },
+         960.0},
+        // Typed and not left: read as typed, the result to the cent.
+        {[](auto& c) { c.previsaoReceitaTotalMensal = "1000,005"; }, 1000.01},
+        {[](auto& c) { c.valorTotalMensalDescontos = ""; }, 1000.0},
+        // A box that is no number is stored as 0 and counts as 0.
+        {[](auto& c) { c.receitaRetencaoEducacao = "1,,0"; }, 1000.0},
+        {[](auto& c) { c.imune = true; }, 0.0},
+    };
+    qint64 sq = 0;
+    for (const Caso& caso : casos) {
+        db().execute("DELETE FROM MovimentoEconomico");
+        CamposMovimentoEducacao c = educacaoValida();
+        caso.mudar(c);
+        c.receitaTributavel = "-20,00";
+        EXPECT_DOUBLE_EQ(ReceitaTributavelEducacao(c), caso.tributavel) << ++sq;
+        const qint64 gravado = GravarMovimentoEducacao(db(), kDeclaracao, c, std::nullopt);
+        EXPECT_DOUBLE_EQ(movimento("vlReceitaTributavel", gravado).toDouble(), caso.tributavel) << sq;
+    }
 }
 
 // ---- uni-professional summary ----
@@ -407,14 +446,18 @@ TEST_F(AreasResponsaveisMovimentoTest, ProfissionaisGravaTotaisEISSPelasFaixas) 
     EXPECT_EQ(p.number("nuProfissionaisHabilitados"), 3.0);
     EXPECT_EQ(p.number("vlISS"), 301.5);
 
-    // Altered: count and ISS only; a count typed with a comma counts as the
-    // whole number the box shows once left.
+    // Altered: count and ISS only; a count with a comma (from old data, or
+    // typed and not left) is stored as the box shows it, never rounded
+    // unseen, and its ISS is worked out from it.
     c = {"2.000,00", "10,00", "6,4"};
     GravarResumoProfissionais(db(), kDeclaracao, c, false);
     p.requery();
     ASSERT_EQ(p.recordCount(), 1);
-    EXPECT_EQ(p.number("nuProfissionaisHabilitados"), 6.0);
-    EXPECT_EQ(p.number("vlISS"), 480.0);
+    EXPECT_EQ(p.number("nuProfissionaisHabilitados"), 6.4);
+    EXPECT_EQ(p.number("vlISS"), 512.0);
+    EXPECT_EQ(textoProfissionais(6.4), "6,4");
+    EXPECT_EQ(textoProfissionais(3.0), "3");
+    EXPECT_EQ(textoProfissionais(999999999.0), "999999999");
     EXPECT_EQ(declaracao("vlReceitaSujeitoRetencao").toDouble(), 10.0);
 
     // The professionals' row gone: the totals are written, then the failure.

@@ -254,6 +254,7 @@ TEST_F(ExibicaoBancoTest, EducacaoDe2007MostraBolsasEInadimplenciaZeradas) {
     EXPECT_FALSE(de2007.conveniado);  // an empty flag reads as "Não"
     EXPECT_TRUE(de2007.imune);
     EXPECT_EQ(de2007.totalISS, "20,00");
+    EXPECT_EQ(de2007.aliquota, "2,0");  // in the rate box's own format
     const auto de2006 = exibicaoMovimentoEducacao(m, false, false, competenciaAte2006({2006, 12}));
     EXPECT_EQ(de2006.valorTotalMensalBolsas, "50,00");
     EXPECT_EQ(de2006.valorTotalMensalInadimplentes, "60,00");

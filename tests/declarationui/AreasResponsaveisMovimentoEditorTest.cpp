@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTest>
 
 namespace kvo {
 namespace {
@@ -42,14 +43,33 @@ protected:
         substituir(w, nome, valor);
         desfocar(w, nome);
     }
+    // A list takes and loses the focus itself, not its text box.
     void preencherLista(const char* nome, const QString& valor) {
-        QLineEdit* caixa = caixaLista(nome);
+        auto* lista = controle<QComboBox>(w, nome);
         QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(caixa, &entra);
-        caixa->clear();
-        QTest::keyClicks(caixa, valor);
+        QCoreApplication::sendEvent(lista, &entra);
+        lista->lineEdit()->clear();
+        QTest::keyClicks(lista->lineEdit(), valor);
         QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(caixa, &sai);
+        QCoreApplication::sendEvent(lista, &sai);
+    }
+    // The window active, so that focus moves as under the user's hands.
+    void ativar() {
+        principal->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(principal));
+    }
+    // Focus on the box, the keys typed, and Tab: the focus really moves on.
+    void digitarETab(const char* nome, const QString& valor) {
+        auto* caixa = controle<QWidget>(w, nome);
+        caixa->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(caixa->hasFocus()) << nome;
+        if (auto* lista = qobject_cast<QComboBox*>(caixa))
+            lista->lineEdit()->selectAll();
+        else
+            static_cast<QLineEdit*>(caixa)->selectAll();
+        QTest::keyClicks(caixa, valor);
+        QTest::keyClick(caixa, Qt::Key_Tab);
+        EXPECT_FALSE(caixa->hasFocus()) << nome;
     }
     QVariant coluna(const char* tabela, const char* nome) {
         return db().scalar(QStringLiteral("SELECT %1 FROM %2").arg(nome, tabela));
@@ -224,6 +244,90 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, EducacaoDuasAliquotasEContexto) {
     clicar(w, "cmdConfirmar");
     EXPECT_EQ(db().scalar("SELECT flImuneServicoEducacao FROM MovimentoEconomico WHERE sqMovimentoEconomico = 2"), "S");
     EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM MovimentoEconomico WHERE sqMovimentoEconomico = 2").toDouble(), 0.0);
+}
+
+// The rate typed last and left with Tab, or picked from the list: the ISS
+// shows at once. Confirmar with the last amount still in its box stores what
+// the amounts give, not the derived box as last shown.
+TEST_F(AreasResponsaveisMovimentoEditorTest, EducacaoAliquotaDeixadaRecalculaEGravaOsComponentes) {
+    abrir("ED");
+    inserirAtividade(db(), 8512100);
+    clicar(w, "cmdDadosFiscais");
+    msgs.expect(mensagemDoisRegistrosEducacao());
+    clicar(w, "cmdMovimentoEconomico");
+    clicar(w, "cmdInserir");
+    ativar();
+    digitarETab("txtPrevisaoReceitaTotalMensal", "1000");
+    EXPECT_EQ(texto(w, "txtPrevisaoReceitaTotalMensal"), "1.000,00");
+    digitarETab("cmbPercentualAliquota", "5");
+    EXPECT_EQ(caixaLista("cmbPercentualAliquota")->text(), "5,0");
+    EXPECT_EQ(texto(w, "txtReceitaTributavel"), "1.000,00");
+    EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEducacao")->text(), "50,00");
+
+    // Picked from the list: rewritten and recomputed without leaving it.
+    escolher(w, "cmbPercentualAliquota", "2,0");
+    EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEducacao")->text(), "20,00");
+    escolher(w, "cmbPercentualAliquota", "5,0");
+    EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEducacao")->text(), "50,00");
+
+    // The discounts typed and never left, then Confirmar.
+    controle<QLineEdit>(w, "txtValorTotalMensalDescontos")->setFocus(Qt::TabFocusReason);
+    digitar(w, "txtValorTotalMensalDescontos", "20");
+    EXPECT_EQ(texto(w, "txtReceitaTributavel"), "1.000,00");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+    EXPECT_EQ(coluna("MovimentoEconomico", "vlReceitaTributavel").toDouble(), 980.0);
+    EXPECT_EQ(coluna("MovimentoEconomico", "vlDesconto").toDouble(), 20.0);
+    // Shown again from the stored row, the rate in its own format.
+    EXPECT_EQ(texto(w, "txtReceitaTributavel"), "980,00");
+    EXPECT_EQ(caixaLista("cmbPercentualAliquota")->text(), "5,0");
+    EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEducacao")->text(), "49,00");
+}
+
+TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoGeralAliquotaDeixadaOuEscolhidaRecalcula) {
+    abrir("AD");
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdMovimentoEconomico");
+    clicar(w, "cmdInserir");
+    ativar();
+    digitarETab("txtReceita", "1000");
+    digitarETab("cmbAliquota", "3");
+    EXPECT_EQ(caixaLista("cmbAliquota")->text(), "3,0");
+    EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEconomico")->text(), "30,00");
+    escolher(w, "cmbAliquota", "5,0");
+    EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEconomico")->text(), "50,00");
+    // A typed rate is the box's text, never a new item of the list.
+    EXPECT_EQ(controle<QComboBox>(w, "cmbAliquota")->count(), 3);
+
+    // The subject to withholding typed and never left: stored as the boxes give.
+    controle<QLineEdit>(w, "txtReceitaSujeitaRetencao")->setFocus(Qt::TabFocusReason);
+    digitar(w, "txtReceitaSujeitaRetencao", "100");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
+    EXPECT_EQ(coluna("MovimentoEconomico", "vlReceitaTributavel").toDouble(), 900.0);
+    EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEconomico")->text(), "45,00");
+}
+
+// A count of professionals that is not whole (old or imported data) is shown
+// as stored, and saving the page leaves it as it is.
+TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisNaoInteirosMostradosEGravadosComoEstao) {
+    db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
+    db().execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, vlISSUniProfissional, "
+                 "aaRef) VALUES (1, 999999999, 78.84, 2010)");
+    abrir("SU", {{"vlTotalFaturado", 9000.0}, {"vlReceitaSujeitoRetencao", 1000.0}, {"vlIssProprioDeclarado", 197.1}});
+    inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3}, {{"nuProfissionaisHabilitados", 2.5}, {"vlISS", 197.1}});
+    clicar(w, "cmdResumo");
+    EXPECT_EQ(texto(w, "txtnuProfissionais"), "2,5");
+    EXPECT_EQ(texto(w, "txtValorProfissional"), "78,84");
+    EXPECT_EQ(texto(w, "txtISSProprioSU"), "197,10");
+
+    substituir(w, "txtISSRetidoTerceiros", "500");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
+    EXPECT_EQ(coluna("ProfissionaisHabilitados", "nuProfissionaisHabilitados").toDouble(), 2.5);
+    EXPECT_EQ(coluna("ProfissionaisHabilitados", "vlISS").toDouble(), 197.1);
+    EXPECT_EQ(texto(w, "txtnuProfissionais"), "2,5");
 }
 
 TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisGravamOISSDasFaixasSemCompensacao) {

@@ -79,6 +79,7 @@ TEST_F(ResumoJanelaTest, ISSProprioMostraOsTotaisEEmiteOGuia) {
     EXPECT_EQ(texto(w, "txtImpostoDevido"), "61,73");
     EXPECT_FALSE(ligado(w, "txtTotalFaturado"));
     ASSERT_EQ(grade("tdbResumoServicosGerais")->totalLinhas(), 1);
+    EXPECT_EQ(grade("tdbResumoServicosGerais")->texto(0, 0), "5,0");
     EXPECT_EQ(grade("tdbResumoServicosGerais")->texto(0, 1), "1.234,50");
     EXPECT_TRUE(controle<QGroupBox>(w, "FraEmissaoDAM")->isVisibleTo(w));
     EXPECT_EQ(controle<QRadioButton>(w, "optDataPag")->text(),
@@ -119,6 +120,7 @@ TEST_F(ResumoJanelaTest, ISSRetidoPassaSeuIndicadorDeValorInformado) {
     EXPECT_EQ(texto(w, "txtISSRetidoDevido"), "40,00");
     EXPECT_EQ(texto(w, "txtISSRetInformado"), "0,00");
     EXPECT_EQ(grade("tdbISSRetido")->totalLinhas(), 1);
+    EXPECT_EQ(grade("tdbISSRetido")->texto(0, 0), "5,00");
 
     clicar(w, "optISSRetInformado");
     EXPECT_EQ(texto(w, "txtISSRetInformado"), "");
@@ -130,6 +132,20 @@ TEST_F(ResumoJanelaTest, ISSRetidoPassaSeuIndicadorDeValorInformado) {
     EXPECT_TRUE(emissoes.first().contains(" R 05/04/2006 05/04/2006 12 informado ")) << emissoes.first().toStdString();
     clicar(w, "optISSRetCalculado");
     EXPECT_EQ(texto(w, "txtISSRetInformado"), "0,00");
+}
+
+// The own-ISS grid by rate shows a value below zero as 0, the rate's too.
+TEST_F(ResumoJanelaTest, ISSProprioPorAliquotaMostraNegativoComoZero) {
+    abrir("SG");
+    documento("NotaFiscalEmitida", {{"dtEmissaoNFiscalEmit", "2006-03-01"}, {"cdSerieNFiscalEmit", "A"},
+                                    {"nuNotaFiscalEmit", 1}, {"cdTipoDocumento", 1}, {"stSituacaoNotaFiscal", "P"},
+                                    {"vlServicoNFiscalEmit", 100.0}, {"pcAliquotaISS", -2.0},
+                                    {"vlISSNFiscalEmit", -2.0}});
+    clicar(w, "cmdResumo");
+    ASSERT_EQ(grade("tdbResumoServicosGerais")->totalLinhas(), 1);
+    EXPECT_EQ(grade("tdbResumoServicosGerais")->texto(0, 0), "0,0");
+    EXPECT_EQ(grade("tdbResumoServicosGerais")->texto(0, 1), "100,00");
+    EXPECT_EQ(grade("tdbResumoServicosGerais")->texto(0, 2), "0,00");
 }
 
 // The limit option holds both dates: its caption shows whole, on both pages.

@@ -232,34 +232,46 @@ void AreaResponsaveis::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     gc->addWidget(caixa(fraContador, "txtCRC", 11), 1, 0);
     gc->addWidget(caixa(fraContador, "txtUFCRC", 2), 1, 1);
     gc->addWidget(caixa(fraContador, "txtNomeContador", 100), 1, 2);
-    auto* pesquisa = new QPushButton(QStringLiteral("..."), fraContador);
+    auto* pesquisa = new QPushButton(QStringLiteral("Selecionar Contador"), fraContador);
     pesquisa->setObjectName(QStringLiteral("cmdPsqSelContador"));
     gc->addWidget(pesquisa, 1, 3);
     gc->setColumnStretch(2, 1);
-    g->addWidget(fraContador, 0, 0, 1, 4);
+    g->addWidget(fraContador, 0, 0);
 
-    int linha = 1;
+    // The person responsible for the information, in a frame of its own.
+    auto* fraRepresentante = new QGroupBox(QStringLiteral("Representante Legal"), p);
+    fraRepresentante->setObjectName(QStringLiteral("fraRepresentanteLegal"));
+    auto* gr = new QGridLayout(fraRepresentante);
+    gr->setVerticalSpacing(3);
+    QWidget* r = fraRepresentante;
+    int linha = 0;
     auto campo = [&](const QString& legenda, QWidget* w, int coluna, int largura = 1) {
-        g->addWidget(rotulo(p, legenda), linha, coluna, 1, largura);
-        g->addWidget(w, linha + 1, coluna, 1, largura);
+        gr->addWidget(rotulo(r, legenda), linha, coluna, 1, largura);
+        gr->addWidget(w, linha + 1, coluna, 1, largura);
     };
-    campo(QStringLiteral("Responsável pelas Informações"), caixa(p, "txtNomeResponsavel", 40), 0, 2);
-    campo(QStringLiteral("CPF"), caixa(p, "txtCPF", 14), 2);
-    campo(QStringLiteral("Telefone"), caixa(p, "txtTelefoneResponsavel", 11), 3);
+    campo(QStringLiteral("Responsável pelas Informações"), caixa(r, "txtNomeResponsavel", 40), 0, 2);
+    campo(QStringLiteral("CPF"), caixa(r, "txtCPF", 14), 2);
+    campo(QStringLiteral("Telefone"), caixa(r, "txtTelefoneResponsavel", 11), 3);
     linha += 2;
-    campo(QStringLiteral("Qualificação"), lista(p, "cmbQualificacao"), 0, 2);
+    campo(QStringLiteral("Qualificação"), lista(r, "cmbQualificacao"), 0, 2);
     linha += 2;
-    campo(QStringLiteral("Rua,Avenida, Praça..."), caixa(p, "txtEndResp", 50), 0, 2);
-    campo(QStringLiteral("Número"), caixa(p, "txtNumResp", 9), 2);
-    campo(QStringLiteral("Edifício"), caixa(p, "txtEdificioResp", 28), 3);
+    campo(QStringLiteral("Rua,Avenida, Praça..."), caixa(r, "txtEndResp", 50), 0, 2);
+    campo(QStringLiteral("Número"), caixa(r, "txtNumResp", 9), 2);
+    campo(QStringLiteral("Edifício"), caixa(r, "txtEdificioResp", 28), 3);
     linha += 2;
-    campo(QStringLiteral("Complemento"), caixa(p, "txtCompResp", 50), 0, 2);
-    campo(QStringLiteral("Bairro"), caixa(p, "txtBairroResp", 30), 2);
-    campo(QStringLiteral("CEP"), caixa(p, "txtCepResp", 10), 3);
+    campo(QStringLiteral("Complemento"), caixa(r, "txtCompResp", 50), 0, 2);
+    campo(QStringLiteral("Bairro"), caixa(r, "txtBairroResp", 30), 2);
+    campo(QStringLiteral("CEP"), caixa(r, "txtCepResp", 10), 3);
     linha += 2;
-    campo(QStringLiteral("E-mail"), caixa(p, "TxtEmailResp", 50), 0, 2);
-    g->addWidget(marca(p, "chkEndDifAnteriorResp", QStringLiteral("Endereço diferente da declaração anterior")),
-                 linha + 1, 2, 1, 2);
+    campo(QStringLiteral("E-mail"), caixa(r, "TxtEmailResp", 50), 0, 2);
+    linha += 2;
+    gr->addWidget(marca(r, "chkEndDifAnteriorResp",
+                        QStringLiteral("Responsável pela Informação Diferente da Declaração Anterior")),
+                  linha, 0, 1, 4);
+    gr->setColumnStretch(0, 1);
+    gr->setColumnStretch(1, 1);
+    g->addWidget(fraRepresentante, 1, 0);
+    g->setRowStretch(2, 1);
 
     for (const char* nome : kCaixasResponsaveis) ligarAlteracao(editor, c(p, nome));
     ligarAlteracao(editor, c<QComboBox>(p, "cmbQualificacao"));

@@ -28,7 +28,6 @@ template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));
 }
 
-QLineEdit* caixaDaLista(const QWidget* w, const char* nome) { return c<QComboBox>(w, nome)->lineEdit(); }
 
 // Writes into a box as the program, not as the user: no edit starts.
 void escreverPrograma(frmDecDeclaracao& e, QLineEdit* caixa, const QString& texto) {
@@ -41,11 +40,13 @@ void escreverPrograma(frmDecDeclaracao& e, QLineEdit* caixa, const QString& text
 // An amount or rate box: emptied on entry when it shows the empty value
 // ("0,00", "0,0"); on leaving, its text (empty counting as 0) rewritten in
 // its format and the area recomputed, or the box's warning when it is not a
-// number (the text then stays as typed).
+// number (the text then stays as typed). A rate list takes and loses the
+// focus itself (its text box only hears of it through the list), and a rate
+// picked from the list counts as the box left.
 class CaixaValor : public QObject {
 public:
-    CaixaValor(frmDecDeclaracao& e, QLineEdit* caixa, const char* vazio, const char* padrao, QString mensagem,
-               std::function<void()> recalcular)
+    CaixaValor(frmDecDeclaracao& e, QLineEdit* caixa, QWidget* foco, const char* vazio, const char* padrao,
+               QString mensagem, std::function<void()> recalcular)
         : QObject(caixa),
           m_e(e),
           m_caixa(caixa),
@@ -53,23 +54,9 @@ public:
           m_padrao(QString::fromLatin1(padrao)),
           m_mensagem(std::move(mensagem)),
           m_recalcular(std::move(recalcular)) {
-        caixa->installEventFilter(this);
+        foco->installEventFilter(this);
     }
 
-protected:
-    bool eventFilter(QObject*, QEvent* evento) override {
-        if (evento->type() == QEvent::FocusIn) {
-            if (m_caixa->text() == m_vazio) escreverPrograma(m_e, m_caixa, QString());
-        } else if (evento->type() == QEvent::FocusOut) {
-            // A box left for a menu or another window is not left.
-            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
-            if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason)
-                executarProtegido([this] { sair(); });
-        }
-        return false;
-    }
-
-private:
     void sair() {
         bool ok = false;
         const double valor = lerNumero(m_caixa->text(), &ok);
@@ -81,6 +68,21 @@ private:
         m_recalcular();
     }
 
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() == QEvent::FocusIn) {
+            if (m_caixa->text() == m_vazio) escreverPrograma(m_e, m_caixa, QString());
+        } else if (evento->type() == QEvent::FocusOut) {
+            // A box left for a menu, a list's drop-down or another window is
+            // not left.
+            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+            if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason)
+                executarProtegido([this] { sair(); });
+        }
+        return false;
+    }
+
+private:
     frmDecDeclaracao& m_e;
     QLineEdit* m_caixa;
     QString m_vazio;
@@ -92,7 +94,17 @@ private:
 void caixaValor(frmDecDeclaracao& e, QLineEdit* caixa, const char* vazio, const char* padrao, const char* mensagem,
                 std::function<void()> recalcular) {
     aceitarDecimal(caixa);
-    new CaixaValor(e, caixa, vazio, padrao, QString::fromUtf8(mensagem), std::move(recalcular));
+    new CaixaValor(e, caixa, caixa, vazio, padrao, QString::fromUtf8(mensagem), std::move(recalcular));
+}
+
+// The rate list: its text box behaves as an amount box, the list's own focus
+// standing for the box's; a value picked from the list is left at once.
+void listaValor(frmDecDeclaracao& e, QComboBox* lista, const char* mensagem, std::function<void()> recalcular) {
+    QLineEdit* caixa = lista->lineEdit();
+    aceitarDecimal(caixa);
+    auto* valor = new CaixaValor(e, caixa, lista, "0,0", "#,##0.0", QString::fromUtf8(mensagem), std::move(recalcular));
+    QObject::connect(lista, &QComboBox::activated, valor,
+                     [valor] { executarProtegido([valor] { valor->sair(); }); });
 }
 
 bool sim(const QWidget* w, const char* opcao) {
@@ -196,8 +208,7 @@ void AreaMovimentoGravacao::montar(frmDecDeclaracao& e, QGroupBox* frame) {
                "Formato de número incorreto no Campo Receita Total na Competência.", recalcular);
     caixaValor(e, c(ed, "txtReceitaSujeitaRetencao"), "0,00", "#,##0.#0",
                "Formato de número incorreto no Campo Receita Sujeita a Retenção.", recalcular);
-    caixaValor(e, caixaDaLista(ed, "cmbAliquota"), "0,0", "#,##0.0", "Formato de número incorreto no Campo Aliquota.",
-               recalcular);
+    listaValor(e, c<QComboBox>(ed, "cmbAliquota"), "Formato de número incorreto no Campo Aliquota.", recalcular);
     auto* atividades = c<QComboBox>(ed, "cmbAtividadesPrestadas");
     QObject::connect(atividades, &QComboBox::currentIndexChanged, ed, [ed](int indice) {
         executarProtegido([ed, indice] { atividadeEscolhida(*ed, indice); });
@@ -238,8 +249,8 @@ void AreaMovimentoEducacaoGravacao::montar(frmDecDeclaracao& e, QGroupBox* frame
         {"txtReceitaRetencaoEducacao", "Formato de número incorreto no Campo Receita Sujeita a Retenção."},
     };
     for (const auto& [nome, mensagem] : caixas) caixaValor(e, c(ed, nome), "0,00", "#,##0.#0", mensagem, recalcular);
-    caixaValor(e, caixaDaLista(ed, "cmbPercentualAliquota"), "0,0", "#,##0.0",
-               "Formato de número incorreto no Campo Aliquota.", recalcular);
+    listaValor(e, c<QComboBox>(ed, "cmbPercentualAliquota"), "Formato de número incorreto no Campo Aliquota.",
+               recalcular);
     // The two boxes act on every change, the program's included.
     QObject::connect(c<QCheckBox>(ed, "chkImune"), &QCheckBox::toggled, ed,
                      [ed] { executarProtegido([ed] { ed->chkImune_Click(); }); });

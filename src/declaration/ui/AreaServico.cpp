@@ -69,10 +69,10 @@ void AreaServico::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     campo(QStringLiteral("Tipo de Serviço:"), ccivil, 0, 2);
     g->addWidget(pprop, linha + 1, 2, 1, 2);
     linha += 2;
-    campo(QStringLiteral("Descrição do Serviço:"), caixa(p, "tsvDescServico", 100), 0, 4);
+    campo(QStringLiteral("Descrição do Serviço"), caixa(p, "tsvDescServico", 100), 0, 4);
     linha += 2;
-    campo(QStringLiteral("Cliente:"), caixa(p, "txtRazaoSocClienteCCivil", 100), 0, 2);
-    campo(QStringLiteral("CNPJ/CPF:"), caixa(p, "txtnuCNPJCPF", 18), 2);
+    campo(QStringLiteral("Nome/Razão Social do Cliente"), caixa(p, "txtRazaoSocClienteCCivil", 100), 0, 2);
+    campo(QStringLiteral("CNPJ/CPF do Cliente"), caixa(p, "txtnuCNPJCPF", 18), 2);
     linha += 2;
     campo(QStringLiteral("Início:"), caixa(p, "txtInicio", 10), 0);
     campo(QStringLiteral("Fim:"), caixa(p, "txtFim", 10), 1);
@@ -93,7 +93,7 @@ void AreaServico::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     campoEndereco(QStringLiteral("Bairro"), caixa(fraEndereco, "txtBairroServico", 30), 2, 0);
     campoEndereco(QStringLiteral("CEP"), caixa(fraEndereco, "txtCEPServico", 10), 2, 1);
     campoEndereco(QStringLiteral("Município"), caixa(fraEndereco, "txtMunicipioServico", 30), 2, 2);
-    campoEndereco(QStringLiteral("UF"), lista(fraEndereco, "cmbUFServico"), 2, 3);
+    campoEndereco(QStringLiteral("UF:"), lista(fraEndereco, "cmbUFServico"), 2, 3);
     g->addWidget(fraEndereco, linha++, 0, 1, 4);
 
     auto* fraDeducoes = new QGroupBox(QStringLiteral("Deduções"), p);
@@ -110,7 +110,7 @@ void AreaServico::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     auto* aliquotas = new QWidget(p);
     auto* ga = new QGridLayout(aliquotas);
     ga->setContentsMargins(0, 0, 0, 0);
-    ga->addWidget(rotulo(aliquotas, QStringLiteral("Alíquota (%):")), 0, 0);
+    ga->addWidget(rotulo(aliquotas, QStringLiteral("(%) Alíquota")), 0, 0);
     ga->addWidget(lista(aliquotas, "cmbAliquotaServico", true), 1, 0);
     g->addWidget(aliquotas, linha++, 3);
 

@@ -7,8 +7,10 @@
 #include "core/db/ContagemRegistros.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "declaration/EmissaoGuia.h"
+#include "declaration/GravacaoProfissionais.h"
 #include "declaration/ResumoISS.h"
 #include "declaration/ui/ControlesArea.h"
+#include "declaration/ui/RotuloPontilhado.h"
 #include "declaration/ui/frmDecCompensacao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
@@ -59,6 +61,13 @@ QLineEdit* caixaResumo(QWidget* pai, const char* nome, bool negrito = false) {
         b->setFont(f);
     }
     return b;
+}
+
+// The caption of a summary box, with its dot leader.
+QLabel* legenda(QWidget* pai, const QString& texto, const char* nome = nullptr) {
+    auto* l = new RotuloPontilhado(texto, pai);
+    if (nome) l->setObjectName(QString::fromLatin1(nome));
+    return l;
 }
 
 QRadioButton* radio(QWidget* pai, const char* nome, const QString& legenda) {
@@ -177,7 +186,16 @@ QGroupBox* frameGuia(QWidget* pai, const char* frame, const char* optCalc, const
     return f;
 }
 
-GradeDesvinculada* gradeResumo(QWidget* pai, const char* nome, GradeResumo& dono, const QStringList& titulos) {
+// The rate column (the first) in its own pattern, the others as amounts.
+void definirFormatoAliquota(GradeDesvinculada* g, const QString& padrao) {
+    g->definirFormato(0, [padrao](const QVariant& v) {
+        if (v.isNull() || v.typeId() == QMetaType::QString) return v.toString();
+        return formatarNumero(v.toDouble(), padrao);
+    });
+}
+
+GradeDesvinculada* gradeResumo(QWidget* pai, const char* nome, GradeResumo& dono, const QStringList& titulos,
+                               const QString& padraoAliquota = QStringLiteral("##0.0")) {
     auto* g = new GradeDesvinculada(dono, pai);
     g->definirColunas(titulos);
     g->permitirAlteracao(false);
@@ -189,6 +207,7 @@ GradeDesvinculada* gradeResumo(QWidget* pai, const char* nome, GradeResumo& dono
             return formatarValor(v.toDouble());
         });
     }
+    definirFormatoAliquota(g, padraoAliquota);
     auto* vista = new VisaoGrade(pai);
     vista->setObjectName(QString::fromLatin1(nome));
     vista->definirGrade(g);
@@ -292,8 +311,8 @@ void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     l->setContentsMargins(0, 0, 0, 0);
     l->setVerticalSpacing(2);
     int linha = 0;
-    auto par = [&](const QString& legenda, QLineEdit* caixa, const char* nomeRotulo = nullptr) {
-        l->addWidget(rotulo(esquerda, legenda, nomeRotulo), linha, 0);
+    auto par = [&](const QString& texto, QLineEdit* caixa, const char* nomeRotulo = nullptr) {
+        l->addWidget(legenda(esquerda, texto, nomeRotulo), linha, 0);
         l->addWidget(caixa, linha++, 1, Qt::AlignLeft);
     };
     par(QStringLiteral("Total Faturado:"), caixaResumo(esquerda, "txtTotalFaturado"));
@@ -308,11 +327,11 @@ void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     nu->setAlignment(Qt::AlignRight);
     nu->setText(QStringLiteral("0"));
     nu->setFixedWidth(105);
-    ul->addWidget(rotulo(uni, QStringLiteral("Número de Profissionais Habilitados:")), 0, 0);
+    ul->addWidget(legenda(uni, QStringLiteral("Número de Profissionais Habilitados:")), 0, 0);
     ul->addWidget(nu, 0, 1, Qt::AlignLeft);
-    ul->addWidget(rotulo(uni, QStringLiteral("Valor por Profissional:")), 1, 0);
+    ul->addWidget(legenda(uni, QStringLiteral("Valor por Profissional:")), 1, 0);
     ul->addWidget(caixaResumo(uni, "txtValorProfissional", true), 1, 1, Qt::AlignLeft);
-    ul->addWidget(rotulo(uni, QStringLiteral("Total ISS Próprio:")), 2, 0);
+    ul->addWidget(legenda(uni, QStringLiteral("Total ISS Próprio:")), 2, 0);
     ul->addWidget(caixaResumo(uni, "txtISSProprioSU", true), 2, 1, Qt::AlignLeft);
     uni->hide();
     l->addWidget(uni, linha++, 0, 1, 2);
@@ -320,7 +339,8 @@ void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     l->addWidget(rotulo(esquerda, QStringLiteral("Detalhamento da Base Cálculo ISS Próprio:"), "lblDetalhamento"), linha++,
                  0, 1, 2);
     m_donoGeral = std::make_unique<GradeResumo>(editor);
-    m_donoGeral->colunas = {"pcAliquotaISS", "+vlBaseCalculoTotal", "+vlISSProprioTotal"};
+    // A value below zero, the rate's included, is shown as 0.
+    m_donoGeral->colunas = {"+pcAliquotaISS", "+vlBaseCalculoTotal", "+vlISSProprioTotal"};
     m_geral = gradeResumo(esquerda, "tdbResumoServicosGerais", *m_donoGeral,
                           {QStringLiteral("Aliquota(%)"), QStringLiteral("Base de Cálculo"), QStringLiteral("ISS Próprio")});
     m_donoPP = std::make_unique<GradeResumo>(editor);
@@ -453,11 +473,12 @@ void AreaResumoISSProprio::PreencherRegistro(frmDecDeclaracao& e) {
         for (int i = 0; i < 10; ++i) {
             m_pp->travarColuna(i, true);
             m_pp->definirAlinhamento(i, i == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-            if (i != 1)
+            if (i > 1)
                 m_pp->definirFormato(i, [](const QVariant& v) {
                     return v.isNull() ? QString() : formatarValor(v.toDouble());
                 });
         }
+        definirFormatoAliquota(m_pp, QStringLiteral("##0.0"));
     }
     abrirResumo(e, r.consultaDetalhe, r.porServico() ? m_pp : m_geral);
 
@@ -489,10 +510,8 @@ void AreaResumoISSProprio::preencherUniProfissional(frmDecDeclaracao& e, const R
             e.HabilitarEdicaoArea(true);
             e.blnCarregando = true;
             const QVariant nu = e.rsProfissionais.value(0, QStringLiteral("nuProfissionaisHabilitados"));
-            const QString numero = nu.isNull() ? QString() : formatarNumero(nu.toDouble(), QStringLiteral("########0"));
-            c(&e, "txtnuProfissionais")->setText(numero);
-            const BandaUniProfissional b = calcularBandaUniProfissional(banco(), e.PaaRef, numero);
-            c(&e, "txtValorProfissional")->setText(b.valorProfissional);
+            c(&e, "txtnuProfissionais")->setText(nu.isNull() ? QString() : textoProfissionais(nu.toDouble()));
+            c(&e, "txtValorProfissional")->setText(valorPorProfissional(banco(), e.PaaRef, nu.toDouble()));
             const double vlISS = e.rsProfissionais.value(0, QStringLiteral("vlISS")).toDouble();
             const QString iss = formatarNumero(vlISS, QStringLiteral("#,###,##0.#0"));
             c(&e, "txtImpostoDevido")->setText(iss);
@@ -539,9 +558,9 @@ void AreaResumoISSRetido::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     auto* esquerda = new QWidget(p);
     auto* l = new QGridLayout(esquerda);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(rotulo(esquerda, QStringLiteral("Total Notas Recebidas:")), 0, 0);
+    l->addWidget(legenda(esquerda, QStringLiteral("Total Notas Recebidas:")), 0, 0);
     l->addWidget(caixaResumo(esquerda, "txtTotalNotasRecebidas"), 0, 1, Qt::AlignLeft);
-    l->addWidget(rotulo(esquerda, QStringLiteral("Base Cálculo Total ISS Retido:")), 1, 0);
+    l->addWidget(legenda(esquerda, QStringLiteral("Base Cálculo Total ISS Retido:")), 1, 0);
     l->addWidget(caixaResumo(esquerda, "txtTotalBaseCalculoISSRetido"), 1, 1, Qt::AlignLeft);
     l->addWidget(rotulo(esquerda, QStringLiteral("Detalhamento da Base de Cálculo do ISS Retido:"),
                         "lblDetalhamentoISSRetido"),
@@ -549,9 +568,10 @@ void AreaResumoISSRetido::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     m_dono = std::make_unique<GradeResumo>(editor);
     m_dono->colunas = {"pcAliquotaISS", "vlBaseCalculoTotal", "vlISSRetidoTotal"};
     m_grade = gradeResumo(esquerda, "tdbISSRetido", *m_dono,
-                          {QStringLiteral("Aliquota(%)"), QStringLiteral("Base de Cálculo"), QStringLiteral("ISS Retido")});
+                          {QStringLiteral("Aliquota(%)"), QStringLiteral("Base de Cálculo"), QStringLiteral("ISS Retido")},
+                          QStringLiteral("##0.00"));
     l->addWidget(c<VisaoGrade>(esquerda, "tdbISSRetido"), 3, 0, 1, 2);
-    l->addWidget(rotulo(esquerda, QStringLiteral("ISS Retido Devido:")), 4, 0);
+    l->addWidget(legenda(esquerda, QStringLiteral("ISS Retido Devido:")), 4, 0);
     l->addWidget(caixaResumo(esquerda, "txtISSRetidoDevido", true), 4, 1, Qt::AlignLeft);
     l->setRowStretch(5, 1);
     g->addWidget(esquerda, 0, 0);

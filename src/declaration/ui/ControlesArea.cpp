@@ -44,6 +44,8 @@ QComboBox* lista(QWidget* pai, const char* nome, bool editavel) {
     auto* c = new QComboBox(pai);
     c->setObjectName(QString::fromLatin1(nome));
     c->setEditable(editavel);
+    // A typed value is the box's text, never a new item of the list.
+    c->setInsertPolicy(QComboBox::NoInsert);
     // Long item texts do not widen the area beyond its frame.
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(8);

@@ -1,0 +1,26 @@
+#pragma once
+// A caption followed by a dot leader that runs to the end of its cell, so the
+// eye follows it to the box beside it (the summary pages).
+
+#include <QLabel>
+
+namespace kvo {
+
+class RotuloPontilhado : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit RotuloPontilhado(const QString& texto, QWidget* pai = nullptr);
+
+    // The dots drawn after the caption at the label's present width.
+    QString pontilhado() const;
+
+    // Room for a short leader after the longest caption too.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* evento) override;
+};
+
+}  // namespace kvo
