@@ -10,6 +10,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -57,6 +58,20 @@ protected:
     void ativar() {
         principal->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(principal));
+    }
+    // The list opened and an item clicked, as with the mouse.
+    void escolherNaLista(const char* nome, const QString& item) {
+        auto* lista = controle<QComboBox>(w, nome);
+        lista->setFocus(Qt::MouseFocusReason);
+        lista->showPopup();
+        QAbstractItemView* vista = lista->view();
+        ASSERT_TRUE(vista->isVisible());
+        const int i = lista->findText(item);
+        ASSERT_GE(i, 0) << item.toStdString();
+        const QRect r = vista->visualRect(lista->model()->index(i, 0));
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, r.center());
+        EXPECT_FALSE(vista->isVisible());
+        EXPECT_EQ(lista->currentText(), item);
     }
     // Focus on the box, the keys typed, and Tab: the focus really moves on.
     void digitarETab(const char* nome, const QString& valor) {
@@ -265,9 +280,9 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, EducacaoAliquotaDeixadaRecalculaEGr
     EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEducacao")->text(), "50,00");
 
     // Picked from the list: rewritten and recomputed without leaving it.
-    escolher(w, "cmbPercentualAliquota", "2,0");
+    escolherNaLista("cmbPercentualAliquota", "2,0");
     EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEducacao")->text(), "20,00");
-    escolher(w, "cmbPercentualAliquota", "5,0");
+    escolherNaLista("cmbPercentualAliquota", "5,0");
     EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEducacao")->text(), "50,00");
 
     // The discounts typed and never left, then Confirmar.
@@ -294,7 +309,7 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoGeralAliquotaDeixadaOuEsco
     digitarETab("cmbAliquota", "3");
     EXPECT_EQ(caixaLista("cmbAliquota")->text(), "3,0");
     EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEconomico")->text(), "30,00");
-    escolher(w, "cmbAliquota", "5,0");
+    escolherNaLista("cmbAliquota", "5,0");
     EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEconomico")->text(), "50,00");
     // A typed rate is the box's text, never a new item of the list.
     EXPECT_EQ(controle<QComboBox>(w, "cmbAliquota")->count(), 3);

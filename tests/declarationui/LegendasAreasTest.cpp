@@ -10,6 +10,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -96,22 +99,41 @@ TEST_F(LegendasAreasTest, ResponsaveisComRepresentanteLegalEContador) {
         << textos.join(" | ").toStdString();
 }
 
-// Each caption of the summaries is followed by its dot leader.
+// Each caption of the summaries is whole and followed by its dot leader; a
+// window too narrow for the longest caption's leader shows the caption whole
+// and the page without a scroll bar.
 TEST_F(LegendasAreasTest, ResumosComPontilhado) {
     abrir("SG", 2010);
     clicar(w, "cmdResumo");
-    QStringList semPontos;
     int vistos = 0;
     for (const char* pagina : {"cmdISSProprio", "cmdISSRetido"}) {
         clicar(w, pagina);
+        QList<RotuloPontilhado*> rotulos;
+        int maisLonga = 0;
         for (auto* r : w->findChildren<RotuloPontilhado*>()) {
             if (!r->isVisible()) continue;
-            ++vistos;
-            if (r->pontilhado().size() < 3) semPontos << r->text();
+            rotulos << r;
+            maisLonga = std::max(maisLonga, r->fontMetrics().horizontalAdvance(r->text()));
         }
+        vistos += rotulos.size();
+        for (auto* r : rotulos) {
+            const int largura = r->fontMetrics().horizontalAdvance(r->text());
+            EXPECT_LE(largura, r->contentsRect().width()) << r->text().toStdString();
+            if (largura < maisLonga - r->fontMetrics().horizontalAdvance(QStringLiteral(" ....")))
+                EXPECT_GE(r->pontilhado().size(), 3) << r->text().toStdString();
+        }
+        for (auto* rolagem : w->findChildren<QScrollArea*>(QRegularExpression("^fra(Resumo|ISSRetido)Rolagem$")))
+            if (rolagem->isVisible())
+                EXPECT_FALSE(rolagem->horizontalScrollBar()->isVisible()) << rolagem->objectName().toStdString();
     }
     EXPECT_EQ(vistos, 8);
-    EXPECT_EQ(semPontos.join(" | ").toStdString(), "");
+
+    // Given its room, the longest caption has its leader too.
+    RotuloPontilhado r(QStringLiteral("Faturado com ISS Retido por Terceiros:"));
+    r.resize(r.sizeHint());
+    EXPECT_GE(r.pontilhado().size(), 3);
+    r.resize(r.fontMetrics().horizontalAdvance(r.text()) + 2, r.height());
+    EXPECT_EQ(r.pontilhado(), "");
 }
 
 }  // namespace

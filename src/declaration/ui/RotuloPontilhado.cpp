@@ -20,12 +20,6 @@ QSize RotuloPontilhado::sizeHint() const {
     return s;
 }
 
-QSize RotuloPontilhado::minimumSizeHint() const {
-    QSize s = QLabel::minimumSizeHint();
-    s.rwidth() += fontMetrics().horizontalAdvance(pontilhadoMinimo());
-    return s;
-}
-
 QString RotuloPontilhado::pontilhado() const {
     const QFontMetrics m = fontMetrics();
     const int ponto = m.horizontalAdvance(QLatin1Char('.'));

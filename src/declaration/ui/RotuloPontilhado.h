@@ -15,9 +15,9 @@ public:
     // The dots drawn after the caption at the label's present width.
     QString pontilhado() const;
 
-    // Room for a short leader after the longest caption too.
+    // Room for a short leader after the longest caption too, where the
+    // window has it; a narrow window shows the captions whole first.
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* evento) override;
