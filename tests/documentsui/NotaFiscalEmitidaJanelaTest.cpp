@@ -287,6 +287,8 @@ TEST_F(NotaFiscalEmitidaJanelaTest, NovoMovimentoComSequenciaUmEOServico) {
     desfocar(j, "txtReceita");
     EXPECT_EQ(texto(j, "txtReceita"), "1.234,57");
     escolher(j, "cmbAliquota", "5,0");
+    // The rate picked: the ISS shows before any box is left.
+    EXPECT_EQ(controle<QLabel>(j, "lblTotalISSMovimentoEconomico")->text(), "61,73");
     msgs.expect("Campo Receita Sujeita a Retenção é de preenchimento obrigatório.");
     substituir(j, "txtReceitaSujeitaRetencao", "1,2,3");
     clicar(j, "cmdConfirmar");

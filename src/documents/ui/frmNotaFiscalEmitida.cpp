@@ -467,6 +467,8 @@ void frmNotaFiscalEmitida::ligarMovimento() {
     };
     for (QLineEdit* c : {m_receita, m_sujeita, m_tributavel}) connect(c, &QLineEdit::textChanged, this, alterou);
     connect(m_aliquota, &QComboBox::editTextChanged, this, alterou);
+    // A rate picked from the list counts as the box left: the ISS shows at once.
+    connect(m_aliquota, &QComboBox::activated, this, [this] { executarProtegido([this] { CalcularMovimentoEconomico(); }); });
 }
 
 // ---- state helpers --------------------------------------------------------------------
