@@ -9,7 +9,7 @@
 #include "declaration/ui/AreaCupomFiscal.h"
 #include "declaration/ui/AreaNotasRecebidas.h"
 #include "declarationui/EditorNaPrincipal.h"
-#include "documents/ui/frmDadosCupomNotaEmitida.h"
+#include "declaration/ui/frmDadosCupomNotaEmitida.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"

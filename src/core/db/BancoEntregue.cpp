@@ -5,8 +5,8 @@
 #include "core/db/BancoDados.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
-#include "transfer/ImportarCNAE.h"
-#include "transfer/ImportarFeriados.h"
+#include "core/tabelas/ImportarCNAE.h"
+#include "core/tabelas/ImportarFeriados.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
-#include "transfer/ImportarCNAE.h"
+#include "core/tabelas/ImportarCNAE.h"
 
 #include <QDateTime>
 

@@ -5,7 +5,7 @@
 #include "declaration/ui/AreaServicoGravacao.h"
 
 #include "declaration/ui/frmDecDeclaracao.h"
-#include "documents/ui/frmNotaFiscalEmitida.h"
+#include "declaration/ui/frmNotaFiscalEmitida.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
 

@@ -12,7 +12,7 @@
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "documents/GravacaoDocumento.h"
 #include "documents/GravacaoNotaEmitida.h"
-#include "documents/ui/DialogosNotaEmitidaJanelas.h"
+#include "declaration/ui/DialogosNotaEmitidaJanelas.h"
 #include "import/ui/frmImportarDocumentosFiscais.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"

@@ -12,7 +12,7 @@
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/AreasResumo.h"
 #include "declaration/ui/RecibosRetencaoTomados.h"
-#include "documents/ui/frmNotaFiscalEmitida.h"
+#include "declaration/ui/frmNotaFiscalEmitida.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 

@@ -1,7 +1,7 @@
 #include "transfer/ui/frmAtualizarCNAE.h"
 
 #include "platform/Messages.h"
-#include "transfer/ImportarCNAE.h"
+#include "core/tabelas/ImportarCNAE.h"
 
 namespace kvo {
 

@@ -1,7 +1,7 @@
 #include "transfer/ui/frmAtualizarFeriados.h"
 
 #include "platform/Messages.h"
-#include "transfer/ImportarFeriados.h"
+#include "core/tabelas/ImportarFeriados.h"
 
 namespace kvo {
 

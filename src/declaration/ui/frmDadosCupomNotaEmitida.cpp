@@ -1,4 +1,4 @@
-#include "documents/ui/frmDadosCupomNotaEmitida.h"
+#include "declaration/ui/frmDadosCupomNotaEmitida.h"
 
 #include "core/app/Ajuda.h"
 #include "core/db/BancoDados.h"

@@ -6,7 +6,7 @@
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
-#include "documents/ui/frmNotaFiscalEmitida.h"
+#include "declaration/ui/frmNotaFiscalEmitida.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"

@@ -5,7 +5,7 @@
 #include "platform/Messages.h"
 #include "platform/Win1252.h"
 #include "support/TestDatabase.h"
-#include "transfer/ImportarCNAE.h"
+#include "core/tabelas/ImportarCNAE.h"
 
 #include <QDir>
 #include <QFile>

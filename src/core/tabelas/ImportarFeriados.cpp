@@ -1,11 +1,11 @@
-#include "transfer/ImportarFeriados.h"
+#include "core/tabelas/ImportarFeriados.h"
 
 #include "core/rules/Brancos.h"
 #include "platform/Database.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
-#include "transfer/ArquivoAtualizacao.h"
+#include "core/tabelas/ArquivoAtualizacao.h"
 
 #include <QDate>
 #include <QStringList>

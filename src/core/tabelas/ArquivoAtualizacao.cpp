@@ -1,4 +1,4 @@
-#include "transfer/ArquivoAtualizacao.h"
+#include "core/tabelas/ArquivoAtualizacao.h"
 
 #include "core/db/BancoDados.h"
 #include "core/rules/Arquivos.h"

@@ -1,4 +1,4 @@
-#include "documents/ui/frmNotaFiscalEmitida.h"
+#include "declaration/ui/frmNotaFiscalEmitida.h"
 
 #include "core/app/Ajuda.h"
 #include "core/app/Formularios.h"
@@ -17,7 +17,7 @@
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "documents/GravacaoDocumento.h"
 #include "documents/RegrasCupom.h"
-#include "documents/ui/frmDadosCupomNotaEmitida.h"
+#include "declaration/ui/frmDadosCupomNotaEmitida.h"
 #include "documents/ui/frmNotaExtraviadaCancelada.h"
 #include "core/rules/AtividadesAliquotas.h"
 #include "platform/Messages.h"

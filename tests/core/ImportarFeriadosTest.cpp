@@ -5,7 +5,7 @@
 #include "platform/Messages.h"
 #include "platform/Win1252.h"
 #include "support/TestDatabase.h"
-#include "transfer/ImportarFeriados.h"
+#include "core/tabelas/ImportarFeriados.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,8 +1,8 @@
-#include "documents/ui/DialogosNotaEmitidaJanelas.h"
+#include "declaration/ui/DialogosNotaEmitidaJanelas.h"
 
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/ControlesCompetencia.h"
-#include "documents/ui/frmDadosCupomNotaEmitida.h"
+#include "declaration/ui/frmDadosCupomNotaEmitida.h"
 #include "documents/ui/frmNotaExtraviadaCancelada.h"
 
 namespace kvo {
