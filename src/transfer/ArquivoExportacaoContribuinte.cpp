@@ -94,6 +94,36 @@ ConsultaSecao consulta(int numero, const ChaveContribuinte& chave) {
     }
 }
 
+constexpr std::size_t indice(const lc::Campo& c, const lc::Secao& s) {
+    return static_cast<std::size_t>(&c - s.campos.data());
+}
+constexpr std::size_t kInscricaoImobiliaria = indice(lc::campo(5, "nuIncImobiliaria"), lc::secao(5));
+constexpr std::size_t kServicoH05 = indice(lc::campo(5, "sqServico"), lc::secao(5));
+constexpr std::size_t kDescricaoServico = indice(lc::campo(5, "dsServico"), lc::secao(5));
+
+// The field holds the registration's number without its check digit (the
+// reader rebuilds it by the registration's rule), so only a value that the
+// rule validates can travel: any other would come back changed.
+QVariant numeroInscricaoImobiliaria(const RowView& row) {
+    const QVariant valor = row.value(static_cast<int>(kInscricaoImobiliaria));
+    if (valor.isNull()) return {};
+    bool ok = false;
+    const qint64 v = valor.toLongLong(&ok);
+    if (!ok || v < 0 || v > 999999999 || !ValidarInscricaoImobiliaria(v / 10, static_cast<int>(v % 10))) {
+        const QString descricao = semBrancosNasPontas(row.value(static_cast<int>(kDescricaoServico)).toString());
+        throw ErroExportacao(QStringLiteral("O valor %1 do campo nuIncImobiliaria (registro H05, serviço %2%3) não é "
+                                            "uma inscrição imobiliária válida.")
+                                 .arg(valor.toString(), row.value(static_cast<int>(kServicoH05)).toString(),
+                                      descricao.isEmpty() ? QString() : QStringLiteral(" - ") + descricao));
+    }
+    return v / 10;
+}
+
+QVariant valorCampo(int numero, const RowView& row, int i) {
+    if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return numeroInscricaoImobiliaria(row);
+    return row.value(i);
+}
+
 class Escritor : public ArquivoSecoes {
 public:
     Escritor(Database& db, const ChaveContribuinte& chave, const QString& caminho, const OpcoesExportacao& opcoes)
@@ -118,7 +148,8 @@ private:
         const ConsultaSecao c = consulta(numero, m_chave);
         try {
             EscreverSecaoRegistros(*this, m_db, c.sql, c.valores, numeroSecao(numero), lc::secao(numero).campos,
-                                   m_texto);
+                                   m_texto, [](const RowView&) {},
+                                   [numero](const RowView& row, int i) { return valorCampo(numero, row, i); });
         } catch (const DbError& e) {
             if (m_opcoes.aoFalharConsulta) m_opcoes.aoFalharConsulta(e);
             throw;
