@@ -278,9 +278,9 @@ TEST_F(IdaVoltaDeclaracaoTest, EveryServiceTypeKeepsItsVerdictTotalsFileAndRows)
     for (int i = 0; i < kTipos.size(); ++i) {
         SCOPED_TRACE(kTipos.at(i).toStdString());
         const Observacao depois = observar(i + 1, kTipos.at(i), pasta() + QStringLiteral("/depois"));
-        EXPECT_EQ(depois.pendencias, antes.at(i).pendencias);
-        EXPECT_EQ(depois.totais, antes.at(i).totais);
-        EXPECT_EQ(depois.resumos, antes.at(i).resumos);
+        EXPECT_EQ(depois.pendencias.toStdString(), antes.at(i).pendencias.toStdString());
+        EXPECT_EQ(depois.totais.toStdString(), antes.at(i).totais.toStdString());
+        EXPECT_EQ(depois.resumos.toStdString(), antes.at(i).resumos.toStdString());
         EXPECT_FALSE(depois.arquivo.isEmpty());
         EXPECT_EQ(depois.arquivo, antes.at(i).arquivo);
     }
@@ -288,7 +288,8 @@ TEST_F(IdaVoltaDeclaracaoTest, EveryServiceTypeKeepsItsVerdictTotalsFileAndRows)
         SCOPED_TRACE(s.tabela);
         const QStringList depois = linhasTabela(db(), s.tabela);
         EXPECT_FALSE(depois.isEmpty());
-        EXPECT_EQ(depois, linhasAntes.value(QLatin1String(s.tabela)));
+        EXPECT_EQ(depois.join(QLatin1Char('\n')).toStdString(),
+                  linhasAntes.value(QLatin1String(s.tabela)).join(QLatin1Char('\n')).toStdString());
     }
 }
 
