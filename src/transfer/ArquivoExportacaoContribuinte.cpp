@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kvo {
 
 namespace lc = layout_contribuinte;
@@ -119,9 +121,25 @@ QVariant numeroInscricaoImobiliaria(const RowView& row) {
     return v / 10;
 }
 
+bool ehControle(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+// The reader refuses a file with control characters (a file that is not
+// text): a tab or a line feed typed into a text leaves as a blank.
+QString semControles(QString t) {
+    for (QChar& c : t)
+        if (ehControle(c)) c = QLatin1Char(' ');
+    return t;
+}
+
 QVariant valorCampo(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return numeroInscricaoImobiliaria(row);
-    return row.value(i);
+    QVariant v = row.value(i);
+    if (v.typeId() != QMetaType::QString) return v;
+    const QString& t = *static_cast<const QString*>(v.constData());
+    if (std::none_of(t.begin(), t.end(), ehControle)) return v;
+    // A text ends at its first CR LF; a lone CR is a blank like the rest.
+    const qsizetype fim = t.indexOf(QStringLiteral("\r\n"));
+    return semControles(fim >= 0 ? t.left(fim) : t);
 }
 
 class Escritor : public ArquivoSecoes {
@@ -193,11 +211,10 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
                                          ChaveContribuinte::filtro(),
                                      chave.valores());
 
-    // The razão social is not cut at a line break; its CRs become blanks so
-    // that the line stays one line.
+    // The razão social is not cut at a line break; its CRs (and any other
+    // control character) become blanks so that the line stays one line.
     const QString ib = QStringLiteral("IB");
-    QString razao = semBrancosNasPontas(
-        QString(contribuinte.text(QStringLiteral("dsRazaoSocial"))).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    QString razao = semBrancosNasPontas(semControles(contribuinte.text(QStringLiteral("dsRazaoSocial"))));
     if (win1252::codificar(razao).size() > lc::kLarguraRazaoSocial)
         throw ErroExportacao(QStringLiteral("O texto do campo dsRazaoSocial (registro IB) tem mais de %1 caracteres.")
                                  .arg(lc::kLarguraRazaoSocial));

@@ -1,7 +1,8 @@
 #pragma once
 // The check a taxpayer export file passes before the import stores any of
-// it: every byte Windows-1252 text, and every line as long as its record
-// says. A field is taken by its position alone, so a line one blank short
+// it: every byte Windows-1252 text (no NUL or other control byte, no byte
+// the code page lacks, no line that reads as UTF-8), and every line as long
+// as its record says. A field is taken by its position alone, so a line one blank short
 // or long would shift every field after it into its neighbour's place (an
 // amount read ten times larger) without any field failing to read.
 

@@ -133,7 +133,8 @@ inline constexpr Campo kH05[] = {
     {250, 8, "N", "nuCEP"},                 {258, 30, "A", "dsMunicipio"},
     {288, 2, "A", "sgUF"},                  {290, 9, "N", "nuCNPJCPFBaseCliente"},
     {299, 4, "N", "nuCNPJCPFFilialCliente"}, {303, 2, "N", "nuCNPJCPFDigitoCliente"},
-    {305, 9, "N", "nuAlvara"},              {314, 8, "N", "nuIncImobiliaria"},
+    {305, 9, "N", "nuAlvara"},
+    {314, 8, "N", "nuIncImobiliaria"},  // the number without its check digit, which the reader rebuilds
     {322, 2, "A", "stTipoServico"},         {324, 1, "A", "stTipoDeducaoMaterial"},
     {325, 100, "A", "dsServico"},           {425, 10, "D", "dtInicio"},
     {435, 10, "D", "dtFinal"},              {445, 4, "%", "pcAliquotaISS"},

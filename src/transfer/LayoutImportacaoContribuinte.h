@@ -2,7 +2,7 @@
 // How the taxpayer import reads the fields of a taxpayer export file. Where
 // each field stands is the file's record tables (LayoutArquivoContribuinte.h),
 // the same the export writes through; this adds only how a field's text
-// becomes a value, which its kind and width tell but for two columns.
+// becomes a value, which its kind and width tell but for three columns.
 
 #include "transfer/LayoutArquivoContribuinte.h"
 
@@ -30,7 +30,8 @@ namespace layout_contribuinte {
 
 // How the import reads a field of section `numero`. A service number after
 // the services' own section names a service of the file; the responsible
-// person's check digits are written as text but are a number.
+// person's check digits are written as text but are a number; a property
+// registration is written without its check digit.
 constexpr Leitura leitura(int numero, const Campo& c) {
     const std::string_view tipo(c.tipo), coluna(c.coluna);
     if (numero > 5 && coluna == "sqServico") return Leitura::Servico;

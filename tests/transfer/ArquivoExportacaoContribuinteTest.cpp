@@ -3,6 +3,7 @@
 // property over random data.
 
 #include "transfer/ArquivoExportacaoContribuinte.h"
+#include "transfer/ConferenciaArquivoContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/TabelasExportacao.h"
 
@@ -187,7 +188,7 @@ TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
         {"abc\rdef", R("abc def", 100)},
         {"abc\r\ndef", R("abc", 100)},
         {"abc\r\r\ndef", R("abc", 100)},  // the lone CR, a blank, is trimmed off
-        {"abc\ndef", R("abc\ndef", 100)},  // a lone LF ends no line
+        {"abc\ndef\tghi", R("abc def ghi", 100)},  // a reader refuses control characters
         {"  \r  abc \r", R("abc", 100)},
     };
     for (const auto& c : casos) {
@@ -197,8 +198,8 @@ TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
         const QByteArray bytes = ler(*caminho);
         const QStringList linhas = win1252::separarLinhas(bytes);
         ASSERT_EQ(linhas.size(), 4) << c.valor;
-        // The razão social is not cut: its CRs are blanks.
-        EXPECT_EQ(linhas[0].mid(27, 100), R(QStringLiteral("Razão com \nquebra"), 100));
+        // The razão social is not cut: its CRs and LFs are blanks.
+        EXPECT_EQ(linhas[0].mid(27, 100), R(QStringLiteral("Razão com  quebra"), 100));
         EXPECT_EQ(linhas[2].mid(12, 100), c.campo) << c.valor;
     }
 }
@@ -453,12 +454,14 @@ private:
     std::mt19937 m_rng;
 };
 
-// What a text field holds: cut before a CR LF, lone CRs as blanks, blanks
-// at both ends trimmed, characters outside the code page as "?".
+// What a text field holds: cut before a CR LF, lone CRs, LFs and tabs as
+// blanks, blanks at both ends trimmed, characters outside the code page as "?".
 QString textoEsperado(QString s) {
     const int corte = s.indexOf(QStringLiteral("\r\n"));
     if (corte >= 0) s.truncate(corte);
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    // Other control characters too: a reader refuses them.
+    s.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
     while (s.startsWith(QLatin1Char(' '))) s.remove(0, 1);
     while (s.endsWith(QLatin1Char(' '))) s.chop(1);
     return win1252::decodificar(win1252::codificar(s));
@@ -514,6 +517,9 @@ TEST_F(ArquivoExportacaoTest, PropriedadeSobreDadosAleatorios) {
             ini = fim + 2;
         }
         for (const QByteArray& l : linhas) ASSERT_FALSE(l.contains('\r')) << "a CR inside a line";
+        // Whatever the texts held, the reader's check of lengths and bytes passes.
+        const auto problema = ProblemaArquivoContribuinte(win1252::separarLinhas(bytes));
+        EXPECT_FALSE(problema) << problema.value_or(QString()).toStdString();
         auto linha = [&](int i) { return win1252::decodificar(linhas[i]); };
         ASSERT_EQ(linha(0).size(), lc::kComprimentoIdentificacao);
         EXPECT_EQ(linha(0).mid(27, 100),

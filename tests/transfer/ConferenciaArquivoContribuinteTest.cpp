@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace kvo;
@@ -90,7 +91,10 @@ TEST_F(ConferenciaArquivoContribuinteTest, BrokenFilesAreRefusedNamingTheLineBef
         // The byte cases keep the line's length: only the byte check sees them.
         casos.append({"NUL" + onde, i + 1, [meio](QByteArray& b) { b[meio] = '\0'; }});
         casos.append({"control byte" + onde, i + 1, [](QByteArray& b) { b[b.size() - 1] = '\x01'; }});
-        casos.append({"UTF-8 letter" + onde, i + 1, [meio](QByteArray& b) { b.replace(meio, 2, "\xc3\xa7"); }});
+        // A line of Windows-1252 accents may hold a pair that reads as UTF-8
+        // (see below); a line that reads whole as UTF-8 is refused.
+        if (std::all_of(l.begin(), l.end(), [](QChar c) { return c.unicode() < 0x80; }))
+            casos.append({"UTF-8 letter" + onde, i + 1, [meio](QByteArray& b) { b.replace(meio, 2, "\xc3\xa7"); }});
         casos.append({"byte the code page lacks" + onde, i + 1, [meio](QByteArray& b) { b[meio - 1] = '\x81'; }});
     }
     casos.append({"LF inside a line", 3, [](QByteArray& b) { b[20] = '\n'; }});
@@ -151,6 +155,17 @@ TEST_F(ConferenciaArquivoContribuinteTest, ADeclarationLineOneBlankShortIsRefuse
                     .arg(kRazao));
     EXPECT_FALSE(ImportarContribuinte(gravarBytes(juntar(linhas)), kRazao));
     EXPECT_EQ(db().scalar("SELECT count(*) FROM Declaracao").toInt(), 0);
+}
+
+// Windows-1252 text whose accented capital stands before a typographic
+// quote holds a pair that reads as UTF-8; with the rest of its line it is
+// no UTF-8 text, and the file comes in as written.
+TEST_F(ConferenciaArquivoContribuinteTest, WindowsTextWithAPairThatReadsAsUtf8ComesIn) {
+    QStringList linhas = montarArquivo(Contribuinte(), secoesCompletas());
+    const QString fantasia = QStringLiteral("“CAFÉ” Ação");
+    linhas[2].replace(12, 100, fantasia.rightJustified(100));
+    ASSERT_TRUE(ImportarContribuinte(gravarBytes(juntar(linhas)), kRazao));
+    EXPECT_EQ(db().scalar("SELECT nmFantasia FROM Contribuinte").toString(), fantasia);
 }
 
 }  // namespace
