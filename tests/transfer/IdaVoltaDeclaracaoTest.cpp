@@ -54,7 +54,8 @@ void preencher(Database& db) {
     inserir(db, "Contribuinte",
             comChave(kA, {{"dsRazaoSocial", QStringLiteral("Serviços Gerais Ltda")}, {"nuINMDigito", kDigitoINM},
                           {"nmFantasia", "Gerais"}, {"nuTelefone", "7133334444"}, {"stTipoPessoa", "J"},
-                          {"dsEndereco", "Rua A"}, {"dsBairro", "Centro"}, {"nuCEP", 40000123}, {"nuEndereco", "10"},
+                          {"dsEndereco", "Rua A"}, {"dsEdificio", "Ed. B"}, {"dsComplemento", "Sala 1"},
+                          {"nuFax", "7133335555"}, {"dsBairro", "Centro"}, {"nuCEP", 40000123}, {"nuEndereco", "10"},
                           {"dsEmail", "a@b.com"}, {"stTipoServicoPrestado", "SG"}, {"flExisteDeclaracaoGravada", "N"},
                           {"dthabilitadoNFS", "2010-01-01"}}));
     inserir(db, "AtividadeEconomicaContribuinte", comChave(kA, {{"cdAtividade", 4120400}, {"flAtividadePrincipal", "S"}}));
@@ -74,6 +75,8 @@ void preencher(Database& db) {
                           {"flEnderecoDiferenteDecAnterior", "N"}, {"stTipoServicoPrestado", tipo},
                           {"flEstimativaCupomFiscal", "N"}, {"flEstimativaMovEconomico", "N"},
                           {"nuCPFBaseResponsavel", 111444777}, {"nuCPFDigitoResponsavel", 35},
+                          {"dsEnderecoResp", "Rua E"}, {"dsBairroResp", "Pituba"}, {"nuCEPResp", "41000000"},
+                          {"nuEnderecoResp", "30"},
                           {"flServicoEducacao", tipo == "ED" ? "S" : "N"}, {"FLOpcaoSimplesNacional", simples},
                           {"FLOpcaoNFS", "S"}}));
         const QString dia = QStringLiteral("2024-%1-10").arg(mes, 2, 10, QLatin1Char('0'));
