@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kvo {
 
 namespace lc = layout_contribuinte;
@@ -94,6 +96,52 @@ ConsultaSecao consulta(int numero, const ChaveContribuinte& chave) {
     }
 }
 
+constexpr std::size_t indice(const lc::Campo& c, const lc::Secao& s) {
+    return static_cast<std::size_t>(&c - s.campos.data());
+}
+constexpr std::size_t kInscricaoImobiliaria = indice(lc::campo(5, "nuIncImobiliaria"), lc::secao(5));
+constexpr std::size_t kServicoH05 = indice(lc::campo(5, "sqServico"), lc::secao(5));
+constexpr std::size_t kDescricaoServico = indice(lc::campo(5, "dsServico"), lc::secao(5));
+
+// The field holds the registration's number without its check digit (the
+// reader rebuilds it by the registration's rule), so only a value that the
+// rule validates can travel: any other would come back changed.
+QVariant numeroInscricaoImobiliaria(const RowView& row) {
+    const QVariant valor = row.value(static_cast<int>(kInscricaoImobiliaria));
+    if (valor.isNull()) return {};
+    bool ok = false;
+    const qint64 v = valor.toLongLong(&ok);
+    if (!ok || v < 0 || v > 999999999 || !ValidarInscricaoImobiliaria(v / 10, static_cast<int>(v % 10))) {
+        const QString descricao = semBrancosNasPontas(row.value(static_cast<int>(kDescricaoServico)).toString());
+        throw ErroExportacao(QStringLiteral("O valor %1 do campo nuIncImobiliaria (registro H05, serviço %2%3) não é "
+                                            "uma inscrição imobiliária válida.")
+                                 .arg(valor.toString(), row.value(static_cast<int>(kServicoH05)).toString(),
+                                      descricao.isEmpty() ? QString() : QStringLiteral(" - ") + descricao));
+    }
+    return v / 10;
+}
+
+bool ehControle(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+// The reader refuses a file with control characters (a file that is not
+// text): a tab or a line feed typed into a text leaves as a blank.
+QString semControles(QString t) {
+    for (QChar& c : t)
+        if (ehControle(c)) c = QLatin1Char(' ');
+    return t;
+}
+
+QVariant valorCampo(int numero, const RowView& row, int i) {
+    if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return numeroInscricaoImobiliaria(row);
+    QVariant v = row.value(i);
+    if (v.typeId() != QMetaType::QString) return v;
+    const QString& t = *static_cast<const QString*>(v.constData());
+    if (std::none_of(t.begin(), t.end(), ehControle)) return v;
+    // A text ends at its first CR LF; a lone CR is a blank like the rest.
+    const qsizetype fim = t.indexOf(QStringLiteral("\r\n"));
+    return semControles(fim >= 0 ? t.left(fim) : t);
+}
+
 class Escritor : public ArquivoSecoes {
 public:
     Escritor(Database& db, const ChaveContribuinte& chave, const QString& caminho, const OpcoesExportacao& opcoes)
@@ -118,7 +166,8 @@ private:
         const ConsultaSecao c = consulta(numero, m_chave);
         try {
             EscreverSecaoRegistros(*this, m_db, c.sql, c.valores, numeroSecao(numero), lc::secao(numero).campos,
-                                   m_texto);
+                                   m_texto, [](const RowView&) {},
+                                   [numero](const RowView& row, int i) { return valorCampo(numero, row, i); });
         } catch (const DbError& e) {
             if (m_opcoes.aoFalharConsulta) m_opcoes.aoFalharConsulta(e);
             throw;
@@ -162,11 +211,10 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
                                          ChaveContribuinte::filtro(),
                                      chave.valores());
 
-    // The razão social is not cut at a line break; its CRs become blanks so
-    // that the line stays one line.
+    // The razão social is not cut at a line break; its CRs (and any other
+    // control character) become blanks so that the line stays one line.
     const QString ib = QStringLiteral("IB");
-    QString razao = semBrancosNasPontas(
-        QString(contribuinte.text(QStringLiteral("dsRazaoSocial"))).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    QString razao = semBrancosNasPontas(semControles(contribuinte.text(QStringLiteral("dsRazaoSocial"))));
     if (win1252::codificar(razao).size() > lc::kLarguraRazaoSocial)
         throw ErroExportacao(QStringLiteral("O texto do campo dsRazaoSocial (registro IB) tem mais de %1 caracteres.")
                                  .arg(lc::kLarguraRazaoSocial));

@@ -9,6 +9,7 @@
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
 #include "platform/Win1252.h"
+#include "transfer/ConferenciaArquivoContribuinte.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
 #include <QGuiApplication>
@@ -38,6 +39,10 @@ constexpr const lc::Campo& kServicoArquivo = lc::campo(5, "sqServico");
 // The fields of a section after its first `chaves`, which the reader takes itself.
 constexpr std::span<const lc::Campo> camposApos(int numero, std::size_t chaves) {
     return lc::secao(numero).campos.subspan(chaves);
+}
+// Those of them that the line holds (a line of an earlier file lacks the appended ones).
+std::span<const lc::Campo> camposApos(int numero, std::size_t chaves, const QString& linha) {
+    return lc::camposDaLinha(lc::secao(numero), linha.size()).subspan(chaves);
 }
 static_assert(&camposApos(1, 3).front() == &lc::campo(1, "nmFantasia"));
 static_assert(&camposApos(3, 3).front() == &lc::campo(3, "stTipoPessoa"));
@@ -95,12 +100,17 @@ QString naoFoiPossivel(const QString& razaoSocial) {
     return QStringLiteral("Não foi possível importar os dados do contribuinte ") + razaoSocial + QStringLiteral(".");
 }
 
-QString houveProblema(const FalhaArquivo& f, const QString& razaoSocial) {
-    QString onde = QStringLiteral("linha ") + QString::number(f.linha);
-    if (!f.descricao.isEmpty()) onde += QStringLiteral(": ") + f.descricao;
+// `onde`: "linha N" and what is wrong there.
+QString houveProblema(const QString& onde, const QString& razaoSocial) {
     return QStringLiteral("Houve um problema (") + onde +
            QStringLiteral(") ao tentar importar os dados do contribuinte ") + razaoSocial +
            QStringLiteral(" para a base de dados local.");
+}
+
+QString houveProblema(const FalhaArquivo& f, const QString& razaoSocial) {
+    QString onde = QStringLiteral("linha ") + QString::number(f.linha);
+    if (!f.descricao.isEmpty()) onde += QStringLiteral(": ") + f.descricao;
+    return houveProblema(onde, razaoSocial);
 }
 
 // Runs a step of one file line; a field that cannot be read fails the file there.
@@ -120,7 +130,7 @@ void gravarContribuinte(Database& db, const ChaveContribuinte& chave, int nuINMD
     acrescentarChave(colunas, valores, chave);
     colunas << QStringLiteral("nuINMDigito") << QStringLiteral("dsRazaoSocial");
     valores << nuINMDigito << trechoAparado(ib, kRazaoSocial);
-    for (const lc::Campo& c : camposApos(1, 3)) {
+    for (const lc::Campo& c : camposApos(1, 3, h01)) {
         colunas << QString::fromLatin1(c.coluna);
         valores << lerCampoImportacao(h01, 1, c);
     }
@@ -200,7 +210,7 @@ bool ImportacaoContribuinte::gravarSecao(int numero, const QString& linha) {
         QStringList colunas;
         Params valores;
         acrescentarChave(colunas, valores, m_chave);
-        for (const lc::Campo& c : secao.campos) {
+        for (const lc::Campo& c : lc::camposDaLinha(secao, linha.size())) {
             QVariant v = lerCampoImportacao(linha, numero, c);
             if (lc::leitura(numero, c) == Leitura::Servico) v = ConverterSqServico(v);
             colunas << QString::fromLatin1(c.coluna);
@@ -232,7 +242,7 @@ bool ImportacaoContribuinte::ImportarContador(const QString& linha) {
         const QString onde = QStringLiteral(" WHERE nuCRCBase = ? AND nuCRCDigito = ? AND sgUFCRC = ?");
         QStringList colunas;
         Params valores;
-        for (const lc::Campo& c : camposApos(3, 3)) {
+        for (const lc::Campo& c : camposApos(3, 3, linha)) {
             colunas << QString::fromLatin1(c.coluna);
             valores << lerCampoImportacao(linha, 3, c);
         }
@@ -264,7 +274,7 @@ bool ImportacaoContribuinte::ImportarServicoPrestado(const QString& linha) {
     return protegido([&] {
         QStringList colunas;
         Params valores;
-        for (const lc::Campo& c : camposApos(5, 1)) {
+        for (const lc::Campo& c : camposApos(5, 1, linha)) {
             colunas << QString::fromLatin1(c.coluna);
             valores << lerCampoImportacao(linha, 5, c);
         }
@@ -400,6 +410,11 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
     const QString ib = linhas.value(0);
     if (ib.size() < 2 || ib.at(1) != QLatin1Char('B')) {
         msgBox(naoFoiPossivel(razaoSocial), Icone::Critico);
+        return false;
+    }
+    // The whole file is checked before any question is asked or row stored.
+    if (const auto problema = ProblemaArquivoContribuinte(linhas)) {
+        msgBox(houveProblema(*problema, razaoSocial), Icone::Critico);
         return false;
     }
 

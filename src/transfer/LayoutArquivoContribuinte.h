@@ -3,11 +3,16 @@
 // table, its line length and its fields in the order they stand on the line.
 // The writer and the reader of the file both work from these tables.
 //
-// Lines and fields are as layout_registro describes them.
+// Lines and fields are as layout_registro describes them. A record that
+// once lacked columns the program reads carries them as fields appended at
+// the end of its line, so every earlier field keeps its place: files written
+// before end the line where the appended fields begin, and the reader takes
+// such a line as it always did.
 
 #include "core/rules/LayoutRegistro.h"
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -22,6 +27,9 @@ struct Secao {
     const char* tabela;
     int comprimento;     // line length, the "L" included
     std::span<const Campo> campos;
+    // The line length of files written before the appended fields: those
+    // whose position is past it. Equal to `comprimento` where none.
+    int comprimentoAnterior;
 };
 
 // The identification line: "IB" and its fields.
@@ -51,6 +59,8 @@ inline constexpr Campo kH01[] = {
     {264, 30, "A", "dsBairro"},        {294, 8, "N", "nuCEP"},
     {302, 9, "A", "nuEndereco"},       {311, 50, "A", "dsEmail"},
     {361, 2, "A", "stTipoServicoPrestado"}, {363, 1, "A", "flExisteDeclaracaoGravada"},
+    // appended
+    {364, 10, "D", "dthabilitadoNFS"},
 };
 
 inline constexpr Campo kH02[] = {
@@ -111,6 +121,9 @@ inline constexpr Campo kH04[] = {
     {473, 50, "A", "dsEmailResp"},
     {523, 255, "A", "dsObservacao"},
     {778, 1, "A", "flServicoEducacao"},
+    // appended
+    {779, 1, "A", "flOpcaoSimplesNacional"},
+    {780, 1, "A", "flOpcaoNFS"},
 };
 
 inline constexpr Campo kH05[] = {
@@ -120,7 +133,8 @@ inline constexpr Campo kH05[] = {
     {250, 8, "N", "nuCEP"},                 {258, 30, "A", "dsMunicipio"},
     {288, 2, "A", "sgUF"},                  {290, 9, "N", "nuCNPJCPFBaseCliente"},
     {299, 4, "N", "nuCNPJCPFFilialCliente"}, {303, 2, "N", "nuCNPJCPFDigitoCliente"},
-    {305, 9, "N", "nuAlvara"},              {314, 8, "N", "nuIncImobiliaria"},
+    {305, 9, "N", "nuAlvara"},
+    {314, 8, "N", "nuIncImobiliaria"},  // the number without its check digit, which the reader rebuilds
     {322, 2, "A", "stTipoServico"},         {324, 1, "A", "stTipoDeducaoMaterial"},
     {325, 100, "A", "dsServico"},           {425, 10, "D", "dtInicio"},
     {435, 10, "D", "dtFinal"},              {445, 4, "%", "pcAliquotaISS"},
@@ -157,6 +171,8 @@ inline constexpr Campo kH07[] = {
     {171, 4, "N", "aaRef"},
     {175, 2, "N", "mmRef"},
     {177, 1, "A", "stOperacao"},
+    // appended
+    {178, 15, "M", "vlMaterialAplicado"},
 };
 
 inline constexpr Campo kH08[] = {
@@ -179,6 +195,9 @@ inline constexpr Campo kH08[] = {
     {198, 1, "A", "stTipoServicoPublicidade"},
     {199, 4, "%", "pcAliquotaISS"},
     {203, 10, "D", "dtPagamentoNFSubEmp"},
+    // appended
+    {213, 15, "M", "vlServicoAplicado"},
+    {228, 1, "A", "FLPrestadorSimplesNacional"},
 };
 
 inline constexpr Campo kH09[] = {
@@ -198,6 +217,8 @@ inline constexpr Campo kH09[] = {
     {88, 2, "N", "nuCNPJCPFDigitoPrestador"},
     {90, 3, "A", "flMunicipioPrestador"},
     {93, 10, "D", "dtPagamentoNFiscalRec"},
+    // appended
+    {103, 1, "A", "FLPrestadorSimplesNacional"},
 };
 
 inline constexpr Campo kH10[] = {
@@ -263,6 +284,9 @@ inline constexpr Campo kH12[] = {
     {142, 15, "M", "vlReceitaAntecipadaCompetencia"},
     {157, 9, "N", "sqMovimentoEconomico"},
     {166, 1, "A", "flImuneServicoEducacao"},
+    // appended
+    {167, 7, "N", "cdAtividade"},
+    {174, 1, "A", "flEstimativaMovEconomico"},
 };
 
 inline constexpr Campo kH13[] = {
@@ -296,21 +320,21 @@ inline constexpr Campo kH15[] = {
 };
 
 inline constexpr std::array<Secao, 15> kSecoes = {{
-    {1, "Contribuinte", 363, kH01},
-    {2, "AtividadeEconomicaContribuinte", 9, kH02},
-    {3, "Contador", 408, kH03},
-    {4, "Declaracao", 778, kH04},
-    {5, "ServicoPrestado", 467, kH05},
-    {6, "DeclaracaoServicoPrestado", 179, kH06},
-    {7, "NotaFiscalMaterial", 177, kH07},
-    {8, "NotaServicoSubEmpreitado", 212, kH08},
-    {9, "NotaFiscalRecebida", 102, kH09},
-    {10, "NotaFiscalEmitida", 308, kH10},
-    {11, "CupomEmitido", 103, kH11},
-    {12, "MovimentoEconomico", 166, kH12},
-    {13, "Compensacao", 146, kH13},
-    {14, "ProfissionaisHabilitados", 31, kH14},
-    {15, "Prestador", 131, kH15},
+    {1, "Contribuinte", 373, kH01, 363},
+    {2, "AtividadeEconomicaContribuinte", 9, kH02, 9},
+    {3, "Contador", 408, kH03, 408},
+    {4, "Declaracao", 780, kH04, 778},
+    {5, "ServicoPrestado", 467, kH05, 467},
+    {6, "DeclaracaoServicoPrestado", 179, kH06, 179},
+    {7, "NotaFiscalMaterial", 192, kH07, 177},
+    {8, "NotaServicoSubEmpreitado", 228, kH08, 212},
+    {9, "NotaFiscalRecebida", 103, kH09, 102},
+    {10, "NotaFiscalEmitida", 308, kH10, 308},
+    {11, "CupomEmitido", 103, kH11, 103},
+    {12, "MovimentoEconomico", 174, kH12, 166},
+    {13, "Compensacao", 146, kH13, 146},
+    {14, "ProfissionaisHabilitados", 31, kH14, 31},
+    {15, "Prestador", 131, kH15, 131},
 }};
 
 // The section of that number (1 to 15).
@@ -325,7 +349,25 @@ constexpr const Campo& campo(std::span<const Campo> campos, std::string_view col
 }
 constexpr const Campo& campo(int numero, std::string_view coluna) { return campo(secao(numero).campos, coluna); }
 
-constexpr bool contigua(const Secao& s) { return contiguos(s.campos, 2, s.comprimento); }
+// The fields a line of that length holds: all of them, or those before the
+// appended ones on a line of the earlier length.
+constexpr std::span<const Campo> camposDaLinha(const Secao& s, std::ptrdiff_t tamanho) {
+    if (tamanho == s.comprimento) return s.campos;
+    std::size_t n = 0;
+    while (n < s.campos.size() && s.campos[n].posicao <= s.comprimentoAnterior) ++n;
+    return s.campos.first(n);
+}
+
+// Whether a line of that length is one of the section's: today's or the earlier.
+constexpr bool comprimentoValido(const Secao& s, std::ptrdiff_t tamanho) {
+    return tamanho == s.comprimento || tamanho == s.comprimentoAnterior;
+}
+
+// The fields cover the line, and the earlier ones the earlier line.
+constexpr bool contigua(const Secao& s) {
+    return contiguos(s.campos, 2, s.comprimento) && s.comprimentoAnterior <= s.comprimento &&
+           contiguos(camposDaLinha(s, s.comprimentoAnterior), 2, s.comprimentoAnterior);
+}
 
 constexpr bool todasContiguas() {
     for (std::size_t i = 0; i < kSecoes.size(); ++i)
@@ -335,9 +377,9 @@ constexpr bool todasContiguas() {
 static_assert(todasContiguas(), "a record layout has a gap, an overlap or a wrong line length");
 static_assert(contiguos(kIdentificacao, 3, kComprimentoIdentificacao),
               "the identification line has a gap, an overlap or a wrong length");
-static_assert(std::size(kH01) == 16 && std::size(kH03) == 19 && std::size(kH04) == 39 && std::size(kH05) == 21 &&
-              std::size(kH06) == 13 && std::size(kH07) == 13 && std::size(kH08) == 19 && std::size(kH09) == 16 &&
-              std::size(kH10) == 28 && std::size(kH11) == 12 && std::size(kH12) == 16 && std::size(kH13) == 8 &&
+static_assert(std::size(kH01) == 17 && std::size(kH03) == 19 && std::size(kH04) == 41 && std::size(kH05) == 21 &&
+              std::size(kH06) == 13 && std::size(kH07) == 14 && std::size(kH08) == 21 && std::size(kH09) == 17 &&
+              std::size(kH10) == 28 && std::size(kH11) == 12 && std::size(kH12) == 18 && std::size(kH13) == 8 &&
               std::size(kH14) == 4 && std::size(kH15) == 9,
               "a record has the wrong number of fields");
 

@@ -2,6 +2,7 @@
 
 #include "core/rules/Brancos.h"
 #include "core/rules/CodecCampo.h"
+#include "core/rules/Documentos.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -57,6 +58,15 @@ QVariant lerCampoImportacao(const QString& linha, int numero, const lc::Campo& c
     case Leitura::Inteiro32:
     case Leitura::Servico: return LerCampo(QStringLiteral("L"), trecho);
     case Leitura::Real: return LerCampo(QStringLiteral("DB"), trecho);
+    case Leitura::InscricaoImobiliaria: {
+        // The file holds the number without its check digit (the stored
+        // value would not fit the field); the registration's rule gives it back.
+        const QVariant v = LerCampo(QStringLiteral("L"), trecho);
+        if (v.isNull()) return {};
+        const qint64 numero = v.toLongLong();
+        if (numero < 0) invalido("L", c.largura, semBrancosNasPontas(trecho));
+        return numero * 10 + DigitoInscricaoImobiliaria(numero);
+    }
     case Leitura::Inteiro64: {
         const QVariant v = LerCampo(QStringLiteral("DB"), trecho);
         if (v.isNull()) return {};

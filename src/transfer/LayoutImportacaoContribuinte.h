@@ -2,7 +2,7 @@
 // How the taxpayer import reads the fields of a taxpayer export file. Where
 // each field stands is the file's record tables (LayoutArquivoContribuinte.h),
 // the same the export writes through; this adds only how a field's text
-// becomes a value, which its kind and width tell but for two columns.
+// becomes a value, which its kind and width tell but for three columns.
 
 #include "transfer/LayoutArquivoContribuinte.h"
 
@@ -23,16 +23,19 @@ enum class Leitura {
     Inteiro64,  // ten digits, the note numbers: they do not fit 32 bits
     Real,       // fourteen digits, the machine and counter numbers, held as doubles
     Servico,    // a service number of the file, turned into the imported one
+    InscricaoImobiliaria,  // a property registration's number; its check digit is rebuilt
 };
 
 namespace layout_contribuinte {
 
 // How the import reads a field of section `numero`. A service number after
 // the services' own section names a service of the file; the responsible
-// person's check digits are written as text but are a number.
+// person's check digits are written as text but are a number; a property
+// registration is written without its check digit.
 constexpr Leitura leitura(int numero, const Campo& c) {
     const std::string_view tipo(c.tipo), coluna(c.coluna);
     if (numero > 5 && coluna == "sqServico") return Leitura::Servico;
+    if (coluna == "nuIncImobiliaria") return Leitura::InscricaoImobiliaria;
     if (coluna == "nuCPFDigitoResponsavel") return Leitura::Inteiro32;
     if (tipo == "A") return Leitura::Texto;
     if (tipo == "D") return Leitura::Data;
@@ -49,6 +52,7 @@ static_assert(leitura(12, campo(12, "sqServico")) == Leitura::Servico);
 static_assert(leitura(9, campo(9, "nuNotaFiscalRec")) == Leitura::Inteiro64);
 static_assert(leitura(10, campo(10, "nuNotaFiscalSubstituta")) == Leitura::Inteiro64);
 static_assert(leitura(11, campo(11, "nuContadorZ")) == Leitura::Real);
+static_assert(leitura(5, campo(5, "nuIncImobiliaria")) == Leitura::InscricaoImobiliaria);
 
 }  // namespace layout_contribuinte
 

@@ -3,6 +3,7 @@
 // property over random data.
 
 #include "transfer/ArquivoExportacaoContribuinte.h"
+#include "transfer/ConferenciaArquivoContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/TabelasExportacao.h"
 
@@ -80,13 +81,13 @@ TEST_F(ArquivoExportacaoTest, ContribuinteComUmaAtividadeSoSeisLinhas) {
     const QByteArray esperado = arquivo({
         "IB15/03/2024" "011222333" "0001" "81" + R("Empresa Teste", 100) + B(12),
         "H0100001",
-        "L123456001" "07" + B(100 + 11 + 11 + 1 + 50 + 28 + 50 + 30 + 8 + 9 + 50 + 2 + 1),
+        "L123456001" "07" + B(100 + 11 + 11 + 1 + 50 + 28 + 50 + 30 + 8 + 9 + 50 + 2 + 1 + 10),
         "H0200001",
         "L4120400S",
         "F00006",
     });
     const QByteArray gravado = ler(*caminho);
-    EXPECT_EQ(gravado.size(), 545);
+    EXPECT_EQ(gravado.size(), 555);
     EXPECT_EQ(gravado, esperado);
     EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
 }
@@ -105,7 +106,7 @@ TEST_F(ArquivoExportacaoTest, ContribuinteSemDeclaracaoNemAtividadeQuatroLinhas)
                                  "IB15/03/2024" "011222333" "0001" "81" + cem + B(12),
                                  "H0100001",
                                  "L123456001" "07" + R("Fantasia", 100) + B(11 + 11 + 1 + 50 + 28 + 50 + 30) +
-                                     "40000123" + B(9 + 50) + "SG" "N",
+                                     "40000123" + B(9 + 50) + "SG" "N" + B(10),
                                  "F00004",
                              }));
 }
@@ -123,7 +124,7 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
         "H0100001",
         "L123456001" "07" + R(QStringLiteral("Ação Obras"), 100) + R("7133334444", 11) + B(11) + "J" +
             R("Rua das Flores", 50) + B(28) + R("Sala 2", 50) + R("Centro", 30) + "40000123" + R("10A", 9) +
-            R("a@b.com", 50) + "CC" "N",
+            R("a@b.com", 50) + "CC" "N" "01/01/2010",
         "H0200001",
         "L4120400S",
         "H0300001",
@@ -133,9 +134,9 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
         "H0400002",
         "L" "2024" "01" "00001234" "05" "BA" "000000000000123450" "-00000000006173" + B(18) + B(15 * 9) + "N" "N" +
             R("Maria", 40) + B(11) + "03" "N" "CC" + B(1 + 1 + 50 + 28 + 50 + 30) + "40000123" + B(9) + "123456789" +
-            " 9" + B(1 + 20 + 50) + R(obs, 255) + "N",
+            " 9" + B(1 + 20 + 50) + R(obs, 255) + "N" "SS",
         "L" "2024" "02" "00001234" "05" "BA" + B(18 + 15 + 18 + 15 * 9 + 1 + 1 + 40 + 11 + 2 + 1 + 2 + 1 + 1 + 50 +
-                                                 28 + 50 + 30 + 8 + 9 + 9 + 2 + 1 + 20 + 50 + 255 + 1),
+                                                 28 + 50 + 30 + 8 + 9 + 9 + 2 + 1 + 20 + 50 + 255 + 1 + 2),
         "H0500001",
         "L" "000000007" + R("Cliente Um", 100) + R("Av. Sete", 50) + B(50) + R("100", 9) + R("Barra", 30) +
             "40140000" + R("Salvador", 30) + "BA" "011444777" "0001" "61" "000001234" "12345678" "CS" "M" +
@@ -146,13 +147,13 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
         "L" "000000007" "2024" "02" + B(4 + 18 * 5 + 15 + 18 * 3),
         "H0700001",
         "L" "000000007" "10/01/2024" "0000000123" + R("A", 5) + B(5) + "000000000015025" + R("Fornecedor", 100) +
-            "022333444" "0001" "55" "2024" "01" " ",
+            "022333444" "0001" "55" "2024" "01" " " "000000000000100",
         "H0800001",
         "L" "000000007" "2024" "01" "11/01/2024" + R("U", 5) + R("a", 5) + "0000000055" "01" "000000000030000" "S"
-            "000000000001500" + R("Sub Ltda", 100) + "033444555" "0001" "00" "ORV" " " "0500" "10/02/2024",
+            "000000000001500" + R("Sub Ltda", 100) + "033444555" "0001" "00" "ORV" " " "0500" "10/02/2024" "000000000030000" "S",
         "H0900001",
         "L" "2024" "01" "12/01/2024" + R("B", 5) + B(5) + "0000000077" "02" "000000000010000" "N" "0000"
-            "000000000000000" "033444555" "0001" "00" "OUT" + B(10),
+            "000000000000000" "033444555" "0001" "00" "OUT" + B(10) + "N",
         "H1000001",
         "L" "05/01/2024" + R("A", 5) + B(5) + "0000001001" "01" "C" "000000000050000" "0500" "000000000002500"
             "4120400" "000000000" "0000" "00" "000000004" "06/01/2024" + R("A", 5) + B(5) + "0000001002" "01" +
@@ -162,7 +163,7 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
             B(9) + "2024" "01" "N" "N",
         "H1200001",
         "L" "N" + B(15) + "000000000200000" "000000000000000" + B(30) + "000000000200000" "0500" + B(9) + "2024" "01"
-            "000000000000000" + B(30) + "000000001" " ",
+            "000000000000000" + B(30) + "000000001" " " "4120400" "N",
         "H1300001",
         "L" "2023" "12" "008" "000000000010000" "000000000005050" "2024" "01" + R("Linha1", 100),
         "H1400001",
@@ -187,7 +188,7 @@ TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
         {"abc\rdef", R("abc def", 100)},
         {"abc\r\ndef", R("abc", 100)},
         {"abc\r\r\ndef", R("abc", 100)},  // the lone CR, a blank, is trimmed off
-        {"abc\ndef", R("abc\ndef", 100)},  // a lone LF ends no line
+        {"abc\ndef\tghi", R("abc def ghi", 100)},  // a reader refuses control characters
         {"  \r  abc \r", R("abc", 100)},
     };
     for (const auto& c : casos) {
@@ -197,8 +198,8 @@ TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
         const QByteArray bytes = ler(*caminho);
         const QStringList linhas = win1252::separarLinhas(bytes);
         ASSERT_EQ(linhas.size(), 4) << c.valor;
-        // The razão social is not cut: its CRs are blanks.
-        EXPECT_EQ(linhas[0].mid(27, 100), R(QStringLiteral("Razão com \nquebra"), 100));
+        // The razão social is not cut: its CRs and LFs are blanks.
+        EXPECT_EQ(linhas[0].mid(27, 100), R(QStringLiteral("Razão com  quebra"), 100));
         EXPECT_EQ(linhas[2].mid(12, 100), c.campo) << c.valor;
     }
 }
@@ -209,7 +210,7 @@ TEST_F(ArquivoExportacaoTest, AcentosECaracteresForaDoCodigoOcupamUmBytePorCarac
     const auto caminho = exportar(kA);
     ASSERT_TRUE(caminho);
     const QByteArray linha = ler(*caminho).split('\n').at(2);
-    EXPECT_EQ(linha.size(), 363 + 1);  // with its CR
+    EXPECT_EQ(linha.size(), 373 + 1);  // with its CR
     EXPECT_EQ(linha.mid(12, 100), QByteArray(92, ' ') + "A\xE7\xE3o \x80 ?");
 }
 
@@ -433,6 +434,7 @@ public:
             }
             return s;
         }
+        if (tipo == QLatin1String("D")) return QDate(1990 + ate(40), 1 + ate(12), 1 + ate(28));
         // Whole numbers and amounts; over-wide ones one digit too many.
         const bool dinheiro = tipo == QLatin1String("M");
         if (estourar) {
@@ -452,12 +454,14 @@ private:
     std::mt19937 m_rng;
 };
 
-// What a text field holds: cut before a CR LF, lone CRs as blanks, blanks
-// at both ends trimmed, characters outside the code page as "?".
+// What a text field holds: cut before a CR LF, lone CRs, LFs and tabs as
+// blanks, blanks at both ends trimmed, characters outside the code page as "?".
 QString textoEsperado(QString s) {
     const int corte = s.indexOf(QStringLiteral("\r\n"));
     if (corte >= 0) s.truncate(corte);
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    // Other control characters too: a reader refuses them.
+    s.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
     while (s.startsWith(QLatin1Char(' '))) s.remove(0, 1);
     while (s.endsWith(QLatin1Char(' '))) s.chop(1);
     return win1252::decodificar(win1252::codificar(s));
@@ -513,6 +517,9 @@ TEST_F(ArquivoExportacaoTest, PropriedadeSobreDadosAleatorios) {
             ini = fim + 2;
         }
         for (const QByteArray& l : linhas) ASSERT_FALSE(l.contains('\r')) << "a CR inside a line";
+        // Whatever the texts held, the reader's check of lengths and bytes passes.
+        const auto problema = ProblemaArquivoContribuinte(win1252::separarLinhas(bytes));
+        EXPECT_FALSE(problema) << problema.value_or(QString()).toStdString();
         auto linha = [&](int i) { return win1252::decodificar(linhas[i]); };
         ASSERT_EQ(linha(0).size(), lc::kComprimentoIdentificacao);
         EXPECT_EQ(linha(0).mid(27, 100),

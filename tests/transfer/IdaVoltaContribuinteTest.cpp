@@ -39,22 +39,22 @@ struct Tabela {
 };
 
 const QList<Tabela> kTabelas = {
-    {1, {"dthabilitadoNFS"}, {}},
+    {1, {}, {}},
     {2, {}, {}},
     {3, {}, {}},
-    {4, {"flOpcaoSimplesNacional", "flOpcaoNFS"}, {}},
+    {4, {}, {}},
     // The importing database numbers the services anew (the rows that name a
     // service are compared through the service's content); a service that no
     // declared service names does not travel.
     {5, {"sqServico"}, "sqServico IN (SELECT sqServico FROM DeclaracaoServicoPrestado)"},
     {6, {}, {}},
-    // Row numbers that the database assigns, and columns without a field.
-    {7, {"sqNotaFiscalMaterial", "vlMaterialAplicado"}, {}},
-    {8, {"sqNotaFiscalSubEmp", "vlServicoAplicado", "FLPrestadorSimplesNacional"}, {}},
-    {9, {"sqNotaFiscalRec", "FLPrestadorSimplesNacional"}, {}},
+    // Row numbers that the database assigns.
+    {7, {"sqNotaFiscalMaterial"}, {}},
+    {8, {"sqNotaFiscalSubEmp"}, {}},
+    {9, {"sqNotaFiscalRec"}, {}},
     {10, {"sqNotaFiscalEmit"}, {}},
     {11, {"sqCupomEmitido"}, {}},
-    {12, {"cdAtividade", "flEstimativaMovEconomico"}, {}},
+    {12, {}, {}},
     {13, {}, {}},
     {14, {}, {}},
     // Only the providers of the taxpayer's received and subcontracted invoices.
@@ -255,3 +255,76 @@ TEST_F(IdaVoltaContribuinteTest, ExportedThenImportedGivesEqualRowsAndTheSameFil
 }
 
 }  // namespace
+
+// The property registration travels as its 8-digit number; the import gives
+// it back its check digit. Registrations ending in every check digit (and
+// one of a single digit before it), and none.
+TEST_F(IdaVoltaContribuinteTest, PropertyRegistrationsComeBackWithTheirCheckDigit) {
+    preencherContribuinteCompleto(*origem, kA);
+    const QList<QVariant> inscricoes = {987654350, 987654341, 987654392, 987654333, 987654384, 987654325,
+                                        987654376, 987654317, 987654368, 987654309, 35,        QVariant()};
+    for (int i = 0; i < inscricoes.size(); ++i) {
+        inserir(*origem, "ServicoPrestado",
+                {{"sqServico", 100 + i}, {"dsServico", QStringLiteral("Obra %1").arg(i)},
+                 {"nuIncImobiliaria", inscricoes.at(i)}});
+        inserir(*origem, "DeclaracaoServicoPrestado", comChave(kA, {{"sqServico", 100 + i}, {"aaRef", 2024}, {"mmRef", 1}}));
+    }
+    const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
+    ASSERT_FALSE(caminho.isEmpty());
+
+    // On the file: the number without its check digit, in 8 positions.
+    const lc::Campo& campo = lc::campo(5, "nuIncImobiliaria");
+    QStringList noArquivo;
+    for (const QString& l : win1252::separarLinhas(ler(caminho)))
+        if (l.size() == lc::secao(5).comprimento && l.startsWith(QLatin1Char('L')))
+            noArquivo << l.mid(campo.posicao - 1, campo.largura);
+    EXPECT_TRUE(noArquivo.contains(QStringLiteral("98765435")));
+    EXPECT_TRUE(noArquivo.contains(QStringLiteral("00000003")));
+    EXPECT_TRUE(noArquivo.contains(QStringLiteral("        ")));
+
+    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
+    for (int i = 0; i < inscricoes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QVariant v = db().scalar(QStringLiteral("SELECT nuIncImobiliaria FROM ServicoPrestado WHERE dsServico = ?"),
+                                       {QStringLiteral("Obra %1").arg(i)});
+        EXPECT_EQ(v.isNull(), inscricoes.at(i).isNull());
+        if (!v.isNull()) EXPECT_EQ(v.toLongLong(), inscricoes.at(i).toLongLong());
+    }
+}
+
+// A stored registration that its rule refuses would come back changed: the
+// export refuses the taxpayer naming the service and the value, and writes
+// no file.
+TEST_F(IdaVoltaContribuinteTest, ARegistrationItsRuleRefusesStopsTheExport) {
+    preencherContribuinteCompleto(*origem, kA);
+    for (const qint64 recusada : {123456780LL, 1234567890LL, -35LL}) {
+        SCOPED_TRACE(recusada);
+        origem->execute(QStringLiteral("UPDATE ServicoPrestado SET nuIncImobiliaria = ? WHERE sqServico = 7"), {recusada});
+        const QString saida = pasta() + QStringLiteral("/recusa");
+        QDir().mkpath(saida);
+        OpcoesExportacao opcoes;
+        opcoes.dataExportacao = QDate(2024, 3, 15);
+        try {
+            GravarArquivoExportacaoContribuinte(*origem, kA, saida, opcoes);
+            ADD_FAILURE() << "exported";
+        } catch (const ErroExportacao& e) {
+            EXPECT_EQ(e.texto(), QStringLiteral("O valor %1 do campo nuIncImobiliaria (registro H05, serviço 7 - Obra) "
+                                                "não é uma inscrição imobiliária válida.")
+                                     .arg(recusada));
+        }
+        EXPECT_TRUE(QDir(saida).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+// A tab or a line feed typed into a text leaves as a blank: the reader
+// refuses control characters, and the file must come back in.
+TEST_F(IdaVoltaContribuinteTest, ControlCharactersOfATextLeaveAsBlanks) {
+    preencherContribuinteCompleto(*origem, kA);
+    origem->execute(QStringLiteral("UPDATE Declaracao SET dsObservacao = ? WHERE mmRef = 1"),
+                    {QStringLiteral("Um\tdois\nTrês\r\nfora")});
+    const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
+    ASSERT_FALSE(caminho.isEmpty());
+    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT dsObservacao FROM Declaracao WHERE mmRef = 1")).toString(),
+              QStringLiteral("Um dois Três"));
+}

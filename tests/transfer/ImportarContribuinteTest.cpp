@@ -292,6 +292,82 @@ TEST_F(ImportarContribuinteTest, FailedDeletionOrCommitLeaveTheDatabaseAsItWas) 
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+// Files written before some columns were carried end their lines where the
+// appended fields begin: such a line gives what it always gave, the
+// appended columns Null; a line with them gives their values, and every
+// earlier field the same.
+TEST_F(ImportarContribuinteTest, AppendedFieldsAreReadWhenTheLineHasThem) {
+    struct Acrescimo {
+        int secao;
+        QString texto;  // the appended fields
+        const char* tabela;
+        const char* coluna;
+        QString valor;  // as stored
+    };
+    const QList<Acrescimo> acrescimos = {
+        {1, "01/10/2009", "Contribuinte", "dthabilitadoNFS", "2009-10-01"},
+        {4, "SN", "Declaracao", "flOpcaoSimplesNacional", "S"},
+        {4, "SN", "Declaracao", "flOpcaoNFS", "N"},
+        {7, "000000000001234", "NotaFiscalMaterial", "vlMaterialAplicado", "12.34"},
+        {8, "000000000004321S", "NotaServicoSubEmpreitado", "vlServicoAplicado", "43.21"},
+        {8, "000000000004321S", "NotaServicoSubEmpreitado", "FLPrestadorSimplesNacional", "S"},
+        {9, "N", "NotaFiscalRecebida", "FLPrestadorSimplesNacional", "N"},
+        {12, "4120400S", "MovimentoEconomico", "cdAtividade", "4120400"},
+        {12, "4120400S", "MovimentoEconomico", "flEstimativaMovEconomico", "S"},
+    };
+    auto valor = [&](const Acrescimo& a) {
+        const QVariant v = db().scalar(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(a.coluna), QLatin1String(a.tabela)));
+        if (v.isNull()) return QStringLiteral("<null>");
+        return v.typeId() == QMetaType::Double ? QString::number(v.toDouble()) : v.toString().left(10);
+    };
+    // The rows without the numbers the database assigns anew on every import.
+    auto linhas = [&] {
+        QStringList r;
+        for (const char* t : {"Contribuinte", "Declaracao", "NotaFiscalMaterial", "NotaServicoSubEmpreitado",
+                              "NotaFiscalRecebida", "MovimentoEconomico"})
+        {
+            QStringList colunas;
+            db().forEachRow(QStringLiteral("PRAGMA table_info(") + QLatin1String(t) + QStringLiteral(")"),
+                            [&](const RowView& row) {
+                                const QString nome = row.text(QStringLiteral("name"));
+                                if (!nome.startsWith(QLatin1String("sq"), Qt::CaseInsensitive)) colunas << nome;
+                            });
+            db().forEachRow(QStringLiteral("SELECT %1 FROM %2").arg(colunas.join(QStringLiteral(", ")), QLatin1String(t)),
+                            [&](const RowView& row) {
+                                QStringList v;
+                                for (int i = 0; i < row.columnCount(); ++i)
+                                    v << (row.value(i).isNull() ? QStringLiteral("<null>") : row.value(i).toString());
+                                r << QLatin1String(t) + QLatin1Char(':') + v.join(QLatin1Char('|'));
+                            });
+        }
+        return r;
+    };
+    msgs.tolerate(Resposta::Sim);
+
+    const QStringList antigo = montarArquivo(Contribuinte(), secoesCompletas());
+    ASSERT_TRUE(importar(gravar(antigo)));
+    for (const Acrescimo& a : acrescimos) EXPECT_EQ(valor(a), QStringLiteral("<null>")) << a.coluna;
+    const QStringList semAcrescimos = linhas();
+
+    QStringList novo = antigo;
+    int secao = 0;
+    for (QString& l : novo) {
+        if (l.size() == 8 && l.startsWith(QLatin1Char('H'))) secao = l.mid(1, 2).toInt();
+        if (!l.startsWith(QLatin1Char('L'))) continue;
+        for (const Acrescimo& a : acrescimos)
+            if (a.secao == secao) {
+                l += a.texto;
+                break;
+            }
+    }
+    ASSERT_TRUE(importar(gravar(novo)));
+    for (const Acrescimo& a : acrescimos) EXPECT_EQ(valor(a), a.valor) << a.coluna;
+    // Put back to Null, the rows are those of the earlier file.
+    for (const Acrescimo& a : acrescimos)
+        db().execute(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(QLatin1String(a.tabela), QLatin1String(a.coluna)));
+    EXPECT_EQ(linhas(), semAcrescimos);
+}
+
 TEST_F(ImportarContribuinteTest, BlankAndZeroServiceNumbersAreNull) {
     QList<Secao> s = secoesCompletas();
     s[8].linhas = {Linha(308).a(2, 10, "15/02/2024").n(32, 2, 1).n(132, 9, 0).n(141, 4, 2024).n(145, 2, 2)};

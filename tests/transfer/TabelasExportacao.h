@@ -103,7 +103,7 @@ inline void preencherContribuinteCompleto(Database& db, const ChaveContribuinte&
              {"nuCNPJCPFFilialCliente", 1},
              {"nuCNPJCPFDigitoCliente", 61},
              {"nuAlvara", 1234},
-             {"nuIncImobiliaria", 12345678},
+             {"nuIncImobiliaria", 123456785},
              {"stTipoServico", "CS"},
              {"stTipoDeducaoMaterial", "M"},
              {"dsServico", "Obra"},
@@ -151,7 +151,9 @@ inline void preencherContribuinteCompleto(Database& db, const ChaveContribuinte&
                          {"nuCNPJCPFDigitoSubEmp", 0},
                          {"flMunicipioPrestador", "ORV"},
                          {"pcAliquotaISS", 5},
-                         {"dtPagamentoNFSubEmp", "2024-02-10"}}));
+                         {"dtPagamentoNFSubEmp", "2024-02-10"},
+                         {"vlServicoAplicado", 300},
+                         {"FLPrestadorSimplesNacional", "S"}}));
     inserir(db, "NotaFiscalRecebida",
             comChave(k, {{"aaRef", 2024},
                          {"mmRef", 1},
@@ -166,7 +168,8 @@ inline void preencherContribuinteCompleto(Database& db, const ChaveContribuinte&
                          {"nuCNPJCPFBasePrestador", 33444555},
                          {"nuCNPJCPFFilialPrestador", 1},
                          {"nuCNPJCPFDigitoPrestador", 0},
-                         {"flMunicipioPrestador", "OUT"}}));
+                         {"flMunicipioPrestador", "OUT"},
+                         {"FLPrestadorSimplesNacional", "N"}}));
     inserir(db, "NotaFiscalEmitida",
             comChave(k, {{"dtEmissaoNFiscalEmit", "2024-01-05"},
                          {"cdSerieNFiscalEmit", "A"},

@@ -191,8 +191,8 @@ bool ValidarINM(qint64 inm) {
     return s.mid(9, 2).toInt() == CalcularDigitoINM(s.left(9).toLongLong());
 }
 
-bool ValidarInscricaoImobiliaria(qint64 numero, int digitoInformado) {
-    if (numero < 0) return false;
+int DigitoInscricaoImobiliaria(qint64 numero) {
+    if (numero < 0) return -1;
     const QString s = QString::number(numero);
     int soma = 0;
     int peso = 2;
@@ -200,9 +200,12 @@ bool ValidarInscricaoImobiliaria(qint64 numero, int digitoInformado) {
         soma += digito(s, i) * peso;
         peso = peso == 7 ? 2 : peso + 1;
     }
-    int dv = 11 - soma % 11;
-    if (dv >= 10) dv = 0;
-    return digitoInformado == dv;
+    const int dv = 11 - soma % 11;
+    return dv >= 10 ? 0 : dv;
+}
+
+bool ValidarInscricaoImobiliaria(qint64 numero, int digitoInformado) {
+    return numero >= 0 && digitoInformado == DigitoInscricaoImobiliaria(numero);
 }
 
 int FiltrarTeclaNumero(int tecla) { return tecla == 8 || (tecla >= '0' && tecla <= '9') ? tecla : 0; }

@@ -43,6 +43,8 @@ bool ValidarINM(qint64 inm);
 
 // Property registration: up to 8 digits and a modulo-11 check digit.
 bool ValidarInscricaoImobiliaria(qint64 numero, int digito);
+// The check digit of the number (-1 for a negative number).
+int DigitoInscricaoImobiliaria(qint64 numero);
 
 // Key filters of the key-press event: the key code, or 0 to discard it.
 int FiltrarTeclaNumero(int tecla);   // backspace and digits

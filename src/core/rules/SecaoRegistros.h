@@ -35,10 +35,12 @@ void MontarLinhaDetalhe(QString& linha, std::span<const layout_registro::Campo> 
 // every row is out; a query with no row writes nothing. `conferir(row)`
 // sees each row before its line is built and may throw to end the file.
 // `linha` is the buffer the lines are built in.
-template <class Conferir>
+// `valor(row, i)` answers the value written in the i-th field (where a
+// field holds the column's value in another form).
+template <class Conferir, class Valor>
 void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString& sql, const Params& valores,
                             const QString& cabecalho, std::span<const layout_registro::Campo> campos, QString& linha,
-                            Conferir&& conferir) {
+                            Conferir&& conferir, Valor&& valor) {
     int registros = 0;
     db.forEachRow(sql, valores, [&](const RowView& row) {
         // The header goes before the first row; its count is written once
@@ -46,10 +48,18 @@ void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString&
         if (registros++ == 0) arquivo.abrirSecao(cabecalho);
         arquivo.contarRegistro();
         conferir(row);
-        MontarLinhaDetalhe(linha, campos, cabecalho, [&](int i) { return row.value(i); });
+        MontarLinhaDetalhe(linha, campos, cabecalho, [&](int i) { return valor(row, i); });
         arquivo.linha(linha);
     });
     if (registros > 0) arquivo.fecharSecao();
+}
+
+template <class Conferir>
+void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString& sql, const Params& valores,
+                            const QString& cabecalho, std::span<const layout_registro::Campo> campos, QString& linha,
+                            Conferir&& conferir) {
+    EscreverSecaoRegistros(arquivo, db, sql, valores, cabecalho, campos, linha, conferir,
+                           [](const RowView& row, int i) { return row.value(i); });
 }
 
 inline void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString& sql, const Params& valores,

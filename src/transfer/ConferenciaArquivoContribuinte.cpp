@@ -1,0 +1,100 @@
+#include "transfer/ConferenciaArquivoContribuinte.h"
+
+#include "transfer/ArquivoAtualizacao.h"
+#include "transfer/LayoutArquivoContribuinte.h"
+
+#include "platform/Win1252.h"
+
+namespace kvo {
+
+namespace {
+
+namespace lc = layout_contribuinte;
+
+// The section of a head line "Hnn" + a 5-digit count, or nullptr.
+const lc::Secao* secaoDoCabecalho(const QString& linha) {
+    if (linha.size() != 8 || !linha.startsWith(QLatin1Char('H'))) return nullptr;
+    bool ok = false;
+    const int numero = linha.mid(1, 2).toInt(&ok);
+    if (!ok || numero < 1 || numero > static_cast<int>(lc::kSecoes.size())) return nullptr;
+    return &lc::secao(numero);
+}
+
+// Whether the bytes read whole as UTF-8 and hold a multi-byte sequence:
+// such a line was saved as UTF-8. A Windows-1252 line can hold a pair that
+// reads as UTF-8 (an accented capital before a typographic quote, "É”"),
+// but a line of such text almost never reads whole as UTF-8: its other
+// accented letters break it. Refusing every pair would refuse the program's
+// own files for the names and notes their users typed.
+bool lidaComoUtf8(const QByteArray& bytes) {
+    bool multibyte = false;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        int seguintes = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF) seguintes = 1;
+        else if (b >= 0xE0 && b <= 0xEF) seguintes = 2;
+        else if (b >= 0xF0 && b <= 0xF4) seguintes = 3;
+        else return false;
+        if (i + seguintes >= bytes.size()) return false;
+        for (int k = 1; k <= seguintes; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        multibyte = true;
+        i += seguintes + 1;
+    }
+    return multibyte;
+}
+
+bool indefinidoNoCodigo(unsigned char b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D; }
+
+// The first byte of the line that is not Windows-1252 text, as the problem.
+std::optional<QString> problemaBytes(const QByteArray& bytes) {
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0) return QStringLiteral("byte nulo; o arquivo não é texto Windows-1252");
+        if (b == '\n') return QStringLiteral("fim de linha sem CR; as linhas devem terminar em CR LF");
+        if (b < 0x20 || b == 0x7F) return QStringLiteral("caractere de controle; o arquivo não é texto Windows-1252");
+        if (indefinidoNoCodigo(b)) return QStringLiteral("byte que não é caractere do Windows-1252");
+    }
+    if (lidaComoUtf8(bytes)) return QStringLiteral("caracteres em UTF-8; o arquivo deve estar em Windows-1252");
+    return std::nullopt;
+}
+
+QString larguras(const lc::Secao& s) {
+    QString t = QString::number(s.comprimento);
+    if (s.comprimentoAnterior != s.comprimento)
+        t += QStringLiteral(" (ou %1, o de arquivos de versões anteriores)").arg(s.comprimentoAnterior);
+    return t;
+}
+
+}  // namespace
+
+std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
+    for (int i = 0; i < linhas.size(); ++i)
+        // The lines were read one byte per character: encoding gives the bytes back.
+        if (const auto problema = problemaBytes(win1252::codificar(linhas.at(i))))
+            return atualizacao::naLinha(i + 1, *problema);
+    if (!linhas.isEmpty() && linhas.first().size() != lc::kComprimentoIdentificacao)
+        return atualizacao::naLinha(1, QStringLiteral("linha de identificação com %1 caracteres; o leiaute pede %2")
+                                           .arg(linhas.first().size())
+                                           .arg(lc::kComprimentoIdentificacao));
+    const lc::Secao* secao = nullptr;
+    for (int i = 1; i < linhas.size(); ++i) {
+        const QString& linha = linhas.at(i);
+        if (!linha.startsWith(QLatin1Char('L'))) {
+            secao = secaoDoCabecalho(linha);
+            continue;
+        }
+        if (secao && !lc::comprimentoValido(*secao, linha.size()))
+            return atualizacao::naLinha(i + 1, QStringLiteral("registro da seção H%1 com %2 caracteres; o leiaute pede %3")
+                                                   .arg(secao->numero, 2, 10, QLatin1Char('0'))
+                                                   .arg(linha.size())
+                                                   .arg(larguras(*secao)));
+    }
+    return std::nullopt;
+}
+
+}  // namespace kvo

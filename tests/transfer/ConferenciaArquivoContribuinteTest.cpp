@@ -1,0 +1,171 @@
+// Broken taxpayer files are refused whole before anything is asked or
+// stored: lines of another length than their record's, and bytes that are
+// not Windows-1252 text. Each case names the line the box must name.
+
+#include "ArquivoContribuinteTeste.h"
+
+#include "core/rules/ConsultaPrestador.h"
+#include "registries/Prestadores.h"
+#include "support/TestDatabase.h"
+#include "transfer/ImportarContribuinte.h"
+#include "transfer/LayoutArquivoContribuinte.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace kvo;
+using namespace kvo::test;
+
+namespace {
+
+namespace lc = layout_contribuinte;
+
+const QString kRazao = Contribuinte().razao;
+
+QByteArray juntar(const QStringList& linhas) {
+    QByteArray b;
+    for (const QString& l : linhas) b += win1252::codificar(l) + "\r\n";
+    return b;
+}
+
+// The bytes of the file split at CR LF, each line still bytes.
+QList<QByteArray> linhasEmBytes(const QByteArray& b) {
+    QList<QByteArray> l = b.split('\n');
+    l.removeLast();
+    for (QByteArray& x : l) x.chop(1);
+    return l;
+}
+
+QByteArray juntarBytes(const QList<QByteArray>& linhas) {
+    QByteArray b;
+    for (const QByteArray& l : linhas) b += l + "\r\n";
+    return b;
+}
+
+class ConferenciaArquivoContribuinteTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        definirConsultaPrestador(&consultaPrestadorBanco());
+    }
+    void TearDown() override {
+        definirConsultaPrestador(nullptr);
+        DbTest::TearDown();
+    }
+    QString gravarBytes(const QByteArray& bytes) {
+        const QString caminho = QDir(pasta()).filePath(nomeArquivo(Contribuinte()));
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return caminho;
+    }
+};
+
+// A mutation of one line of the valid file's bytes, and the line the
+// refusal names.
+struct Mutacao {
+    std::string nome;
+    int linha;  // 1-based
+    std::function<void(QByteArray&)> mudar;
+};
+
+TEST_F(ConferenciaArquivoContribuinteTest, BrokenFilesAreRefusedNamingTheLineBeforeAnyQuestion) {
+    const QStringList valido = montarArquivo(Contribuinte(), secoesCompletas());
+    const QByteArray base = juntar(valido);
+    // The taxpayer is stored already: a check made after the overwrite
+    // question would show that question first.
+    ASSERT_TRUE(ImportarContribuinte(gravarBytes(base), kRazao));
+
+    QList<Mutacao> casos;
+    for (int i = 0; i < valido.size(); ++i) {
+        const QString& l = valido.at(i);
+        if (i != 0 && !l.startsWith(QLatin1Char('L'))) continue;
+        const std::string onde = " of line " + std::to_string(i + 1);
+        const int meio = static_cast<int>(l.size()) / 2;
+        casos.append({"one character removed" + onde, i + 1, [meio](QByteArray& b) { b.remove(meio, 1); }});
+        casos.append({"three blanks inserted" + onde, i + 1, [](QByteArray& b) { b.insert(5, "   "); }});
+        casos.append({"cut in half" + onde, i + 1, [meio](QByteArray& b) { b.truncate(meio); }});
+        casos.append({"long line" + onde, i + 1, [](QByteArray& b) { b.append(QByteArray(300, ' ')); }});
+        // The byte cases keep the line's length: only the byte check sees them.
+        casos.append({"NUL" + onde, i + 1, [meio](QByteArray& b) { b[meio] = '\0'; }});
+        casos.append({"control byte" + onde, i + 1, [](QByteArray& b) { b[b.size() - 1] = '\x01'; }});
+        // A line of Windows-1252 accents may hold a pair that reads as UTF-8
+        // (see below); a line that reads whole as UTF-8 is refused.
+        if (std::all_of(l.begin(), l.end(), [](QChar c) { return c.unicode() < 0x80; }))
+            casos.append({"UTF-8 letter" + onde, i + 1, [meio](QByteArray& b) { b.replace(meio, 2, "\xc3\xa7"); }});
+        casos.append({"byte the code page lacks" + onde, i + 1, [meio](QByteArray& b) { b[meio - 1] = '\x81'; }});
+    }
+    casos.append({"LF inside a line", 3, [](QByteArray& b) { b[20] = '\n'; }});
+    casos.append({"tab", 12, [](QByteArray& b) { b[200] = '\t'; }});
+
+    int aceitos = 0;
+    for (const Mutacao& m : casos) {
+        SCOPED_TRACE(m.nome);
+        QList<QByteArray> linhas = linhasEmBytes(base);
+        ASSERT_LE(m.linha, linhas.size());
+        m.mudar(linhas[m.linha - 1]);
+        const QString antes = retrato(db());
+        msgs.expectContains(QStringLiteral("Houve um problema (linha %1: ").arg(m.linha));
+        const bool ok = ImportarContribuinte(gravarBytes(juntarBytes(linhas)), kRazao);
+        aceitos += ok;
+        msgs.verify();
+        EXPECT_EQ(msgs.shown().back().icone, Icone::Critico);
+        EXPECT_EQ(retrato(db()), antes);
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+    EXPECT_EQ(aceitos, 0);
+}
+
+// The whole file saved as UTF-8: refused at its first line with an accent.
+TEST_F(ConferenciaArquivoContribuinteTest, AFileSavedAsUtf8IsRefusedAtItsFirstAccent) {
+    const QStringList valido = montarArquivo(Contribuinte(), secoesCompletas());
+    int primeira = 0;
+    for (int i = 0; i < valido.size() && !primeira; ++i)
+        for (const QChar c : valido.at(i))
+            if (c.unicode() > 0x7F) primeira = i + 1;
+    ASSERT_GT(primeira, 0);
+    QByteArray utf8;
+    for (const QString& l : valido) utf8 += l.toUtf8() + "\r\n";
+    const QString antes = retrato(db());
+    msgs.expect(QStringLiteral("Houve um problema (linha %1: caracteres em UTF-8; o arquivo deve estar em "
+                               "Windows-1252) ao tentar importar os dados do contribuinte %2 para a base de dados "
+                               "local.")
+                    .arg(primeira)
+                    .arg(kRazao));
+    EXPECT_FALSE(ImportarContribuinte(gravarBytes(utf8), kRazao));
+    EXPECT_EQ(retrato(db()), antes);
+}
+
+// The declaration line one blank short: every amount after the gap would
+// read ten times larger. The box names the record and both lengths it takes.
+TEST_F(ConferenciaArquivoContribuinteTest, ADeclarationLineOneBlankShortIsRefusedWithItsLengths) {
+    QStringList linhas = montarArquivo(Contribuinte(), secoesCompletas());
+    const int i = static_cast<int>(linhas.indexOf(cabecalho(4, 2))) + 1;
+    linhas[i].remove(19, 1);
+    const lc::Secao& s = lc::secao(4);
+    msgs.expect(QStringLiteral("Houve um problema (linha %1: registro da seção H04 com %2 caracteres; o leiaute pede "
+                               "%3 (ou %4, o de arquivos de versões anteriores)) ao tentar importar os dados do "
+                               "contribuinte %5 para a base de dados local.")
+                    .arg(i + 1)
+                    .arg(s.comprimentoAnterior - 1)
+                    .arg(s.comprimento)
+                    .arg(s.comprimentoAnterior)
+                    .arg(kRazao));
+    EXPECT_FALSE(ImportarContribuinte(gravarBytes(juntar(linhas)), kRazao));
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM Declaracao").toInt(), 0);
+}
+
+// Windows-1252 text whose accented capital stands before a typographic
+// quote holds a pair that reads as UTF-8; with the rest of its line it is
+// no UTF-8 text, and the file comes in as written.
+TEST_F(ConferenciaArquivoContribuinteTest, WindowsTextWithAPairThatReadsAsUtf8ComesIn) {
+    QStringList linhas = montarArquivo(Contribuinte(), secoesCompletas());
+    const QString fantasia = QStringLiteral("“CAFÉ” Ação");
+    linhas[2].replace(12, 100, fantasia.rightJustified(100));
+    ASSERT_TRUE(ImportarContribuinte(gravarBytes(juntar(linhas)), kRazao));
+    EXPECT_EQ(db().scalar("SELECT nmFantasia FROM Contribuinte").toString(), fantasia);
+}
+
+}  // namespace
