@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -26,6 +27,25 @@ QFileSystemModel* montarPastas(QTreeView* pastas, QObject* dono) {
     for (int c = 1; c < modelo->columnCount(); ++c) pastas->hideColumn(c);
     pastas->header()->hide();
     return modelo;
+}
+
+namespace {
+QHash<QString, QString>& pastasUsadas() {
+    static QHash<QString, QString> pastas;
+    return pastas;
+}
+bool existe(const QString& pasta) { return !pasta.isEmpty() && QFileInfo(pasta).isDir(); }
+}  // namespace
+
+QString pastaInicial(const QString& janela, const QString& padrao) {
+    const QString usada = pastasUsadas().value(janela);
+    if (existe(usada)) return usada;
+    if (existe(padrao)) return QDir(padrao).absolutePath();
+    return QDir::homePath();
+}
+
+void lembrarPasta(const QString& janela, const QString& pasta) {
+    if (existe(pasta)) pastasUsadas().insert(janela, pasta);
 }
 
 bool aceitarDrive(QComboBox* drives, int indice, int& ultimoLegivel) {
