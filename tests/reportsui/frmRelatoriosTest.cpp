@@ -88,6 +88,22 @@ TEST_F(frmRelatoriosTest, SlipIsShownInTheMaximisedWindowAndTheAdjustedDateComes
         EXPECT_EQ(cmdAjuda->geometry(), QRect(1000 - 106, 600 - 57, 89, 25));
         EXPECT_EQ(d.findChild<QWidget*>("vpRelatorio")->geometry(), QRect(0, 0, 1000, 600 - 66));
         EXPECT_EQ(cmdAjuda->toolTip(), "Abre o arquivo de Ajuda");
+        // The preview's own buttons, in Portuguese like the rest.
+        const struct {
+            const char* acao;
+            const char* legenda;
+            const char* dica;
+        } botoes[] = {{"acaoPaginaInteira", "Página &inteira", "Mostra a página inteira"},
+                      {"acaoLarguraPagina", "&Largura da página", "Ajusta a página à largura da janela"},
+                      {"acaoDuasPaginas", "&Duas páginas", "Mostra duas páginas lado a lado"},
+                      {"acaoMiniaturas", "&Miniaturas", "Mostra todas as páginas em miniatura"}};
+        for (const auto& b : botoes) {
+            auto* a = d.findChild<QAction*>(b.acao);
+            EXPECT_NE(a, nullptr) << b.acao;
+            if (!a) continue;
+            EXPECT_EQ(a->text(), QString::fromUtf8(b.legenda));
+            EXPECT_EQ(a->toolTip(), QString::fromUtf8(b.dica));
+        }
         cmdAjuda->click();
         cmdFechar->click();
         return d.result();
