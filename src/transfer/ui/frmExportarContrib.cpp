@@ -158,9 +158,6 @@ void frmExportarContrib::montar() {
 void frmExportarContrib::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
     posicionarNaMolduraAoMostrar(this, m_posicionada);
-    // The folder list has its size only now: the chosen folder is brought
-    // into view once it is laid out.
-    QTimer::singleShot(0, this, [this] { mostrarPasta(); });
 }
 
 void frmExportarContrib::closeEvent(QCloseEvent* evento) {
