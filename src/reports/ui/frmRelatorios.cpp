@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "core/app/Formularios.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TextoMarcado.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -15,13 +16,11 @@
 #include "reports/EmissaoDAM.h"
 #include "reports/listas/RelatoriosListas.h"
 #include "reports/ProtocoloEntrega.h"
-#include "core/rules/TextoMarcado.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
