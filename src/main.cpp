@@ -4,6 +4,7 @@
 #include "platform/ui/QtDialogService.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/QtPrinterService.h"
+#include "platform/ui/TraducoesToolkit.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -12,6 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVO - Quarvelo"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // The toolkit's dialogs (print, page set-up, files) speak Portuguese too.
+    kvo::instalarTraducoesToolkit();
 
     kvo::QtMessageService mensagens;
     kvo::QtDialogService dialogos;

@@ -21,6 +21,8 @@ struct Mensagem {
     QString titulo = kTituloAplicacao;
     // Which button has the focus when the box opens (0 = first).
     int botaoPadrao = 0;
+    // The text can be selected and copied (an address to take elsewhere).
+    bool textoSelecionavel = false;
 };
 
 class MessageService {

@@ -1,7 +1,7 @@
 #pragma once
-// The printers the machine has and the program's one printer, behind a
+// The print devices the machine has and the program's one printer, behind a
 // service so tests choose the answers (the program asks the system; a test
-// machine may have none).
+// machine may have no printer queue).
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -22,7 +22,9 @@ struct ConfiguracaoImpressora {
 class PrinterService {
 public:
     virtual ~PrinterService() = default;
-    // How many printers are installed (0 when none).
+    // How many print devices there are (0 when none): the system's printer
+    // queues and, in the program, the toolkit's PDF writer, which prints to
+    // a file on any machine, as a PDF printer does where one is installed.
     virtual int impressoras() const = 0;
 
     // The program's printer, held here for the whole run: the printer set-up

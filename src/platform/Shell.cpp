@@ -8,12 +8,10 @@ namespace {
 ShellService* gShell = nullptr;
 }
 
-void DesktopShell::abrir(const QUrl& endereco) { QDesktopServices::openUrl(endereco); }
+bool DesktopShell::abrir(const QUrl& endereco) { return QDesktopServices::openUrl(endereco); }
 
 void Shell::definir(ShellService* s) { gShell = s; }
 
-void Shell::abrir(const QUrl& endereco) {
-    if (gShell) gShell->abrir(endereco);
-}
+bool Shell::abrir(const QUrl& endereco) { return gShell && gShell->abrir(endereco); }
 
 }  // namespace kvo

@@ -10,20 +10,23 @@ namespace kvo {
 class ShellService {
 public:
     virtual ~ShellService() = default;
-    // Hands the address to the desktop; does not wait and examines nothing.
-    virtual void abrir(const QUrl& endereco) = 0;
+    // Hands the address to the desktop without waiting for the viewer.
+    // False when nothing could take it (no opener installed, or it could
+    // not be started).
+    virtual bool abrir(const QUrl& endereco) = 0;
 };
 
 // The desktop's default viewer (QDesktopServices).
 class DesktopShell : public ShellService {
 public:
-    void abrir(const QUrl& endereco) override;
+    bool abrir(const QUrl& endereco) override;
 };
 
 class Shell {
 public:
     static void definir(ShellService* s);  // not owned; nullptr = none
-    static void abrir(const QUrl& endereco);
+    // False when no service is installed or it could not open the address.
+    static bool abrir(const QUrl& endereco);
 };
 
 }  // namespace kvo

@@ -36,11 +36,13 @@ namespace {
 
 class ShellGravado : public ShellService {
 public:
-    void abrir(const QUrl& endereco) override {
+    bool abrir(const QUrl& endereco) override {
         if (falha) falha();
         enderecos.append(endereco);
+        return abre;
     }
     QList<QUrl> enderecos;
+    bool abre = true;  // false: no browser can open anything
     std::function<void()> falha;
 };
 
@@ -443,6 +445,24 @@ TEST_F(MainWindowTest, EnviarDeclaracaoAbreAPaginaUmaVezPorEscolha) {
     }
     EXPECT_EQ(shell.enderecos.last().scheme(), "https");
     EXPECT_TRUE(shell.enderecos.last().path().endsWith("/WebsiteV2/Sistemas/KVO/Modulos/Upload/UploadKVOFrm.aspx"));
+}
+
+// With no browser to take the page, the notice says so instead of claiming
+// it was opened, and gives the address as text the user can copy.
+TEST_F(MainWindowTest, EnviarDeclaracaoSemNavegadorDaOEnderecoParaCopiar) {
+    shell.abre = false;
+    msgs.expectContains("Não foi possível abrir a página para Transmissão do Arquivo da KVO");
+    acao("mnuDecEnviarDeclaracao")->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    msgs.verify();
+    ASSERT_EQ(shell.enderecos.size(), 1);
+    const Mensagem& aviso = msgs.last();
+    EXPECT_TRUE(aviso.texto.endsWith(shell.enderecos.first().toString())) << aviso.texto.toStdString();
+    EXPECT_FALSE(aviso.texto.contains("foi aberta"));
+    EXPECT_TRUE(aviso.textoSelecionavel);
+    EXPECT_EQ(aviso.icone, Icone::Exclamacao);
+    EXPECT_FALSE(FormularioCarregado("frmEnvioKVOWeb"));
 }
 
 TEST_F(MainWindowTest, FerramentasESobreAbremSuasJanelas) {

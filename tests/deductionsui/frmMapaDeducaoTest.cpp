@@ -11,7 +11,9 @@
 #include "declaration/LinhasDeclaracao.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
+#include "platform/ui/QtPrinterService.h"
 #include "platform/ui/VisaoGrade.h"
+#include "reports/ui/frmRelatorios.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
 #include "support/LinhaNovaGrade.h"
@@ -472,6 +474,63 @@ TEST_F(frmMapaDeducaoTest, RecibosAbremOsDadosDoPrestador) {
     EXPECT_EQ(emissao.parametros.PstrDescObra, obra);
     EXPECT_EQ(emissao.parametros.PlngINMBasePrestador, 654321);
     EXPECT_EQ(emissao.parametros.PstrNmRazaoSocialPrestador, "Prestador Um");
+}
+
+// On a machine with no printer queue both receipt buttons still reach the
+// preview, on the composed receipt (the program's printer service counts the
+// PDF writer), named for its PDF after the taxpayer's INM and the month.
+TEST_F(frmMapaDeducaoTest, SemFilaDeImpressaoOsRecibosSaoVisualizados) {
+    abrir("CC");
+    clicar(mapa, "cmdSubempreitada");
+    mapa->findChild<QCheckBox*>("chkVerificaPrestador")->setChecked(false);
+    GradeDesvinculada& g = mapa->grade(AbaDeducao::SubEmpreitada);
+    DriverGrade d(g);
+    clicar(mapa, "cmdInserir");
+    digitarSubEmpreitada(d, "10");
+    clicar(mapa, "cmdConfirmar");
+    ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
+
+    QtPrinterService semFilas([] { return QStringList(); });
+    Servicos::definirImpressoras(&semFilas);
+    instalarAberturasJanelas();
+    const qint64 inmPrestador = 654321001;
+    const QString inm = QString::number(inmPrestador).rightJustified(9, '0') +
+                        QString::number(CalcularDigitoINM(inmPrestador)).rightJustified(2, '0');
+    ScriptedDialogs dialogos;
+    QList<bool> recibos;
+    QStringList arquivos;
+    auto prestador = [&](QDialog& dlg) {
+        EXPECT_EQ(dlg.objectName(), "frmEnderecoPrestadorServico");
+        digitar(&dlg, "txtNmRazaoSocial", "Prestador Um");
+        digitar(&dlg, "txtINM", inm);
+        clicar(&dlg, "cmdOk");
+        return dlg.result();
+    };
+    auto previa = [&](QDialog& dlg) {
+        EXPECT_EQ(dlg.objectName(), "frmRelatorios");
+        const ComposicaoRelatorio& r = static_cast<frmRelatorios&>(dlg).relatorio();
+        recibos << (r.vpRelatorio().numeroPaginas() >= 2 &&
+                    r.vpRelatorio().pagina(1).textos().contains(QStringLiteral("RECIBO DE RETENÇÃO NA FONTE - ISS")));
+        arquivos << r.FdsArquivo;
+        return int(QDialog::Rejected);
+    };
+    g.definirSelecao({0});
+    g.moverLinha(0);
+    for (const char* botao : {"cmdImpRecRetencaoNotaCC", "cmdImpRecRetencaoAgrupadoCC"}) {
+        SCOPED_TRACE(botao);
+        dialogos.onDialog(prestador);
+        dialogos.onDialog(previa);
+        clicar(mapa, botao);
+    }
+    Servicos::definirImpressoras(impressoras.get());
+    EXPECT_EQ(recibos, (QList<bool>{true, true}));
+    const ChaveContribuinte& k = kContribuinteEditor;
+    const QString inmContribuinte = QString::number(k.nuINMBase).rightJustified(6, '0') +
+                                    QString::number(k.nuINMFilial).rightJustified(3, '0');
+    for (const QString& a : arquivos) {
+        EXPECT_TRUE(a.startsWith("Recibo de Retenção - INM " + inmContribuinte)) << a.toStdString();
+        EXPECT_TRUE(a.endsWith(" - 05-2009")) << a.toStdString();
+    }
 }
 
 }  // namespace

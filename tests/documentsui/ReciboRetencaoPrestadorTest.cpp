@@ -9,6 +9,8 @@
 #include "declaration/LinhasDeclaracao.h"
 #include "platform/Printers.h"
 #include "platform/Services.h"
+#include "platform/ui/QtPrinterService.h"
+#include "reports/ui/frmRelatorios.h"
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
 
@@ -322,6 +324,41 @@ TEST_F(ReciboRetencaoPrestadorTest, DialogoEntregaOsValoresDeCadaOpcao) {
     frmEnderecoPrestadorServico cancelar;
     cancelar.Exibir(nota->notas, nota->posicao, "NOTAFISCALRECEBIDA", QString());
     EXPECT_EQ(emissao.chamadas.size(), 4u);
+}
+
+// With no printer queue the receipt of a service taken is previewed all the
+// same: the program's printer service counts the PDF writer.
+TEST_F(ReciboRetencaoPrestadorTest, SemFilaDeImpressaoOReciboEVisualizado) {
+    const qint64 retida = tomado("S");
+    prestadores.inms = {inmValido(654321001)};
+    QtPrinterService semFilas([] { return QStringList(); });
+    Servicos::definirImpressoras(&semFilas);
+    frmEnderecoPrestadorServico::definirEmissao(nullptr);  // the report window's own
+    ScriptedDialogs dialogos;
+    auto nota = PedirReciboRetencaoNota(db(), false, {1, 1, retida});
+    ASSERT_TRUE(nota);
+    dialogos.onDialog([](QDialog& d) {
+        clicar(&d, "cmdOk");
+        return d.result();
+    });
+    int paginas = 0;
+    QString titulo, arquivo;
+    dialogos.onDialog([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "frmRelatorios");
+        const ComposicaoRelatorio& r = static_cast<frmRelatorios&>(d).relatorio();
+        paginas = r.vpRelatorio().numeroPaginas();
+        if (paginas > 0 && r.vpRelatorio().pagina(1).procurarTexto("RECIBO DE RETENÇÃO NA FONTE - ISS"))
+            titulo = "RECIBO DE RETENÇÃO NA FONTE - ISS";
+        arquivo = r.FdsArquivo;
+        return int(QDialog::Rejected);
+    });
+    frmEnderecoPrestadorServico dialogo;
+    dialogo.Exibir(nota->notas, nota->posicao, "NOTAFISCALRECEBIDA", QString());
+    Servicos::definirImpressoras(&impressoras);
+    EXPECT_EQ(paginas, 2);
+    EXPECT_FALSE(titulo.isEmpty());
+    EXPECT_TRUE(arquivo.startsWith("Recibo de Retenção - INM ")) << arquivo.toStdString();
+    EXPECT_TRUE(arquivo.endsWith(" - 03-2010")) << arquivo.toStdString();
 }
 
 TEST_F(ReciboRetencaoPrestadorTest, TiposPorTabelaEEnderecoDaObra) {

@@ -2,6 +2,7 @@
 #include "core/rules/TextoMarcado.h"
 #include "platform/DocumentoImpressao.h"
 #include "platform/Services.h"
+#include "platform/ui/QtPrinterService.h"
 #include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,28 @@ TEST(ExisteImpressora, WithPrinterAnswersTrueSilently) {
     ScriptedMessages msgs;
     EXPECT_TRUE(ExisteImpressora());
     EXPECT_TRUE(msgs.shown().empty());
+}
+
+// The program's service counts the PDF writer beside the system's queues, so
+// a machine with no queue still previews, prints to PDF and is never refused.
+TEST(ExisteImpressora, TheProgramsServiceCountsThePdfWriterBesideTheQueues) {
+    const struct {
+        QStringList filas;
+        int dispositivos;
+    } casos[] = {{{}, 1}, {{"Escritorio"}, 2}, {{"Escritorio", "Recepcao"}, 3}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.filas.join(',').toStdString());
+        QtPrinterService servico([&c] { return c.filas; });
+        Servicos::definirImpressoras(&servico);
+        ScriptedMessages msgs;
+        EXPECT_EQ(servico.filas(), c.filas);
+        EXPECT_EQ(DocumentoImpressao::dispositivosImpressora(), c.dispositivos);
+        EXPECT_TRUE(ExisteImpressora());
+        EXPECT_TRUE(msgs.shown().empty());
+        // A default printer the list does not hold is not the program's printer.
+        if (c.filas.isEmpty()) EXPECT_TRUE(servico.configuracao().impressora.isEmpty());
+        Servicos::definirImpressoras(nullptr);
+    }
 }
 
 TEST(RedefinirRelatorio, PutsBackWhateverThePreviousReportChanged) {

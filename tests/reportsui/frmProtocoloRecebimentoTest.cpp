@@ -7,6 +7,7 @@
 #include "platform/Printers.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
+#include "platform/ui/QtPrinterService.h"
 #include "reports/PastaProtocolos.h"
 #include "reports/ui/frmProtocoloRecebimento.h"
 #include "reports/ui/frmRelatorios.h"
@@ -177,6 +178,35 @@ TEST_F(frmProtocoloRecebimentoTest, FolderListsNewestFirstAndPreviewsTheSelected
     EXPECT_EQ(contribuintes, (QStringList{"Contribuinte: +", "Contribuinte: -",
                                           "Contribuinte: Construtora Orvalho & Cia+"}));
     EXPECT_FALSE(FormularioCarregado("frmRelatorios"));
+}
+
+// With no printer queue the receipt is previewed all the same (the PDF
+// writer counts), named for its PDF after the receipt's taxpayer and month.
+TEST_F(frmProtocoloRecebimentoTest, WithoutPrinterQueuesTheReceiptIsPreviewed) {
+    QtPrinterService semFilas([] { return QStringList(); });
+    Servicos::definirImpressoras(&semFilas);
+    // A receipt of 06/2004 that names its month, listed after the newer ones.
+    PastaProtocolos::arquivo(recibos, "REC0000000000005_062004.KVO",
+                             "<recibo><contrib>Construtora Orvalho</contrib><inm>123.456/001-47</inm>"
+                             "<ref>06/2004</ref><status>OK</status><isspdec>10,00</isspdec></recibo>");
+    frmProtocoloRecebimento* j = abrir();
+    ASSERT_NE(j, nullptr);
+    j->escolherPasta(recibos);
+    ASSERT_EQ(meses(j).value(4), "06/2004");
+    clicarLinha(j, 4);
+    QStringList textos;
+    QString arquivo;
+    dialogos.onDialog([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "frmRelatorios");
+        const ComposicaoRelatorio& r = static_cast<frmRelatorios&>(d).relatorio();
+        if (r.vpRelatorio().numeroPaginas() > 0) textos = r.vpRelatorio().pagina(1).textos();
+        arquivo = r.FdsArquivo;
+        return int(QDialog::Rejected);
+    });
+    clicar(j, "cmdImprimir");
+    Servicos::definirImpressoras(&impressoras);
+    EXPECT_TRUE(textos.contains(QStringLiteral("Resumo da Declaração")));
+    EXPECT_EQ(arquivo, QStringLiteral("Recibo de Entrega - INM 12345600147 - 06-2004"));
 }
 
 TEST_F(frmProtocoloRecebimentoTest, ByMonthFilterRefusesABlankMonthAndKeepsTheList) {

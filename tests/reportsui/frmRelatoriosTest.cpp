@@ -4,12 +4,21 @@
 #include "core/app/Formularios.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
+#include "platform/ui/DialogoImprimir.h"
+#include "platform/ui/QtPrinterService.h"
 #include "reports/ContribuinteDAM.h"
 #include "reports/ui/frmRelatorios.h"
 #include "support/ShellGravado.h"
 #include "support/TestDatabase.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QCoreApplication>
@@ -79,6 +88,22 @@ TEST_F(frmRelatoriosTest, SlipIsShownInTheMaximisedWindowAndTheAdjustedDateComes
         EXPECT_EQ(cmdAjuda->geometry(), QRect(1000 - 106, 600 - 57, 89, 25));
         EXPECT_EQ(d.findChild<QWidget*>("vpRelatorio")->geometry(), QRect(0, 0, 1000, 600 - 66));
         EXPECT_EQ(cmdAjuda->toolTip(), "Abre o arquivo de Ajuda");
+        // The preview's own buttons, in Portuguese like the rest.
+        const struct {
+            const char* acao;
+            const char* legenda;
+            const char* dica;
+        } botoes[] = {{"acaoPaginaInteira", "Página &inteira", "Mostra a página inteira"},
+                      {"acaoLarguraPagina", "&Largura da página", "Ajusta a página à largura da janela"},
+                      {"acaoDuasPaginas", "&Duas páginas", "Mostra duas páginas lado a lado"},
+                      {"acaoMiniaturas", "&Miniaturas", "Mostra todas as páginas em miniatura"}};
+        for (const auto& b : botoes) {
+            auto* a = d.findChild<QAction*>(b.acao);
+            EXPECT_NE(a, nullptr) << b.acao;
+            if (!a) continue;
+            EXPECT_EQ(a->text(), QString::fromUtf8(b.legenda));
+            EXPECT_EQ(a->toolTip(), QString::fromUtf8(b.dica));
+        }
         cmdAjuda->click();
         cmdFechar->click();
         return d.result();
@@ -131,4 +156,67 @@ TEST_F(frmRelatoriosTest, EachDocumentStartsFromAFreshWindow) {
         return false;  // nothing to show: no window
     }));
     EXPECT_TRUE(limpo);
+}
+
+// On a machine with no printer queue the print button of the preview offers
+// the PDF writer with a file named after the document, in the documents
+// folder (or home) at first and then in the folder of the last PDF saved;
+// what it writes is the document as a PDF.
+TEST_F(frmRelatoriosTest, PrintingWithoutQueuesSavesAPdfNamedAfterTheDocument) {
+    QtPrinterService semFilas([] { return QStringList(); });
+    Servicos::definirImpressoras(&semFilas);
+    lembrarArquivoPdf(QString());
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString nome = "DAM - INM " + QString::number(ContribuinteDAM::kINMBase).rightJustified(6, '0') +
+                         QString::number(ContribuinteDAM::kINMFilial).rightJustified(3, '0') + " - 04-2012.pdf";
+    const QString escolhido = pasta.filePath("escolhido.pdf");
+    const QString inicial = pastaArquivosPdf();
+    EXPECT_TRUE(inicial == QDir::homePath() ||
+                inicial == QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+
+    QStringList propostos;
+    QStringList entradas;
+    // Each print dialog: what the PDF entry holds; the first one saves.
+    auto imprimir = [&](bool salvar) {
+        return [&, salvar](QDialog& d) {
+            EXPECT_EQ(d.objectName(), "dlgImprimir");
+            EXPECT_EQ(d.windowTitle(), "Imprimir");
+            d.show();  // the dialog lists its devices as it opens
+            auto* arquivo = d.findChild<QLineEdit*>("filename");
+            auto* impressoras = d.findChild<QComboBox*>("printers");
+            EXPECT_TRUE(arquivo && impressoras);
+            if (!arquivo || !impressoras) return int(QDialog::Rejected);
+            propostos << arquivo->text();
+            for (int i = 0; i < impressoras->count(); ++i) entradas << impressoras->itemText(i);
+            impressoras->setCurrentIndex(impressoras->count() - 1);
+            if (!salvar) return int(QDialog::Rejected);
+            arquivo->setText(escolhido);
+            d.accept();
+            return d.result();
+        };
+    };
+    dialogos.onDialog([&](QDialog& d) {
+        auto* acao = d.findChild<QAction*>("acaoImprimir");
+        EXPECT_NE(acao, nullptr);
+        if (!acao) return int(QDialog::Rejected);
+        dialogos.onDialog(imprimir(true));
+        acao->trigger();
+        dialogos.onDialog(imprimir(false));
+        acao->trigger();
+        return int(QDialog::Rejected);
+    });
+    QDate pagamento(2012, 5, 8);
+    emitir(pagamento);
+    Servicos::definirImpressoras(nullptr);
+
+    ASSERT_EQ(propostos.size(), 2);
+    EXPECT_EQ(propostos[0], QDir(inicial).filePath(nome));
+    EXPECT_EQ(propostos[1], pasta.filePath(nome)) << "then in the folder used last";
+    EXPECT_EQ(entradas.value(0), QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
+    QFile pdf(escolhido);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 1000);
+    lembrarArquivoPdf(QString());
 }

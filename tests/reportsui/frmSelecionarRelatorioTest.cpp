@@ -8,6 +8,7 @@
 #include "platform/Printers.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
+#include "platform/ui/QtPrinterService.h"
 #include "reports/FixtureRelatoriosListas.h"
 #include "reports/ui/frmRelatorios.h"
 #include "reports/ui/frmSelecionarRelatorio.h"
@@ -412,6 +413,40 @@ TEST_F(frmSelecionarRelatorioTest, VisualizarRefusalsAndTheRealBuilders) {
     msgs.expect(vazio);
     clicar(j, "cmdVisImpressao");
     EXPECT_FALSE(FormularioCarregado("frmRelatorios"));
+}
+
+// A machine with no printer queue previews the report all the same: the
+// program's printer service counts the PDF writer. The document is named for
+// its PDF after the report, the taxpayer's INM and the month.
+TEST_F(frmSelecionarRelatorioTest, WithoutPrinterQueuesTheReportIsPreviewed) {
+    QtPrinterService semFilas([] { return QStringList(); });
+    Servicos::definirImpressoras(&semFilas);
+    frmSelecionarRelatorio* j = abrir();
+    ASSERT_NE(j, nullptr);
+    j->definirEmissor(EmitirRelatorio);
+    escolherContribuinte(j, 1);
+    escolherMes(j, "4", "2012");
+    ctb->inserir("MovimentoEconomico", {{"sqMovimentoEconomico", 1}, {"vlReceitaTributavel", 1000.0},
+                                        {"pcAliquotaISS", 5.0}, {"flEstimativaMovEconomico", "N"}});
+    clicar(j, "optRelatMovimentoEconomico");
+    QString tipo, arquivo;
+    int paginas = 0;
+    dialogos.onDialog([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "frmRelatorios");
+        auto& janela = static_cast<frmRelatorios&>(d);
+        tipo = janela.relatorio().FnmRelatorio;
+        arquivo = janela.relatorio().FdsArquivo;
+        paginas = janela.relatorio().vpRelatorio().numeroPaginas();
+        return int(QDialog::Rejected);
+    });
+    clicar(j, "cmdVisImpressao");
+    Servicos::definirImpressoras(&impressoras);
+    EXPECT_EQ(tipo, kRelMovimentoEconomico);
+    EXPECT_GE(paginas, 1);
+    const QString inm = QString::number(ctb->inm).rightJustified(6, '0') +
+                        QString::number(ctb->inmFilial).rightJustified(3, '0') +
+                        QString::number(ctb->inmDigito).rightJustified(2, '0');
+    EXPECT_EQ(arquivo, "Movimento Econômico - INM " + inm + " - 04-2012");
 }
 
 TEST_F(frmSelecionarRelatorioTest, WithoutTaxpayersTheListStaysEmpty) {

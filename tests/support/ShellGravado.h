@@ -1,6 +1,7 @@
 #pragma once
 // A shell that records the addresses it is asked to open (help pages, the
-// sending page) instead of handing them to the desktop.
+// sending page) instead of handing them to the desktop; `abre` false plays a
+// desktop where nothing can open them.
 
 #include "platform/Shell.h"
 
@@ -11,8 +12,12 @@ namespace kvo::test {
 
 class ShellGravado : public ShellService {
 public:
-    void abrir(const QUrl& endereco) override { enderecos.append(endereco); }
+    bool abrir(const QUrl& endereco) override {
+        enderecos.append(endereco);
+        return abre;
+    }
     QList<QUrl> enderecos;
+    bool abre = true;
 };
 
 }  // namespace kvo::test

@@ -1,5 +1,7 @@
 // The main of every test program: windows are drawn offscreen, the locale is
-// Brazilian, as on a user's machine.
+// Brazilian and the toolkit's dialogs speak Portuguese, as on a user's machine.
+
+#include "platform/ui/TraducoesToolkit.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -9,6 +11,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
+    kvo::instalarTraducoesToolkit();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -9,8 +9,9 @@ namespace kvo {
 
 class DocumentoImpressao;
 
-// True when the machine has at least one printer; otherwise warns
-// (exclamation box) and answers False, and the caller goes no further.
+// True when the printer service counts at least one print device (in the
+// program the PDF writer always counts); otherwise warns (exclamation box)
+// and answers False, and the caller goes no further.
 bool ExisteImpressora();
 
 // Puts the document's settings back to the report defaults: Arial 8, not

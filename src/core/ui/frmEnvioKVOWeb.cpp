@@ -3,6 +3,7 @@
 #include "core/ui/IconesBarra.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
+#include "platform/Services.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 
@@ -53,7 +54,17 @@ void frmEnvioKVOWeb::enviar() {
                    Icone::Exclamacao);
             return;
         }
-        Shell::abrir(QUrl(endereco, QUrl::StrictMode));
+        if (!Shell::abrir(QUrl(endereco, QUrl::StrictMode))) {
+            // No browser took it: the user copies the address to one.
+            Mensagem m{QStringLiteral("Não foi possível abrir a página para Transmissão do Arquivo da KVO: nenhum "
+                                      "Navegador (Browser) de Internet pôde abri-la neste computador.\r\r"
+                                      "Copie o endereço abaixo e abra-o no seu Navegador:\r\r") +
+                           endereco,
+                       Icone::Exclamacao, Botoes::Ok, QStringLiteral("Atenção")};
+            m.textoSelecionavel = true;
+            Servicos::mensagens().mostrar(m);
+            return;
+        }
         msgBox(QStringLiteral("A página para Tarnsmissão do Arquivo da KVO foi aberta no seu Navegador (Browser) de "
                               "Internet. Favor Verificar!"),
                Icone::Informacao, Botoes::Ok, QStringLiteral("Atenção"));

@@ -47,6 +47,8 @@ Resposta QtMessageService::mostrar(const Mensagem& m) {
     WaitCursor::cursorNormal();
     QMessageBox box(iconeQt(m.icone), m.titulo, QString(m.texto).replace(QLatin1Char('\r'), QLatin1Char('\n')),
                     QMessageBox::NoButton, QApplication::activeWindow());
+    if (m.textoSelecionavel)
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     const auto botoes = botoesDe(m.botoes);
     std::vector<QPushButton*> criados;
     for (const auto& [rotulo, resposta] : botoes) {

@@ -3,11 +3,14 @@
 #include "core/app/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/app/Formularios.h"
+#include "core/rules/Documentos.h"
+#include "core/rules/TextoMarcado.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
 #include "platform/WaitCursor.h"
+#include "platform/ui/DialogoImprimir.h"
 #include "platform/ui/QtPrinterService.h"
 #include "platform/ui/VisualizarImpressao.h"
 #include "reports/EmissaoDAM.h"
@@ -18,7 +21,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -31,6 +33,12 @@ namespace {
 constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::Relatorios;
 // Twips of the design, in pixels (15 twips each).
 constexpr int px(int twips) { return twips / 15; }
+
+// The PDF name of a report of one taxpayer's month.
+QString arquivoDe(const QString& nmRelatorio, const FiltroRelatorio& f) {
+    return nomeArquivoDocumento(tituloRelatorio(nmRelatorio), DigitosINM(f.nuINMBase, f.nuINMFilial, f.nuINMDigito),
+                                f.mmRef, f.aaRef);
+}
 
 QPixmap pixmapEmblema() {
     QPixmap p(px(420), px(405));
@@ -73,32 +81,37 @@ frmRelatorios::frmRelatorios(QWidget* parent) : QDialog(parent), m_impressora(ne
             [this](QPrinter* p) { ::kvo::imprimir(m_relatorio.vpRelatorio(), *p); });
 
     // The preview's own facilities: zoom choices, pages and printing.
-    auto acao = [this, barra](const QString& texto, const char* nome, auto corpo) {
+    auto acao = [this, barra](const QString& texto, const QString& dica, const char* nome, auto corpo) {
         QAction* a = barra->addAction(texto);
         a->setObjectName(QString::fromLatin1(nome));
+        a->setToolTip(dica);
         connect(a, &QAction::triggered, this, [corpo] { executarProtegido(corpo); });
         return a;
     };
-    acao(QStringLiteral("Whole &Page"), "acaoPaginaInteira", [this] {
+    acao(QStringLiteral("Página &inteira"), QStringLiteral("Mostra a página inteira"), "acaoPaginaInteira", [this] {
         m_previa->setViewMode(QPrintPreviewWidget::SinglePageView);
         m_previa->fitInView();
     });
-    acao(QStringLiteral("Page &Width"), "acaoLarguraPagina", [this] {
-        m_previa->setViewMode(QPrintPreviewWidget::SinglePageView);
-        m_previa->fitToWidth();
-    });
-    acao(QStringLiteral("&Two Pages"), "acaoDuasPaginas", [this] {
-        m_previa->setViewMode(QPrintPreviewWidget::FacingPagesView);
-        m_previa->fitInView();
-    });
-    acao(QStringLiteral("Thumb&nail"), "acaoMiniaturas", [this] { m_previa->setViewMode(QPrintPreviewWidget::AllPagesView); });
+    acao(QStringLiteral("&Largura da página"), QStringLiteral("Ajusta a página à largura da janela"),
+         "acaoLarguraPagina", [this] {
+             m_previa->setViewMode(QPrintPreviewWidget::SinglePageView);
+             m_previa->fitToWidth();
+         });
+    acao(QStringLiteral("&Duas páginas"), QStringLiteral("Mostra duas páginas lado a lado"), "acaoDuasPaginas",
+         [this] {
+             m_previa->setViewMode(QPrintPreviewWidget::FacingPagesView);
+             m_previa->fitInView();
+         });
+    acao(QStringLiteral("&Miniaturas"), QStringLiteral("Mostra todas as páginas em miniatura"), "acaoMiniaturas",
+         [this] { m_previa->setViewMode(QPrintPreviewWidget::AllPagesView); });
     barra->addSeparator();
-    acao(QStringLiteral("Página anterior"), "acaoPaginaAnterior",
+    acao(QStringLiteral("Página anterior"), QStringLiteral("Vai para a página anterior"), "acaoPaginaAnterior",
          [this] { m_previa->setCurrentPage(m_previa->currentPage() - 1); });
-    acao(QStringLiteral("Próxima página"), "acaoProximaPagina",
+    acao(QStringLiteral("Próxima página"), QStringLiteral("Vai para a próxima página"), "acaoProximaPagina",
          [this] { m_previa->setCurrentPage(m_previa->currentPage() + 1); });
     barra->addSeparator();
-    acao(QStringLiteral("Imprimir..."), "acaoImprimir", [this] { imprimir(); });
+    acao(QStringLiteral("Imprimir..."), QStringLiteral("Imprime ou salva como PDF"), "acaoImprimir",
+         [this] { imprimir(); });
 
     cmdFechar = new QPushButton(QStringLiteral("Fechar"), this);
     cmdFechar->setObjectName(QStringLiteral("cmdFechar"));
@@ -154,18 +167,18 @@ int frmRelatorios::exibir() {
 }
 
 void frmRelatorios::imprimir() {
-    QPrintDialog dialogo(m_impressora.get(), this);
-    dialogo.setObjectName(QStringLiteral("dlgImprimir"));
-    dialogo.setWindowTitle(QStringLiteral("Imprimir"));
-    if (Servicos::dialogos().executar(dialogo) != QDialog::Accepted) return;
+    // The system's queues and the PDF writer, which proposes a file named
+    // after the document.
+    if (!escolherImpressao(*m_impressora, m_relatorio.FdsArquivo, this)) return;
     WaitCursor espera;
     ::kvo::imprimir(m_relatorio.vpRelatorio(), *m_impressora);
 }
 
-bool frmRelatorios::visualizar(const std::function<bool(ComposicaoRelatorio&)>& compor) {
+bool frmRelatorios::visualizar(const std::function<bool(ComposicaoRelatorio&)>& compor, const QString& arquivo) {
     // A document always starts from a freshly loaded window.
     delete carregado();
     std::unique_ptr<frmRelatorios> janela(new frmRelatorios(mdiKvoContribuinte::instancia()));
+    janela->relatorio().FdsArquivo = arquivo;
     bool composto = false;
     executarProtegido([&] {
         WaitCursor espera;
@@ -193,21 +206,27 @@ void frmRelatorios::EmissaoDAM(int PnuAno, int PnuMes, qint64 PnuCNPJCPFBase, in
     p.stValorCalculado = PstValorCalculado;
     p.nuINMBase = PnuINMBase;
     p.nuINMFilial = PnuINMFilial;
-    visualizar([&](ComposicaoRelatorio& r) {
-        const bool ok = ComporDAM(r, banco(), p);
-        PdtPagamento = p.dtPagamento;
-        return ok;
-    });
+    visualizar(
+        [&](ComposicaoRelatorio& r) {
+            const bool ok = ComporDAM(r, banco(), p);
+            PdtPagamento = p.dtPagamento;
+            return ok;
+        },
+        nomeArquivoDocumento(QStringLiteral("DAM"),
+                             PnuINMBase ? PreencherZeros(PnuINMBase, 6) + PreencherZeros(PnuINMFilial, 3) : QString(),
+                             PnuMes, PnuAno));
     // The adjusted date goes back even when the slip failed after the move.
     PdtPagamento = p.dtPagamento;
 }
 
-void frmRelatorios::visualizarLista(const std::function<bool(ComposicaoRelatorio&)>& compor) {
+void frmRelatorios::visualizarLista(const std::function<bool(ComposicaoRelatorio&)>& compor, const QString& arquivo) {
     bool vazio = false;
-    visualizar([&](ComposicaoRelatorio& r) {
-        vazio = !compor(r);
-        return !vazio;
-    });
+    visualizar(
+        [&](ComposicaoRelatorio& r) {
+            vazio = !compor(r);
+            return !vazio;
+        },
+        arquivo);
     if (vazio) msgBox(QStringLiteral("Não há registros para o relatório e filtro escolhido!"), Icone::Nenhum);
 }
 
@@ -233,7 +252,7 @@ void frmRelatorios::MontarSQLRelatorioNotaFiscalUtilizada(
         return ComporRelatorioNotaFiscalUtilizada(
             r, banco(), ConsultaNotaFiscalUtilizada(s, f, PstrCampoOrdPrimaria, PstrCampoOrdSecundaria), PintMesRef,
             PintAnoRef);
-    });
+    }, arquivoDe(kRelNotaFiscalUtilizada, f));
 }
 
 void frmRelatorios::MontarSQLRelatorioCupomFiscalUtilizado(int PintMesRef, int PintAnoRef,
@@ -248,7 +267,7 @@ void frmRelatorios::MontarSQLRelatorioCupomFiscalUtilizado(int PintMesRef, int P
         return ComporRelatorioCupomFiscalUtilizado(
             r, banco(), ConsultaCupomFiscalUtilizado(f, PstrCampoOrdPrimaria, PstrCampoOrdSecundaria), PintMesRef,
             PintAnoRef);
-    });
+    }, arquivoDe(kRelCupomFiscalUtilizado, f));
 }
 
 void frmRelatorios::MontarSQLRelatorioDocRecebido(bool PblnSemRetencao, bool PblnComRetencao, bool PblnRecibo,
@@ -265,7 +284,7 @@ void frmRelatorios::MontarSQLRelatorioDocRecebido(bool PblnSemRetencao, bool Pbl
             ConsultaDocRecebido(PblnSemRetencao, PblnComRetencao, PblnRecibo, f, PstrCampoOrdPrimaria,
                                 PstrCampoOrdSecundaria),
             PintMesRef, PintAnoRef);
-    });
+    }, arquivoDe(kRelDocumentoFiscalRecebido, f));
 }
 
 void frmRelatorios::MontarSQLRelatorioMovimentoEconomico(int PintMesRef, int PintAnoRef, qint64 PlngNuINMBase,
@@ -276,13 +295,23 @@ void frmRelatorios::MontarSQLRelatorioMovimentoEconomico(int PintMesRef, int Pin
                             PintNuINMDigito, PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito};
     visualizarLista([&](ComposicaoRelatorio& r) {
         return ComporRelatorioMovimentoEconomico(r, banco(), ConsultaMovimentoEconomico(f), PintMesRef, PintAnoRef);
-    });
+    }, arquivoDe(kRelMovimentoEconomico, f));
 }
 
 
 void frmRelatorios::VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviadaSucesso) {
     const QStringList textos = PstrXMLEnviadaSucesso.mid(1);
-    visualizar([&](ComposicaoRelatorio& r) { return ComporProtocoloEntrega(r, textos); });
+    // Named after the first receipt's taxpayer and month ("MM/AAAA").
+    QString inm, ref;
+    if (!textos.isEmpty()) {
+        QString t = QStringLiteral("inm");
+        inm = RetirarMascara(ValorTagXML(t, textos.first()));
+        t = QStringLiteral("ref");
+        ref = ValorTagXML(t, textos.first());
+    }
+    const QDate mes = QDate::fromString(QStringLiteral("01/") + ref.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    visualizar([&](ComposicaoRelatorio& r) { return ComporProtocoloEntrega(r, textos); },
+               nomeArquivoDocumento(QStringLiteral("Recibo de Entrega"), inm, mes.month(), mes.year()));
 }
 
 QString frmRelatorios::XMLErros(const QString& texto) { return ::kvo::XMLErros(texto); }
@@ -308,13 +337,11 @@ void frmRelatorios::MontarSQLRelatorioConsolidadoCCivil(bool PblnSubEmpreitado, 
                                                         int PintNuINMDigito, qint64 PlngNuCNPJBase,
                                                         int PintNuCNPJFilial, int PintNuCNPJDigito) {
     Recordset servicos;
-    if (!selecionarConsolidado(tiposServicoConsolidadoCCivil(),
-                               {PintMesRef, PintAnoRef, PlngNuINMBase, PintNuINMFilial, PintNuINMDigito,
-                                PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito},
-                               servicos))
-        return;
+    const FiltroRelatorio f{PintMesRef,      PintAnoRef,     PlngNuINMBase,    PintNuINMFilial,
+                            PintNuINMDigito, PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito};
+    if (!selecionarConsolidado(tiposServicoConsolidadoCCivil(), f, servicos)) return;
     VisualizarRelatorioConsolidadoCCivil(servicos, PblnSubEmpreitado, PblnMateriais, PblnNEmitidas, PblnCupomFiscal,
-                                         PblnMovEconomica, PintMesRef, PintAnoRef);
+                                         PblnMovEconomica, PintMesRef, PintAnoRef, arquivoDe(kRelConsolidadoCCivil, f));
 }
 
 void frmRelatorios::MontarSQLRelatorioConsolidadoPublicidade(bool PblnProducao, bool PblnNEmitidas,
@@ -324,40 +351,45 @@ void frmRelatorios::MontarSQLRelatorioConsolidadoPublicidade(bool PblnProducao, 
                                                              qint64 PlngNuCNPJBase, int PintNuCNPJFilial,
                                                              int PintNuCNPJDigito) {
     Recordset servicos;
-    if (!selecionarConsolidado(tiposServicoConsolidadoPublicidade(),
-                               {PintMesRef, PintAnoRef, PlngNuINMBase, PintNuINMFilial, PintNuINMDigito,
-                                PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito},
-                               servicos))
-        return;
+    const FiltroRelatorio f{PintMesRef,      PintAnoRef,     PlngNuINMBase,    PintNuINMFilial,
+                            PintNuINMDigito, PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito};
+    if (!selecionarConsolidado(tiposServicoConsolidadoPublicidade(), f, servicos)) return;
     VisualizarRelatorioConsolidadoPublicidade(servicos, PblnProducao, PblnNEmitidas, PblnCupomFiscal,
-                                              PblnMovEconomica, PintMesRef, PintAnoRef);
+                                              PblnMovEconomica, PintMesRef, PintAnoRef,
+                                              arquivoDe(kRelConsolidadoPublicidade, f));
 }
 
 void frmRelatorios::VisualizarRelatorioConsolidadoCCivil(Recordset& servicos, bool PblnSubEmpreitado,
                                                          bool PblnMateriais, bool PblnNEmitidas, bool PblnCupomFiscal,
-                                                         bool PblnMovEconomica, int PintMesRef, int PintAnoRef) {
+                                                         bool PblnMovEconomica, int PintMesRef, int PintAnoRef,
+                                                         const QString& arquivo) {
     SecoesConsolidado secoes;
     secoes.subEmpreitado = PblnSubEmpreitado;
     secoes.materiais = PblnMateriais;
     secoes.notasEmitidas = PblnNEmitidas;
     secoes.cupomFiscal = PblnCupomFiscal;
     secoes.movEconomica = PblnMovEconomica;
-    visualizar([&](ComposicaoRelatorio& r) {
-        return ComporRelatorioConsolidadoCCivil(r, banco(), servicos, secoes, PintMesRef, PintAnoRef);
-    });
+    visualizar(
+        [&](ComposicaoRelatorio& r) {
+            return ComporRelatorioConsolidadoCCivil(r, banco(), servicos, secoes, PintMesRef, PintAnoRef);
+        },
+        arquivo);
 }
 
 void frmRelatorios::VisualizarRelatorioConsolidadoPublicidade(Recordset& servicos, bool PblnProducao,
                                                               bool PblnNEmitidas, bool PblnCupomFiscal,
-                                                              bool PblnMovEconomica, int PintMesRef, int PintAnoRef) {
+                                                              bool PblnMovEconomica, int PintMesRef, int PintAnoRef,
+                                                              const QString& arquivo) {
     SecoesConsolidado secoes;
     secoes.producao = PblnProducao;
     secoes.notasEmitidas = PblnNEmitidas;
     secoes.cupomFiscal = PblnCupomFiscal;
     secoes.movEconomica = PblnMovEconomica;
-    visualizar([&](ComposicaoRelatorio& r) {
-        return ComporRelatorioConsolidadoPublicidade(r, banco(), servicos, secoes, PintMesRef, PintAnoRef);
-    });
+    visualizar(
+        [&](ComposicaoRelatorio& r) {
+            return ComporRelatorioConsolidadoPublicidade(r, banco(), servicos, secoes, PintMesRef, PintAnoRef);
+        },
+        arquivo);
 }
 
 namespace {
@@ -371,6 +403,19 @@ bool lerContribuinte(const Recordset& PrcsNotas, Recordset& contribuinte) {
         return false;
     }
     return true;
+}
+
+// The PDF name of a receipt: the taxpayer's INM and the month of the
+// documents (read before the receipt moves through them).
+QString arquivoRecibo(const Recordset& contribuinte, const Recordset& PrcsNotas) {
+    const auto inteiro = [](const Recordset& rs, const char* campo) {
+        return rs.isEmpty() ? 0 : rs.value(QString::fromLatin1(campo)).toLongLong();
+    };
+    return nomeArquivoDocumento(
+        QStringLiteral("Recibo de Retenção"),
+        DigitosINM(inteiro(contribuinte, "nuINMBase"), int(inteiro(contribuinte, "nuINMFilial")),
+                   int(inteiro(contribuinte, "nuINMDigito"))),
+        int(inteiro(PrcsNotas, "mmRef")), int(inteiro(PrcsNotas, "aaRef")));
 }
 
 ParametrosReciboRetencao parametrosRecibo(const QString& nome, qint64 inmBase, int inmFilial, int inmDigito,
@@ -426,18 +471,22 @@ void frmRelatorios::MontarSQLRelatorioRecebidoRetencaoAgrupado(
 
 bool frmRelatorios::VisualizarReciboRetencaoISSFonte(const Recordset& contribuinte, Recordset& PrcsNotas,
                                                      int PlngPosicao, const ParametrosReciboRetencao& p) {
-    return visualizar([&](ComposicaoRelatorio& r) {
-        ComporReciboRetencaoISSFonte(r, banco(), contribuinte, PrcsNotas, PlngPosicao, p);
-        return true;
-    });
+    return visualizar(
+        [&](ComposicaoRelatorio& r) {
+            ComporReciboRetencaoISSFonte(r, banco(), contribuinte, PrcsNotas, PlngPosicao, p);
+            return true;
+        },
+        arquivoRecibo(contribuinte, PrcsNotas));
 }
 
 bool frmRelatorios::VisualizarReciboRetencaoAgrupadoISSFonte(const Recordset& contribuinte, Recordset& PrcsNotas,
                                                              const ParametrosReciboRetencao& p) {
-    return visualizar([&](ComposicaoRelatorio& r) {
-        ComporReciboRetencaoAgrupadoISSFonte(r, banco(), contribuinte, PrcsNotas, p);
-        return true;
-    });
+    return visualizar(
+        [&](ComposicaoRelatorio& r) {
+            ComporReciboRetencaoAgrupadoISSFonte(r, banco(), contribuinte, PrcsNotas, p);
+            return true;
+        },
+        arquivoRecibo(contribuinte, PrcsNotas));
 }
 
 }  // namespace kvo

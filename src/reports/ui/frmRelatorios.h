@@ -41,8 +41,9 @@ public:
     // answers true, shows the document; returns when the window is closed,
     // which unloads it. A failure inside is reported (database failures in
     // the database error box) and nothing is shown. Answers whether the
-    // document was shown.
-    static bool visualizar(const std::function<bool(ComposicaoRelatorio&)>& compor);
+    // document was shown. `arquivo` is the name its PDF is proposed under
+    // (ComposicaoRelatorio::FdsArquivo).
+    static bool visualizar(const std::function<bool(ComposicaoRelatorio&)>& compor, const QString& arquivo = {});
 
     // The municipal payment slip of a declaration's ISS. PdtPagamento comes
     // back as the adjusted payment date (the previous business day, or the
@@ -145,7 +146,7 @@ protected:
 private:
     // Shows a list report composed by `compor`; when it finds no row, the
     // empty-result message instead.
-    static void visualizarLista(const std::function<bool(ComposicaoRelatorio&)>& compor);
+    static void visualizarLista(const std::function<bool(ComposicaoRelatorio&)>& compor, const QString& arquivo);
 
     // Selects the services of the report's kinds; false (after its box) when
     // there is nothing to draw or the selection failed.
@@ -154,10 +155,10 @@ private:
     // Draw the selected services and show the report.
     static void VisualizarRelatorioConsolidadoCCivil(Recordset& servicos, bool PblnSubEmpreitado, bool PblnMateriais,
                                                      bool PblnNEmitidas, bool PblnCupomFiscal, bool PblnMovEconomica,
-                                                     int PintMesRef, int PintAnoRef);
+                                                     int PintMesRef, int PintAnoRef, const QString& arquivo);
     static void VisualizarRelatorioConsolidadoPublicidade(Recordset& servicos, bool PblnProducao, bool PblnNEmitidas,
                                                           bool PblnCupomFiscal, bool PblnMovEconomica, int PintMesRef,
-                                                          int PintAnoRef);
+                                                          int PintAnoRef, const QString& arquivo);
 
     void posicionar();
     void imprimir();

@@ -1,6 +1,8 @@
 #pragma once
 // The drive and folder chooser that the transfer windows share.
 
+#include <QString>
+
 class QComboBox;
 class QFileSystemModel;
 class QObject;
@@ -20,5 +22,13 @@ QFileSystemModel* montarPastas(QTreeView* pastas, QObject* dono);
 // puts the list back on the last readable drive; otherwise that drive
 // becomes the last readable one.
 bool aceitarDrive(QComboBox* drives, int indice, int& ultimoLegivel);
+
+// Where a window's chooser opens: the folder last used in that window
+// (`janela`) during this run while it still exists, else `padrao` when it
+// exists, else the user's home. Never the bare root of a program started
+// from a menu.
+QString pastaInicial(const QString& janela, const QString& padrao);
+// Remembers the folder a window's chooser was left on.
+void lembrarPasta(const QString& janela, const QString& pasta);
 
 }  // namespace kvo::escolha_pasta

@@ -9,6 +9,7 @@
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
+#include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 
 #include <QCloseEvent>
@@ -92,6 +93,7 @@ JanelaAtualizacaoTabela::JanelaAtualizacaoTabela(const Configuracao& config, QWi
             [this](const QModelIndex& atual) {
                 if (!atual.isValid()) return;
                 m_pasta = m_pastas->filePath(atual);
+                escolha_pasta::lembrarPasta(objectName(), m_pasta);
                 executarProtegido([this] { listarArquivos(); });
             });
     // The folders load in the background: the current one is shown once its
@@ -113,7 +115,8 @@ JanelaAtualizacaoTabela::JanelaAtualizacaoTabela(const Configuracao& config, QWi
     AtualizarMenuPrincipal(this, true);
     m_menuAvisado = true;
     trocarDrive(0);
-    escolherPasta(QDir::currentPath());
+    // The update files ship in the program's folder.
+    escolherPasta(escolha_pasta::pastaInicial(objectName(), Settings::pastaPrograma()));
 }
 
 JanelaAtualizacaoTabela::~JanelaAtualizacaoTabela() {
@@ -126,6 +129,7 @@ void JanelaAtualizacaoTabela::escolherPasta(const QString& pasta) {
     const QModelIndex i = m_pastas->index(pasta);
     if (i.isValid()) {
         for (QModelIndex pai = i.parent(); pai.isValid(); pai = pai.parent()) dirImportacao->expand(pai);
+        dirImportacao->expand(i);
         dirImportacao->setCurrentIndex(i);
         dirImportacao->scrollTo(i);
     }

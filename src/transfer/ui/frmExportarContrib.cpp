@@ -49,7 +49,7 @@ frmExportarContrib::frmExportarContrib(QWidget* parent) : QWidget(parent) {
     m_menuAvisado = true;
     // The folder list shows the current drive, which is the last good one.
     trocarDrive(0);
-    escolherPasta(QDir::currentPath());
+    escolherPasta(escolha_pasta::pastaInicial(objectName(), QDir::homePath()));
     try {
         CarregarContribuintes();
     } catch (const DbError& e) {
@@ -144,7 +144,9 @@ void frmExportarContrib::montar() {
             [this](int i) { executarProtegido([this, i] { trocarDrive(i); }); });
     connect(dirExportarContrib->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual) {
-                if (atual.isValid()) m_pasta = m_pastas->filePath(atual);
+                if (!atual.isValid()) return;
+                m_pasta = m_pastas->filePath(atual);
+                escolha_pasta::lembrarPasta(objectName(), m_pasta);
             });
     connect(m_pastas, &QFileSystemModel::directoryLoaded, this, [this] { mostrarPasta(); });
     connect(cmdGravar, &QPushButton::clicked, this, [this] { executarProtegido([this] { exportar(); }); });
@@ -214,6 +216,7 @@ void frmExportarContrib::mostrarPasta() {
     const QModelIndex i = m_pastas->index(m_pasta);
     if (!i.isValid()) return;
     for (QModelIndex pai = i.parent(); pai.isValid(); pai = pai.parent()) dirExportarContrib->expand(pai);
+    dirExportarContrib->expand(i);
     if (dirExportarContrib->currentIndex() != i) {
         const QSignalBlocker bloqueio(dirExportarContrib->selectionModel());
         dirExportarContrib->setCurrentIndex(i);

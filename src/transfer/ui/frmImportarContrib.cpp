@@ -120,7 +120,9 @@ frmImportarContrib::frmImportarContrib(QWidget* parent) : QWidget(parent) {
     connect(driImportacao, &QComboBox::currentIndexChanged, this, [this](int i) { trocarDrive(i); });
     connect(dirImportacao->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual) {
-                if (atual.isValid()) escolherPasta(m_pastas->filePath(atual));
+                if (!atual.isValid()) return;
+                escolha_pasta::lembrarPasta(objectName(), m_pastas->filePath(atual));
+                escolherPasta(m_pastas->filePath(atual));
             });
     connect(lstImportacao, &QTreeWidget::itemChanged, this, [this] { atualizarImportar(); });
     connect(cmdImportar, &QPushButton::clicked, this, [this] { importar(); });
@@ -133,7 +135,7 @@ frmImportarContrib::frmImportarContrib(QWidget* parent) : QWidget(parent) {
     // shows the current folder.
     AtualizarMenuPrincipal(this, true);
     m_menuAvisado = true;
-    const QString atual = QDir::currentPath();
+    const QString atual = escolha_pasta::pastaInicial(objectName(), QDir::homePath());
     const int drive = driImportacao->findText(QStorageInfo(atual).rootPath());
     {
         const QSignalBlocker bloqueio(driImportacao);
@@ -171,6 +173,8 @@ void frmImportarContrib::escolherPasta(const QString& pasta) {
     const QModelIndex i = m_pastas->index(pasta);
     if (i.isValid() && dirImportacao->currentIndex() != i) {
         const QSignalBlocker bloqueio(dirImportacao->selectionModel());
+        for (QModelIndex pai = i.parent(); pai.isValid(); pai = pai.parent()) dirImportacao->expand(pai);
+        dirImportacao->expand(i);
         dirImportacao->setCurrentIndex(i);
         dirImportacao->scrollTo(i);
     }
