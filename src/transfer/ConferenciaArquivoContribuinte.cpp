@@ -1,6 +1,6 @@
 #include "transfer/ConferenciaArquivoContribuinte.h"
 
-#include "transfer/ArquivoAtualizacao.h"
+#include "core/tabelas/ArquivoAtualizacao.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
 #include "platform/Win1252.h"
