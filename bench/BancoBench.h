@@ -8,6 +8,7 @@
 #include "core/db/IndicesBanco.h"
 
 #include <QTemporaryDir>
+#include <sqlcipher/sqlite3.h>
 
 inline kvo::Database& abrirBancoBench(const QTemporaryDir& pasta) {
     using namespace kvo;
@@ -15,4 +16,20 @@ inline kvo::Database& abrirBancoBench(const QTemporaryDir& pasta) {
     construirBancoEntregue(*GdbBancoDados, QStringLiteral(KVO_SOURCE_DIR "/data"));
     garantirIndices();
     return *GdbBancoDados;
+}
+
+// The floor a benchmark's ratio is taken against: the rows a query selects,
+// read by the engine alone with its own plan, each column read as the number
+// it holds (no generic value per column) and summed in C, through the
+// program's connection and page cache. Whole-number values only are bound.
+inline double somaDireta(kvo::Database& db, const char* sql, const kvo::Params& valores) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr) != SQLITE_OK) return -1;
+    for (int i = 0; i < valores.size(); ++i) sqlite3_bind_int64(st, i + 1, valores[i].toLongLong());
+    double soma = 0;
+    const int colunas = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < colunas; ++c) soma += sqlite3_column_double(st, c);
+    sqlite3_finalize(st);
+    return soma;
 }

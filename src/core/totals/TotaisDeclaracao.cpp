@@ -185,7 +185,7 @@ Totais obrasOuPublicidade(const ChaveDeclaracao& chave, bool construcao) {
     return t;
 }
 
-Totais uniProfissional(const ChaveDeclaracao& chave) {
+Totais uniProfissional(const ChaveDeclaracao& chave, TotaisNotasEmitidas& linhaNotas) {
     const Recordset decl = banco().query(
         QStringLiteral("SELECT vlTotalFaturado, vlReceitaSujeitoRetencao FROM Declaracao WHERE ") + ChaveDeclaracao::filtro(),
         chave.valores());
@@ -193,6 +193,7 @@ Totais uniProfissional(const ChaveDeclaracao& chave) {
         QStringLiteral("SELECT sum(vlISS) AS valorISS FROM ProfissionaisHabilitados WHERE ") + ChaveDeclaracao::filtro(),
         chave.valores());
     const Somas rc = somar(kRecebidas, chave);
+    linhaNotas = somarNotasEmitidas(banco(), chave);
     Totais t;
     if (!decl.isEmpty()) {
         t.vlTotalFaturado = decl.value(0, QStringLiteral("vlTotalFaturado")).toDouble();
@@ -207,10 +208,27 @@ Totais uniProfissional(const ChaveDeclaracao& chave) {
 
 }  // namespace
 
-void AtualizarTotaisDeclaracao(const ChaveDeclaracao& chave, const QString& tipo) {
+TotaisNotasEmitidas somarNotasEmitidas(Database& db, const ChaveDeclaracao& chave) {
+    // Both sums in one pass over the declaration's invoices.
+    Recordset r = db.query(
+        QStringLiteral("SELECT sum(CASE WHEN stSituacaoNotaFiscal IN ('P','R','F','I','S','N') "
+                       "THEN vlServicoNFiscalEmit END) AS vlTotalFaturado, "
+                       "sum(CASE WHEN stSituacaoNotaFiscal IN ('R','D') THEN vlServicoNFiscalEmit END) "
+                       "AS vlRetidoTerceiro FROM NotaFiscalEmitida WHERE ") +
+            ChaveDeclaracao::filtro(),
+        chave.valores());
+    auto soma = [&](const char* nome) -> std::optional<double> {
+        if (r.isEmpty() || r.isNull(QString::fromLatin1(nome))) return std::nullopt;
+        return r.number(QString::fromLatin1(nome));
+    };
+    return {soma("vlTotalFaturado"), soma("vlRetidoTerceiro")};
+}
+
+std::optional<TotaisNotasEmitidas> AtualizarTotaisDeclaracao(const ChaveDeclaracao& chave, const QString& tipo) {
     Totais t;
+    std::optional<TotaisNotasEmitidas> linhaNotas;
     if (tipo == QLatin1String("SU"))
-        t = uniProfissional(chave);
+        t = uniProfissional(chave, linhaNotas.emplace());
     else if (tipo == QLatin1String("SG") || tipo == QLatin1String("AD") || tipo == QLatin1String("ED"))
         t = geralOuEnsino(chave, tipo);
     else if (tipo == QLatin1String("NP"))
@@ -220,8 +238,9 @@ void AtualizarTotaisDeclaracao(const ChaveDeclaracao& chave, const QString& tipo
     else if (tipo == QLatin1String("PP"))
         t = obrasOuPublicidade(chave, false);
     else
-        return;
+        return std::nullopt;
     gravar(chave, t);
+    return linhaNotas;
 }
 
 void AtualizarTotaisServico(const ChaveServicoDeclarado& chave, const QString& tipo) {
