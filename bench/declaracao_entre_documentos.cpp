@@ -5,8 +5,9 @@
 // of the second run is its ratio to the first, which should stay within
 // 1.2, because a declaration's work must not grow with the rest of the file.
 // The counter xSomaDireta is each figure's ratio to the floor in the same
-// database: the declaration's invoice amounts read by the engine alone,
-// typed, summed in C, through the program's page cache.
+// database: the amounts of the declaration's invoices, coupons and services
+// taken read by the engine alone with its own plan, typed, summed in C,
+// through the program's page cache.
 //
 // Opening the declaration in the editor is measured from a cold page cache
 // (a fresh connection, as at the program's start): the editor's reads of the
@@ -179,12 +180,19 @@ double segundos(const std::function<void()>& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
 }
 
-double somaDiretaNotas() {
-    return somaDireta(*GdbBancoDados,
-                      "SELECT vlServicoNFiscalEmit FROM NotaFiscalEmitida WHERE aaRef = ? AND mmRef = ? AND "
-                      "nuCNPJCPFBase = ? AND nuCNPJCPFFilial = ? AND nuCNPJCPFDigito = ? AND nuINMBase = ? AND "
-                      "nuINMFilial = ?",
-                      kDeclaracao.valores());
+// The floor: the amounts of every document the totals read (the
+// declaration's invoices, coupons and services taken).
+double somaDiretaDocumentos() {
+    double soma = 0;
+    for (const char* tabela : {"NotaFiscalEmitida", "CupomEmitido", "NotaFiscalRecebida"}) {
+        const char* coluna = qstrcmp(tabela, "NotaFiscalEmitida") == 0 ? "vlServicoNFiscalEmit"
+                             : qstrcmp(tabela, "CupomEmitido") == 0   ? "vlBaseCalculoISSCupom"
+                                                                        : "vlServicoNFiscalRec";
+        const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(QLatin1String(coluna), QLatin1String(tabela)).toLatin1() +
+                               ChaveDeclaracao::filtro().toLatin1();
+        soma += somaDireta(*GdbBancoDados, sql.constData(), kDeclaracao.valores());
+    }
+    return soma;
 }
 
 // The figures of the database alone, by benchmark, for the ratio of the
@@ -199,7 +207,7 @@ void medir(benchmark::State& state, const char* nome, bool fria, const std::func
     usar(qual, true);
     trabalho();  // once untimed: its statements prepared, a warm run's pages read
     double piso = 0;
-    for (int i = 0; i < 5; ++i) piso += segundos([] { benchmark::DoNotOptimize(somaDiretaNotas()); });
+    for (int i = 0; i < 5; ++i) piso += segundos([] { benchmark::DoNotOptimize(somaDiretaDocumentos()); });
     piso /= 5;
     double gasto = 0;
     int vezes = 0;
@@ -276,7 +284,7 @@ void BM_ArquivoDeclaracao(benchmark::State& state) {
 }
 
 void BM_SomaDireta(benchmark::State& state) {
-    medir(state, "somaDireta", false, [] { benchmark::DoNotOptimize(somaDiretaNotas()); });
+    medir(state, "somaDireta", false, [] { benchmark::DoNotOptimize(somaDiretaDocumentos()); });
 }
 
 }  // namespace
