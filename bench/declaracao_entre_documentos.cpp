@@ -38,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace kvo;
 
@@ -198,7 +199,7 @@ double somaDiretaDocumentos() {
 // The figures of the database alone, by benchmark, for the ratio of the
 // second run; and the ratios over the bound, reported at the end.
 std::map<std::string, double> g_sozinha;
-std::vector<std::string> g_foraDoLimite;
+std::map<std::string, double> g_razoes;  // the last run of each figure, the one reported
 
 // Times `trabalho` on database state.range(0); `fria` opens the connection
 // anew (untimed) before each round.
@@ -227,7 +228,7 @@ void medir(benchmark::State& state, const char* nome, bool fria, const std::func
     } else if (g_sozinha.count(nome) && g_sozinha[nome] > 0) {
         const double razao = media / g_sozinha[nome];
         state.counters["xSozinha"] = razao;
-        if (razao > 1.2) g_foraDoLimite.push_back(std::string(nome) + ": " + std::to_string(razao));
+        g_razoes[nome] = razao;
     }
 }
 
@@ -309,8 +310,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const std::string& f : g_foraDoLimite) std::fprintf(stderr, "more than 1.2x the database alone: %s\n", f.c_str());
+    bool dentro = true;
+    for (const auto& [nome, razao] : g_razoes) {
+        if (razao <= 1.2) continue;
+        std::fprintf(stderr, "more than 1.2x the database alone: %s %.2f\n", nome.c_str(), razao);
+        dentro = false;
+    }
     GdbBancoDados.reset();
     for (auto& b : g_bancos) b.reset();
-    return g_foraDoLimite.empty() ? 0 : 1;
+    return dentro ? 0 : 1;
 }

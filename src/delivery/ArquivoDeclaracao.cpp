@@ -18,6 +18,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <utility>
+
 namespace kvo {
 
 namespace ld = layout_declaracao;
@@ -60,7 +62,9 @@ bool ehNumerico(const QVariant& v) {
 
 // "SELECT t.a, t.b ... FROM Tabela t WHERE <filtro> ORDER BY t.rowid", the
 // columns in the layout's order and those written as zero read as such.
-QString selecaoSecao(const ld::Secao& s) {
+// With `faixa` the rows are read as a stretch of the table (two more values
+// first: its first and last rowid), the filter only tested on each row.
+QString selecaoSecao(const ld::Secao& s, bool faixa = false) {
     QStringList colunas;
     for (const ld::Campo& c : s.campos) {
         const QString coluna = QStringLiteral("t.") + QLatin1String(c.coluna);
@@ -78,9 +82,33 @@ QString selecaoSecao(const ld::Secao& s) {
                QString(kFiltroDocumentos).replace(QStringLiteral("t."), QStringLiteral("d.")) +
                QStringLiteral(" ORDER BY d.rowid");
     }
+    // A unary plus keeps the engine from finding the rows through an index.
+    const QString filtro = faixa ? QStringLiteral("t.rowid BETWEEN ? AND ? AND ") +
+                                       QString(kFiltroDocumentos).replace(QStringLiteral("t."), QStringLiteral("+t."))
+                                 : kFiltroDocumentos;
     return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-           QLatin1String(s.tabela) + QStringLiteral(" t WHERE ") + kFiltroDocumentos +
-           QStringLiteral(" ORDER BY t.rowid");
+           QLatin1String(s.tabela) + QStringLiteral(" t WHERE ") + filtro + QStringLiteral(" ORDER BY t.rowid");
+}
+
+// The values of a section's query, and whether it reads a stretch of the
+// table. A declaration's documents mostly sit together in their table (typed
+// or imported as a block): where their rowids span at most twice their count,
+// the stretch is read page after page, instead of one lookup in the table for
+// each row the index finds, a lookup that costs more as the table grows.
+// Either way the same rows come in the same order.
+std::pair<Params, bool> valoresSecao(Database& db, const ld::Secao& s, const ChaveDeclaracao& chave) {
+    const Params valores = valoresDocumentos(chave);
+    if (s.numero == 5) return {valores, false};
+    const Recordset r = db.query(QStringLiteral("SELECT min(t.rowid) AS primeiro, max(t.rowid) AS ultimo, "
+                                                "count(*) AS n FROM ") +
+                                     QLatin1String(s.tabela) + QStringLiteral(" t WHERE ") + kFiltroDocumentos,
+                                 valores);
+    const qint64 n = r.isEmpty() ? 0 : r.value(0, QStringLiteral("n")).toLongLong();
+    if (n == 0) return {valores, false};
+    const qint64 primeiro = r.value(0, QStringLiteral("primeiro")).toLongLong();
+    const qint64 ultimo = r.value(0, QStringLiteral("ultimo")).toLongLong();
+    if (ultimo - primeiro + 1 > 2 * n) return {valores, false};
+    return {Params{primeiro, ultimo} + valores, true};
 }
 
 class Escritor : public ArquivoSecoes {
@@ -91,7 +119,8 @@ public:
     void secao(const ld::Secao& s) {
         const bool servicos = s.numero == 5;
         const int ultima = static_cast<int>(s.campos.size());
-        EscreverSecaoRegistros(*this, m_db, selecaoSecao(s), valoresDocumentos(m_chave), cabecalho(s.numero), s.campos,
+        const auto [valores, faixa] = valoresSecao(m_db, s, m_chave);
+        EscreverSecaoRegistros(*this, m_db, selecaoSecao(s, faixa), valores, cabecalho(s.numero), s.campos,
                                m_texto, [&](const RowView& row) {
                                    if (servicos && row.value(ultima).toBool())
                                        throw DbError(3021, QStringLiteral("No current record."));

@@ -1,6 +1,7 @@
 #include "core/db/IndicesBanco.h"
 
 #include "core/db/BancoDados.h"
+#include "platform/WaitCursor.h"
 
 #include <QStringList>
 
@@ -16,6 +17,8 @@ void garantirIndice(const QString& nome, const QString& tabela, const QStringLis
     const QVariant atual =
         banco().scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {nome});
     if (atual.toString() == criacao) return;
+    // Building an index over a large file takes a while, once.
+    WaitCursor espera;
     Transaction t(banco());
     banco().execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(nome));
     banco().execute(criacao);
