@@ -1,5 +1,6 @@
 #include "core/TabelasCalculo.h"
 #include "core/totals/ConsultasArmazenadas.h"
+#include "declaration/AberturaDeclaracao.h"
 #include "declaration/ResumoISS.h"
 #include "support/PlanosConsultas.h"
 #include "support/TestDatabase.h"
@@ -329,6 +330,29 @@ TEST_F(ResumoISSTest, SummarySumsReadACoveringIndexOrTheTableInRowOrder) {
             }
         EXPECT_GE(notas, 3) << tipo;
     }
+}
+
+// The editor's recompute hands the uni-professional totals line it summed
+// to the grid once, and only for its own declaration; a recompute of
+// another type hands none.
+TEST_F(ResumoISSTest, RecomputeHandsTheTotalsLineOnceForItsDeclaration) {
+    declaracao(QStringLiteral("SU")).nota("P", 100.5, 5, 5);
+    d->nota("R", 20.25, 1, 5);
+    RecalculoTotais recalculo;
+    recalculo.declaracao(chave(), QStringLiteral("SU"));
+    const auto linha = recalculo.tomarTotaisNotas(chave());
+    ASSERT_TRUE(linha.has_value());
+    EXPECT_DOUBLE_EQ(linha->faturado.value_or(-1), 120.75);
+    EXPECT_DOUBLE_EQ(linha->sujeitoRetencao.value_or(-1), 20.25);
+    EXPECT_FALSE(recalculo.tomarTotaisNotas(chave()).has_value());
+
+    recalculo.declaracao(chave(), QStringLiteral("SU"));
+    ChaveDeclaracao outra = chave();
+    outra.competencia.mmRef = 4;
+    EXPECT_FALSE(recalculo.tomarTotaisNotas(outra).has_value());
+    recalculo.declaracao(chave(), QStringLiteral("SU"));
+    recalculo.declaracao(chave(), QStringLiteral("SG"));
+    EXPECT_FALSE(recalculo.tomarTotaisNotas(chave()).has_value());
 }
 
 }  // namespace
