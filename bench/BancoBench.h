@@ -8,6 +8,7 @@
 #include "core/db/IndicesBanco.h"
 
 #include <QTemporaryDir>
+#include <sqlcipher/sqlite3.h>
 
 inline kvo::Database& abrirBancoBench(const QTemporaryDir& pasta) {
     using namespace kvo;
@@ -15,4 +16,43 @@ inline kvo::Database& abrirBancoBench(const QTemporaryDir& pasta) {
     construirBancoEntregue(*GdbBancoDados, QStringLiteral(KVO_SOURCE_DIR "/data"));
     garantirIndices();
     return *GdbBancoDados;
+}
+
+// The floor a benchmark's ratio is taken against: the rows a query selects,
+// read by the engine alone with its own plan, each column read as the number
+// it holds (no generic value per column) and summed in C, through the
+// program's connection and page cache. Whole-number values only are bound.
+inline double somaDireta(kvo::Database& db, const char* sql, const kvo::Params& valores) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr) != SQLITE_OK) return -1;
+    for (int i = 0; i < valores.size(); ++i) sqlite3_bind_int64(st, i + 1, valores[i].toLongLong());
+    double soma = 0;
+    const int colunas = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < colunas; ++c) soma += sqlite3_column_double(st, c);
+    sqlite3_finalize(st);
+    return soma;
+}
+
+// The floor of a writer: every column of every row the query selects read as
+// the type the engine holds it in (numbers as numbers, text as its bytes), no
+// generic value per column; answers a checksum of what was read.
+inline qint64 varreduraTipada(kvo::Database& db, const char* sql, const kvo::Params& valores) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr) != SQLITE_OK) return -1;
+    for (int i = 0; i < valores.size(); ++i) sqlite3_bind_int64(st, i + 1, valores[i].toLongLong());
+    qint64 soma = 0;
+    const int colunas = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < colunas; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: soma += sqlite3_column_int64(st, c); break;
+            case SQLITE_FLOAT: soma += static_cast<qint64>(sqlite3_column_double(st, c)); break;
+            case SQLITE_TEXT: soma += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c)[0]); break;
+            default: break;
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    return soma;
 }

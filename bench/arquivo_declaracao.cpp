@@ -76,19 +76,16 @@ QString escrever() {
     return EscreverArquivoDeclaracao(*GdbBancoDados, kChave, 7, banco().saida, QDate(2024, 6, 10), versaoPrograma());
 }
 
-// The floor: every row and column of the invoices read once, then the
-// file's bytes written in one sequential pass.
+// The floor: every row and column of the invoices read once, each as the
+// type it is held in, then the file's bytes written in one sequential pass.
 void varreduraEGravacao(const QByteArray& bytes, const QString& caminho) {
-    qint64 soma = 0;
-    GdbBancoDados->forEachRow(
-        QStringLiteral("SELECT * FROM NotaFiscalEmitida WHERE aaRef = ? AND mmRef = ? AND nuINMBase = ? AND "
-                       "nuINMFilial = ?"),
+    // Typed reads, in the table's order: no generic value per column.
+    benchmark::DoNotOptimize(varreduraTipada(
+        *GdbBancoDados,
+        "SELECT * FROM NotaFiscalEmitida WHERE aaRef = ? AND mmRef = ? AND nuINMBase = ? AND nuINMFilial = ? "
+        "ORDER BY rowid",
         {kChave.competencia.aaRef, kChave.competencia.mmRef, kChave.contribuinte.nuINMBase,
-         kChave.contribuinte.nuINMFilial},
-        [&](const RowView& r) {
-            for (int i = 0; i < r.columnCount(); ++i) soma += r.value(i).isNull() ? 0 : 1;
-        });
-    benchmark::DoNotOptimize(soma);
+         kChave.contribuinte.nuINMFilial}));
     QFile f(caminho);
     if (!f.open(QIODevice::WriteOnly)) return;
     for (qsizetype i = 0; i < bytes.size(); i += 64 * 1024) f.write(bytes.constData() + i, std::min<qsizetype>(64 * 1024, bytes.size() - i));

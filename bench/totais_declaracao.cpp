@@ -1,5 +1,6 @@
-// The totals engine on realistic volumes, beside one plain aggregate over the
-// same rows, so the ratio between them can be read.
+// The totals engine on realistic volumes, beside the floor of the same rows
+// (their amounts read typed and summed in C, BancoBench.h), so the ratio
+// between them can be read.
 #include "BancoBench.h"
 
 #include "core/db/BancoDados.h"
@@ -115,13 +116,18 @@ void BM_TotaisGeral(benchmark::State& state) {
     for (auto _ : state) AtualizarTotaisDeclaracao(chaveGeral(), QStringLiteral("SG"));
 }
 
+// The floor: the declaration's invoice amounts read by the engine with its
+// own plan, typed, summed in C (BancoBench.h).
+double somaDiretaNotas(const ChaveDeclaracao& c) {
+    const QByteArray sql =
+        (QStringLiteral("SELECT vlServicoNFiscalEmit FROM NotaFiscalEmitida WHERE ") + ChaveDeclaracao::filtro()).toLatin1();
+    return somaDireta(*GdbBancoDados, sql.constData(), c.valores());
+}
+
 void BM_SomaSimplesGeral(benchmark::State& state) {
     banco();
     const ChaveDeclaracao c = chaveGeral();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(kvo::banco().scalar(
-            QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE ") + ChaveDeclaracao::filtro(),
-            c.valores()));
+    for (auto _ : state) benchmark::DoNotOptimize(somaDiretaNotas(c));
 }
 
 void BM_TotaisObras(benchmark::State& state) {
@@ -142,10 +148,7 @@ void BM_TotaisUmServicoObras(benchmark::State& state) {
 void BM_SomaSimplesObras(benchmark::State& state) {
     banco();
     const ChaveDeclaracao c = chaveObras();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(kvo::banco().scalar(
-            QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE ") + ChaveDeclaracao::filtro(),
-            c.valores()));
+    for (auto _ : state) benchmark::DoNotOptimize(somaDiretaNotas(c));
 }
 
 
@@ -157,10 +160,12 @@ void BM_SomaSimplesObras(benchmark::State& state) {
 double varrerDocumentosObras() {
     const ChaveDeclaracao c = chaveObras();
     double total = 0;
-    for (const char* soma : {"SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE ",
-                             "SELECT sum(vlMaterial) FROM NotaFiscalMaterial WHERE ",
-                             "SELECT sum(vlServicoSubEmp) FROM NotaServicoSubEmpreitado WHERE "})
-        total += kvo::banco().scalar(QString::fromLatin1(soma) + ChaveDeclaracao::filtro(), c.valores()).toDouble();
+    for (const char* soma : {"SELECT vlServicoNFiscalEmit FROM NotaFiscalEmitida WHERE ",
+                             "SELECT vlMaterial FROM NotaFiscalMaterial WHERE ",
+                             "SELECT vlServicoSubEmp FROM NotaServicoSubEmpreitado WHERE "}) {
+        const QByteArray sql = (QString::fromLatin1(soma) + ChaveDeclaracao::filtro()).toLatin1();
+        total += somaDireta(*GdbBancoDados, sql.constData(), c.valores());
+    }
     return total;
 }
 
@@ -299,14 +304,7 @@ private:
 };
 
 double varreduraGeral() {
-    return segundosPorVez(
-        [] {
-            benchmark::DoNotOptimize(kvo::banco().scalar(
-                QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE ") +
-                    ChaveDeclaracao::filtro(),
-                chaveGeral().valores()));
-        },
-        5);
+    return segundosPorVez([] { benchmark::DoNotOptimize(somaDiretaNotas(chaveGeral())); }, 5);
 }
 
 void BM_GradeNotasAbrirPaginada(benchmark::State& state) {
@@ -361,7 +359,11 @@ void BM_GradeNotasGravarLinha(benchmark::State& state) {
     contexto.aaRef = contexto.aaRefDeclaracao = 2024;
     contexto.tipoDeclaracao = contexto.tipoServicoContribuinte = QStringLiteral("SG");
     contexto.consultas = ConsultasRegrasNota::doBanco();
-    const double totais = segundosPorVez([&] { AtualizarTotaisDeclaracao(c, QStringLiteral("SG")); }, 5);
+    // The totals line is shown (and summed, with the totals) for a
+    // uni-professional declaration only; state.range(0) measures that case,
+    // its totals beside the row stored with them.
+    const QString tipo = state.range(0) ? QStringLiteral("SU") : QStringLiteral("SG");
+    const double totais = segundosPorVez([&] { AtualizarTotaisDeclaracao(c, tipo); }, 5);
     const double varredura = varreduraGeral();
     bool alterna = false;
     double gasto = 0;
@@ -387,15 +389,12 @@ void BM_GradeNotasGravarLinha(benchmark::State& state) {
         {
             Transaction t(db);
             alterarNotaEmitida(db, id, *nota);
-            AtualizarTotaisDeclaracao(c, QStringLiteral("SG"));
+            benchmark::DoNotOptimize(AtualizarTotaisDeclaracao(c, tipo));
             t.commit();
         }
         benchmark::DoNotOptimize(rs.refresh(id));
         grade.recarregar();
         benchmark::DoNotOptimize(grade.texto(linha, 7));
-        // The totals line is shown (and summed) for a uni-professional
-        // declaration only; state.range(0) measures that case too.
-        if (state.range(0)) benchmark::DoNotOptimize(somarNotasEmitidas(db, c));
         gasto += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
         ++vezes;
     }

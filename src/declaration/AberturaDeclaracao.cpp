@@ -48,11 +48,19 @@ bool preencherOpcaoNFS(Database& db, EstadoEditor& e) {
 }
 
 void RecalculoTotais::declaracao(const ChaveDeclaracao& chave, const QString& tipo) {
-    AtualizarTotaisDeclaracao(chave, tipo);
+    m_totaisNotas.reset();
+    if (const auto linha = AtualizarTotaisDeclaracao(chave, tipo)) m_totaisNotas.emplace(chave, *linha);
 }
 
 void RecalculoTotais::servico(const ChaveServicoDeclarado& chave, const QString& tipo) {
     AtualizarTotaisServico(chave, tipo);
+}
+
+std::optional<TotaisNotasEmitidas> RecalculoTotais::tomarTotaisNotas(const ChaveDeclaracao& chave) {
+    std::optional<TotaisNotasEmitidas> linha;
+    if (m_totaisNotas && m_totaisNotas->first == chave) linha = m_totaisNotas->second;
+    m_totaisNotas.reset();
+    return linha;
 }
 
 RecalculoTotais& recalculoPadrao() {

@@ -6,6 +6,7 @@
 // Database failures pass to the caller.
 
 #include "core/rules/Chaves.h"
+#include "core/totals/TotaisDeclaracao.h"
 #include "declaration/EstadoEditor.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 namespace kvo {
 
@@ -36,6 +38,13 @@ public:
     virtual ~RecalculoTotais() = default;
     virtual void declaracao(const ChaveDeclaracao& chave, const QString& tipo);
     virtual void servico(const ChaveServicoDeclarado& chave, const QString& tipo);
+    // The totals line of the invoices summed by the last recompute of this
+    // declaration, handed over once: Nothing when another recompute, none or
+    // one of another declaration came last, so the caller sums it itself.
+    std::optional<TotaisNotasEmitidas> tomarTotaisNotas(const ChaveDeclaracao& chave);
+
+private:
+    std::optional<std::pair<ChaveDeclaracao, TotaisNotasEmitidas>> m_totaisNotas;
 };
 RecalculoTotais& recalculoPadrao();
 

@@ -18,6 +18,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <utility>
+
 namespace kvo {
 
 namespace ld = layout_declaracao;
@@ -58,9 +60,38 @@ bool ehNumerico(const QVariant& v) {
     return ok;
 }
 
+// How a document table's rows of the declaration are found: the filter (on
+// the alias t) and its values. A declaration's documents mostly sit together
+// in their table (typed or imported as a block): where their rowids span at
+// most twice their count, they are read as that stretch of the table, page
+// after page, the filter only tested on each row, instead of one lookup in
+// the table for each row the index finds, a lookup that costs more as the
+// table grows. Either way the same rows come, in the same order by rowid.
+struct LeituraDocumentos {
+    QString filtro;
+    Params valores;
+};
+
+LeituraDocumentos leituraDocumentos(Database& db, const QString& tabela, const ChaveDeclaracao& chave) {
+    const Params valores = valoresDocumentos(chave);
+    const Recordset r = db.query(QStringLiteral("SELECT min(t.rowid) AS primeiro, max(t.rowid) AS ultimo, "
+                                                "count(*) AS n FROM ") +
+                                     tabela + QStringLiteral(" t WHERE ") + kFiltroDocumentos,
+                                 valores);
+    const qint64 n = r.isEmpty() ? 0 : r.value(0, QStringLiteral("n")).toLongLong();
+    if (n == 0) return {kFiltroDocumentos, valores};
+    const qint64 primeiro = r.value(0, QStringLiteral("primeiro")).toLongLong();
+    const qint64 ultimo = r.value(0, QStringLiteral("ultimo")).toLongLong();
+    if (ultimo - primeiro + 1 > 2 * n) return {kFiltroDocumentos, valores};
+    // A unary plus keeps the engine from finding the rows through an index.
+    return {QStringLiteral("t.rowid BETWEEN ? AND ? AND ") +
+                QString(kFiltroDocumentos).replace(QStringLiteral("t."), QStringLiteral("+t.")),
+            Params{primeiro, ultimo} + valores};
+}
+
 // "SELECT t.a, t.b ... FROM Tabela t WHERE <filtro> ORDER BY t.rowid", the
 // columns in the layout's order and those written as zero read as such.
-QString selecaoSecao(const ld::Secao& s) {
+QString selecaoSecao(const ld::Secao& s, const QString& filtro) {
     QStringList colunas;
     for (const ld::Campo& c : s.campos) {
         const QString coluna = QStringLiteral("t.") + QLatin1String(c.coluna);
@@ -79,8 +110,7 @@ QString selecaoSecao(const ld::Secao& s) {
                QStringLiteral(" ORDER BY d.rowid");
     }
     return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-           QLatin1String(s.tabela) + QStringLiteral(" t WHERE ") + kFiltroDocumentos +
-           QStringLiteral(" ORDER BY t.rowid");
+           QLatin1String(s.tabela) + QStringLiteral(" t WHERE ") + filtro + QStringLiteral(" ORDER BY t.rowid");
 }
 
 class Escritor : public ArquivoSecoes {
@@ -91,7 +121,10 @@ public:
     void secao(const ld::Secao& s) {
         const bool servicos = s.numero == 5;
         const int ultima = static_cast<int>(s.campos.size());
-        EscreverSecaoRegistros(*this, m_db, selecaoSecao(s), valoresDocumentos(m_chave), cabecalho(s.numero), s.campos,
+        const LeituraDocumentos leitura = servicos ? LeituraDocumentos{kFiltroDocumentos, valoresDocumentos(m_chave)}
+                                                   : leituraDocumentos(m_db, QLatin1String(s.tabela), m_chave);
+        EscreverSecaoRegistros(*this, m_db, selecaoSecao(s, leitura.filtro), leitura.valores, cabecalho(s.numero),
+                               s.campos,
                                m_texto, [&](const RowView& row) {
                                    if (servicos && row.value(ultima).toBool())
                                        throw DbError(3021, QStringLiteral("No current record."));
@@ -173,16 +206,27 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
 
     const Params docs = valoresDocumentos(chave);
     const QString f = QStringLiteral(" WHERE ") + kFiltroDocumentos;
-    const Recordset contagens = db.query(
-        QStringLiteral("SELECT (SELECT count(*) FROM NotaFiscalEmitida t") + f +
-            QStringLiteral(" AND t.cdTipoDocumento <> 6), (SELECT count(*) FROM CupomEmitido t") + f +
-            QStringLiteral("), (SELECT count(*) FROM NotaFiscalRecebida t") + f +
-            QStringLiteral(" AND t.cdTipoDocumento <> 6) + (SELECT count(*) FROM NotaServicoSubEmpreitado t") + f +
-            QStringLiteral(" AND t.cdTipoDocumento <> 6), (SELECT count(*) FROM NotaFiscalRecebida t") + f +
-            QStringLiteral(" AND t.cdTipoDocumento = 6) + (SELECT count(*) FROM NotaServicoSubEmpreitado t") + f +
-            QStringLiteral(" AND t.cdTipoDocumento = 6), (SELECT count(*) FROM NotaFiscalEmitida t") + f +
-            QStringLiteral(" AND t.cdTipoDocumento = 6)"),
-        docs + docs + docs + docs + docs + docs + docs);
+    // The counts of the documents, each table's rows found as its section
+    // finds them.
+    QString contar = QStringLiteral("SELECT ");
+    Params valoresContagem;
+    QHash<QString, LeituraDocumentos> leituras;
+    auto conta = [&](const char* tabela, const char* condicao) {
+        const QString nome = QLatin1String(tabela);
+        if (!leituras.contains(nome)) leituras.insert(nome, leituraDocumentos(db, nome, chave));
+        const LeituraDocumentos& l = leituras[nome];
+        valoresContagem += l.valores;
+        return QStringLiteral("(SELECT count(*) FROM %1 t WHERE ").arg(nome) + l.filtro + QLatin1String(condicao) +
+               QLatin1Char(')');
+    };
+    contar += conta("NotaFiscalEmitida", " AND t.cdTipoDocumento <> 6") + QStringLiteral(", ");
+    contar += conta("CupomEmitido", "") + QStringLiteral(", ");
+    contar += conta("NotaFiscalRecebida", " AND t.cdTipoDocumento <> 6") + QStringLiteral(" + ");
+    contar += conta("NotaServicoSubEmpreitado", " AND t.cdTipoDocumento <> 6") + QStringLiteral(", ");
+    contar += conta("NotaFiscalRecebida", " AND t.cdTipoDocumento = 6") + QStringLiteral(" + ");
+    contar += conta("NotaServicoSubEmpreitado", " AND t.cdTipoDocumento = 6") + QStringLiteral(", ");
+    contar += conta("NotaFiscalEmitida", " AND t.cdTipoDocumento = 6");
+    const Recordset contagens = db.query(contar, valoresContagem);
     const Recordset profissionais = db.query(
         QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados t") + f +
             QStringLiteral(" ORDER BY t.rowid LIMIT 1"),

@@ -155,22 +155,6 @@ void alterarNotaEmitida(Database& db, qint64 id, const NotaEmitida& n) {
     db.execute(sql, valoresNota(n) + Params{id});
 }
 
-TotaisNotasEmitidas somarNotasEmitidas(Database& db, const ChaveDeclaracao& chave) {
-    // Both sums in one pass over the declaration's invoices.
-    Recordset r = db.query(
-        QStringLiteral("SELECT sum(CASE WHEN stSituacaoNotaFiscal IN ('P','R','F','I','S','N') "
-                       "THEN vlServicoNFiscalEmit END) AS vlTotalFaturado, "
-                       "sum(CASE WHEN stSituacaoNotaFiscal IN ('R','D') THEN vlServicoNFiscalEmit END) "
-                       "AS vlRetidoTerceiro FROM NotaFiscalEmitida WHERE ") +
-            ChaveDeclaracao::filtro(),
-        chave.valores());
-    auto soma = [&](const char* nome) -> std::optional<double> {
-        if (r.isEmpty() || r.isNull(QString::fromLatin1(nome))) return std::nullopt;
-        return r.number(QString::fromLatin1(nome));
-    };
-    return {soma("vlTotalFaturado"), soma("vlRetidoTerceiro")};
-}
-
 QString textoTotalNotas(const std::optional<double>& soma) {
     return soma ? formatarNumero(*soma, QStringLiteral("#,###,###.#0")) : QStringLiteral("0,00");
 }

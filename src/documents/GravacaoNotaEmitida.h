@@ -5,6 +5,7 @@
 // Every value is bound; a failure reaches the caller as DbError.
 
 #include "core/rules/Chaves.h"
+#include "core/totals/TotaisDeclaracao.h"
 #include "documents/GravacaoDocumento.h"
 #include "documents/RegrasNotaEmitida.h"
 #include "platform/Database.h"
@@ -63,15 +64,8 @@ qint64 inserirNotaEmitida(Database& db, const ChaveDeclaracao& chave, const Nota
 // note's columns, and one that is neither "C" nor "E" the reason too.
 void alterarNotaEmitida(Database& db, qint64 sqNotaFiscalEmit, const NotaEmitida& nota);
 
-// The two sums of the totals line of a uni-professional declaration: the
-// billed total (situations P, R, F, I, S, N) and the total subject to
-// withholding (R, D); nothing where no row counts.
-struct TotaisNotasEmitidas {
-    std::optional<double> faturado;
-    std::optional<double> sujeitoRetencao;
-};
+// The totals line's sums (somarNotasEmitidas) come with the totals.
 // A sum of the totals line as shown: "0,00" when no row counts.
 QString textoTotalNotas(const std::optional<double>& soma);
-TotaisNotasEmitidas somarNotasEmitidas(Database& db, const ChaveDeclaracao& chave);
 
 }  // namespace kvo

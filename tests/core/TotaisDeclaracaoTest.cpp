@@ -6,6 +6,7 @@
 #include "TabelasCalculo.h"
 
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <memory>
 
@@ -96,6 +97,50 @@ TEST_F(TotaisTest, SituationsCountWhereTheirTypeSays) {
         EXPECT_DOUBLE_EQ(total("vlBaseCalculoProprio"), c.baseProprio) << id;
         EXPECT_DOUBLE_EQ(total("vlISSRetidoTerceiro"), c.retido) << id;
     }
+}
+
+// A situation counts without regard to case; a Null situation counts
+// nowhere and a Null amount is left out of its sums, as the engine's own sums
+// of the same rows would have it.
+TEST_F(TotaisTest, InvoiceSituationsIgnoreCaseAndNullsAreLeftOut) {
+    declaracao("SG").nota("p", 100, 5, 5);
+    atual->nota("r", 40, 2, 5);
+    atual->nota("P", 10, 0.5, 5);
+    atual->nota("P", 7, 1, 5);
+    atual->nota("P", 3, 1, 5);
+    db().execute("UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = NULL WHERE vlServicoNFiscalEmit = 7");
+    db().execute("UPDATE NotaFiscalEmitida SET stSituacaoNotaFiscal = NULL WHERE vlServicoNFiscalEmit = 3");
+    AtualizarTotaisDeclaracao(chave(), "SG");
+    EXPECT_DOUBLE_EQ(total("vlTotalFaturado"), 150);
+    EXPECT_DOUBLE_EQ(total("vlBaseCalculoProprio"), 110);
+    EXPECT_DOUBLE_EQ(total("vlISSProprioDeclarado"), 6.5);
+    EXPECT_DOUBLE_EQ(total("vlISSRetidoTerceiro"), 2);
+}
+
+// The totals line of a uni-professional declaration comes with its totals,
+// equal to the line summed on its own; other types give none. Totals that
+// did not change are not written again.
+TEST_F(TotaisTest, UniProfessionalTotalsBringTheInvoicesTotalsLine) {
+    declaracao("SU").nota("P", 100.25, 5, 5);
+    atual->nota("R", 40.5, 2, 5);
+    atual->nota("D", 9.75, 2, 5);
+    const auto linha = AtualizarTotaisDeclaracao(chave(), "SU");
+    ASSERT_TRUE(linha.has_value());
+    const TotaisNotasEmitidas sozinha = somarNotasEmitidas(db(), chave());
+    EXPECT_EQ(linha->faturado, sozinha.faturado);
+    EXPECT_EQ(linha->sujeitoRetencao, sozinha.sujeitoRetencao);
+    EXPECT_DOUBLE_EQ(linha->faturado.value_or(-1), 140.75);
+    EXPECT_DOUBLE_EQ(linha->sujeitoRetencao.value_or(-1), 50.25);
+    EXPECT_FALSE(AtualizarTotaisDeclaracao(chave(), "SG").has_value());
+
+    AtualizarTotaisDeclaracao(chave(), "SG");
+    const int escritas = sqlite3_total_changes(db().handle());
+    AtualizarTotaisDeclaracao(chave(), "SG");
+    EXPECT_EQ(sqlite3_total_changes(db().handle()), escritas);
+    db().execute("UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = 1 WHERE stSituacaoNotaFiscal = 'P'");
+    const int alterada = sqlite3_total_changes(db().handle());
+    AtualizarTotaisDeclaracao(chave(), "SG");
+    EXPECT_EQ(sqlite3_total_changes(db().handle()), alterada + 1);
 }
 
 // An estimate coupon (or a Null estimate flag) counts in the invoiced total

@@ -1,6 +1,8 @@
 #include "core/TabelasCalculo.h"
 #include "core/totals/ConsultasArmazenadas.h"
+#include "declaration/AberturaDeclaracao.h"
 #include "declaration/ResumoISS.h"
+#include "support/PlanosConsultas.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +306,53 @@ TEST_F(ResumoISSTest, FaixasUniProfissionais) {
         EXPECT_EQ(b.iss, QString::fromUtf8(c.iss)) << c.ano << " " << c.digitado;
     }
     EXPECT_FALSE(calcularBandaUniProfissional(db(), 2030, "1,2,3").numero);
+}
+
+// The summaries' sums over the invoices read the index that holds the
+// columns they sum; no document table is scanned or visited out of order.
+TEST_F(ResumoISSTest, SummarySumsReadACoveringIndexOrTheTableInRowOrder) {
+    declaracao(QStringLiteral("SG"));
+    for (const char* tipo : {"SG", "AD", "ED"}) {
+        const auto planos = test::planosDasConsultas(db(), [&] {
+            calcularResumoISSProprio(db(), chave(), QString::fromLatin1(tipo), QStringLiteral("N"));
+            calcularResumoISSRetido(db(), chave());
+        });
+        int notas = 0;
+        for (const test::PlanoConsulta& p : planos)
+            for (const QString& passo : p.passos) {
+                notas += passo.contains(QStringLiteral("TABLE NotaFiscalEmitida USING COVERING INDEX"));
+                for (const char* t : {"NotaFiscalEmitida", "NotaFiscalRecebida", "CupomEmitido",
+                                      "NotaServicoSubEmpreitado", "NotaFiscalMaterial"}) {
+                    const QString erro = test::leituraIndevida(db(), passo, QString::fromLatin1(t));
+                    EXPECT_TRUE(erro.isEmpty()) << tipo << ": " << erro.toStdString() << "\n  " << passo.toStdString()
+                                                << "\n  " << p.sql.toStdString();
+                }
+            }
+        EXPECT_GE(notas, 3) << tipo;
+    }
+}
+
+// The editor's recompute hands the uni-professional totals line it summed
+// to the grid once, and only for its own declaration; a recompute of
+// another type hands none.
+TEST_F(ResumoISSTest, RecomputeHandsTheTotalsLineOnceForItsDeclaration) {
+    declaracao(QStringLiteral("SU")).nota("P", 100.5, 5, 5);
+    d->nota("R", 20.25, 1, 5);
+    RecalculoTotais recalculo;
+    recalculo.declaracao(chave(), QStringLiteral("SU"));
+    const auto linha = recalculo.tomarTotaisNotas(chave());
+    ASSERT_TRUE(linha.has_value());
+    EXPECT_DOUBLE_EQ(linha->faturado.value_or(-1), 120.75);
+    EXPECT_DOUBLE_EQ(linha->sujeitoRetencao.value_or(-1), 20.25);
+    EXPECT_FALSE(recalculo.tomarTotaisNotas(chave()).has_value());
+
+    recalculo.declaracao(chave(), QStringLiteral("SU"));
+    ChaveDeclaracao outra = chave();
+    outra.competencia.mmRef = 4;
+    EXPECT_FALSE(recalculo.tomarTotaisNotas(outra).has_value());
+    recalculo.declaracao(chave(), QStringLiteral("SU"));
+    recalculo.declaracao(chave(), QStringLiteral("SG"));
+    EXPECT_FALSE(recalculo.tomarTotaisNotas(chave()).has_value());
 }
 
 }  // namespace

@@ -390,6 +390,25 @@ TEST_F(ArquivoDeclaracaoTest, RegistroCompartilhadoUsaAPropriaDeclaracao) {
     EXPECT_EQ(marcados(), (QStringList{"123456=S", "123456=S"}));
 }
 
+// A declaration's documents are read as a stretch of their table when they
+// sit together and through the index when they are spread out: the file is
+// the same, its lines in the order the rows were stored.
+TEST_F(ArquivoDeclaracaoTest, DocumentosEspalhadosNaTabelaDaoOMesmoArquivo) {
+    inserirSG();
+    for (int numero : {7, 3, 5})
+        inserir(db(), "NotaFiscalEmitida",
+                comChave(kSG, {{"aaRef", 2024}, {"mmRef", 3}, {"dtEmissaoNFiscalEmit", "2024-03-05"},
+                               {"cdSerieNFiscalEmit", "A"}, {"nuNotaFiscalEmit", numero}, {"cdTipoDocumento", 1},
+                               {"stSituacaoNotaFiscal", "P"}, {"vlServicoNFiscalEmit", 100 + numero},
+                               {"pcAliquotaISS", 5}, {"vlISSNFiscalEmit", 5}, {"cdAtividade", 4120400}}));
+    const QByteArray juntos = lerArquivo(gravar(kSG, 2024, 3, 7));
+    ASSERT_TRUE(juntos.contains("00000000107")) << juntos.toStdString();
+    for (const char* t : {"NotaFiscalEmitida", "NotaFiscalRecebida", "CupomEmitido", "NotaServicoSubEmpreitado",
+                          "NotaFiscalMaterial", "MovimentoEconomico"})
+        db().execute(QStringLiteral("UPDATE %1 SET rowid = rowid * 1000").arg(t));
+    EXPECT_EQ(lerArquivo(gravar(kSG, 2024, 3, 7)), juntos);
+}
+
 // Every failure leaves no file, no work file, no mark, and an earlier file
 // of that name as it was; each shows one box.
 TEST_F(ArquivoDeclaracaoTest, FalhaNaoDeixaArquivoNemMarca) {

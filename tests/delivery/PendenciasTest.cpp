@@ -1,6 +1,7 @@
 #include "FixturePendencias.h"
 #include "core/db/BancoDados.h"
 #include "delivery/Pendencias.h"
+#include "support/PlanosConsultas.h"
 
 #include <gtest/gtest.h>
 
@@ -556,6 +557,29 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
         {"ISS per professional different", profissionais(3, 100.0, 33.34), s4, "ERRO", 2024, 3, "SU"},
         {"zero professionals", profissionais(0, 100.0, 0.0), s4, "ERRO", 2024, 3, "SU"},
     });
+}
+
+// Each pass of the check over a document table reads the month's rows in
+// the table's own order (an index whose every column the month binds) or an
+// index holding what it reads; none scans the whole table.
+TEST_F(PendenciasTest, PassesOverTheDocumentsReadTheTableInRowOrder) {
+    // A construction firm's check runs every pass of the general one and
+    // those of its services.
+    d->criar(QStringLiteral("CC"));
+    {
+        const auto planos = test::planosDasConsultas(db(), [&] { VerificarPendencias(d->chave()); });
+        int passos = 0;
+        for (const test::PlanoConsulta& p : planos)
+            for (const QString& passo : p.passos)
+                for (const char* t : {"NotaFiscalEmitida", "NotaFiscalRecebida", "CupomEmitido",
+                                      "NotaServicoSubEmpreitado", "NotaFiscalMaterial"}) {
+                    const QString erro = test::leituraIndevida(db(), passo, QString::fromLatin1(t));
+                    passos += passo.contains(QStringLiteral("TABLE %1 ").arg(t));
+                    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString() << "\n  " << passo.toStdString() << "\n  "
+                                                << p.sql.toStdString();
+                }
+        EXPECT_GE(passos, 5);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,29 @@
 #include "core/db/IndicesBanco.h"
 
 #include "core/db/BancoDados.h"
+#include "platform/WaitCursor.h"
 
 #include <QStringList>
 
 namespace kvo {
 
 namespace {
+
+// Creates the index, or builds it again when one of an earlier version by the
+// same name has other columns; an index already as asked is left alone.
+void garantirIndice(const QString& nome, const QString& tabela, const QStringList& colunas) {
+    const QString criacao =
+        QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(nome, tabela, colunas.join(QStringLiteral(", ")));
+    const QVariant atual =
+        banco().scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {nome});
+    if (atual.toString() == criacao) return;
+    // Building an index over a large file takes a while, once.
+    WaitCursor espera;
+    Transaction t(banco());
+    banco().execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(nome));
+    banco().execute(criacao);
+    t.commit();
+}
 
 // The per-service totals of a construction or publicity firm read one
 // declared service at a time, and a declaration's services are recomputed
@@ -45,7 +62,10 @@ void garantirIndicesServico() {
 // The pending-items check finds a declaration and its rows by year, month
 // and registry number only; the indexes above lead with the CNPJ and cannot
 // serve it. The coupons also carry the machine and Z counter an invoice
-// issued against a coupon is matched by.
+// issued against a coupon is matched by, and what the check reads of a
+// coupon (rate, number range, service), so neither its pass over the coupons
+// nor an invoice's match visits the table out of its order. An index of an
+// earlier version without those columns is built again.
 void garantirIndicesCompetencia() {
     struct Indice { const char* tabela; const char* colunas; };
     static const Indice indices[] = {
@@ -54,7 +74,8 @@ void garantirIndicesCompetencia() {
         {"NotaFiscalRecebida", "nuINMBase, nuINMFilial, aaRef, mmRef"},
         {"NotaServicoSubEmpreitado", "nuINMBase, nuINMFilial, aaRef, mmRef"},
         {"NotaFiscalMaterial", "nuINMBase, nuINMFilial, aaRef, mmRef"},
-        {"CupomEmitido", "nuINMBase, nuINMFilial, aaRef, mmRef, nuMaquina, nuContadorZ"},
+        {"CupomEmitido", "nuINMBase, nuINMFilial, aaRef, mmRef, nuMaquina, nuContadorZ, pcAliquotaISS, nuInicial, "
+                         "nuFinal, sqServico"},
         {"MovimentoEconomico", "nuINMBase, nuINMFilial, aaRef, mmRef"},
         {"DeclaracaoServicoPrestado", "nuINMBase, nuINMFilial, aaRef, mmRef"},
         {"ProfissionaisHabilitados", "nuINMBase, nuINMFilial, aaRef, mmRef"},
@@ -64,12 +85,11 @@ void garantirIndicesCompetencia() {
     for (const Indice& i : indices) {
         const QString tabela = QString::fromLatin1(i.tabela);
         if (!banco().tableExists(tabela)) continue;
+        const QStringList colunas = QString::fromLatin1(i.colunas).split(QStringLiteral(", "));
         bool completa = true;
-        for (const QString& c : QString::fromLatin1(i.colunas).split(QStringLiteral(", ")))
-            completa = completa && banco().columnExists(tabela, c);
+        for (const QString& c : colunas) completa = completa && banco().columnExists(tabela, c);
         if (!completa) continue;
-        banco().executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_Competencia ON %1 (%2)")
-                                  .arg(tabela, QString::fromLatin1(i.colunas)));
+        garantirIndice(QStringLiteral("IX_%1_Competencia").arg(tabela), tabela, colunas);
     }
 }
 
@@ -98,16 +118,30 @@ void garantirIndicesOrdemGrades() {
     // The document grids read a declaration's rows in display order, and the
     // duplicate test of a stored row looks up its date and number: with the
     // declaration, date and number in one index both need no sort and no scan.
-    struct Ordem { const char* tabela; const char* data; const char* numero; };
-    static const Ordem grades[] = {{"NotaFiscalEmitida", "dtEmissaoNFiscalEmit", "nuNotaFiscalEmit"},
-                                   {"NotaFiscalRecebida", "dtEmissaoNFiscalRec", "nuNotaFiscalRec"}};
+    // The index also carries the columns the declaration's sums read (totals,
+    // summaries, the totals line, the rate and activity tests), so those read
+    // the declaration's stretch of this index and never visit the table, whose
+    // rows the display order would otherwise reach in no order at all.
+    struct Ordem { const char* tabela; const char* data; const char* numero; const char* id; const char* valores; };
+    static const Ordem grades[] = {
+        {"NotaFiscalEmitida", "dtEmissaoNFiscalEmit", "nuNotaFiscalEmit", "sqNotaFiscalEmit",
+         "stSituacaoNotaFiscal, vlServicoNFiscalEmit, vlISSNFiscalEmit, pcAliquotaISS, cdAtividade"},
+        {"NotaFiscalRecebida", "dtEmissaoNFiscalRec", "nuNotaFiscalRec", "sqNotaFiscalRec",
+         "flISSRetidoNFiscalRec, vlServicoNFiscalRec, vlISSRetidoNFiscalRec"}};
     for (const Ordem& g : grades) {
         const QString tabela = QString::fromLatin1(g.tabela);
         if (!banco().tableExists(tabela)) continue;
-        banco().executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_Ordem ON %1 "
-                                             "(nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
-                                             "nuINMBase, nuINMFilial, %2, %3)")
-                                  .arg(tabela, QString::fromLatin1(g.data), QString::fromLatin1(g.numero)));
+        // The id after the number keeps rows of equal date and number in
+        // the grid's order, ahead of the value columns.
+        QStringList colunas{QStringLiteral("nuCNPJCPFBase"), QStringLiteral("nuCNPJCPFFilial"),
+                            QStringLiteral("nuCNPJCPFDigito"), QStringLiteral("aaRef"), QStringLiteral("mmRef"),
+                            QStringLiteral("nuINMBase"), QStringLiteral("nuINMFilial"), QString::fromLatin1(g.data),
+                            QString::fromLatin1(g.numero), QString::fromLatin1(g.id)};
+        // Value columns an older structure does not have yet join the index
+        // at the start after the upgrade that adds them.
+        for (const QString& c : QString::fromLatin1(g.valores).split(QStringLiteral(", ")))
+            if (banco().columnExists(tabela, c)) colunas << c;
+        garantirIndice(QStringLiteral("IX_%1_Ordem").arg(tabela), tabela, colunas);
     }
 }
 

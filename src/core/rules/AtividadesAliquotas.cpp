@@ -17,8 +17,9 @@ QString condicaoChave(const QString& tabela = QString()) {
 
 Params valoresChave(const ChaveDeclaracao& c) { return c.valores(); }
 
-bool contagemPositiva(const QString& sql, const Params& valores) {
-    return banco().scalar(sql, valores).toLongLong() > 0;
+// Whether the query finds a row: the engine stops at the first one.
+bool existe(const QString& sql, const Params& valores) {
+    return banco().scalar(QStringLiteral("SELECT EXISTS (") + sql + QLatin1Char(')'), valores).toLongLong() > 0;
 }
 
 // Runs a repair in one transaction; a failure is shown and undoes it all.
@@ -38,17 +39,16 @@ void repararProtegido(const std::function<void(Database&)>& reparo) {
 }  // namespace
 
 bool ExisteAtividadeInativa(const ChaveDeclaracao& chave) {
-    if (contagemPositiva(QStringLiteral("SELECT count(1) FROM NotaFiscalEmitida INNER JOIN CNAE "
-                                        "ON NotaFiscalEmitida.cdAtividade = CNAE.cdAtividade WHERE") +
-                             condicaoChave(QStringLiteral("NotaFiscalEmitida")) +
-                             QStringLiteral(" AND CNAE.STATIVO = 'N'"),
-                         valoresChave(chave)))
-        return true;
-    return contagemPositiva(QStringLiteral("SELECT count(1) FROM MovimentoEconomico INNER JOIN CNAE "
-                                           "ON MovimentoEconomico.cdAtividade = CNAE.cdAtividade WHERE") +
-                                condicaoChave(QStringLiteral("MovimentoEconomico")) +
-                                QStringLiteral(" AND CNAE.STATIVO = 'N'"),
-                            valoresChave(chave));
+    // The inactive codes are gathered once and each document is tested
+    // against them: the declaration's documents lead, read from the index
+    // that carries their activity, and the first hit ends the search.
+    for (const QString& tabela : {QStringLiteral("NotaFiscalEmitida"), QStringLiteral("MovimentoEconomico")}) {
+        if (existe(QStringLiteral("SELECT 1 FROM %1 WHERE").arg(tabela) + condicaoChave(tabela) +
+                       QStringLiteral(" AND %1.cdAtividade IN (SELECT cdAtividade FROM CNAE WHERE STATIVO = 'N')").arg(tabela),
+                   valoresChave(chave)))
+            return true;
+    }
+    return false;
 }
 
 void SubstituirAtividadesInativas(const ChaveDeclaracao& chave) {
@@ -81,22 +81,22 @@ bool ExisteAtividadeNaoCadastrada(const ChaveDeclaracao& chave) {
     // Without the IS NOT NULL an invoice with no activity would count when the
     // taxpayer's list is empty (NULL NOT IN an empty list is true).
     for (const QString& tabela : {QStringLiteral("NotaFiscalEmitida"), QStringLiteral("MovimentoEconomico")}) {
-        if (contagemPositiva(QStringLiteral("SELECT count(1) FROM %1 WHERE").arg(tabela) + condicaoChave(tabela) +
-                                 QStringLiteral(" AND %1.cdAtividade IS NOT NULL AND %1.cdAtividade").arg(tabela) + atividades,
-                             valoresChave(chave) + contribuinte))
+        if (existe(QStringLiteral("SELECT 1 FROM %1 WHERE").arg(tabela) + condicaoChave(tabela) +
+                       QStringLiteral(" AND %1.cdAtividade IS NOT NULL AND %1.cdAtividade").arg(tabela) + atividades,
+                   valoresChave(chave) + contribuinte))
             return true;
     }
     return false;
 }
 
 bool ExisteAliquotaInformada(const ChaveDeclaracao& chave, const QString& /*tipoServico*/) {
-    if (contagemPositiva(QStringLiteral("SELECT count(1) FROM CupomEmitido WHERE") + condicaoChave() +
-                             QStringLiteral(" AND pcAliquotaIss <> 0"),
-                         valoresChave(chave)))
+    if (existe(QStringLiteral("SELECT 1 FROM CupomEmitido WHERE") + condicaoChave() +
+                   QStringLiteral(" AND pcAliquotaIss <> 0"),
+               valoresChave(chave)))
         return true;
-    return contagemPositiva(QStringLiteral("SELECT count(1) FROM NotaFiscalEmitida WHERE") + condicaoChave() +
-                                QStringLiteral(" AND stSituacaoNotaFiscal NOT IN ('R','D') AND pcAliquotaIss <> 0"),
-                            valoresChave(chave));
+    return existe(QStringLiteral("SELECT 1 FROM NotaFiscalEmitida WHERE") + condicaoChave() +
+                      QStringLiteral(" AND stSituacaoNotaFiscal NOT IN ('R','D') AND pcAliquotaIss <> 0"),
+                  valoresChave(chave));
 }
 
 void ZerarAliquotaCupons(const ChaveDeclaracao& chave) {

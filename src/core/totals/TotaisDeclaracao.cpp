@@ -4,6 +4,9 @@
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/Money.h"
 
+#include <array>
+#include <iterator>
+
 namespace kvo {
 
 namespace {
@@ -11,49 +14,92 @@ namespace {
 // Every document table is read in one pass: each amount is a sum over the
 // declaration's rows that a CASE keeps or leaves out, so a row counts exactly
 // where a statement with that filter would count it (a Null flag or a Null
-// factor leaves the row out) and a sum over no row reads as 0.
-const QString kNotasEmitidas = QStringLiteral(
-    "SELECT "
-    "sum(CASE WHEN stSituacaoNotaFiscal = 'D' THEN vlISSNFiscalEmit END) AS issD, "
-    "sum(CASE WHEN stSituacaoNotaFiscal = 'D' THEN vlServicoNFiscalEmit END) AS valorD, "
-    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','R','I','S','N','L') THEN vlServicoNFiscalEmit END) AS faturadoSG, "
-    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','R','I','S','U','N','L') THEN vlServicoNFiscalEmit END) AS faturadoAD, "
-    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','R') THEN vlServicoNFiscalEmit END) AS baseSG, "
-    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','R','U') THEN vlServicoNFiscalEmit END) AS baseAD, "
-    "sum(CASE WHEN stSituacaoNotaFiscal IN ('R','D') THEN vlISSNFiscalEmit END) AS issRetido, "
-    "sum(CASE WHEN stSituacaoNotaFiscal IN ('R','D') THEN vlServicoNFiscalEmit END) AS receitaRetida, "
-    "sum(CASE WHEN stSituacaoNotaFiscal = 'P' THEN vlISSNFiscalEmit END) AS issProprioSG, "
-    "sum(CASE WHEN stSituacaoNotaFiscal = 'P' THEN vlServicoNFiscalEmit END) AS baseProprioSG, "
-    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','U') THEN vlISSNFiscalEmit END) AS issProprioAD, "
-    "sum(CASE WHEN stSituacaoNotaFiscal IN ('P','U') THEN vlServicoNFiscalEmit END) AS baseProprioAD "
-    "FROM NotaFiscalEmitida WHERE ");
+// factor leaves the row out) and a sum over no row reads as 0. The flags and
+// situations are one-letter codes: compared without regard to case by the
+// engine's own ASCII folding, not by the accent-folding text collation, which
+// would be called back for every comparison of every row.
+// The issued invoices are the bulk of a declaration: their twelve sums are
+// added here over one plain read of situation, amount and ISS (from the index
+// that carries them), each sum over the rows whose situation is in its list,
+// in the order the engine reads the rows, as a statement of twelve CASE sums
+// adds them, without the engine evaluating twelve CASEs per row.
+struct SomaNotas {
+    const char* nome;
+    const char* situacoes;
+    bool iss;  // the ISS, else the service amount
+};
+constexpr SomaNotas kSomasNotas[] = {
+    {"issD", "D", true},           {"valorD", "D", false},          {"faturadoSG", "PRISNL", false},
+    {"faturadoAD", "PRISUNL", false}, {"baseSG", "PR", false},        {"baseAD", "PRU", false},
+    {"issRetido", "RD", true},      {"receitaRetida", "RD", false},  {"issProprioSG", "P", true},
+    {"baseProprioSG", "P", false},  {"issProprioAD", "PU", true},    {"baseProprioAD", "PU", false},
+};
+constexpr std::size_t kNumSomasNotas = std::size(kSomasNotas);
+
+struct NotasSomadas {
+    std::array<double, kNumSomasNotas> valores{};
+    double operator[](const char* nome) const {
+        for (std::size_t i = 0; i < kNumSomasNotas; ++i)
+            if (qstrcmp(kSomasNotas[i].nome, nome) == 0) return valores[i];
+        return 0.0;
+    }
+};
+
+NotasSomadas somarNotas(const ChaveDeclaracao& chave) {
+    // For each situation letter, which sums take the row.
+    std::array<std::array<bool, kNumSomasNotas>, 26> entra{};
+    for (std::size_t i = 0; i < kNumSomasNotas; ++i)
+        for (const char* s = kSomasNotas[i].situacoes; *s; ++s) entra[static_cast<std::size_t>(*s - 'A')][i] = true;
+    NotasSomadas n;
+    banco().forEachRow(
+        QStringLiteral("SELECT stSituacaoNotaFiscal, vlServicoNFiscalEmit, vlISSNFiscalEmit FROM NotaFiscalEmitida WHERE ") +
+            ChaveDeclaracao::filtro(),
+        chave.valores(), [&](const RowView& row) {
+            // A situation is one letter, compared without regard to case; a
+            // Null or any other text is in no list.
+            const QString situacao = row.value(0).toString();
+            if (situacao.size() != 1) return;
+            const char letra = situacao.at(0).toUpper().toLatin1();
+            if (letra < 'A' || letra > 'Z') return;
+            const auto& somas = entra[static_cast<std::size_t>(letra - 'A')];
+            const QVariant valor = row.value(1);
+            const QVariant iss = row.value(2);
+            for (std::size_t i = 0; i < kNumSomasNotas; ++i) {
+                if (!somas[i]) continue;
+                // A Null amount is left out of its sum, as the engine's sum does.
+                const QVariant& v = kSomasNotas[i].iss ? iss : valor;
+                if (!v.isNull()) n.valores[i] += v.toDouble();
+            }
+        });
+    return n;
+}
 
 // A construction or publicity declaration reads one amount of its notes: the
 // cost of a pass is mostly the sums each row goes through, so it has its own.
 const QString kNotasEmitidasObras = QStringLiteral(
     "SELECT "
-    "sum(CASE WHEN stSituacaoNotaFiscal NOT IN ('C','M','T','E','D','A') THEN vlServicoNFiscalEmit END) AS faturadoCC "
+    "sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE NOT IN ('C','M','T','E','D','A') THEN vlServicoNFiscalEmit END) AS faturadoCC "
     "FROM NotaFiscalEmitida WHERE ");
 
 const QString kCupons = QStringLiteral(
     "SELECT "
     "sum(vlBaseCalculoISSCupom) AS valor, "
-    "sum(CASE WHEN flEstimativaCupomFiscal <> 'S' THEN vlBaseCalculoISSCupom * pcAliquotaISS / 100 END) AS issSemEstimativa, "
-    "sum(CASE WHEN flEstimativaCupomFiscal <> 'S' THEN vlBaseCalculoISSCupom END) AS valorSemEstimativa, "
-    "sum(CASE WHEN flServicoEducacao NOT IN ('S') THEN vlBaseCalculoISSCupom END) AS valorSemEducacao, "
-    "sum(CASE WHEN flServicoEducacao NOT IN ('S') AND flEstimativaCupomFiscal <> 'S' "
+    "sum(CASE WHEN flEstimativaCupomFiscal COLLATE NOCASE <> 'S' THEN vlBaseCalculoISSCupom * pcAliquotaISS / 100 END) AS issSemEstimativa, "
+    "sum(CASE WHEN flEstimativaCupomFiscal COLLATE NOCASE <> 'S' THEN vlBaseCalculoISSCupom END) AS valorSemEstimativa, "
+    "sum(CASE WHEN flServicoEducacao COLLATE NOCASE NOT IN ('S') THEN vlBaseCalculoISSCupom END) AS valorSemEducacao, "
+    "sum(CASE WHEN flServicoEducacao COLLATE NOCASE NOT IN ('S') AND flEstimativaCupomFiscal COLLATE NOCASE <> 'S' "
     "THEN vlBaseCalculoISSCupom * pcAliquotaISS / 100 END) AS issSemEducacaoEstimativa, "
-    "sum(CASE WHEN flServicoEducacao NOT IN ('S') AND flEstimativaCupomFiscal <> 'S' "
+    "sum(CASE WHEN flServicoEducacao COLLATE NOCASE NOT IN ('S') AND flEstimativaCupomFiscal COLLATE NOCASE <> 'S' "
     "THEN vlBaseCalculoISSCupom END) AS valorSemEducacaoEstimativa "
     "FROM CupomEmitido WHERE ");
 
 const QString kMovimento = QStringLiteral(
     "SELECT "
     "sum(vlReceitaTributavel + vlReceitaSujeitoRetencao) AS receitaTotal, "
-    "sum(CASE WHEN flEstimativaMovEconomico <> 'S' THEN vlReceitaTributavel END) AS tributavelSemEstimativa, "
+    "sum(CASE WHEN flEstimativaMovEconomico COLLATE NOCASE <> 'S' THEN vlReceitaTributavel END) AS tributavelSemEstimativa, "
     "sum(vlReceitaSujeitoRetencao) AS receitaRetida, "
     "sum(vlReceitaSujeitoRetencao * pcAliquotaISS / 100) AS issRetido, "
-    "sum(CASE WHEN flEstimativaMovEconomico <> 'S' THEN vlReceitaTributavel * pcAliquotaISS / 100 END) AS issSemEstimativa, "
+    "sum(CASE WHEN flEstimativaMovEconomico COLLATE NOCASE <> 'S' THEN vlReceitaTributavel * pcAliquotaISS / 100 END) AS issSemEstimativa, "
     "sum(coalesce(vlMesAtual, 0) + coalesce(vlReceitaAntecipada, 0) + coalesce(vlAtrasado, 0)) AS faturadoED, "
     "sum(vlMesAtual) AS mesAtual, "
     "sum(vlReceitaTributavel * pcAliquotaISS / 100) AS issTributavel, "
@@ -62,18 +108,18 @@ const QString kMovimento = QStringLiteral(
 
 const QString kRecebidas = QStringLiteral(
     "SELECT "
-    "sum(CASE WHEN flISSRetidoNFiscalRec = 'S' THEN vlISSRetidoNFiscalRec END) AS issRetido, "
-    "sum(CASE WHEN flISSRetidoNFiscalRec = 'S' THEN vlServicoNFiscalRec END) AS baseRetida, "
+    "sum(CASE WHEN flISSRetidoNFiscalRec COLLATE NOCASE = 'S' THEN vlISSRetidoNFiscalRec END) AS issRetido, "
+    "sum(CASE WHEN flISSRetidoNFiscalRec COLLATE NOCASE = 'S' THEN vlServicoNFiscalRec END) AS baseRetida, "
     "sum(vlServicoNFiscalRec) AS total "
     "FROM NotaFiscalRecebida WHERE ");
 
 const QString kSubEmpreitadas = QStringLiteral(
     "SELECT "
     "sum(NFS.vlServicoSubEmp) AS total, "
-    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp = 'S' THEN NFS.vlISSRetidoSubEmp END) AS issRetido, "
-    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp = 'S' THEN NFS.vlServicoSubEmp END) AS baseRetida, "
-    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp = 'S' AND SP.stTipoServico <> 'CO' THEN NFS.vlISSRetidoSubEmp END) AS issRetidoSemCO, "
-    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp = 'S' AND SP.stTipoServico <> 'CO' THEN NFS.vlServicoSubEmp END) AS baseRetidaSemCO "
+    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp COLLATE NOCASE = 'S' THEN NFS.vlISSRetidoSubEmp END) AS issRetido, "
+    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp COLLATE NOCASE = 'S' THEN NFS.vlServicoSubEmp END) AS baseRetida, "
+    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp COLLATE NOCASE = 'S' AND SP.stTipoServico COLLATE NOCASE <> 'CO' THEN NFS.vlISSRetidoSubEmp END) AS issRetidoSemCO, "
+    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp COLLATE NOCASE = 'S' AND SP.stTipoServico COLLATE NOCASE <> 'CO' THEN NFS.vlServicoSubEmp END) AS baseRetidaSemCO "
     "FROM NotaServicoSubEmpreitado NFS LEFT JOIN ServicoPrestado SP ON NFS.sqServico = SP.sqServico WHERE ");
 
 struct Somas {
@@ -98,21 +144,29 @@ struct Totais {
 };
 
 void gravar(const ChaveDeclaracao& chave, const Totais& t) {
+    const Params valores{t.vlTotalFaturado, t.vlReceitaSujeitoRetencao, t.vlBaseCalculoISSTotal,
+                         t.vlBaseCalculoProprio, t.vlISSProprioDeclarado, t.vlISSTotal, t.vlISSRetidoTerceiro,
+                         t.vlBaseCalculoRetido, t.vlISSRetidoDeclarado, t.vlTotalNotaRecebida, t.vlMaterialTotal,
+                         t.vlSubEmpProdTotal};
+    // Totals that did not change are not written again: opening a
+    // declaration recomputes them, and a write of equal values would still
+    // cost a commit that waits for the disk.
     banco().execute(QStringLiteral("UPDATE Declaracao SET vlTotalFaturado = ?, vlReceitaSujeitoRetencao = ?, "
                                    "vlBaseCalculoISSTotal = ?, vlBaseCalculoProprio = ?, vlISSProprioDeclarado = ?, "
                                    "vlISSTotal = ?, vlISSRetidoTerceiro = ?, vlBaseCalculoRetido = ?, "
                                    "vlISSRetidoDeclarado = ?, vlTotalNotaRecebida = ?, vlMaterialTotal = ?, "
                                    "vlSubEmpProdTotal = ? WHERE ") +
-                        ChaveDeclaracao::filtro(),
-                    Params{t.vlTotalFaturado, t.vlReceitaSujeitoRetencao, t.vlBaseCalculoISSTotal,
-                           t.vlBaseCalculoProprio, t.vlISSProprioDeclarado, t.vlISSTotal, t.vlISSRetidoTerceiro,
-                           t.vlBaseCalculoRetido, t.vlISSRetidoDeclarado, t.vlTotalNotaRecebida, t.vlMaterialTotal,
-                           t.vlSubEmpProdTotal} +
-                        chave.valores());
+                        ChaveDeclaracao::filtro() +
+                        QStringLiteral(" AND NOT (vlTotalFaturado IS ? AND vlReceitaSujeitoRetencao IS ? AND "
+                                       "vlBaseCalculoISSTotal IS ? AND vlBaseCalculoProprio IS ? AND "
+                                       "vlISSProprioDeclarado IS ? AND vlISSTotal IS ? AND vlISSRetidoTerceiro IS ? AND "
+                                       "vlBaseCalculoRetido IS ? AND vlISSRetidoDeclarado IS ? AND "
+                                       "vlTotalNotaRecebida IS ? AND vlMaterialTotal IS ? AND vlSubEmpProdTotal IS ?)"),
+                    valores + chave.valores() + valores);
 }
 
 Totais geralOuEnsino(const ChaveDeclaracao& chave, const QString& tipo) {
-    const Somas nf = somar(kNotasEmitidas, chave);
+    const NotasSomadas nf = somarNotas(chave);
     const Somas cp = somar(kCupons, chave);
     const Somas mv = somar(kMovimento, chave);
     const Somas rc = somar(kRecebidas, chave);
@@ -185,7 +239,7 @@ Totais obrasOuPublicidade(const ChaveDeclaracao& chave, bool construcao) {
     return t;
 }
 
-Totais uniProfissional(const ChaveDeclaracao& chave) {
+Totais uniProfissional(const ChaveDeclaracao& chave, TotaisNotasEmitidas& linhaNotas) {
     const Recordset decl = banco().query(
         QStringLiteral("SELECT vlTotalFaturado, vlReceitaSujeitoRetencao FROM Declaracao WHERE ") + ChaveDeclaracao::filtro(),
         chave.valores());
@@ -193,6 +247,7 @@ Totais uniProfissional(const ChaveDeclaracao& chave) {
         QStringLiteral("SELECT sum(vlISS) AS valorISS FROM ProfissionaisHabilitados WHERE ") + ChaveDeclaracao::filtro(),
         chave.valores());
     const Somas rc = somar(kRecebidas, chave);
+    linhaNotas = somarNotasEmitidas(banco(), chave);
     Totais t;
     if (!decl.isEmpty()) {
         t.vlTotalFaturado = decl.value(0, QStringLiteral("vlTotalFaturado")).toDouble();
@@ -207,10 +262,27 @@ Totais uniProfissional(const ChaveDeclaracao& chave) {
 
 }  // namespace
 
-void AtualizarTotaisDeclaracao(const ChaveDeclaracao& chave, const QString& tipo) {
+TotaisNotasEmitidas somarNotasEmitidas(Database& db, const ChaveDeclaracao& chave) {
+    // Both sums in one pass over the declaration's invoices.
+    Recordset r = db.query(
+        QStringLiteral("SELECT sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE IN ('P','R','F','I','S','N') "
+                       "THEN vlServicoNFiscalEmit END) AS vlTotalFaturado, "
+                       "sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE IN ('R','D') THEN vlServicoNFiscalEmit END) "
+                       "AS vlRetidoTerceiro FROM NotaFiscalEmitida WHERE ") +
+            ChaveDeclaracao::filtro(),
+        chave.valores());
+    auto soma = [&](const char* nome) -> std::optional<double> {
+        if (r.isEmpty() || r.isNull(QString::fromLatin1(nome))) return std::nullopt;
+        return r.number(QString::fromLatin1(nome));
+    };
+    return {soma("vlTotalFaturado"), soma("vlRetidoTerceiro")};
+}
+
+std::optional<TotaisNotasEmitidas> AtualizarTotaisDeclaracao(const ChaveDeclaracao& chave, const QString& tipo) {
     Totais t;
+    std::optional<TotaisNotasEmitidas> linhaNotas;
     if (tipo == QLatin1String("SU"))
-        t = uniProfissional(chave);
+        t = uniProfissional(chave, linhaNotas.emplace());
     else if (tipo == QLatin1String("SG") || tipo == QLatin1String("AD") || tipo == QLatin1String("ED"))
         t = geralOuEnsino(chave, tipo);
     else if (tipo == QLatin1String("NP"))
@@ -220,8 +292,9 @@ void AtualizarTotaisDeclaracao(const ChaveDeclaracao& chave, const QString& tipo
     else if (tipo == QLatin1String("PP"))
         t = obrasOuPublicidade(chave, false);
     else
-        return;
+        return std::nullopt;
     gravar(chave, t);
+    return linhaNotas;
 }
 
 void AtualizarTotaisServico(const ChaveServicoDeclarado& chave, const QString& tipo) {

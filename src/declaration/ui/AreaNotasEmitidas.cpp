@@ -225,12 +225,12 @@ void AreaNotasEmitidas::PreencherRegistro(frmDecDeclaracao& editor) {
     ExibirTotaisNotasEmitidas();
 }
 
-void AreaNotasEmitidas::ExibirTotaisNotasEmitidas() {
+void AreaNotasEmitidas::ExibirTotaisNotasEmitidas(const std::optional<TotaisNotasEmitidas>& somadas) {
     if (!m_editor) return;
     const bool su = tipoDeclaracao() == QLatin1String("SU");
     for (QLabel* l : {m_lblVlTotalNotas, m_lblVlTotalNE, m_lblNomeTotalSujRet, m_lblVlTotalSujRet}) l->setVisible(su);
     if (!su) return;
-    const TotaisNotasEmitidas t = somarNotasEmitidas(banco(), m_editor->chaveDeclaracao());
+    const TotaisNotasEmitidas t = somadas ? *somadas : somarNotasEmitidas(banco(), m_editor->chaveDeclaracao());
     m_lblVlTotalNE->setText(textoTotalNotas(t.faturado));
     m_lblVlTotalSujRet->setText(textoTotalNotas(t.sujeitoRetencao));
 }
@@ -277,6 +277,9 @@ bool AreaNotasEmitidas::GravarLinhaDocumento(frmDecDeclaracao& editor, const Lin
                                [&](qint64 sq) { alterarNotaEmitida(db, sq, *nota); },
                                [&] { editor.recalculo().declaracao(chave, tipo); });
     });
+    // The totals line was summed with the totals of the store; a dialog
+    // below may change the rows, and then it is summed again.
+    std::optional<TotaisNotasEmitidas> totaisNotas = editor.recalculo().tomarTotaisNotas(chave);
     if (!gravado) return false;
     const qint64 id = *gravado;
 
@@ -292,10 +295,11 @@ bool AreaNotasEmitidas::GravarLinhaDocumento(frmDecDeclaracao& editor, const Lin
         dialogos().dadosCupom(editor, situacao, inserir, id);
         dialogo = true;
     }
+    if (dialogo) totaisNotas.reset();
     executarProtegido([&] {
         const int pos = atualizarLinha(editor, id, inserir);
         if (inserir) marcador = CriarMarcador(pos >= 0 ? pos : static_cast<int>(contador(editor)));
-        ExibirTotaisNotasEmitidas();
+        ExibirTotaisNotasEmitidas(totaisNotas);
     });
     contexto(editor, "INICIAL");
     executarProtegido([&] {

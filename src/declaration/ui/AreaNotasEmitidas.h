@@ -6,11 +6,13 @@
 
 #include "declaration/ui/AreaGradeDocumento.h"
 #include "documents/NotaExtraviadaCancelada.h"
+#include "core/totals/TotaisDeclaracao.h"
 #include "documents/RegrasNotaEmitida.h"
 
 #include <QHash>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -54,8 +56,9 @@ public:
     // the row on which "E" was chosen dropped.
     void AtualizarNotaFiscalExtraviada(frmDecDeclaracao& editor, const FaixaNotasExtraviadas& faixa);
 
-    // The totals line (shown for a uni-professional declaration only).
-    void ExibirTotaisNotasEmitidas();
+    // The totals line (shown for a uni-professional declaration only): the
+    // sums given, or summed here when none is given.
+    void ExibirTotaisNotasEmitidas(const std::optional<TotaisNotasEmitidas>& somadas = std::nullopt);
     // "Importar Documentos Fiscais".
     void cmdImportarDocumento_Click();
 
