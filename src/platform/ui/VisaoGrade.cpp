@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
@@ -33,6 +34,11 @@ public:
             auto* combo = new QComboBox(parent);
             for (const ItemValor& item : g->coluna(index.column()).valores) combo->addItem(item.texto, item.valor);
             combo->setEditable(g->coluna(index.column()).listaEditavel);
+            // An item picked from the list is the cell's value at once, as a
+            // typed letter is, so the row reacts to it before the cell is left.
+            QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
+                emit const_cast<DelegadoGrade*>(this)->commitData(combo);
+            });
             return combo;
         }
         if (g && g->coluna(index.column()).tipo == TipoValor::Data) {
@@ -89,6 +95,16 @@ protected:
             int resposta = ke->key();
             executarProtegido([&] { resposta = m_visao->grade()->tecla(ke->key(), ke->modifiers()); });
             if (resposta == 0) return true;
+            // Enter takes the cell and goes on to the next one, as Tab does.
+            const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+            if (enter && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+                auto* w = qobject_cast<QWidget*>(editor);
+                if (w) {
+                    emit commitData(w);
+                    emit closeEditor(w, QAbstractItemDelegate::EditNextItem);
+                    return true;
+                }
+            }
         }
         return QStyledItemDelegate::eventFilter(editor, event);
     }
@@ -203,7 +219,31 @@ bool VisaoGrade::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
         executarProtegido([&] { pode = m_grade->podeEditar(index.row(), index.column()); });
         if (!pode) return false;
     }
-    return QTableView::edit(index, trigger, event);
+    if (!QTableView::edit(index, trigger, event)) return false;
+    // A list cell opened with F2 shows its choices at once (a click opens them
+    // on release); one opened by a typed key or by Tab waits for the user.
+    if (trigger == EditKeyPressed) abrirLista(index);
+    return true;
+}
+
+bool VisaoGrade::abrirLista(const QModelIndex& index) {
+    if (!m_grade || !index.isValid() || !m_grade->coluna(index.column()).listaSuspensa) return false;
+    auto* combo = qobject_cast<QComboBox*>(indexWidget(index));
+    if (!combo) return false;
+    combo->showPopup();
+    return true;
+}
+
+void VisaoGrade::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    // One click on a list cell opens its drop-down (the cell must have taken
+    // the cursor: a row the owner would not let go keeps it).
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!m_grade || event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier ||
+        !index.isValid() || index != currentIndex() || state() == EditingState ||
+        !m_grade->coluna(index.column()).listaSuspensa || !(index.flags() & Qt::ItemIsEditable))
+        return;
+    if (edit(index, AllEditTriggers, nullptr)) abrirLista(index);
 }
 
 void VisaoGrade::keyPressEvent(QKeyEvent* event) {
@@ -216,6 +256,24 @@ void VisaoGrade::keyPressEvent(QKeyEvent* event) {
         }
         if (event->key() == Qt::Key_Escape && state() != EditingState && m_grade->emEdicao()) {
             m_grade->cancelarEdicao();
+            event->accept();
+            return;
+        }
+        // Alt+Down (or F4) opens a list cell's drop-down, as it does a combo box.
+        const bool lista = (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) ||
+                           (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier);
+        if (lista && state() != EditingState && currentIndex().isValid() &&
+            m_grade->coluna(currentIndex().column()).listaSuspensa) {
+            if (edit(currentIndex(), AllEditTriggers, event)) abrirLista(currentIndex());
+            event->accept();
+            return;
+        }
+        // Enter on a cell goes on to the next cell, as Tab does; at the end of
+        // the grid it stays (it never reaches a dialog's default button).
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && state() != EditingState &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            tabular(true);
             event->accept();
             return;
         }

@@ -29,11 +29,15 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void aplicarColunas();
+    // Shows the drop-down of the open editor of a list cell; false when the
+    // cell has none open.
+    bool abrirLista(const QModelIndex& index);
     void sincronizarCursor();
     // Tab or Shift+Tab through the model; false when the focus should leave the grid.
     bool tabular(bool adiante);
