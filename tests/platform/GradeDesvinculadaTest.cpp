@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTest>
@@ -346,6 +347,27 @@ TEST_F(GradeTest, ViewOpensAListCellsDropDownWithF2AltDownOrAClick) {
     visao.setCurrentIndex(grade.index(2, 1));
     QTest::keyClick(&visao, Qt::Key_F2);
     EXPECT_EQ(listaAberta(), nullptr);
+}
+
+// A caption never loses letters: a column narrower than its caption (bold,
+// as the current column's is drawn) widens to it; one wide enough, or set to
+// 0 to stay out of sight, keeps its width.
+TEST_F(GradeTest, ViewWidensAColumnToItsBoldCaption) {
+    VisaoGrade visao;
+    visao.definirGrade(&grade);
+    QFont negrito = visao.horizontalHeader()->font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
+    grade.definirTitulo(1, "Prestador Optante Simples Nacional ?");
+    grade.definirLargura(1, 40);
+    grade.definirLargura(2, 300);
+    grade.definirLargura(0, 0);
+    EXPECT_GT(visao.columnWidth(1), fm.horizontalAdvance("Prestador Optante Simples Nacional ?"));
+    EXPECT_EQ(visao.columnWidth(2), 300);
+    EXPECT_EQ(visao.columnWidth(0), 0);
+    // A longer caption given later widens the column again.
+    grade.definirTitulo(2, QString(60, QChar('W')));
+    EXPECT_GT(visao.columnWidth(2), fm.horizontalAdvance(QString(60, QChar('W'))));
 }
 
 // Enter takes what is typed in a cell and goes on to the next cell, as Tab

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -128,6 +129,7 @@ void VisaoGrade::definirGrade(GradeDesvinculada* grade) {
     setModel(grade);
     if (!grade) return;
     connect(grade, &GradeDesvinculada::colunasAlteradas, this, &VisaoGrade::aplicarColunas);
+    connect(grade, &QAbstractItemModel::headerDataChanged, this, &VisaoGrade::aplicarColunas);
     connect(grade, &QAbstractItemModel::modelReset, this, [this] {
         aplicarColunas();
         sincronizarCursor();
@@ -181,11 +183,29 @@ void VisaoGrade::concluirEdicaoCelula() {
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+int VisaoGrade::larguraTitulo(int c) const {
+    if (!m_grade || c < 0 || c >= m_grade->columnCount()) return 0;
+    // The caption of the current column is drawn bold: it must fit so too.
+    QFont negrito = horizontalHeader()->font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
+    int largura = 0;
+    for (const QString& linha : m_grade->coluna(c).titulo.split(QLatin1Char('\n')))
+        largura = std::max(largura, fm.horizontalAdvance(linha));
+    const int margem = horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    return largura + 2 * margem + 4;
+}
+
 void VisaoGrade::aplicarColunas() {
     if (!m_grade) return;
     for (int c = 0; c < m_grade->columnCount(); ++c) {
         setColumnHidden(c, m_grade->coluna(c).oculta);
-        if (m_grade->coluna(c).largura >= 0) setColumnWidth(c, m_grade->coluna(c).largura);
+        // A column set to a width keeps it, widened where its caption would
+        // be cut; a column set to 0 stays out of sight.
+        const int largura = m_grade->coluna(c).largura;
+        if (largura > 0) setColumnWidth(c, std::max(largura, larguraTitulo(c)));
+        else if (largura == 0) setColumnWidth(c, 0);
+        else setColumnWidth(c, std::max(columnWidth(c), larguraTitulo(c)));
     }
 }
 

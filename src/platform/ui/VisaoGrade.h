@@ -23,6 +23,8 @@ public:
     // from the editor).
     void concluirEdicaoCelula();
     using QTableView::edit;
+    // The width a column's caption needs, bold as the current column's is.
+    int larguraTitulo(int c) const;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
