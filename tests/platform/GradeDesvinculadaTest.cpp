@@ -349,25 +349,38 @@ TEST_F(GradeTest, ViewOpensAListCellsDropDownWithF2AltDownOrAClick) {
     EXPECT_EQ(listaAberta(), nullptr);
 }
 
-// A caption never loses letters: a column narrower than its caption (bold,
-// as the current column's is drawn) widens to it; one wide enough, or set to
-// 0 to stay out of sight, keeps its width.
-TEST_F(GradeTest, ViewWidensAColumnToItsBoldCaption) {
+// A caption never loses letters: a column too narrow for its caption (bold,
+// as the current column's is drawn) widens until the caption fits in two
+// lines, which the header has room for; one wide enough, or set to 0 to stay
+// out of sight, keeps its width.
+TEST_F(GradeTest, ViewWidensAColumnUntilItsBoldCaptionFitsInTwoLines) {
     VisaoGrade visao;
     visao.definirGrade(&grade);
     QFont negrito = visao.horizontalHeader()->font();
     negrito.setBold(true);
     const QFontMetrics fm(negrito);
+    // The caption as the header draws it at the column's width: every line
+    // whole, and no more lines than the header holds.
+    auto cabe = [&](int c) {
+        const QString titulo = grade.coluna(c).titulo;
+        const QRect r = fm.boundingRect(QRect(0, 0, visao.columnWidth(c) - 8, 1000),
+                                        Qt::AlignCenter | Qt::TextWordWrap, titulo);
+        return r.width() <= visao.columnWidth(c) - 8 && r.height() <= visao.horizontalHeader()->minimumHeight() &&
+               fm.horizontalAdvance(titulo.section(' ', -1)) <= visao.columnWidth(c);
+    };
     grade.definirTitulo(1, "Prestador Optante Simples Nacional ?");
     grade.definirLargura(1, 40);
     grade.definirLargura(2, 300);
     grade.definirLargura(0, 0);
-    EXPECT_GT(visao.columnWidth(1), fm.horizontalAdvance("Prestador Optante Simples Nacional ?"));
+    EXPECT_TRUE(cabe(1)) << visao.columnWidth(1);
+    EXPECT_LT(visao.columnWidth(1), fm.horizontalAdvance("Prestador Optante Simples Nacional ?"))
+        << "two lines, not one long column";
     EXPECT_EQ(visao.columnWidth(2), 300);
     EXPECT_EQ(visao.columnWidth(0), 0);
-    // A longer caption given later widens the column again.
+    // A caption of one long word takes its whole width; a caption given later
+    // widens the column again.
     grade.definirTitulo(2, QString(60, QChar('W')));
-    EXPECT_GT(visao.columnWidth(2), fm.horizontalAdvance(QString(60, QChar('W'))));
+    EXPECT_GE(visao.columnWidth(2), fm.horizontalAdvance(QString(60, QChar('W'))));
 }
 
 // Enter takes what is typed in a cell and goes on to the next cell, as Tab

@@ -121,6 +121,9 @@ VisaoGrade::VisaoGrade(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // A caption wider than its column goes on in a second line, never cut.
+    horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    horizontalHeader()->setTextElideMode(Qt::ElideNone);
 }
 
 void VisaoGrade::definirGrade(GradeDesvinculada* grade) {
@@ -185,15 +188,18 @@ void VisaoGrade::concluirEdicaoCelula() {
 
 int VisaoGrade::larguraTitulo(int c) const {
     if (!m_grade || c < 0 || c >= m_grade->columnCount()) return 0;
-    // The caption of the current column is drawn bold: it must fit so too.
+    // The caption of the current column is drawn bold: it must fit so too,
+    // in at most two lines (the header wraps it at its blanks).
     QFont negrito = horizontalHeader()->font();
     negrito.setBold(true);
     const QFontMetrics fm(negrito);
-    int largura = 0;
-    for (const QString& linha : m_grade->coluna(c).titulo.split(QLatin1Char('\n')))
-        largura = std::max(largura, fm.horizontalAdvance(linha));
+    const QStringList palavras = m_grade->coluna(c).titulo.simplified().split(QLatin1Char(' '));
+    int largura = fm.horizontalAdvance(palavras.join(QLatin1Char(' ')));
+    for (int k = 1; k < palavras.size(); ++k)
+        largura = std::min(largura, std::max(fm.horizontalAdvance(palavras.mid(0, k).join(QLatin1Char(' '))),
+                                             fm.horizontalAdvance(palavras.mid(k).join(QLatin1Char(' ')))));
     const int margem = horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    return largura + 2 * margem + 4;
+    return largura + 2 * margem + 6;
 }
 
 void VisaoGrade::aplicarColunas() {
@@ -207,6 +213,11 @@ void VisaoGrade::aplicarColunas() {
         else if (largura == 0) setColumnWidth(c, 0);
         else setColumnWidth(c, std::max(columnWidth(c), larguraTitulo(c)));
     }
+    // Room for a caption in two lines.
+    QFont negrito = horizontalHeader()->font();
+    negrito.setBold(true);
+    const int margem = horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    horizontalHeader()->setMinimumHeight(2 * QFontMetrics(negrito).lineSpacing() + 2 * margem);
 }
 
 void VisaoGrade::sincronizarCursor() {
