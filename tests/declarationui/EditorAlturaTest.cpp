@@ -64,5 +64,43 @@ TEST_F(DbTest, EditorMostraAAreaDoContribuinteInteiraNaAreaDeTrabalho) {
     delete principal.data();
 }
 
+// Tab in the fiscal-data area follows the reading order: the area's buttons,
+// the assistant, the grid, then the window's own buttons.
+TEST_F(DbTest, TabNosDadosFiscaisSegueAOrdemDeLeitura) {
+    QPointer<mdiKvoContribuinte> principal = new mdiKvoContribuinte;
+    principal->resize(1366, 768);
+    principal->show();
+    inserirContribuinte(db(), "SG", {{"nuINMDigito", CalcularDigitoINM(123456001)}});
+    inserirDeclaracaoEditor(db(), 3, 2006, "SG");
+    inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
+                 {{"cdAtividade", 6201501}});
+    TotaisNenhum totais;
+    QPointer<frmDecDeclaracao> w = abrirEditor(3, 2006, totais);
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdNotasEmitidas");
+    QApplication::processEvents();
+    ASSERT_TRUE(controle<QWidget>(w, "tdbNotaFiscalEmitida")->isVisible());
+
+    // The names of the controls Tab stops at, from the first sub-area button on.
+    QStringList ordem;
+    QWidget* inicio = controle<QWidget>(w, "cmdNotasEmitidas");
+    QWidget* p = inicio;
+    do {
+        if (p->isVisible() && p->isEnabled() && (p->focusPolicy() & Qt::TabFocus) && w->isAncestorOf(p))
+            ordem << p->objectName();
+        p = p->nextInFocusChain();
+    } while (p && p != inicio && ordem.size() < 500);
+    const QStringList esperada{"cmdNotasEmitidas", "chkAssistentePreenchimento", "tdbNotaFiscalEmitida",
+                               "cmdObservacao", "cmdFechar", "cmdAjuda"};
+    qsizetype antes = -1;
+    for (const QString& nome : esperada) {
+        const qsizetype i = ordem.indexOf(nome);
+        EXPECT_GT(i, antes) << nome.toStdString() << " in " << ordem.join(' ').toStdString();
+        antes = i;
+    }
+    if (w) w->ContextoEdicao = "INICIAL";
+    delete principal.data();
+}
+
 }  // namespace
 }  // namespace kvo
