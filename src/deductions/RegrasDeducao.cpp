@@ -130,7 +130,10 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
     const QString tipo = texto(c.cdTipoDocumento);
     if (tipo.isEmpty()) return falhou(aviso(QStringLiteral("Campo Tipo do Documento é de Preenchimento Obrigatório.")));
     const QString municipio = texto(c.flMunicipioPrestador).toUpper();
-    const bool local = municipio != QLatin1String("O") && municipio != QLatin1String("OUT");
+    // The provider's municipality is the row's last cell: until it is
+    // chosen, the rules of a local provider wait for it, and the row is
+    // refused for the missing municipality instead.
+    const bool local = !municipio.isEmpty() && municipio != QLatin1String("O") && municipio != QLatin1String("OUT");
     const bool recibo = tipo == QLatin1String("6");
     if (local && !recibo && vazia(c.cdSerie)) return falhou(aviso(kSerieObrigatoria));
     if (local && k.consultas.regrasSerie) {

@@ -64,7 +64,11 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
     // Document, série and number.
     if (vazia(n.tipoDocumento))
         return aviso(QStringLiteral("Campo Espécie de Documento é de Preenchimento Obrigatório."));
-    const bool local = prestadorLocal(n.municipio);
+    // The provider's municipality is the row's last cell: until it is
+    // chosen, the rules that hold for a local provider only (the série, the
+    // Simples Nacional answer and its rate) wait for it, and the row is
+    // refused for the missing municipality instead.
+    const bool local = !vazia(n.municipio) && prestadorLocal(n.municipio);
     const auto numero = celula::numero(n.numero);
     if (texto(n.tipoDocumento) != QLatin1String("6")) {
         if (local && vazia(n.serie)) return aviso(QStringLiteral("Campo Série é de Preenchimento Obrigatório."));

@@ -3,6 +3,7 @@
 // (duplicates over the declaration, a failed store, the follow-up dialogs),
 // the movement tab under Simples Nacional and a new movement, and closing.
 
+#include "core/ui/IconesBarra.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 
@@ -118,6 +120,11 @@ TEST_F(NotaFiscalEmitidaJanelaTest, AbasCabecalhoEColunasPeloTipo) {
         SCOPED_TRACE(k.tipo);
         abrir(k.tipo);
         EXPECT_EQ(j->windowTitle(), "Relação de Notas Fiscais Emitidas");
+        // The program's icon, not the toolkit's, on its frame in the main window.
+        auto* moldura = qobject_cast<QMdiSubWindow*>(j->parentWidget());
+        ASSERT_NE(moldura, nullptr);
+        EXPECT_FALSE(moldura->windowIcon().isNull());
+        EXPECT_EQ(moldura->windowIcon().pixmap(16).toImage(), icones::programa().pixmap(16).toImage());
         EXPECT_EQ(controle<QLabel>(j, "lblCompetencia")->text(), "03/2010");
         EXPECT_EQ(controle<QLabel>(j, "lblNomeRazaoSocial")->text(), "Empresa Teste");
         EXPECT_TRUE(ligado(j, "cmdNotasEmitidas"));

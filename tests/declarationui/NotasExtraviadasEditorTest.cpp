@@ -13,6 +13,7 @@
 #include "platform/Services.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QPointer>
 
 namespace kvo {
@@ -142,9 +143,22 @@ TEST_F(NotasExtraviadasEditorTest, BotoesDeReciboNaGradeDeServicosTomados) {
     msgs.expect("Impossível emitir Recibo de Retenção. Não há retenção de ISS no documento selecionado.");
     clicar(w, "cmdImpRecRetencaoNota");
     // The grouped receipt still covers the provider's retained row.
-    dialogos.onDialog([](QDialog& d) {
+    dialogos.onDialog([](QDialog& d) -> int {
         EXPECT_EQ(d.objectName(), "frmEnderecoPrestadorServico");
         EXPECT_EQ(controle<QLabel>(&d, "lblCPFCNPJPrestador")->text(), "11.444.777/0001-61");
+        // It opens centred on the window that owns it (kept on the screen),
+        // not at a corner.
+        d.show();
+        EXPECT_NE(d.parentWidget(), nullptr);
+        if (!d.parentWidget()) return QDialog::Rejected;
+        QRect esperado(QPoint(), d.frameGeometry().size());
+        esperado.moveCenter(d.parentWidget()->window()->frameGeometry().center());
+        const QRect tela = d.screen()->availableGeometry();
+        esperado.moveLeft(std::max(tela.left(), std::min(esperado.left(), tela.right() - esperado.width() + 1)));
+        esperado.moveTop(std::max(tela.top(), std::min(esperado.top(), tela.bottom() - esperado.height() + 1)));
+        const QPoint centro = d.frameGeometry().center(), dono = esperado.center();
+        EXPECT_LE((centro - dono).manhattanLength(), 4)
+            << centro.x() << "," << centro.y() << " vs " << dono.x() << "," << dono.y();
         clicar(&d, "cmdCancelar");
         return d.result();
     });

@@ -96,6 +96,14 @@ const Caso kCasos[] = {
      "Campo Tipo do Documento é de Preenchimento Obrigatório."},
     {"H7 local sem serie", Mat::SubEmpreitada, [](auto& c, auto&) { c.cdSerie = ""; },
      "Campo Série é de Preenchimento Obrigatório."},
+    // The local provider's rules wait for the municipality, the row's last
+    // cell: a row stored without it is refused for it alone.
+    {"sem municipio nem serie", Mat::SubEmpreitada,
+     [](auto& c, auto&) { c.cdSerie = ""; c.flMunicipioPrestador = ""; },
+     "Campo Município do Prestador é de Preenchimento Obrigatório."},
+    {"sem municipio nem optante", Mat::Producao,
+     [](auto& c, auto&) { c.FLPrestadorSimplesNacional = ""; c.flMunicipioPrestador = " "; },
+     "Campo Município do Prestador é de Preenchimento Obrigatório."},
     {"recibo 6 de OUT sem serie e numero 0 passa", Mat::SubEmpreitada,
      [](auto& c, auto&) { c.cdTipoDocumento = "6"; c.flMunicipioPrestador = "OUT"; c.cdSerie = ""; c.nuNotaFiscal = "0"; }, ""},
     {"H10 nota 1 de OUT com numero 0", Mat::SubEmpreitada,
@@ -225,6 +233,12 @@ TEST(RegrasDeducaoExtras, SerieDoPrestadorLocalMostraAsCaixasDaSerie) {
     // A provider elsewhere has no série rules.
     c.flMunicipioPrestador = "O";
     EXPECT_TRUE(ValidarLinhaDeducao(AbaDeducao::SubEmpreitada, c, k));
+    // Nor has one whose municipality is still to be chosen: the row waits
+    // for it and is refused for it, with no série box.
+    c.flMunicipioPrestador = "";
+    msgs.expect("Campo Município do Prestador é de Preenchimento Obrigatório.");
+    EXPECT_FALSE(ValidarLinhaDeducao(AbaDeducao::SubEmpreitada, c, k));
+    EXPECT_EQ(msgs.shown().size(), 3u);
 }
 
 TEST(RegrasDeducaoExtras, DataFixaCopiaAEmissaoNaRetencaoMesmoQuandoOutraRegraFalha) {

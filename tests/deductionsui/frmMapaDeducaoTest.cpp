@@ -20,6 +20,8 @@
 #include "support/TestDatabase.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -176,6 +178,71 @@ TEST_F(frmMapaDeducaoTest, PublicidadeSoTemAProducao) {
     EXPECT_EQ(d.texto(0, colunaProducao::Retido), "Sim");
     // The emission date was typed without its slashes.
     EXPECT_EQ(Database::toDate(r.value("dtEmissaoNFSubEmp")), QDate(2009, 5, 10));
+}
+
+// The list cells of the production grid show their choices in a drop-down
+// (F2 here; the grid's own test covers Alt+Down and the click), and the
+// letter of a choice typed on the cell, open or not, still takes it.
+TEST_F(frmMapaDeducaoTest, CelulasDeListaAbremSuasEscolhasEAceitamALetra) {
+    abrir("PP", "PP");
+    namespace P = colunaProducao;
+    GradeDesvinculada& g = mapa->grade(AbaDeducao::Producao);
+    VisaoGrade* v = mapa->visao(AbaDeducao::Producao);
+    clicar(mapa, "cmdInserir");
+    const int nova = g.linhaNova();
+    auto listaAberta = [&]() -> QComboBox* {
+        for (QComboBox* c : v->findChildren<QComboBox*>())
+            if (c->isVisible() && c->view()->isVisible()) return c;
+        return nullptr;
+    };
+    struct Caso {
+        int coluna;
+        QStringList escolhas;
+        Qt::Key letra;
+        QString guardada;
+        QString mostrada;
+    };
+    const Caso casos[] = {
+        {P::Retido, {"Sim", "Não"}, Qt::Key_S, "S", "Sim"},
+        {P::Simples, {"Não", "Sim"}, Qt::Key_N, "N", "Não"},
+        {P::TipoServico, {"Produção", "Veiculação"}, Qt::Key_V, "V", "Veiculação"},
+        // The municipality keeps the letter as typed ("L", this municipality).
+        {P::Municipio, {"Orvalina", "Outros"}, Qt::Key_L, "L", "L"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(g.coluna(c.coluna).titulo.toStdString());
+        v->setFocus();
+        g.definirPosicao(nova, c.coluna);
+        QTest::keyClick(v, Qt::Key_F2);
+        QComboBox* combo = listaAberta();
+        ASSERT_NE(combo, nullptr);
+        QStringList textos;
+        for (int i = 0; i < combo->count(); ++i) textos << combo->itemText(i);
+        EXPECT_EQ(textos, c.escolhas);
+        combo->hidePopup();
+        // A letter that is no choice's is refused; a choice's letter is taken,
+        // here with the drop-down's editor still open.
+        QTest::keyClick(combo, Qt::Key_X);
+        EXPECT_FALSE(g.celulaEditada(nova, c.coluna));
+        QTest::keyClick(combo, c.letra);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(g.valor(nova, c.coluna).toString(), c.guardada);
+        EXPECT_EQ(g.texto(nova, c.coluna), c.mostrada);
+        // On a cell not open the letter is taken the same way, opening nothing.
+        g.definirPosicao(nova, c.coluna);
+        QTest::keyClick(v, c.letra);
+        EXPECT_EQ(listaAberta(), nullptr);
+        EXPECT_EQ(g.valor(nova, c.coluna).toString(), c.guardada);
+    }
+    // Picking "Veiculação" from the list stores its code.
+    g.definirPosicao(nova, P::TipoServico);
+    QTest::keyClick(v, Qt::Key_F2);
+    QComboBox* combo = listaAberta();
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    EXPECT_EQ(g.valor(nova, P::TipoServico).toString(), "P");
+    mapa->CancelarOperacao();
 }
 
 // A row typed on each tab, stored and read back: every typed column shows

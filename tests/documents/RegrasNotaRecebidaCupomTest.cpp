@@ -138,6 +138,15 @@ TEST(RegrasNotaRecebida, PrimeiraRegraQueFalha) {
          "O campo Valor ISS Retido é de Preenchimento Obrigatório."},
         {"sem município", [](C& c, K&) { c.municipio = ""; },
          "Campo Município Prestador é de Preenchimento Obrigatório."},
+        // The local provider's rules wait for the municipality, the row's
+        // last cell: a row stored without it is refused for it alone.
+        {"sem município, série recusada", [](C& c, K&) { c.municipio = " "; c.serie = "ZZ"; },
+         "Campo Município Prestador é de Preenchimento Obrigatório."},
+        {"sem município nem série", [](C& c, K&) { c.municipio = ""; c.serie = ""; },
+         "Campo Município Prestador é de Preenchimento Obrigatório."},
+        {"sem município nem optante", [](C& c, K&) { c.municipio = ""; c.prestadorSimples = ""; c.aliquota = "9"; },
+         "Campo Município Prestador é de Preenchimento Obrigatório."},
+        {"OUT com série recusada passa", [](C& c, K&) { c.municipio = "OUT"; c.serie = "ZZ"; }, "(passa)"},
         {"sem prestador", [](C& c, K&) { c.prestador = ""; },
          "Campo CNPJ/CPF Prestador é de Preenchimento Obrigatório."},
         {"prestador curto", [](C& c, K&) { c.prestador = "1144477700016"; },

@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTest>
@@ -280,6 +281,139 @@ TEST_F(GradeTest, ViewEditsValueListsThroughADropDownAndSkipsColumns) {
     EXPECT_EQ(grade.valor(0, 1).toString(), "R");
     EXPECT_EQ(grade.data(grade.index(0, 1)).toString(), "ISS Retido");
     EXPECT_EQ(dono.perguntasAntesEditar, 1);
+}
+
+// A list cell shows its choices with F2, Alt+Down or one click, and the item
+// picked is the cell's value at once; a key typed on it opens no list.
+TEST_F(GradeTest, ViewOpensAListCellsDropDownWithF2AltDownOrAClick) {
+    VisaoGrade visao;
+    visao.definirGrade(&grade);
+    grade.definirListaSuspensa(1, true);
+    grade.definirTraducao(1, true);
+    visao.resize(400, 300);
+    visao.show();
+    auto listaAberta = [&]() -> QComboBox* {
+        for (QComboBox* c : visao.findChildren<QComboBox*>())
+            if (c->isVisible() && c->view()->isVisible()) return c;
+        return nullptr;
+    };
+    auto fechar = [&] {
+        if (QComboBox* c = listaAberta()) c->hidePopup();
+        visao.concluirEdicaoCelula();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void()> abrir;
+    };
+    const Caso casos[] = {
+        {"F2", [&] { QTest::keyClick(&visao, Qt::Key_F2); }},
+        {"Alt+Down", [&] { QTest::keyClick(&visao, Qt::Key_Down, Qt::AltModifier); }},
+        {"a click", [&] { QTest::mouseClick(visao.viewport(), Qt::LeftButton, {}, visao.visualRect(grade.index(0, 1)).center()); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        visao.setCurrentIndex(grade.index(0, 1));
+        c.abrir();
+        QComboBox* combo = listaAberta();
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->count(), 2);
+        EXPECT_EQ(combo->currentText(), "ISS Próprio");
+        fechar();
+    }
+
+    // Picking an item takes it into the row before the cell is left.
+    visao.setCurrentIndex(grade.index(0, 1));
+    QTest::keyClick(&visao, Qt::Key_F2);
+    QComboBox* combo = listaAberta();
+    ASSERT_NE(combo, nullptr);
+    QSignalSpy alteradas(&grade, &GradeDesvinculada::celulaAlterada);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(grade.valor(0, 1).toString(), "R");
+    EXPECT_EQ(alteradas.count(), 1);
+    fechar();
+
+    // A click on another column's cell, or a key on the list cell, shows no list.
+    QTest::mouseClick(visao.viewport(), Qt::LeftButton, {}, visao.visualRect(grade.index(1, 2)).center());
+    EXPECT_EQ(listaAberta(), nullptr);
+    visao.setCurrentIndex(grade.index(1, 1));
+    QTest::keyClick(&visao, Qt::Key_R);
+    EXPECT_EQ(listaAberta(), nullptr);
+    fechar();
+
+    // A cell the owner will not let the user change opens nothing.
+    dono.permitirEdicao = false;
+    visao.setCurrentIndex(grade.index(2, 1));
+    QTest::keyClick(&visao, Qt::Key_F2);
+    EXPECT_EQ(listaAberta(), nullptr);
+}
+
+// A caption never loses letters: a column too narrow for its caption (bold,
+// as the current column's is drawn) widens until the caption fits in two
+// lines, which the header has room for; one wide enough, or set to 0 to stay
+// out of sight, keeps its width.
+TEST_F(GradeTest, ViewWidensAColumnUntilItsBoldCaptionFitsInTwoLines) {
+    VisaoGrade visao;
+    visao.definirGrade(&grade);
+    QFont negrito = visao.horizontalHeader()->font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
+    // The caption as the header draws it at the column's width: every line
+    // whole, and no more lines than the header holds.
+    auto cabe = [&](int c) {
+        const QString titulo = grade.coluna(c).titulo;
+        const QRect r = fm.boundingRect(QRect(0, 0, visao.columnWidth(c) - 8, 1000),
+                                        Qt::AlignCenter | Qt::TextWordWrap, titulo);
+        return r.width() <= visao.columnWidth(c) - 8 && r.height() <= visao.horizontalHeader()->minimumHeight() &&
+               fm.horizontalAdvance(titulo.section(' ', -1)) <= visao.columnWidth(c);
+    };
+    grade.definirTitulo(1, "Prestador Optante Simples Nacional ?");
+    grade.definirLargura(1, 40);
+    grade.definirLargura(2, 300);
+    grade.definirLargura(0, 0);
+    EXPECT_TRUE(cabe(1)) << visao.columnWidth(1);
+    EXPECT_LT(visao.columnWidth(1), fm.horizontalAdvance("Prestador Optante Simples Nacional ?"))
+        << "two lines, not one long column";
+    EXPECT_EQ(visao.columnWidth(2), 300);
+    EXPECT_EQ(visao.columnWidth(0), 0);
+    // A caption of one long word takes its whole width; a caption given later
+    // widens the column again.
+    grade.definirTitulo(2, QString(60, QChar('W')));
+    EXPECT_GE(visao.columnWidth(2), fm.horizontalAdvance(QString(60, QChar('W'))));
+}
+
+// Enter takes what is typed in a cell and goes on to the next cell, as Tab
+// does; on a cell not open it moves on too, and never leaves the grid.
+TEST_F(GradeTest, ViewEnterTakesTheCellAndGoesOnToTheNextCell) {
+    QWidget janela;
+    auto* visao = new VisaoGrade(&janela);
+    auto* caixa = new QVBoxLayout(&janela);
+    caixa->addWidget(visao);
+    visao->definirGrade(&grade);
+    grade.ocultarColuna(0);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    visao->setFocus();
+    visao->setCurrentIndex(grade.index(0, 1));
+
+    QTest::keyClick(visao, Qt::Key_Return);
+    EXPECT_EQ(grade.colunaAtual(), 2);
+    QTest::keyClick(visao, Qt::Key_7);  // opens the cell with this key
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor != visao && visao->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_Enter);
+    ASSERT_EQ(grade.linhaAtual(), 1) << "past the row's last cell, on to the next row";
+    EXPECT_EQ(grade.colunaAtual(), 1);
+    EXPECT_EQ(dono.linhas[0][2].toDouble(), 7.0) << "leaving the row stored it";
+    EXPECT_EQ(QApplication::focusWidget(), visao);
+
+    // On the grid's last cell Enter stays in the grid.
+    visao->setCurrentIndex(grade.index(2, 2));
+    QTest::keyClick(visao, Qt::Key_Return);
+    EXPECT_EQ(grade.linhaAtual(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), visao);
 }
 
 // A date cell is typed as its digits, the way the old date mask took it: the

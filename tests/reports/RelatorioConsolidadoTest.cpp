@@ -75,6 +75,17 @@ int regras1400(const PaginaImpressao& p) {
     return n;
 }
 
+// Every word of the captions (separated by "|") stands whole in a text of
+// the page: a caption may wrap between its words, never inside one.
+void esperarPalavrasInteiras(const PaginaImpressao& p, const QString& legendas) {
+    QStringList palavras;
+    for (const ItemImpressao& i : p.itens)
+        if (i.tipo == ItemImpressao::Tipo::Texto) palavras << i.texto.split(' ', Qt::SkipEmptyParts);
+    for (const QString& legenda : legendas.split('|'))
+        for (const QString& palavra : legenda.split(' '))
+            EXPECT_TRUE(palavras.contains(palavra)) << legenda.toStdString();
+}
+
 QString executar(const QString& programa, const QStringList& argumentos) {
     QProcess p;
     p.start(programa, argumentos);
@@ -332,6 +343,20 @@ TEST_F(RelatorioConsolidadoTest, PublicityProductionServiceExample) {
                                      QString::number(dados->numero - 1), "400,00", "5,00", "20,00",
                                      "12.345.678/0001-09", "Orvalina"}));
     EXPECT_EQ(outro.mid(5), (QStringList{"100,00", "5,00", "0,00", "12.345.678/0001-09", "Outro"}));
+    // Each underlined section title stands clear of the top rule of its list.
+    for (const char* secao : {"NOTAS FISCAIS EMITIDAS", "NOTAS FISCAIS DE DEDUÇÕES DE PRODUÇÃO E VEICULAÇÃO", "RESUMO"}) {
+        const ItemImpressao* titulo = p.procurarTexto(QString::fromUtf8(secao));
+        ASSERT_NE(titulo, nullptr) << secao;
+        double regra = 1e9;
+        for (const ItemImpressao& i : p.itens)
+            if (i.tipo == ItemImpressao::Tipo::Linha && i.linha().y1() == i.linha().y2() &&
+                i.linha().y1() > titulo->area.top())
+                regra = std::min(regra, i.linha().y1());
+        EXPECT_GE(regra, titulo->area.bottom() + 40) << secao;
+    }
+    esperarPalavrasInteiras(p, "Emissão|Retenção|Espécie de Documento|Série|Sub-Série|Número|"
+                               "Valor do Serviço(R$)|Alíquota(%)|Valor ISS Retido(R$)|CNPJ/CPF|Município|"
+                               "Valor do Serviço (R$)|Situação da Nota|Alíquota (%)|Atividade|CNPJ/CPF Tomador");
     EXPECT_EQ(valorDe(p, "Quantidade de Notas:", 2), "2");
     EXPECT_EQ(valorDe(p, "Deduções com Produção e Veiculação: "), "500,00");
     EXPECT_EQ(valorDe(p, "Base de Cálculo do ISS Retido: "), "400,00");
@@ -398,6 +423,9 @@ TEST_F(RelatorioConsolidadoTest, PublicitySummaryOfEachKind) {
     }
     // The "OP" page: invoice totals of the invoices alone, then the coupons' count.
     const PaginaImpressao& op = d().pagina(1);
+    // A caption of its lists may wrap between its words, never inside one.
+    esperarPalavrasInteiras(op, "Emissão|Espécie de Documento|Série|Sub-Série|Número|Valor do Serviço (R$)|"
+                                "Situação da Nota|Alíquota (%)|Atividade|CNPJ/CPF Tomador");
     EXPECT_EQ(valorDe(op, "Qtd. Notas:"), "2");
     EXPECT_EQ(valorDe(op, "Receita de Serviços: "), "200,00");
     EXPECT_EQ(valorDe(op, "ISS Retido por terceiros:"), "5,00");

@@ -1,5 +1,7 @@
 #include "core/ui/IniciarSistema.h"
 
+#include "core/ui/IconesBarra.h"
+
 #include "core/upgrade/AtualizacaoBanco.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/db/ConexaoBanco.h"
@@ -14,6 +16,7 @@
 #include "platform/Protegido.h"
 #include "registries/Prestadores.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QScreen>
 
@@ -26,6 +29,8 @@ void instalarAberturasJanelas() {
 }
 
 mdiKvoContribuinte* IniciarSistema() {
+    // Every window and box without an icon of its own shows the program's.
+    QApplication::setWindowIcon(icones::programa());
     instalarRelatorErrosBanco();
     definirConsultaPrestador(&consultaPrestadorBanco());
     instalarAberturasJanelas();

@@ -379,6 +379,8 @@ void mdiKvoContribuinte::configurarImpressora() {
     dialogo.setObjectName(QStringLiteral("dlgConfigurarImpressora"));
     dialogo.setWindowTitle(QStringLiteral("Configurar Impressora"));
     dialogo.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    // A fixed border, as the program's own dialogs have.
+    dialogo.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     // A set-up, not a print: its accepting button says so.
     if (auto* botoes = dialogo.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = botoes->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));

@@ -99,6 +99,8 @@ void AreaNotasEmitidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     g->setRowStretch(0, 1);
     m_assistente = area::marca(g->parentWidget(), "chkAssistentePreenchimento", QStringLiteral("Assistente de Preenchimento"));
     g->addWidget(m_assistente, 1, 0);
+    // Tab reads the area as a user does: the assistant, then the grid.
+    QWidget::setTabOrder(m_assistente, visao);
     m_lblVlTotalNotas = area::rotulo(g->parentWidget(), QStringLiteral("Total Notas Emitidas"), "lblVlTotalNotas");
     m_lblVlTotalNE = area::rotulo(g->parentWidget(), QString(), "lblVlTotalNE");
     m_lblNomeTotalSujRet = area::rotulo(g->parentWidget(), QStringLiteral("Total Sujeito a Retenção"), "lblNomeTotalSujRet");

@@ -145,8 +145,9 @@ frmDecCompensacao::frmDecCompensacao(frmDecDeclaracao* editor, QWidget* parent)
     const int margemGrade = tdbCompensacao->frameWidth() + (linhas->isHidden() ? 0 : linhas->sizeHint().width());
     auto sobColuna = [&](int c) {
         int x = tdbCompensacao->x() + margemGrade;
-        for (int i = 0; i < c; ++i) x += larguras[i];
-        return QRect(x, 294, larguras[c] - 4, 18);
+        // The view's widths: a column may have widened for its caption.
+        for (int i = 0; i < c; ++i) x += tdbCompensacao->columnWidth(i);
+        return QRect(x, 294, tdbCompensacao->columnWidth(c) - 4, 18);
     };
     rotulo(this, "lblTotalizacao", QStringLiteral("Totalização:"), QRect(12, 294, 100, 18), true);
     lblTotalACompensar = rotulo(this, "lblTotalACompensar", QStringLiteral("0,00"), sobColuna(ACompensar), true,

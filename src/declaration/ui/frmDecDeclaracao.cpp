@@ -223,6 +223,25 @@ void frmDecDeclaracao::definirArea(std::unique_ptr<AreaEditor> nova) {
     const Area a = nova->area();
     nova->montar(*this, m_frames.at(a));
     m_areas[a] = std::move(nova);
+    linhaBaseNoFimDoTab();
+}
+
+// An area is built after the window's bottom row: Tab would reach its
+// controls only after Fechar and Ajuda. The bottom row goes back to the end
+// of the order, so Tab reads the window top to bottom.
+void frmDecDeclaracao::linhaBaseNoFimDoTab() {
+    QList<QWidget*> base;
+    for (const char* nome : {"cmdImportarDocumento", "cmdObservacao", "cmdFechar", "cmdAjuda"})
+        if (auto* b = findChild<QWidget*>(QString::fromLatin1(nome), Qt::FindDirectChildrenOnly)) base << b;
+    QWidget* ultimo = nullptr;
+    int passos = 0;
+    for (QWidget* w = nextInFocusChain(); w && w != this && passos < 100000; w = w->nextInFocusChain(), ++passos)
+        if (isAncestorOf(w) && !base.contains(w)) ultimo = w;
+    if (!ultimo) return;
+    for (QWidget* b : base) {
+        setTabOrder(ultimo, b);
+        ultimo = b;
+    }
 }
 
 QGroupBox* frmDecDeclaracao::frameArea(Area a) const { return m_frames.at(a); }

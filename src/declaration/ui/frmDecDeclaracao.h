@@ -131,6 +131,7 @@ public:
     AreaEditor* areaAtual() const;
     AreaEditor* area(Area a) const;
     void definirArea(std::unique_ptr<AreaEditor> area);
+    void linhaBaseNoFimDoTab();
     QGroupBox* frameArea(Area a) const;
     TopicoAjuda topicoAjuda() const { return m_topicoAjuda; }
     // The totals engine the editor calls (tests record the calls).

@@ -6,17 +6,20 @@
 
 #include "core/ui/IconesBarra.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "platform/ui/VisaoGrade.h"
 #include "registries/ui/IconesCadastro.h"
 
 #include <QEvent>
 #include <QFont>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,11 +56,13 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, int x, int 
     return l;
 }
 
-// The frames keep the old window's height, which leaves the taxpayer area
-// scrolling on today's screens. On the first show, when the main window's
-// work area is known, the frames grow as tall as the tallest area needs and
-// the bottom row moves down with them, within the work area; the width
-// stays. On a smaller screen the areas still scroll inside their frames.
+// The frames keep the old window's size, which leaves the taxpayer area
+// scrolling and the grids' captions cut on today's screens. On the first
+// show, when the main window's work area is known, the frames grow as tall
+// as the tallest area needs and as wide as the widest grid needs to show
+// every column whole; the bottom row moves down with them and its buttons on
+// the right move right, within the work area. On a smaller screen the areas
+// still scroll inside their frames.
 class AlturaAoConteudo : public QObject {
 public:
     AlturaAoConteudo(QWidget* janela, QList<QGroupBox*> frames, QList<QWidget*> base)
@@ -85,6 +90,36 @@ private:
         return maior;
     }
 
+    // The width the widest grid lacks to show all its columns.
+    int faltaLargura() const {
+        int maior = 0;
+        for (QGroupBox* f : m_frames) {
+            if (!f->layout()) continue;
+            const QMargins moldura = f->contentsMargins() + f->layout()->contentsMargins();
+            for (VisaoGrade* v : f->findChildren<VisaoGrade*>()) {
+                const QAbstractItemModel* m = v->model();
+                if (!m) continue;
+                int precisa = 2 * v->frameWidth() + v->verticalScrollBar()->sizeHint().width();
+                if (!v->verticalHeader()->isHidden()) precisa += v->verticalHeader()->sizeHint().width();
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (!v->isColumnHidden(c)) precisa += v->columnWidth(c);
+                maior = std::max(maior, precisa - (f->width() - moldura.left() - moldura.right()));
+            }
+        }
+        return maior;
+    }
+
+    int livreLargura() const {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(m_janela->parentWidget())) {
+            if (QMdiArea* area = sub->mdiArea()) {
+                const QMargins borda = sub->contentsMargins();
+                return area->viewport()->width() - borda.left() - borda.right() - m_janela->width();
+            }
+        }
+        const QScreen* tela = m_janela->screen();
+        return tela ? tela->availableGeometry().width() - 20 - m_janela->width() : 0;
+    }
+
     int livre() const {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(m_janela->parentWidget())) {
             if (QMdiArea* area = sub->mdiArea()) {
@@ -97,11 +132,14 @@ private:
     }
 
     void ajustar() {
-        const int mais = std::min(falta(), livre());
-        if (mais <= 0) return;
-        for (QGroupBox* f : m_frames) f->resize(f->width(), f->height() + mais);
-        for (QWidget* w : m_base) w->move(w->x(), w->y() + mais);
-        m_janela->setFixedHeight(m_janela->height() + mais);
+        const int mais = std::max(0, std::min(falta(), livre()));
+        const int largura = std::max(0, std::min(faltaLargura(), livreLargura()));
+        if (mais <= 0 && largura <= 0) return;
+        for (QGroupBox* f : m_frames) f->resize(f->width() + largura, f->height() + mais);
+        // The bottom row moves down; its buttons on the right move right too.
+        const int meio = m_janela->width() / 2;
+        for (QWidget* w : m_base) w->move(w->x() + (w->x() > meio ? largura : 0), w->y() + mais);
+        m_janela->setFixedSize(m_janela->width() + largura, m_janela->height() + mais);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(m_janela->parentWidget())) sub->adjustSize();
     }
 

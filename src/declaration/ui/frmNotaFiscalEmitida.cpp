@@ -197,6 +197,7 @@ private:
 frmNotaFiscalEmitida::frmNotaFiscalEmitida(QWidget* parent) : QWidget(parent) {
     setObjectName(kNome);
     setWindowTitle(QStringLiteral("Relação de Notas Fiscais Emitidas"));
+    setWindowIcon(icones::programa());
     montarLayout();
 }
 
@@ -593,6 +594,7 @@ void frmNotaFiscalEmitida::Carregar() {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
             sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+            sub->setWindowIcon(windowIcon());
             sub->move(0, 0);
         } else {
             move(0, 0);

@@ -384,11 +384,13 @@ void frmMapaDeducao::montarGrades() {
         if (!producao) moeda(g, S::Aplicado);
         moeda(g, aliquota);
         moeda(g, valorRetido);
-        lista(g, retido, {{"S", QStringLiteral("Sim")}, {"N", QStringLiteral("Não")}}, false);
-        if (producao) lista(g, simples, {{"N", QStringLiteral("Não")}, {"S", QStringLiteral("Sim")}}, false);
-        else lista(g, simples, {{"S", QStringLiteral("Sim")}, {"N", QStringLiteral("Não")}}, false);
-        lista(g, S::Municipio, {{"ORV", QStringLiteral("Orvalina")}, {"OUT", QStringLiteral("Outros")}}, false);
-        if (producao) lista(g, P::TipoServico, {{"P", QStringLiteral("Produção")}, {"V", QStringLiteral("Veiculação")}}, false);
+        // The list cells show their choices in a drop-down; the letter of a
+        // choice typed on the cell still takes it (teclaPressionada).
+        lista(g, retido, {{"S", QStringLiteral("Sim")}, {"N", QStringLiteral("Não")}}, true);
+        if (producao) lista(g, simples, {{"N", QStringLiteral("Não")}, {"S", QStringLiteral("Sim")}}, true);
+        else lista(g, simples, {{"S", QStringLiteral("Sim")}, {"N", QStringLiteral("Não")}}, true);
+        lista(g, S::Municipio, {{"ORV", QStringLiteral("Orvalina")}, {"OUT", QStringLiteral("Outros")}}, true);
+        if (producao) lista(g, P::TipoServico, {{"P", QStringLiteral("Produção")}, {"V", QStringLiteral("Veiculação")}}, true);
         g.definirListaSuspensa(aliquota, true);
         g.definirListaEditavel(aliquota, true);
         g.definirListaSuspensa(S::TipoDocumento, true);
@@ -864,21 +866,28 @@ int frmMapaDeducao::teclaPressionada(GradeDesvinculada& g, int tecla, Qt::Keyboa
     }
     const bool producao = aba == AbaDeducao::Producao;
     const int retido = producao ? P::Retido : S::Retido;
+    const int simples = producao ? P::Simples : S::Simples;
     if (c == S::TipoDocumento) return 0;
-    if (c == retido) {
-        if (!letraEm(tecla, "SN")) return 0;
-        if (tecla == Qt::Key_N) {
-            const int linha = g.linhaAtual();
+    // A list cell takes the letter of a choice typed on it, open or not; the
+    // cell keeps the letter, as the rules and the writer read it.
+    const char* letras = c == retido || c == simples  ? "SN"
+                         : producao && c == P::TipoServico ? "PV"
+                         : c == S::Municipio              ? "LO"
+                                                          : nullptr;
+    if (letras) {
+        const int linha = g.linhaAtual();
+        if (!letraEm(tecla, letras) || !g.podeEditar(linha, c)) return 0;
+        if (c == retido && tecla == Qt::Key_N) {
             g.escreverCelula(linha, S::Pagamento, QString());
             if (!producao) g.escreverCelula(linha, S::Simples, QString());
             g.escreverCelula(linha, producao ? P::Aliquota : S::Aliquota, QStringLiteral("0,00"));
             g.escreverCelula(linha, producao ? P::ValorRetido : S::ValorRetido, QStringLiteral("0,00"));
         }
-        return tecla;
+        // An open drop-down would write its own choice back when it closes.
+        visao(aba)->concluirEdicaoCelula();
+        g.editarCelula(linha, c, QString(QChar(tecla)));
+        return 0;
     }
-    if (!producao && c == S::Simples) return letraEm(tecla, "SN") ? tecla : 0;
-    if (producao && c == P::TipoServico) return letraEm(tecla, "PV") ? tecla : 0;
-    if (c == S::Municipio) return letraEm(tecla, "LO") ? tecla : 0;
     const QList<int> numericas = producao ? QList<int>{P::Numero, P::Valor, P::Aliquota, P::ValorRetido, P::CNPJCPF}
                                           : QList<int>{S::Numero, S::Valor, S::Aplicado, S::Aliquota, S::ValorRetido,
                                                        S::CNPJCPF};

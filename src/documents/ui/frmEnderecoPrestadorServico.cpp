@@ -230,7 +230,6 @@ bool frmEnderecoPrestadorServico::Carregar(Recordset& PrcsNotas, int PlngPosicao
     m_posicao = PlngPosicao;
     m_tabela = PstrNmTabela;
     m_pessoaFisica = false;
-    move(0, 0);
     try {
         const DocumentoPrestador doc = documentoPrestador(PrcsNotas, PstrNmTabela);
         const TiposRetencao tipos = tiposRetencao(PstrNmTabela, PstrStTipoServico);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLayout>
 
 namespace kvo {
 
@@ -28,8 +29,23 @@ QString QtDialogService::escolherPasta(const QString& titulo, const QString& pas
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), titulo, pasta);
 }
 
+void prepararDialogo(QDialog& dialogo) {
+    if (!(dialogo.windowFlags() & Qt::MSWindowsFixedSizeDialogHint)) return;
+    QLayout* l = dialogo.layout();
+    if (l && !dialogo.testAttribute(Qt::WA_Resized)) {
+        // Laid out and never sized by hand: the size follows the layout, also
+        // when the dialog shows more of itself (the printer's options).
+        l->setSizeConstraint(QLayout::SetFixedSize);
+        return;
+    }
+    if (l) l->activate();
+    if (!dialogo.testAttribute(Qt::WA_Resized)) dialogo.adjustSize();
+    dialogo.setFixedSize(dialogo.size());
+}
+
 int QtDialogService::executar(QDialog& dialogo) {
     WaitCursor::cursorNormal();
+    prepararDialogo(dialogo);
     return dialogo.exec();
 }
 

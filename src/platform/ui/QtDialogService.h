@@ -5,6 +5,11 @@
 
 namespace kvo {
 
+// A dialog drawn with a fixed border (MSWindowsFixedSizeDialogHint) takes its
+// laid-out size as fixed, so a window manager offers neither resize handle
+// nor maximise for it; the window's icon is the program's where it has none.
+void prepararDialogo(QDialog& dialogo);
+
 class QtDialogService : public DialogService {
 public:
     QString abrirArquivo(const QString& titulo, const QString& pasta, const QString& filtro) override;

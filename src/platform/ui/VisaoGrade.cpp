@@ -9,7 +9,9 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -33,6 +35,11 @@ public:
             auto* combo = new QComboBox(parent);
             for (const ItemValor& item : g->coluna(index.column()).valores) combo->addItem(item.texto, item.valor);
             combo->setEditable(g->coluna(index.column()).listaEditavel);
+            // An item picked from the list is the cell's value at once, as a
+            // typed letter is, so the row reacts to it before the cell is left.
+            QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
+                emit const_cast<DelegadoGrade*>(this)->commitData(combo);
+            });
             return combo;
         }
         if (g && g->coluna(index.column()).tipo == TipoValor::Data) {
@@ -89,6 +96,16 @@ protected:
             int resposta = ke->key();
             executarProtegido([&] { resposta = m_visao->grade()->tecla(ke->key(), ke->modifiers()); });
             if (resposta == 0) return true;
+            // Enter takes the cell and goes on to the next one, as Tab does.
+            const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+            if (enter && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+                auto* w = qobject_cast<QWidget*>(editor);
+                if (w) {
+                    emit commitData(w);
+                    emit closeEditor(w, QAbstractItemDelegate::EditNextItem);
+                    return true;
+                }
+            }
         }
         return QStyledItemDelegate::eventFilter(editor, event);
     }
@@ -104,6 +121,9 @@ VisaoGrade::VisaoGrade(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // A caption wider than its column goes on in a second line, never cut.
+    horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    horizontalHeader()->setTextElideMode(Qt::ElideNone);
 }
 
 void VisaoGrade::definirGrade(GradeDesvinculada* grade) {
@@ -112,6 +132,7 @@ void VisaoGrade::definirGrade(GradeDesvinculada* grade) {
     setModel(grade);
     if (!grade) return;
     connect(grade, &GradeDesvinculada::colunasAlteradas, this, &VisaoGrade::aplicarColunas);
+    connect(grade, &QAbstractItemModel::headerDataChanged, this, &VisaoGrade::aplicarColunas);
     connect(grade, &QAbstractItemModel::modelReset, this, [this] {
         aplicarColunas();
         sincronizarCursor();
@@ -165,12 +186,38 @@ void VisaoGrade::concluirEdicaoCelula() {
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+int VisaoGrade::larguraTitulo(int c) const {
+    if (!m_grade || c < 0 || c >= m_grade->columnCount()) return 0;
+    // The caption of the current column is drawn bold: it must fit so too,
+    // in at most two lines (the header wraps it at its blanks).
+    QFont negrito = horizontalHeader()->font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
+    const QStringList palavras = m_grade->coluna(c).titulo.simplified().split(QLatin1Char(' '));
+    int largura = fm.horizontalAdvance(palavras.join(QLatin1Char(' ')));
+    for (int k = 1; k < palavras.size(); ++k)
+        largura = std::min(largura, std::max(fm.horizontalAdvance(palavras.mid(0, k).join(QLatin1Char(' '))),
+                                             fm.horizontalAdvance(palavras.mid(k).join(QLatin1Char(' ')))));
+    const int margem = horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    return largura + 2 * margem + 6;
+}
+
 void VisaoGrade::aplicarColunas() {
     if (!m_grade) return;
     for (int c = 0; c < m_grade->columnCount(); ++c) {
         setColumnHidden(c, m_grade->coluna(c).oculta);
-        if (m_grade->coluna(c).largura >= 0) setColumnWidth(c, m_grade->coluna(c).largura);
+        // A column set to a width keeps it, widened where its caption would
+        // be cut; a column set to 0 stays out of sight.
+        const int largura = m_grade->coluna(c).largura;
+        if (largura > 0) setColumnWidth(c, std::max(largura, larguraTitulo(c)));
+        else if (largura == 0) setColumnWidth(c, 0);
+        else setColumnWidth(c, std::max(columnWidth(c), larguraTitulo(c)));
     }
+    // Room for a caption in two lines.
+    QFont negrito = horizontalHeader()->font();
+    negrito.setBold(true);
+    const int margem = horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    horizontalHeader()->setMinimumHeight(2 * QFontMetrics(negrito).lineSpacing() + 2 * margem);
 }
 
 void VisaoGrade::sincronizarCursor() {
@@ -203,7 +250,31 @@ bool VisaoGrade::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
         executarProtegido([&] { pode = m_grade->podeEditar(index.row(), index.column()); });
         if (!pode) return false;
     }
-    return QTableView::edit(index, trigger, event);
+    if (!QTableView::edit(index, trigger, event)) return false;
+    // A list cell opened with F2 shows its choices at once (a click opens them
+    // on release); one opened by a typed key or by Tab waits for the user.
+    if (trigger == EditKeyPressed) abrirLista(index);
+    return true;
+}
+
+bool VisaoGrade::abrirLista(const QModelIndex& index) {
+    if (!m_grade || !index.isValid() || !m_grade->coluna(index.column()).listaSuspensa) return false;
+    auto* combo = qobject_cast<QComboBox*>(indexWidget(index));
+    if (!combo) return false;
+    combo->showPopup();
+    return true;
+}
+
+void VisaoGrade::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    // One click on a list cell opens its drop-down (the cell must have taken
+    // the cursor: a row the owner would not let go keeps it).
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!m_grade || event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier ||
+        !index.isValid() || index != currentIndex() || state() == EditingState ||
+        !m_grade->coluna(index.column()).listaSuspensa || !(index.flags() & Qt::ItemIsEditable))
+        return;
+    if (edit(index, AllEditTriggers, nullptr)) abrirLista(index);
 }
 
 void VisaoGrade::keyPressEvent(QKeyEvent* event) {
@@ -216,6 +287,24 @@ void VisaoGrade::keyPressEvent(QKeyEvent* event) {
         }
         if (event->key() == Qt::Key_Escape && state() != EditingState && m_grade->emEdicao()) {
             m_grade->cancelarEdicao();
+            event->accept();
+            return;
+        }
+        // Alt+Down (or F4) opens a list cell's drop-down, as it does a combo box.
+        const bool lista = (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) ||
+                           (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier);
+        if (lista && state() != EditingState && currentIndex().isValid() &&
+            m_grade->coluna(currentIndex().column()).listaSuspensa) {
+            if (edit(currentIndex(), AllEditTriggers, event)) abrirLista(currentIndex());
+            event->accept();
+            return;
+        }
+        // Enter on a cell goes on to the next cell, as Tab does; at the end of
+        // the grid it stays (it never reaches a dialog's default button).
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && state() != EditingState &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            tabular(true);
             event->accept();
             return;
         }

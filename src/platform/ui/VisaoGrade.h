@@ -23,17 +23,23 @@ public:
     // from the editor).
     void concluirEdicaoCelula();
     using QTableView::edit;
+    // The width a column's caption needs, bold as the current column's is.
+    int larguraTitulo(int c) const;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void aplicarColunas();
+    // Shows the drop-down of the open editor of a list cell; false when the
+    // cell has none open.
+    bool abrirLista(const QModelIndex& index);
     void sincronizarCursor();
     // Tab or Shift+Tab through the model; false when the focus should leave the grid.
     bool tabular(bool adiante);

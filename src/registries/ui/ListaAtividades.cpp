@@ -18,6 +18,12 @@ QListWidget* ListaAtividades::criarLista(QWidget* pai) {
     auto* lista = new QListWidget(pai);
     lista->setObjectName(QStringLiteral("lstCNAE"));
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A long activity goes on in a second line, so its principal marker
+    // stays inside the list instead of past its right edge.
+    lista->setWordWrap(true);
+    lista->setTextElideMode(Qt::ElideNone);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setResizeMode(QListView::Adjust);
     return lista;
 }
 

@@ -107,6 +107,8 @@ void QuadroConsolidado::titulo(const QString& texto) {
     m_doc.definirFonteSublinhado(true);
     m_doc.definirAlinhamento(Alinhamento::CentroTopo);
     m_doc.paragrafo(texto);
+    // The underline stays clear of the top rule of the list that follows.
+    m_doc.definirPosicaoY(m_doc.posicaoY() + 60);
     m_doc.definirAlinhamento(Alinhamento::EsquerdaTopo);
     m_doc.definirFonteSublinhado(false);
     m_doc.definirFonteNegrito(false);

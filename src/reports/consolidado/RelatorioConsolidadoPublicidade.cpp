@@ -38,7 +38,7 @@ private:
         q.blocoOutrosServicos(sp);
         if (s.notasEmitidas) {
             const int n = q.notasEmitidas(
-                QStringLiteral("<+1200|<+2000|>+750|>+750|>+950|>+1250|<+1000|>+850|>+950|>+1690"), true, false,
+                QStringLiteral("<+1200|<+2000|>+600|>+900|>+950|>+1250|<+1000|>+850|>+950|>+1690"), true, false,
                 [&](const RowView& r) {
                     const QString st = r.text(QStringLiteral("stSituacaoNotaFiscal"));
                     const double v = Q::valor(r, QStringLiteral("vlServicoNFiscalEmit"));
@@ -130,7 +130,7 @@ private:
     void producaoLista() {
         const int n = q.notasSubEmpreitadas(
             QStringLiteral("NOTAS FISCAIS DE DEDUÇÕES DE PRODUÇÃO E VEICULAÇÃO"),
-            QStringLiteral("<+1050|<+1050|<+2000|>+550|>+550|>+740|<+1100|>+780|>+970|>+1600|<+1000"),
+            QStringLiteral("<+1050|<+1050|<+1680|>+550|>+550|>+740|<+1100|>+1100|>+970|>+1600|<+1000"),
             QStringLiteral("Emissão|Retenção|Espécie de Documento|Série|Sub-Série|Número|Valor do Serviço(R$)|"
                            "Alíquota(%)|Valor ISS Retido(R$)|CNPJ/CPF|Município"),
             QStringLiteral("vlServicoSubEmp"), m.producao,
