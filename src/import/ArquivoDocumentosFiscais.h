@@ -35,6 +35,8 @@ public:
     // read them; on failure leaves the message.
     bool ValidarHeaderTabela(const QString& linha);
     // Sends a record line to its record function and answers what it answers.
+    // A database failure that is not a refusal of the line's own values goes
+    // to the caller: it ends the file.
     bool ImportarLinha(const QString& linha);
     // Whether the taxpayer of the header has a public-administration activity
     // (a CNAE code beginning "84"), or the competence is before June 2004.
