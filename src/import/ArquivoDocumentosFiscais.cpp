@@ -3,6 +3,7 @@
 #include "core/rules/Brancos.h"
 #include "core/rules/CodecCampo.h"
 #include "core/totals/TotaisDeclaracao.h"
+#include "platform/CausaFalha.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
 #include "platform/Win1252.h"
@@ -134,7 +135,7 @@ bool ImportacaoDocumentosFiscais::ImportarArquivo(const QString& caminho) {
         atualizarResultados();
         const auto* banco = dynamic_cast<const DbError*>(&e);
         const auto* campo = dynamic_cast<const ErroCampo*>(&e);
-        const QString descricao = banco  ? banco->last().description
+        const QString descricao = banco  ? textoFalhaBanco(banco->last())
                                   : campo ? campo->descricao()
                                           : QString::fromLocal8Bit(e.what());
         msgBox(QStringLiteral("Houve um problema (") + descricao +
@@ -305,9 +306,16 @@ bool ImportacaoDocumentosFiscais::ImportarLinha(const QString& linha) {
         m_mensagem = mensagem;
         if (ok && mensagem.isEmpty()) m_gravou = true;
         return ok;
+    } catch (const DbError& e) {
+        // The engine refused the line's own values: the line is refused
+        // with no text. Any other failure is the database's (a full disk,
+        // another program holding it): it ends the file, as no line is at
+        // fault; so does a transaction the engine rolled back on its own.
+        if (!recusaDosValores(e) || m_db.transactionLost()) throw;
+        m_mensagem.clear();
+        return false;
     } catch (const std::exception&) {
-        // A failure the line cannot explain (a database failure, a field
-        // that does not fit its kind): refused with no text.
+        // A field that does not fit its kind: refused with no text.
         m_mensagem.clear();
         return false;
     }

@@ -2,7 +2,9 @@
 // The fiscal-document file frame: the first line names the declaration, "H"
 // lines open tables, "L" lines are records sent to the record function of
 // their table, "F" ends the file. One file is one transaction: it is
-// committed when no line gave an "ERRO" row, rolled back otherwise.
+// committed when no line gave an "ERRO" row, rolled back otherwise. A
+// failure of the database itself (a full disk, a lock) is no fault of a
+// line: it ends the file at once, with its cause in the final box.
 
 #include "import/EstadoImportacao.h"
 #include "import/RegistrosDocumentosFiscais.h"
@@ -35,6 +37,8 @@ public:
     // read them; on failure leaves the message.
     bool ValidarHeaderTabela(const QString& linha);
     // Sends a record line to its record function and answers what it answers.
+    // A database failure that is not a refusal of the line's own values goes
+    // to the caller: it ends the file.
     bool ImportarLinha(const QString& linha);
     // Whether the taxpayer of the header has a public-administration activity
     // (a CNAE code beginning "84"), or the competence is before June 2004.

@@ -150,19 +150,46 @@ Database::~Database() {
     if (m_db) sqlite3_close_v2(m_db);
 }
 
-void Database::failWith(int number, const QString& description) {
-    m_lastErrors = {DbErrorItem{number, description}};
+void Database::failWith(int number, const QString& description) { failWith(DbErrorItem{number, description}); }
+
+void Database::failWith(const DbErrorItem& item) {
+    // Whatever fails once the transaction is lost reports the first cause.
+    if (m_lost) failLost();
+    m_lastErrors = {item};
+    if (!m_savepoints.isEmpty() && m_db && sqlite3_get_autocommit(m_db)) {
+        // The engine rolled the whole transaction back on its own.
+        m_lost = true;
+        m_lostErrors = m_lastErrors;
+    }
     throw DbError(m_lastErrors);
+}
+
+void Database::failLost() {
+    m_lastErrors = m_lostErrors;
+    throw DbError(m_lastErrors);
+}
+
+void Database::checkLost() {
+    if (m_lost) failLost();
 }
 
 void Database::fail(int rc, const QString& sql) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
-    failWith(engineNumber(rc, msg, sql), msg);
+    DbErrorItem item{engineNumber(rc, msg, sql), msg};
+    item.resultCode = rc;
+    failWith(item);
 }
 
 void Database::failNextMatching(const QString& pattern, int number, const QString& description) {
     m_injected.push_back({QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption),
-                          number, description});
+                          DbErrorItem{number, description}, false});
+}
+
+void Database::failNextMatchingAsEngine(const QString& pattern, int resultCode, bool rollsBack) {
+    const QString msg = QString::fromUtf8(sqlite3_errstr(resultCode));
+    DbErrorItem item{engineNumber(resultCode, msg, {}), msg};
+    item.resultCode = resultCode;
+    m_injected.push_back({QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption), item, rollsBack});
 }
 
 void Database::checkInjected(const QString& sql) {
@@ -170,12 +197,15 @@ void Database::checkInjected(const QString& sql) {
         if (it->pattern.match(sql).hasMatch()) {
             const Injected hit = *it;
             m_injected.erase(it);
-            failWith(hit.number, hit.description);
+            if (hit.rollsBack && !sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            failWith(hit.failure);
         }
     }
 }
 
 sqlite3_stmt* Database::prepare(const QString& sql) {
+    checkLost();
     checkInjected(sql);
     if (auto* cached = m_cache.take(sql)) return cached;
     sqlite3_stmt* stmt = nullptr;
@@ -287,7 +317,9 @@ int Database::step(sqlite3_stmt* stmt, const QString& sql) {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         sqlite3_finalize(stmt);
-        failWith(engineNumber(ext, msg, sql), msg);
+        DbErrorItem item{engineNumber(ext, msg, sql), msg};
+        item.resultCode = ext;
+        failWith(item);
     }
     return rc;
 }
@@ -311,6 +343,7 @@ int Database::execute(const QString& sql, const NamedParams& params) {
 }
 
 void Database::executeScript(const QString& sql) {
+    checkLost();
     checkInjected(sql);
     char* err = nullptr;
     const QByteArray text = sql.toUtf8();
@@ -318,7 +351,9 @@ void Database::executeScript(const QString& sql) {
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString();
         sqlite3_free(err);
-        failWith(engineNumber(sqlite3_extended_errcode(m_db), msg, sql), msg);
+        DbErrorItem item{engineNumber(sqlite3_extended_errcode(m_db), msg, sql), msg};
+        item.resultCode = sqlite3_extended_errcode(m_db);
+        failWith(item);
     }
 }
 
@@ -444,20 +479,32 @@ void Database::begin() {
     m_depth = static_cast<int>(m_savepoints.size());
 }
 
+void Database::forgetTransaction() {
+    m_savepoints.clear();
+    m_depth = 0;
+    m_lost = false;
+    m_lostErrors.clear();
+}
+
 void Database::abandonTransaction() {
     // Ends whatever the engine still holds open; the savepoints go with it.
     try {
         if (!sqlite3_get_autocommit(m_db)) execute(QStringLiteral("ROLLBACK"));
     } catch (const DbError&) {
     }
-    if (sqlite3_get_autocommit(m_db)) {
-        m_savepoints.clear();
-        m_depth = 0;
-    }
+    if (sqlite3_get_autocommit(m_db)) forgetTransaction();
 }
 
 void Database::commit() {
     if (m_savepoints.isEmpty()) failWith(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    if (m_lost) {
+        // Nothing is left to commit. The outermost commit ends the lost
+        // transaction; a nested one stays for its owner to roll back.
+        const QList<DbErrorItem> causa = m_lostErrors;
+        if (m_savepoints.size() == 1) forgetTransaction();
+        m_lastErrors = causa;
+        throw DbError(causa);
+    }
     const QString name = m_savepoints.last();
     try {
         execute(QStringLiteral("RELEASE ") + name);
@@ -477,6 +524,13 @@ void Database::commit() {
 
 void Database::rollback() {
     if (m_savepoints.isEmpty()) failWith(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
+    if (m_lost) {
+        // The engine undid the work already: the savepoint only leaves the stack.
+        m_savepoints.removeLast();
+        m_depth = static_cast<int>(m_savepoints.size());
+        if (m_savepoints.isEmpty()) forgetTransaction();
+        return;
+    }
     const QString name = m_savepoints.last();
     const bool outermost = m_savepoints.size() == 1;
     try {

@@ -86,10 +86,25 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // The engine may roll a transaction back on its own (a full disk, an I/O
+    // error, no memory). After any failed statement the connection asks it
+    // whether it is still inside a transaction; when not while savepoints are
+    // open, the transaction is lost: every statement, begin and commit fails
+    // at once with the first cause, and rollbacks only unwind the stack (the
+    // engine has nothing left to undo). Once the stack is empty the
+    // connection works again.
+    bool transactionLost() const { return m_lost; }
+
     // Test hook: the next statement whose text matches the pattern fails with
     // the given engine number instead of running (once per call).
     void failNextMatching(const QString& pattern, int number = erro::Desconhecido,
                           const QString& description = QStringLiteral("Injected failure"));
+    // Test hook: the next statement matching the pattern fails as the engine
+    // fails with the SQLite result code (SQLITE_FULL, SQLITE_BUSY, ...): its
+    // number and text are the engine's own for that code. With `rollsBack`
+    // the engine's transaction is really rolled back first, as the engine
+    // does on its own on a full disk or an I/O error.
+    void failNextMatchingAsEngine(const QString& pattern, int resultCode, bool rollsBack);
     void clearInjectedFailures() { m_injected.clear(); }
 
     // The error list of the last failure (the old engine's Errors collection).
@@ -112,6 +127,10 @@ private:
     int step(sqlite3_stmt* stmt, const QString& sql);
     [[noreturn]] void fail(int rc, const QString& sql);
     [[noreturn]] void failWith(int number, const QString& description);
+    [[noreturn]] void failWith(const DbErrorItem& item);
+    [[noreturn]] void failLost();
+    void checkLost();
+    void forgetTransaction();
     void abandonTransaction();
     template <class Bind> int run(const QString& sql, Bind bind);
     template <class Bind> Recordset select(const QString& sql, Bind bind);
@@ -123,9 +142,16 @@ private:
     int m_depth = 0;
     int m_savepointSerial = 0;
     QStringList m_savepoints;
-    struct Injected { QRegularExpression pattern; int number; QString description; };
+    struct Injected {
+        QRegularExpression pattern;
+        DbErrorItem failure;
+        bool rollsBack = false;
+    };
     std::vector<Injected> m_injected;
     QList<DbErrorItem> m_lastErrors;
+    // The transaction the engine rolled back on its own, and why.
+    bool m_lost = false;
+    QList<DbErrorItem> m_lostErrors;
 };
 
 // Commits on commit(), rolls back when it leaves scope uncommitted. A commit

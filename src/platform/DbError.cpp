@@ -18,6 +18,21 @@ DbError::DbError(int number, const QString& description)
 
 int DbError::number() const { return m_errors.last().number; }
 
+bool recusaDosValores(const DbError& e) {
+    switch (e.number()) {
+    case erro::ChaveDuplicada:
+    case erro::RegistrosRelacionados:
+    case erro::RegistroRelacionadoExigido:
+    case erro::ValorObrigatorio:
+    case erro::RegraValidacao:
+    case erro::CampoPequeno:
+    case erro::TipoIncompativel:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void lancarSemRegistroCorrente() { throw DbError(erro::SemRegistroCorrente, QStringLiteral("No current record.")); }
 
 }  // namespace kvo

@@ -39,6 +39,10 @@ struct DbErrorItem {
     QString source = QStringLiteral("DAO.Database");
     QString helpFile = QStringLiteral("jeterr40.chm");
     int helpContext = 0;
+    // The engine's own result code (SQLite's extended code), 0 when the
+    // failure did not come from the engine: it tells a full disk from a
+    // failing one, which share a number.
+    int resultCode = 0;
 };
 
 class DbError : public std::runtime_error {
@@ -54,6 +58,14 @@ public:
 private:
     QList<DbErrorItem> m_errors;
 };
+
+// Whether the engine refused the values a statement wrote (a duplicate key,
+// a related row missing or still there, a required value, a validation
+// rule, a value too big or of the wrong type): a fault of the data. Any
+// other failure (a full disk, a lock, a damaged file, ...) is the
+// database's, and never to be reported as a fault of a file's line or of a
+// typed row.
+bool recusaDosValores(const DbError& e);
 
 // Throws the engine's "no current record" (3021): the row a statement by key
 // was to read or update is gone.

@@ -1,5 +1,6 @@
 #include "platform/Protegido.h"
 
+#include "platform/CausaFalha.h"
 #include "platform/Services.h"
 #include "platform/WaitCursor.h"
 
@@ -32,7 +33,7 @@ void relatarErroBanco(const DbError& e) {
         }
     }
     QString texto;
-    for (const auto& item : e.errors()) texto += QStringLiteral("%1: %2\r").arg(item.number).arg(item.description);
+    for (const auto& item : e.errors()) texto += QStringLiteral("%1: %2\r").arg(item.number).arg(textoFalhaBanco(item));
     msgBox(texto, Icone::Critico);
 }
 

@@ -10,7 +10,8 @@
 namespace kvo {
 
 // How a database failure is shown. The program installs the database error
-// box; until then (and in plain tests) a critical box with the engine's text.
+// box; until then (and in plain tests) a critical box with the engine's
+// number and text (a common cause in its Portuguese sentence).
 using DbErrorReporter = std::function<void(const DbError&)>;
 void definirRelatorErroBanco(DbErrorReporter reporter);
 void relatarErroBanco(const DbError& e);

@@ -6,6 +6,7 @@
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
 #include "core/db/ErrosBanco.h"
+#include "platform/CausaFalha.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
 #include "platform/Win1252.h"
@@ -107,9 +108,10 @@ QString houveProblema(const QString& onde, const QString& razaoSocial) {
            QStringLiteral(" para a base de dados local.");
 }
 
+// Line 0: a failure of no line (the database's).
 QString houveProblema(const FalhaArquivo& f, const QString& razaoSocial) {
-    QString onde = QStringLiteral("linha ") + QString::number(f.linha);
-    if (!f.descricao.isEmpty()) onde += QStringLiteral(": ") + f.descricao;
+    QString onde = f.linha > 0 ? QStringLiteral("linha ") + QString::number(f.linha) : QString();
+    if (!f.descricao.isEmpty()) onde += (onde.isEmpty() ? QString() : QStringLiteral(": ")) + f.descricao;
     return houveProblema(onde, razaoSocial);
 }
 
@@ -186,6 +188,9 @@ bool ImportacaoContribuinte::protegido(const std::function<bool()>& corpo) {
     try {
         return corpo();
     } catch (const DbError& e) {
+        // Only a refusal of the line's own values is the line's; any other
+        // failure is the database's and ends the file with its cause.
+        if (!recusaDosValores(e) || m_db.transactionLost()) throw;
         ExibirErrosBanco(e.errors());
         return false;
     }
@@ -393,7 +398,7 @@ bool ExcluirDadosContribuinte(Database& db, qint64 nuINMBase, int nuINMFilial, i
         return true;
     } catch (const DbError& e) {
         WaitCursor::cursorNormal();
-        msgBox(QStringLiteral("Houve um problema (") + e.last().description +
+        msgBox(QStringLiteral("Houve um problema (") + textoFalhaBanco(e.last()) +
                    QStringLiteral(") ao tentar apagar os dados do contribuinte ") + razaoSocial +
                    QStringLiteral(" da base de dados local."),
                Icone::Critico);
@@ -480,7 +485,9 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
     } catch (const FalhaArquivo& f) {
         falha = f;
     } catch (const DbError& e) {
-        falha = {linhaAtual, e.last().description};
+        falha = {linhaAtual, textoFalhaBanco(e.last())};
+        // A failure of the database is no fault of a line of the file.
+        if (!recusaDosValores(e) || db.transactionLost()) falha.linha = 0;
     }
     espera.reset();
     WaitCursor::cursorNormal();

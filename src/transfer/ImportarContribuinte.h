@@ -21,9 +21,11 @@ struct ParServico {
 };
 
 // The section readers of one file. Each turns one detail line into one row
-// and answers true when the row was written; a database failure is shown in
-// the database error box and answers false, and so does the user's No to an
-// overwrite question (without a box). A field that cannot be read throws
+// and answers true when the row was written; the engine's refusal of the
+// line's values is shown in the database error box and answers false, and so
+// does the user's No to an overwrite question (without a box). Any other
+// database failure (a full disk, a lock) goes to the driver, which ends the
+// file with its cause. A field that cannot be read throws
 // ErroCampo to the driver.
 class ImportacaoContribuinte {
 public:

@@ -4,6 +4,8 @@
 #include "platform/Services.h"
 #include "support/TestDatabase.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QGuiApplication>
 
 namespace kvo {
@@ -94,6 +96,39 @@ TEST_F(ErrosBancoTest, FalhaDeUmTratadorPassaPelaCaixa) {
     const bool ok = executarProtegido(
         [this] { db().execute(QStringLiteral("UPDATE AtualizaDados SET DsAtualizacao = DsAtualizacao")); });
     EXPECT_FALSE(ok);
+}
+
+// A common cause (a full disk, another program holding the database) is
+// told in its own sentence with the engine's text as the detail, looked up
+// nowhere: the box comes up even while the engine's own rollback keeps the
+// connection from running any statement.
+TEST_F(ErrosBancoTest, UmaCausaComumEhDitaEmPortugues) {
+    const struct {
+        int codigo;
+        bool desfazMotor;
+        QString linha;
+    } casos[] = {
+        {SQLITE_FULL, true,
+         QStringLiteral("3043: Disco cheio: libere espaço no disco e tente novamente. Detalhe: database or disk is "
+                        "full\r")},
+        {SQLITE_BUSY, false,
+         QStringLiteral("3260: Banco de dados em uso por outro programa: feche o outro programa e tente novamente. "
+                        "Detalhe: database is locked\r")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha.toStdString());
+        Transaction t(db());
+        db().failNextMatchingAsEngine(QStringLiteral("^UPDATE AtualizaDados"), c.codigo, c.desfazMotor);
+        try {
+            db().execute(QStringLiteral("UPDATE AtualizaDados SET DsAtualizacao = DsAtualizacao"));
+            ADD_FAILURE() << "stored";
+        } catch (const DbError& e) {
+            EXPECT_EQ(db().transactionLost(), c.desfazMotor);
+            msgs.expect(kInicio + c.linha + kFim);
+            ExibirErrosBanco(e.errors());
+            msgs.verify();
+        }
+    }
 }
 
 TEST_F(ErrosBancoTest, SemBancoAFalhaVaiParaQuemChamou) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 using namespace kvo;
 
@@ -89,6 +90,37 @@ TEST_F(ImportarCNAETest, GoodFileLoadsEveryLevel) {
 
 // Applying again: the upper levels are written again, an existing code only
 // changes its active flag and successor (a blank successor clears it).
+// A failure of the database itself after some records (the disk full, the
+// engine rolling the transaction back on its own; another program holding
+// the database) ends the update with one box naming its cause, no line
+// blamed; the tables stay as they were, and the file goes in afterwards.
+TEST_F(ImportarCNAETest, AFailureOfTheDatabaseShowsItsCauseInOneBoxAndNoLine) {
+    const QString caminho = arquivo(arquivoBom());
+    const QList<int> antes = contagem();
+    const struct {
+        int codigo;
+        bool desfazMotor;
+        const char* causa;
+    } casos[] = {
+        {SQLITE_FULL, true, "disco cheio: libere espaço no disco e tente novamente. Detalhe: database or disk is full"},
+        {SQLITE_BUSY, false,
+         "banco de dados em uso por outro programa: feche o outro programa e tente novamente. Detalhe: database is "
+         "locked"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.causa);
+        // After the class and the first level were stored.
+        db().failNextMatchingAsEngine(QStringLiteral("^INSERT INTO AtividadeNivel2"), c.codigo, c.desfazMotor);
+        msgs.expect(problema(QString::fromUtf8(c.causa)));
+        EXPECT_FALSE(ImportarCNAE(caminho));
+        msgs.verify();
+        EXPECT_EQ(contagem(), antes);
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+    ASSERT_TRUE(ImportarCNAE(caminho));
+    EXPECT_EQ(contagem(), (QList<int>{1, 1, 1, 2, 2}));
+}
+
 TEST_F(ImportarCNAETest, ExistingRowsKeepWhatTheFileDoesNotUpdate) {
     ASSERT_TRUE(ImportarCNAE(arquivo(arquivoBom())));
     const QStringList segundo{QStringLiteral("CNAE"),
@@ -136,7 +168,8 @@ TEST_P(ImportarCNAEFalhaTest, ShowsItsBoxAndLeavesTheTablesUnchanged) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(caso.bytes);
     }
-    if (caso.falharComando) db().failNextMatching(QString::fromLatin1(caso.falharComando));
+    // The engine refuses the record's own values (a rule of the table).
+    if (caso.falharComando) db().failNextMatching(QString::fromLatin1(caso.falharComando), erro::RegraValidacao);
     test::esperarCaixas(msgs, caso.caixas);
     EXPECT_FALSE(ImportarCNAE(caminho));
     EXPECT_EQ(kvo::test::somaTabelas(db(), kvo::test::kTabelasCNAE), antes);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 using namespace kvo;
 
@@ -104,6 +105,38 @@ TEST_F(ImportarFeriadosTest, StoresTheDescriptionTrimmedWithoutQuotes) {
     EXPECT_EQ(descricao("2005-02-07"), QStringLiteral("Carnaval - 2ª Feira"));
 }
 
+// A failure of the database itself (the disk full, the engine rolling the
+// transaction back on its own; another program holding the database) ends
+// the update with one box naming its cause, no line blamed; the table stays
+// as it was, and the file goes in afterwards.
+TEST_F(ImportarFeriadosTest, AFailureOfTheDatabaseShowsItsCauseInOneBoxAndNoLine) {
+    const QString caminho = gravar(bytesDe({"Feriados de teste", contagem(2), feriado("01/01/2036", "Ano Novo"),
+                                            feriado("21/04/2036", "Tiradentes"), "F00005"}));
+    const QByteArray antes = kvo::test::somaTabelas(db(), kFeriado);
+    const struct {
+        int codigo;
+        bool desfazMotor;
+        const char* causa;
+    } casos[] = {
+        {SQLITE_FULL, true, "disco cheio: libere espaço no disco e tente novamente. Detalhe: database or disk is full"},
+        {SQLITE_BUSY, false,
+         "banco de dados em uso por outro programa: feche o outro programa e tente novamente. Detalhe: database is "
+         "locked"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.causa);
+        db().failNextMatchingAsEngine(QStringLiteral("^INSERT INTO Feriado"), c.codigo, c.desfazMotor);
+        msgs.expect(problema(QString::fromUtf8(c.causa)));
+        EXPECT_FALSE(ImportarFeriados(caminho));
+        msgs.verify();
+        EXPECT_EQ(kvo::test::somaTabelas(db(), kFeriado), antes);
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+    bool novos = false;
+    ASSERT_TRUE(ImportarFeriados(caminho, &novos));
+    EXPECT_TRUE(novos);
+}
+
 using CasoFalha = test::CasoFalhaAtualizacao;
 
 class ImportarFeriadosFalhaTest : public ImportarFeriadosTest, public ::testing::WithParamInterface<CasoFalha> {};
@@ -115,7 +148,8 @@ TEST_P(ImportarFeriadosFalhaTest, ShowsItsBoxAndLeavesTheTableUnchanged) {
     const CasoFalha& caso = GetParam();
     const QString caminho =
         caso.bytes == "-" ? QDir(pasta()).filePath(QStringLiteral("nao_existe.fer")) : gravar(caso.bytes);
-    if (caso.falharComando) db().failNextMatching(QString::fromLatin1(caso.falharComando));
+    // The engine refuses the holiday's own values (a rule of the table).
+    if (caso.falharComando) db().failNextMatching(QString::fromLatin1(caso.falharComando), erro::RegraValidacao);
     test::esperarCaixas(msgs, caso.caixas);
     bool novos = false;
     EXPECT_FALSE(ImportarFeriados(caminho, &novos));

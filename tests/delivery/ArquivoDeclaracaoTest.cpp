@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "support/TestDatabase.h"
+#include "support/UsuarioComum.h"
 
 #include <QDir>
 #include <QFile>
@@ -475,11 +476,34 @@ TEST_F(ArquivoDeclaracaoTest, PastaQueNaoPodeSerGravada) {
     }
     const QString pastaRuim = bloqueio + QStringLiteral("/sub");
     msgs.expectContains(QStringLiteral("Não foi possível gravar o arquivo 12345600107_032024.kvo na pasta ") +
-                        QDir::toNativeSeparators(pastaRuim));
+                        QDir::toNativeSeparators(pastaRuim) + QStringLiteral(" (a pasta não existe: escolha outra pasta"));
     EXPECT_EQ(GravarArquivoDeclaracao(ChaveDeclaracao{kSG, {2024, 3}}, 7, pastaRuim), QString());
     msgs.verify();
     EXPECT_EQ(msgs.last().icone, Icone::Critico);
     EXPECT_EQ(arquivos(), QStringList{"bloqueio"});
+    EXPECT_EQ(marcados(), QStringList{"123456=N"});
+}
+
+// A folder the user may not write: the box says so in Portuguese, not in
+// the toolkit's English, and leaves nothing. Run as an ordinary user, as
+// root writes in any folder.
+TEST_F(ArquivoDeclaracaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
+    inserirSG();
+    // Others may enter both folders and read, not write.
+    ASSERT_TRUE(test::UsuarioComum::abrirCaminho(pasta()));
+    ASSERT_TRUE(test::UsuarioComum::abrirCaminho(saida));
+    {
+        test::UsuarioComum comum;
+        if (!comum.pronto()) GTEST_SKIP() << "cannot run as an ordinary user";
+        msgs.expectContains(QStringLiteral("Não foi possível gravar o arquivo 12345600107_032024.kvo na pasta ") +
+                            QDir::toNativeSeparators(saida) +
+                            QStringLiteral(" (sem permissão de gravação na pasta: escolha outra pasta ou peça a "
+                                           "permissão ao administrador do computador"));
+        EXPECT_EQ(GravarArquivoDeclaracao(ChaveDeclaracao{kSG, {2024, 3}}, 7, saida), QString());
+    }
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(arquivos(), QStringList());
     EXPECT_EQ(marcados(), QStringList{"123456=N"});
 }
 

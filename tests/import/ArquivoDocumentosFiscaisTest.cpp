@@ -3,6 +3,7 @@
 #include "import/RegistrosDocumentosFiscais.h"
 
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 using namespace kvo;
 using kvo::test::LinhaNota;
@@ -153,12 +154,13 @@ TEST_F(ArquivoTest, UnreadableFileOrTableNumberEndsWithTheProblemBox) {
     EXPECT_EQ(notas(), 0);
 }
 
-// A failure of the store inside a record refuses that line with no text;
-// a failure of the totals ends the file; neither leaves anything stored.
+// The engine's refusal of a line's own values refuses that line with no
+// text; a failure of the totals ends the file; neither leaves anything stored.
 TEST_F(ArquivoTest, DatabaseFailuresLeaveNothingStored) {
     ImportacaoDocumentosFiscais imp(db(), estado);
-    db().failNextMatching("INSERT INTO NotaFiscalEmitida");
+    db().failNextMatching("INSERT INTO NotaFiscalEmitida", erro::ChaveDuplicada);
     EXPECT_FALSE(importar(imp, gravar(arquivo({LinhaNota(), LinhaNota().numero("0000000124")}))));
+    EXPECT_EQ(msgs.last().texto, kErros);
     EXPECT_EQ(linhas(imp).at(2), "ERRO 3: ");
     EXPECT_EQ(notas(), 0);
 
@@ -166,6 +168,54 @@ TEST_F(ArquivoTest, DatabaseFailuresLeaveNothingStored) {
     EXPECT_FALSE(importar(imp, gravar(arquivo({LinhaNota()}))));
     EXPECT_TRUE(msgs.last().texto.startsWith("Houve um problema ("));
     EXPECT_EQ(notas(), 0);
+}
+
+// A failure of the database itself in the middle of a file (a full disk on
+// which the engine rolls the transaction back on its own, another program
+// holding the file) is no fault of the file: the import ends at that line
+// with one box naming the cause, no line is marked, nothing is stored, and
+// the same file goes in whole once the database works again.
+TEST_F(ArquivoTest, AFailureOfTheDatabaseEndsTheFileWithItsCauseAndNoFaultyLine) {
+    struct Caso {
+        const char* nome;
+        int codigo;
+        bool desfazMotor;
+        const char* causa;
+    };
+    const Caso casos[] = {
+        {"disco cheio, o motor desfaz a transação", SQLITE_FULL, true,
+         "disco cheio: libere espaço no disco e tente novamente. Detalhe: database or disk is full"},
+        {"erro de disco, o motor desfaz a transação", SQLITE_IOERR_WRITE, true,
+         "erro de leitura ou gravação no disco: verifique o disco e tente novamente. Detalhe: disk I/O error"},
+        {"outro programa com o banco", SQLITE_BUSY, false,
+         "banco de dados em uso por outro programa: feche o outro programa e tente novamente. Detalhe: database is "
+         "locked"},
+    };
+    const QList<std::pair<int, QStringList>> tabelas = {
+        {1, {LinhaNota(), LinhaNota().numero("0000000124")}}, {2, {test::linhas::recebida()}},
+        {3, {test::linhas::cupom()}}};
+    const QString caminho = gravar(arquivo(tabelas));
+    const QByteArray antes = soma();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ImportacaoDocumentosFiscais imp(db(), estado);
+        // The coupon comes after two invoices and a service taken were stored.
+        db().failNextMatchingAsEngine("^INSERT INTO CupomEmitido", c.codigo, c.desfazMotor);
+        EXPECT_FALSE(importar(imp, caminho));
+        EXPECT_EQ(msgs.last().texto, "Houve um problema (" + QString::fromUtf8(c.causa) +
+                                         ") ao tentar importar os dados do arquivo " + caminho +
+                                         " para a base de dados local.");
+        EXPECT_EQ(msgs.last().icone, Icone::Critico);
+        for (const QString& l : linhas(imp)) EXPECT_FALSE(l.startsWith("ERRO")) << l.toStdString();
+        EXPECT_EQ(soma(), antes);
+        EXPECT_FALSE(db().transactionLost());
+    }
+    ImportacaoDocumentosFiscais imp(db(), estado);
+    EXPECT_TRUE(importar(imp, caminho));
+    EXPECT_EQ(msgs.last().texto, kSucesso);
+    EXPECT_EQ(notas(), 2);
+    EXPECT_EQ(linhasDe("NotaFiscalRecebida"), 1);
+    EXPECT_EQ(linhasDe("CupomEmitido"), 1);
 }
 
 // Lines end at CR LF or a lone CR; a line after "F" is still read.

@@ -261,6 +261,90 @@ TEST_F(DatabaseTest, ANestedCommitThatFailsLeavesItsSavepointForTheRollback) {
     EXPECT_TRUE(sqlite3_get_autocommit(db->handle()));
 }
 
+// The engine rolls the whole transaction back on its own (a full disk, an
+// I/O error, no memory) while two guards are open. Run on, the statements
+// that follow would each be committed at once: instead every one fails with
+// the first cause until the guards unwind, nothing of the transaction stays,
+// and the next transaction works.
+TEST_F(DatabaseTest, ATransactionTheEngineRolledBackFailsEveryStatementWithTheFirstCause) {
+    db->execute("INSERT INTO Pai (cd) VALUES (1)");
+    const auto linhas = [&] { return db->scalar("SELECT group_concat(cd) FROM (SELECT cd FROM Pai ORDER BY cd)").toString(); };
+    for (const int codigo : {SQLITE_FULL, SQLITE_IOERR_WRITE, SQLITE_NOMEM}) {
+        const QString causa = QString::fromUtf8(sqlite3_errstr(codigo));
+        SCOPED_TRACE(causa.toStdString());
+        const auto primeiraCausa = [&](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const DbError& e) {
+                return e.last().description == causa && e.last().resultCode == codigo;
+            }
+            return false;
+        };
+        bool commitExterno = false;
+        {
+            Transaction fora(*db);
+            db->execute("INSERT INTO Pai (cd) VALUES (2)");
+            {
+                Transaction dentro(*db);
+                db->execute("INSERT INTO Pai (cd) VALUES (3)");
+                db->failNextMatchingAsEngine("^INSERT INTO Filho", codigo, true);
+                EXPECT_TRUE(primeiraCausa([&] { db->execute("INSERT INTO Filho (cd, sq, ds) VALUES (1, 1, 'x')"); }));
+                EXPECT_TRUE(db->transactionLost());
+                EXPECT_EQ(db->transactionDepth(), 2);
+                // Whatever comes next fails at once, with the first cause.
+                EXPECT_TRUE(primeiraCausa([&] { db->execute("INSERT INTO Pai (cd) VALUES (4)"); }));
+                EXPECT_TRUE(primeiraCausa([&] { db->query("SELECT * FROM Pai"); }));
+                EXPECT_TRUE(primeiraCausa([&] { db->forEachRow("SELECT * FROM Pai", [](const RowView&) {}); }));
+                EXPECT_TRUE(primeiraCausa([&] { db->executeScript("DELETE FROM Pai;"); }));
+                EXPECT_TRUE(primeiraCausa([&] { Transaction outra(*db); }));
+                EXPECT_TRUE(primeiraCausa([&] { dentro.commit(); }));
+            }
+            EXPECT_EQ(db->transactionDepth(), 1);
+            EXPECT_TRUE(db->transactionLost());
+            commitExterno = primeiraCausa([&] { fora.commit(); });
+        }
+        EXPECT_TRUE(commitExterno);
+        EXPECT_FALSE(db->transactionLost());
+        EXPECT_EQ(db->transactionDepth(), 0);
+        EXPECT_TRUE(sqlite3_get_autocommit(db->handle()));
+        EXPECT_EQ(linhas(), "1");
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM Filho").toInt(), 0);
+        // The connection goes on: the next transaction commits.
+        {
+            Transaction t(*db);
+            db->execute("INSERT INTO Pai (cd) VALUES (9)");
+            t.commit();
+        }
+        EXPECT_EQ(linhas(), "1,9");
+        db->execute("DELETE FROM Pai WHERE cd = 9");
+    }
+}
+
+// The engine rolls back on its own at the commit itself; an owner that ends
+// by rollback finds the work undone without a failure of its own.
+TEST_F(DatabaseTest, TheEngineRollingBackAtTheCommitOrBeforeARollbackLeavesNothing) {
+    db->failNextMatchingAsEngine("^RELEASE ", SQLITE_FULL, true);
+    {
+        Transaction t(*db);
+        db->execute("INSERT INTO Pai (cd) VALUES (1)");
+        EXPECT_EQ(numeroDe([&] { t.commit(); }), erro::ErroDisco);
+    }
+    EXPECT_EQ(db->transactionDepth(), 0);
+    EXPECT_FALSE(db->transactionLost());
+    {
+        Transaction t(*db);
+        db->execute("INSERT INTO Pai (cd) VALUES (2)");
+        db->failNextMatchingAsEngine("^INSERT INTO Pai", SQLITE_IOERR, true);
+        EXPECT_EQ(numeroDe([&] { db->execute("INSERT INTO Pai (cd) VALUES (3)"); }), erro::ErroDisco);
+        EXPECT_NO_THROW(t.rollback());
+    }
+    EXPECT_EQ(db->transactionDepth(), 0);
+    EXPECT_FALSE(db->transactionLost());
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Pai").toInt(), 0);
+    db->execute("INSERT INTO Pai (cd) VALUES (4)");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Pai").toInt(), 1);
+}
+
 TEST_F(DatabaseTest, CollationIgnoresCaseOfAccentedLetters) {
     EXPECT_EQ(compareText("ÁGUA", "água"), 0);
     EXPECT_NE(compareText("agua", "água"), 0);

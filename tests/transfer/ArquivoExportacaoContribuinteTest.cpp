@@ -9,6 +9,7 @@
 
 #include "platform/Win1252.h"
 #include "support/TestDatabase.h"
+#include "support/UsuarioComum.h"
 
 #include <QDir>
 #include <QFile>
@@ -366,6 +367,37 @@ TEST_F(ArquivoExportacaoTest, FalhaDeixaOArquivoAnteriorIntacto) {
     // And the same taxpayer, once nothing fails, replaces the earlier file.
     ASSERT_TRUE(exportar(kA));
     EXPECT_TRUE(ler(alvo).startsWith("IB15/03/2024"));
+    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
+}
+
+// A folder the user may not write, with an earlier file in it: the failure
+// says so in Portuguese rather than in the toolkit's English ("Existing file
+// ... is not writable"), and the earlier file stays. Run as an ordinary
+// user, as root writes in any folder.
+TEST_F(ArquivoExportacaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
+    preencherContribuinteCompleto(db(), kA);
+    const QString alvo = saida + "/12345600107.kvo";
+    {
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("arquivo anterior\r\n");
+    }
+    // Others may enter both folders and read, not write.
+    ASSERT_TRUE(UsuarioComum::abrirCaminho(pasta()));
+    ASSERT_TRUE(UsuarioComum::abrirCaminho(saida));
+    UsuarioComum comum;
+    if (!comum.pronto()) GTEST_SKIP() << "cannot run as an ordinary user";
+    try {
+        exportar(kA);
+        ADD_FAILURE() << "exported";
+    } catch (const ErroExportacao& e) {
+        EXPECT_TRUE(e.texto().startsWith(QStringLiteral("Não foi possível gravar o arquivo ") +
+                                         QDir::toNativeSeparators(alvo) +
+                                         QStringLiteral(" (sem permissão de gravação na pasta: escolha outra pasta "
+                                                        "ou peça a permissão ao administrador do computador")))
+            << e.texto().toStdString();
+    }
+    EXPECT_EQ(ler(alvo), QByteArray("arquivo anterior\r\n"));
     EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
 }
 

@@ -7,6 +7,7 @@
 #include "transfer/ImportarContribuinte.h"
 
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <random>
 
@@ -280,13 +281,14 @@ TEST_F(ImportarContribuinteTest, FailedDeletionOrCommitLeaveTheDatabaseAsItWas) 
     EXPECT_EQ(retrato(db()), antes);
     EXPECT_EQ(db().transactionDepth(), 0);
 
-    // The commit itself refused: the trailer's line is named.
+    // The commit itself refused by the disk: its cause is named, no line.
     const QStringList linhas = montarArquivo(Contribuinte(), secoesCompletas());
     db().failNextMatching(QStringLiteral("^RELEASE"), erro::ErroDisco, QStringLiteral("Disk full"));
     msgs.expect(kSobrepor, Resposta::Sim);
     msgs.expectContains(QStringLiteral("O contador "), Resposta::Sim);
     msgs.expectContains(QStringLiteral("O Prestador "), Resposta::Sim);
-    msgs.expect(problema(QStringLiteral("linha %1: Disk full").arg(linhas.size())));
+    msgs.expect(problema(QStringLiteral(
+        "erro de leitura ou gravação no disco: verifique o disco e tente novamente. Detalhe: Disk full")));
     EXPECT_FALSE(importar(gravar(linhas)));
     EXPECT_EQ(retrato(db()), antes);
     EXPECT_EQ(db().transactionDepth(), 0);
@@ -366,6 +368,38 @@ TEST_F(ImportarContribuinteTest, AppendedFieldsAreReadWhenTheLineHasThem) {
     for (const Acrescimo& a : acrescimos)
         db().execute(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(QLatin1String(a.tabela), QLatin1String(a.coluna)));
     EXPECT_EQ(linhas(), semAcrescimos);
+}
+
+// A failure of the database itself in the middle of the file (the disk
+// full, the engine rolling the transaction back on its own; another program
+// holding the database) is no fault of a line: one box names its cause,
+// nothing is stored, and the same file goes in once the database works.
+TEST_F(ImportarContribuinteTest, AFailureOfTheDatabaseEndsTheFileWithItsCauseAndNoLine) {
+    const QString antes = retrato(db());
+    const QString arquivo = completo();
+    const struct {
+        int codigo;
+        bool desfazMotor;
+        const char* causa;
+    } casos[] = {
+        {SQLITE_FULL, true, "disco cheio: libere espaço no disco e tente novamente. Detalhe: database or disk is full"},
+        {SQLITE_BUSY, false,
+         "banco de dados em uso por outro programa: feche o outro programa e tente novamente. Detalhe: database is "
+         "locked"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.causa);
+        // After the taxpayer, its declarations and services were stored.
+        db().failNextMatchingAsEngine(QStringLiteral("^INSERT INTO NotaFiscalEmitida"), c.codigo, c.desfazMotor);
+        msgs.expect(problema(QString::fromUtf8(c.causa)));
+        EXPECT_FALSE(importar(arquivo));
+        msgs.verify();
+        EXPECT_EQ(retrato(db()), antes);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        EXPECT_FALSE(db().transactionLost());
+    }
+    EXPECT_TRUE(importar(arquivo));
+    EXPECT_EQ(contar("SELECT count(*) FROM NotaFiscalEmitida"), 1);
 }
 
 TEST_F(ImportarContribuinteTest, BlankAndZeroServiceNumbersAreNull) {

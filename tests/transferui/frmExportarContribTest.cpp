@@ -197,6 +197,7 @@ TEST_F(frmExportarContribTest, ConsultaQueFalhaEContribuinteQueSumiu) {
     db().failNextMatching(QStringLiteral("FROM Compensacao t"), 3043, QStringLiteral("Disk error"));
     db().execute("DELETE FROM Contribuinte WHERE nuINMBase = 222");
     const QString motor = QStringLiteral(
+        "Erro de leitura ou gravação no disco: verifique o disco e tente novamente.\r"
         "Error #3043\r    Disk error\r    (Source: DAO.Database)\rPress F1 to see topic 0\r    in the file jeterr40.chm.");
     msgs.expect(motor);
     msgs.expect(QStringLiteral("Os dados do contribuinte Alfa não puderam ser exportados. ") + motor);

@@ -1,6 +1,7 @@
 #include "core/db/ErrosBanco.h"
 
 #include "core/db/BancoDados.h"
+#include "platform/CausaFalha.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Settings.h"
@@ -19,6 +20,14 @@ void ExibirErrosBanco(const QList<DbErrorItem>& erros) {
     QString lista;
     for (const DbErrorItem& item : erros) {
         const int n = item.number;
+        // A common cause is told in words the user can act on, the engine's
+        // text after it; it needs no lookup, which a lost transaction would
+        // refuse.
+        const QString causa = textoFalhaBanco(item);
+        if (causaFalhaBanco(item) != CausaFalha::Desconhecida) {
+            lista += QString::number(n) + QStringLiteral(": ") + causa.left(1).toUpper() + causa.mid(1) + cr;
+            continue;
+        }
         const Recordset rs = banco().query(QStringLiteral("SELECT * FROM ErroAplicacao WHERE cdErro = ?"), Params{n});
         lista += QString::number(n);
         if (rs.recordCount() > 0) {
@@ -48,10 +57,17 @@ void instalarRelatorErrosBanco() {
 QString TextoErroMotor(const QList<DbErrorItem>& erros) {
     if (erros.isEmpty()) return {};
     const DbErrorItem& e = erros.last();
-    return QStringList{QStringLiteral("Error #%1").arg(e.number), QStringLiteral("    ") + e.description,
+    // A common cause goes first, in words the user can act on; the engine's
+    // own text follows as the detail.
+    QStringList linhas;
+    if (causaFalhaBanco(e) != CausaFalha::Desconhecida) {
+        const QString causa = textoCausa(causaFalhaBanco(e));
+        linhas << causa.left(1).toUpper() + causa.mid(1) + QLatin1Char('.');
+    }
+    return (linhas + QStringList{QStringLiteral("Error #%1").arg(e.number), QStringLiteral("    ") + e.description,
                        QStringLiteral("    (Source: %1)").arg(e.source),
                        QStringLiteral("Press F1 to see topic %1").arg(e.helpContext),
-                       QStringLiteral("    in the file %1.").arg(e.helpFile)}
+                       QStringLiteral("    in the file %1.").arg(e.helpFile)})
         .join(QLatin1Char('\r'));
 }
 

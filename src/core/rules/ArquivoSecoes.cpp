@@ -1,7 +1,9 @@
 #include "core/rules/ArquivoSecoes.h"
 
+#include "platform/CausaFalha.h"
 #include "platform/Win1252.h"
 
+#include <cerrno>
 #include <exception>
 
 namespace kvo {
@@ -27,7 +29,10 @@ void ArquivoSecoes::abrir() {
 }
 
 void ArquivoSecoes::falhaGravacao() {
-    const QString motivo = m_arquivo.errorString();
+    // The system's number of the failed call, before anything else can
+    // change it: a write the disk cut short leaves the toolkit without a text.
+    const int erroSistema = errno;
+    const QString motivo = textoFalhaArquivo(erroSistema, caminho(), m_arquivo.errorString());
     m_arquivo.cancelWriting();
     falhar(textoFalhaGravacao(motivo));
     std::terminate();  // falhar always throws

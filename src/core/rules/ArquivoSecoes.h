@@ -43,7 +43,8 @@ public:
 protected:
     // Ends the file with the text for the user; must throw.
     [[noreturn]] virtual void falhar(const QString& texto) = 0;
-    // The text of a write the system refused (`motivo` is its reason).
+    // The text of a write the system refused (`motivo` is its reason, its
+    // cause in Portuguese where known).
     virtual QString textoFalhaGravacao(const QString& motivo) const = 0;
 
 private:

@@ -3,6 +3,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/Arquivos.h"
 #include "core/rules/Brancos.h"
+#include "platform/CausaFalha.h"
 #include "platform/Database.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -109,6 +110,25 @@ bool soDigitos(const QString& s) {
     return true;
 }
 
+void recusaDoBanco(Database& db, const DbError& e, int numero, const QString& problema) {
+    if (!recusaDosValores(e) || db.transactionLost()) throw e;
+    relatarErroBanco(e);
+    falhar(numero, problema);
+}
+
+namespace {
+
+// The description of a database failure in the final box; with `relatar`
+// the database error box shows the failure first.
+QString descricaoFalhaBanco(const DbError& e, bool relatar) {
+    WaitCursor::cursorNormal();
+    if (!relatar) return textoFalhaBanco(e.last());
+    relatarErroBanco(e);
+    return QStringLiteral("erro no banco de dados");
+}
+
+}  // namespace
+
 bool aplicarEmTransacao(const QStringList& linhas, const std::function<void(Database&)>& aplicar,
                         const QString& assunto) {
     QString descricao;
@@ -124,21 +144,19 @@ bool aplicarEmTransacao(const QStringList& linhas, const std::function<void(Data
         } catch (const Falha& f) {
             descricao = f.descricao;
         } catch (const DbError& e) {
-            WaitCursor::cursorNormal();
-            relatarErroBanco(e);
-            descricao = QStringLiteral("erro no banco de dados");
+            // The engine's refusal of a value shows the database error box;
+            // a failure of the database itself is told by its cause alone.
+            descricao = descricaoFalhaBanco(e, recusaDosValores(e) && !db.transactionLost());
         }
         WaitCursor::cursorNormal();
         transacao.rollback();
     } catch (const Falha& f) {
         descricao = f.descricao;
     } catch (const DbError& e) {
-        // No database, or the transaction itself failed.
-        WaitCursor::cursorNormal();
-        if (descricao.isEmpty()) {
-            relatarErroBanco(e);
-            descricao = QStringLiteral("erro no banco de dados");
-        }
+        // No database, or the transaction itself failed; a failure with no
+        // cause to name (no database open) keeps the database error box.
+        if (descricao.isEmpty())
+            descricao = descricaoFalhaBanco(e, causaFalhaBanco(e.last()) == CausaFalha::Desconhecida);
     } catch (const std::exception& e) {
         descricao = QString::fromLocal8Bit(e.what());
     }

@@ -12,6 +12,7 @@
 
 namespace kvo {
 class Database;
+class DbError;
 }
 
 namespace kvo::atualizacao {
@@ -25,6 +26,12 @@ struct Falha {
 // "linha N: " followed by what is wrong there.
 QString naLinha(int numero, const QString& problema);
 [[noreturn]] void falhar(int numero, const QString& problema);
+
+// The engine refused what line `numero` writes: when it refused the line's
+// own values, the database error box is shown and the file stops there with
+// `problema`; any other failure of the database (a full disk, a lock) goes
+// on as it is, for aplicarEmTransacao to name its cause, no line blamed.
+[[noreturn]] void recusaDoBanco(Database& db, const DbError& e, int numero, const QString& problema);
 
 // The whole file as lines (CR LF or a lone CR ends a line); false when it
 // cannot be read.
@@ -54,9 +61,10 @@ bool soDigitos(const QString& s);
 
 // Checks that the lines are Windows-1252 text and applies them in one
 // transaction of the open database. A Falha or a database failure rolls the
-// whole file back (a database failure is shown first through the error
-// report) and ends in the box "Houve um problema (<descrição>) ao tentar
-// atualizar <assunto>." Answers whether the lines were stored.
+// whole file back and ends in the box "Houve um problema (<descrição>) ao
+// tentar atualizar <assunto>."; a failure of the database itself is named
+// there by its cause, the engine's refusal of a value is shown first through
+// the error report. Answers whether the lines were stored.
 bool aplicarEmTransacao(const QStringList& linhas, const std::function<void(Database&)>& aplicar,
                         const QString& assunto);
 

@@ -171,8 +171,7 @@ void gravarRegistro(Database& db, const Secao& secao, const Registro& r) {
     try {
         secao.gravar(db, r);
     } catch (const DbError& e) {
-        relatarErroBanco(e);
-        falhar(r.numero, QStringLiteral("o banco de dados recusou o registro"));
+        recusaDoBanco(db, e, r.numero, QStringLiteral("o banco de dados recusou o registro"));
     }
 }
 

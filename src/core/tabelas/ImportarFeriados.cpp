@@ -44,8 +44,7 @@ bool GravarFeriado(Database& db, const QString& linha, int numero) {
             return false;
         db.execute(QStringLiteral("INSERT INTO Feriado (dtFeriado, dsFeriado) VALUES (?, ?)"), Params{data, descricao});
     } catch (const DbError& e) {
-        relatarErroBanco(e);
-        falhar(numero, QStringLiteral("o banco de dados recusou o feriado"));
+        recusaDoBanco(db, e, numero, QStringLiteral("o banco de dados recusou o feriado"));
     }
     return true;
 }

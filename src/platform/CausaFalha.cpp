@@ -1,0 +1,152 @@
+#include "platform/CausaFalha.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <cerrno>
+
+namespace kvo {
+
+namespace {
+
+CausaFalha causaDoCodigo(int codigo) {
+    switch (codigo & 0xff) {
+    case SQLITE_FULL:
+        return CausaFalha::DiscoCheio;
+    case SQLITE_IOERR:
+        return (codigo == SQLITE_IOERR_NOMEM) ? CausaFalha::SemMemoria : CausaFalha::ErroDisco;
+    case SQLITE_NOMEM:
+        return CausaFalha::SemMemoria;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return CausaFalha::BancoEmUso;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return CausaFalha::BancoSomenteLeitura;
+    case SQLITE_CORRUPT:
+        return CausaFalha::BancoDanificado;
+    default:
+        return CausaFalha::Desconhecida;
+    }
+}
+
+CausaFalha causaDoNumero(int numero) {
+    switch (numero) {
+    case erro::ErroDisco:
+        return CausaFalha::ErroDisco;
+    case erro::Bloqueado:
+        return CausaFalha::BancoEmUso;
+    case erro::SomenteLeitura:
+        return CausaFalha::BancoSomenteLeitura;
+    case erro::ArquivoDanificado:
+        return CausaFalha::BancoDanificado;
+    default:
+        return CausaFalha::Desconhecida;
+    }
+}
+
+CausaFalha causaDoErroSistema(int erroSistema) {
+    switch (erroSistema) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return CausaFalha::DiscoCheio;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return CausaFalha::SemPermissaoPasta;
+    case ENOENT:
+    case ENOTDIR:
+        return CausaFalha::PastaInexistente;
+    case EBUSY:
+    case ETXTBSY:
+        return CausaFalha::ArquivoEmUso;
+    case EIO:
+        return CausaFalha::ErroDisco;
+    case ENOMEM:
+        return CausaFalha::SemMemoria;
+    default:
+        return CausaFalha::Desconhecida;
+    }
+}
+
+}  // namespace
+
+CausaFalha causaFalhaBanco(const DbErrorItem& erro) {
+    if (erro.resultCode != 0) {
+        const CausaFalha causa = causaDoCodigo(erro.resultCode);
+        if (causa != CausaFalha::Desconhecida) return causa;
+    }
+    return causaDoNumero(erro.number);
+}
+
+CausaFalha causaFalhaArquivo(int erroSistema, const QString& caminho) {
+    const QFileInfo arquivo(caminho);
+    const QFileInfo pasta(arquivo.absolutePath());
+    // A missing or unwritable place says more than the number the last call
+    // left (a refusal to create the work file reads EACCES as well).
+    if (!pasta.isDir()) return CausaFalha::PastaInexistente;
+    if (!pasta.isWritable()) return CausaFalha::SemPermissaoPasta;
+    const CausaFalha causa = causaDoErroSistema(erroSistema);
+    if (causa == CausaFalha::PastaInexistente) return CausaFalha::Desconhecida;  // the folder is there
+    if (causa == CausaFalha::SemPermissaoPasta && arquivo.exists() && !arquivo.isWritable())
+        return CausaFalha::ArquivoProtegido;
+    if (causa != CausaFalha::Desconhecida) return causa;
+    if (arquivo.exists() && !arquivo.isWritable()) return CausaFalha::ArquivoProtegido;
+    // A write the disk cut short leaves no number; the disk tells.
+    const QStorageInfo disco(pasta.absoluteFilePath());
+    if (disco.isValid() && disco.isReady() && disco.bytesAvailable() == 0) return CausaFalha::DiscoCheio;
+    return CausaFalha::Desconhecida;
+}
+
+QString textoCausa(CausaFalha causa) {
+    switch (causa) {
+    case CausaFalha::Desconhecida:
+        return {};
+    case CausaFalha::DiscoCheio:
+        return QStringLiteral("disco cheio: libere espaço no disco e tente novamente");
+    case CausaFalha::ErroDisco:
+        return QStringLiteral("erro de leitura ou gravação no disco: verifique o disco e tente novamente");
+    case CausaFalha::SemMemoria:
+        return QStringLiteral("memória insuficiente: feche outros programas e tente novamente");
+    case CausaFalha::SemPermissaoPasta:
+        return QStringLiteral("sem permissão de gravação na pasta: escolha outra pasta ou peça a permissão ao "
+                              "administrador do computador");
+    case CausaFalha::PastaInexistente:
+        return QStringLiteral("a pasta não existe: escolha outra pasta");
+    case CausaFalha::ArquivoProtegido:
+        return QStringLiteral("o arquivo existente está protegido contra gravação: retire a proteção ou escolha "
+                              "outra pasta");
+    case CausaFalha::ArquivoEmUso:
+        return QStringLiteral("arquivo em uso por outro programa: feche o outro programa e tente novamente");
+    case CausaFalha::BancoEmUso:
+        return QStringLiteral("banco de dados em uso por outro programa: feche o outro programa e tente novamente");
+    case CausaFalha::BancoSomenteLeitura:
+        return QStringLiteral("sem permissão de gravação no banco de dados ou na sua pasta: peça a permissão ao "
+                              "administrador do computador");
+    case CausaFalha::BancoDanificado:
+        return QStringLiteral("banco de dados danificado: restaure uma cópia de segurança");
+    }
+    return {};
+}
+
+QString textoFalha(CausaFalha causa, const QString& original) {
+    const QString texto = textoCausa(causa);
+    if (texto.isEmpty()) return original;
+    // The toolkit's "Unknown error" tells nothing more.
+    const QString detalhe = original.trimmed();
+    if (detalhe.isEmpty() || detalhe == QLatin1String("Unknown error")) return texto;
+    return texto + QStringLiteral(". Detalhe: ") + detalhe;
+}
+
+QString textoFalhaBanco(const DbErrorItem& erro) { return textoFalha(causaFalhaBanco(erro), erro.description); }
+
+QString textoFalhaArquivo(int erroSistema, const QString& caminho, const QString& original) {
+    return textoFalha(causaFalhaArquivo(erroSistema, caminho), original);
+}
+
+}  // namespace kvo

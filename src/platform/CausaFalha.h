@@ -1,0 +1,49 @@
+#pragma once
+// What the user is told when the engine or the file system refuses work: the
+// common causes as Portuguese sentences that say what to do, with the
+// engine's or the toolkit's own (English) text only as a detail after them.
+// Every box that shows an engine or file failure takes its text from here.
+
+#include "platform/DbError.h"
+
+#include <QString>
+
+namespace kvo {
+
+enum class CausaFalha {
+    Desconhecida,
+    DiscoCheio,
+    ErroDisco,
+    SemMemoria,
+    SemPermissaoPasta,
+    PastaInexistente,
+    ArquivoProtegido,
+    ArquivoEmUso,
+    BancoEmUso,
+    BancoSomenteLeitura,
+    BancoDanificado,
+};
+
+// The cause of an engine failure, read from its result code where the
+// engine gave one, else from its number.
+CausaFalha causaFalhaBanco(const DbErrorItem& erro);
+
+// The cause of a failed write of the file at `caminho`: `erroSistema` is the
+// system's error number (errno) right after the failed call, 0 when none.
+// Without a telling number the place decides: a folder that is none or
+// cannot be written, an existing file that cannot be replaced, a disk with
+// no byte left.
+CausaFalha causaFalhaArquivo(int erroSistema, const QString& caminho);
+
+// The sentence of a cause, beginning in lower case so that it reads inside
+// a box's own sentence ("disco cheio: libere espaço no disco e tente
+// novamente"); empty for Desconhecida.
+QString textoCausa(CausaFalha causa);
+
+// The sentence of the cause followed by ". Detalhe: " and the original text;
+// the original text alone when the cause is not known.
+QString textoFalha(CausaFalha causa, const QString& original);
+QString textoFalhaBanco(const DbErrorItem& erro);
+QString textoFalhaArquivo(int erroSistema, const QString& caminho, const QString& original);
+
+}  // namespace kvo

@@ -1,0 +1,115 @@
+#include "platform/CausaFalha.h"
+#include "platform/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <cerrno>
+
+using namespace kvo;
+
+namespace {
+
+const QString kDiscoCheio = QStringLiteral("disco cheio: libere espaço no disco e tente novamente");
+const QString kBancoEmUso =
+    QStringLiteral("banco de dados em uso por outro programa: feche o outro programa e tente novamente");
+const QString kSemPermissao = QStringLiteral(
+    "sem permissão de gravação na pasta: escolha outra pasta ou peça a permissão ao administrador do computador");
+
+DbErrorItem falha(int numero, const char* texto, int codigo) {
+    DbErrorItem e{numero, QString::fromUtf8(texto)};
+    e.resultCode = codigo;
+    return e;
+}
+
+// The engine's failures read as their cause, the engine's text after it as
+// a detail; the engine's refusal of a value, or a failure with no common
+// cause, keeps the engine's text alone.
+TEST(CausaFalha, EngineFailuresReadAsTheirCauseWithTheEngineTextAsDetail) {
+    const struct {
+        DbErrorItem erro;
+        QString texto;
+    } casos[] = {
+        {falha(3043, "database or disk is full", SQLITE_FULL), kDiscoCheio + ". Detalhe: database or disk is full"},
+        {falha(3043, "disk I/O error", SQLITE_IOERR_WRITE),
+         "erro de leitura ou gravação no disco: verifique o disco e tente novamente. Detalhe: disk I/O error"},
+        {falha(3260, "database is locked", SQLITE_BUSY), kBancoEmUso + ". Detalhe: database is locked"},
+        {falha(3260, "database table is locked", SQLITE_LOCKED_SHAREDCACHE),
+         kBancoEmUso + ". Detalhe: database table is locked"},
+        {falha(3051, "attempt to write a readonly database", SQLITE_READONLY_DBMOVED),
+         "sem permissão de gravação no banco de dados ou na sua pasta: peça a permissão ao administrador do "
+         "computador. Detalhe: attempt to write a readonly database"},
+        {falha(3049, "database disk image is malformed", SQLITE_CORRUPT),
+         "banco de dados danificado: restaure uma cópia de segurança. Detalhe: database disk image is malformed"},
+        {falha(3000, "out of memory", SQLITE_NOMEM),
+         "memória insuficiente: feche outros programas e tente novamente. Detalhe: out of memory"},
+        // Known by the number alone (a failure the program numbered itself).
+        {falha(erro::Bloqueado, "Locked", 0), kBancoEmUso + ". Detalhe: Locked"},
+        // No common cause: the text as it came.
+        {falha(3022, "UNIQUE constraint failed: Pai.cd", SQLITE_CONSTRAINT_PRIMARYKEY),
+         "UNIQUE constraint failed: Pai.cd"},
+        {falha(3000, "no such savepoint: sp1", SQLITE_ERROR), "no such savepoint: sp1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.erro.description.toStdString());
+        EXPECT_EQ(textoFalhaBanco(c.erro), c.texto);
+    }
+}
+
+// Through the connection's failure hook: the engine's own number and text
+// for a full disk reach the sentence.
+TEST(CausaFalha, AFullDiskFromTheConnectionReadsAsDiscoCheio) {
+    QTemporaryDir dir;
+    auto db = Database::open(dir.filePath("KVO.MDB"), "00112233445566778899", Database::Mode::Create);
+    db->execute("CREATE TABLE T (cd INT NOT NULL PRIMARY KEY)");
+    db->failNextMatchingAsEngine("^INSERT INTO T", SQLITE_FULL, false);
+    try {
+        db->execute("INSERT INTO T (cd) VALUES (1)");
+        ADD_FAILURE() << "stored";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), erro::ErroDisco);
+        EXPECT_EQ(causaFalhaBanco(e.last()), CausaFalha::DiscoCheio);
+        EXPECT_EQ(textoFalhaBanco(e.last()), kDiscoCheio + ". Detalhe: database or disk is full");
+    }
+}
+
+// A failed write of a file: the system's number where it tells, else the
+// place (a folder that is no folder); the toolkit's "Unknown error" is no
+// detail worth showing.
+TEST(CausaFalha, FileFailuresReadAsTheirCause) {
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("saida.kvo");
+    const QString bloqueio = dir.filePath("bloqueio");
+    {
+        QFile f(bloqueio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* nome;
+        int erroSistema;
+        QString caminho;
+        QString original;
+        QString texto;
+    } casos[] = {
+        {"disco cheio", ENOSPC, arquivo, "Unknown error", kDiscoCheio},
+        {"disco cheio com texto", ENOSPC, arquivo, "No space left on device",
+         kDiscoCheio + ". Detalhe: No space left on device"},
+        {"permissão negada", EACCES, arquivo, "Permission denied", kSemPermissao + ". Detalhe: Permission denied"},
+        {"disco só de leitura", EROFS, arquivo, "Read-only file system",
+         kSemPermissao + ". Detalhe: Read-only file system"},
+        {"arquivo em uso", ETXTBSY, arquivo, "Text file busy",
+         "arquivo em uso por outro programa: feche o outro programa e tente novamente. Detalhe: Text file busy"},
+        {"a pasta é um arquivo", ENOTDIR, bloqueio + "/sub/saida.kvo", "Not a directory",
+         "a pasta não existe: escolha outra pasta. Detalhe: Not a directory"},
+        {"sem causa conhecida", EFBIG, arquivo, "File too large", "File too large"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(textoFalhaArquivo(c.erroSistema, c.caminho, c.original), c.texto);
+    }
+}
+
+}  // namespace
