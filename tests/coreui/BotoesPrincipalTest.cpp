@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 
 namespace kvo {
 namespace {
@@ -83,7 +84,10 @@ TEST_F(BotoesPrincipalTest, CadaMenuEBotaoDaBarraFazOQueSuaLinhaDiz) {
         {"mnuImportacao", menu()},
         {"mnuImpAtualizarCNAE", abreJanela("frmAtualizarCNAE")},
         {"mnuImpAtualizarFeriados", abreJanela("frmAtualizarFeriados")},
-        {"mnuFerCompactarReparar", mostra("Banco de dados Compactado/Reparado com sucesso.")},
+        // The work file's name taken by a folder makes it give up at once
+        // (the whole compaction is tested elsewhere and takes seconds).
+        {"mnuFerCompactarReparar", apos([this](Percurso&) { QDir(pasta()).mkdir("KVONEW.MDB"); },
+                                        mostra("Não foi possível Compactar/Reparar a base de dados."))},
         // Ajuda
         {"mnuAjuda", menu()},
         {"mnuTopicosAjuda", ajuda(TopicoAjuda::Topicos)},

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 namespace kvo::test {
@@ -145,6 +146,7 @@ void Percurso::percorrer(const TabelaControles& tabela) {
         janela();
         efeito.verificar(*this);
         msgs.verify();
+        dialogos.verify();
         if (efeito.mudaJanela || !m_janela) fecharJanela();
     }
     m_nome.clear();
@@ -192,14 +194,15 @@ void Percurso::pressionar(const QString& nome) {
 
 Efeito abreDialogo(const QString& nomeDialogo, std::function<void(QDialog&)> olhar) {
     return {[nomeDialogo, olhar](Percurso& p) {
-        QString aberto;
-        p.dialogos.onDialog([&aberto, olhar](QDialog& d) {
-            aberto = d.objectName();
+        auto aberto = std::make_shared<QString>();
+        p.dialogos.onDialog([aberto, olhar](QDialog& d) {
+            *aberto = d.objectName();
             if (olhar) olhar(d);
             return int(QDialog::Rejected);
         });
         p.pressionar();
-        EXPECT_EQ(aberto.toStdString(), nomeDialogo.toStdString()) << "dialog opened by " << p.nome().toStdString();
+        p.dialogos.verify();
+        EXPECT_EQ(aberto->toStdString(), nomeDialogo.toStdString()) << "dialog opened by " << p.nome().toStdString();
     }};
 }
 
@@ -220,6 +223,13 @@ Efeito mostra(const QString& texto, Resposta resposta) {
     }};
 }
 
+Efeito mostraTrecho(const QString& fragmento, Resposta resposta) {
+    return {[fragmento, resposta](Percurso& p) {
+        p.msgs.expectContains(fragmento, resposta);
+        p.pressionar();
+    }};
+}
+
 Efeito ajuda(TopicoAjuda topico) {
     return {[topico](Percurso& p) {
         p.shell.enderecos.clear();
@@ -233,11 +243,12 @@ Efeito desligado() {
     return {[](Percurso& p) {
         EXPECT_TRUE(p.visivel(p.nome())) << "hidden, not off";
         EXPECT_FALSE(p.ligado(p.nome())) << "on";
-    }};
+    },
+            false};
 }
 
 Efeito oculto() {
-    return {[](Percurso& p) { EXPECT_FALSE(p.visivel(p.nome())) << "shown"; }};
+    return {[](Percurso& p) { EXPECT_FALSE(p.visivel(p.nome())) << "shown"; }, false};
 }
 
 Efeito fecha() {
@@ -257,7 +268,8 @@ Efeito menu() {
         ASSERT_NE(a->menu(), nullptr) << "opens no menu";
         EXPECT_FALSE(a->menu()->actions().isEmpty());
         EXPECT_TRUE(a->isVisible());
-    }};
+    },
+            false};
 }
 
 Efeito estado(const QString& descricao, std::function<bool(Percurso&)> verdade) {
@@ -267,6 +279,10 @@ Efeito estado(const QString& descricao, std::function<bool(Percurso&)> verdade) 
         EXPECT_TRUE(verdade(p)) << "after pressing: " << descricao.toStdString();
     },
             true};
+}
+
+Efeito vale(const QString& descricao, std::function<bool(Percurso&)> verdade) {
+    return {[descricao, verdade](Percurso& p) { EXPECT_TRUE(verdade(p)) << descricao.toStdString(); }, false};
 }
 
 Efeito apos(std::function<void(Percurso&)> preparo, Efeito efeito) {

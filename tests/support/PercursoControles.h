@@ -29,9 +29,9 @@ class Percurso;
 // What pressing one control does, as a check that presses it.
 struct Efeito {
     std::function<void(Percurso&)> verificar;
-    // The press leaves the window changed (or closed): the next row gets
-    // the window afresh.
-    bool mudaJanela = false;
+    // The press may leave the window changed (or closed): the next row gets
+    // the window afresh. Only looks (off, hidden, a menu) keep it.
+    bool mudaJanela = true;
 };
 
 // A window's table: the control's objectName, what pressing it does.
@@ -94,6 +94,8 @@ Efeito abreDialogo(const QString& nomeDialogo, std::function<void(QDialog&)> olh
 Efeito abreJanela(const QString& nomeJanela);
 // Shows exactly this box (answered with `resposta`).
 Efeito mostra(const QString& texto, Resposta resposta = Resposta::Ok);
+// Shows a box containing this fragment (answered with `resposta`).
+Efeito mostraTrecho(const QString& fragmento, Resposta resposta = Resposta::Ok);
 // Opens the help at that topic.
 Efeito ajuda(TopicoAjuda topico);
 // Is off where the row's window starts.
@@ -110,5 +112,7 @@ Efeito estado(const QString& descricao, std::function<bool(Percurso&)> verdade);
 Efeito apos(std::function<void(Percurso&)> preparo, Efeito efeito);
 // Several checks, one after the other, on the same window.
 Efeito e(std::initializer_list<Efeito> efeitos);
+// Checks `verdade` without pressing anything (after a row's other checks).
+Efeito vale(const QString& descricao, std::function<bool(Percurso&)> verdade);
 
 }  // namespace kvo::test
