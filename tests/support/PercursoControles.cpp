@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,12 @@ bool parteDoToolkit(const QAbstractButton* b) {
     if (classe == "QTableCornerButton" || classe == "QLineEditIconButton") return true;
     if (b->objectName().startsWith(QLatin1String("qt_"))) return true;
     return qobject_cast<const QTabBar*>(b->parentWidget()) != nullptr;
+}
+
+// A toolbar's button for one of its actions: the action has the row.
+bool botaoDeAcao(const QAbstractButton* b) {
+    auto* t = qobject_cast<const QToolButton*>(b);
+    return t && t->defaultAction() && qobject_cast<const QToolBar*>(t->parentWidget());
 }
 
 QString nomeDe(const QObject* o, const QString& texto) {
@@ -89,7 +96,7 @@ TabelaControles unir(std::initializer_list<TabelaControles> partes) {
 QStringList controlesPressionaveis(QWidget& janela) {
     QStringList nomes;
     for (const QAbstractButton* b : janela.findChildren<QAbstractButton*>())
-        if (!parteDoToolkit(b)) nomes << nomeDe(b, b->text());
+        if (!parteDoToolkit(b) && !botaoDeAcao(b)) nomes << nomeDe(b, b->text());
     std::set<const QAction*> vistas;
     for (const QMenuBar* barra : janela.findChildren<QMenuBar*>()) acoesDe(barra->actions(), vistas, nomes);
     for (const QMenu* menu : janela.findChildren<QMenu*>()) acoesDe(menu->actions(), vistas, nomes);
