@@ -1,0 +1,133 @@
+// Every button of the registries does what its row says (see
+// support/PercursoControles.h). The three registries share their record
+// toolbar, so they share its rows.
+
+#include "registries/ui/JanelaCadastro.h"
+#include "registries/ui/frmCadContador.h"
+#include "registries/ui/frmCadPrestador.h"
+#include "registries/ui/frmContContribuinte.h"
+#include "registriesui/LinhasCadastro.h"
+#include "support/PercursoControles.h"
+#include "support/TestDatabase.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QListWidget>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+JanelaCadastro& cad(Percurso& p) { return *qobject_cast<JanelaCadastro*>(&p.janela()); }
+
+Efeito naPosicao(int posicao) {
+    return estado(QStringLiteral("record %1").arg(posicao), [posicao](Percurso& p) { return cad(p).posicaoAtual() == posicao; });
+}
+Efeito contexto(const QString& nome) {
+    return estado("context " + nome, [nome](Percurso& p) { return cad(p).ContextoEdicao() == nome; });
+}
+void noUltimo(Percurso& p) { p.pressionar("cmdUlt"); }
+void alterando(Percurso& p) { p.pressionar("cmdAlterar"); }
+
+// The record toolbar of a registry holding two records, on the first.
+TabelaControles barraCadastro(const QString& perguntaExclusao, TopicoAjuda topico, std::function<int()> contar) {
+    return {
+        {"cmdInserir", estado("inserting", [](Percurso& p) {
+             return cad(p).inserindo() && cad(p).ContextoEdicao() == "CONFIRMACAO";
+         })},
+        {"cmdAlterar", contexto("CONFIRMACAO")},
+        // Asked first; "Não" keeps the record.
+        {"cmdExcluir", e({mostra(perguntaExclusao, Resposta::Nao),
+                          vale("kept", [contar](Percurso&) { return contar() == 2; })})},
+        {"cmdConfirmar", e({desligado(), apos(alterando, contexto("INICIAL"))})},
+        {"cmdCancelar", e({desligado(), apos(alterando, contexto("INICIAL"))})},
+        {"cmdPri", apos(noUltimo, naPosicao(0))},
+        {"cmdAnt", apos(noUltimo, naPosicao(0))},
+        {"cmdProx", naPosicao(1)},
+        {"cmdUlt", naPosicao(1)},
+        {"cmdFechar", fecha()},
+        {"cmdAjuda", ajuda(topico)},
+    };
+}
+
+// The person type: the number's caption follows it; the context does not
+// change.
+Efeito escolhaTipoPessoa(const QString& legenda) {
+    return estado("the number captioned " + legenda, [legenda](Percurso& p) {
+        auto* opcao = qobject_cast<QAbstractButton*>(p.controle(p.nome()));
+        return opcao->isChecked() && p.janela().findChild<QGroupBox*>("fraCPFCNPJ")->title() == legenda &&
+               cad(p).ContextoEdicao() == "INICIAL";
+    });
+}
+
+TabelaControles tipoPessoa() {
+    return {{"optTipoPessoa_0", escolhaTipoPessoa("CPF")}, {"optTipoPessoa_1", escolhaTipoPessoa("CNPJ")}};
+}
+
+template <class T> std::function<QWidget*()> mostrado() {
+    return [] {
+        auto* j = new T;
+        j->show();
+        return j;
+    };
+}
+
+class BotoesCadastrosTest : public DbTest {
+protected:
+    int contar(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
+    // Windows left with an edit are dropped without questions.
+    static void descartar(QWidget* j) { delete j; }
+};
+
+TEST_F(BotoesCadastrosTest, Contador) {
+    inserirContador(db(), "Ana", 1234, 5, "BA");
+    inserirContador(db(), "Bruno", 5678, 1, "BA");
+    Percurso(msgs, mostrado<frmCadContador>(), descartar)
+        .percorrer(unir({barraCadastro("Deseja Excluir o registro selecionado?", TopicoAjuda::CadastroContadorPrestador,
+                                       [this] { return contar("Contador"); }),
+                         tipoPessoa()}));
+}
+
+TEST_F(BotoesCadastrosTest, Prestador) {
+    inserirPrestador(db(), "Alfa", 11222333, 1, 81);
+    inserirPrestador(db(), "Beta", 11444777, 1, 61);
+    Percurso(msgs, mostrado<frmCadPrestador>(), descartar)
+        .percorrer(unir({barraCadastro("Deseja Excluir o registro selecionado?", TopicoAjuda::CadastroContadorPrestador,
+                                       [this] { return contar("Prestador"); }),
+                         tipoPessoa()}));
+}
+
+TEST_F(BotoesCadastrosTest, Contribuinte) {
+    for (auto [cnpj, digito, inm, nome] : {std::tuple{11222333, 81, 789, "Escola"}, {11444777, 61, 790, "Oficina"}})
+        db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                     "nuINMFilial, nuINMDigito, dsRazaoSocial, stTipoPessoa, stTipoServicoPrestado, dsEndereco, "
+                     "nuEndereco, dsBairro, nuCEP, nuTelefone, flExisteDeclaracaoGravada) VALUES (?, 1, ?, 123456, ?, "
+                     "78, ?, 'J', 'SG', 'Rua A', '10', 'Centro', 88000123, '4833334444', 'N')",
+                     {cnpj, digito, inm, nome});
+    db().execute("INSERT INTO AtividadeEconomicaContribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                 "nuINMBase, nuINMFilial, cdAtividade) VALUES (11222333, 1, 81, 123456, 789, 6201501)");
+    auto lista = [](Percurso& p) { return p.janela().findChild<QListWidget*>("lstCNAE"); };
+    const TabelaControles atividades = {
+        // The ticked activities are deleted at once; during an edit it is
+        // refused.
+        {"cmdExcluirAtividade",
+         e({apos([=](Percurso& p) { lista(p)->item(0)->setCheckState(Qt::Checked); },
+                 estado("the activity deleted",
+                        [=, this](Percurso& p) {
+                            return lista(p)->count() == 0 && contar("AtividadeEconomicaContribuinte") == 0;
+                        })),
+            apos(alterando, mostra("É necessário Confirmar a operação antes de excluir as atividades."))})},
+        // The current line becomes the main activity, an edit to confirm.
+        {"cmdAtividadePrincipal",
+         apos([=](Percurso& p) { lista(p)->setCurrentRow(0); }, contexto("CONFIRMACAO"))},
+        {"cmdPsqCNAE", abreDialogo("frmDECPsqCNAE")},
+    };
+    Percurso(msgs, mostrado<frmContContribuinte>(), descartar)
+        .percorrer(unir({barraCadastro("Deseja Excluir o registro selecionado?", TopicoAjuda::CadastroContribuinte,
+                                       [this] { return contar("Contribuinte"); }),
+                         atividades}));
+}
+
+}  // namespace
+}  // namespace kvo
