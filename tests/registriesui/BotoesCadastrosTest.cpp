@@ -6,12 +6,15 @@
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
 #include "registries/ui/frmContContribuinte.h"
+#include "registries/ui/frmDECPsqCNAE.h"
+#include "registries/ui/ListaAtividades.h"
 #include "registriesui/LinhasCadastro.h"
 #include "support/PercursoControles.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace kvo {
@@ -127,6 +130,67 @@ TEST_F(BotoesCadastrosTest, Contribuinte) {
         .percorrer(unir({barraCadastro("Deseja Excluir o registro selecionado?", TopicoAjuda::CadastroContribuinte,
                                        [this] { return contar("Contribuinte"); }),
                          atividades}));
+}
+
+}  // namespace
+}  // namespace kvo
+
+namespace kvo {
+namespace {
+
+// A window that opens the CNAE picker: its own activity list and flag.
+class ChamadorCNAE : public QWidget, public ChamadorPsqCNAE {
+public:
+    ChamadorCNAE() { lstCNAE = ListaAtividades::criarLista(this); }
+    QListWidget* listaCNAE() override { return lstCNAE; }
+    void definirAtualizaCNAE(bool v) override { FstAtualizaCNAE = v; }
+    QWidget* janelaChamadora() override { return this; }
+    QListWidget* lstCNAE;
+    bool FstAtualizaCNAE = false;
+};
+
+int marcadas(QListWidget* l) {
+    int n = 0;
+    for (int i = 0; i < l->count(); ++i) n += l->item(i)->checkState() == Qt::Checked;
+    return n;
+}
+
+TEST_F(BotoesCadastrosTest, PesquisaCNAE) {
+    const ChaveContribuinte chave{11222333, 1, 81, 123456, 1};
+    db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial) "
+                 "VALUES (?, ?, ?, ?, ?)",
+                 chave.valores());
+    ChamadorCNAE chamador;
+    auto arvore = [](Percurso& p) { return p.janela().findChild<QListWidget*>("lstCNAE"); };
+    auto caixa = [](Percurso& p, const char* nome) { return p.janela().findChild<QLineEdit*>(QLatin1String(nome)); };
+    // The code of an activity typed and looked for: its line is ticked.
+    auto localizado = [=](Percurso& p) {
+        caixa(p, "txtCodigo")->setText("6201501");
+        p.pressionar("cmdLocalizar");
+    };
+    Percurso(msgs, [&] {
+        auto* d = new frmDECPsqCNAE;
+        d->carregar(chamador, chave);
+        d->show();
+        return d;
+    }).percorrer({
+        // The search by code or by description: only its box is on.
+        {"optPesquisa_0", apos([](Percurso& p) { p.pressionar("optPesquisa_1"); },
+                               estado("the code box on", [=](Percurso& p) {
+                                   return caixa(p, "txtCodigo")->isEnabled() && !caixa(p, "txtDescricao")->isEnabled();
+                               }))},
+        {"optPesquisa_1", estado("the description box on", [=](Percurso& p) {
+             return !caixa(p, "txtCodigo")->isEnabled() && caixa(p, "txtDescricao")->isEnabled();
+         })},
+        {"cmdLocalizar", apos([=](Percurso& p) { caixa(p, "txtCodigo")->setText("6201501"); },
+                              estado("its line ticked", [=](Percurso& p) { return marcadas(arvore(p)) == 1; }))},
+        {"cmdLimparSelecao", apos(localizado, estado("nothing ticked", [=](Percurso& p) { return marcadas(arvore(p)) == 0; }))},
+        // The ticked activities go to the caller's list.
+        {"cmdOk", apos(localizado, estado("the activity in the caller's list", [&](Percurso&) {
+                           return chamador.lstCNAE->count() == 1 && chamador.FstAtualizaCNAE;
+                       }))},
+        {"cmdAjuda", ajuda(TopicoAjuda::CadastroContribuinte)},
+    });
 }
 
 }  // namespace
