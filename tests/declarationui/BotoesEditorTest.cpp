@@ -121,6 +121,10 @@ const QString kSemImposto = QStringLiteral("Impossível Emitir DAM. Não há imp
 TabelaControles tabelaEditor(const QString& tipo, Database& db, const QList<ArgumentosMapaDeducao>& mapas) {
     const bool obra = tipo == QLatin1String("CC") || tipo == QLatin1String("PP");
     const bool educacao = tipo == QLatin1String("ED");
+    // Financial institutions and publicity firms do not opt for the Simples Nacional.
+    const bool semSimples = tipo == QLatin1String("AD") || tipo == QLatin1String("PP");
+    // A uni-professional society declares no economic movement.
+    const bool semMovimento = obra || tipo == QLatin1String("SU");
     using F = frmDecDeclaracao;
     const Area movimento = educacao ? Area::MovimentoEconomicoEducacao : Area::MovimentoEconomico;
 
@@ -142,7 +146,7 @@ TabelaControles tabelaEditor(const QString& tipo, Database& db, const QList<Argu
                   ed(p).cmdDadosFiscais_Click();
                   if (educacao) p.msgs.expect(kDoisRegistrosEducacao, Resposta::Ok);
               },
-              obra ? oculto() : mostraArea(movimento))},
+              semMovimento ? oculto() : mostraArea(movimento))},
         {"cmdServico", obra ? naArea({&F::cmdDadosFiscais_Click}, mostraArea(Area::Servico))
                             : naArea({&F::cmdDadosFiscais_Click}, oculto())},
         {"cmdISSProprio", naArea({&F::cmdResumo_Click, &F::cmdISSRetido_Click}, mostraArea(Area::ResumoISSProprio))},
@@ -202,8 +206,8 @@ TabelaControles tabelaEditor(const QString& tipo, Database& db, const QList<Argu
         {"optDeclaracaoRetificadora_0", contexto("CONFIRMACAO")},
         {"optSemMovimento_0", escolhaSimNao()},
         {"optSemMovimento_1", escolhaSimNao()},
-        {"optSimples_0", escolhaSimNao()},
-        {"optSimples_1", escolhaSimNao()},
+        {"optSimples_0", semSimples ? desligado() : escolhaSimNao()},
+        {"optSimples_1", semSimples ? desligado() : escolhaSimNao()},
         {"optNFS_0", escolhaSimNao()},
         {"optNFS_1", escolhaSimNao()},
         {"optEnderecoDiferente_0", escolhaSimNao()},
@@ -331,6 +335,8 @@ protected:
 TEST_F(BotoesEditorTest, ServicoGeral) { percorrer("SG"); }
 TEST_F(BotoesEditorTest, Educacao) { percorrer("ED"); }
 TEST_F(BotoesEditorTest, ConstrucaoCivil) { percorrer("CC"); }
+TEST_F(BotoesEditorTest, Publicidade) { percorrer("PP"); }
+TEST_F(BotoesEditorTest, UniProfissional) { percorrer("SU"); }
 
 }  // namespace
 }  // namespace kvo
