@@ -7,6 +7,7 @@
 #include "registries/ui/frmCadPrestador.h"
 #include "registries/ui/frmContContribuinte.h"
 #include "registries/ui/frmDECPsqCNAE.h"
+#include "registries/ui/frmPsqSelContador.h"
 #include "registries/ui/ListaAtividades.h"
 #include "registriesui/LinhasCadastro.h"
 #include "support/PercursoControles.h"
@@ -132,11 +133,6 @@ TEST_F(BotoesCadastrosTest, Contribuinte) {
                          atividades}));
 }
 
-}  // namespace
-}  // namespace kvo
-
-namespace kvo {
-namespace {
 
 // A window that opens the CNAE picker: its own activity list and flag.
 class ChamadorCNAE : public QWidget, public ChamadorPsqCNAE {
@@ -190,6 +186,35 @@ TEST_F(BotoesCadastrosTest, PesquisaCNAE) {
                            return chamador.lstCNAE->count() == 1 && chamador.FstAtualizaCNAE;
                        }))},
         {"cmdAjuda", ajuda(TopicoAjuda::CadastroContribuinte)},
+    });
+}
+
+
+// Records what the accountant picker writes into its caller.
+class ChamadorContador : public ChamadorPsqSelContador {
+public:
+    void definirCRC(const QString& t) override { escritas << "CRC=" + t; }
+    void definirUFCRC(const QString& t) override { escritas << "UF=" + t; }
+    void definirNomeContador(const QString& t) override { escritas << "Nome=" + t; }
+    QStringList escritas;
+};
+
+TEST_F(BotoesCadastrosTest, PesquisaContador) {
+    inserirContador(db(), "Ana", 1234, 5, "BA");
+    ChamadorContador chamador;
+    Percurso(msgs, [&] {
+        auto* d = new frmPsqSelContador(chamador);
+        d->show();
+        return d;
+    }).percorrer({
+        // Without a line chosen it refuses; with one, the caller gets it.
+        {"cmdOK", e({mostra("Contador deve ser selecionado."),
+                     apos([](Percurso& p) { p.janela().findChild<QListWidget*>("lstContador")->setCurrentRow(0); },
+                          estado("the accountant written", [&](Percurso&) {
+                              return chamador.escritas.contains("Nome=Ana");
+                          }))})},
+        {"cmdCancelar", e({fecha(), vale("nothing written", [&](Percurso&) { return chamador.escritas.isEmpty(); })})},
+        {"cmdAjuda", ajuda(TopicoAjuda::Responsaveis)},
     });
 }
 
