@@ -1,10 +1,12 @@
 // Every button of the declaration dialogs (new and open declaration, the
-// observation and the previous protocol) does what its row says (see
+// observation, the previous protocol and the compensations) does what its
+// row says (see
 // support/PercursoControles.h).
 
 #include "declaration/LinhasNovaDeclaracao.h"
 #include "declaration/NovaDeclaracao.h"
 #include "declaration/ui/frmAbrirDeclaracao.h"
+#include "declaration/ui/frmDecCompensacao.h"
 #include "declaration/ui/frmNovaDeclaracao.h"
 #include "declaration/ui/frmNuProtocolo.h"
 #include "declaration/ui/frmObservacaoDeclaracao.h"
@@ -104,6 +106,33 @@ TEST_F(BotoesDialogosDeclaracaoTest, ProtocoloAnterior) {
                           vale("kept", [&](Percurso&) { return protocolo == "123"; })}))},
         {"cmdCancelar", e({fecha(), vale("kept", [&](Percurso&) { return protocolo == "123"; })})},
     });
+}
+
+// The compensation editor of a declaration with no compensation: the new
+// row waits after Inserir; the rest waits for a row.
+TEST_F(BotoesDialogosDeclaracaoTest, Compensacao) {
+    auto compensacao = [](Percurso& p) { return qobject_cast<frmDecCompensacao*>(&p.janela()); };
+    Percurso(
+        msgs,
+        [] {
+            auto* d = new frmDecCompensacao(nullptr);
+            EXPECT_TRUE(d->carregar(kDeclaracao, 1000));
+            d->show();
+            return d;
+        },
+        [](QWidget* d) {
+            qobject_cast<frmDecCompensacao*>(d)->ContextoEdicao = "INICIAL";
+            delete d;
+        })
+        .percorrer({
+            {"cmdInserir", estado("inserting", [=](Percurso& p) { return compensacao(p)->blnInserindo; })},
+            {"cmdAlterar", desligado()},
+            {"cmdExcluir", desligado()},
+            {"cmdConfirmar", desligado()},
+            {"cmdCancelar", desligado()},
+            {"cmdFechar", fecha()},
+            {"cmdAjuda", ajuda(TopicoAjuda::Compensacao)},
+        });
 }
 
 }  // namespace
