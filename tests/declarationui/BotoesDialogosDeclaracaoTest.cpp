@@ -1,7 +1,6 @@
 // Every button of the declaration dialogs (new and open declaration, the
 // observation, the previous protocol and the compensations) does what its
-// row says (see
-// support/PercursoControles.h).
+// row says (see support/PercursoControles.h).
 
 #include "declaration/LinhasNovaDeclaracao.h"
 #include "declaration/NovaDeclaracao.h"
