@@ -35,6 +35,16 @@ int contarDeclaracoesINM(Database& db, const ChaveContribuinte& chave, const Com
         .toInt();
 }
 
+std::vector<Competencia> competenciasDeclaradas(Database& db, const ChaveContribuinte& chave) {
+    std::vector<Competencia> meses;
+    db.forEachRow(QStringLiteral("SELECT aaRef, mmRef FROM Declaracao WHERE ") + ChaveContribuinte::filtro() +
+                      QStringLiteral(" ORDER BY aaRef DESC, mmRef DESC"),
+                  chave.valores(), [&meses](const RowView& r) {
+                      meses.push_back({int(r.integer(QStringLiteral("aaRef"))), int(r.integer(QStringLiteral("mmRef")))});
+                  });
+    return meses;
+}
+
 bool existeDeclaracao(Database& db, const ChaveDeclaracao& chave) {
     return !db.query(QStringLiteral("SELECT 1 FROM Declaracao WHERE ") + ChaveDeclaracao::filtro(), chave.valores())
                 .isEmpty();

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace kvo {
 
 // Every registered taxpayer, in the order the engine returns them (the list
@@ -24,6 +26,9 @@ ChaveContribuinte chaveContribuinteAtual(const Recordset& rs);
 // How many declarations of the month the INM (base and branch) has, whatever
 // the CNPJ.
 int contarDeclaracoesINM(Database& db, const ChaveContribuinte& chave, const Competencia& competencia);
+
+// The months of the taxpayer's declarations, the latest first.
+std::vector<Competencia> competenciasDeclaradas(Database& db, const ChaveContribuinte& chave);
 
 // True when the declaration of that key is stored.
 bool existeDeclaracao(Database& db, const ChaveDeclaracao& chave);

@@ -85,6 +85,47 @@ TEST_F(frmAbrirDeclaracaoTest, TecladoEscolheALinhaEAsCaixasAcompanham) {
     }
 }
 
+// The month list offers the months of the shown year in which the taxpayer
+// declared, the latest first: an arrow key goes from one declaration to the
+// next, never to a month that "OK" would refuse.
+TEST_F(frmAbrirDeclaracaoTest, ListaDeMesesOfereceOsMesesDoContribuinte) {
+    inserirDeclaracaoSimples(db(), kAlfa, 11, 2005);
+    frmAbrirDeclaracao d;
+    d.show();
+    auto itens = [&] {
+        QStringList r;
+        for (int i = 0; i < mes(&d)->count(); ++i) r << mes(&d)->itemText(i);
+        return r;
+    };
+    selecionar(&d, 0);
+    EXPECT_EQ(competencia(&d), "03/2006");
+    EXPECT_EQ(itens(), QStringList({"03", "01"}));
+    QTest::keyClick(mes(&d), Qt::Key_Down);
+    EXPECT_EQ(competencia(&d), "01/2006");
+
+    // Another year offers its own months; a year without one, every month.
+    ano(&d)->lineEdit()->clear();
+    QTest::keyClicks(ano(&d)->lineEdit(), "2005");
+    EXPECT_EQ(itens(), QStringList({"11"}));
+    QTest::keyClick(mes(&d), Qt::Key_Down);
+    EXPECT_EQ(competencia(&d), "11/2005");
+    ano(&d)->lineEdit()->clear();
+    QTest::keyClicks(ano(&d)->lineEdit(), "2007");
+    EXPECT_EQ(itens().size(), 12);
+    EXPECT_EQ(competencia(&d), "11/2007");
+
+    // A taxpayer without declarations: every month.
+    selecionar(&d, 1);
+    EXPECT_EQ(competencia(&d), "00/0000");
+    EXPECT_EQ(itens().size(), 12);
+
+    selecionar(&d, 0);
+    QTest::keyClick(mes(&d), Qt::Key_Down);
+    clicar(&d, "cmdOK");
+    ASSERT_EQ(editor.aberturas.size(), 1);
+    EXPECT_EQ(editor.aberturas[0].competencia, (Competencia{2006, 1}));
+}
+
 TEST_F(frmAbrirDeclaracaoTest, RecusasEAvisoDoMesmoINM) {
     struct Caso { int linha; QString mes, ano, mensagem, titulo; };
     const Caso casos[] = {

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -140,3 +141,69 @@ TEST_F(JanelaImportacaoTest, ServiceImportListsNumberedFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+QPoint centro(const QWidget& w) { return w.mapToGlobal(w.rect().center()); }
+
+}  // namespace
+
+// The window opens centred over the window that called it, on the program's
+// folder the first time, with the folder in its path box; the next opening
+// starts on the folder imported from last.
+TEST_F(JanelaImportacaoTest, OpensCentredOverItsCallerOnTheFolderUsedLast) {
+    QWidget chamador;
+    chamador.setGeometry(300, 200, 900, 700);
+    chamador.show();
+    const QString obra = subpasta("obra");
+    win1252::gravarLinhas(QDir(obra).filePath("12345600147_032024_SG.DFI"), arquivo({LinhaNota()}));
+    {
+        frmImportarDocumentosFiscais j(&chamador);
+        dialogos.onDialog([&](QDialog&) -> int {
+            EXPECT_LE((centro(j) - centro(chamador)).manhattanLength(), 2);
+            EXPECT_EQ(j.pasta(), QFileInfo(pasta()).absoluteFilePath());
+            EXPECT_EQ(texto(&j, "txtPasta"), QDir::toNativeSeparators(j.pasta()));
+            j.escolherPasta(obra);
+            msgs.expect("Importação de documentos fiscais finalizada com sucesso!");
+            clicar(&j, "cmdImportar");
+            return QDialog::Accepted;
+        });
+        exibir(j);
+    }
+    frmImportarDocumentosFiscais outra(&chamador);
+    dialogos.onDialog([&](QDialog&) -> int {
+        EXPECT_EQ(outra.pasta(), obra);
+        EXPECT_EQ(itens(&outra).size(), 1);
+        return QDialog::Rejected;
+    });
+    exibir(outra);
+
+    // A folder used last that is gone: the program's folder again.
+    QDir(obra).removeRecursively();
+    EXPECT_EQ(frmImportarDocumentosFiscais::pastaInicial(), QFileInfo(pasta()).absoluteFilePath());
+}
+
+// A folder typed in the path box and confirmed lists its file; one that
+// cannot be read is refused and the box shows the folder in use again.
+TEST_F(JanelaImportacaoTest, PathBoxTakesTheTreeToATypedFolder) {
+    const QString obra = subpasta("obra");
+    win1252::gravarLinhas(QDir(obra).filePath("12345600147_032024_SG.DFI"), arquivo({LinhaNota()}));
+    frmImportarDocumentosFiscais j;
+    dialogos.onDialog([&](QDialog&) -> int {
+        substituir(&j, "txtPasta", QDir::toNativeSeparators(obra));
+        emit controle<QLineEdit>(&j, "txtPasta")->editingFinished();
+        EXPECT_EQ(j.pasta(), obra);
+        EXPECT_EQ(itens(&j).size(), 1);
+        EXPECT_TRUE(ligado(&j, "cmdImportar"));
+
+        const QString inexistente = QDir(pasta()).filePath("nao-existe");
+        substituir(&j, "txtPasta", inexistente);
+        msgs.expect("Erro ao ler a pasta '" + QDir::toNativeSeparators(inexistente) + "'!");
+        emit controle<QLineEdit>(&j, "txtPasta")->editingFinished();
+        EXPECT_EQ(msgs.last().icone, Icone::Critico);
+        EXPECT_EQ(j.pasta(), obra);
+        EXPECT_EQ(texto(&j, "txtPasta"), QDir::toNativeSeparators(obra));
+        return QDialog::Rejected;
+    });
+    exibir(j);
+}

@@ -9,9 +9,15 @@ namespace kvo::test {
 ScriptedDialogs::ScriptedDialogs() { Servicos::definirDialogos(this); }
 
 ScriptedDialogs::~ScriptedDialogs() {
+    verify();
+    Servicos::definirDialogos(nullptr);
+}
+
+void ScriptedDialogs::verify() {
     if (!m_respostas.empty()) ADD_FAILURE() << m_respostas.size() << " scripted file choice(s) never asked";
     if (!m_handlers.empty()) ADD_FAILURE() << m_handlers.size() << " scripted dialog(s) never opened";
-    Servicos::definirDialogos(nullptr);
+    m_respostas.clear();
+    m_handlers.clear();
 }
 
 QStringList ScriptedDialogs::proxima() {

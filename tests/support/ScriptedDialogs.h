@@ -23,6 +23,9 @@ public:
     // Handles the next modal dialogs, in order; each answers the result code.
     void onDialog(std::function<int(QDialog&)> handler) { m_handlers.push_back(std::move(handler)); }
 
+    // Fails for scripted answers and dialogs not yet used, then forgets them.
+    void verify();
+
     QString abrirArquivo(const QString&, const QString&, const QString&) override;
     QStringList abrirArquivos(const QString&, const QString&, const QString&) override;
     QString salvarArquivo(const QString&, const QString&, const QString&) override;

@@ -2,6 +2,7 @@
 
 #include "core/app/Ajuda.h"
 #include "core/db/BancoDados.h"
+#include "core/rules/Documentos.h"
 #include "core/ui/BotoesDialogo.h"
 #include "declaration/ContribuintesDeclaracao.h"
 #include "declaration/NovaDeclaracao.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -46,6 +48,7 @@ void frmAbrirDeclaracao::montar() {
 
     connect(lstContribuinteCadastrado, &QTreeWidget::itemSelectionChanged, this,
             [this] { executarProtegido([this] { mostrarUltimaCompetencia(); }); });
+    connect(cmbAno, &QComboBox::editTextChanged, this, [this] { oferecerMeses(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { executarProtegido([this] { confirmar(); }); });
 }
 
@@ -63,10 +66,31 @@ void frmAbrirDeclaracao::mostrarUltimaCompetencia() {
     const int linha = linhaSelecionada(lstContribuinteCadastrado);
     if (linha < 0) return;
     m_contribuintes.setAbsolutePosition(linha);
-    const std::optional<Competencia> ultima =
-        NovaDeclaracao(banco()).ultimaCompetencia(chaveContribuinteAtual(m_contribuintes));
+    m_competencias = competenciasDeclaradas(banco(), chaveContribuinteAtual(m_contribuintes));
     // A taxpayer without declarations shows "00" and "0000".
-    mostrarCompetencia(cmbMes, cmbAno, ultima.value_or(Competencia{}));
+    mostrarCompetencia(cmbMes, cmbAno, m_competencias.empty() ? Competencia{} : m_competencias.front());
+    oferecerMeses();
+}
+
+void frmAbrirDeclaracao::oferecerMeses() {
+    // The month list offers the months of the shown year in which the
+    // taxpayer has a declaration, the latest first and written as the box
+    // shows them, so the arrow keys go from one declaration to the next.
+    // Without one in that year it offers every month.
+    bool anoValido = false;
+    const int ano = cmbAno->currentText().trimmed().toInt(&anoValido);
+    QStringList meses;
+    for (const Competencia& c : m_competencias)
+        if (anoValido && c.aaRef == ano) meses << PreencherZeros(c.mmRef, 2);
+    if (meses.isEmpty())
+        for (int mes = 1; mes <= 12; ++mes) meses << QString::number(mes);
+    const QString texto = cmbMes->currentText();
+    const QSignalBlocker bloqueio(cmbMes);
+    cmbMes->clear();
+    cmbMes->addItems(meses);
+    const int atual = cmbMes->findText(texto);
+    cmbMes->setCurrentIndex(atual);
+    if (atual < 0) cmbMes->setEditText(texto);
 }
 
 void frmAbrirDeclaracao::confirmar() {

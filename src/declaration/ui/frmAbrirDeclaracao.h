@@ -2,9 +2,12 @@
 // "Abrir Declaração": the modal dialog that opens the editor on an existing
 // declaration of a registered taxpayer. It writes nothing.
 
+#include "core/rules/Chaves.h"
 #include "platform/Database.h"
 
 #include <QDialog>
+
+#include <vector>
 
 class QComboBox;
 class QTreeWidget;
@@ -24,9 +27,12 @@ private:
     void montar();
     void carregar();
     void mostrarUltimaCompetencia();
+    void oferecerMeses();
     void confirmar();
 
     Recordset m_contribuintes;
+    // The months of the selected taxpayer's declarations, the latest first.
+    std::vector<Competencia> m_competencias;
     QTreeWidget* lstContribuinteCadastrado = nullptr;
     QComboBox* cmbMes = nullptr;
     QComboBox* cmbAno = nullptr;

@@ -5,6 +5,7 @@
 #include "core/app/Ajuda.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "declaration/ui/frmObservacaoDeclaracao.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
@@ -41,6 +42,7 @@ void frmDecDeclaracao::ligarBarra() {
     ligar("cmdUlt", [this] { MoverRegistro(QStringLiteral("ULT")); });
     ligar("cmdFechar", [this] { Fechar(); });
     ligar("cmdAjuda", [this] { ExibirAjuda(m_topicoAjuda); });
+    ligar("cmdObservacao", [this] { ExibirObservacaoDeclaracao(this, ContextoEdicao, chaveDeclaracao()); });
     ligar("cmdDadosCadastrais", [this] { cmdDadosCadastrais_Click(); });
     ligar("cmdDadosFiscais", [this] { cmdDadosFiscais_Click(); });
     ligar("cmdResumo", [this] { cmdResumo_Click(); });

@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
+#include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 #include "platform/ui/VisaoGrade.h"
 
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -33,6 +35,8 @@ namespace kvo {
 namespace {
 constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::ImportarDocumentosFiscais;
 constexpr int kPapelIndice = Qt::UserRole;
+// The setting that keeps the folder imported from last.
+const QString kChavePasta = QStringLiteral("Importacao/Pasta");
 int px(int twips) { return twips / 15; }
 }  // namespace
 
@@ -63,6 +67,10 @@ frmImportarDocumentosFiscais::frmImportarDocumentosFiscais(QWidget* parent) : QD
     dirDeclaracao->header()->hide();
     dirDeclaracao->setFixedWidth(px(3300));
     driDeclaracao->setFixedWidth(px(3300));
+    // The folder as text: typed (or pasted) and confirmed with Enter or by
+    // leaving the box, it takes the tree there.
+    txtPasta = new QLineEdit(this);
+    txtPasta->setObjectName(QStringLiteral("txtPasta"));
 
     filListaImportacao = new QListWidget(this);
     filListaImportacao->setObjectName(QStringLiteral("filListaImportacao"));
@@ -134,6 +142,7 @@ frmImportarDocumentosFiscais::frmImportarDocumentosFiscais(QWidget* parent) : QD
     botoes->addWidget(cmdAjuda);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblSelecione);
+    layout->addWidget(txtPasta);
     layout->addLayout(listas, 1);
     layout->addLayout(botoes);
     layout->addWidget(lblDetalhes);
@@ -141,6 +150,7 @@ frmImportarDocumentosFiscais::frmImportarDocumentosFiscais(QWidget* parent) : QD
     layout->addWidget(filListaImportacao);
     setFixedSize(px(12000), px(9000));
 
+    setTabOrder(txtPasta, driDeclaracao);
     setTabOrder(driDeclaracao, dirDeclaracao);
     setTabOrder(dirDeclaracao, lstImportar);
     setTabOrder(lstImportar, cmdImportar);
@@ -153,6 +163,10 @@ frmImportarDocumentosFiscais::frmImportarDocumentosFiscais(QWidget* parent) : QD
             [this](const QModelIndex& atual) {
                 if (atual.isValid()) escolherPasta(m_pastas->filePath(atual));
             });
+    connect(txtPasta, &QLineEdit::editingFinished, this, [this] {
+        const QString digitada = QDir::fromNativeSeparators(txtPasta->text().trimmed());
+        if (QDir::cleanPath(digitada) != QDir::cleanPath(m_pasta)) irParaPasta(digitada);
+    });
     connect(lstImportar, &QListWidget::itemSelectionChanged, this, [this] { atualizarImportar(); });
     connect(cmdImportar, &QPushButton::clicked, this, [this] { importar(); });
     connect(cmdFechar, &QPushButton::clicked, this, [this] { fechar(); });
@@ -210,11 +224,41 @@ void frmImportarDocumentosFiscais::carregar() {
         AtualizarMenuPrincipal(this, true);
         m_menuAvisado = true;
     }
-    if (const QScreen* tela = QGuiApplication::primaryScreen()) move(tela->availableGeometry().topLeft());
+    centralizar();
     m_resultados.limpar();
     m_grade->recarregar();
-    const QString atual = QDir::currentPath();
-    const int drive = driDeclaracao->findText(QStorageInfo(atual).rootPath());
+    irParaPasta(pastaInicial());
+}
+
+QString frmImportarDocumentosFiscais::pastaInicial() {
+    for (const QString& pasta : {Settings::valor(kChavePasta).toString(), Settings::pastaPrograma()}) {
+        const QFileInfo info(pasta);
+        if (!pasta.trimmed().isEmpty() && info.isDir() && info.isReadable()) return info.absoluteFilePath();
+    }
+    return QDir::homePath();
+}
+
+void frmImportarDocumentosFiscais::centralizar() {
+    // Over the window that opened it (the editor), else on the screen.
+    QRect sobre;
+    if (const QWidget* dono = parentWidget(); dono && dono->isVisible())
+        sobre = QRect(dono->mapToGlobal(QPoint(0, 0)), dono->size());
+    else if (const QScreen* tela = screen())
+        sobre = tela->availableGeometry();
+    if (sobre.isValid()) move(sobre.center() - QPoint(width() / 2, height() / 2));
+}
+
+bool frmImportarDocumentosFiscais::irParaPasta(const QString& pasta) {
+    const QFileInfo info(pasta);
+    if (pasta.trimmed().isEmpty() || !info.isDir() || !info.isReadable()) {
+        WaitCursor::cursorNormal();
+        msgBox(QStringLiteral("Erro ao ler a pasta '") + QDir::toNativeSeparators(pasta) + QStringLiteral("'!"),
+               Icone::Critico);
+        txtPasta->setText(QDir::toNativeSeparators(m_pasta));
+        return false;
+    }
+    const QString caminho = info.absoluteFilePath();
+    const int drive = driDeclaracao->findText(QStorageInfo(caminho).rootPath());
     {
         const QSignalBlocker bloqueio(driDeclaracao);
         driDeclaracao->setCurrentIndex(drive < 0 ? 0 : drive);
@@ -222,7 +266,8 @@ void frmImportarDocumentosFiscais::carregar() {
     m_ultimoDriveLegivel = driDeclaracao->currentIndex();
     m_pastas->setRootPath(driDeclaracao->currentText());
     dirDeclaracao->setRootIndex(m_pastas->index(driDeclaracao->currentText()));
-    escolherPasta(atual);
+    escolherPasta(caminho);
+    return true;
 }
 
 void frmImportarDocumentosFiscais::done(int resultado) {
@@ -253,6 +298,7 @@ QString frmImportarDocumentosFiscais::pastaComBarra() const {
 
 void frmImportarDocumentosFiscais::escolherPasta(const QString& pasta) {
     m_pasta = pasta;
+    txtPasta->setText(QDir::toNativeSeparators(pasta));
     const QModelIndex i = m_pastas->index(pasta);
     if (i.isValid() && dirDeclaracao->currentIndex() != i) {
         const QSignalBlocker bloqueio(dirDeclaracao->selectionModel());
@@ -300,6 +346,8 @@ void frmImportarDocumentosFiscais::ImportarArquivo(const QString& caminho) {
         m_resultados = importacao.resultados();
         m_grade->recarregar();
     });
+    // The next import opens on this folder.
+    Settings::gravar(kChavePasta, QFileInfo(caminho).absolutePath());
     importacao.ImportarArquivo(caminho);
     m_resultados = importacao.resultados();
     m_grade->recarregar();

@@ -19,6 +19,7 @@ class QComboBox;
 class QFileSystemModel;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTreeView;
@@ -51,6 +52,9 @@ public:
     // The folder imported from; choosing one lists its files again.
     QString pasta() const { return m_pasta; }
     void escolherPasta(const QString& pasta);
+    // The folder the window opens on: the one imported from last, else the
+    // program's folder, else the home folder.
+    static QString pastaInicial();
 
     // Imports one file into the declaration and shows its result rows.
     void ImportarArquivo(const QString& caminho);
@@ -68,6 +72,10 @@ private:
 
     void carregar();
     void trocarDrive(int indice);
+    // Shows a folder in the drive list and the tree and lists its files;
+    // false (after saying so) when it cannot be read.
+    bool irParaPasta(const QString& pasta);
+    void centralizar();
     void importar();
     void fechar();
     void exibirDescricao(int linha);
@@ -84,6 +92,7 @@ private:
     QLabel* lblSelecione;
     QComboBox* driDeclaracao;
     QTreeView* dirDeclaracao;
+    QLineEdit* txtPasta;
     QFileSystemModel* m_pastas;
     QListWidget* filListaImportacao;
     QLabel* lblArquivo;

@@ -3,6 +3,9 @@
 #include "platform/WaitCursor.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -41,7 +44,26 @@ std::vector<std::pair<QString, Resposta>> botoesDe(Botoes b) {
     return {{QStringLiteral("OK"), Resposta::Ok}};
 }
 
+// The title bar's icon on the left and up to three buttons on the right.
+constexpr int kMolduraTitulo = 140;
+
 }  // namespace
+
+int larguraMinimaTitulo(const QMessageBox& caixa, const QString& titulo) {
+    QFont negrito = caixa.font();
+    negrito.setBold(true);
+    return QFontMetrics(negrito).horizontalAdvance(titulo) + kMolduraTitulo;
+}
+
+void ajustarLarguraAoTitulo(QMessageBox& caixa) {
+    // The box sizes itself to its text when shown; a spacer across the
+    // layout makes the title's width its least width.
+    auto* grade = qobject_cast<QGridLayout*>(caixa.layout());
+    if (!grade) return;
+    const int largura = larguraMinimaTitulo(caixa, caixa.windowTitle());
+    grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grade->rowCount(), 0, 1,
+                   grade->columnCount());
+}
 
 Resposta QtMessageService::mostrar(const Mensagem& m) {
     WaitCursor::cursorNormal();
@@ -60,6 +82,7 @@ Resposta QtMessageService::mostrar(const Mensagem& m) {
     const int padrao = std::clamp(m.botaoPadrao, 0, static_cast<int>(criados.size()) - 1);
     box.setDefaultButton(criados[padrao]);
     if (botoes.size() == 1) box.setEscapeButton(criados[0]);
+    ajustarLarguraAoTitulo(box);
     box.exec();
     for (size_t i = 0; i < criados.size(); ++i)
         if (box.clickedButton() == criados[i]) return botoes[i].second;

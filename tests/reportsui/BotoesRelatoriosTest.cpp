@@ -1,0 +1,74 @@
+// Every button of the report selection and of the delivery-receipt windows
+// does what its row says (see support/PercursoControles.h).
+
+#include "reports/ui/frmProtocoloRecebimento.h"
+#include "reports/ui/frmSelecionarRelatorio.h"
+#include "support/PercursoControles.h"
+#include "support/TestDatabase.h"
+
+#include <QAbstractButton>
+#include <QDir>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+template <class T> std::function<QWidget*()> mostrado() {
+    return [] {
+        auto* j = new T;
+        j->show();
+        return j;
+    };
+}
+
+class BotoesRelatoriosTest : public DbTest {};
+
+bool escolhida(Percurso& p) { return qobject_cast<QAbstractButton*>(p.controle(p.nome()))->isChecked(); }
+
+// With a taxpayer stored: a report is chosen by its option; the preview and
+// the report's boxes wait for the month and the option.
+TEST_F(BotoesRelatoriosTest, SelecionarRelatorio) {
+    db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
+                 "nuINMDigito, dsRazaoSocial, stTipoPessoa, stTipoServicoPrestado) VALUES (11222333, 1, 81, 123456, "
+                 "1, 78, 'Escola', 'J', 'SG')");
+    TabelaControles tabela = {
+        {"cmdVisImpressao", desligado()},
+        {"cmdFechar", fecha()},
+        {"cmdAjuda", ajuda(TopicoAjuda::SelecionarRelatorio)},
+    };
+    for (const char* nome :
+         {"optRelatNotaFiscalUtilizada", "chkEmitidoSRetencao", "chkCanceladoExtraviado", "chkEmitidoCRetencao",
+          "chkImuneIsento", "chkEmitidoNIncidente", "chkInfMovimentoEconomico", "chkEstimativa",
+          "chkRetInfMovimentoEconomico", "chkSimples", "optRelatCupomFiscalUtilizado", "optRelatDocFiscalRecebido",
+          "chkRecebidoSRetencao", "chkRecibo", "chkRecebidoCRetencao", "optRelatMovimentoEconomico",
+          "optRelatConsCCivil", "chkConsCCivilMaterial", "chkConsCCivilCupomFiscal", "chkConsCCivilSubEmpreitada",
+          "chkConsCCivilMovEconomico", "chkConsCCivilNEmitidas", "optRelatConsPublicidade",
+          "chkConsPublicidadeProducao", "chkConsPublicidadeNEmidas", "chkConsPublicidadeMovEconomico",
+          "chkConsPublicidadeCupomFiscal"})
+        tabela.emplace(QString::fromLatin1(nome), QByteArray(nome).startsWith("opt")
+                                                      ? estado("chosen", escolhida)
+                                                      : desligado());
+    Percurso(msgs, mostrado<frmSelecionarRelatorio>()).percorrer(tabela);
+}
+
+// The folder of the test holds no delivered file: nothing to select.
+TEST_F(BotoesRelatoriosTest, ProtocoloRecebimento) {
+    const QString atual = QDir::currentPath();
+    QDir::setCurrent(pasta());
+    Percurso(msgs, mostrado<frmProtocoloRecebimento>())
+        .percorrer({
+            {"optTipoLista_0", estado("chosen", escolhida)},
+            {"optTipoLista_1", estado("chosen", escolhida)},
+            // Off while no declaration is selected, whatever is pressed.
+            {"cmdImprimir", desligado()},
+            {"cmdSelTodos", estado("Imprimir off", [](Percurso& p) { return !p.ligado("cmdImprimir"); })},
+            {"cmdSelNenhum", estado("Imprimir off", [](Percurso& p) { return !p.ligado("cmdImprimir"); })},
+            {"cmdFechar", fecha()},
+            {"cmdAjuda", ajuda(TopicoAjuda::ProtocoloRecebimento)},
+        });
+    QDir::setCurrent(atual);
+}
+
+}  // namespace
+}  // namespace kvo

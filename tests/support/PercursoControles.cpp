@@ -1,0 +1,316 @@
+#include "support/PercursoControles.h"
+
+#include "core/app/Formularios.h"
+#include "platform/Services.h"
+#include "platform/Shell.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace kvo::test {
+
+namespace {
+
+// Parts the toolkit adds by itself: the corner button of a table, the
+// scroll buttons of a tab bar, the extension button of a toolbar, the
+// clear button of a line edit.
+bool parteDoToolkit(const QAbstractButton* b) {
+    const QByteArray classe = b->metaObject()->className();
+    if (classe == "QTableCornerButton" || classe == "QLineEditIconButton") return true;
+    if (b->objectName().startsWith(QLatin1String("qt_"))) return true;
+    return qobject_cast<const QTabBar*>(b->parentWidget()) != nullptr;
+}
+
+// A toolbar's button for one of its actions: the action has the row.
+bool botaoDeAcao(const QAbstractButton* b) {
+    auto* t = qobject_cast<const QToolButton*>(b);
+    return t && t->defaultAction() && qobject_cast<const QToolBar*>(t->parentWidget());
+}
+
+QString nomeDe(const QObject* o, const QString& texto) {
+    if (!o->objectName().isEmpty()) return o->objectName();
+    return QStringLiteral("<sem nome: %1 '%2'>").arg(QString::fromLatin1(o->metaObject()->className()), texto);
+}
+
+void acoesDe(const QList<QAction*>& acoes, std::set<const QAction*>& vistas, QStringList& nomes) {
+    for (const QAction* a : acoes) {
+        if (a->isSeparator() || qobject_cast<const QWidgetAction*>(a) || !vistas.insert(a).second) continue;
+        nomes << nomeDe(a, a->text());
+    }
+}
+
+// The control's window for a visibility check: itself when it is a window.
+template <class F> void comCaoDeGuarda(F&& f) {
+    // A modal dialog shown outside the dialog service would wait for a user
+    // forever: it is closed and the row fails.
+    QTimer guarda;
+    guarda.setInterval(50);
+    QObject::connect(&guarda, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "modal window shown outside the dialog service: " << modal->objectName().toStdString();
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            else
+                modal->close();
+        }
+    });
+    guarda.start();
+    f();
+}
+
+// Closes a window as the user does (its frame's close box, so the window's
+// own close handling runs), then lets it go.
+void fecharComoUsuario(QWidget* janela) {
+    if (auto* moldura = qobject_cast<QMdiSubWindow*>(janela->parentWidget()))
+        moldura->close();
+    else
+        janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+TabelaControles unir(std::initializer_list<TabelaControles> partes) {
+    TabelaControles todas;
+    for (const TabelaControles& parte : partes)
+        for (const auto& [nome, efeito] : parte)
+            if (!todas.emplace(nome, efeito).second) ADD_FAILURE() << "control in two tables: " << nome.toStdString();
+    return todas;
+}
+
+QStringList controlesPressionaveis(QWidget& janela) {
+    QStringList nomes;
+    for (const QAbstractButton* b : janela.findChildren<QAbstractButton*>())
+        if (!parteDoToolkit(b) && !botaoDeAcao(b)) nomes << nomeDe(b, b->text());
+    std::set<const QAction*> vistas;
+    for (const QMenuBar* barra : janela.findChildren<QMenuBar*>()) acoesDe(barra->actions(), vistas, nomes);
+    for (const QMenu* menu : janela.findChildren<QMenu*>()) acoesDe(menu->actions(), vistas, nomes);
+    for (const QToolBar* barra : janela.findChildren<QToolBar*>()) acoesDe(barra->actions(), vistas, nomes);
+    nomes.removeDuplicates();
+    return nomes;
+}
+
+Percurso::Percurso(ScriptedMessages& m, std::function<QWidget*()> abrir, std::function<void(QWidget*)> fechar)
+    : msgs(m), m_abrir(std::move(abrir)), m_fechar(std::move(fechar)) {
+    Shell::definir(&shell);
+    Servicos::definirImpressoras(&impressoras);
+}
+
+Percurso::~Percurso() {
+    fecharJanela();
+    Shell::definir(nullptr);
+    Servicos::definirImpressoras(nullptr);
+}
+
+void Percurso::abrirJanela() {
+    m_janela = m_abrir();
+    ASSERT_TRUE(m_janela) << "the window did not open";
+}
+
+void Percurso::fecharJanela() {
+    if (!m_janela) return;
+    if (m_fechar)
+        m_fechar(m_janela);
+    else
+        fecharComoUsuario(m_janela);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete m_janela.data();
+}
+
+QWidget& Percurso::janela() {
+    if (!m_janela) abrirJanela();
+    return *m_janela;
+}
+
+void Percurso::percorrer(const TabelaControles& tabela) {
+    const QStringList controles = controlesPressionaveis(janela());
+    for (const QString& nome : controles)
+        if (!tabela.count(nome))
+            ADD_FAILURE() << janela().objectName().toStdString() << ": control without a row: " << nome.toStdString();
+    for (const auto& [nome, efeito] : tabela)
+        if (!controles.contains(nome))
+            ADD_FAILURE() << janela().objectName().toStdString() << ": row without a control: " << nome.toStdString();
+
+    for (const auto& [nome, efeito] : tabela) {
+        if (!controles.contains(nome)) continue;
+        SCOPED_TRACE(nome.toStdString());
+        m_nome = nome;
+        janela();
+        efeito.verificar(*this);
+        msgs.verify();
+        dialogos.verify();
+        if (efeito.mudaJanela || !m_janela) fecharJanela();
+    }
+    m_nome.clear();
+}
+
+QObject* Percurso::controle(const QString& nome) {
+    QWidget& j = janela();
+    if (auto* b = j.findChild<QAbstractButton*>(nome)) return b;
+    if (auto* a = j.findChild<QAction*>(nome)) return a;
+    ADD_FAILURE() << "no control " << nome.toStdString();
+    return nullptr;
+}
+
+bool Percurso::ligado(const QString& nome) {
+    QObject* c = controle(nome);
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) return b->isEnabled();
+    if (auto* a = qobject_cast<QAction*>(c)) return a->isEnabled();
+    return false;
+}
+
+bool Percurso::visivel(const QString& nome) {
+    QObject* c = controle(nome);
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) return b->isVisibleTo(&janela());
+    if (auto* a = qobject_cast<QAction*>(c)) return a->isVisible();
+    return false;
+}
+
+void Percurso::pressionar() { pressionar(m_nome); }
+
+void Percurso::pressionar(const QString& nome) {
+    if (!visivel(nome) || !ligado(nome)) {
+        ADD_FAILURE() << nome.toStdString() << " cannot be pressed: " << (visivel(nome) ? "off" : "hidden");
+        return;
+    }
+    QObject* c = controle(nome);
+    comCaoDeGuarda([c] {
+        if (auto* b = qobject_cast<QAbstractButton*>(c))
+            b->click();
+        else if (auto* a = qobject_cast<QAction*>(c))
+            a->trigger();
+    });
+}
+
+// --- Rows -------------------------------------------------------------------
+
+Efeito abreDialogo(const QString& nomeDialogo, std::function<void(QDialog&)> olhar) {
+    return {[nomeDialogo, olhar](Percurso& p) {
+        auto aberto = std::make_shared<QString>();
+        p.dialogos.onDialog([aberto, olhar](QDialog& d) {
+            *aberto = d.objectName();
+            if (olhar) olhar(d);
+            return int(QDialog::Rejected);
+        });
+        p.pressionar();
+        p.dialogos.verify();
+        EXPECT_EQ(aberto->toStdString(), nomeDialogo.toStdString()) << "dialog opened by " << p.nome().toStdString();
+    }};
+}
+
+Efeito abreJanela(const QString& nomeJanela) {
+    return {[nomeJanela](Percurso& p) {
+        p.pressionar();
+        auto* aberta = qobject_cast<QWidget*>(formularioCarregado(nomeJanela));
+        ASSERT_NE(aberta, nullptr) << nomeJanela.toStdString() << " not opened by " << p.nome().toStdString();
+        EXPECT_TRUE(aberta->isVisible()) << nomeJanela.toStdString();
+        if (aberta != &p.janela()) fecharComoUsuario(aberta);
+    }};
+}
+
+Efeito mostra(const QString& texto, Resposta resposta) {
+    return {[texto, resposta](Percurso& p) {
+        p.msgs.expect(texto, resposta);
+        p.pressionar();
+    }};
+}
+
+Efeito mostraTrecho(const QString& fragmento, Resposta resposta) {
+    return {[fragmento, resposta](Percurso& p) {
+        p.msgs.expectContains(fragmento, resposta);
+        p.pressionar();
+    }};
+}
+
+Efeito ajuda(TopicoAjuda topico) {
+    return {[topico](Percurso& p) {
+        p.shell.enderecos.clear();
+        p.pressionar();
+        ASSERT_EQ(p.shell.enderecos.size(), 1) << "help not opened";
+        EXPECT_EQ(p.shell.enderecos.front(), enderecoAjuda(topico));
+    }};
+}
+
+Efeito desligado() {
+    return {[](Percurso& p) {
+        EXPECT_TRUE(p.visivel(p.nome())) << "hidden, not off";
+        EXPECT_FALSE(p.ligado(p.nome())) << "on";
+    },
+            false};
+}
+
+Efeito oculto() {
+    return {[](Percurso& p) { EXPECT_FALSE(p.visivel(p.nome())) << "shown"; }, false};
+}
+
+Efeito fecha() {
+    return {[](Percurso& p) {
+        QPointer<QWidget> j = &p.janela();
+        p.pressionar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!j || !j->isVisible()) << "the window stays open";
+    },
+            true};
+}
+
+Efeito menu() {
+    return {[](Percurso& p) {
+        auto* a = qobject_cast<QAction*>(p.controle(p.nome()));
+        ASSERT_NE(a, nullptr) << "not a menu entry";
+        ASSERT_NE(a->menu(), nullptr) << "opens no menu";
+        EXPECT_FALSE(a->menu()->actions().isEmpty());
+        EXPECT_TRUE(a->isVisible());
+    },
+            false};
+}
+
+Efeito estado(const QString& descricao, std::function<bool(Percurso&)> verdade) {
+    return {[descricao, verdade](Percurso& p) {
+        p.pressionar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(verdade(p)) << "after pressing: " << descricao.toStdString();
+    },
+            true};
+}
+
+Efeito vale(const QString& descricao, std::function<bool(Percurso&)> verdade) {
+    return {[descricao, verdade](Percurso& p) { EXPECT_TRUE(verdade(p)) << descricao.toStdString(); }, false};
+}
+
+Efeito apos(std::function<void(Percurso&)> preparo, Efeito efeito) {
+    return {[preparo, efeito](Percurso& p) {
+        preparo(p);
+        efeito.verificar(p);
+    },
+            true};
+}
+
+Efeito e(std::initializer_list<Efeito> efeitos) {
+    std::vector<Efeito> lista(efeitos);
+    bool muda = false;
+    for (const Efeito& x : lista) muda = muda || x.mudaJanela;
+    return {[lista](Percurso& p) {
+        for (const Efeito& x : lista) {
+            x.verificar(p);
+            p.msgs.verify();
+        }
+    },
+            muda};
+}
+
+}  // namespace kvo::test
