@@ -1,8 +1,36 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
+#
+#   bash scripts/test.sh              the build and suite CI runs
+#   bash scripts/test.sh --sanitize   every test program built with
+#                                     AddressSanitizer and UndefinedBehavior-
+#                                     Sanitizer into build-sanitize/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+
+if [ "${1:-}" = "--sanitize" ]; then
+  # Optimised lightly, with line tables only, so the reports name the source
+  # lines and the build stays small. Any report stops the program, so a test
+  # program that reports fails in ctest.
+  flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
+  launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
+    -DCMAKE_C_FLAGS_SANITIZE="$flags" -DCMAKE_CXX_FLAGS_SANITIZE="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" \
+    -DKVO_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+  cmake --build build-sanitize -j"$(nproc)"
+  export ASAN_OPTIONS="detect_leaks=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # Leaks inside the system's libraries, not ours; each entry says why.
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
+  exit 0
+fi
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -467,7 +467,9 @@ void GradeDesvinculada::definirSelecao(QList<int> linhas) {
                  linhas.end());
     std::sort(linhas.begin(), linhas.end());
     linhas.erase(std::unique(linhas.begin(), linhas.end()), linhas.end());
-    if (linhas == m_selecao) return;
+    // Compared element by element: the list's own comparison hands two empty
+    // lists' null data to memcmp, which the sanitizer reports.
+    if (std::equal(linhas.cbegin(), linhas.cend(), m_selecao.cbegin(), m_selecao.cend())) return;
     m_selecao = std::move(linhas);
     Operacao op(*this);
     emit selecaoAlterada();

@@ -63,7 +63,7 @@ protected:
                 cabecalho(5, 2),
                 atividade(4120400, 41204, QStringLiteral("  Construção de \"edifícios\" d'água "), "S", "S", ""),
                 atividade(4521700, 41204, QStringLiteral("Código antigo"), "N", "N", "4120400"),
-                QStringLiteral("F00014"),
+                QStringLiteral("F00015"),
                 cabecalho(1, 1), classe("Z", QStringLiteral("DEPOIS DO FIM"))};
     }
 };
@@ -143,6 +143,8 @@ TEST_F(ImportarCNAETest, ExistingRowsKeepWhatTheFileDoesNotUpdate) {
 }
 
 // The bytes of a file: each line in Windows-1252, ended as given.
+QByteArray arquivoEntregue();
+
 QByteArray arquivoEntregueEmUtf8() {
     QFile f(QStringLiteral(KVO_SOURCE_DIR "/data/AtualizacaoCNAE_2_3.CNAE"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
@@ -214,6 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {problema(QStringLiteral("linha 6: registro a mais depois dos 1 que a seção H02 da linha 4 anuncia"))}},
         CasoFalha{"contagemAlemDoArquivo", bytesDe(kInicioBom + QStringList{cabecalho(2, 2), nivel1(86, "Q", "X")}),
                   {problema(QStringLiteral("linha 4: a seção H02 anuncia 2 registros, mas só 1 vêm depois dela"))}},
+        CasoFalha{"finalContaMenosLinhas", bytesDe(kInicioBom + QStringList{"F00003"}),
+                  {problema(QStringLiteral("linha 4: a linha final conta 3 linhas, mas o arquivo tem 4 até ela"))}},
+        CasoFalha{"arquivoEntregueComFinalTrocado", arquivoEntregue().replace("F02429", "F00099"),
+                  {problema(QStringLiteral("linha 2429: a linha final conta 99 linhas, mas o arquivo tem 2429 até ela"))}},
         CasoFalha{"semFimDosDados", bytesDe(kInicioBom),
                   {problema(QStringLiteral("o arquivo termina sem a linha final dos dados"))}},
         CasoFalha{"contagemAcimaDe32767", bytesDe(kInicioBom + QStringList{"H0232768", "F00006"}),

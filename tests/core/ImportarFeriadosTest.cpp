@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Feriados 2005", contagem(1), feriado("07/02/2005", "Outro nome"), "F00004"}, 0, false},
         CasoBom{"doisBlocosEBrancosNoFim",
                 {"Feriados 2033 e 2034", contagem(1), feriado("01/01/2033", "A"), contagem(2),
-                 feriado("01/01/2034", "B"), feriado("21/04/2034", "C"), "F00008", "", ""},
+                 feriado("01/01/2034", "B"), feriado("21/04/2034", "C"), "F00007", "", ""},
                 3, true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
@@ -165,6 +165,21 @@ const QString kSegundo = feriado("21/04/2036", "Tiradentes");
 
 QByteArray emUtf8(const QStringList& linhas) { return (linhas.join("\r\n") + "\r\n").toUtf8(); }
 
+// The file the program ships: 40 yearly blocks, 544 lines with the trailer.
+QByteArray arquivoEntregue() {
+    QFile f(QStringLiteral(KVO_SOURCE_DIR "/data/AtualizacaoFeriados.fer"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+// The shipped file cut right after the count line of its second year.
+QByteArray arquivoEntregueCortadoNaContagem() {
+    const QByteArray b = arquivoEntregue();
+    const qsizetype corte = b.indexOf("H0100012\r\n", b.indexOf("H0100012\r\n") + 1);
+    EXPECT_GT(corte, 0);
+    return b.left(corte + 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, ImportarFeriadosFalhaTest,
     ::testing::Values(
@@ -186,6 +201,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {problema(QStringLiteral("linha 3: o bloco anuncia 3 feriados, mas só 1 vêm nele"))}},
         CasoFalha{"contagemMenorQueOsFeriados", bytesDe(kInicio + QStringList{kSegundo, kSegundo, "F00006"}),
                   {problema(QStringLiteral("linha 5: feriado a mais depois dos 2 que o bloco da linha 3 anuncia"))}},
+        CasoFalha{"arquivoEntregueCortadoNaContagem", arquivoEntregueCortadoNaContagem(),
+                  {problema(QStringLiteral("linha 15: a linha de quantidade anuncia 12 feriados, mas nenhum vem depois dela"))}},
+        CasoFalha{"contagemSeguidaDaLinhaFinal", bytesDe({"Feriados de teste", contagem(1), kSegundo, contagem(2), "F00005"}),
+                  {problema(QStringLiteral("linha 4: a linha de quantidade anuncia 2 feriados, mas nenhum vem depois dela"))}},
+        CasoFalha{"finalContaMaisLinhas", bytesDe(kInicio + QStringList{kSegundo, "F00099"}),
+                  {problema(QStringLiteral("linha 5: a linha final conta 99 linhas, mas o arquivo tem 5 até ela"))}},
+        CasoFalha{"arquivoEntregueComFinalTrocado", arquivoEntregue().replace("F00544", "F00543"),
+                  {problema(QStringLiteral("linha 544: a linha final conta 543 linhas, mas o arquivo tem 544 até ela"))}},
         CasoFalha{"feriadoSemContagem", bytesDe({"Feriados de teste", kSegundo, "F00003"}),
                   {problema(QStringLiteral("linha 2: feriado sem uma linha de quantidade de feriados antes dele"))}},
         CasoFalha{"contagemAcimaDe32767", bytesDe({"Feriados de teste", "H0132768", kSegundo, "F00004"}),

@@ -108,6 +108,54 @@ TEST_F(ResumoJanelaTest, ISSProprioMostraOsTotaisEEmiteOGuia) {
     EXPECT_EQ(emissoes.size(), 2);
 }
 
+// The own-ISS grids show a base, an ISS or an ISS due below zero as 0; the
+// other columns keep their sign, and the deductions of a construction service
+// are shown as negative amounts.
+TEST_F(ResumoJanelaTest, GradesDoISSProprioMostramZeroAbaixoDeZero) {
+    abrir("SG");
+    nota("P", -300, -15, 1);
+    documento("NotaFiscalEmitida", {{"dtEmissaoNFiscalEmit", "2006-03-01"}, {"cdSerieNFiscalEmit", "A"},
+                                    {"nuNotaFiscalEmit", 2}, {"cdTipoDocumento", 1}, {"stSituacaoNotaFiscal", "P"},
+                                    {"vlServicoNFiscalEmit", 200.0}, {"pcAliquotaISS", 3.0}, {"vlISSNFiscalEmit", 6.0}});
+    clicar(w, "cmdResumo");
+    GradeDesvinculada* geral = grade("tdbResumoServicosGerais");
+    ASSERT_EQ(geral->totalLinhas(), 2);
+    QStringList linhas;
+    for (int i = 0; i < 2; ++i) linhas << geral->texto(i, 0) + " " + geral->texto(i, 1) + " " + geral->texto(i, 2);
+    linhas.sort();
+    EXPECT_EQ(linhas, (QStringList{"3,00 200,00 6,00", "5,00 0,00 0,00"})) << linhas.join(" | ").toStdString();
+}
+
+TEST_F(ResumoJanelaTest, GradeDeObrasMostraDeducoesNegativasEDevidoNuncaAbaixoDeZero) {
+    abrir("CC");
+    db().execute("INSERT INTO ServicoPrestado (stTipoServico, dsServico, pcAliquotaISS) VALUES ('CS', 'Obra', 5)");
+    const qint64 servico = db().lastInsertId();
+    documento("DeclaracaoServicoPrestado", {{"sqServico", servico}});
+    documento("NotaFiscalEmitida", {{"dtEmissaoNFiscalEmit", "2006-03-01"}, {"cdSerieNFiscalEmit", "A"},
+                                    {"nuNotaFiscalEmit", 1}, {"cdTipoDocumento", 1}, {"stSituacaoNotaFiscal", "P"},
+                                    {"vlServicoNFiscalEmit", 1000.0}, {"pcAliquotaISS", 5.0}, {"vlISSNFiscalEmit", 50.0},
+                                    {"sqServico", servico}});
+    documento("NotaServicoSubEmpreitado", {{"sqServico", servico}, {"dtEmissaoNFSubEmp", "2006-03-02"},
+                                           {"nuNotaFiscalSubEmp", 7}, {"cdTipoDocumento", 1},
+                                           {"vlServicoSubEmp", 1200.0}, {"flISSRetidoNFSubEmp", "S"},
+                                           {"vlISSRetidoSubEmp", 60.0}, {"pcAliquotaISS", 5.0}});
+    w->close();
+    w = abrirEditor(3, 2006, totais);
+    clicar(w, "cmdResumo");
+    GradeDesvinculada* pp = grade("tdbResumoPP");
+    ASSERT_EQ(pp->totalLinhas(), 1);
+    QStringList celulas;
+    for (int c = 0; c < 10; ++c) celulas << pp->texto(0, c);
+    // Receipts 1.000,00 less the subcontract 1.200,00: a base of -200,00 and
+    // an ISS of -10,00, kept; the ISS due below zero shows 0.
+    EXPECT_EQ(celulas.at(1), "Obra");
+    EXPECT_EQ(celulas.at(2), "1.000,00");
+    EXPECT_EQ(celulas.at(4), "-1.200,00");
+    EXPECT_EQ(celulas.at(6), "-200,00");
+    EXPECT_EQ(celulas.at(7), "-10,00");
+    EXPECT_EQ(celulas.at(9), "0,00") << celulas.join(" | ").toStdString();
+}
+
 TEST_F(ResumoJanelaTest, ISSRetidoPassaSeuIndicadorDeValorInformado) {
     abrir("NP");
     documento("NotaFiscalRecebida", {{"dtEmissaoNFiscalRec", "2006-03-02"}, {"nuNotaFiscalRec", 1},

@@ -507,6 +507,34 @@ TEST_F(ArquivoDeclaracaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
     EXPECT_EQ(marcados(), QStringList{"123456=N"});
 }
 
+// A run killed between the work name and the final one leaves its work file
+// beside the file: writing that file again removes the work files of that
+// very name, and nothing else of the folder.
+TEST_F(ArquivoDeclaracaoTest, SobrasDeGravacaoInterrompidaSaoRemovidas) {
+    inserirSG();
+    const QString nome = QStringLiteral("12345600107_032024.kvo");
+    const QStringList sobras{nome + ".AbCdEf", nome + ".x1Y2z3", nome + ".ZZZZZZ"};
+    const QStringList outros{
+        nome + ".AbCdE",               // five characters
+        nome + ".backup1",             // seven
+        nome + ".Ab-dEf",              // not a letter or digit
+        nome + ".AbCdEf.txt",          // more after the work name
+        nome + "AbCdEf",               // no dot
+        "12345600107_022024.kvo.AbCdEf",  // the file of another month
+        "X" + nome + ".AbCdEf",        // another file name ending like it
+    };
+    for (const QString& n : sobras + outros) {
+        QFile f(saida + '/' + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("resto\r\n");
+    }
+    ASSERT_FALSE(gravar(kSG, 2024, 3, 7).isEmpty());
+    QStringList esperados = outros + QStringList{nome};
+    esperados.sort();
+    EXPECT_EQ(arquivos(), esperados);
+    EXPECT_EQ(lerArquivo(saida + '/' + outros.first()), QByteArray("resto\r\n"));
+}
+
 // Writing the same declaration twice replaces the file; a failed mark is
 // shown and the path still answered.
 TEST_F(ArquivoDeclaracaoTest, RegravaEMarcaQueFalha) {

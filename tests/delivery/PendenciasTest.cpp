@@ -106,6 +106,17 @@ QVariantMap movimento(int sq, QVariant aliquota, QVariant mes = 100.0, QVariant 
             {QStringLiteral("flImuneServicoEducacao"), imune}, {QStringLiteral("flEstimativaMovEconomico"), estimativa}};
 }
 
+QVariantMap subempreitada(qint64 servico, const char* retido, QVariant pagamento, QVariant simples = QStringLiteral("N"),
+                          QVariant aliquota = 5.0, const char* municipio = "ORV") {
+    return {{QStringLiteral("sqServico"), servico},
+            {QStringLiteral("flISSRetidoNFSubEmp"), QString::fromLatin1(retido)},
+            {QStringLiteral("dtEmissaoNFSubEmp"), QDate(2024, 3, 4)},
+            {QStringLiteral("dtPagamentoNFSubEmp"), pagamento},
+            {QStringLiteral("FLPrestadorSimplesNacional"), simples},
+            {QStringLiteral("flMunicipioPrestador"), QString::fromLatin1(municipio)},
+            {QStringLiteral("pcAliquotaISS"), aliquota}};
+}
+
 QVariantMap cupom(double inicial, double final, QVariant aliquota = 5.0, double maquina = 1, double z = 10) {
     return {{QStringLiteral("nuMaquina"), maquina}, {QStringLiteral("nuContadorZ"), z},
             {QStringLiteral("nuInicial"), inicial}, {QStringLiteral("nuFinal"), final},
@@ -389,6 +400,171 @@ TEST_F(PendenciasTest, DocumentAndRateRules) {
     });
 }
 
+// The subcontract rows of a construction service go through the same rules
+// as the services taken: payment date, the provider's Simples answer, the
+// retention date, the rates of either option and the declarant's own CNPJ.
+TEST_F(PendenciasTest, SubcontractRowRules) {
+    const QString d2 = QStringLiteral("Data de Retenção não informada para Serviços de SubEmpreitada/Produção com ISS "
+                                      "Retido.");
+    const QString d4 = QStringLiteral("Campo Prestador Optante do Simples Nacional não informado para Serviços de "
+                                      "SubEmpreitada/Produção com ISS Retido.");
+    const QString d6 = QStringLiteral("Data de Retenção diferente da Data de Emissão para Serviços de "
+                                      "SubEmpreitada/Produção com ISS Retido.");
+    const QString d10 = QStringLiteral("Aliquota Inválida para Documentos Emitidos/Recebidos.");
+    const QString d10ok = QStringLiteral("Aliquota Válida para Documentos Emitidos/Recebidos.");
+    const QString d11 = QStringLiteral("Aliquota Inválida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
+    const QString d11ok = QStringLiteral("Aliquota Válida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
+    const QString d13 = QStringLiteral("CNPJ de Tomadores e/ou Prestadores de Serviços deve ser diferente do CNPJ do "
+                                       "declarante.");
+    // One subcontract row of a construction service; `optanteSimples` makes
+    // the declarant an optant.
+    const auto sub = [](QVariantMap linha, bool optanteSimples = false) {
+        return [linha, optanteSimples](DeclaracaoPendencias& d) {
+            if (optanteSimples) optante(d);
+            QVariantMap l = linha;
+            l.insert(QStringLiteral("sqServico"), d.servico(QStringLiteral("CS")));
+            d.inserir(QStringLiteral("NotaServicoSubEmpreitado"), l);
+        };
+    };
+    const QDate emissao(2024, 3, 4);
+    const QDate outroDia(2024, 3, 8);
+    executarCasos({
+        {"D2: retained without payment date", sub(subempreitada(0, "S", {})), d2, "ERRO", 2024, 3, "CC"},
+        {"D2: retained with payment date", sub(subempreitada(0, "S", emissao)), d2, "-", 2024, 3, "CC"},
+        {"D2: not retained without payment date", sub(subempreitada(0, "N", {})), d2, "-", 2024, 3, "CC"},
+        {"D4: retained, Simples answer missing", sub(subempreitada(0, "S", emissao, {})), d4, "ERRO", 2024, 3, "CC"},
+        {"D4: retained, Simples answered", sub(subempreitada(0, "S", emissao, QStringLiteral("S"))), d4, "-", 2024, 3,
+         "CC"},
+        {"D4: not retained, Simples answer missing", sub(subempreitada(0, "N", emissao, {})), d4, "-", 2024, 3, "CC"},
+        {"D6: paid on another day", sub(subempreitada(0, "S", outroDia)), d6, "ERRO", 2024, 3, "CC"},
+        {"D6: paid on the emission day", sub(subempreitada(0, "S", emissao)), d6, "-", 2024, 3, "CC"},
+        {"D6: another day, May 2004", sub(subempreitada(0, "S", outroDia)), d6, "-", 2004, 5, "CC"},
+        {"D6: another day, activity of group 84",
+         [sub, outroDia](DeclaracaoPendencias& d) {
+             d.atividade(8411600);
+             sub(subempreitada(0, "S", outroDia))(d);
+         },
+         d6, "-", 2024, 3, "CC"},
+        // Non-optant: a provider answering "N" needs a registered rate, one
+        // answering "S" a rate from 2 to 5; providers of other towns and rows
+        // not retained are not looked at.
+        {"D10: provider N, unregistered rate", sub(subempreitada(0, "S", emissao, QStringLiteral("N"), 4.0)), d10, "ERRO",
+         2024, 3, "CC"},
+        {"D10: provider N, registered rate", sub(subempreitada(0, "S", emissao, QStringLiteral("N"), 3.0)), d10ok, "OK",
+         2024, 3, "CC"},
+        {"D10: provider N of another town",
+         sub(subempreitada(0, "S", emissao, QStringLiteral("N"), 4.0, "OUT")), d10ok, "OK", 2024, 3, "CC"},
+        {"D10: provider N, not retained", sub(subempreitada(0, "N", emissao, QStringLiteral("N"), 4.0)), d10ok, "OK",
+         2024, 3, "CC"},
+        {"D10: provider S above 5", sub(subempreitada(0, "S", emissao, QStringLiteral("S"), 6.0)), d10, "ERRO", 2024, 3,
+         "CC"},
+        {"D10: provider S below 2", sub(subempreitada(0, "S", emissao, QStringLiteral("S"), 1.0)), d10, "ERRO", 2024, 3,
+         "CC"},
+        {"D10: provider S inside the range", sub(subempreitada(0, "S", emissao, QStringLiteral("S"), 4.0)), d10ok, "OK",
+         2024, 3, "CC"},
+        {"D10: provider without answer is not rated", sub(subempreitada(0, "S", emissao, {}, 4.0)), d10ok, "OK", 2024, 3,
+         "CC"},
+        // Optant: a provider not answering "S" (also without an answer) needs
+        // a registered rate.
+        {"D11: provider N, unregistered rate", sub(subempreitada(0, "S", emissao, QStringLiteral("N"), 4.0), true), d11,
+         "ERRO", 2024, 3, "CC"},
+        {"D11: provider without answer, unregistered rate", sub(subempreitada(0, "S", emissao, {}, 4.0), true), d11,
+         "ERRO", 2024, 3, "CC"},
+        {"D11: provider N, registered rate", sub(subempreitada(0, "S", emissao, QStringLiteral("N"), 5.0), true), d11ok,
+         "OK", 2024, 3, "CC"},
+        {"D11: provider S above 5", sub(subempreitada(0, "S", emissao, QStringLiteral("S"), 6.0), true), d11, "ERRO",
+         2024, 3, "CC"},
+        {"D11: provider S inside the range", sub(subempreitada(0, "S", emissao, QStringLiteral("S"), 2.0), true), d11ok,
+         "OK", 2024, 3, "CC"},
+        {"D11: provider of another town",
+         sub(subempreitada(0, "S", emissao, QStringLiteral("N"), 4.0, "OUT"), true), d11ok, "OK", 2024, 3, "CC"},
+        {"D13: subcontractor is the declarant",
+         [sub, emissao](DeclaracaoPendencias& d) {
+             QVariantMap l = subempreitada(0, "N", emissao);
+             l.insert(QStringLiteral("nuCNPJCPFBaseSubEmp"), d.base);
+             l.insert(QStringLiteral("nuCNPJCPFFilialSubEmp"), d.filial);
+             l.insert(QStringLiteral("nuCNPJCPFDigitoSubEmp"), d.digito);
+             sub(l)(d);
+         },
+         d13, "ERRO", 2024, 3, "CC"},
+        {"D13: subcontractor differs in its digits only",
+         [sub, emissao](DeclaracaoPendencias& d) {
+             QVariantMap l = subempreitada(0, "N", emissao);
+             l.insert(QStringLiteral("nuCNPJCPFBaseSubEmp"), d.base);
+             l.insert(QStringLiteral("nuCNPJCPFFilialSubEmp"), d.filial);
+             l.insert(QStringLiteral("nuCNPJCPFDigitoSubEmp"), d.digito + 1);
+             sub(l)(d);
+         },
+         d13, "-", 2024, 3, "CC"},
+    });
+}
+
+// Construction and publicity match an invoice's coupon and movement within
+// its own declared service; the other types match any of the declaration.
+TEST_F(PendenciasTest, CouponAndMovementMatchingOfConstructionAndPublicity) {
+    const QString d15 = QStringLiteral("Dados de Cupom Fiscal de Documentos Cadastrados não conferem com os Cupons "
+                                       "cadastrados.");
+    const QString d16 = QStringLiteral("Dados de Movimento Econômico de Documentos Cadastrados não conferem com o "
+                                       "Movimento Economico cadastrado.");
+    // An invoice against coupon 150 of machine 1, Z counter 10, of the
+    // service `daNota`, and a coupon range 101-200 of the service
+    // `doCupom`, at the rates given.
+    const auto cupomDeServico = [](const char* tipo, bool mesmoServico, double aliquotaNota, double aliquotaCupom) {
+        return [=](DeclaracaoPendencias& d) {
+            const QString t = QString::fromLatin1(tipo);
+            const qint64 daNota = d.servico(t);
+            const qint64 outro = d.servico(t);
+            QVariantMap c = cupom(101, 200, aliquotaCupom);
+            c.insert(QStringLiteral("sqServico"), mesmoServico ? daNota : outro);
+            d.inserir(CUPOM, c);
+            QVariantMap n = nota("A", aliquotaNota, daNota);
+            n.insert(QStringLiteral("nuMaquina"), 1.0);
+            n.insert(QStringLiteral("nuContadorZ"), 10.0);
+            n.insert(QStringLiteral("nuCupomFiscal"), 150.0);
+            d.inserir(NFE, n);
+        };
+    };
+    // An invoice in situation `situacao` at `aliquotaNota` of one service,
+    // and a movement row of that service or of another.
+    const auto movimentoDeServico = [](const char* tipo, bool mesmoServico, const char* situacao, double aliquotaNota,
+                                       QVariant aliquotaMovimento, const char* estimativa = "N") {
+        return [=](DeclaracaoPendencias& d) {
+            const QString t = QString::fromLatin1(tipo);
+            const qint64 daNota = d.servico(t);
+            const qint64 outro = d.servico(t);
+            QVariantMap m = movimento(1, aliquotaMovimento, 100.0, QStringLiteral("N"), QString::fromLatin1(estimativa));
+            m.insert(QStringLiteral("sqServico"), mesmoServico ? daNota : outro);
+            d.inserir(MOV, m);
+            d.inserir(NFE, nota(situacao, aliquotaNota, daNota));
+        };
+    };
+    executarCasos({
+        {"CC: coupon of the invoice's service", cupomDeServico("CS", true, 5.0, 5.0), d15, "-", 2024, 3, "CC"},
+        {"CC: coupon of another service", cupomDeServico("CS", false, 5.0, 5.0), d15, "ERRO", 2024, 3, "CC"},
+        {"CC: coupon of its service at another rate", cupomDeServico("CS", true, 3.0, 5.0), d15, "ERRO", 2024, 3, "CC"},
+        {"PP: coupon of the invoice's service", cupomDeServico("PP", true, 5.0, 5.0), d15, "-", 2024, 3, "PP"},
+        {"PP: coupon of another service", cupomDeServico("OP", false, 5.0, 5.0), d15, "ERRO", 2024, 3, "PP"},
+        {"SG: a coupon of another service serves", cupomDeServico("CS", false, 5.0, 5.0), d15, "-", 2024, 3, "SG"},
+        {"CC: movement of the invoice's service", movimentoDeServico("CS", true, "M", 5.0, 5.0), d16, "-", 2024, 3,
+         "CC"},
+        {"CC: movement of another service", movimentoDeServico("CS", false, "M", 5.0, 5.0), d16, "ERRO", 2024, 3, "CC"},
+        {"CC: movement of its service at another rate", movimentoDeServico("CS", true, "T", 3.0, 5.0), d16, "ERRO", 2024,
+         3, "CC"},
+        {"PP: movement of the invoice's service", movimentoDeServico("OP", true, "T", 5.0, 5.0), d16, "-", 2024, 3,
+         "PP"},
+        {"PP: movement of another service", movimentoDeServico("PP", false, "M", 5.0, 5.0), d16, "ERRO", 2024, 3, "PP"},
+        {"SG: a movement of another service serves", movimentoDeServico("CS", false, "M", 5.0, 5.0), d16, "-", 2024, 3,
+         "SG"},
+        // Without a rate the invoice needs an estimate row (D17, same text).
+        {"CC: estimate of the invoice's service", movimentoDeServico("CS", true, "M", 0.0, {}, "S"), d16, "-", 2024, 3,
+         "CC"},
+        {"CC: estimate of another service", movimentoDeServico("CS", false, "M", 0.0, {}, "S"), d16, "ERRO", 2024, 3,
+         "CC"},
+        {"PP: estimate of another service", movimentoDeServico("OP", false, "T", 0.0, {}, "S"), d16, "ERRO", 2024, 3,
+         "PP"},
+    });
+}
+
 TEST_F(PendenciasTest, InvoicesAgainstTheEconomicMovement) {
     const QString msg = QStringLiteral("Dados de Movimento Econômico de Documentos Cadastrados não conferem com o "
                                        "Movimento Economico cadastrado.");
@@ -458,6 +634,63 @@ TEST_F(PendenciasTest, RevenueAndMovementByServiceType) {
              d.inserir(NFE, nota("P", 5.0, d.servico(QStringLiteral("PP"))));
          },
          deveSer, "ERRO", 2024, 3, "CC"},
+        {"CC with a coupon and a construction service",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.servico(QStringLiteral("RF"));
+             d.inserir(CUPOM, cupom(1, 10));
+         },
+         comMovimento, "OK", 2024, 3, "CC"},
+        {"CC with a coupon and a construction service, declared without movement",
+         [](DeclaracaoPendencias& d) {
+             d.servico(QStringLiteral("IN"));
+             d.inserir(CUPOM, cupom(1, 10));
+         },
+         "Houve receita na competência. A declaração NÃO pode ser 'sem movimento'.", "ERRO", 2024, 3, "CC"},
+        {"CC with a coupon and a publicity service only",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.servico(QStringLiteral("PP"));
+             d.inserir(CUPOM, cupom(1, 10));
+         },
+         deveSer, "ERRO", 2024, 3, "CC"},
+        {"CC with a construction service and no coupon",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             d.servico(QStringLiteral("CS"));
+         },
+         deveSer, "ERRO", 2024, 3, "CC"},
+        {"PP with a movement of an OP service",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             QVariantMap m = movimento(1, 5.0, 250.0);
+             m.insert(QStringLiteral("sqServico"), d.servico(QStringLiteral("OP")));
+             d.inserir(MOV, m);
+         },
+         comMovimento, "OK", 2024, 3, "PP"},
+        {"PP with a movement of an OP service, declared without movement",
+         [](DeclaracaoPendencias& d) {
+             QVariantMap m = movimento(1, 5.0, 250.0);
+             m.insert(QStringLiteral("sqServico"), d.servico(QStringLiteral("OP")));
+             d.inserir(MOV, m);
+         },
+         "Houve receita na competência. A declaração NÃO pode ser 'sem movimento'.", "ERRO", 2024, 3, "PP"},
+        {"PP with an OP movement of nothing this month",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             QVariantMap m = movimento(1, 5.0, 0.0);
+             m.insert(QStringLiteral("sqServico"), d.servico(QStringLiteral("OP")));
+             d.inserir(MOV, m);
+         },
+         deveSer, "ERRO", 2024, 3, "PP"},
+        {"PP with a movement of a construction service only",
+         [comMov](DeclaracaoPendencias& d) {
+             comMov(d);
+             QVariantMap m = movimento(1, 5.0, 250.0);
+             m.insert(QStringLiteral("sqServico"), d.servico(QStringLiteral("CS")));
+             d.inserir(MOV, m);
+         },
+         deveSer, "ERRO", 2024, 3, "PP"},
         {"ED: a Null late amount gives no revenue",
          [comMov](DeclaracaoPendencias& d) {
              comMov(d);
@@ -580,6 +813,35 @@ TEST_F(PendenciasTest, PassesOverTheDocumentsReadTheTableInRowOrder) {
                 }
         EXPECT_GE(passos, 5);
     }
+}
+
+// S4 against the bands the program ships (2003 and 2004): the ISS per
+// professional must equal a value of the declaration's year, of any band.
+TEST_F(PendenciasTest, IssPerProfessionalAgainstTheShippedBands) {
+    ASSERT_EQ(db().scalar("SELECT count(*) FROM ISSUniProfissional WHERE aaRef = 2004 AND vlISSUniProfissional IN "
+                          "(49.28, 78.84, 98.55, 197.10)")
+                  .toInt(),
+              4);
+    const QString s4 = QStringLiteral("Valor de ISS por profissional habilitado inválido para o ano de referência da "
+                                      "declaração.");
+    const QString s4ok = QStringLiteral("Valor de ISS por profissional habilitado válido para o ano de referência da "
+                                        "declaração..");
+    const auto declarados = [](double quantidade, double iss) {
+        return [=](DeclaracaoPendencias& d) {
+            d.inserir(QStringLiteral("ProfissionaisHabilitados"),
+                      {{QStringLiteral("nuProfissionaisHabilitados"), quantidade}, {QStringLiteral("vlISS"), iss}});
+        };
+    };
+    executarCasos({
+        {"2004, first band", declarados(2, 98.56), s4ok, "OK", 2004, 7, "SU"},
+        {"2004, second band", declarados(5, 394.20), s4ok, "OK", 2004, 7, "SU"},
+        {"2004, the last band", declarados(12, 2365.20), s4ok, "OK", 2004, 7, "SU"},
+        {"2004, a value of another band than the count's", declarados(2, 157.68), s4ok, "OK", 2004, 7, "SU"},
+        {"2004, a centavo more", declarados(3, 147.85), s4, "ERRO", 2004, 7, "SU"},
+        {"2004, the value of 2003", declarados(3, 135.00), s4, "ERRO", 2004, 7, "SU"},
+        {"2003, its own value", declarados(3, 135.00), s4ok, "OK", 2003, 7, "SU"},
+        {"2005 has no bands", declarados(2, 98.56), s4, "ERRO", 2005, 7, "SU"},
+    });
 }
 
 }  // namespace

@@ -93,6 +93,19 @@ TEST_F(ArquivoExportacaoTest, ContribuinteComUmaAtividadeSoSeisLinhas) {
     EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
 }
 
+// The work file a killed export left beside its file goes when that file is
+// exported again; a file of another registry number keeps its own.
+TEST_F(ArquivoExportacaoTest, SobraDeExportacaoInterrompidaERemovida) {
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 7);
+    inserir(db(), "AtividadeEconomicaContribuinte", comChave(kA, {{"cdAtividade", 4120400}, {"flAtividadePrincipal", "S"}}));
+    for (const char* n : {"12345600107.kvo.qWeRtY", "12345600108.kvo.qWeRtY"}) {
+        QFile f(saida + '/' + QLatin1String(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(exportar(kA));
+    EXPECT_EQ(arquivosNaSaida(), (QStringList{"12345600107.kvo", "12345600108.kvo.qWeRtY"}));
+}
+
 TEST_F(ArquivoExportacaoTest, ContribuinteSemDeclaracaoNemAtividadeQuatroLinhas) {
     // Blanks at both ends of the razão social go; one of exactly 100
     // characters fills its field.

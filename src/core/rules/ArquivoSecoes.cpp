@@ -3,6 +3,10 @@
 #include "platform/CausaFalha.h"
 #include "platform/Win1252.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include <cerrno>
 #include <exception>
 
@@ -13,6 +17,21 @@ namespace {
 // Bytes gathered before they go to the file in one write.
 constexpr qsizetype kBloco = 1 << 20;
 
+// The work file takes the final name plus a dot and six random letters (or
+// digits) in the same folder. A process killed between the work name and the
+// rename over the final one leaves it there for good: those of this very
+// file name are removed when the file is written again. Anything else in the
+// folder, and a link of that shape, stays.
+void removerSobrasDeGravacao(const QString& caminho) {
+    const QFileInfo alvo(caminho);
+    const QRegularExpression sobra(QLatin1Char('^') + QRegularExpression::escape(alvo.fileName()) +
+                                   QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QFileInfoList itens =
+        alvo.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& f : itens)
+        if (!f.isSymLink() && sobra.match(f.fileName()).hasMatch()) QFile::remove(f.absoluteFilePath());
+}
+
 }  // namespace
 
 QString ContagemArquivo(int n) { return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); }
@@ -22,6 +41,7 @@ ArquivoSecoes::ArquivoSecoes(const QString& caminho) : m_arquivo(caminho) {}
 ArquivoSecoes::~ArquivoSecoes() = default;
 
 void ArquivoSecoes::abrir() {
+    removerSobrasDeGravacao(m_arquivo.fileName());
     // Bytes go out in large blocks gathered here; unbuffered, a write the
     // disk cuts short is seen at once rather than lost in a later flush.
     if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) falhaGravacao();

@@ -7,7 +7,8 @@
 //
 // The file is written under a work name in its folder and takes its final
 // name only at concluir(): a failure leaves no partial file and an earlier
-// file of that name as it was. A writer derives from it and says how its
+// file of that name as it was. Work files of this name that an earlier,
+// killed run left behind are removed at abrir(). A writer derives from it and says how its
 // failures reach the user (falhar).
 
 #include <QByteArray>

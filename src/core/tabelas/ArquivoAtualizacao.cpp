@@ -85,6 +85,16 @@ void verificarTexto(const QStringList& linhas) {
     }
 }
 
+bool ehFinal(const QString& linha) { return linha.startsWith(QLatin1Char('F')) && soDigitos(linha.mid(1)); }
+
+void conferirFinal(const QString& linha, int numero) {
+    const qint64 anunciadas = semBrancosNasPontas(linha.mid(1)).toLongLong();
+    if (anunciadas != numero)
+        falhar(numero, QStringLiteral("a linha final conta %1 linhas, mas o arquivo tem %2 até ela")
+                           .arg(anunciadas)
+                           .arg(numero));
+}
+
 bool emBranco(const QString& linha) { return semBrancosNasPontas(linha).isEmpty(); }
 
 bool haDadosDepois(const QStringList& linhas, int indice) {

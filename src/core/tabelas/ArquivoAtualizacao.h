@@ -47,6 +47,13 @@ QString LerPrimeiraLinha(const QString& caminho, QStringList& linhas);
 // file saved as UTF-8 would otherwise load with its accents garbled).
 void verificarTexto(const QStringList& linhas);
 
+// The trailer of the line scheme: "F" and the count of the file's lines up to
+// and including it.
+bool ehFinal(const QString& linha);
+// Throws Falha naming the trailer when its count is not its own line number:
+// a file cut or grown after it was made would otherwise load in part.
+void conferirFinal(const QString& linha, int numero);
+
 // Whether the line holds nothing but blanks.
 bool emBranco(const QString& linha);
 // Whether any line from the index on holds more than blanks.

@@ -151,9 +151,6 @@ const Secao* secaoDe(const QString& prefixo) {
 // A record line of the line scheme begins "L".
 bool ehRegistro(const QString& linha) { return linha.startsWith(QLatin1Char('L')); }
 
-// The trailer of the line scheme: "F" and the count of the lines.
-bool ehFinal(const QString& linha) { return linha.startsWith(QLatin1Char('F')) && soDigitos(linha.mid(1)); }
-
 // A section header: "H", two digits and a count of five digits.
 bool pareceCabecalho(const QString& linha) {
     return linha.size() == 8 && linha.startsWith(QLatin1Char('H')) && soDigitos(linha.mid(1)) &&
@@ -223,7 +220,10 @@ void aplicarLinhas(Database& db, const QStringList& linhas) {
             if (haDadosDepois(linhas, proxima)) falhar(numero, QStringLiteral("linha em branco antes do fim dos dados"));
             return;
         }
-        if (ehFinal(linha)) return;
+        if (ehFinal(linha)) {
+            conferirFinal(linha, numero);
+            return;
+        }
         if (pareceCabecalho(linha)) falhar(numero, QStringLiteral("seção desconhecida %1").arg(prefixo));
         falhar(numero, ehRegistro(linha) ? QStringLiteral("registro fora de uma seção")
                                          : QStringLiteral("linha fora do leiaute do arquivo"));

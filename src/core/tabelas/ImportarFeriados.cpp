@@ -49,13 +49,12 @@ bool GravarFeriado(Database& db, const QString& linha, int numero) {
     return true;
 }
 
-bool ehFinal(const QString& linha) { return linha.startsWith(QLatin1Char('F')) && soDigitos(linha.mid(1)); }
-
 // Applies the lines from the identification line on; throws Falha. A line of
-// 8 characters sets the count of the next block; a block begins at a line
-// "H02" and holds exactly that many holiday lines, each beginning "H02"; at
-// least one line (the trailer) follows the last block. Answers whether a
-// holiday was added.
+// 8 characters sets the count of the next block, which follows it at once; a
+// block begins at a line "H02" and holds exactly that many holiday lines, each
+// beginning "H02"; at least one line (the trailer) follows the last block, and
+// the trailer counts the lines up to itself. Answers whether a holiday was
+// added.
 bool aplicarLinhas(Database& db, const QStringList& linhas) {
     bool novos = false;
     qint64 pendentes = 0;
@@ -68,6 +67,11 @@ bool aplicarLinhas(Database& db, const QStringList& linhas) {
             if (!soDigitos(contagem))
                 falhar(numero, QStringLiteral("a quantidade de feriados \"%1\" não é um número").arg(contagem));
             pendentes = semBrancosNasPontas(contagem).toLongLong();
+            // A file cut after a count line would lose the block it announces.
+            if (pendentes > 0 && !linha.startsWith(kPrefixoFeriado) &&
+                (proxima >= linhas.size() || !linhas.at(proxima).startsWith(kPrefixoFeriado)))
+                falhar(numero, QStringLiteral("a linha de quantidade anuncia %1 feriados, mas nenhum vem depois dela")
+                                   .arg(pendentes));
         }
         if (linha.startsWith(kPrefixoFeriado)) {
             if (pendentes == 0)
@@ -94,7 +98,11 @@ bool aplicarLinhas(Database& db, const QStringList& linhas) {
             break;
         }
         // The identification line, count lines and the trailer are passed over.
-        if (numero == 1 || linha.size() == 8 || ehFinal(linha)) continue;
+        if (numero == 1 || linha.size() == 8) continue;
+        if (ehFinal(linha)) {
+            conferirFinal(linha, numero);
+            continue;
+        }
         falhar(numero, QStringLiteral("linha fora do leiaute do arquivo"));
     }
     return novos;
