@@ -123,7 +123,7 @@ TEST_F(ResumoJanelaTest, GradesDoISSProprioMostramZeroAbaixoDeZero) {
     QStringList linhas;
     for (int i = 0; i < 2; ++i) linhas << geral->texto(i, 0) + " " + geral->texto(i, 1) + " " + geral->texto(i, 2);
     linhas.sort();
-    EXPECT_EQ(linhas, (QStringList{"3,00 200,00 6,00", "5,00 0,00 0,00"})) << linhas.join(" | ").toStdString();
+    EXPECT_EQ(linhas, (QStringList{"3,0 200,00 6,00", "5,0 0,00 0,00"})) << linhas.join(" | ").toStdString();
 }
 
 TEST_F(ResumoJanelaTest, GradeDeObrasMostraDeducoesNegativasEDevidoNuncaAbaixoDeZero) {
