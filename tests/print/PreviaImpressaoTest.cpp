@@ -2,9 +2,12 @@
 // as recorded.
 
 #include "platform/DocumentoImpressao.h"
+#include "platform/ui/BarraPrevia.h"
 #include "platform/ui/PreviaImpressao.h"
 
+#include <QAction>
 #include <QImage>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +112,48 @@ TEST(PreviaImpressao, WithoutADocumentShowsNothingAndPaintsNoPage) {
     previa.definirDocumento(&vazio);
     mostrar(previa);
     EXPECT_EQ(previa.paginasDesenhadas(), 0);
+}
+
+// Each button of the bar does to the preview what its caption says; the print
+// button runs what the window gave it.
+TEST(BarraPrevia, ButtonsZoomPageAndPrint) {
+    DocumentoImpressao doc;
+    montar(doc);
+    PreviaImpressao previa;
+    int impressoes = 0;
+    QToolBar* barra = criarBarraPrevia(previa, [&] { ++impressoes; }, &previa);
+    previa.resize(1200, 600);
+    previa.show();
+    previa.definirDocumento(&doc);
+    const double inteira = previa.escala();
+    using Modo = PreviaImpressao::Modo;
+    const struct {
+        const char* acao;
+        Modo modo;
+        int pagina;      // the page at the top after the button
+        int escala;      // the zoom against the whole page: -1 smaller, 0 same, 1 larger
+    } casos[] = {
+        {"acaoProximaPagina", Modo::PaginaUnica, 2, 0},
+        {"acaoProximaPagina", Modo::PaginaUnica, 3, 0},
+        {"acaoPaginaAnterior", Modo::PaginaUnica, 2, 0},
+        {"acaoLarguraPagina", Modo::PaginaUnica, 2, 1},
+        {"acaoDuasPaginas", Modo::DuasPaginas, 2, 0},  // the height limits both
+        {"acaoMiniaturas", Modo::Miniaturas, 2, -1},
+        {"acaoPaginaInteira", Modo::PaginaUnica, 2, 0},
+    };
+    for (const auto& c : casos) {
+        auto* a = barra->findChild<QAction*>(c.acao);
+        ASSERT_NE(a, nullptr) << c.acao;
+        a->trigger();
+        EXPECT_EQ(previa.modo(), c.modo) << c.acao;
+        EXPECT_EQ(previa.paginaAtual(), c.pagina) << c.acao;
+        const int comparada = previa.escala() > inteira + 1e-9 ? 1 : previa.escala() < inteira - 1e-9 ? -1 : 0;
+        EXPECT_EQ(comparada, c.escala) << c.acao;
+    }
+    previa.irParaPagina(1);
+    barra->findChild<QAction*>("acaoPaginaAnterior")->trigger();
+    EXPECT_EQ(previa.paginaAtual(), 1) << "no page before the first";
+    EXPECT_EQ(impressoes, 0);
+    barra->findChild<QAction*>("acaoImprimir")->trigger();
+    EXPECT_EQ(impressoes, 1);
 }
