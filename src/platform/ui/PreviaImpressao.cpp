@@ -112,10 +112,7 @@ void PreviaImpressao::irParaPagina(int numero) {
     m_posicionando = true;
     verticalScrollBar()->setValue(int(std::lround((numero - 1) / colunas() * passo)));
     m_posicionando = false;
-    if (numero != m_paginaAtual) {
-        m_paginaAtual = numero;
-        emit paginaAtualMudou(numero);
-    }
+    m_paginaAtual = numero;
 }
 
 void PreviaImpressao::rolou() {
@@ -124,11 +121,7 @@ void PreviaImpressao::rolou() {
     if (passo <= 0) return;
     // The row most of whose page is at the top of the view.
     const int linha = std::clamp(int((verticalScrollBar()->value() + passo / 2) / passo), 0, linhas() - 1);
-    const int pagina = linha * colunas() + 1;
-    if (pagina != m_paginaAtual) {
-        m_paginaAtual = pagina;
-        emit paginaAtualMudou(pagina);
-    }
+    m_paginaAtual = linha * colunas() + 1;
 }
 
 void PreviaImpressao::resizeEvent(QResizeEvent* e) {

@@ -43,9 +43,6 @@ public:
     // How many times a page has been painted since the preview was made.
     qint64 paginasDesenhadas() const { return m_paginasDesenhadas; }
 
-signals:
-    void paginaAtualMudou(int pagina);
-
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
