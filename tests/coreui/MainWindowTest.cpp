@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
+#include "platform/ui/PreviaImpressao.h"
 #include "platform/ui/VisualizarImpressao.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
@@ -22,7 +23,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
@@ -378,10 +378,7 @@ TEST_F(MainWindowTest, ConfigurarImpressoraEscolheAImpressoraDaProximaVisualizac
         QPageLayout::Orientation vista = caso.depois == QPageLayout::Portrait ? QPageLayout::Landscape
                                                                                : QPageLayout::Portrait;
         dialogos.onDialog([&](QDialog& d) {
-            if (auto* previa = d.findChild<QPrintPreviewWidget*>()) {
-                previa->updatePreview();
-                vista = previa->orientation();
-            }
+            if (auto* previa = d.findChild<PreviaImpressao*>()) vista = previa->orientacao();
             return int(QDialog::Rejected);
         });
         visualizar(doc);

@@ -4,14 +4,14 @@
 #include "core/rules/Relatorio.h"
 #include "platform/DocumentoImpressao.h"
 #include "platform/RenderizadorImpressao.h"
+#include "platform/ui/PreviaImpressao.h"
 #include "platform/ui/VisualizarImpressao.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPicture>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QAction>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -144,12 +144,12 @@ TEST(Demonstracao, PreviewRunsThroughTheDialogServiceAndShowsEveryPage) {
     int paginasVistas = -1;
     dialogos.onDialog([&](QDialog& d) {
         EXPECT_EQ(d.objectName(), "dlgVisualizarImpressao");
-        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&d), nullptr);
-        auto* previa = d.findChild<QPrintPreviewWidget*>();
-        if (previa) {
-            previa->updatePreview();
-            paginasVistas = previa->pageCount();
-        }
+        auto* previa = d.findChild<PreviaImpressao*>();
+        EXPECT_NE(previa, nullptr);
+        if (previa) paginasVistas = previa->numeroPaginas();
+        for (const char* acao : {"acaoPaginaInteira", "acaoLarguraPagina", "acaoDuasPaginas", "acaoMiniaturas",
+                                 "acaoPaginaAnterior", "acaoProximaPagina", "acaoImprimir"})
+            EXPECT_NE(d.findChild<QAction*>(acao), nullptr) << acao;
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(visualizar(doc), QDialog::Rejected);

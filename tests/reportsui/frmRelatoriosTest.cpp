@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/ui/DialogoImprimir.h"
+#include "platform/ui/PreviaImpressao.h"
 #include "platform/ui/QtPrinterService.h"
 #include "reports/ContribuinteDAM.h"
 #include "reports/ui/frmRelatorios.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QResizeEvent>
@@ -72,9 +72,10 @@ TEST_F(frmRelatoriosTest, SlipIsShownInTheMaximisedWindowAndTheAdjustedDateComes
         auto& janela = static_cast<frmRelatorios&>(d);
         EXPECT_TRUE(janela.relatorio().FnmRelatorio.isEmpty());
         EXPECT_EQ(janela.relatorio().vpRelatorio().numeroPaginas(), 1);
-        auto* previa = d.findChild<QPrintPreviewWidget*>();
+        auto* previa = d.findChild<PreviaImpressao*>();
         EXPECT_NE(d.findChild<QWidget*>("vpRelatorio"), nullptr);
-        if (previa) EXPECT_EQ(previa->pageCount(), 1);
+        EXPECT_NE(previa, nullptr);
+        if (previa) EXPECT_EQ(previa->numeroPaginas(), 1);
         auto* imgPomba = d.findChild<QLabel*>("imgPomba");
         EXPECT_TRUE(imgPomba && !imgPomba->isVisibleTo(&d) && !imgPomba->pixmap().isNull());
 

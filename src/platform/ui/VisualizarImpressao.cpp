@@ -3,10 +3,16 @@
 #include "platform/DocumentoImpressao.h"
 #include "platform/RenderizadorImpressao.h"
 #include "platform/Services.h"
+#include "platform/WaitCursor.h"
+#include "platform/ui/BarraPrevia.h"
+#include "platform/ui/DialogoImprimir.h"
+#include "platform/ui/PreviaImpressao.h"
 #include "platform/ui/QtPrinterService.h"
 
-#include <QPrintPreviewDialog>
+#include <QDialog>
 #include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 namespace kvo {
 
@@ -20,12 +26,26 @@ int visualizar(const DocumentoImpressao& doc, QWidget* pai, const QString& titul
     // The program's printer: what the preview's print button prints on.
     if (const PrinterService* impressoras = Servicos::impressorasInstaladas())
         aplicarConfiguracao(impressoras->configuracao(), impressora);
-    QPrintPreviewDialog dialogo(&impressora, pai);
+    QDialog dialogo(pai);
     dialogo.setObjectName(QStringLiteral("dlgVisualizarImpressao"));
     dialogo.setWindowTitle(titulo);
     dialogo.setWindowState(dialogo.windowState() | Qt::WindowMaximized);
-    QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
-                     [&doc](QPrinter* p) { imprimir(doc, *p); });
+    auto* previa = new PreviaImpressao(&dialogo);
+    previa->setObjectName(QStringLiteral("previaImpressao"));
+    QToolBar* barra = criarBarraPrevia(
+        *previa,
+        [&] {
+            if (!escolherImpressao(impressora, QString(), &dialogo)) return;
+            WaitCursor espera;
+            imprimir(doc, impressora);
+        },
+        &dialogo);
+    auto* camadas = new QVBoxLayout(&dialogo);
+    camadas->setContentsMargins(0, 0, 0, 0);
+    camadas->setSpacing(0);
+    camadas->addWidget(barra);
+    camadas->addWidget(previa, 1);
+    previa->definirDocumento(&doc);
     return Servicos::dialogos().executar(dialogo);
 }
 

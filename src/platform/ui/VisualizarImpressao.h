@@ -16,8 +16,9 @@ class DocumentoImpressao;
 bool imprimir(const DocumentoImpressao& doc, QPrinter& impressora);
 
 // Shows the document in the modal preview dialog (run through the dialog
-// service), whose own buttons zoom, page and print on the program's printer
-// (the printer service). Answers the dialog's result.
+// service), which paints the pages in view and whose buttons zoom, page and
+// print on the program's printer (the printer service). Answers the
+// dialog's result.
 int visualizar(const DocumentoImpressao& doc, QWidget* pai = nullptr,
                const QString& titulo = QStringLiteral("Visualizar Relatórios"));
 

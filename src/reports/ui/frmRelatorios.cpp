@@ -10,18 +10,18 @@
 #include "platform/Protegido.h"
 #include "platform/Services.h"
 #include "platform/WaitCursor.h"
+#include "platform/ui/BarraPrevia.h"
 #include "platform/ui/DialogoImprimir.h"
 #include "platform/ui/QtPrinterService.h"
+#include "platform/ui/PreviaImpressao.h"
 #include "platform/ui/VisualizarImpressao.h"
 #include "reports/EmissaoDAM.h"
 #include "reports/listas/RelatoriosListas.h"
 #include "reports/ProtocoloEntrega.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QToolBar>
@@ -62,56 +62,22 @@ frmRelatorios::frmRelatorios(QWidget* parent) : QDialog(parent), m_impressora(ne
     resize(px(11910), px(7590));
     registrarFormulario(this);
 
-    // The program's printer: what the preview lays out on and prints to.
+    // The program's printer: what the print button prints on.
     if (const PrinterService* impressoras = Servicos::impressorasInstaladas())
         aplicarConfiguracao(impressoras->configuracao(), *m_impressora);
 
     vpRelatorio = new QWidget(this);
     vpRelatorio->setObjectName(QStringLiteral("vpRelatorio"));
-    auto* barra = new QToolBar(vpRelatorio);
-    barra->setObjectName(QStringLiteral("barraVisualizacao"));
-    m_previa = new QPrintPreviewWidget(m_impressora.get(), vpRelatorio);
+    // The preview paints a page of the recorded document only when it is in
+    // view; the document stays as composed.
+    m_previa = new PreviaImpressao(vpRelatorio);
     m_previa->setObjectName(QStringLiteral("previaRelatorio"));
+    QToolBar* barra = criarBarraPrevia(*m_previa, [this] { imprimir(); }, vpRelatorio);
     auto* camadas = new QVBoxLayout(vpRelatorio);
     camadas->setContentsMargins(0, 0, 0, 0);
     camadas->setSpacing(0);
     camadas->addWidget(barra);
     camadas->addWidget(m_previa, 1);
-    connect(m_previa, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* p) { ::kvo::imprimir(m_relatorio.vpRelatorio(), *p); });
-
-    // The preview's own facilities: zoom choices, pages and printing.
-    auto acao = [this, barra](const QString& texto, const QString& dica, const char* nome, auto corpo) {
-        QAction* a = barra->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nome));
-        a->setToolTip(dica);
-        connect(a, &QAction::triggered, this, [corpo] { executarProtegido(corpo); });
-        return a;
-    };
-    acao(QStringLiteral("Página &inteira"), QStringLiteral("Mostra a página inteira"), "acaoPaginaInteira", [this] {
-        m_previa->setViewMode(QPrintPreviewWidget::SinglePageView);
-        m_previa->fitInView();
-    });
-    acao(QStringLiteral("&Largura da página"), QStringLiteral("Ajusta a página à largura da janela"),
-         "acaoLarguraPagina", [this] {
-             m_previa->setViewMode(QPrintPreviewWidget::SinglePageView);
-             m_previa->fitToWidth();
-         });
-    acao(QStringLiteral("&Duas páginas"), QStringLiteral("Mostra duas páginas lado a lado"), "acaoDuasPaginas",
-         [this] {
-             m_previa->setViewMode(QPrintPreviewWidget::FacingPagesView);
-             m_previa->fitInView();
-         });
-    acao(QStringLiteral("&Miniaturas"), QStringLiteral("Mostra todas as páginas em miniatura"), "acaoMiniaturas",
-         [this] { m_previa->setViewMode(QPrintPreviewWidget::AllPagesView); });
-    barra->addSeparator();
-    acao(QStringLiteral("Página anterior"), QStringLiteral("Vai para a página anterior"), "acaoPaginaAnterior",
-         [this] { m_previa->setCurrentPage(m_previa->currentPage() - 1); });
-    acao(QStringLiteral("Próxima página"), QStringLiteral("Vai para a próxima página"), "acaoProximaPagina",
-         [this] { m_previa->setCurrentPage(m_previa->currentPage() + 1); });
-    barra->addSeparator();
-    acao(QStringLiteral("Imprimir..."), QStringLiteral("Imprime ou salva como PDF"), "acaoImprimir",
-         [this] { imprimir(); });
 
     cmdFechar = new QPushButton(QStringLiteral("Fechar"), this);
     cmdFechar->setObjectName(QStringLiteral("cmdFechar"));
@@ -162,7 +128,7 @@ void frmRelatorios::resizeEvent(QResizeEvent* e) {
 int frmRelatorios::exibir() {
     move(x(), 0);
     setWindowState(windowState() | Qt::WindowMaximized);
-    m_previa->updatePreview();
+    m_previa->definirDocumento(&m_relatorio.vpRelatorio());
     return Servicos::dialogos().executar(*this);
 }
 

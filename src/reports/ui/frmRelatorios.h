@@ -23,10 +23,11 @@
 
 class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
 class QPushButton;
 
 namespace kvo {
+
+class PreviaImpressao;
 
 class frmRelatorios : public QDialog {
     Q_OBJECT
@@ -166,7 +167,7 @@ private:
     ComposicaoRelatorio m_relatorio;
     std::unique_ptr<QPrinter> m_impressora;
     QWidget* vpRelatorio = nullptr;
-    QPrintPreviewWidget* m_previa = nullptr;
+    PreviaImpressao* m_previa = nullptr;
     QPushButton* cmdFechar = nullptr;
     QPushButton* cmdAjuda = nullptr;
     QLabel* imgPomba = nullptr;
