@@ -48,9 +48,11 @@ protected:
         chave = inserirDeclaracaoEditor(db(), 3, 2010, "CC");
         inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
                      {{"cdAtividade", 6201501}});
-        // A coupon service, so all three tabs are open to it.
+    }
+    // A service of that kind (rate 5) with one invoice stored.
+    void servico(const QString& tipo) {
         sq = inserirServico(db(),
-                            {{"stTipoServico", "OC"}, {"dsServico", "Obra OC"}, {"stTipoDeducaoMaterial", "N"},
+                            {{"stTipoServico", tipo}, {"dsServico", "Obra " + tipo}, {"stTipoDeducaoMaterial", "N"},
                              {"pcAliquotaISS", 5}},
                             {chave}, {{"pcAliquotaISS", 5}});
         inserirLinha(db(), "NotaFiscalEmitida", kColunasContribuinte, chaveDe(chave.contribuinte),
@@ -59,65 +61,39 @@ protected:
                       {"mmRef", 3}, {"sqServico", sq}, {"vlServicoNFiscalEmit", 100.0}, {"pcAliquotaISS", 5}});
         nota = db().lastInsertId();
     }
-    int notas() { return db().scalar("SELECT count(*) FROM NotaFiscalEmitida").toInt(); }
-
-    ChaveDeclaracao chave;
-    qint64 sq = 0;
-    qint64 nota = 0;
-};
-
-TEST_F(BotoesNotaFiscalEmitidaTest, JanelaDoServico) {
-    Percurso(
-        msgs,
-        [this]() -> QWidget* {
-            frmNotaFiscalEmitida* j = frmNotaFiscalEmitida::carregar();
-            const ChaveContribuinte& k = kContribuinteEditor;
-            j->Exibir(3, 2010, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial,
-                      "Empresa Teste", "Obra OC", sq, true, 5, "CC", QString(), "OC");
-            return j;
-        },
-        [](QWidget* w) {
-            // Whatever a row left pending is dropped with the window.
-            qobject_cast<frmNotaFiscalEmitida*>(w)->CancelarOperacao();
-            delete w;
-        })
-        .percorrer({
-            {"cmdNotasEmitidas", apos([](Percurso& p) { naAba(p, "cmdCupomFiscal"); },
-                                      mostraAba(frmNotaFiscalEmitida::kAbaNotas, "fraNotasEmitidas"))},
-            {"cmdCupomFiscal", mostraAba(frmNotaFiscalEmitida::kAbaCupons, "fraCupomFiscal")},
-            {"cmdMovimentoEconomico", mostraAba(frmNotaFiscalEmitida::kAbaMovimento, "fraMovimentoEconomico")},
-            // The cursor goes to the new-row line of the tab's grid; on the
-            // movement tab the boxes open for a new movement.
-            {"cmdInserir", e({estado("on the invoices' new-row line",
-                                     [](Percurso& p) {
-                                         GradeDesvinculada* g = janela(p).gradeNotas();
-                                         return g->linhaAtual() == g->linhaNova();
-                                     }),
-                              apos([](Percurso& p) { naAba(p, "cmdMovimentoEconomico"); },
-                                   estado("the movement boxes open", [](Percurso& p) {
-                                       return p.janela().findChild<QLineEdit*>("txtReceita")->isEnabled();
-                                   }))})},
-            // Only the movement is changed as a whole; with none stored there
-            // is nothing to change.
-            {"cmdAlterar",
-             e({oculto(), apos([](Percurso& p) { naAba(p, "cmdMovimentoEconomico"); }, desligado())})},
+    // The window opened on the service as the editor opens it.
+    void percorrer(const QString& tipo, const TabelaControles& proprias) {
+        SCOPED_TRACE(tipo.toStdString());
+        servico(tipo);
+        const bool cupom = tipo == QLatin1String("OC");
+        Percurso(
+            msgs,
+            [this, tipo, cupom]() -> QWidget* {
+                frmNotaFiscalEmitida* j = frmNotaFiscalEmitida::carregar();
+                const ChaveContribuinte& k = kContribuinteEditor;
+                j->Exibir(3, 2010, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase, k.nuINMFilial,
+                          "Empresa Teste", "Obra " + tipo, sq, cupom, 5, "CC", QString(), tipo);
+                return j;
+            },
+            [](QWidget* w) {
+                // Whatever a row left pending is dropped with the window.
+                qobject_cast<frmNotaFiscalEmitida*>(w)->CancelarOperacao();
+                delete w;
+            })
+            .percorrer(unir({comuns(), proprias}));
+    }
+    // The rows alike for every kind of service.
+    TabelaControles comuns() {
+        return {
+            // The cursor goes to the new-row line of the invoices' grid.
+            {"cmdInserir", estado("on the invoices' new-row line",
+                                  [](Percurso& p) {
+                                      GradeDesvinculada* g = janela(p).gradeNotas();
+                                      return g->linhaAtual() == g->linhaNova();
+                                  })},
             // Asked first; "Não" keeps the invoice.
             {"cmdExcluir", e({mostra("Deseja Excluir o registro selecionado?", Resposta::Nao),
                               vale("kept", [this](Percurso&) { return notas() == 1; })})},
-            {"cmdConfirmar",
-             e({desligado(), apos(movimentoDigitado, estado("the movement stored", [this](Percurso& p) {
-                                      const bool gravado =
-                                          janela(p).ContextoEdicao() != "CONFIRMACAO" &&
-                                          db().scalar("SELECT count(*) FROM MovimentoEconomico").toInt() == 1;
-                                      // The other rows start without a movement.
-                                      db().execute("DELETE FROM MovimentoEconomico");
-                                      return gravado;
-                                  }))})},
-            {"cmdCancelar",
-             e({desligado(), apos(movimentoDigitado, estado("the movement dropped", [this](Percurso& p) {
-                                      return !p.janela().findChild<QLineEdit*>("txtReceita")->isEnabled() &&
-                                             db().scalar("SELECT count(*) FROM MovimentoEconomico").toInt() == 0;
-                                  }))})},
             // Nothing to move through in this window.
             {"cmdPri", oculto()},
             {"cmdAnt", oculto()},
@@ -125,30 +101,95 @@ TEST_F(BotoesNotaFiscalEmitidaTest, JanelaDoServico) {
             {"cmdUlt", oculto()},
             // A box for the window's own use: the next new row copies the last.
             {"chkAssistentePreenchimento",
-             e({estado("ticked", [](Percurso& p) {
-                    return qobject_cast<QAbstractButton*>(p.controle("chkAssistentePreenchimento"))->isChecked();
-                }),
-                vale("a new row copies the last", [](Percurso& p) {
-                    p.pressionar("cmdInserir");
-                    return janela(p).ContextoEdicao() == "CONFIRMACAO";
-                })})},
-            // Stored with the declaration at once.
-            {"chkEstimativa", apos([](Percurso& p) { naAba(p, "cmdCupomFiscal"); },
-                                   estado("stored as an estimate", [this](Percurso&) {
-                                       return db().scalar("SELECT flEstimativaCupomFiscal FROM Declaracao")
-                                                  .toString() == "S";
-                                   }))},
+             e({estado("ticked",
+                       [](Percurso& p) {
+                           return qobject_cast<QAbstractButton*>(p.controle("chkAssistentePreenchimento"))
+                               ->isChecked();
+                       }),
+                vale("a new row copies the last",
+                     [](Percurso& p) {
+                         p.pressionar("cmdInserir");
+                         return janela(p).ContextoEdicao() == "CONFIRMACAO";
+                     })})},
             {"cmdFechar", fecha()},
             {"cmdAjuda", ajuda(TopicoAjuda::NotasFiscaisServico)},
-        });
+        };
+    }
+    int notas() { return db().scalar("SELECT count(*) FROM NotaFiscalEmitida").toInt(); }
+
+    ChaveDeclaracao chave;
+    qint64 sq = 0;
+    qint64 nota = 0;
+};
+
+// A coupon service: all three tabs are open to it.
+TEST_F(BotoesNotaFiscalEmitidaTest, ServicoComCupons) {
+    percorrer("OC",
+              {
+                  {"cmdNotasEmitidas", apos([](Percurso& p) { naAba(p, "cmdCupomFiscal"); },
+                                            mostraAba(frmNotaFiscalEmitida::kAbaNotas, "fraNotasEmitidas"))},
+                  {"cmdCupomFiscal", mostraAba(frmNotaFiscalEmitida::kAbaCupons, "fraCupomFiscal")},
+                  {"cmdMovimentoEconomico",
+                   mostraAba(frmNotaFiscalEmitida::kAbaMovimento, "fraMovimentoEconomico")},
+                  // Only the movement is changed as a whole; with none stored
+                  // there is nothing to change.
+                  {"cmdAlterar",
+                   e({oculto(), apos([](Percurso& p) { naAba(p, "cmdMovimentoEconomico"); }, desligado())})},
+                  {"cmdConfirmar",
+                   e({desligado(), apos(movimentoDigitado, estado("the movement stored", [this](Percurso& p) {
+                                            const bool gravado =
+                                                janela(p).ContextoEdicao() != "CONFIRMACAO" &&
+                                                db().scalar("SELECT count(*) FROM MovimentoEconomico").toInt() == 1;
+                                            // The other rows start without a movement.
+                                            db().execute("DELETE FROM MovimentoEconomico");
+                                            return gravado;
+                                        }))})},
+                  {"cmdCancelar",
+                   e({desligado(), apos(movimentoDigitado, estado("the movement dropped", [this](Percurso& p) {
+                                            return !p.janela().findChild<QLineEdit*>("txtReceita")->isEnabled() &&
+                                                   db().scalar("SELECT count(*) FROM MovimentoEconomico").toInt() ==
+                                                       0;
+                                        }))})},
+                  // Stored with the declaration at once.
+                  {"chkEstimativa", apos([](Percurso& p) { naAba(p, "cmdCupomFiscal"); },
+                                         estado("stored as an estimate", [this](Percurso&) {
+                                             return db().scalar("SELECT flEstimativaCupomFiscal FROM Declaracao")
+                                                        .toString() == "S";
+                                         }))},
+              });
+}
+
+// A works service has its invoices alone.
+TEST_F(BotoesNotaFiscalEmitidaTest, ServicoDeObra) {
+    percorrer("CS", {
+                        {"cmdNotasEmitidas", mostraAba(frmNotaFiscalEmitida::kAbaNotas, "fraNotasEmitidas")},
+                        {"cmdCupomFiscal", desligado()},
+                        {"cmdMovimentoEconomico", desligado()},
+                        {"cmdAlterar", oculto()},
+                        // Nothing typed, nothing to confirm; a row the assistant
+                        // started is dropped by Cancelar.
+                        {"cmdConfirmar", desligado()},
+                        {"cmdCancelar", e({desligado(), apos(
+                                                            [](Percurso& p) {
+                                                                p.pressionar("chkAssistentePreenchimento");
+                                                                p.pressionar("cmdInserir");
+                                                            },
+                                                            estado("the new row dropped", [](Percurso& p) {
+                                                                GradeDesvinculada* g = janela(p).gradeNotas();
+                                                                return !g->emEdicao() &&
+                                                                       janela(p).ContextoEdicao() != "CONFIRMACAO";
+                                                            }))})},
+                        {"chkEstimativa", oculto()},
+                    });
 }
 
 TEST_F(BotoesNotaFiscalEmitidaTest, DadosDoCupomDaNota) {
+    servico("OC");
     int cancelamentos = 0;
     Percurso p(msgs);
     p.percorrerModal(
         {
-            // The stored coupon data are required.
+            // The coupon's numbers are required.
             {"cmdOK", mostra("Campo Nº Máquina é de preenchimento obrigatório.")},
             // The caller's edit is cancelled once the dialog is gone.
             {"cmdCancelar", e({fecha(), vale("rejected", [](Percurso& q) {
