@@ -121,6 +121,7 @@ const QString kSemImposto = QStringLiteral("Impossível Emitir DAM. Não há imp
 TabelaControles tabelaEditor(const QString& tipo, Database& db, const QList<ArgumentosMapaDeducao>& mapas) {
     const bool obra = tipo == QLatin1String("CC") || tipo == QLatin1String("PP");
     const bool educacao = tipo == QLatin1String("ED");
+    const bool financeira = tipo == QLatin1String("AD");
     // Financial institutions and publicity firms do not opt for the Simples Nacional.
     const bool semSimples = tipo == QLatin1String("AD") || tipo == QLatin1String("PP");
     // A uni-professional society declares no economic movement.
@@ -234,9 +235,10 @@ TabelaControles tabelaEditor(const QString& tipo, Database& db, const QList<Argu
                                                 .toString() == "S";
                                  }))},
         {"chkServicoEducacao", naArea({&F::cmdDadosFiscais_Click, &F::cmdCupomFiscal_Click}, oculto())},
-        // The general movement's estimate waits for an edit; education has
-        // its own boxes instead, which wait for one too.
-        {"chkEstimativaMovEconomico", apos(noMovimento, educacao ? oculto() : desligado())},
+        // The general movement's estimate waits for an edit; a financial
+        // institution declares no estimate, and education has its own boxes
+        // instead, which wait for an edit too.
+        {"chkEstimativaMovEconomico", apos(noMovimento, (educacao || financeira) ? oculto() : desligado())},
         {"chkImune", apos(noMovimento, educacao ? desligado() : oculto())},
         {"chkConveniadoTRZ", apos(noMovimento, educacao ? desligado() : oculto())},
         // The service area's own buttons act on the service shown.
@@ -337,6 +339,7 @@ TEST_F(BotoesEditorTest, Educacao) { percorrer("ED"); }
 TEST_F(BotoesEditorTest, ConstrucaoCivil) { percorrer("CC"); }
 TEST_F(BotoesEditorTest, Publicidade) { percorrer("PP"); }
 TEST_F(BotoesEditorTest, UniProfissional) { percorrer("SU"); }
+TEST_F(BotoesEditorTest, InstituicaoFinanceira) { percorrer("AD"); }
 
 }  // namespace
 }  // namespace kvo

@@ -27,8 +27,8 @@ Efeito abaVisivel(const char* frame) {
 
 class BotoesMapaDeducaoTest : public DbTest {
 protected:
-    // The map of one construction service of 05/2009, with no rows.
-    QWidget* abrir() {
+    // The map of one service of 05/2009 of that kind of deduction.
+    QWidget* abrir(const char* tpDeducao = "CC") {
         auto* m = new frmMapaDeducao;
         ArgumentosMapaDeducao a;
         a.PnuAno = 2009;
@@ -41,7 +41,7 @@ protected:
         a.PnuINMFilial = k.nuINMFilial;
         a.PdsServico = "Obra";
         a.PnuServico = sq;
-        a.PtpDeducao = "CC";
+        a.PtpDeducao = tpDeducao;
         a.PnmContribuinte = "Empresa Teste";
         a.PflPossuiAtividade75 = true;
         EXPECT_TRUE(m->carregar(a));
@@ -99,6 +99,42 @@ TEST_F(BotoesMapaDeducaoTest, Construcao) {
             {"cmdImpRecRetencaoAgrupadoPP", oculto()},
             {"cmdFechar", fecha()},
             {"cmdAjuda", ajuda(TopicoAjuda::DeducaoMaterial)},
+        });
+}
+
+TEST_F(BotoesMapaDeducaoTest, Publicidade) {
+    inserirContribuinte(db(), "PP");
+    const ChaveDeclaracao d = inserirDeclaracaoEditor(db(), 5, 2009, "PP");
+    sq = inserirServico(db(), {{"stTipoServico", "PP"}}, {d});
+    const QString semSelecao =
+        QStringLiteral("Para emissão do Recibo de Retenção uma Nota Fiscal Recebida deve estar selecionada.");
+    Percurso(msgs, [this] { return abrir("PP"); },
+             [](QWidget* j) {
+                 qobject_cast<frmMapaDeducao*>(j)->ContextoEdicao = "INICIAL";
+                 delete j;
+             })
+        .percorrer({
+            // A publicity firm's map is its production grid alone: the
+            // cursor goes to its new-row line.
+            {"cmdInserir", estado("on the production new-row line", [](Percurso& p) {
+                 auto* g = qobject_cast<GradeDesvinculada*>(
+                     p.janela().findChild<QAbstractItemView*>("tdbProducao")->model());
+                 return g && g->linhaAtual() == g->linhaNova() && mapa(p).ContextoEdicao != "CONFIRMACAO";
+             })},
+            {"cmdExcluir", desligado()},
+            {"cmdConfirmar", desligado()},
+            {"cmdCancelar", desligado()},
+            // The construction tabs and their receipts are not a publicity firm's.
+            {"cmdMaterial", oculto()},
+            {"cmdSubempreitada", oculto()},
+            {"cmdImpRecRetencaoNotaCC", oculto()},
+            {"cmdImpRecRetencaoAgrupadoCC", oculto()},
+            {"chkVerificaPrestador", oculto()},
+            // With no production row selected there is no receipt.
+            {"cmdImpRecRetencaoNotaPP", mostra(semSelecao)},
+            {"cmdImpRecRetencaoAgrupadoPP", mostra(semSelecao)},
+            {"cmdFechar", fecha()},
+            {"cmdAjuda", ajuda(TopicoAjuda::DeducaoProducao)},
         });
 }
 

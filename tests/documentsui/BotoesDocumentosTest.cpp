@@ -1,6 +1,8 @@
 // Every button of the cancelled/lost notes dialog does what its row says
 // (see support/PercursoControles.h), in its two insert modes.
 
+#include "documents/ReciboRetencaoPrestador.h"
+#include "documents/ui/frmEnderecoPrestadorServico.h"
 #include "documents/ui/frmNotaExtraviadaCancelada.h"
 
 #include "declaration/LinhasDeclaracao.h"
@@ -8,6 +10,8 @@
 #include "support/TestDatabase.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 
 namespace kvo {
@@ -70,6 +74,42 @@ TEST_F(BotoesDocumentosTest, NotasCanceladas) {
                                               return chamador.cancelamentos == 0;
                                           })})},
                    });
+}
+
+// The frame of the kind of withholding chosen is the one open.
+Efeito abreQuadro(const char* quadro) {
+    return estado(QStringLiteral("%1 alone on").arg(QLatin1String(quadro)), [quadro](Percurso& p) {
+        for (const char* q : {"fraDeducaoPP", "fraDeducaoCC"})
+            if (p.janela().findChild<QGroupBox*>(QLatin1String(q))->isEnabled() != (qstrcmp(q, quadro) == 0))
+                return false;
+        return true;
+    });
+}
+
+TEST_F(BotoesDocumentosTest, DadosDoPrestadorDoRecibo) {
+    // A service taken with retained ISS, of a provider not registered.
+    inserirLinha(db(), "NotaFiscalRecebida", kColunasContribuinte, chaveDe(kContribuinteEditor),
+                 {{"flISSRetidoNFiscalRec", "S"}, {"nuCNPJCPFBasePrestador", 11444777}, {"nuCNPJCPFFilialPrestador", 1},
+                  {"nuCNPJCPFDigitoPrestador", 61}, {"flMunicipioPrestador", "ORV"}, {"cdTipoDocumento", 1},
+                  {"vlServicoNFiscalRec", 100.0}, {"aaRef", 2010}, {"mmRef", 3}});
+    Percurso p(msgs);  // with its printer: a receipt is asked for only with one
+    auto nota = PedirReciboRetencaoNota(db(), false, {1, 1, db().lastInsertId()});
+    ASSERT_TRUE(nota);
+    p.percorrerModal(
+        {
+            {"cmdOk", mostra("Campo Nome ou Razão Social do Prestador é de preenchimento obrigatório.")},
+            {"cmdCancelar", e({fecha(), vale("rejected", [](Percurso& q) {
+                                   return qobject_cast<QDialog*>(&q.janela())->result() == QDialog::Rejected;
+                               })})},
+            {"cmdAjuda", ajuda(TopicoAjuda::ReciboRetencao)},
+            {"optSemDeducao", apos([](Percurso& q) { q.pressionar("optDeducaoCC"); }, abreQuadro(""))},
+            {"optDeducaoPP", abreQuadro("fraDeducaoPP")},
+            {"optDeducaoCC", abreQuadro("fraDeducaoCC")},
+        },
+        [&nota](Percurso&) {
+            frmEnderecoPrestadorServico d;
+            d.Exibir(nota->notas, nota->posicao, "NOTAFISCALRECEBIDA", QString());
+        });
 }
 
 }  // namespace

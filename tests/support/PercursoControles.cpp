@@ -111,6 +111,8 @@ Percurso::Percurso(ScriptedMessages& m, std::function<QWidget*()> abrir, std::fu
     Servicos::definirImpressoras(&impressoras);
 }
 
+Percurso::Percurso(ScriptedMessages& m) : Percurso(m, {}) {}
+
 Percurso::~Percurso() {
     fecharJanela();
     Shell::definir(nullptr);
@@ -133,18 +135,67 @@ void Percurso::fecharJanela() {
 }
 
 QWidget& Percurso::janela() {
-    if (!m_janela) abrirJanela();
+    if (!m_janela && m_abrir) abrirJanela();
+    if (!m_janela) {
+        // A modal dialog's row asked for it after the dialog had gone.
+        ADD_FAILURE() << "no window to check";
+        static QWidget* nenhuma = new QWidget;
+        return *nenhuma;
+    }
     return *m_janela;
+}
+
+void Percurso::conferir(const QString& nomeJanela, const QStringList& controles, const TabelaControles& tabela) {
+    for (const QString& nome : controles)
+        if (!tabela.count(nome))
+            ADD_FAILURE() << nomeJanela.toStdString() << ": control without a row: " << nome.toStdString();
+    for (const auto& [nome, efeito] : tabela)
+        if (!controles.contains(nome))
+            ADD_FAILURE() << nomeJanela.toStdString() << ": row without a control: " << nome.toStdString();
+}
+
+void Percurso::percorrerModal(const TabelaControles& tabela, const std::function<void(Percurso&)>& abrirModal) {
+    QStringList controles;
+    QString nomeDialogo;
+    dialogos.onDialog([&](QDialog& d) {
+        nomeDialogo = d.objectName();
+        controles = controlesPressionaveis(d);
+        return int(QDialog::Rejected);
+    });
+    abrirModal(*this);
+    dialogos.verify();
+    ASSERT_FALSE(nomeDialogo.isEmpty()) << "the dialog did not open";
+    conferir(nomeDialogo, controles, tabela);
+
+    for (const auto& [nome, efeito] : tabela) {
+        if (!controles.contains(nome)) continue;
+        SCOPED_TRACE(nome.toStdString());
+        m_nome = nome;
+        bool aberto = false;
+        dialogos.onDialog([&](QDialog& d) {
+            aberto = true;
+            // Shown (not modal: the walk runs inside it), so that closing it shows.
+            d.setWindowModality(Qt::NonModal);
+            d.show();
+            m_janela = &d;
+            efeito.verificar(*this);
+            msgs.verify();
+            m_janela = nullptr;
+            const int resultado = d.isVisible() ? int(QDialog::Rejected) : d.result();
+            d.hide();
+            return resultado;
+        });
+        abrirModal(*this);
+        EXPECT_TRUE(aberto) << nomeDialogo.toStdString() << " not opened again";
+        msgs.verify();
+        dialogos.verify();
+    }
+    m_nome.clear();
 }
 
 void Percurso::percorrer(const TabelaControles& tabela) {
     const QStringList controles = controlesPressionaveis(janela());
-    for (const QString& nome : controles)
-        if (!tabela.count(nome))
-            ADD_FAILURE() << janela().objectName().toStdString() << ": control without a row: " << nome.toStdString();
-    for (const auto& [nome, efeito] : tabela)
-        if (!controles.contains(nome))
-            ADD_FAILURE() << janela().objectName().toStdString() << ": row without a control: " << nome.toStdString();
+    conferir(janela().objectName(), controles, tabela);
 
     for (const auto& [nome, efeito] : tabela) {
         if (!controles.contains(nome)) continue;

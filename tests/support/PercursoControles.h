@@ -50,6 +50,8 @@ public:
     // `abrir` opens the window in its starting state; `fechar` (optional)
     // closes it; by default it is deleted with its MDI frame.
     Percurso(ScriptedMessages& msgs, std::function<QWidget*()> abrir, std::function<void(QWidget*)> fechar = {});
+    // For a modal dialog, walked with percorrerModal.
+    explicit Percurso(ScriptedMessages& msgs);
     ~Percurso();
     Percurso(const Percurso&) = delete;
     Percurso& operator=(const Percurso&) = delete;
@@ -57,6 +59,12 @@ public:
     // Checks that the table names exactly the window's controls, then runs
     // each row.
     void percorrer(const TabelaControles& tabela);
+    // The same for a modal dialog that lives only while the dialog service
+    // runs it: `abrirModal` makes the program open it (once to list its
+    // controls, then once per row), and each row is checked inside the
+    // service's handler on the dialog shown; the dialog is then answered as
+    // the row left it (cancelled when still open).
+    void percorrerModal(const TabelaControles& tabela, const std::function<void(Percurso&)>& abrirModal);
 
     QWidget& janela();
     template <class T> T& janela() { return *qobject_cast<T*>(&janela()); }
@@ -78,6 +86,7 @@ public:
 private:
     void abrirJanela();
     void fecharJanela();
+    void conferir(const QString& nomeJanela, const QStringList& controles, const TabelaControles& tabela);
 
     std::function<QWidget*()> m_abrir;
     std::function<void(QWidget*)> m_fechar;
