@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "platform/Messages.h"
 #include "platform/Win1252.h"
+#include "support/FalhasMotor.h"
 #include "support/TestDatabase.h"
 #include "core/tabelas/ImportarCNAE.h"
 
@@ -97,17 +98,7 @@ TEST_F(ImportarCNAETest, GoodFileLoadsEveryLevel) {
 TEST_F(ImportarCNAETest, AFailureOfTheDatabaseShowsItsCauseInOneBoxAndNoLine) {
     const QString caminho = arquivo(arquivoBom());
     const QList<int> antes = contagem();
-    const struct {
-        int codigo;
-        bool desfazMotor;
-        const char* causa;
-    } casos[] = {
-        {SQLITE_FULL, true, "disco cheio: libere espaço no disco e tente novamente. Detalhe: database or disk is full"},
-        {SQLITE_BUSY, false,
-         "banco de dados em uso por outro programa: feche o outro programa e tente novamente. Detalhe: database is "
-         "locked"},
-    };
-    for (const auto& c : casos) {
+    for (const auto& c : kvo::test::kFalhasMotorComuns) {
         SCOPED_TRACE(c.causa);
         // After the class and the first level were stored.
         db().failNextMatchingAsEngine(QStringLiteral("^INSERT INTO AtividadeNivel2"), c.codigo, c.desfazMotor);

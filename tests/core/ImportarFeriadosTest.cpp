@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "platform/Messages.h"
 #include "platform/Win1252.h"
+#include "support/FalhasMotor.h"
 #include "support/TestDatabase.h"
 #include "core/tabelas/ImportarFeriados.h"
 
@@ -113,17 +114,7 @@ TEST_F(ImportarFeriadosTest, AFailureOfTheDatabaseShowsItsCauseInOneBoxAndNoLine
     const QString caminho = gravar(bytesDe({"Feriados de teste", contagem(2), feriado("01/01/2036", "Ano Novo"),
                                             feriado("21/04/2036", "Tiradentes"), "F00005"}));
     const QByteArray antes = kvo::test::somaTabelas(db(), kFeriado);
-    const struct {
-        int codigo;
-        bool desfazMotor;
-        const char* causa;
-    } casos[] = {
-        {SQLITE_FULL, true, "disco cheio: libere espaço no disco e tente novamente. Detalhe: database or disk is full"},
-        {SQLITE_BUSY, false,
-         "banco de dados em uso por outro programa: feche o outro programa e tente novamente. Detalhe: database is "
-         "locked"},
-    };
-    for (const auto& c : casos) {
+    for (const auto& c : kvo::test::kFalhasMotorComuns) {
         SCOPED_TRACE(c.causa);
         db().failNextMatchingAsEngine(QStringLiteral("^INSERT INTO Feriado"), c.codigo, c.desfazMotor);
         msgs.expect(problema(QString::fromUtf8(c.causa)));

@@ -3,6 +3,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "registries/Prestadores.h"
+#include "support/FalhasMotor.h"
 #include "support/TestDatabase.h"
 #include "transfer/ImportarContribuinte.h"
 
@@ -377,17 +378,7 @@ TEST_F(ImportarContribuinteTest, AppendedFieldsAreReadWhenTheLineHasThem) {
 TEST_F(ImportarContribuinteTest, AFailureOfTheDatabaseEndsTheFileWithItsCauseAndNoLine) {
     const QString antes = retrato(db());
     const QString arquivo = completo();
-    const struct {
-        int codigo;
-        bool desfazMotor;
-        const char* causa;
-    } casos[] = {
-        {SQLITE_FULL, true, "disco cheio: libere espaço no disco e tente novamente. Detalhe: database or disk is full"},
-        {SQLITE_BUSY, false,
-         "banco de dados em uso por outro programa: feche o outro programa e tente novamente. Detalhe: database is "
-         "locked"},
-    };
-    for (const auto& c : casos) {
+    for (const auto& c : kvo::test::kFalhasMotorComuns) {
         SCOPED_TRACE(c.causa);
         // After the taxpayer, its declarations and services were stored.
         db().failNextMatchingAsEngine(QStringLiteral("^INSERT INTO NotaFiscalEmitida"), c.codigo, c.desfazMotor);

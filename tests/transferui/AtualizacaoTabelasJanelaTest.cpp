@@ -6,7 +6,7 @@
 #include "core/app/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Win1252.h"
-#include "support/TestDatabase.h"
+#include "support/PrincipalTeste.h"
 #include "transfer/ui/JanelaAtualizacaoTabela.h"
 
 #include <QAction>
@@ -39,19 +39,8 @@ QStringList arquivoCNAE() {
             QStringLiteral("LZ") + QStringLiteral("CLASSE DE TESTE").leftJustified(120), QStringLiteral("F00004")};
 }
 
-class AtualizacaoTabelasJanelaTest : public test::DbTest {
+class AtualizacaoTabelasJanelaTest : public test::PrincipalTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
-    }
-    void TearDown() override {
-        delete principal.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DbTest::TearDown();
-    }
     QAction* acao(const char* nome) { return principal->findChild<QAction*>(QString::fromLatin1(nome)); }
     JanelaAtualizacaoTabela* abrir(const char* menu, const char* nome) {
         acao(menu)->trigger();
@@ -81,7 +70,6 @@ protected:
             .toInt();
     }
 
-    QPointer<mdiKvoContribuinte> principal;
     QTemporaryDir arquivos;
 };
 

@@ -6,7 +6,7 @@
 #include "core/app/Formularios.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Settings.h"
-#include "support/TestDatabase.h"
+#include "support/PrincipalTeste.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -23,19 +23,8 @@
 namespace kvo {
 namespace {
 
-class PastaInicialTest : public test::DbTest {
+class PastaInicialTest : public test::PrincipalTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
-    }
-    void TearDown() override {
-        delete principal.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DbTest::TearDown();
-    }
     QWidget* abrir(const char* menu, const char* janela) {
         principal->findChild<QAction*>(QString::fromLatin1(menu))->trigger();
         QCoreApplication::processEvents();
@@ -45,7 +34,6 @@ protected:
         for (QMdiSubWindow* m : principal->areaMdi()->subWindowList()) m->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QPointer<mdiKvoContribuinte> principal;
 };
 
 TEST_F(PastaInicialTest, ChoosersOpenOnAWorkingFolderAndThenOnTheLastOneUsed) {
