@@ -15,14 +15,6 @@ namespace {
 
 using namespace kvo::test;
 
-template <class T> std::function<QWidget*()> mostrado() {
-    return [] {
-        auto* d = new T;
-        d->show();
-        return d;
-    };
-}
-
 class BotoesJanelasNucleoTest : public DbTest {};
 
 TEST_F(BotoesJanelasNucleoTest, Sobre) { Percurso(msgs, mostrado<frmSobre>()).percorrer({{"cmdOK", fecha()}}); }

@@ -23,14 +23,6 @@ using namespace kvo::test;
 const ChaveContribuinte kAlfa = chaveTeste(12345678, 1, 95, 123456, 1);
 const ChaveDeclaracao kDeclaracao{kAlfa, {2006, 3}};
 
-template <class T> std::function<QWidget*()> mostrado() {
-    return [] {
-        auto* d = new T;
-        d->show();
-        return d;
-    };
-}
-
 class BotoesDialogosDeclaracaoTest : public DialogoCompetenciaTest {
 protected:
     void SetUp() override {

@@ -14,14 +14,6 @@ namespace {
 
 using namespace kvo::test;
 
-template <class T> std::function<QWidget*()> mostrado() {
-    return [] {
-        auto* j = new T;
-        j->show();
-        return j;
-    };
-}
-
 class BotoesEntregaTest : public DbTest {};
 
 TEST_F(BotoesEntregaTest, VerificarPendencias) {

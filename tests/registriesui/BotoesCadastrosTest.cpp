@@ -69,14 +69,6 @@ TabelaControles tipoPessoa() {
     return {{"optTipoPessoa_0", escolhaTipoPessoa("CPF")}, {"optTipoPessoa_1", escolhaTipoPessoa("CNPJ")}};
 }
 
-template <class T> std::function<QWidget*()> mostrado() {
-    return [] {
-        auto* j = new T;
-        j->show();
-        return j;
-    };
-}
-
 class BotoesCadastrosTest : public DbTest {
 protected:
     int contar(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }

@@ -124,4 +124,13 @@ Efeito e(std::initializer_list<Efeito> efeitos);
 // Checks `verdade` without pressing anything (after a row's other checks).
 Efeito vale(const QString& descricao, std::function<bool(Percurso&)> verdade);
 
+// Opens a new window of type T, shown, for a walk.
+template <class T> std::function<QWidget*()> mostrado() {
+    return [] {
+        auto* janela = new T;
+        janela->show();
+        return janela;
+    };
+}
+
 }  // namespace kvo::test

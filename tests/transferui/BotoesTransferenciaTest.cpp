@@ -17,14 +17,6 @@ namespace {
 
 using namespace kvo::test;
 
-template <class T> std::function<QWidget*()> mostrado() {
-    return [] {
-        auto* j = new T;
-        j->show();
-        return j;
-    };
-}
-
 // How many lines of the window's list are ticked.
 int marcados(Percurso& p, const char* lista) {
     auto* l = p.janela().findChild<QTreeWidget*>(QLatin1String(lista));
