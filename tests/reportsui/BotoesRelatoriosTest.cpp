@@ -1,8 +1,10 @@
-// Every button of the report selection and of the delivery-receipt windows
-// does what its row says (see support/PercursoControles.h).
+// Every button of the report selection, the report and the delivery-receipt
+// windows does what its row says (see support/PercursoControles.h).
 
 #include "reports/ui/frmProtocoloRecebimento.h"
+#include "reports/ui/frmRelatorios.h"
 #include "reports/ui/frmSelecionarRelatorio.h"
+#include "support/LinhasBarraPrevia.h"
 #include "support/PercursoControles.h"
 #include "support/TestDatabase.h"
 
@@ -60,6 +62,30 @@ TEST_F(BotoesRelatoriosTest, ProtocoloRecebimento) {
             {"cmdAjuda", ajuda(TopicoAjuda::ProtocoloRecebimento)},
         });
     QDir::setCurrent(atual);
+}
+
+// A document of three pages composed on the window, shown as visualizar()
+// shows it (maximised, through the dialog service), then kept open for the
+// walk: the preview's bar and the window's own buttons.
+TEST_F(BotoesRelatoriosTest, Relatorios) {
+    Percurso* percurso = nullptr;
+    Percurso p(msgs, [&percurso] {
+        auto* j = new frmRelatorios;
+        montarTresPaginas(j->relatorio().vpRelatorio());
+        percurso->dialogos.onDialog([](QDialog& d) {
+            EXPECT_TRUE(d.windowState() & Qt::WindowMaximized);
+            return int(QDialog::Rejected);
+        });
+        j->exibir();
+        j->show();
+        return j;
+    });
+    percurso = &p;
+    p.percorrer(unir({linhasBarraPrevia("previaRelatorio"),
+                      {
+                          {"cmdFechar", fecha()},
+                          {"cmdAjuda", ajuda(TopicoAjuda::Relatorios)},
+                      }}));
 }
 
 }  // namespace

@@ -21,32 +21,38 @@ bool imprimir(const DocumentoImpressao& doc, QPrinter& impressora) {
     return desenharDocumento(doc, impressora);
 }
 
-int visualizar(const DocumentoImpressao& doc, QWidget* pai, const QString& titulo) {
-    QPrinter impressora(QPrinter::HighResolution);
+std::unique_ptr<QDialog> criarVisualizacao(const DocumentoImpressao& doc, QWidget* pai, const QString& titulo) {
+    auto impressora = std::make_shared<QPrinter>(QPrinter::HighResolution);
     // The program's printer: what the preview's print button prints on.
     if (const PrinterService* impressoras = Servicos::impressorasInstaladas())
-        aplicarConfiguracao(impressoras->configuracao(), impressora);
-    QDialog dialogo(pai);
-    dialogo.setObjectName(QStringLiteral("dlgVisualizarImpressao"));
-    dialogo.setWindowTitle(titulo);
-    dialogo.setWindowState(dialogo.windowState() | Qt::WindowMaximized);
-    auto* previa = new PreviaImpressao(&dialogo);
+        aplicarConfiguracao(impressoras->configuracao(), *impressora);
+    auto dialogo = std::make_unique<QDialog>(pai);
+    QDialog* d = dialogo.get();
+    d->setObjectName(QStringLiteral("dlgVisualizarImpressao"));
+    d->setWindowTitle(titulo);
+    d->setWindowState(d->windowState() | Qt::WindowMaximized);
+    auto* previa = new PreviaImpressao(d);
     previa->setObjectName(QStringLiteral("previaImpressao"));
     QToolBar* barra = criarBarraPrevia(
         *previa,
-        [&] {
-            if (!escolherImpressao(impressora, QString(), &dialogo)) return;
+        [impressora, d, &doc] {
+            if (!escolherImpressao(*impressora, QString(), d)) return;
             WaitCursor espera;
-            imprimir(doc, impressora);
+            imprimir(doc, *impressora);
         },
-        &dialogo);
-    auto* camadas = new QVBoxLayout(&dialogo);
+        d);
+    auto* camadas = new QVBoxLayout(d);
     camadas->setContentsMargins(0, 0, 0, 0);
     camadas->setSpacing(0);
     camadas->addWidget(barra);
     camadas->addWidget(previa, 1);
     previa->definirDocumento(&doc);
-    return Servicos::dialogos().executar(dialogo);
+    return dialogo;
+}
+
+int visualizar(const DocumentoImpressao& doc, QWidget* pai, const QString& titulo) {
+    const std::unique_ptr<QDialog> dialogo = criarVisualizacao(doc, pai, titulo);
+    return Servicos::dialogos().executar(*dialogo);
 }
 
 }  // namespace kvo

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -21,5 +24,9 @@ bool imprimir(const DocumentoImpressao& doc, QPrinter& impressora);
 // dialog's result.
 int visualizar(const DocumentoImpressao& doc, QWidget* pai = nullptr,
                const QString& titulo = QStringLiteral("Visualizar Relatórios"));
+// The preview dialog visualizar() runs, made but not shown (it keeps its own
+// printer; `doc` must outlive it).
+std::unique_ptr<QDialog> criarVisualizacao(const DocumentoImpressao& doc, QWidget* pai = nullptr,
+                                           const QString& titulo = QStringLiteral("Visualizar Relatórios"));
 
 }  // namespace kvo
