@@ -126,7 +126,7 @@ public:
         EscreverSecaoRegistros(*this, m_db, selecaoSecao(s, leitura.filtro), leitura.valores, cabecalho(s.numero),
                                s.campos,
                                m_texto, [&](const RowView& row) {
-                                   if (servicos && row.value(ultima).toBool())
+                                   if (servicos && row.int64(ultima) != 0)
                                        throw DbError(3021, QStringLiteral("No current record."));
                                });
     }

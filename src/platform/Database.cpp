@@ -584,6 +584,43 @@ QVariant RowView::value(int column) const {
     return columnValue(m_stmt, column);
 }
 
+namespace {
+
+void checkColumn(sqlite3_stmt* stmt, int column) {
+    if (column < 0 || column >= sqlite3_column_count(stmt))
+        throw DbError(3265, QStringLiteral("Item not found in this collection: %1").arg(column));
+}
+
+}  // namespace
+
+RowView::ColumnType RowView::columnType(int column) const {
+    checkColumn(m_stmt, column);
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER: return ColumnType::Integer;
+    case SQLITE_FLOAT: return ColumnType::Real;
+    case SQLITE_TEXT: return ColumnType::Text;
+    case SQLITE_BLOB: return ColumnType::Blob;
+    default: return ColumnType::Null;
+    }
+}
+
+qint64 RowView::int64(int column) const {
+    checkColumn(m_stmt, column);
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double RowView::real(int column) const {
+    checkColumn(m_stmt, column);
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QByteArrayView RowView::utf8(int column) const {
+    checkColumn(m_stmt, column);
+    const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    // The length after the text, as the engine asks: the text read may convert the value.
+    return texto ? QByteArrayView(texto, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
 QVariant RowView::value(const QString& name) const {
     const int c = fieldIndex(name);
     if (c < 0) throw DbError(3265, QStringLiteral("Item not found in this collection: %1").arg(name));

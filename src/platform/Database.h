@@ -6,6 +6,7 @@
 
 #include "platform/DbError.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -251,6 +252,21 @@ public:
     int fieldIndex(const QString& name) const;  // -1 when absent
     QVariant value(int column) const;
     QVariant value(const QString& name) const;
+
+    // Reads of a column by position as the engine holds it, without a
+    // generic value: for walks that format millions of columns. Each checks
+    // the position as value(int) does.
+    enum class ColumnType { Null, Integer, Real, Text, Blob };
+    using TypedReads<RowView>::isNull;
+    ColumnType columnType(int column) const;
+    bool isNull(int column) const { return columnType(column) == ColumnType::Null; }
+    // The column as the engine's whole number or double (a text or Null
+    // converted by the engine's own rules; ask columnType first).
+    qint64 int64(int column) const;
+    double real(int column) const;
+    // The UTF-8 bytes of a text column, valid until the row moves on or the
+    // same column is read in another form.
+    QByteArrayView utf8(int column) const;
 
 private:
     friend class Database;

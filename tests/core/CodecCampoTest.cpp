@@ -1,9 +1,13 @@
 #include "core/rules/CodecCampo.h"
 
+#include "core/rules/CampoLinha.h"
+#include "platform/Database.h"
 #include "platform/Win1252.h"
+#include "support/TestDatabase.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kvo;
@@ -190,4 +194,48 @@ TEST(CodecCampo, IdaEVoltaNaLargura) {
         ASSERT_EQ(campo.size(), 15) << valor;
         EXPECT_EQ(LerCampo(QStringLiteral("M"), campo).toDouble(), valor) << qPrintable(campo);
     }
+}
+
+// A column read typed from a streaming row gives the very bytes, or the very
+// failure, of its generic value: every storage class of the engine against
+// every kind, in and out of the fast paths.
+TEST(CodecCampo, ColunaTipadaComoValorGenerico) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const auto db = Database::open(pasta.filePath("t.db"), kvo::test::kChaveTeste, Database::Mode::Create);
+    const char* valores[] = {
+        "NULL", "42", "-42", "0", "123456", "99999999999999", "999999999999999", "1000000000000000",
+        "-9223372036854775808", "2.5", "-2.5", "1234.5", "0.125", "2.675", "1.005", "-0.125", "-0.001", "1e20",
+        "1e-9", "'ab'", "' ab '", "' um ' || char(13, 10) || 'dois'", "'a' || char(13) || 'b'", "''", "'ção'",
+        "'abcdef'", "'  abcdefghijklmnopq  '", "'2005-03-07'", "' 2005-03-07 '", "'2005-03-07' || char(9)",
+        "char(160) || '2005-03-07'", "'2005-02-30'", "'0999-01-01'", "'2005-03-07 14:05:09'", "'07/03/2005'",
+        "'abc'", "'12,5'", "' 42 '", "x'414243'", "x''"};
+    QStringList colunas;
+    for (const char* v : valores) colunas << QString::fromLatin1(v);
+    // Whatever the field brings, as text: its line or its failure.
+    const auto resultado = [](auto&& acrescentar) {
+        QString linha = QStringLiteral("L");
+        try {
+            acrescentar(linha);
+            return linha;
+        } catch (const ErroCampoLinha& e) {
+            return QStringLiteral("erro: ") + e.texto() + QStringLiteral(" | ") + linha;
+        }
+    };
+    int comparados = 0;
+    db->forEachRow(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")), [&](const RowView& row) {
+        for (int i = 0; i < row.columnCount(); ++i)
+            for (const char* tipo : {"A", "N", "M", "%", "D", "T", "X"})
+                for (const int largura : {1, 4, 10, 18, 19}) {
+                    const QString generico = resultado([&](QString& l) {
+                        AcrescentarCampoLinha(l, row.value(i), tipo, largura, "c", QStringLiteral("H10"));
+                    });
+                    const QString tipado = resultado([&](QString& l) {
+                        AcrescentarCampoLinha(l, row, i, tipo, largura, "c", QStringLiteral("H10"));
+                    });
+                    EXPECT_EQ(tipado, generico) << valores[i] << " " << tipo << " " << largura;
+                    ++comparados;
+                }
+    });
+    EXPECT_EQ(comparados, static_cast<int>(std::size(valores)) * 7 * 5);
 }

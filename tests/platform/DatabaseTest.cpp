@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <sqlcipher/sqlite3.h>
 
 using namespace kvo;
@@ -394,6 +396,34 @@ TEST_F(DatabaseTest, DatesTravelAsIsoText) {
 }
 
 }  // namespace
+
+TEST_F(DatabaseTest, StreamingRowReadsColumnsTypedAsTheEngineHoldsThem) {
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (1, ?)", {QStringLiteral("Jo\u00e3o")});
+    int linhas = 0;
+    db->forEachRow("SELECT cd, nm, 2.5, NULL, x'00ff', 9223372036854775807 FROM Pai", [&](const RowView& r) {
+        ++linhas;
+        using T = RowView::ColumnType;
+        EXPECT_EQ(r.columnType(0), T::Integer);
+        EXPECT_EQ(r.columnType(1), T::Text);
+        EXPECT_EQ(r.columnType(2), T::Real);
+        EXPECT_EQ(r.columnType(3), T::Null);
+        EXPECT_EQ(r.columnType(4), T::Blob);
+        EXPECT_TRUE(r.isNull(3));
+        EXPECT_FALSE(r.isNull(0));
+        EXPECT_FALSE(r.isNull("nm"));  // by name as before
+        EXPECT_EQ(r.int64(5), std::numeric_limits<qint64>::max());
+        EXPECT_EQ(r.real(2), 2.5);
+        EXPECT_EQ(r.utf8(1), QByteArrayView("Jo\xc3\xa3o"));
+        // A position outside the row fails as value(int) does.
+        for (const int c : {-1, 6}) {
+            EXPECT_EQ(numeroDe([&] { r.columnType(c); }), 3265);
+            EXPECT_EQ(numeroDe([&] { r.int64(c); }), 3265);
+            EXPECT_EQ(numeroDe([&] { r.real(c); }), 3265);
+            EXPECT_EQ(numeroDe([&] { r.utf8(c); }), 3265);
+        }
+    });
+    EXPECT_EQ(linhas, 1);
+}
 
 TEST_F(DatabaseTest, StreamingReadHandsEveryRowInOrderAndAllowsStatementsInside) {
     for (int i = 1; i <= 3; ++i)

@@ -1,6 +1,7 @@
 #include "core/rules/CampoLinha.h"
 
 #include "core/rules/CodecCampo.h"
+#include "platform/Database.h"
 #include "platform/Win1252.h"
 
 namespace kvo {
@@ -14,21 +15,16 @@ QString semCRSolto(QString texto) {
     return texto;
 }
 
-}  // namespace
-
-ErroCampoLinha::ErroCampoLinha(const QString& texto) : std::runtime_error(texto.toStdString()), m_texto(texto) {}
-
-void AcrescentarCampoLinha(QString& linha, const QVariant& valor, const char* tipo, int largura, const char* coluna,
-                           const QString& registro) {
+// Appends the field by `acrescentar(letra)`, then holds it to its width;
+// the codec's failures become the sentence that names the field.
+template <class Acrescentar>
+void campoLinha(QString& linha, const char* tipo, int largura, const char* coluna, const QString& registro,
+                Acrescentar&& acrescentar) {
     // The codec's kinds are one letter; any other kind writes nothing.
     const char letra = tipo && tipo[0] && !tipo[1] ? tipo[0] : '\0';
     const qsizetype inicio = linha.size();
     try {
-        if (letra == 'A' && valor.typeId() == QMetaType::QString &&
-            static_cast<const QString*>(valor.constData())->contains(QLatin1Char('\r')))
-            AcrescentarCampo(linha, semCRSolto(valor.toString()), letra, static_cast<quint8>(largura));
-        else
-            AcrescentarCampo(linha, valor, letra, static_cast<quint8>(largura));
+        acrescentar(letra);
     } catch (const ErroCampo& e) {
         switch (e.motivo()) {
         case ErroCampo::Motivo::TextoLongo:
@@ -49,6 +45,35 @@ void AcrescentarCampoLinha(QString& linha, const QVariant& valor, const char* ti
                                  .arg(QLatin1String(coluna), registro)
                                  .arg(largura));
     }
+}
+
+void acrescentarValor(QString& linha, const QVariant& valor, char letra, int largura) {
+    if (letra == 'A' && valor.typeId() == QMetaType::QString &&
+        static_cast<const QString*>(valor.constData())->contains(QLatin1Char('\r')))
+        AcrescentarCampo(linha, semCRSolto(valor.toString()), letra, static_cast<quint8>(largura));
+    else
+        AcrescentarCampo(linha, valor, letra, static_cast<quint8>(largura));
+}
+
+}  // namespace
+
+ErroCampoLinha::ErroCampoLinha(const QString& texto) : std::runtime_error(texto.toStdString()), m_texto(texto) {}
+
+void AcrescentarCampoLinha(QString& linha, const QVariant& valor, const char* tipo, int largura, const char* coluna,
+                           const QString& registro) {
+    campoLinha(linha, tipo, largura, coluna, registro,
+               [&](char letra) { acrescentarValor(linha, valor, letra, largura); });
+}
+
+void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, const char* tipo, int largura,
+                           const char* coluna, const QString& registro) {
+    campoLinha(linha, tipo, largura, coluna, registro, [&](char letra) {
+        // A text with a CR takes the general value, whose CR rules live here.
+        if (letra == 'A' && row.columnType(column) == RowView::ColumnType::Text && row.utf8(column).contains('\r'))
+            acrescentarValor(linha, row.value(column), letra, largura);
+        else
+            AcrescentarCampo(linha, row, column, letra, static_cast<quint8>(largura));
+    });
 }
 
 QString CampoLinha(const QVariant& valor, const char* tipo, int largura, const char* coluna,

@@ -11,6 +11,8 @@
 
 namespace kvo {
 
+class RowView;
+
 // A value that cannot stand in its field; texto() is the sentence to show.
 class ErroCampoLinha : public std::runtime_error {
 public:
@@ -31,5 +33,9 @@ QString CampoLinha(const QVariant& valor, const char* tipo, int largura, const c
 // The same field appended to the line being built.
 void AcrescentarCampoLinha(QString& linha, const QVariant& valor, const char* tipo, int largura, const char* coluna,
                            const QString& registro);
+// The same field of column `column` of a streaming row, read as the engine
+// holds it (see the codec's AcrescentarCampo of a row).
+void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, const char* tipo, int largura,
+                           const char* coluna, const QString& registro);
 
 }  // namespace kvo

@@ -263,12 +263,12 @@ Numero numeroRapido(const QVariant& v, qint64& inteiro, double& real) {
     return Numero::Inteiro;
 }
 
-// "N", "M" and "%" of a common number; false sends the value to the
-// general path.
-bool numeroDireto(QString& saida, const QVariant& valor, char tipo, int largura) {
-    qint64 inteiro = 0;
-    double real = 0;
-    const Numero forma = numeroRapido(valor, inteiro, real);
+// "N", "M" and "%" of a whole number or a double; false sends the value to
+// the general path.
+bool numeroDireto(QString& saida, Numero forma, qint64 inteiro, double real, char tipo, int largura) {
+    if (forma == Numero::Inteiro &&
+        (inteiro <= -static_cast<qint64>(kPotencia10[15]) || inteiro >= static_cast<qint64>(kPotencia10[15])))
+        return false;
     if (forma == Numero::Outro) return false;
     const int casas = tipo == 'N' ? 0 : 2;
     bool negativo = false;
@@ -289,6 +289,45 @@ bool numeroDireto(QString& saida, const QVariant& valor, char tipo, int largura)
     return true;
 }
 
+bool numeroDireto(QString& saida, const QVariant& valor, char tipo, int largura) {
+    qint64 inteiro = 0;
+    double real = 0;
+    const Numero forma = numeroRapido(valor, inteiro, real);
+    return numeroDireto(saida, forma, inteiro, real, tipo, largura);
+}
+
+// A stored date's text ("yyyy-MM-dd", blanks around it allowed), its code
+// units read by `unidade(i)`; false for any other text.
+template <class Unidade>
+bool lerDataIso(qsizetype tamanho, Unidade&& unidade, QDate& data) {
+    const auto ehBranco = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    qsizetype ini = 0, fim = tamanho;
+    while (ini < fim && ehBranco(unidade(ini))) ++ini;
+    while (fim > ini && ehBranco(unidade(fim - 1))) --fim;
+    if (fim - ini != 10 || unidade(ini + 4) != u'-' || unidade(ini + 7) != u'-') return false;
+    int partes[3] = {0, 0, 0};
+    const int inicio[3] = {0, 5, 8}, tamanhoParte[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (qsizetype i = ini + inicio[p]; i < ini + inicio[p] + tamanhoParte[p]; ++i) {
+            const char16_t c = unidade(i);
+            if (c < u'0' || c > u'9') return false;
+            partes[p] = partes[p] * 10 + (c - u'0');
+        }
+    data = QDate(partes[0], partes[1], partes[2]);
+    return true;
+}
+
+// "DD/MM/YYYY" of a date of four-digit year; false for any other.
+bool acrescentarData(QString& saida, const QDate& data) {
+    if (!data.isValid() || data.year() < 1000 || data.year() > 9999) return false;
+    acrescentarNumero(saida, false, static_cast<quint64>(data.day()), 2);
+    saida += QLatin1Char('/');
+    acrescentarNumero(saida, false, static_cast<quint64>(data.month()), 2);
+    saida += QLatin1Char('/');
+    acrescentarNumero(saida, false, static_cast<quint64>(data.year()), 4);
+    return true;
+}
+
 // "D" of a date or of a stored date's text ("yyyy-MM-dd"); false sends
 // any other value to the general path.
 bool dataDireta(QString& saida, const QVariant& valor) {
@@ -297,26 +336,11 @@ bool dataDireta(QString& saida, const QVariant& valor) {
         data = valor.toDate();
     } else if (valor.typeId() == QMetaType::QString) {
         const QStringView t = QStringView(*static_cast<const QString*>(valor.constData())).trimmed();
-        if (t.size() != 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-')) return false;
-        int partes[3] = {0, 0, 0};
-        const int inicio[3] = {0, 5, 8}, tamanho[3] = {4, 2, 2};
-        for (int p = 0; p < 3; ++p)
-            for (int i = inicio[p]; i < inicio[p] + tamanho[p]; ++i) {
-                const char16_t c = t[i].unicode();
-                if (c < u'0' || c > u'9') return false;
-                partes[p] = partes[p] * 10 + (c - u'0');
-            }
-        data = QDate(partes[0], partes[1], partes[2]);
+        if (!lerDataIso(t.size(), [&](qsizetype i) { return t[i].unicode(); }, data)) return false;
     } else {
         return false;
     }
-    if (!data.isValid() || data.year() < 1000 || data.year() > 9999) return false;
-    acrescentarNumero(saida, false, static_cast<quint64>(data.day()), 2);
-    saida += QLatin1Char('/');
-    acrescentarNumero(saida, false, static_cast<quint64>(data.month()), 2);
-    saida += QLatin1Char('/');
-    acrescentarNumero(saida, false, static_cast<quint64>(data.year()), 4);
-    return true;
+    return acrescentarData(saida, data);
 }
 
 // "A": the text up to a line break, without blanks around it, right-aligned.
@@ -403,6 +427,94 @@ void AcrescentarCampo(QString& linha, const QVariant& valor, char tipo, quint8 l
         linha += dataDoValor(valor, nomeTipo(), largura).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         return;
     }
+}
+
+namespace {
+
+// The digits of a whole number, as its generic value's text.
+QStringView textoDoInteiro(qint64 v, char16_t (&texto)[24]) {
+    char16_t* fim = texto + 24;
+    char16_t* p = fim;
+    quint64 n = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+    do {
+        *--p = static_cast<char16_t>(u'0' + n % 10);
+        n /= 10;
+    } while (n);
+    if (v < 0) *--p = u'-';
+    return QStringView(p, fim);
+}
+
+// Whether every byte is ASCII, so bytes and characters match one to one.
+bool ehAscii(QByteArrayView t) {
+    unsigned char todos = 0;
+    for (const char c : t) todos |= static_cast<unsigned char>(c);
+    return todos < 0x80;
+}
+
+// "A" of a stored text without a CR: as acrescentarTexto, the ASCII text
+// straight from its bytes.
+void acrescentarTextoUtf8(QString& saida, QByteArrayView t, char tipo, int largura) {
+    if (!ehAscii(t)) {
+        acrescentarTexto(saida, QString::fromUtf8(t), tipo, largura);
+        return;
+    }
+    qsizetype ini = 0, fim = t.size();
+    while (ini < fim && t[ini] == ' ') ++ini;
+    while (fim > ini && t[fim - 1] == ' ') --fim;
+    const QLatin1StringView texto(t.data() + ini, fim - ini);
+    if (texto.size() > largura)
+        throw ErroCampo(ErroCampo::Motivo::TextoLongo, QString(QLatin1Char(tipo)), largura, QString(texto));
+    acrescentarBrancos(saida, largura - texto.size());
+    saida += texto;
+}
+
+// The typed path of a column; false sends it to the general path.
+bool campoDaColuna(QString& linha, const RowView& row, int coluna, char tipo, quint8 largura) {
+    switch (row.columnType(coluna)) {
+    case RowView::ColumnType::Null:
+        acrescentarBrancos(linha, largura);
+        return true;
+    case RowView::ColumnType::Integer: {
+        const qint64 v = row.int64(coluna);
+        if (tipo == 'A') {
+            char16_t texto[24];
+            acrescentarTexto(linha, textoDoInteiro(v, texto), tipo, largura);
+            return true;
+        }
+        return tipo != 'D' && numeroDireto(linha, Numero::Inteiro, v, 0, tipo, largura);
+    }
+    case RowView::ColumnType::Real:
+        return tipo != 'A' && tipo != 'D' && numeroDireto(linha, Numero::Real, 0, row.real(coluna), tipo, largura);
+    case RowView::ColumnType::Text: {
+        const QByteArrayView t = row.utf8(coluna);
+        if (tipo == 'A') {
+            // A CR is cut or blanked on the general path.
+            if (t.contains('\r')) return false;
+            acrescentarTextoUtf8(linha, t, tipo, largura);
+            return true;
+        }
+        QDate data;
+        return tipo == 'D' && ehAscii(t) &&
+               lerDataIso(t.size(), [&](qsizetype i) { return static_cast<char16_t>(t[i]); }, data) &&
+               acrescentarData(linha, data);
+    }
+    case RowView::ColumnType::Blob:
+        break;
+    }
+    return false;
+}
+
+}  // namespace
+
+void AcrescentarCampo(QString& linha, const RowView& row, int coluna, char tipo, quint8 largura) {
+    switch (tipo) {
+    case 'A': case 'N': case 'M': case '%': case 'D':
+        if (campoDaColuna(linha, row, coluna, tipo, largura)) return;
+        break;
+    default:
+        break;
+    }
+    AcrescentarCampo(linha, row.value(coluna), tipo, largura);
 }
 
 QVariant LerCampo(const QString& tipo, const QString& campo) {

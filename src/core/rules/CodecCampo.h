@@ -14,6 +14,8 @@
 
 namespace kvo {
 
+class RowView;
+
 // A field that cannot be written or read. Writers and readers catch it in
 // their own handler, which ends the file; what() is the text to show.
 class ErroCampo : public std::runtime_error {
@@ -48,6 +50,12 @@ QString FormatarCampo(const QVariant& valor, const QString& tipo, quint8 largura
 // The same field text appended to a line being built (the file writers),
 // the kind as its one letter. Nothing is appended when it throws.
 void AcrescentarCampo(QString& linha, const QVariant& valor, char tipo, quint8 largura);
+
+// The same field text of a column of a streaming row, read as the engine
+// holds it: a whole number, a double, a text or Null goes into the line
+// without a generic value; any other value takes the general way. The bytes
+// are those of AcrescentarCampo on row.value(coluna).
+void AcrescentarCampo(QString& linha, const RowView& row, int coluna, char tipo, quint8 largura);
 
 // The value of a field: a QVariant holding the value, Null (a null QVariant),
 // or, for an unknown kind, Empty (see ehVazio). Throws ErroCampo (Estouro)

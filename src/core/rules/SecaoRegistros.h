@@ -29,18 +29,24 @@ void MontarLinhaDetalhe(QString& linha, std::span<const layout_registro::Campo> 
         AcrescentarCampoLinha(linha, valor(i++), c.tipo, c.largura, c.coluna, registro);
 }
 
-// A section of the file: the header `cabecalho` before the first row the
-// query answers, each row counted and written as the detail line of
-// `campos` (the query's columns in the fields' order), and the count once
-// every row is out; a query with no row writes nothing. `conferir(row)`
-// sees each row before its line is built and may throw to end the file.
-// `linha` is the buffer the lines are built in.
-// `valor(row, i)` answers the value written in the i-th field (where a
-// field holds the column's value in another form).
-template <class Conferir, class Valor>
-void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString& sql, const Params& valores,
-                            const QString& cabecalho, std::span<const layout_registro::Campo> campos, QString& linha,
-                            Conferir&& conferir, Valor&& valor) {
+// The same detail line of a streaming row whose columns are the fields in
+// order, each read as the engine holds it, without a generic value.
+inline void MontarLinhaDetalhe(QString& linha, std::span<const layout_registro::Campo> campos,
+                               const QString& registro, const RowView& row) {
+    linha.resize(0);
+    linha += QLatin1Char('L');
+    int i = 0;
+    for (const layout_registro::Campo& c : campos)
+        AcrescentarCampoLinha(linha, row, i++, c.tipo, c.largura, c.coluna, registro);
+}
+
+namespace detalhe {
+
+// The walk both forms of EscreverSecaoRegistros share; `montar(row)`
+// builds the row's line in `linha`.
+template <class Conferir, class Montar>
+void EscreverSecao(ArquivoSecoes& arquivo, Database& db, const QString& sql, const Params& valores,
+                   const QString& cabecalho, QString& linha, Conferir&& conferir, Montar&& montar) {
     int registros = 0;
     db.forEachRow(sql, valores, [&](const RowView& row) {
         // The header goes before the first row; its count is written once
@@ -48,18 +54,39 @@ void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString&
         if (registros++ == 0) arquivo.abrirSecao(cabecalho);
         arquivo.contarRegistro();
         conferir(row);
-        MontarLinhaDetalhe(linha, campos, cabecalho, [&](int i) { return valor(row, i); });
+        montar(row);
         arquivo.linha(linha);
     });
     if (registros > 0) arquivo.fecharSecao();
+}
+
+}  // namespace detalhe
+
+// A section of the file: the header `cabecalho` before the first row the
+// query answers, each row counted and written as the detail line of
+// `campos` (the query's columns in the fields' order), and the count once
+// every row is out; a query with no row writes nothing. `conferir(row)`
+// sees each row before its line is built and may throw to end the file.
+// `linha` is the buffer the lines are built in.
+// `valor(row, i)` answers the value written in the i-th field (where a
+// field holds the column's value in another form); without it each column
+// is written as it stands, read typed.
+template <class Conferir, class Valor>
+void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString& sql, const Params& valores,
+                            const QString& cabecalho, std::span<const layout_registro::Campo> campos, QString& linha,
+                            Conferir&& conferir, Valor&& valor) {
+    detalhe::EscreverSecao(arquivo, db, sql, valores, cabecalho, linha, conferir, [&](const RowView& row) {
+        MontarLinhaDetalhe(linha, campos, cabecalho, [&](int i) { return valor(row, i); });
+    });
 }
 
 template <class Conferir>
 void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString& sql, const Params& valores,
                             const QString& cabecalho, std::span<const layout_registro::Campo> campos, QString& linha,
                             Conferir&& conferir) {
-    EscreverSecaoRegistros(arquivo, db, sql, valores, cabecalho, campos, linha, conferir,
-                           [](const RowView& row, int i) { return row.value(i); });
+    // Each column as it stands: read typed, straight into the line.
+    detalhe::EscreverSecao(arquivo, db, sql, valores, cabecalho, linha, conferir,
+                           [&](const RowView& row) { MontarLinhaDetalhe(linha, campos, cabecalho, row); });
 }
 
 inline void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString& sql, const Params& valores,
