@@ -24,16 +24,21 @@ namespace {
 
 using namespace kvo::test;
 
-TEST_F(DbTest, EditorMostraAAreaDoContribuinteInteiraNaAreaDeTrabalho) {
-    QPointer<mdiKvoContribuinte> principal = new mdiKvoContribuinte;
-    principal->resize(1366, 768);
-    principal->show();
-    inserirContribuinte(db(), "SG", {{"nuINMDigito", CalcularDigitoINM(123456001)}});
-    inserirDeclaracaoEditor(db(), 3, 2006, "SG");
-    inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                 {{"cdAtividade", 6201501}});
+// The editor on an SG declaration of 03/2006 of a taxpayer with one activity.
+class EditorAlturaTest : public EditorNaPrincipalTest {
+protected:
+    void abrirSG() {
+        inserirContribuinte(db(), "SG", {{"nuINMDigito", CalcularDigitoINM(123456001)}});
+        inserirDeclaracaoEditor(db(), 3, 2006, "SG");
+        inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
+                     {{"cdAtividade", 6201501}});
+        w = abrirEditor(3, 2006, totais);
+    }
     TotaisNenhum totais;
-    QPointer<frmDecDeclaracao> w = abrirEditor(3, 2006, totais);
+};
+
+TEST_F(EditorAlturaTest, EditorMostraAAreaDoContribuinteInteiraNaAreaDeTrabalho) {
+    abrirSG();
     QApplication::processEvents();
 
     // As wide as the widest grid needs to show every column (its captions
@@ -60,22 +65,12 @@ TEST_F(DbTest, EditorMostraAAreaDoContribuinteInteiraNaAreaDeTrabalho) {
     auto* grade = controle<VisaoGrade>(w, "tdbNotaFiscalRecebida");
     ASSERT_TRUE(grade->isVisible());
     EXPECT_EQ(grade->horizontalScrollBar()->maximum(), 0);
-    if (w) w->ContextoEdicao = "INICIAL";
-    delete principal.data();
 }
 
 // Tab in the fiscal-data area follows the reading order: the area's buttons,
 // the assistant, the grid, then the window's own buttons.
-TEST_F(DbTest, TabNosDadosFiscaisSegueAOrdemDeLeitura) {
-    QPointer<mdiKvoContribuinte> principal = new mdiKvoContribuinte;
-    principal->resize(1366, 768);
-    principal->show();
-    inserirContribuinte(db(), "SG", {{"nuINMDigito", CalcularDigitoINM(123456001)}});
-    inserirDeclaracaoEditor(db(), 3, 2006, "SG");
-    inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
-                 {{"cdAtividade", 6201501}});
-    TotaisNenhum totais;
-    QPointer<frmDecDeclaracao> w = abrirEditor(3, 2006, totais);
+TEST_F(EditorAlturaTest, TabNosDadosFiscaisSegueAOrdemDeLeitura) {
+    abrirSG();
     clicar(w, "cmdDadosFiscais");
     clicar(w, "cmdNotasEmitidas");
     QApplication::processEvents();
@@ -98,8 +93,6 @@ TEST_F(DbTest, TabNosDadosFiscaisSegueAOrdemDeLeitura) {
         EXPECT_GT(i, antes) << nome.toStdString() << " in " << ordem.join(' ').toStdString();
         antes = i;
     }
-    if (w) w->ContextoEdicao = "INICIAL";
-    delete principal.data();
 }
 
 }  // namespace

@@ -59,6 +59,17 @@ protected:
         definirRelatorErroBanco({});
         DbTest::TearDown();
     }
+    // A construction map with one subcontract row stored, the provider check off.
+    void mapaComUmaSubEmpreitada() {
+        abrir("CC");
+        clicar(mapa, "cmdSubempreitada");
+        mapa->findChild<QCheckBox*>("chkVerificaPrestador")->setChecked(false);
+        DriverGrade d(mapa->grade(AbaDeducao::SubEmpreitada));
+        clicar(mapa, "cmdInserir");
+        digitarSubEmpreitada(d, "10");
+        clicar(mapa, "cmdConfirmar");
+        ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
+    }
     void abrir(const QString& tipo, const QString& kind = "CS") {
         inserirContribuinte(db(), tipo);
         declaracao = inserirDeclaracaoEditor(db(), 5, 2009, tipo);
@@ -485,15 +496,8 @@ TEST_F(frmMapaDeducaoTest, RecibosDaSubEmpreitada) {
 // provider dialog on the map's document: a construction receipt whose works
 // data come from the declared service, handed on to the receipt builder.
 TEST_F(frmMapaDeducaoTest, RecibosAbremOsDadosDoPrestador) {
-    abrir("CC");
-    clicar(mapa, "cmdSubempreitada");
-    mapa->findChild<QCheckBox*>("chkVerificaPrestador")->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(mapaComUmaSubEmpreitada());
     GradeDesvinculada& g = mapa->grade(AbaDeducao::SubEmpreitada);
-    DriverGrade d(g);
-    clicar(mapa, "cmdInserir");
-    digitarSubEmpreitada(d, "10");
-    clicar(mapa, "cmdConfirmar");
-    ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
 
     struct Emissao : EmissaoReciboRetencao {
         void MontarSQLRelatorioRecebidoRetencao(Recordset& n, int pos, const ParametrosReciboRetencao& p) override {
@@ -547,15 +551,8 @@ TEST_F(frmMapaDeducaoTest, RecibosAbremOsDadosDoPrestador) {
 // preview, on the composed receipt (the program's printer service counts the
 // PDF writer), named for its PDF after the taxpayer's INM and the month.
 TEST_F(frmMapaDeducaoTest, SemFilaDeImpressaoOsRecibosSaoVisualizados) {
-    abrir("CC");
-    clicar(mapa, "cmdSubempreitada");
-    mapa->findChild<QCheckBox*>("chkVerificaPrestador")->setChecked(false);
+    ASSERT_NO_FATAL_FAILURE(mapaComUmaSubEmpreitada());
     GradeDesvinculada& g = mapa->grade(AbaDeducao::SubEmpreitada);
-    DriverGrade d(g);
-    clicar(mapa, "cmdInserir");
-    digitarSubEmpreitada(d, "10");
-    clicar(mapa, "cmdConfirmar");
-    ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
 
     QtPrinterService semFilas([] { return QStringList(); });
     Servicos::definirImpressoras(&semFilas);
