@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -111,11 +112,6 @@ Banco& banco() {
     return b;
 }
 
-void BM_TotaisGeral(benchmark::State& state) {
-    banco();
-    for (auto _ : state) AtualizarTotaisDeclaracao(chaveGeral(), QStringLiteral("SG"));
-}
-
 // The floor: the declaration's invoice amounts read by the engine with its
 // own plan, typed, summed in C (BancoBench.h).
 double somaDiretaNotas(const ChaveDeclaracao& c) {
@@ -124,10 +120,80 @@ double somaDiretaNotas(const ChaveDeclaracao& c) {
     return somaDireta(*GdbBancoDados, sql.constData(), c.valores());
 }
 
+// The floor of the same rows the totals read: one amount of every document
+// of the declaration (invoices, coupons, received invoices, economic
+// movement, subcontracts), each table read by the engine with its own plan.
+double somaDiretaDocumentos(const ChaveDeclaracao& c) {
+    double total = 0;
+    for (const char* soma : {"SELECT vlServicoNFiscalEmit FROM NotaFiscalEmitida WHERE ",
+                             "SELECT vlBaseCalculoISSCupom FROM CupomEmitido WHERE ",
+                             "SELECT vlServicoNFiscalRec FROM NotaFiscalRecebida WHERE ",
+                             "SELECT vlReceitaTributavel FROM MovimentoEconomico WHERE ",
+                             "SELECT vlServicoSubEmp FROM NotaServicoSubEmpreitado WHERE "}) {
+        const QByteArray sql = (QString::fromLatin1(soma) + ChaveDeclaracao::filtro()).toLatin1();
+        total += somaDireta(*GdbBancoDados, sql.constData(), c.valores());
+    }
+    return total;
+}
+
+// The same rows with every column the totals read of them, typed
+// (BancoBench.h): what reading them costs the engine, without any sum.
+qint64 leituraColunasTotais(const ChaveDeclaracao& c) {
+    qint64 total = 0;
+    for (const char* leitura :
+         {"SELECT stSituacaoNotaFiscal, vlServicoNFiscalEmit, vlISSNFiscalEmit FROM NotaFiscalEmitida WHERE ",
+          "SELECT flEstimativaCupomFiscal, flServicoEducacao, vlBaseCalculoISSCupom, pcAliquotaISS FROM CupomEmitido WHERE ",
+          "SELECT flISSRetidoNFiscalRec, vlServicoNFiscalRec, vlISSRetidoNFiscalRec FROM NotaFiscalRecebida WHERE ",
+          "SELECT vlReceitaTributavel FROM MovimentoEconomico WHERE ",
+          "SELECT vlServicoSubEmp FROM NotaServicoSubEmpreitado WHERE "}) {
+        const QByteArray sql = (QString::fromLatin1(leitura) + ChaveDeclaracao::filtro()).toLatin1();
+        total += varreduraTipada(*GdbBancoDados, sql.constData(), c.valores());
+    }
+    return total;
+}
+
+double segundosPorVez(const std::function<void()>& trabalho, int vezes) {
+    const auto inicio = std::chrono::steady_clock::now();
+    for (int i = 0; i < vezes; ++i) trabalho();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count() / vezes;
+}
+
+// The general declaration's totals, each round beside both floors taken in
+// the same round (the machine's speed drifts between rounds): xSomaNotas is
+// the ratio to the invoice amounts alone, xSomaDocumentos to one amount of
+// the same rows, xLeitura to the same rows and columns read typed.
+void BM_TotaisGeral(benchmark::State& state) {
+    banco();
+    const ChaveDeclaracao c = chaveGeral();
+    std::vector<double> notas, documentos, leitura;
+    for (auto _ : state) {
+        const double totais = segundosPorVez([&] { AtualizarTotaisDeclaracao(c, QStringLiteral("SG")); }, 1);
+        state.PauseTiming();
+        notas.push_back(totais / segundosPorVez([&] { benchmark::DoNotOptimize(somaDiretaNotas(c)); }, 1));
+        documentos.push_back(totais / segundosPorVez([&] { benchmark::DoNotOptimize(somaDiretaDocumentos(c)); }, 1));
+        leitura.push_back(totais / segundosPorVez([&] { benchmark::DoNotOptimize(leituraColunasTotais(c)); }, 1));
+        state.ResumeTiming();
+    }
+    auto mediana = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["xSomaNotas"] = mediana(notas);
+    state.counters["xSomaDocumentos"] = mediana(documentos);
+    state.counters["xLeitura"] = mediana(leitura);
+}
+
 void BM_SomaSimplesGeral(benchmark::State& state) {
     banco();
     const ChaveDeclaracao c = chaveGeral();
     for (auto _ : state) benchmark::DoNotOptimize(somaDiretaNotas(c));
+}
+
+void BM_SomaDocumentosGeral(benchmark::State& state) {
+    banco();
+    const ChaveDeclaracao c = chaveGeral();
+    for (auto _ : state) benchmark::DoNotOptimize(somaDiretaDocumentos(c));
 }
 
 void BM_TotaisObras(benchmark::State& state) {
@@ -167,12 +233,6 @@ double varrerDocumentosObras() {
         total += somaDireta(*GdbBancoDados, sql.constData(), c.valores());
     }
     return total;
-}
-
-double segundosPorVez(const std::function<void()>& trabalho, int vezes) {
-    const auto inicio = std::chrono::steady_clock::now();
-    for (int i = 0; i < vezes; ++i) trabalho();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count() / vezes;
 }
 
 void BM_VarreduraDocumentosObras(benchmark::State& state) {
@@ -247,6 +307,7 @@ void BM_TodosServicosObrasSemTransacao(benchmark::State& state) { todosServicosO
 
 BENCHMARK(BM_TotaisGeral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SomaSimplesGeral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SomaDocumentosGeral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotaisObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TotaisUmServicoObras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SomaSimplesObras)->Unit(benchmark::kMillisecond);

@@ -114,7 +114,7 @@ std::shared_ptr<Database> Database::open(const QString& path, const QByteArray& 
 
     std::shared_ptr<Database> db(new Database);
     db->m_path = path;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::Create) flags |= SQLITE_OPEN_CREATE;
     const QByteArray native = path.toUtf8();
     int rc = sqlite3_open_v2(native.constData(), &db->m_db, flags, nullptr);
@@ -574,7 +574,10 @@ QDateTime Database::toDateTime(const QVariant& v) {
 
 // ---- RowView ----
 
-int RowView::columnCount() const { return sqlite3_column_count(m_stmt); }
+RowView::RowView(sqlite3_stmt* stmt, const QHash<QString, int>& index)
+    : m_stmt(stmt), m_index(index), m_columns(sqlite3_column_count(stmt)) {}
+
+int RowView::columnCount() const { return m_columns; }
 
 int RowView::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
 
@@ -584,17 +587,14 @@ QVariant RowView::value(int column) const {
     return columnValue(m_stmt, column);
 }
 
-namespace {
-
-void checkColumn(sqlite3_stmt* stmt, int column) {
-    if (column < 0 || column >= sqlite3_column_count(stmt))
+void RowView::checkColumn(int column) const {
+    // The count is the statement's, taken once: a typed walk checks every read.
+    if (column < 0 || column >= m_columns)
         throw DbError(3265, QStringLiteral("Item not found in this collection: %1").arg(column));
 }
 
-}  // namespace
-
 RowView::ColumnType RowView::columnType(int column) const {
-    checkColumn(m_stmt, column);
+    checkColumn(column);
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_INTEGER: return ColumnType::Integer;
     case SQLITE_FLOAT: return ColumnType::Real;
@@ -605,17 +605,17 @@ RowView::ColumnType RowView::columnType(int column) const {
 }
 
 qint64 RowView::int64(int column) const {
-    checkColumn(m_stmt, column);
+    checkColumn(column);
     return sqlite3_column_int64(m_stmt, column);
 }
 
 double RowView::real(int column) const {
-    checkColumn(m_stmt, column);
+    checkColumn(column);
     return sqlite3_column_double(m_stmt, column);
 }
 
 QByteArrayView RowView::utf8(int column) const {
-    checkColumn(m_stmt, column);
+    checkColumn(column);
     const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     // The length after the text, as the engine asks: the text read may convert the value.
     return texto ? QByteArrayView(texto, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();

@@ -270,9 +270,11 @@ public:
 
 private:
     friend class Database;
-    RowView(sqlite3_stmt* stmt, const QHash<QString, int>& index) : m_stmt(stmt), m_index(index) {}
+    RowView(sqlite3_stmt* stmt, const QHash<QString, int>& index);
+    void checkColumn(int column) const;
     sqlite3_stmt* m_stmt;
     const QHash<QString, int>& m_index;
+    int m_columns;
 };
 
 // The rows of a query, held in memory: exact row count, absolute position,

@@ -145,13 +145,15 @@ TEST_F(TotaisTest, UniProfessionalTotalsBringTheInvoicesTotalsLine) {
 
 // An estimate coupon (or a Null estimate flag) counts in the invoiced total
 // only; education coupons (or a Null education flag) count nowhere for
-// "AD"/"ED".
+// "AD"/"ED". A flag is "S" without regard to case; any other text is not.
 TEST_F(TotaisTest, CouponFlagsDecideWhereTheyCount) {
     struct Caso { const char* tipo; QVariant estimativa, educacao; double faturado, baseProprio, issProprio; };
     const Caso casos[] = {
         {"SG", "N", "N", 200, 200, 10},  {"SG", "S", "N", 200, 0, 0}, {"SG", QVariant(), "N", 200, 0, 0},
         {"SG", "N", "S", 200, 200, 10},  {"ED", "N", "N", 200, 200, 10}, {"ED", "N", "S", 0, 0, 0},
         {"ED", "N", QVariant(), 0, 0, 0}, {"AD", "S", "N", 200, 0, 0},
+        {"SG", "s", "N", 200, 0, 0},     {"ED", "N", "s", 0, 0, 0},   {"SG", "SS", "N", 200, 200, 10},
+        {"AD", "N", "x", 200, 200, 10},
     };
     for (const auto& c : casos) {
         declaracao(c.tipo).cupom(200, 5, c.estimativa, {}, c.educacao);
@@ -183,6 +185,23 @@ TEST_F(TotaisTest, MovementByTypeAndEstimate) {
     AtualizarTotaisDeclaracao(chave(), "AD");
     EXPECT_DOUBLE_EQ(total("vlTotalFaturado"), 1300);
     EXPECT_DOUBLE_EQ(total("vlBaseCalculoISSTotal"), 1300);
+}
+
+// A received invoice is withheld when its flag is "S" without regard to
+// case; a Null flag or any other text is not.
+TEST_F(TotaisTest, ReceivedInvoiceWithheldFlagIgnoresCase) {
+    struct Caso { QVariant retido; double base, iss; };
+    const Caso casos[] = {{"S", 400, 20}, {"s", 400, 20}, {"N", 0, 0}, {QVariant(), 0, 0}, {"SN", 0, 0}};
+    for (const auto& c : casos) {
+        DeclaracaoTeste& d = declaracao("SG");
+        d.recebida(400, "S", 20, 5);
+        db().execute("UPDATE NotaFiscalRecebida SET flISSRetidoNFiscalRec = ?", {c.retido});
+        AtualizarTotaisDeclaracao(chave(), "SG");
+        const std::string id = c.retido.toString().toStdString();
+        EXPECT_DOUBLE_EQ(total("vlBaseCalculoRetido"), c.base) << id;
+        EXPECT_DOUBLE_EQ(total("vlISSRetidoDeclarado"), c.iss) << id;
+        EXPECT_DOUBLE_EQ(total("vlTotalNotaRecebida"), 400) << id;
+    }
 }
 
 TEST_F(TotaisTest, ServicesTakenUniProfessionalAndNotAProvider) {

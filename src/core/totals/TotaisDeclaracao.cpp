@@ -4,7 +4,9 @@
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/Money.h"
 
+#include <algorithm>
 #include <array>
+#include <tuple>
 #include <iterator>
 
 namespace kvo {
@@ -56,20 +58,18 @@ NotasSomadas somarNotas(const ChaveDeclaracao& chave) {
             ChaveDeclaracao::filtro(),
         chave.valores(), [&](const RowView& row) {
             // A situation is one letter, compared without regard to case; a
-            // Null or any other text is in no list.
-            const QString situacao = row.value(0).toString();
+            // Null or any other text is in no list. Read typed: this runs once
+            // per invoice of the declaration.
+            const QByteArrayView situacao = row.utf8(0);
             if (situacao.size() != 1) return;
-            const char letra = situacao.at(0).toUpper().toLatin1();
+            const char letra = static_cast<char>(situacao[0] & ~0x20);  // ASCII upper case
             if (letra < 'A' || letra > 'Z') return;
             const auto& somas = entra[static_cast<std::size_t>(letra - 'A')];
-            const QVariant valor = row.value(1);
-            const QVariant iss = row.value(2);
-            for (std::size_t i = 0; i < kNumSomasNotas; ++i) {
-                if (!somas[i]) continue;
-                // A Null amount is left out of its sum, as the engine's sum does.
-                const QVariant& v = kSomasNotas[i].iss ? iss : valor;
-                if (!v.isNull()) n.valores[i] += v.toDouble();
-            }
+            // The engine reads a Null as 0: adding it changes no sum (a sum
+            // that starts at +0 never becomes -0), as leaving it out would not.
+            const double valores[2] = {row.real(1), row.real(2)};
+            for (std::size_t i = 0; i < kNumSomasNotas; ++i)
+                if (somas[i]) n.valores[i] += valores[kSomasNotas[i].iss];
         });
     return n;
 }
@@ -81,17 +81,79 @@ const QString kNotasEmitidasObras = QStringLiteral(
     "sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE NOT IN ('C','M','T','E','D','A') THEN vlServicoNFiscalEmit END) AS faturadoCC "
     "FROM NotaFiscalEmitida WHERE ");
 
-const QString kCupons = QStringLiteral(
-    "SELECT "
-    "sum(vlBaseCalculoISSCupom) AS valor, "
-    "sum(CASE WHEN flEstimativaCupomFiscal COLLATE NOCASE <> 'S' THEN vlBaseCalculoISSCupom * pcAliquotaISS / 100 END) AS issSemEstimativa, "
-    "sum(CASE WHEN flEstimativaCupomFiscal COLLATE NOCASE <> 'S' THEN vlBaseCalculoISSCupom END) AS valorSemEstimativa, "
-    "sum(CASE WHEN flServicoEducacao COLLATE NOCASE NOT IN ('S') THEN vlBaseCalculoISSCupom END) AS valorSemEducacao, "
-    "sum(CASE WHEN flServicoEducacao COLLATE NOCASE NOT IN ('S') AND flEstimativaCupomFiscal COLLATE NOCASE <> 'S' "
-    "THEN vlBaseCalculoISSCupom * pcAliquotaISS / 100 END) AS issSemEducacaoEstimativa, "
-    "sum(CASE WHEN flServicoEducacao COLLATE NOCASE NOT IN ('S') AND flEstimativaCupomFiscal COLLATE NOCASE <> 'S' "
-    "THEN vlBaseCalculoISSCupom END) AS valorSemEducacaoEstimativa "
-    "FROM CupomEmitido WHERE ");
+// The coupons and the received invoices are summed the same way, over one
+// typed read of their flags and amounts, each sum over the rows whose flags
+// are as a statement's CASE would ask: `flag COLLATE NOCASE = 'S'`, or
+// `<> 'S'`, where a Null flag is neither.
+enum Marca : unsigned { Nula = 1, S = 2, Outra = 4, Qualquer = Nula | S | Outra, NaoS = Outra };
+
+Marca marcaLida(const RowView& row, int coluna) {
+    if (row.isNull(coluna)) return Nula;
+    const QByteArrayView t = row.utf8(coluna);
+    return t.size() == 1 && (t[0] | 0x20) == 's' ? S : Outra;
+}
+
+struct SomaMarcada {
+    const char* nome;
+    unsigned marcas[2];  // the states each flag column may be in
+    int valor;           // the amount column added, after the flag columns
+};
+
+struct SomasMarcadas {
+    const SomaMarcada* somas = nullptr;
+    std::size_t quantas = 0;
+    std::array<double, 8> valores{};
+    double operator[](const char* nome) const {
+        for (std::size_t i = 0; i < quantas; ++i)
+            if (qstrcmp(somas[i].nome, nome) == 0) return valores[i];
+        return 0.0;
+    }
+};
+
+// `sql` selects two flag columns, then the amounts, in the order the engine
+// reads the rows; each amount is added as the engine's sum adds it (a Null
+// reads as 0, which changes no sum).
+template <std::size_t N>
+SomasMarcadas somarMarcadas(const QString& sql, const ChaveDeclaracao& chave, const SomaMarcada (&somas)[N]) {
+    static_assert(N <= std::tuple_size_v<decltype(SomasMarcadas::valores)>);
+    SomasMarcadas r{somas, N, {}};
+    banco().forEachRow(sql + ChaveDeclaracao::filtro(), chave.valores(), [&](const RowView& row) {
+        const unsigned m0 = marcaLida(row, 0), m1 = marcaLida(row, 1);
+        double valores[4];
+        const int colunas = std::min(row.columnCount() - 2, 4);
+        for (int c = 0; c < colunas; ++c) valores[c] = row.real(2 + c);
+        for (std::size_t i = 0; i < N; ++i)
+            if ((somas[i].marcas[0] & m0) && (somas[i].marcas[1] & m1)) r.valores[i] += valores[somas[i].valor];
+    });
+    return r;
+}
+
+SomasMarcadas somarCupons(const ChaveDeclaracao& chave) {
+    // Flags: estimate regime, education service. Amounts: base, its ISS.
+    static const SomaMarcada somas[] = {
+        {"valor", {Qualquer, Qualquer}, 0},
+        {"issSemEstimativa", {NaoS, Qualquer}, 1},
+        {"valorSemEstimativa", {NaoS, Qualquer}, 0},
+        {"valorSemEducacao", {Qualquer, NaoS}, 0},
+        {"issSemEducacaoEstimativa", {NaoS, NaoS}, 1},
+        {"valorSemEducacaoEstimativa", {NaoS, NaoS}, 0},
+    };
+    return somarMarcadas(QStringLiteral("SELECT flEstimativaCupomFiscal, flServicoEducacao, vlBaseCalculoISSCupom, "
+                                        "vlBaseCalculoISSCupom * pcAliquotaISS / 100 FROM CupomEmitido WHERE "),
+                         chave, somas);
+}
+
+SomasMarcadas somarRecebidas(const ChaveDeclaracao& chave) {
+    // One flag, ISS withheld (read twice); amounts: service, withheld ISS.
+    static const SomaMarcada somas[] = {
+        {"issRetido", {S, Qualquer}, 1},
+        {"baseRetida", {S, Qualquer}, 0},
+        {"total", {Qualquer, Qualquer}, 0},
+    };
+    return somarMarcadas(QStringLiteral("SELECT flISSRetidoNFiscalRec, flISSRetidoNFiscalRec, vlServicoNFiscalRec, "
+                                        "vlISSRetidoNFiscalRec FROM NotaFiscalRecebida WHERE "),
+                         chave, somas);
+}
 
 const QString kMovimento = QStringLiteral(
     "SELECT "
@@ -105,13 +167,6 @@ const QString kMovimento = QStringLiteral(
     "sum(vlReceitaTributavel * pcAliquotaISS / 100) AS issTributavel, "
     "sum(vlReceitaTributavel) AS tributavel "
     "FROM MovimentoEconomico WHERE ");
-
-const QString kRecebidas = QStringLiteral(
-    "SELECT "
-    "sum(CASE WHEN flISSRetidoNFiscalRec COLLATE NOCASE = 'S' THEN vlISSRetidoNFiscalRec END) AS issRetido, "
-    "sum(CASE WHEN flISSRetidoNFiscalRec COLLATE NOCASE = 'S' THEN vlServicoNFiscalRec END) AS baseRetida, "
-    "sum(vlServicoNFiscalRec) AS total "
-    "FROM NotaFiscalRecebida WHERE ");
 
 const QString kSubEmpreitadas = QStringLiteral(
     "SELECT "
@@ -167,9 +222,9 @@ void gravar(const ChaveDeclaracao& chave, const Totais& t) {
 
 Totais geralOuEnsino(const ChaveDeclaracao& chave, const QString& tipo) {
     const NotasSomadas nf = somarNotas(chave);
-    const Somas cp = somar(kCupons, chave);
+    const SomasMarcadas cp = somarCupons(chave);
     const Somas mv = somar(kMovimento, chave);
-    const Somas rc = somar(kRecebidas, chave);
+    const SomasMarcadas rc = somarRecebidas(chave);
     const Somas se = somar(kSubEmpreitadas, chave, QStringLiteral("NFS"));
     Totais t;
     double issProprio, baseProprio, issRetidoClientes;
@@ -202,7 +257,7 @@ Totais geralOuEnsino(const ChaveDeclaracao& chave, const QString& tipo) {
 }
 
 Totais naoPrestador(const ChaveDeclaracao& chave) {
-    const Somas rc = somar(kRecebidas, chave);
+    const SomasMarcadas rc = somarRecebidas(chave);
     const Somas se = somar(kSubEmpreitadas, chave, QStringLiteral("NFS"));
     Totais t;
     t.vlISSRetidoDeclarado = rc["issRetido"];
@@ -213,9 +268,9 @@ Totais naoPrestador(const ChaveDeclaracao& chave) {
 
 Totais obrasOuPublicidade(const ChaveDeclaracao& chave, bool construcao) {
     const Somas nf = somar(kNotasEmitidasObras, chave);
-    const Somas cp = somar(kCupons, chave);
+    const SomasMarcadas cp = somarCupons(chave);
     const Somas mv = somar(kMovimento, chave);
-    const Somas rc = somar(kRecebidas, chave);
+    const SomasMarcadas rc = somarRecebidas(chave);
     const Somas se = somar(kSubEmpreitadas, chave, QStringLiteral("NFS"));
     Recordset q = abrirConsulta(construcao ? QStringLiteral("ResumoISSCCDeclaracao") : QStringLiteral("ResumoISSPPDeclaracao"),
                                 chave.parametros());
@@ -246,7 +301,7 @@ Totais uniProfissional(const ChaveDeclaracao& chave, TotaisNotasEmitidas& linhaN
     const Recordset prof = banco().query(
         QStringLiteral("SELECT sum(vlISS) AS valorISS FROM ProfissionaisHabilitados WHERE ") + ChaveDeclaracao::filtro(),
         chave.valores());
-    const Somas rc = somar(kRecebidas, chave);
+    const SomasMarcadas rc = somarRecebidas(chave);
     linhaNotas = somarNotasEmitidas(banco(), chave);
     Totais t;
     if (!decl.isEmpty()) {
