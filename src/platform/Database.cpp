@@ -114,6 +114,8 @@ std::shared_ptr<Database> Database::open(const QString& path, const QByteArray& 
 
     std::shared_ptr<Database> db(new Database);
     db->m_path = path;
+    // One thread owns a connection: the engine takes no lock of its own on
+    // each of the millions of column reads a walk over a declaration makes.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::Create) flags |= SQLITE_OPEN_CREATE;
     const QByteArray native = path.toUtf8();
