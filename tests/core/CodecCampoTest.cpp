@@ -2,12 +2,15 @@
 
 #include "core/rules/CampoLinha.h"
 #include "platform/Database.h"
+#include "platform/Money.h"
 #include "platform/Win1252.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <cmath>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace kvo;
@@ -193,6 +196,35 @@ TEST(CodecCampo, IdaEVoltaNaLargura) {
         const QString campo = FormatarCampo(valor, QStringLiteral("M"), 15);
         ASSERT_EQ(campo.size(), 15) << valor;
         EXPECT_EQ(LerCampo(QStringLiteral("M"), campo).toDouble(), valor) << qPrintable(campo);
+    }
+}
+
+// The numeric kinds write the digits the money rules give: "M" the centavo
+// to even, "%" the hundredth a half away from zero, "N" the whole number a
+// half away from zero, each decided on the value's 15 significant digits.
+// Amounts near a whole centavo, ties, long fractions and values near the
+// largest a field takes.
+TEST(CodecCampo, NumerosComoAsRegrasDoDinheiro) {
+    std::vector<double> valores = {0.125, 2.675, 1.005, 0.005, 0.015, 0.045, 1234567.125, 9.995, 10.5, 0.5,
+                                   2.5, 3.5, 6.8525, 100.0049999, 1e-9, 99999999999.995, 123456789012.34};
+    QRandomGenerator gerador(4321);
+    for (int i = 0; i < 4000; ++i) {
+        const double centavos = double(gerador.bounded(2000000000));
+        switch (i % 4) {
+        case 0: valores.push_back(centavos / 100.0); break;                         // whole centavos
+        case 1: valores.push_back((centavos * 10 + 5) / 1000.0); break;             // a tie at the third place
+        case 2: valores.push_back(centavos / 100.0 * 0.05); break;                  // an ISS of an amount
+        default: valores.push_back(gerador.generateDouble() * std::pow(10.0, i % 13)); break;
+        }
+    }
+    const auto preenchido = [](QString t) { return QString(15 - t.size(), QLatin1Char('0')) + t; };
+    for (const double v : valores) {
+        const QString m = preenchido(formatarNumero(arredondarPar(v, 2), QStringLiteral("0.00")).remove(QLatin1Char(',')));
+        const QString pc = preenchido(formatarNumero(v, QStringLiteral("0.00")).remove(QLatin1Char(',')));
+        const QString n = preenchido(formatarNumero(v, QStringLiteral("0")));
+        EXPECT_EQ(FormatarCampo(v, QStringLiteral("M"), 15), m) << qPrintable(QString::number(v, 'g', 17));
+        EXPECT_EQ(FormatarCampo(v, QStringLiteral("%"), 15), pc) << qPrintable(QString::number(v, 'g', 17));
+        EXPECT_EQ(FormatarCampo(v, QStringLiteral("N"), 15), n) << qPrintable(QString::number(v, 'g', 17));
     }
 }
 

@@ -197,9 +197,14 @@ void acrescentarNumero(QString& saida, bool negativo, quint64 n, int minimo) {
     saida.append(QStringView(p, fim));
 }
 
-// `n` blanks, appended at once.
+// `n` blanks, appended at once (from a row of blanks: cheaper than a fill).
 void acrescentarBrancos(QString& saida, qsizetype n) {
-    if (n > 0) saida.resize(saida.size() + n, QLatin1Char(' '));
+    static const QString brancos(256, QLatin1Char(' '));
+    if (n <= 0) return;
+    if (n <= brancos.size())
+        saida.append(QStringView(brancos).first(n));
+    else
+        saida.resize(saida.size() + n, QLatin1Char(' '));
 }
 
 // The value times 10^casas rounded to a whole number, decided as Money
@@ -212,6 +217,17 @@ bool escalar(double v, int casas, bool par, quint64& n) {
     if (!(x < static_cast<double>(kPotencia10[14 - casas]))) return false;  // NaN too
     if (x == 0) {
         n = 0;
+        return true;
+    }
+    // Most amounts sit close to a whole number of centavos: scaled below
+    // 10^14, the value's 15 digits and the product here each stray less
+    // than 0.1 from the exact scaled value, so a product within 0.4 of a
+    // whole number rounds to it whatever the tie rule; only the others need
+    // their digits written out.
+    const double escalado = x * static_cast<double>(kPotencia10[casas]);
+    const double inteiro = std::nearbyint(escalado);
+    if (std::fabs(escalado - inteiro) < 0.4) {
+        n = static_cast<quint64>(inteiro);
         return true;
     }
     char buf[32];
@@ -297,15 +313,16 @@ bool numeroDireto(QString& saida, const QVariant& valor, char tipo, int largura)
 }
 
 // A stored date's text ("yyyy-MM-dd", blanks around it allowed), its code
-// units read by `unidade(i)`; false for any other text.
+// units read by `unidade(i)`, into year, month and day (not checked as a
+// date); false for any other text.
 template <class Unidade>
-bool lerDataIso(qsizetype tamanho, Unidade&& unidade, QDate& data) {
+bool lerDataIso(qsizetype tamanho, Unidade&& unidade, int (&partes)[3]) {
     const auto ehBranco = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
     qsizetype ini = 0, fim = tamanho;
     while (ini < fim && ehBranco(unidade(ini))) ++ini;
     while (fim > ini && ehBranco(unidade(fim - 1))) --fim;
     if (fim - ini != 10 || unidade(ini + 4) != u'-' || unidade(ini + 7) != u'-') return false;
-    int partes[3] = {0, 0, 0};
+    partes[0] = partes[1] = partes[2] = 0;
     const int inicio[3] = {0, 5, 8}, tamanhoParte[3] = {4, 2, 2};
     for (int p = 0; p < 3; ++p)
         for (qsizetype i = ini + inicio[p]; i < ini + inicio[p] + tamanhoParte[p]; ++i) {
@@ -313,34 +330,36 @@ bool lerDataIso(qsizetype tamanho, Unidade&& unidade, QDate& data) {
             if (c < u'0' || c > u'9') return false;
             partes[p] = partes[p] * 10 + (c - u'0');
         }
-    data = QDate(partes[0], partes[1], partes[2]);
     return true;
 }
 
-// "DD/MM/YYYY" of a date of four-digit year; false for any other.
-bool acrescentarData(QString& saida, const QDate& data) {
-    if (!data.isValid() || data.year() < 1000 || data.year() > 9999) return false;
-    acrescentarNumero(saida, false, static_cast<quint64>(data.day()), 2);
-    saida += QLatin1Char('/');
-    acrescentarNumero(saida, false, static_cast<quint64>(data.month()), 2);
-    saida += QLatin1Char('/');
-    acrescentarNumero(saida, false, static_cast<quint64>(data.year()), 4);
+// "DD/MM/YYYY" of a valid date of four-digit year; false for any other.
+bool acrescentarData(QString& saida, int ano, int mes, int dia) {
+    if (ano < 1000 || ano > 9999 || !QDate::isValid(ano, mes, dia)) return false;
+    const char16_t texto[10] = {char16_t(u'0' + dia / 10), char16_t(u'0' + dia % 10), u'/',
+                                char16_t(u'0' + mes / 10), char16_t(u'0' + mes % 10), u'/',
+                                char16_t(u'0' + ano / 1000), char16_t(u'0' + ano / 100 % 10),
+                                char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10)};
+    saida.append(QStringView(texto, 10));
     return true;
+}
+
+bool acrescentarData(QString& saida, const QDate& data) {
+    int ano = 0, mes = 0, dia = 0;
+    if (!data.isValid()) return false;
+    data.getDate(&ano, &mes, &dia);
+    return acrescentarData(saida, ano, mes, dia);
 }
 
 // "D" of a date or of a stored date's text ("yyyy-MM-dd"); false sends
 // any other value to the general path.
 bool dataDireta(QString& saida, const QVariant& valor) {
-    QDate data;
-    if (valor.typeId() == QMetaType::QDate) {
-        data = valor.toDate();
-    } else if (valor.typeId() == QMetaType::QString) {
-        const QStringView t = QStringView(*static_cast<const QString*>(valor.constData())).trimmed();
-        if (!lerDataIso(t.size(), [&](qsizetype i) { return t[i].unicode(); }, data)) return false;
-    } else {
-        return false;
-    }
-    return acrescentarData(saida, data);
+    if (valor.typeId() == QMetaType::QDate) return acrescentarData(saida, valor.toDate());
+    if (valor.typeId() != QMetaType::QString) return false;
+    const QStringView t = QStringView(*static_cast<const QString*>(valor.constData())).trimmed();
+    int partes[3];
+    return lerDataIso(t.size(), [&](qsizetype i) { return t[i].unicode(); }, partes) &&
+           acrescentarData(saida, partes[0], partes[1], partes[2]);
 }
 
 // "A": the text up to a line break, without blanks around it, right-aligned.
@@ -493,10 +512,10 @@ bool campoDaColuna(QString& linha, const RowView& row, int coluna, char tipo, qu
             acrescentarTextoUtf8(linha, t, tipo, largura);
             return true;
         }
-        QDate data;
+        int partes[3];
         return tipo == 'D' && ehAscii(t) &&
-               lerDataIso(t.size(), [&](qsizetype i) { return static_cast<char16_t>(t[i]); }, data) &&
-               acrescentarData(linha, data);
+               lerDataIso(t.size(), [&](qsizetype i) { return static_cast<char16_t>(t[i]); }, partes) &&
+               acrescentarData(linha, partes[0], partes[1], partes[2]);
     }
     case RowView::ColumnType::Blob:
         break;
