@@ -132,6 +132,30 @@ static void BM_RelatorioTabelaParaPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_RelatorioTabelaParaPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The same report composed only, as the preview receives it (no file).
+static void BM_RelatorioTabelaComposta(benchmark::State& state) {
+    Database& db = *banco().db;
+    int paginas = 0;
+    Memoria memoria;
+    for (auto _ : state) {
+        DocumentoImpressao doc;
+        doc.definirAoIniciarPagina([&doc] { cabecalhoRelatorio(doc); });
+        doc.iniciarDocumento();
+        doc.definirBordaTabela(BordaTabela::ColunasSuperiorInferior);
+        doc.iniciarTabela();
+        doc.adicionarTabela("<+1100|^+500|>+900|<+5000|^+700|>+1300",
+                            "Emissão|Série|Número|Tomador|Situação|Valor (R$)");
+        doc.celula(PropriedadeCelula::FonteNegrito, 0, DocumentoImpressao::kTodas, true);
+        doc.adicionarLinhas(db, kConsulta, QVariantList{}, celulas);
+        doc.finalizarTabela();
+        doc.finalizarDocumento();
+        paginas = doc.numeroPaginas();
+    }
+    memoria.informar(state);
+    state.counters["paginas"] = paginas;
+}
+BENCHMARK(BM_RelatorioTabelaComposta)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // The floor: the same rows scanned and their texts written straight to a PDF,
 // one line of fixed height per row, at the same column places, no layout.
 static void BM_VarreduraEPdfSimples(benchmark::State& state) {

@@ -395,7 +395,7 @@ Recordset Database::select(const QString& sql, Bind bind) {
     for (int c = 0; c < cols; ++c) {
         const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
         rs.m_names << name;
-        rs.m_index.insert(name.toLower(), c);
+        rs.m_index.add(name, c);
     }
     while (step(stmt, sql) == SQLITE_ROW) {
         QVector<QVariant> row(cols);
@@ -411,10 +411,9 @@ void Database::stream(const QString& sql, Bind bind, const RowCallback& onRow) {
     sqlite3_stmt* stmt = prepare(sql);
     try {
         bind(stmt);
-        QHash<QString, int> index;
+        ColumnIndex index;
         const int cols = sqlite3_column_count(stmt);
-        for (int c = 0; c < cols; ++c)
-            index.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)).toLower(), c);
+        for (int c = 0; c < cols; ++c) index.add(QString::fromUtf8(sqlite3_column_name(stmt, c)), c);
         const RowView row(stmt, index);
         while (step(stmt, sql) == SQLITE_ROW) onRow(row);
     } catch (...) {
@@ -576,12 +575,32 @@ QDateTime Database::toDateTime(const QVariant& v) {
 
 // ---- RowView ----
 
-RowView::RowView(sqlite3_stmt* stmt, const QHash<QString, int>& index)
+// ---- ColumnIndex ----
+
+void ColumnIndex::add(const QString& name, int column) {
+    const QString lower = name.toLower();
+    if (m_lower.contains(lower)) {
+        // A later column of the same name: the spellings of the earlier one
+        // would no longer find what the case-folded name finds.
+        for (auto i = m_exact.begin(); i != m_exact.end();)
+            i = i.key().toLower() == lower ? m_exact.erase(i) : std::next(i);
+    }
+    m_lower.insert(lower, column);
+    m_exact.insert(name, column);
+}
+
+int ColumnIndex::find(const QString& name) const {
+    const auto exata = m_exact.constFind(name);
+    if (exata != m_exact.constEnd()) return *exata;
+    return m_lower.value(name.toLower(), -1);
+}
+
+RowView::RowView(sqlite3_stmt* stmt, const ColumnIndex& index)
     : m_stmt(stmt), m_index(index), m_columns(sqlite3_column_count(stmt)) {}
 
 int RowView::columnCount() const { return m_columns; }
 
-int RowView::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
+int RowView::fieldIndex(const QString& name) const { return m_index.find(name); }
 
 QVariant RowView::value(int column) const {
     if (column < 0 || column >= columnCount())
@@ -631,7 +650,7 @@ QVariant RowView::value(const QString& name) const {
 
 // ---- Recordset ----
 
-int Recordset::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
+int Recordset::fieldIndex(const QString& name) const { return m_index.find(name); }
 
 QVariant Recordset::value(const QString& name) const {
     const int c = fieldIndex(name);

@@ -244,6 +244,21 @@ private:
     const Fonte& fonte() const { return static_cast<const Fonte&>(*this); }
 };
 
+// A query's columns found by name without regard to case, as the engine
+// names them; where two columns share a name, the later one. A name looked
+// up as the query spells it is found without folding its case, which a walk
+// that reads a dozen columns by name from each of 100,000 rows would repeat
+// a million times.
+class ColumnIndex {
+public:
+    void add(const QString& name, int column);  // in column order
+    int find(const QString& name) const;        // -1 when absent
+
+private:
+    QHash<QString, int> m_lower;  // lower-case name -> column
+    QHash<QString, int> m_exact;  // name as spelt -> column, where m_lower agrees
+};
+
 // One row of a streaming read, read straight from the statement; the same
 // typed reads as Recordset.
 class RowView : public TypedReads<RowView> {
@@ -270,10 +285,10 @@ public:
 
 private:
     friend class Database;
-    RowView(sqlite3_stmt* stmt, const QHash<QString, int>& index);
+    RowView(sqlite3_stmt* stmt, const ColumnIndex& index);
     void checkColumn(int column) const;
     sqlite3_stmt* m_stmt;
-    const QHash<QString, int>& m_index;
+    const ColumnIndex& m_index;
     int m_columns;
 };
 
@@ -304,7 +319,7 @@ private:
     QString m_sql;
     QVariant m_params;  // Params or NamedParams
     QStringList m_names;
-    QHash<QString, int> m_index;  // lower-case name -> column
+    ColumnIndex m_index;
     std::vector<QVector<QVariant>> m_rows;
 };
 

@@ -63,7 +63,7 @@ PagedRecordset::PagedRecordset(Database& db, PagedQuery query, int pageSize)
     // The column names, from a statement that reads no row.
     const Recordset vazio = db.query(selecao() + QStringLiteral(" WHERE 0"));
     m_names = vazio.fieldNames();
-    for (int c = 0; c < m_names.size(); ++c) m_index.insert(m_names[c].toLower(), c);
+    for (int c = 0; c < m_names.size(); ++c) m_index.add(m_names[c], c);
     m_idColumn = fieldIndex(m_q.idColumn);
     if (m_idColumn < 0) campoAusente(m_q.idColumn);
     for (const SortKey& k : std::as_const(m_q.order)) {
@@ -102,7 +102,7 @@ void PagedRecordset::requery() {
     m_pos = (pos >= 0 && pos < recordCount()) ? pos : 0;
 }
 
-int PagedRecordset::fieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
+int PagedRecordset::fieldIndex(const QString& name) const { return m_index.find(name); }
 
 qint64 PagedRecordset::id(int row) const {
     if (row < 0 || row >= recordCount()) semRegistroAtual();

@@ -103,7 +103,7 @@ private:
     PagedQuery m_q;
     int m_pageSize = kDefaultPageSize;
     QStringList m_names;
-    QHash<QString, int> m_index;  // lower-case name -> column
+    ColumnIndex m_index;
     int m_idColumn = -1;
     QVector<int> m_keyColumns;
     std::vector<qint64> m_ids;

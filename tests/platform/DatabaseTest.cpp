@@ -381,6 +381,22 @@ TEST_F(DatabaseTest, RecordsetNavigatesAndReadsNull) {
     EXPECT_TRUE(vazio.bof());
 }
 
+// A column is found by name in any case; where two share a name in any
+// case, the later one, however the name is spelt, in both kinds of read.
+TEST_F(DatabaseTest, ColumnsAreFoundByNameInAnyCaseTheLaterOfTwoWinning) {
+    const char* sql = "SELECT 1 AS Valor, 2 AS VALOR, 3 AS valor, 4 AS Outro, 5 AS nm";
+    const std::pair<const char*, int> casos[] = {{"Valor", 2}, {"VALOR", 2}, {"valor", 2}, {"vAlOr", 2},
+                                                 {"Outro", 3}, {"OUTRO", 3}, {"NM", 4},    {"nada", -1}};
+    const Recordset rs = db->query(sql);
+    for (const auto& [nome, coluna] : casos) EXPECT_EQ(rs.fieldIndex(nome), coluna) << nome;
+    int linhas = 0;
+    db->forEachRow(sql, [&](const RowView& r) {
+        ++linhas;
+        for (const auto& [nome, coluna] : casos) EXPECT_EQ(r.fieldIndex(nome), coluna) << nome;
+    });
+    EXPECT_EQ(linhas, 1);
+}
+
 TEST_F(DatabaseTest, InjectedFailureHitsOnlyTheMatchingStatement) {
     db->failNextMatching("INSERT INTO Filho", 3022);
     db->execute("INSERT INTO Pai (cd, nm) VALUES (1, 'a')");
