@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#ifdef __linux__
+#include <fcntl.h>
+#endif
 #include <exception>
 
 namespace kvo {
@@ -61,6 +64,12 @@ void ArquivoSecoes::falhaGravacao() {
 void ArquivoSecoes::descarregar() {
     if (m_pendente.isEmpty()) return;
     if (m_arquivo.write(m_pendente) != m_pendente.size()) falhaGravacao();
+#ifdef __linux__
+    // The disk starts on the block while the next one is built, so the wait
+    // for the whole file at the end covers only its last block. A hint: a
+    // system that declines it still writes everything at the end.
+    ::sync_file_range(m_arquivo.handle(), m_entregues, m_pendente.size(), SYNC_FILE_RANGE_WRITE);
+#endif
     m_entregues += m_pendente.size();
     m_pendente.resize(0);  // keeps its room
 }
