@@ -131,6 +131,15 @@ QString semControles(QString t) {
     return t;
 }
 
+// A field written otherwise than its column stands: the registration's
+// number, and a text with a control character.
+bool campoEspecial(int numero, const RowView& row, int i) {
+    if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return true;
+    if (row.columnType(i) != RowView::ColumnType::Text) return false;
+    const QByteArrayView t = row.utf8(i);
+    return std::any_of(t.begin(), t.end(), [](char c) { return ehControle(QChar(static_cast<uchar>(c))); });
+}
+
 QVariant valorCampo(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return numeroInscricaoImobiliaria(row);
     QVariant v = row.value(i);
@@ -167,6 +176,7 @@ private:
         try {
             EscreverSecaoRegistros(*this, m_db, c.sql, c.valores, numeroSecao(numero), lc::secao(numero).campos,
                                    m_texto, [](const RowView&) {},
+                                   [numero](const RowView& row, int i) { return campoEspecial(numero, row, i); },
                                    [numero](const RowView& row, int i) { return valorCampo(numero, row, i); });
         } catch (const DbError& e) {
             if (m_opcoes.aoFalharConsulta) m_opcoes.aoFalharConsulta(e);

@@ -68,15 +68,24 @@ void EscreverSecao(ArquivoSecoes& arquivo, Database& db, const QString& sql, con
 // every row is out; a query with no row writes nothing. `conferir(row)`
 // sees each row before its line is built and may throw to end the file.
 // `linha` is the buffer the lines are built in.
-// `valor(row, i)` answers the value written in the i-th field (where a
-// field holds the column's value in another form); without it each column
-// is written as it stands, read typed.
-template <class Conferir, class Valor>
+// Where a field holds the column's value in another form, `especial(row, i)`
+// says so for the i-th field and `valor(row, i)` answers the value written;
+// every other column is written as it stands, read typed.
+template <class Conferir, class Especial, class Valor>
 void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString& sql, const Params& valores,
                             const QString& cabecalho, std::span<const layout_registro::Campo> campos, QString& linha,
-                            Conferir&& conferir, Valor&& valor) {
+                            Conferir&& conferir, Especial&& especial, Valor&& valor) {
     detalhe::EscreverSecao(arquivo, db, sql, valores, cabecalho, linha, conferir, [&](const RowView& row) {
-        MontarLinhaDetalhe(linha, campos, cabecalho, [&](int i) { return valor(row, i); });
+        linha.resize(0);
+        linha += QLatin1Char('L');
+        int i = 0;
+        for (const layout_registro::Campo& c : campos) {
+            if (especial(row, i))
+                AcrescentarCampoLinha(linha, valor(row, i), c.tipo, c.largura, c.coluna, cabecalho);
+            else
+                AcrescentarCampoLinha(linha, row, i, c.tipo, c.largura, c.coluna, cabecalho);
+            ++i;
+        }
     });
 }
 
