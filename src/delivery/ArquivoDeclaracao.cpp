@@ -207,26 +207,24 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
     const Params docs = valoresDocumentos(chave);
     const QString f = QStringLiteral(" WHERE ") + kFiltroDocumentos;
     // The counts of the documents, each table's rows found as its section
-    // finds them.
-    QString contar = QStringLiteral("SELECT ");
-    Params valoresContagem;
-    QHash<QString, LeituraDocumentos> leituras;
-    auto conta = [&](const char* tabela, const char* condicao) {
+    // finds them and read once for both its counts (type 6 and the others;
+    // a row without a type is in neither).
+    auto contar = [&](const char* tabela) -> std::pair<qint64, qint64> {
         const QString nome = QLatin1String(tabela);
-        if (!leituras.contains(nome)) leituras.insert(nome, leituraDocumentos(db, nome, chave));
-        const LeituraDocumentos& l = leituras[nome];
-        valoresContagem += l.valores;
-        return QStringLiteral("(SELECT count(*) FROM %1 t WHERE ").arg(nome) + l.filtro + QLatin1String(condicao) +
-               QLatin1Char(')');
+        const LeituraDocumentos l = leituraDocumentos(db, nome, chave);
+        const Recordset r = db.query(QStringLiteral("SELECT count(CASE WHEN t.cdTipoDocumento <> 6 THEN 1 END) AS outros, "
+                                                    "count(CASE WHEN t.cdTipoDocumento = 6 THEN 1 END) AS tipo6 FROM ") +
+                                         nome + QStringLiteral(" t WHERE ") + l.filtro,
+                                     l.valores);
+        return {r.value(0, QStringLiteral("outros")).toLongLong(), r.value(0, QStringLiteral("tipo6")).toLongLong()};
     };
-    contar += conta("NotaFiscalEmitida", " AND t.cdTipoDocumento <> 6") + QStringLiteral(", ");
-    contar += conta("CupomEmitido", "") + QStringLiteral(", ");
-    contar += conta("NotaFiscalRecebida", " AND t.cdTipoDocumento <> 6") + QStringLiteral(" + ");
-    contar += conta("NotaServicoSubEmpreitado", " AND t.cdTipoDocumento <> 6") + QStringLiteral(", ");
-    contar += conta("NotaFiscalRecebida", " AND t.cdTipoDocumento = 6") + QStringLiteral(" + ");
-    contar += conta("NotaServicoSubEmpreitado", " AND t.cdTipoDocumento = 6") + QStringLiteral(", ");
-    contar += conta("NotaFiscalEmitida", " AND t.cdTipoDocumento = 6");
-    const Recordset contagens = db.query(contar, valoresContagem);
+    const auto emitidas = contar("NotaFiscalEmitida");
+    const auto recebidas = contar("NotaFiscalRecebida");
+    const auto subEmpreitadas = contar("NotaServicoSubEmpreitado");
+    const LeituraDocumentos leituraCupons = leituraDocumentos(db, QStringLiteral("CupomEmitido"), chave);
+    const qint64 cupons =
+        db.scalar(QStringLiteral("SELECT count(*) FROM CupomEmitido t WHERE ") + leituraCupons.filtro, leituraCupons.valores)
+            .toLongLong();
     const Recordset profissionais = db.query(
         QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados t") + f +
             QStringLiteral(" ORDER BY t.rowid LIMIT 1"),
@@ -240,11 +238,11 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
 
     const ValoresIdentificacao valores(
         contribuinte, declaracao,
-        {{QStringLiteral("qtNotasEmitidas"), contagens.value(0)},
-         {QStringLiteral("qtCupons"), contagens.value(1)},
-         {QStringLiteral("qtNotasRecebidas"), contagens.value(2)},
-         {QStringLiteral("qtNotasRecebidasTipo6"), contagens.value(3)},
-         {QStringLiteral("qtNotasEmitidasTipo6"), contagens.value(4)},
+        {{QStringLiteral("qtNotasEmitidas"), emitidas.first},
+         {QStringLiteral("qtCupons"), cupons},
+         {QStringLiteral("qtNotasRecebidas"), recebidas.first + subEmpreitadas.first},
+         {QStringLiteral("qtNotasRecebidasTipo6"), recebidas.second + subEmpreitadas.second},
+         {QStringLiteral("qtNotasEmitidasTipo6"), emitidas.second},
          {QStringLiteral("vlProducaoTotal"), tipoServico == QLatin1String("PP") ? subEmpProd : QVariant()},
          {QStringLiteral("vlSubEmpreitadaTotal"), tipoServico == QLatin1String("CC") ? subEmpProd : QVariant()},
          {QStringLiteral("vlCompensado"), compensado},
