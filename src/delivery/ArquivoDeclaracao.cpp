@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <map>
 #include <utility>
 
 namespace kvo {
@@ -89,6 +90,23 @@ LeituraDocumentos leituraDocumentos(Database& db, const QString& tabela, const C
             Params{primeiro, ultimo} + valores};
 }
 
+// Each table's reading found once per file: the counts of the
+// identification line and the table's section read the same rows.
+class LeiturasDocumentos {
+public:
+    LeiturasDocumentos(Database& db, const ChaveDeclaracao& chave) : m_db(db), m_chave(chave) {}
+    const LeituraDocumentos& de(const QString& tabela) {
+        auto it = m_leituras.find(tabela);
+        if (it == m_leituras.end()) it = m_leituras.emplace(tabela, leituraDocumentos(m_db, tabela, m_chave)).first;
+        return it->second;
+    }
+
+private:
+    Database& m_db;
+    const ChaveDeclaracao& m_chave;
+    std::map<QString, LeituraDocumentos> m_leituras;  // node-based: what de() answered stays put
+};
+
 // "SELECT t.a, t.b ... FROM Tabela t WHERE <filtro> ORDER BY t.rowid", the
 // columns in the layout's order and those written as zero read as such.
 QString selecaoSecao(const ld::Secao& s, const QString& filtro) {
@@ -115,14 +133,14 @@ QString selecaoSecao(const ld::Secao& s, const QString& filtro) {
 
 class Escritor : public ArquivoSecoes {
 public:
-    Escritor(Database& db, const ChaveDeclaracao& chave, const QString& caminho)
-        : ArquivoSecoes(caminho), m_db(db), m_chave(chave) {}
+    Escritor(Database& db, const ChaveDeclaracao& chave, LeiturasDocumentos& leituras, const QString& caminho)
+        : ArquivoSecoes(caminho), m_db(db), m_chave(chave), m_leituras(leituras) {}
 
     void secao(const ld::Secao& s) {
         const bool servicos = s.numero == 5;
         const int ultima = static_cast<int>(s.campos.size());
         const LeituraDocumentos leitura = servicos ? LeituraDocumentos{kFiltroDocumentos, valoresDocumentos(m_chave)}
-                                                   : leituraDocumentos(m_db, QLatin1String(s.tabela), m_chave);
+                                                   : m_leituras.de(QLatin1String(s.tabela));
         EscreverSecaoRegistros(*this, m_db, selecaoSecao(s, leitura.filtro), leitura.valores, cabecalho(s.numero),
                                s.campos,
                                m_texto, [&](const RowView& row) {
@@ -142,6 +160,7 @@ protected:
 private:
     Database& m_db;
     const ChaveDeclaracao& m_chave;
+    LeiturasDocumentos& m_leituras;
     QString m_texto;  // the line being built, its room kept from row to row
 };
 
@@ -184,6 +203,10 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
     const ChaveContribuinte& k = chave.contribuinte;
     const int aaRef = chave.competencia.aaRef;
     const int mmRef = chave.competencia.mmRef;
+    // Every read in one transaction: the counts of the identification line
+    // and the sections see the same rows, even while another program writes.
+    Transaction leitura(db);
+    LeiturasDocumentos leituras(db, chave);
 
     const QVariant compensado = db.scalar(
         QStringLiteral("SELECT sum(vlCompensado) FROM Compensacao WHERE ") + ChaveDeclaracao::filtro(), chave.valores());
@@ -211,7 +234,7 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
     // a row without a type is in neither).
     auto contar = [&](const char* tabela) -> std::pair<qint64, qint64> {
         const QString nome = QLatin1String(tabela);
-        const LeituraDocumentos l = leituraDocumentos(db, nome, chave);
+        const LeituraDocumentos& l = leituras.de(nome);
         const Recordset r = db.query(QStringLiteral("SELECT count(CASE WHEN t.cdTipoDocumento <> 6 THEN 1 END) AS outros, "
                                                     "count(CASE WHEN t.cdTipoDocumento = 6 THEN 1 END) AS tipo6 FROM ") +
                                          nome + QStringLiteral(" t WHERE ") + l.filtro,
@@ -221,7 +244,7 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
     const auto emitidas = contar("NotaFiscalEmitida");
     const auto recebidas = contar("NotaFiscalRecebida");
     const auto subEmpreitadas = contar("NotaServicoSubEmpreitado");
-    const LeituraDocumentos leituraCupons = leituraDocumentos(db, QStringLiteral("CupomEmitido"), chave);
+    const LeituraDocumentos& leituraCupons = leituras.de(QStringLiteral("CupomEmitido"));
     const qint64 cupons =
         db.scalar(QStringLiteral("SELECT count(*) FROM CupomEmitido t WHERE ") + leituraCupons.filtro, leituraCupons.valores)
             .toLongLong();
@@ -258,7 +281,7 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
 
     const QString caminho =
         QDir(pasta).filePath(NomeArquivoDeclaracao(k.nuINMBase, k.nuINMFilial, nuINMDigito, mmRef, aaRef));
-    Escritor escritor(db, chave, caminho);
+    Escritor escritor(db, chave, leituras, caminho);
     escritor.abrir();
     escritor.linha(identificacao);
     escritor.linha(QStringLiteral("H0100001"));
@@ -292,6 +315,7 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
 
     for (const ld::Secao& s : ld::kSecoes) escritor.secao(s);
     escritor.concluir();
+    leitura.commit();
     return caminho;
 }
 
