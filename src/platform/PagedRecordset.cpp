@@ -91,7 +91,8 @@ void PagedRecordset::carregarIds() {
     for (const SortKey& k : std::as_const(m_q.order)) sql += k.column + QStringLiteral(", ");
     sql += m_q.idColumn;
     m_ids.clear();
-    banco()->forEachRow(sql, m_q.params, [this](const RowView& r) { m_ids.push_back(r.value(0).toLongLong()); });
+    // Read typed: a grid of 100,000 rows reads as many ids at every opening.
+    banco()->forEachRow(sql, m_q.params, [this](const RowView& r) { m_ids.push_back(r.int64(0)); });
     m_cache.clear();
     m_lotes.clear();
 }
