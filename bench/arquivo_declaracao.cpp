@@ -1,7 +1,7 @@
 // The declaration file of a declaration with as many issued invoices as the
 // file can carry (its counts have five digits: 99,999 lines in all, so
 // 99,980 invoices beside the other lines; 100,000 are refused), beside a
-// plain scan of the same rows plus a sequential write of the same bytes, in
+// plain scan of the same rows and columns plus a sequential write of the same bytes, in
 // the same run, so the ratio between them can be read.
 #include "BancoBench.h"
 
@@ -9,6 +9,7 @@
 #include "core/rules/Chaves.h"
 #include "core/app/Identidade.h"
 #include "delivery/ArquivoDeclaracao.h"
+#include "delivery/LayoutArquivoDeclaracao.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,16 +77,26 @@ QString escrever() {
     return EscreverArquivoDeclaracao(*GdbBancoDados, kChave, 7, banco().saida, QDate(2024, 6, 10), versaoPrograma());
 }
 
-// The floor: every row and column of the invoices read once, each as the
-// type it is held in, then the file's bytes written in one sequential pass.
+// The floor: the invoices' rows read once in the table's order, exactly the
+// columns the file writes, each as the type it is held in, then the file's
+// bytes written in one sequential pass.
+QByteArray consultaPiso() {
+    QStringList colunas;
+    for (const auto& s : layout_declaracao::kSecoes)
+        if (qstrcmp(s.tabela, "NotaFiscalEmitida") == 0)
+            for (const auto& c : s.campos) colunas << QString::fromLatin1(c.coluna);
+    return (QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM NotaFiscalEmitida WHERE aaRef = ? AND mmRef = ? AND nuINMBase = ? AND "
+                           "nuINMFilial = ? ORDER BY rowid"))
+        .toLatin1();
+}
+
 void varreduraEGravacao(const QByteArray& bytes, const QString& caminho) {
+    static const QByteArray consulta = consultaPiso();
     // Typed reads, in the table's order: no generic value per column.
-    benchmark::DoNotOptimize(varreduraTipada(
-        *GdbBancoDados,
-        "SELECT * FROM NotaFiscalEmitida WHERE aaRef = ? AND mmRef = ? AND nuINMBase = ? AND nuINMFilial = ? "
-        "ORDER BY rowid",
-        {kChave.competencia.aaRef, kChave.competencia.mmRef, kChave.contribuinte.nuINMBase,
-         kChave.contribuinte.nuINMFilial}));
+    benchmark::DoNotOptimize(varreduraTipada(*GdbBancoDados, consulta.constData(),
+                                             {kChave.competencia.aaRef, kChave.competencia.mmRef,
+                                              kChave.contribuinte.nuINMBase, kChave.contribuinte.nuINMFilial}));
     QFile f(caminho);
     if (!f.open(QIODevice::WriteOnly)) return;
     for (qsizetype i = 0; i < bytes.size(); i += 64 * 1024) f.write(bytes.constData() + i, std::min<qsizetype>(64 * 1024, bytes.size() - i));

@@ -131,6 +131,30 @@ QString selecaoSecao(const ld::Secao& s, const QString& filtro) {
            QLatin1String(s.tabela) + QStringLiteral(" t WHERE ") + filtro + QStringLiteral(" ORDER BY t.rowid");
 }
 
+// The documents of a kind counted apart: those of type 6 and the others.
+struct ContagemTipos {
+    qint64 outros = 0;
+    qint64 tipo6 = 0;
+};
+
+// Counts the row as the engine's `cdTipoDocumento = 6` and `<> 6` see its
+// column: a Null is in neither count, a text or blob is never 6.
+void contarTipo(const RowView& row, int coluna, ContagemTipos& c) {
+    switch (row.columnType(coluna)) {
+    case RowView::ColumnType::Null: return;
+    case RowView::ColumnType::Integer: ++(row.int64(coluna) == 6 ? c.tipo6 : c.outros); return;
+    case RowView::ColumnType::Real: ++(row.real(coluna) == 6.0 ? c.tipo6 : c.outros); return;
+    default: ++c.outros; return;
+    }
+}
+
+// The counts the identification line carries, taken as the sections write
+// their rows: the very rows of the file.
+struct ContagensDocumentos {
+    ContagemTipos emitidas, recebidas, subEmpreitadas;
+    qint64 cupons = 0;
+};
+
 class Escritor : public ArquivoSecoes {
 public:
     Escritor(Database& db, const ChaveDeclaracao& chave, LeiturasDocumentos& leituras, const QString& caminho)
@@ -141,13 +165,25 @@ public:
         const int ultima = static_cast<int>(s.campos.size());
         const LeituraDocumentos leitura = servicos ? LeituraDocumentos{kFiltroDocumentos, valoresDocumentos(m_chave)}
                                                    : m_leituras.de(QLatin1String(s.tabela));
+        ContagemTipos* porTipo = nullptr;
+        if (qstrcmp(s.tabela, "NotaFiscalEmitida") == 0) porTipo = &m_contagens.emitidas;
+        if (qstrcmp(s.tabela, "NotaFiscalRecebida") == 0) porTipo = &m_contagens.recebidas;
+        if (qstrcmp(s.tabela, "NotaServicoSubEmpreitado") == 0) porTipo = &m_contagens.subEmpreitadas;
+        const bool cupons = qstrcmp(s.tabela, "CupomEmitido") == 0;
+        int colunaTipo = -1;
+        for (std::size_t i = 0; i < s.campos.size(); ++i)
+            if (qstrcmp(s.campos[i].coluna, "cdTipoDocumento") == 0) colunaTipo = static_cast<int>(i);
         EscreverSecaoRegistros(*this, m_db, selecaoSecao(s, leitura.filtro), leitura.valores, cabecalho(s.numero),
                                s.campos,
                                m_texto, [&](const RowView& row) {
                                    if (servicos && row.int64(ultima) != 0)
                                        throw DbError(3021, QStringLiteral("No current record."));
+                                   if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
+                                   if (cupons) ++m_contagens.cupons;
                                });
     }
+
+    const ContagensDocumentos& contagens() const { return m_contagens; }
 
 protected:
     [[noreturn]] void falhar(const QString& texto) override { throw ErroArquivoDeclaracao(texto); }
@@ -161,6 +197,7 @@ private:
     Database& m_db;
     const ChaveDeclaracao& m_chave;
     LeiturasDocumentos& m_leituras;
+    ContagensDocumentos m_contagens;
     QString m_texto;  // the line being built, its room kept from row to row
 };
 
@@ -229,25 +266,6 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
 
     const Params docs = valoresDocumentos(chave);
     const QString f = QStringLiteral(" WHERE ") + kFiltroDocumentos;
-    // The counts of the documents, each table's rows found as its section
-    // finds them and read once for both its counts (type 6 and the others;
-    // a row without a type is in neither).
-    auto contar = [&](const char* tabela) -> std::pair<qint64, qint64> {
-        const QString nome = QLatin1String(tabela);
-        const LeituraDocumentos& l = leituras.de(nome);
-        const Recordset r = db.query(QStringLiteral("SELECT count(CASE WHEN t.cdTipoDocumento <> 6 THEN 1 END) AS outros, "
-                                                    "count(CASE WHEN t.cdTipoDocumento = 6 THEN 1 END) AS tipo6 FROM ") +
-                                         nome + QStringLiteral(" t WHERE ") + l.filtro,
-                                     l.valores);
-        return {r.value(0, QStringLiteral("outros")).toLongLong(), r.value(0, QStringLiteral("tipo6")).toLongLong()};
-    };
-    const auto emitidas = contar("NotaFiscalEmitida");
-    const auto recebidas = contar("NotaFiscalRecebida");
-    const auto subEmpreitadas = contar("NotaServicoSubEmpreitado");
-    const LeituraDocumentos& leituraCupons = leituras.de(QStringLiteral("CupomEmitido"));
-    const qint64 cupons =
-        db.scalar(QStringLiteral("SELECT count(*) FROM CupomEmitido t WHERE ") + leituraCupons.filtro, leituraCupons.valores)
-            .toLongLong();
     const Recordset profissionais = db.query(
         QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados t") + f +
             QStringLiteral(" ORDER BY t.rowid LIMIT 1"),
@@ -259,31 +277,36 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
             : QVariant(arredondarPar(profissionais.number(QStringLiteral("nuProfissionaisHabilitados")), 0));
     const QVariant protocolo = declaracao.value(QStringLiteral("nuProtocolo"));
 
-    const ValoresIdentificacao valores(
-        contribuinte, declaracao,
-        {{QStringLiteral("qtNotasEmitidas"), emitidas.first},
-         {QStringLiteral("qtCupons"), cupons},
-         {QStringLiteral("qtNotasRecebidas"), recebidas.first + subEmpreitadas.first},
-         {QStringLiteral("qtNotasRecebidasTipo6"), recebidas.second + subEmpreitadas.second},
-         {QStringLiteral("qtNotasEmitidasTipo6"), emitidas.second},
-         {QStringLiteral("vlProducaoTotal"), tipoServico == QLatin1String("PP") ? subEmpProd : QVariant()},
-         {QStringLiteral("vlSubEmpreitadaTotal"), tipoServico == QLatin1String("CC") ? subEmpProd : QVariant()},
-         {QStringLiteral("vlCompensado"), compensado},
-         {QStringLiteral("nuProfissionaisHabilitados"), nuProfissionais},
-         {QStringLiteral("nuProtocolo"), protocolo.isNull() ? QVariant(0) : protocolo}});
-
-    const QString id = QStringLiteral("ID");
-    QString identificacao = id + dataGravacao.toString(QStringLiteral("dd/MM/yyyy")) +
-                            CampoLinha(mmRef, "N", 2, "mmRef", id) + QString::number(aaRef);
-    for (const ld::Campo& c : ld::kID)
-        identificacao += CampoLinha(valores.value(QLatin1String(c.coluna)), c.tipo, c.largura, c.coluna, id);
-    identificacao += QStringLiteral("VR") + versao;
+    // The identification line; its document counts are known once the
+    // sections are out, so it goes first with zeros and is written again.
+    auto identificacao = [&](const ContagensDocumentos& n) {
+        const ValoresIdentificacao valores(
+            contribuinte, declaracao,
+            {{QStringLiteral("qtNotasEmitidas"), n.emitidas.outros},
+             {QStringLiteral("qtCupons"), n.cupons},
+             {QStringLiteral("qtNotasRecebidas"), n.recebidas.outros + n.subEmpreitadas.outros},
+             {QStringLiteral("qtNotasRecebidasTipo6"), n.recebidas.tipo6 + n.subEmpreitadas.tipo6},
+             {QStringLiteral("qtNotasEmitidasTipo6"), n.emitidas.tipo6},
+             {QStringLiteral("vlProducaoTotal"), tipoServico == QLatin1String("PP") ? subEmpProd : QVariant()},
+             {QStringLiteral("vlSubEmpreitadaTotal"), tipoServico == QLatin1String("CC") ? subEmpProd : QVariant()},
+             {QStringLiteral("vlCompensado"), compensado},
+             {QStringLiteral("nuProfissionaisHabilitados"), nuProfissionais},
+             {QStringLiteral("nuProtocolo"), protocolo.isNull() ? QVariant(0) : protocolo}});
+        const QString id = QStringLiteral("ID");
+        QString linha = id + dataGravacao.toString(QStringLiteral("dd/MM/yyyy")) +
+                        CampoLinha(mmRef, "N", 2, "mmRef", id) + QString::number(aaRef);
+        for (const ld::Campo& c : ld::kID)
+            linha += CampoLinha(valores.value(QLatin1String(c.coluna)), c.tipo, c.largura, c.coluna, id);
+        return linha + QStringLiteral("VR") + versao;
+    };
+    const QString semContagens = identificacao({});
 
     const QString caminho =
         QDir(pasta).filePath(NomeArquivoDeclaracao(k.nuINMBase, k.nuINMFilial, nuINMDigito, mmRef, aaRef));
     Escritor escritor(db, chave, leituras, caminho);
     escritor.abrir();
-    escritor.linha(identificacao);
+    const qint64 posicaoIdentificacao = escritor.posicao();
+    escritor.linha(semContagens);
     escritor.linha(QStringLiteral("H0100001"));
     escritor.linha(linhaDeRegistro(ld::kH01, ld::kComprimentoH01, QStringLiteral("H01"), contribuinte));
 
@@ -314,6 +337,8 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
     }
 
     for (const ld::Secao& s : ld::kSecoes) escritor.secao(s);
+    // Every count field has a fixed width: the line keeps its length.
+    escritor.reescrever(posicaoIdentificacao, identificacao(escritor.contagens()));
     escritor.concluir();
     leitura.commit();
     return caminho;

@@ -378,6 +378,54 @@ TEST_F(ArquivoDeclaracaoTest, ProfissionaisArredondadosAoPar) {
     EXPECT_EQ(gravado.mid(390, 9), QByteArray("000000002"));
 }
 
+// The identification line counts the documents its sections list: issued
+// invoices, coupons and services taken (received and subcontracted) apart
+// from those of type 6; a document without a type is in neither count. The
+// counts are the engine's own of the same rows, also when the rows are
+// spread over the table.
+TEST_F(ArquivoDeclaracaoTest, IdentificacaoContaOsDocumentosDasSecoes) {
+    inserirSG();
+    auto com = [&](QVariantMap c) {
+        c.insert("aaRef", 2024);
+        c.insert("mmRef", 3);
+        return comChave(kSG, c);
+    };
+    int numero = 0;
+    for (const QVariant& tipo : {QVariant(1), QVariant(6), QVariant(), QVariant(6), QVariant(2)})
+        inserir(db(), "NotaFiscalEmitida", com({{"nuNotaFiscalEmit", ++numero}, {"cdTipoDocumento", tipo}}));
+    for (const QVariant& tipo : {QVariant(1), QVariant(), QVariant(6)})
+        inserir(db(), "NotaFiscalRecebida", com({{"nuNotaFiscalRec", ++numero}, {"cdTipoDocumento", tipo}}));
+    inserir(db(), "NotaServicoSubEmpreitado", com({{"nuNotaFiscalSubEmp", ++numero}, {"cdTipoDocumento", 6}}));
+    inserir(db(), "NotaServicoSubEmpreitado", com({{"nuNotaFiscalSubEmp", ++numero}, {"cdTipoDocumento", 3}}));
+    for (int z = 1; z <= 3; ++z) inserir(db(), "CupomEmitido", com({{"nuMaquina", 1}, {"nuContadorZ", z}}));
+    const auto contar = [&](const char* tabela, const char* condicao) {
+        return db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE mmRef = 3 %2")
+                               .arg(QLatin1String(tabela), QLatin1String(condicao)))
+            .toInt();
+    };
+    // Fields of the line by their place (from 1) and width 9.
+    const struct { int posicao; int quantos; } campos[] = {
+        {157, contar("NotaFiscalEmitida", "AND cdTipoDocumento <> 6")},
+        {166, contar("CupomEmitido", "")},
+        {175, contar("NotaFiscalRecebida", "AND cdTipoDocumento <> 6") +
+                  contar("NotaServicoSubEmpreitado", "AND cdTipoDocumento <> 6")},
+        {184, contar("NotaFiscalRecebida", "AND cdTipoDocumento = 6") +
+                  contar("NotaServicoSubEmpreitado", "AND cdTipoDocumento = 6")},
+        {382, contar("NotaFiscalEmitida", "AND cdTipoDocumento = 6")},
+    };
+    ASSERT_EQ(campos[0].quantos, 2);
+    ASSERT_EQ(campos[3].quantos, 2);
+    for (int vez = 0; vez < 2; ++vez) {
+        const QByteArray gravado = lerArquivo(gravar(kSG, 2024, 3, 7));
+        for (const auto& c : campos)
+            EXPECT_EQ(gravado.mid(c.posicao - 1, 9), QByteArray::number(c.quantos).rightJustified(9, '0'))
+                << c.posicao << " " << vez;
+        // The same rows spread over their tables.
+        for (const char* t : {"NotaFiscalEmitida", "NotaFiscalRecebida", "CupomEmitido", "NotaServicoSubEmpreitado"})
+            db().execute(QStringLiteral("UPDATE %1 SET rowid = rowid * 1000").arg(t));
+    }
+}
+
 // Two taxpayers share the registry number: each file carries its own
 // declaration, and both rows are marked.
 TEST_F(ArquivoDeclaracaoTest, RegistroCompartilhadoUsaAPropriaDeclaracao) {

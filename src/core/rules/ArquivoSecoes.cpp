@@ -99,17 +99,22 @@ void ArquivoSecoes::contarRegistro() {
 }
 
 void ArquivoSecoes::fecharSecao() {
-    const QByteArray cabecalho = win1252::codificar(m_cabecalho + ContagemArquivo(m_registros));
-    if (m_posicaoCabecalho >= m_entregues) {
-        // Still gathered: the count goes in place.
-        m_pendente.replace(m_posicaoCabecalho - m_entregues, cabecalho.size(), cabecalho);
+    reescrever(m_posicaoCabecalho, QString(m_cabecalho + ContagemArquivo(m_registros)));
+    m_posicaoCabecalho = -1;
+}
+
+void ArquivoSecoes::reescrever(qint64 posicao, QStringView texto) {
+    QByteArray bytes;
+    win1252::acrescentar(bytes, texto);
+    if (posicao >= m_entregues) {
+        // Still gathered: the text goes in place.
+        m_pendente.replace(posicao - m_entregues, bytes.size(), bytes);
     } else {
         descarregar();
-        if (!m_arquivo.seek(m_posicaoCabecalho)) falhaGravacao();
-        if (m_arquivo.write(cabecalho) != cabecalho.size()) falhaGravacao();
+        if (!m_arquivo.seek(posicao)) falhaGravacao();
+        if (m_arquivo.write(bytes) != bytes.size()) falhaGravacao();
         if (!m_arquivo.seek(m_entregues)) falhaGravacao();
     }
-    m_posicaoCabecalho = -1;
 }
 
 void ArquivoSecoes::concluir() {

@@ -37,6 +37,12 @@ public:
     void fecharSecao();
     // The trailer "F" and the count of lines, then the final name.
     void concluir();
+    // Where the next line begins, in bytes from the start of the file.
+    qint64 posicao() const { return m_entregues + m_pendente.size(); }
+    // Writes `texto` over the line that begins at `posicao` (a value
+    // learnt only later, such as a count); it must have that line's length.
+    // The file goes on where it was.
+    void reescrever(qint64 posicao, QStringView texto);
 
     int linhas() const { return m_linhas; }
     QString caminho() const { return m_arquivo.fileName(); }
