@@ -642,6 +642,33 @@ QByteArrayView RowView::utf8(int column) const {
     return texto ? QByteArrayView(texto, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }
 
+RowView::Typed RowView::typed(int column) const {
+    checkColumn(column);
+    // The engine's value of the column, read in place: one thread owns the
+    // connection, and the value is read before the row moves on.
+    sqlite3_value* v = sqlite3_column_value(m_stmt, column);
+    Typed t;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        t.type = ColumnType::Integer;
+        t.integer = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        t.type = ColumnType::Real;
+        t.real = sqlite3_value_double(v);
+        break;
+    case SQLITE_TEXT: {
+        t.type = ColumnType::Text;
+        const auto* texto = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        t.text = texto ? QByteArrayView(texto, sqlite3_value_bytes(v)) : QByteArrayView("", 0);
+        break;
+    }
+    case SQLITE_BLOB: t.type = ColumnType::Blob; break;
+    default: break;
+    }
+    return t;
+}
+
 QVariant RowView::value(const QString& name) const {
     const int c = fieldIndex(name);
     if (c < 0) throw DbError(3265, QStringLiteral("Item not found in this collection: %1").arg(name));

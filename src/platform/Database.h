@@ -282,6 +282,16 @@ public:
     // The UTF-8 bytes of a text column, valid until the row moves on or the
     // same column is read in another form.
     QByteArrayView utf8(int column) const;
+    // The column read once, as the engine holds it: its type and the value
+    // of that type (a text as its UTF-8 bytes, valid until the row moves
+    // on). One call where columnType and a read would take two.
+    struct Typed {
+        ColumnType type = ColumnType::Null;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArrayView text;
+    };
+    Typed typed(int column) const;
 
 private:
     friend class Database;

@@ -68,11 +68,12 @@ void AcrescentarCampoLinha(QString& linha, const QVariant& valor, const char* ti
 void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, const char* tipo, int largura,
                            const char* coluna, const QString& registro) {
     campoLinha(linha, tipo, largura, coluna, registro, [&](char letra) {
+        const RowView::Typed lido = row.typed(column);
         // A text with a CR takes the general value, whose CR rules live here.
-        if (letra == 'A' && row.columnType(column) == RowView::ColumnType::Text && row.utf8(column).contains('\r'))
+        if (letra == 'A' && lido.type == RowView::ColumnType::Text && lido.text.contains('\r'))
             acrescentarValor(linha, row.value(column), letra, largura);
         else
-            AcrescentarCampo(linha, row, column, letra, static_cast<quint8>(largura));
+            AcrescentarCampo(linha, row, column, lido, letra, static_cast<quint8>(largura));
     });
 }
 

@@ -488,13 +488,13 @@ void acrescentarTextoUtf8(QString& saida, QByteArrayView t, char tipo, int largu
 }
 
 // The typed path of a column; false sends it to the general path.
-bool campoDaColuna(QString& linha, const RowView& row, int coluna, char tipo, quint8 largura) {
-    switch (row.columnType(coluna)) {
+bool campoDaColuna(QString& linha, const RowView::Typed& lido, char tipo, quint8 largura) {
+    switch (lido.type) {
     case RowView::ColumnType::Null:
         acrescentarBrancos(linha, largura);
         return true;
     case RowView::ColumnType::Integer: {
-        const qint64 v = row.int64(coluna);
+        const qint64 v = lido.integer;
         if (tipo == 'A') {
             char16_t texto[24];
             acrescentarTexto(linha, textoDoInteiro(v, texto), tipo, largura);
@@ -503,9 +503,9 @@ bool campoDaColuna(QString& linha, const RowView& row, int coluna, char tipo, qu
         return tipo != 'D' && numeroDireto(linha, Numero::Inteiro, v, 0, tipo, largura);
     }
     case RowView::ColumnType::Real:
-        return tipo != 'A' && tipo != 'D' && numeroDireto(linha, Numero::Real, 0, row.real(coluna), tipo, largura);
+        return tipo != 'A' && tipo != 'D' && numeroDireto(linha, Numero::Real, 0, lido.real, tipo, largura);
     case RowView::ColumnType::Text: {
-        const QByteArrayView t = row.utf8(coluna);
+        const QByteArrayView t = lido.text;
         if (tipo == 'A') {
             // A CR is cut or blanked on the general path.
             if (t.contains('\r')) return false;
@@ -526,9 +526,14 @@ bool campoDaColuna(QString& linha, const RowView& row, int coluna, char tipo, qu
 }  // namespace
 
 void AcrescentarCampo(QString& linha, const RowView& row, int coluna, char tipo, quint8 largura) {
+    AcrescentarCampo(linha, row, coluna, row.typed(coluna), tipo, largura);
+}
+
+void AcrescentarCampo(QString& linha, const RowView& row, int coluna, const RowView::Typed& lido, char tipo,
+                      quint8 largura) {
     switch (tipo) {
     case 'A': case 'N': case 'M': case '%': case 'D':
-        if (campoDaColuna(linha, row, coluna, tipo, largura)) return;
+        if (campoDaColuna(linha, lido, tipo, largura)) return;
         break;
     default:
         break;

@@ -7,14 +7,14 @@
 // Reading kinds: "A", "D", "T", "M", "%", "I" (16-bit), "L" (32-bit), "DB".
 // Widths count bytes of the Windows-1252 file text.
 
+#include "platform/Database.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <stdexcept>
 
 namespace kvo {
-
-class RowView;
 
 // A field that cannot be written or read. Writers and readers catch it in
 // their own handler, which ends the file; what() is the text to show.
@@ -56,6 +56,9 @@ void AcrescentarCampo(QString& linha, const QVariant& valor, char tipo, quint8 l
 // without a generic value; any other value takes the general way. The bytes
 // are those of AcrescentarCampo on row.value(coluna).
 void AcrescentarCampo(QString& linha, const RowView& row, int coluna, char tipo, quint8 largura);
+// The same, the column already read as `lido` (row.typed(coluna)).
+void AcrescentarCampo(QString& linha, const RowView& row, int coluna, const RowView::Typed& lido, char tipo,
+                      quint8 largura);
 
 // The value of a field: a QVariant holding the value, Null (a null QVariant),
 // or, for an unknown kind, Empty (see ehVazio). Throws ErroCampo (Estouro)
