@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kvo {
 
 namespace {
 constexpr double kTabulacao = 720;  // tab stops every half inch from the left margin
 constexpr double kFolgaCaixa = 30;  // inner margin of a text box
+constexpr size_t kRecentes = 8;     // text styles kept to be shared again
 }  // namespace
 
 Horizontal horizontalDe(Alinhamento a) {
@@ -80,6 +82,7 @@ void DocumentoImpressao::iniciarDocumento() {
     m_paginas.clear();
     m_cabecalhosPaginas.clear();
     m_detalhesRecentes.clear();
+    m_ultimoEstilo = {};
     m_textos.clear();
     m_tabela = Tabela{};
     m_sobreposicao = 0;
@@ -96,11 +99,40 @@ void DocumentoImpressao::novaPagina() {
     comecarPagina(false);
 }
 
+namespace {
+
+// The header and footer texts finalizarDocumento will add to a page.
+size_t textosCabecalhoRodape(const QString& cabecalho, const QString& rodape) {
+    size_t n = 0;
+    for (const QString& t : {cabecalho, rodape}) {
+        if (t.isEmpty()) continue;
+        const QStringList partes = t.split(QLatin1Char('|'));
+        for (qsizetype p = 0; p < std::min<qsizetype>(3, partes.size()); ++p) n += !partes.at(p).isEmpty();
+    }
+    return n;
+}
+
+}  // namespace
+
 void DocumentoImpressao::comecarPagina(bool) {
-    // A finished page gives back the room its list grew into: a long report
-    // keeps hundreds of pages.
-    if (!m_paginas.empty()) m_paginas.back().itens.shrink_to_fit();
+    // A long report keeps thousands of pages: a finished page keeps no room
+    // beyond its items and the header and footer texts still to come, and the
+    // next page begins with the room the last one took, so pages that fill
+    // alike neither grow their list nor copy it.
+    size_t reserva = 0;
+    if (!m_paginas.empty()) {
+        std::vector<ItemImpressao>& itens = m_paginas.back().itens;
+        const CabecalhoPagina& c = m_cabecalhosPaginas.back();
+        reserva = itens.size() + textosCabecalhoRodape(c.cabecalho, c.rodape);
+        if (itens.capacity() != reserva) {
+            std::vector<ItemImpressao> justa;
+            justa.reserve(reserva);
+            std::move(itens.begin(), itens.end(), std::back_inserter(justa));
+            itens.swap(justa);
+        }
+    }
     m_paginas.emplace_back();
+    m_paginas.back().itens.reserve(reserva);
     m_cabecalhosPaginas.push_back({m_cabecalho, m_rodape, m_fonte, m_corTexto});
     m_indicePagina = static_cast<int>(m_paginas.size()) - 1;
     m_x = m_margemEsquerda;
@@ -135,6 +167,11 @@ PaginaImpressao& DocumentoImpressao::paginaAtual() {
 
 void DocumentoImpressao::adicionarItem(ItemImpressao::Tipo tipo, const QRectF& area, const QString& texto,
                                       ItemImpressao::Detalhes detalhes) {
+    adicionarItem(tipo, area, texto, compartilhar(std::move(detalhes)));
+}
+
+void DocumentoImpressao::adicionarItem(ItemImpressao::Tipo tipo, const QRectF& area, const QString& texto,
+                                      const QExplicitlySharedDataPointer<ItemImpressao::Detalhes>& detalhes) {
     ItemImpressao item;
     item.tipo = tipo;
     item.area = area;
@@ -145,19 +182,33 @@ void DocumentoImpressao::adicionarItem(ItemImpressao::Tipo tipo, const QRectF& a
         if (it == m_textos.cend()) it = m_textos.insert(texto);
         item.texto = *it;
     }
-    item.detalhes = compartilhar(std::move(detalhes));
+    item.detalhes = detalhes;
     paginaAtual().itens.push_back(std::move(item));
 }
 
 void DocumentoImpressao::adicionarTexto(const QString& texto, const FonteImpressao& fonte, const QColor& cor,
                                         double x, double topo, double largura) {
-    ItemImpressao::Detalhes d;
-    d.fonte = fonte;
-    d.familia = fontes::familiaReal(fonte.nome);
-    d.cor = cor;
-    d.ascendente = fontes::metricas(fonte).ascent();
-    adicionarItem(ItemImpressao::Tipo::Texto, QRectF(x, topo, largura, fontes::alturaLinha(fonte)), texto,
-                  std::move(d));
+    // A row's cells and the rows after it are drawn in one style: the last
+    // text's details serve again without being built and looked up.
+    EstiloTexto& e = m_ultimoEstilo;
+    if (!e.detalhes || e.fonte != fonte || e.cor != cor) {
+        ItemImpressao::Detalhes d;
+        d.fonte = fonte;
+        d.familia = fontes::familiaReal(fonte.nome);
+        d.cor = cor;
+        d.ascendente = fontes::ascendente(fonte);
+        e = {fonte, cor, fontes::alturaLinha(fonte), compartilhar(std::move(d))};
+    } else if (m_detalhesRecentes.empty() || m_detalhesRecentes.front() != e.detalhes) {
+        // Kept the latest of the styles in use, as a look-up would keep it.
+        auto it = std::find(m_detalhesRecentes.begin(), m_detalhesRecentes.end(), e.detalhes);
+        if (it != m_detalhesRecentes.end()) {
+            std::rotate(m_detalhesRecentes.begin(), it, it + 1);
+        } else {
+            m_detalhesRecentes.insert(m_detalhesRecentes.begin(), e.detalhes);
+            if (m_detalhesRecentes.size() > kRecentes) m_detalhesRecentes.pop_back();
+        }
+    }
+    adicionarItem(ItemImpressao::Tipo::Texto, QRectF(x, topo, largura, e.alturaLinha), texto, e.detalhes);
 }
 
 QExplicitlySharedDataPointer<ItemImpressao::Detalhes> DocumentoImpressao::compartilhar(ItemImpressao::Detalhes d) {
@@ -171,7 +222,6 @@ QExplicitlySharedDataPointer<ItemImpressao::Detalhes> DocumentoImpressao::compar
                o.larguraCaneta == d.larguraCaneta && o.familia == d.familia && o.ascendente == d.ascendente &&
                o.linha.isNull() && !o.figura && o.barras.isEmpty();
     };
-    constexpr size_t kRecentes = 8;
     for (auto it = m_detalhesRecentes.begin(); it != m_detalhesRecentes.end(); ++it) {
         if (!iguais(**it)) continue;
         std::rotate(m_detalhesRecentes.begin(), it, it + 1);  // the latest first

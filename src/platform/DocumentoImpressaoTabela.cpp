@@ -106,7 +106,7 @@ private:
     void medirBloco();
     // ---- page flow
     void colocarBloco();
-    void colocarLinha(const LinhaTabela& linha, const std::vector<double>& alturasSeguintes);
+    void colocarLinha(const LinhaTabela& linha, const double* alturasSeguintes, size_t quantas);
     void desenharCelula(const LinhaTabela& linha, int c, double topo, double altura);
     void fecharSegmento();
 
@@ -128,6 +128,7 @@ private:
     int m_proxima = 1;                  // number of the next body row
     std::vector<int> m_cobertaAte;      // per column: last row a span from above covers
     std::vector<LinhaTabela> m_bloco;   // rows built, not yet placed
+    std::vector<double> m_alturas;      // their heights, while they are placed
     int m_fimBloco = 0;                 // last row the block's spans reach
     bool m_algumaColocada = false;
 
@@ -311,7 +312,7 @@ void DocumentoImpressao::LeiauteTabela::terminar() {
     if (!m_algumaColocada && m_temCabecalho) {
         if (m_doc.precisaQuebrar(m_cabecalho.altura)) m_doc.comecarPagina(true);
         m_topoSegmento = m_doc.m_y;
-        colocarLinha(m_cabecalho, {m_cabecalho.altura});
+        colocarLinha(m_cabecalho, &m_cabecalho.altura, 1);
     }
     fecharSegmento();
 }
@@ -453,10 +454,10 @@ void DocumentoImpressao::LeiauteTabela::medirBloco() {
 // The block goes on this page when it fits (with the caption row when it
 // opens the page), else on a new page under the caption row again.
 void DocumentoImpressao::LeiauteTabela::colocarBloco() {
-    std::vector<double> alturas;
+    m_alturas.clear();
     double alturaBloco = 0;
     for (const LinhaTabela& linha : m_bloco) {
-        alturas.push_back(linha.altura);
+        m_alturas.push_back(linha.altura);
         alturaBloco += linha.altura;
     }
     const double cab = m_temCabecalho && m_primeiraDoSegmento ? m_cabecalho.altura : 0;
@@ -467,25 +468,25 @@ void DocumentoImpressao::LeiauteTabela::colocarBloco() {
     }
     if (m_primeiraDoSegmento) {
         m_topoSegmento = m_doc.m_y;
-        if (m_temCabecalho) colocarLinha(m_cabecalho, {m_cabecalho.altura});
+        if (m_temCabecalho) colocarLinha(m_cabecalho, &m_cabecalho.altura, 1);
         m_primeiraDoSegmento = false;
     }
-    for (size_t k = 0; k < m_bloco.size(); ++k)
-        colocarLinha(m_bloco[k], std::vector<double>(alturas.begin() + static_cast<qsizetype>(k), alturas.end()));
+    for (size_t k = 0; k < m_bloco.size(); ++k) colocarLinha(m_bloco[k], m_alturas.data() + k, m_alturas.size() - k);
     m_bloco.clear();
     m_fimBloco = 0;
     m_algumaColocada = true;
 }
 
-// `alturas`: the heights of this row and of the rows after it in its block.
-void DocumentoImpressao::LeiauteTabela::colocarLinha(const LinhaTabela& linha, const std::vector<double>& alturas) {
+// `alturas`: the heights of this row and of the `quantas` - 1 rows after it in its block.
+void DocumentoImpressao::LeiauteTabela::colocarLinha(const LinhaTabela& linha, const double* alturas,
+                                                     size_t quantas) {
     LinhaColocada colocada{linha.numero == 0, m_doc.m_y, linha.altura, {}};
     for (int c = 0; c < m_nColunas; ++c) {
         const Celula& cel = linha.celulas[c];
         colocada.celulas.push_back({cel.coberta, cel.colunas, cel.linhas});
         if (cel.coberta) continue;
         double alturaCel = 0;
-        for (int k = 0; k < cel.linhas && k < static_cast<int>(alturas.size()); ++k) alturaCel += alturas[k];
+        for (size_t k = 0; k < static_cast<size_t>(cel.linhas) && k < quantas; ++k) alturaCel += alturas[k];
         desenharCelula(linha, c, m_doc.m_y, alturaCel);
     }
     m_segmento.push_back(std::move(colocada));

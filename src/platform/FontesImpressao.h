@@ -39,7 +39,10 @@ QFont fonteQt(const FonteImpressao& f);
 
 // Metrics in twips (cached per font).
 const QFontMetricsF& metricas(const FonteImpressao& f);
-inline double alturaLinha(const FonteImpressao& f) { return metricas(f).lineSpacing(); }
+// The line height and the ascent, read once per font: every cell and text
+// item of a long report asks for them.
+double alturaLinha(const FonteImpressao& f);
+double ascendente(const FonteImpressao& f);
 double larguraTexto(const FonteImpressao& f, const QString& texto);
 
 // Breaks a text into lines no wider than `largura`: at CR LF, lone CR or LF,
