@@ -56,6 +56,11 @@ struct Banco {
                                             v * 0.05, i % 3 ? QVariant(33444555) : QVariant()});
         }
         t.commit();
+        // The report is asked of a database written before, not of the
+        // connection that just wrote it: its page cache starts empty.
+        const QString arquivo = db.path();
+        GdbBancoDados.reset();
+        GdbBancoDados = Database::open(arquivo, "00112233445566778899");
     }
 };
 
@@ -104,6 +109,9 @@ void BM_RelatorioNotasAtePrimeiraPagina(benchmark::State& state) {
     int vezes = 0, paginas = 0;
     Memoria memoria;
     for (auto _ : state) {
+        // What the previous document freed goes back: each run composes from
+        // the same start, as a preview opened once does.
+        malloc_trim(0);
         const auto inicio = std::chrono::steady_clock::now();
         ComposicaoRelatorio relatorio;
         if (!ComporRelatorioNotaFiscalUtilizada(relatorio, kvo::banco(), consulta, 5, 2024))

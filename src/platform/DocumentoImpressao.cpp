@@ -14,6 +14,7 @@ namespace {
 constexpr double kTabulacao = 720;  // tab stops every half inch from the left margin
 constexpr double kFolgaCaixa = 30;  // inner margin of a text box
 constexpr size_t kRecentes = 8;     // text styles kept to be shared again
+constexpr size_t kRegrasRecentes = 64;  // rules kept to be shared again
 }  // namespace
 
 Horizontal horizontalDe(Alinhamento a) {
@@ -82,6 +83,7 @@ void DocumentoImpressao::iniciarDocumento() {
     m_paginas.clear();
     m_cabecalhosPaginas.clear();
     m_detalhesRecentes.clear();
+    m_regrasRecentes.clear();
     m_ultimoEstilo = {};
     m_textos.clear();
     m_tabela = Tabela{};
@@ -213,10 +215,21 @@ void DocumentoImpressao::adicionarTexto(const QString& texto, const FonteImpress
 
 QExplicitlySharedDataPointer<ItemImpressao::Detalhes> DocumentoImpressao::compartilhar(ItemImpressao::Detalhes d) {
     using Detalhes = ItemImpressao::Detalhes;
-    // A rule, a picture or a bar code is one of a kind: it is not kept, and
-    // does not push out the text styles that repeat on every row.
-    if (!d.linha.isNull() || d.figura || !d.barras.isEmpty())
-        return QExplicitlySharedDataPointer<Detalhes>(new Detalhes(std::move(d)));
+    // A picture or a bar code is one of a kind: it is not kept, and does not
+    // push out the text styles that repeat on every row.
+    if (d.figura || !d.barras.isEmpty()) return QExplicitlySharedDataPointer<Detalhes>(new Detalhes(std::move(d)));
+    // The rules of a long table stand at the same places page after page:
+    // those of the last pages are kept apart, to be shared by the next.
+    if (!d.linha.isNull()) {
+        for (const auto& r : m_regrasRecentes)
+            if (r->linha == d.linha && r->cor == d.cor && r->larguraCaneta == d.larguraCaneta &&
+                r->preenchimento == d.preenchimento && r->fonte == d.fonte && r->familia == d.familia &&
+                r->ascendente == d.ascendente)
+                return r;
+        m_regrasRecentes.emplace(m_regrasRecentes.begin(), new Detalhes(std::move(d)));
+        if (m_regrasRecentes.size() > kRegrasRecentes) m_regrasRecentes.pop_back();
+        return m_regrasRecentes.front();
+    }
     auto iguais = [&d](const Detalhes& o) {
         return o.fonte == d.fonte && o.cor == d.cor && o.preenchimento == d.preenchimento &&
                o.larguraCaneta == d.larguraCaneta && o.familia == d.familia && o.ascendente == d.ascendente &&

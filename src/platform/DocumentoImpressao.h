@@ -353,6 +353,7 @@ private:
     // kept to be handed out again.
     QExplicitlySharedDataPointer<ItemImpressao::Detalhes> compartilhar(ItemImpressao::Detalhes detalhes);
     std::vector<QExplicitlySharedDataPointer<ItemImpressao::Detalhes>> m_detalhesRecentes;
+    std::vector<QExplicitlySharedDataPointer<ItemImpressao::Detalhes>> m_regrasRecentes;
     struct EstiloTexto {
         FonteImpressao fonte;
         QColor cor;
