@@ -86,6 +86,7 @@ void DocumentoImpressao::iniciarDocumento() {
     m_regrasRecentes.clear();
     m_ultimoEstilo = {};
     m_textos.clear();
+    m_textosVistos.fill(QString());
     m_tabela = Tabela{};
     m_sobreposicao = 0;
     m_erroExportacao.clear();
@@ -157,6 +158,7 @@ void DocumentoImpressao::finalizarDocumento() {
     if (m_sobreposicao) fecharSobreposicao();
     escreverCabecalhosRodapes();
     m_textos.clear();
+    m_textosVistos.fill(QString());
     m_aberto = false;
     if (m_formatoExportacao == FormatoExportacao::Pdf && !m_arquivoExportacao.isEmpty())
         exportarPdf(*this, m_arquivoExportacao, &m_erroExportacao);
@@ -178,11 +180,19 @@ void DocumentoImpressao::adicionarItem(ItemImpressao::Tipo tipo, const QRectF& a
     item.tipo = tipo;
     item.area = area;
     // Rows of a report repeat their dates, codes and amounts: an equal text
-    // drawn before is shared rather than kept again.
+    // drawn before is shared rather than kept again. A text that already is
+    // one of those kept (the same characters in memory, as a caller that
+    // reuses its texts hands them over) is known without searching them all.
     if (!texto.isEmpty()) {
-        auto it = m_textos.constFind(texto);
-        if (it == m_textos.cend()) it = m_textos.insert(texto);
-        item.texto = *it;
+        QString& visto = m_textosVistos[(reinterpret_cast<quintptr>(texto.constData()) >> 4) % m_textosVistos.size()];
+        if (visto.constData() == texto.constData() && visto.size() == texto.size()) {
+            item.texto = visto;
+        } else {
+            auto it = m_textos.constFind(texto);
+            if (it == m_textos.cend()) it = m_textos.insert(texto);
+            item.texto = *it;
+            m_textosVistos[(reinterpret_cast<quintptr>(it->constData()) >> 4) % m_textosVistos.size()] = *it;
+        }
     }
     item.detalhes = detalhes;
     paginaAtual().itens.push_back(std::move(item));

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -362,6 +363,7 @@ private:
     };
     EstiloTexto m_ultimoEstilo;  // the style of the last text item drawn
     QSet<QString> m_textos;  // the texts drawn while the document is built
+    std::array<QString, 256> m_textosVistos;  // some of them, by where their characters are
 
     std::vector<PaginaImpressao> m_paginas;
     std::vector<CabecalhoPagina> m_cabecalhosPaginas;

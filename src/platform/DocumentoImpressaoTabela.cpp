@@ -43,7 +43,10 @@ struct LinhaTabela {
     std::vector<Celula> celulas;
     double alturaFixa = -1;  // a height given by a setting, else -1
     double altura = 0;
-    std::vector<QList<fontes::LinhaMedida>> medidas;  // the lines of each cell
+    // The lines of each cell: most cells are one line that fits, kept as
+    // the width of the cell's own text (-1 when the cell has lines of its own).
+    std::vector<QList<fontes::LinhaMedida>> medidas;
+    std::vector<double> larguraUnica;
 };
 
 // What the rules of a page need of a placed row.
@@ -72,6 +75,10 @@ std::pair<int, int> faixa(int a, int b, int menor, int maior) {
     if (a == DocumentoImpressao::kTodas) return {menor, maior};
     if (b == DocumentoImpressao::kTodas || b < a) b = a;
     return {std::max(a, menor), std::min(b, maior)};
+}
+
+int linhasCelula(const LinhaTabela& linha, int c) {
+    return linha.larguraUnica[c] >= 0 ? 1 : static_cast<int>(linha.medidas[c].size());
 }
 
 bool ehDaTabelaInteira(PropriedadeCelula p) {
@@ -406,12 +413,16 @@ void DocumentoImpressao::LeiauteTabela::marcarExpansoes(LinhaTabela& linha) {
 // that spans no other row.
 void DocumentoImpressao::LeiauteTabela::medir(LinhaTabela& linha) const {
     linha.medidas.assign(static_cast<size_t>(m_nColunas), {});
+    linha.larguraUnica.assign(static_cast<size_t>(m_nColunas), -1);
     for (int c = 0; c < m_nColunas; ++c) {
         Celula& cel = linha.celulas[c];
         if (cel.coberta) continue;
         if (fontes::ehSimbolo(cel.fonte.nome)) cel.texto = fontes::traduzirSimbolo(cel.texto);
         const double w = m_xColuna[c + cel.colunas] - m_xColuna[c] - 2 * kFolgaHorizontal;
-        linha.medidas[c] = fontes::medirLinhas(cel.fonte, cel.texto, std::max(1.0, w));
+        const double largura = std::max(1.0, w);
+        const double unica = fontes::larguraLinhaUnica(cel.fonte, cel.texto, largura);
+        if (unica >= 0) linha.larguraUnica[c] = unica;
+        else linha.medidas[c] = fontes::medirLinhas(cel.fonte, cel.texto, largura);
     }
     if (linha.alturaFixa >= 0) {
         linha.altura = linha.alturaFixa;
@@ -426,7 +437,7 @@ void DocumentoImpressao::LeiauteTabela::medir(LinhaTabela& linha) const {
 }
 
 double DocumentoImpressao::LeiauteTabela::alturaTexto(const LinhaTabela& linha, int c) const {
-    return linha.medidas[c].size() * fontes::alturaLinha(linha.celulas[c].fonte) + 2 * kFolgaVertical;
+    return linhasCelula(linha, c) * fontes::alturaLinha(linha.celulas[c].fonte) + 2 * kFolgaVertical;
 }
 
 // Each row of the block measured; a cell spanning rows widens the last of
@@ -502,22 +513,25 @@ void DocumentoImpressao::LeiauteTabela::desenharCelula(const LinhaTabela& linha,
         fundo.preenchimento = cel.fundo;
         m_doc.adicionarItem(ItemImpressao::Tipo::Retangulo, area, {}, std::move(fundo));
     }
-    const QList<fontes::LinhaMedida>& linhas = linha.medidas[c];
     const double h = fontes::alturaLinha(cel.fonte);
-    const double total = h * linhas.size();
+    const double total = h * linhasCelula(linha, c);
     double y = area.top() + kFolgaVertical;
     if (verticalDe(cel.alinhamento) == Vertical::Meio) y = area.top() + (area.height() - total) / 2;
     else if (verticalDe(cel.alinhamento) == Vertical::Base) y = area.bottom() - kFolgaVertical - total;
-    for (const fontes::LinhaMedida& l : linhas) {
-        if (!l.texto.isEmpty()) {
-            const double w = l.largura;
+    auto desenhar = [&](const QString& texto, double w) {
+        if (!texto.isEmpty()) {
             double x = area.left() + kFolgaHorizontal;
             if (horizontalDe(cel.alinhamento) == Horizontal::Centro) x = area.left() + (area.width() - w) / 2;
             else if (horizontalDe(cel.alinhamento) == Horizontal::Direita) x = area.right() - kFolgaHorizontal - w;
-            m_doc.adicionarTexto(l.texto, cel.fonte, cel.cor, x, y, w);
+            m_doc.adicionarTexto(texto, cel.fonte, cel.cor, x, y, w);
         }
         y += h;
+    };
+    if (linha.larguraUnica[c] >= 0) {
+        desenhar(cel.texto, linha.larguraUnica[c]);
+        return;
     }
+    for (const fontes::LinhaMedida& l : linha.medidas[c]) desenhar(l.texto, l.largura);
 }
 
 // The rules of the part of the table on the current page.

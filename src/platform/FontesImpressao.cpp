@@ -29,7 +29,9 @@ QString familiaReal(const QString& nome) {
     return *it;
 }
 
-bool ehSimbolo(const QString& nome) { return nome.trimmed().compare(QLatin1String("symbol"), Qt::CaseInsensitive) == 0; }
+bool ehSimbolo(const QString& nome) {
+    return QStringView(nome).trimmed().compare(QLatin1String("symbol"), Qt::CaseInsensitive) == 0;
+}
 
 QString traduzirSimbolo(const QString& texto) {
     QString out = texto;
@@ -164,17 +166,20 @@ QStringList quebrarLinhas(const FonteImpressao& f, const QString& texto, double 
     return saida;
 }
 
+double larguraLinhaUnica(const FonteImpressao& f, const QString& texto, double largura) {
+    if (texto.contains(QLatin1Char('\r')) || texto.contains(QLatin1Char('\n'))) return -1;
+    const double inteira = texto.isEmpty() ? 0 : medidor(f).largura(texto);
+    return inteira <= largura ? inteira : -1;
+}
+
 QList<LinhaMedida> medirLinhas(const FonteImpressao& f, const QString& texto, double largura) {
     Medidor& med = medidor(f);
     auto larg = [&med](const QString& t) { return med.largura(t); };
     QList<LinhaMedida> medidas;
     // Most cells hold one line that fits: measured once, nothing split.
-    if (!texto.contains(QLatin1Char('\r')) && !texto.contains(QLatin1Char('\n'))) {
-        const double inteira = texto.isEmpty() ? 0 : larg(texto);
-        if (inteira <= largura) {
-            medidas.append({texto, inteira});
-            return medidas;
-        }
+    if (const double unica = larguraLinhaUnica(f, texto, largura); unica >= 0) {
+        medidas.append({texto, unica});
+        return medidas;
     }
     for (const QString& linha : separarLinhasTexto(texto)) {
         const double inteira = linha.isEmpty() ? 0 : larg(linha);

@@ -55,6 +55,9 @@ struct LinhaMedida {
     double largura = 0;
 };
 QList<LinhaMedida> medirLinhas(const FonteImpressao& f, const QString& texto, double largura);
+// The width of a text that medirLinhas would give as one line, the text
+// itself (no line break, no wider than `largura`); -1 for any other text.
+double larguraLinhaUnica(const FonteImpressao& f, const QString& texto, double largura);
 
 // How many characters of a one-line text fit in `largura`, cut after a
 // word (blanks after it included). When not even the first word fits, the

@@ -54,7 +54,14 @@ QString ColunaLista::texto(const RowView& r) const {
     const int c = indice(r);
     switch (r.columnType(c)) {
     case RowView::ColumnType::Null: return QString();
-    case RowView::ColumnType::Text: return QString::fromUtf8(r.utf8(c));
+    case RowView::ColumnType::Text: {
+        const QByteArrayView bytes = r.utf8(c);
+        if (bytes != m_ultimoTexto) {
+            m_ultimoTexto = bytes.toByteArray();
+            m_ultimoTextoLido = QString::fromUtf8(bytes);
+        }
+        return m_ultimoTextoLido;
+    }
     default: return r.value(c).toString();
     }
 }

@@ -32,10 +32,11 @@ private:
     int indice(const RowView& r) const;
     QString m_nome;
     mutable int m_indice = -1;
-    // Rows in date order repeat a date over many rows: the last one written
-    // is given again.
-    mutable QByteArray m_ultimaData;
-    mutable QString m_ultimaDataTexto;
+    // Rows repeat a date, a series or a kind over many rows: the text of the
+    // last value read is given again, the same text, so the document that
+    // keeps it knows it at once.
+    mutable QByteArray m_ultimoTexto, m_ultimaData;
+    mutable QString m_ultimoTextoLido, m_ultimaDataTexto;
 };
 
 // A stored date's text ("yyyy-MM-dd", with anything after the tenth

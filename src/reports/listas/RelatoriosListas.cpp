@@ -9,6 +9,7 @@
 #include "reports/listas/ColunaLista.h"
 
 #include <stdexcept>
+#include <tuple>
 
 namespace kvo {
 
@@ -77,6 +78,28 @@ QString atividade(qint64 codigo) {
     const QString s = PreencherZeros(codigo, 7);
     return s.left(s.size() - 3) + QLatin1Char('-') + s.mid(s.size() - 3, 1) + QLatin1Char('/') + s.right(2);
 }
+
+// The text of the last value written, given again while the value repeats
+// over a run of rows (a rate, an activity, a taker): the same text, which
+// the document then keeps once without searching.
+template <class Chave>
+class UltimoTexto {
+public:
+    template <class Formatar>
+    const QString& de(const Chave& chave, Formatar formatar) {
+        if (!m_tem || !(chave == m_chave)) {
+            m_chave = chave;
+            m_texto = formatar();
+            m_tem = true;
+        }
+        return m_texto;
+    }
+
+private:
+    Chave m_chave{};
+    QString m_texto;
+    bool m_tem = false;
+};
 
 // ---- common layout
 
@@ -276,6 +299,9 @@ bool ComporRelatorioNotaFiscalUtilizada(ComposicaoRelatorio& relatorio, Database
         serie("cdSerieNFiscalEmit"), subSerie("cdSubSerieNFiscalEmit"), numero("nuNotaFiscalEmit"),
         aliquotaISS("pcAliquotaISS"), codigoAtividade("cdAtividade"), baseTomador("nuCNPJCPFBaseTomador"),
         filialTomador("nuCNPJCPFFilialTomador"), digitoTomador("nuCNPJCPFDigitoTomador");
+    UltimoTexto<double> textoAliquota;
+    UltimoTexto<qint64> textoAtividade;
+    UltimoTexto<std::tuple<qint64, int, int>> textoTomador;
     d.adicionarLinhas(db, c.sql, c.valores, [&](const RowView& r) {
         ++notas;
         const bool semSituacao = situacaoNota.nula(r);
@@ -298,11 +324,19 @@ bool ComporRelatorioNotaFiscalUtilizada(ComposicaoRelatorio& relatorio, Database
                            numero.numeroInteiro(r),
                            valorServico.valor(r),
                            s.texto,
-                           s.aliquota ? aliquota(aliquotaISS.numero(r)) : QString(),
+                           s.aliquota ? textoAliquota.de(aliquotaISS.numero(r), [&] { return aliquota(aliquotaISS.numero(r)); })
+                                      : QString(),
                            s.iss ? formatarValor(iss) : QString(),
-                           s.atividade ? atividade(codigoAtividade.inteiro(r)) : QString(),
-                           FormatarCPFCNPJ(baseTomador.inteiro(r), static_cast<int>(filialTomador.inteiro(r)),
-                                           static_cast<int>(digitoTomador.inteiro(r)))};
+                           s.atividade ? textoAtividade.de(codigoAtividade.inteiro(r),
+                                                           [&] { return atividade(codigoAtividade.inteiro(r)); })
+                                       : QString(),
+                           textoTomador.de({baseTomador.inteiro(r), static_cast<int>(filialTomador.inteiro(r)),
+                                            static_cast<int>(digitoTomador.inteiro(r))},
+                                           [&] {
+                                               return FormatarCPFCNPJ(baseTomador.inteiro(r),
+                                                                      static_cast<int>(filialTomador.inteiro(r)),
+                                                                      static_cast<int>(digitoTomador.inteiro(r)));
+                                           })};
     });
     d.finalizarTabela();
 
