@@ -109,6 +109,7 @@ private:
     void marcarExpansoes(LinhaTabela& linha);
     // ---- measuring
     void medir(LinhaTabela& linha) const;
+    QList<fontes::LinhaMedida> linhasQuebradas(const Celula& cel, double largura) const;
     double alturaTexto(const LinhaTabela& linha, int c) const;
     void medirBloco();
     // ---- page flow
@@ -136,6 +137,13 @@ private:
     std::vector<int> m_cobertaAte;      // per column: last row a span from above covers
     std::vector<LinhaTabela> m_bloco;   // rows built, not yet placed
     std::vector<double> m_alturas;      // their heights, while they are placed
+    struct LinhasGuardadas {
+        QString texto;
+        FonteImpressao fonte;
+        double largura;
+        QList<fontes::LinhaMedida> linhas;
+    };
+    mutable std::vector<LinhasGuardadas> m_linhasGuardadas;  // wrapped texts, the latest first
     int m_fimBloco = 0;                 // last row the block's spans reach
     bool m_algumaColocada = false;
 
@@ -422,7 +430,7 @@ void DocumentoImpressao::LeiauteTabela::medir(LinhaTabela& linha) const {
         const double largura = std::max(1.0, w);
         const double unica = fontes::larguraLinhaUnica(cel.fonte, cel.texto, largura);
         if (unica >= 0) linha.larguraUnica[c] = unica;
-        else linha.medidas[c] = fontes::medirLinhas(cel.fonte, cel.texto, largura);
+        else linha.medidas[c] = linhasQuebradas(cel, largura);
     }
     if (linha.alturaFixa >= 0) {
         linha.altura = linha.alturaFixa;
@@ -434,6 +442,23 @@ void DocumentoImpressao::LeiauteTabela::medir(LinhaTabela& linha) const {
         if (!cel.coberta && cel.linhas == 1) linha.altura = std::max(linha.altura, alturaTexto(linha, c));
     }
     if (linha.altura == 0) linha.altura = fontes::alturaLinha(m_t.fonte) + 2 * kFolgaVertical;
+}
+
+// Texts that wrap repeat down a column (a situation, a kind of document),
+// handed over as the same text: their lines are measured once.
+QList<fontes::LinhaMedida> DocumentoImpressao::LeiauteTabela::linhasQuebradas(const Celula& cel, double largura) const {
+    for (auto it = m_linhasGuardadas.begin(); it != m_linhasGuardadas.end(); ++it) {
+        if (it->texto.constData() != cel.texto.constData() || it->texto.size() != cel.texto.size() ||
+            it->largura != largura || it->fonte != cel.fonte)
+            continue;
+        std::rotate(m_linhasGuardadas.begin(), it, it + 1);
+        return m_linhasGuardadas.front().linhas;
+    }
+    constexpr size_t kGuardadas = 16;
+    m_linhasGuardadas.insert(m_linhasGuardadas.begin(),
+                             {cel.texto, cel.fonte, largura, fontes::medirLinhas(cel.fonte, cel.texto, largura)});
+    if (m_linhasGuardadas.size() > kGuardadas) m_linhasGuardadas.pop_back();
+    return m_linhasGuardadas.front().linhas;
 }
 
 double DocumentoImpressao::LeiauteTabela::alturaTexto(const LinhaTabela& linha, int c) const {

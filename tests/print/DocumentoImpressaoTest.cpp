@@ -455,3 +455,32 @@ TEST(DocumentoImpressao, RulesDrawnAlikeAndEqualTextsAreKeptOnce) {
         EXPECT_EQ(a.texto.constData(), primeira[std::size(regras)].texto.constData());
     }
 }
+
+// A text that wraps, handed over again row after row in columns of other
+// widths and fonts, breaks in each cell as that cell's width and font break it.
+TEST(DocumentoImpressao, RepeatedWrappedCellTextBreaksForEachCell) {
+    const QString longo = QStringLiteral("Retido Inf. Movimento Econômico");
+    const QString outro = QStringLiteral("Inf. Movimento Econômico");
+    DocumentoImpressao doc;
+    doc.iniciarDocumento();
+    doc.iniciarTabela();
+    doc.adicionarTabela("<+900|<+1500|<+4000");
+    doc.celula(PropriedadeCelula::FonteNegrito, 2, 2, true);
+    doc.iniciarCorpo();
+    for (int r = 0; r < 4; ++r) {
+        const QString& t = r == 2 ? outro : longo;
+        doc.adicionarLinha({t, t, t});
+    }
+    doc.finalizarTabela();
+    const FonteImpressao normal;
+    const FonteImpressao negrito{"Arial", 8, true};
+    QStringList esperado;
+    for (int r = 0; r < 4; ++r) {
+        const QString& t = r == 2 ? outro : longo;
+        esperado << fontes::quebrarLinhas(normal, t, 900 - 120)
+                 << fontes::quebrarLinhas(r == 1 ? negrito : normal, t, 1500 - 120)
+                 << fontes::quebrarLinhas(normal, t, 4000 - 120);
+    }
+    EXPECT_GT(fontes::quebrarLinhas(normal, longo, 780).size(), 2);
+    EXPECT_EQ(doc.pagina(1).textos(), esperado);
+}
