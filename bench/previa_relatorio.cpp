@@ -3,7 +3,8 @@
 // composed from the streaming read (rows, totals, page headers), then the
 // preview given the document and its first page painted, at the size of a
 // 1366x768 screen. Each part is reported apart (composicao_ms,
-// primeira_pagina_ms) with the peak memory.
+// primeira_pagina_ms) with the peak memory from just before composing
+// (pico_MB) and its growth over the size before it (acrescimo_MB).
 #include "BancoBench.h"
 
 #include "core/db/BancoDados.h"
@@ -20,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+
+#include <malloc.h>
 
 using namespace kvo;
 
@@ -53,6 +56,11 @@ struct Banco {
                                             v * 0.05, i % 3 ? QVariant(33444555) : QVariant()});
         }
         t.commit();
+        // The report is asked of a database written before, not of the
+        // connection that just wrote it: its page cache starts empty.
+        const QString arquivo = db.path();
+        GdbBancoDados.reset();
+        GdbBancoDados = Database::open(arquivo, "00112233445566778899");
     }
 };
 
@@ -69,6 +77,25 @@ double memoriaMB(const char* campo) {
     return -1;
 }
 
+// The peak counted from just before composing: what the database set-up
+// touched is given back and the kernel's peak restarts from the present
+// size (writing 5 to clear_refs), so only composing and preview count.
+struct Memoria {
+    double inicio = 0;
+    Memoria() {
+        malloc_trim(0);
+        QFile f(QStringLiteral("/proc/self/clear_refs"));
+        if (f.open(QIODevice::WriteOnly)) f.write("5");
+        f.close();
+        inicio = memoriaMB("VmRSS:");
+    }
+    void informar(benchmark::State& state) const {
+        const double pico = memoriaMB("VmHWM:");
+        state.counters["pico_MB"] = pico;
+        state.counters["acrescimo_MB"] = pico - inicio;
+    }
+};
+
 double segundosDesde(std::chrono::steady_clock::time_point inicio) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
 }
@@ -80,7 +107,11 @@ void BM_RelatorioNotasAtePrimeiraPagina(benchmark::State& state) {
         SituacoesNotaFiscal{}, f, QStringLiteral("dtEmissaoNFiscalEmit"), QStringLiteral("nuNotaFiscalEmit"));
     double composicao = 0, primeira = 0;
     int vezes = 0, paginas = 0;
+    Memoria memoria;
     for (auto _ : state) {
+        // What the previous document freed goes back: each run composes from
+        // the same start, as a preview opened once does.
+        malloc_trim(0);
         const auto inicio = std::chrono::steady_clock::now();
         ComposicaoRelatorio relatorio;
         if (!ComporRelatorioNotaFiscalUtilizada(relatorio, kvo::banco(), consulta, 5, 2024))
@@ -98,7 +129,7 @@ void BM_RelatorioNotasAtePrimeiraPagina(benchmark::State& state) {
     state.counters["composicao_ms"] = vezes ? composicao / vezes * 1000 : 0;
     state.counters["primeira_pagina_ms"] = vezes ? primeira / vezes * 1000 : 0;
     state.counters["paginas"] = paginas;
-    state.counters["pico_MB"] = memoriaMB("VmHWM:");
+    memoria.informar(state);
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kvo {
 
 namespace {
 constexpr double kTabulacao = 720;  // tab stops every half inch from the left margin
 constexpr double kFolgaCaixa = 30;  // inner margin of a text box
+constexpr size_t kRecentes = 8;     // text styles kept to be shared again
+constexpr size_t kRegrasRecentes = 64;  // rules kept to be shared again
 }  // namespace
 
 Horizontal horizontalDe(Alinhamento a) {
@@ -80,7 +83,10 @@ void DocumentoImpressao::iniciarDocumento() {
     m_paginas.clear();
     m_cabecalhosPaginas.clear();
     m_detalhesRecentes.clear();
+    m_regrasRecentes.clear();
+    m_ultimoEstilo = {};
     m_textos.clear();
+    m_textosVistos.fill(QString());
     m_tabela = Tabela{};
     m_sobreposicao = 0;
     m_erroExportacao.clear();
@@ -96,11 +102,40 @@ void DocumentoImpressao::novaPagina() {
     comecarPagina(false);
 }
 
+namespace {
+
+// The header and footer texts finalizarDocumento will add to a page.
+size_t textosCabecalhoRodape(const QString& cabecalho, const QString& rodape) {
+    size_t n = 0;
+    for (const QString& t : {cabecalho, rodape}) {
+        if (t.isEmpty()) continue;
+        const QStringList partes = t.split(QLatin1Char('|'));
+        for (qsizetype p = 0; p < std::min<qsizetype>(3, partes.size()); ++p) n += !partes.at(p).isEmpty();
+    }
+    return n;
+}
+
+}  // namespace
+
 void DocumentoImpressao::comecarPagina(bool) {
-    // A finished page gives back the room its list grew into: a long report
-    // keeps hundreds of pages.
-    if (!m_paginas.empty()) m_paginas.back().itens.shrink_to_fit();
+    // A long report keeps thousands of pages: a finished page keeps no room
+    // beyond its items and the header and footer texts still to come, and the
+    // next page begins with the room the last one took, so pages that fill
+    // alike neither grow their list nor copy it.
+    size_t reserva = 0;
+    if (!m_paginas.empty()) {
+        std::vector<ItemImpressao>& itens = m_paginas.back().itens;
+        const CabecalhoPagina& c = m_cabecalhosPaginas.back();
+        reserva = itens.size() + textosCabecalhoRodape(c.cabecalho, c.rodape);
+        if (itens.capacity() != reserva) {
+            std::vector<ItemImpressao> justa;
+            justa.reserve(reserva);
+            std::move(itens.begin(), itens.end(), std::back_inserter(justa));
+            itens.swap(justa);
+        }
+    }
     m_paginas.emplace_back();
+    m_paginas.back().itens.reserve(reserva);
     m_cabecalhosPaginas.push_back({m_cabecalho, m_rodape, m_fonte, m_corTexto});
     m_indicePagina = static_cast<int>(m_paginas.size()) - 1;
     m_x = m_margemEsquerda;
@@ -123,6 +158,7 @@ void DocumentoImpressao::finalizarDocumento() {
     if (m_sobreposicao) fecharSobreposicao();
     escreverCabecalhosRodapes();
     m_textos.clear();
+    m_textosVistos.fill(QString());
     m_aberto = false;
     if (m_formatoExportacao == FormatoExportacao::Pdf && !m_arquivoExportacao.isEmpty())
         exportarPdf(*this, m_arquivoExportacao, &m_erroExportacao);
@@ -135,43 +171,80 @@ PaginaImpressao& DocumentoImpressao::paginaAtual() {
 
 void DocumentoImpressao::adicionarItem(ItemImpressao::Tipo tipo, const QRectF& area, const QString& texto,
                                       ItemImpressao::Detalhes detalhes) {
+    adicionarItem(tipo, area, texto, compartilhar(std::move(detalhes)));
+}
+
+void DocumentoImpressao::adicionarItem(ItemImpressao::Tipo tipo, const QRectF& area, const QString& texto,
+                                      const QExplicitlySharedDataPointer<ItemImpressao::Detalhes>& detalhes) {
     ItemImpressao item;
     item.tipo = tipo;
     item.area = area;
     // Rows of a report repeat their dates, codes and amounts: an equal text
-    // drawn before is shared rather than kept again.
+    // drawn before is shared rather than kept again. A text that already is
+    // one of those kept (the same characters in memory, as a caller that
+    // reuses its texts hands them over) is known without searching them all.
     if (!texto.isEmpty()) {
-        auto it = m_textos.constFind(texto);
-        if (it == m_textos.cend()) it = m_textos.insert(texto);
-        item.texto = *it;
+        QString& visto = m_textosVistos[(reinterpret_cast<quintptr>(texto.constData()) >> 4) % m_textosVistos.size()];
+        if (visto.constData() == texto.constData() && visto.size() == texto.size()) {
+            item.texto = visto;
+        } else {
+            auto it = m_textos.constFind(texto);
+            if (it == m_textos.cend()) it = m_textos.insert(texto);
+            item.texto = *it;
+            m_textosVistos[(reinterpret_cast<quintptr>(it->constData()) >> 4) % m_textosVistos.size()] = *it;
+        }
     }
-    item.detalhes = compartilhar(std::move(detalhes));
+    item.detalhes = detalhes;
     paginaAtual().itens.push_back(std::move(item));
 }
 
 void DocumentoImpressao::adicionarTexto(const QString& texto, const FonteImpressao& fonte, const QColor& cor,
                                         double x, double topo, double largura) {
-    ItemImpressao::Detalhes d;
-    d.fonte = fonte;
-    d.familia = fontes::familiaReal(fonte.nome);
-    d.cor = cor;
-    d.ascendente = fontes::metricas(fonte).ascent();
-    adicionarItem(ItemImpressao::Tipo::Texto, QRectF(x, topo, largura, fontes::alturaLinha(fonte)), texto,
-                  std::move(d));
+    // A row's cells and the rows after it are drawn in one style: the last
+    // text's details serve again without being built and looked up.
+    EstiloTexto& e = m_ultimoEstilo;
+    if (!e.detalhes || e.fonte != fonte || e.cor != cor) {
+        ItemImpressao::Detalhes d;
+        d.fonte = fonte;
+        d.familia = fontes::familiaReal(fonte.nome);
+        d.cor = cor;
+        d.ascendente = fontes::ascendente(fonte);
+        e = {fonte, cor, fontes::alturaLinha(fonte), compartilhar(std::move(d))};
+    } else if (m_detalhesRecentes.empty() || m_detalhesRecentes.front() != e.detalhes) {
+        // Kept the latest of the styles in use, as a look-up would keep it.
+        auto it = std::find(m_detalhesRecentes.begin(), m_detalhesRecentes.end(), e.detalhes);
+        if (it != m_detalhesRecentes.end()) {
+            std::rotate(m_detalhesRecentes.begin(), it, it + 1);
+        } else {
+            m_detalhesRecentes.insert(m_detalhesRecentes.begin(), e.detalhes);
+            if (m_detalhesRecentes.size() > kRecentes) m_detalhesRecentes.pop_back();
+        }
+    }
+    adicionarItem(ItemImpressao::Tipo::Texto, QRectF(x, topo, largura, e.alturaLinha), texto, e.detalhes);
 }
 
 QExplicitlySharedDataPointer<ItemImpressao::Detalhes> DocumentoImpressao::compartilhar(ItemImpressao::Detalhes d) {
     using Detalhes = ItemImpressao::Detalhes;
-    // A rule, a picture or a bar code is one of a kind: it is not kept, and
-    // does not push out the text styles that repeat on every row.
-    if (!d.linha.isNull() || d.figura || !d.barras.isEmpty())
-        return QExplicitlySharedDataPointer<Detalhes>(new Detalhes(std::move(d)));
+    // A picture or a bar code is one of a kind: it is not kept, and does not
+    // push out the text styles that repeat on every row.
+    if (d.figura || !d.barras.isEmpty()) return QExplicitlySharedDataPointer<Detalhes>(new Detalhes(std::move(d)));
+    // The rules of a long table stand at the same places page after page:
+    // those of the last pages are kept apart, to be shared by the next.
+    if (!d.linha.isNull()) {
+        for (const auto& r : m_regrasRecentes)
+            if (r->linha == d.linha && r->cor == d.cor && r->larguraCaneta == d.larguraCaneta &&
+                r->preenchimento == d.preenchimento && r->fonte == d.fonte && r->familia == d.familia &&
+                r->ascendente == d.ascendente)
+                return r;
+        m_regrasRecentes.emplace(m_regrasRecentes.begin(), new Detalhes(std::move(d)));
+        if (m_regrasRecentes.size() > kRegrasRecentes) m_regrasRecentes.pop_back();
+        return m_regrasRecentes.front();
+    }
     auto iguais = [&d](const Detalhes& o) {
         return o.fonte == d.fonte && o.cor == d.cor && o.preenchimento == d.preenchimento &&
                o.larguraCaneta == d.larguraCaneta && o.familia == d.familia && o.ascendente == d.ascendente &&
                o.linha.isNull() && !o.figura && o.barras.isEmpty();
     };
-    constexpr size_t kRecentes = 8;
     for (auto it = m_detalhesRecentes.begin(); it != m_detalhesRecentes.end(); ++it) {
         if (!iguais(**it)) continue;
         std::rotate(m_detalhesRecentes.begin(), it, it + 1);  // the latest first

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -345,13 +346,24 @@ private:
     void escreverCabecalhosRodapes();
     void adicionarItem(ItemImpressao::Tipo tipo, const QRectF& area, const QString& texto,
                        ItemImpressao::Detalhes detalhes);
+    void adicionarItem(ItemImpressao::Tipo tipo, const QRectF& area, const QString& texto,
+                       const QExplicitlySharedDataPointer<ItemImpressao::Detalhes>& detalhes);
     void adicionarTexto(const QString& texto, const FonteImpressao& fonte, const QColor& cor, double x, double topo,
                         double largura);
     // Items drawn alike share their details: the last few kinds in use are
     // kept to be handed out again.
     QExplicitlySharedDataPointer<ItemImpressao::Detalhes> compartilhar(ItemImpressao::Detalhes detalhes);
     std::vector<QExplicitlySharedDataPointer<ItemImpressao::Detalhes>> m_detalhesRecentes;
+    std::vector<QExplicitlySharedDataPointer<ItemImpressao::Detalhes>> m_regrasRecentes;
+    struct EstiloTexto {
+        FonteImpressao fonte;
+        QColor cor;
+        double alturaLinha = 0;
+        QExplicitlySharedDataPointer<ItemImpressao::Detalhes> detalhes;
+    };
+    EstiloTexto m_ultimoEstilo;  // the style of the last text item drawn
     QSet<QString> m_textos;  // the texts drawn while the document is built
+    std::array<QString, 256> m_textosVistos;  // some of them, by where their characters are
 
     std::vector<PaginaImpressao> m_paginas;
     std::vector<CabecalhoPagina> m_cabecalhosPaginas;

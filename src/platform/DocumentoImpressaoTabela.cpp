@@ -43,7 +43,10 @@ struct LinhaTabela {
     std::vector<Celula> celulas;
     double alturaFixa = -1;  // a height given by a setting, else -1
     double altura = 0;
-    std::vector<QList<fontes::LinhaMedida>> medidas;  // the lines of each cell
+    // The lines of each cell: most cells are one line that fits, kept as
+    // the width of the cell's own text (-1 when the cell has lines of its own).
+    std::vector<QList<fontes::LinhaMedida>> medidas;
+    std::vector<double> larguraUnica;
 };
 
 // What the rules of a page need of a placed row.
@@ -74,6 +77,10 @@ std::pair<int, int> faixa(int a, int b, int menor, int maior) {
     return {std::max(a, menor), std::min(b, maior)};
 }
 
+int linhasCelula(const LinhaTabela& linha, int c) {
+    return linha.larguraUnica[c] >= 0 ? 1 : static_cast<int>(linha.medidas[c].size());
+}
+
 bool ehDaTabelaInteira(PropriedadeCelula p) {
     return p == PropriedadeCelula::Linhas || p == PropriedadeCelula::Colunas ||
            p == PropriedadeCelula::RecuoTabela || p == PropriedadeCelula::LarguraColuna;
@@ -102,11 +109,12 @@ private:
     void marcarExpansoes(LinhaTabela& linha);
     // ---- measuring
     void medir(LinhaTabela& linha) const;
+    QList<fontes::LinhaMedida> linhasQuebradas(const Celula& cel, double largura) const;
     double alturaTexto(const LinhaTabela& linha, int c) const;
     void medirBloco();
     // ---- page flow
     void colocarBloco();
-    void colocarLinha(const LinhaTabela& linha, const std::vector<double>& alturasSeguintes);
+    void colocarLinha(const LinhaTabela& linha, const double* alturasSeguintes, size_t quantas);
     void desenharCelula(const LinhaTabela& linha, int c, double topo, double altura);
     void fecharSegmento();
 
@@ -128,6 +136,14 @@ private:
     int m_proxima = 1;                  // number of the next body row
     std::vector<int> m_cobertaAte;      // per column: last row a span from above covers
     std::vector<LinhaTabela> m_bloco;   // rows built, not yet placed
+    std::vector<double> m_alturas;      // their heights, while they are placed
+    struct LinhasGuardadas {
+        QString texto;
+        FonteImpressao fonte;
+        double largura;
+        QList<fontes::LinhaMedida> linhas;
+    };
+    mutable std::vector<LinhasGuardadas> m_linhasGuardadas;  // wrapped texts, the latest first
     int m_fimBloco = 0;                 // last row the block's spans reach
     bool m_algumaColocada = false;
 
@@ -311,7 +327,7 @@ void DocumentoImpressao::LeiauteTabela::terminar() {
     if (!m_algumaColocada && m_temCabecalho) {
         if (m_doc.precisaQuebrar(m_cabecalho.altura)) m_doc.comecarPagina(true);
         m_topoSegmento = m_doc.m_y;
-        colocarLinha(m_cabecalho, {m_cabecalho.altura});
+        colocarLinha(m_cabecalho, &m_cabecalho.altura, 1);
     }
     fecharSegmento();
 }
@@ -405,12 +421,16 @@ void DocumentoImpressao::LeiauteTabela::marcarExpansoes(LinhaTabela& linha) {
 // that spans no other row.
 void DocumentoImpressao::LeiauteTabela::medir(LinhaTabela& linha) const {
     linha.medidas.assign(static_cast<size_t>(m_nColunas), {});
+    linha.larguraUnica.assign(static_cast<size_t>(m_nColunas), -1);
     for (int c = 0; c < m_nColunas; ++c) {
         Celula& cel = linha.celulas[c];
         if (cel.coberta) continue;
         if (fontes::ehSimbolo(cel.fonte.nome)) cel.texto = fontes::traduzirSimbolo(cel.texto);
         const double w = m_xColuna[c + cel.colunas] - m_xColuna[c] - 2 * kFolgaHorizontal;
-        linha.medidas[c] = fontes::medirLinhas(cel.fonte, cel.texto, std::max(1.0, w));
+        const double largura = std::max(1.0, w);
+        const double unica = fontes::larguraLinhaUnica(cel.fonte, cel.texto, largura);
+        if (unica >= 0) linha.larguraUnica[c] = unica;
+        else linha.medidas[c] = linhasQuebradas(cel, largura);
     }
     if (linha.alturaFixa >= 0) {
         linha.altura = linha.alturaFixa;
@@ -424,8 +444,25 @@ void DocumentoImpressao::LeiauteTabela::medir(LinhaTabela& linha) const {
     if (linha.altura == 0) linha.altura = fontes::alturaLinha(m_t.fonte) + 2 * kFolgaVertical;
 }
 
+// Texts that wrap repeat down a column (a situation, a kind of document),
+// handed over as the same text: their lines are measured once.
+QList<fontes::LinhaMedida> DocumentoImpressao::LeiauteTabela::linhasQuebradas(const Celula& cel, double largura) const {
+    for (auto it = m_linhasGuardadas.begin(); it != m_linhasGuardadas.end(); ++it) {
+        if (it->texto.constData() != cel.texto.constData() || it->texto.size() != cel.texto.size() ||
+            it->largura != largura || it->fonte != cel.fonte)
+            continue;
+        std::rotate(m_linhasGuardadas.begin(), it, it + 1);
+        return m_linhasGuardadas.front().linhas;
+    }
+    constexpr size_t kGuardadas = 16;
+    m_linhasGuardadas.insert(m_linhasGuardadas.begin(),
+                             {cel.texto, cel.fonte, largura, fontes::medirLinhas(cel.fonte, cel.texto, largura)});
+    if (m_linhasGuardadas.size() > kGuardadas) m_linhasGuardadas.pop_back();
+    return m_linhasGuardadas.front().linhas;
+}
+
 double DocumentoImpressao::LeiauteTabela::alturaTexto(const LinhaTabela& linha, int c) const {
-    return linha.medidas[c].size() * fontes::alturaLinha(linha.celulas[c].fonte) + 2 * kFolgaVertical;
+    return linhasCelula(linha, c) * fontes::alturaLinha(linha.celulas[c].fonte) + 2 * kFolgaVertical;
 }
 
 // Each row of the block measured; a cell spanning rows widens the last of
@@ -453,10 +490,10 @@ void DocumentoImpressao::LeiauteTabela::medirBloco() {
 // The block goes on this page when it fits (with the caption row when it
 // opens the page), else on a new page under the caption row again.
 void DocumentoImpressao::LeiauteTabela::colocarBloco() {
-    std::vector<double> alturas;
+    m_alturas.clear();
     double alturaBloco = 0;
     for (const LinhaTabela& linha : m_bloco) {
-        alturas.push_back(linha.altura);
+        m_alturas.push_back(linha.altura);
         alturaBloco += linha.altura;
     }
     const double cab = m_temCabecalho && m_primeiraDoSegmento ? m_cabecalho.altura : 0;
@@ -467,25 +504,25 @@ void DocumentoImpressao::LeiauteTabela::colocarBloco() {
     }
     if (m_primeiraDoSegmento) {
         m_topoSegmento = m_doc.m_y;
-        if (m_temCabecalho) colocarLinha(m_cabecalho, {m_cabecalho.altura});
+        if (m_temCabecalho) colocarLinha(m_cabecalho, &m_cabecalho.altura, 1);
         m_primeiraDoSegmento = false;
     }
-    for (size_t k = 0; k < m_bloco.size(); ++k)
-        colocarLinha(m_bloco[k], std::vector<double>(alturas.begin() + static_cast<qsizetype>(k), alturas.end()));
+    for (size_t k = 0; k < m_bloco.size(); ++k) colocarLinha(m_bloco[k], m_alturas.data() + k, m_alturas.size() - k);
     m_bloco.clear();
     m_fimBloco = 0;
     m_algumaColocada = true;
 }
 
-// `alturas`: the heights of this row and of the rows after it in its block.
-void DocumentoImpressao::LeiauteTabela::colocarLinha(const LinhaTabela& linha, const std::vector<double>& alturas) {
+// `alturas`: the heights of this row and of the `quantas` - 1 rows after it in its block.
+void DocumentoImpressao::LeiauteTabela::colocarLinha(const LinhaTabela& linha, const double* alturas,
+                                                     size_t quantas) {
     LinhaColocada colocada{linha.numero == 0, m_doc.m_y, linha.altura, {}};
     for (int c = 0; c < m_nColunas; ++c) {
         const Celula& cel = linha.celulas[c];
         colocada.celulas.push_back({cel.coberta, cel.colunas, cel.linhas});
         if (cel.coberta) continue;
         double alturaCel = 0;
-        for (int k = 0; k < cel.linhas && k < static_cast<int>(alturas.size()); ++k) alturaCel += alturas[k];
+        for (size_t k = 0; k < static_cast<size_t>(cel.linhas) && k < quantas; ++k) alturaCel += alturas[k];
         desenharCelula(linha, c, m_doc.m_y, alturaCel);
     }
     m_segmento.push_back(std::move(colocada));
@@ -501,22 +538,25 @@ void DocumentoImpressao::LeiauteTabela::desenharCelula(const LinhaTabela& linha,
         fundo.preenchimento = cel.fundo;
         m_doc.adicionarItem(ItemImpressao::Tipo::Retangulo, area, {}, std::move(fundo));
     }
-    const QList<fontes::LinhaMedida>& linhas = linha.medidas[c];
     const double h = fontes::alturaLinha(cel.fonte);
-    const double total = h * linhas.size();
+    const double total = h * linhasCelula(linha, c);
     double y = area.top() + kFolgaVertical;
     if (verticalDe(cel.alinhamento) == Vertical::Meio) y = area.top() + (area.height() - total) / 2;
     else if (verticalDe(cel.alinhamento) == Vertical::Base) y = area.bottom() - kFolgaVertical - total;
-    for (const fontes::LinhaMedida& l : linhas) {
-        if (!l.texto.isEmpty()) {
-            const double w = l.largura;
+    auto desenhar = [&](const QString& texto, double w) {
+        if (!texto.isEmpty()) {
             double x = area.left() + kFolgaHorizontal;
             if (horizontalDe(cel.alinhamento) == Horizontal::Centro) x = area.left() + (area.width() - w) / 2;
             else if (horizontalDe(cel.alinhamento) == Horizontal::Direita) x = area.right() - kFolgaHorizontal - w;
-            m_doc.adicionarTexto(l.texto, cel.fonte, cel.cor, x, y, w);
+            m_doc.adicionarTexto(texto, cel.fonte, cel.cor, x, y, w);
         }
         y += h;
+    };
+    if (linha.larguraUnica[c] >= 0) {
+        desenhar(cel.texto, linha.larguraUnica[c]);
+        return;
     }
+    for (const fontes::LinhaMedida& l : linha.medidas[c]) desenhar(l.texto, l.largura);
 }
 
 // The rules of the part of the table on the current page.

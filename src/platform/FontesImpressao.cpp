@@ -8,7 +8,9 @@
 
 namespace kvo::fontes {
 
-QString familiaReal(const QString& nome) {
+namespace {
+
+QString familiaDoNome(const QString& nome) {
     const QString n = nome.trimmed().toLower();
     if (n == QLatin1String("arial")) return QStringLiteral("Liberation Sans");
     if (n == QLatin1String("times new roman")) return QStringLiteral("Liberation Serif");
@@ -17,7 +19,19 @@ QString familiaReal(const QString& nome) {
     return nome.trimmed();
 }
 
-bool ehSimbolo(const QString& nome) { return nome.trimmed().compare(QLatin1String("symbol"), Qt::CaseInsensitive) == 0; }
+}  // namespace
+
+QString familiaReal(const QString& nome) {
+    // Every text item asks for its family: the few names in use are mapped once.
+    static QHash<QString, QString> familias;
+    auto it = familias.constFind(nome);
+    if (it == familias.cend()) it = familias.insert(nome, familiaDoNome(nome));
+    return *it;
+}
+
+bool ehSimbolo(const QString& nome) {
+    return QStringView(nome).trimmed().compare(QLatin1String("symbol"), Qt::CaseInsensitive) == 0;
+}
 
 QString traduzirSimbolo(const QString& texto) {
     QString out = texto;
@@ -57,7 +71,9 @@ namespace {
 // page, which most texts are made of. Widths are the sum of the advances:
 // text on the page is not kerned, so it takes the room measured here.
 struct Medidor {
-    explicit Medidor(const QFont& fonte) : m(fonte) { avancos.fill(-1); }
+    explicit Medidor(const QFont& fonte) : m(fonte), alturaLinha(m.lineSpacing()), ascendente(m.ascent()) {
+        avancos.fill(-1);
+    }
     double largura(const QString& texto) {
         double total = 0;
         for (QChar c : texto) {
@@ -73,6 +89,7 @@ struct Medidor {
         return total;
     }
     QFontMetricsF m;
+    double alturaLinha, ascendente;
     std::array<double, 256> avancos;
 };
 
@@ -98,6 +115,8 @@ Medidor& medidor(const FonteImpressao& f) {
 }  // namespace
 
 const QFontMetricsF& metricas(const FonteImpressao& f) { return medidor(f).m; }
+double alturaLinha(const FonteImpressao& f) { return medidor(f).alturaLinha; }
+double ascendente(const FonteImpressao& f) { return medidor(f).ascendente; }
 
 double larguraTexto(const FonteImpressao& f, const QString& texto) { return medidor(f).largura(texto); }
 
@@ -147,10 +166,21 @@ QStringList quebrarLinhas(const FonteImpressao& f, const QString& texto, double 
     return saida;
 }
 
+double larguraLinhaUnica(const FonteImpressao& f, const QString& texto, double largura) {
+    if (texto.contains(QLatin1Char('\r')) || texto.contains(QLatin1Char('\n'))) return -1;
+    const double inteira = texto.isEmpty() ? 0 : medidor(f).largura(texto);
+    return inteira <= largura ? inteira : -1;
+}
+
 QList<LinhaMedida> medirLinhas(const FonteImpressao& f, const QString& texto, double largura) {
     Medidor& med = medidor(f);
     auto larg = [&med](const QString& t) { return med.largura(t); };
     QList<LinhaMedida> medidas;
+    // Most cells hold one line that fits: measured once, nothing split.
+    if (const double unica = larguraLinhaUnica(f, texto, largura); unica >= 0) {
+        medidas.append({texto, unica});
+        return medidas;
+    }
     for (const QString& linha : separarLinhasTexto(texto)) {
         const double inteira = linha.isEmpty() ? 0 : larg(linha);
         if (inteira <= largura) {

@@ -39,7 +39,10 @@ QFont fonteQt(const FonteImpressao& f);
 
 // Metrics in twips (cached per font).
 const QFontMetricsF& metricas(const FonteImpressao& f);
-inline double alturaLinha(const FonteImpressao& f) { return metricas(f).lineSpacing(); }
+// The line height and the ascent, read once per font: every cell and text
+// item of a long report asks for them.
+double alturaLinha(const FonteImpressao& f);
+double ascendente(const FonteImpressao& f);
 double larguraTexto(const FonteImpressao& f, const QString& texto);
 
 // Breaks a text into lines no wider than `largura`: at CR LF, lone CR or LF,
@@ -52,6 +55,9 @@ struct LinhaMedida {
     double largura = 0;
 };
 QList<LinhaMedida> medirLinhas(const FonteImpressao& f, const QString& texto, double largura);
+// The width of a text that medirLinhas would give as one line, the text
+// itself (no line break, no wider than `largura`); -1 for any other text.
+double larguraLinhaUnica(const FonteImpressao& f, const QString& texto, double largura);
 
 // How many characters of a one-line text fit in `largura`, cut after a
 // word (blanks after it included). When not even the first word fits, the

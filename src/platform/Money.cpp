@@ -1,5 +1,6 @@
 #include "platform/Money.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -139,6 +140,54 @@ QString formatarNumero(double valor, const QString& padrao) {
     const bool zero = escalado.find_first_not_of('0') == std::string::npos;
     if (d.negativo && !zero) texto.prepend(QLatin1Char('-'));
     return texto;
+}
+
+QString formatarCasas(double valor, int casas, bool agrupar) {
+    // The general path answers what it cannot: a value this path would need
+    // more than the 15 digits of a typed amount for, or not a number.
+    if (casas < 0 || casas > 4 || !std::isfinite(valor) || std::fabs(valor) >= 1e10) {
+        QString padrao = agrupar ? QStringLiteral("#,##0") : QStringLiteral("##0");
+        if (casas > 0) padrao += QLatin1Char('.') + QString(casas, QLatin1Char('0'));
+        return formatarNumero(valor, padrao);
+    }
+    // The value with the 15 significant digits of a typed amount (below
+    // 1e10 its shortest form never keeps 15 digits or more up to the cut),
+    // cut after `casas` places and rounded half away from zero on the rest.
+    qint64 escalado = 0;
+    if (valor != 0) {
+        char buf[40];
+        const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(valor), std::chars_format::scientific, 14);
+        const char* e = std::find(buf, res.ptr, 'e');
+        char digitos[15];
+        int n = 0;
+        for (const char* c = buf; c < e && n < 15; ++c)
+            if (*c != '.') digitos[n++] = *c;
+        const int expoente = std::atoi(e + 1) + 1;  // digits before the decimal point
+        const int mantidos = expoente + casas;
+        if (mantidos >= 0) {
+            for (int i = 0; i < mantidos && i < n; ++i) escalado = escalado * 10 + (digitos[i] - '0');
+            for (int i = n; i < mantidos; ++i) escalado *= 10;
+            if (mantidos < n && digitos[mantidos] >= '5') ++escalado;
+        }
+    }
+    static const qint64 potencias[] = {1, 10, 100, 1000, 10000};
+    const qint64 inteiros = escalado / potencias[casas];
+    qint64 fracao = escalado % potencias[casas];
+    char16_t saida[40];
+    char16_t* fim = saida + sizeof saida / sizeof saida[0];
+    char16_t* p = fim;
+    for (int i = 0; i < casas; ++i, fracao /= 10) *--p = u'0' + fracao % 10;
+    if (casas > 0) *--p = u',';
+    qint64 resto = inteiros;
+    int escritos = 0;
+    do {
+        if (agrupar && escritos > 0 && escritos % 3 == 0) *--p = u'.';
+        *--p = u'0' + resto % 10;
+        resto /= 10;
+        ++escritos;
+    } while (resto > 0);
+    if (valor < 0 && escalado != 0) *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), fim - p);
 }
 
 double lerNumero(const QString& texto, bool* ok) {

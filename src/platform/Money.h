@@ -19,8 +19,12 @@ double arredondarPar(double valor, int casas = 2);
 // (comma decimal sign, "." groups thousands): "#,##0.00", "#,##0.#0",
 // "#,###,##0.00", "#,##0.0", "########0", "00", "0.00" ... Rounds half away.
 QString formatarNumero(double valor, const QString& padrao);
+// The same as formatarNumero with "#,##0.00" (`agrupar`) or "##0.00" for
+// `casas` places (0 to 4; "#,##0" or "##0" for none), written straight from
+// the digits of the value: for the columns of long reports.
+QString formatarCasas(double valor, int casas, bool agrupar);
 // "#,##0.00", the pattern of most amounts.
-inline QString formatarValor(double valor) { return formatarNumero(valor, QStringLiteral("#,##0.00")); }
+inline QString formatarValor(double valor) { return formatarCasas(valor, 2, true); }
 
 // Reads a box's text back as a number ("1.234,50" -> 1234.5; blank -> 0).
 // ok is false when the text is not a number (the answer is then 0).

@@ -236,3 +236,23 @@ TEST(Documentos, NumeroDasColunasComNulos) {
     for (const auto& c : casos)
         EXPECT_EQ(FormatarColunasCPFCNPJ(c.base, c.filial, c.digito), c.esperado) << c.base.toString().toStdString();
 }
+
+// Numbers that fit their columns are masked straight from their digits;
+// every one gives the text the general mask gives its digits, and those
+// that do not fit (negative, too long) still go the general way.
+TEST(Documentos, MascaraDasColunasComoAGeral) {
+    const qint64 bases[] = {0, 1, 7, 444777, 1444777, 11222333, 99999999, 100000000, 111444777, 999999999,
+                            1000000000, 12345678901, -1, -11222333};
+    const int filiais[] = {0, 1, 12, 999, 9999, 10000, -1};
+    const int digitos[] = {0, 5, 35, 81, 99, 100, -3};
+    for (const qint64 b : bases)
+        for (const int f : filiais)
+            for (const int d : digitos) {
+                const QString cpf = FormatarDocumento(QVariant(DigitosCPFCNPJ(b, f, d, true)), QStringLiteral("CPF"));
+                const QString cnpj = FormatarDocumento(QVariant(DigitosCPFCNPJ(b, f, d, false)), QStringLiteral("CNPJ"));
+                ASSERT_EQ(FormatarCNPJ(b, f, d), cnpj) << b << " " << f << " " << d;
+                ASSERT_EQ(FormatarCPFCNPJ(b, f, d), f == 0 ? cpf : cnpj) << b << " " << f << " " << d;
+            }
+    EXPECT_EQ(FormatarCPFCNPJ(0, 0, 0), "000.000.000-00");
+    EXPECT_EQ(FormatarCNPJ(0, 1, 55), "00.000.000/0001-55");
+}

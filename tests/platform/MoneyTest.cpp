@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <limits>
+#include <vector>
+
 using namespace kvo;
 
 TEST(Money, RoundingRules) {
@@ -52,4 +56,36 @@ TEST(Money, ReadsBoxTextBack) {
     EXPECT_DOUBLE_EQ(lerNumero("abc", &ok), 0);
     EXPECT_FALSE(ok);
     EXPECT_DOUBLE_EQ(lerNumero(formatarValor(98765.43)), 98765.43);
+}
+
+// The columns of long reports write amounts and rates straight from their
+// digits: every value gives the text the general pattern gives, at each
+// number of places, grouped or not.
+TEST(Money, CasasComoOPadraoGeral) {
+    std::vector<double> valores = {
+        0, -0.0, 0.004, -0.004, 0.005, -0.005, 0.0049999, 0.045, 0.5, 0.95, 1.005, 2.675, 10.125, -10.125,
+        99.5, 999.995, 999999.995, 1234567.891, -1234.5, 0.051 + 0.004, 18.97 * 2 / 100 + 201.78 * 2 / 100,
+        1e-20, 5e-5, 0.00005, 123456789.125, 9999999999.994, 9999999999.995, 1e10, -1e10, 123456789012.345,
+        1234567890123.455, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    // Amounts as a long report makes them: prices, their sums and 5 per cent of them.
+    double soma = 0;
+    for (int i = 0; i < 1500; ++i) {
+        const double v = 100 + (i % 997) * 1.37 + (i % 7) * 0.001;
+        soma += v;
+        valores.push_back(v);
+        valores.push_back(-v * 0.05);
+        valores.push_back(soma);
+        valores.push_back(v * 1e-3);
+    }
+    for (const double v : valores)
+        for (int casas = 0; casas <= 4; ++casas)
+            for (const bool agrupar : {false, true}) {
+                QString padrao = agrupar ? QStringLiteral("#,##0") : QStringLiteral("##0");
+                if (casas > 0) padrao += QLatin1Char('.') + QString(casas, QLatin1Char('0'));
+                ASSERT_EQ(formatarCasas(v, casas, agrupar), formatarNumero(v, padrao))
+                    << std::setprecision(17) << v << " " << padrao.toStdString();
+            }
+    EXPECT_EQ(formatarValor(1234567.891), "1.234.567,89");
+    EXPECT_EQ(formatarCasas(5, 2, false), "5,00");
+    EXPECT_EQ(formatarCasas(-0.005, 2, true), "-0,01");
 }

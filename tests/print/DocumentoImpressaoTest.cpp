@@ -408,3 +408,79 @@ TEST(DocumentoImpressao, ItemsDrawnAlikeShareTheirSettingsAndKeepTheirOwn) {
         }
     EXPECT_EQ(k, itens.size());
 }
+
+// The rules of a long table stand at the same places page after page: rules
+// drawn alike share one set of settings, and every rule keeps its own place,
+// colour and width. Equal texts, whether handed over again or built anew,
+// keep their characters once.
+TEST(DocumentoImpressao, RulesDrawnAlikeAndEqualTextsAreKeptOnce) {
+    struct Regra {
+        QLineF linha;
+        QColor cor;
+        double largura;
+    };
+    const Regra regras[] = {{{100, 200, 5000, 200}, Qt::black, 6}, {{100, 900, 5000, 900}, Qt::black, 6},
+                            {{100, 200, 5000, 200}, Qt::red, 6},   {{100, 200, 5000, 200}, Qt::black, 12},
+                            {{300, 200, 300, 900}, Qt::black, 6}};
+    DocumentoImpressao doc;
+    doc.iniciarDocumento();
+    const QString repetido = QStringLiteral("12.345,67");
+    for (int pagina = 1; pagina <= 3; ++pagina) {
+        if (pagina > 1) doc.novaPagina();
+        for (const Regra& r : regras) {
+            doc.definirCorCaneta(r.cor);
+            doc.definirLarguraCaneta(r.largura);
+            doc.linha(r.linha.x1(), r.linha.y1(), r.linha.x2(), r.linha.y2());
+        }
+        doc.paragrafo(repetido);
+        doc.paragrafo(QString::number(12) + QStringLiteral(".345,67"));
+    }
+    const auto& primeira = doc.pagina(1).itens;
+    for (int pagina = 1; pagina <= 3; ++pagina) {
+        const auto& itens = doc.pagina(pagina).itens;
+        ASSERT_EQ(itens.size(), std::size(regras) + 2);
+        for (size_t k = 0; k < std::size(regras); ++k) {
+            EXPECT_EQ(itens[k].tipo, ItemImpressao::Tipo::Linha);
+            EXPECT_EQ(itens[k].linha(), regras[k].linha) << pagina << " " << k;
+            EXPECT_EQ(itens[k].cor(), regras[k].cor) << pagina << " " << k;
+            EXPECT_EQ(itens[k].larguraCaneta(), regras[k].largura) << pagina << " " << k;
+            EXPECT_EQ(itens[k].detalhes.data(), primeira[k].detalhes.data()) << pagina << " " << k;
+            for (size_t j = 0; j < k; ++j) EXPECT_NE(itens[k].detalhes.data(), itens[j].detalhes.data());
+        }
+        const ItemImpressao& a = itens[std::size(regras)];
+        const ItemImpressao& b = itens[std::size(regras) + 1];
+        EXPECT_EQ(a.texto, "12.345,67");
+        EXPECT_EQ(b.texto, "12.345,67");
+        EXPECT_EQ(a.texto.constData(), b.texto.constData());
+        EXPECT_EQ(a.texto.constData(), primeira[std::size(regras)].texto.constData());
+    }
+}
+
+// A text that wraps, handed over again row after row in columns of other
+// widths and fonts, breaks in each cell as that cell's width and font break it.
+TEST(DocumentoImpressao, RepeatedWrappedCellTextBreaksForEachCell) {
+    const QString longo = QStringLiteral("Retido Inf. Movimento Econômico");
+    const QString outro = QStringLiteral("Inf. Movimento Econômico");
+    DocumentoImpressao doc;
+    doc.iniciarDocumento();
+    doc.iniciarTabela();
+    doc.adicionarTabela("<+900|<+1500|<+4000");
+    doc.celula(PropriedadeCelula::FonteNegrito, 2, 2, true);
+    doc.iniciarCorpo();
+    for (int r = 0; r < 4; ++r) {
+        const QString& t = r == 2 ? outro : longo;
+        doc.adicionarLinha({t, t, t});
+    }
+    doc.finalizarTabela();
+    const FonteImpressao normal;
+    const FonteImpressao negrito{"Arial", 8, true};
+    QStringList esperado;
+    for (int r = 0; r < 4; ++r) {
+        const QString& t = r == 2 ? outro : longo;
+        esperado << fontes::quebrarLinhas(normal, t, 900 - 120)
+                 << fontes::quebrarLinhas(r == 1 ? negrito : normal, t, 1500 - 120)
+                 << fontes::quebrarLinhas(normal, t, 4000 - 120);
+    }
+    EXPECT_GT(fontes::quebrarLinhas(normal, longo, 780).size(), 2);
+    EXPECT_EQ(doc.pagina(1).textos(), esperado);
+}

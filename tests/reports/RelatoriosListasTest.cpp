@@ -2,11 +2,13 @@
 // reports composed on the report's document: statements, rows, totals,
 // the movement layouts, and each report read back from its PDF.
 
+#include "core/db/IndicesBanco.h"
 #include "platform/Money.h"
 #include "platform/RenderizadorImpressao.h"
 #include "reports/ComposicaoRelatorio.h"
 #include "reports/FixtureRelatoriosListas.h"
 #include "reports/listas/RelatoriosListas.h"
+#include "support/PlanosConsultas.h"
 #include "support/TestDatabase.h"
 
 #include <QProcess>
@@ -373,4 +375,32 @@ TEST_F(RelatoriosListasTest, EachReportReadsBackFromItsPdf) {
         EXPECT_TRUE(texto.contains("Competência: 04/2012"));
         for (const QString& t : c.textos) EXPECT_TRUE(texto.contains(t)) << t.toStdString();
     }
+}
+
+// In date and number order the issued notes come from the index by
+// declaration, date and number, never sorted, and only the declaration's
+// rows: a row under the same base and branch with other check digits
+// belongs to another declaration and is not listed.
+TEST_F(RelatoriosListasTest, IssuedNotesInDateOrderComeFromTheIndexWithoutSorting) {
+    garantirIndices();
+    nota(2, "P", 20, {{"dtEmissaoNFiscalEmit", "2012-04-11"}});
+    nota(1, "P", 10, {{"dtEmissaoNFiscalEmit", "2012-04-11"}});
+    nota(3, "P", 30, {{"dtEmissaoNFiscalEmit", "2012-04-03"}});
+    ContribuinteRelatorio outro{db()};
+    outro.digito = 99;
+    outro.cadastrar();
+    outro.declaracao(QStringLiteral("SG"));
+    outro.inserir("NotaFiscalEmitida", {{"dtEmissaoNFiscalEmit", "2012-04-01"}, {"cdTipoDocumento", 1},
+                                        {"nuNotaFiscalEmit", 9}, {"stSituacaoNotaFiscal", "P"}});
+    const ConsultaRelatorio c =
+        ConsultaNotaFiscalUtilizada({}, filtro(), "dtEmissaoNFiscalEmit", "nuNotaFiscalEmit");
+    QStringList ordem;
+    const auto planos = test::planosDasConsultas(db(), [&] {
+        db().forEachRow(c.sql, c.valores, [&](const RowView& r) { ordem << r.text("nuNotaFiscalEmit"); });
+    });
+    EXPECT_EQ(ordem.join(","), "3,1,2");
+    ASSERT_EQ(planos.size(), 1);
+    const QString plano = planos.front().passos.join(" | ");
+    EXPECT_TRUE(plano.contains("NotaFiscalEmitida AS NFE USING INDEX IX_NotaFiscalEmitida_Ordem")) << plano.toStdString();
+    EXPECT_FALSE(plano.contains("TEMP B-TREE")) << plano.toStdString();
 }

@@ -227,13 +227,47 @@ QString DigitosINM(qint64 base, int filial, int digito) {
     return PreencherZeros(base, 6) + PreencherZeros(filial, 3) + PreencherZeros(digito, 2);
 }
 
+namespace {
+
+// Writes `largura` digits of `valor` (zeros on the left) before `p`; answers the new start.
+char16_t* digitosAntes(char16_t* p, qint64 valor, int largura) {
+    for (int i = 0; i < largura; ++i, valor /= 10) *--p = u'0' + valor % 10;
+    return p;
+}
+
+}  // namespace
+
+// Columns that fit their widths take the mask straight from their digits;
+// any other (negative, too long) goes the general way of a typed number.
 QString FormatarCPFCNPJ(qint64 base, int filial, int digito) {
     if (filial != 0) return FormatarCNPJ(base, filial, digito);
-    return FormatarDocumento(QVariant(DigitosCPFCNPJ(base, filial, digito, true)), QStringLiteral("CPF"));
+    if (base < 0 || base > 999999999 || digito < 0 || digito > 99)
+        return FormatarDocumento(QVariant(DigitosCPFCNPJ(base, filial, digito, true)), QStringLiteral("CPF"));
+    char16_t t[14];  // 000.000.000-00
+    char16_t* p = digitosAntes(t + 14, digito, 2);
+    *--p = u'-';
+    p = digitosAntes(p, base % 1000, 3);
+    *--p = u'.';
+    p = digitosAntes(p, base / 1000 % 1000, 3);
+    *--p = u'.';
+    digitosAntes(p, base / 1000000, 3);
+    return QString(reinterpret_cast<const QChar*>(t), 14);
 }
 
 QString FormatarCNPJ(qint64 base, int filial, int digito) {
-    return FormatarDocumento(QVariant(DigitosCPFCNPJ(base, filial, digito, false)), QStringLiteral("CNPJ"));
+    if (base < 0 || base > 99999999 || filial < 0 || filial > 9999 || digito < 0 || digito > 99)
+        return FormatarDocumento(QVariant(DigitosCPFCNPJ(base, filial, digito, false)), QStringLiteral("CNPJ"));
+    char16_t t[18];  // 00.000.000/0000-00
+    char16_t* p = digitosAntes(t + 18, digito, 2);
+    *--p = u'-';
+    p = digitosAntes(p, filial, 4);
+    *--p = u'/';
+    p = digitosAntes(p, base % 1000, 3);
+    *--p = u'.';
+    p = digitosAntes(p, base / 1000 % 1000, 3);
+    *--p = u'.';
+    digitosAntes(p, base / 1000000, 2);
+    return QString(reinterpret_cast<const QChar*>(t), 18);
 }
 
 QString FormatarColunasCPFCNPJ(const QVariant& base, const QVariant& filial, const QVariant& digito) {

@@ -6,8 +6,10 @@
 #include "platform/DocumentoImpressao.h"
 #include "platform/Money.h"
 #include "reports/ComposicaoRelatorio.h"
+#include "reports/listas/ColunaLista.h"
 
 #include <stdexcept>
+#include <tuple>
 
 namespace kvo {
 
@@ -26,9 +28,14 @@ QString condicaoContribuinte() {
     return QStringLiteral("CTB.nuINMBase = ? AND CTB.nuINMFilial = ? AND CTB.nuINMDigito = ? AND "
                           "CTB.nuCNPJCPFBase = ? AND CTB.nuCNPJCPFFilial = ? AND CTB.nuCNPJCPFDigito = ? AND ");
 }
+// The whole key, check digits included: these are the rows of the
+// taxpayer's declaration (whose key holds them), and with every column of
+// the declaration bound the index by declaration, date and number hands the
+// rows over in the report's usual order without sorting them.
 QString juncaoContribuinte(const QString& alias) {
     return QStringLiteral("CTB.nuINMBase = %1.nuINMBase AND CTB.nuINMFilial = %1.nuINMFilial AND "
-                          "CTB.nuCNPJCPFBase = %1.nuCNPJCPFBase AND CTB.nuCNPJCPFFilial = %1.nuCNPJCPFFilial")
+                          "CTB.nuCNPJCPFBase = %1.nuCNPJCPFBase AND CTB.nuCNPJCPFFilial = %1.nuCNPJCPFFilial AND "
+                          "CTB.nuCNPJCPFDigito = %1.nuCNPJCPFDigito")
         .arg(alias);
 }
 QVariantList valoresContribuinte(const FiltroRelatorio& f) {
@@ -61,26 +68,8 @@ QString valorOuVazio(const Linha& r, const char* campo) {
     const QString nome = QString::fromLatin1(campo);
     return r.isNull(nome) ? QString() : formatarValor(r.number(nome));
 }
-template <class Linha>
-QString dataOuVazio(const Linha& r, const char* campo) {
-    const QDate d = r.date(QString::fromLatin1(campo));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-template <class Linha>
-QString numeroOuVazio(const Linha& r, const char* campo) {
-    const QString nome = QString::fromLatin1(campo);
-    return r.isNull(nome) ? QString() : QString::number(r.integer(nome));
-}
-template <class Linha>
-double numeroOuZero(const Linha& r, const char* campo) {
-    return r.number(QString::fromLatin1(campo), 0.0);
-}
-template <class Linha>
-QString texto(const Linha& r, const char* campo) {
-    return r.text(QString::fromLatin1(campo));
-}
 
-QString aliquota(double v) { return formatarNumero(v, QStringLiteral("##0.00")); }
+QString aliquota(double v) { return formatarCasas(v, 2, false); }
 QString aliquotaMovimento(double v) { return formatarNumero(v, QStringLiteral("##0.0")); }
 QString quantidade(qint64 n) { return QString::number(n); }
 
@@ -90,12 +79,27 @@ QString atividade(qint64 codigo) {
     return s.left(s.size() - 3) + QLatin1Char('-') + s.mid(s.size() - 3, 1) + QLatin1Char('/') + s.right(2);
 }
 
-// A taker's or provider's CPF (branch 0) or CNPJ.
-template <class Linha>
-QString cpfCnpj(const Linha& r, const char* base, const char* filial, const char* digito) {
-    return FormatarCPFCNPJ(r.integer(QString::fromLatin1(base)), static_cast<int>(r.integer(QString::fromLatin1(filial))),
-                           static_cast<int>(r.integer(QString::fromLatin1(digito))));
-}
+// The text of the last value written, given again while the value repeats
+// over a run of rows (a rate, an activity, a taker): the same text, which
+// the document then keeps once without searching.
+template <class Chave>
+class UltimoTexto {
+public:
+    template <class Formatar>
+    const QString& de(const Chave& chave, Formatar formatar) {
+        if (!m_tem || !(chave == m_chave)) {
+            m_chave = chave;
+            m_texto = formatar();
+            m_tem = true;
+        }
+        return m_texto;
+    }
+
+private:
+    Chave m_chave{};
+    QString m_texto;
+    bool m_tem = false;
+};
 
 // ---- common layout
 
@@ -290,13 +294,21 @@ bool ComporRelatorioNotaFiscalUtilizada(ComposicaoRelatorio& relatorio, Database
 
     qint64 notas = 0;
     double receita = 0, baseProprio = 0, issProprio = 0, faturadoRetido = 0, issRetido = 0;
+    const ColunaLista situacaoNota("stSituacaoNotaFiscal"), valorServico("vlServicoNFiscalEmit"),
+        valorISS("vlISSNFiscalEmit"), emissao("dtEmissaoNFiscalEmit"), tipoDocumento("dsTipoDocumento"),
+        serie("cdSerieNFiscalEmit"), subSerie("cdSubSerieNFiscalEmit"), numero("nuNotaFiscalEmit"),
+        aliquotaISS("pcAliquotaISS"), codigoAtividade("cdAtividade"), baseTomador("nuCNPJCPFBaseTomador"),
+        filialTomador("nuCNPJCPFFilialTomador"), digitoTomador("nuCNPJCPFDigitoTomador");
+    UltimoTexto<double> textoAliquota;
+    UltimoTexto<qint64> textoAtividade;
+    UltimoTexto<std::tuple<qint64, int, int>> textoTomador;
     d.adicionarLinhas(db, c.sql, c.valores, [&](const RowView& r) {
         ++notas;
-        const bool semSituacao = r.isNull(QStringLiteral("stSituacaoNotaFiscal"));
-        const QString letra = texto(r, "stSituacaoNotaFiscal");
+        const bool semSituacao = situacaoNota.nula(r);
+        const QString letra = situacaoNota.texto(r);
         const Situacao s = semSituacao ? Situacao{} : situacao(letra);
-        const double valor = numeroOuZero(r, "vlServicoNFiscalEmit");
-        const double iss = numeroOuZero(r, "vlISSNFiscalEmit");
+        const double valor = valorServico.numero(r);
+        const double iss = valorISS.numero(r);
         if (s.receita) receita += valor;
         if (letra == QLatin1String("P")) {
             baseProprio += valor;
@@ -305,17 +317,26 @@ bool ComporRelatorioNotaFiscalUtilizada(ComposicaoRelatorio& relatorio, Database
             faturadoRetido += valor;
             issRetido += iss;
         }
-        return QStringList{dataOuVazio(r, "dtEmissaoNFiscalEmit"),
-                           texto(r, "dsTipoDocumento"),
-                           texto(r, "cdSerieNFiscalEmit"),
-                           texto(r, "cdSubSerieNFiscalEmit"),
-                           numeroOuVazio(r, "nuNotaFiscalEmit"),
-                           valorOuVazio(r, "vlServicoNFiscalEmit"),
+        return QStringList{emissao.data(r),
+                           tipoDocumento.texto(r),
+                           serie.texto(r),
+                           subSerie.texto(r),
+                           numero.numeroInteiro(r),
+                           valorServico.valor(r),
                            s.texto,
-                           s.aliquota ? aliquota(numeroOuZero(r, "pcAliquotaISS")) : QString(),
+                           s.aliquota ? textoAliquota.de(aliquotaISS.numero(r), [&] { return aliquota(aliquotaISS.numero(r)); })
+                                      : QString(),
                            s.iss ? formatarValor(iss) : QString(),
-                           s.atividade ? atividade(r.integer(QStringLiteral("cdAtividade"))) : QString(),
-                           cpfCnpj(r, "nuCNPJCPFBaseTomador", "nuCNPJCPFFilialTomador", "nuCNPJCPFDigitoTomador")};
+                           s.atividade ? textoAtividade.de(codigoAtividade.inteiro(r),
+                                                           [&] { return atividade(codigoAtividade.inteiro(r)); })
+                                       : QString(),
+                           textoTomador.de({baseTomador.inteiro(r), static_cast<int>(filialTomador.inteiro(r)),
+                                            static_cast<int>(digitoTomador.inteiro(r))},
+                                           [&] {
+                                               return FormatarCPFCNPJ(baseTomador.inteiro(r),
+                                                                      static_cast<int>(filialTomador.inteiro(r)),
+                                                                      static_cast<int>(digitoTomador.inteiro(r)));
+                                           })};
     });
     d.finalizarTabela();
 
@@ -343,21 +364,23 @@ bool ComporRelatorioCupomFiscalUtilizado(ComposicaoRelatorio& relatorio, Databas
 
     qint64 leituras = 0;
     double totalBase = 0, totalISS = 0;
+    const ColunaLista baseCalculo("vlBaseCalculoISSCupom"), aliquotaISS("pcAliquotaISS"), reducao("dtReducaoZ"),
+        contador("nuContadorZ"), maquina("nuMaquina"), inicial("nuInicial"), final("nuFinal");
     d.adicionarLinhas(db, c.sql, c.valores, [&](const RowView& r) {
         ++leituras;
-        const bool temBase = !r.isNull(QStringLiteral("vlBaseCalculoISSCupom"));
-        const bool temAliquota = !r.isNull(QStringLiteral("pcAliquotaISS"));
-        const double base = numeroOuZero(r, "vlBaseCalculoISSCupom");
-        const double pc = numeroOuZero(r, "pcAliquotaISS");
+        const bool temBase = !baseCalculo.nula(r);
+        const bool temAliquota = !aliquotaISS.nula(r);
+        const double base = baseCalculo.numero(r);
+        const double pc = aliquotaISS.numero(r);
         // Computed here, never read; added to the total unrounded.
         const double iss = pc * base / 100;
         totalBase += base;
         totalISS += iss;
-        return QStringList{dataOuVazio(r, "dtReducaoZ"),
-                           texto(r, "nuContadorZ"),
-                           texto(r, "nuMaquina"),
-                           texto(r, "nuInicial"),
-                           texto(r, "nuFinal"),
+        return QStringList{reducao.data(r),
+                           contador.texto(r),
+                           maquina.texto(r),
+                           inicial.texto(r),
+                           final.texto(r),
                            temBase ? formatarValor(base) : QString(),
                            temAliquota ? aliquota(pc) : QString(),
                            temBase && temAliquota ? formatarValor(iss) : QString()};
@@ -389,13 +412,18 @@ bool ComporRelatorioDocumentoFiscalRecebido(ComposicaoRelatorio& relatorio, Data
     qint64 notas = 0, recibos = 0;
     double totalDocumentos = 0, totalRecibos = 0, totalNotas = 0, recibosRetidos = 0, issRecibos = 0,
            notasRetidas = 0, issNotas = 0;
+    const ColunaLista retencao("flISSRetidoNFiscalRec"), valorServico("vlServicoNFiscalRec"),
+        valorISS("vlISSRetidoNFiscalRec"), tipo("cdTipoDocumento"), emissao("dtEmissaoNFiscalRec"),
+        pagamento("dtPagamentoNFiscalRec"), tipoDocumento("dsTipoDocumento"), serie("cdSerieNFiscalRec"),
+        subSerie("cdSubSerieNFiscalRec"), numero("nuNotaFiscalRec"), aliquotaISS("pcAliquotaISS"),
+        basePrestador("nuCNPJCPFBasePrestador"), filialPrestador("nuCNPJCPFFilialPrestador"),
+        digitoPrestador("nuCNPJCPFDigitoPrestador");
     d.adicionarLinhas(db, c.sql, c.valores, [&](const RowView& r) {
-        const QString retido = texto(r, "flISSRetidoNFiscalRec");
+        const QString retido = retencao.texto(r);
         const bool sim = retido == QLatin1String("S");
-        const double valor = numeroOuZero(r, "vlServicoNFiscalRec");
-        const double iss = numeroOuZero(r, "vlISSRetidoNFiscalRec");
-        const bool ehRecibo = !r.isNull(QStringLiteral("cdTipoDocumento")) &&
-                              r.integer(QStringLiteral("cdTipoDocumento")) == kRecibo;
+        const double valor = valorServico.numero(r);
+        const double iss = valorISS.numero(r);
+        const bool ehRecibo = !tipo.nula(r) && tipo.inteiro(r) == kRecibo;
         totalDocumentos += valor;
         if (ehRecibo) {
             totalRecibos += valor;
@@ -412,18 +440,18 @@ bool ComporRelatorioDocumentoFiscalRecebido(ComposicaoRelatorio& relatorio, Data
                 issNotas += iss;
             }
         }
-        return QStringList{dataOuVazio(r, "dtEmissaoNFiscalRec"),
-                           dataOuVazio(r, "dtPagamentoNFiscalRec"),
-                           texto(r, "dsTipoDocumento"),
-                           texto(r, "cdSerieNFiscalRec"),
-                           texto(r, "cdSubSerieNFiscalRec"),
-                           numeroOuVazio(r, "nuNotaFiscalRec"),
-                           valorOuVazio(r, "vlServicoNFiscalRec"),
+        return QStringList{emissao.data(r),
+                           pagamento.data(r),
+                           tipoDocumento.texto(r),
+                           serie.texto(r),
+                           subSerie.texto(r),
+                           numero.numeroInteiro(r),
+                           valorServico.valor(r),
                            sim ? QStringLiteral("Sim") : retido == QLatin1String("N") ? QStringLiteral("Não") : QString(),
-                           sim ? aliquota(numeroOuZero(r, "pcAliquotaISS")) : QString(),
-                           sim ? valorOuVazio(r, "vlISSRetidoNFiscalRec") : QString(),
-                           cpfCnpj(r, "nuCNPJCPFBasePrestador", "nuCNPJCPFFilialPrestador",
-                                   "nuCNPJCPFDigitoPrestador")};
+                           sim ? aliquota(aliquotaISS.numero(r)) : QString(),
+                           sim ? valorISS.valor(r) : QString(),
+                           FormatarCPFCNPJ(basePrestador.inteiro(r), static_cast<int>(filialPrestador.inteiro(r)),
+                                           static_cast<int>(digitoPrestador.inteiro(r)))};
     });
     d.finalizarTabela();
 
