@@ -4,6 +4,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <utility>
+
 #include <QFileInfo>
 
 namespace kvo {
@@ -93,6 +95,24 @@ sqlite3_stmt* bound(sqlite3_stmt* stmt, Bind& bind) {
 
 }  // namespace
 
+// The aggregate acumular(...): each row's arguments go to the walk of the
+// connection's accumulate(); outside one it does nothing and answers Null.
+struct AccumulateFunction {
+    static void step(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+        auto* db = static_cast<Database*>(sqlite3_user_data(ctx));
+        if (!db->m_accumulate || db->m_accumulateFailure) return;
+        try {
+            (*db->m_accumulate)(AccumulatedRow(argc, reinterpret_cast<void**>(argv)));
+        } catch (...) {
+            // Nothing may leave through the engine: the failure is thrown
+            // again once the statement has stopped.
+            db->m_accumulateFailure = std::current_exception();
+            sqlite3_result_error(ctx, "acumular", -1);
+        }
+    }
+    static void final(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
+};
+
 std::shared_ptr<Database> Database::open(const QString& path, const QByteArray& key, Mode mode) {
     const QFileInfo info(path);
     if (mode == Mode::Existing && !info.exists())
@@ -129,6 +149,8 @@ std::shared_ptr<Database> Database::open(const QString& path, const QByteArray& 
     sqlite3_extended_result_codes(db->m_db, 1);
     sqlite3_key(db->m_db, key.constData(), key.size());
     registerTextFunctions(db->m_db);
+    sqlite3_create_function_v2(db->m_db, "acumular", -1, SQLITE_UTF8, db.get(), nullptr, AccumulateFunction::step,
+                               AccumulateFunction::final, nullptr);
     sqlite3_busy_timeout(db->m_db, 2000);
     try {
         db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -409,16 +431,27 @@ Recordset Database::select(const QString& sql, Bind bind) {
 template <class Bind>
 void Database::stream(const QString& sql, Bind bind, const RowCallback& onRow) {
     sqlite3_stmt* stmt = prepare(sql);
+    bool finalizado = false;  // a failed step ends the statement itself
     try {
         bind(stmt);
         ColumnIndex index;
         const int cols = sqlite3_column_count(stmt);
         for (int c = 0; c < cols; ++c) index.add(QString::fromUtf8(sqlite3_column_name(stmt, c)), c);
         const RowView row(stmt, index);
-        while (step(stmt, sql) == SQLITE_ROW) onRow(row);
+        for (;;) {
+            int rc = SQLITE_DONE;
+            try {
+                rc = step(stmt, sql);
+            } catch (...) {
+                finalizado = true;
+                throw;
+            }
+            if (rc != SQLITE_ROW) break;
+            onRow(row);
+        }
     } catch (...) {
         // The statement may be half way through its rows: it is not reused.
-        sqlite3_finalize(stmt);
+        if (!finalizado) sqlite3_finalize(stmt);
         throw;
     }
     release(sql, stmt);
@@ -642,31 +675,71 @@ QByteArrayView RowView::utf8(int column) const {
     return texto ? QByteArrayView(texto, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }
 
-RowView::Typed RowView::typed(int column) const {
-    checkColumn(column);
-    // The engine's value of the column, read in place: one thread owns the
-    // connection, and the value is read before the row moves on.
-    sqlite3_value* v = sqlite3_column_value(m_stmt, column);
-    Typed t;
+namespace {
+
+RowView::Typed lerTipado(sqlite3_value* v) {
+    RowView::Typed t;
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        t.type = ColumnType::Integer;
+        t.type = RowView::ColumnType::Integer;
         t.integer = sqlite3_value_int64(v);
         break;
     case SQLITE_FLOAT:
-        t.type = ColumnType::Real;
+        t.type = RowView::ColumnType::Real;
         t.real = sqlite3_value_double(v);
         break;
     case SQLITE_TEXT: {
-        t.type = ColumnType::Text;
+        t.type = RowView::ColumnType::Text;
         const auto* texto = reinterpret_cast<const char*>(sqlite3_value_text(v));
         t.text = texto ? QByteArrayView(texto, sqlite3_value_bytes(v)) : QByteArrayView("", 0);
         break;
     }
-    case SQLITE_BLOB: t.type = ColumnType::Blob; break;
+    case SQLITE_BLOB: t.type = RowView::ColumnType::Blob; break;
     default: break;
     }
     return t;
+}
+
+}  // namespace
+
+RowView::Typed RowView::typed(int column) const {
+    checkColumn(column);
+    // The engine's value of the column, read in place: one thread owns the
+    // connection, and the value is read before the row moves on.
+    return lerTipado(sqlite3_column_value(m_stmt, column));
+}
+
+// ---- accumulate ----
+
+void AccumulatedRow::check(int argument) const {
+    if (argument < 0 || argument >= m_count)
+        throw DbError(3265, QStringLiteral("Item not found in this collection: %1").arg(argument));
+}
+
+RowView::Typed AccumulatedRow::typed(int argument) const {
+    check(argument);
+    return lerTipado(static_cast<sqlite3_value*>(m_values[argument]));
+}
+
+double AccumulatedRow::real(int argument) const {
+    check(argument);
+    return sqlite3_value_double(static_cast<sqlite3_value*>(m_values[argument]));
+}
+
+void Database::accumulate(const QString& sql, const Params& params, const AccumulateCallback& onRow) {
+    m_accumulate = &onRow;
+    m_accumulateFailure = nullptr;
+    struct Fim {
+        Database& db;
+        ~Fim() { db.m_accumulate = nullptr; }
+    } fim{*this};
+    try {
+        forEachRow(sql, params, [](const RowView&) {});
+    } catch (...) {
+        if (m_accumulateFailure) std::rethrow_exception(std::exchange(m_accumulateFailure, nullptr));
+        throw;
+    }
+    if (m_accumulateFailure) std::rethrow_exception(std::exchange(m_accumulateFailure, nullptr));
 }
 
 QVariant RowView::value(const QString& name) const {

@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,6 +29,7 @@ namespace kvo {
 
 class Recordset;
 class RowView;
+class AccumulatedRow;
 
 // Values of a statement: positional (in the order the parameters appear in
 // the text) or named (":name" in the text, matched without regard to case).
@@ -66,6 +68,13 @@ public:
     void forEachRow(const QString& sql, const Params& params, const RowCallback& onRow);
     void forEachRow(const QString& sql, const NamedParams& params, const RowCallback& onRow);
     void forEachRow(const QString& sql, const RowCallback& onRow) { forEachRow(sql, Params{}, onRow); }
+    // An aggregate walk: `sql` calls the aggregate acumular(a, b, ...) over
+    // its rows, and the engine hands each row's arguments to `onRow` inside
+    // its own walk, in the order it reads the rows. No row comes back
+    // through the statement: for a few sums over 100,000 rows, handing rows
+    // back costs as much again as reading them.
+    using AccumulateCallback = std::function<void(const AccumulatedRow&)>;
+    void accumulate(const QString& sql, const Params& params, const AccumulateCallback& onRow);
     // The first column of the first row, or a null QVariant when no row.
     QVariant scalar(const QString& sql, const Params& params = {});
     // Compiles a statement without running it; throws DbError when it does not compile.
@@ -153,6 +162,11 @@ private:
     // The transaction the engine rolled back on its own, and why.
     bool m_lost = false;
     QList<DbErrorItem> m_lostErrors;
+    // The walk acumular() hands rows to, during accumulate(); a failure
+    // thrown inside it, kept until the engine has returned.
+    const AccumulateCallback* m_accumulate = nullptr;
+    std::exception_ptr m_accumulateFailure;
+    friend struct AccumulateFunction;
 };
 
 // Commits on commit(), rolls back when it leaves scope uncommitted. A commit
@@ -300,6 +314,23 @@ private:
     sqlite3_stmt* m_stmt;
     const ColumnIndex& m_index;
     int m_columns;
+};
+
+// The arguments of one row of an aggregate walk (Database::accumulate), read
+// as the engine holds them; valid only inside the walk's callback.
+class AccumulatedRow {
+public:
+    int count() const { return m_count; }
+    RowView::Typed typed(int argument) const;
+    // A number read by the engine's own rules (0 for Null).
+    double real(int argument) const;
+
+private:
+    friend struct AccumulateFunction;
+    AccumulatedRow(int count, void** values) : m_count(count), m_values(values) {}
+    void check(int argument) const;
+    int m_count;
+    void** m_values;  // the engine's sqlite3_value pointers
 };
 
 // The rows of a query, held in memory: exact row count, absolute position,

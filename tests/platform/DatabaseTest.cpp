@@ -397,6 +397,59 @@ TEST_F(DatabaseTest, ColumnsAreFoundByNameInAnyCaseTheLaterOfTwoWinning) {
     EXPECT_EQ(linhas, 1);
 }
 
+// An aggregate walk hands every row's arguments, typed, in the order the
+// engine reads the rows; a failure thrown inside the walk comes out as it
+// was thrown, and the connection goes on; outside a walk the aggregate
+// answers Null.
+TEST_F(DatabaseTest, AccumulateHandsEachRowsArgumentsInsideTheEnginesWalk) {
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (1, 'a')");
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (2, NULL)");
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (3, 'c')");
+    QStringList vistos;
+    double soma = 0;
+    db->accumulate("SELECT acumular(nm, cd * 1.5, cd) FROM Pai WHERE cd >= ? ORDER BY cd", {2},
+                   [&](const AccumulatedRow& r) {
+                       ASSERT_EQ(r.count(), 3);
+                       const RowView::Typed nm = r.typed(0);
+                       vistos << (nm.type == RowView::ColumnType::Null ? QStringLiteral("-")
+                                                                       : QString::fromUtf8(nm.text));
+                       EXPECT_EQ(r.typed(2).type, RowView::ColumnType::Integer);
+                       soma += r.real(1);
+                   });
+    EXPECT_EQ(vistos, (QStringList{"-", "c"}));
+    EXPECT_DOUBLE_EQ(soma, 7.5);
+
+    struct Falha {};
+    int chamadas = 0;
+    EXPECT_THROW(db->accumulate("SELECT acumular(cd) FROM Pai", {}, [&](const AccumulatedRow&) {
+        ++chamadas;
+        throw Falha{};
+    }), Falha);
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_TRUE(db->scalar("SELECT acumular(cd) FROM Pai").isNull());
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Pai").toInt(), 3);
+}
+
+// A streaming read the engine fails half way (here an overflow on the
+// second row) throws the engine's failure once, and the same statement runs
+// again afterwards.
+TEST_F(DatabaseTest, AStreamingReadTheEngineFailsHalfWayThrowsAndTheConnectionGoesOn) {
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (1, 'a')");
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (2, 'b')");
+    const QString sql = QStringLiteral("SELECT abs(? - cd) FROM Pai ORDER BY cd");
+    for (int vez = 0; vez < 2; ++vez) {
+        int linhas = 0;
+        // -9223372036854775807 - 2 leaves the range: abs() of it fails.
+        EXPECT_THROW(db->forEachRow(sql, {QVariant(qint64(-9223372036854775807LL) + 1)},
+                                    [&](const RowView&) { ++linhas; }),
+                     DbError);
+        EXPECT_EQ(linhas, 1) << vez;
+    }
+    int linhas = 0;
+    db->forEachRow(sql, {0}, [&](const RowView&) { ++linhas; });
+    EXPECT_EQ(linhas, 2);
+}
+
 TEST_F(DatabaseTest, InjectedFailureHitsOnlyTheMatchingStatement) {
     db->failNextMatching("INSERT INTO Filho", 3022);
     db->execute("INSERT INTO Pai (cd, nm) VALUES (1, 'a')");

@@ -53,16 +53,17 @@ NotasSomadas somarNotas(const ChaveDeclaracao& chave) {
     for (std::size_t i = 0; i < kNumSomasNotas; ++i)
         for (const char* s = kSomasNotas[i].situacoes; *s; ++s) entra[static_cast<std::size_t>(*s - 'A')][i] = true;
     NotasSomadas n;
-    banco().forEachRow(
-        QStringLiteral("SELECT stSituacaoNotaFiscal, vlServicoNFiscalEmit, vlISSNFiscalEmit FROM NotaFiscalEmitida WHERE ") +
+    // Summed inside the engine's own walk of the index: no row comes back.
+    banco().accumulate(
+        QStringLiteral("SELECT acumular(stSituacaoNotaFiscal, vlServicoNFiscalEmit, vlISSNFiscalEmit) "
+                       "FROM NotaFiscalEmitida WHERE ") +
             ChaveDeclaracao::filtro(),
-        chave.valores(), [&](const RowView& row) {
+        chave.valores(), [&](const AccumulatedRow& row) {
             // A situation is one letter, compared without regard to case; a
-            // Null or any other text is in no list. Read typed: this runs once
-            // per invoice of the declaration.
-            const QByteArrayView situacao = row.utf8(0);
-            if (situacao.size() != 1) return;
-            const char letra = static_cast<char>(situacao[0] & ~0x20);  // ASCII upper case
+            // Null or any other text is in no list.
+            const RowView::Typed situacao = row.typed(0);
+            if (situacao.type != RowView::ColumnType::Text || situacao.text.size() != 1) return;
+            const char letra = static_cast<char>(situacao.text[0] & ~0x20);  // ASCII upper case
             if (letra < 'A' || letra > 'Z') return;
             const auto& somas = entra[static_cast<std::size_t>(letra - 'A')];
             // The engine reads a Null as 0: adding it changes no sum (a sum
@@ -87,10 +88,11 @@ const QString kNotasEmitidasObras = QStringLiteral(
 // `<> 'S'`, where a Null flag is neither.
 enum Marca : unsigned { Nula = 1, S = 2, Outra = 4, Qualquer = Nula | S | Outra, NaoS = Outra };
 
-Marca marcaLida(const RowView& row, int coluna) {
-    if (row.isNull(coluna)) return Nula;
-    const QByteArrayView t = row.utf8(coluna);
-    return t.size() == 1 && (t[0] | 0x20) == 's' ? S : Outra;
+Marca marcaLida(const AccumulatedRow& row, int coluna) {
+    const RowView::Typed t = row.typed(coluna);
+    if (t.type == RowView::ColumnType::Null) return Nula;
+    // The engine compares the flag's text: a number is never "S".
+    return t.type == RowView::ColumnType::Text && t.text.size() == 1 && (t.text[0] | 0x20) == 's' ? S : Outra;
 }
 
 struct SomaMarcada {
@@ -110,21 +112,26 @@ struct SomasMarcadas {
     }
 };
 
-// `sql` selects two flag columns, then the amounts, in the order the engine
-// reads the rows; each amount is added as the engine's sum adds it (a Null
-// reads as 0, which changes no sum).
+// `argumentos` are two flag columns, then the amounts, of the rows of
+// `tabela`, in the order the engine reads them; each amount is added as the
+// engine's sum adds it (a Null reads as 0, which changes no sum).
 template <std::size_t N>
-SomasMarcadas somarMarcadas(const QString& sql, const ChaveDeclaracao& chave, const SomaMarcada (&somas)[N]) {
+SomasMarcadas somarMarcadas(const char* argumentos, const char* tabela, const ChaveDeclaracao& chave,
+                            const SomaMarcada (&somas)[N]) {
     static_assert(N <= std::tuple_size_v<decltype(SomasMarcadas::valores)>);
     SomasMarcadas r{somas, N, {}};
-    banco().forEachRow(sql + ChaveDeclaracao::filtro(), chave.valores(), [&](const RowView& row) {
-        const unsigned m0 = marcaLida(row, 0), m1 = marcaLida(row, 1);
-        double valores[4];
-        const int colunas = std::min(row.columnCount() - 2, 4);
-        for (int c = 0; c < colunas; ++c) valores[c] = row.real(2 + c);
-        for (std::size_t i = 0; i < N; ++i)
-            if ((somas[i].marcas[0] & m0) && (somas[i].marcas[1] & m1)) r.valores[i] += valores[somas[i].valor];
-    });
+    banco().accumulate(QStringLiteral("SELECT acumular(%1) FROM %2 WHERE ")
+                               .arg(QLatin1String(argumentos), QLatin1String(tabela)) +
+                           ChaveDeclaracao::filtro(),
+                       chave.valores(), [&](const AccumulatedRow& row) {
+                           const unsigned m0 = marcaLida(row, 0), m1 = marcaLida(row, 1);
+                           double valores[4];
+                           const int colunas = std::min(row.count() - 2, 4);
+                           for (int c = 0; c < colunas; ++c) valores[c] = row.real(2 + c);
+                           for (std::size_t i = 0; i < N; ++i)
+                               if ((somas[i].marcas[0] & m0) && (somas[i].marcas[1] & m1))
+                                   r.valores[i] += valores[somas[i].valor];
+                       });
     return r;
 }
 
@@ -138,9 +145,9 @@ SomasMarcadas somarCupons(const ChaveDeclaracao& chave) {
         {"issSemEducacaoEstimativa", {NaoS, NaoS}, 1},
         {"valorSemEducacaoEstimativa", {NaoS, NaoS}, 0},
     };
-    return somarMarcadas(QStringLiteral("SELECT flEstimativaCupomFiscal, flServicoEducacao, vlBaseCalculoISSCupom, "
-                                        "vlBaseCalculoISSCupom * pcAliquotaISS / 100 FROM CupomEmitido WHERE "),
-                         chave, somas);
+    return somarMarcadas("flEstimativaCupomFiscal, flServicoEducacao, vlBaseCalculoISSCupom, "
+                         "vlBaseCalculoISSCupom * pcAliquotaISS / 100",
+                         "CupomEmitido", chave, somas);
 }
 
 SomasMarcadas somarRecebidas(const ChaveDeclaracao& chave) {
@@ -150,9 +157,8 @@ SomasMarcadas somarRecebidas(const ChaveDeclaracao& chave) {
         {"baseRetida", {S, Qualquer}, 0},
         {"total", {Qualquer, Qualquer}, 0},
     };
-    return somarMarcadas(QStringLiteral("SELECT flISSRetidoNFiscalRec, flISSRetidoNFiscalRec, vlServicoNFiscalRec, "
-                                        "vlISSRetidoNFiscalRec FROM NotaFiscalRecebida WHERE "),
-                         chave, somas);
+    return somarMarcadas("flISSRetidoNFiscalRec, flISSRetidoNFiscalRec, vlServicoNFiscalRec, vlISSRetidoNFiscalRec",
+                         "NotaFiscalRecebida", chave, somas);
 }
 
 const QString kMovimento = QStringLiteral(
