@@ -6,6 +6,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/BancoEntregue.h"
 #include "core/db/IndicesBanco.h"
+#include "core/rules/Chaves.h"
 
 #include <QTemporaryDir>
 #include <sqlcipher/sqlite3.h>
@@ -16,6 +17,18 @@ inline kvo::Database& abrirBancoBench(const QTemporaryDir& pasta) {
     construirBancoEntregue(*GdbBancoDados, QStringLiteral(KVO_SOURCE_DIR "/data"));
     garantirIndices();
     return *GdbBancoDados;
+}
+
+// A general-services taxpayer ("Padaria São João", registry check digit 7)
+// and its declaration of the month, with this invoiced total.
+inline void inserirContribuinteDeclaracaoSG(kvo::Database& db, const kvo::ChaveDeclaracao& c, double faturado) {
+    db.execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
+               "nuINMDigito, dsRazaoSocial, stTipoServicoPrestado, stTipoPessoa) "
+               "VALUES (?, ?, ?, ?, ?, 7, 'Padaria São João', 'SG', 'J')",
+               c.contribuinte.valores());
+    db.execute("INSERT INTO Declaracao (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+               "nuINMFilial, stTipoServicoPrestado, vlTotalFaturado) VALUES (?, ?, ?, ?, ?, ?, ?, 'SG', ?)",
+               c.valores() + kvo::Params{faturado});
 }
 
 // The floor a benchmark's ratio is taken against: the rows a query selects,

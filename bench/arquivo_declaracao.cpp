@@ -35,17 +35,11 @@ struct Banco {
         Database& db = abrirBancoBench(pasta);
         Transaction t(db);
         const ChaveDeclaracao& c = kChave;
-        db.execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
-                   "nuINMDigito, dsRazaoSocial, stTipoServicoPrestado, stTipoPessoa) "
-                   "VALUES (?, ?, ?, ?, ?, 7, 'Padaria São João', 'SG', 'J')",
-                   c.contribuinte.valores());
+        inserirContribuinteDeclaracaoSG(db, c, 1000);
         db.execute("INSERT OR IGNORE INTO CNAE (cdAtividade, dsAtividade, STATIVO) VALUES (4120400, 'Obras', 'S')");
         db.execute("INSERT INTO AtividadeEconomicaContribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
                    "nuINMBase, nuINMFilial, cdAtividade, flAtividadePrincipal) VALUES (?, ?, ?, ?, ?, 4120400, 'S')",
                    c.contribuinte.valores());
-        db.execute("INSERT INTO Declaracao (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
-                   "nuINMFilial, stTipoServicoPrestado, vlTotalFaturado) VALUES (?, ?, ?, ?, ?, ?, ?, 'SG', 1000)",
-                   c.valores());
         const char* situacoes = "NCEN";
         for (int i = 0; i < kNotas; ++i) {
             const double v = 100 + (i % 997) * 1.37;

@@ -6,6 +6,7 @@
 // primeira_pagina_ms) with the peak memory from just before composing
 // (pico_MB) and its growth over the size before it (acrescimo_MB).
 #include "BancoBench.h"
+#include "MemoriaBench.h"
 
 #include "core/db/BancoDados.h"
 #include "core/rules/Chaves.h"
@@ -22,7 +23,6 @@
 
 #include <chrono>
 
-#include <malloc.h>
 
 using namespace kvo;
 
@@ -37,13 +37,7 @@ struct Banco {
         Database& db = abrirBancoBench(pasta);
         Transaction t(db);
         const ChaveDeclaracao& c = kChave;
-        db.execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
-                   "nuINMDigito, dsRazaoSocial, stTipoServicoPrestado, stTipoPessoa) "
-                   "VALUES (?, ?, ?, ?, ?, 7, 'Padaria São João', 'SG', 'J')",
-                   c.contribuinte.valores());
-        db.execute("INSERT INTO Declaracao (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
-                   "nuINMFilial, stTipoServicoPrestado) VALUES (?, ?, ?, ?, ?, ?, ?, 'SG')",
-                   c.valores());
+        inserirContribuinteDeclaracaoSG(db, c, 0);
         const char* situacoes = "PRDICUSNL";
         for (int i = 0; i < kNotas; ++i) {
             const double v = 100 + (i % 997) * 1.37;
@@ -68,33 +62,6 @@ Banco& bancoRelatorio() {
     static Banco b;
     return b;
 }
-
-double memoriaMB(const char* campo) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith(campo)) return linha.mid(qstrlen(campo)).trimmed().split(' ').first().toDouble() / 1024;
-    return -1;
-}
-
-// The peak counted from just before composing: what the database set-up
-// touched is given back and the kernel's peak restarts from the present
-// size (writing 5 to clear_refs), so only composing and preview count.
-struct Memoria {
-    double inicio = 0;
-    Memoria() {
-        malloc_trim(0);
-        QFile f(QStringLiteral("/proc/self/clear_refs"));
-        if (f.open(QIODevice::WriteOnly)) f.write("5");
-        f.close();
-        inicio = memoriaMB("VmRSS:");
-    }
-    void informar(benchmark::State& state) const {
-        const double pico = memoriaMB("VmHWM:");
-        state.counters["pico_MB"] = pico;
-        state.counters["acrescimo_MB"] = pico - inicio;
-    }
-};
 
 double segundosDesde(std::chrono::steady_clock::time_point inicio) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();

@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
+#include "MemoriaBench.h"
 
 #include <memory>
 
@@ -57,34 +57,6 @@ QStringList celulas(const RowView& r) {
             r.text("nmTomador"), r.text("stSituacao"), formatarValor(r.number("vlServico"))};
 }
 
-// Peak resident set of the process, in MB, from the kernel's own count;
-// writing 5 to clear_refs starts that count again from the present size.
-double memoriaMB(const char* campo) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith(campo)) return linha.mid(qstrlen(campo)).trimmed().split(' ').first().toDouble() / 1024;
-    return -1;
-}
-void zerarPico() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
-struct Memoria {
-    double inicio = 0;
-    Memoria() {
-        malloc_trim(0);  // what an earlier run freed goes back, so it does not hide this one's growth
-        zerarPico();
-        inicio = memoriaMB("VmRSS:");
-    }
-    void informar(benchmark::State& state) const {
-        const double pico = memoriaMB("VmHWM:");
-        state.counters["pico_MB"] = pico;
-        state.counters["acrescimo_MB"] = pico - inicio;
-    }
-};
-
 void cabecalhoRelatorio(DocumentoImpressao& doc) {
     doc.definirMargemEsquerda(250);
     doc.definirMargemSuperior(310);
@@ -102,8 +74,20 @@ void cabecalhoRelatorio(DocumentoImpressao& doc) {
 }  // namespace
 
 // The report: rows from the streaming read into a ruled table with its caption
-// row on every page, the page header drawn by the new-page event, the whole
-// document written to PDF.
+// row on every page, the page header drawn by the new-page event; the whole
+// document written to the file set on `doc`, when one is.
+static void comporRelatorio(DocumentoImpressao& doc, Database& db) {
+    doc.definirAoIniciarPagina([&doc] { cabecalhoRelatorio(doc); });
+    doc.iniciarDocumento();
+    doc.definirBordaTabela(BordaTabela::ColunasSuperiorInferior);
+    doc.iniciarTabela();
+    doc.adicionarTabela("<+1100|^+500|>+900|<+5000|^+700|>+1300", "Emissão|Série|Número|Tomador|Situação|Valor (R$)");
+    doc.celula(PropriedadeCelula::FonteNegrito, 0, DocumentoImpressao::kTodas, true);
+    doc.adicionarLinhas(db, kConsulta, QVariantList{}, celulas);
+    doc.finalizarTabela();
+    doc.finalizarDocumento();
+}
+
 static void BM_RelatorioTabelaParaPdf(benchmark::State& state) {
     Database& db = *banco().db;
     QTemporaryDir pasta;
@@ -111,18 +95,9 @@ static void BM_RelatorioTabelaParaPdf(benchmark::State& state) {
     Memoria memoria;
     for (auto _ : state) {
         DocumentoImpressao doc;
-        doc.definirAoIniciarPagina([&doc] { cabecalhoRelatorio(doc); });
         doc.definirArquivoExportacao(pasta.filePath("relatorio.pdf"));
         doc.definirFormatoExportacao(FormatoExportacao::Pdf);
-        doc.iniciarDocumento();
-        doc.definirBordaTabela(BordaTabela::ColunasSuperiorInferior);
-        doc.iniciarTabela();
-        doc.adicionarTabela("<+1100|^+500|>+900|<+5000|^+700|>+1300",
-                            "Emissão|Série|Número|Tomador|Situação|Valor (R$)");
-        doc.celula(PropriedadeCelula::FonteNegrito, 0, DocumentoImpressao::kTodas, true);
-        doc.adicionarLinhas(db, kConsulta, QVariantList{}, celulas);
-        doc.finalizarTabela();
-        doc.finalizarDocumento();
+        comporRelatorio(doc, db);
         if (!doc.erroExportacao().isEmpty()) state.SkipWithError(doc.erroExportacao().toStdString().c_str());
         paginas = doc.numeroPaginas();
     }
@@ -139,16 +114,7 @@ static void BM_RelatorioTabelaComposta(benchmark::State& state) {
     Memoria memoria;
     for (auto _ : state) {
         DocumentoImpressao doc;
-        doc.definirAoIniciarPagina([&doc] { cabecalhoRelatorio(doc); });
-        doc.iniciarDocumento();
-        doc.definirBordaTabela(BordaTabela::ColunasSuperiorInferior);
-        doc.iniciarTabela();
-        doc.adicionarTabela("<+1100|^+500|>+900|<+5000|^+700|>+1300",
-                            "Emissão|Série|Número|Tomador|Situação|Valor (R$)");
-        doc.celula(PropriedadeCelula::FonteNegrito, 0, DocumentoImpressao::kTodas, true);
-        doc.adicionarLinhas(db, kConsulta, QVariantList{}, celulas);
-        doc.finalizarTabela();
-        doc.finalizarDocumento();
+        comporRelatorio(doc, db);
         paginas = doc.numeroPaginas();
     }
     memoria.informar(state);
