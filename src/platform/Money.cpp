@@ -162,7 +162,12 @@ QString formatarCasas(double valor, int casas, bool agrupar) {
         int n = 0;
         for (const char* c = buf; c < e && n < 15; ++c)
             if (*c != '.') digitos[n++] = *c;
-        const int expoente = std::atoi(e + 1) + 1;  // digits before the decimal point
+        // The exponent's digits end where to_chars stopped: the buffer is
+        // not terminated, so nothing after res.ptr may be read.
+        int expoenteLido = 0;
+        for (const char* c = e + 2; c < res.ptr; ++c) expoenteLido = expoenteLido * 10 + (*c - '0');
+        if (e + 1 < res.ptr && e[1] == '-') expoenteLido = -expoenteLido;
+        const int expoente = expoenteLido + 1;  // digits before the decimal point
         const int mantidos = expoente + casas;
         if (mantidos >= 0) {
             for (int i = 0; i < mantidos && i < n; ++i) escalado = escalado * 10 + (digitos[i] - '0');
