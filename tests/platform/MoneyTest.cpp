@@ -89,3 +89,23 @@ TEST(Money, CasasComoOPadraoGeral) {
     EXPECT_EQ(formatarCasas(5, 2, false), "5,00");
     EXPECT_EQ(formatarCasas(-0.005, 2, true), "-0,01");
 }
+
+namespace {
+// Leaves digits on the stack below the caller, where the next call's
+// buffers will lie.
+[[gnu::noinline]] void sujarPilha() {
+    volatile char digitos[8192];
+    for (std::size_t i = 0; i < sizeof digitos; ++i) digitos[i] = '0' + static_cast<char>(i % 10);
+}
+}  // namespace
+
+// The digits are read only as far as they were written: whatever the
+// memory after them holds (here digits left by an earlier call) changes
+// nothing.
+TEST(Money, FormatarCasasIgnoraOQueSegueOsDigitosEscritos) {
+    for (const double v : {10.0, -10.0, 0.5, 123456.78, 9.999e-5}) {
+        sujarPilha();
+        const QString rapido = formatarCasas(v, 2, true);
+        EXPECT_EQ(rapido, formatarNumero(v, QStringLiteral("#,##0.00"))) << v;
+    }
+}
