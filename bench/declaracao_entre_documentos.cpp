@@ -1,9 +1,11 @@
 // The work on one declaration (100,000 issued invoices, with coupons and
 // services taken) in a database holding it alone and in one where it sits
 // among 2,000,000 documents of other months and taxpayers. Each figure is
-// read twice (argument 0: alone; 1: among the others): the counter xSozinha
-// of the second run is its ratio to the first, which should stay within
-// 1.2, because a declaration's work must not grow with the rest of the file.
+// read twice (argument 0: alone; 1: among the others), each as its best
+// round: the counter xSozinha of the second run is its ratio to the first,
+// which should stay within 1.2, because a declaration's work must not grow
+// with the rest of the file. The two are timed a minute or more apart: on a
+// machine whose load swings, read the floor's own xSozinha beside them.
 // The counter xSomaDireta is each figure's ratio to the floor in the same
 // database: the amounts of the declaration's invoices, coupons and services
 // taken read by the engine alone with its own plan, typed, summed in C,
@@ -208,25 +210,28 @@ void medir(benchmark::State& state, const char* nome, bool fria, const std::func
     usar(qual, true);
     trabalho();  // once untimed: its statements prepared, a warm run's pages read
     double piso = 0;
-    for (int i = 0; i < 5; ++i) piso += segundos([] { benchmark::DoNotOptimize(somaDiretaDocumentos()); });
-    piso /= 5;
-    double gasto = 0;
-    int vezes = 0;
+    for (int i = 0; i < 5; ++i) {
+        const double vez = segundos([] { benchmark::DoNotOptimize(somaDiretaDocumentos()); });
+        if (piso == 0 || vez < piso) piso = vez;
+    }
+    // The best round stands for the figure: on a shared machine a round is
+    // only ever slowed by others, and the two databases are timed minutes
+    // apart.
+    double melhor = 0;
     for (auto _ : state) {
         if (fria) {
             state.PauseTiming();
             usar(qual, true);
             state.ResumeTiming();
         }
-        gasto += segundos(trabalho);
-        ++vezes;
+        const double gasto = segundos(trabalho);
+        if (melhor == 0 || gasto < melhor) melhor = gasto;
     }
-    const double media = vezes ? gasto / vezes : 0;
-    state.counters["xSomaDireta"] = piso > 0 ? media / piso : 0;
+    state.counters["xSomaDireta"] = piso > 0 ? melhor / piso : 0;
     if (qual == 0) {
-        g_sozinha[nome] = media;
+        g_sozinha[nome] = melhor;
     } else if (g_sozinha.count(nome) && g_sozinha[nome] > 0) {
-        const double razao = media / g_sozinha[nome];
+        const double razao = melhor / g_sozinha[nome];
         state.counters["xSozinha"] = razao;
         g_razoes[nome] = razao;
     }
