@@ -2,10 +2,12 @@
 // services taken) in a database holding it alone and in one where it sits
 // among 2,000,000 documents of other months and taxpayers. Each figure is
 // read twice (argument 0: alone; 1: among the others), each as its best
-// round: the counter xSozinha of the second run is its ratio to the first,
-// which should stay within 1.2, because a declaration's work must not grow
-// with the rest of the file. The two are timed a minute or more apart: on a
-// machine whose load swings, read the floor's own xSozinha beside them.
+// round, and the counter xSozinha of the second run is its ratio to the
+// first. A declaration's work must not grow with the rest of the file: each
+// figure must stay within 1.2 of the database alone, which the program
+// checks at the end on rounds alternating between the two databases (the
+// runs above are minutes apart, and a machine's load swings between them);
+// it exits non-zero past the bound.
 // The counter xSomaDireta is each figure's ratio to the floor in the same
 // database: the amounts of the declaration's invoices, coupons and services
 // taken read by the engine alone with its own plan, typed, summed in C,
@@ -201,7 +203,7 @@ double somaDiretaDocumentos() {
 // The figures of the database alone, by benchmark, for the ratio of the
 // second run; and the ratios over the bound, reported at the end.
 std::map<std::string, double> g_sozinha;
-std::map<std::string, double> g_razoes;  // the last run of each figure, the one reported
+std::map<std::string, double> g_razoes;  // from the alternating rounds at the end
 
 // Times `trabalho` on database state.range(0); `fria` opens the connection
 // anew (untimed) before each round.
@@ -233,7 +235,6 @@ void medir(benchmark::State& state, const char* nome, bool fria, const std::func
     } else if (g_sozinha.count(nome) && g_sozinha[nome] > 0) {
         const double razao = melhor / g_sozinha[nome];
         state.counters["xSozinha"] = razao;
-        g_razoes[nome] = razao;
     }
 }
 
@@ -293,6 +294,62 @@ void BM_SomaDireta(benchmark::State& state) {
     medir(state, "somaDireta", false, [] { benchmark::DoNotOptimize(somaDiretaDocumentos()); });
 }
 
+// The bound itself is checked on rounds that alternate between the two
+// databases, each kept open with its page cache (a cold figure opens its
+// connection anew each round), so a swing of the machine's load falls on
+// both alike; each figure's best round of each database is compared.
+void conferirAlternando() {
+    usar(0);
+    usar(1);
+    std::shared_ptr<Database> conexoes[2];
+    for (int qual = 0; qual < 2; ++qual)
+        conexoes[qual] = Database::open(g_bancos[qual]->caminho, kChaveBanco, Database::Mode::Existing);
+    const ChavePendencia p{kDeclaracao.competencia.aaRef, kDeclaracao.competencia.mmRef,
+                           kDeclaracao.contribuinte.nuINMBase, kDeclaracao.contribuinte.nuINMFilial,
+                           kDeclaracao.contribuinte.nuCNPJCPFBase, kDeclaracao.contribuinte.nuCNPJCPFFilial};
+    struct Figura {
+        const char* nome;
+        bool fria;
+        int rodadas;
+        std::function<void(int)> trabalho;
+    };
+    const Figura figuras[] = {
+        {"somaDireta", false, 10, [](int) { benchmark::DoNotOptimize(somaDiretaDocumentos()); }},
+        {"abrir", true, 5, [](int) { abrirNoEditor(); }},
+        {"totais", false, 10, [](int) { AtualizarTotaisDeclaracao(kDeclaracao, QStringLiteral("SG")); }},
+        {"resumo", false, 10,
+         [](int) {
+             benchmark::DoNotOptimize(
+                 calcularResumoISSProprio(*GdbBancoDados, kDeclaracao, QStringLiteral("SG"), QStringLiteral("N")));
+         }},
+        {"pendencias", false, 10, [p](int) { benchmark::DoNotOptimize(VerificarPendencias(p).linhas.size()); }},
+        {"arquivo", false, 5,
+         [](int qual) {
+             benchmark::DoNotOptimize(EscreverArquivoDeclaracao(*GdbBancoDados, kDeclaracaoArquivo, 7,
+                                                                g_bancos[qual]->saida, QDate(2024, 6, 10),
+                                                                versaoPrograma()));
+         }},
+    };
+    for (const Figura& f : figuras) {
+        double melhor[2] = {0, 0};
+        for (int qual = 0; qual < 2; ++qual) {  // once untimed: statements prepared, pages read
+            GdbBancoDados = conexoes[qual];
+            f.trabalho(qual);
+        }
+        for (int r = 0; r < f.rodadas; ++r)
+            for (int qual = 0; qual < 2; ++qual) {
+                GdbBancoDados = f.fria ? Database::open(g_bancos[qual]->caminho, kChaveBanco, Database::Mode::Existing)
+                                       : conexoes[qual];
+                const double vez = segundos([&] { f.trabalho(qual); });
+                if (melhor[qual] == 0 || vez < melhor[qual]) melhor[qual] = vez;
+            }
+        g_razoes[f.nome] = melhor[0] > 0 ? melhor[1] / melhor[0] : 0;
+        std::fprintf(stderr, "alternating rounds, %s: alone %.1f ms, among the others %.1f ms, %.2fx\n", f.nome,
+                     melhor[0] * 1000, melhor[1] * 1000, g_razoes[f.nome]);
+    }
+    GdbBancoDados.reset();
+}
+
 }  // namespace
 
 // Alone first, then among the others, for every figure: the databases are
@@ -315,6 +372,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    conferirAlternando();
     bool dentro = true;
     for (const auto& [nome, razao] : g_razoes) {
         if (razao <= 1.2) continue;
