@@ -5,6 +5,7 @@
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/TotaisAnotados.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "support/PrincipalTeste.h"
 #include "support/TestDatabase.h"
 
 #include <QPointer>
@@ -23,23 +24,16 @@ inline frmDecDeclaracao* abrirEditor(int mes, int ano, RecalculoTotais& totais,
 
 // A fresh database and the main window at 1366x768; the editor `w`, once a
 // test opens it, is left without pending edits and closed with the window.
-class EditorNaPrincipalTest : public DbTest {
+class EditorNaPrincipalTest : public PrincipalTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
-    }
     void TearDown() override {
         fecharPrincipal();
-        DbTest::TearDown();
+        PrincipalTest::TearDown();
     }
     void fecharPrincipal() {
         if (w) w->ContextoEdicao = "INICIAL";
         delete principal.data();
     }
-    QPointer<mdiKvoContribuinte> principal;
     QPointer<frmDecDeclaracao> w;
 };
 

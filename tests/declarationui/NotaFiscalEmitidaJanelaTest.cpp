@@ -12,6 +12,7 @@
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
 #include "support/LinhaNovaGrade.h"
+#include "support/PrincipalTeste.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -55,19 +56,12 @@ public:
 const QVariantMap kCliente{{"nuCNPJCPFBaseCliente", 11444777}, {"nuCNPJCPFFilialCliente", 1},
                            {"nuCNPJCPFDigitoCliente", 61}};
 
-class NotaFiscalEmitidaJanelaTest : public DbTest {
+class NotaFiscalEmitidaJanelaTest : public PrincipalTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
-    }
     void TearDown() override {
         if (j) j->CancelarOperacao();
         if (w) w->ContextoEdicao = "INICIAL";
-        delete principal.data();
-        DbTest::TearDown();
+        PrincipalTest::TearDown();
     }
     // A construction declaration of 03/2010 with one service of this kind
     // (rate 5), its window opened by the editor's button.
@@ -96,7 +90,6 @@ protected:
     int notas() { return db().scalar("SELECT count(*) FROM NotaFiscalEmitida").toInt(); }
     bool mostrado(const char* nome) { return controle<QWidget>(j, nome)->isVisibleTo(j); }
 
-    QPointer<mdiKvoContribuinte> principal;
     QPointer<frmDecDeclaracao> w;
     QPointer<frmNotaFiscalEmitida> j;
     TotaisJanela totais;

@@ -17,6 +17,7 @@
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
 #include "support/LinhaNovaGrade.h"
+#include "support/PrincipalTeste.h"
 #include "support/TestDatabase.h"
 
 #include <QCheckBox>
@@ -37,27 +38,24 @@ namespace M = colunaMaterial;
 
 // The map of one declared service of a 05/2009 declaration, over the real
 // main window.
-class frmMapaDeducaoTest : public DbTest {
+class frmMapaDeducaoTest : public PrincipalTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
+        PrincipalTest::SetUp();
         impressoras = std::make_unique<FixedPrinters>(1);
         Servicos::definirImpressoras(impressoras.get());
     }
     void TearDown() override {
         if (mapa) mapa->ContextoEdicao = "INICIAL";
         delete mapa.data();
-        delete principal.data();
+        delete principal.data();  // before the services it uses go
         Servicos::definirImpressoras(nullptr);
         definirAberturaEnderecoPrestador({});
         definirAberturaMapaDeducao({});
         definirAberturaEditor({});
         frmEnderecoPrestadorServico::definirEmissao(nullptr);
         definirRelatorErroBanco({});
-        DbTest::TearDown();
+        PrincipalTest::TearDown();
     }
     // A construction map with one subcontract row stored, the provider check off.
     void mapaComUmaSubEmpreitada() {
@@ -115,7 +113,6 @@ protected:
                             "", "11.444.777/0001-61", "ORV"});
     }
 
-    QPointer<mdiKvoContribuinte> principal;
     QPointer<frmMapaDeducao> mapa;
     std::unique_ptr<FixedPrinters> impressoras;
     ChaveDeclaracao declaracao;

@@ -11,6 +11,7 @@
 #include "registries/ui/frmPsqSelContador.h"
 #include "registriesui/LinhasCadastro.h"
 #include "support/JanelaTeste.h"
+#include "support/PrincipalTeste.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -36,20 +37,17 @@ void armazenarContribuinte(Database& db) {
                               "'Centro', 88000123, '4833334444', 'N')"));
 }
 
-class JanelasNaPrincipalTest : public DbTest {
+class JanelasNaPrincipalTest : public PrincipalTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        principal = new mdiKvoContribuinte;
-        principal->resize(1366, 768);
-        principal->show();
+        PrincipalTest::SetUp();
         principal->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(principal));
     }
     void TearDown() override {
-        delete principal;
+        delete principal.data();
         definirRelatorErroBanco({});
-        DbTest::TearDown();
+        PrincipalTest::TearDown();
     }
     // Opens a window from its menu item and lets the main window place it.
     JanelaCadastro* abrir(const char* menu, const char* nome) {
@@ -81,7 +79,6 @@ protected:
         caixa->selectAll();
         caixa->insert(texto);
     }
-    mdiKvoContribuinte* principal = nullptr;
 };
 
 // Focus is not editing: with a masked box focused after a save and after
