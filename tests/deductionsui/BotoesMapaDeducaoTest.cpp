@@ -4,6 +4,7 @@
 #include "declaration/AberturaMapaDeducao.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "deductions/ui/frmMapaDeducao.h"
+#include "deductionsui/ArgumentosMapaTeste.h"
 #include "support/PercursoControles.h"
 #include "support/TestDatabase.h"
 
@@ -30,21 +31,7 @@ protected:
     // The map of one service of 05/2009 of that kind of deduction.
     QWidget* abrir(const char* tpDeducao = "CC") {
         auto* m = new frmMapaDeducao;
-        ArgumentosMapaDeducao a;
-        a.PnuAno = 2009;
-        a.PnuMes = 5;
-        const ChaveContribuinte& k = kContribuinteEditor;
-        a.PnuCNPJCPFBase = k.nuCNPJCPFBase;
-        a.PnuCNPJCPFFilial = k.nuCNPJCPFFilial;
-        a.PnuCNPJCPFDigito = k.nuCNPJCPFDigito;
-        a.PnuINMBase = k.nuINMBase;
-        a.PnuINMFilial = k.nuINMFilial;
-        a.PdsServico = "Obra";
-        a.PnuServico = sq;
-        a.PtpDeducao = tpDeducao;
-        a.PnmContribuinte = "Empresa Teste";
-        a.PflPossuiAtividade75 = true;
-        EXPECT_TRUE(m->carregar(a));
+        EXPECT_TRUE(m->carregar(argumentosMapa(sq, QString::fromLatin1(tpDeducao), "Obra")));
         m->show();
         return m;
     }

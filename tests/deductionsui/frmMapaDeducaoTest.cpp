@@ -17,6 +17,7 @@
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
 #include "support/LinhaNovaGrade.h"
+#include "deductionsui/ArgumentosMapaTeste.h"
 #include "support/PrincipalTeste.h"
 #include "support/TestDatabase.h"
 
@@ -80,21 +81,8 @@ protected:
             AtualizarTotaisServico({declaracao, sq}, tipoDeclaracao);
         });
         tipoDeclaracao = tipo;
-        ArgumentosMapaDeducao a;
-        a.PnuAno = 2009;
-        a.PnuMes = 5;
-        const ChaveContribuinte& k = kContribuinteEditor;
-        a.PnuCNPJCPFBase = k.nuCNPJCPFBase;
-        a.PnuCNPJCPFFilial = k.nuCNPJCPFFilial;
-        a.PnuCNPJCPFDigito = k.nuCNPJCPFDigito;
-        a.PnuINMBase = k.nuINMBase;
-        a.PnuINMFilial = k.nuINMFilial;
-        a.PdsServico = "Obra da praça";
-        a.PnuServico = sq;
-        a.PtpDeducao = tipo;
-        a.PnmContribuinte = "Empresa Teste";
+        ArgumentosMapaDeducao a = argumentosMapa(sq, tipo, QStringLiteral("Obra da praça"));
         a.PnuCNPJCPFCliente = "11.444.777/0001-61";
-        a.PflPossuiAtividade75 = true;
         ASSERT_TRUE(mapa->carregar(a));
         mapa->show();
     }
