@@ -1,18 +1,21 @@
 #pragma once
 // The database every benchmark starts from: the shipped database, built in
 // the benchmark's temporary folder from the project's data, with the
-// program's indexes, opened as the program's connection.
+// program's indexes, opened as the program's connection. The temporary
+// folder stands as the data folder too, so no benchmark reaches a user's.
 
 #include "core/db/BancoDados.h"
 #include "core/db/BancoEntregue.h"
 #include "core/db/IndicesBanco.h"
 #include "core/rules/Chaves.h"
+#include "platform/Settings.h"
 
 #include <QTemporaryDir>
 #include <sqlcipher/sqlite3.h>
 
 inline kvo::Database& abrirBancoBench(const QTemporaryDir& pasta) {
     using namespace kvo;
+    Settings::definirPastaDados(pasta.path());
     GdbBancoDados = Database::open(pasta.filePath("bench.mdb"), "00112233445566778899", Database::Mode::Create);
     construirBancoEntregue(*GdbBancoDados, QStringLiteral(KVO_SOURCE_DIR "/data"));
     garantirIndices();

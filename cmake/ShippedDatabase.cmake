@@ -1,15 +1,25 @@
-# The database file that ships beside the program, rebuilt when the data or
-# the code that builds it changes.
+# The template of the database that ships beside the program, rebuilt when the
+# data or the code that builds it changes. It lives under modelo/ with names
+# of its own: the user's database is a copy of it made at the first start in
+# the user's data folder, which no build ever writes.
 add_executable(kvo_criar_banco ${CMAKE_SOURCE_DIR}/tools/kvo_criar_banco.cpp)
 target_link_libraries(kvo_criar_banco PRIVATE kvo_logic)
 set_target_properties(kvo_criar_banco PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
+set(KVO_MODELO_DIR ${KVO_OUTPUT_DIR}/modelo)
+set(KVO_MODELO_BANCO ${KVO_MODELO_DIR}/KVO-modelo.MDB)
+set(KVO_MODELO_INI ${KVO_MODELO_DIR}/KVO-modelo.ini)
+
+# The settings that go with it: the database key and the addresses.
+configure_file(${CMAKE_SOURCE_DIR}/data/KVO.ini.in ${KVO_MODELO_INI} @ONLY)
+file(CHMOD ${KVO_MODELO_INI} PERMISSIONS OWNER_READ OWNER_WRITE)
+
 file(GLOB_RECURSE KVO_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 add_custom_command(
-  OUTPUT ${KVO_OUTPUT_DIR}/KVO.MDB
-  COMMAND kvo_criar_banco ${KVO_OUTPUT_DIR}/KVO.MDB ${KVO_OUTPUT_DIR}/KVO.ini ${CMAKE_SOURCE_DIR}/data
-  DEPENDS kvo_criar_banco ${KVO_DATA_FILES} ${KVO_OUTPUT_DIR}/KVO.ini
-  COMMENT "Building the shipped database KVO.MDB"
+  OUTPUT ${KVO_MODELO_BANCO}
+  COMMAND kvo_criar_banco ${KVO_MODELO_BANCO} ${KVO_MODELO_INI} ${CMAKE_SOURCE_DIR}/data
+  DEPENDS kvo_criar_banco ${KVO_DATA_FILES} ${KVO_MODELO_INI}
+  COMMENT "Building the shipped database template modelo/KVO-modelo.MDB"
   VERBATIM)
-add_custom_target(kvo_banco_entregue ALL DEPENDS ${KVO_OUTPUT_DIR}/KVO.MDB)
+add_custom_target(kvo_banco_entregue ALL DEPENDS ${KVO_MODELO_BANCO})
 add_dependencies(KVO kvo_banco_entregue)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program on the database the
-# build ships beside it.
+# Installs what is missing, builds, and starts the program. The user's data
+# live in the per-user data folder (~/.local/share/KVO), which the build never
+# touches; the first start makes it from the template the build ships.
+# The program's windows need a graphical desktop (DISPLAY or WAYLAND_DISPLAY).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

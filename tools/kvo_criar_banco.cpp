@@ -1,10 +1,14 @@
-// Build step: writes the database file that ships beside the program.
-// Usage: kvo_criar_banco <database file> <KVO.ini> <data folder>
+// Build step: writes the database template that ships beside the program.
+// Usage: kvo_criar_banco <database file> <settings file> <data folder>
+// It writes nothing but the database file (through a work file beside it)
+// and reads no settings but the ones it is given.
 
 #include "core/db/BancoEntregue.h"
 #include "platform/Database.h"
+#include "platform/Settings.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFile>
 #include <QSettings>
 
@@ -17,6 +21,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString destino = QString::fromLocal8Bit(argv[1]);
+    // Whatever the steps read of the data folder is the template's own
+    // folder in the build tree, never the data of whoever runs the build.
+    kvo::Settings::definirPastaDados(QFileInfo(destino).absolutePath());
     const QString temporario = destino + QStringLiteral(".novo");
     const QByteArray chave =
         QSettings(QString::fromLocal8Bit(argv[2]), QSettings::IniFormat).value("BancoDados/Chave").toString().toLatin1();

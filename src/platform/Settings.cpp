@@ -4,27 +4,44 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace kvo {
 
 namespace {
-QString& pastaDefinida() {
+QString& programaDefinida() {
     static QString pasta;
     return pasta;
 }
 
-QString arquivoIni() { return Settings::arquivoNaPasta(QStringLiteral("KVO.ini")); }
+QString& dadosDefinida() {
+    static QString pasta;
+    return pasta;
+}
+
+QString arquivoIni() { return Settings::arquivoDados(QStringLiteral("KVO.ini")); }
 }  // namespace
 
 QString Settings::pastaPrograma() {
-    if (!pastaDefinida().isEmpty()) return pastaDefinida();
+    if (!programaDefinida().isEmpty()) return programaDefinida();
     return QCoreApplication::applicationDirPath();
 }
 
-void Settings::definirPastaPrograma(const QString& pasta) { pastaDefinida() = pasta; }
+void Settings::definirPastaPrograma(const QString& pasta) { programaDefinida() = pasta; }
 
-QString Settings::arquivoNaPasta(const QString& nome) {
-    const QDir dir(pastaPrograma());
+QString Settings::pastaDados() {
+    if (!dadosDefinida().isEmpty()) return dadosDefinida();
+    // Named here rather than after the application's name, so the folder
+    // stays the same whatever title the windows show.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty()) return {};
+    return QDir(base).filePath(QStringLiteral("KVO"));
+}
+
+void Settings::definirPastaDados(const QString& pasta) { dadosDefinida() = pasta; }
+
+QString Settings::arquivoNaPasta(const QString& pasta, const QString& nome) {
+    const QDir dir(pasta);
     const QStringList entradas = dir.entryList(QDir::Files | QDir::Hidden);
     for (const QString& e : entradas)
         if (e.compare(nome, Qt::CaseInsensitive) == 0) return dir.filePath(e);

@@ -142,7 +142,7 @@ bool soDoDono(const QString& caminho) {
 // The database file is readable by its owner only however it was written:
 // by the build, a backup, a restore or a compaction.
 TEST_F(ArquivoBancoTest, OArquivoDoBancoSoOLeODono) {
-    EXPECT_TRUE(soDoDono(QStringLiteral(KVO_BIN_DIR "/KVO.MDB")));
+    EXPECT_TRUE(soDoDono(QStringLiteral(KVO_MODELO_BANCO)));
     const QFileDevice::Permissions aberto = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QTemporaryDir destino;

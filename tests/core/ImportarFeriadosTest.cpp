@@ -225,12 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
 // covers, the movable ones checked against known Easter Sundays, so that a
 // declaration of the current year and of the next ten finds its holidays.
 TEST(FeriadosEntregues, CoverTheCurrentYearAndTheNextTenWithTheMovableHolidaysRight) {
-    const QString pasta = QStringLiteral(KVO_BIN_DIR);
     const QByteArray chave =
-        QSettings(pasta + "/KVO.ini", QSettings::IniFormat).value("BancoDados/Chave").toString().toLatin1();
+        QSettings(QStringLiteral(KVO_MODELO_INI), QSettings::IniFormat).value("BancoDados/Chave").toString().toLatin1();
     const QString copia = QDir::temp().filePath(QStringLiteral("kvo_feriados_%1.mdb").arg(QCoreApplication::applicationPid()));
     QFile::remove(copia);
-    ASSERT_TRUE(QFile::copy(pasta + "/KVO.MDB", copia));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KVO_MODELO_BANCO), copia));
     QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {
         auto db = Database::open(copia, chave);

@@ -1,6 +1,7 @@
 #include "core/db/BancoDados.h"
 #include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
 #include "platform/Services.h"
+#include "platform/Settings.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -48,6 +49,16 @@ TEST_F(CopiaSegurancaJanelaTest, LayoutFollowsTheMode) {
     EXPECT_EQ(j.width(), 551);
     EXPECT_TRUE(j.findChild<QListWidget*>("fleListaCopiaSeguranca")->isVisibleTo(&j));
     EXPECT_EQ(j.findChild<QPushButton*>("cmdRestaurarSalvar")->text(), "Restaurar");
+}
+
+// Without a choice the backup goes to the folder of the user's data.
+TEST_F(CopiaSegurancaJanelaTest, OpensAtTheDataFolder) {
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("SALVAR");
+    EXPECT_EQ(QDir(j.pastaEscolhida()).canonicalPath(), QDir(Settings::pastaDados()).canonicalPath());
+    msgs.expect("Cópia de Segurança realizada com sucesso.");
+    clicar(j);
+    EXPECT_TRUE(QFile::exists(QDir(Settings::pastaDados()).filePath("KVO_05032012.BAK")));
 }
 
 TEST_F(CopiaSegurancaJanelaTest, SecondBackupOfTheDayAsksBeforeOverwriting) {

@@ -4,12 +4,14 @@
 #include "core/ui/frmSplash.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
+#include "support/PastaDadosTeste.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -92,17 +94,37 @@ TEST_F(SplashTest, CliqueIniciaOSistemaUmaSoVez) {
     EXPECT_FALSE(encerrado.has_value());
 }
 
-TEST_F(SplashTest, SemArquivoDoBancoOProgramaTerminaSemAJanelaPrincipal) {
+// The first start on a machine: the data folder is made from the template
+// that ships beside the program, and the program opens the copy.
+TEST_F(SplashTest, OPrimeiroInicioAbreUmaCopiaDoModeloNaPastaDeDados) {
+    GdbBancoDados.reset();
+    test::PastaDadosTeste p;
+    ASSERT_TRUE(p.pronta());
+    splash->iniciar();
+    ASSERT_NE(mdiKvoContribuinte::instancia(), nullptr);
+    EXPECT_FALSE(encerrado.has_value());
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(GdbBancoDados->path(), p.dados() + QStringLiteral("/KVO.MDB"));
+    EXPECT_EQ(QFileInfo(p.dados()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    EXPECT_NO_THROW(GdbBancoDados->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")));
+}
+
+// Without a database and without the template to make one, one box names
+// the folder and the cause, and the program ends before its main window.
+TEST_F(SplashTest, SemBancoESemModeloOProgramaTerminaSemAJanelaPrincipal) {
     GdbBancoDados.reset();
     ASSERT_TRUE(QFile::remove(caminhoBanco()));
-    msgs.expect(QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
-                               "Verifique se o arquivo KVO.mdb se encontra na mesma pasta do arquivo KVO.exe!\r"
-                               "Erro: 3024(Base de Dados KVO)"));
+    msgs.expect(QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") + pasta() +
+                QStringLiteral("): o arquivo ") + pasta() +
+                QStringLiteral("/modelo/KVO-modelo.MDB que acompanha o programa não foi encontrado: instale o "
+                               "programa novamente."));
     splash->iniciar();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
     EXPECT_EQ(encerrado, std::optional<int>(1));
     EXPECT_EQ(janelasPrincipais(), 0);
     EXPECT_EQ(mdiKvoContribuinte::instancia(), nullptr);
     EXPECT_FALSE(FormularioCarregado(QStringLiteral("mdiKvoContribuinte")));
+    EXPECT_FALSE(QFileInfo::exists(caminhoBanco()));
 }
 
 // A database file the program cannot use: the open failure's box, the

@@ -45,12 +45,12 @@ TEST(ScriptedMessagesTest, AnswersFromScript) {
 
 class SettingsTest : public kvo::test::DbTest {};
 
-TEST_F(SettingsTest, KeyAndFilesComeFromTheProgramFolder) {
+TEST_F(SettingsTest, KeyAndFilesComeFromTheDataFolder) {
     EXPECT_EQ(Settings::chaveBanco(), kvo::test::kChaveTeste);
     EXPECT_EQ(Settings::emailSuporte(), "suporte@teste.invalid");
     // The database is found whatever the letter case of its name.
     QFile::rename(caminhoBanco(), pasta() + "/kvo.mdb");
-    EXPECT_TRUE(Settings::arquivoNaPasta("KVO.MDB").endsWith("/kvo.mdb"));
-    EXPECT_TRUE(Settings::arquivoNaPasta("KVO.ini").endsWith("/KVO.ini"));
+    EXPECT_TRUE(Settings::arquivoDados("KVO.MDB").endsWith("/kvo.mdb"));
+    EXPECT_TRUE(Settings::arquivoDados("KVO.ini").endsWith("/KVO.ini"));
     EXPECT_NO_THROW(banco().scalar("SELECT 1"));
 }

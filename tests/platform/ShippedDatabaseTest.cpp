@@ -8,20 +8,21 @@
 // The file the build ships opens with the key of the shipped settings, and
 // nothing of it reads as plain SQLite.
 TEST(ShippedDatabase, IsEncryptedAndOpensWithTheShippedKey) {
-    const QString pasta = QStringLiteral(KVO_BIN_DIR);
-    QFile f(pasta + "/KVO.MDB");
+    const QString banco = QStringLiteral(KVO_MODELO_BANCO);
+    const QString ini = QStringLiteral(KVO_MODELO_INI);
+    QFile f(banco);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
     f.close();
     const QByteArray chave =
-        QSettings(pasta + "/KVO.ini", QSettings::IniFormat).value("BancoDados/Chave").toString().toLatin1();
+        QSettings(ini, QSettings::IniFormat).value("BancoDados/Chave").toString().toLatin1();
     ASSERT_EQ(chave.size(), 20);
     for (char c : chave) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
-    EXPECT_TRUE((QFile::permissions(pasta + "/KVO.ini") & (QFileDevice::ReadOther | QFileDevice::ReadGroup)) == 0);
+    EXPECT_TRUE((QFile::permissions(ini) & (QFileDevice::ReadOther | QFileDevice::ReadGroup)) == 0);
     // Opened on a copy: the shipped file itself is never touched by tests.
     const QString copia = QDir::temp().filePath("kvo_shipped_copy.mdb");
     QFile::remove(copia);
-    ASSERT_TRUE(QFile::copy(pasta + "/KVO.MDB", copia));
+    ASSERT_TRUE(QFile::copy(banco, copia));
     QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_NO_THROW(kvo::Database::open(copia, chave)->scalar("SELECT count(*) FROM AtualizaDados"));
     QFile::remove(copia);

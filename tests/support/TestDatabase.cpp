@@ -32,6 +32,7 @@ void DbTest::SetUp() {
     ASSERT_TRUE(QFile::copy(bancoModelo(), caminhoBanco()));
     QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     Settings::definirPastaPrograma(m_pasta.path());
+    Settings::definirPastaDados(m_pasta.path());
     {
         QSettings ini(m_pasta.filePath(QStringLiteral("KVO.ini")), QSettings::IniFormat);
         ini.setValue(QStringLiteral("BancoDados/Chave"), QString::fromLatin1(kChaveTeste));
@@ -43,6 +44,7 @@ void DbTest::SetUp() {
 void DbTest::TearDown() {
     GdbBancoDados.reset();
     Settings::definirPastaPrograma(QString());
+    Settings::definirPastaDados(QString());
 }
 
 void DbTest::reabrir() {

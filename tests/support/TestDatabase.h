@@ -1,6 +1,6 @@
 #pragma once
 // Each test gets a fresh database in a temporary folder that also stands as
-// the program folder (KVO.MDB and KVO.ini). The database is built once per
+// the data and program folders (KVO.MDB and KVO.ini). The database is built once per
 // test program from the project's own schema and copied for every test.
 
 #include "platform/Database.h"

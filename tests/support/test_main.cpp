@@ -4,13 +4,20 @@
 #include "platform/ui/TraducoesToolkit.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
+    // No test reaches the data folder of whoever runs the suite: the
+    // desktop's per-user data folder is one of the test program's own.
+    QTemporaryDir dados;
+    if (!dados.isValid()) return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dados.path()));
     kvo::instalarTraducoesToolkit();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

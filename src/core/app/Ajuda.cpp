@@ -19,7 +19,7 @@ QString ancoraAjuda(TopicoAjuda topico) {
 }
 
 QUrl enderecoAjuda(TopicoAjuda topico) {
-    QUrl url = QUrl::fromLocalFile(Settings::arquivoNaPasta(QStringLiteral("KVOHelp.html")));
+    QUrl url = QUrl::fromLocalFile(Settings::arquivoPrograma(QStringLiteral("KVOHelp.html")));
     url.setFragment(ancoraAjuda(topico));
     return url;
 }

@@ -38,7 +38,7 @@ bool integro(Database& db) {
     return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
 }
 
-QString pastaPrograma() { return QFileInfo(caminhoBancoPrograma()).absolutePath(); }
+QString pastaBanco() { return QFileInfo(caminhoBancoDados()).absolutePath(); }
 
 // Opens the database again after work on its file. When it cannot, the
 // opening's own box has been shown and the program ends; the work stops here.
@@ -48,10 +48,10 @@ void reabrir() {
 
 }  // namespace
 
-QString caminhoBancoPrograma() { return Settings::arquivoNaPasta(QStringLiteral("KVO.MDB")); }
+QString caminhoBancoDados() { return Settings::arquivoDados(QStringLiteral("KVO.MDB")); }
 
 void abrirConexaoPrograma() {
-    GdbBancoDados = Database::open(caminhoBancoPrograma(), Settings::chaveBanco());
+    GdbBancoDados = Database::open(caminhoBancoDados(), Settings::chaveBanco());
 }
 
 void fecharConexaoPrograma() { FecharBancoDados(); }
@@ -63,8 +63,8 @@ QString nomeCopiaSeguranca(const QDate& data) {
 }
 
 ResultadoCompactacao compactarBanco() {
-    const QString banco = caminhoBancoPrograma();
-    const QString novo = QDir(pastaPrograma()).filePath(QStringLiteral("KVONEW.MDB"));
+    const QString banco = caminhoBancoDados();
+    const QString novo = QDir(pastaBanco()).filePath(QStringLiteral("KVONEW.MDB"));
     bool fechado = false;
     try {
         fecharConexaoPrograma();
@@ -109,7 +109,7 @@ ResultadoCompactacao compactarBanco() {
 }
 
 bool salvarCopiaBanco(const QString& destino) {
-    const QString banco = Settings::arquivoNaPasta(QStringLiteral("KVO.mdb"));
+    const QString banco = Settings::arquivoDados(QStringLiteral("KVO.mdb"));
     fecharConexaoPrograma();
     const bool ok = copiarInteiro(banco, destino);
     reabrir();
@@ -117,7 +117,7 @@ bool salvarCopiaBanco(const QString& destino) {
 }
 
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem) {
-    const QString banco = Settings::arquivoNaPasta(QStringLiteral("KVO.mdb"));
+    const QString banco = Settings::arquivoDados(QStringLiteral("KVO.mdb"));
     const QString candidato = banco + QStringLiteral(".restaurando");
     const QString anterior = banco + QStringLiteral(".anterior");
 

@@ -7,8 +7,8 @@
 
 namespace kvo {
 
-// KVO.MDB in the program folder, whatever the letter case of its name.
-QString caminhoBancoPrograma();
+// KVO.MDB in the data folder, whatever the letter case of its name.
+QString caminhoBancoDados();
 // Opens the program's database into GdbBancoDados; throws DbError.
 void abrirConexaoPrograma();
 // Closes GdbBancoDados (nothing when it is not open).

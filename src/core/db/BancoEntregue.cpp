@@ -102,10 +102,10 @@ void construirBancoEntregue(Database& db, const QString& pastaDados) {
     }
 
     garantirIndices();
-    const QString atual = Settings::arquivoNaPasta(kArquivoCNAEAtual);
+    const QString atual = Settings::arquivoPrograma(kArquivoCNAEAtual);
     if (QFileInfo::exists(atual) && !ImportarCNAE(atual))
         throw std::runtime_error(QStringLiteral("the CNAE file %1 was not loaded").arg(atual).toStdString());
-    const QString feriados = Settings::arquivoNaPasta(kArquivoFeriados);
+    const QString feriados = Settings::arquivoPrograma(kArquivoFeriados);
     if (QFileInfo::exists(feriados) && !ImportarFeriados(feriados))
         throw std::runtime_error(QStringLiteral("the holiday file %1 was not loaded").arg(feriados).toStdString());
 }

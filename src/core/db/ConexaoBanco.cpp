@@ -1,6 +1,7 @@
 #include "core/db/ConexaoBanco.h"
 
 #include "core/db/BancoDados.h"
+#include "core/db/PastaDados.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
@@ -47,7 +48,7 @@ QString MensagemFalhaAberturaBanco(int numero) {
 }
 
 bool AbrirBancoDados() {
-    const QString caminho = Settings::arquivoNaPasta(QStringLiteral("KVO.MDB"));
+    const QString caminho = Settings::arquivoDados(QStringLiteral("KVO.MDB"));
     const QByteArray chave = Settings::chaveBanco();
     try {
         GdbBancoDados = abertura() ? abertura()(caminho, chave) : Database::open(caminho, chave);
@@ -58,6 +59,15 @@ bool AbrirBancoDados() {
         WaitCursor::cursorNormal();
         msgBox(MensagemFalhaAberturaBanco(e.number()), Icone::Critico, Botoes::Ok, kTituloAplicacao);
     }
+    encerrar(1);
+    return false;
+}
+
+bool PrepararPastaDados() {
+    const QString falha = prepararPastaDados();
+    if (falha.isEmpty()) return true;
+    WaitCursor::cursorNormal();
+    msgBox(falha, Icone::Critico, Botoes::Ok, kTituloAplicacao);
     encerrar(1);
     return false;
 }

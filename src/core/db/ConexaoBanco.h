@@ -10,7 +10,12 @@
 
 namespace kvo {
 
-// Opens KVO.MDB of the program folder with the key of KVO.ini into
+// Makes sure the data folder holds the database (see prepararPastaDados).
+// When it cannot, shows one critical box naming the cause and the folder,
+// ends the program and answers false, as AbrirBancoDados does.
+bool PrepararPastaDados();
+
+// Opens KVO.MDB of the data folder with the key of KVO.ini into
 // GdbBancoDados. When it cannot, shows the three-line critical box, ends the
 // program (see definirEncerramento) and answers false; a caller that gets
 // false must stop at once.

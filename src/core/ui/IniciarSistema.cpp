@@ -34,7 +34,7 @@ mdiKvoContribuinte* IniciarSistema() {
     instalarRelatorErrosBanco();
     definirConsultaPrestador(&consultaPrestadorBanco());
     instalarAberturasJanelas();
-    if (!AbrirBancoDados()) return nullptr;
+    if (!PrepararPastaDados() || !AbrirBancoDados()) return nullptr;
     InstalarFonteCodigoBarras();
 
     QPointer<mdiKvoContribuinte> janela = new mdiKvoContribuinte;

@@ -6,6 +6,7 @@
 #include "core/db/IndicesBanco.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
+#include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 
 #include <QApplication>
@@ -107,9 +108,10 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
             [this] { executarProtegido([this] { ExibirAjuda(topicoAjuda()); }); });
 
     // On load the folder list shows the current drive, the last readable
-    // one, at its current folder.
+    // one, at the folder of the user's data, where backups go by default.
     trocarDrive(0);
-    escolherPasta(QDir::currentPath());
+    const QString dados = Settings::pastaDados();
+    escolherPasta(QFileInfo(dados).isDir() ? dados : QDir::currentPath());
 }
 
 void frmRestaurarSalvarCopiaSeguranca::configurar(const QString& modo) {

@@ -36,7 +36,7 @@ void exibirErroMotor(const QList<DbErrorItem>& erros) {
 // caller says so.
 bool carregarCNAE(const QString& nome, bool faltaEhSucesso) {
     try {
-        const QString caminho = Settings::arquivoNaPasta(nome);
+        const QString caminho = Settings::arquivoPrograma(nome);
         if (!ExisteArquivo(caminho)) return faltaEhSucesso;
         return carregador() ? carregador()(caminho) : ImportarCNAE(caminho);
     } catch (const DbError& e) {

@@ -1,0 +1,26 @@
+#pragma once
+// The user's data folder at start: when it holds no database yet, it is
+// created and given a copy of the database that ships beside the program,
+// with its settings. A database already there is never touched.
+
+#include <QString>
+
+namespace kvo {
+
+// The template that ships beside the program, under names that cannot be
+// taken for the user's own files.
+QString caminhoModeloBanco();
+QString caminhoModeloIni();
+
+// Makes sure the data folder holds KVO.MDB and KVO.ini. When the database is
+// missing: the folder is created (readable by its owner only), the settings
+// are copied (or, when the user kept a KVO.ini, given the key of the copied
+// database) and the database is copied under a work name, checked to open
+// with its key, and only then renamed to KVO.MDB, so no half copy ever
+// stands under the final name. The copy comes from a database left beside
+// the program, when there is one (the user's data of a program that kept
+// them there), else from the template.
+// Answers an empty text on success, else the sentence of the box to show.
+QString prepararPastaDados();
+
+}  // namespace kvo
