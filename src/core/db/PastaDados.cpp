@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "platform/Settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +104,26 @@ void renomear(const QString& trabalho, const QString& destino) {
     }
 }
 
+// Puts the work file under the final name unless a database got there first
+// (a second copy of the program starting at the same moment): a database
+// under the final name is never replaced.
+void publicarBanco(const QString& trabalho, const QString& destino) {
+    const QByteArray de = QFile::encodeName(trabalho);
+    const QByteArray para = QFile::encodeName(destino);
+    if (::link(de.constData(), para.constData()) == 0 || errno == EEXIST) {
+        ::unlink(de.constData());
+        return;
+    }
+    // A file system without links: the rename replaces nothing either, as
+    // the final name was checked to be free a moment ago.
+    renomear(trabalho, destino);
+}
+
+// A work name of this process's own, hidden, beside the final name.
+QString nomeTrabalho(const QString& pasta, const QString& nome) {
+    return QDir(pasta).filePath(QStringLiteral(".%1.%2.copiando").arg(nome).arg(QCoreApplication::applicationPid()));
+}
+
 QByteArray chaveDe(const QString& ini) {
     return QSettings(ini, QSettings::IniFormat).value(kChave).toString().toLatin1();
 }
@@ -123,7 +144,7 @@ void conferir(const QString& trabalho, const QString& origem, const QByteArray& 
 void copiarConfiguracoes(const QString& pasta, const QString& iniOrigem, const QByteArray& chave) {
     const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
     if (!QFileInfo::exists(ini)) {
-        const QString trabalho = QDir(pasta).filePath(QStringLiteral(".KVO.ini.copiando"));
+        const QString trabalho = nomeTrabalho(pasta, QStringLiteral("KVO.ini"));
         copiarParaTrabalho(iniOrigem, trabalho);
         renomear(trabalho, ini);
         return;
@@ -169,10 +190,10 @@ QString prepararPastaDados() {
 
         criarPasta(pasta);
         copiarConfiguracoes(pasta, iniOrigem, chave);
-        const QString trabalho = QDir(pasta).filePath(QStringLiteral(".KVO.MDB.copiando"));
+        const QString trabalho = nomeTrabalho(pasta, QStringLiteral("KVO.MDB"));
         copiarParaTrabalho(bancoOrigem, trabalho);
         conferir(trabalho, bancoOrigem, chave);
-        renomear(trabalho, QDir(pasta).filePath(QStringLiteral("KVO.MDB")));
+        publicarBanco(trabalho, QDir(pasta).filePath(QStringLiteral("KVO.MDB")));
         return {};
     } catch (const Falha& f) {
         return QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") + QDir::toNativeSeparators(pasta) +
