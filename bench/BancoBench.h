@@ -5,7 +5,7 @@
 // folder stands as the data folder too, so no benchmark reaches a user's.
 
 #include "core/db/BancoDados.h"
-#include "core/db/BancoEntregue.h"
+#include "core/upgrade/BancoEntregue.h"
 #include "core/db/IndicesBanco.h"
 #include "core/rules/Chaves.h"
 #include "platform/Settings.h"

@@ -7,7 +7,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/rules/Chaves.h"
-#include "core/app/Identidade.h"
+#include "core/sessao/Identidade.h"
 #include "delivery/ArquivoDeclaracao.h"
 #include "delivery/LayoutArquivoDeclaracao.h"
 

@@ -24,7 +24,7 @@
 #include "core/rules/AtividadesAliquotas.h"
 #include "core/rules/Chaves.h"
 #include "core/totals/TotaisDeclaracao.h"
-#include "core/app/Identidade.h"
+#include "core/sessao/Identidade.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "declaration/ResumoISS.h"
 #include "delivery/ArquivoDeclaracao.h"

@@ -3,7 +3,7 @@
 // It writes nothing but the database file (through a work file beside it)
 // and reads no settings but the ones it is given.
 
-#include "core/db/BancoEntregue.h"
+#include "core/upgrade/BancoEntregue.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
 

@@ -4,7 +4,7 @@
 // widths, the help topic of "Ajuda" and the context an area rests in after it
 // is filled. Positions and widths are in twips, as the layout is drawn.
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "core/edit/CicloCadastro.h"
 
 #include <QString>

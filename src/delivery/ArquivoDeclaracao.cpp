@@ -5,7 +5,7 @@
 #include "core/rules/CampoLinha.h"
 #include "core/rules/SecaoRegistros.h"
 #include "core/db/ErrosBanco.h"
-#include "core/app/Identidade.h"
+#include "core/sessao/Identidade.h"
 #include "delivery/LayoutArquivoDeclaracao.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"

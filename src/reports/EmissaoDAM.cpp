@@ -3,7 +3,7 @@
 #include "core/rules/CodigoBarrasDAM.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
-#include "core/app/Identidade.h"
+#include "core/sessao/Identidade.h"
 #include "platform/Database.h"
 #include "platform/DbError.h"
 #include "platform/Messages.h"

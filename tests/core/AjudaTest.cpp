@@ -1,4 +1,4 @@
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 
 #include "platform/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "core/db/ArquivoBanco.h"
+#include "core/arquivo/ArquivoBanco.h"
 #include "core/db/BancoDados.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/Settings.h"
@@ -113,7 +113,7 @@ TEST_F(ArquivoBancoTest, CompactionFailingHalfWayLeavesTheDatabaseIntactAndOpen)
 
 }  // namespace
 
-#include "core/db/CompactarReparar.h"
+#include "core/arquivo/CompactarReparar.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // that answers as the test says and the status-bar notices recorded.
 
 #include "core/upgrade/AtualizacaoBanco.h"
-#include "core/app/AvisoStatus.h"
+#include "core/sessao/AvisoStatus.h"
 #include "core/db/BancoDados.h"
-#include "core/db/BancoEntregue.h"
+#include "core/upgrade/BancoEntregue.h"
 #include "core/upgrade/PassosAtualizacao.h"
 #include "support/TestDatabase.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/upgrade/AtualizacaoBanco.h"
 #include "core/db/BancoDados.h"
-#include "core/db/BancoEntregue.h"
+#include "core/upgrade/BancoEntregue.h"
 #include "platform/Settings.h"
 #include "support/TestDatabase.h"
 

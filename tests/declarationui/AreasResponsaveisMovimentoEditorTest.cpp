@@ -1,7 +1,7 @@
 // The responsible-persons and economic movement areas of the editor, saved
 // through the toolbar's Confirmar inside the real main window.
 
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/DadosFiscais.h"
 #include "declaration/ui/frmDecDeclaracao.h"

@@ -1,7 +1,7 @@
 // The "Dados Fiscais" tab of the editor inside the real main window.
 
 #include "core/db/BancoDados.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 #include "declaration/DadosFiscais.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/EditorDadosFiscaisJanela.h"

@@ -3,7 +3,7 @@
 // width its grids need, so they show every column with its caption whole.
 
 #include "core/rules/Documentos.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declarationui/EditorNaPrincipal.h"

@@ -2,7 +2,7 @@
 // tab, the current one in bold capitals included.
 
 #include "core/rules/Documentos.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declarationui/EditorNaPrincipal.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The declaration editor inside the real main window, as the user sees it.
 
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/TotaisAnotados.h"
 #include "declaration/ui/frmDecDeclaracao.h"

@@ -1,4 +1,4 @@
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 
 #include "declaration/LinhasNovaDeclaracao.h"
 #include "declarationui/EditorGravado.h"

@@ -4,7 +4,7 @@
 // the movement tab under Simples Nacional and a new movement, and closing.
 
 #include "core/ui/IconesBarra.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/frmNotaFiscalEmitida.h"

@@ -2,7 +2,7 @@
 // withheld ISS pages, the uni-professional boxes and the slip buttons.
 
 #include "core/rules/Documentos.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/AreasResumo.h"
 #include "declaration/ui/frmDecDeclaracao.h"

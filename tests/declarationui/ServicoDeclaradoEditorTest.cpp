@@ -1,4 +1,4 @@
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 #include "declaration/AberturaMapaDeducao.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"

@@ -1,5 +1,5 @@
 #include "core/db/BancoDados.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declarationui/EditorNaPrincipal.h"

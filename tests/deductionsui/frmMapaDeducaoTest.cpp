@@ -2,8 +2,8 @@
 
 #include "core/rules/Documentos.h"
 #include "core/totals/TotaisDeclaracao.h"
-#include "core/ui/IniciarSistema.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/IniciarSistema.h"
+#include "app/mdiKvoContribuinte.h"
 #include "deductions/AberturaEnderecoPrestador.h"
 #include "declaration/AberturaMapaDeducao.h"
 #include "declaration/ui/AberturaEditor.h"

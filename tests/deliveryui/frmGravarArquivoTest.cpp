@@ -3,8 +3,8 @@
 // and the pending-items window of the selected lines.
 
 #include "../delivery/FixturePendencias.h"
-#include "core/app/Formularios.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/sessao/Formularios.h"
+#include "app/mdiKvoContribuinte.h"
 #include "delivery/DeclaracoesTeste.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
 #include "delivery/ui/frmGravarArquivo.h"

@@ -2,9 +2,9 @@
 // 1366x768, with the focus really moving between boxes and the toolbar
 // clicked with the mouse.
 
-#include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
-#include "core/ui/frmSobre.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/frmRestaurarSalvarCopiaSeguranca.h"
+#include "app/frmSobre.h"
+#include "app/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
 #include "registries/ui/JanelaCadastro.h"
 #include "registries/ui/frmDECPsqCNAE.h"

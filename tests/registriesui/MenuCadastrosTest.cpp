@@ -1,8 +1,8 @@
 // The main window opens the provider and accountant registries, keeps its
 // menu state with them, and asks them before it closes.
 
-#include "core/app/Formularios.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/sessao/Formularios.h"
+#include "app/mdiKvoContribuinte.h"
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
 #include "registriesui/LinhasCadastro.h"

@@ -1,5 +1,5 @@
 #include "core/rules/AtividadesContribuinte.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
 #include "registries/ui/ListaAtividades.h"
 #include "registries/ui/frmContContribuinte.h"

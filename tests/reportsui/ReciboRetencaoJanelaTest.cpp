@@ -2,7 +2,7 @@
 // looked up by the documents' registry number, the receipt shown in the
 // window, and the refusals and failures that show no window.
 
-#include "core/app/Formularios.h"
+#include "core/sessao/Formularios.h"
 #include "core/db/ErrosBanco.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"

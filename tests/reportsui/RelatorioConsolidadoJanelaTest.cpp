@@ -2,7 +2,7 @@
 // selection of the taxpayer's month, the no-records box, the report shown
 // in the window, and a failure while drawing.
 
-#include "core/app/Formularios.h"
+#include "core/sessao/Formularios.h"
 #include "platform/Services.h"
 #include "reports/ConsolidadoTeste.h"
 #include "reports/ui/frmRelatorios.h"

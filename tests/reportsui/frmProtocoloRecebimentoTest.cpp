@@ -2,8 +2,8 @@
 // it once, the list of a folder, the by-month filter, the selection buttons
 // and the preview of the selected files with its messages.
 
-#include "core/app/Formularios.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/sessao/Formularios.h"
+#include "app/mdiKvoContribuinte.h"
 #include "platform/Printers.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"

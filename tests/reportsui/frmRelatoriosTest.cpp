@@ -1,7 +1,7 @@
 // The report window: composed hidden, shown modally and maximised through
 // the dialog service, unloaded when closed; the slip's entry point.
 
-#include "core/app/Formularios.h"
+#include "core/sessao/Formularios.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/ui/DialogoImprimir.h"

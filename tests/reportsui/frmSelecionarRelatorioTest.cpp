@@ -3,8 +3,8 @@
 // declaration, the option, check-box and sort handling, and Visualizar with
 // what it hands to the report builders (and, once, to the real ones).
 
-#include "core/app/Formularios.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/sessao/Formularios.h"
+#include "app/mdiKvoContribuinte.h"
 #include "platform/Printers.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"

@@ -1,4 +1,4 @@
-#include "core/db/BancoEntregue.h"
+#include "core/upgrade/BancoEntregue.h"
 #include "support/TestDatabase.h"
 
 namespace kvo::test {

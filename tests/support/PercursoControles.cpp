@@ -1,6 +1,6 @@
 #include "support/PercursoControles.h"
 
-#include "core/app/Formularios.h"
+#include "core/sessao/Formularios.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 

@@ -7,7 +7,7 @@
 // control cannot be forgotten) and for a row without a control, then
 // presses each control as the user would and checks its row.
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "platform/Printers.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedMessages.h"

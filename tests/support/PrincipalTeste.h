@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>

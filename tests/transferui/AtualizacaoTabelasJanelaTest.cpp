@@ -3,8 +3,8 @@
 // messages and the menu state.
 
 #include "core/db/BancoDados.h"
-#include "core/app/Formularios.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/sessao/Formularios.h"
+#include "app/mdiKvoContribuinte.h"
 #include "platform/Win1252.h"
 #include "support/PrincipalTeste.h"
 #include "transfer/ui/JanelaAtualizacaoTabela.h"

@@ -3,8 +3,8 @@
 // folder for the update files, home for the taxpayer files), unfolded down
 // to it, and on the folder last used in that window when there is one.
 
-#include "core/app/Formularios.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/sessao/Formularios.h"
+#include "app/mdiKvoContribuinte.h"
 #include "platform/Settings.h"
 #include "support/PrincipalTeste.h"
 

@@ -1,8 +1,8 @@
 // The taxpayer export window, inside the real main window: the menu opens it
 // once, its list and ticks, and an export run with its boxes.
 
-#include "core/app/Formularios.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/sessao/Formularios.h"
+#include "app/mdiKvoContribuinte.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"

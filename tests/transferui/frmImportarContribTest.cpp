@@ -4,8 +4,8 @@
 #include "../transfer/ArquivoContribuinteTeste.h"
 
 #include "core/rules/ConsultaPrestador.h"
-#include "core/app/Formularios.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/sessao/Formularios.h"
+#include "app/mdiKvoContribuinte.h"
 #include "registries/Prestadores.h"
 #include "support/TestDatabase.h"
 #include "transfer/ui/frmImportarContrib.h"

@@ -1,6 +1,6 @@
 #include "core/upgrade/AtualizacaoBanco.h"
 
-#include "core/app/AvisoStatus.h"
+#include "core/sessao/AvisoStatus.h"
 #include "core/db/BancoDados.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "core/upgrade/PassosAtualizacao.h"

@@ -3,7 +3,7 @@
 // dialog's frame, the taxpayer list in three columns, the month and year
 // boxes and the buttons at the foot.
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "core/rules/Chaves.h"
 #include "platform/Database.h"
 

@@ -1,6 +1,6 @@
 #include "declaration/ui/frmAbrirDeclaracao.h"
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/rules/Documentos.h"
 #include "core/ui/BotoesDialogo.h"

@@ -1,6 +1,6 @@
 #include "declaration/ui/frmDadosCupomNotaEmitida.h"
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
 #include "core/edit/ui/FiltrosTeclas.h"

@@ -1,10 +1,10 @@
 #include "declaration/ui/frmDecCompensacao.h"
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/edit/AuxiliaresGrade.h"
 #include "core/edit/ui/FiltrosTeclas.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/ui/JanelaPrincipal.h"
 #include "declaration/Compensacoes.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"

@@ -3,12 +3,12 @@
 
 #include "declaration/ui/frmDecDeclaracao.h"
 
-#include "core/app/Formularios.h"
+#include "core/sessao/Formularios.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ContagemRegistros.h"
 #include "core/rules/AtividadesAliquotas.h"
 #include "core/ui/Combos.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/ui/JanelaPrincipal.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/AreasResumo.h"
 #include "declaration/ui/RecibosRetencaoTomados.h"
@@ -74,7 +74,7 @@ frmDecDeclaracao::~frmDecDeclaracao() = default;
 
 frmDecDeclaracao* frmDecDeclaracao::carregar() {
     if (auto* aberto = qobject_cast<frmDecDeclaracao*>(formularioCarregado(kNome))) return aberto;
-    if (auto* principal = mdiKvoContribuinte::instancia())
+    if (auto* principal = JanelaPrincipal::instancia())
         return static_cast<frmDecDeclaracao*>(principal->mostrarFilho(kNome, [] { return new frmDecDeclaracao; }));
     auto* janela = new frmDecDeclaracao;
     janela->setAttribute(Qt::WA_DeleteOnClose);

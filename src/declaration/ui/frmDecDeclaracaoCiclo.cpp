@@ -2,7 +2,7 @@
 // toolbar laid out per area, insert, change, cancel, move, and the change
 // handlers of the data controls.
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/frmObservacaoDeclaracao.h"

@@ -1,14 +1,14 @@
 #include "declaration/ui/frmNotaFiscalEmitida.h"
 
-#include "core/app/Ajuda.h"
-#include "core/app/Formularios.h"
+#include "core/sessao/Ajuda.h"
+#include "core/sessao/Formularios.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
 #include "core/edit/AuxiliaresGrade.h"
 #include "core/edit/CicloCadastro.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/AtividadesContribuinte.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/ui/JanelaPrincipal.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "declaration/DadosFiscais.h"
 #include "declaration/ExibicaoAreas.h"
@@ -209,7 +209,7 @@ frmNotaFiscalEmitida* frmNotaFiscalEmitida::aberta() {
 
 frmNotaFiscalEmitida* frmNotaFiscalEmitida::carregar() {
     if (auto* w = aberta()) return w;
-    if (auto* principal = mdiKvoContribuinte::instancia())
+    if (auto* principal = JanelaPrincipal::instancia())
         return static_cast<frmNotaFiscalEmitida*>(principal->mostrarFilho(kNome, [] { return new frmNotaFiscalEmitida; }));
     auto* janela = new frmNotaFiscalEmitida;
     janela->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,6 @@
 #include "declaration/ui/frmNovaDeclaracao.h"
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "declaration/ContribuintesDeclaracao.h"
 #include "declaration/NovaDeclaracao.h"

@@ -1,6 +1,6 @@
 #include "delivery/ui/frmDecVerificarPendencias.h"
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "declaration/EstadoEditor.h"
 #include "delivery/CarimboCriacaoServicos.h"
 #include "platform/Protegido.h"

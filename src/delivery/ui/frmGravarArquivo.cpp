@@ -1,12 +1,12 @@
 #include "delivery/ui/frmGravarArquivo.h"
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/rules/Documentos.h"
 #include "core/db/ErrosBanco.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/ui/JanelaPrincipal.h"
 #include "delivery/ArquivoDeclaracao.h"
 #include "delivery/Pendencias.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
@@ -87,7 +87,7 @@ QFont fonteFixa() {
 }
 
 QToolButton* botaoVerificarPendencias() {
-    auto* principal = mdiKvoContribuinte::instancia();
+    auto* principal = widgetJanelaPrincipal();
     return principal ? principal->findChild<QToolButton*>(QStringLiteral("cmdVerificarPendencias")) : nullptr;
 }
 
@@ -106,7 +106,7 @@ ContagemPendencias contarPendencias(const ChaveDeclaracao& chave) {
 
 // The pending-items window on one declaration, over the main window.
 void exibirPendencias(const ChaveDeclaracao& chave) {
-    frmDecVerificarPendencias(mdiKvoContribuinte::instancia()).Exibir(chavePendencia(chave));
+    frmDecVerificarPendencias(widgetJanelaPrincipal()).Exibir(chavePendencia(chave));
 }
 
 }  // namespace

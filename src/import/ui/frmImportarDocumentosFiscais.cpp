@@ -1,9 +1,9 @@
 #include "import/ui/frmImportarDocumentosFiscais.h"
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/rules/Arquivos.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/ui/JanelaPrincipal.h"
 #include "import/ArquivosDocumentosFiscais.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"

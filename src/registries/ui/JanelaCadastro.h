@@ -49,7 +49,7 @@
 //   3. call Carregar() last in its constructor.
 // It implements the pure hooks below, and may override the others.
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "core/edit/CicloCadastro.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "platform/Database.h"

@@ -1,6 +1,6 @@
 #include "registries/ui/frmDECPsqCNAE.h"
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ContagemRegistros.h"

@@ -1,11 +1,11 @@
 #include "reports/ui/frmRelatorios.h"
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
-#include "core/app/Formularios.h"
+#include "core/sessao/Formularios.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TextoMarcado.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/ui/JanelaPrincipal.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
@@ -143,7 +143,7 @@ void frmRelatorios::imprimir() {
 bool frmRelatorios::visualizar(const std::function<bool(ComposicaoRelatorio&)>& compor, const QString& arquivo) {
     // A document always starts from a freshly loaded window.
     delete carregado();
-    std::unique_ptr<frmRelatorios> janela(new frmRelatorios(mdiKvoContribuinte::instancia()));
+    std::unique_ptr<frmRelatorios> janela(new frmRelatorios(widgetJanelaPrincipal()));
     janela->relatorio().FdsArquivo = arquivo;
     bool composto = false;
     executarProtegido([&] {

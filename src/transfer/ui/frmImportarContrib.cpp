@@ -1,10 +1,10 @@
 #include "transfer/ui/frmImportarContrib.h"
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 #include "core/rules/Arquivos.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/ui/JanelaPrincipal.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"

@@ -1,6 +1,6 @@
-#include "core/ui/frmSobre.h"
+#include "app/frmSobre.h"
 
-#include "core/app/Identidade.h"
+#include "core/sessao/Identidade.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
 

@@ -1,9 +1,9 @@
 // Every button of the core's own dialogs (about, password, backup) does what
 // its row says (see support/PercursoControles.h).
 
-#include "core/ui/frmContSenha.h"
-#include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
-#include "core/ui/frmSobre.h"
+#include "app/frmContSenha.h"
+#include "app/frmRestaurarSalvarCopiaSeguranca.h"
+#include "app/frmSobre.h"
 #include "support/PercursoControles.h"
 #include "support/TestDatabase.h"
 

@@ -1,10 +1,10 @@
-#include "core/ui/frmSplash.h"
+#include "app/frmSplash.h"
 
-#include "core/app/Identidade.h"
+#include "core/sessao/Identidade.h"
 
-#include "core/app/Formularios.h"
-#include "core/ui/IniciarSistema.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/sessao/Formularios.h"
+#include "app/IniciarSistema.h"
+#include "app/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
 
 #include <QEvent>

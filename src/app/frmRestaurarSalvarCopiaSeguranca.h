@@ -1,7 +1,7 @@
 #pragma once
 // Backup and restore of the database: one modal window laid out for either.
 
-#include "core/app/Ajuda.h"
+#include "core/sessao/Ajuda.h"
 
 #include <QDialog>
 

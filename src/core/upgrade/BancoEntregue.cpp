@@ -1,4 +1,4 @@
-#include "core/db/BancoEntregue.h"
+#include "core/upgrade/BancoEntregue.h"
 #include "core/db/IndicesBanco.h"
 
 #include "core/upgrade/AtualizacaoBanco.h"

@@ -1,4 +1,4 @@
-#include "core/app/Formularios.h"
+#include "core/sessao/Formularios.h"
 
 #include <QList>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // The start window: the picture and the version for two seconds, or until
 // the picture is clicked; then it closes and starts the system, once.
 
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "core/app/AvisoStatus.h"
+#include "core/sessao/AvisoStatus.h"
 
 namespace kvo {
 

@@ -1,7 +1,7 @@
-#include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
+#include "app/frmRestaurarSalvarCopiaSeguranca.h"
 
-#include "core/app/Ajuda.h"
-#include "core/db/ArquivoBanco.h"
+#include "core/sessao/Ajuda.h"
+#include "core/arquivo/ArquivoBanco.h"
 #include "core/upgrade/AtualizacaoBanco.h"
 #include "core/db/IndicesBanco.h"
 #include "platform/Protegido.h"

@@ -1,4 +1,4 @@
-#include "core/ui/frmSplash.h"
+#include "app/frmSplash.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/ui/QtDialogService.h"

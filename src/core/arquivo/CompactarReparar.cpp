@@ -1,6 +1,6 @@
-#include "core/db/CompactarReparar.h"
+#include "core/arquivo/CompactarReparar.h"
 
-#include "core/db/ArquivoBanco.h"
+#include "core/arquivo/ArquivoBanco.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
 

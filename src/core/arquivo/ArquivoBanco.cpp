@@ -1,4 +1,4 @@
-#include "core/db/ArquivoBanco.h"
+#include "core/arquivo/ArquivoBanco.h"
 
 #include "core/db/BancoDados.h"
 #include "core/db/ConexaoBanco.h"

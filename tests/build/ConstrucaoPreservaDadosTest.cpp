@@ -78,8 +78,8 @@ TEST_F(ConstrucaoPreservaDadosTest, UmaNovaConstrucaoRefazOModeloENaoTocaNaPasta
     // template is relinked and the template written again.
     const QDateTime modelo0 = quandoModelo();
     {
-        QFile fonte(QStringLiteral(KVO_SOURCE_DIR "/src/core/db/BancoEntregue.cpp"));
-        ASSERT_TRUE(fonte.open(QIODevice::ReadWrite));
+        QFile fonte(QStringLiteral(KVO_SOURCE_DIR "/src/core/upgrade/BancoEntregue.cpp"));
+        ASSERT_TRUE(fonte.open(QIODevice::ReadWrite | QIODevice::ExistingOnly));
         ASSERT_TRUE(fonte.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
     }
     construirModelo();

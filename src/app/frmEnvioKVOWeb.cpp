@@ -1,4 +1,4 @@
-#include "core/ui/frmEnvioKVOWeb.h"
+#include "app/frmEnvioKVOWeb.h"
 
 #include "core/ui/IconesBarra.h"
 #include "platform/Messages.h"

@@ -1,5 +1,5 @@
 #include "core/db/BancoDados.h"
-#include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
+#include "app/frmRestaurarSalvarCopiaSeguranca.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "support/TestDatabase.h"

@@ -1,6 +1,6 @@
-#include "core/app/Sessao.h"
-#include "core/ui/frmContSenha.h"
-#include "core/ui/frmSobre.h"
+#include "core/sessao/Sessao.h"
+#include "app/frmContSenha.h"
+#include "app/frmSobre.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedMessages.h"
 

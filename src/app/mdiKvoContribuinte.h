@@ -3,6 +3,8 @@
 // other window opens from here as a child of its MDI area. It keeps the
 // menus in step with the windows that are open.
 
+#include "core/ui/JanelaPrincipal.h"
+
 #include <QMainWindow>
 #include <QSet>
 
@@ -17,7 +19,7 @@ class QToolButton;
 
 namespace kvo {
 
-class mdiKvoContribuinte : public QMainWindow {
+class mdiKvoContribuinte : public QMainWindow, public JanelaPrincipal {
     Q_OBJECT
 
 public:
@@ -27,8 +29,9 @@ public:
     // The main window while it exists, else nullptr.
     static mdiKvoContribuinte* instancia();
 
+    QWidget* comoWidget() override { return this; }
     // A window reports that it opened (editando true) or closed (false).
-    void AtualizarMenuPrincipal(QObject* frm, bool editando);
+    void AtualizarMenuPrincipal(QObject* frm, bool editando) override;
     // "Verificar Pendências..." and its button on only while both the
     // editor and the delivery-file window are loaded.
     void HabilitarVerificarPendencias();
@@ -37,7 +40,7 @@ public:
     // Shows the child window of this name: brings it forward when it is
     // already loaded, otherwise builds it with `criar` and adds it to the
     // MDI area. Answers the window.
-    QWidget* mostrarFilho(const QString& nome, const std::function<QWidget*()>& criar);
+    QWidget* mostrarFilho(const QString& nome, const std::function<QWidget*()>& criar) override;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -64,8 +67,5 @@ private:
     // Windows that reported opening and not yet closing (identity only).
     QSet<const QObject*> m_abertas;
 };
-
-// Forwards to the main window when there is one; otherwise does nothing.
-void AtualizarMenuPrincipal(QObject* frm, bool editando);
 
 }  // namespace kvo

@@ -1,4 +1,4 @@
-#include "core/ui/IniciarSistema.h"
+#include "app/IniciarSistema.h"
 
 #include "core/ui/IconesBarra.h"
 
@@ -8,7 +8,7 @@
 #include "core/db/ErrosBanco.h"
 #include "core/rules/FonteCodigoBarras.h"
 #include "core/db/IndicesBanco.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "deductions/AberturaEnderecoPrestador.h"
 #include "deductions/ui/frmMapaDeducao.h"

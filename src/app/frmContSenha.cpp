@@ -1,6 +1,6 @@
-#include "core/ui/frmContSenha.h"
+#include "app/frmContSenha.h"
 
-#include "core/app/Sessao.h"
+#include "core/sessao/Sessao.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
 

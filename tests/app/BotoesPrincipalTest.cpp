@@ -1,8 +1,8 @@
 // Every menu entry and toolbar button of the main window does what its row
 // says (see support/PercursoControles.h).
 
-#include "core/app/Formularios.h"
-#include "core/ui/mdiKvoContribuinte.h"
+#include "core/sessao/Formularios.h"
+#include "app/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "support/PercursoControles.h"

@@ -1,14 +1,14 @@
-#include "core/ui/mdiKvoContribuinte.h"
+#include "app/mdiKvoContribuinte.h"
 
-#include "core/app/Ajuda.h"
-#include "core/db/CompactarReparar.h"
-#include "core/app/AvisoStatus.h"
+#include "core/sessao/Ajuda.h"
+#include "core/arquivo/CompactarReparar.h"
+#include "core/sessao/AvisoStatus.h"
 #include "core/db/ConexaoBanco.h"
-#include "core/app/Formularios.h"
+#include "core/sessao/Formularios.h"
 #include "core/ui/IconesBarra.h"
-#include "core/ui/frmEnvioKVOWeb.h"
-#include "core/ui/frmRestaurarSalvarCopiaSeguranca.h"
-#include "core/ui/frmSobre.h"
+#include "app/frmEnvioKVOWeb.h"
+#include "app/frmRestaurarSalvarCopiaSeguranca.h"
+#include "app/frmSobre.h"
 #include "declaration/ui/frmAbrirDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/frmNovaDeclaracao.h"
@@ -130,6 +130,7 @@ mdiKvoContribuinte::mdiKvoContribuinte(QWidget* parent) : QMainWindow(parent) {
     montarBarraStatus();
 
     instanciaAtual() = this;
+    tornarInstancia();
     registrarFormulario(this);
 
     // Load: "Fechar" and the check button start off, then the load rule.
@@ -418,10 +419,6 @@ void mdiKvoContribuinte::closeEvent(QCloseEvent* evento) {
     evento->accept();
     // Every child has closed: the main window unloads and the database with it.
     FecharBancoDados();
-}
-
-void AtualizarMenuPrincipal(QObject* frm, bool editando) {
-    if (auto* janela = mdiKvoContribuinte::instancia()) janela->AtualizarMenuPrincipal(frm, editando);
 }
 
 }  // namespace kvo

@@ -1,3 +1,0 @@
-#include "core/app/Sessao.h"
-
-QString GnmLogin;

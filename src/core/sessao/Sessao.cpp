@@ -1,0 +1,3 @@
+#include "core/sessao/Sessao.h"
+
+QString GnmLogin;
