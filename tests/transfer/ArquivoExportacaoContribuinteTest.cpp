@@ -8,6 +8,7 @@
 #include "transfer/TabelasExportacao.h"
 
 #include "platform/Win1252.h"
+#include "support/ModoArquivo.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
 
@@ -411,6 +412,39 @@ TEST_F(ArquivoExportacaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
             << e.texto().toStdString();
     }
     EXPECT_EQ(ler(alvo), QByteArray("arquivo anterior\r\n"));
+    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
+}
+
+// The file carries the taxpayer's data: its owner's alone while it is
+// written and once it is there, also where it replaces an older file that
+// others could read. The mask takes nothing away, so a wider mode would show.
+TEST_F(ArquivoExportacaoTest, SoODonoLeOArquivoDesdeQueNasce) {
+    preencherContribuinteCompleto(db(), kA);
+    MascaraCriacao mascara(0);
+    const QString alvo = saida + "/12345600107.kvo";
+    QList<int> modosEmGravacao;
+    OpcoesExportacao opcoes;
+    opcoes.dataExportacao = QDate(2024, 3, 15);
+    // A late section's query fails while the work file is being written.
+    opcoes.aoFalharConsulta = [&](const DbError&) {
+        for (const QString& f : arquivosNaSaida())
+            if (f.startsWith("12345600107.kvo.")) modosEmGravacao << modoArquivo(saida + '/' + f);
+    };
+    db().failNextMatching("FROM NotaFiscalEmitida t", 3043);
+    EXPECT_THROW(GravarArquivoExportacaoContribuinte(db(), kA, saida, opcoes), DbError);
+    EXPECT_EQ(modosEmGravacao, QList<int>{0600});
+    EXPECT_TRUE(arquivosNaSaida().isEmpty());
+    db().clearInjectedFailures();
+
+    ASSERT_TRUE(exportar(kA));
+    EXPECT_EQ(modoArquivo(alvo), 0600);
+    for (const mode_t anterior : {0644, 0666, 0777}) {
+        SCOPED_TRACE(anterior);
+        ASSERT_TRUE(definirModo(alvo, anterior));
+        ASSERT_EQ(exportar(kA), alvo);
+        EXPECT_EQ(modoArquivo(alvo), 0600);
+        EXPECT_TRUE(ler(alvo).startsWith("IB15/03/2024"));
+    }
     EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
 }
 
