@@ -205,6 +205,9 @@ TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
         {"abc\r\r\ndef", R("abc", 100)},  // the lone CR, a blank, is trimmed off
         {"abc\ndef\tghi", R("abc def ghi", 100)},  // a reader refuses control characters
         {"  \r  abc \r", R("abc", 100)},
+        {"\tabc\n", R("abc", 100)},            // a tab and a lone LF at the ends: blanks, trimmed
+        {"a\nb\r\nc", R("a b", 100)},         // a lone LF before the CR LF that ends the text
+        {"a\x01" "b\x1f\x7f" "c", R("a b  c", 100)},  // every other control character too
     };
     for (const auto& c : casos) {
         db().execute("UPDATE Contribuinte SET nmFantasia = ?", {QString::fromUtf8(c.valor)});
