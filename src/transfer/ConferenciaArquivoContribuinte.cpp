@@ -63,12 +63,35 @@ std::optional<QString> problemaBytes(const QByteArray& bytes) {
     return std::nullopt;
 }
 
-QString larguras(const lc::Secao& s) {
-    QString t = QString::number(s.comprimento);
-    if (s.comprimentoAnterior != s.comprimento)
-        t += QStringLiteral(" (ou %1, o de arquivos de versões anteriores)").arg(s.comprimentoAnterior);
-    return t;
+// Calls `f` with the index of each detail line and its section, for the
+// lines under a section head that can be read.
+template <class F>
+std::optional<QString> percorrerRegistros(const QStringList& linhas, F&& f) {
+    const lc::Secao* secao = nullptr;
+    for (int i = 1; i < linhas.size(); ++i) {
+        const QString& linha = linhas.at(i);
+        if (!linha.startsWith(QLatin1Char('L'))) {
+            secao = secaoDoCabecalho(linha);
+            continue;
+        }
+        if (secao)
+            if (auto problema = f(i, *secao)) return problema;
+    }
+    return std::nullopt;
 }
+
+// The index of the first detail line of today's width in a section that
+// gained fields, or -1: a file without one was written before them.
+int primeiraLinhaAtual(const QStringList& linhas) {
+    int primeira = -1;
+    percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
+        if (primeira < 0 && lc::temAcrescimos(s) && linhas.at(i).size() == s.comprimento) primeira = i;
+        return std::nullopt;
+    });
+    return primeira;
+}
+
+QString numeroSecao(const lc::Secao& s) { return QStringLiteral("H%1").arg(s.numero, 2, 10, QLatin1Char('0')); }
 
 }  // namespace
 
@@ -81,20 +104,25 @@ std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
         return atualizacao::naLinha(1, QStringLiteral("linha de identificação com %1 caracteres; o leiaute pede %2")
                                            .arg(linhas.first().size())
                                            .arg(lc::kComprimentoIdentificacao));
-    const lc::Secao* secao = nullptr;
-    for (int i = 1; i < linhas.size(); ++i) {
-        const QString& linha = linhas.at(i);
-        if (!linha.startsWith(QLatin1Char('L'))) {
-            secao = secaoDoCabecalho(linha);
-            continue;
-        }
-        if (secao && !lc::comprimentoValido(*secao, linha.size()))
-            return atualizacao::naLinha(i + 1, QStringLiteral("registro da seção H%1 com %2 caracteres; o leiaute pede %3")
-                                                   .arg(secao->numero, 2, 10, QLatin1Char('0'))
-                                                   .arg(linha.size())
-                                                   .arg(larguras(*secao)));
-    }
-    return std::nullopt;
+    // The layout is the whole file's: one line of today's width makes every
+    // line of a section that gained fields need today's width too.
+    const int atual = primeiraLinhaAtual(linhas);
+    const lc::Leiaute leiaute = atual >= 0 ? lc::Leiaute::Atual : lc::Leiaute::Anterior;
+    return percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
+        const qsizetype tamanho = linhas.at(i).size();
+        if (tamanho == lc::comprimentoNoLeiaute(s, leiaute)) return std::nullopt;
+        const QString registro = QStringLiteral("registro da seção %1 com %2 caracteres; ").arg(numeroSecao(s)).arg(tamanho);
+        QString pede;
+        if (!lc::temAcrescimos(s))
+            pede = QStringLiteral("o leiaute pede %1").arg(s.comprimento);
+        else if (leiaute == lc::Leiaute::Atual)
+            pede = QStringLiteral("o arquivo tem o leiaute atual (linha %1), que pede %2").arg(atual + 1).arg(s.comprimento);
+        else
+            pede = QStringLiteral("o leiaute pede %1 (ou %2, o de arquivos de versões anteriores)")
+                       .arg(s.comprimento)
+                       .arg(s.comprimentoAnterior);
+        return atualizacao::naLinha(i + 1, registro + pede);
+    });
 }
 
 }  // namespace kvo

@@ -2,9 +2,14 @@
 // The check a taxpayer export file passes before the import stores any of
 // it: every byte Windows-1252 text (no NUL or other control byte, no byte
 // the code page lacks, no line that reads as UTF-8), and every line as long
-// as its record says. A field is taken by its position alone, so a line one blank short
-// or long would shift every field after it into its neighbour's place (an
-// amount read ten times larger) without any field failing to read.
+// as its record says in the file's layout. A field is taken by its position
+// alone, so a line one blank short or long would shift every field after it
+// into its neighbour's place (an amount read ten times larger) without any
+// field failing to read. The layout is decided once for the whole file:
+// today's when any line of a record that gained appended fields has today's
+// width, and then every such line must have it; the earlier one otherwise.
+// So a line of today's file that lost exactly the appended length is refused,
+// not read as an earlier line.
 
 #include <QString>
 #include <QStringList>

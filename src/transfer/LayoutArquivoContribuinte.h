@@ -6,8 +6,10 @@
 // Lines and fields are as layout_registro describes them. A record that
 // once lacked columns the program reads carries them as fields appended at
 // the end of its line, so every earlier field keeps its place: files written
-// before end the line where the appended fields begin, and the reader takes
-// such a line as it always did.
+// before end the line where the appended fields begin. A file is of one
+// layout throughout, today's or the earlier, and its lines are read by it:
+// a line of today's layout that lost exactly the appended length would
+// otherwise read as an earlier line with every field after the loss shifted.
 
 #include "core/rules/LayoutRegistro.h"
 
@@ -358,9 +360,17 @@ constexpr std::span<const Campo> camposDaLinha(const Secao& s, std::ptrdiff_t ta
     return s.campos.first(n);
 }
 
-// Whether a line of that length is one of the section's: today's or the earlier.
-constexpr bool comprimentoValido(const Secao& s, std::ptrdiff_t tamanho) {
-    return tamanho == s.comprimento || tamanho == s.comprimentoAnterior;
+// The widths of a whole file: today's, or those of files written before the
+// appended fields.
+enum class Leiaute { Atual, Anterior };
+
+// Whether the section's lines gained appended fields, so that its width
+// tells a file's layout.
+constexpr bool temAcrescimos(const Secao& s) { return s.comprimentoAnterior != s.comprimento; }
+
+// The line length of the section in a file of that layout.
+constexpr int comprimentoNoLeiaute(const Secao& s, Leiaute l) {
+    return l == Leiaute::Atual ? s.comprimento : s.comprimentoAnterior;
 }
 
 // The fields cover the line, and the earlier ones the earlier line.

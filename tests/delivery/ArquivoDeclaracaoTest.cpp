@@ -9,6 +9,7 @@
 #include "core/db/BancoDados.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
+#include "support/ModoArquivo.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
 
@@ -581,6 +582,24 @@ TEST_F(ArquivoDeclaracaoTest, SobrasDeGravacaoInterrompidaSaoRemovidas) {
     esperados.sort();
     EXPECT_EQ(arquivos(), esperados);
     EXPECT_EQ(lerArquivo(saida + '/' + outros.first()), QByteArray("resto\r\n"));
+}
+
+// The file carries the taxpayer's data: its owner's alone, also where it
+// replaces an older file that others could read. The mask takes nothing
+// away, so a wider mode would show.
+TEST_F(ArquivoDeclaracaoTest, SoODonoLeOArquivoTambemSobreUmAnteriorAberto) {
+    inserirSG();
+    MascaraCriacao mascara(0);
+    const QString caminho = gravar(kSG, 2024, 3, 7);
+    ASSERT_FALSE(caminho.isEmpty());
+    EXPECT_EQ(modoArquivo(caminho), 0600);
+    for (const mode_t anterior : {0644, 0666, 0777}) {
+        SCOPED_TRACE(anterior);
+        ASSERT_TRUE(definirModo(caminho, anterior));
+        ASSERT_EQ(gravar(kSG, 2024, 3, 7), caminho);
+        EXPECT_EQ(modoArquivo(caminho), 0600);
+    }
+    EXPECT_EQ(arquivos(), QStringList{"12345600107_032024.kvo"});
 }
 
 // Writing the same declaration twice replaces the file; a failed mark is

@@ -179,6 +179,31 @@ inline QStringList montarArquivo(const Contribuinte& c, const QList<Secao>& seco
     return l;
 }
 
+// The appended fields of a section that gained them, as today's writer ends
+// its lines (empty for the other sections).
+inline QString acrescimos(int secao) {
+    switch (secao) {
+    case 1: return QStringLiteral("01/10/2009");          // dthabilitadoNFS
+    case 4: return QStringLiteral("SN");                  // flOpcaoSimplesNacional, flOpcaoNFS
+    case 7: return QStringLiteral("000000000001234");     // vlMaterialAplicado
+    case 8: return QStringLiteral("000000000004321S");    // vlServicoAplicado, FLPrestadorSimplesNacional
+    case 9: return QStringLiteral("N");                   // FLPrestadorSimplesNacional
+    case 12: return QStringLiteral("4120400S");           // cdAtividade, flEstimativaMovEconomico
+    default: return {};
+    }
+}
+
+// A file built by montarArquivo, which has the earlier widths, with every
+// detail line of today's width.
+inline QStringList comLeiauteAtual(QStringList linhas) {
+    int secao = 0;
+    for (QString& l : linhas) {
+        if (l.size() == 8 && l.startsWith(QLatin1Char('H'))) secao = l.mid(1, 2).toInt();
+        else if (l.startsWith(QLatin1Char('L'))) l += acrescimos(secao);
+    }
+    return linhas;
+}
+
 inline QString nomeArquivo(const Contribuinte& c) {
     return QStringLiteral("%1%2%3.kvo")
         .arg(c.inmBase, 6, 10, QLatin1Char('0'))

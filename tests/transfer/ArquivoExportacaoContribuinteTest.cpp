@@ -8,6 +8,7 @@
 #include "transfer/TabelasExportacao.h"
 
 #include "platform/Win1252.h"
+#include "support/ModoArquivo.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
 
@@ -204,6 +205,9 @@ TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
         {"abc\r\r\ndef", R("abc", 100)},  // the lone CR, a blank, is trimmed off
         {"abc\ndef\tghi", R("abc def ghi", 100)},  // a reader refuses control characters
         {"  \r  abc \r", R("abc", 100)},
+        {"\tabc\n", R("abc", 100)},            // a tab and a lone LF at the ends: blanks, trimmed
+        {"a\nb\r\nc", R("a b", 100)},         // a lone LF before the CR LF that ends the text
+        {"a\x01" "b\x1f\x7f" "c", R("a b  c", 100)},  // every other control character too
     };
     for (const auto& c : casos) {
         db().execute("UPDATE Contribuinte SET nmFantasia = ?", {QString::fromUtf8(c.valor)});
@@ -411,6 +415,39 @@ TEST_F(ArquivoExportacaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
             << e.texto().toStdString();
     }
     EXPECT_EQ(ler(alvo), QByteArray("arquivo anterior\r\n"));
+    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
+}
+
+// The file carries the taxpayer's data: its owner's alone while it is
+// written and once it is there, also where it replaces an older file that
+// others could read. The mask takes nothing away, so a wider mode would show.
+TEST_F(ArquivoExportacaoTest, SoODonoLeOArquivoDesdeQueNasce) {
+    preencherContribuinteCompleto(db(), kA);
+    MascaraCriacao mascara(0);
+    const QString alvo = saida + "/12345600107.kvo";
+    QList<int> modosEmGravacao;
+    OpcoesExportacao opcoes;
+    opcoes.dataExportacao = QDate(2024, 3, 15);
+    // A late section's query fails while the work file is being written.
+    opcoes.aoFalharConsulta = [&](const DbError&) {
+        for (const QString& f : arquivosNaSaida())
+            if (f.startsWith("12345600107.kvo.")) modosEmGravacao << modoArquivo(saida + '/' + f);
+    };
+    db().failNextMatching("FROM NotaFiscalEmitida t", 3043);
+    EXPECT_THROW(GravarArquivoExportacaoContribuinte(db(), kA, saida, opcoes), DbError);
+    EXPECT_EQ(modosEmGravacao, QList<int>{0600});
+    EXPECT_TRUE(arquivosNaSaida().isEmpty());
+    db().clearInjectedFailures();
+
+    ASSERT_TRUE(exportar(kA));
+    EXPECT_EQ(modoArquivo(alvo), 0600);
+    for (const mode_t anterior : {0644, 0666, 0777}) {
+        SCOPED_TRACE(anterior);
+        ASSERT_TRUE(definirModo(alvo, anterior));
+        ASSERT_EQ(exportar(kA), alvo);
+        EXPECT_EQ(modoArquivo(alvo), 0600);
+        EXPECT_TRUE(ler(alvo).startsWith("IB15/03/2024"));
+    }
     EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
 }
 

@@ -1,6 +1,7 @@
 // Broken taxpayer files are refused whole before anything is asked or
-// stored: lines of another length than their record's, and bytes that are
-// not Windows-1252 text. Each case names the line the box must name.
+// stored: lines of another length than their record's in the file's layout,
+// and bytes that are not Windows-1252 text. Each case names the line the box
+// must name.
 
 #include "ArquivoContribuinteTeste.h"
 
@@ -61,6 +62,7 @@ protected:
         f.write(bytes);
         return caminho;
     }
+    void recusaCadaMutacao(const QStringList& valido);
 };
 
 // A mutation of one line of the valid file's bytes, and the line the
@@ -71,16 +73,16 @@ struct Mutacao {
     std::function<void(QByteArray&)> mudar;
 };
 
-TEST_F(ConferenciaArquivoContribuinteTest, BrokenFilesAreRefusedNamingTheLineBeforeAnyQuestion) {
-    const QStringList valido = montarArquivo(Contribuinte(), secoesCompletas());
-    const QByteArray base = juntar(valido);
-    // The taxpayer is stored already: a check made after the overwrite
-    // question would show that question first.
-    ASSERT_TRUE(ImportarContribuinte(gravarBytes(base), kRazao));
-
+// The damage done to each line of a valid file. A line of today's width in
+// a section that gained appended fields also loses exactly their length, at
+// its end and inside it: it then has the earlier width, which the rest of
+// the file, of today's widths, does not allow.
+QList<Mutacao> mutacoes(const QStringList& valido) {
     QList<Mutacao> casos;
+    int secao = 0;
     for (int i = 0; i < valido.size(); ++i) {
         const QString& l = valido.at(i);
+        if (l.size() == 8 && l.startsWith(QLatin1Char('H'))) secao = l.mid(1, 2).toInt();
         if (i != 0 && !l.startsWith(QLatin1Char('L'))) continue;
         const std::string onde = " of line " + std::to_string(i + 1);
         const int meio = static_cast<int>(l.size()) / 2;
@@ -96,26 +98,115 @@ TEST_F(ConferenciaArquivoContribuinteTest, BrokenFilesAreRefusedNamingTheLineBef
         if (std::all_of(l.begin(), l.end(), [](QChar c) { return c.unicode() < 0x80; }))
             casos.append({"UTF-8 letter" + onde, i + 1, [meio](QByteArray& b) { b.replace(meio, 2, "\xc3\xa7"); }});
         casos.append({"byte the code page lacks" + onde, i + 1, [meio](QByteArray& b) { b[meio - 1] = '\x81'; }});
+        if (!l.startsWith(QLatin1Char('L'))) continue;
+        const lc::Secao& s = lc::secao(secao);
+        if (!lc::temAcrescimos(s) || l.size() != s.comprimento) continue;
+        const int acrescimo = s.comprimento - s.comprimentoAnterior;
+        const std::string perda = "appended length (" + std::to_string(acrescimo) + ") removed ";
+        casos.append({perda + "at the end" + onde, i + 1, [acrescimo](QByteArray& b) { b.chop(acrescimo); }});
+        casos.append({perda + "after the L" + onde, i + 1, [acrescimo](QByteArray& b) { b.remove(1, acrescimo); }});
+        casos.append({perda + "in the middle" + onde, i + 1, [meio, acrescimo](QByteArray& b) { b.remove(meio, acrescimo); }});
     }
     casos.append({"LF inside a line", 3, [](QByteArray& b) { b[20] = '\n'; }});
     casos.append({"tab", 12, [](QByteArray& b) { b[200] = '\t'; }});
+    return casos;
+}
 
+// Each mutation of the valid file is refused with one critical box naming
+// its line, before any question: the taxpayer is stored already, so a check
+// made after the overwrite question would show that question first.
+void ConferenciaArquivoContribuinteTest::recusaCadaMutacao(const QStringList& valido) {
+    const QByteArray base = juntar(valido);
+    ASSERT_TRUE(ImportarContribuinte(gravarBytes(base), kRazao));
     int aceitos = 0;
-    for (const Mutacao& m : casos) {
+    for (const Mutacao& m : mutacoes(valido)) {
         SCOPED_TRACE(m.nome);
         QList<QByteArray> linhas = linhasEmBytes(base);
         ASSERT_LE(m.linha, linhas.size());
         m.mudar(linhas[m.linha - 1]);
         const QString antes = retrato(db());
+        const std::size_t caixas = msgs.shown().size();
         msgs.expectContains(QStringLiteral("Houve um problema (linha %1: ").arg(m.linha));
         const bool ok = ImportarContribuinte(gravarBytes(juntarBytes(linhas)), kRazao);
         aceitos += ok;
         msgs.verify();
+        EXPECT_EQ(msgs.shown().size(), caixas + 1);
         EXPECT_EQ(msgs.shown().back().icone, Icone::Critico);
         EXPECT_EQ(retrato(db()), antes);
         EXPECT_EQ(db().transactionDepth(), 0);
     }
     EXPECT_EQ(aceitos, 0);
+}
+
+TEST_F(ConferenciaArquivoContribuinteTest, BrokenFilesAreRefusedNamingTheLineBeforeAnyQuestion) {
+    recusaCadaMutacao(montarArquivo(Contribuinte(), secoesCompletas()));
+}
+
+// The same damage to a file of today's widths, and the loss of exactly the
+// appended length from one line of each section that gained fields, which
+// would read as a line of the earlier width with every field after the loss
+// shifted (an amount a hundred times smaller).
+TEST_F(ConferenciaArquivoContribuinteTest, BrokenFilesOfTodaysWidthsAreRefusedToo) {
+    const QStringList atual = comLeiauteAtual(montarArquivo(Contribuinte(), secoesCompletas()));
+    int perdas = 0;
+    for (const Mutacao& m : mutacoes(atual)) perdas += m.nome.starts_with("appended length");
+    // H01, two of H04, H07, H08, H09 and H12; three places each.
+    ASSERT_EQ(perdas, 7 * 3);
+    recusaCadaMutacao(atual);
+}
+
+// Files whose lines mix the two layouts, whole sections as well as single
+// lines: refused at the first line that does not fit the file's layout,
+// which is today's as soon as one line has today's width.
+TEST_F(ConferenciaArquivoContribuinteTest, MixedLayoutsAreRefusedAtTheFirstLineThatDoesNotFit) {
+    const QStringList anterior = montarArquivo(Contribuinte(), secoesCompletas());
+    const QStringList atual = comLeiauteAtual(anterior);
+    // The index of the first detail line of a section.
+    auto primeira = [&](int secao) { return static_cast<int>(anterior.indexOf(cabecalho(secao, 1))) + 1; };
+    const int h04 = static_cast<int>(anterior.indexOf(cabecalho(4, 2))) + 1;
+    const struct {
+        const char* nome;
+        std::function<QStringList()> arquivo;
+        int linha;  // 1-based, the line named
+        QString problema;
+    } casos[] = {
+        {"today's file with its economic movements of the earlier width",
+         [&] { QStringList l = atual; l[primeira(12)] = anterior.at(primeira(12)); return l; }, primeira(12) + 1,
+         QStringLiteral("registro da seção H12 com 166 caracteres; o arquivo tem o leiaute atual (linha 3), que pede 174")},
+        {"earlier file with one received invoice of today's width",
+         [&] { QStringList l = anterior; l[primeira(9)] = atual.at(primeira(9)); return l; }, 3,
+         QStringLiteral("registro da seção H01 com 363 caracteres; o arquivo tem o leiaute atual (linha %1), que pede 373")
+             .arg(primeira(9) + 1)},
+        {"earlier file with its second declaration of today's width",
+         [&] { QStringList l = anterior; l[h04 + 1] = atual.at(h04 + 1); return l; }, 3,
+         QStringLiteral("registro da seção H01 com 363 caracteres; o arquivo tem o leiaute atual (linha %1), que pede 373")
+             .arg(h04 + 2)},
+        {"today's file with its first declaration of the earlier width",
+         [&] { QStringList l = atual; l[h04] = anterior.at(h04); return l; }, h04 + 1,
+         QStringLiteral("registro da seção H04 com 778 caracteres; o arquivo tem o leiaute atual (linha 3), que pede 780")},
+        {"today's file with a declaration one blank short",
+         [&] { QStringList l = atual; l[h04].remove(19, 1); return l; }, h04 + 1,
+         QStringLiteral("registro da seção H04 com 779 caracteres; o arquivo tem o leiaute atual (linha 3), que pede 780")},
+        {"today's file with an accountant one blank long",
+         [&] { QStringList l = atual; l[primeira(3)] += QLatin1Char(' '); return l; }, primeira(3) + 1,
+         QStringLiteral("registro da seção H03 com 409 caracteres; o leiaute pede 408")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString antes = retrato(db());
+        msgs.expect(QStringLiteral("Houve um problema (linha %1: %2) ao tentar importar os dados do contribuinte %3 "
+                                   "para a base de dados local.")
+                        .arg(c.linha)
+                        .arg(c.problema, kRazao));
+        EXPECT_FALSE(ImportarContribuinte(gravarBytes(juntar(c.arquivo())), kRazao));
+        msgs.verify();
+        EXPECT_EQ(retrato(db()), antes);
+    }
+    // Each layout whole comes in.
+    msgs.tolerate(Resposta::Sim);
+    EXPECT_TRUE(ImportarContribuinte(gravarBytes(juntar(anterior)), kRazao));
+    EXPECT_TRUE(ImportarContribuinte(gravarBytes(juntar(atual)), kRazao));
+    EXPECT_EQ(db().scalar("SELECT flOpcaoSimplesNacional FROM Declaracao WHERE mmRef = 1").toString(), "S");
 }
 
 // The whole file saved as UTF-8: refused at its first line with an accent.

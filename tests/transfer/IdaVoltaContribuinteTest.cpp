@@ -316,15 +316,16 @@ TEST_F(IdaVoltaContribuinteTest, ARegistrationItsRuleRefusesStopsTheExport) {
     }
 }
 
-// A tab or a line feed typed into a text leaves as a blank: the reader
-// refuses control characters, and the file must come back in.
+// A tab, a lone line feed or a lone carriage return typed into a text
+// leaves as a blank (a CR LF ends the text): the reader refuses control
+// characters, and the file must come back in.
 TEST_F(IdaVoltaContribuinteTest, ControlCharactersOfATextLeaveAsBlanks) {
     preencherContribuinteCompleto(*origem, kA);
     origem->execute(QStringLiteral("UPDATE Declaracao SET dsObservacao = ? WHERE mmRef = 1"),
-                    {QStringLiteral("Um\tdois\nTrês\r\nfora")});
+                    {QStringLiteral("Um\tdois\nTrês\rquatro\r\nfora")});
     const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
     ASSERT_FALSE(caminho.isEmpty());
     ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT dsObservacao FROM Declaracao WHERE mmRef = 1")).toString(),
-              QStringLiteral("Um dois Três"));
+              QStringLiteral("Um dois Três quatro"));
 }

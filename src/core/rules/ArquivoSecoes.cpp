@@ -3,10 +3,6 @@
 #include "platform/CausaFalha.h"
 #include "platform/Win1252.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
-
 #include <cerrno>
 #ifdef __linux__
 #include <fcntl.h>
@@ -20,21 +16,6 @@ namespace {
 // Bytes gathered before they go to the file in one write.
 constexpr qsizetype kBloco = 1 << 20;
 
-// The work file takes the final name plus a dot and six random letters (or
-// digits) in the same folder. A process killed between the work name and the
-// rename over the final one leaves it there for good: those of this very
-// file name are removed when the file is written again. Anything else in the
-// folder, and a link of that shape, stays.
-void removerSobrasDeGravacao(const QString& caminho) {
-    const QFileInfo alvo(caminho);
-    const QRegularExpression sobra(QLatin1Char('^') + QRegularExpression::escape(alvo.fileName()) +
-                                   QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const QFileInfoList itens =
-        alvo.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& f : itens)
-        if (!f.isSymLink() && sobra.match(f.fileName()).hasMatch()) QFile::remove(f.absoluteFilePath());
-}
-
 }  // namespace
 
 QString ContagemArquivo(int n) { return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); }
@@ -44,10 +25,9 @@ ArquivoSecoes::ArquivoSecoes(const QString& caminho) : m_arquivo(caminho) {}
 ArquivoSecoes::~ArquivoSecoes() = default;
 
 void ArquivoSecoes::abrir() {
-    removerSobrasDeGravacao(m_arquivo.fileName());
     // Bytes go out in large blocks gathered here; unbuffered, a write the
     // disk cuts short is seen at once rather than lost in a later flush.
-    if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) falhaGravacao();
+    if (!m_arquivo.abrir()) falhaGravacao();
     m_pendente.reserve(kBloco + 4096);
 }
 
@@ -55,20 +35,20 @@ void ArquivoSecoes::falhaGravacao() {
     // The system's number of the failed call, before anything else can
     // change it: a write the disk cut short leaves the toolkit without a text.
     const int erroSistema = errno;
-    const QString motivo = textoFalhaArquivo(erroSistema, caminho(), m_arquivo.errorString());
-    m_arquivo.cancelWriting();
+    const QString motivo = textoFalhaArquivo(erroSistema, caminho(), m_arquivo.erro());
+    m_arquivo.descartar();
     falhar(textoFalhaGravacao(motivo));
     std::terminate();  // falhar always throws
 }
 
 void ArquivoSecoes::descarregar() {
     if (m_pendente.isEmpty()) return;
-    if (m_arquivo.write(m_pendente) != m_pendente.size()) falhaGravacao();
+    if (m_arquivo.arquivo().write(m_pendente) != m_pendente.size()) falhaGravacao();
 #ifdef __linux__
     // The disk starts on the block while the next one is built, so the wait
     // for the whole file at the end covers only its last block. A hint: a
     // system that declines it still writes everything at the end.
-    ::sync_file_range(m_arquivo.handle(), m_entregues, m_pendente.size(), SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(m_arquivo.arquivo().handle(), m_entregues, m_pendente.size(), SYNC_FILE_RANGE_WRITE);
 #endif
     m_entregues += m_pendente.size();
     m_pendente.resize(0);  // keeps its room
@@ -111,9 +91,10 @@ void ArquivoSecoes::reescrever(qint64 posicao, QStringView texto) {
         m_pendente.replace(posicao - m_entregues, bytes.size(), bytes);
     } else {
         descarregar();
-        if (!m_arquivo.seek(posicao)) falhaGravacao();
-        if (m_arquivo.write(bytes) != bytes.size()) falhaGravacao();
-        if (!m_arquivo.seek(m_entregues)) falhaGravacao();
+        QFile& f = m_arquivo.arquivo();
+        if (!f.seek(posicao)) falhaGravacao();
+        if (f.write(bytes) != bytes.size()) falhaGravacao();
+        if (!f.seek(m_entregues)) falhaGravacao();
     }
 }
 
@@ -121,7 +102,7 @@ void ArquivoSecoes::concluir() {
     // The trailer counts every line, itself included.
     escreverLinha(QString(QLatin1Char('F') + ContagemArquivo(m_linhas + 1)), true);
     descarregar();
-    if (!m_arquivo.commit()) falhaGravacao();
+    if (!m_arquivo.concluir()) falhaGravacao();
 }
 
 }  // namespace kvo

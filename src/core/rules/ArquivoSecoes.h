@@ -5,14 +5,16 @@
 // counts every line, itself included. Counts have five digits, so neither a
 // section nor the file may pass 99,999.
 //
-// The file is written under a work name in its folder and takes its final
-// name only at concluir(): a failure leaves no partial file and an earlier
-// file of that name as it was. Work files of this name that an earlier,
-// killed run left behind are removed at abrir(). A writer derives from it and says how its
-// failures reach the user (falhar).
+// Both carry a taxpayer's data: the file is readable by its owner only
+// (ArquivoPrivado), written under a work name in its folder and given its
+// final name only at concluir(). A failure leaves no partial file and an
+// earlier file of that name as it was. Work files of this name that an
+// earlier, killed run left behind are removed at abrir(). A writer derives
+// from it and says how its failures reach the user (falhar).
+
+#include "platform/ArquivoPrivado.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 namespace kvo {
@@ -45,7 +47,7 @@ public:
     void reescrever(qint64 posicao, QStringView texto);
 
     int linhas() const { return m_linhas; }
-    QString caminho() const { return m_arquivo.fileName(); }
+    QString caminho() const { return m_arquivo.caminho(); }
 
 protected:
     // Ends the file with the text for the user; must throw.
@@ -59,7 +61,7 @@ private:
     void escreverLinha(QStringView texto, bool trailer);
     void descarregar();
 
-    QSaveFile m_arquivo;
+    ArquivoPrivado m_arquivo;
     QByteArray m_pendente;      // bytes not yet handed to the file
     qint64 m_entregues = 0;     // bytes handed to the file
     int m_linhas = 0;

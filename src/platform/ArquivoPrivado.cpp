@@ -1,0 +1,122 @@
+#include "platform/ArquivoPrivado.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kvo {
+
+namespace {
+
+constexpr mode_t kSoDono = S_IRUSR | S_IWUSR;  // 0600
+
+QByteArray seisCaracteres() {
+    static constexpr char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray r(6, '\0');
+    for (char& c : r) c = kLetras[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetras) - 1)];
+    return r;
+}
+
+// The work files of this file name that a run killed between the work name
+// and the final one left behind. Anything else in the folder, and a link of
+// that shape, stays.
+void removerSobras(const QString& destino) {
+    const QFileInfo alvo(destino);
+    const QRegularExpression sobra(QLatin1Char('^') + QRegularExpression::escape(alvo.fileName()) +
+                                   QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QFileInfoList itens =
+        alvo.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& f : itens)
+        if (!f.isSymLink() && sobra.match(f.fileName()).hasMatch()) QFile::remove(f.absoluteFilePath());
+}
+
+}  // namespace
+
+ArquivoPrivado::ArquivoPrivado(const QString& caminho) : m_caminho(caminho), m_destino(caminho) {}
+
+ArquivoPrivado::~ArquivoPrivado() { descartar(); }
+
+QString ArquivoPrivado::erro() const { return m_erro.isEmpty() ? m_arquivo.errorString() : m_erro; }
+
+bool ArquivoPrivado::falhou(int erroSistema) {
+    m_erro = qt_error_string(erroSistema);
+    errno = erroSistema;
+    return false;
+}
+
+bool ArquivoPrivado::abrir() {
+    m_erro.clear();
+    QFileInfo existente(m_caminho);
+    if (existente.isDir()) return falhou(EISDIR);
+    // An older file the user protected is not replaced behind its back.
+    if (existente.exists() && !existente.isWritable()) {
+        falhou(EACCES);
+        m_erro = QStringLiteral("Existing file %1 is not writable").arg(m_caminho);
+        return false;
+    }
+    // Through a link, the file it names is written.
+    m_destino = m_caminho;
+    if (existente.isSymLink()) {
+        int profundidade = 128;
+        while (--profundidade && existente.isSymLink()) existente.setFile(existente.symLinkTarget());
+        if (profundidade > 0) m_destino = existente.filePath();
+    }
+    removerSobras(m_destino);
+
+    const QByteArray base = QFile::encodeName(m_destino) + '.';
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        const QByteArray nome = base + seisCaracteres();
+        // The mode is given at creation: the file is never open to others.
+        const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kSoDono);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return falhou(errno);
+        }
+        m_trabalho = QFile::decodeName(nome);
+        if (!m_arquivo.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            const int e = errno;
+            ::close(fd);
+            descartar();
+            return falhou(e);
+        }
+        return true;
+    }
+    return falhou(EEXIST);
+}
+
+bool ArquivoPrivado::concluir() {
+    if (!m_arquivo.isOpen() || m_trabalho.isEmpty()) return falhou(EBADF);
+    // On the disk before it takes the final name; a system that cannot sync
+    // this file (EINVAL) still renames it.
+    if (::fsync(m_arquivo.handle()) != 0 && errno != EINVAL) {
+        const int e = errno;
+        descartar();
+        return falhou(e);
+    }
+    m_arquivo.close();
+    if (std::rename(QFile::encodeName(m_trabalho).constData(), QFile::encodeName(m_destino).constData()) != 0) {
+        const int e = errno;
+        descartar();
+        return falhou(e);
+    }
+    m_trabalho.clear();
+    return true;
+}
+
+void ArquivoPrivado::descartar() {
+    const int e = errno;
+    if (m_arquivo.isOpen()) m_arquivo.close();
+    if (!m_trabalho.isEmpty()) ::unlink(QFile::encodeName(m_trabalho).constData());
+    m_trabalho.clear();
+    errno = e;
+}
+
+}  // namespace kvo

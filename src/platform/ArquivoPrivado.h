@@ -1,0 +1,54 @@
+#pragma once
+// A file that holds a taxpayer's data, written whole or not at all and
+// readable and writable by its owner only, like the database and its
+// settings.
+//
+// Its bytes go to a work file beside it, named after it with a dot and six
+// letters or digits, which is created with the mode 0600 before its first
+// byte: no other user can open it at any moment, not even while it is empty.
+// concluir() puts the bytes on the disk and renames the work file over the
+// final name in one step, so an older file of that name stays as it was
+// until then and is replaced by a file of mode 0600, whatever its own mode
+// was. Dropped (descartar(), or the object destroyed before concluir()),
+// the work file is removed. Work files of this very name that a killed run
+// left behind are removed when the file is opened.
+//
+// After a failure errno holds the system's number of the failed call, and
+// erro() the text that goes with it.
+
+#include <QFile>
+#include <QString>
+
+namespace kvo {
+
+class ArquivoPrivado {
+public:
+    explicit ArquivoPrivado(const QString& caminho);
+    ~ArquivoPrivado();
+    ArquivoPrivado(const ArquivoPrivado&) = delete;
+    ArquivoPrivado& operator=(const ArquivoPrivado&) = delete;
+
+    // Creates the work file, open for writing without a buffer of its own.
+    bool abrir();
+    // The open work file: its writes, seeks and handle.
+    QFile& arquivo() { return m_arquivo; }
+    // Syncs, closes and renames the work file over the final name.
+    bool concluir();
+    // Closes and removes the work file; the final name is not touched.
+    void descartar();
+
+    // The final name as given.
+    QString caminho() const { return m_caminho; }
+    QString erro() const;
+
+private:
+    bool falhou(int erroSistema);
+
+    QString m_caminho;
+    QString m_destino;   // the final name, links followed
+    QString m_trabalho;  // the work file while there is one
+    QFile m_arquivo;
+    QString m_erro;
+};
+
+}  // namespace kvo
