@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTreeView>
 
 namespace kvo::test {
 
@@ -95,6 +96,28 @@ void grades(QWidget* janela, QStringList& r) {
     }
 }
 
+// The lists of rows (a tree without branches): the same columns by their
+// captions; the first column also gives room to the branch indentation.
+void arvores(QWidget* janela, QStringList& r) {
+    for (QTreeView* arvore : janela->findChildren<QTreeView*>()) {
+        if (!arvore->isVisible() || !arvore->model() || arvore->isHeaderHidden()) continue;
+        const QFontMetrics fm(arvore->font());
+        const int margem = arvore->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, arvore) + 1;
+        QAbstractItemModel* modelo = arvore->model();
+        for (int c = 0; c < modelo->columnCount(); ++c) {
+            if (arvore->isColumnHidden(c)) continue;
+            const QString titulo = modelo->headerData(c, Qt::Horizontal).toString().simplified();
+            const int recuo = c == 0 && arvore->rootIsDecorated() ? arvore->indentation() : 0;
+            for (const ColunaMaisLonga& k : colunasMaisLongas()) {
+                if (!k.titulo.match(titulo).hasMatch()) continue;
+                const int precisa = fm.horizontalAdvance(k.texto) + 2 * margem + recuo;
+                const int tem = arvore->header()->sectionSize(c);
+                if (precisa > tem) r << falta(arvore->objectName() + QLatin1Char('.') + titulo, k.texto, precisa, tem);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 const QList<ColunaMaisLonga>& colunasMaisLongas() {
@@ -127,6 +150,7 @@ QStringList valoresCortados(QWidget* janela, const QStringList& listasLivres) {
     caixas(janela, r);
     listas(janela, listasLivres, r);
     grades(janela, r);
+    arvores(janela, r);
     return r;
 }
 

@@ -3,7 +3,7 @@
 // control against the room it gives its text (never by a picture): a box's
 // text against its contents less its margins and the caret; each item of a
 // list against the text field of the closed list; the longest shown text of
-// a grid column against its header section.
+// a grid or row-list column against its header section.
 
 #include <QList>
 #include <QRegularExpression>
