@@ -10,10 +10,9 @@ class QLineEdit;
 
 namespace kvo {
 
-// The longest texts of the masked and amount boxes: a CNPJ, a date and the
-// largest amount a box takes (12 digits before the comma).
+// The longest texts of the masked and amount boxes: a CNPJ and the largest
+// amount a box takes (12 digits before the comma).
 inline const QString kTextoCNPJ = QStringLiteral("00.000.000/0000-00");
-inline const QString kTextoData = QStringLiteral("00/00/0000");
 inline const QString kTextoValor = QStringLiteral("999.999.999.999,99");
 
 // The width the box needs to show the text whole, its frame, margins and
