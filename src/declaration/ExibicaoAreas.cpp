@@ -85,8 +85,8 @@ ExibicaoMovimento exibicaoMovimento(const Recordset& m, bool simples) {
             e.receitaISSProprio = valor(m, "vlReceitaTributavel");
             e.aliquota = aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.0"));
         }
-        if (!aliquota.isNull())
-            e.totalISS = formatarNumero(tributavel * aliquota.toDouble() / 100.0, QStringLiteral("#,##0.#0"));
+        // Without a rate (an estimate) the ISS is 0, shown as a figure.
+        e.totalISS = formatarNumero(tributavel * aliquota.toDouble() / 100.0, QStringLiteral("#,##0.#0"));
     }
     e.receita = valor(m, "vlMesAtual");
     e.receitaSujeitaRetencao = valor(m, "vlReceitaSujeitoRetencao");

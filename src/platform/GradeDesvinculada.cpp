@@ -75,6 +75,11 @@ void GradeDesvinculada::definirLargura(int c, int largura) {
     emit colunasAlteradas();
 }
 
+void GradeDesvinculada::definirTextoMaisLongo(int c, const QString& texto) {
+    m_colunas[c].textoMaisLongo = texto;
+    emit colunasAlteradas();
+}
+
 void GradeDesvinculada::definirAlinhamento(int c, Qt::Alignment alinhamento) {
     m_colunas[c].alinhamento = alinhamento;
     avisarColuna(c);

@@ -90,6 +90,9 @@ struct ColunaGrade {
     bool travada = false;    // cannot be changed
     bool pular = false;      // the cursor passes over it
     int largura = -1;        // pixels; -1 leaves the view's choice
+    // The longest text the column shows (a mask, a date): the view keeps the
+    // column wide enough for it. A date column needs none.
+    QString textoMaisLongo;
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
     std::function<QString(const QVariant&)> formato;  // text of a stored value
     QVector<ItemValor> valores;
@@ -113,6 +116,7 @@ public:
     void travarColuna(int c, bool travada = true);
     void pularColuna(int c, bool pular = true);
     void definirLargura(int c, int largura);
+    void definirTextoMaisLongo(int c, const QString& texto);
     void definirAlinhamento(int c, Qt::Alignment alinhamento);
     void definirFormato(int c, std::function<QString(const QVariant&)> formato);
     void limparValores(int c);

@@ -236,7 +236,7 @@ TEST_F(ExibicaoBancoTest, MovimentoComSimplesZeraAAliquotaEEstimativaSemAliquota
     EXPECT_TRUE(e.estimativa);
     // Empty, not "0,0": the estimate row must pass its own rate rule again.
     EXPECT_EQ(e.aliquota, "");
-    EXPECT_EQ(e.totalISS, "");
+    EXPECT_EQ(e.totalISS, "0,00");
 }
 
 TEST_F(ExibicaoBancoTest, EducacaoDe2007MostraBolsasEInadimplenciaZeradas) {

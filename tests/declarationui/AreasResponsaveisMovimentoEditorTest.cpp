@@ -190,6 +190,8 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoGeralInsereRecalculaEGrava
     EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
     EXPECT_TRUE(coluna("MovimentoEconomico", "pcAliquotaISS").isNull());
     EXPECT_EQ(caixaLista("cmbAliquota")->text(), "");
+    // No rate, no ISS: a figure all the same.
+    EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEconomico")->text(), "0,00");
     clicar(w, "cmdAlterar");
     clicar(w, "cmdConfirmar");
     EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");

@@ -48,6 +48,33 @@ protected:
     QList<qint64> sq;
 };
 
+// A publicity declaration shows its kind list where a construction one shows
+// its own: under the caption "Tipo de Serviço:".
+TEST_F(ServicoDeclaradoEditorTest, ListaDeTipoDePublicidadeFicaSobALegenda) {
+    inserirContribuinte(db(), "PP");
+    declaracao = inserirDeclaracaoEditor(db(), 5, 2009, "PP");
+    inserirAtividade(db(), 7311400);
+    inserirServico(db(), {{"stTipoServico", "PP"}, {"dsServico", "Campanha"}}, {declaracao});
+    w = abrirEditor(5, 2009, totais);
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdServico");
+    QCoreApplication::processEvents();
+    auto* lista = controle<QComboBox>(w, "cmbTipoServicoPProp");
+    ASSERT_TRUE(lista->isVisible());
+    EXPECT_FALSE(controle<QComboBox>(w, "cmbTipoServicoCCivil")->isVisible());
+    QLabel* legenda = nullptr;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->text() == "Tipo de Serviço:") legenda = l;
+    ASSERT_TRUE(legenda);
+    const QPoint lista0 = lista->mapTo(w, QPoint(0, 0));
+    const QPoint legenda0 = legenda->mapTo(w, QPoint(0, 0));
+    EXPECT_EQ(lista0.x(), legenda0.x());
+    // The next row, not two rows down: above the description's caption.
+    EXPECT_GT(lista0.y(), legenda0.y());
+    EXPECT_LT(lista0.y(), controle<QLineEdit>(w, "tsvDescServico")->mapTo(w, QPoint(0, 0)).y());
+    EXPECT_LT(lista0.y() - (legenda0.y() + legenda->height()), lista->height());
+}
+
 TEST_F(ServicoDeclaradoEditorTest, ConcretagemInseridaPeloUsuario) {
     abrirServicos();
     clicar(w, "cmdInserir");

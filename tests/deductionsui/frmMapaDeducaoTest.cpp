@@ -20,6 +20,7 @@
 #include "deductionsui/ArgumentosMapaTeste.h"
 #include "support/PrincipalTeste.h"
 #include "support/TestDatabase.h"
+#include "support/ValoresInteiros.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,6 +145,21 @@ TEST_F(frmMapaDeducaoTest, ServicoINMostraOValorAplicado) {
     EXPECT_FALSE(m.coluna(M::Aplicado).oculta);
     EXPECT_FALSE(m.coluna(M::Aplicado).travada);
     EXPECT_FALSE(mapa->grade(AbaDeducao::SubEmpreitada).coluna(S::Aplicado).oculta);
+}
+
+// Every tab of the map shows its dates and CPF/CNPJ whole, and the client's
+// number above them.
+TEST_F(frmMapaDeducaoTest, ConstrucaoMostraCadaValorInteiro) {
+    abrir("CC");
+    for (const char* aba : {"cmdMaterial", "cmdSubempreitada"}) {
+        clicar(mapa, aba);
+        EXPECT_EQ(valoresCortados(mapa).join(QStringLiteral("\n")).toStdString(), "") << aba;
+    }
+}
+
+TEST_F(frmMapaDeducaoTest, PublicidadeMostraCadaValorInteiro) {
+    abrir("PP", "PP");
+    EXPECT_EQ(valoresCortados(mapa).join(QStringLiteral("\n")).toStdString(), "");
 }
 
 TEST_F(frmMapaDeducaoTest, PublicidadeSoTemAProducao) {

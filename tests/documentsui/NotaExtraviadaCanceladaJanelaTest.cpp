@@ -4,6 +4,7 @@
 #include "documents/ui/frmNotaExtraviadaCancelada.h"
 
 #include "declaration/LinhasDeclaracao.h"
+#include "support/ValoresInteiros.h"
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
 
@@ -48,6 +49,18 @@ protected:
     ChaveDeclaracao chave;
     ChamadorGravado chamador;
 };
+
+// Filled with the longest values its boxes take, the dialog shows each
+// whole, and every motive and document type whole in its closed list.
+TEST_F(NotaExtraviadaCanceladaJanelaTest, MostraCadaValorInteiro) {
+    for (const char* situacao : {"C", "E"}) {
+        frmNotaExtraviadaCancelada d;
+        ASSERT_TRUE(d.Carregar(chamador, situacao, true, 0, 3, 2010, 0));
+        d.show();
+        preencherMaisLongos(&d, {});
+        EXPECT_EQ(valoresCortados(&d).join(QStringLiteral("\n")).toStdString(), "") << situacao;
+    }
+}
 
 TEST_F(NotaExtraviadaCanceladaJanelaTest, QuatroModos) {
     const qint64 cancelada = nota("C", {{"sqMotivo", 8}, {"dsOutroMotivo", "guardado"},

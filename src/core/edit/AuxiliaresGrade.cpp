@@ -6,6 +6,14 @@
 
 namespace kvo {
 
+void definirColunaCPFCNPJ(GradeDesvinculada& grade, int coluna) {
+    grade.definirTextoMaisLongo(coluna, QStringLiteral("00.000.000/0000-00"));
+}
+
+void definirColunaTextoData(GradeDesvinculada& grade, int coluna) {
+    grade.definirTextoMaisLongo(coluna, QStringLiteral("00/00/0000"));
+}
+
 void PreencherValoresColuna(Recordset& rs, GradeDesvinculada& grade, int coluna, const QString& colunaDescricao,
                             const QString& colunaCodigo, bool mostrarCodigo) {
     grade.definirListaSuspensa(coluna, true);
@@ -58,6 +66,7 @@ void definirColunasNotaEmitida(GradeDesvinculada& grade, const QString& tipoServ
     grade.definirColunas(lista);
     grade.ocultarColuna(indiceColuna(C::Id, tipoServico));
     grade.definirTipo(indiceColuna(C::Emissao, tipoServico), TipoValor::Data);
+    definirColunaCPFCNPJ(grade, indiceColuna(C::Tomador, tipoServico));
     for (C c : {C::Numero, C::ValorServico, C::Aliquota, C::ValorISS}) {
         const int i = indiceColuna(c, tipoServico);
         if (i >= 0) grade.definirTipo(i, TipoValor::Numero);

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the unbound grids: a column's value list filled from a code
-// table, and the fill-in assistant of the issued-invoice grids.
+// table, the widths of masked columns, and the fill-in assistant of the
+// issued-invoice grids.
 
 #include "platform/Database.h"
 #include "platform/GradeDesvinculada.h"
@@ -33,6 +34,11 @@ int indiceColuna(ColunaNotaEmitida coluna, const QString& tipoServico);
 // row id hidden, the date and the numbers typed, so what is typed there
 // reaches the writer as a QDate or a double.
 void definirColunasNotaEmitida(GradeDesvinculada& grade, const QString& tipoServico);
+
+// A column that shows a masked CPF/CNPJ is as wide as the CNPJ mask.
+void definirColunaCPFCNPJ(GradeDesvinculada& grade, int coluna);
+// A column that shows a date as text (not a date column) is as wide as one.
+void definirColunaTextoData(GradeDesvinculada& grade, int coluna);
 
 // Makes the column a drop-down list of the recordset's rows, from its
 // current row to the end: the cell stores the code and shows the

@@ -59,7 +59,9 @@ void AreaMovimento::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     QGridLayout* g = conteudo(frame);
     QWidget* p = g->parentWidget();
     g->addWidget(rotulo(p, QStringLiteral("Atividade Econômica:"), "lblAtividadesPrestadas"), 0, 0);
-    g->addWidget(lista(p, "cmbAtividadesPrestadas"), 0, 1, 1, 3);
+    // Activity descriptions run to hundreds of characters: the list takes the
+    // area's whole width and its drop-down shows each item whole.
+    g->addWidget(lista(p, "cmbAtividadesPrestadas", false, false), 0, 1, 1, 3);
     g->addWidget(rotulo(p, QStringLiteral("Receita Total na Competência:")), 1, 0);
     g->addWidget(caixa(p, "txtReceita", 18), 1, 1);
     g->addWidget(rotulo(p, QStringLiteral("(-) Receita Sujeita a Retenção:")), 2, 0);

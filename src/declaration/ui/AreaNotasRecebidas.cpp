@@ -1,5 +1,6 @@
 #include "declaration/ui/AreaNotasRecebidas.h"
 
+#include "core/edit/AuxiliaresGrade.h"
 #include "core/edit/Marcador.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
@@ -83,6 +84,7 @@ void AreaNotasRecebidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     for (int c : {Numero, Valor, Aliquota, ValorISS}) grade.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
     const int larguras[] = {80, 80, 170, 40, 55, 65, 95, 65, 95, 60, 90, 125, 80};
     for (int c = 0; c < grade.columnCount(); ++c) grade.definirLargura(c, larguras[c]);
+    definirColunaCPFCNPJ(grade, Prestador);
     travar(Retencao, true);
 }
 

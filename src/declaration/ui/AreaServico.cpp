@@ -66,8 +66,9 @@ void AreaServico::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     auto* pprop = lista(p, "cmbTipoServicoPProp");
     pprop->addItem(QStringLiteral("Publicidade e Propaganda"));
     pprop->addItem(QStringLiteral("Outros"));
+    // A declaration shows one of the two lists, under the same caption.
     campo(QStringLiteral("Tipo de Serviço:"), ccivil, 0, 2);
-    g->addWidget(pprop, linha + 1, 2, 1, 2);
+    g->addWidget(pprop, linha + 1, 0, 1, 2);
     linha += 2;
     campo(QStringLiteral("Descrição do Serviço"), caixa(p, "tsvDescServico", 100), 0, 4);
     linha += 2;

@@ -1,5 +1,6 @@
 #include "declaration/ui/ControlesArea.h"
 
+#include "core/ui/LarguraConteudo.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 
 #include <QCheckBox>
@@ -37,18 +38,20 @@ QLineEdit* caixa(QWidget* pai, const char* nome, int tamanho) {
     auto* c = new QLineEdit(pai);
     c->setObjectName(QString::fromLatin1(nome));
     if (tamanho > 0) c->setMaxLength(tamanho);
+    caberTamanho(c, tamanho);
     return c;
 }
 
-QComboBox* lista(QWidget* pai, const char* nome, bool editavel) {
+QComboBox* lista(QWidget* pai, const char* nome, bool editavel, bool inteira) {
     auto* c = new QComboBox(pai);
     c->setObjectName(QString::fromLatin1(nome));
     c->setEditable(editavel);
     // A typed value is the box's text, never a new item of the list.
     c->setInsertPolicy(QComboBox::NoInsert);
-    // Long item texts do not widen the area beyond its frame.
+    // The list asks for little room; its least width is its longest item's.
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(8);
+    if (inteira) caberItens(c);
     return c;
 }
 

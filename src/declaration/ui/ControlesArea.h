@@ -24,8 +24,11 @@ namespace area {
 // laid out by the returned grid.
 QGridLayout* conteudo(QGroupBox* frame);
 
+// A box of at most 20 characters is wide enough for all of them.
 QLineEdit* caixa(QWidget* pai, const char* nome, int tamanho);
-QComboBox* lista(QWidget* pai, const char* nome, bool editavel = false);
+// The list is as wide as its longest item, unless not `inteira` (items too
+// long for any area, which its drop-down shows whole).
+QComboBox* lista(QWidget* pai, const char* nome, bool editavel = false, bool inteira = true);
 QCheckBox* marca(QWidget* pai, const char* nome, const QString& legenda);
 QLabel* rotulo(QWidget* pai, const QString& texto, const char* nome = nullptr);
 // A frame with the option pair nome_0 "Não" and nome_1 "Sim".

@@ -9,6 +9,7 @@
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/ui/JanelaPrincipal.h"
+#include "core/ui/LarguraConteudo.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "declaration/DadosFiscais.h"
 #include "declaration/ExibicaoAreas.h"
@@ -244,6 +245,7 @@ void frmNotaFiscalEmitida::montarLayout() {
     auto* cliente = new QLineEdit(this);
     cliente->setObjectName(QStringLiteral("txtnuCNPJCPF"));
     cliente->setEnabled(false);
+    caberTexto(cliente, kTextoCNPJ);
     cabecalho->addWidget(cliente, 2, 1);
     cabecalho->addWidget(rotulo(QStringLiteral("(%) Alíquota"), "lblAliquota"), 1, 2);
     auto* aliquota = new QLineEdit(this);
@@ -343,6 +345,7 @@ void frmNotaFiscalEmitida::montarLayout() {
         c->setObjectName(QString::fromLatin1(nomeCaixa));
         c->setAlignment(Qt::AlignRight);
         c->setMaximumWidth(px(2400));
+        caberTexto(c, kTextoValor);
         return c;
     };
     m_receita = caixa("txtReceita");

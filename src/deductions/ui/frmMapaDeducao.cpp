@@ -3,6 +3,7 @@
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
+#include "core/edit/AuxiliaresGrade.h"
 #include "core/edit/Marcador.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
@@ -322,6 +323,8 @@ void frmMapaDeducao::colunasMaterial(const QString& tituloValor) {
     m.definirListaSuspensa(M::Operacao, true);
     const int larguras[] = {0, 80, 50, 70, 90, 150, 170, 0, 150, 150};
     for (int c = 1; c < M::Total; ++c) m.definirLargura(c, larguras[c]);
+    definirColunaTextoData(m, M::Emissao);
+    definirColunaCPFCNPJ(m, M::CNPJ);
 }
 
 void frmMapaDeducao::montarGrades() {
@@ -397,6 +400,8 @@ void frmMapaDeducao::montarGrades() {
         g.definirTraducao(S::TipoDocumento, true);
         const int larguras[] = {95, 95, 150, 45, 60, 80, 120, 120, 75, 110, 80, 110, 0, 130, 110};
         for (int c = 0; c < S::Total; ++c) g.definirLargura(c, larguras[c]);
+        for (int c : {S::Emissao, S::Pagamento}) definirColunaTextoData(g, c);
+        definirColunaCPFCNPJ(g, S::CNPJCPF);
     };
     servicos(grade(AbaDeducao::SubEmpreitada), false);
     servicos(grade(AbaDeducao::Producao), true);

@@ -5,6 +5,7 @@
 #include "core/db/ErrosBanco.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/ui/BotoesDialogo.h"
+#include "core/ui/LarguraConteudo.h"
 #include "platform/DbError.h"
 #include "platform/Money.h"
 #include "platform/Protegido.h"
@@ -40,6 +41,8 @@ QComboBox* lista(QWidget* pai, const char* nome) {
     c->setObjectName(QString::fromLatin1(nome));
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(24);
+    // Every document type and motive shows whole in the closed list.
+    caberItens(c);
     return c;
 }
 

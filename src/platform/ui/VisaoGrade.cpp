@@ -202,16 +202,29 @@ int VisaoGrade::larguraTitulo(int c) const {
     return largura + 2 * margem + 6;
 }
 
+int VisaoGrade::larguraConteudo(int c) const {
+    if (!m_grade || c < 0 || c >= m_grade->columnCount()) return 0;
+    const ColunaGrade& coluna = m_grade->coluna(c);
+    QString texto = coluna.textoMaisLongo;
+    if (texto.isEmpty() && coluna.tipo == TipoValor::Data) texto = QStringLiteral("00/00/0000");
+    if (texto.isEmpty()) return 0;
+    // The cell's text stands this far from either side, and the grid line
+    // takes a pixel.
+    const int margem = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(texto) + 2 * margem + 1;
+}
+
 void VisaoGrade::aplicarColunas() {
     if (!m_grade) return;
     for (int c = 0; c < m_grade->columnCount(); ++c) {
         setColumnHidden(c, m_grade->coluna(c).oculta);
-        // A column set to a width keeps it, widened where its caption would
-        // be cut; a column set to 0 stays out of sight.
+        // A column set to a width keeps it, widened where its caption or its
+        // longest text would be cut; a column set to 0 stays out of sight.
         const int largura = m_grade->coluna(c).largura;
-        if (largura > 0) setColumnWidth(c, std::max(largura, larguraTitulo(c)));
+        const int minima = std::max(larguraTitulo(c), larguraConteudo(c));
+        if (largura > 0) setColumnWidth(c, std::max(largura, minima));
         else if (largura == 0) setColumnWidth(c, 0);
-        else setColumnWidth(c, std::max(columnWidth(c), larguraTitulo(c)));
+        else setColumnWidth(c, std::max(columnWidth(c), minima));
     }
     // Room for a caption in two lines.
     QFont negrito = horizontalHeader()->font();

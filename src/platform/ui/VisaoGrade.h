@@ -25,6 +25,9 @@ public:
     using QTableView::edit;
     // The width a column's caption needs, bold as the current column's is.
     int larguraTitulo(int c) const;
+    // The width a column's longest text needs (its mask, a date); 0 when it
+    // has none.
+    int larguraConteudo(int c) const;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
