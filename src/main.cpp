@@ -1,3 +1,4 @@
+#include "core/edit/ui/SelecaoAoEntrar.h"
 #include "core/ui/frmSplash.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
@@ -15,6 +16,8 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // The toolkit's dialogs (print, page set-up, files) speak Portuguese too.
     kvo::instalarTraducoesToolkit();
+    // Entering a box selects its text, so typing replaces what it showed.
+    kvo::instalarSelecaoAoEntrar();
 
     kvo::QtMessageService mensagens;
     kvo::QtDialogService dialogos;
