@@ -5,6 +5,7 @@
 // stored value, presses Confirmar with the mouse and reads the database.
 
 #include "core/rules/Documentos.h"
+#include "declaration/DadosFiscais.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declarationui/EditorNaPrincipal.h"
@@ -74,6 +75,8 @@ public:
                      chaveDe(kContribuinteEditor) + Params{2010, 3}, std::move(colunas));
     }
     frmDecDeclaracao* janela() { return w; }
+    Database& banco() { return db(); }
+    void esperarMensagem(const QString& texto) { msgs.expect(texto); }
     // The toolbar pressed with the mouse: the focus stays in the box.
     void pressionar(const char* botao) {
         auto* b = controle<QWidget>(w, botao);
@@ -161,6 +164,53 @@ const CasoEditor kCasos[] = {
      {{"SELECT nuCEP FROM Contribuinte", "88000999"},
       {"SELECT nuTelefone FROM Contribuinte", "4833334444"},
       {"SELECT nuEndereco FROM Contribuinte", "77"}}},
+    {"ResponsaveisAlterados",
+     [](EntradaCaixasEditorTest& t) {
+         t.abrir("SG", {{"nmResponsavelInformacao", "Maria"}, {"nuTelefoneResponsavel", "7133334444"},
+                        {"dsEnderecoResp", "Rua A"}, {"nuEnderecoResp", "10"}, {"dsBairroResp", "Centro"},
+                        {"nuCEPResp", 40000123}, {"nuCPFBaseResponsavel", 529982247},
+                        {"nuCPFDigitoResponsavel", 25}});
+         clicar(t.janela(), "cmdResponsaveis");
+         ASSERT_EQ(t.janela()->AreaAtual, "FRADADOSCADASTRAISRESPONSAVEIS");
+         t.pressionar("cmdAlterar");
+         auto* qualificacao = controle<QComboBox>(t.janela(), "cmbQualificacao");
+         escolher(t.janela(), "cmbQualificacao", qualificacao->itemText(0));
+     },
+     {{"txtCPF", Entrada::Clique, "11144477735"},
+      {"txtTelefoneResponsavel", Entrada::Tab, "4833335555", "txtCPF"},
+      {"txtCepResp", Entrada::Clique, "88000999"}},
+     {{"SELECT nuCPFBaseResponsavel || '-' || nuCPFDigitoResponsavel FROM Declaracao", "111444777-35"},
+      {"SELECT nuTelefoneResponsavel FROM Declaracao", "4833335555"},
+      {"SELECT nuCEPResp FROM Declaracao", "88000999"}}},
+    {"ServicoInserido",
+     [](EntradaCaixasEditorTest& t) {
+         t.abrir("CC");
+         clicar(t.janela(), "cmdDadosFiscais");
+         clicar(t.janela(), "cmdServico");
+         ASSERT_EQ(t.janela()->AreaAtual, "FRADADOSFISCAISSERVICO");
+         t.pressionar("cmdInserir");
+         escolher(t.janela(), "cmbTipoServicoCCivil", "Concretagem");
+     },
+     {{"cmbAliquotaServico", Entrada::Clique, "2", nullptr, "2,0"}},
+     {{"SELECT stTipoServico FROM ServicoPrestado", "RF"},
+      {"SELECT pcAliquotaISS FROM DeclaracaoServicoPrestado", "2"}}},
+    {"EducacaoInserida",
+     [](EntradaCaixasEditorTest& t) {
+         t.abrir("ED");
+         inserirAtividade(t.banco(), 8512100);
+         clicar(t.janela(), "cmdDadosFiscais");
+         t.esperarMensagem(mensagemDoisRegistrosEducacao());
+         clicar(t.janela(), "cmdMovimentoEconomico");
+         ASSERT_EQ(t.janela()->AreaAtual, "FRADADOSFISCAISMOVIMENTOECONOMICOEDUCACAO");
+         t.pressionar("cmdInserir");
+         EXPECT_EQ(texto(t.janela(), "txtPrevisaoReceitaTotalMensal"), "0,00");
+     },
+     {{"txtPrevisaoReceitaTotalMensal", Entrada::Clique, "1000"},
+      {"txtValorTotalMensalDescontos", Entrada::Tab, "20", "txtValorTotalMensalBolsas"},
+      {"cmbPercentualAliquota", Entrada::Clique, "5", nullptr, "5,0"}},
+     {{"SELECT vlMesAtual FROM MovimentoEconomico", "1000"},
+      {"SELECT vlReceitaTributavel FROM MovimentoEconomico", "980"},
+      {"SELECT pcAliquotaISS FROM MovimentoEconomico", "5"}}},
 };
 
 TEST_P(EntradaCaixasEditorTest, OQueSeDigitaEOQueSeGrava) {
