@@ -258,7 +258,8 @@ TEST_F(JanelasNaPrincipalTest, TabSegueADisposicaoDoEndereco) {
 // What the user types into a number box of a registry is what is stored:
 // after Inserir or Alterar the box entered by the program's focus, a click
 // or Tab selects what it showed (its mask off), and the typed digits replace
-// it.
+// it. After the save a box that kept the focus shows the stored value
+// selected.
 TEST_F(JanelasNaPrincipalTest, NumeroDigitadoSubstituiOQueACaixaMostravaEEGravado) {
     armazenarContribuinte(db());
     inserirContador(db(), "Maria", 12345, 45, "BA");
@@ -310,6 +311,14 @@ TEST_F(JanelasNaPrincipalTest, NumeroDigitadoSubstituiOQueACaixaMostravaEEGravad
         clicarBarra(w, "cmdConfirmar");
         EXPECT_EQ(w->ContextoEdicao(), "INICIAL");
         EXPECT_EQ(db().scalar(QString::fromLatin1(c.consulta)).toString(), QString::fromLatin1(c.gravado));
+        // A box that stays open keeps the focus and shows the stored value
+        // selected, as if just entered (a key box closes after the insert).
+        auto* ultima = controle<QLineEdit>(w, c.digitacoes.back().caixa);
+        if (ultima->isEnabled()) {
+            EXPECT_TRUE(ultima->hasFocus());
+            EXPECT_FALSE(ultima->text().isEmpty());
+            EXPECT_EQ(ultima->selectedText(), ultima->text());
+        }
         EXPECT_TRUE(moldura(w)->close());
         QCoreApplication::processEvents();
     }
