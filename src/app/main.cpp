@@ -1,4 +1,5 @@
 #include "app/frmSplash.h"
+#include "core/edit/ui/SelecaoAoEntrar.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/ui/QtDialogService.h"
@@ -15,6 +16,8 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // The toolkit's dialogs (print, page set-up, files) speak Portuguese too.
     kvo::instalarTraducoesToolkit();
+    // Entering a box selects its text, so typing replaces what it showed.
+    kvo::instalarSelecaoAoEntrar();
 
     kvo::QtMessageService mensagens;
     kvo::QtDialogService dialogos;

@@ -1,6 +1,7 @@
 // A value still in an open cell editor (a motive picked from the drop-down, an
 // amount typed without leaving the cell) reaches the grid when the user clicks
-// Confirmar on the toolbar, which takes no focus from the editor.
+// Confirmar on the toolbar, which takes no focus from the editor; an amount
+// typed into a cell replaces the one it showed.
 
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecCompensacao.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QTest>
 
 namespace kvo {
@@ -140,6 +142,41 @@ TEST_F(CompensacaoCelulaAbertaTest, CompetenciaMostraABarraAoDigitar) {
     ASSERT_NE(valor, nullptr);
     QTest::keyClicks(valor, "1234");
     EXPECT_EQ(valor->text(), "1234");
+}
+
+// A stored amount cell entered by a click and then typed into, or opened
+// with F2 and typed into, stores the typed amount, not the typed digits
+// appended to the amount shown.
+TEST_F(CompensacaoCelulaAbertaTest, ValorDigitadoNaCelulaSubstituiOGuardado) {
+    db().execute("INSERT INTO Compensacao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
+                 "aaRef, mmRef, aaRefCompensacao, mmRefCompensacao, cdMotivoCompensacao, vlACompensar, vlCompensado, "
+                 "dsOutroMotivo) VALUES (?,?,?,?,?,2006,3,2006,1,1,200,100,'')",
+                 chaveDe(kContribuinteEditor));
+    ASSERT_TRUE(janela->carregar({kContribuinteEditor, {2006, 3}}, 1000));
+    janela->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+    const struct {
+        int coluna;
+        bool f2;
+        const char* teclas;
+        const char* guardada;
+    } casos[] = {{1, false, "150", "150 100 1"}, {2, true, "90", "150 90 1"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.coluna);
+        const QModelIndex celula = janela->grade().index(0, c.coluna);
+        QTest::mouseClick(visao->viewport(), Qt::LeftButton, {}, visao->visualRect(celula).center());
+        if (c.f2) QTest::keyClick(visao, Qt::Key_F2);
+        // Each key goes where the focus is, as the keyboard sends it: the
+        // first one may open the cell's editor.
+        for (QChar k : QString::fromLatin1(c.teclas)) QTest::keyClicks(QApplication::focusWidget(), QString(k));
+        auto* editor = visao->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.teclas));
+        QTest::mouseClick(controle<QWidget>(janela.get(), "cmdConfirmar"), Qt::LeftButton);
+        EXPECT_EQ(guardada(), c.guardada);
+        EXPECT_EQ(janela->ContextoEdicao, "INICIAL");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The totals line stands under the amount columns it sums.

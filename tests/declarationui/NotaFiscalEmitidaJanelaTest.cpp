@@ -1,7 +1,8 @@
 // The issued-documents window of a declared service, opened from the real
 // editor inside the real main window: the layout by kind, the row writer
 // (duplicates over the declaration, a failed store, the follow-up dialogs),
-// the movement tab under Simples Nacional and a new movement, and closing.
+// the movement tab under Simples Nacional and a new movement, the amounts
+// typed into the movement's boxes entered as the user does, and closing.
 
 #include "core/ui/IconesBarra.h"
 #include "app/mdiKvoContribuinte.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTest>
 #include <QPushButton>
 
 namespace kvo {
@@ -468,6 +470,55 @@ TEST_F(NotaFiscalEmitidaJanelaTest, NotasCanceladaEExtraviadaPeloDialogoReal) {
     EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
     clicar(j, "cmdConfirmar");
     EXPECT_EQ(notas(), 4);
+}
+
+// What is typed into the movement's boxes is stored: entered by the focus
+// Inserir gives, by Tab and by a click, the typed amount replaces the "0,00"
+// or the stored amount the box showed.
+TEST_F(NotaFiscalEmitidaJanelaTest, MovimentoGravaOValorDigitadoEmCadaEntrada) {
+    abrir("OC");
+    principal->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principal));
+    clicar(j, "cmdMovimentoEconomico");
+    const struct {
+        const char* botao;
+        struct {
+            const char* caixa;
+            Entrada entrada;
+            const char* teclas;
+            const char* anterior;
+        } digitacoes[2];
+        double receita, sujeita;
+    } fases[] = {
+        {"cmdInserir",
+         {{"txtReceita", Entrada::Programa, "2000", nullptr},
+          {"txtReceitaSujeitaRetencao", Entrada::Tab, "500", "txtReceita"}},
+         2000, 500},
+        {"cmdAlterar",
+         {{"txtReceita", Entrada::Clique, "3000", nullptr},
+          {"txtReceitaSujeitaRetencao", Entrada::Clique, "700", nullptr}},
+         3000, 700},
+    };
+    for (const auto& f : fases) {
+        SCOPED_TRACE(f.botao);
+        QTest::mouseClick(controle<QWidget>(j, f.botao), Qt::LeftButton);
+        for (const auto& d : f.digitacoes) {
+            SCOPED_TRACE(std::string(d.caixa) + " by " + nomeEntrada(d.entrada));
+            const QString contexto = j->ContextoEdicao();
+            entrar(j, d.caixa, d.entrada, d.anterior);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(j->ContextoEdicao(), contexto);
+            digitarNoFoco(QString::fromLatin1(d.teclas));
+            EXPECT_EQ(texto(j, d.caixa), QString::fromLatin1(d.teclas));
+        }
+        escolher(j, "cmbAliquota", "5,0");
+        QTest::mouseClick(controle<QWidget>(j, "cmdConfirmar"), Qt::LeftButton);
+        EXPECT_EQ(j->ContextoEdicao(), "SOALTERACAO");
+        Recordset r = db().query("SELECT * FROM MovimentoEconomico");
+        ASSERT_EQ(r.recordCount(), 1);
+        EXPECT_DOUBLE_EQ(r.number("vlMesAtual"), f.receita);
+        EXPECT_DOUBLE_EQ(r.number("vlReceitaSujeitoRetencao"), f.sujeita);
+    }
 }
 
 }  // namespace

@@ -22,10 +22,12 @@
 #include "support/TestDatabase.h"
 #include "support/ValoresInteiros.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QPointer>
@@ -405,6 +407,37 @@ TEST_F(frmMapaDeducaoTest, CliqueETabNaLinhaNovaMantemACelula) {
     ASSERT_TRUE(d.irParaLinha(g.linhaNova()));
     EXPECT_EQ(g.colunaAtual(), M::Emissao);
     EXPECT_EQ(mapa->ContextoEdicao, "NEXCLUSAO");
+}
+
+// A stored amount entered by a click on its cell, then typed over (the
+// first key opens the cell), or opened with F2 and typed over, is stored as
+// typed, not appended to the amount the cell showed.
+TEST_F(frmMapaDeducaoTest, ValorDigitadoNaCelulaSubstituiOGuardado) {
+    material << QVariantMap{{"nuNotaFiscalMaterial", 1}};
+    abrir("CC");
+    mapa->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mapa));
+    clicar(mapa, "cmdMaterial");
+    VisaoGrade* v = mapa->visao(AbaDeducao::Material);
+    const struct {
+        bool f2;
+        const char* teclas;
+        double gravado;
+    } casos[] = {{false, "250", 250}, {true, "75", 75}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.teclas);
+        const QModelIndex celula = mapa->grade(AbaDeducao::Material).index(0, M::Valor);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(celula).center());
+        if (c.f2) QTest::keyClick(v, Qt::Key_F2);
+        for (QChar k : QString::fromLatin1(c.teclas)) QTest::keyClicks(QApplication::focusWidget(), QString(k));
+        auto* editor = v->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.teclas));
+        QTest::mouseClick(controle<QWidget>(mapa, "cmdConfirmar"), Qt::LeftButton);
+        EXPECT_EQ(mapa->ContextoEdicao, "INICIAL");
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT vlMaterial FROM NotaFiscalMaterial").toDouble(), c.gravado);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(frmMapaDeducaoTest, ExcluiSelecionadasComUmRecalculoOuNenhumaNaFalha) {

@@ -1,5 +1,6 @@
 // The cancelled/lost notes dialog headless: its four modes, the
-// justification's boxes, OK per mode, Cancelar against the close box.
+// justification's boxes, OK per mode, Cancelar against the close box, and
+// stored values replaced by what is typed into boxes entered by a click or Tab.
 
 #include "documents/ui/frmNotaExtraviadaCancelada.h"
 
@@ -12,6 +13,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTest>
 
 namespace kvo {
 namespace {
@@ -257,6 +259,60 @@ TEST_F(NotaExtraviadaCanceladaJanelaTest, CanceladaOkCancelarEFechar) {
     EXPECT_EQ(notas(), 0);
     EXPECT_EQ(chamador.cancelamentos, 1);
     EXPECT_FALSE(chamador.FstNotaSubstituta) << "the answer is not touched";
+}
+
+// A stored date or number entered by a click or by Tab is selected whole, so
+// what the user types replaces it and OK stores what was typed.
+TEST_F(NotaExtraviadaCanceladaJanelaTest, ValorGuardadoSubstituidoPeloQueSeDigita) {
+    const qint64 cancelada = nota("C", {{"sqMotivo", 8}, {"dsOutroMotivo", "guardado"},
+                                        {"dtEmissaoNFSubstituta", "2010-03-09"}, {"nuNotaFiscalSubstituta", 88},
+                                        {"cdSerieNFSubstituta", "A"}, {"cdTipoDocumentoNotaSubstituta", 1}});
+    const qint64 extraviada = nota("E", {{"nuNotaFiscalEmit", 32}, {"sqMotivo", 1}, {"dtPublicacao", "2010-03-11"},
+                                         {"nuOcorrenciaRoubo", "BO 7"}, {"dsOutroMotivo", "d"}});
+    struct Digitacao {
+        const char* caixa;
+        Entrada entrada;
+        const char* teclas;
+        const char* mostrado;
+        const char* anterior = nullptr;
+    };
+    const struct {
+        const char* situacao;
+        qint64 id;
+        std::vector<Digitacao> digitacoes;
+        const char* consulta;
+        const char* gravado;
+    } casos[] = {
+        {"C", cancelada,
+         {{"txtDtEmissao", Entrada::Clique, "10032010", "10/03/2010"},
+          {"txtNotaSubstituta", Entrada::Tab, "456", "456", "txtDtEmissao"}},
+         "SELECT dtEmissaoNFSubstituta || ' ' || nuNotaFiscalSubstituta FROM NotaFiscalEmitida "
+         "WHERE sqNotaFiscalEmit = ?",
+         "2010-03-10 456.0"},
+        {"E", extraviada,
+         {{"txtDtPublicacao", Entrada::Clique, "16032010", "16/03/2010"},
+          {"txtNuOcorrencia", Entrada::Tab, "BO 9", "BO 9", "txtDtPublicacao"}},
+         "SELECT dtPublicacao || ' ' || nuOcorrenciaRoubo FROM NotaFiscalEmitida WHERE sqNotaFiscalEmit = ?",
+         "2010-03-16 BO 9"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.situacao);
+        frmNotaExtraviadaCancelada d;
+        ASSERT_TRUE(d.Carregar(chamador, c.situacao, false, c.id, 3, 2010, 0));
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        for (const Digitacao& t : c.digitacoes) {
+            SCOPED_TRACE(std::string(t.caixa) + " by " + nomeEntrada(t.entrada));
+            entrar(&d, t.caixa, t.entrada, t.anterior);
+            if (HasFatalFailure()) return;
+            digitarNoFoco(QString::fromLatin1(t.teclas));
+            EXPECT_EQ(texto(&d, t.caixa), QString::fromLatin1(t.mostrado));
+        }
+        clicar(&d, "cmdOK");
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(db().scalar(QString::fromLatin1(c.consulta), {c.id}).toString(), QString::fromLatin1(c.gravado));
+    }
 }
 
 }  // namespace

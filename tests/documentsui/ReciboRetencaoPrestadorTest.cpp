@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <functional>
 
@@ -324,6 +325,62 @@ TEST_F(ReciboRetencaoPrestadorTest, DialogoEntregaOsValoresDeCadaOpcao) {
     frmEnderecoPrestadorServico cancelar;
     cancelar.Exibir(nota->notas, nota->posicao, "NOTAFISCALRECEBIDA", QString());
     EXPECT_EQ(emissao.chamadas.size(), 4u);
+}
+
+// An amount of a deduction already typed, entered again by a click or by
+// Tab, is selected whole: the receipt carries what the user typed last.
+TEST_F(ReciboRetencaoPrestadorTest, DeducaoRedigitadaSubstituiOValorAnterior) {
+    const qint64 retida = tomado("S");
+    prestadores.inms = {inmValido(654321001)};
+    auto nota = PedirReciboRetencaoNota(db(), false, {2, 1, retida});
+    ASSERT_TRUE(nota);
+    struct Digitacao {
+        const char* caixa;
+        Entrada entrada;
+        const char* anterior;
+    };
+    const struct {
+        const char* opcao;
+        std::vector<Digitacao> digitacoes;
+        double material, sub, producao;
+    } casos[] = {
+        {"optDeducaoCC",
+         {{"txtMaterial", Entrada::Clique, nullptr}, {"txtSubEmpreitada", Entrada::Tab, "txtMaterial"}},
+         99, 99, 0},
+        {"optDeducaoPP", {{"txtProducao", Entrada::Clique, nullptr}}, 0, 0, 99},
+    };
+    ScriptedDialogs dialogos;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.opcao);
+        dialogos.onDialog([&](QDialog& d) {
+            d.show();
+            d.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            controle<QRadioButton>(&d, c.opcao)->click();
+            controle<QPlainTextEdit>(&d, "txtDescObra")->setPlainText("Obra");
+            controle<QPlainTextEdit>(&d, "txtEnderecoObra")->setPlainText("Rua A");
+            for (const Digitacao& t : c.digitacoes) {
+                SCOPED_TRACE(std::string(t.caixa) + " by " + nomeEntrada(t.entrada));
+                // The amount typed before, and the box left.
+                digitar(&d, t.caixa, "1234,5");
+                desfocar(&d, t.caixa);
+                EXPECT_EQ(texto(&d, t.caixa), "1.234,50");
+                entrar(&d, t.caixa, t.entrada, t.anterior);
+                digitarNoFoco(QStringLiteral("99"));
+                EXPECT_EQ(texto(&d, t.caixa), "99");
+            }
+            clicar(&d, "cmdOk");
+            return d.result();
+        });
+        frmEnderecoPrestadorServico dialogo;
+        dialogo.Exibir(nota->notas, nota->posicao, "NOTAFISCALRECEBIDA", QString());
+        ASSERT_FALSE(emissao.chamadas.empty());
+        const Emissao& e = emissao.chamadas.back();
+        EXPECT_DOUBLE_EQ(e.p.PdblMaterial, c.material);
+        EXPECT_DOUBLE_EQ(e.p.PdblSubEmpreitada, c.sub);
+        EXPECT_DOUBLE_EQ(e.p.PdblProducao, c.producao);
+        emissao.chamadas.clear();
+    }
 }
 
 // With no printer queue the receipt of a service taken is previewed all the

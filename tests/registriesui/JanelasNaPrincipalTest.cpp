@@ -1,10 +1,11 @@
 // The registries as the user meets them: inside the real main window at
-// 1366x768, with the focus really moving between boxes and the toolbar
-// clicked with the mouse.
+// 1366x768, with the focus really moving between boxes, the boxes entered
+// by Tab and by a click, and the toolbar clicked with the mouse.
 
 #include "app/frmRestaurarSalvarCopiaSeguranca.h"
 #include "app/frmSobre.h"
 #include "app/mdiKvoContribuinte.h"
+#include "core/rules/Documentos.h"
 #include "platform/Protegido.h"
 #include "registries/ui/JanelaCadastro.h"
 #include "registries/ui/frmDECPsqCNAE.h"
@@ -23,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QToolButton>
+
+#include <vector>
 
 namespace kvo {
 namespace {
@@ -250,6 +253,75 @@ TEST_F(JanelasNaPrincipalTest, TabSegueADisposicaoDoEndereco) {
     }
     EXPECT_EQ(ordem, (QStringList{"txtCEP", "txtTelefone", "txtFax", "txtEmail"}));
     EXPECT_EQ(w->ContextoEdicao(), "INICIAL");
+}
+
+// What the user types into a number box of a registry is what is stored:
+// after Inserir or Alterar the box entered by the program's focus, a click
+// or Tab selects what it showed (its mask off), and the typed digits replace
+// it. After the save a box that kept the focus shows the stored value
+// selected.
+TEST_F(JanelasNaPrincipalTest, NumeroDigitadoSubstituiOQueACaixaMostravaEEGravado) {
+    armazenarContribuinte(db());
+    inserirContador(db(), "Maria", 12345, 45, "BA");
+    const QString inm = DigitosINM(654321, 2, CalcularDigitoINM(654321002));
+    struct Digitacao {
+        const char* caixa;
+        Entrada entrada;
+        QString teclas;
+        const char* anterior = nullptr;
+    };
+    const struct {
+        const char* menu;
+        const char* janela;
+        const char* botao;
+        const char* opcao;  // chosen after the button, when the record needs it
+        std::vector<Digitacao> digitacoes;
+        const char* consulta;
+        const char* gravado;
+    } casos[] = {
+        {"mnuCadContribuinte", "frmContContribuinte", "cmdAlterar", nullptr,
+         {{"txtCEP", Entrada::Clique, "40000999"}, {"txtTelefone", Entrada::Tab, "4833334444", "txtCEP"}},
+         "SELECT nuCEP || ' ' || nuTelefone FROM Contribuinte", "40000999 4833334444"},
+        {"mnuCadContador", "frmCadContador", "cmdAlterar", nullptr,
+         {{"txtCEP", Entrada::Tab, "88000999", "txtEdificio"}, {"txtTelefone", Entrada::Clique, "4833335555"}},
+         "SELECT nuCEP || ' ' || nuTelefone FROM Contador", "88000999 4833335555"},
+        {"mnuCadPrestador", "frmCadPrestador", "cmdInserir", "optTipoPessoa_1",
+         {{"txtNomePrestador", Entrada::Programa, "Novo Prestador"},
+          {"txtCPFCNPJ", Entrada::Tab, "11222333000181", "txtNomePrestador"},
+          {"txtINM", Entrada::Clique, inm}},
+         "SELECT nuCNPJCPFBasePrestador || ' ' || nuINMBasePrestador || ' ' || nuINMFilialPrestador FROM Prestador",
+         "11222333 654321 2"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.janela);
+        JanelaCadastro* w = abrir(c.menu, c.janela);
+        ASSERT_NE(w, nullptr);
+        clicarBarra(w, c.botao);
+        ASSERT_EQ(w->ContextoEdicao(), "CONFIRMACAO");
+        if (c.opcao) clicar(w, c.opcao);
+        for (const Digitacao& d : c.digitacoes) {
+            SCOPED_TRACE(std::string(d.caixa) + " by " + nomeEntrada(d.entrada));
+            entrar(w, d.caixa, d.entrada, d.anterior);
+            if (HasFatalFailure()) return;
+            digitarNoFoco(d.teclas);
+            EXPECT_EQ(texto(w, d.caixa), d.teclas);
+        }
+        if (w->findChild<QComboBox*>(QStringLiteral("cmbMunicipioPrestador")))
+            escolher(w, "cmbMunicipioPrestador", QStringLiteral("Orvalina"));
+        clicarBarra(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao(), "INICIAL");
+        EXPECT_EQ(db().scalar(QString::fromLatin1(c.consulta)).toString(), QString::fromLatin1(c.gravado));
+        // A box that stays open keeps the focus and shows the stored value
+        // selected, as if just entered (a key box closes after the insert).
+        auto* ultima = controle<QLineEdit>(w, c.digitacoes.back().caixa);
+        if (ultima->isEnabled()) {
+            EXPECT_TRUE(ultima->hasFocus());
+            EXPECT_FALSE(ultima->text().isEmpty());
+            EXPECT_EQ(ultima->selectedText(), ultima->text());
+        }
+        EXPECT_TRUE(moldura(w)->close());
+        QCoreApplication::processEvents();
+    }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #pragma once
 // Helpers of the window tests: controls found by name, clicks, typing, focus
-// changes and choices in a list.
+// changes, entering a box as the user does and choices in a list.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -46,6 +47,63 @@ inline void focar(QWidget* janela, const char* nome) {
 inline void desfocar(QWidget* janela, const char* nome) {
     QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(controle<QLineEdit>(janela, nome), &e);
+}
+
+// How the user comes into a box: the program put the focus there (after
+// Inserir or Alterar), Tab from the box before it, or a click on its text.
+enum class Entrada { Programa, Tab, Clique };
+
+inline const char* nomeEntrada(Entrada e) {
+    switch (e) {
+    case Entrada::Programa: return "focus given by the program";
+    case Entrada::Tab: return "Tab";
+    case Entrada::Clique: return "click";
+    }
+    return "";
+}
+
+// The text box of a box or of an editable list.
+inline QLineEdit* textoDe(QWidget* caixa) {
+    if (auto* lista = qobject_cast<QComboBox*>(caixa)) return lista->lineEdit();
+    return qobject_cast<QLineEdit*>(caixa);
+}
+
+// Enters the box `nome` (a text box or an editable list) of a window that
+// is active: for Tab, from the box `anterior`, which gets the focus first;
+// a click lands at the start of the text, where the caret would go. Checks
+// that the box has the focus and its whole text is selected, so that what
+// is typed next replaces it.
+inline void entrar(QWidget* janela, const char* nome, Entrada entrada, const char* anterior = nullptr) {
+    auto* caixa = controle<QWidget>(janela, nome);
+    ASSERT_NE(caixa, nullptr);
+    switch (entrada) {
+    case Entrada::Programa:
+        break;
+    case Entrada::Tab: {
+        auto* de = controle<QWidget>(janela, anterior);
+        ASSERT_NE(de, nullptr);
+        de->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        break;
+    }
+    case Entrada::Clique: {
+        QLineEdit* texto = textoDe(caixa);
+        ASSERT_NE(texto, nullptr) << nome;
+        QTest::mouseClick(texto, Qt::LeftButton, {}, QPoint(4, texto->height() / 2));
+        break;
+    }
+    }
+    ASSERT_TRUE(caixa->hasFocus()) << nome << " after " << nomeEntrada(entrada);
+    const QLineEdit* texto = textoDe(caixa);
+    ASSERT_NE(texto, nullptr) << nome;
+    EXPECT_EQ(texto->selectedText(), texto->text()) << nome << " after " << nomeEntrada(entrada);
+}
+
+// Types the keys one by one into the widget that has the focus.
+inline void digitarNoFoco(const QString& teclas) {
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    QTest::keyClicks(foco, teclas);
 }
 
 inline void escolher(QWidget* janela, const char* nome, const QString& item) {

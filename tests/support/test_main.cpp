@@ -1,6 +1,8 @@
 // The main of every test program: windows are drawn offscreen, the locale is
-// Brazilian and the toolkit's dialogs speak Portuguese, as on a user's machine.
+// Brazilian, the toolkit's dialogs speak Portuguese and entering a box selects
+// its text, as on a user's machine.
 
+#include "core/edit/ui/SelecaoAoEntrar.h"
 #include "platform/ui/TraducoesToolkit.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
     if (!dados.isValid()) return 1;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dados.path()));
     kvo::instalarTraducoesToolkit();
+    kvo::instalarSelecaoAoEntrar();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 // handlers of the data controls.
 
 #include "core/sessao/Ajuda.h"
+#include "core/edit/ui/SelecaoAoEntrar.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/frmObservacaoDeclaracao.h"
@@ -148,6 +149,8 @@ void frmDecDeclaracao::LimparArea() {
 
 void frmDecDeclaracao::PreencherRegistro() {
     if (AreaEditor* a = areaAtual()) a->PreencherRegistro(*this);
+    // An area may give a box the focus before writing the record into it.
+    selecionarCaixaFocada(this);
 }
 
 void frmDecDeclaracao::InserirRegistro() {

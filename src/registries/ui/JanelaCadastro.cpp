@@ -3,6 +3,7 @@
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ContagemRegistros.h"
+#include "core/edit/ui/SelecaoAoEntrar.h"
 #include "core/rules/Documentos.h"
 #include "core/sessao/Formularios.h"
 #include "core/ui/ControlesJanela.h"
@@ -281,6 +282,11 @@ void JanelaCadastro::HabilitarEdicao(bool habilitar) {
 
 void JanelaCadastro::ExibirRegistroAtual() {
     if (m_carregando) return;
+    preencherRegistroAtual();
+    selecionarCaixaFocada(this);
+}
+
+void JanelaCadastro::preencherRegistroAtual() {
     m_carregando = true;
     struct Fim {
         bool& flag;

@@ -166,6 +166,8 @@ protected:
 
     // Empties every text box, unselects every combo and the person type.
     void LimparCampos();
+    // Shows the current record; a box that keeps the focus shows its new
+    // value selected, as if just entered.
     void ExibirRegistroAtual();
 
     void closeEvent(QCloseEvent* evento) override;
@@ -174,6 +176,7 @@ protected:
 
 private:
     void montar();
+    void preencherRegistroAtual();
     void AtualizarEstadoNavegacao();
     void marcarEdicao();
     void aoEscolherTipoPessoa();
