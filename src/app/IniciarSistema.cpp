@@ -1,7 +1,9 @@
 #include "app/IniciarSistema.h"
 
 #include "core/ui/IconesBarra.h"
+#include "core/ui/frmAjuda.h"
 
+#include "core/sessao/Ajuda.h"
 #include "core/upgrade/AtualizacaoBanco.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/db/ConexaoBanco.h"
@@ -26,6 +28,7 @@ void instalarAberturasJanelas() {
     definirAberturaEditor(abrirEditorNaJanela);
     definirAberturaMapaDeducao(abrirMapaNaJanela);
     definirAberturaEnderecoPrestador(abrirEnderecoPrestadorNaJanela);
+    definirJanelaAjuda(mostrarAjudaNaJanela);
 }
 
 mdiKvoContribuinte* IniciarSistema() {

@@ -12,7 +12,8 @@ mdiKvoContribuinte* IniciarSistema();
 
 // Connects the windows that open one another across libraries: the editor
 // from the declaration dialogs, the deduction map from the editor, the
-// provider dialog from the map's receipt buttons.
+// provider dialog from the map's receipt buttons, and the help window from
+// every "Ajuda" button when the desktop cannot open the help.
 void instalarAberturasJanelas();
 
 }  // namespace kvo

@@ -1,11 +1,15 @@
 #include "core/sessao/Ajuda.h"
 
 #include "platform/Settings.h"
+#include "support/ScriptedMessages.h"
+#include "support/ShellGravado.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,55 @@ TEST_F(AjudaTest, ODocumentoNaoTemPaginaSemTopicoNemLinkQuebrado) {
     for (auto it = links.cbegin(); it != links.cend(); ++it) {
         ASSERT_TRUE(it.key().startsWith(QLatin1Char('#'))) << "the help links only inside itself";
         EXPECT_TRUE(ancoras.contains(it.key().mid(1))) << it.key().toStdString();
+    }
+}
+
+// Help is never silent: the desktop's viewer when it takes the document,
+// else the program's own window at the same topic, else a box; a missing
+// document is told in a box before anything is asked of the desktop.
+TEST_F(AjudaTest, AAjudaNuncaFicaCalada) {
+    const struct Caso {
+        const char* nome;
+        bool documento, desktopAbre, janelaInstalada;
+        int pedidosAoDesktop, pedidosAJanela;
+        const char* aviso;  // fragment of the box, or nullptr for none
+    } casos[] = {
+        {"desktop opens it", true, true, true, 1, 0, nullptr},
+        {"desktop cannot: own window", true, false, true, 1, 1, nullptr},
+        {"desktop cannot, no window", true, false, false, 1, 0, "Não foi possível abrir o arquivo de Ajuda"},
+        {"document missing", false, true, true, 0, 0, "O arquivo de Ajuda não foi encontrado"},
+        {"document missing, no viewer", false, false, true, 0, 0, "O arquivo de Ajuda não foi encontrado"},
+    };
+    QTemporaryDir vazia;
+    ASSERT_TRUE(vazia.isValid());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Settings::definirPastaPrograma(c.documento ? QStringLiteral(KVO_BIN_DIR) : vazia.path());
+        test::ShellGravado shell;
+        shell.abre = c.desktopAbre;
+        Shell::definir(&shell);
+        QList<QUrl> naJanela;
+        if (c.janelaInstalada) definirJanelaAjuda([&naJanela](const QUrl& u) { naJanela.append(u); });
+        test::ScriptedMessages msgs;
+        if (c.aviso) msgs.expectContains(QString::fromUtf8(c.aviso));
+
+        ExibirAjuda(TopicoAjuda::ResumoISSProprio);
+
+        msgs.verify();
+        const QUrl esperado = enderecoAjuda(TopicoAjuda::ResumoISSProprio);
+        EXPECT_EQ(shell.enderecos.size(), c.pedidosAoDesktop);
+        for (const QUrl& u : shell.enderecos) EXPECT_EQ(u, esperado);
+        ASSERT_EQ(naJanela.size(), c.pedidosAJanela);
+        for (const QUrl& u : naJanela) EXPECT_EQ(u, esperado);
+        if (c.aviso) {
+            ASSERT_EQ(msgs.shown().size(), 1u);
+            // The box names the file the user should look for.
+            EXPECT_TRUE(msgs.last().texto.endsWith(QDir::toNativeSeparators(esperado.toLocalFile())))
+                << msgs.last().texto.toStdString();
+            EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+        }
+        definirJanelaAjuda({});
+        Shell::definir(nullptr);
     }
 }
 

@@ -38,6 +38,8 @@ void DbTest::SetUp() {
         ini.setValue(QStringLiteral("BancoDados/Chave"), QString::fromLatin1(kChaveTeste));
         ini.setValue(QStringLiteral("Suporte/Email"), QStringLiteral("suporte@teste.invalid"));
     }
+    // The help document ships beside the program; the "Ajuda" buttons check it is there.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KVO_BIN_DIR "/KVOHelp.html"), m_pasta.filePath(QStringLiteral("KVOHelp.html"))));
     GdbBancoDados = Database::open(caminhoBanco(), kChaveTeste);
 }
 

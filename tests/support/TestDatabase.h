@@ -1,6 +1,7 @@
 #pragma once
 // Each test gets a fresh database in a temporary folder that also stands as
-// the data and program folders (KVO.MDB and KVO.ini). The database is built once per
+// the data and program folders (KVO.MDB, KVO.ini and the help document
+// KVOHelp.html). The database is built once per
 // test program from the project's own schema and copied for every test.
 
 #include "platform/Database.h"

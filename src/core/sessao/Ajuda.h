@@ -1,9 +1,12 @@
 #pragma once
 // The help document that ships in the program folder (KVOHelp.html), opened
-// at a topic through the shell service.
+// at a topic by the desktop's viewer or, where the desktop has none, by the
+// program's own help window.
 
 #include <QList>
 #include <QUrl>
+
+#include <functional>
 
 namespace kvo {
 
@@ -64,7 +67,16 @@ QString ancoraAjuda(TopicoAjuda topico);
 // The address of a help topic: the document at the topic's anchor.
 QUrl enderecoAjuda(TopicoAjuda topico);
 
-// Opens the help at the topic, or at its index for `TopicoAjuda::Indice`.
+// Shows the help document at the address's anchor in a window of the
+// program. The windows install it when the program starts, since the logic
+// links no widgets; an empty one removes it.
+using JanelaAjuda = std::function<void(const QUrl& endereco)>;
+void definirJanelaAjuda(JanelaAjuda janela);
+
+// Opens the help at the topic, or at its index for `TopicoAjuda::Indice`:
+// through the desktop's viewer, or in the program's help window when the
+// desktop cannot open it. Never silent: a missing document, or no way to
+// show it, is told in a box.
 void ExibirAjuda(TopicoAjuda topico);
 
 }  // namespace kvo
