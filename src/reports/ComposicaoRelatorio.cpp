@@ -110,15 +110,6 @@ QString tituloRelatorio(const QString& nm) {
     return {};
 }
 
-QString nomeArquivoDocumento(const QString& titulo, const QString& inm, int mes, int ano) {
-    QStringList partes;
-    if (!titulo.trimmed().isEmpty()) partes << titulo.trimmed();
-    if (!inm.trimmed().isEmpty()) partes << QStringLiteral("INM ") + inm.trimmed();
-    if (mes >= 1 && mes <= 12 && ano > 0)
-        partes << QStringLiteral("%1-%2").arg(mes, 2, 10, QLatin1Char('0')).arg(ano, 4, 10, QLatin1Char('0'));
-    return partes.join(QStringLiteral(" - "));
-}
-
 const QPicture& emblemaMunicipio() {
     static const QPicture emblema = desenharEmblema();
     return emblema;

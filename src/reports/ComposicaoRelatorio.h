@@ -44,11 +44,6 @@ TipoCabecalhoPagina tipoCabecalho(const QString& nmRelatorio);
 // The title of a report or consolidated kind (empty for the others).
 QString tituloRelatorio(const QString& nmRelatorio);
 
-// The name proposed for a document's PDF file: its title, then "INM" and
-// the registry number, then the month as "MM-AAAA"; what is unknown (empty,
-// or a month or year of 0) is left out.
-QString nomeArquivoDocumento(const QString& titulo, const QString& inm, int mes, int ano);
-
 // The municipality's emblem, drawn by the slip, the receipts and the
 // delivery-receipt pages (a vector picture of the program's own).
 const QPicture& emblemaMunicipio();
@@ -69,7 +64,7 @@ public:
     int FnuViaAnexo = 0;     // 0, or the copy (1, 2) whose annex pages are drawn
     QString FdsAutenticacao;  // 32 upper-case hexadecimal digits of the receipt
     int FnuVia = 1;           // copy counter of the grouped receipt
-    QString FdsArquivo;       // the name its PDF is proposed under (nomeArquivoDocumento)
+    QString FdsArquivo;       // the name its PDF is proposed under (NomeArquivoDocumento.h)
 
     // New-page handler: the header of the report kind, on every page.
     void DesenharCabecalhoPagina();

@@ -10,6 +10,7 @@
 #include "platform/Money.h"
 #include "platform/Services.h"
 #include "reports/ComposicaoRelatorio.h"
+#include "reports/NomeArquivoDocumento.h"
 
 #include <cmath>
 
@@ -414,6 +415,8 @@ bool ComporDAM(ComposicaoRelatorio& relatorio, Database& db, ParametrosDAM& p) {
                        : QStringLiteral("OBSERVAÇÕES: \r\rNúmero de Profissionais Habilitados: ") + nuProfissionais +
                              QStringLiteral("\r\r") + kvoHoje;
 
+    relatorio.FdsArquivo =
+        nomeArquivoDAM(p, static_cast<int>(contribuinte.integer(QStringLiteral("nuINMDigito"))));
     desenharSlip(relatorio, s);
     return true;
 }

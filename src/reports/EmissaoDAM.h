@@ -43,7 +43,7 @@ struct CalculoDAM {
 CalculoDAM CalcularDAM(const QDate& dtVencimento, const QDate& dtPagamento, double vlTributo);
 
 // Composes the slip on the report (its kind empty: no page header) and ends
-// the document. Answers false, after its message and with nothing drawn,
+// the document, naming it for its PDF (nomeArquivoDAM). Answers false, after its message and with nothing drawn,
 // for a taxpayer without a principal activity or an amount the code cannot
 // hold. Database failures are thrown (DbError). The adjusted payment date
 // goes back in p.dtPagamento.

@@ -583,7 +583,8 @@ TEST_F(frmMapaDeducaoTest, RecibosAbremOsDadosDoPrestador) {
 
 // On a machine with no printer queue both receipt buttons still reach the
 // preview, on the composed receipt (the program's printer service counts the
-// PDF writer), named for its PDF after the taxpayer's INM and the month.
+// PDF writer), each named for its PDF after its own title, the taxpayer's INM
+// and the month.
 TEST_F(frmMapaDeducaoTest, SemFilaDeImpressaoOsRecibosSaoVisualizados) {
     ASSERT_NO_FATAL_FAILURE(mapaComUmaSubEmpreitada());
     GradeDesvinculada& g = mapa->grade(AbaDeducao::SubEmpreitada);
@@ -624,11 +625,13 @@ TEST_F(frmMapaDeducaoTest, SemFilaDeImpressaoOsRecibosSaoVisualizados) {
     EXPECT_EQ(recibos, (QList<bool>{true, true}));
     const ChaveContribuinte& k = kContribuinteEditor;
     const QString inmContribuinte = QString::number(k.nuINMBase).rightJustified(6, '0') +
-                                    QString::number(k.nuINMFilial).rightJustified(3, '0');
-    for (const QString& a : arquivos) {
-        EXPECT_TRUE(a.startsWith("Recibo de Retenção - INM " + inmContribuinte)) << a.toStdString();
-        EXPECT_TRUE(a.endsWith(" - 05-2009")) << a.toStdString();
-    }
+                                    QString::number(k.nuINMFilial).rightJustified(3, '0') +
+                                    db().query("SELECT nuINMDigito FROM Contribuinte WHERE nuINMBase = ?",
+                                               {k.nuINMBase})
+                                        .text("nuINMDigito")
+                                        .rightJustified(2, '0');
+    EXPECT_EQ(arquivos, QStringList({"Recibo de Retenção - INM " + inmContribuinte + " - 05-2009",
+                                     "Recibo de Retenção Agrupado - INM " + inmContribuinte + " - 05-2009"}));
 }
 
 }  // namespace

@@ -246,23 +246,3 @@ TEST(ImprimirAutenticacao, WritesTheCodeBoldOnTheCurrentLineAndTurnsBoldOff) {
     EXPECT_NEAR(depois->area.left(), aut->area.right(), 0.01);  // continues the line, left-aligned
     EXPECT_EQ(d.alinhamento(), Alinhamento::EsquerdaTopo);
 }
-
-// The PDF name of a document: title, INM and month, each left out when the
-// document does not know it.
-TEST(NomeArquivoDocumento, TitleInmAndMonthWhenKnown) {
-    const struct {
-        QString titulo, inm;
-        int mes, ano;
-        QString nome;
-    } casos[] = {
-        {"Movimento Econômico", "12345600147", 4, 2012, "Movimento Econômico - INM 12345600147 - 04-2012"},
-        {" Recibo de Retenção ", "", 12, 2009, "Recibo de Retenção - 12-2009"},
-        {"Recibo de Entrega", "12345600147", 0, 0, "Recibo de Entrega - INM 12345600147"},
-        {"DAM", "123456001", 13, 2012, "DAM - INM 123456001"},
-        {"", "", 0, 0, ""},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.nome.toStdString());
-        EXPECT_EQ(nomeArquivoDocumento(c.titulo, c.inm, c.mes, c.ano), c.nome);
-    }
-}

@@ -169,8 +169,10 @@ TEST_F(frmRelatoriosTest, PrintingWithoutQueuesSavesAPdfNamedAfterTheDocument) {
     lembrarArquivoPdf(QString());
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
-    const QString nome = "DAM - INM " + QString::number(ContribuinteDAM::kINMBase).rightJustified(6, '0') +
-                         QString::number(ContribuinteDAM::kINMFilial).rightJustified(3, '0') + " - 04-2012.pdf";
+    const QString nome = "DAM - ISS Declarado - INM " +
+                         QString::number(ContribuinteDAM::kINMBase).rightJustified(6, '0') +
+                         QString::number(ContribuinteDAM::kINMFilial).rightJustified(3, '0') +
+                         QString::number(ContribuinteDAM::kINMDigito).rightJustified(2, '0') + " - 04-2012.pdf";
     const QString escolhido = pasta.filePath("escolhido.pdf");
     const QString inicial = pastaArquivosPdf();
     EXPECT_TRUE(inicial == QDir::homePath() ||

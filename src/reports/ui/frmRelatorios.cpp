@@ -3,8 +3,6 @@
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/sessao/Formularios.h"
-#include "core/rules/Documentos.h"
-#include "core/rules/TextoMarcado.h"
 #include "core/ui/JanelaPrincipal.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -17,6 +15,7 @@
 #include "platform/ui/VisualizarImpressao.h"
 #include "reports/EmissaoDAM.h"
 #include "reports/listas/RelatoriosListas.h"
+#include "reports/NomeArquivoDocumento.h"
 #include "reports/ProtocoloEntrega.h"
 
 #include <QLabel>
@@ -33,12 +32,6 @@ namespace {
 constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::Relatorios;
 // Twips of the design, in pixels (15 twips each).
 constexpr int px(int twips) { return twips / 15; }
-
-// The PDF name of a report of one taxpayer's month.
-QString arquivoDe(const QString& nmRelatorio, const FiltroRelatorio& f) {
-    return nomeArquivoDocumento(tituloRelatorio(nmRelatorio), DigitosINM(f.nuINMBase, f.nuINMFilial, f.nuINMDigito),
-                                f.mmRef, f.aaRef);
-}
 
 QPixmap pixmapEmblema() {
     QPixmap p(px(420), px(405));
@@ -177,10 +170,7 @@ void frmRelatorios::EmissaoDAM(int PnuAno, int PnuMes, qint64 PnuCNPJCPFBase, in
             const bool ok = ComporDAM(r, banco(), p);
             PdtPagamento = p.dtPagamento;
             return ok;
-        },
-        nomeArquivoDocumento(QStringLiteral("DAM"),
-                             PnuINMBase ? PreencherZeros(PnuINMBase, 6) + PreencherZeros(PnuINMFilial, 3) : QString(),
-                             PnuMes, PnuAno));
+        });  // the slip names itself: the INM's check digit is in the taxpayer's row
     // The adjusted date goes back even when the slip failed after the move.
     PdtPagamento = p.dtPagamento;
 }
@@ -218,7 +208,7 @@ void frmRelatorios::MontarSQLRelatorioNotaFiscalUtilizada(
         return ComporRelatorioNotaFiscalUtilizada(
             r, banco(), ConsultaNotaFiscalUtilizada(s, f, PstrCampoOrdPrimaria, PstrCampoOrdSecundaria), PintMesRef,
             PintAnoRef);
-    }, arquivoDe(kRelNotaFiscalUtilizada, f));
+    }, nomeArquivoRelatorio(kRelNotaFiscalUtilizada, f));
 }
 
 void frmRelatorios::MontarSQLRelatorioCupomFiscalUtilizado(int PintMesRef, int PintAnoRef,
@@ -233,7 +223,7 @@ void frmRelatorios::MontarSQLRelatorioCupomFiscalUtilizado(int PintMesRef, int P
         return ComporRelatorioCupomFiscalUtilizado(
             r, banco(), ConsultaCupomFiscalUtilizado(f, PstrCampoOrdPrimaria, PstrCampoOrdSecundaria), PintMesRef,
             PintAnoRef);
-    }, arquivoDe(kRelCupomFiscalUtilizado, f));
+    }, nomeArquivoRelatorio(kRelCupomFiscalUtilizado, f));
 }
 
 void frmRelatorios::MontarSQLRelatorioDocRecebido(bool PblnSemRetencao, bool PblnComRetencao, bool PblnRecibo,
@@ -250,7 +240,7 @@ void frmRelatorios::MontarSQLRelatorioDocRecebido(bool PblnSemRetencao, bool Pbl
             ConsultaDocRecebido(PblnSemRetencao, PblnComRetencao, PblnRecibo, f, PstrCampoOrdPrimaria,
                                 PstrCampoOrdSecundaria),
             PintMesRef, PintAnoRef);
-    }, arquivoDe(kRelDocumentoFiscalRecebido, f));
+    }, nomeArquivoRelatorio(kRelDocumentoFiscalRecebido, f));
 }
 
 void frmRelatorios::MontarSQLRelatorioMovimentoEconomico(int PintMesRef, int PintAnoRef, qint64 PlngNuINMBase,
@@ -261,23 +251,14 @@ void frmRelatorios::MontarSQLRelatorioMovimentoEconomico(int PintMesRef, int Pin
                             PintNuINMDigito, PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito};
     visualizarLista([&](ComposicaoRelatorio& r) {
         return ComporRelatorioMovimentoEconomico(r, banco(), ConsultaMovimentoEconomico(f), PintMesRef, PintAnoRef);
-    }, arquivoDe(kRelMovimentoEconomico, f));
+    }, nomeArquivoRelatorio(kRelMovimentoEconomico, f));
 }
 
 
 void frmRelatorios::VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviadaSucesso) {
     const QStringList textos = PstrXMLEnviadaSucesso.mid(1);
-    // Named after the first receipt's taxpayer and month ("MM/AAAA").
-    QString inm, ref;
-    if (!textos.isEmpty()) {
-        QString t = QStringLiteral("inm");
-        inm = RetirarMascara(ValorTagXML(t, textos.first()));
-        t = QStringLiteral("ref");
-        ref = ValorTagXML(t, textos.first());
-    }
-    const QDate mes = QDate::fromString(QStringLiteral("01/") + ref.trimmed(), QStringLiteral("dd/MM/yyyy"));
     visualizar([&](ComposicaoRelatorio& r) { return ComporProtocoloEntrega(r, textos); },
-               nomeArquivoDocumento(QStringLiteral("Recibo de Entrega"), inm, mes.month(), mes.year()));
+               nomeArquivoReciboEntrega(textos.value(0)));
 }
 
 QString frmRelatorios::XMLErros(const QString& texto) { return ::kvo::XMLErros(texto); }
@@ -307,7 +288,8 @@ void frmRelatorios::MontarSQLRelatorioConsolidadoCCivil(bool PblnSubEmpreitado, 
                             PintNuINMDigito, PlngNuCNPJBase, PintNuCNPJFilial, PintNuCNPJDigito};
     if (!selecionarConsolidado(tiposServicoConsolidadoCCivil(), f, servicos)) return;
     VisualizarRelatorioConsolidadoCCivil(servicos, PblnSubEmpreitado, PblnMateriais, PblnNEmitidas, PblnCupomFiscal,
-                                         PblnMovEconomica, PintMesRef, PintAnoRef, arquivoDe(kRelConsolidadoCCivil, f));
+                                         PblnMovEconomica, PintMesRef, PintAnoRef,
+                                         nomeArquivoRelatorio(kRelConsolidadoCCivil, f));
 }
 
 void frmRelatorios::MontarSQLRelatorioConsolidadoPublicidade(bool PblnProducao, bool PblnNEmitidas,
@@ -322,7 +304,7 @@ void frmRelatorios::MontarSQLRelatorioConsolidadoPublicidade(bool PblnProducao, 
     if (!selecionarConsolidado(tiposServicoConsolidadoPublicidade(), f, servicos)) return;
     VisualizarRelatorioConsolidadoPublicidade(servicos, PblnProducao, PblnNEmitidas, PblnCupomFiscal,
                                               PblnMovEconomica, PintMesRef, PintAnoRef,
-                                              arquivoDe(kRelConsolidadoPublicidade, f));
+                                              nomeArquivoRelatorio(kRelConsolidadoPublicidade, f));
 }
 
 void frmRelatorios::VisualizarRelatorioConsolidadoCCivil(Recordset& servicos, bool PblnSubEmpreitado,
@@ -369,19 +351,6 @@ bool lerContribuinte(const Recordset& PrcsNotas, Recordset& contribuinte) {
         return false;
     }
     return true;
-}
-
-// The PDF name of a receipt: the taxpayer's INM and the month of the
-// documents (read before the receipt moves through them).
-QString arquivoRecibo(const Recordset& contribuinte, const Recordset& PrcsNotas) {
-    const auto inteiro = [](const Recordset& rs, const char* campo) {
-        return rs.isEmpty() ? 0 : rs.value(QString::fromLatin1(campo)).toLongLong();
-    };
-    return nomeArquivoDocumento(
-        QStringLiteral("Recibo de Retenção"),
-        DigitosINM(inteiro(contribuinte, "nuINMBase"), int(inteiro(contribuinte, "nuINMFilial")),
-                   int(inteiro(contribuinte, "nuINMDigito"))),
-        int(inteiro(PrcsNotas, "mmRef")), int(inteiro(PrcsNotas, "aaRef")));
 }
 
 ParametrosReciboRetencao parametrosRecibo(const QString& nome, qint64 inmBase, int inmFilial, int inmDigito,
@@ -442,7 +411,7 @@ bool frmRelatorios::VisualizarReciboRetencaoISSFonte(const Recordset& contribuin
             ComporReciboRetencaoISSFonte(r, banco(), contribuinte, PrcsNotas, PlngPosicao, p);
             return true;
         },
-        arquivoRecibo(contribuinte, PrcsNotas));
+        nomeArquivoReciboRetencao(false, contribuinte, PrcsNotas));
 }
 
 bool frmRelatorios::VisualizarReciboRetencaoAgrupadoISSFonte(const Recordset& contribuinte, Recordset& PrcsNotas,
@@ -452,7 +421,7 @@ bool frmRelatorios::VisualizarReciboRetencaoAgrupadoISSFonte(const Recordset& co
             ComporReciboRetencaoAgrupadoISSFonte(r, banco(), contribuinte, PrcsNotas, p);
             return true;
         },
-        arquivoRecibo(contribuinte, PrcsNotas));
+        nomeArquivoReciboRetencao(true, contribuinte, PrcsNotas));
 }
 
 }  // namespace kvo

@@ -43,7 +43,7 @@ public:
     // which unloads it. A failure inside is reported (database failures in
     // the database error box) and nothing is shown. Answers whether the
     // document was shown. `arquivo` is the name its PDF is proposed under
-    // (ComposicaoRelatorio::FdsArquivo).
+    // (ComposicaoRelatorio::FdsArquivo), unless `compor` names the document.
     static bool visualizar(const std::function<bool(ComposicaoRelatorio&)>& compor, const QString& arquivo = {});
 
     // The municipal payment slip of a declaration's ISS. PdtPagamento comes
