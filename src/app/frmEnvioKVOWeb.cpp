@@ -33,7 +33,7 @@ void frmEnvioKVOWeb::showEvent(QShowEvent* evento) {
     }
     if (!m_feito) {
         m_feito = true;
-        // The work runs once the window is up, as its activation did.
+        // The work runs once the window is shown, not while it is being built.
         QTimer::singleShot(0, this, [this] { enviar(); });
     }
 }

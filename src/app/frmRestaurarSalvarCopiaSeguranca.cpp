@@ -42,7 +42,7 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
     lblMensagem->setWordWrap(true);
     dlbDriveCopiaSeguranca = new QComboBox(fraRestaurarSalvar);
     dlbDriveCopiaSeguranca->setObjectName(QStringLiteral("dlbDriveCopiaSeguranca"));
-    // The volumes stand for the old drive letters; the root comes first.
+    // The mounted volumes, where a backup may go; the root comes first.
     dlbDriveCopiaSeguranca->addItem(QDir::rootPath());
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
         if (v.isValid() && v.isReady() && dlbDriveCopiaSeguranca->findText(v.rootPath()) < 0)

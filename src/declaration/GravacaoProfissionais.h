@@ -35,7 +35,8 @@ struct ValoresProfissionais {
 ValoresProfissionais valoresProfissionais(Database& db, int ano, const QString& textoProfissionais);
 
 // A stored count as the box shows it: as stored, with the decimal comma
-// ("3", "2,5"), so a count from old or imported data is not rounded unseen.
+// ("3", "2,5"), so a count that is not whole (stored so, or imported) is not
+// rounded unseen.
 QString textoProfissionais(double profissionais);
 
 // Writes the declaration's two totals first, then inserts (`inserir`) or

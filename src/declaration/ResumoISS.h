@@ -3,12 +3,12 @@
 // ISS of the month by service type (with the compensations registered in the
 // declaration) and the ISS the taxpayer withheld from its providers.
 //
-// The old screens built each figure in a box: a first sum written with the
-// box's two-decimal pattern, then each further sum added to the number read
-// back from the box and written again. Every partial result is therefore
-// rounded to the cent before the next sum is added. A box here is a count of
-// centavos, and adding a sum rounds once, the way the box did, so the
-// figures shown are the ones the user has always seen.
+// Each figure is built as a box of the screen builds it: a first sum written
+// with the box's two-decimal pattern, then each further sum added to the
+// number read back from the box and written again. Every partial result is
+// therefore rounded to the cent before the next sum is added. A box here is a
+// count of centavos, and adding a sum rounds once, as writing the box does,
+// so the figures computed are the ones the screen shows.
 
 #include "core/rules/Chaves.h"
 #include "platform/Database.h"

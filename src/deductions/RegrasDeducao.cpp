@@ -19,7 +19,7 @@ std::optional<FalhaRegra> aviso(const QString& mensagem) { return FalhaRegra{men
 QString doisDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 QString quatroDigitos(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
 
-// The text typed stands for a date (what the old "is a date" test took).
+// The date the typed text stands for, if it stands for one.
 std::optional<QDate> data(const QVariant& v) { return celula::data(v); }
 
 // Empty, or a number equal to 0.

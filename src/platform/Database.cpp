@@ -18,7 +18,7 @@ QString statementKind(const QString& sql) {
     return sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
 }
 
-// The old engine's number for an SQLite failure.
+// The program's error number (DbError.h) for an SQLite failure.
 int engineNumber(int rc, const QString& message, const QString& sql) {
     const int primary = rc & 0xff;
     switch (rc) {

@@ -1,8 +1,8 @@
 #pragma once
 // The one database connection of the program: an encrypted SQLite file
 // (SQLCipher) opened with a key, with statements that take only bound
-// values, savepoint transactions and failures numbered as the old engine
-// numbered them.
+// values, savepoint transactions and failures carrying the error numbers
+// the program reports (DbError.h).
 
 #include "platform/DbError.h"
 
@@ -117,7 +117,7 @@ public:
     void failNextMatchingAsEngine(const QString& pattern, int resultCode, bool rollsBack);
     void clearInjectedFailures() { m_injected.clear(); }
 
-    // The error list of the last failure (the old engine's Errors collection).
+    // The error list of the last failure.
     const QList<DbErrorItem>& lastErrors() const { return m_lastErrors; }
 
     sqlite3* handle() const { return m_db; }

@@ -1,6 +1,8 @@
 #pragma once
-// The failure of a database operation, numbered as the old engine numbered
-// its errors: messages and the ErroAplicacao texts are keyed by those numbers.
+// The failure of a database operation. Errors carry the numbers the program
+// reports: 3022 for a duplicate key, 3021 for a row that is gone, 3043 for a
+// disk failure, ... (the list below); messages and the ErroAplicacao texts
+// are keyed by those numbers.
 
 #include <QList>
 #include <QString>
@@ -51,7 +53,7 @@ public:
     DbError(int number, const QString& description);
 
     const QList<DbErrorItem>& errors() const { return m_errors; }
-    // The number of the last error of the list, as the old engine's Err.Number.
+    // The number of the last error of the list: the failure's own number.
     int number() const;
     const DbErrorItem& last() const { return m_errors.last(); }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Fonts of printed pages. Reports name the fonts of the old Windows machines;
-// each maps to a metric-compatible free font, so text takes the same room.
+// Fonts of printed pages. Reports name the fonts their layouts were measured
+// in (Arial, Times New Roman, Courier New, Symbol); each maps to a
+// metric-compatible free font, so text takes the room the layout gives it.
 // Sizes are in points; metrics answer in twips (1440 per inch, 20 per point).
 
 #include <QFont>

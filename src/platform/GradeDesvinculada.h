@@ -233,7 +233,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 signals:
-    // The cursor moved (the old grid's row/column change).
+    // The cursor moved to another row or column (from the one given).
     void posicaoAlterada(int linhaAnterior, int colunaAnterior);
     // A typed value entered the row in edit.
     void celulaAlterada(int linha, int coluna);

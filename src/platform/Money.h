@@ -15,9 +15,10 @@ double arredondar(double valor, int casas = 2);
 // Half to even: 2.5 -> 2, 3.5 -> 4, 0.125 -> 0.12 at two places.
 double arredondarPar(double valor, int casas = 2);
 
-// Formats as the old screens' patterns did, with the Brazilian separators
-// (comma decimal sign, "." groups thousands): "#,##0.00", "#,##0.#0",
-// "#,###,##0.00", "#,##0.0", "########0", "00", "0.00" ... Rounds half away.
+// Formats with a number pattern of the screens and reports, with the
+// Brazilian separators (comma decimal sign, "." groups thousands):
+// "#,##0.00", "#,##0.#0", "#,###,##0.00", "#,##0.0", "########0", "00",
+// "0.00" ... Rounds half away.
 QString formatarNumero(double valor, const QString& padrao);
 // The same as formatarNumero with "#,##0.00" (`agrupar`) or "##0.00" for
 // `casas` places (0 to 4; "#,##0" or "##0" for none), written straight from

@@ -21,7 +21,7 @@ QString XMLErros(const QString& texto);
 // scanning on after each replacement; an empty `procurado` changes nothing.
 QString SubstituirTexto(const QString& texto, const QString& procurado, const QString& substituto);
 
-// The number a text begins with, as the old Val read it ("2 msgs" -> 2,
+// The number a text begins with, the rest of the text ignored ("2 msgs" -> 2,
 // "abc" and "" -> 0).
 double ValorInicial(const QString& texto);
 

@@ -41,7 +41,7 @@ constexpr const lc::Campo& kServicoArquivo = lc::campo(5, "sqServico");
 constexpr std::span<const lc::Campo> camposApos(int numero, std::size_t chaves) {
     return lc::secao(numero).campos.subspan(chaves);
 }
-// Those of them that the line holds (a line of an earlier file lacks the appended ones).
+// Those of them that the line holds (a line of the shorter length lacks the appended ones).
 std::span<const lc::Campo> camposApos(int numero, std::size_t chaves, const QString& linha) {
     return lc::camposDaLinha(lc::secao(numero), linha.size()).subspan(chaves);
 }

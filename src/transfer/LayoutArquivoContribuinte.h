@@ -3,13 +3,13 @@
 // table, its line length and its fields in the order they stand on the line.
 // The writer and the reader of the file both work from these tables.
 //
-// Lines and fields are as layout_registro describes them. A record that
-// once lacked columns the program reads carries them as fields appended at
-// the end of its line, so every earlier field keeps its place: files written
-// before end the line where the appended fields begin. A file is of one
-// layout throughout, today's or the earlier, and its lines are read by it:
-// a line of today's layout that lost exactly the appended length would
-// otherwise read as an earlier line with every field after the loss shifted.
+// Lines and fields are as layout_registro describes them. Some sections end
+// with appended fields, after every other field's place; a file may also be
+// of the shorter layout (comprimentoAnterior), whose lines end where the
+// appended fields begin. A file is of one layout throughout, and its lines
+// are read by it: a line of the full layout that lost exactly the appended
+// length would otherwise read as a shorter line with every field after the
+// loss shifted.
 
 #include "core/rules/LayoutRegistro.h"
 

@@ -44,7 +44,8 @@ TEST_F(IndicesOrdemGradesTest, GridsReadInDisplayOrderAndLookUpDuplicatesThrough
             << c.tabela << ": " << duplicata.toStdString();
     }
 
-    // A restored or old file gets them at start; running again changes nothing.
+    // A restored file, or one of an earlier version, gets them at start;
+    // running again changes nothing.
     db().execute("DROP INDEX IX_NotaFiscalEmitida_Ordem");
     garantirIndices();
     garantirIndices();

@@ -446,7 +446,7 @@ TEST_F(AreasResponsaveisMovimentoTest, ProfissionaisGravaTotaisEISSPelasFaixas) 
     EXPECT_EQ(p.number("nuProfissionaisHabilitados"), 3.0);
     EXPECT_EQ(p.number("vlISS"), 301.5);
 
-    // Altered: count and ISS only; a count with a comma (from old data, or
+    // Altered: count and ISS only; a count with a comma (stored so, or
     // typed and not left) is stored as the box shows it, never rounded
     // unseen, and its ISS is worked out from it.
     c = {"2.000,00", "10,00", "6,4"};

@@ -325,7 +325,7 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoGeralAliquotaDeixadaOuEsco
     EXPECT_EQ(controle<QLabel>(w, "lblTotalISSMovimentoEconomico")->text(), "45,00");
 }
 
-// A count of professionals that is not whole (old or imported data) is shown
+// A count of professionals that is not whole (stored or imported so) is shown
 // as stored, and saving the page leaves it as it is.
 TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisNaoInteirosMostradosEGravadosComoEstao) {
     db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");

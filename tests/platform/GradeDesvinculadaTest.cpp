@@ -416,7 +416,7 @@ TEST_F(GradeTest, ViewEnterTakesTheCellAndGoesOnToTheNextCell) {
     EXPECT_EQ(QApplication::focusWidget(), visao);
 }
 
-// A date cell is typed as its digits, the way the old date mask took it: the
+// A date cell is typed as its digits through the date mask: the
 // first digit opens the editor and lands in it, an untouched mask is an
 // empty cell.
 TEST_F(GradeTest, ViewTypesADateCellAsItsDigitsThroughAMask) {

@@ -14,7 +14,8 @@ using namespace kvo;
 
 namespace {
 
-// Cell texts holding the characters the old string form split at.
+// Cell texts holding ";" and "|", the characters that separate cells and rows
+// in a table's format text.
 const QList<QStringList> kLinhasComSeparadores = {
     {"1", "Silva; Souza Ltda", "1.234,50"},
     {"2", "Vidros | Espelhos", "10,00"},

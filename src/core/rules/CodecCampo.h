@@ -29,7 +29,8 @@ public:
     ErroCampo(Motivo motivo, QString tipo, int largura, QString valor);
 
     Motivo motivo() const { return m_motivo; }
-    // The run-time error number of the old system: 5, 6 or 13.
+    // The error number the program gives the failure: 5 for a text too long,
+    // 6 for a number out of range, 13 for an invalid value.
     int numero() const;
     QString descricao() const;
     QString tipo() const { return m_tipo; }

@@ -7,8 +7,8 @@ namespace kvo {
 
 namespace {
 
-// The number a typed part starts with, as the old screens read it: blanks
-// are skipped, then the digits up to the first other character (0 when none).
+// The number a typed part starts with: blanks are skipped, then the digits
+// up to the first other character (0 when none), so "5a" reads as 5.
 int lerParte(const QString& parte) {
     int valor = 0;
     for (QChar c : parte) {

@@ -188,9 +188,9 @@ SELECT sum(vlServicoTotalServico) AS vlTotalFaturado, sum(vlMaterialServico) AS 
  GROUP BY sqServico
 )";
 
-// The older form of the "CC" totals: notes "R" only, no "D" branch, the
-// withheld total also 0 for "CO", no clamping, and only the services whose
-// base and own ISS due are both 0 or more.
+// A second form of the "CC" totals, which nothing opens: notes "R" only, no
+// "D" branch, the withheld total also 0 for "CO", no clamping, and only the
+// services whose base and own ISS due are both 0 or more.
 const char* const kResumoISSCCTotal = R"(
 $SALDO
 SELECT sum(vlServicoTotalServico) AS vlTotalFaturado,
@@ -366,8 +366,8 @@ SELECT sqServico, pcAliquotaISS, vlBaseCalculoTotal, dsServico, vlProducaoTotal,
  ORDER BY sqServico, pcAliquotaISS, dsServico
 )";
 
-// The older form of the "PP" totals: the services whose base less
-// production and own ISS due are both 0 or more.
+// A second form of the "PP" totals, which nothing opens: the services whose
+// base less production and own ISS due are both 0 or more.
 const char* const kResumoISSPPTotal = R"(
 SELECT sum(vlBaseCalculoISSPP) AS vlBaseCalculoISSPPTotal, sum(vlISSProprio) AS vlISSProprioTotal,
        sum(vlISSRetid) AS vlISSRetido, sum(vlISSProprioDev) AS vlISSProprioDevido
@@ -462,10 +462,10 @@ SELECT sqServico, pcAliquotaISS,
  ORDER BY sqServico, pcAliquotaISS, dsServico, stTipoServico
 )";
 
-// The older per-service form: without the registry-number filter (the
-// balance still takes it from SaldoDeducao), without the rules of the kinds
-// "CO" and "IN", and deducting only withheld subcontracts of providers
-// established in the municipality.
+// A per-service form, which nothing opens: without the registry-number
+// filter (the balance still takes it from SaldoDeducao), without the rules
+// of the kinds "CO" and "IN", and deducting only withheld subcontracts of
+// providers established in the municipality.
 const char* const kResumoISSPorServico = R"(
 $SALDO
 SELECT sqServico, pcAliquotaISS, vlBaseCalculoTotal, dsServico, vlDeducaoTotal, vlBaseCalculoISSPP,
@@ -664,8 +664,8 @@ QHash<QString, QString> montarTextos() {
     guardar("ResumoISSCCTotal", com(t(kResumoISSCCTotal), "$MEIOCC", meioCC(ramosCCTotal)));
     guardar("ResumoISSPPDeclaracao", com(t(kResumoISSPPDeclaracao), "$RAMOSPP", ramosPPDeclaracao));
     guardar("ResumoISSporServicoPP", com(t(kResumoISSporServicoPP), "$RAMOSPP", ramosPPServico));
-    // In the own-ISS breakdown a "D" note's ISS counts once in the withheld
-    // ISS; the older totals count it twice, as they always did.
+    // In the own-ISS breakdown a "D" note's ISS counts once, in the withheld
+    // ISS; ResumoISSPPTotal, which nothing opens, counts it in both.
     guardar("ResumoISSProprioPP", com(t(kResumoISSProprioPP), "$RAMOSPROPRIOPP", com(t(kRamosProprioPP), "$ISSRETD", QStringLiteral("0"))));
     guardar("ResumoISSPPTotal", com(t(kResumoISSPPTotal), "$RAMOSPROPRIOPP",
                                     com(t(kRamosProprioPP), "$ISSRETD", QStringLiteral("sum(NF.vlISSNFiscalEmit)"))));

@@ -1,7 +1,7 @@
 #pragma once
-// The database that ships beside the program, built the way an old file
-// would reach it: the base schema with its code rows, then the program's own
-// upgrade steps.
+// The database that ships beside the program, built the way every database
+// file reaches the current schema: the base schema with its code rows, then
+// the program's own upgrade steps.
 
 #include "platform/Database.h"
 

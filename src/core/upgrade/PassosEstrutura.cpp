@@ -111,8 +111,7 @@ void acrescentarINM(const QString& tabela) {
 
 bool AlterarCupomParaDouble() {
     // The counters move to the end of the table as Double, keeping their
-    // values: where the old engine went through auxiliary columns, the
-    // rebuild copies them by name.
+    // values: the rebuild copies each by name into its new column.
     return passo([] {
         DefinicaoTabela d = definicao(QStringLiteral("CupomEmitido"));
         for (const char* c : {"nuContadorZ", "nuMaquina", "nuInicial", "nuFinal"}) d.removerColuna(QLatin1String(c));

@@ -387,7 +387,7 @@ bool frmDecCompensacao::excluirLinhas(GradeDesvinculada&, const QList<int>& linh
         return false;
     const QVariant id = idLinha(*m_grade, linhas.first());
     bool excluiu = false;
-    // A failure is reported (it used to leave the row without a word).
+    // A failure is reported in the error box; the row stays.
     executarProtegido([&] { excluiu = excluirCompensacao(banco(), id.toLongLong()); });
     if (!excluiu) return false;
     executarProtegido([this] { recarregarLinhas(); });

@@ -56,13 +56,13 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, int x, int 
     return l;
 }
 
-// The frames keep the old window's size, which leaves the taxpayer area
-// scrolling and the grids' captions cut on today's screens. On the first
-// show, when the main window's work area is known, the frames grow as tall
-// as the tallest area needs and as wide as the widest grid needs to show
-// every column whole; the bottom row moves down with them and its buttons on
-// the right move right, within the work area. On a smaller screen the areas
-// still scroll inside their frames.
+// The frames are drawn at the layout's fixed size, too small for the
+// taxpayer area (which would scroll) and for the grids' captions (which
+// would be cut). On the first show, when the main window's work area is
+// known, the frames grow as tall as the tallest area needs and as wide as
+// the widest grid needs to show every column whole; the bottom row moves
+// down with them and its buttons on the right move right, within the work
+// area. On a smaller screen the areas still scroll inside their frames.
 class AlturaAoConteudo : public QObject {
 public:
     AlturaAoConteudo(QWidget* janela, QList<QGroupBox*> frames, QList<QWidget*> base)

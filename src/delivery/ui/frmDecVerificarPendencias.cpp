@@ -22,7 +22,7 @@ namespace {
 
 constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::VerificarPendencias;
 
-// Old screen units (twips) to pixels.
+// The layout's twips to pixels (15 twips each).
 constexpr int px(int twips) { return twips / 15; }
 
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, int x, int y, bool negrito = false) {
