@@ -16,7 +16,9 @@ public:
     virtual bool abrir(const QUrl& endereco) = 0;
 };
 
-// The desktop's default viewer (QDesktopServices).
+// The desktop's default viewer, through the desktop's opener (xdg-open),
+// whose answer says whether a viewer took the address; the toolkit's
+// opener where the desktop has none.
 class DesktopShell : public ShellService {
 public:
     bool abrir(const QUrl& endereco) override;
