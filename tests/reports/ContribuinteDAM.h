@@ -3,6 +3,8 @@
 // activity of its own CNAE row, shared by the slip's rule and window tests.
 
 #include "platform/Database.h"
+#include "platform/Services.h"
+#include "support/TestDatabase.h"
 
 namespace kvo::test {
 
@@ -37,6 +39,21 @@ struct ContribuinteDAM {
                                   "vlISS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
                    {kCNPJBase, kCNPJFilial, kCNPJDigito, ano, mes, kINMBase, kINMFilial, quantidade});
     }
+};
+
+// A database with that taxpayer and the clock at 03/05/2012 09:30.
+class DAMTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Servicos::definirRelogio(&relogio);
+        ContribuinteDAM::cadastrar(db());
+    }
+    void TearDown() override {
+        Servicos::definirRelogio(nullptr);
+        DbTest::TearDown();
+    }
+    FixedClock relogio{QDateTime(QDate(2012, 5, 3), QTime(9, 30))};
 };
 
 }  // namespace kvo::test

@@ -22,17 +22,8 @@ namespace {
 
 const QString kInformado = QStringLiteral("* Valor Informado pelo contribuinte.");
 
-class EmissaoDAMTest : public kvo::test::DbTest {
+class EmissaoDAMTest : public kvo::test::DAMTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        Servicos::definirRelogio(&relogio);
-        ContribuinteDAM::cadastrar(db());
-    }
-    void TearDown() override {
-        Servicos::definirRelogio(nullptr);
-        DbTest::TearDown();
-    }
     ParametrosDAM parametros(const QDate& vencimento, const QDate& pagamento, double valor,
                              const QString& tipo = QStringLiteral("P")) {
         ParametrosDAM p;
@@ -49,7 +40,6 @@ protected:
         p.nuINMFilial = ContribuinteDAM::kINMFilial;
         return p;
     }
-    FixedClock relogio{QDateTime(QDate(2012, 5, 3), QTime(9, 30))};
 };
 
 // The text of the cell below a caption: the next text item whose box lies

@@ -59,17 +59,8 @@ TEST(NomeArquivoDocumento, ReciboDeEntregaLeINMEMesDasTags) {
     }
 }
 
-class NomeArquivoDocumentoTest : public kvo::test::DbTest {
+class NomeArquivoDocumentoTest : public kvo::test::DAMTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        Servicos::definirRelogio(&relogio);
-        ContribuinteDAM::cadastrar(db());
-    }
-    void TearDown() override {
-        Servicos::definirRelogio(nullptr);
-        DbTest::TearDown();
-    }
     // The name the payment slip of this kind gives itself as it is composed.
     QString nomeDAM(const QString& tipo) {
         ParametrosDAM p;
@@ -88,7 +79,6 @@ protected:
         EXPECT_TRUE(ComporDAM(r, db(), p));
         return r.FdsArquivo;
     }
-    FixedClock relogio{QDateTime(QDate(2012, 5, 3), QTime(9, 30))};
 };
 
 // Every document of one taxpayer's month proposes a name of its own, made of

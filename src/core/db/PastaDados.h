@@ -17,9 +17,9 @@ QString caminhoModeloIni();
 // are copied (or, when the user kept a KVO.ini, given the key of the copied
 // database) and the database is copied under a work name, checked to open
 // with its key, and only then renamed to KVO.MDB, so no half copy ever
-// stands under the final name. The copy comes from a database left beside
-// the program, when there is one (the user's data of a program that kept
-// them there), else from the template.
+// stands under the final name. The copy comes from a KVO.MDB with its
+// KVO.ini beside the program when there is one (data kept in the program's
+// folder are carried over, not left behind), else from the template.
 // Answers an empty text on success, else the sentence of the box to show.
 QString prepararPastaDados();
 
