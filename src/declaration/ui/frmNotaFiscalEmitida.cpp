@@ -8,6 +8,7 @@
 #include "core/edit/CicloCadastro.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/AtividadesContribuinte.h"
+#include "core/ui/ControlesJanela.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "declaration/DadosFiscais.h"
@@ -67,10 +68,6 @@ const int kAliquota = col(C::Aliquota);
 const int kISS = col(C::ValorISS);
 const int kAtividade = col(C::Atividade);
 const int kTomador = col(C::Tomador);
-
-constexpr int px(int twips) { return twips / 15; }
-
-void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
 
 bool em(const QString& codigo, const char* codigos) {
     return codigo.size() == 1 && QString::fromLatin1(codigos).contains(codigo.at(0));

@@ -8,6 +8,7 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/Relatorio.h"
 #include "core/totals/TotaisDeclaracao.h"
+#include "core/ui/ControlesJanela.h"
 #include "deductions/AberturaEnderecoPrestador.h"
 #include "deductions/GravacaoDeducao.h"
 #include "documents/GravacaoDocumento.h"
@@ -37,8 +38,6 @@ namespace M = colunaMaterial;
 namespace S = colunaSubEmpreitada;
 namespace P = colunaProducao;
 
-void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
-
 QToolButton* ferramenta(QWidget* pai, const char* nome, QStyle::StandardPixmap figura, const QString& dica, int x) {
     auto* b = new QToolButton(pai);
     b->setObjectName(QString::fromLatin1(nome));
@@ -47,18 +46,6 @@ QToolButton* ferramenta(QWidget* pai, const char* nome, QStyle::StandardPixmap f
     b->setGeometry(x, 0, 25, 21);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
-}
-
-QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& lugar, bool negrito = false) {
-    auto* l = new QLabel(texto, pai);
-    if (nome) l->setObjectName(QString::fromLatin1(nome));
-    l->setGeometry(lugar);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
 }
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QRect& lugar) {

@@ -5,6 +5,7 @@
 #include "core/app/Formularios.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TextoMarcado.h"
+#include "core/ui/ControlesJanela.h"
 #include "core/ui/mdiKvoContribuinte.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -31,8 +32,6 @@ namespace kvo {
 
 namespace {
 constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::Relatorios;
-// Twips of the design, in pixels (15 twips each).
-constexpr int px(int twips) { return twips / 15; }
 
 // The PDF name of a report of one taxpayer's month.
 QString arquivoDe(const QString& nmRelatorio, const FiltroRelatorio& f) {
@@ -263,7 +262,6 @@ void frmRelatorios::MontarSQLRelatorioMovimentoEconomico(int PintMesRef, int Pin
         return ComporRelatorioMovimentoEconomico(r, banco(), ConsultaMovimentoEconomico(f), PintMesRef, PintAnoRef);
     }, arquivoDe(kRelMovimentoEconomico, f));
 }
-
 
 void frmRelatorios::VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviadaSucesso) {
     const QStringList textos = PstrXMLEnviadaSucesso.mid(1);
