@@ -1136,6 +1136,7 @@ bool frmNotaFiscalEmitida::excluirLinhas(GradeDesvinculada& g, const QList<int>&
                        {id});
         t.commit();
     } catch (...) {
+        registrarFalhaIgnorada("Deleting rows of the grid");
         return false;
     }
     try {
@@ -1147,6 +1148,7 @@ bool frmNotaFiscalEmitida::excluirLinhas(GradeDesvinculada& g, const QList<int>&
             m_qtdCupons = m_rsCupons.recordCount();
         }
     } catch (...) {
+        registrarFalhaIgnorada("Reading the rows again after deleting rows of the grid");
     }
     return true;
 }
