@@ -5,9 +5,7 @@
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -62,7 +60,7 @@ TEST_F(CombosTest, SelectsByCodeAndKeepsTheSelectionForAnUnknownCode) {
     EXPECT_THROW(SelecionarItemCombo(&combo, "x"), std::invalid_argument);
 }
 
-TEST(ControlesJanela, NavigationButtonsAndContainers) {
+TEST(ControlesJanela, NavigationButtons) {
     QWidget janela;
     for (const char* nome : {"cmdPri", "cmdAnt", "cmdProx", "cmdUlt"}) (new QPushButton(&janela))->setObjectName(nome);
     HabilitarNavegacao(&janela, false, false, true, true);
@@ -70,18 +68,6 @@ TEST(ControlesJanela, NavigationButtonsAndContainers) {
     EXPECT_FALSE(janela.findChild<QPushButton*>("cmdAnt")->isEnabled());
     EXPECT_TRUE(janela.findChild<QPushButton*>("cmdProx")->isEnabled());
     EXPECT_TRUE(janela.findChild<QPushButton*>("cmdUlt")->isEnabled());
-
-    auto* fra = new QGroupBox(&janela);
-    auto* dentro = new QGroupBox(fra);
-    auto* txt = new QLineEdit(dentro);
-    auto* fora = new QLineEdit(&janela);
-    HabilitarControlesContainer(&janela, false, fra);
-    EXPECT_FALSE(fra->testAttribute(Qt::WA_Disabled));  // the container itself is left
-    EXPECT_TRUE(dentro->testAttribute(Qt::WA_Disabled));
-    EXPECT_TRUE(txt->testAttribute(Qt::WA_Disabled));
-    EXPECT_FALSE(fora->testAttribute(Qt::WA_Disabled));
-    HabilitarControlesContainer(&janela, true, fra);
-    EXPECT_FALSE(txt->testAttribute(Qt::WA_Disabled));
 }
 
 // The labels the windows build: named when a name is given, bold when asked,

@@ -35,9 +35,4 @@ void HabilitarNavegacao(QWidget* janela, bool primeiro, bool anterior, bool prox
         if (auto* w = janela->findChild<QWidget*>(QString::fromLatin1(b.nome))) w->setEnabled(b.habilitado);
 }
 
-void HabilitarControlesContainer(QWidget* janela, bool habilitado, QWidget* container) {
-    if (!janela || !container) return;
-    for (QWidget* w : container->findChildren<QWidget*>()) w->setEnabled(habilitado);
-}
-
 }  // namespace kvo
