@@ -1,7 +1,9 @@
 #include "app/frmRestaurarSalvarCopiaSeguranca.h"
 
-#include "core/sessao/Ajuda.h"
 #include "core/arquivo/ArquivoBanco.h"
+#include "core/sessao/Ajuda.h"
+#include "core/ui/ControlesJanela.h"
+#include "core/ui/EscolhaPasta.h"
 #include "core/upgrade/AtualizacaoBanco.h"
 #include "core/db/IndicesBanco.h"
 #include "platform/Protegido.h"
@@ -15,7 +17,6 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,10 +26,6 @@
 #include <QVBoxLayout>
 
 namespace kvo {
-
-namespace {
-int px(int twips) { return twips / 15; }
-}  // namespace
 
 frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmRestaurarSalvarCopiaSeguranca"));
@@ -42,18 +39,11 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
     lblMensagem->setWordWrap(true);
     dlbDriveCopiaSeguranca = new QComboBox(fraRestaurarSalvar);
     dlbDriveCopiaSeguranca->setObjectName(QStringLiteral("dlbDriveCopiaSeguranca"));
-    // The mounted volumes, where a backup may go; the root comes first.
-    dlbDriveCopiaSeguranca->addItem(QDir::rootPath());
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && dlbDriveCopiaSeguranca->findText(v.rootPath()) < 0)
-            dlbDriveCopiaSeguranca->addItem(v.rootPath());
+    escolha_pasta::preencherDrives(dlbDriveCopiaSeguranca);
 
-    m_pastas = new QFileSystemModel(this);
-    m_pastas->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     dlbDiretorioCopiaSeguranca = new QTreeView(fraRestaurarSalvar);
     dlbDiretorioCopiaSeguranca->setObjectName(QStringLiteral("dlbDiretorioCopiaSeguranca"));
-    dlbDiretorioCopiaSeguranca->setModel(m_pastas);
-    for (int c = 1; c < m_pastas->columnCount(); ++c) dlbDiretorioCopiaSeguranca->hideColumn(c);
+    m_pastas = escolha_pasta::montarPastas(dlbDiretorioCopiaSeguranca, this);
     // The folders are read in the background: each level on the way to the
     // chosen folder arrives later, and the chosen folder is brought into view
     // again then (and when the window shows), so that it is seen at once.
@@ -63,7 +53,6 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
         if (escolhida == pai || escolhida.startsWith(pai.endsWith(QLatin1Char('/')) ? pai : pai + QLatin1Char('/')))
             mostrarPastaEscolhida();
     });
-    dlbDiretorioCopiaSeguranca->header()->hide();
 
     fleListaCopiaSeguranca = new QListWidget(fraRestaurarSalvar);
     fleListaCopiaSeguranca->setObjectName(QStringLiteral("fleListaCopiaSeguranca"));
@@ -164,18 +153,11 @@ void frmRestaurarSalvarCopiaSeguranca::mostrarPastaEscolhida() {
 }
 
 void frmRestaurarSalvarCopiaSeguranca::trocarDrive(int indice) {
-    const QString drive = dlbDriveCopiaSeguranca->itemText(indice);
     WaitCursor espera;
-    if (!QFileInfo(drive).isReadable()) {
-        espera.restaurar();
-        msgBox(QStringLiteral("Erro ao ler o drive '") + drive + QStringLiteral("'!"), Icone::Critico);
-        const QSignalBlocker bloqueio(dlbDriveCopiaSeguranca);
-        dlbDriveCopiaSeguranca->setCurrentIndex(m_ultimoDriveLegivel);
-        return;
-    }
+    if (!escolha_pasta::aceitarDrive(dlbDriveCopiaSeguranca, indice, m_ultimoDriveLegivel)) return;
+    const QString drive = dlbDriveCopiaSeguranca->itemText(indice);
     m_pastas->setRootPath(drive);
     dlbDiretorioCopiaSeguranca->setRootIndex(m_pastas->index(drive));
-    m_ultimoDriveLegivel = indice;
     m_pasta = drive;
     atualizarArquivos();
 }

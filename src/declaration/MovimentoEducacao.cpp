@@ -1,7 +1,6 @@
 #include "declaration/MovimentoEducacao.h"
 
 #include "declaration/RegrasArea.h"
-#include "platform/Messages.h"
 #include "platform/Money.h"
 
 namespace kvo {
@@ -93,14 +92,6 @@ QString MotivoAliquotaEducacao(Database& db, const ChaveDeclaracao& chave, doubl
                QString::number(aliquota) +
                QStringLiteral("%. Selecione outra aliquota para continuar o cadastro.");
     return {};
-}
-
-bool ValidarAliquotaEducacao(Database& db, const ChaveDeclaracao& chave, double aliquota,
-                             std::optional<qint64> sqAlterado) {
-    const QString motivo = MotivoAliquotaEducacao(db, chave, aliquota, sqAlterado);
-    if (motivo.isEmpty()) return true;
-    msgBox(motivo, Icone::Exclamacao);
-    return false;
 }
 
 std::optional<RecusaArea> ValidarMovimentoEducacao(Database& db, const ChaveDeclaracao& chave,

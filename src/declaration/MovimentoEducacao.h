@@ -49,9 +49,6 @@ double ReceitaTributavelEducacao(const CamposMovimentoEducacao& campos);
 // declaration (`sqAlterado`: the row being altered, not counted).
 QString MotivoAliquotaEducacao(Database& db, const ChaveDeclaracao& chave, double aliquota,
                                std::optional<qint64> sqAlterado);
-// The same rule as a check: the reason in a warning box and false.
-bool ValidarAliquotaEducacao(Database& db, const ChaveDeclaracao& chave, double aliquota,
-                             std::optional<qint64> sqAlterado);
 
 // What the rules read of the editor besides the boxes.
 struct SituacaoMovimentoEducacao {

@@ -71,7 +71,6 @@ struct ResultadoRegrasDeducao {
     // The retention date the row takes (the emission date, for a retained
     // row whose retention date may not differ from it).
     std::optional<QString> dataRetencao;
-    bool aprovada() const { return !falha && pergunta.isEmpty(); }
 };
 
 ResultadoRegrasDeducao RegrasLinhaDeducao(AbaDeducao aba, const CelulasDeducao& celulas,

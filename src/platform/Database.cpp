@@ -381,11 +381,6 @@ void Database::executeScript(const QString& sql) {
     }
 }
 
-void Database::prepareOnly(const QString& sql) {
-    sqlite3_stmt* stmt = prepare(sql);
-    release(sql, stmt);
-}
-
 namespace {
 
 QVariant columnValue(sqlite3_stmt* stmt, int c) {

@@ -77,8 +77,6 @@ public:
     void accumulate(const QString& sql, const Params& params, const AccumulateCallback& onRow);
     // The first column of the first row, or a null QVariant when no row.
     QVariant scalar(const QString& sql, const Params& params = {});
-    // Compiles a statement without running it; throws DbError when it does not compile.
-    void prepareOnly(const QString& sql);
 
     qint64 lastInsertId() const;
     bool tableExists(const QString& table);

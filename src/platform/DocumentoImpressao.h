@@ -164,14 +164,12 @@ public:
 
     // ---- page size, orientation and margins
     // Paper size in portrait, twips (A4 by default).
-    void definirPapel(QSizeF twips) { m_papel = twips; }
     QSizeF papel() const { return m_papel; }
     void definirOrientacao(Orientacao o) { m_orientacao = o; }
     Orientacao orientacao() const { return m_orientacao; }
     double larguraPagina() const;
     double alturaPagina() const;
     double margemEsquerda() const { return m_margemEsquerda; }
-    double margemSuperior() const { return m_margemSuperior; }
     double margemDireita() const { return m_margemDireita; }
     double margemInferior() const { return m_margemInferior; }
     // A margin set where nothing has yet been written (at the top of a page,
@@ -179,7 +177,6 @@ public:
     void definirMargemEsquerda(double v);
     void definirMargemSuperior(double v);
     void definirMargemDireita(double v) { m_margemDireita = v; }
-    void definirMargemInferior(double v) { m_margemInferior = v; }
 
     // ---- current position
     double posicaoX() const { return m_x; }
@@ -288,7 +285,6 @@ public:
     // plus the indent, and moves the position below it. Rows that pass the
     // bottom margin go to a new page, under the caption row again.
     void finalizarTabela();
-    bool tabelaAberta() const { return m_tabela.aberta; }
 
     // ---- overlay: drawing on a finished page
     void abrirSobreposicao(int numeroPagina);

@@ -139,9 +139,6 @@ public:
     void permitirInclusao(bool permitir);
     void permitirAlteracao(bool permitir) { m_alteracao = permitir; }
     void permitirExclusao(bool permitir) { m_exclusao = permitir; }
-    bool inclusaoPermitida() const { return m_inclusao; }
-    bool alteracaoPermitida() const { return m_alteracao; }
-    bool exclusaoPermitida() const { return m_exclusao; }
 
     // --- rows
     DonoGrade& dono() const { return m_dono; }
@@ -154,7 +151,6 @@ public:
     // The same, and then the cursor goes to that row (the last row when
     // there are fewer); a row in edit keeps the cursor.
     void recarregarNaLinha(int linha);
-    bool emOperacao() const { return m_profundidade > 0; }
 
     // --- cursor (the current row and column)
     int linhaAtual() const { return m_linha; }

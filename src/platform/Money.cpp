@@ -70,7 +70,7 @@ std::string escalarArredondado(const Decimal& d, int casas, bool par) {
         kept = d.digitos.substr(0, inteiros);
         resto = d.digitos.substr(inteiros);
     }
-    if (kept.empty()) kept = "0";
+    if (kept.empty()) kept.push_back('0');
     bool sobe = false;
     if (!resto.empty()) {
         if (resto[0] > '5') {

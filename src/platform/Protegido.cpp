@@ -4,6 +4,8 @@
 #include "platform/Services.h"
 #include "platform/WaitCursor.h"
 
+#include <QDebug>
+
 #include <exception>
 
 namespace kvo {
@@ -49,6 +51,23 @@ bool executarProtegido(const std::function<void()>& corpo) {
         relatarErroGeral(QStringLiteral("Erro desconhecido."));
     }
     return false;
+}
+
+void registrarFalhaIgnorada(const char* tarefa) {
+    QString causa = QStringLiteral("unknown failure");
+    if (const std::exception_ptr atual = std::current_exception()) {
+        try {
+            std::rethrow_exception(atual);
+        } catch (const DbError& e) {
+            causa = e.errors().isEmpty() ? QString::fromLocal8Bit(e.what())
+                                         : QStringLiteral("%1 %2").arg(e.number()).arg(e.last().description);
+        } catch (const std::exception& e) {
+            causa = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            // Neither: the cause stays unknown.
+        }
+    }
+    qWarning().noquote() << QString::fromUtf8(tarefa) + QStringLiteral(" failed: ") + causa;
 }
 
 }  // namespace kvo

@@ -20,4 +20,9 @@ void relatarErroGeral(const QString& texto);
 // Runs the body; answers false when it failed (and the failure was shown).
 bool executarProtegido(const std::function<void()>& corpo);
 
+// For a failure the program carries on past without a box: writes what was
+// being done (`tarefa`) and the cause (the engine's number and text, or the
+// exception's text) to the program's log. Called inside the catch block.
+void registrarFalhaIgnorada(const char* tarefa);
+
 }  // namespace kvo

@@ -66,12 +66,6 @@ QString decodificar(const QByteArray& bytes) {
     return out;
 }
 
-bool representavel(const QString& texto) {
-    for (QChar ch : texto)
-        if (byteDe(ch.unicode()) < 0) return false;
-    return true;
-}
-
 QString maiusculas(const QString& texto) {
     QString out = texto;
     for (QChar& ch : out) {

@@ -15,8 +15,6 @@ QByteArray codificar(const QString& texto);
 // The same bytes appended to `destino`.
 void acrescentar(QByteArray& destino, QStringView texto);
 QString decodificar(const QByteArray& bytes);
-// Whether every character has a byte in the code page.
-bool representavel(const QString& texto);
 // Byte length of the text once written (one byte per character).
 inline int tamanho(const QString& texto) { return texto.size(); }
 // Upper case by the code page's own letters: a letter whose capital the

@@ -74,9 +74,6 @@ public:
     // without ending the line; bold is off afterwards.
     void ImprimirAutenticacao(const QString& codigo);
 
-    // The page on which copy 2 of the grouped receipt began (0: none yet).
-    int paginaInicioVia2() const { return m_inicioVia2; }
-
 private:
     DocumentoImpressao m_documento;
     int m_inicioVia2 = 0;

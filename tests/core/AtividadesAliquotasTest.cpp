@@ -54,12 +54,6 @@ protected:
                      chaveDe(chave) + Params{aliquota});
         return db().lastInsertId();
     }
-    void atividadeDoContribuinte(const ChaveDeclaracao& c, int atividade) {
-        const ChaveContribuinte& k = c.contribuinte;
-        db().execute("INSERT INTO AtividadeEconomicaContribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
-                     "cdAtividade, flAtividadePrincipal, nuINMBase, nuINMFilial) VALUES (?, ?, ?, ?, 'N', ?, ?)",
-                     {k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, atividade, k.nuINMBase, k.nuINMFilial});
-    }
     QVariant coluna(const char* sql, qint64 id) { return db().scalar(sql, {id}); }
     QVariant atividadeDaNota(qint64 id) {
         return coluna("SELECT cdAtividade FROM NotaFiscalEmitida WHERE sqNotaFiscalEmit = ?", id);
@@ -116,22 +110,6 @@ TEST_F(AtividadesAliquotasTest, AFailedUpdateUndoesTheWholeRepair) {
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
-TEST_F(AtividadesAliquotasTest, ActivitiesMissingFromTheTaxpayersOwnList) {
-    const ChaveDeclaracao outroContribuinte{{87654321, 1, 10, 654321, 1}, {2024, 3}};
-    test::inserirDeclaracao(db(), outroContribuinte);
-    atividadeDoContribuinte(outroContribuinte, kAtiva);
-    nota(QVariant());  // no activity: not counted
-    EXPECT_FALSE(ExisteAtividadeNaoCadastrada(chave));
-
-    nota(kAtiva);  // only the other taxpayer has it
-    EXPECT_TRUE(ExisteAtividadeNaoCadastrada(chave));
-    atividadeDoContribuinte(chave, kAtiva);
-    EXPECT_FALSE(ExisteAtividadeNaoCadastrada(chave));
-
-    movimento(kOutraAtiva);
-    EXPECT_TRUE(ExisteAtividadeNaoCadastrada(chave));
-}
-
 TEST_F(AtividadesAliquotasTest, RatesOfASimplesNacionalDeclaration) {
     struct Caso { const char* situacao; double aliquota; bool conta; double depois; };
     const Caso notas[] = {{"R", 5, false, 5}, {"D", 2, false, 2}, {"P", 5, true, 0}, {"P", -1, true, -1}};
@@ -164,17 +142,6 @@ TEST_F(AtividadesAliquotasTest, AFailedCouponRepairIsShownAndChangesNothing) {
     msgs.expectContains("3260");
     ZerarAliquotaCupons(chave);
     EXPECT_EQ(aliquotaDoCupom(a), 2);
-}
-
-TEST_F(AtividadesAliquotasTest, DeclaredServicesLoseTheirRates) {
-    db().execute("INSERT INTO ServicoPrestado (dsServico, pcAliquotaISS) VALUES ('obra', 5)");
-    const qint64 sq = db().lastInsertId();
-    db().execute("INSERT INTO DeclaracaoServicoPrestado (sqServico, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
-                 "nuINMBase, nuINMFilial, aaRef, mmRef, pcAliquotaISS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 5)",
-                 Params{sq} + chaveDe(chave));
-    ZerarAliquotaServicos(chave);
-    EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM DeclaracaoServicoPrestado WHERE sqServico = ?", {sq}).toDouble(), 0);
-    EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado WHERE sqServico = ?", {sq}).toDouble(), 0);
 }
 
 TEST_F(AtividadesAliquotasTest, RatesOfTheRateTableIncludingDecimals) {

@@ -95,7 +95,6 @@ TEST_F(AtividadesContribuinteTest, CarregarMarcaPrincipalEInativa) {
                           LinhaAtividade(kCustomizavel, descricao(kCustomizavel)),
                           LinhaAtividade(kPreEscola, descricao(kPreEscola)) + kTab + " - Atividade Principal",
                       }));
-    EXPECT_TRUE(ExisteAtividadePrincipal(db(), chave));
 }
 
 TEST_F(AtividadesContribuinteTest, PrincipalInativaNaoContaComoPrincipal) {
@@ -183,11 +182,8 @@ TEST_F(AtividadesContribuinteTest, ConsultasDoCNAE) {
     EXPECT_FALSE(AtividadeInativa(db(), 1));
     EXPECT_EQ(AtividadeSubstituta(db(), kSobEncomendaAntiga), "6201501");
     EXPECT_EQ(AtividadeSubstituta(db(), kPreEscola), "");
-    EXPECT_EQ(DescricaoAtividade(db(), kPreEscola), "Educação infantil - pré-escola");
-    EXPECT_EQ(DescricaoAtividade(db(), 1), "");
     db().failNextMatching(QStringLiteral("FROM CNAE"));
     EXPECT_FALSE(AtividadeInativa(db(), kSobEncomendaAntiga));
-    EXPECT_FALSE(ExisteAtividadePrincipal(db(), chave));
 }
 
 }  // namespace

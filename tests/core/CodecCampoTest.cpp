@@ -16,6 +16,13 @@
 using namespace kvo;
 
 namespace {
+
+// The field text of a value alone: what the writers append to a line.
+QString formatar(const QVariant& valor, const QString& tipo, quint8 largura) {
+    QString campo;
+    if (tipo.size() == 1) AcrescentarCampo(campo, valor, tipo.at(0).toLatin1(), largura);
+    return campo;
+}
 const QDate kData(2005, 3, 7);
 const QDateTime kInstante(kData, QTime(14, 5, 9));
 }  // namespace
@@ -66,13 +73,13 @@ TEST(CodecCampo, Escrita) {
         {QVariant(), "X", 10, QString()},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(FormatarCampo(c.valor, QString::fromLatin1(c.tipo), quint8(c.largura)), c.campo)
+        EXPECT_EQ(formatar(c.valor, QString::fromLatin1(c.tipo), quint8(c.largura)), c.campo)
             << c.tipo << " " << qPrintable(c.valor.toString());
 }
 
 TEST(CodecCampo, TextoMaiorQueOCampoFalha) {
     try {
-        FormatarCampo(QStringLiteral("  abcdefg  "), QStringLiteral("A"), 6);
+        formatar(QStringLiteral("  abcdefg  "), QStringLiteral("A"), 6);
         FAIL() << "no error";
     } catch (const ErroCampo& e) {
         EXPECT_EQ(e.motivo(), ErroCampo::Motivo::TextoLongo);
@@ -80,11 +87,11 @@ TEST(CodecCampo, TextoMaiorQueOCampoFalha) {
         EXPECT_EQ(e.valor(), QStringLiteral("abcdefg"));
         EXPECT_EQ(e.largura(), 6);
     }
-    EXPECT_THROW(FormatarCampo(QStringLiteral("çãoçãoç"), QStringLiteral("A"), 6), ErroCampo);
+    EXPECT_THROW(formatar(QStringLiteral("çãoçãoç"), QStringLiteral("A"), 6), ErroCampo);
     // A value that is no number or no date is refused, not written as garbage.
     for (const char* tipo : {"N", "M", "%", "D", "T"}) {
         try {
-            FormatarCampo(QStringLiteral("abc"), QString::fromLatin1(tipo), 8);
+            formatar(QStringLiteral("abc"), QString::fromLatin1(tipo), 8);
             ADD_FAILURE() << tipo;
         } catch (const ErroCampo& e) {
             EXPECT_EQ(e.motivo(), ErroCampo::Motivo::ValorInvalido) << tipo;
@@ -175,7 +182,7 @@ TEST(CodecCampo, IdaEVoltaNaLargura) {
         {9.75, "N", "DB", 5},
     };
     for (const auto& c : casos) {
-        const QString campo = FormatarCampo(c.valor, QString::fromLatin1(c.escrita), quint8(c.largura));
+        const QString campo = formatar(c.valor, QString::fromLatin1(c.escrita), quint8(c.largura));
         EXPECT_EQ(win1252::codificar(campo).size(), c.largura) << c.escrita;
         const QVariant lido = LerCampo(QString::fromLatin1(c.leitura), campo);
         if (c.valor.isNull()) {
@@ -193,7 +200,7 @@ TEST(CodecCampo, IdaEVoltaNaLargura) {
     for (int i = 0; i < 500; ++i) {
         const qint64 centavos = qint64(gerador.bounded(2000000000)) - 1000000000;
         const double valor = double(centavos) / 100.0;
-        const QString campo = FormatarCampo(valor, QStringLiteral("M"), 15);
+        const QString campo = formatar(valor, QStringLiteral("M"), 15);
         ASSERT_EQ(campo.size(), 15) << valor;
         EXPECT_EQ(LerCampo(QStringLiteral("M"), campo).toDouble(), valor) << qPrintable(campo);
     }
@@ -222,9 +229,9 @@ TEST(CodecCampo, NumerosComoAsRegrasDoDinheiro) {
         const QString m = preenchido(formatarNumero(arredondarPar(v, 2), QStringLiteral("0.00")).remove(QLatin1Char(',')));
         const QString pc = preenchido(formatarNumero(v, QStringLiteral("0.00")).remove(QLatin1Char(',')));
         const QString n = preenchido(formatarNumero(v, QStringLiteral("0")));
-        EXPECT_EQ(FormatarCampo(v, QStringLiteral("M"), 15), m) << qPrintable(QString::number(v, 'g', 17));
-        EXPECT_EQ(FormatarCampo(v, QStringLiteral("%"), 15), pc) << qPrintable(QString::number(v, 'g', 17));
-        EXPECT_EQ(FormatarCampo(v, QStringLiteral("N"), 15), n) << qPrintable(QString::number(v, 'g', 17));
+        EXPECT_EQ(formatar(v, QStringLiteral("M"), 15), m) << qPrintable(QString::number(v, 'g', 17));
+        EXPECT_EQ(formatar(v, QStringLiteral("%"), 15), pc) << qPrintable(QString::number(v, 'g', 17));
+        EXPECT_EQ(formatar(v, QStringLiteral("N"), 15), n) << qPrintable(QString::number(v, 'g', 17));
     }
 }
 

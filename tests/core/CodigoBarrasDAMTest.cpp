@@ -1,7 +1,5 @@
 #include "core/rules/CodigoBarrasDAM.h"
 
-#include "support/ScriptedMessages.h"
-
 #include <QRandomGenerator>
 #include <limits>
 #include <gtest/gtest.h>
@@ -25,12 +23,6 @@ int modulo10(const QString& digitos) {
 QString gerar(const QString& tipo, double valor, QString& codigo, qint64 base = 123456, int filial = 1,
               QDate pagamento = QDate(2005, 4, 10)) {
     return GerarCodigoBarrasDAM(2005, 3, 11222333, 1, 81, tipo, pagamento, valor, codigo, base, filial);
-}
-
-QString texto(std::initializer_list<int> codigos) {
-    QString r;
-    for (int c : codigos) r += QChar(c);
-    return r;
 }
 
 void conferir(const QString& codigo, const QString& linha) {
@@ -111,18 +103,3 @@ TEST(CodigoBarras, RecusaOQueNaoCabe) {
     }
 }
 
-TEST(CodigoBarras, TextoDaFonte) {
-    EXPECT_EQ(CodificarCodigoBarras(QStringLiteral("0099")), texto({33, 35, 168, 34}));
-    EXPECT_EQ(CodificarCodigoBarras(QStringLiteral("9192")), texto({33, 126, 161, 34}));
-    EXPECT_EQ(CodificarCodigoBarras(QString()), QStringLiteral("!\""));
-    QString codigo;
-    gerar(QStringLiteral("P"), 150, codigo);
-    EXPECT_EQ(CodificarCodigoBarras(codigo).size(), 24);
-
-    test::ScriptedMessages msgs;
-    msgs.expect(QStringLiteral("Número inválido!"));
-    EXPECT_EQ(CodificarCodigoBarras(QStringLiteral("123")), QString());
-    EXPECT_EQ(msgs.last().icone, Icone::Nenhum);
-    EXPECT_EQ(msgs.last().botoes, Botoes::Ok);
-    EXPECT_EQ(msgs.last().titulo, QStringLiteral("KVO - Quarvelo"));
-}

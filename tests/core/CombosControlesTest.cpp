@@ -1,11 +1,11 @@
 #include "core/db/BancoDados.h"
 #include "core/ui/Combos.h"
 #include "core/ui/ControlesJanela.h"
+#include "support/ScriptedMessages.h"
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST_F(CombosTest, SelectsByCodeAndKeepsTheSelectionForAnUnknownCode) {
     EXPECT_THROW(SelecionarItemCombo(&combo, "x"), std::invalid_argument);
 }
 
-TEST(ControlesJanela, NavigationButtonsAndContainers) {
+TEST(ControlesJanela, NavigationButtons) {
     QWidget janela;
     for (const char* nome : {"cmdPri", "cmdAnt", "cmdProx", "cmdUlt"}) (new QPushButton(&janela))->setObjectName(nome);
     HabilitarNavegacao(&janela, false, false, true, true);
@@ -68,18 +68,41 @@ TEST(ControlesJanela, NavigationButtonsAndContainers) {
     EXPECT_FALSE(janela.findChild<QPushButton*>("cmdAnt")->isEnabled());
     EXPECT_TRUE(janela.findChild<QPushButton*>("cmdProx")->isEnabled());
     EXPECT_TRUE(janela.findChild<QPushButton*>("cmdUlt")->isEnabled());
+}
 
-    auto* fra = new QGroupBox(&janela);
-    auto* dentro = new QGroupBox(fra);
-    auto* txt = new QLineEdit(dentro);
-    auto* fora = new QLineEdit(&janela);
-    HabilitarControlesContainer(&janela, false, fra);
-    EXPECT_FALSE(fra->testAttribute(Qt::WA_Disabled));  // the container itself is left
-    EXPECT_TRUE(dentro->testAttribute(Qt::WA_Disabled));
-    EXPECT_TRUE(txt->testAttribute(Qt::WA_Disabled));
-    EXPECT_FALSE(fora->testAttribute(Qt::WA_Disabled));
-    HabilitarControlesContainer(&janela, true, fra);
-    EXPECT_FALSE(txt->testAttribute(Qt::WA_Disabled));
+// The labels the windows build: named when a name is given, bold when asked,
+// placed where asked with the text aligned so (left and centred by default).
+TEST(ControlesJanela, Labels) {
+    QWidget janela;
+    QLabel* simples = rotulo(&janela, nullptr, QStringLiteral("Contribuinte:"));
+    EXPECT_EQ(simples->parentWidget(), &janela);
+    EXPECT_EQ(simples->text(), "Contribuinte:");
+    EXPECT_TRUE(simples->objectName().isEmpty());
+    EXPECT_FALSE(simples->font().bold());
+
+    QLabel* placed = rotulo(&janela, "lblTotal", QStringLiteral("0,00"), QRect(12, 294, 100, 18), true);
+    EXPECT_EQ(placed->objectName(), "lblTotal");
+    EXPECT_TRUE(placed->font().bold());
+    EXPECT_EQ(placed->geometry(), QRect(12, 294, 100, 18));
+    EXPECT_EQ(placed->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+
+    QLabel* direita = rotulo(&janela, "lblValor", QString(), QRect(0, 0, 80, 18), false,
+                             Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(direita->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_FALSE(direita->font().bold());
+
+    // Layout lengths are given in twips, 15 to the pixel, the rest cut off.
+    EXPECT_EQ(px(3300), 220);
+    EXPECT_EQ(px(29), 1);
+}
+
+TEST(ControlesJanela, WarningIsAnExclamationWithOk) {
+    test::ScriptedMessages msgs;
+    msgs.expect(QStringLiteral("Confirme ou Cancele a Operação."));
+    aviso(QStringLiteral("Confirme ou Cancele a Operação."));
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+    EXPECT_EQ(msgs.last().botoes, Botoes::Ok);
 }
 
 }  // namespace

@@ -190,9 +190,6 @@ TEST(Documentos, FiltrosDeTeclaEZeros) {
         EXPECT_EQ(FiltrarTeclaNumero(c.tecla), c.numero) << c.tecla;
         EXPECT_EQ(FiltrarTeclaDecimal(c.tecla), c.decimal) << c.tecla;
     }
-    EXPECT_EQ(RepetirZeros(3), QStringLiteral("000"));
-    EXPECT_EQ(RepetirZeros(0), QString());
-    EXPECT_EQ(RepetirZeros(-2), QString());
 }
 
 // The stored columns of a person number and an INM, shown masked.

@@ -86,7 +86,6 @@ TEST_F(IndicesOrdemGradesTest, DeclarationSumsReadACoveringIndexOrTheTableInRowO
 
     const std::pair<const char*, std::function<void()>> existencias[] = {
         {"ExisteAtividadeInativa", [&] { ExisteAtividadeInativa(chave); }},
-        {"ExisteAtividadeNaoCadastrada", [&] { ExisteAtividadeNaoCadastrada(chave); }},
         {"ExisteAliquotaInformada", [&] { ExisteAliquotaInformada(chave, "SG"); }},
     };
     for (const auto& [nome, trabalho] : existencias) {

@@ -13,28 +13,6 @@ TEST(Marcador, IsTheIndexWithALeadingBlank) {
     EXPECT_EQ(CriarMarcador(-1), "-1");
 }
 
-TEST(Marcador, IndexAndRelativeBookmarkOfTenRows) {
-    struct Caso { QVariant marcador; int deslocamento; int indice; };
-    const Caso casos[] = {
-        {QVariant(), 1, 0}, {QVariant(), -1, 9}, {QVariant(), 0, kSemLinha},
-        {CriarMarcador(3), 2, 5}, {CriarMarcador(9), 1, kSemLinha}, {CriarMarcador(0), -1, kSemLinha},
-        {QVariant(7), 0, 7}};
-    for (const Caso& c : casos) {
-        EXPECT_EQ(IndiceMarcador(c.marcador, c.deslocamento, 10), c.indice)
-            << c.marcador.toString().toStdString() << " " << c.deslocamento;
-        const QVariant relativo = MarcadorRelativo(c.marcador, c.deslocamento, 10);
-        if (c.indice == kSemLinha) EXPECT_TRUE(relativo.isNull());
-        else EXPECT_EQ(relativo.toString(), CriarMarcador(c.indice));
-    }
-    EXPECT_EQ(IndiceMarcador(QVariant(), 1, 0), kSemLinha);
-}
-
-TEST(Marcador, CounterAnswersTheNewValue) {
-    int contador = 41;
-    EXPECT_EQ(IncrementarContador(contador), 42);
-    EXPECT_EQ(contador, 42);
-}
-
 class RecordCountTest : public test::DbTest {};
 
 TEST_F(RecordCountTest, MakesTheFirstRowCurrentAndLeavesAnEmptyRecordsetAlone) {

@@ -99,7 +99,9 @@ TEST_F(DadosAntigosTest, TheStepsCorrectAndKeepTheData) {
     // 9, 11, 17: field properties.
     EXPECT_TRUE(ExistePropriedade("Aliquota", "pcAliquota", "DecimalPlaces"));
     EXPECT_FALSE(ExistePropriedade("Aliquota", "pcAliquota", "decimalplaces"));
-    EXPECT_EQ(valorPropriedade("NotaFiscalRecebida", "dtPagamentoNFiscalRec", "Format").toString(),
+    EXPECT_EQ(db().scalar("SELECT vlPropriedade FROM PropriedadeCampo WHERE nmTabela = 'NotaFiscalRecebida' "
+                          "AND nmCampo = 'dtPagamentoNFiscalRec' AND nmPropriedade = 'Format'")
+                  .toString(),
               QStringLiteral("Short Date"));
 }
 

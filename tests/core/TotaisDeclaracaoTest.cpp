@@ -362,7 +362,9 @@ TEST_F(TotaisTest, SumsRoundAsTheAmountTyped) {
         AtualizarTotaisDeclaracao(chave(), c.tipo);
         // The own ISS is kept unrounded, as the engine sums it.
         EXPECT_NEAR(total(c.coluna), c.valor, 1e-9) << c.campoM;
-        EXPECT_EQ(FormatarCampo(total(c.coluna), QStringLiteral("M"), 10).toStdString(), c.campoM);
+        QString campoM;
+        AcrescentarCampo(campoM, total(c.coluna), 'M', 10);
+        EXPECT_EQ(campoM.toStdString(), c.campoM);
     }
 }
 

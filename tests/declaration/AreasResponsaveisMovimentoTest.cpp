@@ -323,13 +323,12 @@ TEST_F(AreasResponsaveisMovimentoTest, EducacaoRegrasNaOrdem) {
         ASSERT_TRUE(r.has_value()) << caso.mensagem;
         EXPECT_EQ(r->mensagem, QString::fromUtf8(caso.mensagem));
     }
-    // With activity 8512100 a 2% row passes; the check shows its reason in a box.
-    msgs.expect(QStringLiteral("O Cadastro de Movimento Econômico com aliquota de 2% só é permitido para serviço de "
-                               "Educação com Atividade Prestada 8014-4/00 - Educação Infantil Pré ."));
-    EXPECT_FALSE(ValidarAliquotaEducacao(db(), kDeclaracao, 2.0, std::nullopt));
-    EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+    // With activity 8512100 a 2% row passes.
+    EXPECT_EQ(MotivoAliquotaEducacao(db(), kDeclaracao, 2.0, std::nullopt),
+              QStringLiteral("O Cadastro de Movimento Econômico com aliquota de 2% só é permitido para serviço de "
+                             "Educação com Atividade Prestada 8014-4/00 - Educação Infantil Pré ."));
     atividade(8512100);
-    EXPECT_TRUE(ValidarAliquotaEducacao(db(), kDeclaracao, 2.0, std::nullopt));
+    EXPECT_EQ(MotivoAliquotaEducacao(db(), kDeclaracao, 2.0, std::nullopt), QString());
 }
 
 TEST_F(AreasResponsaveisMovimentoTest, EducacaoGravaUmaLinhaPorAliquotaEContexto) {

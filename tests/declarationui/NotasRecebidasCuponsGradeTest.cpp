@@ -407,5 +407,36 @@ TEST_F(NotasRecebidasCuponsGradeTest, ExcluirLinhasSelecionadasNasTresGrades) {
     }
 }
 
+// A row the engine refuses to delete stays, with no box: the others go and
+// the program's log says which task failed and why.
+TEST_F(NotasRecebidasCuponsGradeTest, ExclusaoRecusadaPeloMotorFicaNoLog) {
+    abrir("SU");
+    for (int n : {1, 2})
+        db().execute("INSERT INTO CupomEmitido (nuMaquina, dtReducaoZ, nuContadorZ, nuInicial, nuFinal, "
+                     "vlBaseCalculoISSCupom, pcAliquotaISS, aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, "
+                     "nuCNPJCPFDigito, nuINMBase, nuINMFilial) VALUES (?, '2010-03-01', 1, 1, 2, 10, 5, ?, ?, ?, ?, "
+                     "?, ?, ?)",
+                     Params{n} + chave.valores());
+    GradeDesvinculada* g = gradeDe("cmdCupomFiscal", "tdbCupomFiscal");
+    ASSERT_EQ(g->totalLinhas(), 2);
+    DriverGrade d(*g);
+    d.selecionar({0, 1});
+
+    static QStringList avisos;
+    avisos.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(
+        [](QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
+            if (tipo == QtWarningMsg) avisos << texto;
+        });
+    db().failNextMatching("DELETE FROM CupomEmitido", erro::Bloqueado, "database is locked");
+    msgs.expect("Deseja Excluir os registros selecionados?", Resposta::Sim);
+    clicar(w, "cmdExcluir");
+    qInstallMessageHandler(anterior);
+
+    EXPECT_EQ(contar("CupomEmitido"), 1);
+    EXPECT_EQ(g->totalLinhas(), 1);
+    EXPECT_EQ(avisos, QStringList{"Deleting a row of the grid failed: 3260 database is locked"});
+}
+
 }  // namespace
 }  // namespace kvo

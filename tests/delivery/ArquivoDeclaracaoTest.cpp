@@ -100,7 +100,7 @@ protected:
         return "ID15/03/2024" "03" "2024" + R(QStringLiteral("Padaria São João"), 100) + "J" "011222333" "0001" "81"
                "123456" "001" "07" "40000123" "N" "N" "S" + Z("0", 36) + Z("150050", 18) + B(18) + B(18) + B(18) +
                B(18) + Z("100000", 18) + Z("5000", 15) + B(18) + B(18) + B(15) + B(15) + Z("0", 9) +
-               contadoresEProfissionais + "40000123" + Z("0", 12) + "S" "N" "03/02/2010" "VR7.9.0";
+               contadoresEProfissionais + "40000123" + Z("0", 12) + "S" "N" "03/02/2010" "VR" KVO_VERSAO;
     }
     static QStringList inicioSG() {
         return {idSG(), "H0100001",
@@ -242,7 +242,7 @@ TEST_F(ArquivoDeclaracaoTest, DeclaracaoDeConstrucao) {
         "ID15/03/2024" "02" "2024" + R(QStringLiteral("Construtora Ação Ltda"), 100) + "J" "022333444" "0001" "55"
         "000200" "002" "03" + B(8) + B(1) + "N" "N" + Z("1", 9) + Z("0", 9) + Z("1", 9) + Z("1", 9) + B(18) +
             B(18) + B(18) + Z("15025", 18) + Z("30000", 18) + B(18) + B(15) + B(18) + B(18) + B(15) + Z("6050", 15) +
-            Z("1", 9) + Z("0", 9) + B(8) + Z("123", 12) + B(1) + B(1) + B(10) + "VR7.9.0",
+            Z("1", 9) + Z("0", 9) + B(8) + Z("123", 12) + B(1) + B(1) + B(10) + "VR" KVO_VERSAO,
         "H0100001",
         "L" + R(QStringLiteral("Construtora Ação Ltda"), 100) + B(100 + 11 + 11) + "J" + B(50 + 28 + 50 + 30 + 8 + 9 + 50) +
             "CC" + B(10),
@@ -291,7 +291,7 @@ TEST_F(ArquivoDeclaracaoTest, DeclaracaoDePublicidade) {
     const QStringList linhas = {
         "ID15/03/2024" "01" "2024" + R(QStringLiteral("Publicidade Ômega"), 100) + B(1) + "033444555" "0001" "00"
         "000300" "003" "04" + B(8 + 3) + Z("0", 18) + Z("1", 9) + Z("0", 9) + B(18 * 2) + Z("123456", 18) +
-            B(18 * 2) + B(18 + 15 + 18 + 18 + 15 + 15) + Z("0", 18) + B(8) + Z("0", 12) + B(12) + "VR7.9.0",
+            B(18 * 2) + B(18 + 15 + 18 + 18 + 15 + 15) + Z("0", 18) + B(8) + Z("0", 12) + B(12) + "VR" KVO_VERSAO,
         "H0100001",
         "L" + R(QStringLiteral("Publicidade Ômega"), 100) + B(100 + 11 + 11 + 1 + 50 + 28 + 50 + 30 + 8 + 9 + 50) +
             "PP" + B(10),
@@ -344,7 +344,7 @@ TEST_F(ArquivoDeclaracaoTest, DeclaracaoUniprofissionalDeCPF) {
     const QStringList linhas = {
         "ID15/03/2024" "12" "2023" + R(QStringLiteral("Médica Íris"), 100) + "F" "123456789" "0000" "09"
         "000400" "004" "05" + B(8 + 3) + Z("0", 9) + Z("1", 9) + Z("1", 9) + Z("1", 9) +
-            B(18 * 6 + 15 + 18 + 18 + 15 + 15) + Z("0", 9) + Z("3", 9) + B(8) + Z("0", 12) + B(12) + "VR7.9.0",
+            B(18 * 6 + 15 + 18 + 18 + 15 + 15) + Z("0", 9) + Z("3", 9) + B(8) + Z("0", 12) + B(12) + "VR" KVO_VERSAO,
         "H0100001",
         "L" + R(QStringLiteral("Médica Íris"), 100) + B(100 + 11 + 11) + "F" + B(50 + 28 + 50 + 30 + 8 + 9 + 50) +
             "SU" + B(10),

@@ -395,6 +395,21 @@ TEST_F(PendenciasTest, DocumentAndRateRules) {
              d.inserir(NFE, n);
          },
          "Existem Códigos de atividades econômicas nos documentos fiscais cadastrados que não constam", "-"},
+        {"invoice without an activity", [](DeclaracaoPendencias& d) { d.inserir(NFE, nota("P")); },
+         "Existem Códigos de atividades econômicas nos documentos fiscais cadastrados que não constam", "-"},
+        {"invoice with an activity only another taxpayer lists",
+         [](DeclaracaoPendencias& d) {
+             DeclaracaoPendencias::cnae(d.db, 4711301);
+             d.db.execute(QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                         "nuINMBase, nuINMFilial) VALUES (99888777, 1, 10, 654321, 1)"));
+             d.db.execute(QStringLiteral("INSERT INTO AtividadeEconomicaContribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, "
+                                         "nuCNPJCPFDigito, cdAtividade, flAtividadePrincipal, nuINMBase, nuINMFilial) "
+                                         "VALUES (99888777, 1, 10, 4711301, 'S', 654321, 1)"));
+             QVariantMap n = nota("P");
+             n.insert(QStringLiteral("cdAtividade"), 4711301);
+             d.inserir(NFE, n);
+         },
+         "Existem Códigos de atividades econômicas nos documentos fiscais cadastrados que não constam", "ERRO"},
         {"situation U", emitida(nota("U")),
          "Situação Ensino Fundamental inválida.Os valores devem ser cadastrados em Movimento Econômico.", "ERRO"},
     });

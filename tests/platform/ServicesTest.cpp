@@ -5,7 +5,11 @@
 #include "support/TestDatabase.h"
 
 #include <QGuiApplication>
+#include <QStringList>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
 
 using namespace kvo;
 using kvo::test::ScriptedMessages;
@@ -33,6 +37,34 @@ TEST(Protegido, InstalledReporterGetsDatabaseFailuresWithNormalCursor) {
     definirRelatorErroBanco(nullptr);
     EXPECT_EQ(recebido, 3201);
     EXPECT_FALSE(ampulheta);
+}
+
+// A failure the program carries on past shows no box; the log gets what
+// was being done and why it failed.
+TEST(Protegido, IgnoredFailureGoesToTheLogWithItsCause) {
+    static QStringList avisos;
+    avisos.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(
+        [](QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
+            if (tipo == QtWarningMsg) avisos << texto;
+        });
+    ScriptedMessages msgs;  // any box fails the test
+    const std::pair<std::function<void()>, const char*> casos[] = {
+        {[] { throw DbError(erro::Bloqueado, "database is locked"); },
+         "Deleting rows of the grid failed: 3260 database is locked"},
+        {[] { throw std::runtime_error("disk gone"); }, "Deleting rows of the grid failed: disk gone"},
+        {[] { throw 42; }, "Deleting rows of the grid failed: unknown failure"},
+    };
+    for (const auto& [falha, esperado] : casos) {
+        try {
+            falha();
+        } catch (...) {
+            registrarFalhaIgnorada("Deleting rows of the grid");
+        }
+        EXPECT_EQ(avisos.value(avisos.size() - 1), QString::fromUtf8(esperado));
+    }
+    qInstallMessageHandler(anterior);
+    EXPECT_EQ(avisos.size(), 3);
 }
 
 TEST(ScriptedMessagesTest, AnswersFromScript) {

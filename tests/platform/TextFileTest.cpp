@@ -16,7 +16,6 @@ TEST(Win1252, RoundTripsByteExact) {
 
 TEST(Win1252, UnmappableBecomesQuestionMark) {
     EXPECT_EQ(win1252::codificar(QString::fromUtf8("a→b中")), QByteArray("a?b?"));
-    EXPECT_FALSE(win1252::representavel(QString::fromUtf8("→")));
 }
 
 TEST(Win1252, UpperCaseByCodePageLetters) {

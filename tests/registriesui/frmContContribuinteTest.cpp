@@ -48,7 +48,9 @@ protected:
     }
     QString texto(const char* nome) { return test::texto(w.get(), nome); }
     QStringList linhas() { return ListaAtividades(w->listaCNAE()).linhas(); }
-    QString descricao(qint64 cd) { return DescricaoAtividade(db(), cd); }
+    QString descricao(qint64 cd) {
+        return db().scalar(QStringLiteral("SELECT dsAtividade FROM CNAE WHERE cdAtividade = ?"), {cd}).toString().trimmed();
+    }
 
     void armazenar(const ChaveContribuinte& k, const QString& nome, const QString& flagGravada = QStringLiteral("N")) {
         db().execute(QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "

@@ -215,7 +215,7 @@ TEST_F(EmissaoDAMTest, TheSlipsRowsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(em("Tesourana"), QPointF(1150, 625));
     EXPECT_EQ(em("VIA - CONTRIBUINTE"), QPointF(6300, 5700));
     EXPECT_EQ(em("VIA - PROCESSAMENTO"), QPointF(6300, 10300));
-    EXPECT_EQ(em("KVO 7.9.0 - 03/05/2012"), QPointF(400, 9350));
+    EXPECT_EQ(em("KVO " KVO_VERSAO " - 03/05/2012"), QPointF(400, 9350));
     EXPECT_EQ(pg.procurarTexto("VIA - PROCESSAMENTO")->fonte(), (FonteImpressao{"ARIAL", 6, true, true}));
     const ItemImpressao* corte = pg.procurarTexto(QString(173, '-'));
     ASSERT_NE(corte, nullptr);

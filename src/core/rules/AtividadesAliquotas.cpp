@@ -72,23 +72,6 @@ void SubstituirAtividadesInativas(const ChaveDeclaracao& chave) {
     });
 }
 
-bool ExisteAtividadeNaoCadastrada(const ChaveDeclaracao& chave) {
-    const Params contribuinte = chave.contribuinte.valores();
-    const QString atividades =
-        QStringLiteral(" NOT IN (SELECT AtividadeEconomicaContribuinte.cdAtividade FROM AtividadeEconomicaContribuinte "
-                       "WHERE ") +
-        ChaveContribuinte::filtro(QStringLiteral("AtividadeEconomicaContribuinte")) + QLatin1Char(')');
-    // Without the IS NOT NULL an invoice with no activity would count when the
-    // taxpayer's list is empty (NULL NOT IN an empty list is true).
-    for (const QString& tabela : {QStringLiteral("NotaFiscalEmitida"), QStringLiteral("MovimentoEconomico")}) {
-        if (existe(QStringLiteral("SELECT 1 FROM %1 WHERE").arg(tabela) + condicaoChave(tabela) +
-                       QStringLiteral(" AND %1.cdAtividade IS NOT NULL AND %1.cdAtividade").arg(tabela) + atividades,
-                   valoresChave(chave) + contribuinte))
-            return true;
-    }
-    return false;
-}
-
 bool ExisteAliquotaInformada(const ChaveDeclaracao& chave, const QString& /*tipoServico*/) {
     if (existe(QStringLiteral("SELECT 1 FROM CupomEmitido WHERE") + condicaoChave() +
                    QStringLiteral(" AND pcAliquotaIss <> 0"),
@@ -119,20 +102,6 @@ void ZerarAliquotaNotas(const ChaveDeclaracao& chave) {
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET pcAliquotaIss = 0 WHERE sqNotaFiscalEmit = ?"),
                        {rs.value(QStringLiteral("sqNotaFiscalEmit"))});
-    });
-}
-
-void ZerarAliquotaServicos(const ChaveDeclaracao& chave) {
-    repararProtegido([&](Database& db) {
-        Recordset rs = db.query(QStringLiteral("SELECT sqServico FROM DeclaracaoServicoPrestado WHERE") +
-                                    condicaoChave() + QStringLiteral(" AND pcAliquotaIss <> 0"),
-                                valoresChave(chave));
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QVariant sq = rs.value(QStringLiteral("sqServico"));
-            db.execute(QStringLiteral("UPDATE DeclaracaoServicoPrestado SET pcAliquotaIss = 0 WHERE sqServico = ?"),
-                       {sq});
-            db.execute(QStringLiteral("UPDATE ServicoPrestado SET pcAliquotaIss = 0 WHERE sqServico = ?"), {sq});
-        }
     });
 }
 

@@ -20,9 +20,6 @@ bool ExisteAtividadeInativa(const ChaveDeclaracao& chave);
 // their successors (economic movements are left). An inactive code without a
 // successor is refused (error box) and nothing is changed.
 void SubstituirAtividadesInativas(const ChaveDeclaracao& chave);
-// An issued invoice or an economic movement of the declaration has an
-// activity that the taxpayer's activity list lacks (Null activities do not count).
-bool ExisteAtividadeNaoCadastrada(const ChaveDeclaracao& chave);
 
 // A coupon, or an issued invoice outside situations "R" and "D", has a rate
 // other than zero. The service type is not read.
@@ -31,8 +28,6 @@ bool ExisteAliquotaInformada(const ChaveDeclaracao& chave, const QString& tipoSe
 void ZerarAliquotaCupons(const ChaveDeclaracao& chave);
 // Zeroes the positive rates of the declaration's issued invoices outside "R" and "D".
 void ZerarAliquotaNotas(const ChaveDeclaracao& chave);
-// Zeroes the rates of the declaration's declared services (and of the services).
-void ZerarAliquotaServicos(const ChaveDeclaracao& chave);
 
 // The table Aliquota has that rate.
 bool ExisteAliquota(double pcAliquota);

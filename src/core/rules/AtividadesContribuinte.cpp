@@ -182,22 +182,4 @@ QString AtividadeSubstituta(Database& db, qint64 cdAtividade) {
     }
 }
 
-QString DescricaoAtividade(Database& db, qint64 cdAtividade) {
-    try {
-        const Recordset rs = db.query(QStringLiteral("SELECT dsAtividade FROM CNAE WHERE cdAtividade = ?"), {cdAtividade});
-        if (rs.isEmpty()) return {};
-        return rs.text(QStringLiteral("dsAtividade")).trimmed();
-    } catch (const DbError&) {
-        return {};
-    }
-}
-
-bool ExisteAtividadePrincipal(Database& db, const ChaveContribuinte& chave) {
-    return db.scalar(QStringLiteral("SELECT COUNT(1) FROM AtividadeEconomicaContribuinte WHERE "
-                                    "flAtividadePrincipal = 'S' AND ") +
-                         ChaveContribuinte::filtro(),
-                     chave.valores())
-               .toLongLong() > 0;
-}
-
 }  // namespace kvo

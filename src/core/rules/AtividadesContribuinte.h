@@ -67,8 +67,5 @@ QString AtividadeUtilizadaEmNotas(Database& db, const LinhasAtividade& lista);
 // Lookups on CNAE; a failure of their query answers False or "".
 bool AtividadeInativa(Database& db, qint64 cdAtividade);
 QString AtividadeSubstituta(Database& db, qint64 cdAtividade);
-QString DescricaoAtividade(Database& db, qint64 cdAtividade);
-// True when the taxpayer has a stored principal activity.
-bool ExisteAtividadePrincipal(Database& db, const ChaveContribuinte& chave);
 
 }  // namespace kvo

@@ -394,12 +394,6 @@ int ErroCampo::numero() const {
 
 QString ErroCampo::descricao() const { return descricaoDe(m_motivo); }
 
-QString FormatarCampo(const QVariant& valor, const QString& tipo, quint8 largura) {
-    QString campo;
-    if (tipo.size() == 1) AcrescentarCampo(campo, valor, tipo.at(0).toLatin1(), largura);
-    return campo;
-}
-
 void AcrescentarCampo(QString& linha, const QVariant& valor, char tipo, quint8 largura) {
     switch (tipo) {
     case 'A': case 'N': case 'M': case '%': case 'D': case 'T': break;

@@ -45,11 +45,10 @@ private:
     QString m_valor;
 };
 
-// The field text of a value; a Null value (null QVariant) is width blanks.
-// An unknown kind gives the empty text. Throws ErroCampo.
-QString FormatarCampo(const QVariant& valor, const QString& tipo, quint8 largura);
-// The same field text appended to a line being built (the file writers),
-// the kind as its one letter. Nothing is appended when it throws.
+// Appends the field text of a value to a line being built (the file
+// writers), the kind as its one letter: a Null value (null QVariant) is width
+// blanks, an unknown kind appends nothing. Throws ErroCampo, and nothing is
+// appended then.
 void AcrescentarCampo(QString& linha, const QVariant& valor, char tipo, quint8 largura);
 
 // The same field text of a column of a streaming row, read as the engine

@@ -1,7 +1,6 @@
 #include "core/rules/CodigoBarrasDAM.h"
 
 #include "core/rules/Documentos.h"
-#include "platform/Messages.h"
 #include "platform/Money.h"
 
 #include <cmath>
@@ -74,21 +73,6 @@ QString GerarCodigoBarrasDAM(int aaRef, int mmRef, qint64, int, int, const QStri
         linha += parte + QString::number(CalcularDigitoModulo10(parte, 11));
     }
     return linha;
-}
-
-QString CodificarCodigoBarras(const QString& digitos) {
-    if (digitos.size() % 2 != 0) {
-        msgBox(QStringLiteral("Número inválido!"));
-        return {};
-    }
-    QString r(QChar(33));
-    for (int i = 0; i < digitos.size(); i += 2) {
-        const int v = digitoEm(digitos, i) * 10 + digitoEm(digitos, i + 1);
-        // Pairs 92-99 sit at 161-168 of the code page (the same in Unicode).
-        r += QChar(v <= 91 ? 35 + v : 69 + v);
-    }
-    r += QChar(34);
-    return r;
 }
 
 }  // namespace kvo

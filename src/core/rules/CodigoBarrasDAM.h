@@ -36,9 +36,4 @@ QString GerarCodigoBarrasDAM(int aaRef, int mmRef, qint64 nuCNPJCPFBase, int nuC
                              int nuCNPJCPFDigito, const QString& tpDAM, const QDate& dtPagamento,
                              double vlTotal, QString& codigoBarras, qint64 nuINMBase, int nuINMFilial);
 
-// The text to draw with the bar-code font: start, one character per pair of
-// digits, stop. An odd number of digits is refused with a message and gives
-// the empty text.
-QString CodificarCodigoBarras(const QString& digitos);
-
 }  // namespace kvo

@@ -212,8 +212,6 @@ int FiltrarTeclaNumero(int tecla) { return tecla == 8 || (tecla >= '0' && tecla 
 
 int FiltrarTeclaDecimal(int tecla) { return tecla == ',' ? tecla : FiltrarTeclaNumero(tecla); }
 
-QString RepetirZeros(int quantidade) { return quantidade > 0 ? QString(quantidade, QLatin1Char('0')) : QString(); }
-
 QString PreencherZeros(qint64 valor, int largura) {
     return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0'));
 }

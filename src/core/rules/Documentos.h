@@ -50,8 +50,6 @@ int DigitoInscricaoImobiliaria(qint64 numero);
 int FiltrarTeclaNumero(int tecla);   // backspace and digits
 int FiltrarTeclaDecimal(int tecla);  // also the comma
 
-// A text of count zeros (empty for 0 or less).
-QString RepetirZeros(int quantidade);
 // The number with zeros on its left up to `largura` digits.
 QString PreencherZeros(qint64 valor, int largura);
 

@@ -5,13 +5,9 @@
 
 namespace kvo {
 
-inline constexpr int kVersaoMaior = 7;
-inline constexpr int kVersaoMenor = 9;
-inline constexpr int kVersaoRevisao = 0;
-
-inline QString versaoPrograma() {
-    return QStringLiteral("%1.%2.%3").arg(kVersaoMaior).arg(kVersaoMenor).arg(kVersaoRevisao);
-}
+// The version the build gives (the project's version in CMakeLists.txt):
+// major.minor.patch.
+inline QString versaoPrograma() { return QStringLiteral(KVO_VERSAO); }
 
 inline const QString kComentariosAplicacao =
     QStringLiteral("Informações sobre o Sistema KVO podem ser obtidas na Secretaria Municipal de Finanças de Quarvelo.");

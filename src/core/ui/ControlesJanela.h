@@ -1,16 +1,32 @@
 #pragma once
-// Enabling groups of controls of a record window.
+// Small helpers the windows share: building and enabling their controls,
+// and the warning box.
 
+#include <QString>
+#include <Qt>
+
+class QLabel;
+class QRect;
 class QWidget;
 
 namespace kvo {
 
+// Pixels of a length given in twips (15 twips to the pixel), the unit the
+// windows' layouts are measured in.
+constexpr int px(int twips) { return twips / 15; }
+
+// A label on `pai` showing `texto`, named `nome` (none when null), in bold
+// when asked.
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, bool negrito = false);
+// The same label placed at `lugar`, its text aligned as asked.
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& lugar, bool negrito = false,
+               Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter);
+
+// A warning box: the text with the exclamation icon and OK.
+void aviso(const QString& texto);
+
 // Enables or disables the window's navigation buttons cmdPri, cmdAnt,
 // cmdProx and cmdUlt (found by name; a missing one is passed over).
 void HabilitarNavegacao(QWidget* janela, bool primeiro, bool anterior, bool proximo, bool ultimo);
-
-// Enables or disables every control inside the container, and inside the
-// frames among them, down to the last level; the container itself is left.
-void HabilitarControlesContainer(QWidget* janela, bool habilitado, QWidget* container);
 
 }  // namespace kvo

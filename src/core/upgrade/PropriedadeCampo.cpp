@@ -29,10 +29,4 @@ void definirPropriedade(const QString& tabela, const QString& campo, const QStri
                         {tabela, campo, propriedade, texto});
 }
 
-QVariant valorPropriedade(const QString& tabela, const QString& campo, const QString& propriedade) {
-    return banco().scalar(QStringLiteral("SELECT vlPropriedade FROM PropriedadeCampo WHERE nmTabela = ? "
-                                         "AND nmCampo = ? AND nmPropriedade = ? COLLATE BINARY"),
-                          {tabela, campo, propriedade});
-}
-
 }  // namespace kvo

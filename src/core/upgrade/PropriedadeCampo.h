@@ -16,7 +16,5 @@ bool ExistePropriedade(const QString& tabela, const QString& campo, const QStrin
 // Throws DbError 3265 when the table has no such field.
 void definirPropriedade(const QString& tabela, const QString& campo, const QString& propriedade,
                         const QVariant& valor);
-// The value of a property; a null QVariant when the field lacks it.
-QVariant valorPropriedade(const QString& tabela, const QString& campo, const QString& propriedade);
 
 }  // namespace kvo

@@ -3,6 +3,7 @@
 // service-type list and its activity buttons.
 
 #include "core/db/BancoDados.h"
+#include "core/ui/ControlesJanela.h"
 #include "declaration/CascataDadosFiscais.h"
 #include "declaration/GravacaoContribuinte.h"
 #include "declaration/ui/AreasRegistro.h"
@@ -35,8 +36,6 @@ namespace {
 template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));
 }
-
-void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
 
 bool sim(QWidget* w, const char* opcaoSimNao) { return opcao(w, opcaoSimNao, 1)->isChecked(); }
 

@@ -5,6 +5,7 @@
 #include "core/edit/Marcador.h"
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/Documentos.h"
+#include "core/ui/ControlesJanela.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/ControlesArea.h"
 #include "declaration/ui/EditorDadosFiscaisJanela.h"
@@ -388,39 +389,38 @@ void AreaNotasEmitidas::celulaAlterada(frmDecDeclaracao& editor, int linha, int 
     GradeDesvinculada& g = *m_grade;
     const QString sit = celula::texto(g.valor(linha, Situacao)).toUpper();
     const QString tipo = tipoDeclaracao();
-    auto avisar = [](const QString& texto) { msgBox(texto, Icone::Exclamacao); };
     if (tipo != QLatin1String("SU") && simplesNaTela()) {
         if (!em(sit, "RDCELAIN")) {
-            avisar(QStringLiteral("Situação de Nota Fiscal Emitida inválida para optantes do Simples Nacional. "
-                                  "Selecione outra Situação."));
+            aviso(QStringLiteral("Situação de Nota Fiscal Emitida inválida para optantes do Simples Nacional. "
+                                 "Selecione outra Situação."));
             editor.CancelarOperacao();
             return;
         }
         if (em(sit, "DR")) {
             const auto aliquota = celula::numero(g.valor(linha, Aliquota));
-            if (!aliquota || *aliquota == 0) avisar(QStringLiteral("Alíquota inválida. Selecione da lista."));
+            if (!aliquota || *aliquota == 0) aviso(QStringLiteral("Alíquota inválida. Selecione da lista."));
         } else if (!celula::vazia(g.valor(linha, Aliquota))) {
             g.escreverCelula(linha, Aliquota, QVariant());
         }
     } else if (tipo != QLatin1String("SU")) {
         if (sit == QLatin1String("L")) {
-            avisar(QStringLiteral("Situação de Nota Fiscal Emitida inválida para não optantes do Simples Nacional. "
-                                  "Selecione outra Situação."));
+            aviso(QStringLiteral("Situação de Nota Fiscal Emitida inválida para não optantes do Simples Nacional. "
+                                 "Selecione outra Situação."));
             editor.CancelarOperacao();
             return;
         }
     } else if (em(sit, "MPTL")) {
-        avisar(QStringLiteral("A situação selecionada não é permitida para Sociedades Uni-Profissionais. "
-                              "Selecione outra Situação."));
+        aviso(QStringLiteral("A situação selecionada não é permitida para Sociedades Uni-Profissionais. "
+                             "Selecione outra Situação."));
         editor.CancelarOperacao();
         return;
     }
     const QVariant atividade = g.valor(linha, Atividade);
     if (celula::vazia(atividade)) return;
     if (coluna == Atividade && atividadeInativa(atividade.toLongLong())) {
-        avisar(QStringLiteral("Atividade Inativa. Existe uma Atividade Econômica substituta: ") +
-               AtividadeSubstituta(banco(), atividade.toLongLong()) +
-               QStringLiteral(". Verifique se está cadastrada no cadastro de contribuinte."));
+        aviso(QStringLiteral("Atividade Inativa. Existe uma Atividade Econômica substituta: ") +
+              AtividadeSubstituta(banco(), atividade.toLongLong()) +
+              QStringLiteral(". Verifique se está cadastrada no cadastro de contribuinte."));
         g.escreverCelula(linha, Atividade, QVariant());
         return;
     }

@@ -3,8 +3,7 @@
 // tdbNotaFiscalRecebida over the declaration's services taken, its lists and
 // key filters, the retention columns locked by "ISS Retido?", the provider
 // lookup that fills the provider's municipality, "Verificar cadastro de
-// Prestador", and the row writer. The withholding-receipt buttons go in the
-// row under the grid (barraRecibos).
+// Prestador", and the row writer.
 
 #include "declaration/ui/AreaGradeDocumento.h"
 #include "documents/RegrasNotaRecebida.h"
@@ -28,9 +27,6 @@ public:
     void montar(frmDecDeclaracao& editor, QGroupBox* frame) override;
     void PreencherRegistro(frmDecDeclaracao& editor) override;
     bool ValidarArea(frmDecDeclaracao& editor) override;
-
-    // The row under the grid, beside "Verificar cadastro de Prestador".
-    QHBoxLayout* barraRecibos() const { return m_barra; }
 
     static CelulasNotaRecebida celulas(const QVector<QVariant>& valores);
     static ContextoNotaRecebida contextoRegras(const frmDecDeclaracao& editor);

@@ -5,6 +5,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/rules/Documentos.h"
+#include "core/ui/ControlesJanela.h"
 #include "declaration/AberturaMapaDeducao.h"
 #include "declaration/ui/EditorDadosFiscaisJanela.h"
 #include "declaration/ui/frmDecDeclaracao.h"
@@ -29,8 +30,6 @@ namespace {
 template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));
 }
-
-void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
 
 bool construcao(const frmDecDeclaracao& e) { return e.tipoDeclaracao() == QLatin1String("CC"); }
 

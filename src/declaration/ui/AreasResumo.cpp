@@ -6,6 +6,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ContagemRegistros.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/ui/ControlesJanela.h"
 #include "declaration/EmissaoGuia.h"
 #include "declaration/GravacaoProfissionais.h"
 #include "declaration/ResumoISS.h"
@@ -45,8 +46,6 @@ EmissorGuia& emissor() {
 template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));
 }
-
-void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
 
 // A disabled, grey, right-aligned summary box starting at "0,00".
 QLineEdit* caixaResumo(QWidget* pai, const char* nome, bool negrito = false) {

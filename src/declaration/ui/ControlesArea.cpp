@@ -1,5 +1,6 @@
 #include "declaration/ui/ControlesArea.h"
 
+#include "core/ui/ControlesJanela.h"
 #include "core/ui/LarguraConteudo.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 
@@ -62,9 +63,7 @@ QCheckBox* marca(QWidget* pai, const char* nome, const QString& legenda) {
 }
 
 QLabel* rotulo(QWidget* pai, const QString& texto, const char* nome) {
-    auto* l = new QLabel(texto, pai);
-    if (nome) l->setObjectName(QString::fromLatin1(nome));
-    return l;
+    return kvo::rotulo(pai, nome, texto);
 }
 
 QGroupBox* simNao(QWidget* pai, const char* frame, const char* nome, const QString& legenda) {

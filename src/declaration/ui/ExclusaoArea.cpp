@@ -111,10 +111,12 @@ void excluirLinhasGrade(frmDecDeclaracao& e, Area a) {
                 db.execute(sql, {*it});
                 excluidas << *it;
             } catch (const DbError&) {
+                registrarFalhaIgnorada("Deleting a row of the grid");
             }
         }
         t.commit();
     } catch (...) {
+        registrarFalhaIgnorada("Deleting the chosen rows of the grid");
         excluidas.clear();
     }
     try {
@@ -130,6 +132,7 @@ void excluirLinhasGrade(frmDecDeclaracao& e, Area a) {
         if (auto* notas = dynamic_cast<AreaNotasEmitidas*>(area)) notas->ExibirTotaisNotasEmitidas();
         e.RecalcularTotaisDeclaracao();
     } catch (...) {
+        registrarFalhaIgnorada("Showing the grid again after deleting rows");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "core/edit/AuxiliaresGrade.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/ui/ControlesJanela.h"
 #include "core/ui/JanelaPrincipal.h"
 #include "declaration/Compensacoes.h"
 #include "declaration/ui/frmDecDeclaracao.h"
@@ -29,8 +30,6 @@ namespace {
 
 enum Coluna { ColCompetencia = 0, ACompensar = 1, Compensado = 2, Motivo = 3, OutroMotivo = 4 };
 
-void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
-
 QToolButton* ferramenta(QWidget* pai, const char* nome, QStyle::StandardPixmap figura, const QString& dica, int x) {
     auto* b = new QToolButton(pai);
     b->setObjectName(QString::fromLatin1(nome));
@@ -39,20 +38,6 @@ QToolButton* ferramenta(QWidget* pai, const char* nome, QStyle::StandardPixmap f
     b->setGeometry(x, 0, 25, 21);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
-}
-
-QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& lugar, bool negrito,
-               Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* l = new QLabel(texto, pai);
-    if (nome) l->setObjectName(QString::fromLatin1(nome));
-    l->setGeometry(lugar);
-    l->setAlignment(alinhamento);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
 }
 
 // The competence cell's editor types its "/" in after the month and takes

@@ -8,6 +8,7 @@
 #include "core/db/ContagemRegistros.h"
 #include "core/rules/AtividadesAliquotas.h"
 #include "core/ui/Combos.h"
+#include "core/ui/ControlesJanela.h"
 #include "core/ui/JanelaPrincipal.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/AreasResumo.h"
@@ -33,8 +34,6 @@ QString GcdAtividadePadrao;
 namespace {
 
 const QString kNome = QStringLiteral("frmDecDeclaracao");
-
-void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
 
 template <class T = QPushButton> T* filho(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));

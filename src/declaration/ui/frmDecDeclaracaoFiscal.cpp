@@ -6,6 +6,7 @@
 #include "core/db/ContagemRegistros.h"
 #include "core/edit/AuxiliaresGrade.h"
 #include "core/ui/Combos.h"
+#include "core/ui/ControlesJanela.h"
 #include "declaration/DadosFiscais.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/ControlesArea.h"
@@ -27,8 +28,6 @@
 namespace kvo {
 
 namespace {
-
-constexpr int px(int twips) { return twips / 15; }
 
 template <class T = QWidget> T* f(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));

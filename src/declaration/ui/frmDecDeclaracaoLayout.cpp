@@ -5,6 +5,7 @@
 // area, and an area that still needs more room scrolls inside its frame.
 
 #include "core/ui/IconesBarra.h"
+#include "core/ui/ControlesJanela.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/ui/VisaoGrade.h"
 #include "registries/ui/IconesCadastro.h"
@@ -30,8 +31,6 @@ namespace kvo {
 
 namespace {
 
-constexpr int px(int twips) { return twips / 15; }
-
 // The panel under the tabs starts here; the header, strip, toolbar and frames
 // are placed inside it.
 constexpr int kTopoPainel = 34;
@@ -45,15 +44,7 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& legenda, int x
 }
 
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, int x, int y, int largura, bool negrito = false) {
-    auto* l = new QLabel(texto, pai);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setGeometry(x, y, largura, 18);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
+    return kvo::rotulo(pai, nome, texto, QRect(x, y, largura, 18), negrito);
 }
 
 // The frames are drawn at the layout's fixed size, too small for the

@@ -8,6 +8,7 @@
 #include "core/edit/CicloCadastro.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/AtividadesContribuinte.h"
+#include "core/ui/ControlesJanela.h"
 #include "core/ui/JanelaPrincipal.h"
 #include "core/ui/LarguraConteudo.h"
 #include "declaration/AberturaDeclaracao.h"
@@ -68,10 +69,6 @@ const int kAliquota = col(C::Aliquota);
 const int kISS = col(C::ValorISS);
 const int kAtividade = col(C::Atividade);
 const int kTomador = col(C::Tomador);
-
-constexpr int px(int twips) { return twips / 15; }
-
-void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
 
 bool em(const QString& codigo, const char* codigos) {
     return codigo.size() == 1 && QString::fromLatin1(codigos).contains(codigo.at(0));
@@ -1142,6 +1139,7 @@ bool frmNotaFiscalEmitida::excluirLinhas(GradeDesvinculada& g, const QList<int>&
                        {id});
         t.commit();
     } catch (...) {
+        registrarFalhaIgnorada("Deleting rows of the grid");
         return false;
     }
     try {
@@ -1153,6 +1151,7 @@ bool frmNotaFiscalEmitida::excluirLinhas(GradeDesvinculada& g, const QList<int>&
             m_qtdCupons = m_rsCupons.recordCount();
         }
     } catch (...) {
+        registrarFalhaIgnorada("Reading the rows again after deleting rows of the grid");
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/Relatorio.h"
 #include "core/totals/TotaisDeclaracao.h"
+#include "core/ui/ControlesJanela.h"
 #include "deductions/AberturaEnderecoPrestador.h"
 #include "deductions/GravacaoDeducao.h"
 #include "documents/GravacaoDocumento.h"
@@ -38,7 +39,11 @@ namespace M = colunaMaterial;
 namespace S = colunaSubEmpreitada;
 namespace P = colunaProducao;
 
-void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
+// The production and subcontract grids hold the same fields at different
+// columns: the column of a field in the production grid or in the other.
+constexpr int colunaDaGrade(bool producao, int naProducao, int naSubEmpreitada) {
+    return producao ? naProducao : naSubEmpreitada;
+}
 
 QToolButton* ferramenta(QWidget* pai, const char* nome, QStyle::StandardPixmap figura, const QString& dica, int x) {
     auto* b = new QToolButton(pai);
@@ -48,18 +53,6 @@ QToolButton* ferramenta(QWidget* pai, const char* nome, QStyle::StandardPixmap f
     b->setGeometry(x, 0, 25, 21);
     b->setFocusPolicy(Qt::TabFocus);
     return b;
-}
-
-QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& lugar, bool negrito = false) {
-    auto* l = new QLabel(texto, pai);
-    if (nome) l->setObjectName(QString::fromLatin1(nome));
-    l->setGeometry(lugar);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
 }
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QRect& lugar) {
@@ -378,10 +371,10 @@ void frmMapaDeducao::montarGrades() {
         titulos << QStringLiteral("Razão Social") << QStringLiteral("CNPJ/CPF Prestador")
                 << QStringLiteral("Município Prestador");
         g.definirColunas(titulos);
-        const int retido = producao ? P::Retido : S::Retido;
-        const int simples = producao ? P::Simples : S::Simples;
-        const int aliquota = producao ? P::Aliquota : S::Aliquota;
-        const int valorRetido = producao ? P::ValorRetido : S::ValorRetido;
+        const int retido = colunaDaGrade(producao, P::Retido, S::Retido);
+        const int simples = colunaDaGrade(producao, P::Simples, S::Simples);
+        const int aliquota = colunaDaGrade(producao, P::Aliquota, S::Aliquota);
+        const int valorRetido = colunaDaGrade(producao, P::ValorRetido, S::ValorRetido);
         g.ocultarColuna(S::RazaoSocial);
         moeda(g, S::Valor);
         if (!producao) moeda(g, S::Aplicado);
@@ -476,7 +469,7 @@ bool frmMapaDeducao::carregar(const ArgumentosMapaDeducao& a) {
                                                   "ORDER BY cdTipoDocumento"));
         for (AbaDeducao aba : {AbaDeducao::SubEmpreitada, AbaDeducao::Producao}) {
             GradeDesvinculada& g = grade(aba);
-            const int colunaAliquota = aba == AbaDeducao::Producao ? P::Aliquota : S::Aliquota;
+            const int colunaAliquota = colunaDaGrade(aba == AbaDeducao::Producao, P::Aliquota, S::Aliquota);
             g.limparValores(colunaAliquota);
             for (int i = 0; i < aliquotas.recordCount(); ++i) {
                 const QString t = valorAliquota(aliquotas.value(i, QStringLiteral("pcAliquota")));
@@ -870,8 +863,8 @@ int frmMapaDeducao::teclaPressionada(GradeDesvinculada& g, int tecla, Qt::Keyboa
         return tecla;
     }
     const bool producao = aba == AbaDeducao::Producao;
-    const int retido = producao ? P::Retido : S::Retido;
-    const int simples = producao ? P::Simples : S::Simples;
+    const int retido = colunaDaGrade(producao, P::Retido, S::Retido);
+    const int simples = colunaDaGrade(producao, P::Simples, S::Simples);
     if (c == S::TipoDocumento) return 0;
     // A list cell takes the letter of a choice typed on it, open or not; the
     // cell keeps the letter, as the rules and the writer read it.
@@ -885,8 +878,8 @@ int frmMapaDeducao::teclaPressionada(GradeDesvinculada& g, int tecla, Qt::Keyboa
         if (c == retido && tecla == Qt::Key_N) {
             g.escreverCelula(linha, S::Pagamento, QString());
             if (!producao) g.escreverCelula(linha, S::Simples, QString());
-            g.escreverCelula(linha, producao ? P::Aliquota : S::Aliquota, QStringLiteral("0,00"));
-            g.escreverCelula(linha, producao ? P::ValorRetido : S::ValorRetido, QStringLiteral("0,00"));
+            g.escreverCelula(linha, colunaDaGrade(producao, P::Aliquota, S::Aliquota), QStringLiteral("0,00"));
+            g.escreverCelula(linha, colunaDaGrade(producao, P::ValorRetido, S::ValorRetido), QStringLiteral("0,00"));
         }
         // An open drop-down would write its own choice back when it closes.
         visao(aba)->concluirEdicaoCelula();
@@ -943,8 +936,8 @@ void frmMapaDeducao::aoAlterarCelula(AbaDeducao aba, int linha, int coluna) {
     }
     if (aba == AbaDeducao::Material) return;
     const bool producao = aba == AbaDeducao::Producao;
-    const int retido = producao ? P::Retido : S::Retido;
-    const int simples = producao ? P::Simples : S::Simples;
+    const int retido = colunaDaGrade(producao, P::Retido, S::Retido);
+    const int simples = colunaDaGrade(producao, P::Simples, S::Simples);
     QList<int> letras{retido, simples, S::Municipio};
     if (producao) letras << P::TipoServico;
     if (letras.contains(coluna)) {
@@ -957,8 +950,8 @@ void frmMapaDeducao::aoAlterarCelula(AbaDeducao aba, int linha, int coluna) {
     if (coluna == retido) {
         const QString r = celula::texto(g.valor(linha, retido)).toUpper();
         if (r == QLatin1String("N")) {
-            g.escreverCelula(linha, producao ? P::Aliquota : S::Aliquota, QStringLiteral("0,00"));
-            g.escreverCelula(linha, producao ? P::ValorRetido : S::ValorRetido, QStringLiteral("0,00"));
+            g.escreverCelula(linha, colunaDaGrade(producao, P::Aliquota, S::Aliquota), QStringLiteral("0,00"));
+            g.escreverCelula(linha, colunaDaGrade(producao, P::ValorRetido, S::ValorRetido), QStringLiteral("0,00"));
             g.escreverCelula(linha, S::Pagamento, QString());
             g.escreverCelula(linha, simples, QString());
             g.travarColuna(simples, true);

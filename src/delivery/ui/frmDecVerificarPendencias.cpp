@@ -1,6 +1,7 @@
 #include "delivery/ui/frmDecVerificarPendencias.h"
 
 #include "core/sessao/Ajuda.h"
+#include "core/ui/ControlesJanela.h"
 #include "declaration/EstadoEditor.h"
 #include "delivery/CarimboCriacaoServicos.h"
 #include "platform/Protegido.h"
@@ -22,17 +23,9 @@ namespace {
 
 constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::VerificarPendencias;
 
-// The layout's twips to pixels (15 twips each).
-constexpr int px(int twips) { return twips / 15; }
-
+// A label at (x, y) in twips, as wide as its text.
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, int x, int y, bool negrito = false) {
-    auto* l = new QLabel(texto, pai);
-    l->setObjectName(QString::fromLatin1(nome));
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
+    QLabel* l = kvo::rotulo(pai, nome, texto, negrito);
     l->move(px(x), px(y));
     l->adjustSize();
     return l;

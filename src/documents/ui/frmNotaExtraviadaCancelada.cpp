@@ -5,6 +5,7 @@
 #include "core/db/ErrosBanco.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/ui/BotoesDialogo.h"
+#include "core/ui/ControlesJanela.h"
 #include "core/ui/LarguraConteudo.h"
 #include "platform/DbError.h"
 #include "platform/Money.h"
@@ -47,9 +48,7 @@ QComboBox* lista(QWidget* pai, const char* nome) {
 }
 
 QLabel* rotulo(QWidget* pai, const QString& texto, const char* nome = nullptr) {
-    auto* l = new QLabel(texto, pai);
-    if (nome) l->setObjectName(QString::fromLatin1(nome));
-    return l;
+    return kvo::rotulo(pai, nome, texto);
 }
 
 int codigoEscolhido(const QComboBox* lista) {

@@ -3,6 +3,8 @@
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/rules/Arquivos.h"
+#include "core/ui/ControlesJanela.h"
+#include "core/ui/EscolhaPasta.h"
 #include "core/ui/JanelaPrincipal.h"
 #include "import/ArquivosDocumentosFiscais.h"
 #include "platform/Messages.h"
@@ -37,7 +39,6 @@ constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::ImportarDocumentosFiscais;
 constexpr int kPapelIndice = Qt::UserRole;
 // The setting that keeps the folder imported from last.
 const QString kChavePasta = QStringLiteral("Importacao/Pasta");
-int px(int twips) { return twips / 15; }
 }  // namespace
 
 frmImportarDocumentosFiscais::frmImportarDocumentosFiscais(QWidget* parent) : QDialog(parent) {
@@ -52,19 +53,11 @@ frmImportarDocumentosFiscais::frmImportarDocumentosFiscais(QWidget* parent) : QD
 
     driDeclaracao = new QComboBox(this);
     driDeclaracao->setObjectName(QStringLiteral("driDeclaracao"));
-    // The mounted volumes stand for the drives; the root comes first.
-    driDeclaracao->addItem(QDir::rootPath());
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && driDeclaracao->findText(v.rootPath()) < 0)
-            driDeclaracao->addItem(v.rootPath());
+    escolha_pasta::preencherDrives(driDeclaracao);
 
-    m_pastas = new QFileSystemModel(this);
-    m_pastas->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     dirDeclaracao = new QTreeView(this);
     dirDeclaracao->setObjectName(QStringLiteral("dirDeclaracao"));
-    dirDeclaracao->setModel(m_pastas);
-    for (int c = 1; c < m_pastas->columnCount(); ++c) dirDeclaracao->hideColumn(c);
-    dirDeclaracao->header()->hide();
+    m_pastas = escolha_pasta::montarPastas(dirDeclaracao, this);
     dirDeclaracao->setFixedWidth(px(3300));
     driDeclaracao->setFixedWidth(px(3300));
     // The folder as text: typed (or pasted) and confirmed with Enter or by
@@ -279,14 +272,8 @@ void frmImportarDocumentosFiscais::done(int resultado) {
 }
 
 void frmImportarDocumentosFiscais::trocarDrive(int indice) {
+    if (!escolha_pasta::aceitarDrive(driDeclaracao, indice, m_ultimoDriveLegivel)) return;
     const QString drive = driDeclaracao->itemText(indice);
-    if (!QFileInfo(drive).isReadable()) {
-        msgBox(QStringLiteral("Erro ao ler o drive '") + drive + QStringLiteral("'!"), Icone::Critico);
-        const QSignalBlocker bloqueio(driDeclaracao);
-        driDeclaracao->setCurrentIndex(m_ultimoDriveLegivel);
-        return;
-    }
-    m_ultimoDriveLegivel = indice;
     m_pastas->setRootPath(drive);
     dirDeclaracao->setRootIndex(m_pastas->index(drive));
     escolherPasta(drive);

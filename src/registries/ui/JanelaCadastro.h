@@ -161,7 +161,6 @@ protected:
     void ligarEdicao(QLineEdit* caixa);
     void ligarEdicao(QComboBox* combo);
 
-    bool carregando() const { return m_carregando; }
     const Recordset& registros() const { return m_rs; }
 
     // Empties every text box, unselects every combo and the person type.
@@ -181,7 +180,6 @@ private:
     void marcarEdicao();
     void aoEscolherTipoPessoa();
     bool confirmar();  // false when the save did not happen
-    void reabrirRegistros();
 
     Configuracao m_config;
     Recordset m_rs;

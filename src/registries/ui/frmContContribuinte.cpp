@@ -5,6 +5,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
+#include "core/ui/ControlesJanela.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "registries/ui/ListaAtividades.h"
@@ -39,8 +40,6 @@ const TipoServico kTiposServico[] = {
 };
 
 const QDate kInicioHabilitacaoNFS(2009, 10, 1);
-
-void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
 
 QLineEdit* caixa(QWidget* pai, const char* nome, int tamanho) {
     auto* c = new QLineEdit(pai);

@@ -4,6 +4,8 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/Arquivos.h"
 #include "core/rules/Relatorio.h"
+#include "core/ui/ControlesJanela.h"
+#include "core/ui/EscolhaPasta.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
@@ -11,7 +13,6 @@
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
 #include "reports/ui/frmRelatorios.h"
-#include "transfer/ui/EscolhaPasta.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,7 +37,6 @@ namespace kvo {
 namespace {
 
 constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::ProtocoloRecebimento;
-constexpr int px(int twips) { return twips / 15; }
 
 // The list's columns in pixels from the left of the list (the headings
 // stand above them): wide enough for a registry number in this font.
@@ -81,11 +81,7 @@ public:
 
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, int x, int y, int w, int h,
                Qt::Alignment alinhamento = Qt::AlignLeft) {
-    auto* l = new QLabel(texto, pai);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setGeometry(px(x), px(y), px(w), px(h));
-    l->setAlignment(alinhamento | Qt::AlignVCenter);
-    return l;
+    return kvo::rotulo(pai, nome, texto, QRect(px(x), px(y), px(w), px(h)), false, alinhamento | Qt::AlignVCenter);
 }
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica, int x, int y, int w,

@@ -2,7 +2,10 @@
 
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
+#include "core/rules/Documentos.h"
+#include "core/rules/TextoMarcado.h"
 #include "core/sessao/Formularios.h"
+#include "core/ui/ControlesJanela.h"
 #include "core/ui/JanelaPrincipal.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -30,8 +33,6 @@ namespace kvo {
 
 namespace {
 constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::Relatorios;
-// Twips of the design, in pixels (15 twips each).
-constexpr int px(int twips) { return twips / 15; }
 
 QPixmap pixmapEmblema() {
     QPixmap p(px(420), px(405));
@@ -253,7 +254,6 @@ void frmRelatorios::MontarSQLRelatorioMovimentoEconomico(int PintMesRef, int Pin
         return ComporRelatorioMovimentoEconomico(r, banco(), ConsultaMovimentoEconomico(f), PintMesRef, PintAnoRef);
     }, nomeArquivoRelatorio(kRelMovimentoEconomico, f));
 }
-
 
 void frmRelatorios::VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviadaSucesso) {
     const QStringList textos = PstrXMLEnviadaSucesso.mid(1);

@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/Relatorio.h"
+#include "core/ui/ControlesJanela.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
@@ -28,8 +29,6 @@ namespace kvo {
 namespace {
 
 constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::SelecionarRelatorio;
-// Twips of the design, in pixels (15 twips each).
-constexpr int px(int twips) { return twips / 15; }
 
 template <class T>
 T* criar(QWidget* pai, const char* nome, int esquerda, int topo, int largura = -1, int altura = -1) {

@@ -1,6 +1,6 @@
 #include "transfer/ui/JanelaAtualizacaoTabela.h"
 #include "core/ui/Moldura.h"
-#include "transfer/ui/EscolhaPasta.h"
+#include "core/ui/EscolhaPasta.h"
 
 #include "core/sessao/Ajuda.h"
 #include "core/rules/Arquivos.h"

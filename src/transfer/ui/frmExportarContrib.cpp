@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/Documentos.h"
 #include "core/db/ErrosBanco.h"
+#include "core/ui/EscolhaPasta.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
@@ -12,7 +13,6 @@
 #include "platform/Services.h"
 #include "platform/WaitCursor.h"
 #include "transfer/ArquivoExportacaoContribuinte.h"
-#include "transfer/ui/EscolhaPasta.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

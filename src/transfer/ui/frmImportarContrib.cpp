@@ -2,6 +2,8 @@
 
 #include "core/sessao/Ajuda.h"
 #include "core/rules/Arquivos.h"
+#include "core/ui/ControlesJanela.h"
+#include "core/ui/EscolhaPasta.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
@@ -9,7 +11,6 @@
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
 #include "transfer/ImportarContribuinte.h"
-#include "transfer/ui/EscolhaPasta.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -34,7 +35,6 @@ namespace kvo {
 namespace {
 constexpr TopicoAjuda kTopicoAjuda = TopicoAjuda::ImportarDados;
 constexpr int kPapelIndice = Qt::UserRole;
-int px(int twips) { return twips / 15; }
 }  // namespace
 
 frmImportarContrib::frmImportarContrib(QWidget* parent) : QWidget(parent) {

@@ -1,5 +1,5 @@
 #pragma once
-// The drive and folder chooser that the transfer windows share.
+// The drive and folder chooser that the windows picking a folder share.
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "transfer/ui/EscolhaPasta.h"
+#include "core/ui/EscolhaPasta.h"
 
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
