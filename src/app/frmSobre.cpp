@@ -1,5 +1,7 @@
 #include "app/frmSobre.h"
 
+#include "core/ui/ControlesJanela.h"
+
 #include "core/sessao/Identidade.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
@@ -28,9 +30,9 @@ QPixmap emblema(const QString& sigla, const QColor& cor) {
     return p;
 }
 
-QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto) {
-    auto* l = new QLabel(texto, pai);
-    l->setObjectName(QString::fromLatin1(nome));
+// The about window's texts wrap at its width.
+QLabel* rotuloQuebrado(QWidget* pai, const char* nome, const QString& texto) {
+    QLabel* l = rotulo(pai, nome, texto);
     l->setWordWrap(true);
     return l;
 }
@@ -50,15 +52,15 @@ frmSobre::frmSobre(QWidget* parent) : QDialog(parent) {
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setPixmap(emblema(QStringLiteral("SMF"), QColor(0, 128, 64)));
 
-    auto* lblTitulo = rotulo(this, "lblTitulo", kTituloAplicacao);
+    auto* lblTitulo = rotuloQuebrado(this, "lblTitulo", kTituloAplicacao);
     lblTitulo->setFont(QFont(QStringLiteral("Liberation Sans"), 12, QFont::Bold));
-    auto* lblVersao = rotulo(this, "lblVersao", QStringLiteral("Versão: ") + versaoPrograma());
+    auto* lblVersao = rotuloQuebrado(this, "lblVersao", QStringLiteral("Versão: ") + versaoPrograma());
     lblVersao->setFont(QFont(QStringLiteral("Liberation Sans"), 8));
-    auto* lblDescricao = rotulo(this, "lblDescricao", kComentariosAplicacao);
-    auto* Label1 = rotulo(this, "Label1",
+    auto* lblDescricao = rotuloQuebrado(this, "lblDescricao", kComentariosAplicacao);
+    auto* Label1 = rotuloQuebrado(this, "Label1",
                           QStringLiteral("Sistema desenvolvido pela Secretaria Municipal de Finanças de Quarvelo."));
-    auto* Label2 = rotulo(this, "Label2", QStringLiteral("Quarvelo - QV"));
-    auto* Label3 = rotulo(this, "Label3", QStringLiteral("Dezembro/2002"));
+    auto* Label2 = rotuloQuebrado(this, "Label2", QStringLiteral("Quarvelo - QV"));
+    auto* Label3 = rotuloQuebrado(this, "Label3", QStringLiteral("Dezembro/2002"));
 
     auto* linha = new QFrame(this);
     linha->setObjectName(QStringLiteral("Line1"));

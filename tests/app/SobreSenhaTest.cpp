@@ -20,7 +20,7 @@ TEST(frmSobreTest, ShowsTitleAndVersion) {
     dialogos.onDialog([](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Sobre KVO - Quarvelo");
         EXPECT_EQ(d.findChild<QLabel*>("lblTitulo")->text(), "KVO - Quarvelo");
-        EXPECT_EQ(d.findChild<QLabel*>("lblVersao")->text(), "Versão: 7.9.0");
+        EXPECT_EQ(d.findChild<QLabel*>("lblVersao")->text(), QStringLiteral("Versão: " KVO_VERSAO));
         d.findChild<QPushButton*>("cmdOK")->click();
         return d.result();
     });

@@ -54,7 +54,7 @@ protected:
 TEST_F(SplashTest, MostraAVersaoEEsperaDoisSegundos) {
     auto* versao = splash->findChild<QLabel*>(QStringLiteral("lblVersion"));
     ASSERT_NE(versao, nullptr);
-    EXPECT_EQ(versao->text(), QStringLiteral("Versão 7.9.0"));
+    EXPECT_EQ(versao->text(), QStringLiteral("Versão " KVO_VERSAO));
     EXPECT_TRUE(versao->alignment() & Qt::AlignRight);
     EXPECT_TRUE(versao->font().bold());
     auto* timer = splash->findChild<QTimer*>(QStringLiteral("tmrSplash"));
