@@ -4,6 +4,7 @@
 
 #include "platform/Database.h"
 #include "platform/Services.h"
+#include "reports/EmissaoDAM.h"
 #include "support/TestDatabase.h"
 
 namespace kvo::test {
@@ -52,6 +53,23 @@ protected:
     void TearDown() override {
         Servicos::definirRelogio(nullptr);
         DbTest::TearDown();
+    }
+    // A slip of this taxpayer for 04/2012.
+    static ParametrosDAM parametros(const QDate& vencimento, const QDate& pagamento, double valor,
+                                    const QString& tipo = QStringLiteral("P")) {
+        ParametrosDAM p;
+        p.nuAno = 2012;
+        p.nuMes = 4;
+        p.nuCNPJCPFBase = ContribuinteDAM::kCNPJBase;
+        p.nuCNPJCPFFilial = ContribuinteDAM::kCNPJFilial;
+        p.nuCNPJCPFDigito = ContribuinteDAM::kCNPJDigito;
+        p.tpDAM = tipo;
+        p.dtVencimento = vencimento;
+        p.dtPagamento = pagamento;
+        p.vlTributo = valor;
+        p.nuINMBase = ContribuinteDAM::kINMBase;
+        p.nuINMFilial = ContribuinteDAM::kINMFilial;
+        return p;
     }
     FixedClock relogio{QDateTime(QDate(2012, 5, 3), QTime(9, 30))};
 };

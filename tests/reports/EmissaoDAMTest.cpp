@@ -22,25 +22,7 @@ namespace {
 
 const QString kInformado = QStringLiteral("* Valor Informado pelo contribuinte.");
 
-class EmissaoDAMTest : public kvo::test::DAMTest {
-protected:
-    ParametrosDAM parametros(const QDate& vencimento, const QDate& pagamento, double valor,
-                             const QString& tipo = QStringLiteral("P")) {
-        ParametrosDAM p;
-        p.nuAno = 2012;
-        p.nuMes = 4;
-        p.nuCNPJCPFBase = ContribuinteDAM::kCNPJBase;
-        p.nuCNPJCPFFilial = ContribuinteDAM::kCNPJFilial;
-        p.nuCNPJCPFDigito = ContribuinteDAM::kCNPJDigito;
-        p.tpDAM = tipo;
-        p.dtVencimento = vencimento;
-        p.dtPagamento = pagamento;
-        p.vlTributo = valor;
-        p.nuINMBase = ContribuinteDAM::kINMBase;
-        p.nuINMFilial = ContribuinteDAM::kINMFilial;
-        return p;
-    }
-};
+class EmissaoDAMTest : public kvo::test::DAMTest {};
 
 // The text of the cell below a caption: the next text item whose box lies
 // in the caption's column, lower on the page.

@@ -63,18 +63,7 @@ class NomeArquivoDocumentoTest : public kvo::test::DAMTest {
 protected:
     // The name the payment slip of this kind gives itself as it is composed.
     QString nomeDAM(const QString& tipo) {
-        ParametrosDAM p;
-        p.nuAno = 2012;
-        p.nuMes = 4;
-        p.nuCNPJCPFBase = ContribuinteDAM::kCNPJBase;
-        p.nuCNPJCPFFilial = ContribuinteDAM::kCNPJFilial;
-        p.nuCNPJCPFDigito = ContribuinteDAM::kCNPJDigito;
-        p.tpDAM = tipo;
-        p.dtVencimento = QDate(2012, 5, 5);
-        p.dtPagamento = QDate(2012, 5, 8);
-        p.vlTributo = 1000;
-        p.nuINMBase = ContribuinteDAM::kINMBase;
-        p.nuINMFilial = ContribuinteDAM::kINMFilial;
+        ParametrosDAM p = parametros(QDate(2012, 5, 5), QDate(2012, 5, 8), 1000, tipo);
         ComposicaoRelatorio r;
         EXPECT_TRUE(ComporDAM(r, db(), p));
         return r.FdsArquivo;
