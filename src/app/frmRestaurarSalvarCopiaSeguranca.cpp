@@ -44,16 +44,6 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
     dlbDiretorioCopiaSeguranca = new QTreeView(fraRestaurarSalvar);
     dlbDiretorioCopiaSeguranca->setObjectName(QStringLiteral("dlbDiretorioCopiaSeguranca"));
     m_pastas = escolha_pasta::montarPastas(dlbDiretorioCopiaSeguranca, this);
-    // The folders are read in the background: each level on the way to the
-    // chosen folder arrives later, and the chosen folder is brought into view
-    // again then (and when the window shows), so that it is seen at once.
-    connect(m_pastas, &QFileSystemModel::directoryLoaded, this, [this](const QString& carregada) {
-        const QString escolhida = QDir::cleanPath(m_pasta);
-        const QString pai = QDir::cleanPath(carregada);
-        if (escolhida == pai || escolhida.startsWith(pai.endsWith(QLatin1Char('/')) ? pai : pai + QLatin1Char('/')))
-            mostrarPastaEscolhida();
-    });
-
     fleListaCopiaSeguranca = new QListWidget(fraRestaurarSalvar);
     fleListaCopiaSeguranca->setObjectName(QStringLiteral("fleListaCopiaSeguranca"));
 

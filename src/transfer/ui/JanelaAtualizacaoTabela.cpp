@@ -96,12 +96,6 @@ JanelaAtualizacaoTabela::JanelaAtualizacaoTabela(const Configuracao& config, QWi
                 escolha_pasta::lembrarPasta(objectName(), m_pasta);
                 executarProtegido([this] { listarArquivos(); });
             });
-    // The folders load in the background: the current one is shown once its
-    // parents are there.
-    connect(m_pastas, &QFileSystemModel::directoryLoaded, this, [this] {
-        if (dirImportacao->currentIndex().isValid())
-            dirImportacao->scrollTo(dirImportacao->currentIndex(), QAbstractItemView::PositionAtCenter);
-    });
     // Any choice that leaves a current file turns "Importar" on, for good.
     connect(filListaImportacao, &QListWidget::itemSelectionChanged, this, [this] {
         if (filListaImportacao->currentItem()) cmdImportar->setEnabled(true);
