@@ -5,6 +5,10 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QFileSystemModel>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -133,6 +137,43 @@ TEST_F(CopiaSegurancaJanelaTest, MissingFolderIsReportedWithItsDrive) {
     j.escolherPasta(destino.path() + "/nao-existe");
     msgs.expectContains("Erro ao tentar gravar no drive '");
     clicar(j);
+}
+
+// A folder the user clicks stays where it was clicked, selected, when the
+// folders around it are read again (another program made one): the list
+// follows only the folder the window chose, until the user touches it.
+TEST_F(CopiaSegurancaJanelaTest, AClickedFolderStaysUnderTheMouseWhenItsNeighboursAreReadAgain) {
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(QDir(destino.path()).mkpath(QStringLiteral("p%1/dentro").arg(i, 2, 10, QChar('0'))));
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("SALVAR");
+    j.escolherPasta(destino.filePath("p20"));
+    j.show();
+    auto* lista = j.findChild<QTreeView*>("dlbDiretorioCopiaSeguranca");
+    ASSERT_NE(lista, nullptr);
+    auto* modelo = qobject_cast<QFileSystemModel*>(lista->model());
+    ASSERT_NE(modelo, nullptr);
+    const QModelIndex escolhida = modelo->index(destino.filePath("p20"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modelo->rowCount(escolhida.parent()) == 40; }, 5000));
+    QTest::qWait(200);
+
+    // The lowest folder row in view, clicked as the user does.
+    QModelIndex alvo;
+    for (int y = lista->viewport()->height() - 2; y > 0 && !alvo.isValid(); --y) {
+        const QModelIndex i = lista->indexAt(QPoint(20, y));
+        if (i.isValid() && i.parent() == escolhida.parent() && lista->visualRect(i).bottom() < lista->viewport()->height())
+            alvo = i;
+    }
+    ASSERT_TRUE(alvo.isValid());
+    const QString clicada = modelo->filePath(alvo);
+    const int rolagem = lista->verticalScrollBar()->value();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(alvo).center());
+    ASSERT_TRUE(QDir(destino.path()).mkdir(QStringLiteral("p99")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modelo->rowCount(escolhida.parent()) == 41; }, 10000));
+    QTest::qWait(200);
+
+    EXPECT_EQ(modelo->filePath(lista->currentIndex()), clicada);
+    EXPECT_EQ(j.pastaEscolhida(), clicada);
+    EXPECT_EQ(lista->verticalScrollBar()->value(), rolagem);
 }
 
 }  // namespace
