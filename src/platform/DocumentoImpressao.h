@@ -281,6 +281,9 @@ public:
     }
     // A setting for the whole table.
     void tabela(PropriedadeCelula p, const QVariant& valor) { celula(p, kTodas, kTodas, kTodas, kTodas, valor); }
+    // The lines a cell `largura` twips wide wraps the text into in the font,
+    // within the cell's inner margins.
+    static int contarLinhasCelula(const FonteImpressao& fonte, const QString& texto, double largura);
     // Draws the table at the current position, starting at the left margin
     // plus the indent, and moves the position below it. Rows that pass the
     // bottom margin go to a new page, under the caption row again.

@@ -219,6 +219,12 @@ void DocumentoImpressao::adicionarLinhas(Database& db, const QString& sql, const
     db.forEachRow(sql, parametros, [&](const RowView& r) { adicionarLinha(celulas(r)); });
 }
 
+int DocumentoImpressao::contarLinhasCelula(const FonteImpressao& fonte, const QString& texto, double largura) {
+    const double w = std::max(1.0, largura - 2 * kFolgaHorizontal);
+    if (fontes::larguraLinhaUnica(fonte, texto, w) >= 0) return 1;
+    return static_cast<int>(fontes::medirLinhas(fonte, texto, w).size());
+}
+
 void DocumentoImpressao::finalizarTabela() {
     if (!m_tabela.aberta) return;
     iniciarCorpo();

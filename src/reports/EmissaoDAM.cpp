@@ -12,6 +12,7 @@
 #include "reports/ComposicaoRelatorio.h"
 #include "reports/NomeArquivoDocumento.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvo {
@@ -53,6 +54,49 @@ void estilo(DocumentoImpressao& d, int l1, int c1, int l2, int c2, double tamanh
 constexpr double kAlturaLegenda = 110;
 constexpr double kAlturaValor = 200;
 constexpr double kAlturaFaixa = 170;
+constexpr double kTopoBarras = 4600;
+constexpr double kEspacoAntesBarras = 20;
+// The amounts beside the observations: a caption row and five amounts.
+constexpr double kAlturaValores = 200 + 5 * kAlturaValor;
+
+const FonteImpressao kFonteValor{QStringLiteral("Arial"), 8, true};
+const FonteImpressao kFonteInformado{QStringLiteral("Arial"), 7};
+constexpr double kLarguraEspecificacao = 5600;
+// The smallest size the activity is written at: the captions' size.
+constexpr double kTamanhoMinimo = 4;
+
+// The principal activity as its cell shows it: the font and the row height.
+struct AtividadeAjustada {
+    QString texto;
+    FonteImpressao fonte = kFonteValor;
+    double altura = kAlturaValor;
+};
+
+// A description too long for one line of the value size is written at the
+// largest size, in half points down to the captions' size, whose lines fit
+// in `alturaMaxima` with the room a value row leaves around its line; the
+// row grows to hold them. At the smallest size, what still does not fit is
+// cut after a word and ends in "…".
+AtividadeAjustada ajustarAtividade(const QString& texto, double alturaMaxima) {
+    AtividadeAjustada a{texto};
+    const double limite = std::max(alturaMaxima, kAlturaValor);
+    const double folga = kAlturaValor - fontes::alturaLinha(kFonteValor);
+    const auto altura = [&a, folga] {
+        return DocumentoImpressao::contarLinhasCelula(a.fonte, a.texto, kLarguraEspecificacao) *
+                   fontes::alturaLinha(a.fonte) + folga;
+    };
+    for (double tamanho = kFonteValor.tamanho; tamanho >= kTamanhoMinimo; tamanho -= 0.5) {
+        a.fonte.tamanho = tamanho;
+        if (altura() <= limite) break;
+    }
+    QStringList palavras = texto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    while (altura() > limite && palavras.size() > 1) {
+        palavras.removeLast();
+        a.texto = palavras.join(QLatin1Char(' ')) + QChar(0x2026);
+    }
+    a.altura = std::max(kAlturaValor, altura());
+    return a;
+}
 
 // Caption style: bold italic 4 pt; value style: bold 8 pt, not italic.
 void legenda(DocumentoImpressao& d, int linha) {
@@ -208,11 +252,20 @@ void desenharSlip(ComposicaoRelatorio& r, const DadosSlip& s) {
     d.finalizarTabela();
 
     faixa(d, QStringLiteral("ATIVIDADE PRINCIPAL"));
-    abrirTabela(d, QStringLiteral("1200|5600"), BordaTabela::CaixaColunas, 2);
+    // The value row grows into the room left above the bar code by what
+    // follows it: a band, the payment table, the amounts and the line of a
+    // typed value, which keeps a little space from the bars.
+    const double abaixo = kAlturaFaixa + kAlturaLegenda + kAlturaValor + kAlturaValores +
+                          fontes::alturaLinha(kFonteInformado) + kEspacoAntesBarras;
+    const AtividadeAjustada atividade =
+        ajustarAtividade(s.dsAtividade, kTopoBarras - d.posicaoY() - kAlturaLegenda - abaixo);
+    abrirTabela(d, QStringLiteral("1200|%1").arg(kLarguraEspecificacao), BordaTabela::CaixaColunas, 2);
     textos(d, 1, {QStringLiteral("CNAE-FISCAL:"), QStringLiteral("ESPECIFICAÇÃO:")});
-    textos(d, 2, {s.cdAtividade, s.dsAtividade});
+    textos(d, 2, {s.cdAtividade, atividade.texto});
     legenda(d, 1);
     valor(d, 2);
+    d.celula(P::AlturaLinha, 2, kT, atividade.altura);
+    d.celula(P::FonteTamanho, 2, 2, atividade.fonte.tamanho);
     d.finalizarTabela();
 
     faixa(d, QStringLiteral("DADOS PARA PAGAMENTO"));
@@ -223,7 +276,7 @@ void desenharSlip(ComposicaoRelatorio& r, const DadosSlip& s) {
 
     // Observations and amounts.
     abrirTabela(d, QStringLiteral("3000|1800|2000"), BordaTabela::Todas, 6);
-    d.celula(P::AlturaLinha, 1, kT, 200.0);
+    d.celula(P::AlturaLinha, 1, kT, kAlturaValores - 5 * kAlturaValor);
     estilo(d, 1, kT, 1, kT, 4, true, true);
     d.celula(P::Texto, 1, 1, s.observacao);
     d.celula(P::ExpandirLinhas, 1, 1, 6);
@@ -246,12 +299,12 @@ void desenharSlip(ComposicaoRelatorio& r, const DadosSlip& s) {
     d.finalizarTabela();
 
     if (!p.stValorCalculado) {
-        d.definirFonte({QStringLiteral("Arial"), 7});
+        d.definirFonte(kFonteInformado);
         d.texto(informado);
     }
 
     // The bars where the slip's bar-code font would write them.
-    d.codigoBarrasIntercalado2de5(s.codigo, 550, 4600, kLarguraBarras, kAlturaBarras);
+    d.codigoBarrasIntercalado2de5(s.codigo, 550, kTopoBarras, kLarguraBarras, kAlturaBarras);
     linhaDigitavel(d, s.linha, 5450, 1090);
     d.definirFonte({QStringLiteral("Arial"), 6, true, true});
     textoEm(d, 6300, 5700, QStringLiteral("VIA - CONTRIBUINTE"));

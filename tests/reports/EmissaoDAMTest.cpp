@@ -327,3 +327,101 @@ TEST_F(EmissaoDAMTest, PdfShowsBothCopiesAndItsBarCodesReadBackAsTheCode) {
         EXPECT_EQ(lido.trimmed(), codigo);
     }
 }
+
+// A principal activity too long for one line of its cell is fitted to the
+// cell: written whole, below its caption and above the next band, and the
+// taxpayer's copy still ends above its bar code, with the line of a typed
+// value too. The text read back from the PDF inside the cell is the
+// description. Cases: a short one, 4711-3/01 and the longest description of
+// the shipped CNAE table.
+TEST_F(EmissaoDAMTest, ALongActivityIsFittedToItsCellAndTheCopyStillFitsAboveItsBarCode) {
+    const Recordset maisLonga =
+        db().query("SELECT cdAtividade, dsAtividade FROM CNAE ORDER BY length(dsAtividade) DESC LIMIT 1");
+    ASSERT_FALSE(maisLonga.isEmpty()) << "the shipped CNAE table is loaded";
+    const QString hipermercados =
+        db().query("SELECT dsAtividade FROM CNAE WHERE cdAtividade = 4711301").text("dsAtividade");
+    ASSERT_TRUE(hipermercados.startsWith("Comércio varejista de mercadorias em geral")) << hipermercados.toStdString();
+    ASSERT_GT(maisLonga.text("dsAtividade").trimmed().size(), hipermercados.trimmed().size());
+    const struct {
+        const char* nome;
+        qint64 atividade;
+        bool umaLinha;
+    } casos[] = {
+        {"short: one line of the value size", ContribuinteDAM::kAtividade, true},
+        {"4711-3/01", 4711301, false},
+        {"the longest of the table", maisLonga.integer("cdAtividade"), false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().execute("UPDATE AtividadeEconomicaContribuinte SET cdAtividade = ?", {c.atividade});
+        const QString descricao = db().query("SELECT dsAtividade FROM CNAE WHERE cdAtividade = ?", {c.atividade})
+                                      .text("dsAtividade")
+                                      .trimmed();
+        ComposicaoRelatorio r;
+        ParametrosDAM p = parametros(QDate(2012, 5, 5), QDate(2012, 5, 8), 1000);
+        p.stValorCalculado = false;
+        ASSERT_TRUE(ComporDAM(r, db(), p));
+        const PaginaImpressao& pg = r.vpRelatorio().pagina(1);
+        const ItemImpressao* legenda = pg.procurarTexto(QString::fromUtf8("ESPECIFICAÇÃO:"));
+        ASSERT_NE(legenda, nullptr);
+        const ItemImpressao* faixa = nullptr;  // the grey band under the activity
+        const ItemImpressao* textoFaixa = pg.procurarTexto("DADOS PARA PAGAMENTO");
+        ASSERT_NE(textoFaixa, nullptr);
+        for (const ItemImpressao& i : pg.itens)
+            if (i.tipo == ItemImpressao::Tipo::Retangulo && i.area.contains(textoFaixa->area.center())) faixa = &i;
+        ASSERT_NE(faixa, nullptr);
+
+        // The description's lines: the texts of the cell's column between
+        // the caption and the band.
+        const QRectF celula(400 + 1200, legenda->area.bottom(), 5600, faixa->area.top() - legenda->area.bottom());
+        QStringList linhas;
+        for (const ItemImpressao& i : pg.itens) {
+            if (i.tipo != ItemImpressao::Tipo::Texto || i.area.right() <= celula.left()) continue;
+            if (i.area.bottom() <= legenda->area.top() || i.area.top() >= faixa->area.top()) continue;
+            if (&i == legenda) continue;
+            linhas << i.texto;
+            EXPECT_TRUE(celula.contains(i.area)) << i.texto.toStdString() << " lies over the caption or the band";
+            EXPECT_EQ(i.fonte().nome, "Arial");
+            EXPECT_TRUE(i.fonte().negrito);
+            EXPECT_GE(i.fonte().tamanho, 4);
+            EXPECT_EQ(i.fonte().tamanho, c.umaLinha ? 8 : i.fonte().tamanho);
+        }
+        EXPECT_EQ(linhas.join(' ').toStdString(), descricao.toStdString());
+        EXPECT_EQ(linhas.size() == 1, c.umaLinha);
+
+        // Whatever the taxpayer's copy draws above the bars ends above them.
+        const double topoBarras = barras(pg)[0]->area.top();
+        EXPECT_EQ(topoBarras, 4600);
+        for (const ItemImpressao& i : pg.itens) {
+            const QRectF area = i.tipo == ItemImpressao::Tipo::Linha
+                                    ? QRectF(i.linha().p1(), i.linha().p2()).normalized()
+                                    : i.area;
+            if (i.tipo != ItemImpressao::Tipo::Barras && area.top() < topoBarras)
+                EXPECT_LE(area.bottom(), topoBarras) << i.texto.toStdString();
+        }
+        const ItemImpressao* informado = pg.procurarTexto(kInformado);
+        ASSERT_NE(informado, nullptr);
+        EXPECT_GE(informado->area.top(), pg.procurarTexto("VALOR A PAGAR - R$")->area.bottom());
+
+        // The PDF: the text inside the cell is the description, and the
+        // caption's row holds only its captions.
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath("dam.pdf");
+        ASSERT_TRUE(exportarPdf(r.vpRelatorio(), pdf));
+        // At 1440 dpi a pixel is a twip; the layout mode keeps a hyphen that
+        // ends a line.
+        const auto recorte = [&](const QRectF& a) {
+            const QRect px = a.toAlignedRect();
+            const QStringList recorte = {"-x", QString::number(px.x()),     "-y", QString::number(px.y()),
+                                         "-W", QString::number(px.width()), "-H", QString::number(px.height())};
+            bool ok = false;
+            const QString t =
+                executar("pdftotext", QStringList{"-layout", "-r", "1440"} + recorte + QStringList{pdf, "-"}, &ok);
+            EXPECT_TRUE(ok) << "pdftotext (poppler-utils) must be installed";
+            return t.simplified();
+        };
+        EXPECT_EQ(recorte(celula).toStdString(), descricao.toStdString());
+        EXPECT_EQ(recorte(QRectF(400, legenda->area.top(), 6800, legenda->area.height())).toStdString(),
+                  "CNAE-FISCAL: ESPECIFICAÇÃO:");
+    }
+}
