@@ -399,6 +399,19 @@ void resumo(DocumentoImpressao& d, int quantidade, double vlTotal, double vlISS,
 
 // ---------------------------------------------------------------- data
 
+DocumentoRetido LerDocumentoRetido(const Recordset& PrcsNotas, const QString& PstrNmTabela) {
+    const CamposDocumento c = camposDe(PstrNmTabela);
+    DocumentoRetido d;
+    d.cnpjBase = inteiroDe(PrcsNotas.value(c.cnpjBase));
+    d.cnpjFilial = static_cast<int>(inteiroDe(PrcsNotas.value(c.cnpjFilial)));
+    d.cnpjDigito = static_cast<int>(inteiroDe(PrcsNotas.value(c.cnpjDigito)));
+    d.serie = textoDe(PrcsNotas.value(c.serie)).trimmed();
+    d.subSerie = textoDe(PrcsNotas.value(c.subSerie)).trimmed();
+    d.numero = PrcsNotas.value(c.numero);
+    if (c.subEmpreitada) d.sqServico = PrcsNotas.value(QStringLiteral("sqServico"));
+    return d;
+}
+
 Recordset ContribuinteDosDocumentos(Database& db, const Recordset& PrcsNotas) {
     return db.query(QStringLiteral("SELECT * FROM Contribuinte CTB WHERE nuINMBase = ? AND nuINMFilial = ?"),
                     {PrcsNotas.value(QStringLiteral("nuINMBase")), PrcsNotas.value(QStringLiteral("nuINMFilial"))});

@@ -45,6 +45,20 @@ struct TotaisReciboAgrupado {
     double vlTotalISSRet = 0;
 };
 
+// What tells a receipt's document apart from another of the taxpayer's
+// month, read from the current row of the documents: its provider, its
+// série, sub-série and number, and its declared service (subcontracts and
+// production costs only; Null for services taken).
+struct DocumentoRetido {
+    qint64 cnpjBase = 0;
+    int cnpjFilial = 0;  // 0: a CPF
+    int cnpjDigito = 0;
+    QString serie, subSerie;
+    QVariant numero;
+    QVariant sqServico;
+};
+DocumentoRetido LerDocumentoRetido(const Recordset& PrcsNotas, const QString& PstrNmTabela);
+
 // The taxpayer of the documents, found by the registry number (base and
 // branch) of the current document row. Empty when there is none.
 Recordset ContribuinteDosDocumentos(Database& db, const Recordset& PrcsNotas);

@@ -583,8 +583,9 @@ TEST_F(frmMapaDeducaoTest, RecibosAbremOsDadosDoPrestador) {
 
 // On a machine with no printer queue both receipt buttons still reach the
 // preview, on the composed receipt (the program's printer service counts the
-// PDF writer), each named for its PDF after its own title, the taxpayer's INM
-// and the month.
+// PDF writer), each named for its PDF after its own title, the taxpayer's INM,
+// the month, the map's service, the provider and, for the single receipt,
+// the note.
 TEST_F(frmMapaDeducaoTest, SemFilaDeImpressaoOsRecibosSaoVisualizados) {
     ASSERT_NO_FATAL_FAILURE(mapaComUmaSubEmpreitada());
     GradeDesvinculada& g = mapa->grade(AbaDeducao::SubEmpreitada);
@@ -630,8 +631,10 @@ TEST_F(frmMapaDeducaoTest, SemFilaDeImpressaoOsRecibosSaoVisualizados) {
                                                {k.nuINMBase})
                                         .text("nuINMDigito")
                                         .rightJustified(2, '0');
-    EXPECT_EQ(arquivos, QStringList({"Recibo de Retenção - INM " + inmContribuinte + " - 05-2009",
-                                     "Recibo de Retenção Agrupado - INM " + inmContribuinte + " - 05-2009"}));
+    const QString servicoPrestador = " - 05-2009 - Serviço Obra - Prestador CNPJ 11444777000161";
+    EXPECT_EQ(arquivos, QStringList({"Recibo de Retenção - INM " + inmContribuinte + servicoPrestador +
+                                         " - Nota 10 Série A",
+                                     "Recibo de Retenção Agrupado - INM " + inmContribuinte + servicoPrestador}));
 }
 
 }  // namespace

@@ -384,9 +384,10 @@ TEST_F(ReciboRetencaoPrestadorTest, DeducaoRedigitadaSubstituiOValorAnterior) {
 }
 
 // With no printer queue the receipt of a service taken is previewed all the
-// same: the program's printer service counts the PDF writer.
+// same: the program's printer service counts the PDF writer. It is named for
+// its PDF after the taxpayer, the month, the provider and the note.
 TEST_F(ReciboRetencaoPrestadorTest, SemFilaDeImpressaoOReciboEVisualizado) {
-    const qint64 retida = tomado("S");
+    const qint64 retida = tomado("S", 11444777, {{"nuNotaFiscalRec", 55}, {"cdSerieNFiscalRec", "A"}});
     prestadores.inms = {inmValido(654321001)};
     QtPrinterService semFilas([] { return QStringList(); });
     Servicos::definirImpressoras(&semFilas);
@@ -414,8 +415,8 @@ TEST_F(ReciboRetencaoPrestadorTest, SemFilaDeImpressaoOReciboEVisualizado) {
     Servicos::definirImpressoras(&impressoras);
     EXPECT_EQ(paginas, 2);
     EXPECT_FALSE(titulo.isEmpty());
-    EXPECT_TRUE(arquivo.startsWith("Recibo de Retenção - INM ")) << arquivo.toStdString();
-    EXPECT_TRUE(arquivo.endsWith(" - 03-2010")) << arquivo.toStdString();
+    EXPECT_EQ(arquivo.toStdString(),
+              "Recibo de Retenção - INM 12345600107 - 03-2010 - Prestador CNPJ 11444777000161 - Nota 55 Série A");
 }
 
 TEST_F(ReciboRetencaoPrestadorTest, TiposPorTabelaEEnderecoDaObra) {

@@ -20,6 +20,8 @@ TEST(ArquivoPdfProposto, ANameFitForAFileInTheFolderUsedLast) {
     } casos[] = {
         {"Movimento Econômico - INM 12345600147 - 04-2012", "Movimento Econômico - INM 12345600147 - 04-2012.pdf"},
         {"Recibo 05/2004: \"ACME\" <filial>|*?", "Recibo 05-2004- -ACME- -filial----.pdf"},
+        {"Recibo de Retenção - INM 12345600107 - 03-2010 - Serviço Obra 1/2 - Nota 55 Série A/1",
+         "Recibo de Retenção - INM 12345600107 - 03-2010 - Serviço Obra 1-2 - Nota 55 Série A-1.pdf"},
         {"../../etc/senha", "-..-etc-senha.pdf"},
         {"Relatório.PDF", "Relatório.pdf"},
         {"", "Relatório.pdf"},

@@ -258,7 +258,7 @@ void frmRelatorios::MontarSQLRelatorioMovimentoEconomico(int PintMesRef, int Pin
 void frmRelatorios::VisualizarProtocoloEntrega(const QStringList& PstrXMLEnviadaSucesso) {
     const QStringList textos = PstrXMLEnviadaSucesso.mid(1);
     visualizar([&](ComposicaoRelatorio& r) { return ComporProtocoloEntrega(r, textos); },
-               nomeArquivoReciboEntrega(textos.value(0)));
+               nomeArquivoReciboEntrega(textos));
 }
 
 QString frmRelatorios::XMLErros(const QString& texto) { return ::kvo::XMLErros(texto); }
@@ -289,7 +289,7 @@ void frmRelatorios::MontarSQLRelatorioConsolidadoCCivil(bool PblnSubEmpreitado, 
     if (!selecionarConsolidado(tiposServicoConsolidadoCCivil(), f, servicos)) return;
     VisualizarRelatorioConsolidadoCCivil(servicos, PblnSubEmpreitado, PblnMateriais, PblnNEmitidas, PblnCupomFiscal,
                                          PblnMovEconomica, PintMesRef, PintAnoRef,
-                                         nomeArquivoRelatorio(kRelConsolidadoCCivil, f));
+                                         nomeArquivoConsolidado(kRelConsolidadoCCivil, f, servicos));
 }
 
 void frmRelatorios::MontarSQLRelatorioConsolidadoPublicidade(bool PblnProducao, bool PblnNEmitidas,
@@ -304,7 +304,7 @@ void frmRelatorios::MontarSQLRelatorioConsolidadoPublicidade(bool PblnProducao, 
     if (!selecionarConsolidado(tiposServicoConsolidadoPublicidade(), f, servicos)) return;
     VisualizarRelatorioConsolidadoPublicidade(servicos, PblnProducao, PblnNEmitidas, PblnCupomFiscal,
                                               PblnMovEconomica, PintMesRef, PintAnoRef,
-                                              nomeArquivoRelatorio(kRelConsolidadoPublicidade, f));
+                                              nomeArquivoConsolidado(kRelConsolidadoPublicidade, f, servicos));
 }
 
 void frmRelatorios::VisualizarRelatorioConsolidadoCCivil(Recordset& servicos, bool PblnSubEmpreitado,
@@ -406,22 +406,21 @@ void frmRelatorios::MontarSQLRelatorioRecebidoRetencaoAgrupado(
 
 bool frmRelatorios::VisualizarReciboRetencaoISSFonte(const Recordset& contribuinte, Recordset& PrcsNotas,
                                                      int PlngPosicao, const ParametrosReciboRetencao& p) {
-    return visualizar(
-        [&](ComposicaoRelatorio& r) {
-            ComporReciboRetencaoISSFonte(r, banco(), contribuinte, PrcsNotas, PlngPosicao, p);
-            return true;
-        },
-        nomeArquivoReciboRetencao(false, contribuinte, PrcsNotas));
+    // Named once composed: the documents are then at the receipt's row.
+    return visualizar([&](ComposicaoRelatorio& r) {
+        ComporReciboRetencaoISSFonte(r, banco(), contribuinte, PrcsNotas, PlngPosicao, p);
+        r.FdsArquivo = nomeArquivoReciboRetencao(banco(), false, contribuinte, PrcsNotas, p.PstrNmTabela);
+        return true;
+    });
 }
 
 bool frmRelatorios::VisualizarReciboRetencaoAgrupadoISSFonte(const Recordset& contribuinte, Recordset& PrcsNotas,
                                                              const ParametrosReciboRetencao& p) {
-    return visualizar(
-        [&](ComposicaoRelatorio& r) {
-            ComporReciboRetencaoAgrupadoISSFonte(r, banco(), contribuinte, PrcsNotas, p);
-            return true;
-        },
-        nomeArquivoReciboRetencao(true, contribuinte, PrcsNotas));
+    return visualizar([&](ComposicaoRelatorio& r) {
+        ComporReciboRetencaoAgrupadoISSFonte(r, banco(), contribuinte, PrcsNotas, p);
+        r.FdsArquivo = nomeArquivoReciboRetencao(banco(), true, contribuinte, PrcsNotas, p.PstrNmTabela);
+        return true;
+    });
 }
 
 }  // namespace kvo
