@@ -159,10 +159,9 @@ inline constexpr Dominio kDominiosH05[] = {
 };
 
 inline constexpr Dominio kDominiosH06[] = {
-    chave("sqServico"),         ano("aaRef"),           mes("mmRef"),
-    livre("pcAliquotaISS"),     livre("vlServicoTributavel"), livre("vlBaseISSServico"),
-    livre("vlISSServicoPrestado"), livre("vlISSRetidoTerceiro"), livre("vlISSProprioDevido"),
-    livre("vlMaterial"),        livre("vlSubEmpProd"),  livre("vlSaldoDeducaoInicial"),
+    chave("sqServico"), ano("aaRef"), mes("mmRef"), livre("pcAliquotaISS"), livre("vlServicoTributavel"),
+    livre("vlBaseISSServico"), livre("vlISSServicoPrestado"), livre("vlISSRetidoTerceiro"),
+    livre("vlISSProprioDevido"), livre("vlMaterial"), livre("vlSubEmpProd"), livre("vlSaldoDeducaoInicial"),
     livre("vlSaldoDeducao"),
 };
 
