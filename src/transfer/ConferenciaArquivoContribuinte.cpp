@@ -1,6 +1,7 @@
 #include "transfer/ConferenciaArquivoContribuinte.h"
 
 #include "core/tabelas/ArquivoAtualizacao.h"
+#include "transfer/ConferenciaCamposContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
 #include "platform/Win1252.h"
@@ -93,19 +94,10 @@ int primeiraLinhaAtual(const QStringList& linhas) {
 
 QString numeroSecao(const lc::Secao& s) { return QStringLiteral("H%1").arg(s.numero, 2, 10, QLatin1Char('0')); }
 
-}  // namespace
-
-std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
-    for (int i = 0; i < linhas.size(); ++i)
-        // The lines were read one byte per character: encoding gives the bytes back.
-        if (const auto problema = problemaBytes(win1252::codificar(linhas.at(i))))
-            return atualizacao::naLinha(i + 1, *problema);
-    if (!linhas.isEmpty() && linhas.first().size() != lc::kComprimentoIdentificacao)
-        return atualizacao::naLinha(1, QStringLiteral("linha de identificação com %1 caracteres; o leiaute pede %2")
-                                           .arg(linhas.first().size())
-                                           .arg(lc::kComprimentoIdentificacao));
-    // The layout is the whole file's: one line of today's width makes every
-    // line of a section that gained fields need today's width too.
+// The first detail line of another length than its record's in the file's
+// layout. The layout is the whole file's: one line of today's width makes
+// every line of a section that gained fields need today's width too.
+std::optional<QString> problemaLarguras(const QStringList& linhas) {
     const int atual = primeiraLinhaAtual(linhas);
     const lc::Leiaute leiaute = atual >= 0 ? lc::Leiaute::Atual : lc::Leiaute::Anterior;
     return percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
@@ -123,6 +115,32 @@ std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
                        .arg(s.comprimentoAnterior);
         return atualizacao::naLinha(i + 1, registro + pede);
     });
+}
+
+// The first field, in the file's order, that does not hold what its kind and
+// domain allow; the lines have their lengths.
+std::optional<QString> problemaCampos(const QStringList& linhas) {
+    if (!linhas.isEmpty())
+        if (auto problema = ProblemaCamposIdentificacao(linhas.first())) return atualizacao::naLinha(1, *problema);
+    return percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
+        if (auto problema = ProblemaCamposRegistro(linhas.at(i), s.numero)) return atualizacao::naLinha(i + 1, *problema);
+        return std::nullopt;
+    });
+}
+
+}  // namespace
+
+std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
+    for (int i = 0; i < linhas.size(); ++i)
+        // The lines were read one byte per character: encoding gives the bytes back.
+        if (const auto problema = problemaBytes(win1252::codificar(linhas.at(i))))
+            return atualizacao::naLinha(i + 1, *problema);
+    if (!linhas.isEmpty() && linhas.first().size() != lc::kComprimentoIdentificacao)
+        return atualizacao::naLinha(1, QStringLiteral("linha de identificação com %1 caracteres; o leiaute pede %2")
+                                           .arg(linhas.first().size())
+                                           .arg(lc::kComprimentoIdentificacao));
+    if (auto problema = problemaLarguras(linhas)) return problema;
+    return problemaCampos(linhas);
 }
 
 }  // namespace kvo

@@ -9,7 +9,9 @@
 // today's when any line of a record that gained appended fields has today's
 // width, and then every such line must have it; the earlier one otherwise.
 // So a line of today's file that lost exactly the appended length is refused,
-// not read as an earlier line.
+// not read as an earlier line, while another line keeps today's width; when
+// none does, the fields' values tell (ConferenciaCamposContribuinte.h): every
+// field of every line is checked against its kind and domain too.
 
 #include <QString>
 #include <QStringList>
@@ -18,9 +20,9 @@
 
 namespace kvo {
 
-// What is wrong first, as "linha N: …", or nothing. The section heads are
-// followed as far as they can be read; counts, the trailer and the fields'
-// values are the reader's to check.
+// What is wrong first, as "linha N: …", or nothing: the bytes of every line,
+// then the widths, then the fields. The section heads are followed as far as
+// they can be read; counts and the trailer are the reader's to check.
 std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas);
 
 }  // namespace kvo

@@ -85,7 +85,7 @@ inline QString declaracao(int ano, int mes) {
 inline QString servico(int numero) {
     return Linha(467).n(2, 9, numero).a(11, 100, QStringLiteral("Cliente da Obra")).a(111, 50, QStringLiteral("Rua B"))
         .n(250, 8, 40000000).a(258, 30, QStringLiteral("Orvalina")).a(288, 2, "BA").n(290, 9, 98765432)
-        .n(299, 4, 1).n(303, 2, 10).a(322, 2, "CC").a(324, 1, "N").a(325, 100, QStringLiteral("Edifício"))
+        .n(299, 4, 1).n(303, 2, 10).a(322, 2, "CS").a(324, 1, "N").a(325, 100, QStringLiteral("Edifício"))
         .a(425, 10, QStringLiteral("01/01/2024")).n(445, 4, 500).a(449, 19, QStringLiteral("05/01/2024 13:45:10"));
 }
 

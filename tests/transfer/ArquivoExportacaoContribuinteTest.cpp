@@ -4,6 +4,7 @@
 
 #include "transfer/ArquivoExportacaoContribuinte.h"
 #include "transfer/ConferenciaArquivoContribuinte.h"
+#include "transfer/DominiosArquivoContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/TabelasExportacao.h"
 
@@ -483,7 +484,8 @@ TEST_F(ArquivoExportacaoTest, ArquivoDeMaisDe99999LinhasFalha) {
 }
 
 // Random taxpayers with quotes, CR, LF, accents, characters outside the code
-// page, Nulls, negative and over-wide amounts and texts at their width:
+// page, Nulls, negative and over-wide amounts and texts at their width, and
+// codes of their columns' lists:
 // every file written has lines of its section's length and right counts,
 // its texts come back as written, and a value that cannot fit fails its
 // taxpayer and leaves no file.
@@ -498,6 +500,21 @@ public:
         // Rarely one value of a taxpayer does not fit.
         const bool estourar = ate(120) == 0;
         const QString tipo = QString::fromLatin1(c.tipo);
+        // A column of a list of codes, or of digits only, holds one of them.
+        if (const layout_contribuinte::Dominio* d = dominio(c); d && !estourar) {
+            using R = layout_contribuinte::Restricao;
+            switch (d->restricao) {
+            case R::Codigo: {
+                const std::string_view codigo = d->codigos[static_cast<std::size_t>(ate(static_cast<int>(d->codigos.size())))];
+                return QString::fromLatin1(codigo.data(), static_cast<qsizetype>(codigo.size()));
+            }
+            case R::CEP: return QString::number(10000000 + ate(90000000));
+            case R::Algarismos: return ate(100);
+            case R::Ano: return 2000 + ate(30);
+            case R::Mes: return 1 + ate(12);
+            default: break;
+            }
+        }
         if (tipo == QLatin1String("A")) {
             if (estourar) {
                 cabe = false;
@@ -533,6 +550,14 @@ public:
     }
 
 private:
+    // The domain of a field of the file's records; none for another field.
+    static const layout_contribuinte::Dominio* dominio(const layout_contribuinte::Campo& c) {
+        for (const layout_contribuinte::Secao& s : layout_contribuinte::kSecoes)
+            for (std::size_t i = 0; i < s.campos.size(); ++i)
+                if (&s.campos[i] == &c) return &layout_contribuinte::dominios(s.numero)[i];
+        return nullptr;
+    }
+
     std::mt19937 m_rng;
 };
 
@@ -599,7 +624,7 @@ TEST_F(ArquivoExportacaoTest, PropriedadeSobreDadosAleatorios) {
             ini = fim + 2;
         }
         for (const QByteArray& l : linhas) ASSERT_FALSE(l.contains('\r')) << "a CR inside a line";
-        // Whatever the texts held, the reader's check of lengths and bytes passes.
+        // Whatever the texts held, the reader's check of bytes, lengths and fields passes.
         const auto problema = ProblemaArquivoContribuinte(win1252::separarLinhas(bytes));
         EXPECT_FALSE(problema) << problema.value_or(QString()).toStdString();
         auto linha = [&](int i) { return win1252::decodificar(linhas[i]); };

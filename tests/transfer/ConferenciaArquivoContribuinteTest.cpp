@@ -1,6 +1,7 @@
 // Broken taxpayer files are refused whole before anything is asked or
 // stored: lines of another length than their record's in the file's layout,
-// and bytes that are not Windows-1252 text. Each case names the line the box
+// bytes that are not Windows-1252 text, and a field that does not hold what
+// its kind allows. Each case names the line the box
 // must name.
 
 #include "ArquivoContribuinteTeste.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
+#include <string_view>
 
 using namespace kvo;
 using namespace kvo::test;
@@ -98,6 +101,17 @@ QList<Mutacao> mutacoes(const QStringList& valido) {
         if (std::all_of(l.begin(), l.end(), [](QChar c) { return c.unicode() < 0x80; }))
             casos.append({"UTF-8 letter" + onde, i + 1, [meio](QByteArray& b) { b.replace(meio, 2, "\xc3\xa7"); }});
         casos.append({"byte the code page lacks" + onde, i + 1, [meio](QByteArray& b) { b[meio - 1] = '\x81'; }});
+        // A letter among the digits of the line's first number that is not
+        // blank: the length and the bytes stay good, the field does not.
+        const std::span<const lc::Campo> campos =
+            i == 0 ? std::span<const lc::Campo>(lc::kIdentificacao) : lc::camposDaLinha(lc::secao(secao), l.size());
+        for (const lc::Campo& c : campos) {
+            const QString t = l.mid(c.posicao - 1, c.largura);
+            if (std::string_view(c.tipo) != "N" || t.trimmed().isEmpty()) continue;
+            const int letra = c.posicao - 1 + c.largura / 2;
+            casos.append({std::string("letter in ") + c.coluna + onde, i + 1, [letra](QByteArray& b) { b[letra] = 'x'; }});
+            break;
+        }
         if (!l.startsWith(QLatin1Char('L'))) continue;
         const lc::Secao& s = lc::secao(secao);
         if (!lc::temAcrescimos(s) || l.size() != s.comprimento) continue;

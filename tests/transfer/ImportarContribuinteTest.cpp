@@ -96,17 +96,18 @@ TEST_F(ImportarContribuinteTest, FullFileFillsEveryTableAndPairsTheServiceNumber
     EXPECT_EQ(db().scalar("SELECT stTipoPessoa FROM Prestador").toString(), "J");
 }
 
-TEST_F(ImportarContribuinteTest, YesThenAFailureInTheLastSectionLeavesTheStoredTaxpayerWhole) {
+TEST_F(ImportarContribuinteTest, YesThenAFailureNearTheEndLeavesTheStoredTaxpayerWhole) {
     ASSERT_TRUE(importar(completo()));
     const QString antes = retrato(db());
-    // The second file changes the provider line into one with no person type.
+    // The second file holds its qualified professionals twice, which the
+    // table's key refuses once every section before them is stored.
     QList<Secao> secoes = secoesCompletas();
-    secoes.last().linhas = {prestador(QStringLiteral(" "))};
+    secoes[12].linhas = {profissionais(), profissionais()};
     const QStringList linhas = montarArquivo(Contribuinte(), secoes);
     msgs.expect(kSobrepor, Resposta::Sim);
     msgs.expectContains(QStringLiteral("O contador "), Resposta::Sim);
     msgs.expectContains(kErrosBanco);
-    msgs.expect(problema(QStringLiteral("linha %1").arg(linhas.size() - 1)));
+    msgs.expect(problema(QStringLiteral("linha %1").arg(linhas.size() - 3)));
     EXPECT_FALSE(importar(gravar(linhas)));
     EXPECT_EQ(retrato(db()), antes);
     EXPECT_EQ(db().transactionDepth(), 0);
@@ -220,10 +221,11 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
          {problema("linha 4: Registro inválido")}},
         {"non-numeric CNPJ key",
          [&] { QStringList l = base(); l[0].replace(14, 1, QLatin1Char('x')); return l; },
-         {problema(QStringLiteral("linha 1: Tipos incompatíveis"))}},
+         {problema(QStringLiteral("linha 1: campo nuCNPJCPFBase da identificação com \"01x345678\": deve ter 9 "
+                                  "algarismos"))}},
         {"non-numeric INM key",
          [&] { QStringList l = base(); l[2].replace(3, 1, QLatin1Char('x')); return l; },
-         {problema(QStringLiteral("linha 3: Tipos incompatíveis"))}},
+         {problema(QStringLiteral("linha 3: campo nuINMBase da seção H01 com \"12x456\": deve ter 6 algarismos"))}},
         {"wrong second line",
          [&] { QStringList l = base(); l[1] = QStringLiteral("H0100002"); return l; },
          {QStringLiteral("Não foi possível importar os dados do contribuinte ") + kRazao + "."}},
@@ -244,10 +246,11 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
         {"service no H05 line carried", [&] { return trocar(6, {servicoDeclarado(901, 2024, 1), servicoDeclarado(900, 2024, 2)}); },
          {erros, problema("linha 14")}},
         {"blank service number in H05", [&] { return trocar(5, {Linha(467).a(11, 100, "x")}); },
-         {problema(QStringLiteral("linha 12: Tipos incompatíveis"))}},
+         {problema(QStringLiteral("linha 12: campo sqServico da seção H05 em branco: o campo é obrigatório"))}},
         {"a date that is no date",
          [&] { return trocar(9, {notaRecebida().replace(7, 10, QStringLiteral("32/01/2024"))}); },
-         {problema(QStringLiteral("linha 21: Tipos incompatíveis"))}},
+         {problema(QStringLiteral("linha 21: campo dtEmissaoNFiscalRec da seção H09 com \"32/01/2024\": não é uma "
+                                  "data DD/MM/AAAA"))}},
         {"a 16-bit field out of range",
          [&] { return trocar(9, {notaRecebida().replace(37, 2, QStringLiteral("99")).replace(83, 4, QStringLiteral("9999"))}); },
          {erros, problema("linha 21")}},

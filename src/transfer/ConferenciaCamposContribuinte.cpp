@@ -1,0 +1,145 @@
+#include "transfer/ConferenciaCamposContribuinte.h"
+
+#include "transfer/DominiosArquivoContribuinte.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <algorithm>
+#include <span>
+
+namespace kvo {
+
+namespace {
+
+namespace lc = layout_contribuinte;
+
+bool ehBranco(QChar c) { return c == QLatin1Char(' '); }
+bool ehAlgarismo(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool algarismos(QStringView t) {
+    if (t.isEmpty()) return false;
+    for (const QChar c : t)
+        if (!ehAlgarismo(c)) return false;
+    return true;
+}
+
+int numero(QStringView t) { return t.toString().toInt(); }
+
+// "DD/MM/AAAA" of a real date.
+bool data(QStringView t) {
+    if (t.size() != 10 || t[2] != QLatin1Char('/') || t[5] != QLatin1Char('/')) return false;
+    if (!algarismos(t.mid(0, 2)) || !algarismos(t.mid(3, 2)) || !algarismos(t.mid(6, 4))) return false;
+    return QDate::isValid(numero(t.mid(6, 4)), numero(t.mid(3, 2)), numero(t.mid(0, 2)));
+}
+
+// "DD/MM/AAAA HH:MM:SS" of a real date and time.
+bool dataHora(QStringView t) {
+    if (t.size() != 19 || !data(t.first(10)) || t[10] != QLatin1Char(' ')) return false;
+    const QStringView h = t.mid(11);
+    if (h[2] != QLatin1Char(':') || h[5] != QLatin1Char(':')) return false;
+    if (!algarismos(h.mid(0, 2)) || !algarismos(h.mid(3, 2)) || !algarismos(h.mid(6, 2))) return false;
+    return numero(h.mid(0, 2)) < 24 && numero(h.mid(3, 2)) < 60 && numero(h.mid(6, 2)) < 60;
+}
+
+bool mes(QStringView t) { return numero(t) >= 1 && numero(t) <= 12; }
+bool ano(QStringView t) { return t.size() == 4 && numero(t) >= 1000; }
+
+// "S ou N", "SG, CC, PP ou SU".
+QString lista(std::span<const std::string_view> codigos) {
+    QStringList l;
+    for (const std::string_view c : codigos) l << QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
+    const QString ultimo = l.takeLast();
+    return l.isEmpty() ? ultimo : l.join(QStringLiteral(", ")) + QStringLiteral(" ou ") + ultimo;
+}
+
+bool naLista(QStringView t, std::span<const std::string_view> codigos) {
+    for (const std::string_view c : codigos)
+        if (t == QLatin1String(c.data(), static_cast<qsizetype>(c.size()))) return true;
+    return false;
+}
+
+// What is wrong with a field that is not blank, or an empty text when
+// nothing is. `t` is the field's whole text.
+QString problemaValor(QStringView t, const lc::Campo& c, const lc::Dominio& d) {
+    const char tipo = c.tipo[0];
+    const int largura = c.largura;
+    if (tipo == 'A') {
+        // Right-aligned: a text ends in the field's last position.
+        if (ehBranco(t.back())) return QStringLiteral("o texto deve estar alinhado à direita, sem brancos no fim");
+        QStringView v = t;
+        while (ehBranco(v.front())) v = v.mid(1);
+        switch (d.restricao) {
+        case lc::Restricao::Codigo:
+            if (!naLista(v, d.codigos)) return QStringLiteral("deve ser ") + lista(d.codigos);
+            return {};
+        case lc::Restricao::CEP:
+            if (v.size() != 8 || !algarismos(v)) return QStringLiteral("um CEP tem 8 algarismos");
+            return {};
+        case lc::Restricao::Algarismos:
+            if (!algarismos(v)) return QStringLiteral("deve ter só algarismos");
+            return {};
+        default: return {};
+        }
+    }
+    if (tipo == 'D') return data(t) ? QString() : QStringLiteral("não é uma data DD/MM/AAAA");
+    if (tipo == 'T') return dataHora(t) ? QString() : QStringLiteral("não é uma data e hora DD/MM/AAAA HH:MM:SS");
+    // Numbers: digits over the whole width; an amount may be negative, "-"
+    // and one digit fewer.
+    const bool negativo = tipo == 'M' && t.front() == QLatin1Char('-');
+    if (!algarismos(negativo ? t.mid(1) : t)) {
+        if (d.restricao == lc::Restricao::CEP) return QStringLiteral("um CEP tem 8 algarismos");
+        if (tipo == 'M')
+            return QStringLiteral("deve ter %1 algarismos, ou o sinal \"-\" e %2 algarismos").arg(largura).arg(largura - 1);
+        return QStringLiteral("deve ter %1 algarismos").arg(largura);
+    }
+    switch (d.restricao) {
+    case lc::Restricao::Ano:
+        if (!ano(t)) return QStringLiteral("não é um ano de quatro algarismos");
+        return {};
+    case lc::Restricao::Mes:
+        if (!mes(t)) return QStringLiteral("não é um mês de 01 a 12");
+        return {};
+    case lc::Restricao::Competencia:
+        if (!mes(t.first(2)) || !ano(t.mid(2))) return QStringLiteral("não é uma competência MMAAAA");
+        return {};
+    default: return {};
+    }
+}
+
+// The first field of the line that does not hold what it may.
+std::optional<QString> problemaCampos(const QString& linha, std::span<const lc::Campo> campos,
+                                      std::span<const lc::Dominio> dominios, const QString& onde) {
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        const lc::Campo& c = campos[i];
+        const lc::Dominio& d = dominios[i];
+        const QStringView t = QStringView(linha).mid(c.posicao - 1, c.largura);
+        const QString campo = QStringLiteral("campo %1 %2").arg(QLatin1String(c.coluna), onde);
+        if (std::all_of(t.begin(), t.end(), ehBranco)) {
+            if (d.obrigatorio) return campo + QStringLiteral(" em branco: o campo é obrigatório");
+            continue;
+        }
+        const QString problema = problemaValor(t, c, d);
+        if (problema.isEmpty()) continue;
+        // The field as it stands, without the blanks that pad it on the left.
+        QStringView valor = t;
+        while (ehBranco(valor.front())) valor = valor.mid(1);
+        return campo + QStringLiteral(" com \"") + valor.toString() + QStringLiteral("\": ") + problema;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> ProblemaCamposIdentificacao(const QString& linha) {
+    return problemaCampos(linha, lc::kIdentificacao, lc::kDominiosIdentificacao, QStringLiteral("da identificação"));
+}
+
+std::optional<QString> ProblemaCamposRegistro(const QString& linha, int numero) {
+    const lc::Secao& s = lc::secao(numero);
+    const std::span<const lc::Campo> campos = lc::camposDaLinha(s, linha.size());
+    return problemaCampos(linha, campos, lc::dominios(numero).first(campos.size()),
+                          QStringLiteral("da seção H%1").arg(numero, 2, 10, QLatin1Char('0')));
+}
+
+}  // namespace kvo

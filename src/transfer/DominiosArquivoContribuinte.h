@@ -1,0 +1,268 @@
+#pragma once
+// What each field of the taxpayer export file may hold: for the
+// identification line and for every section, its fields in the order of the
+// record tables (LayoutArquivoContribuinte.h), each with its domain on top of
+// its kind. The import checks every field of every line against both before
+// it stores anything (ConferenciaCamposContribuinte.h).
+//
+// The kind alone already says much, because the export writes every field in
+// one form: "A" text right-aligned (a text ends in the field's last position),
+// "N" and "%" digits over the whole width, "M" the same or "-" and one digit
+// fewer, "D" and "T" a real date (and time) in full. A blank field is Null:
+// it is allowed wherever the column may be Null, and refused for the
+// columns that a row cannot lack (its keys).
+
+#include "transfer/LayoutArquivoContribuinte.h"
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace kvo::layout_contribuinte {
+
+// What a field may hold on top of its kind.
+enum class Restricao {
+    Nenhuma,
+    Ano,          // a year of four digits, 1000 or later
+    Mes,          // 01 to 12
+    Competencia,  // MMAAAA: a month and a year
+    CEP,          // eight digits
+    Algarismos,   // a text of digits only (a number the export writes as text)
+    Codigo,       // one of the codes of its list
+};
+
+struct Dominio {
+    const char* coluna;
+    bool obrigatorio;  // a blank field is refused
+    Restricao restricao;
+    std::span<const std::string_view> codigos;  // Codigo only
+};
+
+// The code lists, as the program stores them.
+inline constexpr std::string_view kSimNao[] = {"S", "N"};
+inline constexpr std::string_view kTiposServicoPrestado[] = {"SG", "CC", "PP", "AD", "ED", "NP", "SU"};
+// The taxpayer's person type: established in the municipality or elsewhere.
+inline constexpr std::string_view kTiposPessoaContribuinte[] = {"J", "O"};
+// An accountant's or provider's person type: natural or legal person.
+inline constexpr std::string_view kTiposPessoa[] = {"F", "J"};
+inline constexpr std::string_view kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO",
+                                            "MA", "MG", "MS", "MT", "PA", "PB", "PE", "PI", "PR",
+                                            "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+// The kinds of a construction service, then those of a publicity one.
+inline constexpr std::string_view kTiposServico[] = {"CS", "CO", "RF", "EX", "OC", "IN", "PP", "OP"};
+inline constexpr std::string_view kTiposDeducaoMaterial[] = {"M", "N"};
+inline constexpr std::string_view kOperacoesMaterial[] = {"A", "T"};
+inline constexpr std::string_view kTiposServicoPublicidade[] = {"P", "V"};
+inline constexpr std::string_view kMunicipiosPrestador[] = {"ORV", "OUT"};
+inline constexpr std::string_view kSituacoesNotaFiscal[] = {"R", "P", "C", "E", "I", "M", "T",
+                                                            "F", "S", "U", "N", "A", "D", "L"};
+
+namespace dominio {
+
+// The kind alone; Null allowed.
+constexpr Dominio livre(const char* coluna) { return {coluna, false, Restricao::Nenhuma, {}}; }
+// The kind alone; never blank.
+constexpr Dominio chave(const char* coluna) { return {coluna, true, Restricao::Nenhuma, {}}; }
+constexpr Dominio ano(const char* coluna) { return {coluna, true, Restricao::Ano, {}}; }
+constexpr Dominio mes(const char* coluna) { return {coluna, true, Restricao::Mes, {}}; }
+constexpr Dominio competencia(const char* coluna) { return {coluna, false, Restricao::Competencia, {}}; }
+constexpr Dominio cep(const char* coluna) { return {coluna, false, Restricao::CEP, {}}; }
+constexpr Dominio algarismos(const char* coluna) { return {coluna, false, Restricao::Algarismos, {}}; }
+constexpr Dominio codigo(const char* coluna, std::span<const std::string_view> codigos) {
+    return {coluna, false, Restricao::Codigo, codigos};
+}
+constexpr Dominio codigoChave(const char* coluna, std::span<const std::string_view> codigos) {
+    return {coluna, true, Restricao::Codigo, codigos};
+}
+
+}  // namespace dominio
+
+using namespace dominio;
+
+inline constexpr Dominio kDominiosIdentificacao[] = {
+    livre("dataExportacao"), chave("nuCNPJCPFBase"), chave("nuCNPJCPFFilial"), chave("nuCNPJCPFDigito"),
+    livre("dsRazaoSocial"), competencia("primeiraCompetencia"), competencia("ultimaCompetencia"),
+};
+
+inline constexpr Dominio kDominiosH01[] = {
+    chave("nuINMBase"), chave("nuINMFilial"), chave("nuINMDigito"), livre("nmFantasia"), livre("nuTelefone"),
+    livre("nuFax"), codigo("stTipoPessoa", kTiposPessoaContribuinte), livre("dsEndereco"), livre("dsEdificio"),
+    livre("dsComplemento"), livre("dsBairro"), cep("nuCEP"), livre("nuEndereco"), livre("dsEmail"),
+    codigo("stTipoServicoPrestado", kTiposServicoPrestado), codigo("flExisteDeclaracaoGravada", kSimNao),
+    livre("dthabilitadoNFS"),
+};
+
+inline constexpr Dominio kDominiosH02[] = {
+    chave("cdAtividade"),
+    codigo("flAtividadePrincipal", kSimNao),
+};
+
+inline constexpr Dominio kDominiosH03[] = {
+    chave("nuCRCBase"), chave("nuCRCDigito"), codigoChave("sgUFCRC", kUFs), codigo("stTipoPessoa", kTiposPessoa),
+    livre("nmContador"), livre("dsEndereco"), livre("dsEdificio"), livre("dsComplemento"), livre("nuEndereco"),
+    livre("dsBairro"), cep("nuCEP"), livre("dsMunicipio"), codigo("sgUF", kUFs), livre("nuTelefone"),
+    livre("nuFax"), livre("dsEmail"), livre("nuCNPJCPFBaseContador"), livre("nuCNPJCPFFilialContador"),
+    livre("nuCNPJCPFDigitoContador"),
+};
+
+inline constexpr Dominio kDominiosH04[] = {
+    ano("aaRef"),
+    mes("mmRef"),
+    livre("nuCRCBase"),
+    livre("nuCRCDigito"),
+    codigo("sgUFCRC", kUFs),
+    livre("vlBaseCalculoProprio"),
+    livre("vlISSProprioDeclarado"),
+    livre("vlBaseCalculoRetido"),
+    livre("vlISSRetidoDeclarado"),
+    livre("vlTotalNotaRecebida"),
+    livre("vlTotalFaturado"),
+    livre("vlReceitaSujeitoRetencao"),
+    livre("vlISSTotal"),
+    livre("vlBaseCalculoISSTotal"),
+    livre("vlMaterialTotal"),
+    livre("vlSubEmpProdTotal"),
+    livre("vlISSRetidoTerceiro"),
+    codigo("flRetificadora", kSimNao),
+    codigo("flSemMovimento", kSimNao),
+    livre("nmResponsavelInformacao"),
+    livre("nuTelefoneResponsavel"),
+    livre("cdQualificacao"),
+    codigo("flEnderecoDiferenteDecAnterior", kSimNao),
+    codigo("stTipoServicoPrestado", kTiposServicoPrestado),
+    codigo("flEstimativaCupomFiscal", kSimNao),
+    codigo("flEstimativaMovEconomico", kSimNao),
+    livre("dsEnderecoResp"),
+    livre("dsEdificioResp"),
+    livre("dsComplementoResp"),
+    livre("dsBairroResp"),
+    cep("nuCEPResp"),
+    livre("nuEnderecoResp"),
+    livre("nuCPFBaseResponsavel"),
+    algarismos("nuCPFDigitoResponsavel"),
+    codigo("flEndDiferenteAntResp", kSimNao),
+    livre("nuProtocolo"),
+    livre("dsEmailResp"),
+    livre("dsObservacao"),
+    codigo("flServicoEducacao", kSimNao),
+    codigo("flOpcaoSimplesNacional", kSimNao),
+    codigo("flOpcaoNFS", kSimNao),
+};
+
+inline constexpr Dominio kDominiosH05[] = {
+    chave("sqServico"), livre("nmRazaoSocialCliente"), livre("dsEndereco"), livre("dsComplemento"),
+    livre("nuEndereco"), livre("dsBairro"), cep("nuCEP"), livre("dsMunicipio"), codigo("sgUF", kUFs),
+    livre("nuCNPJCPFBaseCliente"), livre("nuCNPJCPFFilialCliente"), livre("nuCNPJCPFDigitoCliente"),
+    livre("nuAlvara"), livre("nuIncImobiliaria"), codigo("stTipoServico", kTiposServico),
+    codigo("stTipoDeducaoMaterial", kTiposDeducaoMaterial), livre("dsServico"), livre("dtInicio"),
+    livre("dtFinal"), livre("pcAliquotaISS"), livre("tsCriacao"),
+};
+
+inline constexpr Dominio kDominiosH06[] = {
+    chave("sqServico"), ano("aaRef"), mes("mmRef"), livre("pcAliquotaISS"), livre("vlServicoTributavel"),
+    livre("vlBaseISSServico"), livre("vlISSServicoPrestado"), livre("vlISSRetidoTerceiro"),
+    livre("vlISSProprioDevido"), livre("vlMaterial"), livre("vlSubEmpProd"), livre("vlSaldoDeducaoInicial"),
+    livre("vlSaldoDeducao"),
+};
+
+inline constexpr Dominio kDominiosH07[] = {
+    livre("sqServico"), livre("dtEmissaoNFiscalMaterial"), livre("nuNotaFiscalMaterial"),
+    livre("cdSerieNFiscalMaterial"), livre("cdSubSerieNFiscalMaterial"), livre("vlMaterial"),
+    livre("dsRazaoSocialFornecedor"), livre("nuCNPJBaseFornecedor"), livre("nuCNPJFilialFornecedor"),
+    livre("nuCNPJDigitoFornecedor"), ano("aaRef"), mes("mmRef"), codigo("stOperacao", kOperacoesMaterial),
+    livre("vlMaterialAplicado"),
+};
+
+inline constexpr Dominio kDominiosH08[] = {
+    livre("sqServico"), ano("aaRef"), mes("mmRef"), livre("dtEmissaoNFSubEmp"), livre("cdSerieNFiscalSubEmp"),
+    livre("cdSubSerieNFiscalSubEmp"), livre("nuNotaFiscalSubEmp"), livre("cdTipoDocumento"),
+    livre("vlServicoSubEmp"), codigo("flISSRetidoNFSubEmp", kSimNao), livre("vlISSRetidoSubEmp"),
+    livre("dsRazaoSocSubEmp"), livre("nuCNPJCPFBaseSubEmp"), livre("nuCNPJCPFFilialSubEmp"),
+    livre("nuCNPJCPFDigitoSubEmp"), codigo("flMunicipioPrestador", kMunicipiosPrestador),
+    codigo("stTipoServicoPublicidade", kTiposServicoPublicidade), livre("pcAliquotaISS"),
+    livre("dtPagamentoNFSubEmp"), livre("vlServicoAplicado"), codigo("FLPrestadorSimplesNacional", kSimNao),
+};
+
+inline constexpr Dominio kDominiosH09[] = {
+    ano("aaRef"), mes("mmRef"), livre("dtEmissaoNFiscalRec"), livre("cdSerieNFiscalRec"),
+    livre("cdSubSerieNFiscalRec"), livre("nuNotaFiscalRec"), livre("cdTipoDocumento"),
+    livre("vlServicoNFiscalRec"), codigo("flISSRetidoNFiscalRec", kSimNao), livre("pcAliquotaISS"),
+    livre("vlISSRetidoNFiscalRec"), livre("nuCNPJCPFBasePrestador"), livre("nuCNPJCPFFilialPrestador"),
+    livre("nuCNPJCPFDigitoPrestador"), codigo("flMunicipioPrestador", kMunicipiosPrestador),
+    livre("dtPagamentoNFiscalRec"), codigo("FLPrestadorSimplesNacional", kSimNao),
+};
+
+inline constexpr Dominio kDominiosH10[] = {
+    livre("dtEmissaoNFiscalEmit"), livre("cdSerieNFiscalEmit"), livre("cdSubSerieNFiscalEmit"),
+    livre("nuNotaFiscalEmit"), livre("cdTipoDocumento"), codigo("stSituacaoNotaFiscal", kSituacoesNotaFiscal),
+    livre("vlServicoNFiscalEmit"), livre("pcAliquotaISS"), livre("vlISSNFiscalEmit"), livre("cdAtividade"),
+    livre("nuCNPJCPFBaseTomador"), livre("nuCNPJCPFFilialTomador"), livre("nuCNPJCPFDigitoTomador"),
+    livre("sqMotivo"), livre("dtEmissaoNFSubstituta"), livre("cdSerieNFSubstituta"),
+    livre("cdSubSerieNFSubstituta"), livre("nuNotaFiscalSubstituta"), livre("cdTipoDocumentoNotaSubstituta"),
+    livre("sqServico"), ano("aaRef"), mes("mmRef"), livre("nuOcorrenciaRoubo"), livre("dtPublicacao"),
+    livre("dsOutroMotivo"), livre("nuMaquina"), livre("nuContadorZ"), livre("nuCupomFiscal"),
+};
+
+inline constexpr Dominio kDominiosH11[] = {
+    livre("dtReducaoZ"), chave("nuContadorZ"), chave("nuMaquina"), livre("nuInicial"), livre("nuFinal"),
+    livre("vlBaseCalculoISSCupom"), livre("pcAliquotaISS"), livre("sqServico"), ano("aaRef"), mes("mmRef"),
+    codigo("flEstimativaCupomFiscal", kSimNao), codigo("flServicoEducacao", kSimNao),
+};
+
+inline constexpr Dominio kDominiosH12[] = {
+    codigo("flEscolaConveniada", kSimNao), livre("vlAtrasado"), livre("vlMesAtual"), livre("vlDesconto"),
+    livre("vlInadimplencia"), livre("vlBolsaConcedida"), livre("vlReceitaTributavel"), livre("pcAliquotaISS"),
+    livre("sqServico"), ano("aaRef"), mes("mmRef"), livre("vlReceitaSujeitoRetencao"),
+    livre("vlReceitaAntecipada"), livre("vlReceitaAntecipadaCompetencia"), chave("sqMovimentoEconomico"),
+    codigo("flImuneServicoEducacao", kSimNao), livre("cdAtividade"), codigo("flEstimativaMovEconomico", kSimNao),
+};
+
+inline constexpr Dominio kDominiosH13[] = {
+    ano("aaRefCompensacao"), mes("mmRefCompensacao"), chave("cdMotivoCompensacao"), livre("vlACompensar"),
+    livre("vlCompensado"), ano("aaRef"), mes("mmRef"), livre("dsOutroMotivo"),
+};
+
+inline constexpr Dominio kDominiosH14[] = {
+    ano("aaRef"),
+    mes("mmRef"),
+    livre("nuProfissionaisHabilitados"),
+    livre("vlISS"),
+};
+
+inline constexpr Dominio kDominiosH15[] = {
+    livre("dsRazaoSocialPrestador"), codigoChave("stTipoPessoa", kTiposPessoa), chave("nuCNPJCPFBasePrestador"),
+    chave("nuCNPJCPFFilialPrestador"), chave("nuCNPJCPFDigitoPrestador"), chave("nuINMBasePrestador"),
+    chave("nuINMFilialPrestador"), chave("nuINMDigitoPrestador"),
+    codigo("dsMunicipioPrestador", kMunicipiosPrestador),
+};
+
+inline constexpr std::span<const Dominio> kDominiosSecoes[] = {
+    kDominiosH01, kDominiosH02, kDominiosH03, kDominiosH04, kDominiosH05, kDominiosH06, kDominiosH07, kDominiosH08,
+    kDominiosH09, kDominiosH10, kDominiosH11, kDominiosH12, kDominiosH13, kDominiosH14, kDominiosH15,
+};
+
+// The domains of the section of that number (1 to 15), one per field.
+constexpr std::span<const Dominio> dominios(int numero) {
+    return kDominiosSecoes[static_cast<std::size_t>(numero - 1)];
+}
+
+// Each table names the fields of its record, in their order, and a code
+// field has its list.
+constexpr bool correspondem(std::span<const Campo> campos, std::span<const Dominio> d) {
+    if (campos.size() != d.size()) return false;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        if (std::string_view(campos[i].coluna) != d[i].coluna) return false;
+        if ((d[i].restricao == Restricao::Codigo) == d[i].codigos.empty()) return false;
+    }
+    return true;
+}
+
+constexpr bool todosCorrespondem() {
+    if (!correspondem(kIdentificacao, kDominiosIdentificacao)) return false;
+    for (const Secao& s : kSecoes)
+        if (!correspondem(s.campos, dominios(s.numero))) return false;
+    return true;
+}
+static_assert(todosCorrespondem(), "a domain table does not follow its record's fields");
+
+}  // namespace kvo::layout_contribuinte
