@@ -5,6 +5,20 @@
 # The program's windows need a graphical desktop (DISPLAY or WAYLAND_DISPLAY).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Without a desktop the program cannot open a window: said and stopped before
+# the install and the build, which take minutes. A platform other than the
+# desktop's (QT_QPA_PLATFORM=offscreen, vnc ...) needs none.
+case "${QT_QPA_PLATFORM:-xcb}" in
+  xcb* | wayland*)
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "KVO needs a graphical desktop, and none was found (DISPLAY and WAYLAND_DISPLAY are not set)." >&2
+      echo "Run this command from a terminal of the desktop session, or over ssh with X forwarding (ssh -X)." >&2
+      exit 1
+    fi
+    ;;
+esac
+
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target KVO

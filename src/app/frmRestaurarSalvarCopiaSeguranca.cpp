@@ -6,6 +6,7 @@
 #include "core/ui/EscolhaPasta.h"
 #include "core/upgrade/AtualizacaoBanco.h"
 #include "core/db/IndicesBanco.h"
+#include "core/ui/TeclaAjuda.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
@@ -107,7 +108,7 @@ void frmRestaurarSalvarCopiaSeguranca::configurar(const QString& modo) {
                                                  "informações cadastradas.")
                                 : QStringLiteral("Escolha aqui o arquivo que deseja restaurar as informações cadastradas."));
     cmdOK->setToolTip(QStringLiteral("Fecha a tela de ") + windowTitle());
-    cmdAjuda->setProperty("topicoAjuda", static_cast<int>(topicoAjuda()));
+    definirTopicoAjuda(cmdAjuda, topicoAjuda());
 }
 
 TopicoAjuda frmRestaurarSalvarCopiaSeguranca::topicoAjuda() const {

@@ -1,5 +1,6 @@
 #include "app/frmSplash.h"
 #include "core/edit/ui/SelecaoAoEntrar.h"
+#include "core/ui/TeclaAjuda.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/ui/QtDialogService.h"
@@ -18,6 +19,8 @@ int main(int argc, char* argv[]) {
     kvo::instalarTraducoesToolkit();
     // Entering a box selects its text, so typing replaces what it showed.
     kvo::instalarSelecaoAoEntrar();
+    // F1 opens the help at the topic of the control or window in use.
+    kvo::instalarTeclaAjuda();
 
     kvo::QtMessageService mensagens;
     kvo::QtDialogService dialogos;

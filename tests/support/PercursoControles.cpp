@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -294,6 +295,16 @@ Efeito ajuda(TopicoAjuda topico) {
         p.pressionar();
         ASSERT_EQ(p.shell.enderecos.size(), 1) << "help not opened";
         EXPECT_EQ(p.shell.enderecos.front(), enderecoAjuda(topico));
+        // F1 opens the same topic, on the control and on its window.
+        QList<QWidget*> alvos{&p.janela()};
+        if (auto* w = qobject_cast<QWidget*>(p.controle(p.nome()))) alvos.prepend(w);
+        for (QWidget* alvo : alvos) {
+            p.shell.enderecos.clear();
+            QTest::keyClick(alvo, Qt::Key_F1);
+            ASSERT_EQ(p.shell.enderecos.size(), 1) << "F1 on " << alvo->objectName().toStdString();
+            EXPECT_EQ(p.shell.enderecos.front().toString().toStdString(), enderecoAjuda(topico).toString().toStdString())
+                << "F1 on " << alvo->objectName().toStdString();
+        }
     }};
 }
 

@@ -105,7 +105,7 @@ Efeito abreJanela(const QString& nomeJanela);
 Efeito mostra(const QString& texto, Resposta resposta = Resposta::Ok);
 // Shows a box containing this fragment (answered with `resposta`).
 Efeito mostraTrecho(const QString& fragmento, Resposta resposta = Resposta::Ok);
-// Opens the help at that topic.
+// Opens the help at that topic, as F1 does on the control and on its window.
 Efeito ajuda(TopicoAjuda topico);
 // Is off where the row's window starts.
 Efeito desligado();

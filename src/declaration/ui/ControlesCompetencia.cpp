@@ -3,6 +3,7 @@
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/Documentos.h"
 #include "core/ui/BotoesDialogo.h"
+#include "core/ui/TeclaAjuda.h"
 #include "declaration/ContribuintesDeclaracao.h"
 #include "platform/Protegido.h"
 
@@ -40,6 +41,7 @@ QPushButton* novaLinhaBotoes(QDialog* janela, QBoxLayout* coluna, const QString&
     QPushButton* cmdAjuda = botaoDialogo(janela, botoes, "cmdAjuda", QStringLiteral("Ajuda"), dicaAjuda);
     coluna->addLayout(botoes);
     QObject::connect(cmdCancelar, &QPushButton::clicked, janela, &QDialog::reject);
+    definirTopicoAjuda(cmdAjuda, topico);
     QObject::connect(cmdAjuda, &QPushButton::clicked, janela,
                      [topico] { executarProtegido([topico] { ExibirAjuda(topico); }); });
     return cmdOK;

@@ -5,6 +5,7 @@
 #include "core/db/ErrosBanco.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/ui/BotoesDialogo.h"
+#include "core/ui/TeclaAjuda.h"
 #include "declaration/ui/ControlesCompetencia.h"
 #include "documents/DadosCupomNotaEmitida.h"
 #include "platform/Messages.h"
@@ -69,6 +70,7 @@ frmDadosCupomNotaEmitida::frmDadosCupomNotaEmitida(QWidget* parent) : QDialog(pa
     principal->addLayout(botoes);
     connect(ok, &QPushButton::clicked, this, [this] { executarProtegido([this] { cmdOK_Click(); }); });
     connect(cancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+    definirTopicoAjuda(ajuda, TopicoAjuda::DadosNotaEmitida);
     connect(ajuda, &QPushButton::clicked, this, [this] { executarProtegido([this] { cmdAjuda_Click(); }); });
 }
 

@@ -6,6 +6,7 @@
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/JanelaPrincipal.h"
+#include "core/ui/TeclaAjuda.h"
 #include "declaration/Compensacoes.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
@@ -160,6 +161,7 @@ frmDecCompensacao::frmDecCompensacao(frmDecDeclaracao* editor, QWidget* parent)
     ligar(confirmar, [this] { ConfirmarOperacao(); });
     ligar(cancelar, [this] { CancelarOperacao(); });
     connect(fechar, &QPushButton::clicked, this, &frmDecCompensacao::reject);
+    definirTopicoAjuda(ajuda, TopicoAjuda::Compensacao);
     ligar(ajuda, [] { ExibirAjuda(TopicoAjuda::Compensacao); });
     connect(m_grade, &GradeDesvinculada::posicaoAlterada, this, [this] { aoMudarPosicao(); });
     connect(m_grade, &GradeDesvinculada::celulaAlterada, this, [this](int l, int c) { aoAlterarCelula(l, c); });

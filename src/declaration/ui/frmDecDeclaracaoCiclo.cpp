@@ -5,6 +5,7 @@
 #include "core/sessao/Ajuda.h"
 #include "core/edit/ui/SelecaoAoEntrar.h"
 #include "core/ui/ControlesJanela.h"
+#include "core/ui/TeclaAjuda.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/frmObservacaoDeclaracao.h"
 #include "platform/Messages.h"
@@ -42,6 +43,7 @@ void frmDecDeclaracao::ligarBarra() {
     ligar("cmdProx", [this] { MoverRegistro(QStringLiteral("PRO")); });
     ligar("cmdUlt", [this] { MoverRegistro(QStringLiteral("ULT")); });
     ligar("cmdFechar", [this] { Fechar(); });
+    definirTopicoAjuda(botao(this, "cmdAjuda"), m_topicoAjuda);
     ligar("cmdAjuda", [this] { ExibirAjuda(m_topicoAjuda); });
     ligar("cmdObservacao", [this] { ExibirObservacaoDeclaracao(this, ContextoEdicao, chaveDeclaracao()); });
     ligar("cmdDadosCadastrais", [this] { cmdDadosCadastrais_Click(); });
@@ -94,6 +96,7 @@ void frmDecDeclaracao::ConfigurarBarraArea() {
     if (c.larguraFaixa >= 0) m_faixa->setFixedWidth(c.larguraFaixa / 15);
     if (c.esquerdaBarra >= 0) m_barra->move(c.esquerdaBarra / 15, m_barra->y());
     m_topicoAjuda = c.topicoAjuda;
+    definirTopicoAjuda(botao(this, "cmdAjuda"), m_topicoAjuda);
 
     AreaEditor* area = areaAtual();
     const bool inserindo = area && area->inserindo(*this);

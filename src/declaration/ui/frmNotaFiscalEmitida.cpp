@@ -28,6 +28,7 @@
 #include "platform/WaitCursor.h"
 #include "platform/ui/VisaoGrade.h"
 #include "core/ui/IconesBarra.h"
+#include "core/ui/TeclaAjuda.h"
 #include "registries/ui/IconesCadastro.h"
 
 #include <QCheckBox>
@@ -384,6 +385,7 @@ void frmNotaFiscalEmitida::montarLayout() {
     });
     auto* ajuda = new QPushButton(QStringLiteral("&Ajuda"), this);
     ajuda->setObjectName(QStringLiteral("cmdAjuda"));
+    definirTopicoAjuda(ajuda, TopicoAjuda::NotasFiscaisServico);
     connect(ajuda, &QPushButton::clicked, this, [] { ExibirAjuda(TopicoAjuda::NotasFiscaisServico); });
     rodape->addWidget(fechar);
     rodape->addWidget(ajuda);

@@ -10,6 +10,7 @@
 #include "core/rules/Relatorio.h"
 #include "core/totals/TotaisDeclaracao.h"
 #include "core/ui/ControlesJanela.h"
+#include "core/ui/TeclaAjuda.h"
 #include "deductions/AberturaEnderecoPrestador.h"
 #include "deductions/GravacaoDeducao.h"
 #include "documents/GravacaoDocumento.h"
@@ -284,6 +285,7 @@ frmMapaDeducao::frmMapaDeducao(QWidget* parent) : QDialog(parent) {
     ligar(notaPP, [this] { reciboPorNota(AbaDeducao::Producao); });
     ligar(agrupadoPP, [this] { reciboAgrupado(AbaDeducao::Producao); });
     connect(fechar, &QPushButton::clicked, this, &frmMapaDeducao::reject);
+    definirTopicoAjuda(ajuda, descricao(abaAtual()).ajuda);
     ligar(ajuda, [this] { ExibirAjuda(descricao(abaAtual()).ajuda); });
 
     setTabOrder(cmdMaterial, cmdSubempreitada);
@@ -577,6 +579,7 @@ void frmMapaDeducao::abrirRegistros(AbaDeducao aba) {
 void frmMapaDeducao::ConfigurarBarraFerramentas() {
     const AbaDeducao aba = abaAtual();
     m_topicoAjuda = static_cast<int>(descricao(aba).ajuda);
+    definirTopicoAjuda(findChild<QAbstractButton*>(QStringLiteral("cmdAjuda")), descricao(aba).ajuda);
     contexto(contador(aba) == 0 ? "NEXCLUSAO" : "INICIAL");
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/sessao/Ajuda.h"
 #include "core/ui/ControlesJanela.h"
+#include "core/ui/TeclaAjuda.h"
 #include "declaration/EstadoEditor.h"
 #include "delivery/CarimboCriacaoServicos.h"
 #include "platform/Protegido.h"
@@ -97,6 +98,7 @@ frmDecVerificarPendencias::frmDecVerificarPendencias(QWidget* parent) : QDialog(
     cmdAjuda->setGeometry(px(9180), px(6540), px(1095), px(375));
     cmdAjuda->setAutoDefault(false);
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
+    definirTopicoAjuda(cmdAjuda, kTopicoAjuda);
     connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 
     setTabOrder(tgrVerificadorPendencias, cmdOk);

@@ -7,6 +7,7 @@
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
+#include "core/ui/TeclaAjuda.h"
 #include "delivery/ArquivoDeclaracao.h"
 #include "delivery/Pendencias.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
@@ -234,6 +235,7 @@ void frmGravarArquivo::montar() {
     connect(cmdProcurarPasta, &QPushButton::clicked, this, [this] { executarProtegido([this] { procurarPasta(); }); });
     connect(cmdGravar, &QPushButton::clicked, this, [this] { executarProtegido([this] { gravar(); }); });
     connect(cmdFechar, &QPushButton::clicked, this, [this] { fecharNaMoldura(this); });
+    definirTopicoAjuda(cmdAjuda, kTopicoAjuda);
     connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 }
 

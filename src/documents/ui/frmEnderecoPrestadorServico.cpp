@@ -7,6 +7,7 @@
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
 #include "core/ui/BotoesDialogo.h"
+#include "core/ui/TeclaAjuda.h"
 #include "platform/DbError.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
@@ -207,6 +208,7 @@ void frmEnderecoPrestadorServico::montar() {
     connect(cmbINM, &QComboBox::currentTextChanged, this, [this] { executarProtegido([this] { cmbINM_Change(); }); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { executarProtegido([this] { cmdOk_Click(); }); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    definirTopicoAjuda(cmdAjuda, kTopicoAjuda);
     connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 }
 

@@ -7,6 +7,7 @@
 #include "core/ui/BotoesDialogo.h"
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/LarguraConteudo.h"
+#include "core/ui/TeclaAjuda.h"
 #include "platform/DbError.h"
 #include "platform/Money.h"
 #include "platform/Protegido.h"
@@ -180,6 +181,7 @@ void frmNotaExtraviadaCancelada::montar() {
             [this] { executarProtegido([this] { chkNotaSubstituta_Click(); }); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { executarProtegido([this] { cmdOK_Click(); }); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { executarProtegido([this] { cmdCancelar_Click(); }); });
+    definirTopicoAjuda(cmdAjuda, kTopicoAjuda);
     connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 }
 

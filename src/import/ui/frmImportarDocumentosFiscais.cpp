@@ -6,6 +6,7 @@
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/EscolhaPasta.h"
 #include "core/ui/JanelaPrincipal.h"
+#include "core/ui/TeclaAjuda.h"
 #include "import/ArquivosDocumentosFiscais.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -163,6 +164,7 @@ frmImportarDocumentosFiscais::frmImportarDocumentosFiscais(QWidget* parent) : QD
     connect(lstImportar, &QListWidget::itemSelectionChanged, this, [this] { atualizarImportar(); });
     connect(cmdImportar, &QPushButton::clicked, this, [this] { importar(); });
     connect(cmdFechar, &QPushButton::clicked, this, [this] { fechar(); });
+    definirTopicoAjuda(cmdAjuda, kTopicoAjuda);
     connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
     connect(tgrLinhas, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { exibirDescricao(i.row()); });

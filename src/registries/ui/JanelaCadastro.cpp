@@ -10,6 +10,7 @@
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
+#include "core/ui/TeclaAjuda.h"
 #include "platform/Messages.h"
 #include "registries/ui/IconesCadastro.h"
 #include "platform/Protegido.h"
@@ -146,6 +147,7 @@ void JanelaCadastro::montar() {
     ligar(prox, [this] { MoverRegistro(QStringLiteral("PRO")); });
     ligar(ult, [this] { MoverRegistro(QStringLiteral("ULT")); });
     ligar(m_cmdFechar, [this] { close(); });
+    definirTopicoAjuda(m_cmdAjuda, m_config.topicoAjuda);
     ligar(m_cmdAjuda, [this] { executarProtegido([this] { ExibirAjuda(m_config.topicoAjuda); }); });
 }
 

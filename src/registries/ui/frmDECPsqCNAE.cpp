@@ -8,6 +8,7 @@
 #include "platform/Protegido.h"
 #include "platform/Services.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/ui/TeclaAjuda.h"
 #include "registries/ui/ListaAtividades.h"
 
 #include <QGroupBox>
@@ -120,6 +121,7 @@ frmDECPsqCNAE::frmDECPsqCNAE(QWidget* parent) : QDialog(parent) {
     connect(cmdLocalizar, &QPushButton::clicked, this, [this] { executarProtegido([this] { localizar(); }); });
     connect(cmdLimparSelecao, &QPushButton::clicked, this, [this] { limparSelecao(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { executarProtegido([this] { confirmar(); }); });
+    definirTopicoAjuda(cmdAjuda, kTopicoAjuda);
     connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 }
 

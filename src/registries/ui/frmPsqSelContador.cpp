@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ContagemRegistros.h"
 #include "core/ui/BotoesDialogo.h"
+#include "core/ui/TeclaAjuda.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
@@ -61,6 +62,7 @@ frmPsqSelContador::frmPsqSelContador(ChamadorPsqSelContador& chamador, QWidget* 
     connect(lstContador, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { aoSoltarLinha(item); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { executarProtegido([this] { confirmar(); }); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    definirTopicoAjuda(cmdAjuda, kTopicoAjuda);
     connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 
     executarProtegido([this] { carregar(); });

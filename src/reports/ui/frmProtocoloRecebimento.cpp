@@ -9,6 +9,7 @@
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
+#include "core/ui/TeclaAjuda.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
@@ -203,7 +204,7 @@ void frmProtocoloRecebimento::montar() {
                       QStringLiteral("Fecha a tela de Protocolo de Recebimento"), 9360, 5040, 1155, 375);
     cmdAjuda = botao(this, "cmdAjuda", QStringLiteral("Ajuda"), QStringLiteral("Abre o arquivo de Ajuda"), 10590,
                      5040, 1155, 375);
-    cmdAjuda->setProperty("topicoAjuda", static_cast<int>(kTopicoAjuda));
+    definirTopicoAjuda(cmdAjuda, kTopicoAjuda);
 
     setTabOrder(driDeclaracao, dirDeclaracao);
     setTabOrder(dirDeclaracao, optTipoLista_0);

@@ -7,6 +7,7 @@
 #include "core/sessao/Formularios.h"
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/JanelaPrincipal.h"
+#include "core/ui/TeclaAjuda.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
@@ -82,7 +83,7 @@ frmRelatorios::frmRelatorios(QWidget* parent) : QDialog(parent), m_impressora(ne
     cmdAjuda = new QPushButton(QStringLiteral("Ajuda"), this);
     cmdAjuda->setObjectName(QStringLiteral("cmdAjuda"));
     cmdAjuda->setToolTip(QStringLiteral("Abre o arquivo de Ajuda"));
-    cmdAjuda->setProperty("topicoAjuda", static_cast<int>(kTopicoAjuda));
+    definirTopicoAjuda(cmdAjuda, kTopicoAjuda);
     cmdAjuda->resize(px(1335), px(375));
     cmdAjuda->setAutoDefault(false);
     connect(cmdAjuda, &QPushButton::clicked, this,

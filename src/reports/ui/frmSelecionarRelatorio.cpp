@@ -8,6 +8,7 @@
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
+#include "core/ui/TeclaAjuda.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "reports/ui/frmRelatorios.h"
@@ -230,7 +231,7 @@ void frmSelecionarRelatorio::montar() {
                       6480, 1215);
     cmdAjuda = botao(this, "cmdAjuda", QStringLiteral("&Ajuda"), QStringLiteral("Abre o arquivo de Ajuda"), 6660, 6480,
                      1215);
-    cmdAjuda->setProperty("topicoAjuda", static_cast<int>(kTopicoAjuda));
+    definirTopicoAjuda(cmdAjuda, kTopicoAjuda);
 
     // Tab order: the taxpayer first, then the month, the report, the sort
     // fields and the buttons.

@@ -7,6 +7,7 @@
 #include "core/sessao/Formularios.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/JanelaPrincipal.h"
+#include "core/ui/TeclaAjuda.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Settings.h"
@@ -102,6 +103,7 @@ JanelaAtualizacaoTabela::JanelaAtualizacaoTabela(const Configuracao& config, QWi
     });
     connect(cmdImportar, &QPushButton::clicked, this, [this] { executarProtegido([this] { Importar(); }); });
     connect(cmdFechar, &QPushButton::clicked, this, &QWidget::close);
+    definirTopicoAjuda(cmdAjuda, kTopicoAjuda);
     connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 
     registrarFormulario(this);

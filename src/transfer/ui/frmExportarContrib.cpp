@@ -8,6 +8,7 @@
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
+#include "core/ui/TeclaAjuda.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
@@ -151,6 +152,7 @@ void frmExportarContrib::montar() {
     connect(m_pastas, &QFileSystemModel::directoryLoaded, this, [this] { mostrarPasta(); });
     connect(cmdGravar, &QPushButton::clicked, this, [this] { executarProtegido([this] { exportar(); }); });
     connect(cmdFechar, &QPushButton::clicked, this, [this] { fecharNaMoldura(this); });
+    definirTopicoAjuda(cmdAjuda, kTopicoAjuda);
     connect(cmdAjuda, &QPushButton::clicked, this,
             [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 }

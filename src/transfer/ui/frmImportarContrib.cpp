@@ -7,6 +7,7 @@
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
+#include "core/ui/TeclaAjuda.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
@@ -129,6 +130,7 @@ frmImportarContrib::frmImportarContrib(QWidget* parent) : QWidget(parent) {
     connect(cmdSelTodos, &QPushButton::clicked, this, [this] { selecionarTodos(); });
     connect(cmdSelNenhum, &QPushButton::clicked, this, [this] { limparSelecao(); });
     connect(cmdFechar, &QPushButton::clicked, this, [this] { close(); });
+    definirTopicoAjuda(cmdAjuda, kTopicoAjuda);
     connect(cmdAjuda, &QPushButton::clicked, this, [] { executarProtegido([] { ExibirAjuda(kTopicoAjuda); }); });
 
     // Loading: the tools menu is off while the window is open; the list
