@@ -10,9 +10,15 @@ set(KVO_MODELO_DIR ${KVO_OUTPUT_DIR}/modelo)
 set(KVO_MODELO_BANCO ${KVO_MODELO_DIR}/KVO-modelo.MDB)
 set(KVO_MODELO_INI ${KVO_MODELO_DIR}/KVO-modelo.ini)
 
-# The settings that go with it: the database key and the addresses.
+# The settings that go with it: the database key and the addresses. The
+# template holds no one's data and its key is the build's: every user who
+# may run the program reads it (0644, its folder 0755), whatever the
+# creation mask of whoever builds; only the copies made in a user's data
+# folder are private.
 configure_file(${CMAKE_SOURCE_DIR}/data/KVO.ini.in ${KVO_MODELO_INI} @ONLY)
-file(CHMOD ${KVO_MODELO_INI} PERMISSIONS OWNER_READ OWNER_WRITE)
+file(CHMOD ${KVO_MODELO_INI} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(CHMOD ${KVO_MODELO_DIR} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+     WORLD_READ WORLD_EXECUTE)
 
 file(GLOB_RECURSE KVO_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 add_custom_command(

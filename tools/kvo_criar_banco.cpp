@@ -30,10 +30,12 @@ int main(int argc, char* argv[]) {
     QFile::remove(temporario);
     try {
         {
-            // The file is readable by its owner only from its first byte on.
+            // The template holds no one's data: every user who may run the
+            // program reads it (0644), whatever the creation mask.
             QFile vazio(temporario);
             if (!vazio.open(QIODevice::WriteOnly) ||
-                !vazio.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+                !vazio.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::ReadOther)) {
                 std::fprintf(stderr, "cannot write %s\n", argv[1]);
                 return 1;
             }

@@ -79,6 +79,7 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
             [this](const QModelIndex& atual) {
                 if (atual.isValid()) {
                     m_pasta = m_pastas->filePath(atual);
+                    escolha_pasta::lembrarPasta(objectName(), m_pasta);
                     atualizarArquivos();
                 }
             });
@@ -88,10 +89,10 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
             [this] { executarProtegido([this] { ExibirAjuda(topicoAjuda()); }); });
 
     // On load the folder list shows the current drive, the last readable
-    // one, at the folder of the user's data, where backups go by default.
+    // one, at the folder last used in this window, else at the folder of
+    // the user's data, where backups go by default, else at home.
     trocarDrive(0);
-    const QString dados = Settings::pastaDados();
-    escolherPasta(QFileInfo(dados).isDir() ? dados : QDir::currentPath());
+    escolherPasta(escolha_pasta::pastaInicial(objectName(), Settings::pastaDados()));
 }
 
 void frmRestaurarSalvarCopiaSeguranca::configurar(const QString& modo) {

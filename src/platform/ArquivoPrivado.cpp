@@ -1,9 +1,13 @@
 #include "platform/ArquivoPrivado.h"
 
+#include "platform/SobrasTrabalho.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <atomic>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,24 +22,18 @@ namespace {
 
 constexpr mode_t kSoDono = S_IRUSR | S_IWUSR;  // 0600
 
-QByteArray seisCaracteres() {
-    static constexpr char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray r(6, '\0');
-    for (char& c : r) c = kLetras[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetras) - 1)];
-    return r;
+// The work files of the final name `nome`: ".<nome>.KVO.<process>.<n>.gravando".
+QRegularExpression formaTrabalho(const QString& nome) {
+    return QRegularExpression(QStringLiteral("\\.") + QRegularExpression::escape(nome) +
+                              QStringLiteral("\\.KVO\\.(?<pid>[1-9][0-9]{0,9})\\.[0-9]{1,10}\\.gravando"));
 }
 
-// The work files of this file name that a run killed between the work name
-// and the final one left behind. Anything else in the folder, and a link of
-// that shape, stays.
-void removerSobras(const QString& destino) {
-    const QFileInfo alvo(destino);
-    const QRegularExpression sobra(QLatin1Char('^') + QRegularExpression::escape(alvo.fileName()) +
-                                   QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const QFileInfoList itens =
-        alvo.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& f : itens)
-        if (!f.isSymLink() && sobra.match(f.fileName()).hasMatch()) QFile::remove(f.absoluteFilePath());
+QString nomeTrabalho(const QString& nome) {
+    // Each work file of this process gets a number of its own, so two files
+    // written at once to one final name never share a work name.
+    static std::atomic<unsigned> contador{0};
+    return QLatin1Char('.') + nome + QStringLiteral(".KVO.") + QString::number(QCoreApplication::applicationPid()) +
+           QLatin1Char('.') + QString::number(++contador) + QStringLiteral(".gravando");
 }
 
 }  // namespace
@@ -69,11 +67,12 @@ bool ArquivoPrivado::abrir() {
         while (--profundidade && existente.isSymLink()) existente.setFile(existente.symLinkTarget());
         if (profundidade > 0) m_destino = existente.filePath();
     }
-    removerSobras(m_destino);
+    const QFileInfo destino(m_destino);
+    // Only work files of this very name, in the folder they are written to.
+    removerSobrasTrabalho(destino.absolutePath(), formaTrabalho(destino.fileName()));
 
-    const QByteArray base = QFile::encodeName(m_destino) + '.';
     for (int tentativa = 0; tentativa < 100; ++tentativa) {
-        const QByteArray nome = base + seisCaracteres();
+        const QByteArray nome = QFile::encodeName(destino.absoluteDir().filePath(nomeTrabalho(destino.fileName())));
         // The mode is given at creation: the file is never open to others.
         const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kSoDono);
         if (fd < 0) {

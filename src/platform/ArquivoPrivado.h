@@ -3,15 +3,17 @@
 // readable and writable by its owner only, like the database and its
 // settings.
 //
-// Its bytes go to a work file beside it, named after it with a dot and six
-// letters or digits, which is created with the mode 0600 before its first
-// byte: no other user can open it at any moment, not even while it is empty.
+// Its bytes go to a hidden work file beside it, ".<name>.KVO.<process id>.
+// <number>.gravando", a name no user would choose, which is created with the
+// mode 0600 before its first byte: no other user can open it at any moment,
+// not even while it is empty.
 // concluir() puts the bytes on the disk and renames the work file over the
 // final name in one step, so an older file of that name stays as it was
 // until then and is replaced by a file of mode 0600, whatever its own mode
 // was. Dropped (descartar(), or the object destroyed before concluir()),
-// the work file is removed. Work files of this very name that a killed run
-// left behind are removed when the file is opened.
+// the work file is removed. Work files of exactly that shape for this very
+// name that a killed run left behind are removed when the file is opened
+// (see SobrasTrabalho); no other file is ever removed, whatever its name.
 //
 // After a failure errno holds the system's number of the failed call, and
 // erro() the text that goes with it.

@@ -139,10 +139,10 @@ bool soDoDono(const QString& caminho) {
                   QFileDevice::ExeGroup | QFileDevice::ExeOther));
 }
 
-// The database file is readable by its owner only however it was written:
-// by the build, a backup, a restore or a compaction.
+// The user's database file is readable by its owner only however it was
+// written: by a backup, a restore or a compaction. (The template the build
+// writes holds no one's data and is readable by every user.)
 TEST_F(ArquivoBancoTest, OArquivoDoBancoSoOLeODono) {
-    EXPECT_TRUE(soDoDono(QStringLiteral(KVO_MODELO_BANCO)));
     const QFileDevice::Permissions aberto = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QTemporaryDir destino;

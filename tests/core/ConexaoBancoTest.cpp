@@ -57,8 +57,8 @@ TEST_F(ConexaoBancoTest, FalhaMostraTresLinhasEEncerra) {
         {"arquivo ausente",
          [this] { ASSERT_TRUE(QFile::remove(caminhoBanco())); },
          QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
-                        "Verifique se o arquivo KVO.mdb se encontra na mesma pasta do arquivo KVO.exe!\r"
-                        "Erro: 3024(Base de Dados KVO)")},
+                        "Verifique se o arquivo KVO.mdb se encontra na pasta de dados ") +
+             pasta() + QStringLiteral("!\rErro: 3024(Base de Dados KVO)")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -5,9 +5,13 @@
 #include "core/db/PastaDados.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
+#include "support/DiscoPequeno.h"
+#include "support/ModoArquivo.h"
 #include "support/PastaDadosTeste.h"
+#include "support/ProcessoEncerrado.h"
 #include "support/UsuarioComum.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -16,6 +20,8 @@
 
 #include <functional>
 #include <optional>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -115,10 +121,256 @@ TEST_F(PastaDadosTest, UmBancoAoLadoDoProgramaEOQueAPastaRecebe) {
     EXPECT_TRUE(QFileInfo::exists(antigo)) << "the file beside the program stays where it was";
 }
 
+QByteArray lerTudo(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(nenhum)");
+}
+
+void escrever(const QString& caminho, const QByteArray& bytes) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QString esperadoPasta(const PastaDadosTeste& p, const QString& causa) {
+    return QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") + p.dados() + QStringLiteral("): ") +
+           causa + QStringLiteral(".");
+}
+
+// A start killed while it copied leaves its work files, a whole database
+// and settings with the key, under names no later start has. Every start
+// removes those of exactly that shape whose process has ended, at the first
+// start and at any later one; the user's files of like names, a program
+// still at work, links, folders and another user's files stay as they are.
+TEST_F(PastaDadosTest, CadaInicioRemoveSoAsSobrasDeUmInicioInterrompido) {
+    const qint64 encerrado = test::idProcessoEncerrado();
+    ASSERT_GT(encerrado, 0);
+    const QString n = QString::number(encerrado);
+    const QString ativo = QString::number(::getppid());
+    const QStringList sobras{".KVO.MDB." + n + ".copiando", ".KVO.ini." + n + ".copiando"};
+    const QStringList doUsuario{
+        "KVO.MDB." + n + ".copiando",            // not hidden
+        ".KVO.MDB." + n + ".copiando.bak",       // more after it
+        ".kvo.mdb." + n + ".copiando",           // another spelling
+        ".KVO.MDB." + n + ".COPIANDO",
+        ".KVO.BAK." + n + ".copiando",           // another file's
+        ".KVO.MDB.x" + n + ".copiando",          // no process id
+        ".KVO.MDB." + ativo + ".copiando",       // of a program still at work
+        "KVO.MDB.backup", "KVO.ini.antigo", "KVO_01052024.BAK",
+    };
+    const QString pastaComForma = ".KVO.MDB." + n + "1.copiando";
+    const QString linkComForma = ".KVO.ini." + n + "2.copiando";
+    const QString deOutroUsuario = ".KVO.MDB." + n + "3.copiando";
+    for (const bool comBanco : {true, false}) {
+        SCOPED_TRACE(comBanco ? "a later start" : "the first start after a killed one");
+        if (comBanco) ASSERT_EQ(prepararPastaDados(), QString());
+        ASSERT_TRUE(QDir().mkpath(p.dados()));
+        for (const QString& f : sobras + doUsuario + QStringList{deOutroUsuario})
+            escrever(QDir(p.dados()).filePath(f), f.toUtf8());
+        const bool outroDono =
+            ::geteuid() == 0 && ::chown(QFile::encodeName(QDir(p.dados()).filePath(deOutroUsuario)), 65534, 65534) == 0;
+        ASSERT_TRUE(QDir(p.dados()).mkpath(pastaComForma));
+        escrever(p.raiz() + "/fora.txt", "fora");
+        ASSERT_TRUE(QFile::link(p.raiz() + "/fora.txt", QDir(p.dados()).filePath(linkComForma)));
+
+        ASSERT_EQ(prepararPastaDados(), QString());
+
+        for (const QString& f : sobras) EXPECT_FALSE(QFileInfo::exists(QDir(p.dados()).filePath(f))) << f.toStdString();
+        for (const QString& f : doUsuario) EXPECT_EQ(lerTudo(QDir(p.dados()).filePath(f)), f.toUtf8()) << f.toStdString();
+        EXPECT_EQ(QFileInfo::exists(QDir(p.dados()).filePath(deOutroUsuario)), outroDono);
+        EXPECT_TRUE(QFileInfo(QDir(p.dados()).filePath(pastaComForma)).isDir());
+        EXPECT_TRUE(QFileInfo(QDir(p.dados()).filePath(linkComForma)).isSymLink());
+        EXPECT_EQ(lerTudo(p.raiz() + "/fora.txt"), QByteArray("fora"));
+        EXPECT_NO_THROW(Database::open(banco(), Settings::chaveBanco()));
+        ASSERT_TRUE(QDir(p.dados()).removeRecursively());
+    }
+}
+
+// A data folder that is already there with a looser mode, made by the user
+// or by an earlier attempt, is its owner's alone after any start; what it
+// holds is not touched.
+TEST_F(PastaDadosTest, UmaPastaDeDadosMaisAbertaFicaSoDoDono) {
+    for (const bool comBanco : {true, false}) {
+        for (const mode_t modoAnterior : {0755, 0775, 0777, 0750, 0711}) {
+            SCOPED_TRACE(std::to_string(comBanco) + " " + std::to_string(modoAnterior));
+            if (comBanco) ASSERT_EQ(prepararPastaDados(), QString());
+            ASSERT_TRUE(QDir().mkpath(p.dados()));
+            ASSERT_TRUE(test::definirModo(p.dados(), modoAnterior));
+            const QByteArray antes = resumo(banco());
+            ASSERT_EQ(prepararPastaDados(), QString());
+            EXPECT_EQ(test::modoArquivo(p.dados()), 0700);
+            if (comBanco) EXPECT_EQ(resumo(banco()), antes);
+            EXPECT_EQ(modo(banco()), kSoDono);
+            ASSERT_TRUE(QDir(p.dados()).removeRecursively());
+        }
+    }
+}
+
+// KVO.ini deleted while KVO.MDB stays: the settings come back from the
+// template, with the build's key, readable by their owner only, when that
+// key opens the database; the database is not touched. When it does not,
+// one box names the missing file and the folder, and nothing is written:
+// settings beside the program, of a database carried over from there once,
+// are not read again.
+TEST_F(PastaDadosTest, ConfiguracoesApagadasVoltamComAChaveQueAbreOBanco) {
+    const QByteArray outraChave = "0123456789abcdef0123";
+    struct Caso {
+        const char* nome;
+        bool bancoDeOutraChave;
+        bool configuracoesAoLadoDoPrograma;
+        bool volta;
+    };
+    for (const Caso& c : {Caso{"the template's database", false, false, true},
+                          Caso{"a database of another key, its settings beside the program", true, true, false},
+                          Caso{"a database of another key and no settings of it", true, false, false}}) {
+        SCOPED_TRACE(c.nome);
+        if (c.bancoDeOutraChave) {
+            ASSERT_TRUE(QDir().mkpath(p.dados()));
+            auto db = Database::open(banco(), outraChave, Database::Mode::Create);
+            db->execute(QStringLiteral("CREATE TABLE Contribuinte (n INT)"));
+        } else {
+            ASSERT_EQ(prepararPastaDados(), QString());
+            ASSERT_TRUE(QFile::remove(ini()));
+        }
+        const QString aoLado = p.programa() + QStringLiteral("/KVO.ini");
+        if (c.configuracoesAoLadoDoPrograma)
+            escrever(aoLado, "[BancoDados]\nChave=" + outraChave + "\n");
+        const QByteArray antes = resumo(banco());
+
+        const QString texto = prepararPastaDados();
+
+        EXPECT_EQ(resumo(banco()), antes);
+        if (c.volta) {
+            EXPECT_EQ(texto, QString());
+            EXPECT_EQ(modo(ini()), kSoDono);
+            EXPECT_EQ(chave(ini()), chave(p.modeloIni()));
+            EXPECT_NO_THROW(Database::open(banco(), Settings::chaveBanco()));
+        } else {
+            EXPECT_EQ(texto, esperadoPasta(p, QStringLiteral("o arquivo de configurações ") + ini() +
+                                                  QStringLiteral(", que guarda a chave do banco de dados, não está na "
+                                                                 "pasta, e a chave que acompanha o programa não abre o "
+                                                                 "banco de dados ") +
+                                                  banco() +
+                                                  QStringLiteral(": devolva à pasta o arquivo KVO.ini que acompanha "
+                                                                 "esse banco de dados")));
+            EXPECT_FALSE(QFileInfo::exists(ini()));
+        }
+        EXPECT_EQ(QDir(p.dados()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  c.volta ? QStringList({"KVO.MDB", "KVO.ini"}) : QStringList{"KVO.MDB"});
+        QFile::remove(aoLado);
+        ASSERT_TRUE(QDir(p.dados()).removeRecursively());
+    }
+}
+
+// A link to nothing at KVO.MDB or KVO.ini, or a folder at KVO.MDB, is no file
+// of the program's: it is neither read as a database nor replaced by a copy.
+// One box names it, and where the link leads; the link stays as it was.
+TEST_F(PastaDadosTest, UmLinkParaNadaOuUmaPastaNoLugarDoBancoNaoETomadoPorBanco) {
+    const QString sumido = p.raiz() + QStringLiteral("/pendrive/KVO.MDB");
+    const QString bancoSumido = QStringLiteral(" é um link simbólico para ") + sumido +
+                                QStringLiteral(", que não existe: devolva o arquivo a esse lugar ou, se ele não existe "
+                                               "mais, apague o link (o programa começará com ");
+    struct Caso {
+        const char* nome;
+        bool comBanco;
+        QString entrada;
+        bool pasta;
+        QString causa;
+    };
+    const QString d = p.dados() + QLatin1Char('/');
+    for (const Caso& c :
+         {Caso{"link at KVO.MDB", false, "KVO.MDB", false,
+               "o banco de dados " + d + "KVO.MDB" + bancoSumido + "um banco de dados vazio)"},
+          Caso{"link at kvo.mdb", false, "kvo.mdb", false,
+               "o banco de dados " + d + "kvo.mdb" + bancoSumido + "um banco de dados vazio)"},
+          Caso{"link at KVO.ini beside a database", true, "KVO.ini", false,
+               "o arquivo de configurações " + d + "KVO.ini" + bancoSumido + "as configurações que o acompanham)"},
+          Caso{"folder at KVO.MDB", false, "KVO.MDB", true,
+               "há uma pasta com o nome " + d + "KVO.MDB, onde deveria estar o banco de dados: remova-a ou "
+                                                "renomeie-a"}}) {
+        SCOPED_TRACE(c.nome);
+        if (c.comBanco) {
+            ASSERT_EQ(prepararPastaDados(), QString());
+            ASSERT_TRUE(QFile::remove(ini()));
+        }
+        ASSERT_TRUE(QDir().mkpath(p.dados()));
+        const QString entrada = d + c.entrada;
+        if (c.pasta)
+            ASSERT_TRUE(QDir().mkpath(entrada));
+        else
+            ASSERT_TRUE(QFile::link(sumido, entrada));
+        const QStringList antes = QDir(p.dados()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                               QDir::NoDotAndDotDot, QDir::Name);
+
+        EXPECT_EQ(prepararPastaDados(), esperadoPasta(p, c.causa));
+
+        EXPECT_EQ(QDir(p.dados()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                            QDir::Name),
+                  antes);
+        if (!c.pasta) EXPECT_EQ(QFileInfo(entrada).symLinkTarget(), sumido);
+        EXPECT_FALSE(QFileInfo::exists(p.raiz() + QStringLiteral("/pendrive")));
+        ASSERT_TRUE(QDir(p.dados()).removeRecursively());
+    }
+}
+
+// A full disk at the first start, whether it stops the key going into the
+// settings the user kept or the copy of the database, is said to be a full
+// disk: the settings keep what they held and no half database is left.
+TEST_F(PastaDadosTest, DiscoCheioNoPrimeiroInicioEDitoDiscoCheio) {
+    const QString kDiscoCheio = QStringLiteral("disco cheio: libere espaço no disco e tente novamente");
+    for (const bool configuracoesGuardadas : {true, false}) {
+        SCOPED_TRACE(configuracoesGuardadas ? "writing the key" : "copying the database");
+        test::DiscoPequeno disco(p.xdg(), 128);
+        if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+        QByteArray iniAntes;
+        if (configuracoesGuardadas) {
+            ASSERT_TRUE(QDir().mkpath(p.dados()));
+            escrever(ini(), "[BancoDados]\nChave=ffffffffffffffffffff\n[Importacao]\nPasta=/tmp/notas\n");
+            iniAntes = lerTudo(ini());
+            ASSERT_TRUE(disco.encher());
+        }
+
+        const QString texto = prepararPastaDados();
+
+        const QString esperado = QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") + p.dados() +
+                                 QStringLiteral("): ") + kDiscoCheio;
+        EXPECT_TRUE(texto.startsWith(esperado + QStringLiteral(".")) && texto.endsWith(QStringLiteral(".")))
+            << texto.toStdString();
+        if (configuracoesGuardadas) EXPECT_EQ(lerTudo(ini()), iniAntes);
+        EXPECT_FALSE(QFileInfo::exists(banco()));
+        EXPECT_TRUE(QDir(p.dados()).entryList({QStringLiteral("*KVO.MDB*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+// The template a build made, as the build left it, serves another user's
+// first start: nothing of it is its builder's alone.
+TEST_F(PastaDadosTest, OutroUsuarioIniciaPelaPrimeiraVezOProgramaQueUmConstruiu) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to be another user";
+    for (const QString& f : {p.raiz(), p.programa(), p.programa() + "/modelo"})
+        ASSERT_TRUE(test::UsuarioComum::abrirCaminho(f));
+    // The fixture's copies keep the modes the build gave.
+    EXPECT_EQ(test::modoArquivo(p.modeloBanco()), test::modoArquivo(QStringLiteral(KVO_MODELO_BANCO)));
+    EXPECT_EQ(test::modoArquivo(p.modeloIni()), test::modoArquivo(QStringLiteral(KVO_MODELO_INI)));
+    ASSERT_TRUE(QDir().mkpath(p.xdg()));
+    ASSERT_EQ(::chown(QFile::encodeName(p.xdg()), 65534, 65534), 0);
+    QString texto;
+    {
+        test::UsuarioComum comum;
+        if (!comum.pronto()) GTEST_SKIP() << "cannot run as an ordinary user";
+        texto = prepararPastaDados();
+        EXPECT_NO_THROW(Database::open(banco(), Settings::chaveBanco()));
+    }
+    EXPECT_EQ(texto, QString());
+    EXPECT_EQ(modo(p.dados()), kPastaSoDono);
+    EXPECT_EQ(modo(banco()), kSoDono);
+    EXPECT_EQ(modo(ini()), kSoDono);
+}
+
 struct CasoFalha {
     const char* nome;
     std::function<void(PastaDadosTeste&)> preparar;
-    QString causa;  // the sentence after the folder; %1 the template's path
+    QString causa;  // the sentence after the folder; {modelo} the template's path, {xdg} the
+                    // desktop's data folder, {programa} the program's file
     bool comoUsuarioComum = false;
 };
 
@@ -134,16 +386,18 @@ TEST_P(FalhaPastaDadosTest, DizACausaENaoDeixaBancoPelaMetade) {
         std::optional<test::UsuarioComum> comum;
         if (c.comoUsuarioComum) {
             ASSERT_TRUE(test::UsuarioComum::abrirCaminho(p.raiz()));
-            // The template is readable by everyone, as an installed program's is.
+            // The template keeps the modes the build gave it.
             for (const QString& f : {p.programa(), p.programa() + "/modelo"}) test::UsuarioComum::abrirCaminho(f);
-            for (const QString& f : {p.modeloBanco(), p.modeloIni()})
-                QFile::setPermissions(f, kSoDono | QFileDevice::ReadOther | QFileDevice::ReadGroup);
             comum.emplace();
             if (!comum->pronto()) GTEST_SKIP() << "cannot run as an ordinary user";
         }
         texto = prepararPastaDados();
     }
-    const QString causa = c.causa.contains(QStringLiteral("%1")) ? c.causa.arg(p.modeloBanco()) : c.causa;
+    const QString causa = QString(c.causa)
+                              .replace(QStringLiteral("{modelo}"), p.modeloBanco())
+                              .replace(QStringLiteral("{xdg}"), p.xdg())
+                              .replace(QStringLiteral("{dados}"), p.dados())
+                              .replace(QStringLiteral("{programa}"), QCoreApplication::applicationFilePath());
     // The system's own text of the refusal may follow as a detail.
     const QString esperado =
         QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") + p.dados() + QStringLiteral("): ") + causa;
@@ -156,24 +410,29 @@ TEST_P(FalhaPastaDadosTest, DizACausaENaoDeixaBancoPelaMetade) {
 }
 
 const QString kReinstale = QStringLiteral(": instale o programa novamente");
-const QString kSemPermissao = QStringLiteral(
-    "sem permissão de gravação na pasta: escolha outra pasta ou peça a permissão ao administrador do computador");
+// What the user can do at that moment: nothing at start offers another folder.
+QString semPermissao(const QString& pasta) {
+    return QStringLiteral("sem permissão de gravação na pasta ") + pasta +
+           QStringLiteral(": libere a gravação nessa pasta para o seu usuário (ou peça isso ao administrador do "
+                          "computador), ou inicie o programa com outra pasta de dados, indicada na variável "
+                          "XDG_DATA_HOME (por exemplo: XDG_DATA_HOME=/outra/pasta {programa})");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Inicio, FalhaPastaDadosTest,
     ::testing::Values(
         CasoFalha{"ModeloAusente", [](PastaDadosTeste& p) { QFile::remove(p.modeloBanco()); },
-                  QStringLiteral("o arquivo %1 que acompanha o programa não foi encontrado") + kReinstale},
+                  QStringLiteral("o arquivo {modelo} que acompanha o programa não foi encontrado") + kReinstale},
         CasoFalha{"ModeloTruncado",
                   [](PastaDadosTeste& p) { QFile::resize(p.modeloBanco(), QFileInfo(p.modeloBanco()).size() / 2); },
-                  QStringLiteral("o arquivo %1 que acompanha o programa está danificado ou não abre com a chave de "
+                  QStringLiteral("o arquivo {modelo} que acompanha o programa está danificado ou não abre com a chave de "
                                  "suas configurações") + kReinstale},
         CasoFalha{"ModeloComOutraChave",
                   [](PastaDadosTeste& p) {
                       QSettings(p.modeloIni(), QSettings::IniFormat)
                           .setValue(QStringLiteral("BancoDados/Chave"), QStringLiteral("ffffffffffffffffffff"));
                   },
-                  QStringLiteral("o arquivo %1 que acompanha o programa está danificado ou não abre com a chave de "
+                  QStringLiteral("o arquivo {modelo} que acompanha o programa está danificado ou não abre com a chave de "
                                  "suas configurações") + kReinstale},
         CasoFalha{"UmArquivoNoLugarDaPasta",
                   [](PastaDadosTeste& p) {
@@ -188,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QFile::setPermissions(p.xdg(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
                   },
-                  kSemPermissao, true},
+                  semPermissao(QStringLiteral("{xdg}")), true},
         CasoFalha{"PastaDeDadosSomenteLeitura",
                   [](PastaDadosTeste& p) {
                       QDir().mkpath(p.dados());
@@ -196,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QFile::setPermissions(p.dados(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                            QFileDevice::ReadOther | QFileDevice::ExeOther);
                   },
-                  kSemPermissao, true}),
+                  semPermissao(QStringLiteral("{dados}")), true}),
     [](const ::testing::TestParamInfo<CasoFalha>& i) { return std::string(i.param.nome); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "support/ModoArquivo.h"
+#include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
 
@@ -556,32 +557,27 @@ TEST_F(ArquivoDeclaracaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
     EXPECT_EQ(marcados(), QStringList{"123456=N"});
 }
 
-// A run killed between the work name and the final one leaves its work file
-// beside the file: writing that file again removes the work files of that
-// very name, and nothing else of the folder.
-TEST_F(ArquivoDeclaracaoTest, SobrasDeGravacaoInterrompidaSaoRemovidas) {
+// The user's older copies beside the file, under any name, stay byte for
+// byte when the file is written again; only the work file of that name that
+// a killed run left goes.
+TEST_F(ArquivoDeclaracaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompidaSai) {
     inserirSG();
     const QString nome = QStringLiteral("12345600107_032024.kvo");
-    const QStringList sobras{nome + ".AbCdEf", nome + ".x1Y2z3", nome + ".ZZZZZZ"};
-    const QStringList outros{
-        nome + ".AbCdE",               // five characters
-        nome + ".backup1",             // seven
-        nome + ".Ab-dEf",              // not a letter or digit
-        nome + ".AbCdEf.txt",          // more after the work name
-        nome + "AbCdEf",               // no dot
-        "12345600107_022024.kvo.AbCdEf",  // the file of another month
-        "X" + nome + ".AbCdEf",        // another file name ending like it
-    };
-    for (const QString& n : sobras + outros) {
+    const QStringList doUsuario{nome + ".backup", nome + ".antigo", nome + ".copia1", nome + ".202405",
+                                nome + ".bak",    nome + ".BACKUP", "12345600107.kvo.velho1"};
+    const QString sobra =
+        QLatin1Char('.') + nome + QStringLiteral(".KVO.") + QString::number(idProcessoEncerrado()) + ".1.gravando";
+    for (const QString& n : doUsuario + QStringList{nome, sobra}) {
         QFile f(saida + '/' + n);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("resto\r\n");
+        f.write("copia " + n.toUtf8() + "\r\n");
     }
     ASSERT_FALSE(gravar(kSG, 2024, 3, 7).isEmpty());
-    QStringList esperados = outros + QStringList{nome};
+    for (const QString& n : doUsuario) EXPECT_EQ(lerArquivo(saida + '/' + n), "copia " + n.toUtf8() + "\r\n");
+    QStringList esperados = doUsuario + QStringList{nome};
     esperados.sort();
     EXPECT_EQ(arquivos(), esperados);
-    EXPECT_EQ(lerArquivo(saida + '/' + outros.first()), QByteArray("resto\r\n"));
+    EXPECT_NE(lerArquivo(saida + '/' + nome), "copia " + nome.toUtf8() + "\r\n") << "the file itself is written";
 }
 
 // The file carries the taxpayer's data: its owner's alone, also where it

@@ -6,12 +6,16 @@
 #include "platform/ArquivoPrivado.h"
 
 #include "support/ModoArquivo.h"
+#include "support/ProcessoEncerrado.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace kvo;
 using namespace kvo::test;
@@ -33,11 +37,20 @@ QStringList arquivos(const QString& pasta) {
     return QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The work file of `nome` in the folder: the name, a dot and six characters.
+// The work file of `nome` in the folder: hidden, after the name, with the
+// program's name, this process's id, a number and "gravando".
 QString trabalho(const QString& pasta, const QString& nome) {
+    const QString inicio = QLatin1Char('.') + nome + QStringLiteral(".KVO.") +
+                           QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.');
     for (const QString& f : arquivos(pasta))
-        if (f.size() == nome.size() + 7 && f.startsWith(nome + QLatin1Char('.'))) return QDir(pasta).filePath(f);
+        if (f.startsWith(inicio) && f.endsWith(QStringLiteral(".gravando"))) return QDir(pasta).filePath(f);
     return {};
+}
+
+// What a run killed between the work name and the final one leaves.
+QString sobra(const QString& nome, qint64 processo, int numero = 1) {
+    return QLatin1Char('.') + nome + QStringLiteral(".KVO.") + QString::number(processo) + QLatin1Char('.') +
+           QString::number(numero) + QStringLiteral(".gravando");
 }
 
 class ArquivoPrivadoTest : public ::testing::Test {
@@ -108,6 +121,101 @@ TEST_F(ArquivoPrivadoTest, ThroughALinkTheFileItNamesIsReplaced) {
     EXPECT_EQ(ler(real), QByteArray("novo\r\n"));
     EXPECT_EQ(modoArquivo(real), 0600);
     EXPECT_EQ(arquivos(pasta.filePath(QStringLiteral("real"))), QStringList{nome});
+}
+
+// Beside the file, the user's older copies under names like a work file's
+// and the work files of other names, of running programs, of other users,
+// links and folders of the work files' shape: writing the file leaves every
+// one of them byte for byte, and removes only the work files of this very
+// name that an ended run left. Dropped, the write leaves the folder as well.
+TEST_F(ArquivoPrivadoTest, SoSobrasDoProprioProgramaSaoRemovidasNuncaUmArquivoDoUsuario) {
+    ASSERT_TRUE(pasta.isValid());
+    const qint64 encerrado = idProcessoEncerrado();
+    ASSERT_GT(encerrado, 0);
+    const qint64 ativo = QCoreApplication::applicationPid();
+    const QStringList doUsuario{
+        nome + ".backup",
+        nome + ".antigo",
+        nome + ".copia1",
+        nome + ".202405",
+        nome + ".bak",
+        nome + ".BACKUP",
+        nome + ".AbCdEf",
+        "12345600107.kvo.velho1",
+        sobra(nome, encerrado).mid(1),                                 // not hidden
+        sobra(nome, encerrado) + ".bak",                               // more after it
+        sobra(nome, encerrado).replace(".KVO.", ".kvo."),              // another spelling of the marker
+        sobra(nome.toUpper(), encerrado),                              // another final name
+        sobra(QStringLiteral("12345600107_042024.kvo"), encerrado),    // another file's
+        sobra(nome, ativo, 99),                                        // of a program still at work
+        QLatin1Char('.') + nome + ".KVO.x1.1.gravando",                // no process id
+    };
+    const QStringList sobras{sobra(nome, encerrado), sobra(nome, encerrado, 4711)};
+    const QString deOutroUsuario = sobra(nome, encerrado, 2);
+    const QString pastaComForma = sobra(nome, encerrado, 3);
+    const QString linkComForma = sobra(nome, encerrado, 5);
+    const QString fora = pasta.filePath(QStringLiteral("fora.txt"));
+
+    for (const bool concluido : {true, false}) {
+        SCOPED_TRACE(concluido);
+        gravar(alvo(), "anterior\r\n");
+        for (const QString& n : doUsuario + sobras + QStringList{deOutroUsuario})
+            gravar(pasta.filePath(n), "do usuario: " + n.toUtf8());
+        // Root makes it another user's; as any other user it cannot, and stays ours.
+        const bool outroDono = ::geteuid() == 0 && ::chown(QFile::encodeName(pasta.filePath(deOutroUsuario)), 65534, 65534) == 0;
+        ASSERT_TRUE(QDir(pasta.path()).mkpath(pastaComForma));
+        gravar(fora, "fora");
+        QFile::remove(pasta.filePath(linkComForma));
+        ASSERT_TRUE(QFile::link(fora, pasta.filePath(linkComForma)));
+        {
+            ArquivoPrivado a(alvo());
+            ASSERT_TRUE(a.abrir());
+            a.arquivo().write("novo\r\n");
+            if (concluido) ASSERT_TRUE(a.concluir());
+        }
+        EXPECT_EQ(ler(alvo()), concluido ? QByteArray("novo\r\n") : QByteArray("anterior\r\n"));
+        for (const QString& n : doUsuario) EXPECT_EQ(ler(pasta.filePath(n)), "do usuario: " + n.toUtf8()) << n.toStdString();
+        for (const QString& n : sobras) EXPECT_FALSE(QFileInfo::exists(pasta.filePath(n))) << n.toStdString();
+        EXPECT_EQ(QFileInfo::exists(pasta.filePath(deOutroUsuario)), outroDono);
+        EXPECT_TRUE(QFileInfo(pasta.filePath(pastaComForma)).isDir());
+        EXPECT_TRUE(QFileInfo(pasta.filePath(linkComForma)).isSymLink());
+        EXPECT_EQ(ler(fora), QByteArray("fora"));
+        QStringList esperados = doUsuario + QStringList{nome, linkComForma, QStringLiteral("fora.txt")};
+        if (outroDono) esperados << deOutroUsuario;
+        esperados.sort();
+        EXPECT_EQ(arquivos(pasta.path()), esperados);
+        QFile::remove(pasta.filePath(deOutroUsuario));
+    }
+}
+
+// Through a link, the work files are those of the file it names, in that
+// file's folder: there only the ended run's work file of that name goes,
+// and the user's copies beside the link and beside the file it names stay.
+TEST_F(ArquivoPrivadoTest, ComUmLinkSoSobrasDoArquivoQueEleApontaSaoRemovidas) {
+    ASSERT_TRUE(pasta.isValid());
+    const qint64 encerrado = idProcessoEncerrado();
+    ASSERT_GT(encerrado, 0);
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("real")));
+    const QString real = pasta.filePath(QStringLiteral("real"));
+    const QString apontado = QStringLiteral("declaracao.kvo");
+    gravar(QDir(real).filePath(apontado), "anterior\r\n");
+    ASSERT_TRUE(QFile::link(QDir(real).filePath(apontado), alvo()));
+    const QStringList juntoAoLink{nome + ".backup", sobra(nome, encerrado)};
+    const QStringList juntoAoArquivo{apontado + ".backup", apontado + ".antigo", nome + ".backup", sobra(nome, encerrado)};
+    for (const QString& n : juntoAoLink) gravar(pasta.filePath(n), n.toUtf8());
+    for (const QString& n : juntoAoArquivo) gravar(QDir(real).filePath(n), n.toUtf8());
+    gravar(QDir(real).filePath(sobra(apontado, encerrado)), "sobra");
+
+    ArquivoPrivado a(alvo());
+    ASSERT_TRUE(a.abrir());
+    a.arquivo().write("novo\r\n");
+    ASSERT_TRUE(a.concluir());
+
+    EXPECT_TRUE(QFileInfo(alvo()).isSymLink());
+    EXPECT_EQ(ler(QDir(real).filePath(apontado)), QByteArray("novo\r\n"));
+    for (const QString& n : juntoAoLink) EXPECT_EQ(ler(pasta.filePath(n)), n.toUtf8()) << n.toStdString();
+    for (const QString& n : juntoAoArquivo) EXPECT_EQ(ler(QDir(real).filePath(n)), n.toUtf8()) << n.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(real).filePath(sobra(apontado, encerrado))));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "platform/Database.h"
+#include "support/ModoArquivo.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -18,7 +20,6 @@ TEST(ShippedDatabase, IsEncryptedAndOpensWithTheShippedKey) {
         QSettings(ini, QSettings::IniFormat).value("BancoDados/Chave").toString().toLatin1();
     ASSERT_EQ(chave.size(), 20);
     for (char c : chave) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
-    EXPECT_TRUE((QFile::permissions(ini) & (QFileDevice::ReadOther | QFileDevice::ReadGroup)) == 0);
     // Opened on a copy: the shipped file itself is never touched by tests.
     const QString copia = QDir::temp().filePath("kvo_shipped_copy.mdb");
     QFile::remove(copia);
@@ -26,4 +27,14 @@ TEST(ShippedDatabase, IsEncryptedAndOpensWithTheShippedKey) {
     QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_NO_THROW(kvo::Database::open(copia, chave)->scalar("SELECT count(*) FROM AtualizaDados"));
     QFile::remove(copia);
+}
+
+// The template holds no one's data and its key is the build's: every user
+// who may run the program reads it, whoever built it and whatever the
+// builder's creation mask; only the copies in a user's data folder are
+// private.
+TEST(ShippedDatabase, TemplateIsReadableByEveryUser) {
+    EXPECT_EQ(kvo::test::modoArquivo(QStringLiteral(KVO_MODELO_BANCO)), 0644);
+    EXPECT_EQ(kvo::test::modoArquivo(QStringLiteral(KVO_MODELO_INI)), 0644);
+    EXPECT_EQ(kvo::test::modoArquivo(QFileInfo(QStringLiteral(KVO_MODELO_BANCO)).absolutePath()), 0755);
 }

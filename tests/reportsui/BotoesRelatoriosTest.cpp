@@ -1,6 +1,7 @@
 // Every button of the report selection, the report and the delivery-receipt
 // windows does what its row says (see support/PercursoControles.h).
 
+#include "core/ui/EscolhaPasta.h"
 #include "reports/ui/frmProtocoloRecebimento.h"
 #include "reports/ui/frmRelatorios.h"
 #include "reports/ui/frmSelecionarRelatorio.h"
@@ -46,10 +47,10 @@ TEST_F(BotoesRelatoriosTest, SelecionarRelatorio) {
     Percurso(msgs, mostrado<frmSelecionarRelatorio>()).percorrer(tabela);
 }
 
-// The folder of the test holds no delivered file: nothing to select.
+// The folder of the test, last used in the window, holds no delivered file:
+// nothing to select.
 TEST_F(BotoesRelatoriosTest, ProtocoloRecebimento) {
-    const QString atual = QDir::currentPath();
-    QDir::setCurrent(pasta());
+    escolha_pasta::lembrarPasta(QStringLiteral("frmProtocoloRecebimento"), pasta());
     Percurso(msgs, mostrado<frmProtocoloRecebimento>())
         .percorrer({
             {"optTipoLista_0", estado("chosen", escolhida)},
@@ -61,7 +62,6 @@ TEST_F(BotoesRelatoriosTest, ProtocoloRecebimento) {
             {"cmdFechar", fecha()},
             {"cmdAjuda", ajuda(TopicoAjuda::ProtocoloRecebimento)},
         });
-    QDir::setCurrent(atual);
 }
 
 // A document of three pages composed on the window, shown as visualizar()

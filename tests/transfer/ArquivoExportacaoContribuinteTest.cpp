@@ -10,6 +10,7 @@
 
 #include "platform/Win1252.h"
 #include "support/ModoArquivo.h"
+#include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
 
@@ -74,6 +75,31 @@ TEST_F(ArquivoExportacaoTest, NomeDoArquivoPeloINM) {
     EXPECT_EQ(NomeArquivoExportacao(42, 0, 0), QStringLiteral("00004200000.kvo"));
 }
 
+// The user's older copies of the export, under any name, stay byte for byte
+// when the taxpayer is exported again; only the work file of that name that
+// a killed export left goes, and a file of another registry number keeps its
+// own.
+TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompidaSai) {
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 7);
+    const QString nome = QStringLiteral("12345600107.kvo");
+    const QStringList doUsuario{nome + ".backup", nome + ".antigo", nome + ".copia1", nome + ".202405",
+                                nome + ".bak",    nome + ".VELHO1", "12345600107_032024.kvo.backup"};
+    const QString encerrado = QString::number(idProcessoEncerrado());
+    const QString sobra = QLatin1Char('.') + nome + QStringLiteral(".KVO.") + encerrado + ".1.gravando";
+    const QString sobraDeOutro = QStringLiteral(".12345600108.kvo.KVO.") + encerrado + ".1.gravando";
+    for (const QString& n : doUsuario + QStringList{nome, sobra, sobraDeOutro}) {
+        QFile f(saida + '/' + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("copia " + n.toUtf8() + "\r\n");
+    }
+    ASSERT_EQ(exportar(kA), saida + '/' + nome);
+    for (const QString& n : doUsuario) EXPECT_EQ(ler(saida + '/' + n), "copia " + n.toUtf8() + "\r\n");
+    QStringList esperados = doUsuario + QStringList{nome, sobraDeOutro};
+    esperados.sort();
+    EXPECT_EQ(arquivosNaSaida(), esperados);
+    EXPECT_NE(ler(saida + '/' + nome), "copia " + nome.toUtf8() + "\r\n") << "the file itself is written";
+}
+
 TEST_F(ArquivoExportacaoTest, ContribuinteComUmaAtividadeSoSeisLinhas) {
     inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 7);
     inserir(db(), "AtividadeEconomicaContribuinte", comChave(kA, {{"cdAtividade", 4120400}, {"flAtividadePrincipal", "S"}}));
@@ -93,19 +119,6 @@ TEST_F(ArquivoExportacaoTest, ContribuinteComUmaAtividadeSoSeisLinhas) {
     EXPECT_EQ(gravado.size(), 555);
     EXPECT_EQ(gravado, esperado);
     EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
-}
-
-// The work file a killed export left beside its file goes when that file is
-// exported again; a file of another registry number keeps its own.
-TEST_F(ArquivoExportacaoTest, SobraDeExportacaoInterrompidaERemovida) {
-    inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 7);
-    inserir(db(), "AtividadeEconomicaContribuinte", comChave(kA, {{"cdAtividade", 4120400}, {"flAtividadePrincipal", "S"}}));
-    for (const char* n : {"12345600107.kvo.qWeRtY", "12345600108.kvo.qWeRtY"}) {
-        QFile f(saida + '/' + QLatin1String(n));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    ASSERT_TRUE(exportar(kA));
-    EXPECT_EQ(arquivosNaSaida(), (QStringList{"12345600107.kvo", "12345600108.kvo.qWeRtY"}));
 }
 
 TEST_F(ArquivoExportacaoTest, ContribuinteSemDeclaracaoNemAtividadeQuatroLinhas) {
@@ -432,7 +445,7 @@ TEST_F(ArquivoExportacaoTest, SoODonoLeOArquivoDesdeQueNasce) {
     // A late section's query fails while the work file is being written.
     opcoes.aoFalharConsulta = [&](const DbError&) {
         for (const QString& f : arquivosNaSaida())
-            if (f.startsWith("12345600107.kvo.")) modosEmGravacao << modoArquivo(saida + '/' + f);
+            if (f.startsWith(".12345600107.kvo.KVO.")) modosEmGravacao << modoArquivo(saida + '/' + f);
     };
     db().failNextMatching("FROM NotaFiscalEmitida t", 3043);
     EXPECT_THROW(GravarArquivoExportacaoContribuinte(db(), kA, saida, opcoes), DbError);

@@ -6,6 +6,8 @@
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 
+#include <QDir>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,7 +42,8 @@ void definirAberturaBanco(AberturaBanco a) { abertura() = std::move(a); }
 QString MensagemFalhaAberturaBanco(int numero) {
     QString detalhe;
     if (numero == erro::ArquivoInexistente)
-        detalhe = QStringLiteral("Verifique se o arquivo KVO.mdb se encontra na mesma pasta do arquivo KVO.exe!");
+        detalhe = QStringLiteral("Verifique se o arquivo KVO.mdb se encontra na pasta de dados ") +
+                  QDir::toNativeSeparators(Settings::pastaDados()) + QLatin1Char('!');
     else if (numero == erro::SomenteLeitura)
         detalhe = QStringLiteral("O arquivo KVO.mdb se encontra como 'Somente leitura'!");
     return QStringLiteral("Erro ao tentar abrir o banco de dados!\r") + detalhe +

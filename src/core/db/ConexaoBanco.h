@@ -24,7 +24,8 @@ bool AbrirBancoDados();
 // Closes GdbBancoDados and leaves it empty.
 void FecharBancoDados();
 
-// The text of the box shown when the database cannot be opened.
+// The text of the box shown when the database cannot be opened. A missing
+// file is looked for in the data folder, which the box names.
 QString MensagemFalhaAberturaBanco(int numero);
 
 // How the program ends after that box. The program's default ends the

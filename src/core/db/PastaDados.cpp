@@ -3,11 +3,13 @@
 #include "platform/CausaFalha.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
+#include "platform/SobrasTrabalho.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <cerrno>
@@ -30,9 +32,33 @@ struct Falha {
 
 [[noreturn]] void falhar(const QString& causa) { throw Falha{causa}; }
 
-[[noreturn]] void falharArquivo(int erroSistema, const QString& caminho) {
+// The sentence of a refused write in the data folder. Where the user can do
+// something at this moment, it says what: nothing at start offers another
+// folder, so a folder that cannot be written names the two ways out.
+QString textoFalhaPasta(int erroSistema, const QString& caminho) {
     const QString original = QString::fromLocal8Bit(std::strerror(erroSistema));
-    falhar(textoFalhaArquivo(erroSistema, caminho, original));
+    const QString detalhe = erroSistema == 0 ? QString() : QStringLiteral(". Detalhe: ") + original;
+    switch (causaFalhaArquivo(erroSistema, caminho)) {
+    case CausaFalha::SemPermissaoPasta:
+        return QStringLiteral("sem permissão de gravação na pasta ") +
+               QDir::toNativeSeparators(QFileInfo(caminho).absolutePath()) +
+               QStringLiteral(": libere a gravação nessa pasta para o seu usuário (ou peça isso ao administrador do "
+                              "computador), ou inicie o programa com outra pasta de dados, indicada na variável "
+                              "XDG_DATA_HOME (por exemplo: XDG_DATA_HOME=/outra/pasta ") +
+               QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) + QLatin1Char(')') + detalhe;
+    case CausaFalha::ArquivoProtegido:
+        return QStringLiteral("o arquivo ") + QDir::toNativeSeparators(caminho) +
+               QStringLiteral(" está protegido contra gravação: retire a proteção desse arquivo") + detalhe;
+    case CausaFalha::Desconhecida:
+        return QStringLiteral("o arquivo ") + QDir::toNativeSeparators(caminho) +
+               QStringLiteral(" não pôde ser gravado") + detalhe;
+    default:
+        return textoFalhaArquivo(erroSistema, caminho, original);
+    }
+}
+
+[[noreturn]] void falharArquivo(int erroSistema, const QString& caminho) {
+    falhar(textoFalhaPasta(erroSistema, caminho));
 }
 
 QString textoPrograma(const QString& caminho, const QString& problema) {
@@ -119,9 +145,52 @@ void publicarBanco(const QString& trabalho, const QString& destino) {
     renomear(trabalho, destino);
 }
 
-// A work name of this process's own, hidden, beside the final name.
+// A work name of this process's own, hidden, beside the final name:
+// ".KVO.MDB.<process id>.copiando", ".KVO.ini.<process id>.copiando".
 QString nomeTrabalho(const QString& pasta, const QString& nome) {
-    return QDir(pasta).filePath(QStringLiteral(".%1.%2.copiando").arg(nome).arg(QCoreApplication::applicationPid()));
+    return QDir(pasta).filePath(QLatin1Char('.') + nome + QLatin1Char('.') +
+                                QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".copiando"));
+}
+
+// Exactly the shape of those work names, and nothing else.
+const QRegularExpression& formaTrabalho() {
+    static const QRegularExpression forma(
+        QStringLiteral("\\.KVO\\.(?:MDB|ini)\\.(?<pid>[1-9][0-9]{0,9})\\.copiando"));
+    return forma;
+}
+
+// A data folder that is already there is readable by its owner only, as a
+// new one is made, and loses the work files of a start killed while it
+// copied (a whole database, and settings with the key).
+void arrumarPastaExistente(const QString& pasta) {
+    const QByteArray nativa = QFile::encodeName(pasta);
+    struct stat st {};
+    if (::stat(nativa.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    // Another user's folder is not ours to change; a refusal changes nothing.
+    if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::chmod(nativa.constData(), st.st_mode & 0700);
+    removerSobrasTrabalho(pasta, formaTrabalho());
+}
+
+// An entry of the folder named `nome` (without regard to case) that is a
+// link to nothing or a folder is no file of ours: it is neither read as one
+// nor replaced.
+void conferirEntrada(const QString& pasta, const QString& nome, const QString& papel) {
+    const QFileInfoList entradas =
+        QDir(pasta).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entradas) {
+        if (e.fileName().compare(nome, Qt::CaseInsensitive) != 0) continue;
+        const QString caminho = QDir::toNativeSeparators(e.absoluteFilePath());
+        if (e.isSymLink() && !e.exists())
+            falhar(papel + QLatin1Char(' ') + caminho + QStringLiteral(" é um link simbólico para ") +
+                   QDir::toNativeSeparators(e.symLinkTarget()) +
+                   QStringLiteral(", que não existe: devolva o arquivo a esse lugar ou, se ele não existe mais, "
+                                  "apague o link (o programa começará com ") +
+                   (nome == QLatin1String("KVO.MDB") ? QStringLiteral("um banco de dados vazio)")
+                                                     : QStringLiteral("as configurações que o acompanham)")));
+        if (e.isDir())
+            falhar(QStringLiteral("há uma pasta com o nome ") + caminho + QStringLiteral(", onde deveria estar ") +
+                   papel + QStringLiteral(": remova-a ou renomeie-a"));
+    }
 }
 
 QByteArray chaveDe(const QString& ini) {
@@ -155,10 +224,47 @@ void copiarConfiguracoes(const QString& pasta, const QString& iniOrigem, const Q
     {
         QSettings s(ini, QSettings::IniFormat);
         s.setValue(kChave, QString::fromLatin1(chave));
+        // The refusal's number (a full disk, a folder or file that cannot be
+        // written) is what the failed write of the file left.
+        errno = 0;
         s.sync();
-        if (s.status() != QSettings::NoError) falharArquivo(EACCES, ini);
+        const int erro = errno;
+        if (s.status() != QSettings::NoError) falharArquivo(erro, ini);
     }
     QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Whether the key opens the database. One that cannot be judged (it cannot
+// be read or written at all) counts as opened: the opening that follows
+// names what stops it.
+bool abreCom(const QString& banco, const QByteArray& chave) {
+    if (chave.isEmpty()) return false;
+    try {
+        Database::open(banco, chave);
+        return true;
+    } catch (const DbError& e) {
+        return e.number() != erro::SenhaInvalida;
+    }
+}
+
+// Settings deleted while the database stayed come back from the ones that
+// ship with the program, whose key is the build's, when that key opens the
+// database. When it does not, the box names the missing file.
+void restaurarConfiguracoes(const QString& pasta, const QString& banco) {
+    const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
+    if (QFileInfo::exists(ini)) return;
+    const QString modelo = caminhoModeloIni();
+    if (QFileInfo(modelo).isFile() && abreCom(banco, chaveDe(modelo))) {
+        const QString trabalho = nomeTrabalho(pasta, QStringLiteral("KVO.ini"));
+        copiarParaTrabalho(modelo, trabalho);
+        renomear(trabalho, ini);
+        return;
+    }
+    falhar(QStringLiteral("o arquivo de configurações ") + QDir::toNativeSeparators(ini) +
+           QStringLiteral(", que guarda a chave do banco de dados, não está na pasta, e a chave que acompanha o "
+                          "programa não abre o banco de dados ") +
+           QDir::toNativeSeparators(banco) +
+           QStringLiteral(": devolva à pasta o arquivo KVO.ini que acompanha esse banco de dados"));
 }
 
 }  // namespace
@@ -176,7 +282,14 @@ QString prepararPastaDados() {
     try {
         if (pasta.isEmpty()) falhar(QStringLiteral("a pasta de dados do usuário não pôde ser determinada: verifique a "
                                                    "variável HOME da sessão"));
-        if (QFileInfo::exists(Settings::arquivoDados(QStringLiteral("KVO.MDB")))) return {};
+        arrumarPastaExistente(pasta);
+        conferirEntrada(pasta, QStringLiteral("KVO.MDB"), QStringLiteral("o banco de dados"));
+        conferirEntrada(pasta, QStringLiteral("KVO.ini"), QStringLiteral("o arquivo de configurações"));
+        const QString banco = Settings::arquivoDados(QStringLiteral("KVO.MDB"));
+        if (QFileInfo::exists(banco)) {
+            restaurarConfiguracoes(pasta, banco);
+            return {};
+        }
 
         QString bancoOrigem = Settings::arquivoPrograma(QStringLiteral("KVO.MDB"));
         QString iniOrigem = Settings::arquivoPrograma(QStringLiteral("KVO.ini"));

@@ -12,8 +12,15 @@ namespace kvo {
 QString caminhoModeloBanco();
 QString caminhoModeloIni();
 
-// Makes sure the data folder holds KVO.MDB and KVO.ini. When the database is
-// missing: the folder is created (readable by its owner only), the settings
+// Makes sure the data folder holds KVO.MDB and KVO.ini. At every start a
+// folder that is already there is made readable by its owner only and
+// loses the work files a start killed while copying left
+// (".KVO.MDB.<process id>.copiando", ".KVO.ini.<process id>.copiando",
+// of a process that no longer runs; nothing else); a link to nothing or a
+// folder under either name is refused; settings deleted while the database
+// stays come back from the template when its key opens the database,
+// else the box names them. When
+// the database is missing: the folder is created (readable by its owner only), the settings
 // are copied (or, when the user kept a KVO.ini, given the key of the copied
 // database) and the database is copied under a work name, checked to open
 // with its key, and only then renamed to KVO.MDB, so no half copy ever

@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/Documentos.h"
 #include "core/db/ErrosBanco.h"
+#include "core/ui/EscolhaPasta.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
@@ -121,7 +122,7 @@ frmGravarArquivo::frmGravarArquivo(QWidget* parent)
 
     AtualizarMenuPrincipal(this, true);
     m_menuAvisado = true;
-    m_pasta = QDir::currentPath();
+    m_pasta = escolha_pasta::pastaInicial(objectName(), QDir::homePath());
     dirGravarDeclaracao->setText(QDir::toNativeSeparators(m_pasta));
     if (QToolButton* verificar = botaoVerificarPendencias()) verificar->setEnabled(false);
     preencherLista();
@@ -300,6 +301,7 @@ bool frmGravarArquivo::escolherPasta(const QString& pasta) {
     }
     m_pasta = info.absoluteFilePath();
     dirGravarDeclaracao->setText(QDir::toNativeSeparators(m_pasta));
+    escolha_pasta::lembrarPasta(objectName(), m_pasta);
     return true;
 }
 

@@ -105,10 +105,11 @@ frmProtocoloRecebimento::frmProtocoloRecebimento(QWidget* parent) : QWidget(pare
     AtualizarMenuPrincipal(this, true);
     m_menuAvisado = true;
 
-    // The folder list starts on the current folder of its drive; the file
-    // list on that folder with the mask of every receipt.
+    // The folder list starts where every folder chooser starts (the folder
+    // last used in this window, else home); the file list on that folder
+    // with the mask of every receipt.
     trocarDrive(0);
-    const QString inicial = QDir::currentPath();
+    const QString inicial = escolha_pasta::pastaInicial(objectName(), QDir::homePath());
     m_pastaLista = inicial;
     mostrarPasta(inicial);
     m_pastaArquivos = inicial;
@@ -296,6 +297,7 @@ void frmProtocoloRecebimento::escolherPasta(const QString& pasta) {
         return;
     }
     m_pastaLista = pasta;
+    escolha_pasta::lembrarPasta(objectName(), pasta);
     mostrarPasta(pasta);
     mudarPastaLista();
 }

@@ -1,0 +1,25 @@
+#pragma once
+// The work files a run killed before it finished left in a folder. Each work
+// file the program makes has a name of one shape no user would choose:
+// hidden, after the final name, with the program's name, the id of the
+// process that made it and a word of its own. Only a file of exactly that
+// shape is ever taken for a leftover, and only while it is a plain file of
+// this user's (never a link or a folder) whose process no longer runs: the
+// work file of a copy of the program still at work stays.
+
+#include <QString>
+
+class QRegularExpression;
+
+namespace kvo {
+
+// Removes from `pasta` the leftovers whose whole name matches `forma`, a
+// pattern whose group named "pid" holds the id of the process that made the
+// file. Nothing else in the folder is touched; a failure to remove is silent
+// (the leftover stays for a later run).
+void removerSobrasTrabalho(const QString& pasta, const QRegularExpression& forma);
+
+// Whether a process of this id runs, whoever's it is.
+bool processoAtivo(qint64 pid);
+
+}  // namespace kvo
