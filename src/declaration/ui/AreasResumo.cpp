@@ -349,6 +349,7 @@ void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
                         QStringLiteral("Base de Cálculo"), QStringLiteral("Valor ISS"), QStringLiteral("ISS Retido"),
                         QStringLiteral("ISS Próprio")});
     m_pp->definirAlinhamento(1, Qt::AlignLeft | Qt::AlignVCenter);
+    m_pp->definirExpansivel(1);
     auto* vGeral = c<VisaoGrade>(esquerda, "tdbResumoServicosGerais");
     auto* vPP = c<VisaoGrade>(esquerda, "tdbResumoPP");
     l->addWidget(vGeral, linha++, 0, 1, 2);
@@ -469,6 +470,7 @@ void AreaResumoISSProprio::PreencherRegistro(frmDecDeclaracao& e) {
                               QStringLiteral("Valor ISS"), QStringLiteral("ISS Retido"), QStringLiteral("ISS Próprio")});
         m_pp->ocultarColuna(3, !cc);
         m_pp->ocultarColuna(5, !cc);
+        m_pp->definirExpansivel(1);
         for (int i = 0; i < 10; ++i) {
             m_pp->travarColuna(i, true);
             m_pp->definirAlinhamento(i, i == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
