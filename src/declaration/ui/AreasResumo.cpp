@@ -373,18 +373,21 @@ void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     g->addWidget(dam, 0, 1, Qt::AlignTop);
     g->setColumnStretch(0, 1);
 
-    // Value options: the informed box is on only with its option.
+    // Value options: the informed box is on, empty, only with its option;
+    // with the calculated value it shows "0,00", as on the withheld page.
     auto* informado = c(dam, "txtVlISSProprio");
     QObject::connect(c<QRadioButton>(dam, "optBaseCalculoNFEmitida"), &QRadioButton::toggled, informado,
                      [informado](bool on) {
-                         informado->setEnabled(!on);
-                         if (on) informado->clear();
+                         if (!on) return;
+                         informado->setText(QStringLiteral("0,00"));
+                         informado->setEnabled(false);
                      });
     QObject::connect(c<QRadioButton>(dam, "optInformarBaseCalculo"), &QRadioButton::toggled, informado,
                      [informado](bool on) {
-                         informado->setEnabled(on);
+                         if (!on) return;
+                         informado->setEnabled(true);
                          informado->clear();
-                         if (on) informado->setFocus();
+                         informado->setFocus();
                      });
     QObject::connect(c<QPushButton>(dam, "cmdEmitirDamIssProprio"), &QPushButton::clicked, &editor,
                      [this, &editor] { executarProtegido([&] { emitir(editor); }); });
@@ -546,6 +549,7 @@ void AreaResumoISSProprio::CalcularISSUniProfissional(frmDecDeclaracao& e) {
 void AreaResumoISSProprio::aoAbrir(frmDecDeclaracao& e) {
     selecionarLimite(e, "optDataPag", "txtDtPagInformada");
     c<QRadioButton>(&e, "optBaseCalculoNFEmitida")->setChecked(true);
+    c(&e, "txtVlISSProprio")->setText(QStringLiteral("0,00"));
     c(&e, "txtVlISSProprio")->setEnabled(false);
 }
 
