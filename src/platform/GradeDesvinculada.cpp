@@ -75,6 +75,11 @@ void GradeDesvinculada::definirLargura(int c, int largura) {
     emit colunasAlteradas();
 }
 
+void GradeDesvinculada::definirExpansivel(int c, bool expansivel) {
+    m_colunas[c].expansivel = expansivel;
+    emit colunasAlteradas();
+}
+
 void GradeDesvinculada::definirTextoMaisLongo(int c, const QString& texto) {
     m_colunas[c].textoMaisLongo = texto;
     emit colunasAlteradas();

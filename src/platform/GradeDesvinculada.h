@@ -90,6 +90,10 @@ struct ColunaGrade {
     bool travada = false;    // cannot be changed
     bool pular = false;      // the cursor passes over it
     int largura = -1;        // pixels; -1 leaves the view's choice
+    // A description (a document type, an activity, a service): the view
+    // gives it the width the grid has left over, so its texts show whole
+    // where there is room.
+    bool expansivel = false;
     // The longest text the column shows (a mask, a date): the view keeps the
     // column wide enough for it. A date column needs none.
     QString textoMaisLongo;
@@ -116,6 +120,7 @@ public:
     void travarColuna(int c, bool travada = true);
     void pularColuna(int c, bool pular = true);
     void definirLargura(int c, int largura);
+    void definirExpansivel(int c, bool expansivel = true);
     void definirTextoMaisLongo(int c, const QString& texto);
     void definirAlinhamento(int c, Qt::Alignment alinhamento);
     void definirFormato(int c, std::function<QString(const QVariant&)> formato);

@@ -26,6 +26,9 @@ QString formatarNumero(double valor, const QString& padrao);
 QString formatarCasas(double valor, int casas, bool agrupar);
 // "#,##0.00", the pattern of most amounts.
 inline QString formatarValor(double valor) { return formatarCasas(valor, 2, true); }
+// "#,##0.0", the pattern of a rate on the screens that set no other (5 gives
+// "5,0").
+inline QString formatarAliquota(double valor) { return formatarNumero(valor, QStringLiteral("#,##0.0")); }
 
 // Reads a box's text back as a number ("1.234,50" -> 1234.5; blank -> 0).
 // ok is false when the text is not a number (the answer is then 0).

@@ -360,6 +360,8 @@ TEST_F(NotaFiscalEmitidaJanelaTest, CuponsComRegrasDaJanelaTaxaDoServicoEEstimat
     EXPECT_EQ(r.integer("sqServico"), sq);
     EXPECT_DOUBLE_EQ(r.number("pcAliquotaISS"), 5);
     EXPECT_EQ(d.texto(1, 7), "50,00");
+    // The rate as the editor's coupon grid shows it.
+    EXPECT_EQ(d.texto(1, 6), "5,0");
 
     // "Estimativa" marks every coupon of the declaration and the declaration.
     totais.chamadas.clear();

@@ -223,6 +223,8 @@ TEST_F(NotasRecebidasCuponsGradeTest, CupomGravaFlagsEEstimativaSegueADeclaracao
     EXPECT_EQ(texto("SELECT nuFinal || flEstimativaCupomFiscal || flServicoEducacao FROM CupomEmitido WHERE nuMaquina = 1"),
               "99999999999999.0SN");
     EXPECT_EQ(d.texto(1, K::ISSDevido), "50,00");
+    // The rate as the window's coupon grid shows it.
+    EXPECT_EQ(d.texto(1, K::Aliquota), "5,0");
 
     // Unticked: the declaration and every coupon "N"; a failure changes nothing.
     estimativa->setChecked(false);

@@ -182,6 +182,36 @@ TEST_F(ResumoJanelaTest, ISSRetidoPassaSeuIndicadorDeValorInformado) {
     EXPECT_EQ(texto(w, "txtISSRetInformado"), "0,00");
 }
 
+// The informed-value box reads the same on both pages: "0,00" and off with
+// the calculated value, empty and on with its own option.
+TEST_F(ResumoJanelaTest, ValorInformadoIgualNasDuasPaginas) {
+    abrir("SG");
+    struct Pagina {
+        const char* botao;
+        const char* calculado;
+        const char* informado;
+        const char* caixa;
+    };
+    const Pagina paginas[] = {
+        {"cmdISSProprio", "optBaseCalculoNFEmitida", "optInformarBaseCalculo", "txtVlISSProprio"},
+        {"cmdISSRetido", "optISSRetCalculado", "optISSRetInformado", "txtISSRetInformado"},
+    };
+    clicar(w, "cmdResumo");
+    for (const Pagina& p : paginas) {
+        SCOPED_TRACE(p.caixa);
+        clicar(w, p.botao);
+        EXPECT_EQ(texto(w, p.caixa), "0,00");
+        EXPECT_FALSE(ligado(w, p.caixa));
+        clicar(w, p.informado);
+        EXPECT_EQ(texto(w, p.caixa), "");
+        EXPECT_TRUE(ligado(w, p.caixa));
+        digitar(w, p.caixa, "12");
+        clicar(w, p.calculado);
+        EXPECT_EQ(texto(w, p.caixa), "0,00");
+        EXPECT_FALSE(ligado(w, p.caixa));
+    }
+}
+
 // The own-ISS grid by rate shows a value below zero as 0, the rate's too.
 TEST_F(ResumoJanelaTest, ISSProprioPorAliquotaMostraNegativoComoZero) {
     abrir("SG");

@@ -65,6 +65,7 @@ void definirColunasNotaEmitida(GradeDesvinculada& grade, const QString& tipoServ
         if (indiceColuna(coluna, tipoServico) >= 0) lista << titulo;
     grade.definirColunas(lista);
     grade.ocultarColuna(indiceColuna(C::Id, tipoServico));
+    for (C c : {C::EspecieDocumento, C::Atividade}) grade.definirExpansivel(indiceColuna(c, tipoServico));
     grade.definirTipo(indiceColuna(C::Emissao, tipoServico), TipoValor::Data);
     definirColunaCPFCNPJ(grade, indiceColuna(C::Tomador, tipoServico));
     for (C c : {C::Numero, C::ValorServico, C::Aliquota, C::ValorISS}) {

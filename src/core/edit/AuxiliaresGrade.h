@@ -32,7 +32,8 @@ enum class ColunaNotaEmitida {
 int indiceColuna(ColunaNotaEmitida coluna, const QString& tipoServico);
 // Sets the grid's columns for the service type: captions in grid order, the
 // row id hidden, the date and the numbers typed, so what is typed there
-// reaches the writer as a QDate or a double.
+// reaches the writer as a QDate or a double; the document type and the
+// activity take the grid's free width.
 void definirColunasNotaEmitida(GradeDesvinculada& grade, const QString& tipoServico);
 
 // A column that shows a masked CPF/CNPJ is as wide as the CNPJ mask.

@@ -74,7 +74,11 @@ void AreaCupomFiscal::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     for (int c : {Maquina, ContadorZ, Inicial, Final})
         grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "0"); });
     for (int c : {Base, ISSDevido}) grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "#,##0.00"); });
-    grade.definirFormato(Aliquota, [](const QVariant& v) { return textoNumero(v, "##0.00"); });
+    grade.definirFormato(Aliquota, [](const QVariant& v) {
+        bool ok = false;
+        const double x = v.toDouble(&ok);
+        return ok ? formatarAliquota(x) : v.toString();
+    });
     for (int c = Maquina; c <= ISSDevido; ++c) grade.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
     // The ISS due is computed, never typed.
     grade.travarColuna(ISSDevido, true);

@@ -85,6 +85,7 @@ void AreaNotasRecebidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     const int larguras[] = {80, 80, 170, 40, 55, 65, 95, 65, 95, 60, 90, 125, 80};
     for (int c = 0; c < grade.columnCount(); ++c) grade.definirLargura(c, larguras[c]);
     definirColunaCPFCNPJ(grade, Prestador);
+    grade.definirExpansivel(TipoDocumento);
     travar(Retencao, true);
 }
 

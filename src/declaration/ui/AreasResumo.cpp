@@ -349,6 +349,7 @@ void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
                         QStringLiteral("Base de Cálculo"), QStringLiteral("Valor ISS"), QStringLiteral("ISS Retido"),
                         QStringLiteral("ISS Próprio")});
     m_pp->definirAlinhamento(1, Qt::AlignLeft | Qt::AlignVCenter);
+    m_pp->definirExpansivel(1);
     auto* vGeral = c<VisaoGrade>(esquerda, "tdbResumoServicosGerais");
     auto* vPP = c<VisaoGrade>(esquerda, "tdbResumoPP");
     l->addWidget(vGeral, linha++, 0, 1, 2);
@@ -372,18 +373,21 @@ void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     g->addWidget(dam, 0, 1, Qt::AlignTop);
     g->setColumnStretch(0, 1);
 
-    // Value options: the informed box is on only with its option.
+    // Value options: the informed box is on, empty, only with its option;
+    // with the calculated value it shows "0,00", as on the withheld page.
     auto* informado = c(dam, "txtVlISSProprio");
     QObject::connect(c<QRadioButton>(dam, "optBaseCalculoNFEmitida"), &QRadioButton::toggled, informado,
                      [informado](bool on) {
-                         informado->setEnabled(!on);
-                         if (on) informado->clear();
+                         if (!on) return;
+                         informado->setText(QStringLiteral("0,00"));
+                         informado->setEnabled(false);
                      });
     QObject::connect(c<QRadioButton>(dam, "optInformarBaseCalculo"), &QRadioButton::toggled, informado,
                      [informado](bool on) {
-                         informado->setEnabled(on);
+                         if (!on) return;
+                         informado->setEnabled(true);
                          informado->clear();
-                         if (on) informado->setFocus();
+                         informado->setFocus();
                      });
     QObject::connect(c<QPushButton>(dam, "cmdEmitirDamIssProprio"), &QPushButton::clicked, &editor,
                      [this, &editor] { executarProtegido([&] { emitir(editor); }); });
@@ -469,6 +473,7 @@ void AreaResumoISSProprio::PreencherRegistro(frmDecDeclaracao& e) {
                               QStringLiteral("Valor ISS"), QStringLiteral("ISS Retido"), QStringLiteral("ISS Próprio")});
         m_pp->ocultarColuna(3, !cc);
         m_pp->ocultarColuna(5, !cc);
+        m_pp->definirExpansivel(1);
         for (int i = 0; i < 10; ++i) {
             m_pp->travarColuna(i, true);
             m_pp->definirAlinhamento(i, i == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
@@ -544,6 +549,7 @@ void AreaResumoISSProprio::CalcularISSUniProfissional(frmDecDeclaracao& e) {
 void AreaResumoISSProprio::aoAbrir(frmDecDeclaracao& e) {
     selecionarLimite(e, "optDataPag", "txtDtPagInformada");
     c<QRadioButton>(&e, "optBaseCalculoNFEmitida")->setChecked(true);
+    c(&e, "txtVlISSProprio")->setText(QStringLiteral("0,00"));
     c(&e, "txtVlISSProprio")->setEnabled(false);
 }
 

@@ -22,14 +22,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace kvo {
 
 namespace {
 
 enum Coluna { ColCompetencia = 0, ACompensar = 1, Compensado = 2, Motivo = 3, OutroMotivo = 4 };
+
+// The window's least width and the margin on either side of the grid.
+constexpr int kLarguraMinima = 760;
+constexpr int kMargem = 12;
 
 QToolButton* ferramenta(QWidget* pai, const char* nome, QStyle::StandardPixmap figura, const QString& dica, int x) {
     auto* b = new QToolButton(pai);
@@ -119,6 +126,7 @@ frmDecCompensacao::frmDecCompensacao(frmDecDeclaracao* editor, QWidget* parent)
     m_grade->travarColuna(OutroMotivo, true);
     const int larguras[] = {95, 150, 215, 165, 105};
     for (int c = 0; c < 5; ++c) m_grade->definirLargura(c, larguras[c]);
+    for (int c : {Motivo, OutroMotivo}) m_grade->definirExpansivel(c);
 
     tdbCompensacao = new VisaoGrade(this);
     tdbCompensacao->setObjectName(QStringLiteral("tdbCompensacao"));
@@ -172,6 +180,7 @@ frmDecCompensacao::frmDecCompensacao(frmDecDeclaracao* editor, QWidget* parent)
 
     setTabOrder(tdbCompensacao, fechar);
     setTabOrder(fechar, ajuda);
+    ajustarLargura();
 }
 
 frmDecCompensacao::~frmDecCompensacao() {
@@ -190,6 +199,7 @@ bool frmDecCompensacao::carregar(const ChaveDeclaracao& chave, double PvlISSProp
         PreencherValoresColuna(motivos, *m_grade, Motivo, QStringLiteral("dsMotivoCompensacao"),
                                QStringLiteral("cdMotivoCompensacao"), false);
         recarregarLinhas();
+        ajustarLargura();
         ExibirTotaisCompensacao();
         DefinirContexto();
     });
@@ -205,6 +215,24 @@ void frmDecCompensacao::Exibir(int PnuMes, int PnuAno, qint64 PnuCNPJCPFBase, in
         move(dono.center() - rect().center());
     }
     Servicos::dialogos().executar(*this);
+}
+
+// As wide as the grid needs to show every column and every motive whole,
+// with room for a vertical scroll bar, within the main window (or the
+// screen); the toolbar and the buttons keep to the right edge.
+void frmDecCompensacao::ajustarLargura() {
+    int grade = 2 * tdbCompensacao->frameWidth() + tdbCompensacao->larguraIdeal() +
+                tdbCompensacao->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tdbCompensacao);
+    if (!tdbCompensacao->verticalHeader()->isHidden()) grade += tdbCompensacao->verticalHeader()->sizeHint().width();
+    int largura = std::max(kLarguraMinima, grade + 2 * kMargem);
+    if (const QWidget* principal = widgetJanelaPrincipal()) largura = std::min(largura, principal->width() - 20);
+    else if (const QScreen* tela = screen()) largura = std::min(largura, tela->availableGeometry().width() - 20);
+    largura = std::max(largura, kLarguraMinima);
+    setFixedSize(largura, 360);
+    tdbCompensacao->setGeometry(kMargem, 36, largura - 2 * kMargem, 250);
+    findChild<QWidget*>(QStringLiteral("picContexto"))->move(largura - 140, 8);
+    findChild<QWidget*>(QStringLiteral("cmdFechar"))->move(largura - 200, 322);
+    findChild<QWidget*>(QStringLiteral("cmdAjuda"))->move(largura - 102, 322);
 }
 
 void frmDecCompensacao::recarregarLinhas() {

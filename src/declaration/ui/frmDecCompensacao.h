@@ -67,6 +67,7 @@ private:
     void DefinirContexto();
     void ExibirTotaisCompensacao();
     void recarregarLinhas();
+    void ajustarLargura();
     bool GravarLinha(const LinhaGrade& linha);
     void travarOutroMotivo();
     void aoMudarPosicao();

@@ -92,8 +92,9 @@ private:
                 if (!m) continue;
                 int precisa = 2 * v->frameWidth() + v->verticalScrollBar()->sizeHint().width();
                 if (!v->verticalHeader()->isHidden()) precisa += v->verticalHeader()->sizeHint().width();
-                for (int c = 0; c < m->columnCount(); ++c)
-                    if (!v->isColumnHidden(c)) precisa += v->columnWidth(c);
+                // The columns at their own widths: the free width the
+                // description columns take is not a need.
+                precisa += v->larguraColunas();
                 maior = std::max(maior, precisa - (f->width() - moldura.left() - moldura.right()));
             }
         }

@@ -723,7 +723,8 @@ void frmNotaFiscalEmitida::abrirCupons() {
     PreencherValoresColuna(m_rsAliquota, g, AliquotaCupom, QStringLiteral("pcAliquota"), QStringLiteral("pcAliquota"),
                            false);
     g.definirTraducao(AliquotaCupom, false);
-    g.definirFormato(AliquotaCupom, [](const QVariant& v) { return formato(v, "##0.0"); });
+    g.definirFormato(AliquotaCupom,
+                     [](const QVariant& v) { return v.isNull() ? QString() : formatarAliquota(v.toDouble()); });
     m_rsCupons = db.query(QStringLiteral("SELECT * FROM CupomEmitido WHERE ") + ChaveDeclaracao::filtro() +
                               QStringLiteral(" ORDER BY sqCupomEmitido"),
                           m_chave.valores());

@@ -397,6 +397,7 @@ void frmMapaDeducao::montarGrades() {
         for (int c = 0; c < S::Total; ++c) g.definirLargura(c, larguras[c]);
         for (int c : {S::Emissao, S::Pagamento}) definirColunaTextoData(g, c);
         definirColunaCPFCNPJ(g, S::CNPJCPF);
+        g.definirExpansivel(S::TipoDocumento);
     };
     servicos(grade(AbaDeducao::SubEmpreitada), false);
     servicos(grade(AbaDeducao::Producao), true);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,8 +14,10 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace kvo {
@@ -87,6 +90,30 @@ public:
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+    // The text as the style draws it: inside the item's text area, less the
+    // margin on either side; wider than that, it is elided.
+    bool textoCortado(QStyleOptionViewItem opcao, const QModelIndex& index) const {
+        initStyleOption(&opcao, index);
+        if (opcao.text.isEmpty()) return false;
+        const QWidget* w = opcao.widget;
+        const QStyle* estilo = w ? w->style() : QApplication::style();
+        const QRect area = estilo->subElementRect(QStyle::SE_ItemViewItemText, &opcao, w);
+        const int margem = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        return QFontMetrics(opcao.font).horizontalAdvance(opcao.text) > area.width() - 2 * margem;
+    }
+
+    // A cell whose text is cut shows it whole in its tool tip.
+    bool helpEvent(QHelpEvent* evento, QAbstractItemView* visao, const QStyleOptionViewItem& opcao,
+                   const QModelIndex& index) override {
+        if (evento && visao && evento->type() == QEvent::ToolTip && index.isValid() &&
+            !index.data(Qt::ToolTipRole).isValid() && textoCortado(opcao, index)) {
+            QToolTip::showText(evento->globalPos(), index.data(Qt::DisplayRole).toString(), visao->viewport(),
+                               opcao.rect);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(evento, visao, opcao, index);
     }
 
 protected:
@@ -214,23 +241,119 @@ int VisaoGrade::larguraConteudo(int c) const {
     return fontMetrics().horizontalAdvance(texto) + 2 * margem + 1;
 }
 
+int VisaoGrade::larguraPropria(int c) const {
+    const ColunaGrade& coluna = m_grade->coluna(c);
+    // A column set to a width keeps it, widened where its caption or its
+    // longest text would be cut; a column set to 0 stays out of sight.
+    const int minima = std::max(larguraTitulo(c), larguraConteudo(c));
+    if (coluna.largura > 0) return std::max(coluna.largura, minima);
+    if (coluna.largura == 0) return 0;
+    // A description column left to the view starts from the usual width (its
+    // current one holds the free width it was given).
+    if (coluna.expansivel) return std::max(horizontalHeader()->defaultSectionSize(), minima);
+    return std::max(columnWidth(c), minima);
+}
+
+int VisaoGrade::faltaParaItens(int c) const {
+    const ColunaGrade& coluna = m_grade->coluna(c);
+    if (coluna.valores.isEmpty() || !coluna.traduzir) return -1;
+    int maior = 0;
+    for (const ItemValor& item : coluna.valores) maior = std::max(maior, fontMetrics().horizontalAdvance(item.texto));
+    // The cell's text stands this far from either side, and the grid line
+    // takes a pixel.
+    const int margem = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int propria = c < m_larguras.size() ? m_larguras[c] : columnWidth(c);
+    return std::max(0, maior + 2 * margem + 1 - propria);
+}
+
+int VisaoGrade::larguraColunas() const {
+    if (!model()) return 0;
+    int total = 0;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        if (!isColumnHidden(c)) total += c < m_larguras.size() ? m_larguras[c] : columnWidth(c);
+    return total;
+}
+
+int VisaoGrade::larguraIdeal() const {
+    int total = larguraColunas();
+    if (!m_grade) return total;
+    for (int c = 0; c < m_grade->columnCount(); ++c)
+        if (!isColumnHidden(c) && m_grade->coluna(c).expansivel) total += std::max(0, faltaParaItens(c));
+    return total;
+}
+
+bool VisaoGrade::textoCortado(const QModelIndex& index) const {
+    auto* delegado = dynamic_cast<DelegadoGrade*>(itemDelegateForIndex(index));
+    if (!delegado || !index.isValid() || isColumnHidden(index.column())) return false;
+    QStyleOptionViewItem opcao;
+    initViewItemOption(&opcao);
+    opcao.rect = visualRect(index);
+    return delegado->textoCortado(opcao, index);
+}
+
 void VisaoGrade::aplicarColunas() {
     if (!m_grade) return;
-    for (int c = 0; c < m_grade->columnCount(); ++c) {
-        setColumnHidden(c, m_grade->coluna(c).oculta);
-        // A column set to a width keeps it, widened where its caption or its
-        // longest text would be cut; a column set to 0 stays out of sight.
-        const int largura = m_grade->coluna(c).largura;
-        const int minima = std::max(larguraTitulo(c), larguraConteudo(c));
-        if (largura > 0) setColumnWidth(c, std::max(largura, minima));
-        else if (largura == 0) setColumnWidth(c, 0);
-        else setColumnWidth(c, std::max(columnWidth(c), minima));
+    m_larguras.resize(m_grade->columnCount());
+    {
+        QScopedValueRollback<bool> distribuindo(m_distribuindo, true);
+        for (int c = 0; c < m_grade->columnCount(); ++c) {
+            setColumnHidden(c, m_grade->coluna(c).oculta);
+            m_larguras[c] = larguraPropria(c);
+        }
     }
+    distribuirSobra();
     // Room for a caption in two lines.
     QFont negrito = horizontalHeader()->font();
     negrito.setBold(true);
     const int margem = horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
     horizontalHeader()->setMinimumHeight(2 * QFontMetrics(negrito).lineSpacing() + 2 * margem);
+}
+
+void VisaoGrade::distribuirSobra() {
+    if (!m_grade || m_distribuindo || m_larguras.size() != m_grade->columnCount()) return;
+    QScopedValueRollback<bool> distribuindo(m_distribuindo, true);
+    const int total = m_grade->columnCount();
+    QVector<int> extra(total, 0);
+    int sobra = viewport()->width();
+    struct Pedido {
+        int coluna;
+        int falta;  // INT_MAX when the column's texts are not known
+    };
+    std::vector<Pedido> pedidos;
+    for (int c = 0; c < total; ++c) {
+        if (isColumnHidden(c)) continue;
+        sobra -= m_larguras[c];
+        if (m_grade->coluna(c).expansivel && m_larguras[c] > 0) {
+            const int falta = faltaParaItens(c);
+            pedidos.push_back({c, falta < 0 ? INT_MAX : falta});
+        }
+    }
+    if (sobra > 0 && !pedidos.empty()) {
+        // The column that lacks least is made whole first, so as many
+        // descriptions as the room allows show whole; columns whose texts
+        // are not known share what is left.
+        std::stable_sort(pedidos.begin(), pedidos.end(),
+                         [](const Pedido& a, const Pedido& b) { return a.falta < b.falta; });
+        for (size_t i = 0; i < pedidos.size(); ++i) {
+            const int parte = sobra / int(pedidos.size() - i);
+            const int dado = pedidos[i].falta == INT_MAX ? parte : std::min(pedidos[i].falta, sobra);
+            extra[pedidos[i].coluna] += dado;
+            sobra -= dado;
+        }
+        // Room left once every description fits is shared among them.
+        const int n = int(pedidos.size());
+        for (int i = 0; i < n; ++i) extra[pedidos[i].coluna] += sobra / n + (i < sobra % n ? 1 : 0);
+    }
+    for (int c = 0; c < total; ++c) {
+        if (isColumnHidden(c)) continue;
+        const int largura = m_larguras[c] + extra[c];
+        if (columnWidth(c) != largura) setColumnWidth(c, largura);
+    }
+}
+
+void VisaoGrade::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    distribuirSobra();
 }
 
 void VisaoGrade::sincronizarCursor() {

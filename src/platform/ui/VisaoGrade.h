@@ -1,7 +1,9 @@
 #pragma once
 // The view of an unbound grid (GradeDesvinculada): a table whose cursor,
 // row commits, value-list drop-downs, hidden and skipped columns, selection
-// and keys follow the model.
+// and keys follow the model. The width the columns leave free goes to the
+// description columns; a cell whose text is still cut shows it whole in its
+// tool tip.
 
 #include "platform/GradeDesvinculada.h"
 
@@ -28,6 +30,14 @@ public:
     // The width a column's longest text needs (its mask, a date); 0 when it
     // has none.
     int larguraConteudo(int c) const;
+    // The width the shown columns take at their own widths, before the
+    // description columns are given the free width.
+    int larguraColunas() const;
+    // The width the shown columns need to show their captions, their longest
+    // texts and the list items of the description columns whole.
+    int larguraIdeal() const;
+    // Whether the cell shows its text cut short (ending in "…").
+    bool textoCortado(const QModelIndex& index) const;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -37,9 +47,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // The grid's own resize and its viewport's (a scroll bar coming or going).
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void aplicarColunas();
+    // A column's width of its own: the model's, widened for its caption and
+    // its longest text.
+    int larguraPropria(int c) const;
+    // How much wider a description column must be to show its longest list
+    // item whole; -1 when it has no list to tell.
+    int faltaParaItens(int c) const;
+    // Gives the width the columns leave free in the viewport to the
+    // description columns.
+    void distribuirSobra();
     // Shows the drop-down of the open editor of a list cell; false when the
     // cell has none open.
     bool abrirLista(const QModelIndex& index);
@@ -50,6 +71,9 @@ private:
     GradeDesvinculada* m_grade = nullptr;
     bool m_sincronizando = false;
     bool m_clicando = false;
+    // Each column's own width (larguraPropria), as last applied.
+    QVector<int> m_larguras;
+    bool m_distribuindo = false;
 };
 
 }  // namespace kvo
