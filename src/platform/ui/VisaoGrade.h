@@ -7,6 +7,8 @@
 
 #include <QTableView>
 
+#include <functional>
+
 namespace kvo {
 
 class VisaoGrade : public QTableView {
@@ -23,6 +25,11 @@ public:
     // from the editor).
     void concluirEdicaoCelula();
     using QTableView::edit;
+    // What the owner does with a click on a cell (the cursor already there).
+    // It answers true when the click did something of its own (opened a
+    // dialog): the view then does nothing more with that click, so no
+    // drop-down or cell editor opens after it.
+    void definirAoClicar(std::function<bool(int linha, int coluna)> aoClicar) { m_aoClicar = std::move(aoClicar); }
     // The width a column's caption needs, bold as the current column's is.
     int larguraTitulo(int c) const;
     // The width a column's longest text needs (its mask, a date); 0 when it
@@ -50,6 +57,9 @@ private:
     GradeDesvinculada* m_grade = nullptr;
     bool m_sincronizando = false;
     bool m_clicando = false;
+    std::function<bool(int, int)> m_aoClicar;
+    // Set when the owner took the click being released.
+    bool m_cliqueAtendido = false;
 };
 
 }  // namespace kvo
