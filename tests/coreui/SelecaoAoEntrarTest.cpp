@@ -1,6 +1,7 @@
-// Entering a box selects its whole text: the focus the program gives, Tab
-// and a click, on a plain box, a masked one and an editable list; what
-// keeps the caret where the user put it; and that entering is never an edit.
+// Entering a box selects its whole text: the focus the program gives, Tab,
+// a click and the user's first click in a box the program entered, on a
+// plain box, a masked one and an editable list; what keeps the caret where
+// the user put it; and that entering is never an edit.
 
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/edit/ui/SelecaoAoEntrar.h"
@@ -75,12 +76,13 @@ TEST_F(SelecaoAoEntrarTest, CadaEntradaSelecionaOTextoInteiroEODigitadoOSubstitu
         {"cmbAliquota", "txtCEP", "5,0", "3"},
     };
     for (const auto& c : caixas) {
-        for (Entrada entrada : {Entrada::Programa, Entrada::Tab, Entrada::Clique}) {
+        for (Entrada entrada : {Entrada::Programa, Entrada::Tab, Entrada::Clique, Entrada::PrimeiroClique}) {
             SCOPED_TRACE(std::string(c.caixa) + " by " + nomeEntrada(entrada));
             primeira->setFocus(Qt::OtherFocusReason);
             QLineEdit* texto = textoDe(controle<QWidget>(&janela, c.caixa));
             const QString antes = texto->text();
-            if (entrada == Entrada::Programa) controle<QWidget>(&janela, c.caixa)->setFocus(Qt::OtherFocusReason);
+            if (entrada == Entrada::Programa || entrada == Entrada::PrimeiroClique)
+                controle<QWidget>(&janela, c.caixa)->setFocus(Qt::OtherFocusReason);
             entrar(&janela, c.caixa, entrada, c.anterior);
             EXPECT_EQ(texto->selectedText(), QString::fromLatin1(c.mostrado));
             EXPECT_EQ(edicoes, 0);
@@ -94,14 +96,32 @@ TEST_F(SelecaoAoEntrarTest, CadaEntradaSelecionaOTextoInteiroEODigitadoOSubstitu
     }
 }
 
-// A click in a box that already has the focus places the caret; a drag over
-// part of the text keeps that part selected.
-TEST_F(SelecaoAoEntrarTest, CliqueNaCaixaJaFocadaEArrastoMantemOQueOUsuarioFez) {
-    valor->setFocus(Qt::OtherFocusReason);
+// A click in a box the user entered with Tab places the caret, and so does
+// the second click in a box the program entered; a drag over part of the
+// text keeps that part selected.
+TEST_F(SelecaoAoEntrarTest, CliqueNaCaixaJaEntradaEArrastoMantemOQueOUsuarioFez) {
+    const QPoint inicio(4, valor->height() / 2);
+    primeira->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(primeira, Qt::Key_Tab);
+    ASSERT_TRUE(valor->hasFocus());
     ASSERT_EQ(valor->selectedText(), "1.234,56");
-    QTest::mouseClick(valor, Qt::LeftButton, {}, QPoint(4, valor->height() / 2));
+    QTest::mouseClick(valor, Qt::LeftButton, {}, inicio);
     EXPECT_FALSE(valor->hasSelectedText());
     EXPECT_EQ(valor->cursorPosition(), 0);
+
+    primeira->setFocus(Qt::OtherFocusReason);
+    valor->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(valor, Qt::LeftButton, {}, inicio);
+    EXPECT_EQ(valor->selectedText(), "1.234,56");
+    QTest::mouseClick(valor, Qt::LeftButton, {}, inicio);
+    EXPECT_FALSE(valor->hasSelectedText());
+    EXPECT_EQ(valor->cursorPosition(), 0);
+
+    // A key the user pressed in it ends the program's entry too.
+    valor->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(valor, Qt::Key_End, Qt::ShiftModifier);
+    QTest::mouseClick(valor, Qt::LeftButton, {}, inicio);
+    EXPECT_FALSE(valor->hasSelectedText());
 
     primeira->setFocus(Qt::OtherFocusReason);
     const int y = valor->height() / 2;
@@ -145,13 +165,20 @@ TEST_F(SelecaoAoEntrarTest, VoltarDeUmMenuOuDeOutraJanelaNaoSeleciona) {
 }
 
 // A window that writes a record into the box it has just focused leaves the
-// new text selected when it asks.
+// new text selected when it asks, and the user's first click in the box
+// keeps it so: what is typed then replaces it.
 TEST_F(SelecaoAoEntrarTest, CaixaFocadaPreenchidaDepoisSelecionaOTextoNovo) {
-    valor->setFocus(Qt::OtherFocusReason);
+    // The user clicked into the box and typed; the save writes the stored value.
+    primeira->setFocus(Qt::OtherFocusReason);
+    entrar(&janela, "txtValor", Entrada::Clique);
+    digitarNoFoco(QStringLiteral("9000"));
     valor->setText(QStringLiteral("9.000,00"));
     ASSERT_FALSE(valor->hasSelectedText());
     selecionarCaixaFocada(&janela);
     EXPECT_EQ(valor->selectedText(), "9.000,00");
+    entrar(&janela, "txtValor", Entrada::PrimeiroClique);
+    digitarNoFoco(QStringLiteral("6000,10"));
+    EXPECT_EQ(valor->text(), "6000,10");
     // A box of another window is left alone.
     QWidget outra;
     valor->deselect();

@@ -1,7 +1,8 @@
 // What the user types into a box of the editor is what is stored. Each row
 // opens an area inside the real main window, enters its boxes as the user
 // does (the focus the program gives after Inserir, Tab from the box before,
-// a click on the text), types an amount where the box showed "0,00" or a
+// a click on the text, the first click in a box the program left selected
+// after a save), types an amount where the box showed "0,00" or a
 // stored value, presses Confirmar with the mouse and reads the database.
 
 #include "core/rules/Documentos.h"
@@ -123,6 +124,21 @@ const CasoEditor kCasos[] = {
      {{"SELECT vlTotalFaturado FROM Declaracao", "12000"},
       {"SELECT vlReceitaSujeitoRetencao FROM Declaracao", "2500"},
       {"SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados", "4"}}},
+    {"ProfissionaisAposConfirmar",
+     [](EntradaCaixasEditorTest& t) {
+         t.abrir("SU", {{"vlTotalFaturado", 9000.0}, {"vlReceitaSujeitoRetencao", 1000.0},
+                        {"vlIssProprioDeclarado", 157.68}});
+         t.linhaDaDeclaracao("ProfissionaisHabilitados", {{"nuProfissionaisHabilitados", 2.0}, {"vlISS", 157.68}});
+         clicar(t.janela(), "cmdResumo");
+         // The user types a total and confirms it with the mouse: the box
+         // keeps the focus and shows the stored total selected.
+         digitarNoFoco(QStringLiteral("5000"));
+         t.pressionar("cmdConfirmar");
+         ASSERT_EQ(t.janela()->ContextoEdicao, "SOALTERACAO");
+         EXPECT_EQ(textoDe(controle<QWidget>(t.janela(), "txtTotalFaturado"))->selectedText(), "5.000,00");
+     },
+     {{"txtTotalFaturado", Entrada::PrimeiroClique, "6000,10"}},
+     {{"SELECT vlTotalFaturado FROM Declaracao", "6000.1"}}},
     {"MovimentoInserido",
      [](EntradaCaixasEditorTest& t) {
          t.abrir("SG");
@@ -182,6 +198,26 @@ const CasoEditor kCasos[] = {
      {{"SELECT nuCPFBaseResponsavel || '-' || nuCPFDigitoResponsavel FROM Declaracao", "111444777-35"},
       {"SELECT nuTelefoneResponsavel FROM Declaracao", "4833335555"},
       {"SELECT nuCEPResp FROM Declaracao", "88000999"}}},
+    {"ResponsaveisAposConfirmar",
+     [](EntradaCaixasEditorTest& t) {
+         t.abrir("SG", {{"nmResponsavelInformacao", "Maria"}, {"nuTelefoneResponsavel", "7133334444"},
+                        {"dsEnderecoResp", "Rua A"}, {"nuEnderecoResp", "10"}, {"dsBairroResp", "Centro"},
+                        {"nuCEPResp", 40000123}, {"nuCPFBaseResponsavel", 529982247},
+                        {"nuCPFDigitoResponsavel", 25}});
+         clicar(t.janela(), "cmdResponsaveis");
+         t.pressionar("cmdAlterar");
+         auto* qualificacao = controle<QComboBox>(t.janela(), "cmbQualificacao");
+         escolher(t.janela(), "cmbQualificacao", qualificacao->itemText(0));
+         entrar(t.janela(), "txtCepResp", Entrada::Clique);
+         digitarNoFoco(QStringLiteral("88000999"));
+         t.pressionar("cmdConfirmar");
+         ASSERT_NE(t.janela()->ContextoEdicao, "CONFIRMACAO");
+         auto* cep = textoDe(controle<QWidget>(t.janela(), "txtCepResp"));
+         ASSERT_TRUE(cep->hasFocus());
+         EXPECT_EQ(cep->selectedText(), cep->text());
+     },
+     {{"txtCepResp", Entrada::PrimeiroClique, "40000555"}},
+     {{"SELECT nuCEPResp FROM Declaracao", "40000555"}}},
     {"ServicoInserido",
      [](EntradaCaixasEditorTest& t) {
          t.abrir("CC");

@@ -349,6 +349,45 @@ TEST_F(GradeTest, ViewOpensAListCellsDropDownWithF2AltDownOrAClick) {
     EXPECT_EQ(listaAberta(), nullptr);
 }
 
+// A click the owner takes for itself (it opened a dialog on it) ends there:
+// the list cell it landed on opens no drop-down and no editor. A click the
+// owner leaves opens the list as any click on a list cell does.
+TEST_F(GradeTest, ViewDoesNothingMoreWithAClickTheOwnerTook) {
+    VisaoGrade visao;
+    visao.definirGrade(&grade);
+    grade.definirListaSuspensa(1, true);
+    grade.definirTraducao(1, true);
+    visao.resize(400, 300);
+    visao.show();
+    bool tomar = false;
+    QList<QPoint> cliques;
+    visao.definirAoClicar([&](int linha, int coluna) {
+        cliques << QPoint(coluna, linha);
+        return tomar;
+    });
+    for (const bool t : {true, false}) {
+        SCOPED_TRACE(t ? "taken" : "left");
+        tomar = t;
+        cliques.clear();
+        // From another cell of the row, and on the list cell already current.
+        for (const int antes : {2, 1}) {
+            visao.setCurrentIndex(grade.index(0, antes));
+            QTest::mouseClick(visao.viewport(), Qt::LeftButton, {}, visao.visualRect(grade.index(0, 1)).center());
+            QComboBox* lista = nullptr;
+            for (QComboBox* c : visao.findChildren<QComboBox*>())
+                if (c->isVisible()) lista = c;
+            EXPECT_EQ(lista != nullptr, !t);
+            EXPECT_EQ(visao.indexWidget(grade.index(0, 1)) != nullptr, !t) << "the cell's editor";
+            if (t) EXPECT_FALSE(grade.emEdicao());
+            if (lista) lista->hidePopup();
+            visao.concluirEdicaoCelula();
+            grade.cancelarEdicao();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_EQ(cliques, (QList<QPoint>{{1, 0}, {1, 0}}));
+    }
+}
+
 // A caption never loses letters: a column too narrow for its caption (bold,
 // as the current column's is drawn) widens until the caption fits in two
 // lines, which the header has room for; one wide enough, or set to 0 to stay

@@ -259,7 +259,7 @@ TEST_F(JanelasNaPrincipalTest, TabSegueADisposicaoDoEndereco) {
 // after Inserir or Alterar the box entered by the program's focus, a click
 // or Tab selects what it showed (its mask off), and the typed digits replace
 // it. After the save a box that kept the focus shows the stored value
-// selected.
+// selected, and the user's first click in it keeps it selected.
 TEST_F(JanelasNaPrincipalTest, NumeroDigitadoSubstituiOQueACaixaMostravaEEGravado) {
     armazenarContribuinte(db());
     inserirContador(db(), "Maria", 12345, 45, "BA");
@@ -318,6 +318,7 @@ TEST_F(JanelasNaPrincipalTest, NumeroDigitadoSubstituiOQueACaixaMostravaEEGravad
             EXPECT_TRUE(ultima->hasFocus());
             EXPECT_FALSE(ultima->text().isEmpty());
             EXPECT_EQ(ultima->selectedText(), ultima->text());
+            entrar(w, c.digitacoes.back().caixa, Entrada::PrimeiroClique);
         }
         EXPECT_TRUE(moldura(w)->close());
         QCoreApplication::processEvents();

@@ -50,14 +50,17 @@ inline void desfocar(QWidget* janela, const char* nome) {
 }
 
 // How the user comes into a box: the program put the focus there (after
-// Inserir or Alterar), Tab from the box before it, or a click on its text.
-enum class Entrada { Programa, Tab, Clique };
+// Inserir or Alterar), Tab from the box before it, a click on its text, or
+// the user's first click on the text of a box the program entered (its focus
+// given, or its record written and selected after a save).
+enum class Entrada { Programa, Tab, Clique, PrimeiroClique };
 
 inline const char* nomeEntrada(Entrada e) {
     switch (e) {
     case Entrada::Programa: return "focus given by the program";
     case Entrada::Tab: return "Tab";
     case Entrada::Clique: return "click";
+    case Entrada::PrimeiroClique: return "first click in the box the program entered";
     }
     return "";
 }
@@ -86,9 +89,11 @@ inline void entrar(QWidget* janela, const char* nome, Entrada entrada, const cha
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         break;
     }
-    case Entrada::Clique: {
+    case Entrada::Clique:
+    case Entrada::PrimeiroClique: {
         QLineEdit* texto = textoDe(caixa);
         ASSERT_NE(texto, nullptr) << nome;
+        if (entrada == Entrada::PrimeiroClique) ASSERT_TRUE(caixa->hasFocus()) << nome << " entered by the program";
         QTest::mouseClick(texto, Qt::LeftButton, {}, QPoint(4, texto->height() / 2));
         break;
     }

@@ -36,9 +36,7 @@ VisaoGrade* AreaGradeDocumento::criarGrade(frmDecDeclaracao& editor, QWidget* pa
             m_grade->definirPosicao(linha, m_grade->colunaAtual());
         }
     });
-    QObject::connect(m_visao, &QAbstractItemView::clicked, &editor, [this](const QModelIndex& i) {
-        executarProtegido([&] { clique(*m_editor, i.row(), i.column()); });
-    });
+    m_visao->definirAoClicar([this](int linha, int coluna) { return clique(*m_editor, linha, coluna); });
     return m_visao;
 }
 

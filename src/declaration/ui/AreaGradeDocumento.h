@@ -73,7 +73,9 @@ protected:
     // The grid's events; the defaults set the context as every document grid does.
     virtual void posicaoAlterada(frmDecDeclaracao& editor, int linhaAnterior, int colunaAnterior);
     virtual void celulaAlterada(frmDecDeclaracao&, int /*linha*/, int /*coluna*/) {}
-    virtual void clique(frmDecDeclaracao&, int /*linha*/, int /*coluna*/) {}
+    // A click on a cell; true when it opened something of its own (a
+    // dialog), which ends the click.
+    virtual bool clique(frmDecDeclaracao&, int /*linha*/, int /*coluna*/) { return false; }
     // The first column the cursor takes on a new row.
     virtual int primeiraColuna() const { return 0; }
     // After a store: the row's place in the source, where the cursor goes.

@@ -433,13 +433,15 @@ void AreaNotasEmitidas::celulaAlterada(frmDecDeclaracao& editor, int linha, int 
         g.escreverCelula(linha, Aliquota, QVariant());
 }
 
-void AreaNotasEmitidas::clique(frmDecDeclaracao& editor, int linha, int coluna) {
-    if (coluna != Situacao || !m_grade) return;
+bool AreaNotasEmitidas::clique(frmDecDeclaracao& editor, int linha, int coluna) {
+    if (coluna != Situacao || !m_grade) return false;
     const QString id = celula::texto(m_grade->valor(linha, Id));
-    if (id.isEmpty()) return;
+    if (id.isEmpty()) return false;
     const QString sit = celula::texto(m_grade->valor(linha, Situacao)).toUpper();
     if (em(sit, "CE")) dialogos().notaExtraviadaCancelada(editor, sit, m_grade->edicaoNova(), id.toLongLong());
     else if (em(sit, "AD")) dialogos().dadosCupom(editor, sit, m_grade->edicaoNova(), id.toLongLong());
+    else return false;
+    return true;
 }
 
 }  // namespace kvo

@@ -91,7 +91,7 @@ protected:
                               bool inserir) override;
     void posicaoAlterada(frmDecDeclaracao& editor, int linhaAnterior, int colunaAnterior) override;
     void celulaAlterada(frmDecDeclaracao& editor, int linha, int coluna) override;
-    void clique(frmDecDeclaracao& editor, int linha, int coluna) override;
+    bool clique(frmDecDeclaracao& editor, int linha, int coluna) override;
     int primeiraColuna() const override { return colunaNota::Situacao; }
 
 private:

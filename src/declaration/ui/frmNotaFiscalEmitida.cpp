@@ -424,9 +424,7 @@ void frmNotaFiscalEmitida::montarGradeNotas() {
         executarProtegido([&] { celulaNotas(linha, coluna); });
     });
     connect(m_notas, &GradeDesvinculada::linhaAtualizada, this, [this](int, bool) { definirContexto("INICIAL"); });
-    connect(m_visaoNotas, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
-        executarProtegido([&] { cliqueNotas(i.row(), i.column()); });
-    });
+    m_visaoNotas->definirAoClicar([this](int linha, int coluna) { return cliqueNotas(linha, coluna); });
 }
 
 void frmNotaFiscalEmitida::montarGradeCupons() {
@@ -1437,13 +1435,15 @@ void frmNotaFiscalEmitida::celulaNotas(int linha, int coluna) {
     }
 }
 
-void frmNotaFiscalEmitida::cliqueNotas(int linha, int coluna) {
-    if (coluna != kSituacao) return;
+bool frmNotaFiscalEmitida::cliqueNotas(int linha, int coluna) {
+    if (coluna != kSituacao) return false;
     const QString id = celula::texto(m_notas->valor(linha, 0));
-    if (id.isEmpty()) return;
+    if (id.isEmpty()) return false;
     const QString sit = situacao(linha);
     if (em(sit, "CE")) dialogos().notaExtraviadaCancelada(*this, sit, m_notas->edicaoNova(), id.toLongLong());
     else if (em(sit, "AD")) dialogos().dadosCupom(*this, sit, m_notas->edicaoNova(), id.toLongLong());
+    else return false;
+    return true;
 }
 
 void frmNotaFiscalEmitida::celulaCupons(int linha, int) {

@@ -178,7 +178,7 @@ private:
     void recarregarCupons(qint64 idAtual);
     void posicaoNotas(int linhaAnterior, int colunaAnterior);
     void celulaNotas(int linha, int coluna);
-    void cliqueNotas(int linha, int coluna);
+    bool cliqueNotas(int linha, int coluna);
     void celulaCupons(int linha, int coluna);
     void excluirGrade(GradeDesvinculada& grade, VisaoGrade& visao, int primeiraColuna);
     void excluirMovimento();

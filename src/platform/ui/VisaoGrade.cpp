@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 namespace kvo {
@@ -151,6 +152,12 @@ VisaoGrade::VisaoGrade(QWidget* parent) : QTableView(parent) {
     // A caption wider than its column goes on in a second line, never cut.
     horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        if (!m_aoClicar || !i.isValid()) return;
+        bool atendido = false;
+        executarProtegido([&] { atendido = m_aoClicar(i.row(), i.column()); });
+        if (atendido) m_cliqueAtendido = true;
+    });
 }
 
 void VisaoGrade::definirGrade(GradeDesvinculada* grade) {
@@ -402,7 +409,11 @@ bool VisaoGrade::abrirLista(const QModelIndex& index) {
 }
 
 void VisaoGrade::mouseReleaseEvent(QMouseEvent* event) {
+    m_cliqueAtendido = false;
     QTableView::mouseReleaseEvent(event);
+    // The owner took the click (a dialog ran and closed): whatever the grid
+    // is now, the click is spent.
+    if (std::exchange(m_cliqueAtendido, false)) return;
     // One click on a list cell opens its drop-down (the cell must have taken
     // the cursor: a row the owner would not let go keeps it).
     const QModelIndex index = indexAt(event->position().toPoint());

@@ -9,6 +9,8 @@
 
 #include <QTableView>
 
+#include <functional>
+
 namespace kvo {
 
 class VisaoGrade : public QTableView {
@@ -25,6 +27,11 @@ public:
     // from the editor).
     void concluirEdicaoCelula();
     using QTableView::edit;
+    // What the owner does with a click on a cell (the cursor already there).
+    // It answers true when the click did something of its own (opened a
+    // dialog): the view then does nothing more with that click, so no
+    // drop-down or cell editor opens after it.
+    void definirAoClicar(std::function<bool(int linha, int coluna)> aoClicar) { m_aoClicar = std::move(aoClicar); }
     // The width a column's caption needs, bold as the current column's is.
     int larguraTitulo(int c) const;
     // The width a column's longest text needs (its mask, a date); 0 when it
@@ -74,6 +81,9 @@ private:
     // Each column's own width (larguraPropria), as last applied.
     QVector<int> m_larguras;
     bool m_distribuindo = false;
+    std::function<bool(int, int)> m_aoClicar;
+    // Set when the owner took the click being released.
+    bool m_cliqueAtendido = false;
 };
 
 }  // namespace kvo

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -37,9 +38,25 @@ QLineEdit* caixaDe(QObject* alvo) {
     return caixa;
 }
 
+// The focus reasons of the user's own moves into a box; any other (the
+// program's setFocus, a window opening on the box) is the program's.
+bool entradaDoUsuario(Qt::FocusReason motivo) {
+    return motivo == Qt::MouseFocusReason || motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason ||
+           motivo == Qt::ShortcutFocusReason;
+}
+
+bool teclaModificadora(int tecla) {
+    return tecla == Qt::Key_Shift || tecla == Qt::Key_Control || tecla == Qt::Key_Alt || tecla == Qt::Key_Meta ||
+           tecla == Qt::Key_AltGr;
+}
+
 class SelecaoAoEntrar : public QObject {
 public:
     using QObject::QObject;
+
+    // The program left `caixa` entered, its whole text selected: the user's
+    // first click in it is taken as entering it.
+    void entradaDoPrograma(QLineEdit* caixa) { m_doPrograma = caixa; }
 
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override {
@@ -50,13 +67,14 @@ protected:
             sair(alvo, static_cast<QFocusEvent*>(evento));
             return false;
         case QEvent::MouseButtonPress:
-            // A press elsewhere ends the click that entered the box.
-            if (alvo != m_clicada) m_clicada = nullptr;
+            pressionar(alvo);
             return false;
         case QEvent::MouseButtonRelease:
             return soltar(alvo, static_cast<QMouseEvent*>(evento));
         case QEvent::KeyPress:
             m_clicada = nullptr;
+            if (!teclaModificadora(static_cast<QKeyEvent*>(evento)->key()) && caixaDe(alvo) == m_doPrograma)
+                m_doPrograma = nullptr;
             return false;
         default:
             return false;
@@ -93,6 +111,7 @@ private:
         if (!guarda || QApplication::focusWidget() != antes) return true;
         guarda->selectAll();
         m_clicada = motivo == Qt::MouseFocusReason ? guarda.data() : nullptr;
+        m_doPrograma = entradaDoUsuario(motivo) ? nullptr : guarda.data();
         return true;
     }
 
@@ -100,8 +119,26 @@ private:
         QLineEdit* caixa = caixaDe(alvo);
         if (!caixa) return;
         if (caixa == m_clicada) m_clicada = nullptr;
-        if (evento->reason() == Qt::ActiveWindowFocusReason) caixa->setProperty(kFocoInterrompido, true);
+        // A menu or another window over the box leaves it as it was.
+        const Qt::FocusReason motivo = evento->reason();
+        if (caixa == m_doPrograma && motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+            m_doPrograma = nullptr;
+        if (motivo == Qt::ActiveWindowFocusReason) caixa->setProperty(kFocoInterrompido, true);
         else caixa->setProperty(kFocoInterrompido, QVariant());
+    }
+
+    // A press in the box the program entered, still wholly selected, enters
+    // it as a click from outside would: its release selects the text again.
+    // A press elsewhere ends the click that entered a box.
+    void pressionar(QObject* alvo) {
+        if (m_doPrograma && alvo == m_doPrograma.data()) {
+            if (m_doPrograma->hasFocus() && !m_doPrograma->text().isEmpty() &&
+                m_doPrograma->selectedText() == m_doPrograma->text())
+                m_clicada = m_doPrograma;
+            m_doPrograma = nullptr;
+            return;
+        }
+        if (alvo != m_clicada) m_clicada = nullptr;
     }
 
     // The release of the click that entered the box: the press placed the
@@ -119,18 +156,26 @@ private:
 
     std::vector<QObject*> m_entregando;
     QPointer<QLineEdit> m_clicada;
+    // The box the program entered (gave it the focus, or selected its text
+    // after writing a record into it) and the user has neither clicked nor
+    // typed in since.
+    QPointer<QLineEdit> m_doPrograma;
 };
+
+QPointer<SelecaoAoEntrar> instalada;
 
 }  // namespace
 
 void selecionarCaixaFocada(const QWidget* janela) {
     QWidget* foco = QApplication::focusWidget();
     if (!foco || !janela->isAncestorOf(foco)) return;
-    if (QLineEdit* caixa = caixaDe(foco)) caixa->selectAll();
+    QLineEdit* caixa = caixaDe(foco);
+    if (!caixa) return;
+    caixa->selectAll();
+    if (instalada) instalada->entradaDoPrograma(caixa);
 }
 
 void instalarSelecaoAoEntrar() {
-    static QPointer<SelecaoAoEntrar> instalada;
     if (instalada || !qApp) return;
     instalada = new SelecaoAoEntrar(qApp);
     qApp->installEventFilter(instalada);
