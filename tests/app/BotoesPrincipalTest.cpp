@@ -84,10 +84,10 @@ TEST_F(BotoesPrincipalTest, CadaMenuEBotaoDaBarraFazOQueSuaLinhaDiz) {
         {"mnuImportacao", menu()},
         {"mnuImpAtualizarCNAE", abreJanela("frmAtualizarCNAE")},
         {"mnuImpAtualizarFeriados", abreJanela("frmAtualizarFeriados")},
-        // The work file's name taken by a folder makes it give up at once
-        // (the whole compaction is tested elsewhere and takes seconds).
+        // A folder the user made under the work file's name is not the
+        // program's: the compaction works under a name of its own.
         {"mnuFerCompactarReparar", apos([this](Percurso&) { QDir(pasta()).mkdir("KVONEW.MDB"); },
-                                        mostra("Não foi possível Compactar/Reparar a base de dados."))},
+                                        mostra("Banco de dados Compactado/Reparado com sucesso."))},
         // Ajuda
         {"mnuAjuda", menu()},
         {"mnuTopicosAjuda", ajuda(TopicoAjuda::Topicos)},

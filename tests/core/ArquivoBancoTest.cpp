@@ -2,6 +2,7 @@
 #include "core/db/BancoDados.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/Settings.h"
+#include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -10,6 +11,10 @@
 #include <QTemporaryDir>
 #include <sqlcipher/sqlite3.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <unistd.h>
 
 using namespace kvo;
 
@@ -26,6 +31,20 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     int linhas() { return banco().scalar("SELECT count(*) FROM Contribuinte").toInt(); }
+    // Everything in a folder, hidden files too.
+    static QStringList nomes(const QString& pasta) {
+        return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // Damages the last page of the file. A table filled last holds it, so
+    // the other tables still read while a check of every page fails.
+    void danificarUltimaPagina() {
+        banco().execute("CREATE TABLE Enchimento (x BLOB)");
+        for (int i = 0; i < 40; ++i) banco().execute("INSERT INTO Enchimento VALUES (randomblob(1000))");
+        QFile f(caminhoBanco());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() - 2048));
+        f.write(QByteArray(64, '\xff'));
+    }
     void inserir(int base) {
         banco().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
                         "nuINMFilial, dsRazaoSocial) VALUES (?, 1, 0, ?, 1, 'Teste')",
@@ -41,8 +60,10 @@ TEST(FormatarDataDDMMAAAATest, DayMonthYearWithoutSeparators) {
 TEST_F(ArquivoBancoTest, BackupThenRestoreRoundTripsByteIdentical) {
     QTemporaryDir destino;
     const QString copia = destino.filePath("KVO_05032012.BAK");
+    const QStringList pastaAntes = nomes(pasta());
     ASSERT_TRUE(salvarCopiaBanco(copia));
     ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(nomes(destino.path()), QStringList{"KVO_05032012.BAK"}) << "no work file is left";
     const QByteArray salvo = bytes(copia);
     EXPECT_EQ(salvo, bytes(caminhoBanco()));
 
@@ -51,8 +72,7 @@ TEST_F(ArquivoBancoTest, BackupThenRestoreRoundTripsByteIdentical) {
     EXPECT_EQ(restaurarCopiaBanco(copia), ResultadoRestauracao::Sucesso);
     EXPECT_EQ(bytes(caminhoBanco()), salvo);
     EXPECT_EQ(linhas(), 1);
-    EXPECT_FALSE(QFile::exists(caminhoBanco() + ".anterior"));
-    EXPECT_FALSE(QFile::exists(caminhoBanco() + ".restaurando"));
+    EXPECT_EQ(nomes(pasta()), pastaAntes) << "no work file is left";
 }
 
 TEST_F(ArquivoBancoTest, RestoreRefusesWhatIsNotOurDatabase) {
@@ -85,30 +105,138 @@ TEST_F(ArquivoBancoTest, CompactionKeepsRowsAndLeavesNoWorkFile) {
                         {i, i, QString(100, 'x')});
     banco().execute("DELETE FROM Contribuinte WHERE nuCNPJCPFBase >= 10");
     const qint64 antes = QFileInfo(caminhoBanco()).size();
-    // A work file left by an interrupted run does not block compaction.
-    QFile sobra(QDir(pasta()).filePath("KVONEW.MDB"));
-    ASSERT_TRUE(sobra.open(QIODevice::WriteOnly));
-    sobra.write("resto");
-    sobra.close();
+    const QStringList pastaAntes = nomes(pasta());
 
     EXPECT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
     ASSERT_TRUE(GdbBancoDados);
     EXPECT_EQ(linhas(), 1);
     EXPECT_LT(QFileInfo(caminhoBanco()).size(), antes);
-    EXPECT_FALSE(QFile::exists(QDir(pasta()).filePath("KVONEW.MDB")));
+    EXPECT_EQ(nomes(pasta()), pastaAntes) << "KVONEW.MDB exists only during the compaction";
     EXPECT_EQ(nomesConsultas().size(), 13);
     EXPECT_TRUE(RecriarConsultas());
 }
 
-TEST_F(ArquivoBancoTest, CompactionFailingHalfWayLeavesTheDatabaseIntactAndOpen) {
+// A KVONEW.MDB that is there before the compaction is not the program's:
+// the compaction works under a name of its own and leaves it as it was.
+TEST_F(ArquivoBancoTest, UmKVONEWQueJaEstavaNaPastaFicaComoEstava) {
+    const QString novo = QDir(pasta()).filePath("KVONEW.MDB");
+    for (const bool pasta_ : {false, true}) {
+        SCOPED_TRACE(pasta_ ? "a folder" : "a file");
+        if (pasta_) {
+            ASSERT_TRUE(QDir(pasta()).mkpath("KVONEW.MDB/dentro"));
+        } else {
+            QFile f(novo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("do usuário");
+        }
+        const QStringList pastaAntes = nomes(pasta());
+        EXPECT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
+        ASSERT_TRUE(GdbBancoDados);
+        EXPECT_EQ(linhas(), 1);
+        EXPECT_EQ(nomes(pasta()), pastaAntes);
+        if (pasta_)
+            EXPECT_TRUE(QFileInfo(novo + "/dentro").isDir());
+        else
+            EXPECT_EQ(bytes(novo), QByteArray("do usuário"));
+        ASSERT_TRUE(pasta_ ? QDir(novo).removeRecursively() : QFile::remove(novo));
+    }
+}
+
+TEST_F(ArquivoBancoTest, CompactionOfADamagedFileLeavesItAsItWasAndOpen) {
+    danificarUltimaPagina();
     const QByteArray antes = bytes(caminhoBanco());
-    // The failure must hit the copy, made on a connection of its own; the
-    // hook belongs to a connection, so make the export itself impossible.
-    QDir(pasta()).mkdir("KVONEW.MDB");
+    const QStringList pastaAntes = nomes(pasta());
     EXPECT_EQ(compactarBanco(), ResultadoCompactacao::Falhou);
     ASSERT_TRUE(GdbBancoDados);
     EXPECT_EQ(linhas(), 1);
     EXPECT_EQ(bytes(caminhoBanco()), antes);
+    EXPECT_EQ(nomes(pasta()), pastaAntes) << "the work file is removed";
+}
+
+// What the tools make beside the database and beside a backup is hidden and
+// carries the program's name and its process id. A run killed half way
+// leaves such files: the next run of a tool removes those of exactly that
+// shape whose process has ended. The user's files of like names, the work
+// files of a program still at work and the other tools' stay byte-identical.
+TEST_F(ArquivoBancoTest, AsFerramentasSoRemovemSobrasDaFormaDoPrograma) {
+    const QString n = QString::number(test::idProcessoEncerrado());
+    ASSERT_NE(n, "0");
+    const QString ativo = QString::number(::getppid());
+    const QString bak = "KVO_05032012.BAK";
+    const QStringList sobrasBanco{".KVO.MDB.KVO." + n + ".1.restaurando", ".KVO.MDB.KVO." + n + ".22.anterior",
+                                  ".KVO.MDB.KVO." + n + ".3.compactando"};
+    const QStringList doUsuarioBanco{
+        "KVONEW.MDB", "kvonew.mdb", "KVO.MDB.restaurando", "KVO.MDB.anterior", "KVO.MDB.copiando", "KVO.MDB.backup",
+        "KVO.MDB.antigo", "KVO.MDB.bak", "KVO.MDB.202405", "KVO.MDB.ANTERIOR",
+        "KVO.MDB.KVO." + n + ".1.anterior",        // not hidden
+        ".KVO.MDB.KVO." + n + ".1.anterior.bak",   // more after it
+        ".KVO.MDB.KVO." + n + ".1.ANTERIOR",       // another spelling
+        ".kvo.mdb.KVO." + n + ".1.restaurando",
+        ".KVO.MDB.KVO.x" + n + ".1.restaurando",   // no process id
+        ".KVO.MDB.KVO." + n + ".1.gravando",       // another word
+        ".KVO.MDB.KVO." + ativo + ".1.anterior",   // of a program still at work
+        ".KVO.MDB." + n + ".copiando",             // the first start's, removed by it
+    };
+    const QStringList sobrasCopia{"." + bak + ".KVO." + n + ".1.gravando"};
+    const QStringList doUsuarioCopia{
+        bak + ".copiando", bak + ".backup", bak + ".antigo", bak + ".copia1", bak + ".202405", bak + ".bak",
+        bak + ".COPIANDO", "KVO_05032012.bak", "KVO_05032012.BAK.KVO." + n + ".1.gravando",
+        "." + bak + ".KVO." + ativo + ".1.gravando", "." + bak + ".KVO." + n + ".1.restaurando"};
+
+    QTemporaryDir copias;
+    QTemporaryDir outra;
+    const QString guardada = outra.filePath(bak);
+    ASSERT_TRUE(salvarCopiaBanco(guardada));
+
+    struct Ferramenta {
+        const char* nome;
+        std::function<bool()> rodar;
+        bool limpaBanco;  // removes the leftovers beside the database
+        bool limpaCopia;  // removes the leftovers beside the backup
+    };
+    const QString alvo = copias.filePath(bak);
+    const Ferramenta ferramentas[] = {
+        {"backup", [&] { return salvarCopiaBanco(alvo); }, false, true},
+        {"restore", [&] { return restaurarCopiaBanco(guardada) == ResultadoRestauracao::Sucesso; }, true, false},
+        {"compaction", [] { return compactarBanco() == ResultadoCompactacao::Sucesso; }, true, false},
+    };
+    const auto escrever = [](const QString& caminho) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QFileInfo(caminho).fileName().toUtf8());
+    };
+    const QStringList pastaAntes = nomes(pasta());
+    for (const Ferramenta& fe : ferramentas) {
+        SCOPED_TRACE(fe.nome);
+        for (const QString& f : sobrasBanco + doUsuarioBanco) escrever(QDir(pasta()).filePath(f));
+        for (const QString& f : sobrasCopia + doUsuarioCopia) escrever(copias.filePath(f));
+        const bool havia = QFileInfo::exists(alvo);
+
+        ASSERT_TRUE(fe.rodar());
+        ASSERT_TRUE(GdbBancoDados);
+        EXPECT_EQ(linhas(), 1);
+
+        for (const QString& f : doUsuarioBanco)
+            EXPECT_EQ(bytes(QDir(pasta()).filePath(f)), f.toUtf8()) << f.toStdString();
+        for (const QString& f : doUsuarioCopia) EXPECT_EQ(bytes(copias.filePath(f)), f.toUtf8()) << f.toStdString();
+        for (const QString& f : sobrasBanco)
+            EXPECT_EQ(QFileInfo::exists(QDir(pasta()).filePath(f)), !fe.limpaBanco) << f.toStdString();
+        for (const QString& f : sobrasCopia)
+            EXPECT_EQ(QFileInfo::exists(copias.filePath(f)), !fe.limpaCopia) << f.toStdString();
+        // Nothing else is left: no work file of this run.
+        QStringList esperadoBanco = pastaAntes + doUsuarioBanco;
+        if (!fe.limpaBanco) esperadoBanco += sobrasBanco;
+        esperadoBanco.sort();
+        EXPECT_EQ(nomes(pasta()), esperadoBanco);
+        QStringList esperadoCopia = doUsuarioCopia;
+        if (!fe.limpaCopia) esperadoCopia += sobrasCopia;
+        if (havia || fe.limpaCopia) esperadoCopia += bak;
+        esperadoCopia.sort();
+        EXPECT_EQ(nomes(copias.path()), esperadoCopia);
+
+        for (const QString& f : sobrasBanco + doUsuarioBanco) QFile::remove(QDir(pasta()).filePath(f));
+        for (const QString& f : sobrasCopia + doUsuarioCopia) QFile::remove(copias.filePath(f));
+    }
 }
 
 }  // namespace
@@ -121,7 +249,7 @@ TEST_F(ArquivoBancoTest, CompactionToolTellsHowItWent) {
     msgs.expect("Banco de dados Compactado/Reparado com sucesso.");
     CompactarRepararBancoDados();
     EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
-    QDir(pasta()).mkdir("KVONEW.MDB");
+    danificarUltimaPagina();
     msgs.expect("Não foi possível Compactar/Reparar a base de dados.");
     CompactarRepararBancoDados();
     EXPECT_EQ(msgs.last().icone, Icone::Critico);

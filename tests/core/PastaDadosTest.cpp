@@ -137,6 +137,63 @@ QString esperadoPasta(const PastaDadosTeste& p, const QString& causa) {
            causa + QStringLiteral(".");
 }
 
+// A database kept beside the program by an earlier build is the user's own:
+// when it does not open with the key of the settings beside it, the box
+// says that, and what the user can do, not to install the program again.
+// Nothing beside the program changes, and once the two files are moved
+// away the start goes on from the template.
+TEST_F(PastaDadosTest, UmBancoAntigoQueNaoAbreEDitoComoTalEFicaComoEstava) {
+    struct Caso {
+        const char* nome;
+        std::function<void(const QString& banco, const QString& ini)> estragar;
+    };
+    const Caso casos[] = {
+        {"another key",
+         [](const QString&, const QString& ini) {
+             QSettings(ini, QSettings::IniFormat)
+                 .setValue(QStringLiteral("BancoDados/Chave"), QStringLiteral("ffffffffffffffffffff"));
+         }},
+        {"cut in half", [](const QString& banco, const QString&) { QFile::resize(banco, QFileInfo(banco).size() / 2); }},
+    };
+    const QString antigo = p.programa() + QStringLiteral("/KVO.MDB");
+    const QString iniAntigo = p.programa() + QStringLiteral("/KVO.ini");
+    const QString guardado = p.raiz() + QStringLiteral("/guardado");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(QFile::copy(p.modeloBanco(), antigo));
+        ASSERT_TRUE(QFile::copy(p.modeloIni(), iniAntigo));
+        c.estragar(antigo, iniAntigo);
+        const QByteArray bytesBanco = lerTudo(antigo);
+        const QByteArray bytesIni = lerTudo(iniAntigo);
+
+        const QString texto = prepararPastaDados();
+        EXPECT_EQ(texto,
+                  esperadoPasta(p, QStringLiteral("o banco de dados ") + antigo +
+                                       QStringLiteral(", guardado ao lado do programa por uma versão anterior, não "
+                                                      "abre com a chave do arquivo de configurações ") +
+                                       iniAntigo +
+                                       QStringLiteral(" que está ao lado dele, ou está danificado, e não foi copiado "
+                                                      "para a pasta de dados: ponha ao lado dele o arquivo KVO.ini que "
+                                                      "o acompanhava, ou, para começar com o banco de dados que "
+                                                      "acompanha o programa, mova o KVO.MDB e o KVO.ini que estão ao "
+                                                      "lado do programa para outra pasta (o programa não os altera)")));
+        EXPECT_EQ(lerTudo(antigo), bytesBanco);
+        EXPECT_EQ(lerTudo(iniAntigo), bytesIni);
+        EXPECT_FALSE(QFileInfo::exists(banco()));
+        EXPECT_EQ(prepararPastaDados(), texto) << "a second start says the same";
+
+        ASSERT_TRUE(QDir().mkpath(guardado));
+        ASSERT_TRUE(QFile::rename(antigo, guardado + QStringLiteral("/KVO.MDB")));
+        ASSERT_TRUE(QFile::rename(iniAntigo, guardado + QStringLiteral("/KVO.ini")));
+        EXPECT_EQ(prepararPastaDados(), QString());
+        EXPECT_EQ(resumo(banco()), resumo(p.modeloBanco()));
+        EXPECT_EQ(chave(ini()), chave(p.modeloIni()));
+        EXPECT_EQ(lerTudo(guardado + QStringLiteral("/KVO.MDB")), bytesBanco);
+        ASSERT_TRUE(QDir(p.dados()).removeRecursively());
+        ASSERT_TRUE(QDir(guardado).removeRecursively());
+    }
+}
+
 // A start killed while it copied leaves its work files, a whole database
 // and settings with the key, under names no later start has. Every start
 // removes those of exactly that shape whose process has ended, at the first

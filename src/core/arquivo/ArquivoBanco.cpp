@@ -1,15 +1,21 @@
 #include "core/arquivo/ArquivoBanco.h"
 
+#include "core/arquivo/TrabalhoBanco.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ConexaoBanco.h"
 #include "core/totals/ConsultasArmazenadas.h"
+#include "platform/ArquivoPrivado.h"
 #include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kvo {
 
@@ -20,25 +26,24 @@ bool substituir(const QString& origem, const QString& destino) {
     return std::rename(QFile::encodeName(origem).constData(), QFile::encodeName(destino).constData()) == 0;
 }
 
-// Copies into a work file beside the target, then renames it over the target,
-// so the target is never left half written.
-bool copiarInteiro(const QString& origem, const QString& destino) {
-    const QString trabalho = destino + QStringLiteral(".copiando");
-    QFile::remove(trabalho);
-    if (!QFile::copy(origem, trabalho)) return false;
-    QFile::setPermissions(trabalho, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (QFileInfo(trabalho).size() != QFileInfo(origem).size() || !substituir(trabalho, destino)) {
-        QFile::remove(trabalho);
-        return false;
+// The compacted copy goes to KVONEW.MDB beside the database, created here
+// and so this run's own. A file of that name that is already there, the
+// user's or one a killed run left, is not the program's to take: it stays
+// as it is, and the copy gets a work name of the program's own shape.
+QString criarCopiaCompactada(const QString& banco) {
+    const QString novo = QDir(QFileInfo(banco).absolutePath()).filePath(QStringLiteral("KVONEW.MDB"));
+    const int fd = ::open(QFile::encodeName(novo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return novo;
     }
-    return true;
+    if (errno != EEXIST) return {};
+    return criarTrabalhoBanco(banco, kTrabalhoCompactando);
 }
 
 bool integro(Database& db) {
     return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
 }
-
-QString pastaBanco() { return QFileInfo(caminhoBancoDados()).absolutePath(); }
 
 // Opens the database again after work on its file. When it cannot, the
 // opening's own box has been shown and the program ends; the work stops here.
@@ -64,22 +69,18 @@ QString nomeCopiaSeguranca(const QDate& data) {
 
 ResultadoCompactacao compactarBanco() {
     const QString banco = caminhoBancoDados();
-    const QString novo = QDir(pastaBanco()).filePath(QStringLiteral("KVONEW.MDB"));
+    QString novo;  // the work file while this run has one
     bool fechado = false;
     try {
         fecharConexaoPrograma();
         fechado = true;
-        // A work file left by an interrupted run would block every later one.
-        QFile::remove(novo);
+        removerSobrasBanco(banco);
         {
             auto origem = Database::open(banco, Settings::chaveBanco());
             if (!integro(*origem)) throw DbError(erro::ArquivoDanificado, QStringLiteral("Integrity check failed."));
             // The connection may not create files: the work file starts empty.
-            {
-                QFile vazio(novo);
-                if (!vazio.open(QIODevice::WriteOnly)) throw DbError(erro::SomenteLeitura, vazio.errorString());
-            }
-            QFile::setPermissions(novo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            novo = criarCopiaCompactada(banco);
+            if (novo.isEmpty()) throw DbError(erro::SomenteLeitura, qt_error_string(errno));
             // The key goes as the very bytes that open the database (a blob):
             // as text it would be re-encoded, and a key with accented
             // letters would give the copy another key.
@@ -97,57 +98,73 @@ ResultadoCompactacao compactarBanco() {
             if (!integro(*copia)) throw DbError(erro::ArquivoDanificado, QStringLiteral("Integrity check failed."));
         }
         if (!substituir(novo, banco)) throw DbError(erro::ErroDisco, QStringLiteral("Could not replace the database file."));
+        novo.clear();
         reabrir();
         fechado = false;
         return RecriarConsultas() ? ResultadoCompactacao::Sucesso : ResultadoCompactacao::ConsultasNaoRecriadas;
     } catch (const std::exception& e) {
         qWarning("compaction failed: %s", e.what());
     }
-    QFile::remove(novo);
+    descartarTrabalho(novo);
     if (fechado || !GdbBancoDados) reabrir();
     return ResultadoCompactacao::Falhou;
 }
 
+// Writes the live database to the target through a hidden work file beside
+// it, renamed over the target once whole: the target is never left half
+// written, and no other file of that folder is touched.
 bool salvarCopiaBanco(const QString& destino) {
     const QString banco = Settings::arquivoDados(QStringLiteral("KVO.mdb"));
     fecharConexaoPrograma();
-    const bool ok = copiarInteiro(banco, destino);
+    bool ok = false;
+    {
+        ArquivoPrivado copia(destino);
+        QFile entrada(banco);
+        if (entrada.open(QIODevice::ReadOnly) && copia.abrir()) {
+            ok = true;
+            QByteArray bloco;
+            while (ok && !(bloco = entrada.read(1 << 20)).isEmpty()) ok = copia.arquivo().write(bloco) == bloco.size();
+            ok = ok && entrada.error() == QFileDevice::NoError && copia.concluir();
+        }
+    }
     reabrir();
     return ok;
 }
 
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem) {
     const QString banco = Settings::arquivoDados(QStringLiteral("KVO.mdb"));
-    const QString candidato = banco + QStringLiteral(".restaurando");
-    const QString anterior = banco + QStringLiteral(".anterior");
+    removerSobrasBanco(banco);
 
     // The backup is checked on a copy beside the database: the chosen file is
     // never opened for writing, and the live file is not touched yet.
-    QFile::remove(candidato);
-    if (!QFile::copy(origem, candidato)) return ResultadoRestauracao::Falhou;
-    QFile::setPermissions(candidato, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString candidato = criarTrabalhoBanco(banco, kTrabalhoRestaurando);
+    if (candidato.isEmpty()) return ResultadoRestauracao::Falhou;
+    if (!copiarParaTrabalho(origem, candidato)) {
+        descartarTrabalho(candidato);
+        return ResultadoRestauracao::Falhou;
+    }
     try {
         auto prova = Database::open(candidato, Settings::chaveBanco());
         if (!prova->tableExists(QStringLiteral("Contribuinte")) || !integro(*prova)) {
             prova.reset();
-            QFile::remove(candidato);
+            descartarTrabalho(candidato);
             return ResultadoRestauracao::ArquivoInvalido;
         }
     } catch (const DbError&) {
-        QFile::remove(candidato);
+        descartarTrabalho(candidato);
         return ResultadoRestauracao::ArquivoInvalido;
     }
     // Byte-identical to the backup from here on.
-    if (!copiarInteiro(origem, candidato)) {
-        QFile::remove(candidato);
+    if (!copiarParaTrabalho(origem, candidato)) {
+        descartarTrabalho(candidato);
         return ResultadoRestauracao::Falhou;
     }
 
     fecharConexaoPrograma();
-    QFile::remove(anterior);
-    if (!QFile::copy(banco, anterior) || !substituir(candidato, banco)) {
-        QFile::remove(candidato);
-        QFile::remove(anterior);
+    const QString anterior = criarTrabalhoBanco(banco, kTrabalhoAnterior);
+    if (anterior.isEmpty() || !copiarParaTrabalho(banco, anterior) || !substituir(candidato, banco)) {
+        descartarTrabalho(candidato);
+        descartarTrabalho(anterior);
         reabrir();
         return ResultadoRestauracao::Falhou;
     }
@@ -158,7 +175,7 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem) {
         reabrir();
         return ResultadoRestauracao::Falhou;
     }
-    QFile::remove(anterior);
+    descartarTrabalho(anterior);
     return ResultadoRestauracao::Sucesso;
 }
 

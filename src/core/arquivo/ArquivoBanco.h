@@ -20,19 +20,23 @@ QString FormatarDataDDMMAAAA(const QDate& data);
 QString nomeCopiaSeguranca(const QDate& data);
 
 enum class ResultadoCompactacao { Sucesso, ConsultasNaoRecriadas, Falhou };
-// Rewrites the database into a compacted, checked copy that replaces the
-// file at once; the connection is open again afterwards whatever happened
-// (DbError only when it cannot be reopened).
+// Rewrites the database into a compacted, checked copy (KVONEW.MDB beside
+// it, or a hidden work file of the program's own when a file of that name is
+// already there) that replaces the file at once; the connection is open
+// again afterwards whatever happened (DbError only when it cannot be
+// reopened).
 ResultadoCompactacao compactarBanco();
 
-// Copies the live database file to the target (replacing it). The connection
-// is closed for the copy and open again afterwards. True when the copy is whole.
+// Copies the live database file to the target (replacing it) through a
+// hidden work file beside it (see ArquivoPrivado). The connection is closed
+// for the copy and open again afterwards. True when the copy is whole.
 bool salvarCopiaBanco(const QString& destino);
 
 enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, Falhou };
 // Replaces the live database with the backup, after checking that the key
 // opens it and that it is a database of this program. The live file is kept
-// until the restored one opens, and put back if it does not.
+// until the restored one opens, and put back if it does not. The work files
+// are hidden ones of the program's own beside the database (see TrabalhoBanco).
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem);
 
 }  // namespace kvo

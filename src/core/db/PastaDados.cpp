@@ -66,6 +66,32 @@ QString textoPrograma(const QString& caminho, const QString& problema) {
            problema + QStringLiteral(": instale o programa novamente");
 }
 
+// A source that is not the template is a database with its settings that an
+// earlier build kept beside the program: the user's own data, which the
+// start copies and leaves where they are. Reinstalling would not bring them
+// back; the sentence says what happened and the two ways on.
+bool trazido(const QString& origem) { return origem != caminhoModeloBanco() && origem != caminhoModeloIni(); }
+
+const QString kDeixado = QStringLiteral(", guardado ao lado do programa por uma versão anterior,");
+const QString kComModelo = QStringLiteral("ou, para começar com o banco de dados que acompanha o programa, mova o "
+                                          "KVO.MDB e o KVO.ini que estão ao lado do programa para outra pasta (o "
+                                          "programa não os altera)");
+
+QString textoIlegivel(const QString& origem) {
+    if (!trazido(origem)) return textoPrograma(origem, QStringLiteral("não pôde ser lido"));
+    return QStringLiteral("o arquivo ") + QDir::toNativeSeparators(origem) + kDeixado +
+           QStringLiteral(" não pôde ser lido: libere a leitura desse arquivo para o seu usuário, ") + kComModelo;
+}
+
+QString textoNaoAbre(const QString& banco, const QString& ini) {
+    if (!trazido(banco))
+        return textoPrograma(banco, QStringLiteral("está danificado ou não abre com a chave de suas configurações"));
+    return QStringLiteral("o banco de dados ") + QDir::toNativeSeparators(banco) + kDeixado +
+           QStringLiteral(" não abre com a chave do arquivo de configurações ") + QDir::toNativeSeparators(ini) +
+           QStringLiteral(" que está ao lado dele, ou está danificado, e não foi copiado para a pasta de dados: ponha "
+                          "ao lado dele o arquivo KVO.ini que o acompanhava, ") + kComModelo;
+}
+
 // Creates the missing folders down to `pasta`, the last one readable by its
 // owner only, each by its own call so a refusal names its true cause.
 void criarPasta(const QString& pasta) {
@@ -89,7 +115,7 @@ void criarPasta(const QString& pasta) {
 // its first byte, and forces it to the disk.
 void copiarParaTrabalho(const QString& origem, const QString& trabalho) {
     QFile entrada(origem);
-    if (!entrada.open(QIODevice::ReadOnly)) falhar(textoPrograma(origem, QStringLiteral("não pôde ser lido")));
+    if (!entrada.open(QIODevice::ReadOnly)) falhar(textoIlegivel(origem));
     ::unlink(QFile::encodeName(trabalho).constData());
     const int fd = ::open(QFile::encodeName(trabalho).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) falharArquivo(errno, trabalho);
@@ -112,7 +138,7 @@ void copiarParaTrabalho(const QString& origem, const QString& trabalho) {
     if (erro == 0 && entrada.error() != QFileDevice::NoError) {
         ::close(fd);
         ::unlink(QFile::encodeName(trabalho).constData());
-        falhar(textoPrograma(origem, QStringLiteral("não pôde ser lido")));
+        falhar(textoIlegivel(origem));
     }
     if (erro == 0 && ::fsync(fd) != 0) erro = errno;
     if (::close(fd) != 0 && erro == 0) erro = errno;
@@ -198,7 +224,7 @@ QByteArray chaveDe(const QString& ini) {
 }
 
 // The copied database opens with its key and its pages read whole.
-void conferir(const QString& trabalho, const QString& origem, const QByteArray& chave) {
+void conferir(const QString& trabalho, const QString& origem, const QString& iniOrigem, const QByteArray& chave) {
     try {
         auto db = Database::open(trabalho, chave);
         if (db->scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok") ||
@@ -206,7 +232,7 @@ void conferir(const QString& trabalho, const QString& origem, const QByteArray& 
             throw DbError(erro::ArquivoDanificado, QStringLiteral("quick_check failed"));
     } catch (const DbError&) {
         ::unlink(QFile::encodeName(trabalho).constData());
-        falhar(textoPrograma(origem, QStringLiteral("está danificado ou não abre com a chave de suas configurações")));
+        falhar(textoNaoAbre(origem, iniOrigem));
     }
 }
 
@@ -293,7 +319,7 @@ QString prepararPastaDados() {
 
         QString bancoOrigem = Settings::arquivoPrograma(QStringLiteral("KVO.MDB"));
         QString iniOrigem = Settings::arquivoPrograma(QStringLiteral("KVO.ini"));
-        if (!QFileInfo::exists(bancoOrigem) || !QFileInfo::exists(iniOrigem)) {
+        if (!QFileInfo(bancoOrigem).isFile() || !QFileInfo(iniOrigem).isFile()) {
             bancoOrigem = caminhoModeloBanco();
             iniOrigem = caminhoModeloIni();
         }
@@ -305,7 +331,7 @@ QString prepararPastaDados() {
         copiarConfiguracoes(pasta, iniOrigem, chave);
         const QString trabalho = nomeTrabalho(pasta, QStringLiteral("KVO.MDB"));
         copiarParaTrabalho(bancoOrigem, trabalho);
-        conferir(trabalho, bancoOrigem, chave);
+        conferir(trabalho, bancoOrigem, iniOrigem, chave);
         publicarBanco(trabalho, QDir(pasta).filePath(QStringLiteral("KVO.MDB")));
         return {};
     } catch (const Falha& f) {

@@ -26,7 +26,10 @@ QString caminhoModeloIni();
 // with its key, and only then renamed to KVO.MDB, so no half copy ever
 // stands under the final name. The copy comes from a KVO.MDB with its
 // KVO.ini beside the program when there is one (data kept in the program's
-// folder are carried over, not left behind), else from the template.
+// folder are carried over, not left behind), else from the template. Those
+// two files are the user's own and stay where they are; when that database
+// does not open with the key beside it, nothing is copied and the sentence
+// names them and what the user can do.
 // Answers an empty text on success, else the sentence of the box to show.
 QString prepararPastaDados();
 

@@ -1,0 +1,36 @@
+#pragma once
+// The work files that restore and compaction make beside the database file:
+// ".<database name>.KVO.<process id>.<number>.<word>", hidden, with the
+// program's name and the id of the process that made them, a name no user
+// would choose. Only files of exactly that shape are ever removed as
+// leftovers (see SobrasTrabalho); a file the program did not make stays,
+// whatever its name.
+
+#include <QString>
+
+namespace kvo {
+
+// The words of the work files: the checked copy of a backup being restored,
+// the database kept until the restored one opens, the compacted copy.
+inline constexpr const char* kTrabalhoRestaurando = "restaurando";
+inline constexpr const char* kTrabalhoAnterior = "anterior";
+inline constexpr const char* kTrabalhoCompactando = "compactando";
+
+// Removes beside `banco` the work files of its name that a run killed
+// before it finished left (of a process that no longer runs); nothing else.
+void removerSobrasBanco(const QString& banco);
+
+// Creates beside `banco` an empty work file of this process with `palavra`,
+// readable and writable by its owner only from the start. The name is new:
+// no file that was there is ever taken. Empty when it cannot be created
+// (errno holds why).
+QString criarTrabalhoBanco(const QString& banco, const char* palavra);
+
+// Writes the bytes of `origem` over `trabalho`, a work file this run made,
+// and puts them on the disk. False when the copy is not whole.
+bool copiarParaTrabalho(const QString& origem, const QString& trabalho);
+
+// Removes a work file this run made (nothing when the name is empty).
+void descartarTrabalho(const QString& trabalho);
+
+}  // namespace kvo
