@@ -88,6 +88,20 @@ public:
     TotaisNenhum totais;
 };
 
+// An SG declaration with its responsible persons, their area in edit and a
+// qualification chosen.
+void alterarResponsaveis(EntradaCaixasEditorTest& t) {
+    t.abrir("SG", {{"nmResponsavelInformacao", "Maria"}, {"nuTelefoneResponsavel", "7133334444"},
+                   {"dsEnderecoResp", "Rua A"}, {"nuEnderecoResp", "10"}, {"dsBairroResp", "Centro"},
+                   {"nuCEPResp", 40000123}, {"nuCPFBaseResponsavel", 529982247},
+                   {"nuCPFDigitoResponsavel", 25}});
+    clicar(t.janela(), "cmdResponsaveis");
+    ASSERT_EQ(t.janela()->AreaAtual, "FRADADOSCADASTRAISRESPONSAVEIS");
+    t.pressionar("cmdAlterar");
+    auto* qualificacao = controle<QComboBox>(t.janela(), "cmbQualificacao");
+    escolher(t.janela(), "cmbQualificacao", qualificacao->itemText(0));
+}
+
 void abrirMovimento(EntradaCaixasEditorTest& t) {
     clicar(t.janela(), "cmdDadosFiscais");
     clicar(t.janela(), "cmdMovimentoEconomico");
@@ -182,15 +196,7 @@ const CasoEditor kCasos[] = {
       {"SELECT nuEndereco FROM Contribuinte", "77"}}},
     {"ResponsaveisAlterados",
      [](EntradaCaixasEditorTest& t) {
-         t.abrir("SG", {{"nmResponsavelInformacao", "Maria"}, {"nuTelefoneResponsavel", "7133334444"},
-                        {"dsEnderecoResp", "Rua A"}, {"nuEnderecoResp", "10"}, {"dsBairroResp", "Centro"},
-                        {"nuCEPResp", 40000123}, {"nuCPFBaseResponsavel", 529982247},
-                        {"nuCPFDigitoResponsavel", 25}});
-         clicar(t.janela(), "cmdResponsaveis");
-         ASSERT_EQ(t.janela()->AreaAtual, "FRADADOSCADASTRAISRESPONSAVEIS");
-         t.pressionar("cmdAlterar");
-         auto* qualificacao = controle<QComboBox>(t.janela(), "cmbQualificacao");
-         escolher(t.janela(), "cmbQualificacao", qualificacao->itemText(0));
+         alterarResponsaveis(t);
      },
      {{"txtCPF", Entrada::Clique, "11144477735"},
       {"txtTelefoneResponsavel", Entrada::Tab, "4833335555", "txtCPF"},
@@ -200,14 +206,7 @@ const CasoEditor kCasos[] = {
       {"SELECT nuCEPResp FROM Declaracao", "88000999"}}},
     {"ResponsaveisAposConfirmar",
      [](EntradaCaixasEditorTest& t) {
-         t.abrir("SG", {{"nmResponsavelInformacao", "Maria"}, {"nuTelefoneResponsavel", "7133334444"},
-                        {"dsEnderecoResp", "Rua A"}, {"nuEnderecoResp", "10"}, {"dsBairroResp", "Centro"},
-                        {"nuCEPResp", 40000123}, {"nuCPFBaseResponsavel", 529982247},
-                        {"nuCPFDigitoResponsavel", 25}});
-         clicar(t.janela(), "cmdResponsaveis");
-         t.pressionar("cmdAlterar");
-         auto* qualificacao = controle<QComboBox>(t.janela(), "cmbQualificacao");
-         escolher(t.janela(), "cmbQualificacao", qualificacao->itemText(0));
+         alterarResponsaveis(t);
          entrar(t.janela(), "txtCepResp", Entrada::Clique);
          digitarNoFoco(QStringLiteral("88000999"));
          t.pressionar("cmdConfirmar");

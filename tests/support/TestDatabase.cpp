@@ -49,6 +49,13 @@ void DbTest::TearDown() {
     Settings::definirPastaDados(QString());
 }
 
+std::shared_ptr<Database> DbTest::abrirOutroBanco(const QString& nome) {
+    const QString caminho = m_pasta.filePath(nome);
+    EXPECT_TRUE(QFile::copy(bancoModelo(), caminho));
+    QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return Database::open(caminho, kChaveTeste);
+}
+
 void DbTest::reabrir() {
     GdbBancoDados.reset();
     GdbBancoDados = Database::open(caminhoBanco(), kChaveTeste);

@@ -33,6 +33,9 @@ protected:
     QString caminhoBanco() const;
     // Closes and opens the file again (what a restart does).
     void reabrir();
+    // A second database, a fresh copy of the template named `nome` in the
+    // test's folder, open with the test key (the other side of a transfer).
+    std::shared_ptr<Database> abrirOutroBanco(const QString& nome);
 
     ScriptedMessages msgs;
 

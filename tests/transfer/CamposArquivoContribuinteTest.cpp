@@ -70,10 +70,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         definirConsultaPrestador(&consultaPrestadorBanco());
-        const QString caminho = pasta() + QStringLiteral("/origem.mdb");
-        ASSERT_TRUE(QFile::copy(bancoModelo(), caminho));
-        QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        origem = Database::open(caminho, kChaveTeste);
+        origem = abrirOutroBanco(QStringLiteral("origem.mdb"));
         inserirCNAE(db(), 4120400);
     }
     void TearDown() override {

@@ -166,10 +166,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         definirConsultaPrestador(&consultaPrestadorBanco());
-        const QString caminho = pasta() + QStringLiteral("/origem.mdb");
-        ASSERT_TRUE(QFile::copy(bancoModelo(), caminho));
-        QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        origem = Database::open(caminho, kChaveTeste);
+        origem = abrirOutroBanco(QStringLiteral("origem.mdb"));
         // The activity's code is in both databases' CNAE table.
         inserirCNAE(db(), 4120400);
     }

@@ -244,10 +244,7 @@ protected:
 
     // Makes a fresh database the open one; the exporting one is kept aside.
     void abrirBancoNovo() {
-        const QString caminho = pasta() + QStringLiteral("/destino.mdb");
-        ASSERT_TRUE(QFile::copy(bancoModelo(), caminho));
-        QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        origem = Database::open(caminho, kChaveTeste);
+        origem = abrirOutroBanco(QStringLiteral("destino.mdb"));
         std::swap(GdbBancoDados, origem);
         inserirCNAE(db(), 4120400);
         inserirCNAE(db(), 7311400);

@@ -1,5 +1,6 @@
 #include "core/arquivo/TrabalhoBanco.h"
 
+#include "platform/CopiaDescritor.h"
 #include "platform/SobrasTrabalho.h"
 
 #include <QCoreApplication>
@@ -57,25 +58,7 @@ bool copiarParaTrabalho(const QString& origem, const QString& trabalho) {
     if (!entrada.open(QIODevice::ReadOnly)) return false;
     const int fd = ::open(QFile::encodeName(trabalho).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = true;
-    QByteArray bloco;
-    while (ok && !(bloco = entrada.read(1 << 20)).isEmpty()) {
-        const char* p = bloco.constData();
-        qsizetype falta = bloco.size();
-        while (falta > 0) {
-            const ssize_t n = ::write(fd, p, static_cast<size_t>(falta));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                ok = false;
-                break;
-            }
-            p += n;
-            falta -= n;
-        }
-    }
-    ok = ok && entrada.error() == QFileDevice::NoError && entrada.atEnd();
-    // A file system that cannot sync this file (EINVAL) still holds it whole.
-    if (ok && ::fsync(fd) != 0 && errno != EINVAL) ok = false;
+    bool ok = copiarParaDescritor(entrada, fd).ok();
     if (::close(fd) != 0) ok = false;
     return ok;
 }

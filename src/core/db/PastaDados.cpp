@@ -1,6 +1,7 @@
 #include "core/db/PastaDados.h"
 
 #include "platform/CausaFalha.h"
+#include "platform/CopiaDescritor.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
 #include "platform/SobrasTrabalho.h"
@@ -119,28 +120,13 @@ void copiarParaTrabalho(const QString& origem, const QString& trabalho) {
     ::unlink(QFile::encodeName(trabalho).constData());
     const int fd = ::open(QFile::encodeName(trabalho).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) falharArquivo(errno, trabalho);
-    int erro = 0;
-    QByteArray bloco;
-    while (erro == 0 && !(bloco = entrada.read(1 << 20)).isEmpty()) {
-        const char* p = bloco.constData();
-        qsizetype falta = bloco.size();
-        while (falta > 0) {
-            const ssize_t n = ::write(fd, p, static_cast<size_t>(falta));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                erro = errno;
-                break;
-            }
-            p += n;
-            falta -= n;
-        }
-    }
-    if (erro == 0 && entrada.error() != QFileDevice::NoError) {
+    const ResultadoCopia copia = copiarParaDescritor(entrada, fd);
+    if (copia.falha == FalhaCopia::Leitura) {
         ::close(fd);
         ::unlink(QFile::encodeName(trabalho).constData());
         falhar(textoIlegivel(origem));
     }
-    if (erro == 0 && ::fsync(fd) != 0) erro = errno;
+    int erro = copia.erro;
     if (::close(fd) != 0 && erro == 0) erro = errno;
     if (erro != 0) {
         ::unlink(QFile::encodeName(trabalho).constData());
