@@ -8,6 +8,7 @@
 #include "ArquivoContribuinteTeste.h"
 #include "transfer/ArquivoExportacaoContribuinte.h"
 #include "transfer/ImportarContribuinte.h"
+#include "transfer/DoisBancosTest.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/TabelasExportacao.h"
 
@@ -65,20 +66,8 @@ QList<int> secoesDasLinhas(const QStringList& linhas) {
 
 int perda(int secao) { return lc::secao(secao).comprimento - lc::secao(secao).comprimentoAnterior; }
 
-class CamposArquivoContribuinteTest : public DbTest {
+class CamposArquivoContribuinteTest : public DoisBancosTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        definirConsultaPrestador(&consultaPrestadorBanco());
-        origem = abrirOutroBanco(QStringLiteral("origem.mdb"));
-        inserirCNAE(db(), 4120400);
-    }
-    void TearDown() override {
-        origem.reset();
-        definirConsultaPrestador(nullptr);
-        DbTest::TearDown();
-    }
-
     // The taxpayer's export file from the source database, as lines.
     QStringList exportar() {
         const QString saida = pasta() + QStringLiteral("/exportado");
@@ -111,8 +100,6 @@ protected:
         EXPECT_EQ(retrato(db()), antes);
         EXPECT_EQ(db().transactionDepth(), 0);
     }
-
-    std::shared_ptr<Database> origem;
 };
 
 // The rows of a table without the columns named, as sorted text.

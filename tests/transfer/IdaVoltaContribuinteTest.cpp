@@ -4,6 +4,7 @@
 
 #include "transfer/ArquivoExportacaoContribuinte.h"
 #include "transfer/ImportarContribuinte.h"
+#include "transfer/DoisBancosTest.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/TabelasExportacao.h"
 
@@ -161,21 +162,8 @@ QStringList renumerar(QStringList linhas, const QMap<qint64, qint64>& pares) {
     return linhas;
 }
 
-class IdaVoltaContribuinteTest : public DbTest {
+class IdaVoltaContribuinteTest : public DoisBancosTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        definirConsultaPrestador(&consultaPrestadorBanco());
-        origem = abrirOutroBanco(QStringLiteral("origem.mdb"));
-        // The activity's code is in both databases' CNAE table.
-        inserirCNAE(db(), 4120400);
-    }
-    void TearDown() override {
-        origem.reset();
-        definirConsultaPrestador(nullptr);
-        DbTest::TearDown();
-    }
-
     QString exportar(Database& banco, const QDate& data, const QString& nomePasta) {
         const QString saida = pasta() + QLatin1Char('/') + nomePasta;
         QDir().mkpath(saida);
@@ -184,8 +172,6 @@ protected:
         const auto caminho = GravarArquivoExportacaoContribuinte(banco, kA, saida, opcoes);
         return caminho.value_or(QString());
     }
-
-    std::shared_ptr<Database> origem;
 };
 
 TEST_F(IdaVoltaContribuinteTest, EveryColumnIsAFieldTheKeyOrNamedAsNotCarried) {
