@@ -119,7 +119,7 @@ void BM_VarreduraNotas(benchmark::State& state) {
 }
 
 void BM_ContarPendencias(benchmark::State& state) {
-    medir(state, [] { benchmark::DoNotOptimize(ContarPendencias(kChave)); });
+    medir(state, [] { benchmark::DoNotOptimize(ContarPendencias(kChave).status); });
 }
 
 void BM_VerificarPendencias(benchmark::State& state) {

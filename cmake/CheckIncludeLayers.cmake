@@ -1,16 +1,36 @@
-# Fails when a source includes a header of a folder that does not stand below
-# its own. The folders stand in floors, each using only the floors below it:
-# a file that reached up would tie a lower folder to one built on top of it.
-# Every .h and .cpp under the source folder is read, with every include form:
-# "quoted" (looked up beside the file first, then from the source folder),
-# <angled> (from the source folder) and relative paths, resolved to the file
-# they name. An include that names no file of the source folder is a system
-# or library header and is not a floor's business. There is no exemption: the
-# composition root is simply the top floor. A file outside a ui/ folder (or
-# the composition root) never includes one inside, so the logic stays free of
-# windows.
+# Fails when a file of the source folder reaches a file that does not stand
+# below its own. The folders stand in floors, each using only the floors
+# below it: a file that reached up would tie a lower folder to one built on
+# top of it. A file outside a ui/ folder (or the composition root) never
+# reaches one inside, so the logic stays free of windows. There is no
+# exemption: the composition root is simply the top floor.
 #
-# Run as: cmake -DSRC=<source folder> -P CheckIncludeLayers.cmake
+# What a file reaches is what the compiler reads, not what its text seems to
+# say: the preprocessor's own dependency list (-M), with the include folders,
+# definitions and options of the file's target, so no spelling of an include
+# slips past (a macro, a continued line, comments, digraphs, any line ending)
+# and an include the compiler skips (#if 0, a comment) is not counted. A
+# header is read as a source of its own, after moc when moc makes code of it
+# (the moc output includes the header and whatever Q_MOC_INCLUDE names), so
+# moc's code counts as the header it was made from. Every file is resolved to
+# its real path (a link counts as the file it points to) and then:
+#   - under the source folder, it must stand in a floor not above the file's
+#     own, in the same folder or below it, and be no window for the logic;
+#   - under the project but outside the source folder (tests/, tools/, a
+#     build file other than moc's and uic's output), it stands outside the
+#     floors and fails;
+#   - in a folder the compiler searches for the system's and the libraries'
+#     headers, it is not a floor's business; anywhere else it fails.
+#
+# Run as (one file, by the build; OUTPUT is written when the file passes):
+#   cmake -DFILE=<file> -DFLAGS=<flags of its target> -DOUTPUT=<out> -DDEPFILE=<d>
+#         -P CheckIncludeLayers.cmake
+# or (every file of a tree <root>/src, each read with the flags given but the
+# include folders of the tree's own src/ instead of the project's):
+#   cmake -DTREE=<root> -DFLAGS=<flags of a target> -P CheckIncludeLayers.cmake
+# The flags file is written by cmake/IncludeLayers.cmake.
+
+cmake_minimum_required(VERSION 3.25)
 
 # core's own sub-folders stand in an order of their own, between platform and
 # the subsystems.
@@ -34,13 +54,17 @@ set(floor_deductions 11)
 set(floor_delivery 11)
 set(floor_app 12)
 
-if(NOT IS_DIRECTORY "${SRC}")
-  message(FATAL_ERROR "No source folder: '${SRC}'")
-endif()
-get_filename_component(SRC "${SRC}" REALPATH)
+# The files read as sources: C++ sources and headers of every usual name.
+set(source_extensions cpp cc cxx c++ h hh hpp hxx h++ inl ipp tpp txx)
+set(compiled_extensions cpp cc cxx c++)
 
-# The folder a source file belongs to: core/<sub> inside core, else the first
-# folder; empty for a file that stands in no folder.
+if(NOT DEFINED FLAGS OR NOT EXISTS "${FLAGS}")
+  message(FATAL_ERROR "No flags file: '${FLAGS}'")
+endif()
+include("${FLAGS}")
+
+# The folder a file of the source folder belongs to: core/<sub> inside core,
+# else the first folder; empty for a file that stands in no folder.
 function(folder_of rel out)
   if(rel MATCHES "^core/([^/]+)/")
     set(${out} "core/${CMAKE_MATCH_1}" PARENT_SCOPE)
@@ -59,56 +83,257 @@ function(is_window rel out)
   endif()
 endfunction()
 
-file(GLOB_RECURSE sources RELATIVE "${SRC}" "${SRC}/*.cpp" "${SRC}/*.h")
-list(SORT sources)
-set(faults "")
-foreach(rel ${sources})
-  folder_of("${rel}" own)
-  if(own STREQUAL "" OR NOT DEFINED floor_${own})
-    string(APPEND faults "  ${rel} stands in no floor\n")
+# A regular expression that matches the text given, as it stands.
+function(literal_regex text out)
+  string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The real paths the checks compare against, and the folders the compiler
+# searches for the system's and the libraries' headers (outside the project).
+function(set_places)
+  foreach(place ROOT SRC BIN)
+    file(REAL_PATH "${${place}}" real)
+    set(${place} "${real}" PARENT_SCOPE)
+    literal_regex("${real}" regex)
+    set(${place}_REGEX "^${regex}/" PARENT_SCOPE)
+  endforeach()
+endfunction()
+set_places()
+set(library_folders "")
+foreach(dir IN LISTS INCLUDES SYSTEM_INCLUDES)
+  if(IS_DIRECTORY "${dir}")
+    file(REAL_PATH "${dir}" dir)
+    if(NOT "${dir}/" MATCHES "${ROOT_REGEX}" AND NOT "${dir}/" MATCHES "${BIN_REGEX}")
+      literal_regex("${dir}" regex)
+      list(APPEND library_folders "${regex}")
+    endif()
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES library_folders)
+list(JOIN library_folders "|" LIBRARY_REGEX)
+set(LIBRARY_REGEX "^(${LIBRARY_REGEX})/")
+
+# How a path is named in a message: from the project's root when it is inside.
+function(shown path out)
+  if(path MATCHES "${ROOT_REGEX}")
+    file(RELATIVE_PATH path "${ROOT}" "${path}")
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+# The compiler's command line for the file's target, as the build gives it:
+# the project's include folders with -I, the others with -isystem.
+set(compile_flags "")
+foreach(def IN LISTS DEFINITIONS)
+  list(APPEND compile_flags "-D${def}")
+endforeach()
+set(moc_flags ${compile_flags})
+set(system_flags "")
+foreach(dir IN LISTS INCLUDES)
+  if(dir IN_LIST SYSTEM_INCLUDES)
     continue()
   endif()
-  is_window("${rel}" own_window)
-  get_filename_component(dir "${SRC}/${rel}" DIRECTORY)
+  if("${dir}/" MATCHES "${ROOT_REGEX}" OR "${dir}/" MATCHES "${BIN_REGEX}")
+    list(APPEND compile_flags "-I${dir}")
+    list(APPEND moc_flags "-I${dir}")
+  else()
+    list(APPEND system_flags "-isystem" "${dir}")
+  endif()
+endforeach()
+separate_arguments(config_flags UNIX_COMMAND "${CXX_FLAGS}")
+list(APPEND compile_flags ${system_flags} ${config_flags} ${OPTIONS} ${STANDARD})
 
-  file(STRINGS "${SRC}/${rel}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-  foreach(line ${lines})
-    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+# Reads a make-style dependency file into a list of paths: "target: a b \"
+# with continued lines, "\ " for a blank in a name, "$$" for "$".
+function(read_depfile depfile out)
+  file(READ "${depfile}" text)
+  string(ASCII 30 blank)
+  string(ASCII 31 semicolon)
+  string(REPLACE "\\\r\n" " " text "${text}")
+  string(REPLACE "\\\n" " " text "${text}")
+  string(REPLACE ";" "${semicolon}" text "${text}")
+  string(REPLACE "\\ " "${blank}" text "${text}")
+  string(REPLACE "\\#" "#" text "${text}")
+  string(REPLACE "$$" "$" text "${text}")
+  string(FIND "${text}" ": " colon)
+  if(colon LESS 0)
+    message(FATAL_ERROR "Unreadable dependency list ${depfile}")
+  endif()
+  math(EXPR colon "${colon} + 2")
+  string(SUBSTRING "${text}" ${colon} -1 text)
+  string(REGEX MATCHALL "[^ \t\r\n]+" items "${text}")
+  set(paths "")
+  foreach(item IN LISTS items)
+    string(REPLACE "${blank}" " " item "${item}")
+    string(REPLACE "${semicolon}" "\\;" item "${item}")
+    list(APPEND paths "${item}")
+  endforeach()
+  set(${out} "${paths}" PARENT_SCOPE)
+endfunction()
+
+# Checks one file: its faults are appended to the variable named by faults_var.
+# work is a folder of the build for moc's output; target names the rule of
+# the dependency file written to depfile.
+function(check_file file work target depfile faults_var)
+  file(REAL_PATH "${file}" real)
+  shown("${file}" name)
+  set(own "")
+  if(real MATCHES "${SRC_REGEX}")
+    file(RELATIVE_PATH rel "${SRC}" "${real}")
+    folder_of("${rel}" own)
+  endif()
+  if(own STREQUAL "" OR NOT DEFINED floor_${own})
+    shown("${real}" real_name)
+    if(real_name STREQUAL name)
+      set(${faults_var} "${${faults_var}}  ${name} stands in no floor\n" PARENT_SCOPE)
+    else()
+      set(${faults_var} "${${faults_var}}  ${name} is ${real_name}, which stands in no floor\n" PARENT_SCOPE)
+    endif()
+    return()
+  endif()
+  is_window("${rel}" own_window)
+
+  # A header is read through moc's output when moc makes code of it.
+  get_filename_component(ext "${file}" LAST_EXT)
+  string(TOLOWER "${ext}" ext)
+  string(REGEX REPLACE "^\\." "" ext "${ext}")
+  set(unit "${file}")
+  if(NOT ext IN_LIST compiled_extensions AND MOC)
+    get_filename_component(base "${file}" NAME)
+    set(moc_output "${work}/${base}.moc.cpp")
+    file(MAKE_DIRECTORY "${work}")
+    file(REMOVE "${moc_output}")
+    execute_process(COMMAND "${MOC}" ${moc_flags} --no-notes -nw "${file}" -o "${moc_output}"
+                    RESULT_VARIABLE moc_result OUTPUT_QUIET ERROR_QUIET)
+    # moc fails on what it cannot parse and writes nothing where it finds no
+    # class of its own; the build makes no code of such a header either.
+    if(moc_result EQUAL 0 AND EXISTS "${moc_output}")
+      file(SIZE "${moc_output}" size)
+      if(size GREATER 0)
+        set(unit "${moc_output}")
+      endif()
+    endif()
+  endif()
+
+  get_filename_component(depfile_folder "${depfile}" DIRECTORY)
+  file(MAKE_DIRECTORY "${depfile_folder}")
+  execute_process(COMMAND "${COMPILER}" ${compile_flags} -w -x c++ -M -MT "${target}" -MF "${depfile}" "${unit}"
+                  RESULT_VARIABLE result ERROR_VARIABLE error OUTPUT_QUIET)
+  set(missing_allowed FALSE)
+  if(NOT result EQUAL 0)
+    # The file does not compile (the build fails on it too). What it reaches
+    # is still judged, the missing files left out, so a file that reaches a
+    # window's header the logic cannot even find is named for what it is.
+    execute_process(COMMAND "${COMPILER}" ${compile_flags} -w -x c++ -M -MG -MT "${target}" -MF "${depfile}"
+                            "${unit}"
+                    RESULT_VARIABLE result_missing OUTPUT_QUIET ERROR_QUIET)
+    if(NOT result_missing EQUAL 0)
+      set(${faults_var} "${${faults_var}}  ${name}: the preprocessor cannot read it:\n${error}\n" PARENT_SCOPE)
+      return()
+    endif()
+    set(missing_allowed TRUE)
+  endif()
+  read_depfile("${depfile}" dependencies)
+  file(REAL_PATH "${unit}" unit)
+
+  set(text "")
+  foreach(dependency IN LISTS dependencies)
+    if(NOT IS_ABSOLUTE "${dependency}")
+      # The compiler ran in this script's folder; a relative name is from there.
+      get_filename_component(dependency "${dependency}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+    endif()
+    if(NOT EXISTS "${dependency}")
+      if(NOT missing_allowed)
+        string(APPEND text "  ${name} -> ${dependency}: no such file\n")
+      endif()
       continue()
     endif()
-    set(form "${CMAKE_MATCH_1}")
-    set(header "${CMAKE_MATCH_2}")
-    set(target "")
-    if(form STREQUAL "\"" AND EXISTS "${dir}/${header}" AND NOT IS_DIRECTORY "${dir}/${header}")
-      get_filename_component(target "${dir}/${header}" ABSOLUTE)
-    elseif(EXISTS "${SRC}/${header}" AND NOT IS_DIRECTORY "${SRC}/${header}")
-      get_filename_component(target "${SRC}/${header}" ABSOLUTE)
+    file(REAL_PATH "${dependency}" dep)
+    set(reason "")
+    if(dep STREQUAL unit OR dep STREQUAL real)
+      # The file itself, or moc's output it is read through.
+    elseif(dep MATCHES "${SRC_REGEX}")
+      file(RELATIVE_PATH dep_rel "${SRC}" "${dep}")
+      folder_of("${dep_rel}" other)
+      if(other STREQUAL own)
+      elseif(other STREQUAL "" OR NOT DEFINED floor_${other})
+        set(reason "a file that stands in no floor")
+      elseif(floor_${other} EQUAL floor_${own})
+        set(reason "${other} stands beside ${own}, not below it")
+      elseif(floor_${other} GREATER floor_${own})
+        set(reason "${other} stands above ${own}")
+      endif()
+      is_window("${dep_rel}" other_window)
+      if(other_window AND NOT own_window)
+        list(APPEND reason "a window in the logic")
+      endif()
+    elseif(dep MATCHES "${LIBRARY_REGEX}")
+      # A header of the system or of a library.
+    elseif(dep MATCHES "${BIN_REGEX}([^/]+_autogen|camadas)/")
+      # moc's and uic's output, made by the build from the files they come
+      # from; what they include is in this same list.
+    else()
+      set(reason "a file outside the floors")
     endif()
-    if(target STREQUAL "")
-      continue()
-    endif()
-    file(RELATIVE_PATH target_rel "${SRC}" "${target}")
-    if(target_rel MATCHES "^\\.\\./")
-      continue()
-    endif()
-    folder_of("${target_rel}" other)
-    if(other STREQUAL "" OR NOT DEFINED floor_${other})
-      string(APPEND faults "  ${rel} includes ${header}, which stands in no floor\n")
-      continue()
-    endif()
-    is_window("${target_rel}" other_window)
-    if(other_window AND NOT own_window)
-      string(APPEND faults "  ${rel} includes ${header}: a window in the logic\n")
-    endif()
-    if(other STREQUAL own)
-      continue()
-    endif()
-    if(NOT floor_${other} LESS floor_${own})
-      string(APPEND faults "  ${rel} includes ${header} (${other} does not stand below ${own})\n")
+    if(reason)
+      list(JOIN reason ", and " reason)
+      # A link is named with the file it points to.
+      shown("${dep}" dep_name)
+      get_filename_component(dependency "${dependency}" ABSOLUTE)
+      if(NOT dependency STREQUAL dep)
+        shown("${dependency}" link_name)
+        set(dep_name "${link_name} (${dep_name})")
+      endif()
+      string(APPEND text "  ${name} -> ${dep_name}: ${reason}\n")
     endif()
   endforeach()
-endforeach()
+  if(missing_allowed AND NOT text)
+    set(text "  ${name}: the preprocessor cannot read it:\n${error}\n")
+  endif()
+  set(${faults_var} "${${faults_var}}${text}" PARENT_SCOPE)
+endfunction()
 
-if(faults)
-  message(FATAL_ERROR "Includes that reach a folder not below their own:\n${faults}")
+set(header "Includes that reach a file not below their own floor (a -> b: a reads b, itself or through the files it includes):\n")
+
+if(DEFINED TREE)
+  # A whole tree, for the build's own tests: its src/ stands in for the
+  # project's, and its build/ for the build folder.
+  set(ROOT "${TREE}")
+  set(SRC "${TREE}/src")
+  set(BIN "${TREE}/build")
+  file(MAKE_DIRECTORY "${SRC}" "${BIN}")
+  set_places()
+  list(FILTER compile_flags EXCLUDE REGEX "^-I")
+  list(FILTER moc_flags EXCLUDE REGEX "^-I")
+  list(PREPEND compile_flags "-I${SRC}")
+  list(PREPEND moc_flags "-I${SRC}")
+  set(globs "")
+  foreach(ext IN LISTS source_extensions)
+    list(APPEND globs "${SRC}/*.${ext}")
+  endforeach()
+  file(GLOB_RECURSE files ${globs})
+  list(SORT files)
+  set(faults "")
+  set(n 0)
+  foreach(file IN LISTS files)
+    math(EXPR n "${n} + 1")
+    check_file("${file}" "${BIN}/camadas/${n}" "dependencies" "${BIN}/camadas/${n}.d" faults)
+  endforeach()
+  if(faults)
+    message(FATAL_ERROR "${header}${faults}")
+  endif()
+  return()
 endif()
+
+if(NOT DEFINED FILE OR NOT DEFINED OUTPUT OR NOT DEFINED DEPFILE)
+  message(FATAL_ERROR "Run with -DFILE, -DFLAGS, -DOUTPUT and -DDEPFILE, or with -DTREE and -DFLAGS")
+endif()
+get_filename_component(work "${OUTPUT}" DIRECTORY)
+set(faults "")
+check_file("${FILE}" "${work}" "${OUTPUT}" "${DEPFILE}" faults)
+if(faults)
+  file(REMOVE "${OUTPUT}")
+  message(FATAL_ERROR "${header}${faults}")
+endif()
+file(WRITE "${OUTPUT}" "")

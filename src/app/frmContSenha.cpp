@@ -1,6 +1,5 @@
 #include "app/frmContSenha.h"
 
-#include "core/sessao/Sessao.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
 
@@ -42,14 +41,15 @@ frmContSenha::frmContSenha(QWidget* parent) : QDialog(parent) {
 
     connect(cmdOk, &QPushButton::clicked, this, [this] { confirmar(); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { cancelar(); });
-    txtLogin->setText(GnmLogin);
 }
 
-void frmContSenha::Exibir(unsigned char& FbteStsSenha) {
+void frmContSenha::Exibir(QString& PnmLogin, unsigned char& FbteStsSenha) {
+    m_login = &PnmLogin;
     m_status = &FbteStsSenha;
-    txtLogin->setText(GnmLogin);
+    txtLogin->setText(PnmLogin);
     if (Servicos::dialogos().executar(*this) != QDialog::Accepted && m_status) *m_status = 0;
     esquecerSenha();
+    m_login = nullptr;
     m_status = nullptr;
 }
 
@@ -86,7 +86,7 @@ void frmContSenha::confirmar() {
                 QStringLiteral("A senha digitada em 'Confirmar senha' não confere com a 'senha' informada!"));
         return;
     }
-    GnmLogin = txtLogin->text();
+    if (m_login) *m_login = txtLogin->text();
     if (m_status) *m_status = 1;
     esquecerSenha();
     accept();

@@ -12,9 +12,11 @@ class frmContSenha : public QDialog {
     Q_OBJECT
 public:
     explicit frmContSenha(QWidget* parent = nullptr);
-    // Shows the dialog modal; on "Ok" with valid entries sets the caller's
-    // byte to 1, on "Cancelar" to 0.
-    void Exibir(unsigned char& FbteStsSenha);
+    // Shows the dialog modal with the caller's login in its box; on "Ok"
+    // with valid entries puts the login typed back into PnmLogin and sets the
+    // caller's byte to 1, on "Cancelar" sets the byte to 0. The password is
+    // never kept.
+    void Exibir(QString& PnmLogin, unsigned char& FbteStsSenha);
 
 private:
     void confirmar();
@@ -25,6 +27,7 @@ private:
     QLineEdit* txtLogin;
     QLineEdit* txtSenha;
     QLineEdit* txtConfirmaSenha;
+    QString* m_login = nullptr;
     unsigned char* m_status = nullptr;
 };
 

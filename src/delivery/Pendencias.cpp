@@ -5,8 +5,6 @@
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
 
-int GnuErrosPendencia = 0;
-
 namespace kvo {
 
 namespace {
@@ -15,7 +13,6 @@ ListaPendencias executar(const ChavePendencia& chave, bool listar) {
     VerificacaoPendencias v;
     v.chave = chave;
     v.listar = listar;
-    GnuErrosPendencia = 0;
 
     Database& db = banco();
     v.declaracao = db.query(QStringLiteral("SELECT * FROM Declaracao WHERE ") + VerificacaoPendencias::filtro({}),
@@ -44,14 +41,12 @@ ListaPendencias executar(const ChavePendencia& chave, bool listar) {
     regrasResponsavel(v);
     regrasDocumentos(v);
     if (!v.temContribuinte) {
-        GnuErrosPendencia = v.resultado.erros;
         WaitCursor::cursorNormal();
         msgBox(QStringLiteral("Não foi possível encontrar os dados do contribuinte."), Icone::Informacao);
         return v.resultado;
     }
     regrasAtividadesDocumentos(v);
     regrasTipoServico(v);
-    GnuErrosPendencia = v.resultado.erros;
     return v.resultado;
 }
 
@@ -59,9 +54,9 @@ ListaPendencias executar(const ChavePendencia& chave, bool listar) {
 
 ListaPendencias VerificarPendencias(const ChavePendencia& chave) { return executar(chave, true); }
 
-QString ContarPendencias(const ChavePendencia& chave) {
+ContagemPendencias ContarPendencias(const ChavePendencia& chave) {
     const ListaPendencias r = executar(chave, false);
-    return ResumoPendencias(r.erros, r.avisos);
+    return {ResumoPendencias(r.erros, r.avisos), r.erros};
 }
 
 QString ResumoPendencias(int erros, int avisos) {

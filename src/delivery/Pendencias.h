@@ -44,19 +44,21 @@ struct ListaPendencias {
 
 // List form. Shows "Não foi possível encontrar os dados da declaração." when
 // the declaration is missing (empty list) and "Não foi possível encontrar os
-// dados do contribuinte." when its taxpayer is. Sets GnuErrosPendencia.
+// dados do contribuinte." when its taxpayer is.
 ListaPendencias VerificarPendencias(const ChavePendencia& chave);
 
-// Counting form: "    ERROS" when there is an error, else "    AVISOS" when
-// there is a warning, else "OK" (also for a missing declaration, silently).
-// Shows only the missing-taxpayer box. Sets GnuErrosPendencia.
-QString ContarPendencias(const ChavePendencia& chave);
+// What the counting form answers: the summary and the error count.
+struct ContagemPendencias {
+    QString status;  // "OK", "    AVISOS" or "    ERROS"
+    int erros = 0;   // a declaration is written only when this is 0 or less
+};
+
+// Counting form: status "    ERROS" when there is an error, else
+// "    AVISOS" when there is a warning, else "OK" (also for a missing
+// declaration, silently, with no error). Shows only the missing-taxpayer box.
+ContagemPendencias ContarPendencias(const ChavePendencia& chave);
 
 // The summary ContarPendencias answers for these counts.
 QString ResumoPendencias(int erros, int avisos);
 
 }  // namespace kvo
-
-// The error count of the last check, of either form; a declaration's file
-// is written only when it is 0 or less.
-extern int GnuErrosPendencia;

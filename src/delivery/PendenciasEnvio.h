@@ -5,17 +5,11 @@
 // reaches both through these functions, so tests give their own answers.
 
 #include "core/rules/Chaves.h"
-
-#include <QString>
+#include "delivery/Pendencias.h"
 
 #include <functional>
 
 namespace kvo {
-
-struct ContagemPendencias {
-    QString status;  // "OK", "    AVISOS" or "    ERROS"
-    int erros = 0;   // a declaration is written only when this is 0 or less
-};
 
 // Throws DbError when the check cannot read the declaration.
 using ContadorPendencias = std::function<ContagemPendencias(const ChaveDeclaracao&)>;

@@ -444,7 +444,7 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
     }
 
     Database& db = banco();
-    std::optional<WaitCursor> espera(std::in_place);
+    WaitCursor espera;
     Transaction transacao(db);
     int linhaAtual = 1;
     FalhaArquivo falha{0, QString()};
@@ -458,19 +458,19 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
             if (!confirmar(QStringLiteral("O contribuinte ") + razaoSocial +
                            QStringLiteral(" já está cadastrado na sua base de dados. ") +
                            QStringLiteral("Deseja sobrepor todos os dados existentes ?"))) {
-                espera.reset();
+                espera.restaurar();
                 transacao.rollback();
                 return false;
             }
             if (!ExcluirDadosContribuinte(db, chave.nuINMBase, chave.nuINMFilial, nuINMDigito, razaoSocial)) {
-                espera.reset();
+                espera.restaurar();
                 transacao.rollback();
                 return false;
             }
         }
         linhaAtual = 2;
         if (linhas.value(1) != QLatin1String("H0100001")) {
-            espera.reset();
+            espera.restaurar();
             transacao.rollback();
             msgBox(naoFoiPossivel(razaoSocial), Icone::Critico);
             return false;
@@ -489,7 +489,7 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
         // A failure of the database is no fault of a line of the file.
         if (!recusaDosValores(e) || db.transactionLost()) falha.linha = 0;
     }
-    espera.reset();
+    espera.restaurar();
     WaitCursor::cursorNormal();
     transacao.rollback();
     msgBox(houveProblema(falha, razaoSocial), Icone::Critico);

@@ -1,4 +1,3 @@
-#include "core/sessao/Sessao.h"
 #include "app/frmContSenha.h"
 #include "app/frmSobre.h"
 #include "support/ScriptedDialogs.h"
@@ -30,7 +29,7 @@ TEST(frmSobreTest, ShowsTitleAndVersion) {
 TEST(frmContSenhaTest, RefusesEachMissingOrWrongEntryThenAccepts) {
     ScriptedMessages msgs;
     ScriptedDialogs dialogos;
-    GnmLogin = "anterior";
+    QString login = QStringLiteral("anterior");
     frmContSenha senha;
     unsigned char status = 9;
     dialogos.onDialog([&](QDialog& d) {
@@ -61,16 +60,20 @@ TEST(frmContSenhaTest, RefusesEachMissingOrWrongEntryThenAccepts) {
         ok->click();
         return d.result();
     });
-    senha.Exibir(status);
+    senha.Exibir(login, status);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(GnmLogin, "joao");
+    EXPECT_EQ(login, "joao");
     // The password is not kept anywhere once the dialog is done.
     EXPECT_TRUE(senha.findChild<QLineEdit*>("txtSenha")->text().isEmpty());
 
+    // Shown again, it offers the login kept; cancelled, it keeps it.
     dialogos.onDialog([](QDialog& d) {
+        EXPECT_EQ(d.findChild<QLineEdit*>("txtLogin")->text(), "joao");
+        d.findChild<QLineEdit*>("txtLogin")->setText("outro");
         d.findChild<QPushButton*>("cmdCancelar")->click();
         return d.result();
     });
-    senha.Exibir(status);
+    senha.Exibir(login, status);
     EXPECT_EQ(status, 0);
+    EXPECT_EQ(login, "joao");
 }

@@ -26,9 +26,7 @@ protected:
     // Runs both forms: the counting form must reach the same verdict and the
     // same error count as the rows of the list form.
     ListaPendencias verificar() {
-        GnuErrosPendencia = -7;
         const ListaPendencias l = VerificarPendencias(d->chave());
-        EXPECT_EQ(GnuErrosPendencia, l.erros);
         int erros = 0, avisos = 0;
         for (const ResultadoPendencia& r : l.linhas) {
             erros += r.status == QLatin1String("ERRO");
@@ -36,9 +34,9 @@ protected:
         }
         EXPECT_EQ(erros, l.erros);
         EXPECT_EQ(avisos, l.avisos);
-        GnuErrosPendencia = -7;
-        EXPECT_EQ(ContarPendencias(d->chave()), ResumoPendencias(l.erros, l.avisos));
-        EXPECT_EQ(GnuErrosPendencia, l.erros);
+        const ContagemPendencias c = ContarPendencias(d->chave());
+        EXPECT_EQ(c.status, ResumoPendencias(l.erros, l.avisos));
+        EXPECT_EQ(c.erros, l.erros);
         return l;
     }
 
@@ -148,7 +146,7 @@ TEST_F(PendenciasTest, CompleteDeclarationGivesOnlyOkRows) {
     EXPECT_EQ(status(l, QStringLiteral("O contador é Pessoa Jurídica.")), QStringLiteral("OK"));
     EXPECT_EQ(status(l, QStringLiteral("Número de Protocolo preenchido.")), QStringLiteral("-"));
     EXPECT_EQ(l.linhas.back().mensagem, QStringLiteral("Declaração sem movimento."));
-    EXPECT_EQ(ContarPendencias(d->chave()), QStringLiteral("OK"));
+    EXPECT_EQ(ContarPendencias(d->chave()).status, QStringLiteral("OK"));
 }
 
 TEST_F(PendenciasTest, BlankFieldsOfTaxpayerAccountantAndResponsible) {
@@ -239,15 +237,13 @@ TEST_F(PendenciasTest, MissingTaxpayerGetsA1AndStopsAfterTheDocumentRules) {
 
 TEST_F(PendenciasTest, MissingDeclarationShowsItsBoxInTheListFormOnly) {
     msgs.expect(QStringLiteral("Não foi possível encontrar os dados da declaração."));
-    GnuErrosPendencia = 5;
     const ListaPendencias l = VerificarPendencias(d->chave());
     EXPECT_TRUE(l.linhas.empty());
     EXPECT_EQ(l.erros + l.avisos, 0);
-    EXPECT_EQ(GnuErrosPendencia, 0);
     msgs.verify();
-    GnuErrosPendencia = 5;
-    EXPECT_EQ(ContarPendencias(d->chave()), QStringLiteral("OK"));
-    EXPECT_EQ(GnuErrosPendencia, 0);
+    const ContagemPendencias c = ContarPendencias(d->chave());
+    EXPECT_EQ(c.status, QStringLiteral("OK"));
+    EXPECT_EQ(c.erros, 0);
 }
 
 TEST_F(PendenciasTest, SummaryOfTheCountingForm) {
@@ -256,10 +252,13 @@ TEST_F(PendenciasTest, SummaryOfTheCountingForm) {
     EXPECT_EQ(ResumoPendencias(0, 0), QStringLiteral("OK"));
     d->criar();
     db().execute("UPDATE Contribuinte SET dsEmail = NULL");
-    EXPECT_EQ(ContarPendencias(d->chave()), QStringLiteral("    AVISOS"));
+    const ContagemPendencias aviso = ContarPendencias(d->chave());
+    EXPECT_EQ(aviso.status, QStringLiteral("    AVISOS"));
+    EXPECT_EQ(aviso.erros, 0);
     db().execute("UPDATE Contribuinte SET dsBairro = NULL");
-    EXPECT_EQ(ContarPendencias(d->chave()), QStringLiteral("    ERROS"));
-    EXPECT_EQ(GnuErrosPendencia, 1);
+    const ContagemPendencias erro = ContarPendencias(d->chave());
+    EXPECT_EQ(erro.status, QStringLiteral("    ERROS"));
+    EXPECT_EQ(erro.erros, 1);
 }
 
 TEST_F(PendenciasTest, DocumentAndRateRules) {

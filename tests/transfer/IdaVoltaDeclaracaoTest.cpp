@@ -165,7 +165,8 @@ Observacao observar(int mes, const QString& tipo, const QString& pasta) {
     const ChavePendencia p{2024, mes, kA.nuINMBase, kA.nuINMFilial, kA.nuCNPJCPFBase, kA.nuCNPJCPFFilial};
     const ListaPendencias lista = VerificarPendencias(p);
     for (const ResultadoPendencia& r : lista.linhas) o.pendencias += r.status + QLatin1Char(' ') + r.mensagem + '\n';
-    o.pendencias += QStringLiteral("%1 erros, %2 avisos, %3").arg(lista.erros).arg(lista.avisos).arg(ContarPendencias(p));
+    o.pendencias +=
+        QStringLiteral("%1 erros, %2 avisos, %3").arg(lista.erros).arg(lista.avisos).arg(ContarPendencias(p).status);
 
     // The stored totals, computed again from the rows.
     AtualizarTotaisDeclaracao(chave, tipo);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+// Global: the one connection every subsystem reads and writes through.
 // Empty before start-up and after the database is closed.
 extern std::shared_ptr<kvo::Database> GdbBancoDados;
 

@@ -33,6 +33,7 @@ namespace kvo {
 
 // The activity of the taxpayer's documents when it has exactly one; set by
 // the "Dados Fiscais" tab.
+// Global: the issued-invoice grids of the editor and of frmNotaFiscalEmitida read it.
 extern QString GcdAtividadePadrao;
 
 class frmDecDeclaracao : public QWidget, public EstadoEditor, public ChamadorNotaExtraviadaCancelada {

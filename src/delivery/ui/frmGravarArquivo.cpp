@@ -98,13 +98,8 @@ ChavePendencia chavePendencia(const ChaveDeclaracao& c) {
             c.contribuinte.nuCNPJCPFBase, c.contribuinte.nuCNPJCPFFilial};
 }
 
-// The counting form of the check: its status and the error count it leaves.
-ContagemPendencias contarPendencias(const ChaveDeclaracao& chave) {
-    ContagemPendencias contagem;
-    contagem.status = ContarPendencias(chavePendencia(chave));
-    contagem.erros = GnuErrosPendencia;
-    return contagem;
-}
+// The counting form of the check: its status and its error count.
+ContagemPendencias contarPendencias(const ChaveDeclaracao& chave) { return ContarPendencias(chavePendencia(chave)); }
 
 // The pending-items window on one declaration, over the main window.
 void exibirPendencias(const ChaveDeclaracao& chave) {

@@ -1,3 +1,0 @@
-#include "core/sessao/Sessao.h"
-
-QString GnmLogin;
