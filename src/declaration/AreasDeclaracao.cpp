@@ -1,5 +1,6 @@
 #include "declaration/AreasDeclaracao.h"
 
+
 namespace kvo {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "declaration/CascataDadosFiscais.h"
 
+#include "core/rules/SituacaoNota.h"
+
 namespace kvo {
 
 namespace {

@@ -1,5 +1,6 @@
 #include "declaration/ResumoISS.h"
 
+#include "core/rules/SituacaoNota.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/DbError.h"
 #include "platform/Money.h"

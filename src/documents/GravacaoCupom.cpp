@@ -1,5 +1,6 @@
 #include "documents/GravacaoCupom.h"
 
+
 namespace kvo {
 
 void flagsCupom(const QString& tipo, const QVariant& tributacao, bool estimativaMarcada, QVariant& estimativa,

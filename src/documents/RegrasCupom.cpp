@@ -1,5 +1,6 @@
 #include "documents/RegrasCupom.h"
 
+
 #include <QDate>
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "import/AtualizacaoEditor.h"
 
+
 namespace kvo {
 
 bool areaAtiva(const EditorDadosFiscais& editor, EditorDadosFiscais::Area& area) {

@@ -1,6 +1,7 @@
 #include "core/rules/AtividadesAliquotas.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/SituacaoNota.h"
 #include "platform/Protegido.h"
 
 #include <exception>

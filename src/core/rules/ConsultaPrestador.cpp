@@ -1,5 +1,6 @@
 #include "core/rules/ConsultaPrestador.h"
 
+
 namespace kvo {
 
 namespace {

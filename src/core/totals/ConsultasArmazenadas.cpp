@@ -1,6 +1,7 @@
 #include "core/totals/ConsultasArmazenadas.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/SituacaoNota.h"
 
 #include <QHash>
 #include <QRegularExpression>

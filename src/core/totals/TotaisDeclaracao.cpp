@@ -1,11 +1,13 @@
 #include "core/totals/TotaisDeclaracao.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/SituacaoNota.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/Money.h"
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <tuple>
 #include <iterator>
 
@@ -27,14 +29,28 @@ namespace {
 // adds them, without the engine evaluating twelve CASEs per row.
 struct SomaNotas {
     const char* nome;
-    const char* situacoes;
+    std::initializer_list<Codigo> situacoes;
     bool iss;  // the ISS, else the service amount
 };
+namespace Sit = SituacaoNota;
 constexpr SomaNotas kSomasNotas[] = {
-    {"issD", "D", true},           {"valorD", "D", false},          {"faturadoSG", "PRISNL", false},
-    {"faturadoAD", "PRISUNL", false}, {"baseSG", "PR", false},        {"baseAD", "PRU", false},
-    {"issRetido", "RD", true},      {"receitaRetida", "RD", false},  {"issProprioSG", "P", true},
-    {"baseProprioSG", "P", false},  {"issProprioAD", "PU", true},    {"baseProprioAD", "PU", false},
+    {"issD", {Sit::RetidoCupomFiscal}, true},
+    {"valorD", {Sit::RetidoCupomFiscal}, false},
+    {"faturadoSG",
+     {Sit::Proprio, Sit::Retido, Sit::ImuneIsento, Sit::Estimativa, Sit::NaoIncidencia, Sit::SimplesNacional},
+     false},
+    {"faturadoAD",
+     {Sit::Proprio, Sit::Retido, Sit::ImuneIsento, Sit::Estimativa, Sit::EnsinoFundamental, Sit::NaoIncidencia,
+      Sit::SimplesNacional},
+     false},
+    {"baseSG", {Sit::Proprio, Sit::Retido}, false},
+    {"baseAD", {Sit::Proprio, Sit::Retido, Sit::EnsinoFundamental}, false},
+    {"issRetido", {Sit::Retido, Sit::RetidoCupomFiscal}, true},
+    {"receitaRetida", {Sit::Retido, Sit::RetidoCupomFiscal}, false},
+    {"issProprioSG", {Sit::Proprio}, true},
+    {"baseProprioSG", {Sit::Proprio}, false},
+    {"issProprioAD", {Sit::Proprio, Sit::EnsinoFundamental}, true},
+    {"baseProprioAD", {Sit::Proprio, Sit::EnsinoFundamental}, false},
 };
 constexpr std::size_t kNumSomasNotas = std::size(kSomasNotas);
 
@@ -51,7 +67,7 @@ NotasSomadas somarNotas(const ChaveDeclaracao& chave) {
     // For each situation letter, which sums take the row.
     std::array<std::array<bool, kNumSomasNotas>, 26> entra{};
     for (std::size_t i = 0; i < kNumSomasNotas; ++i)
-        for (const char* s = kSomasNotas[i].situacoes; *s; ++s) entra[static_cast<std::size_t>(*s - 'A')][i] = true;
+        for (Codigo s : kSomasNotas[i].situacoes) entra[static_cast<std::size_t>(s.at(0).toLatin1() - 'A')][i] = true;
     NotasSomadas n;
     // Summed inside the engine's own walk of the index: no row comes back.
     banco().accumulate(

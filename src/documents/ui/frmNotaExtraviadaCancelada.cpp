@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/rules/SituacaoNota.h"
 #include "core/ui/BotoesDialogo.h"
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/LarguraConteudo.h"
@@ -223,7 +224,7 @@ bool frmNotaExtraviadaCancelada::Carregar(ChamadorNotaExtraviadaCancelada& PForm
     for (QWidget* w : {static_cast<QWidget*>(lblDtPublicacao), static_cast<QWidget*>(txtDtPublicacao),
                        static_cast<QWidget*>(lblNuOcorrencia), static_cast<QWidget*>(txtNuOcorrencia)})
         w->hide();
-    const bool extraviada = m_situacao == QLatin1String("E");
+    const bool extraviada = m_situacao == SituacaoNota::Extraviada;
     if (extraviada) {
         fraNotaSubstituta->hide();
         fraNotaExtraviada->show();
@@ -408,7 +409,7 @@ void frmNotaExtraviadaCancelada::cmdOK_Click() {
 
 void frmNotaExtraviadaCancelada::cmdCancelar_Click() {
     reject();
-    if (m_situacao == QLatin1String("C") && m_insercao) {
+    if (m_situacao == SituacaoNota::Cancelada && m_insercao) {
         try {
             excluirNotaCancelada(banco(), m_sqNotaFiscal);
         } catch (const DbError& erro) {

@@ -1,5 +1,6 @@
 #include "reports/consolidado/RelatorioConsolidado.h"
 
+
 namespace kvo {
 
 const QStringList& tiposServicoConsolidadoCCivil() {

@@ -3,6 +3,7 @@
 // materials, subcontracts), and the summary of the service's kind.
 
 #include "core/rules/Documentos.h"
+#include "core/rules/SituacaoNota.h"
 #include "platform/Money.h"
 #include "reports/ComposicaoRelatorio.h"
 #include "reports/consolidado/QuadroConsolidado.h"
@@ -75,13 +76,13 @@ private:
         const int n = q.notasEmitidas(formato, oc, false, [&](const RowView& r) {
             const QString st = r.text(QStringLiteral("stSituacaoNotaFiscal"));
             const double v = QuadroConsolidado::valor(r, QStringLiteral("vlServicoNFiscalEmit"));
-            if (st == u"P" || st == u"R") m.receitaNotas += v;
-            if (st == u"I") m.receitaIsenta += v;
-            if (st == u"R") {
+            if (codigoEm(st, {SituacaoNota::Proprio, SituacaoNota::Retido})) m.receitaNotas += v;
+            if (st == SituacaoNota::ImuneIsento) m.receitaIsenta += v;
+            if (st == SituacaoNota::Retido) {
                 m.faturadoRetido += v;
                 m.issRetido += QuadroConsolidado::valor(r, QStringLiteral("vlISSNFiscalEmit"));
             }
-            if (st == u"P")
+            if (st == SituacaoNota::Proprio)
                 m.issProprioCalculado += v * QuadroConsolidado::valor(r, QStringLiteral("pcAliquotaISS")) / 100;
         });
         if (n == 0) return;

@@ -2,6 +2,7 @@
 // (invoices, coupons, movement) or "PP" (invoices and the production and
 // placement costs), and its summary.
 
+#include "core/rules/SituacaoNota.h"
 #include "platform/Money.h"
 #include "reports/ComposicaoRelatorio.h"
 #include "reports/consolidado/QuadroConsolidado.h"
@@ -43,12 +44,13 @@ private:
                     const QString st = r.text(QStringLiteral("stSituacaoNotaFiscal"));
                     const double v = Q::valor(r, QStringLiteral("vlServicoNFiscalEmit"));
                     const double iss = v * Q::valor(r, QStringLiteral("pcAliquotaISS")) / 100;
-                    if (st == u"P" || st == u"R" || st == u"I") m.receita += v;
-                    if (st == u"R") {
+                    if (codigoEm(st, {SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::ImuneIsento}))
+                        m.receita += v;
+                    if (st == SituacaoNota::Retido) {
                         m.faturadoRetido += v;
                         m.issRetido += iss;
                     }
-                    if (st == u"P") m.issProprio += iss;
+                    if (st == SituacaoNota::Proprio) m.issProprio += iss;
                 });
             if (n > 0)
                 q.totais({{QStringLiteral("Qtd. Notas:"), QString::number(n)},
@@ -103,7 +105,7 @@ private:
                 [&](const RowView& r) {
                     const double v = Q::valor(r, QStringLiteral("vlServicoNFiscalEmit"));
                     m.receita += v;
-                    if (r.text(QStringLiteral("stSituacaoNotaFiscal")) == u"R") {
+                    if (r.text(QStringLiteral("stSituacaoNotaFiscal")) == SituacaoNota::Retido) {
                         m.faturadoRetido += v;
                         m.issRetido += Q::valor(r, QStringLiteral("vlISSNFiscalEmit"));
                     }

@@ -2,6 +2,7 @@
 
 #include "core/rules/Documentos.h"
 #include "core/rules/Relatorio.h"
+#include "core/rules/SituacaoNota.h"
 #include "platform/Database.h"
 #include "platform/DocumentoImpressao.h"
 #include "platform/Money.h"
@@ -175,17 +176,18 @@ struct Situacao {
 
 // What a situation shows in columns 7 to 10 and whether it feeds revenue.
 Situacao situacao(const QString& letra) {
-    if (letra == QLatin1String("P")) return {QStringLiteral("ISS Próprio"), true, true, true, true};
-    if (letra == QLatin1String("R")) return {QStringLiteral("ISS Retido"), true, true, true, true};
-    if (letra == QLatin1String("C")) return {QStringLiteral("Cancelada"), true, true, true, false};
-    if (letra == QLatin1String("E")) return {QStringLiteral("Extraviada"), false, false, false, false};
-    if (letra == QLatin1String("I")) return {QStringLiteral("Imune/Isenta"), true, false, true, true};
-    if (letra == QLatin1String("M")) return {QStringLiteral("Inf. Movimento Econômico"), true, false, true, true};
-    if (letra == QLatin1String("T"))
+    if (letra == SituacaoNota::Proprio) return {QStringLiteral("ISS Próprio"), true, true, true, true};
+    if (letra == SituacaoNota::Retido) return {QStringLiteral("ISS Retido"), true, true, true, true};
+    if (letra == SituacaoNota::Cancelada) return {QStringLiteral("Cancelada"), true, true, true, false};
+    if (letra == SituacaoNota::Extraviada) return {QStringLiteral("Extraviada"), false, false, false, false};
+    if (letra == SituacaoNota::ImuneIsento) return {QStringLiteral("Imune/Isenta"), true, false, true, true};
+    if (letra == SituacaoNota::MovimentoEconomico)
+        return {QStringLiteral("Inf. Movimento Econômico"), true, false, true, true};
+    if (letra == SituacaoNota::RetidoMovimentoEconomico)
         return {QStringLiteral("Retido Inf. Movimento Econômico"), true, true, true, true};
-    if (letra == QLatin1String("F")) return {QStringLiteral("Alíquota Fixa"), true, false, true, true};
-    if (letra == QLatin1String("S")) return {QStringLiteral("Estimativa"), true, false, true, true};
-    if (letra == QLatin1String("L")) return {QStringLiteral("Simples Nacional"), true, false, true, true};
+    if (letra == SituacaoNota::AliquotaFixa) return {QStringLiteral("Alíquota Fixa"), true, false, true, true};
+    if (letra == SituacaoNota::Estimativa) return {QStringLiteral("Estimativa"), true, false, true, true};
+    if (letra == SituacaoNota::SimplesNacional) return {QStringLiteral("Simples Nacional"), true, false, true, true};
     return {QString(), false, false, false, true};  // any other letter: revenue only
 }
 
@@ -193,15 +195,15 @@ Situacao situacao(const QString& letra) {
 
 QStringList letrasSituacao(const SituacoesNotaFiscal& s) {
     QStringList l;
-    if (s.semRetencao) l << QStringLiteral("P");
-    if (s.naoIncidente) l << QStringLiteral("F");
-    if (s.estimativa) l << QStringLiteral("S");
-    if (s.comRetencao) l << QStringLiteral("R");
-    if (s.canceladoExtraviado) l << QStringLiteral("C") << QStringLiteral("E");
-    if (s.imuneIsento) l << QStringLiteral("I");
-    if (s.simples) l << QStringLiteral("L");
-    if (s.movimentoEconomico) l << QStringLiteral("M");
-    if (s.retMovimentoEconomico) l << QStringLiteral("T");
+    if (s.semRetencao) l << SituacaoNota::Proprio;
+    if (s.naoIncidente) l << SituacaoNota::AliquotaFixa;
+    if (s.estimativa) l << SituacaoNota::Estimativa;
+    if (s.comRetencao) l << SituacaoNota::Retido;
+    if (s.canceladoExtraviado) l << SituacaoNota::Cancelada << SituacaoNota::Extraviada;
+    if (s.imuneIsento) l << SituacaoNota::ImuneIsento;
+    if (s.simples) l << SituacaoNota::SimplesNacional;
+    if (s.movimentoEconomico) l << SituacaoNota::MovimentoEconomico;
+    if (s.retMovimentoEconomico) l << SituacaoNota::RetidoMovimentoEconomico;
     return l;
 }
 
@@ -310,10 +312,10 @@ bool ComporRelatorioNotaFiscalUtilizada(ComposicaoRelatorio& relatorio, Database
         const double valor = valorServico.numero(r);
         const double iss = valorISS.numero(r);
         if (s.receita) receita += valor;
-        if (letra == QLatin1String("P")) {
+        if (letra == SituacaoNota::Proprio) {
             baseProprio += valor;
             issProprio += iss;
-        } else if (letra == QLatin1String("R")) {
+        } else if (letra == SituacaoNota::Retido) {
             faturadoRetido += valor;
             issRetido += iss;
         }
