@@ -1,6 +1,7 @@
 #include "declaration/ExibicaoAreas.h"
 
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "platform/Money.h"
 
@@ -9,8 +10,6 @@
 namespace kvo {
 
 namespace {
-const char* const kTipos[] = {"SG", "CC", "PP", "AD", "ED", "NP", "SU"};
-
 QString valor(const Recordset& rs, const char* coluna, const char* padrao = "#,##0.#0") {
     const QVariant v = rs.value(QString::fromLatin1(coluna));
     if (v.isNull()) return {};
@@ -23,15 +22,11 @@ QString flag(const Recordset& rs, const char* coluna) {
 }  // namespace
 
 std::optional<int> indiceTipoServico(const QString& codigo) {
-    for (int i = 0; i < int(std::size(kTipos)); ++i)
-        if (codigo.trimmed() == QLatin1String(kTipos[i])) return i;
-    return std::nullopt;
+    const int i = posicaoDe(TipoServicoPrestado::kLista, codigo.trimmed());
+    return i < 0 ? std::nullopt : std::optional<int>(i);
 }
 
-QString codigoTipoServico(int indice) {
-    if (indice < 0 || indice >= int(std::size(kTipos))) return {};
-    return QString::fromLatin1(kTipos[indice]);
-}
+QString codigoTipoServico(int indice) { return codigoNaPosicao(TipoServicoPrestado::kLista, indice); }
 
 int indiceSimNao(const QVariant& f) { return f.toString().trimmed().toUpper() == QLatin1String("S") ? 1 : 0; }
 
@@ -133,7 +128,7 @@ ExibicaoMovimentoEducacao exibicaoMovimentoEducacao(const Recordset& m, bool sim
 ExibicaoSaldoInicial exibicaoSaldoInicial(Database& db, const Recordset& s, const QString& tipoDeclaracao,
                                           const Competencia& competencia, bool inserindo) {
     ExibicaoSaldoInicial e;
-    const bool cc = tipoDeclaracao == QLatin1String("CC");
+    const bool cc = tipoDeclaracao == TipoServicoPrestado::ConstrucaoCivil;
     if (inserindo) {
         e.habilitado = cc;
         return e;

@@ -1,6 +1,7 @@
 #include "declaration/ResumoISS.h"
 
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/DbError.h"
 #include "platform/Money.h"
@@ -114,7 +115,7 @@ void financeiraOuEducacao(const Somador& soma, ResumoISSProprio& r) {
     r.consultaDetalhe = QStringLiteral("ResumoISSProprioME");
     r.totalFaturado.definir(soma(kNotasFaturadas));
     r.totalFaturado.somar(soma(kCuponsNaoEducacao));
-    r.totalFaturado.somar(soma(r.tipo == QLatin1String("ED") ? kMovimentoEducacao : kMovimentoFaturado));
+    r.totalFaturado.somar(soma(r.tipo == TipoServicoPrestado::Educacao ? kMovimentoEducacao : kMovimentoFaturado));
     r.baseCalculoTotal.definir(soma(kCuponsNenhum));
     r.baseCalculoTotal.somar(soma(kMovimentoTributavel));
     r.baseCalculoTotal.somar(soma(kNotasPU));
@@ -129,7 +130,7 @@ void financeiraOuEducacao(const Somador& soma, ResumoISSProprio& r) {
 }
 
 void obrasOuPublicidade(Database& db, const ChaveDeclaracao& chave, const Somador& soma, ResumoISSProprio& r) {
-    const bool construcao = r.tipo == QLatin1String("CC");
+    const bool construcao = r.tipo == TipoServicoPrestado::ConstrucaoCivil;
     r.consultaDetalhe = construcao ? QStringLiteral("ResumoISSProprioCC") : QStringLiteral("ResumoISSProprioPP");
     r.totalFaturado.definir(soma(kNotasFaturadas));
     r.totalFaturado.somar(soma(kCuponsTodos));
@@ -178,10 +179,13 @@ void CaixaResumo::somar(double soma) { m_centavos = emCentavos(soma + numero());
 QString CaixaResumo::texto() const { return formatarValor(numero()); }
 
 bool ResumoISSProprio::porAliquota() const {
-    return tipo == QLatin1String("SG") || tipo == QLatin1String("AD") || tipo == QLatin1String("ED");
+    return codigoEm(tipo, {TipoServicoPrestado::ServicosGerais, TipoServicoPrestado::InstituicaoFinanceira,
+                           TipoServicoPrestado::Educacao});
 }
 
-bool ResumoISSProprio::porServico() const { return tipo == QLatin1String("CC") || tipo == QLatin1String("PP"); }
+bool ResumoISSProprio::porServico() const {
+    return codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade});
+}
 
 double totalCompensado(Database& db, const ChaveDeclaracao& chave) {
     const QVariant v =
@@ -197,13 +201,13 @@ ResumoISSProprio calcularResumoISSProprio(Database& db, const ChaveDeclaracao& c
     r.opcaoSimples = opcaoSimples.trimmed().toUpper();
     r.compensarISS.definir(totalCompensado(db, chave));
     const Somador soma{db, chave};
-    if (r.tipo == QLatin1String("SG")) {
+    if (r.tipo == TipoServicoPrestado::ServicosGerais) {
         geral(soma, r);
-    } else if (r.tipo == QLatin1String("AD") || r.tipo == QLatin1String("ED")) {
+    } else if (codigoEm(r.tipo, {TipoServicoPrestado::InstituicaoFinanceira, TipoServicoPrestado::Educacao})) {
         financeiraOuEducacao(soma, r);
-    } else if (r.tipo == QLatin1String("CC") || r.tipo == QLatin1String("PP")) {
+    } else if (codigoEm(r.tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade})) {
         obrasOuPublicidade(db, chave, soma, r);
-    } else if (r.tipo == QLatin1String("SU")) {
+    } else if (r.tipo == TipoServicoPrestado::Uniprofissional) {
         uniProfissional(db, chave, r);
     } else {
         return r;

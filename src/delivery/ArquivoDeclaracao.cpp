@@ -5,6 +5,7 @@
 #include "core/rules/CampoLinha.h"
 #include "core/rules/SecaoRegistros.h"
 #include "core/db/ErrosBanco.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/sessao/Identidade.h"
 #include "delivery/LayoutArquivoDeclaracao.h"
 #include "platform/Messages.h"
@@ -287,8 +288,10 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
              {QStringLiteral("qtNotasRecebidas"), n.recebidas.outros + n.subEmpreitadas.outros},
              {QStringLiteral("qtNotasRecebidasTipo6"), n.recebidas.tipo6 + n.subEmpreitadas.tipo6},
              {QStringLiteral("qtNotasEmitidasTipo6"), n.emitidas.tipo6},
-             {QStringLiteral("vlProducaoTotal"), tipoServico == QLatin1String("PP") ? subEmpProd : QVariant()},
-             {QStringLiteral("vlSubEmpreitadaTotal"), tipoServico == QLatin1String("CC") ? subEmpProd : QVariant()},
+             {QStringLiteral("vlProducaoTotal"),
+              tipoServico == TipoServicoPrestado::Publicidade ? subEmpProd : QVariant()},
+             {QStringLiteral("vlSubEmpreitadaTotal"),
+              tipoServico == TipoServicoPrestado::ConstrucaoCivil ? subEmpProd : QVariant()},
              {QStringLiteral("vlCompensado"), compensado},
              {QStringLiteral("nuProfissionaisHabilitados"), nuProfissionais},
              {QStringLiteral("nuProtocolo"), protocolo.isNull() ? QVariant(0) : protocolo}});

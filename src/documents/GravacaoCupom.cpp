@@ -1,12 +1,13 @@
 #include "documents/GravacaoCupom.h"
 
+#include "core/rules/TipoServicoPrestado.h"
 
 namespace kvo {
 
 void flagsCupom(const QString& tipo, const QVariant& tributacao, bool estimativaMarcada, QVariant& estimativa,
                 QVariant& educacao) {
     const QString s = QStringLiteral("S"), n = QStringLiteral("N");
-    if (tipo != QLatin1String("ED")) {
+    if (tipo != TipoServicoPrestado::Educacao) {
         estimativa = estimativaMarcada ? s : n;
         educacao = n;
         return;

@@ -2,6 +2,7 @@
 
 #include "core/rules/Documentos.h"
 #include "core/rules/Relatorio.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "platform/Messages.h"
 
 namespace kvo {

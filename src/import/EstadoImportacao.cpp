@@ -1,11 +1,12 @@
 #include "import/EstadoImportacao.h"
 
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoPrestado.h"
 
 namespace kvo {
 
 bool EstadoImportacao::importacaoServico() const {
-    return (stTipoServicoPrestado == QLatin1String("CC") || stTipoServicoPrestado == QLatin1String("PP")) &&
+    return codigoEm(stTipoServicoPrestado, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade}) &&
            sqServico != 0;
 }
 

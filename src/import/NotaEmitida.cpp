@@ -3,6 +3,7 @@
 #include "core/rules/CodecCampo.h"
 #include "core/rules/Serie.h"
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "import/CamposRegistro.h"
 #include "import/ImportarRegistroNotaEmitida.h"
 #include "platform/Messages.h"
@@ -151,7 +152,7 @@ void NotaEmitida::verificarSituacao() {
 void NotaEmitida::verificarSituacaoGeral() {
     const QString s = situacao();
     const bool simples = m_c.declaracao.flOpcaoSimplesNacional == QLatin1String("S");
-    const bool su = tipoServico() == QLatin1String("SU");
+    const bool su = tipoServico() == TipoServicoPrestado::Uniprofissional;
     if (simples && !su) {
         if (!situacaoEm(SituacaoNota::kPermitidasSimples))
             throw Recusa{QStringLiteral(" DE13 - Situação do documento fiscal incorreta para optantes do Simples "
@@ -177,14 +178,17 @@ void NotaEmitida::verificarSituacaoGeral() {
         situacaoEm({SituacaoNota::Proprio, SituacaoNota::MovimentoEconomico, SituacaoNota::RetidoMovimentoEconomico}))
         throw Recusa{QStringLiteral("DE15 - Situação do documento fiscal: ") + s +
                      QStringLiteral(" incorreta para o tipo de serviço 'Sociedade Uni-Profissioal'.")};
-    if ((t == QLatin1String("SG") || t == QLatin1String("AD") || t == QLatin1String("ED")) && s == QLatin1String("F"))
+    if (codigoEm(t, {TipoServicoPrestado::ServicosGerais, TipoServicoPrestado::InstituicaoFinanceira,
+                     TipoServicoPrestado::Educacao}) &&
+        s == SituacaoNota::AliquotaFixa)
         throw Recusa{QStringLiteral("DE14 - A Situação do documento fiscal Aliquota Fixa deve ser informada apenas "
                                     "por Sociedades Uni-Profissionais.")};
-    if ((t == QLatin1String("SG") || t == QLatin1String("AD") || su) && s == QLatin1String("U"))
+    if ((codigoEm(t, {TipoServicoPrestado::ServicosGerais, TipoServicoPrestado::InstituicaoFinanceira}) || su) &&
+        s == SituacaoNota::EnsinoFundamental)
         throw Recusa{QStringLiteral("DE44 - A Situação do documento fiscal: ") + s +
                      QStringLiteral(" Ensino Fundamental deve ser informada apenas por empresas de Ensino "
                                     "Fundamental.")};
-    if (t == QLatin1String("AD") && s == QLatin1String("L"))
+    if (t == TipoServicoPrestado::InstituicaoFinanceira && s == SituacaoNota::SimplesNacional)
         throw Recusa{QStringLiteral("DE45 - A Situação do documento fiscal Simples Nacional é inválida para os "
                                     "serviços de Publicidade e Propaganda e Inst. Financeira.")};
 }

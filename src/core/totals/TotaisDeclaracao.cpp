@@ -2,6 +2,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/Money.h"
 
@@ -250,7 +251,7 @@ Totais geralOuEnsino(const ChaveDeclaracao& chave, const QString& tipo) {
     const Somas se = somar(kSubEmpreitadas, chave, QStringLiteral("NFS"));
     Totais t;
     double issProprio, baseProprio, issRetidoClientes;
-    if (tipo == QLatin1String("SG")) {
+    if (tipo == TipoServicoPrestado::ServicosGerais) {
         t.vlTotalFaturado = nf["faturadoSG"] + cp["valor"] + mv["receitaTotal"];
         t.vlBaseCalculoISSTotal = nf["baseSG"] + cp["valorSemEstimativa"] + mv["tributavelSemEstimativa"] + mv["receitaRetida"];
         issRetidoClientes = nf["issRetido"] + mv["issRetido"];
@@ -258,7 +259,7 @@ Totais geralOuEnsino(const ChaveDeclaracao& chave, const QString& tipo) {
         issProprio = nf["issProprioSG"] + cp["issSemEstimativa"] + mv["issSemEstimativa"];
         baseProprio = nf["baseProprioSG"] + cp["valorSemEstimativa"] + mv["tributavelSemEstimativa"];
     } else {
-        const bool ensino = tipo == QLatin1String("ED");
+        const bool ensino = tipo == TipoServicoPrestado::Educacao;
         const double movimento = ensino ? mv["faturadoED"] : mv["mesAtual"];
         const double baseMovimento = ensino ? mv["receitaTotal"] : mv["mesAtual"];
         t.vlTotalFaturado = nf["faturadoAD"] + cp["valorSemEducacao"] + movimento;
@@ -358,15 +359,16 @@ TotaisNotasEmitidas somarNotasEmitidas(Database& db, const ChaveDeclaracao& chav
 std::optional<TotaisNotasEmitidas> AtualizarTotaisDeclaracao(const ChaveDeclaracao& chave, const QString& tipo) {
     Totais t;
     std::optional<TotaisNotasEmitidas> linhaNotas;
-    if (tipo == QLatin1String("SU"))
+    if (tipo == TipoServicoPrestado::Uniprofissional)
         t = uniProfissional(chave, linhaNotas.emplace());
-    else if (tipo == QLatin1String("SG") || tipo == QLatin1String("AD") || tipo == QLatin1String("ED"))
+    else if (codigoEm(tipo, {TipoServicoPrestado::ServicosGerais, TipoServicoPrestado::InstituicaoFinanceira,
+                             TipoServicoPrestado::Educacao}))
         t = geralOuEnsino(chave, tipo);
-    else if (tipo == QLatin1String("NP"))
+    else if (tipo == TipoServicoPrestado::NaoPrestador)
         t = naoPrestador(chave);
-    else if (tipo == QLatin1String("CC"))
+    else if (tipo == TipoServicoPrestado::ConstrucaoCivil)
         t = obrasOuPublicidade(chave, true);
-    else if (tipo == QLatin1String("PP"))
+    else if (tipo == TipoServicoPrestado::Publicidade)
         t = obrasOuPublicidade(chave, false);
     else
         return std::nullopt;
@@ -375,8 +377,8 @@ std::optional<TotaisNotasEmitidas> AtualizarTotaisDeclaracao(const ChaveDeclarac
 }
 
 void AtualizarTotaisServico(const ChaveServicoDeclarado& chave, const QString& tipo) {
-    const bool construcao = tipo == QLatin1String("CC");
-    if (!construcao && tipo != QLatin1String("PP")) return;
+    const bool construcao = tipo == TipoServicoPrestado::ConstrucaoCivil;
+    if (!construcao && tipo != TipoServicoPrestado::Publicidade) return;
     Recordset q = abrirConsulta(construcao ? QStringLiteral("ResumoISSporServicoCC") : QStringLiteral("ResumoISSporServicoPP"),
                                 chave.parametros());
     // A service with no row (no document and no balance left) gets the totals

@@ -4,6 +4,7 @@
 
 #include "declaration/ui/AreaServicoGravacao.h"
 
+#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/frmNotaFiscalEmitida.h"
 #include "platform/Messages.h"
@@ -44,7 +45,7 @@ void AreaServicoGravacao::cmdNFEmitida_Click(frmDecDeclaracao& e) {
     const Recordset& s = e.rsServicoPrestado;
     if (s.isEmpty() || s.bof() || s.eof()) return;
     const QString tipoDeclaracao = e.tipoDeclaracao();
-    const bool construcao = tipoDeclaracao == QLatin1String("CC");
+    const bool construcao = tipoDeclaracao == TipoServicoPrestado::ConstrucaoCivil;
     auto* lista = e.findChild<QComboBox*>(construcao ? QStringLiteral("cmbTipoServicoCCivil")
                                                      : QStringLiteral("cmbTipoServicoPProp"));
     const QString tipoLista = codigoServicoDeclarado(tipoDeclaracao, lista ? lista->currentIndex() : -1);

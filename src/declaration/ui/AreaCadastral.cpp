@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/AreasRegistro.h"
 #include "declaration/ui/ControlesArea.h"
@@ -65,7 +66,7 @@ void AreaContribuinte::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     QWidget* p = g->parentWidget();
     for (int coluna = 0; coluna < 4; ++coluna) g->setColumnStretch(coluna, 1);
     auto* cmbTipo = lista(p, "cmbTipoServicoPrestado");
-    for (const QString& t : kTiposServico) cmbTipo->addItem(t);
+    for (const ItemCodigo& t : TipoServicoPrestado::kLista) cmbTipo->addItem(QString::fromUtf8(t.legenda));
     auto* fraINM = new QGroupBox(QStringLiteral("Inscrição Municipal/INM"), p);
     fraINM->setObjectName(QStringLiteral("fraINM"));
     (new QHBoxLayout(fraINM))->addWidget(caixa(fraINM, "txtINM", 14));

@@ -2,6 +2,7 @@
 
 #include "core/edit/Marcador.h"
 #include "core/rules/AtividadesAliquotas.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/ui/ControlesArea.h"
 #include "declaration/ui/GravacaoLinhaArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
@@ -92,7 +93,7 @@ void AreaCupomFiscal::PreencherRegistro(frmDecDeclaracao& editor) {
 
 bool AreaCupomFiscal::simplesArmazenado() const {
     if (!m_editor || m_editor->rsDeclaracao.isEmpty()) return false;
-    return m_editor->tipoDeclaracaoArmazenado() != QLatin1String("SU") &&
+    return m_editor->tipoDeclaracaoArmazenado() != TipoServicoPrestado::Uniprofissional &&
            m_editor->rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional")).trimmed() == QLatin1String("S");
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/AberturaMapaDeducao.h"
 #include "declaration/ui/EditorDadosFiscaisJanela.h"
@@ -31,7 +32,7 @@ template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));
 }
 
-bool construcao(const frmDecDeclaracao& e) { return e.tipoDeclaracao() == QLatin1String("CC"); }
+bool construcao(const frmDecDeclaracao& e) { return e.tipoDeclaracao() == TipoServicoPrestado::ConstrucaoCivil; }
 
 QComboBox* listaTipo(const frmDecDeclaracao& e) {
     return c<QComboBox>(&e, construcao(e) ? "cmbTipoServicoCCivil" : "cmbTipoServicoPProp");

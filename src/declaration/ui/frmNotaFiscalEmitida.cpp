@@ -9,6 +9,7 @@
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/JanelaPrincipal.h"
 #include "core/ui/LarguraConteudo.h"
@@ -58,7 +59,7 @@ using C = ColunaNotaEmitida;
 
 // The window's grid always has the ISS column: the column indexes of a
 // construction or publicity declaration.
-int col(C c) { return indiceColuna(c, QStringLiteral("CC")); }
+int col(C c) { return indiceColuna(c, TipoServicoPrestado::ConstrucaoCivil); }
 const int kSituacao = col(C::Situacao);
 const int kEmissao = col(C::Emissao);
 const int kSerie = col(C::Serie);
@@ -398,7 +399,7 @@ void frmNotaFiscalEmitida::montarLayout() {
 
 void frmNotaFiscalEmitida::montarGradeNotas() {
     GradeDesvinculada& g = *m_notas;
-    definirColunasNotaEmitida(g, QStringLiteral("CC"));
+    definirColunasNotaEmitida(g, TipoServicoPrestado::ConstrucaoCivil);
     g.permitirInclusao(true);
     g.permitirExclusao(true);
     g.definirListaSuspensa(kSituacao, true);
@@ -503,7 +504,9 @@ QString frmNotaFiscalEmitida::tipoDeclaracao() const {
     return m_rsDeclaracao.isEmpty() ? QString() : m_rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed();
 }
 
-bool frmNotaFiscalEmitida::simplesNaoSU() const { return tipoDeclaracao() != QLatin1String("SU") && simples(); }
+bool frmNotaFiscalEmitida::simplesNaoSU() const {
+    return tipoDeclaracao() != TipoServicoPrestado::Uniprofissional && simples();
+}
 
 DialogosNotaServico& frmNotaFiscalEmitida::dialogos() { return m_dialogos ? *m_dialogos : dialogosPadrao(); }
 

@@ -1,5 +1,6 @@
 #include "deductions/ui/frmMapaDeducao.h"
 
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
@@ -495,7 +496,7 @@ bool frmMapaDeducao::carregar(const ArgumentosMapaDeducao& a) {
         travarRetencao(AbaDeducao::Producao);
 
         m_carregado = true;
-        if (m_tpDeducao == QLatin1String("PP")) {
+        if (m_tpDeducao == TipoServicoPrestado::Publicidade) {
             fraProducao->show();
             fraConstrucao->hide();
             setWindowTitle(QStringLiteral("Mapa de Deduções de Custos com Produção Externa"));

@@ -1,5 +1,6 @@
 #include "documents/ui/frmEnderecoPrestadorServico.h"
 
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
@@ -241,7 +242,7 @@ bool frmEnderecoPrestadorServico::Carregar(Recordset& PrcsNotas, int PlngPosicao
                                                                           : optSemDeducao;
         if (escolhido->isChecked()) escolherTipo(tipos.escolhido);
         else escolhido->setChecked(true);
-        if (tabelaSubEmpreitada(PstrNmTabela) && PstrStTipoServico == QLatin1String("CC")) {
+        if (tabelaSubEmpreitada(PstrNmTabela) && PstrStTipoServico == TipoServicoPrestado::ConstrucaoCivil) {
             const Recordset servico = banco().query(
                 QStringLiteral("SELECT * FROM ServicoPrestado WHERE sqServico = ?"), {doc.sqServico});
             if (!servico.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/ui/ControlesJanela.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -95,7 +96,8 @@ void frmContContribuinte::montarCampos() {
     fraTipoServicoPrestado = moldura(dados, "fraTipoServicoPrestado", QStringLiteral("Tipo de Serviço Prestado"));
     cmbTipoServicoPrestado = sozinho(fraTipoServicoPrestado, new QComboBox(fraTipoServicoPrestado));
     cmbTipoServicoPrestado->setObjectName(QStringLiteral("cmbTipoServicoPrestado"));
-    for (int i = 0; i < int(std::size(kTiposServico)); ++i) cmbTipoServicoPrestado->addItem(kTiposServico[i].legenda, i);
+    for (int i = 0; i < int(std::size(TipoServicoPrestado::kListaCadastro)); ++i)
+        cmbTipoServicoPrestado->addItem(QString::fromUtf8(TipoServicoPrestado::kListaCadastro[i].legenda), i);
 
     fraRazaoSocDeclarante =
         moldura(dados, "fraRazaoSocDeclarante", QStringLiteral("Nome ou Razão Social do Declarante"));
@@ -260,10 +262,7 @@ void frmContContribuinte::preencherCampos(const Recordset& rs) {
     // A code outside the seven leaves no type selected, so that a save asks
     // for one instead of writing another record's type.
     const QString tipo = rs.text(QStringLiteral("stTipoServicoPrestado"));
-    int indice = -1;
-    for (int i = 0; i < int(std::size(kTiposServico)); ++i)
-        if (tipo == QLatin1String(kTiposServico[i].codigo)) indice = i;
-    cmbTipoServicoPrestado->setCurrentIndex(indice);
+    cmbTipoServicoPrestado->setCurrentIndex(posicaoDe(TipoServicoPrestado::kListaCadastro, tipo));
 
     txtNomeRazaoSocial->setText(rs.text(QStringLiteral("dsRazaoSocial")));
     txtNomeFantasia->setText(rs.text(QStringLiteral("nmFantasia")));
@@ -287,8 +286,7 @@ void frmContContribuinte::preencherCampos(const Recordset& rs) {
 }
 
 QString frmContContribuinte::tipoServicoEscolhido() const {
-    const int i = cmbTipoServicoPrestado->currentIndex();
-    return i >= 0 && i < int(std::size(kTiposServico)) ? QString::fromLatin1(kTiposServico[i].codigo) : QString();
+    return codigoNaPosicao(TipoServicoPrestado::kListaCadastro, cmbTipoServicoPrestado->currentIndex());
 }
 
 CamposContribuinte frmContContribuinte::campos() const {

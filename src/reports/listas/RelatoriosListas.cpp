@@ -3,6 +3,7 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/Relatorio.h"
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "platform/Database.h"
 #include "platform/DocumentoImpressao.h"
 #include "platform/Money.h"
@@ -529,7 +530,7 @@ void movimentoGeral(DocumentoImpressao& d, const Recordset& m, double totalISS) 
     const QString tipo = m.text(QStringLiteral("stTipoServicoPrestado"));
     const bool estimativa = m.text(QStringLiteral("flEstimativaMovEconomico")) == QLatin1String("S");
     // An estimated general-services month declares no taxable revenue here.
-    const bool regraEstimativa = tipo == QLatin1String("SG") &&
+    const bool regraEstimativa = tipo == TipoServicoPrestado::ServicosGerais &&
                                  (estimativa || m.isNull(QStringLiteral("flEstimativaMovEconomico")));
     d.definirBordaTabela(BordaTabela::SuperiorInferior);
     d.definirFonteNome(QStringLiteral("Arial"));
@@ -574,7 +575,7 @@ bool ComporRelatorioMovimentoEconomico(ComposicaoRelatorio& relatorio, Database&
         // shows others; not rounded before it is formatted.
         const double totalISS = m.number(QStringLiteral("vlReceitaTributavel"), 0.0) *
                                 m.number(QStringLiteral("pcAliquotaISS"), 0.0) / 100;
-        if (m.text(QStringLiteral("stTipoServicoPrestado")).toUpper() == QLatin1String("ED"))
+        if (m.text(QStringLiteral("stTipoServicoPrestado")).toUpper() == TipoServicoPrestado::Educacao)
             movimentoEducacao(d, m, totalISS);
         else
             movimentoGeral(d, m, totalISS);
