@@ -1,6 +1,7 @@
 #include "declaration/ExibicaoAreas.h"
 
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "platform/Money.h"

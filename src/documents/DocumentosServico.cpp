@@ -1,6 +1,7 @@
 #include "documents/DocumentosServico.h"
 
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
 
 #include <cmath>
 
@@ -8,7 +9,9 @@ namespace kvo {
 
 namespace {
 
-bool semClienteProprio(const QString& tipo) { return tipo == QLatin1String("IN") || tipo == QLatin1String("RF"); }
+bool semClienteProprio(const QString& tipo) {
+    return codigoEm(tipo, {TipoServicoDeclarado::OutrosConstrucao, TipoServicoDeclarado::Concretagem});
+}
 
 // Null for a blank cell, the number otherwise; false when it is none.
 bool numeroOuNulo(const QVariant& celulaValor, QVariant& saida, bool inteiro) {

@@ -2,6 +2,7 @@
 
 #include "core/rules/Brancos.h"
 #include "core/rules/CodecCampo.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/TotaisDeclaracao.h"
 #include "platform/CausaFalha.h"
@@ -269,9 +270,13 @@ bool ImportacaoDocumentosFiscais::ValidarHeaderTabela(const QString& linha) {
         return (t >= 1 && t <= 3) || recusar(kHT02);
     }
     const QString& kind = m_estado.subtipoArquivo;
-    static const QStringList construcao = {QStringLiteral("CS"), QStringLiteral("CO"), QStringLiteral("EX"),
-                                           QStringLiteral("CT"), QStringLiteral("OS")};
-    static const QStringList duasTabelas = {QStringLiteral("OC"), QStringLiteral("PP"), QStringLiteral("OP")};
+    static const QStringList construcao = {TipoServicoDeclarado::ConstrucaoOrvalina,
+                                           TipoServicoDeclarado::ConstrucaoOutrosMunicipios,
+                                           TipoServicoDeclarado::ExecucaoAdministracao, TipoServicoArquivo::Concretagem,
+                                           TipoServicoArquivo::OutrosConstrucao};
+    static const QStringList duasTabelas = {TipoServicoDeclarado::OutrosNaoConstrucao,
+                                            TipoServicoDeclarado::Publicidade,
+                                            TipoServicoDeclarado::OutrosPublicidade};
     if (construcao.contains(kind)) {
         if (t == 1) return true;
         if (t == 2 || t == 3) {

@@ -2,6 +2,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
 
 #include <QHash>
 #include <QRegularExpression>

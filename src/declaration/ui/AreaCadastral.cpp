@@ -28,16 +28,6 @@ using namespace area;
 
 namespace {
 
-const QString kTiposServico[] = {
-    QStringLiteral("Serviços Gerais Tributados pelo ISS"),
-    QStringLiteral("Construção Civil, Hidráulicas e Assemelhadas"),
-    QStringLiteral("Publicidade e Propaganda"),
-    QStringLiteral("Instituição Financeira, Adm. Cartão de Crédito e Consórcio"),
-    QStringLiteral("Educação"),
-    QStringLiteral("Não Prestador de Serviço"),
-    QStringLiteral("Sociedades Uni-Profissionais"),
-};
-
 template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));
 }

@@ -3,6 +3,8 @@
 #include "core/db/BancoDados.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/AreasRegistro.h"
 #include "declaration/ui/ControlesArea.h"
@@ -24,15 +26,6 @@ namespace {
 
 template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));
-}
-
-const char* const kTiposCCivil[] = {"CS", "CO", "RF", "EX", "OC", "IN"};
-const char* const kTiposPProp[] = {"PP", "OP"};
-
-int indice(const QString& codigo, const char* const* codigos, int n) {
-    for (int i = 0; i < n; ++i)
-        if (codigo == QLatin1String(codigos[i])) return i;
-    return -1;
 }
 
 const char* const kCaixasServico[] = {"tsvDescServico",   "txtInicio",         "txtFim",
@@ -59,13 +52,9 @@ void AreaServico::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
         g->addWidget(w, linha + 1, coluna, 1, largura);
     };
     auto* ccivil = lista(p, "cmbTipoServicoCCivil");
-    for (const char* t : {"Construção Civil e Reforma em Orvalina", "Construção Civil e Reforma em Outros Municípios",
-                          "Concretagem", "Execução por Administração de Construção Civil ou Assemelhada",
-                          "Outros Serviços Não Construção", "Outros Serviços de Construção Civil"})
-        ccivil->addItem(QString::fromUtf8(t));
+    for (const ItemCodigo& t : TipoServicoDeclarado::kListaConstrucao) ccivil->addItem(QString::fromUtf8(t.legenda));
     auto* pprop = lista(p, "cmbTipoServicoPProp");
-    pprop->addItem(QStringLiteral("Publicidade e Propaganda"));
-    pprop->addItem(QStringLiteral("Outros"));
+    for (const ItemCodigo& t : TipoServicoDeclarado::kListaPublicidade) pprop->addItem(QString::fromUtf8(t.legenda));
     // A declaration shows one of the two lists, under the same caption.
     campo(QStringLiteral("Tipo de Serviço:"), ccivil, 0, 2);
     g->addWidget(pprop, linha + 1, 0, 1, 2);
@@ -160,15 +149,16 @@ void AreaServico::preencher(frmDecDeclaracao& e) {
     c<QComboBox>(&e, "cmbAliquotaServico")
         ->setEditText(aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.0")));
     const QString tipo = s.text(QStringLiteral("stTipoServico")).trimmed();
-    const bool semObra = tipo == QLatin1String("RF") || tipo == QLatin1String("OP") || tipo == QLatin1String("OC");
+    const bool semObra = codigoEm(tipo, {TipoServicoDeclarado::Concretagem, TipoServicoDeclarado::OutrosPublicidade,
+                                         TipoServicoDeclarado::OutrosNaoConstrucao});
     c(&e, "txtAlvara")->setText(semObra ? QString() : s.text(QStringLiteral("nuAlvara")));
     c(&e, "txtInscricaoImobiliaria")
         ->setText(semObra || s.isNull(QStringLiteral("nuIncImobiliaria"))
                       ? QString()
                       : FormatarDocumento(s.value(QStringLiteral("nuIncImobiliaria")), QStringLiteral("INSCIMOB")));
     // Only the list of the service's own kind is set.
-    const int cc = indice(tipo, kTiposCCivil, 6);
-    const int pp = indice(tipo, kTiposPProp, 2);
+    const int cc = posicaoDe(TipoServicoDeclarado::kListaConstrucao, tipo);
+    const int pp = posicaoDe(TipoServicoDeclarado::kListaPublicidade, tipo);
     if (cc >= 0) c<QComboBox>(&e, "cmbTipoServicoCCivil")->setCurrentIndex(cc);
     if (pp >= 0) c<QComboBox>(&e, "cmbTipoServicoPProp")->setCurrentIndex(pp);
     const QString deducao = s.text(QStringLiteral("stTipoDeducaoMaterial")).trimmed();

@@ -5,6 +5,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/AberturaMapaDeducao.h"
@@ -175,17 +176,21 @@ void AreaServicoGravacao::cmbTipoServicoCCivil_Click(frmDecDeclaracao& e) {
     const QString tipo = codigoAtual(e);
     if (tipo.isEmpty()) return;
     const bool usuario = !e.blnCarregando;
-    const bool limpar = usuario && (tipo == QLatin1String("RF") || tipo == QLatin1String("OC"));
+    const bool mensal = codigoEm(tipo, {TipoServicoDeclarado::Concretagem, TipoServicoDeclarado::OutrosNaoConstrucao});
+    const bool limpar = usuario && mensal;
     if (limpar) limparEntrada(e, c<QComboBox>(&e, "cmbDeducaoMaterial")->count() - 1);
-    if (tipo == QLatin1String("RF") || tipo == QLatin1String("OC")) c(&e, "tsvDescServico")->setText(legendaServicoDeclarado(tipo));
-    if (tipo == QLatin1String("EX")) c<QComboBox>(&e, "cmbDeducaoMaterial")->setCurrentIndex(1);
-    const bool obra = tipo == QLatin1String("CS") || tipo == QLatin1String("CO");
+    if (mensal) c(&e, "tsvDescServico")->setText(legendaServicoDeclarado(tipo));
+    if (tipo == TipoServicoDeclarado::ExecucaoAdministracao) c<QComboBox>(&e, "cmbDeducaoMaterial")->setCurrentIndex(1);
+    const bool obra =
+        codigoEm(tipo, {TipoServicoDeclarado::ConstrucaoOrvalina, TipoServicoDeclarado::ConstrucaoOutrosMunicipios});
     ligarBotao(e, "cmdNFEmitida", true);
-    ligarBotao(e, "cmdMapaDeducao", obra || tipo == QLatin1String("RF"));
-    c<QGroupBox>(&e, "fraDeducoes")->setEnabled(tipo != QLatin1String("EX") && tipo != QLatin1String("OC"));
-    ligarEntrada(e, tipo != QLatin1String("RF") && tipo != QLatin1String("OC"), tipo != QLatin1String("IN"));
-    c<QComboBox>(&e, "cmbAliquotaServico")->setEnabled(tipo != QLatin1String("OC"));
-    if (tipo == QLatin1String("IN")) c(&e, "txtSaldoInicial")->setEnabled(false);
+    ligarBotao(e, "cmdMapaDeducao", obra || tipo == TipoServicoDeclarado::Concretagem);
+    c<QGroupBox>(&e, "fraDeducoes")
+        ->setEnabled(
+            !codigoEm(tipo, {TipoServicoDeclarado::ExecucaoAdministracao, TipoServicoDeclarado::OutrosNaoConstrucao}));
+    ligarEntrada(e, !mensal, tipo != TipoServicoDeclarado::OutrosConstrucao);
+    c<QComboBox>(&e, "cmbAliquotaServico")->setEnabled(tipo != TipoServicoDeclarado::OutrosNaoConstrucao);
+    if (tipo == TipoServicoDeclarado::OutrosConstrucao) c(&e, "txtSaldoInicial")->setEnabled(false);
 }
 
 void AreaServicoGravacao::cmbTipoServicoPProp_Click(frmDecDeclaracao& e) {
@@ -208,7 +213,7 @@ void AreaServicoGravacao::cmbDeducaoMaterial_Click(frmDecDeclaracao& e) {
     entrarEmEdicao(e);
     const QString tipo = codigoAtual(e);
     auto* saldo = c(&e, "txtSaldoInicial");
-    if (tipo == QLatin1String("RF") || tipo == QLatin1String("IN")) return;
+    if (codigoEm(tipo, {TipoServicoDeclarado::Concretagem, TipoServicoDeclarado::OutrosConstrucao})) return;
     if (c<QComboBox>(&e, "cmbDeducaoMaterial")->currentIndex() == 1) {
         ligarBotao(e, "cmdMapaDeducao", false);
         saldo->setEnabled(false);

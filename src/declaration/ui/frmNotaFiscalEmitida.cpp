@@ -9,6 +9,7 @@
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/JanelaPrincipal.h"
@@ -72,28 +73,8 @@ const int kISS = col(C::ValorISS);
 const int kAtividade = col(C::Atividade);
 const int kTomador = col(C::Tomador);
 
-bool em(const QString& codigo, const char* codigos) {
-    return codigo.size() == 1 && QString::fromLatin1(codigos).contains(codigo.at(0));
-}
-
-bool semClienteProprio(const QString& tipo) { return tipo == QLatin1String("IN") || tipo == QLatin1String("RF"); }
-
-// The situations of the window's list, in their order.
-const QList<QPair<QString, QString>>& situacoes() {
-    static const QList<QPair<QString, QString>> lista = {
-        {"R", QStringLiteral("ISS Retido")},
-        {"P", QStringLiteral("ISS Próprio")},
-        {"C", QStringLiteral("Cancelada")},
-        {"E", QStringLiteral("Extraviada")},
-        {"I", QStringLiteral("Imune/Isento")},
-        {"M", QStringLiteral("Inf. Movimento Econômico")},
-        {"T", QStringLiteral("Retido Inf. Mov. Econômico")},
-        {"S", QStringLiteral("Estimativa")},
-        {"A", QStringLiteral("Emitido Cupom Fiscal")},
-        {"L", QStringLiteral("Simples Nacional")},
-        {"D", QStringLiteral("Retido e Emitido Cupom Fiscal")},
-    };
-    return lista;
+bool semClienteProprio(const QString& tipo) {
+    return codigoEm(tipo, {TipoServicoDeclarado::OutrosConstrucao, TipoServicoDeclarado::Concretagem});
 }
 
 const char* const kCamposNota[] = {"sqNotaFiscalEmit",     "stSituacaoNotaFiscal",  "dtEmissaoNFiscalEmit",
@@ -703,7 +684,8 @@ void frmNotaFiscalEmitida::abrirNotas() {
     g.cancelarEdicao();
     Recordset atividades = abrirAtividadesDocumento(db, m_chave.contribuinte, QStringLiteral("atividade"));
     PreencherValoresColuna(atividades, g, kAtividade, QStringLiteral("atividade"), QStringLiteral("cdAtividade"), false);
-    Recordset tipos = abrirTiposDocumentoNotaEmitida(db, m_servico.tipoServico == QLatin1String("IN"));
+    Recordset tipos =
+        abrirTiposDocumentoNotaEmitida(db, m_servico.tipoServico == TipoServicoDeclarado::OutrosConstrucao);
     PreencherValoresColuna(tipos, g, kEspecie, QStringLiteral("dsTipoDocumento"), QStringLiteral("cdTipoDocumento"), false);
     m_rsAliquota.moveFirst();
     PreencherValoresColuna(m_rsAliquota, g, kAliquota, QStringLiteral("pcAliquota"), QStringLiteral("pcAliquota"), false);

@@ -1,5 +1,6 @@
 #include "deductions/ui/frmMapaDeducao.h"
 
+#include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
@@ -483,7 +484,7 @@ bool frmMapaDeducao::carregar(const ArgumentosMapaDeducao& a) {
         }
 
         // The applied values belong to a service of kind "IN" only.
-        const bool aplicado = m_tipoServico == QLatin1String("IN");
+        const bool aplicado = m_tipoServico == TipoServicoDeclarado::OutrosConstrucao;
         GradeDesvinculada& m = grade(AbaDeducao::Material);
         GradeDesvinculada& s = grade(AbaDeducao::SubEmpreitada);
         s.ocultarColuna(S::Aplicado, !aplicado);
@@ -772,7 +773,7 @@ ContextoDeducao frmMapaDeducao::contextoRegras() const {
     k.cnpjFilial = m_chave.declaracao.contribuinte.nuCNPJCPFFilial;
     k.cnpjDigito = m_chave.declaracao.contribuinte.nuCNPJCPFDigito;
     k.dataRetencaoLivre = m_flPossuiAtividade75;
-    k.aplicadoVisivel = m_tipoServico == QLatin1String("IN");
+    k.aplicadoVisivel = m_tipoServico == TipoServicoDeclarado::OutrosConstrucao;
     k.verificarPrestador = chkVerificaPrestador->isChecked();
     return k;
 }

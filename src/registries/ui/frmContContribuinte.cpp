@@ -25,21 +25,6 @@ namespace kvo {
 
 namespace {
 
-struct TipoServico {
-    const char* codigo;
-    QString legenda;
-};
-
-const TipoServico kTiposServico[] = {
-    {"SG", QStringLiteral("Serviços Gerais Tributados pelo ISS")},
-    {"CC", QStringLiteral("Construção Civil, Hidráulicas e Assemelhadas")},
-    {"PP", QStringLiteral("Publicidade e Propaganda")},
-    {"AD", QStringLiteral("Instituição Financeira, Adm. Cartão Crédito e Consórcio")},
-    {"ED", QStringLiteral("Educação")},
-    {"NP", QStringLiteral("Não Prestador de Serviço")},
-    {"SU", QStringLiteral("Sociedades Uni-Profissionais")},
-};
-
 const QDate kInicioHabilitacaoNFS(2009, 10, 1);
 
 QLineEdit* caixa(QWidget* pai, const char* nome, int tamanho) {

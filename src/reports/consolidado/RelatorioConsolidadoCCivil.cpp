@@ -4,6 +4,7 @@
 
 #include "core/rules/Documentos.h"
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "platform/Money.h"
 #include "reports/ComposicaoRelatorio.h"
 #include "reports/consolidado/QuadroConsolidado.h"
@@ -28,15 +29,18 @@ struct SomasCCivil {
     double saldoAnterior = 0;
 };
 
-QString textoTipoServico(const QString& tipo) {
-    if (tipo == u"CS") return QStringLiteral("Tipo de Serviço: Construção Civil e Reforma em Orvalina");
-    if (tipo == u"CO") return QStringLiteral("Tipo de Serviço: Construção Civil e Reforma fora de Orvalina");
-    if (tipo == u"RF") return QStringLiteral("Tipo de Serviço: Concretagem");
-    if (tipo == u"EX")
-        return QStringLiteral("Tipo de Serviço: Execução por Administração de Construção Civil ou Assemelhada");
-    if (tipo == u"IN") return QStringLiteral("Tipo de Serviço: Outros Serviços de Construção Civil");
-    return {};
-}
+// The report's own line of each kind with works ("OC" has a block of its own).
+constexpr ItemCodigo kTiposServico[] = {
+    {TipoServicoDeclarado::ConstrucaoOrvalina, "Tipo de Serviço: Construção Civil e Reforma em Orvalina"},
+    {TipoServicoDeclarado::ConstrucaoOutrosMunicipios,
+     "Tipo de Serviço: Construção Civil e Reforma fora de Orvalina"},
+    {TipoServicoDeclarado::Concretagem, "Tipo de Serviço: Concretagem"},
+    {TipoServicoDeclarado::ExecucaoAdministracao,
+     "Tipo de Serviço: Execução por Administração de Construção Civil ou Assemelhada"},
+    {TipoServicoDeclarado::OutrosConstrucao, "Tipo de Serviço: Outros Serviços de Construção Civil"},
+};
+
+QString textoTipoServico(const QString& tipo) { return legendaDe(kTiposServico, tipo); }
 
 // The deduction balance carried into the month: the balance of the service's
 // latest earlier month plus the initial balance of this month, each taken
@@ -66,7 +70,7 @@ public:
         m.saldoAnterior = saldoAnterior(q.db(), sq, q.mmRef(), q.aaRef());
         tipo = sp.text(QStringLiteral("stTipoServico"));
         aliquota = sp.number(QStringLiteral("pcAliquotaISS"));
-        if (tipo == u"OC") leiauteOC(sp);
+        if (tipo == TipoServicoDeclarado::OutrosNaoConstrucao) leiauteOC(sp);
         else leiauteGeral(sp);
     }
 
@@ -146,7 +150,7 @@ private:
                   QStringLiteral("Nome/Razão Social do Cliente: ") + sp.text(QStringLiteral("nmRazaoSocialCliente"))}},
                 BordaTabela::Inferior);
         notas(QStringLiteral("<+1200|<+1700|>+850|>+850|>+850|>+1100|<+1100|>+900|>+1060|>+1730"), false);
-        const bool aplicado = tipo == u"IN";
+        const bool aplicado = tipo == TipoServicoDeclarado::OutrosConstrucao;
         if (s.materiais) materiaisLista(aplicado);
         if (s.subEmpreitado) subEmpreitadasLista(aplicado);
         resumoGeral();
@@ -202,7 +206,7 @@ private:
     void resumoGeral() {
         using Q = QuadroConsolidado;
         const QString receitaTotal = Q::dinheiro(m.receitaNotas + m.receitaIsenta);
-        if (tipo == u"EX") {
+        if (tipo == TipoServicoDeclarado::ExecucaoAdministracao) {
             q.resumo(QStringLiteral("5670|5670"),
                      {{QStringLiteral("Receita Total do Serviço:"), receitaTotal},
                       {QStringLiteral("Faturado com ISS Retido por terceiros:"), Q::limitado(m.faturadoRetido)},
@@ -217,7 +221,7 @@ private:
                                    Q::dinheiro(m.subEmpreitadas.baseRetida)},
                                   {QStringLiteral("Saldo Anterior: "), Q::dinheiro(m.saldoAnterior)}};
         const QString texto = QStringLiteral("Base de Cálculo do ISS com abatimento das deduções: ");
-        if (tipo == u"CO") {
+        if (tipo == TipoServicoDeclarado::ConstrucaoOutrosMunicipios) {
             const QString zero = QStringLiteral("0,00");
             linhas << QStringList{texto, zero}
                    << QStringList{QStringLiteral("Faturado com ISS Retido por terceiros:"), zero}

@@ -3,6 +3,7 @@
 // placement costs), and its summary.
 
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "platform/Money.h"
 #include "reports/ComposicaoRelatorio.h"
 #include "reports/consolidado/QuadroConsolidado.h"
@@ -28,7 +29,7 @@ public:
     void servico(const Recordset& sp) {
         m = SomasPublicidade{};
         aliquota = sp.number(QStringLiteral("pcAliquotaISS"));
-        if (sp.text(QStringLiteral("stTipoServico")) == u"OP") leiauteOP(sp);
+        if (sp.text(QStringLiteral("stTipoServico")) == TipoServicoDeclarado::OutrosPublicidade) leiauteOP(sp);
         else leiautePP(sp);
     }
 
