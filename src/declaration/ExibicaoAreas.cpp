@@ -1,5 +1,6 @@
 #include "declaration/ExibicaoAreas.h"
 
+#include "core/rules/CodigosDeducao.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
@@ -137,8 +138,9 @@ ExibicaoSaldoInicial exibicaoSaldoInicial(Database& db, const Recordset& s, cons
     if (s.isEmpty() || s.bof() || s.eof()) return e;
     const QString deducao = flag(s, "stTipoDeducaoMaterial");
     const QString tipo = flag(s, "stTipoServico");
-    if (!cc || deducao.isEmpty() || deducao == QLatin1String("N") || tipo == QLatin1String("IN") ||
-        tipo == QLatin1String("RF") || tipo == QLatin1String("OC"))
+    if (!cc || deducao.isEmpty() || deducao == TipoDeducaoMaterial::NaoAplicavel ||
+        codigoEm(tipo, {TipoServicoDeclarado::OutrosConstrucao, TipoServicoDeclarado::Concretagem,
+                        TipoServicoDeclarado::OutrosNaoConstrucao}))
         return e;
     const qint64 sq = s.value(QStringLiteral("sqServico")).toLongLong();
     const int primeira = primeiraCompetenciaServico(db, sq);

@@ -1,5 +1,6 @@
 #include "declaration/ServicosDeclarados.h"
 
+#include "core/rules/CodigosDeducao.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/SituacaoNota.h"
@@ -131,13 +132,14 @@ int posicaoServico(const Recordset& servicos, qint64 sqServico) {
 }
 
 bool ValidarTipoDeducao(Database& db, const EstadoEditor& e, int indiceDeducao) {
-    if (e.tipoDeclaracao() != QLatin1String("CC") || e.blnInserindoServico || !temServicoAtual(e)) return true;
-    const QString nova = indiceDeducao == 0 ? QStringLiteral("M") : QStringLiteral("N");
+    if (e.tipoDeclaracao() != TipoServicoPrestado::ConstrucaoCivil || e.blnInserindoServico || !temServicoAtual(e))
+        return true;
+    const QString nova = indiceDeducao == 0 ? TipoDeducaoMaterial::Mapas : TipoDeducaoMaterial::NaoAplicavel;
     const QString armazenada = e.rsServicoPrestado.text(QStringLiteral("stTipoDeducaoMaterial")).trimmed();
     const ChaveServicoDeclarado chave{e.chaveDeclaracao(), servicoAtual(e)};
     auto temNotas = [&] { return tem(db, "NotaFiscalMaterial", chave) || tem(db, "NotaServicoSubEmpreitado", chave); };
-    if (armazenada == QLatin1String("M") && nova == QLatin1String("N")) return !temNotas();
-    if (nova == QLatin1String("N") && temNotas())
+    if (armazenada == TipoDeducaoMaterial::Mapas && nova == TipoDeducaoMaterial::NaoAplicavel) return !temNotas();
+    if (nova == TipoDeducaoMaterial::NaoAplicavel && temNotas())
         msgBox(QStringLiteral("O campo Deduções deve ser alterado para Mapa de Dedução pois existem notas cadastradas "
                               "para dedução. Caso não haja deduções, exclua os documentos cadastrados e altere o "
                               "campo para Não Aplicável."),
@@ -355,8 +357,9 @@ qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposS
     const bool construcao = tipoDeclaracao == TipoServicoPrestado::ConstrucaoCivil;
     const QString tipo = codigoServicoDeclarado(tipoDeclaracao, c.indiceTipo);
     const bool inserindo = e.blnInserindoServico || !temServicoAtual(e);
-    const QString deducao = construcao ? (c.indiceDeducao == 0 ? QStringLiteral("M") : QStringLiteral("N"))
-                                       : (inserindo ? QStringLiteral("N") : QString(QLatin1String("")));
+    const QString deducao =
+        construcao ? (c.indiceDeducao == 0 ? TipoDeducaoMaterial::Mapas : TipoDeducaoMaterial::NaoAplicavel)
+                   : (inserindo ? QString(TipoDeducaoMaterial::NaoAplicavel) : QString(QLatin1String("")));
     const ChaveDeclaracao declaracao = e.chaveDeclaracao();
     const Competencia m = e.competencia();
     const QDate primeiroDia(m.aaRef, m.mmRef, 1);

@@ -1,5 +1,7 @@
 #include "deductions/RegrasDeducao.h"
 
+#include "core/rules/CodigoMunicipio.h"
+#include "core/rules/CodigosDeducao.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
@@ -115,9 +117,9 @@ ResultadoRegrasDeducao regrasMaterial(const CelulasDeducao& c, const ContextoDed
     if (operacao.isEmpty())
         return falhou(aviso(QStringLiteral("Campo Situação da Operação é de preenchimento obrigatório.")));
     const QString declarante = numeroDeclarante(k.cnpjBase, k.cnpjFilial, k.cnpjDigito);
-    if (operacao == QLatin1String("A") && digitos == declarante)
+    if (operacao == OperacaoMaterial::Aquisicao && digitos == declarante)
         return falhou(aviso(QStringLiteral("CNPJ do tomador deve ser diferente do CNPJ do declarante.")));
-    if (operacao == QLatin1String("T") && digitos != declarante)
+    if (operacao == OperacaoMaterial::Transferencia && digitos != declarante)
         return falhou(aviso(QStringLiteral("Para Tipo de Operação igual a Transferência o CNPJ do tomador deve ser igual "
                                            "ao CNPJ do declarante.")));
     return {};

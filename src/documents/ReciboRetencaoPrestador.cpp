@@ -1,5 +1,6 @@
 #include "documents/ReciboRetencaoPrestador.h"
 
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/Relatorio.h"
 #include "core/rules/TipoServicoPrestado.h"

@@ -1,5 +1,6 @@
 #include "documents/RegrasNotaRecebida.h"
 
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/PrestadorDocumento.h"
@@ -31,14 +32,14 @@ std::optional<FalhaRegra> emissaoNoMes(const QDate& d, int mm, int aa) {
 
 QString codigoMunicipioPrestador(const QVariant& c) {
     const QString t = texto(c);
-    if (t.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0) return QStringLiteral("ORV");
-    if (t.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0) return QStringLiteral("OUT");
+    if (t.compare(CodigoMunicipio::LetraOrvalina, Qt::CaseInsensitive) == 0) return CodigoMunicipio::Orvalina;
+    if (t.compare(CodigoMunicipio::LetraOutros, Qt::CaseInsensitive) == 0) return CodigoMunicipio::Outros;
     return t;
 }
 
 bool prestadorLocal(const QVariant& municipio) {
     const QString t = texto(municipio);
-    return t != QLatin1String("OUT") && t.compare(QLatin1String("O"), Qt::CaseInsensitive) != 0;
+    return t != CodigoMunicipio::Outros && t.compare(CodigoMunicipio::LetraOutros, Qt::CaseInsensitive) != 0;
 }
 
 ContextoNotaRecebida ContextoNotaRecebida::doBanco() {

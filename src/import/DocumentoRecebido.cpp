@@ -1,5 +1,6 @@
 #include "import/DocumentoRecebido.h"
 
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Serie.h"
 #include "import/CamposRegistro.h"
 #include "platform/Win1252.h"
@@ -72,7 +73,7 @@ void DocumentoRecebido::verificarDocumento() {
     m_municipio = maiusculo(ler(m_linha, "A", 86, 3));
     const bool recibo = !ausente(m_tipo) && m_tipo.toInt() == 6;
     // A provider from elsewhere, and a receipt, may go without série.
-    if (ausente(m_serie) && !recibo && m_municipio.toString() == QLatin1String("ORV")) recusar(V::SerieAusente);
+    if (ausente(m_serie) && !recibo && m_municipio.toString() == CodigoMunicipio::Orvalina) recusar(V::SerieAusente);
     if (ausente(m_numero)) recusar(V::NumeroAusente);
     if (m_numero.toDouble() == 0 && !ausente(m_tipo) && !recibo) recusar(V::NumeroZero);
     if (ausente(m_tipo)) recusar(V::TipoAusente);
@@ -122,7 +123,7 @@ void DocumentoRecebido::verificarPrestador() {
     case ResultadoDocumento::CNPJDoDeclarante: recusar(V::PrestadorDeclarante);
     }
     if (ausente(m_municipio)) recusar(V::MunicipioAusente);
-    if (m_municipio.toString() != QLatin1String("ORV") && m_municipio.toString() != QLatin1String("OUT"))
+    if (!codigoEm(m_municipio.toString(), {CodigoMunicipio::Orvalina, CodigoMunicipio::Outros}))
         recusar(V::MunicipioInvalido);
 }
 

@@ -1,5 +1,6 @@
 #include "import/NotasMaterial.h"
 
+#include "core/rules/CodigosDeducao.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "import/CamposRegistro.h"
@@ -89,7 +90,7 @@ void NotaMaterial::verificar() {
     // A purchase comes from another firm; a transfer may come from the
     // declarant's own CNPJ.
     const ChaveContribuinte& d = m_c.cabecalho.declaracao.contribuinte;
-    if (m_operacao.toString() == QLatin1String("A") &&
+    if (m_operacao.toString() == OperacaoMaterial::Aquisicao &&
         cnpj == DigitosCPFCNPJ(d.nuCNPJCPFBase, d.nuCNPJCPFFilial, d.nuCNPJCPFDigito, false))
         throw Recusa{QStringLiteral("DR24 - O CNPJ do prestador deve ser diferente do CNPJ do Declarante.")};
 }

@@ -1,5 +1,6 @@
 #include "import/NotasSubEmpreitada.h"
 
+#include "core/rules/CodigosDeducao.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "import/CamposRegistro.h"
 #include "import/DocumentoRecebido.h"
@@ -126,7 +127,8 @@ bool ImportarRegistroNotaSubEmpreitada(ContextoRegistro& contexto, const QString
             const QVariant publicidade = ler(linha, "A", 99, 1);
             if (ausente(publicidade))
                 throw Recusa{QStringLiteral("DR36 - Não foi possível identificar o tipo de serviço.")};
-            if (publicidade.toString() != QLatin1String("P") && publicidade.toString() != QLatin1String("V"))
+            if (!codigoEm(publicidade.toString(),
+                          {TipoServicoPublicidade::Producao, TipoServicoPublicidade::Veiculacao}))
                 throw Recusa{QStringLiteral("DR37 - O valor do campo tipo de serviço esté incorreto.")};
             extras.append({"stTipoServicoPublicidade", publicidade, true});
             extras.append({"FLPrestadorSimplesNacional", simplesNacional(linha, 100), false});

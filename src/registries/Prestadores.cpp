@@ -2,6 +2,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/db/ContagemRegistros.h"
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Documentos.h"
 #include "platform/Protegido.h"
 #include "core/rules/DocumentoPessoa.h"
@@ -34,7 +35,7 @@ std::optional<PartesINM> dividirINM(const QString& texto) {
 }
 
 QString codigoMunicipio(MunicipioPrestador m) {
-    return m == MunicipioPrestador::Orvalina ? QStringLiteral("ORV") : QStringLiteral("OUT");
+    return m == MunicipioPrestador::Orvalina ? CodigoMunicipio::Orvalina : CodigoMunicipio::Outros;
 }
 
 QString tipoPessoa(bool pessoaFisica) { return pessoaFisica ? QStringLiteral("F") : QStringLiteral("J"); }

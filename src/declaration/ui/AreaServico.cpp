@@ -2,6 +2,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/rules/CodigosDeducao.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
@@ -90,8 +91,7 @@ void AreaServico::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     fraDeducoes->setObjectName(QStringLiteral("fraDeducoes"));
     auto* gd = new QGridLayout(fraDeducoes);
     auto* deducao = lista(fraDeducoes, "cmbDeducaoMaterial");
-    deducao->addItem(QStringLiteral("Comprovada por Mapas"));
-    deducao->addItem(QStringLiteral("Não Aplicável"));
+    for (const ItemCodigo& t : TipoDeducaoMaterial::kLista) deducao->addItem(QString::fromUtf8(t.legenda));
     gd->addWidget(rotulo(fraDeducoes, QStringLiteral("Material:")), 0, 0);
     gd->addWidget(deducao, 0, 1);
     gd->addWidget(rotulo(fraDeducoes, QStringLiteral("Saldo Inicial:"), "lblSaldoInicial"), 0, 2);
@@ -163,14 +163,15 @@ void AreaServico::preencher(frmDecDeclaracao& e) {
     if (pp >= 0) c<QComboBox>(&e, "cmbTipoServicoPProp")->setCurrentIndex(pp);
     const QString deducao = s.text(QStringLiteral("stTipoDeducaoMaterial")).trimmed();
     c<QComboBox>(&e, "cmbDeducaoMaterial")
-        ->setCurrentIndex(deducao == QLatin1String("M") ? 0 : deducao == QLatin1String("N") ? 1 : -1);
+        ->setCurrentIndex(posicaoDe(TipoDeducaoMaterial::kLista, deducao));
 
     const QString tipoDeclaracao = e.rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed();
     const ExibicaoSaldoInicial saldo = exibicaoSaldoInicial(banco(), s, tipoDeclaracao, e.competencia(), false);
     c(&e, "txtSaldoInicial")->setText(saldo.texto);
     c(&e, "txtSaldoInicial")->setEnabled(saldo.habilitado);
-    const bool semMapa = (tipoDeclaracao == QLatin1String("CC") && deducao == QLatin1String("N")) ||
-                         tipo == QLatin1String("OP") || tipo == QLatin1String("OC");
+    const bool semMapa =
+        (tipoDeclaracao == TipoServicoPrestado::ConstrucaoCivil && deducao == TipoDeducaoMaterial::NaoAplicavel) ||
+        codigoEm(tipo, {TipoServicoDeclarado::OutrosPublicidade, TipoServicoDeclarado::OutrosNaoConstrucao});
     c<QPushButton>(&e, "cmdMapaDeducao")->setEnabled(!semMapa);
 }
 

@@ -4,6 +4,7 @@
 #include "declaration/ui/AreaServicoGravacao.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/CodigosDeducao.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
@@ -227,7 +228,8 @@ void AreaServicoGravacao::cmbDeducaoMaterial_Click(frmDecDeclaracao& e) {
         if (!ligar && servicoAtual(e)) {
             const Recordset& s = e.rsServicoPrestado;
             const QString deducao = s.text(QStringLiteral("stTipoDeducaoMaterial")).trimmed();
-            ligar = deducao != QLatin1String("N") && s.text(QStringLiteral("stTipoServico")).trimmed() != "OC" &&
+            ligar = deducao != TipoDeducaoMaterial::NaoAplicavel &&
+                    s.text(QStringLiteral("stTipoServico")).trimmed() != TipoServicoDeclarado::OutrosNaoConstrucao &&
                     primeiraCompetenciaServico(banco(), s.integer(QStringLiteral("sqServico"))) == e.competencia().numero();
         }
         saldo->setEnabled(ligar);
@@ -271,7 +273,7 @@ void AreaServicoGravacao::cmdImportarDocumentoServico_Click(frmDecDeclaracao& e)
     const QString tipo = s.text(QStringLiteral("stTipoServico")).trimmed();
     const qint64 sq = s.integer(QStringLiteral("sqServico"));
     const QString descricao = s.text(QStringLiteral("dsServico"));
-    const QString mapa = s.text(QStringLiteral("stTipoDeducaoMaterial")).trimmed() == QLatin1String("M")
+    const QString mapa = s.text(QStringLiteral("stTipoDeducaoMaterial")).trimmed() == TipoDeducaoMaterial::Mapas
                              ? QStringLiteral("S")
                              : QStringLiteral("N");
     const qint64 baseCliente = s.integer(QStringLiteral("nuCNPJCPFBaseCliente"));

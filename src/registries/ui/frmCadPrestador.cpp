@@ -1,6 +1,7 @@
 #include "registries/ui/frmCadPrestador.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Documentos.h"
 #include "platform/Messages.h"
 #include "registries/Prestadores.h"
@@ -48,7 +49,7 @@ frmCadPrestador::frmCadPrestador(QWidget* parent)
     municipio->setObjectName(QStringLiteral("fraMunicipio"));
     cmbMunicipioPrestador = new QComboBox(municipio);
     cmbMunicipioPrestador->setObjectName(QStringLiteral("cmbMunicipioPrestador"));
-    cmbMunicipioPrestador->addItems({QStringLiteral("Orvalina"), QStringLiteral("Outros")});
+    for (const ItemCodigo& m : CodigoMunicipio::kLista) cmbMunicipioPrestador->addItem(QString::fromUtf8(m.legenda));
     cmbMunicipioPrestador->setCurrentIndex(-1);
     (new QVBoxLayout(municipio))->addWidget(cmbMunicipioPrestador);
     grade->addWidget(municipio, 2, 1);
@@ -100,8 +101,8 @@ void frmCadPrestador::preencherCampos(const Recordset& rs) {
     else
         txtINM->setText(FormatarINM(inmBase, int(rs.integer(QStringLiteral("nuINMFilialPrestador"))),
                                     int(rs.integer(QStringLiteral("nuINMDigitoPrestador")))));
-    cmbMunicipioPrestador->setCurrentIndex(rs.text(QStringLiteral("dsMunicipioPrestador")) == QLatin1String("ORV") ? 0
-                                                                                                                   : 1);
+    cmbMunicipioPrestador->setCurrentIndex(
+        rs.text(QStringLiteral("dsMunicipioPrestador")) == CodigoMunicipio::Orvalina ? 0 : 1);
 }
 
 CamposPrestador frmCadPrestador::campos() const {

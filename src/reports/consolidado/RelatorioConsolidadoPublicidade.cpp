@@ -2,6 +2,7 @@
 // (invoices, coupons, movement) or "PP" (invoices and the production and
 // placement costs), and its summary.
 
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "platform/Money.h"
@@ -143,7 +144,7 @@ private:
                                    Q::documento(r.value(QStringLiteral("nuCNPJCPFBaseSubEmp")),
                                                 r.value(QStringLiteral("nuCNPJCPFFilialSubEmp")),
                                                 r.value(QStringLiteral("nuCNPJCPFDigitoSubEmp"))),
-                                   r.text(QStringLiteral("flMunicipioPrestador")) == u"ORV"
+                                   r.text(QStringLiteral("flMunicipioPrestador")) == CodigoMunicipio::Orvalina
                                        ? QStringLiteral("Orvalina")
                                        : QStringLiteral("Outro")};
             },
