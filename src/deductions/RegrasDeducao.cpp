@@ -5,6 +5,7 @@
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TiposPessoa.h"
 #include "platform/Messages.h"
 
 #include <cmath>
@@ -238,7 +239,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
 
     ResultadoRegrasDeducao r = falhou(std::nullopt, dataRetencao);
     if (!k.verificarPrestador) return r;
-    const QString pessoa = digitos.size() == 11 ? QStringLiteral("F") : QStringLiteral("J");
+    const QString pessoa = digitos.size() == 11 ? TipoPessoa::Fisica : TipoPessoa::Juridica;
     if (!k.existePrestador || !k.existePrestador(pessoa, digitos))
         r.pergunta = QStringLiteral("Prestador não cadastrado no sistema KVO, deseja inserir/alterar o documento?");
     else if (!k.existePrestadorMunicipio || !k.existePrestadorMunicipio(pessoa, digitos, texto(c.flMunicipioPrestador)))

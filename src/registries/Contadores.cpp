@@ -2,6 +2,7 @@
 
 #include "core/rules/Documentos.h"
 #include "core/rules/DocumentoPessoa.h"
+#include "core/rules/TiposPessoa.h"
 
 #include <QSet>
 
@@ -43,7 +44,7 @@ Params valoresChave(const QVariantMap& chave) {
 Params valoresComuns(const CamposContador& c) {
     const auto numero = dividirCPFCNPJ(RetirarMascara(c.cpfcnpj), c.pessoaFisica);
     if (!numero) throw DbError(erro::Desconhecido, QStringLiteral("CPF/CNPJ inválido."));
-    return {c.pessoaFisica ? QStringLiteral("F") : QStringLiteral("J"),
+    return {c.pessoaFisica ? TipoPessoa::Fisica : TipoPessoa::Juridica,
             RetirarAspas(c.nome),
             RetirarAspas(c.endereco),
             RetirarAspas(c.edificio),

@@ -4,6 +4,7 @@
 #include "core/db/ContagemRegistros.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TiposPessoa.h"
 #include "platform/Protegido.h"
 #include "core/rules/DocumentoPessoa.h"
 
@@ -38,12 +39,12 @@ QString codigoMunicipio(MunicipioPrestador m) {
     return m == MunicipioPrestador::Orvalina ? CodigoMunicipio::Orvalina : CodigoMunicipio::Outros;
 }
 
-QString tipoPessoa(bool pessoaFisica) { return pessoaFisica ? QStringLiteral("F") : QStringLiteral("J"); }
+QString tipoPessoa(bool pessoaFisica) { return pessoaFisica ? TipoPessoa::Fisica : TipoPessoa::Juridica; }
 
 // The number conditions of ExistePrestador and ExistePrestadorMunicipio:
 // nothing when the number cannot be split.
 std::optional<PartesCPFCNPJ> numeroConsulta(const QString& tipo, const QString& numero) {
-    return dividirCPFCNPJ(numero, tipo == QLatin1String("F"));
+    return dividirCPFCNPJ(numero, tipo == TipoPessoa::Fisica);
 }
 
 const QString kCondicaoNumero = QStringLiteral(

@@ -3,6 +3,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TiposPessoa.h"
 #include "platform/Messages.h"
 #include "registries/Prestadores.h"
 
@@ -89,7 +90,7 @@ QString frmCadPrestador::sqlRegistros() const {
 QList<QWidget*> frmCadPrestador::controlesChave() const { return {txtCPFCNPJ, txtINM}; }
 
 void frmCadPrestador::preencherCampos(const Recordset& rs) {
-    selecionarTipoPessoa(rs.text(QStringLiteral("stTipoPessoa")) == QLatin1String("F") ? 0 : 1);
+    selecionarTipoPessoa(rs.text(QStringLiteral("stTipoPessoa")) == TipoPessoa::Fisica ? 0 : 1);
     const qint64 base = rs.integer(QStringLiteral("nuCNPJCPFBasePrestador"));
     const qint64 filial = rs.integer(QStringLiteral("nuCNPJCPFFilialPrestador"));
     const qint64 digito = rs.integer(QStringLiteral("nuCNPJCPFDigitoPrestador"));

@@ -6,6 +6,7 @@
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposPessoa.h"
 #include "core/ui/ControlesJanela.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -75,8 +76,8 @@ void frmContContribuinte::montarCampos() {
     fraSituacaoDeclarante = moldura(dados, "fraSituacaoDeclarante", QStringLiteral("Situação do Declarante"));
     cmbSituacaoDeclarante = sozinho(fraSituacaoDeclarante, new QComboBox(fraSituacaoDeclarante));
     cmbSituacaoDeclarante->setObjectName(QStringLiteral("cmbSituacaoDeclarante"));
-    cmbSituacaoDeclarante->addItem(QStringLiteral("Pessoa Jurídica com Estabelecimento em Orvalina"), 0);
-    cmbSituacaoDeclarante->addItem(QStringLiteral("Pessoa Jurídica com Estabelecimento em outros Municípios"), 1);
+    for (int i = 0; i < int(std::size(SituacaoDeclarante::kLista)); ++i)
+        cmbSituacaoDeclarante->addItem(QString::fromUtf8(SituacaoDeclarante::kLista[i].legenda), i);
     fraSituacaoDeclarante->setVisible(false);
     fraTipoServicoPrestado = moldura(dados, "fraTipoServicoPrestado", QStringLiteral("Tipo de Serviço Prestado"));
     cmbTipoServicoPrestado = sozinho(fraTipoServicoPrestado, new QComboBox(fraTipoServicoPrestado));
@@ -242,7 +243,8 @@ void frmContContribuinte::preencherCampos(const Recordset& rs) {
     txtCNPJ->setText(FormatarCNPJ(rs.integer(QStringLiteral("nuCNPJCPFBase")),
                                   int(rs.integer(QStringLiteral("nuCNPJCPFFilial"))),
                                   int(rs.integer(QStringLiteral("nuCNPJCPFDigito")))));
-    cmbSituacaoDeclarante->setCurrentIndex(rs.text(QStringLiteral("stTipoPessoa")) == QLatin1String("J") ? 0 : 1);
+    cmbSituacaoDeclarante->setCurrentIndex(
+        rs.text(QStringLiteral("stTipoPessoa")) == SituacaoDeclarante::Estabelecido ? 0 : 1);
 
     // A code outside the seven leaves no type selected, so that a save asks
     // for one instead of writing another record's type.
@@ -278,7 +280,8 @@ CamposContribuinte frmContContribuinte::campos() const {
     CamposContribuinte c;
     c.inm = txtINM->text();
     c.cnpj = txtCNPJ->text();
-    c.tipoPessoa = cmbSituacaoDeclarante->currentIndex() == 0 ? QStringLiteral("J") : QStringLiteral("O");
+    c.tipoPessoa =
+        cmbSituacaoDeclarante->currentIndex() == 0 ? SituacaoDeclarante::Estabelecido : SituacaoDeclarante::OutroMunicipio;
     c.tipoServico = tipoServicoEscolhido();
     c.razaoSocial = txtNomeRazaoSocial->text();
     c.nomeFantasia = txtNomeFantasia->text();
