@@ -1,6 +1,7 @@
 #include "declaration/DadosFiscais.h"
 
 #include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposDocumento.h"
 #include "platform/Money.h"
 
 namespace kvo {

@@ -87,7 +87,7 @@ using Colunas = std::vector<std::pair<const char*, QVariant>>;
 // The client's key triple from the digits of its CPF or CNPJ.
 void cliente(const QString& documento, QVariant& base, QVariant& filial, QVariant& digito) {
     const QString d = RetirarMascara(documento.trimmed());
-    if (ClassificarCPFCNPJ(d) == QLatin1String("CPF")) {
+    if (ClassificarCPFCNPJ(d) == ClasseCPFCNPJ::CPF) {
         base = d.left(9).toLongLong();
         filial = 0;
     } else {
@@ -235,7 +235,7 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
                               QStringLiteral("txtnuCNPJCPF"));
             if (digitos.size() != 11 && digitos.size() != 14)
                 return recusa(QStringLiteral("CNPJ/CPF deve ter 14 ou 11 caracteres respectivamente."));
-            if (ClassificarCPFCNPJ(digitos) == QLatin1String("INVALIDO"))
+            if (ClassificarCPFCNPJ(digitos) == ClasseCPFCNPJ::Invalido)
                 return recusa(QStringLiteral("CPF/CNPJ do Cliente inválido."), QStringLiteral("txtnuCNPJCPF"));
             if (digitos == RetirarMascara(c.cnpjDeclarante))
                 return recusa(QStringLiteral("CNPJ do cliente deve ser diferente do CNPJ do declarante."));

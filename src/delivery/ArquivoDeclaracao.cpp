@@ -6,6 +6,7 @@
 #include "core/rules/SecaoRegistros.h"
 #include "core/db/ErrosBanco.h"
 #include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposDocumento.h"
 #include "core/sessao/Identidade.h"
 #include "delivery/LayoutArquivoDeclaracao.h"
 #include "platform/Messages.h"
@@ -143,8 +144,8 @@ struct ContagemTipos {
 void contarTipo(const RowView& row, int coluna, ContagemTipos& c) {
     switch (row.columnType(coluna)) {
     case RowView::ColumnType::Null: return;
-    case RowView::ColumnType::Integer: ++(row.int64(coluna) == 6 ? c.tipo6 : c.outros); return;
-    case RowView::ColumnType::Real: ++(row.real(coluna) == 6.0 ? c.tipo6 : c.outros); return;
+    case RowView::ColumnType::Integer: ++(row.int64(coluna) == CodigoTipoDocumento::Recibo ? c.tipo6 : c.outros); return;
+    case RowView::ColumnType::Real: ++(row.real(coluna) == CodigoTipoDocumento::Recibo ? c.tipo6 : c.outros); return;
     default: ++c.outros; return;
     }
 }

@@ -32,7 +32,7 @@ void dividirDocumentoPessoa(const QString& celulaTexto, qint64& base, int& filia
     base = 0;
     filial = 0;
     digito = 0;
-    if (ClassificarCPFCNPJ(t) == QLatin1String("CPF")) {
+    if (ClassificarCPFCNPJ(t) == ClasseCPFCNPJ::CPF) {
         if (const auto p = dividirCPFCNPJ(digitos, true)) {
             base = p->base;
             digito = p->digito;

@@ -4,6 +4,7 @@
 #include "core/rules/Serie.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposDocumento.h"
 #include "import/CamposRegistro.h"
 #include "import/ImportarRegistroNotaEmitida.h"
 #include "platform/Messages.h"
@@ -45,7 +46,7 @@ private:
     bool situacaoEm(std::span<const Codigo> codigos) const { return codigoEm(situacao(), codigos); }
     bool situacaoEm(std::initializer_list<Codigo> codigos) const { return codigoEm(situacao(), codigos); }
     const QString& tipoServico() const { return m_c.cabecalho.stTipoServicoPrestado; }
-    bool recibo() const { return !ausente(m_tipo) && m_tipo.toInt() == 6; }
+    bool recibo() const { return !ausente(m_tipo) && m_tipo.toInt() == CodigoTipoDocumento::Recibo; }
 
     const LeiauteNotaEmitida& m_l;
     ContextoRegistro& m_c;
@@ -123,13 +124,13 @@ void NotaEmitida::verificarDocumento() {
     } else {
         if (ausente(m_serie)) recusar(V::SerieAusente);
         // An electronic invoice has no subsérie.
-        if (!ausente(m_subSerie) && (ausente(m_tipo) || m_tipo.toInt() == 12)) recusar(V::SubSerieEletronica);
+        if (!ausente(m_subSerie) && (ausente(m_tipo) || m_tipo.toInt() == CodigoTipoDocumento::NotaEletronica))
+            recusar(V::SubSerieEletronica);
         if (ausente(m_numero) || m_numero.toDouble() == 0) recusar(V::NumeroAusente);
     }
     if (ausente(m_tipo)) recusar(V::TipoAusente);
-    static const QList<int> tipos = {1, 2, 3, 4, 5, 6, 9, 12};
-    if (!tipos.contains(m_tipo.toInt()) || (!m_l.geral && recibo())) recusar(V::TipoInvalido);
-    if (m_l.geral && recibo() && !ausente(m_situacao) && situacao() != QLatin1String("F"))
+    if (!CodigoTipoDocumento::tipoDeArquivo(m_tipo.toInt()) || (!m_l.geral && recibo())) recusar(V::TipoInvalido);
+    if (m_l.geral && recibo() && !ausente(m_situacao) && situacao() != SituacaoNota::AliquotaFixa)
         throw Recusa{QStringLiteral("DE11 - Para recibo a Situação do documento deve ser Alíquota Fixa.")};
     if (ausente(m_situacao)) recusar(V::SituacaoAusente);
 }

@@ -55,7 +55,7 @@ const QString kCondicaoNumero = QStringLiteral(
 QString validarPrestador(const CamposPrestador& c, bool inserindo) {
     if (c.nome.trimmed().isEmpty()) return QStringLiteral("Campo Nome / Razão Social é de preenchimento obrigatório.");
     if (c.cpfcnpj.trimmed().isEmpty()) return QStringLiteral("Campo CPF / CNPJ é de preenchimento obrigatório.");
-    if (ClassificarCPFCNPJ(c.cpfcnpj) == QLatin1String("INVALIDO")) return QStringLiteral("CPF/CNPJ inválido.");
+    if (ClassificarCPFCNPJ(c.cpfcnpj) == ClasseCPFCNPJ::Invalido) return QStringLiteral("CPF/CNPJ inválido.");
     if (const QString trocado = conferirTipoPessoa(c.cpfcnpj, c.pessoaFisica); !trocado.isEmpty()) return trocado;
     const bool semINM = c.inm.trimmed().isEmpty();
     if (semINM && c.municipio == MunicipioPrestador::Orvalina && !c.pessoaFisica)

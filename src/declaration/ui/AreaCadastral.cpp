@@ -270,7 +270,7 @@ void AreaResponsaveis::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     // Masked on leaving only when it is a valid CPF; anything else stays as
     // typed, for the rules to name.
     mascarar(c(p, "txtCPF"), [](const QString& texto) {
-        return ClassificarCPFCNPJ(texto) == QLatin1String("CPF") ? FormatarDocumento(QVariant(texto), QStringLiteral("CPF"))
+        return ClassificarCPFCNPJ(texto) == ClasseCPFCNPJ::CPF ? FormatarDocumento(QVariant(texto), QStringLiteral("CPF"))
                                                                  : texto;
     });
     mascarar(c(p, "txtCepResp"), mascara("CEP"));

@@ -104,7 +104,7 @@ private:
         if (m_e.blnCarregando || !m_caixa->isEnabled()) return;
         const QString digitos = RetirarMascara(m_caixa->text());
         const QString tipo = ClassificarCPFCNPJ(digitos);
-        if (tipo == QLatin1String("CPF") || tipo == QLatin1String("CNPJ")) {
+        if (tipo == ClasseCPFCNPJ::CPF || tipo == ClasseCPFCNPJ::CNPJ) {
             const QSignalBlocker b(m_caixa);
             m_caixa->setText(FormatarDocumento(QVariant(digitos), tipo));
             return;

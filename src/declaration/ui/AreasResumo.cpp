@@ -7,6 +7,7 @@
 #include "core/db/ContagemRegistros.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposGuiaRecibo.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/EmissaoGuia.h"
 #include "declaration/GravacaoProfissionais.h"
@@ -238,11 +239,11 @@ void emitirGuia(frmDecDeclaracao& e, const PedidoGuia& pedido) {
     const EmissorGuia& f = emissor();
     if (f)
         f(e.PaaRef, e.PmmRef, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito,
-          pedido.proprio ? QStringLiteral("P") : QStringLiteral("R"), a.vencimento, pagamento, a.valor,
+          pedido.proprio ? TipoDAM::Proprio : TipoDAM::Retido, a.vencimento, pagamento, a.valor,
           pedido.valorCalculado, k.nuINMBase, k.nuINMFilial);
     else
         frmRelatorios::EmissaoDAM(e.PaaRef, e.PmmRef, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito,
-                                  pedido.proprio ? QStringLiteral("P") : QStringLiteral("R"), a.vencimento, pagamento,
+                                  pedido.proprio ? TipoDAM::Proprio : TipoDAM::Retido, a.vencimento, pagamento,
                                   a.valor, pedido.valorCalculado, k.nuINMBase, k.nuINMFilial);
 }
 

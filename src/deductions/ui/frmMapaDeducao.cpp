@@ -4,6 +4,7 @@
 #include "core/rules/CodigosDeducao.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposDocumento.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"

@@ -1,5 +1,6 @@
 #include "documents/ui/frmNotaExtraviadaCancelada.h"
 
+#include "core/rules/TiposDocumento.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"

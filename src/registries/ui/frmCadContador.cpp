@@ -115,7 +115,7 @@ frmCadContador::frmCadContador(QWidget* parent)
     // The CPF/CNPJ takes the mask its digits call for, or stays as typed.
     mascarar(txtCPFCNPJ, [](const QString& t) {
         const QString tipo = ClassificarCPFCNPJ(t);
-        if (tipo == QLatin1String("CPF") || tipo == QLatin1String("CNPJ")) return FormatarDocumento(QVariant(t), tipo);
+        if (tipo == ClasseCPFCNPJ::CPF || tipo == ClasseCPFCNPJ::CNPJ) return FormatarDocumento(QVariant(t), tipo);
         return t;
     }, 14);
 
