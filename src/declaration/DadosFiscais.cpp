@@ -108,13 +108,15 @@ Recordset abrirAtividadesDocumento(Database& db, const ChaveContribuinte& chave,
 
 Recordset abrirTiposDocumentoNotaEmitida(Database& db, bool todos) {
     return db.query(todos ? QStringLiteral("SELECT * FROM TipoDocumento ORDER BY cdTipoDocumento")
-                          : QStringLiteral("SELECT * FROM TipoDocumento WHERE STDOCUMENTOFISCAL = 'A' "
-                                           "ORDER BY cdTipoDocumento"));
+                          : QStringLiteral("SELECT * FROM TipoDocumento WHERE STDOCUMENTOFISCAL = ") +
+                                sqlCodigo(ClasseTipoDocumento::DocumentoFiscal) +
+                                QStringLiteral(" ORDER BY cdTipoDocumento"));
 }
 
 Recordset abrirTiposDocumentoNotaRecebida(Database& db) {
-    return db.query(QStringLiteral("SELECT * FROM TipoDocumento WHERE STDOCUMENTOFISCAL IN ('A','R') "
-                                   "ORDER BY cdTipoDocumento"));
+    return db.query(QStringLiteral("SELECT * FROM TipoDocumento WHERE STDOCUMENTOFISCAL IN ") +
+                    sqlCodigos({ClasseTipoDocumento::DocumentoFiscal, ClasseTipoDocumento::Recibo}) +
+                    QStringLiteral(" ORDER BY cdTipoDocumento"));
 }
 
 PagedQuery consultaNotasEmitidas(const ChaveDeclaracao& chave) {

@@ -40,9 +40,11 @@ struct Somador {
 
 // The sums of the own-ISS summary. Flag tests such as "<> 'S'" leave the rows
 // whose flag is Null out, as the database evaluates them.
-const QString kNotasFaturadas = QStringLiteral(
-    "SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida "
-    "WHERE stSituacaoNotaFiscal NOT IN ('C','M','T','E','A','D') AND");
+const QString kNotasFaturadas =
+    QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal NOT IN ") +
+    sqlCodigos({SituacaoNota::Cancelada, SituacaoNota::MovimentoEconomico, SituacaoNota::RetidoMovimentoEconomico,
+                SituacaoNota::Extraviada, SituacaoNota::CupomFiscal, SituacaoNota::RetidoCupomFiscal}) +
+    QStringLiteral(" AND");
 const QString kCuponsTodos = QStringLiteral("SELECT sum(vlBaseCalculoISSCupom) FROM CupomEmitido WHERE");
 const QString kCuponsNaoEstimados =
     QStringLiteral("SELECT sum(vlBaseCalculoISSCupom) FROM CupomEmitido WHERE flEstimativaCupomFiscal <> 'S' AND");
@@ -51,12 +53,15 @@ const QString kCuponsNaoEducacao =
 const QString kCuponsNenhum = QStringLiteral(
     "SELECT sum(vlBaseCalculoISSCupom) FROM CupomEmitido "
     "WHERE flEstimativaCupomFiscal <> 'S' AND flServicoEducacao NOT IN ('S') AND");
-const QString kNotasP =
-    QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal = 'P' AND");
-const QString kNotasPU = QStringLiteral(
-    "SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ('P','U') AND");
-const QString kNotasRD = QStringLiteral(
-    "SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ('R','D') AND");
+const QString kProprias = sqlCodigos({SituacaoNota::Proprio, SituacaoNota::EnsinoFundamental});
+const QString kNotasP = QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal = ") +
+                        sqlCodigo(SituacaoNota::Proprio) + QStringLiteral(" AND");
+const QString kNotasPU =
+    QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ") +
+    kProprias + QStringLiteral(" AND");
+const QString kNotasRD =
+    QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ") +
+    sqlCodigos({SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal}) + QStringLiteral(" AND");
 const QString kMovimentoFaturado =
     QStringLiteral("SELECT sum(vlReceitaTributavel + vlReceitaSujeitoRetencao) FROM MovimentoEconomico WHERE");
 const QString kMovimentoEducacao = QStringLiteral(
@@ -66,10 +71,11 @@ const QString kMovimentoTributavelNaoEstimado = QStringLiteral(
     "SELECT sum(vlReceitaTributavel) FROM MovimentoEconomico WHERE flEstimativaMovEconomico <> 'S' AND");
 const QString kMovimentoTributavel = QStringLiteral("SELECT sum(vlReceitaTributavel) FROM MovimentoEconomico WHERE");
 const QString kMovimentoRetido = QStringLiteral("SELECT sum(vlReceitaSujeitoRetencao) FROM MovimentoEconomico WHERE");
-const QString kISSNotasP =
-    QStringLiteral("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal = 'P' AND");
+const QString kISSNotasP = QStringLiteral("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal = ") +
+                           sqlCodigo(SituacaoNota::Proprio) + QStringLiteral(" AND");
 const QString kISSNotasPU =
-    QStringLiteral("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ('P','U') AND");
+    QStringLiteral("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ") + kProprias +
+    QStringLiteral(" AND");
 const QString kISSCuponsNaoEstimados = QStringLiteral(
     "SELECT sum((vlBaseCalculoISSCupom * pcAliquotaISS) / 100) FROM CupomEmitido "
     "WHERE flEstimativaCupomFiscal <> 'S' AND");
@@ -82,8 +88,9 @@ const QString kISSMovimentoNaoEstimado = QStringLiteral(
 const QString kISSMovimento =
     QStringLiteral("SELECT sum((vlReceitaTributavel * pcAliquotaISS) / 100) FROM MovimentoEconomico WHERE");
 const QString kNotasD = QStringLiteral(
-    "SELECT sum(vlISSNFiscalEmit), sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida "
-    "WHERE stSituacaoNotaFiscal = 'D' AND");
+                            "SELECT sum(vlISSNFiscalEmit), sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida "
+                            "WHERE stSituacaoNotaFiscal = ") +
+                        sqlCodigo(SituacaoNota::RetidoCupomFiscal) + QStringLiteral(" AND");
 
 // Invoices in situation "D" (withheld and also in a fiscal coupon): the sale
 // counts through its coupon, so its value leaves the base and, outside the

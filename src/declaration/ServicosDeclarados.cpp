@@ -455,11 +455,14 @@ qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposS
                                                : QString();
             const Params valoresTomador = comCliente ? Params{base, filial, digito} : Params{};
             db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET pcAliquotaISS = ?") + tomador +
-                           QStringLiteral(" WHERE stSituacaoNotaFiscal <> 'E' AND ") + ChaveServicoDeclarado::filtro(),
+                           QStringLiteral(" WHERE stSituacaoNotaFiscal <> ") + sqlCodigo(SituacaoNota::Extraviada) +
+                           QStringLiteral(" AND ") + ChaveServicoDeclarado::filtro(),
                        Params{aliquotaOuNula(c.aliquota)} + valoresTomador + chave.valores());
             db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET vlISSNFiscalEmit = ? * vlServicoNFiscalEmit / 100.0") +
                            tomador +
-                           QStringLiteral(" WHERE stSituacaoNotaFiscal <> 'E' AND stSituacaoNotaFiscal <> 'R' AND ") +
+                           QStringLiteral(" WHERE stSituacaoNotaFiscal <> ") + sqlCodigo(SituacaoNota::Extraviada) +
+                           QStringLiteral(" AND stSituacaoNotaFiscal <> ") + sqlCodigo(SituacaoNota::Retido) +
+                           QStringLiteral(" AND ") +
                            ChaveServicoDeclarado::filtro(),
                        Params{aliquotaOuZero(c.aliquota)} + valoresTomador + chave.valores());
         }

@@ -41,4 +41,28 @@ QStringList codigosDe(std::span<const ItemCodigo> lista) {
     return codigos;
 }
 
+QString sqlCodigo(Codigo codigo) { return QLatin1Char('\'') + QString(codigo) + QLatin1Char('\''); }
+
+QString sqlCodigos(std::initializer_list<Codigo> codigos) {
+    return sqlCodigos(std::span<const Codigo>(codigos.begin(), codigos.size()));
+}
+
+QString sqlCodigos(std::span<const Codigo> codigos) {
+    QString lista;
+    for (Codigo c : codigos) {
+        if (!lista.isEmpty()) lista += QLatin1Char(',');
+        lista += sqlCodigo(c);
+    }
+    return QLatin1Char('(') + lista + QLatin1Char(')');
+}
+
+QString sqlCodigos(std::span<const ItemCodigo> lista) {
+    QString sql;
+    for (const ItemCodigo& i : lista) {
+        if (!sql.isEmpty()) sql += QLatin1Char(',');
+        sql += sqlCodigo(i.codigo);
+    }
+    return QLatin1Char('(') + sql + QLatin1Char(')');
+}
+
 }  // namespace kvo

@@ -45,4 +45,13 @@ QString codigoNaPosicao(std::span<const ItemCodigo> lista, int posicao);
 // The codes of `lista`, in its order.
 QStringList codigosDe(std::span<const ItemCodigo> lista);
 
+// A code as an SQL text literal ('R'), and codes as an SQL list ('R','D'),
+// so that statements name codes through the constants too. A code is a
+// fixed text of the program, never a user's value.
+QString sqlCodigo(Codigo codigo);
+QString sqlCodigos(std::initializer_list<Codigo> codigos);
+QString sqlCodigos(std::span<const Codigo> codigos);
+// The codes of `lista` as an SQL list, in its order.
+QString sqlCodigos(std::span<const ItemCodigo> lista);
+
 }  // namespace kvo

@@ -94,10 +94,11 @@ NotasSomadas somarNotas(const ChaveDeclaracao& chave) {
 
 // A construction or publicity declaration reads one amount of its notes: the
 // cost of a pass is mostly the sums each row goes through, so it has its own.
-const QString kNotasEmitidasObras = QStringLiteral(
-    "SELECT "
-    "sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE NOT IN ('C','M','T','E','D','A') THEN vlServicoNFiscalEmit END) AS faturadoCC "
-    "FROM NotaFiscalEmitida WHERE ");
+const QString kNotasEmitidasObras =
+    QStringLiteral("SELECT sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE NOT IN ") +
+    sqlCodigos({SituacaoNota::Cancelada, SituacaoNota::MovimentoEconomico, SituacaoNota::RetidoMovimentoEconomico,
+                SituacaoNota::Extraviada, SituacaoNota::RetidoCupomFiscal, SituacaoNota::CupomFiscal}) +
+    QStringLiteral(" THEN vlServicoNFiscalEmit END) AS faturadoCC FROM NotaFiscalEmitida WHERE ");
 
 // The coupons and the received invoices are summed the same way, over one
 // typed read of their flags and amounts, each sum over the rows whose flags
@@ -343,10 +344,13 @@ Totais uniProfissional(const ChaveDeclaracao& chave, TotaisNotasEmitidas& linhaN
 TotaisNotasEmitidas somarNotasEmitidas(Database& db, const ChaveDeclaracao& chave) {
     // Both sums in one pass over the declaration's invoices.
     Recordset r = db.query(
-        QStringLiteral("SELECT sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE IN ('P','R','F','I','S','N') "
-                       "THEN vlServicoNFiscalEmit END) AS vlTotalFaturado, "
-                       "sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE IN ('R','D') THEN vlServicoNFiscalEmit END) "
-                       "AS vlRetidoTerceiro FROM NotaFiscalEmitida WHERE ") +
+        QStringLiteral("SELECT sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE IN ") +
+            sqlCodigos({SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::AliquotaFixa,
+                        SituacaoNota::ImuneIsento, SituacaoNota::Estimativa, SituacaoNota::NaoIncidencia}) +
+            QStringLiteral(" THEN vlServicoNFiscalEmit END) AS vlTotalFaturado, "
+                           "sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE IN ") +
+            sqlCodigos({SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal}) +
+            QStringLiteral(" THEN vlServicoNFiscalEmit END) AS vlRetidoTerceiro FROM NotaFiscalEmitida WHERE ") +
             ChaveDeclaracao::filtro(),
         chave.valores());
     auto soma = [&](const char* nome) -> std::optional<double> {

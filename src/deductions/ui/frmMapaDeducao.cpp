@@ -475,8 +475,10 @@ bool frmMapaDeducao::carregar(const ArgumentosMapaDeducao& a) {
         // the document types of the receipt grids.
         Recordset aliquotas = db.query(QStringLiteral("SELECT pcAliquota FROM Aliquota ORDER BY pcAliquota"));
         Recordset tipos = db.query(QStringLiteral("SELECT cdTipoDocumento, dsTipoDocumento FROM TipoDocumento "
-                                                  "WHERE STDOCUMENTOFISCAL = 'A' OR STDOCUMENTOFISCAL = 'R' "
-                                                  "ORDER BY cdTipoDocumento"));
+                                                  "WHERE STDOCUMENTOFISCAL = ") +
+                                   sqlCodigo(ClasseTipoDocumento::DocumentoFiscal) +
+                                   QStringLiteral(" OR STDOCUMENTOFISCAL = ") + sqlCodigo(ClasseTipoDocumento::Recibo) +
+                                   QStringLiteral(" ORDER BY cdTipoDocumento"));
         for (AbaDeducao aba : {AbaDeducao::SubEmpreitada, AbaDeducao::Producao}) {
             GradeDesvinculada& g = grade(aba);
             const int colunaAliquota = colunaDaGrade(aba == AbaDeducao::Producao, P::Aliquota, S::Aliquota);

@@ -247,7 +247,8 @@ bool frmNotaExtraviadaCancelada::Carregar(ChamadorNotaExtraviadaCancelada& PForm
                             {m_situacao});
         preencherLista(cmbJustificativa, rsMotivo, QStringLiteral("dsMotivoCancelamentoExtravio"),
                        QStringLiteral("sqMotivo"));
-        rsTipoDocumento = db.query(QStringLiteral("SELECT * FROM TipoDocumento WHERE STDOCUMENTOFISCAL = 'A'"));
+        rsTipoDocumento = db.query(QStringLiteral("SELECT * FROM TipoDocumento WHERE STDOCUMENTOFISCAL = ") +
+                                   sqlCodigo(ClasseTipoDocumento::DocumentoFiscal));
         preencherLista(cmbTipoDocumento, rsTipoDocumento, QStringLiteral("DSTIPODOCUMENTO"),
                        QStringLiteral("CDTIPODOCUMENTO"));
         preencherLista(cmbTipoDocumentoNFExtraviada, rsTipoDocumento, QStringLiteral("DSTIPODOCUMENTO"),
