@@ -1,6 +1,7 @@
 #include "declaration/AberturaDeclaracao.h"
 
 #include "core/db/ContagemRegistros.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/TotaisDeclaracao.h"
 #include "platform/Money.h"
 
@@ -69,7 +70,7 @@ RecalculoTotais& recalculoPadrao() {
 }
 
 void recalcularTotais(Database& db, const ChaveDeclaracao& chave, const QString& tipo, RecalculoTotais& totais) {
-    if (tipo == QLatin1String("CC") || tipo == QLatin1String("PP")) {
+    if (codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade})) {
         Recordset servicos = db.query(QStringLiteral("SELECT sqServico FROM DeclaracaoServicoPrestado WHERE ") +
                                           ChaveDeclaracao::filtro() + QStringLiteral(" ORDER BY rowid"),
                                       chave.valores());
@@ -126,7 +127,7 @@ void gravarCorrecaoUniProfissional(Database& db, const ChaveDeclaracao& chave, c
     db.execute(QStringLiteral("UPDATE ProfissionaisHabilitados SET nuProfissionaisHabilitados = ?, vlISS = ? WHERE ") +
                    ChaveDeclaracao::filtro(),
                valores);
-    totais.declaracao(chave, QStringLiteral("SU"));
+    totais.declaracao(chave, TipoServicoPrestado::Uniprofissional);
 }
 
 QString mensagemCorrecaoUniProfissional() {

@@ -1,5 +1,7 @@
 #include "declaration/AreasDeclaracao.h"
 
+#include "core/rules/TipoServicoPrestado.h"
+
 namespace kvo {
 
 namespace {
@@ -110,14 +112,14 @@ ConfiguracaoBarra configuracaoBarra(Area area, const QString& tipoDeclaracao, co
                              BotaoBarra{"cmdUlt", 3110}})
             c.botoes.push_back(b);
         c.larguraBarra = 3535;
-        c.topicoAjuda = tipoContribuinte == QLatin1String("PP") ? TopicoAjuda::ServicoPublicidade
+        c.topicoAjuda = tipoContribuinte == TipoServicoPrestado::Publicidade ? TopicoAjuda::ServicoPublicidade
                                                              : TopicoAjuda::ServicoConstrucaoCivil;
         c.regra = RegraRepouso::Registro;
         c.contextoRegistro = Contexto::Inicial;
         c.navegacao = true;
         break;
     case Area::ResumoISSProprio:
-        if (tipoDeclaracao == QLatin1String("SU")) {
+        if (tipoDeclaracao == TipoServicoPrestado::Uniprofissional) {
             c.botoes = {{"cmdInserir", 0}, {"cmdExcluir", 375}, {"cmdConfirmar", 765}, {"cmdCancelar", 1155}};
             c.larguraBarra = 1590;
             c.larguraFaixa = 4050;
@@ -125,9 +127,9 @@ ConfiguracaoBarra configuracaoBarra(Area area, const QString& tipoDeclaracao, co
             c.topicoAjuda = TopicoAjuda::ISSUniProfissional;
             c.regra = RegraRepouso::Profissionais;
         } else {
-            if (tipoContribuinte == QLatin1String("CC") || tipoContribuinte == QLatin1String("PP"))
+            if (codigoEm(tipoContribuinte, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade}))
                 c.topicoAjuda = TopicoAjuda::Indice;
-            else if (tipoContribuinte == QLatin1String("SU"))
+            else if (tipoContribuinte == TipoServicoPrestado::Uniprofissional)
                 c.topicoAjuda = TopicoAjuda::ISSUniProfissional;
             else
                 c.topicoAjuda = TopicoAjuda::ResumoISSProprio;

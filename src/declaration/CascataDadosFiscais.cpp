@@ -1,5 +1,7 @@
 #include "declaration/CascataDadosFiscais.h"
 
+#include "core/rules/SituacaoNota.h"
+
 namespace kvo {
 
 namespace {
@@ -54,13 +56,15 @@ bool ExisteDocumentosCompetencia(Database& db, const ChaveDeclaracao& chave) {
 bool ExisteNotaRecebida(Database& db, const ChaveDeclaracao& chave) { return existe(db, "NotaFiscalRecebida", chave); }
 
 bool ExisteMovimentoDeclaracao(Database& db, const ChaveDeclaracao& chave) {
-    return existe(db, "NotaFiscalEmitida", chave, QStringLiteral(" AND stSituacaoNotaFiscal IN ('P','R','I')")) ||
+    return existe(db, "NotaFiscalEmitida", chave,
+                  QStringLiteral(" AND stSituacaoNotaFiscal IN ") +
+                      sqlCodigos({SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::ImuneIsento})) ||
            existe(db, "CupomEmitido", chave) || existe(db, "MovimentoEconomico", chave);
 }
 
 bool SituacoesHabilitadasSimples(Database& db, const ChaveDeclaracao& chave) {
     return !existe(db, "NotaFiscalEmitida", chave,
-                   QStringLiteral(" AND stSituacaoNotaFiscal NOT IN ('R','D','C','E','L','A','I','N')"));
+                   QStringLiteral(" AND stSituacaoNotaFiscal NOT IN ") + sqlCodigos(SituacaoNota::kPermitidasSimples));
 }
 
 void ExcluirDadosFiscais(Database& db, const ChaveDeclaracao& chave) {

@@ -1,5 +1,7 @@
 #include "declaration/DadosFiscais.h"
 
+#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposDocumento.h"
 #include "platform/Money.h"
 
 namespace kvo {
@@ -16,22 +18,23 @@ const std::vector<LayoutDadosFiscais>& layouts() {
         const AjusteServico cc{QStringLiteral("Endereço da Obra/Serviço"), true, true, true};
         const AjusteServico pp{QStringLiteral("Endereço do Cliente"), false, false, false};
         std::vector<LayoutDadosFiscais> v;
-        v.push_back({QStringLiteral("SG"), geral, 8770, 8910, AjusteMovimento{true, true, false}, {},
+        v.push_back({TipoServicoPrestado::ServicosGerais, geral, 8770, 8910, AjusteMovimento{true, true, false}, {},
                      Area::NotasEmitidas});
-        v.push_back({QStringLiteral("AD"), geral, 8770, 8910, AjusteMovimento{false, false, false}, {},
-                     Area::NotasEmitidas});
-        v.push_back({QStringLiteral("ED"),
+        v.push_back({TipoServicoPrestado::InstituicaoFinanceira, geral, 8770, 8910,
+                     AjusteMovimento{false, false, false}, {}, Area::NotasEmitidas});
+        v.push_back({TipoServicoPrestado::Educacao,
                      {{"cmdNotasEmitidas", 0, 1800},
                       {"cmdCupomFiscal", 1800, 1900},
                       {"cmdMovimentoEconomico", 3700, 2500},
                       {"cmdNotasRecebidas", 6220, 2080}},
                      8370, 8440, AjusteMovimento{false, false, true}, {}, Area::NotasEmitidas});
-        v.push_back({QStringLiteral("SU"),
+        v.push_back({TipoServicoPrestado::Uniprofissional,
                      {{"cmdNotasEmitidas", 0, 1935}, {"cmdCupomFiscal", 1930, 2055}, {"cmdNotasRecebidas", 4000, 2115}},
                      6180, 7780, {}, {}, Area::NotasEmitidas});
-        v.push_back({QStringLiteral("CC"), servico, 4105, 7740, {}, cc, Area::Servico});
-        v.push_back({QStringLiteral("PP"), servico, 4105, 7740, {}, pp, Area::Servico});
-        v.push_back({QStringLiteral("NP"), {{"cmdNotasRecebidas", 0, 2115}}, 2170, 8910, {}, {}, Area::NotasRecebidas});
+        v.push_back({TipoServicoPrestado::ConstrucaoCivil, servico, 4105, 7740, {}, cc, Area::Servico});
+        v.push_back({TipoServicoPrestado::Publicidade, servico, 4105, 7740, {}, pp, Area::Servico});
+        v.push_back({TipoServicoPrestado::NaoPrestador, {{"cmdNotasRecebidas", 0, 2115}}, 2170, 8910, {}, {},
+                     Area::NotasRecebidas});
         return v;
     }();
     return l;
@@ -105,13 +108,15 @@ Recordset abrirAtividadesDocumento(Database& db, const ChaveContribuinte& chave,
 
 Recordset abrirTiposDocumentoNotaEmitida(Database& db, bool todos) {
     return db.query(todos ? QStringLiteral("SELECT * FROM TipoDocumento ORDER BY cdTipoDocumento")
-                          : QStringLiteral("SELECT * FROM TipoDocumento WHERE STDOCUMENTOFISCAL = 'A' "
-                                           "ORDER BY cdTipoDocumento"));
+                          : QStringLiteral("SELECT * FROM TipoDocumento WHERE STDOCUMENTOFISCAL = ") +
+                                sqlCodigo(ClasseTipoDocumento::DocumentoFiscal) +
+                                QStringLiteral(" ORDER BY cdTipoDocumento"));
 }
 
 Recordset abrirTiposDocumentoNotaRecebida(Database& db) {
-    return db.query(QStringLiteral("SELECT * FROM TipoDocumento WHERE STDOCUMENTOFISCAL IN ('A','R') "
-                                   "ORDER BY cdTipoDocumento"));
+    return db.query(QStringLiteral("SELECT * FROM TipoDocumento WHERE STDOCUMENTOFISCAL IN ") +
+                    sqlCodigos({ClasseTipoDocumento::DocumentoFiscal, ClasseTipoDocumento::Recibo}) +
+                    QStringLiteral(" ORDER BY cdTipoDocumento"));
 }
 
 PagedQuery consultaNotasEmitidas(const ChaveDeclaracao& chave) {

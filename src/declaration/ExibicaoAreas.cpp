@@ -1,6 +1,9 @@
 #include "declaration/ExibicaoAreas.h"
 
+#include "core/rules/CodigosDeducao.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "platform/Money.h"
 
@@ -9,8 +12,6 @@
 namespace kvo {
 
 namespace {
-const char* const kTipos[] = {"SG", "CC", "PP", "AD", "ED", "NP", "SU"};
-
 QString valor(const Recordset& rs, const char* coluna, const char* padrao = "#,##0.#0") {
     const QVariant v = rs.value(QString::fromLatin1(coluna));
     if (v.isNull()) return {};
@@ -23,15 +24,11 @@ QString flag(const Recordset& rs, const char* coluna) {
 }  // namespace
 
 std::optional<int> indiceTipoServico(const QString& codigo) {
-    for (int i = 0; i < int(std::size(kTipos)); ++i)
-        if (codigo.trimmed() == QLatin1String(kTipos[i])) return i;
-    return std::nullopt;
+    const int i = posicaoDe(TipoServicoPrestado::kLista, codigo.trimmed());
+    return i < 0 ? std::nullopt : std::optional<int>(i);
 }
 
-QString codigoTipoServico(int indice) {
-    if (indice < 0 || indice >= int(std::size(kTipos))) return {};
-    return QString::fromLatin1(kTipos[indice]);
-}
+QString codigoTipoServico(int indice) { return codigoNaPosicao(TipoServicoPrestado::kLista, indice); }
 
 int indiceSimNao(const QVariant& f) { return f.toString().trimmed().toUpper() == QLatin1String("S") ? 1 : 0; }
 
@@ -133,7 +130,7 @@ ExibicaoMovimentoEducacao exibicaoMovimentoEducacao(const Recordset& m, bool sim
 ExibicaoSaldoInicial exibicaoSaldoInicial(Database& db, const Recordset& s, const QString& tipoDeclaracao,
                                           const Competencia& competencia, bool inserindo) {
     ExibicaoSaldoInicial e;
-    const bool cc = tipoDeclaracao == QLatin1String("CC");
+    const bool cc = tipoDeclaracao == TipoServicoPrestado::ConstrucaoCivil;
     if (inserindo) {
         e.habilitado = cc;
         return e;
@@ -141,8 +138,9 @@ ExibicaoSaldoInicial exibicaoSaldoInicial(Database& db, const Recordset& s, cons
     if (s.isEmpty() || s.bof() || s.eof()) return e;
     const QString deducao = flag(s, "stTipoDeducaoMaterial");
     const QString tipo = flag(s, "stTipoServico");
-    if (!cc || deducao.isEmpty() || deducao == QLatin1String("N") || tipo == QLatin1String("IN") ||
-        tipo == QLatin1String("RF") || tipo == QLatin1String("OC"))
+    if (!cc || deducao.isEmpty() || deducao == TipoDeducaoMaterial::NaoAplicavel ||
+        codigoEm(tipo, {TipoServicoDeclarado::OutrosConstrucao, TipoServicoDeclarado::Concretagem,
+                        TipoServicoDeclarado::OutrosNaoConstrucao}))
         return e;
     const qint64 sq = s.value(QStringLiteral("sqServico")).toLongLong();
     const int primeira = primeiraCompetenciaServico(db, sq);

@@ -3,6 +3,7 @@
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/CascataDadosFiscais.h"
 #include "declaration/ExibicaoAreas.h"
 #include "platform/Messages.h"
@@ -44,7 +45,7 @@ ValidacaoContribuinte ValidarAreaContribuinte(Database& db, const EstadoEditor& 
     const QString tipo = codigoTipoServico(c.indiceTipoServico);
     if (tipo.isEmpty()) return recusa(v, "Campo Tipo de Serviço Prestado é de preenchimento obrigatório.");
     c.contribuinte.tipoServico = tipo;
-    if (tipo == QLatin1String("PP") || tipo == QLatin1String("AD")) {
+    if (codigoEm(tipo, {TipoServicoPrestado::Publicidade, TipoServicoPrestado::InstituicaoFinanceira})) {
         v.simplesBloqueado = true;
         c.simples = false;
     }

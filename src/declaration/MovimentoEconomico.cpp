@@ -1,5 +1,6 @@
 #include "declaration/MovimentoEconomico.h"
 
+#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/RegrasArea.h"
 #include "platform/Money.h"
 
@@ -36,7 +37,7 @@ CalculoMovimento CalcularMovimentoEconomico(const CamposMovimento& c) {
 std::optional<RecusaArea> ValidarMovimentoEconomico(Database& db, const CamposMovimento& c,
                                                     const SituacaoMovimento& s) {
     if (s.semMovimento) return recusa("Impossível Incluir Movimento Econômico em uma declaração sem movimento.");
-    if (s.tipoServico == QLatin1String("SG") && c.cdAtividade <= 0)
+    if (s.tipoServico == TipoServicoPrestado::ServicosGerais && c.cdAtividade <= 0)
         return recusa("Campo Atividades Prestadas é de preenchimento obrigatório.");
     if (semValor(c.receita))
         return recusa("Campo Receita Total na Competência deve ser preenchido com valor diferente de 0(zero). Caso "
@@ -76,7 +77,7 @@ void GravarMovimentoEconomico(Database& db, const ChaveDeclaracao& chave, const 
     const double total = lerNumero(c.receita);
     const double sujeita = lerNumero(c.receitaSujeitaRetencao);
     const QString aliquota = c.aliquota.trimmed();
-    const bool sg = tipoServico == QLatin1String("SG");
+    const bool sg = tipoServico == TipoServicoPrestado::ServicosGerais;
     const Params valores{
         total,
         total - sujeita,

@@ -1,5 +1,6 @@
 #include "declaration/NovaDeclaracao.h"
 
+#include "core/rules/TipoServicoPrestado.h"
 #include "platform/Money.h"
 
 #include <QSet>
@@ -113,7 +114,8 @@ ChaveDeclaracao NovaDeclaracao::criar(const ContribuinteDeclarante& contribuinte
     inserirDeclaracao(contribuinte, nova);
     transportarCompensacoes(nova);
     const QString tipo = contribuinte.stTipoServicoPrestado.trimmed().toUpper();
-    if (tipo == QLatin1String("CC") || tipo == QLatin1String("PP")) transportarServicos(nova);
+    if (codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade}))
+        transportarServicos(nova);
     transacao.commit();
     return nova;
 }

@@ -1,5 +1,7 @@
 #include "declaration/ResumoISS.h"
 
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/DbError.h"
 #include "platform/Money.h"
@@ -38,9 +40,11 @@ struct Somador {
 
 // The sums of the own-ISS summary. Flag tests such as "<> 'S'" leave the rows
 // whose flag is Null out, as the database evaluates them.
-const QString kNotasFaturadas = QStringLiteral(
-    "SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida "
-    "WHERE stSituacaoNotaFiscal NOT IN ('C','M','T','E','A','D') AND");
+const QString kNotasFaturadas =
+    QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal NOT IN ") +
+    sqlCodigos({SituacaoNota::Cancelada, SituacaoNota::MovimentoEconomico, SituacaoNota::RetidoMovimentoEconomico,
+                SituacaoNota::Extraviada, SituacaoNota::CupomFiscal, SituacaoNota::RetidoCupomFiscal}) +
+    QStringLiteral(" AND");
 const QString kCuponsTodos = QStringLiteral("SELECT sum(vlBaseCalculoISSCupom) FROM CupomEmitido WHERE");
 const QString kCuponsNaoEstimados =
     QStringLiteral("SELECT sum(vlBaseCalculoISSCupom) FROM CupomEmitido WHERE flEstimativaCupomFiscal <> 'S' AND");
@@ -49,12 +53,15 @@ const QString kCuponsNaoEducacao =
 const QString kCuponsNenhum = QStringLiteral(
     "SELECT sum(vlBaseCalculoISSCupom) FROM CupomEmitido "
     "WHERE flEstimativaCupomFiscal <> 'S' AND flServicoEducacao NOT IN ('S') AND");
-const QString kNotasP =
-    QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal = 'P' AND");
-const QString kNotasPU = QStringLiteral(
-    "SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ('P','U') AND");
-const QString kNotasRD = QStringLiteral(
-    "SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ('R','D') AND");
+const QString kProprias = sqlCodigos({SituacaoNota::Proprio, SituacaoNota::EnsinoFundamental});
+const QString kNotasP = QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal = ") +
+                        sqlCodigo(SituacaoNota::Proprio) + QStringLiteral(" AND");
+const QString kNotasPU =
+    QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ") +
+    kProprias + QStringLiteral(" AND");
+const QString kNotasRD =
+    QStringLiteral("SELECT sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ") +
+    sqlCodigos({SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal}) + QStringLiteral(" AND");
 const QString kMovimentoFaturado =
     QStringLiteral("SELECT sum(vlReceitaTributavel + vlReceitaSujeitoRetencao) FROM MovimentoEconomico WHERE");
 const QString kMovimentoEducacao = QStringLiteral(
@@ -64,10 +71,11 @@ const QString kMovimentoTributavelNaoEstimado = QStringLiteral(
     "SELECT sum(vlReceitaTributavel) FROM MovimentoEconomico WHERE flEstimativaMovEconomico <> 'S' AND");
 const QString kMovimentoTributavel = QStringLiteral("SELECT sum(vlReceitaTributavel) FROM MovimentoEconomico WHERE");
 const QString kMovimentoRetido = QStringLiteral("SELECT sum(vlReceitaSujeitoRetencao) FROM MovimentoEconomico WHERE");
-const QString kISSNotasP =
-    QStringLiteral("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal = 'P' AND");
+const QString kISSNotasP = QStringLiteral("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal = ") +
+                           sqlCodigo(SituacaoNota::Proprio) + QStringLiteral(" AND");
 const QString kISSNotasPU =
-    QStringLiteral("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ('P','U') AND");
+    QStringLiteral("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida WHERE stSituacaoNotaFiscal IN ") + kProprias +
+    QStringLiteral(" AND");
 const QString kISSCuponsNaoEstimados = QStringLiteral(
     "SELECT sum((vlBaseCalculoISSCupom * pcAliquotaISS) / 100) FROM CupomEmitido "
     "WHERE flEstimativaCupomFiscal <> 'S' AND");
@@ -80,8 +88,9 @@ const QString kISSMovimentoNaoEstimado = QStringLiteral(
 const QString kISSMovimento =
     QStringLiteral("SELECT sum((vlReceitaTributavel * pcAliquotaISS) / 100) FROM MovimentoEconomico WHERE");
 const QString kNotasD = QStringLiteral(
-    "SELECT sum(vlISSNFiscalEmit), sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida "
-    "WHERE stSituacaoNotaFiscal = 'D' AND");
+                            "SELECT sum(vlISSNFiscalEmit), sum(vlServicoNFiscalEmit) FROM NotaFiscalEmitida "
+                            "WHERE stSituacaoNotaFiscal = ") +
+                        sqlCodigo(SituacaoNota::RetidoCupomFiscal) + QStringLiteral(" AND");
 
 // Invoices in situation "D" (withheld and also in a fiscal coupon): the sale
 // counts through its coupon, so its value leaves the base and, outside the
@@ -113,7 +122,7 @@ void financeiraOuEducacao(const Somador& soma, ResumoISSProprio& r) {
     r.consultaDetalhe = QStringLiteral("ResumoISSProprioME");
     r.totalFaturado.definir(soma(kNotasFaturadas));
     r.totalFaturado.somar(soma(kCuponsNaoEducacao));
-    r.totalFaturado.somar(soma(r.tipo == QLatin1String("ED") ? kMovimentoEducacao : kMovimentoFaturado));
+    r.totalFaturado.somar(soma(r.tipo == TipoServicoPrestado::Educacao ? kMovimentoEducacao : kMovimentoFaturado));
     r.baseCalculoTotal.definir(soma(kCuponsNenhum));
     r.baseCalculoTotal.somar(soma(kMovimentoTributavel));
     r.baseCalculoTotal.somar(soma(kNotasPU));
@@ -128,7 +137,7 @@ void financeiraOuEducacao(const Somador& soma, ResumoISSProprio& r) {
 }
 
 void obrasOuPublicidade(Database& db, const ChaveDeclaracao& chave, const Somador& soma, ResumoISSProprio& r) {
-    const bool construcao = r.tipo == QLatin1String("CC");
+    const bool construcao = r.tipo == TipoServicoPrestado::ConstrucaoCivil;
     r.consultaDetalhe = construcao ? QStringLiteral("ResumoISSProprioCC") : QStringLiteral("ResumoISSProprioPP");
     r.totalFaturado.definir(soma(kNotasFaturadas));
     r.totalFaturado.somar(soma(kCuponsTodos));
@@ -177,10 +186,13 @@ void CaixaResumo::somar(double soma) { m_centavos = emCentavos(soma + numero());
 QString CaixaResumo::texto() const { return formatarValor(numero()); }
 
 bool ResumoISSProprio::porAliquota() const {
-    return tipo == QLatin1String("SG") || tipo == QLatin1String("AD") || tipo == QLatin1String("ED");
+    return codigoEm(tipo, {TipoServicoPrestado::ServicosGerais, TipoServicoPrestado::InstituicaoFinanceira,
+                           TipoServicoPrestado::Educacao});
 }
 
-bool ResumoISSProprio::porServico() const { return tipo == QLatin1String("CC") || tipo == QLatin1String("PP"); }
+bool ResumoISSProprio::porServico() const {
+    return codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade});
+}
 
 double totalCompensado(Database& db, const ChaveDeclaracao& chave) {
     const QVariant v =
@@ -196,13 +208,13 @@ ResumoISSProprio calcularResumoISSProprio(Database& db, const ChaveDeclaracao& c
     r.opcaoSimples = opcaoSimples.trimmed().toUpper();
     r.compensarISS.definir(totalCompensado(db, chave));
     const Somador soma{db, chave};
-    if (r.tipo == QLatin1String("SG")) {
+    if (r.tipo == TipoServicoPrestado::ServicosGerais) {
         geral(soma, r);
-    } else if (r.tipo == QLatin1String("AD") || r.tipo == QLatin1String("ED")) {
+    } else if (codigoEm(r.tipo, {TipoServicoPrestado::InstituicaoFinanceira, TipoServicoPrestado::Educacao})) {
         financeiraOuEducacao(soma, r);
-    } else if (r.tipo == QLatin1String("CC") || r.tipo == QLatin1String("PP")) {
+    } else if (codigoEm(r.tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade})) {
         obrasOuPublicidade(db, chave, soma, r);
-    } else if (r.tipo == QLatin1String("SU")) {
+    } else if (r.tipo == TipoServicoPrestado::Uniprofissional) {
         uniProfissional(db, chave, r);
     } else {
         return r;

@@ -11,6 +11,7 @@
 // so the figures computed are the ones the screen shows.
 
 #include "core/rules/Chaves.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "platform/Database.h"
 
 #include <QString>
@@ -62,7 +63,7 @@ struct ResumoISSProprio {
     // Simples Nacional option; the others always show them).
     bool mostrarDetalhe() const { return !(porAliquota() && simples()); }
     // The base box (hidden for education and where the detail is hidden).
-    bool mostrarBase() const { return mostrarDetalhe() && tipo != QLatin1String("ED"); }
+    bool mostrarBase() const { return mostrarDetalhe() && tipo != TipoServicoPrestado::Educacao; }
 };
 
 // The sum of the compensations registered in the declaration (whatever the

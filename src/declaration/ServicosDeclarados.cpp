@@ -1,7 +1,11 @@
 #include "declaration/ServicosDeclarados.h"
 
+#include "core/rules/CodigosDeducao.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
 
@@ -14,21 +18,6 @@ namespace kvo {
 namespace {
 
 const QString kAliquotaObrigatoria = QStringLiteral("(%) Alíquota é de preenchimento obrigatório.");
-
-struct Tipo {
-    const char* codigo;
-    const char* legenda;
-};
-const Tipo kTipos[] = {
-    {"CS", "Construção Civil e Reforma em Orvalina"},
-    {"CO", "Construção Civil e Reforma em Outros Municípios"},
-    {"RF", "Concretagem"},
-    {"EX", "Execução por Administração de Construção Civil ou Assemelhada"},
-    {"OC", "Outros Serviços Não Construção"},
-    {"IN", "Outros Serviços de Construção Civil"},
-    {"PP", "Publicidade e Propaganda"},
-    {"OP", "Outros"},
-};
 
 ValidacaoServico recusa(const QString& mensagem, const QString& foco = {}) {
     ValidacaoServico v;
@@ -98,7 +87,7 @@ using Colunas = std::vector<std::pair<const char*, QVariant>>;
 // The client's key triple from the digits of its CPF or CNPJ.
 void cliente(const QString& documento, QVariant& base, QVariant& filial, QVariant& digito) {
     const QString d = RetirarMascara(documento.trimmed());
-    if (ClassificarCPFCNPJ(d) == QLatin1String("CPF")) {
+    if (ClassificarCPFCNPJ(d) == ClasseCPFCNPJ::CPF) {
         base = d.left(9).toLongLong();
         filial = 0;
     } else {
@@ -111,9 +100,9 @@ void cliente(const QString& documento, QVariant& base, QVariant& filial, QVarian
 }  // namespace
 
 const QStringList& tiposServicoDeclarado(const QString& tipoDeclaracao) {
-    static const QStringList cc{"CS", "CO", "RF", "EX", "OC", "IN"};
-    static const QStringList pp{"PP", "OP"};
-    return tipoDeclaracao == QLatin1String("CC") ? cc : pp;
+    static const QStringList cc = codigosDe(TipoServicoDeclarado::kListaConstrucao);
+    static const QStringList pp = codigosDe(TipoServicoDeclarado::kListaPublicidade);
+    return tipoDeclaracao == TipoServicoPrestado::ConstrucaoCivil ? cc : pp;
 }
 
 QString codigoServicoDeclarado(const QString& tipoDeclaracao, int indice) {
@@ -122,18 +111,18 @@ QString codigoServicoDeclarado(const QString& tipoDeclaracao, int indice) {
 }
 
 QString legendaServicoDeclarado(const QString& codigo) {
-    for (const Tipo& t : kTipos)
-        if (codigo == QLatin1String(t.codigo)) return QString::fromUtf8(t.legenda);
-    return {};
+    const QString construcao = legendaDe(TipoServicoDeclarado::kListaConstrucao, codigo);
+    return construcao.isEmpty() ? legendaDe(TipoServicoDeclarado::kListaPublicidade, codigo) : construcao;
 }
 
 bool servicoMensal(const QString& codigo) {
-    return codigo == QLatin1String("RF") || codigo == QLatin1String("OC") || codigo == QLatin1String("OP");
+    return codigoEm(codigo, {TipoServicoDeclarado::Concretagem, TipoServicoDeclarado::OutrosNaoConstrucao,
+                             TipoServicoDeclarado::OutrosPublicidade});
 }
 
 bool servicoComCliente(const QString& codigo) {
-    return codigo == QLatin1String("CS") || codigo == QLatin1String("CO") || codigo == QLatin1String("EX") ||
-           codigo == QLatin1String("PP");
+    return codigoEm(codigo, {TipoServicoDeclarado::ConstrucaoOrvalina, TipoServicoDeclarado::ConstrucaoOutrosMunicipios,
+                             TipoServicoDeclarado::ExecucaoAdministracao, TipoServicoDeclarado::Publicidade});
 }
 
 int posicaoServico(const Recordset& servicos, qint64 sqServico) {
@@ -143,13 +132,14 @@ int posicaoServico(const Recordset& servicos, qint64 sqServico) {
 }
 
 bool ValidarTipoDeducao(Database& db, const EstadoEditor& e, int indiceDeducao) {
-    if (e.tipoDeclaracao() != QLatin1String("CC") || e.blnInserindoServico || !temServicoAtual(e)) return true;
-    const QString nova = indiceDeducao == 0 ? QStringLiteral("M") : QStringLiteral("N");
+    if (e.tipoDeclaracao() != TipoServicoPrestado::ConstrucaoCivil || e.blnInserindoServico || !temServicoAtual(e))
+        return true;
+    const QString nova = indiceDeducao == 0 ? TipoDeducaoMaterial::Mapas : TipoDeducaoMaterial::NaoAplicavel;
     const QString armazenada = e.rsServicoPrestado.text(QStringLiteral("stTipoDeducaoMaterial")).trimmed();
     const ChaveServicoDeclarado chave{e.chaveDeclaracao(), servicoAtual(e)};
     auto temNotas = [&] { return tem(db, "NotaFiscalMaterial", chave) || tem(db, "NotaServicoSubEmpreitado", chave); };
-    if (armazenada == QLatin1String("M") && nova == QLatin1String("N")) return !temNotas();
-    if (nova == QLatin1String("N") && temNotas())
+    if (armazenada == TipoDeducaoMaterial::Mapas && nova == TipoDeducaoMaterial::NaoAplicavel) return !temNotas();
+    if (nova == TipoDeducaoMaterial::NaoAplicavel && temNotas())
         msgBox(QStringLiteral("O campo Deduções deve ser alterado para Mapa de Dedução pois existem notas cadastradas "
                               "para dedução. Caso não haja deduções, exclua os documentos cadastrados e altere o "
                               "campo para Não Aplicável."),
@@ -159,7 +149,7 @@ bool ValidarTipoDeducao(Database& db, const EstadoEditor& e, int indiceDeducao) 
 
 ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const CamposServico& c) {
     const QString tipoDeclaracao = e.tipoDeclaracao();
-    const bool construcao = tipoDeclaracao == QLatin1String("CC");
+    const bool construcao = tipoDeclaracao == TipoServicoPrestado::ConstrucaoCivil;
     const QString listaTipo = construcao ? QStringLiteral("cmbTipoServicoCCivil") : QStringLiteral("cmbTipoServicoPProp");
     const QString focoAliquota = QStringLiteral("cmbAliquotaServico");
     const ChaveDeclaracao declaracao = e.chaveDeclaracao();
@@ -174,7 +164,7 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
     if (servicoMensal(tipo)) {
         double aliquota = 0;
         const bool temAliquota = lerValor(c.aliquota, aliquota);
-        if (tipo != QLatin1String("RF") || temAliquota) {
+        if (tipo != TipoServicoDeclarado::Concretagem || temAliquota) {
             QString sql = QStringLiteral("SELECT count(1) FROM ServicoPrestado S JOIN DeclaracaoServicoPrestado D ON "
                                          "D.sqServico = S.sqServico WHERE S.stTipoServico = ? AND ") +
                           ChaveDeclaracao::filtro(QStringLiteral("D"));
@@ -183,14 +173,14 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
                 sql += QStringLiteral(" AND D.sqServico <> ?");
                 p << servicoAtual(e);
             }
-            if (tipo == QLatin1String("RF")) {
+            if (tipo == TipoServicoDeclarado::Concretagem) {
                 sql += QStringLiteral(" AND D.pcAliquotaISS = ?");
                 p << aliquota;
             }
             if (db.scalar(sql, p).toLongLong() > 0) {
                 const QString inicio = e.blnInserindoServico ? QStringLiteral("Impossível Inserir. ")
                                                              : QStringLiteral("Impossível Alterar. ");
-                const QString fim = tipo == QLatin1String("RF")
+                const QString fim = tipo == TipoServicoDeclarado::Concretagem
                                         ? QStringLiteral(" com alíquota de ") + c.aliquota + QStringLiteral("% por Declaração.")
                                         : QStringLiteral(" por Declaração.");
                 return recusa(inicio + QStringLiteral("Só é permitido um Serviço do tipo ") + legenda + fim, listaTipo);
@@ -218,7 +208,7 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
     }
 
     // 4. The rate of "Concretagem": 2% or 5%.
-    if (tipo == QLatin1String("RF")) {
+    if (tipo == TipoServicoDeclarado::Concretagem) {
         if (c.aliquota.trimmed().isEmpty()) return recusa(kAliquotaObrigatoria, focoAliquota);
         double aliquota = 0;
         if (!lerValor(c.aliquota, aliquota) || (aliquota != 2.0 && aliquota != 5.0))
@@ -234,7 +224,7 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
                           QStringLiteral("tsvDescServico"));
 
         // 6. Client.
-        if (tipo != QLatin1String("IN")) {
+        if (tipo != TipoServicoDeclarado::OutrosConstrucao) {
             if (c.cliente.trimmed().isEmpty())
                 return recusa(QStringLiteral("Nome/Razão Social do Cliente é preenchimento obrigatório."),
                               QStringLiteral("txtRazaoSocClienteCCivil"));
@@ -245,7 +235,7 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
                               QStringLiteral("txtnuCNPJCPF"));
             if (digitos.size() != 11 && digitos.size() != 14)
                 return recusa(QStringLiteral("CNPJ/CPF deve ter 14 ou 11 caracteres respectivamente."));
-            if (ClassificarCPFCNPJ(digitos) == QLatin1String("INVALIDO"))
+            if (ClassificarCPFCNPJ(digitos) == ClasseCPFCNPJ::Invalido)
                 return recusa(QStringLiteral("CPF/CNPJ do Cliente inválido."), QStringLiteral("txtnuCNPJCPF"));
             if (digitos == RetirarMascara(c.cnpjDeclarante))
                 return recusa(QStringLiteral("CNPJ do cliente deve ser diferente do CNPJ do declarante."));
@@ -300,7 +290,7 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
         if (c.aliquota.trimmed().isEmpty()) return recusa(kAliquotaObrigatoria, focoAliquota);
         double aliquota = 0;
         if (!lerValor(c.aliquota, aliquota)) return recusa(QStringLiteral("(%) Alíquota inválida."), focoAliquota);
-        if (tipo != QLatin1String("CO") &&
+        if (tipo != TipoServicoDeclarado::ConstrucaoOutrosMunicipios &&
             db.scalar(QStringLiteral("SELECT 1 FROM Aliquota WHERE pcAliquota = ?"), {aliquota}).isNull())
             return recusa(QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas."), focoAliquota);
 
@@ -364,11 +354,12 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
 
 qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposServico& c, RecalculoTotais& totais) {
     const QString tipoDeclaracao = e.tipoDeclaracao();
-    const bool construcao = tipoDeclaracao == QLatin1String("CC");
+    const bool construcao = tipoDeclaracao == TipoServicoPrestado::ConstrucaoCivil;
     const QString tipo = codigoServicoDeclarado(tipoDeclaracao, c.indiceTipo);
     const bool inserindo = e.blnInserindoServico || !temServicoAtual(e);
-    const QString deducao = construcao ? (c.indiceDeducao == 0 ? QStringLiteral("M") : QStringLiteral("N"))
-                                       : (inserindo ? QStringLiteral("N") : QString(QLatin1String("")));
+    const QString deducao =
+        construcao ? (c.indiceDeducao == 0 ? TipoDeducaoMaterial::Mapas : TipoDeducaoMaterial::NaoAplicavel)
+                   : (inserindo ? QString(TipoDeducaoMaterial::NaoAplicavel) : QString(QLatin1String("")));
     const ChaveDeclaracao declaracao = e.chaveDeclaracao();
     const Competencia m = e.competencia();
     const QDate primeiroDia(m.aaRef, m.mmRef, 1);
@@ -396,10 +387,11 @@ qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposS
             for (const char* coluna : {"dsEndereco", "dsComplemento", "nuEndereco", "dsBairro", "nuCEP", "dsMunicipio",
                                        "sgUF", "nuAlvara", "nuIncImobiliaria"})
                 colunas.emplace_back(coluna, nulo);
-        if (tipo == QLatin1String("RF")) colunas.emplace_back("pcAliquotaISS", aliquotaOuNula(c.aliquota));
+        if (tipo == TipoServicoDeclarado::Concretagem)
+            colunas.emplace_back("pcAliquotaISS", aliquotaOuNula(c.aliquota));
         else if (!inserindo) colunas.emplace_back("pcAliquotaISS", nulo);
     } else {
-        const QVariant aliquota = tipo == QLatin1String("IN") ? aliquotaOuNula(c.aliquota)
+        const QVariant aliquota = tipo == TipoServicoDeclarado::OutrosConstrucao ? aliquotaOuNula(c.aliquota)
                                                               : QVariant(aliquotaOuZero(c.aliquota));
         colunas.insert(colunas.end(), {{"dtInicio", dataOuNula(c.inicio)},
                                        {"dtFinal", dataOuNula(c.fim)},
@@ -416,9 +408,10 @@ qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposS
     }
 
     // The rate of the link: none for "OC" and "OP".
-    const QVariant aliquotaVinculo = tipo == QLatin1String("OC") || tipo == QLatin1String("OP")
-                                         ? (inserindo ? nulo : QVariant(0.0))
-                                         : QVariant(aliquotaOuZero(c.aliquota));
+    const QVariant aliquotaVinculo =
+        codigoEm(tipo, {TipoServicoDeclarado::OutrosNaoConstrucao, TipoServicoDeclarado::OutrosPublicidade})
+            ? (inserindo ? nulo : QVariant(0.0))
+            : QVariant(aliquotaOuZero(c.aliquota));
     double saldo = 0;
     if (!lerQuantia(c.saldoInicial, saldo)) saldo = 0;
 
@@ -455,18 +448,21 @@ qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposS
 
         // The month's issued invoices follow the rate and, with a client, take it as buyer. Lost
         // invoices keep everything; withheld ones keep their ISS.
-        if (tipo != QLatin1String("OC") && tipo != QLatin1String("OP")) {
+        if (!codigoEm(tipo, {TipoServicoDeclarado::OutrosNaoConstrucao, TipoServicoDeclarado::OutrosPublicidade})) {
             const ChaveServicoDeclarado chave{declaracao, sq};
             const QString tomador = comCliente ? QStringLiteral(", nuCNPJCPFBaseTomador = ?, nuCNPJCPFFilialTomador = ?, "
                                                                 "nuCNPJCPFDigitoTomador = ?")
                                                : QString();
             const Params valoresTomador = comCliente ? Params{base, filial, digito} : Params{};
             db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET pcAliquotaISS = ?") + tomador +
-                           QStringLiteral(" WHERE stSituacaoNotaFiscal <> 'E' AND ") + ChaveServicoDeclarado::filtro(),
+                           QStringLiteral(" WHERE stSituacaoNotaFiscal <> ") + sqlCodigo(SituacaoNota::Extraviada) +
+                           QStringLiteral(" AND ") + ChaveServicoDeclarado::filtro(),
                        Params{aliquotaOuNula(c.aliquota)} + valoresTomador + chave.valores());
             db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET vlISSNFiscalEmit = ? * vlServicoNFiscalEmit / 100.0") +
                            tomador +
-                           QStringLiteral(" WHERE stSituacaoNotaFiscal <> 'E' AND stSituacaoNotaFiscal <> 'R' AND ") +
+                           QStringLiteral(" WHERE stSituacaoNotaFiscal <> ") + sqlCodigo(SituacaoNota::Extraviada) +
+                           QStringLiteral(" AND stSituacaoNotaFiscal <> ") + sqlCodigo(SituacaoNota::Retido) +
+                           QStringLiteral(" AND ") +
                            ChaveServicoDeclarado::filtro(),
                        Params{aliquotaOuZero(c.aliquota)} + valoresTomador + chave.valores());
         }

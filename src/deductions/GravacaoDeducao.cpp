@@ -1,6 +1,7 @@
 #include "deductions/GravacaoDeducao.h"
 
 #include "core/db/FiltroSql.h"
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Documentos.h"
 #include "documents/GravacaoNotaEmitida.h"
 
@@ -23,8 +24,8 @@ std::optional<double> numeroOuZero(const QVariant& v) {
 
 QString municipioArmazenado(const QVariant& v) {
     const QString t = celula::texto(v);
-    if (t.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0) return QStringLiteral("ORV");
-    if (t.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0) return QStringLiteral("OUT");
+    if (t.compare(CodigoMunicipio::LetraOrvalina, Qt::CaseInsensitive) == 0) return CodigoMunicipio::Orvalina;
+    if (t.compare(CodigoMunicipio::LetraOutros, Qt::CaseInsensitive) == 0) return CodigoMunicipio::Outros;
     return t;
 }
 

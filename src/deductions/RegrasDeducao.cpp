@@ -1,8 +1,12 @@
 #include "deductions/RegrasDeducao.h"
 
+#include "core/rules/CodigoMunicipio.h"
+#include "core/rules/CodigosDeducao.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TiposDocumento.h"
+#include "core/rules/TiposPessoa.h"
 #include "platform/Messages.h"
 
 #include <cmath>
@@ -109,15 +113,15 @@ ResultadoRegrasDeducao regrasMaterial(const CelulasDeducao& c, const ContextoDed
     if (vazia(c.nuCNPJCPF)) return falhou(aviso(QStringLiteral("Campo CNPJ/CPF Tomador é de Preenchimento Obrigatório.")));
     const QString digitos = RetirarMascara(texto(c.nuCNPJCPF));
     if (digitos.size() != 14) return falhou(aviso(QStringLiteral("CNPJ deve ter 14 caracteres.")));
-    if (ClassificarCPFCNPJ(digitos) != QLatin1String("CNPJ"))
+    if (ClassificarCPFCNPJ(digitos) != ClasseCPFCNPJ::CNPJ)
         return falhou(aviso(QStringLiteral("CNPJ do Fornecedor incorreto.")));
     const QString operacao = texto(c.stOperacao).toUpper();
     if (operacao.isEmpty())
         return falhou(aviso(QStringLiteral("Campo Situação da Operação é de preenchimento obrigatório.")));
     const QString declarante = numeroDeclarante(k.cnpjBase, k.cnpjFilial, k.cnpjDigito);
-    if (operacao == QLatin1String("A") && digitos == declarante)
+    if (operacao == OperacaoMaterial::Aquisicao && digitos == declarante)
         return falhou(aviso(QStringLiteral("CNPJ do tomador deve ser diferente do CNPJ do declarante.")));
-    if (operacao == QLatin1String("T") && digitos != declarante)
+    if (operacao == OperacaoMaterial::Transferencia && digitos != declarante)
         return falhou(aviso(QStringLiteral("Para Tipo de Operação igual a Transferência o CNPJ do tomador deve ser igual "
                                            "ao CNPJ do declarante.")));
     return {};
@@ -133,8 +137,9 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
     // The provider's municipality is the row's last cell: until it is
     // chosen, the rules of a local provider wait for it, and the row is
     // refused for the missing municipality instead.
-    const bool local = !municipio.isEmpty() && municipio != QLatin1String("O") && municipio != QLatin1String("OUT");
-    const bool recibo = tipo == QLatin1String("6");
+    const bool local = !municipio.isEmpty() && municipio != CodigoMunicipio::LetraOutros &&
+                       municipio != CodigoMunicipio::Outros;
+    const bool recibo = tipo == QString::number(CodigoTipoDocumento::Recibo);
     if (local && !recibo && vazia(c.cdSerie)) return falhou(aviso(kSerieObrigatoria));
     if (local && k.consultas.regrasSerie) {
         const QStringList quebradas = k.consultas.regrasSerie(tipo, texto(c.cdSerie), texto(c.cdSubSerie), k.aaRefDeclaracao);
@@ -216,7 +221,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
         if (digitos == declarante) return falhou(aviso(kCNPJDeclarante), dataRetencao);
         if (municipio.isEmpty()) return falhou(aviso(kMunicipioObrigatorio), dataRetencao);
         if (digitos.size() != 11 && digitos.size() != 14) return falhou(aviso(kTamanhoDocumento), dataRetencao);
-        if (ClassificarCPFCNPJ(digitos) == QLatin1String("INVALIDO")) return falhou(aviso(kDocumentoIncorreto), dataRetencao);
+        if (ClassificarCPFCNPJ(digitos) == ClasseCPFCNPJ::Invalido) return falhou(aviso(kDocumentoIncorreto), dataRetencao);
         return falhou(std::nullopt, dataRetencao);
     }
 
@@ -231,12 +236,12 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
     if (vazia(c.nuCNPJCPF)) return falhou(aviso(kPrestadorObrigatorio), dataRetencao);
     if (municipio.isEmpty()) return falhou(aviso(kMunicipioObrigatorio), dataRetencao);
     if (digitos.size() != 11 && digitos.size() != 14) return falhou(aviso(kTamanhoDocumento), dataRetencao);
-    if (ClassificarCPFCNPJ(digitos) == QLatin1String("INVALIDO")) return falhou(aviso(kDocumentoIncorreto), dataRetencao);
+    if (ClassificarCPFCNPJ(digitos) == ClasseCPFCNPJ::Invalido) return falhou(aviso(kDocumentoIncorreto), dataRetencao);
     if (digitos == declarante) return falhou(aviso(kCNPJDeclarante), dataRetencao);
 
     ResultadoRegrasDeducao r = falhou(std::nullopt, dataRetencao);
     if (!k.verificarPrestador) return r;
-    const QString pessoa = digitos.size() == 11 ? QStringLiteral("F") : QStringLiteral("J");
+    const QString pessoa = digitos.size() == 11 ? TipoPessoa::Fisica : TipoPessoa::Juridica;
     if (!k.existePrestador || !k.existePrestador(pessoa, digitos))
         r.pergunta = QStringLiteral("Prestador não cadastrado no sistema KVO, deseja inserir/alterar o documento?");
     else if (!k.existePrestadorMunicipio || !k.existePrestadorMunicipio(pessoa, digitos, texto(c.flMunicipioPrestador)))

@@ -5,6 +5,8 @@
 #include "core/rules/CampoLinha.h"
 #include "core/rules/SecaoRegistros.h"
 #include "core/db/ErrosBanco.h"
+#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposDocumento.h"
 #include "core/sessao/Identidade.h"
 #include "delivery/LayoutArquivoDeclaracao.h"
 #include "platform/Messages.h"
@@ -142,8 +144,8 @@ struct ContagemTipos {
 void contarTipo(const RowView& row, int coluna, ContagemTipos& c) {
     switch (row.columnType(coluna)) {
     case RowView::ColumnType::Null: return;
-    case RowView::ColumnType::Integer: ++(row.int64(coluna) == 6 ? c.tipo6 : c.outros); return;
-    case RowView::ColumnType::Real: ++(row.real(coluna) == 6.0 ? c.tipo6 : c.outros); return;
+    case RowView::ColumnType::Integer: ++(row.int64(coluna) == CodigoTipoDocumento::Recibo ? c.tipo6 : c.outros); return;
+    case RowView::ColumnType::Real: ++(row.real(coluna) == CodigoTipoDocumento::Recibo ? c.tipo6 : c.outros); return;
     default: ++c.outros; return;
     }
 }
@@ -287,8 +289,10 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
              {QStringLiteral("qtNotasRecebidas"), n.recebidas.outros + n.subEmpreitadas.outros},
              {QStringLiteral("qtNotasRecebidasTipo6"), n.recebidas.tipo6 + n.subEmpreitadas.tipo6},
              {QStringLiteral("qtNotasEmitidasTipo6"), n.emitidas.tipo6},
-             {QStringLiteral("vlProducaoTotal"), tipoServico == QLatin1String("PP") ? subEmpProd : QVariant()},
-             {QStringLiteral("vlSubEmpreitadaTotal"), tipoServico == QLatin1String("CC") ? subEmpProd : QVariant()},
+             {QStringLiteral("vlProducaoTotal"),
+              tipoServico == TipoServicoPrestado::Publicidade ? subEmpProd : QVariant()},
+             {QStringLiteral("vlSubEmpreitadaTotal"),
+              tipoServico == TipoServicoPrestado::ConstrucaoCivil ? subEmpProd : QVariant()},
              {QStringLiteral("vlCompensado"), compensado},
              {QStringLiteral("nuProfissionaisHabilitados"), nuProfissionais},
              {QStringLiteral("nuProtocolo"), protocolo.isNull() ? QVariant(0) : protocolo}});

@@ -1,6 +1,7 @@
 #include "delivery/Pendencias.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "delivery/RegrasPendencias.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
@@ -110,11 +111,13 @@ QString VerificacaoPendencias::textoDeclaracao(const char* campo) const {
 }
 
 bool VerificacaoPendencias::optanteSimples() const {
-    return textoDeclaracao("flOpcaoSimplesNacional") == QLatin1String("S") && tipoServico() != QLatin1String("SU");
+    return textoDeclaracao("flOpcaoSimplesNacional") == QLatin1String("S") &&
+           tipoServico() != TipoServicoPrestado::Uniprofissional;
 }
 
 bool VerificacaoPendencias::naoOptanteSimples() const {
-    return tipoServico() == QLatin1String("SU") || textoDeclaracao("flOpcaoSimplesNacional") == QLatin1String("N");
+    return tipoServico() == TipoServicoPrestado::Uniprofissional ||
+           textoDeclaracao("flOpcaoSimplesNacional") == QLatin1String("N");
 }
 
 bool VerificacaoPendencias::atividadeComeca(const QString& prefixo) const {

@@ -1,6 +1,7 @@
 // The registry rules of the check: the taxpayer and its activities, the
 // accountant and the person responsible for the information.
 #include "core/db/BancoDados.h"
+#include "core/rules/TiposPessoa.h"
 #include "delivery/RegrasPendencias.h"
 
 namespace kvo {
@@ -107,7 +108,7 @@ void regrasContador(VerificacaoPendencias& v) {
         v.erro(QStringLiteral("Não há informação se o contador é Pessoa Física ou Jurídica."));
     else
         v.ok(QStringLiteral("O contador é Pessoa ") +
-             (pessoa.toString() == QLatin1String("F") ? QStringLiteral("Física") : QStringLiteral("Jurídica")) +
+             (pessoa.toString() == TipoPessoa::Fisica ? QStringLiteral("Física") : QStringLiteral("Jurídica")) +
              QLatin1Char('.'));
     regraCampo(v, contador,
                {"nmContador", true, "Não há informação de Nome ou Razão Social do contador.",

@@ -1,7 +1,14 @@
 // The document and rate rules of the check, and the one pass over each
 // document table that counts what every rule of the check asks about.
 #include "core/db/BancoDados.h"
+#include "core/rules/CodigoMunicipio.h"
+#include "core/rules/CodigosDeducao.h"
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "delivery/RegrasPendencias.h"
+
+#include <span>
 
 namespace kvo {
 
@@ -23,11 +30,11 @@ const QString kAliquotaNaoCadastrada = QStringLiteral("pcAliquotaISS NOT IN (SEL
 const QString kForaDaFaixa = QStringLiteral("(pcAliquotaISS < 2 OR pcAliquotaISS > 5)");
 
 // The declared services of the declaration whose kind is in the list.
-QString servicosDoTipo(const char* tipos) {
+QString servicosDoTipo(std::span<const ItemCodigo> tipos) {
     return QStringLiteral("(SELECT DSP.sqServico FROM DeclaracaoServicoPrestado DSP INNER JOIN ServicoPrestado SP "
                           "ON SP.sqServico = DSP.sqServico WHERE ") +
            VerificacaoPendencias::filtro(QStringLiteral("DSP")) + QStringLiteral(" AND SP.stTipoServico IN ") +
-           QString::fromLatin1(tipos) + QLatin1Char(')');
+           sqlCodigos(tipos) + QLatin1Char(')');
 }
 
 // The activity rules look at the documents of the taxpayer row's own
@@ -39,11 +46,12 @@ const QString kAtividadesContribuinte = QStringLiteral(
     "AND A.nuCNPJCPFFilial = :tFilial AND A.nuCNPJCPFDigito = :tDigito AND A.nuINMBase = :tInm "
     "AND A.nuINMFilial = :tInmFilial)");
 
-const char* const kTiposObra = "('CS','CO','RF','EX','OC','IN')";
-const char* const kTiposPublicidade = "('PP','OP')";
+// The kinds of declared service of a construction and of a publicity firm.
+const std::span<const ItemCodigo> kTiposObra = TipoServicoDeclarado::kListaConstrucao;
+const std::span<const ItemCodigo> kTiposPublicidade = TipoServicoDeclarado::kListaPublicidade;
 
 bool obraOuPublicidade(const VerificacaoPendencias& v) {
-    return v.tipoServico() == QLatin1String("CC") || v.tipoServico() == QLatin1String("PP");
+    return codigoEm(v.tipoServico(), {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade});
 }
 
 void contarNotasEmitidas(VerificacaoPendencias& v) {
@@ -69,37 +77,53 @@ void contarNotasEmitidas(VerificacaoPendencias& v) {
     // collation, which would be called back for every comparison of every
     // invoice and makes the pass several times slower.
     const QString sit = QStringLiteral("NFE.stSituacaoNotaFiscal COLLATE NOCASE");
-    const QString valida = sit + QStringLiteral(" NOT IN ('E','C')");
+    const QString valida =
+        sit + QStringLiteral(" NOT IN ") + sqlCodigos({SituacaoNota::Extraviada, SituacaoNota::Cancelada});
 
     std::vector<std::pair<QString, const char*>> itens;
     // Only the counts this declaration's rules read.
     if (v.optanteSimples())
-        itens.push_back({sit + QStringLiteral(" NOT IN ('R','D','C','E','L','A','I','N')"), "d8"});
+        itens.push_back({sit + QStringLiteral(" NOT IN ") + sqlCodigos(SituacaoNota::kPermitidasSimples), "d8"});
     else if (v.naoOptanteSimples())
-        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" = 'L'"), "d9"});
+        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" = ") +
+                             sqlCodigo(SituacaoNota::SimplesNacional),
+                         "d9"});
     if (v.naoOptanteSimples()) {
-        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ('P','R','D','A','N') AND ") +
-                             kAliquotaNaoCadastrada, "d10a"});
+        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ") +
+                             sqlCodigos({SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal,
+                                         SituacaoNota::CupomFiscal, SituacaoNota::NaoIncidencia}) +
+                             QStringLiteral(" AND ") + kAliquotaNaoCadastrada,
+                         "d10a"});
     } else {
-        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ('R','D') AND ") + kForaDaFaixa,
+        const QString retidas = sqlCodigos({SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal});
+        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ") + retidas +
+                             QStringLiteral(" AND ") + kForaDaFaixa,
                          "d11a"});
-        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" NOT IN ('R','D') AND pcAliquotaISS <> 0"),
+        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" NOT IN ") + retidas +
+                             QStringLiteral(" AND pcAliquotaISS <> 0"),
                          "d11d"});
     }
     itens.push_back({QStringLiteral("nuCNPJCPFBaseTomador = :cnpjBase AND nuCNPJCPFFilialTomador = :cnpjFilial AND "
                                     "nuCNPJCPFDigitoTomador = :cnpjDigito"), "d13nfe"});
-    itens.push_back({sit + QStringLiteral(" IN ('D','A') AND ") + d15, "d15"});
-    itens.push_back({sit + QStringLiteral(" IN ('M','T') AND pcAliquotaISS IS NOT NULL AND pcAliquotaISS <> 0 "
-                                          "AND NOT EXISTS (") + movimento +
+    itens.push_back({sit + QStringLiteral(" IN ") +
+                         sqlCodigos({SituacaoNota::RetidoCupomFiscal, SituacaoNota::CupomFiscal}) +
+                         QStringLiteral(" AND ") + d15,
+                     "d15"});
+    const QString movimentoEconomico =
+        sqlCodigos({SituacaoNota::MovimentoEconomico, SituacaoNota::RetidoMovimentoEconomico});
+    itens.push_back({sit + QStringLiteral(" IN ") + movimentoEconomico +
+                         QStringLiteral(" AND pcAliquotaISS IS NOT NULL AND pcAliquotaISS <> 0 "
+                                        "AND NOT EXISTS (") + movimento +
                          QStringLiteral(" AND NFE.pcAliquotaISS = ME.pcAliquotaISS)"), "d16"});
-    itens.push_back({sit + QStringLiteral(" IN ('M','T') AND (pcAliquotaISS IS NULL OR pcAliquotaISS = 0) "
-                                          "AND NOT EXISTS (") + movimento +
+    itens.push_back({sit + QStringLiteral(" IN ") + movimentoEconomico +
+                         QStringLiteral(" AND (pcAliquotaISS IS NULL OR pcAliquotaISS = 0) "
+                                        "AND NOT EXISTS (") + movimento +
                          QStringLiteral(" AND ME.flEstimativaMovEconomico IN ('S'))"), "d17"});
-    itens.push_back({sit + QStringLiteral(" = 'U'"), "d18"});
+    itens.push_back({sit + QStringLiteral(" = ") + sqlCodigo(SituacaoNota::EnsinoFundamental), "d18"});
     itens.push_back({valida, "notas"});
-    if (v.tipoServico() == QLatin1String("CC"))
+    if (v.tipoServico() == TipoServicoPrestado::ConstrucaoCivil)
         itens.push_back({valida + QStringLiteral(" AND sqServico IN ") + servicosDoTipo(kTiposObra), "notasObra"});
-    if (v.tipoServico() == QLatin1String("PP"))
+    if (v.tipoServico() == TipoServicoPrestado::Publicidade)
         itens.push_back({valida + QStringLiteral(" AND sqServico IN ") + servicosDoTipo(kTiposPublicidade),
                          "notasPublicidade"});
     if (v.temContribuinte) {
@@ -117,7 +141,8 @@ void contarNotasEmitidas(VerificacaoPendencias& v) {
 }
 
 void contarRetidos(VerificacaoPendencias& v) {
-    const QString foraMunicipio = QStringLiteral(" AND flMunicipioPrestador NOT IN ('OUT') AND ");
+    const QString foraMunicipio =
+        QStringLiteral(" AND flMunicipioPrestador NOT IN (") + sqlCodigo(CodigoMunicipio::Outros) + QStringLiteral(") AND ");
     {
         const QString retido = QStringLiteral("flIssRetidoNFiscalRec = 'S'");
         const QString sql =
@@ -170,8 +195,10 @@ void contarOutros(VerificacaoPendencias& v) {
         QStringLiteral("SELECT ") +
             contas({
                 {QStringLiteral("stOperacao IS NULL"), "d7"},
-                {declarante + QStringLiteral(" AND stOperacao = 'A'"), "d13mat"},
-                {QStringLiteral("stOperacao = 'T' AND NOT (") + declarante + QLatin1Char(')'), "d14"},
+                {declarante + QStringLiteral(" AND stOperacao = ") + sqlCodigo(OperacaoMaterial::Aquisicao), "d13mat"},
+                {QStringLiteral("stOperacao = ") + sqlCodigo(OperacaoMaterial::Transferencia) +
+                     QStringLiteral(" AND NOT (") + declarante + QLatin1Char(')'),
+                 "d14"},
             }) +
             QStringLiteral(" FROM NotaFiscalMaterial WHERE ") + VerificacaoPendencias::filtro({}),
         v.valores()));
@@ -209,10 +236,13 @@ void contarOutros(VerificacaoPendencias& v) {
     v.contagens.juntar(banco().query(
         QStringLiteral("SELECT ") +
             contas({
-                {QStringLiteral("SP.stTipoServico NOT IN ('CO','OC','OP') AND SP.pcAliquotaISS NOT IN "
-                                "(SELECT pcAliquota FROM Aliquota)"), "d12"},
-                {QStringLiteral("SP.stTipoServico IN ") + QString::fromLatin1(kTiposObra), "servicosObra"},
-                {QStringLiteral("SP.stTipoServico IN ") + QString::fromLatin1(kTiposPublicidade), "servicosPublicidade"},
+                {QStringLiteral("SP.stTipoServico NOT IN ") +
+                     sqlCodigos({TipoServicoDeclarado::ConstrucaoOutrosMunicipios,
+                                 TipoServicoDeclarado::OutrosNaoConstrucao, TipoServicoDeclarado::OutrosPublicidade}) +
+                     QStringLiteral(" AND SP.pcAliquotaISS NOT IN (SELECT pcAliquota FROM Aliquota)"),
+                 "d12"},
+                {QStringLiteral("SP.stTipoServico IN ") + sqlCodigos(kTiposObra), "servicosObra"},
+                {QStringLiteral("SP.stTipoServico IN ") + sqlCodigos(kTiposPublicidade), "servicosPublicidade"},
             }) +
             QStringLiteral(" FROM DeclaracaoServicoPrestado D INNER JOIN ServicoPrestado SP ON SP.sqServico = D.sqServico "
                            "WHERE ") + VerificacaoPendencias::filtro(QStringLiteral("D")),

@@ -3,6 +3,7 @@
 // and the numbering of the coupons.
 #include "core/db/BancoDados.h"
 #include "core/rules/Chaves.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "delivery/RegrasPendencias.h"
 #include "platform/Money.h"
 
@@ -45,16 +46,16 @@ bool issPorProfissionalValido(const VerificacaoPendencias& v) {
 bool ExisteReceita(const VerificacaoPendencias& v, const QString& tipo) {
     const ContagensDocumentos& c = v.contagens;
     const bool notaOuCupom = c["notas"] > 0 || c["cupons"] > 0;
-    if (tipo == QLatin1String("SG")) return notaOuCupom || c["movimentos"] > 0;
-    if (tipo == QLatin1String("CC"))
+    if (tipo == TipoServicoPrestado::ServicosGerais) return notaOuCupom || c["movimentos"] > 0;
+    if (tipo == TipoServicoPrestado::ConstrucaoCivil)
         return c["notasObra"] > 0 || (c["cupons"] > 0 && c["servicosObra"] > 0) || c["movimentosObra"] > 0;
-    if (tipo == QLatin1String("PP"))
+    if (tipo == TipoServicoPrestado::Publicidade)
         return c["notasPublicidade"] > 0 || (c["cupons"] > 0 && c["servicosPublicidade"] > 0) ||
                c["movimentosPublicidade"] > 0;
-    if (tipo == QLatin1String("AD")) return notaOuCupom || c["movimentosMes"] > 0;
-    if (tipo == QLatin1String("ED")) return notaOuCupom || c["movimentosEducacao"] > 0;
-    if (tipo == QLatin1String("NP")) return c["recebidas"] > 0;
-    if (tipo == QLatin1String("SU")) return notaOuCupom;
+    if (tipo == TipoServicoPrestado::InstituicaoFinanceira) return notaOuCupom || c["movimentosMes"] > 0;
+    if (tipo == TipoServicoPrestado::Educacao) return notaOuCupom || c["movimentosEducacao"] > 0;
+    if (tipo == TipoServicoPrestado::NaoPrestador) return c["recebidas"] > 0;
+    if (tipo == TipoServicoPrestado::Uniprofissional) return notaOuCupom;
     return false;
 }
 
@@ -85,7 +86,7 @@ void regrasTipoServico(VerificacaoPendencias& v) {
     const bool receita = ExisteReceita(v, tipo);
     const QString simples = v.textoDeclaracao("flOpcaoSimplesNacional");
 
-    if (tipo == QLatin1String("ED")) {
+    if (tipo == TipoServicoPrestado::Educacao) {
         if (simples == QLatin1String("N")) {
             const QString falha = ValidarAliquotasEducacao(v);
             if (falha.isEmpty())
@@ -99,7 +100,7 @@ void regrasTipoServico(VerificacaoPendencias& v) {
             v.ok(QStringLiteral("Aliquotas válidas para o Serviço de Educação declarado para optantes do Simples "
                                 "Nacional."));
         }
-    } else if (tipo == QLatin1String("SU")) {
+    } else if (tipo == TipoServicoPrestado::Uniprofissional) {
         const qint64 profissionais =
             banco()
                 .query(QStringLiteral("SELECT count(*) AS n FROM ProfissionaisHabilitados WHERE ") +
@@ -119,7 +120,7 @@ void regrasTipoServico(VerificacaoPendencias& v) {
     }
 
     const bool semMovimento = v.textoDeclaracao("flSemMovimento") == QLatin1String("S");
-    if (tipo == QLatin1String("NP")) {
+    if (tipo == TipoServicoPrestado::NaoPrestador) {
         if (receita && semMovimento)
             v.erro(QStringLiteral("Houveram Documentos Fiscais Recebidos informados. A declaração NÃO pode ser "
                                   "'sem movimento'."));
@@ -141,7 +142,7 @@ void regrasTipoServico(VerificacaoPendencias& v) {
             v.ok(QStringLiteral("Declaração com movimento."));
         else if (semMovimento)
             v.ok(QStringLiteral("Declaração sem movimento."));
-        else if (tipo == QLatin1String("SG") && v.chave.aaRef * 100 + v.chave.mmRef >= 201011)
+        else if (tipo == TipoServicoPrestado::ServicosGerais && v.chave.aaRef * 100 + v.chave.mmRef >= 201011)
             v.ok(QStringLiteral("Declaração sem movimento para serviços gerais tributados pelo ISS."));
         else
             v.erro(QStringLiteral("Não houve receita na competência. A declaração deve ser 'sem movimento'."));

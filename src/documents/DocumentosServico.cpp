@@ -1,12 +1,17 @@
 #include "documents/DocumentosServico.h"
 
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
+
 #include <cmath>
 
 namespace kvo {
 
 namespace {
 
-bool semClienteProprio(const QString& tipo) { return tipo == QLatin1String("IN") || tipo == QLatin1String("RF"); }
+bool semClienteProprio(const QString& tipo) {
+    return codigoEm(tipo, {TipoServicoDeclarado::OutrosConstrucao, TipoServicoDeclarado::Concretagem});
+}
 
 // Null for a blank cell, the number otherwise; false when it is none.
 bool numeroOuNulo(const QVariant& celulaValor, QVariant& saida, bool inteiro) {
@@ -35,12 +40,12 @@ std::optional<NotaEmitida> notaDoServico(const CelulasNotaEmitida& c, const Serv
     if (!nota) return std::nullopt;
     nota->aliquota = aliquotaNotaServico(s, c);
     nota->sqServico = s.sqServico;
-    if (inserir && nota->situacao == QLatin1String("E") && !celula::vazia(c.atividade)) {
+    if (inserir && nota->situacao == SituacaoNota::Extraviada && !celula::vazia(c.atividade)) {
         const auto atividade = celula::numero(c.atividade);
         if (!atividade || std::floor(*atividade) != *atividade) return std::nullopt;
         nota->atividade = static_cast<qint64>(*atividade);
     }
-    if (nota->situacao == QLatin1String("R") && s.colunaISSVisivel) {
+    if (nota->situacao == SituacaoNota::Retido && s.colunaISSVisivel) {
         if (!celula::vazia(c.valorISS)) {
             const auto iss = celula::numero(c.valorISS);
             if (!iss) return std::nullopt;

@@ -1,11 +1,14 @@
 #include "documents/GravacaoCupom.h"
 
+#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TributacaoCupom.h"
+
 namespace kvo {
 
 void flagsCupom(const QString& tipo, const QVariant& tributacao, bool estimativaMarcada, QVariant& estimativa,
                 QVariant& educacao) {
     const QString s = QStringLiteral("S"), n = QStringLiteral("N");
-    if (tipo != QLatin1String("ED")) {
+    if (tipo != TipoServicoPrestado::Educacao) {
         estimativa = estimativaMarcada ? s : n;
         educacao = n;
         return;
@@ -13,13 +16,13 @@ void flagsCupom(const QString& tipo, const QVariant& tributacao, bool estimativa
     const QString t = celula::texto(tributacao).toUpper();
     estimativa = QVariant();
     educacao = QVariant();
-    if (t.isEmpty() || t == QLatin1String("O")) {
+    if (t.isEmpty() || t == TributacaoCupom::Outros) {
         estimativa = n;
         educacao = n;
-    } else if (t == QLatin1String("E")) {
+    } else if (t == TributacaoCupom::Estimativa) {
         estimativa = s;
         educacao = n;
-    } else if (t == QLatin1String("S")) {
+    } else if (t == TributacaoCupom::ServicoEducacao) {
         estimativa = n;
         educacao = s;
     }

@@ -3,6 +3,7 @@
 #include "core/db/FiltroSql.h"
 #include "core/rules/DocumentoPessoa.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/SituacaoNota.h"
 #include "platform/Money.h"
 
 #include <cmath>
@@ -31,7 +32,7 @@ void dividirDocumentoPessoa(const QString& celulaTexto, qint64& base, int& filia
     base = 0;
     filial = 0;
     digito = 0;
-    if (ClassificarCPFCNPJ(t) == QLatin1String("CPF")) {
+    if (ClassificarCPFCNPJ(t) == ClasseCPFCNPJ::CPF) {
         if (const auto p = dividirCPFCNPJ(digitos, true)) {
             base = p->base;
             digito = p->digito;
@@ -74,7 +75,7 @@ std::optional<NotaEmitida> notaDasCelulas(const CelulasNotaEmitida& c) {
         if (!v) return std::nullopt;
         n.aliquota = *v;
     }
-    if (!celula::vazia(c.atividade) && n.situacao != QLatin1String("E")) {
+    if (!celula::vazia(c.atividade) && n.situacao != SituacaoNota::Extraviada) {
         const auto atividade = inteiro(c.atividade);
         if (!atividade) return std::nullopt;
         n.atividade = *atividade;
@@ -145,11 +146,11 @@ void alterarNotaEmitida(Database& db, qint64 id, const NotaEmitida& n) {
                                  "cdTipoDocumento = ?, vlServicoNFiscalEmit = ?, pcAliquotaISS = ?, "
                                  "vlISSNFiscalEmit = ?, cdAtividade = ?, nuCNPJCPFBaseTomador = ?, "
                                  "nuCNPJCPFFilialTomador = ?, nuCNPJCPFDigitoTomador = ?");
-    if (n.situacao != QLatin1String("C")) {
+    if (n.situacao != SituacaoNota::Cancelada) {
         sql += QStringLiteral(", dtEmissaoNFSubstituta = NULL, nuNotaFiscalSubstituta = NULL, "
                               "cdSerieNFSubstituta = NULL, cdSubSerieNFSubstituta = NULL, "
                               "cdTipoDocumentoNotaSubstituta = NULL");
-        if (n.situacao != QLatin1String("E")) sql += QStringLiteral(", sqMotivo = NULL");
+        if (n.situacao != SituacaoNota::Extraviada) sql += QStringLiteral(", sqMotivo = NULL");
     }
     sql += QStringLiteral(" WHERE sqNotaFiscalEmit = ?");
     db.execute(sql, valoresNota(n) + Params{id});

@@ -6,6 +6,7 @@
 // and calls these.
 
 #include "core/rules/Chaves.h"
+#include "core/rules/SituacaoNota.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -95,7 +96,7 @@ struct ModoNotaExtraviadaCancelada {
     int ano = 0;
     int mmRefNota = 0;     // the stored note's month and year (cancelled note)
     int aaRefNota = 0;
-    bool extraviada() const { return situacao == QLatin1String("E"); }
+    bool extraviada() const { return situacao == SituacaoNota::Extraviada; }
 };
 
 // The checks of OK, in order; the first failure is shown (information box,

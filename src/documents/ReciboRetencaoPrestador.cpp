@@ -1,7 +1,11 @@
 #include "documents/ReciboRetencaoPrestador.h"
 
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/Relatorio.h"
+#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposDocumento.h"
+#include "core/rules/TiposGuiaRecibo.h"
 #include "platform/Messages.h"
 
 namespace kvo {
@@ -128,15 +132,15 @@ DocumentoPrestador documentoPrestador(const Recordset& rs, const QString& tabela
 TiposRetencao tiposRetencao(const QString& tabela, const QString& tipoServico) {
     TiposRetencao t;
     if (!tabelaSubEmpreitada(tabela)) {
-        t.escolhido = QStringLiteral("S");
+        t.escolhido = TipoDeducaoRecibo::Geral;
         return t;
     }
-    if (tipoServico == QLatin1String("CC")) {
-        t = {QStringLiteral("C"), false, false, true};
-    } else if (tipoServico == QLatin1String("PP")) {
-        t = {QStringLiteral("P"), true, true, false};
+    if (tipoServico == TipoServicoPrestado::ConstrucaoCivil) {
+        t = {TipoDeducaoRecibo::Construcao, false, false, true};
+    } else if (tipoServico == TipoServicoPrestado::Publicidade) {
+        t = {TipoDeducaoRecibo::Publicidade, true, true, false};
     } else {
-        t = {QStringLiteral("S"), true, false, false};
+        t = {TipoDeducaoRecibo::Geral, true, false, false};
     }
     return t;
 }
@@ -179,7 +183,7 @@ bool ValidarDadosPrestador(const EntradaPrestador& e, const DocumentoPrestador& 
             QStringLiteral("Campo Nome ou Razão Social do Prestador é de preenchimento obrigatório."));
     const bool vazio = e.txtINM.trimmed().isEmpty();
     bool testar;
-    if (doc.municipio == QLatin1String("OUT") || doc.tipoDocumento == 6) {
+    if (doc.municipio == CodigoMunicipio::Outros || doc.tipoDocumento == CodigoTipoDocumento::Recibo) {
         testar = !doc.pessoaFisica() && !vazio;
     } else if (vazio) {
         if (!doc.pessoaFisica())
@@ -196,7 +200,7 @@ bool ValidarDadosPrestador(const EntradaPrestador& e, const DocumentoPrestador& 
         if (d->left(6).toLongLong() == doc.inmBase && d->mid(6, 3).toInt() == doc.inmFilial)
             return recusarCritico(QStringLiteral("INM deve ser diferente do INM do declarante."));
     }
-    if (e.tipoDeducao != QLatin1String("C")) return true;
+    if (e.tipoDeducao != TipoDeducaoRecibo::Construcao) return true;
     if (e.txtDescObra.trimmed().isEmpty())
         return recusarCritico(QStringLiteral("Campo Descrição da obra é de preenchimento obrigatório."));
     if (e.txtEnderecoObra.trimmed().isEmpty())

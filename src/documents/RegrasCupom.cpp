@@ -1,5 +1,7 @@
 #include "documents/RegrasCupom.h"
 
+#include "core/rules/TipoServicoPrestado.h"
+
 #include <QDate>
 
 #include <cmath>
@@ -67,7 +69,7 @@ std::optional<FalhaRegra> RegrasCupomEditor(const CelulasCupom& c, const Context
         return FalhaRegra{QStringLiteral("Não é possível inserir um valor de base de cálculo onde a parte inteira "
                                          "possua mais do que 12 dígitos!"),
                           FormaFalha::Simples, {}};
-    if (k.tipoDeclaracao != QLatin1String("SU") && k.simples) return std::nullopt;
+    if (k.tipoDeclaracao != TipoServicoPrestado::Uniprofissional && k.simples) return std::nullopt;
     if (vazia(c.aliquota)) return aviso(kAliquotaObrigatoria);
     const auto aliquota = celula::numero(c.aliquota);
     if (!aliquota) return aviso(kAliquotaFormato);

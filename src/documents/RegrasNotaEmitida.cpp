@@ -3,6 +3,10 @@
 #include "core/rules/AtividadesAliquotas.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/Serie.h"
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposDocumento.h"
 #include "platform/Database.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
@@ -101,10 +105,6 @@ const QString kNumeroObrigatorio = QStringLiteral("Campo Número é de Preenchim
 const QString kAtividadeObrigatoria = QStringLiteral("Campo Atividade é de Preenchimento Obrigatório.");
 const QString kTomadorObrigatorio = QStringLiteral("Campo CNPJ/CPF Tomador é de Preenchimento Obrigatório.");
 
-bool em(const QString& codigo, const char* codigos) {
-    return codigo.size() == 1 && QString::fromLatin1(codigos).contains(codigo.at(0));
-}
-
 bool naLista(const ConsultasRegrasNota& c, const QVariant& aliquota) {
     const auto v = celula::numero(aliquota);
     return v && c.existeAliquota && c.existeAliquota(*v);
@@ -131,7 +131,7 @@ std::optional<FalhaRegra> testeTomador(const QVariant& tomador, const QString* d
     const QString digitos = RetirarMascara(t);
     if (digitos.size() != 11 && digitos.size() != 14)
         return aviso(QStringLiteral("CNPJ/CPF deve ter 14 ou 11 caracteres respectivamente."));
-    if (ClassificarCPFCNPJ(t) == QLatin1String("INVALIDO")) return aviso(QStringLiteral("CNPJ/CPF Tomador incorreto."));
+    if (ClassificarCPFCNPJ(t) == ClasseCPFCNPJ::Invalido) return aviso(QStringLiteral("CNPJ/CPF Tomador incorreto."));
     if (declarante && digitos == *declarante)
         return aviso(QStringLiteral("CNPJ do tomador deve ser diferente do CNPJ do declarante."));
     return std::nullopt;
@@ -153,7 +153,7 @@ std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, c
     if (vazia(n.tipoDocumento))
         return aviso(QStringLiteral("Campo Espécie de Documento é de Preenchimento Obrigatório."));
 
-    const bool soSimples = k.simples && k.tipoDeclaracao != QLatin1String("SU");
+    const bool soSimples = k.simples && k.tipoDeclaracao != TipoServicoPrestado::Uniprofissional;
     const QString declarante = RetirarMascara(k.cnpjDeclarante);
     auto valorObrigatorio = [&]() -> std::optional<FalhaRegra> {
         if (k.semMovimento) return aviso(kSemMovimento);
@@ -171,20 +171,21 @@ std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, c
         return testeTomador(n.tomador, &declarante);
     };
 
-    if (em(sit, "CE")) {
+    if (codigoEm(sit, {SituacaoNota::Cancelada, SituacaoNota::Extraviada})) {
         if (!vazia(n.aliquota) && !naLista(k.consultas, n.aliquota)) return aviso(kAliquotaLista);
         if (!vazia(n.tomador))
             if (auto f = testeTomador(n.tomador, nullptr)) return f;
-    } else if (em(sit, "IF")) {
+    } else if (codigoEm(sit, {SituacaoNota::ImuneIsento, SituacaoNota::AliquotaFixa})) {
         if (auto f = valorObrigatorio()) return f;
         if (auto f = atividadeTomador()) return f;
     } else {
         if (auto f = valorObrigatorio()) return f;
         const auto aliquota = celula::numero(n.aliquota);
-        if (em(sit, "TMS")) {
+        if (codigoEm(sit, {SituacaoNota::RetidoMovimentoEconomico, SituacaoNota::MovimentoEconomico,
+                           SituacaoNota::Estimativa})) {
             if (!vazia(n.aliquota) && !(aliquota && *aliquota == 0) && !naLista(k.consultas, n.aliquota))
                 return aviso(kAliquotaLista);
-        } else if (soSimples && em(sit, "RD")) {
+        } else if (soSimples && codigoEm(sit, {SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal})) {
             if (vazia(n.aliquota)) return aviso(QStringLiteral("Alíquota inválida. Informe o valor da alíquota."));
             if (!aliquota || *aliquota < 2 || *aliquota > 5)
                 return aviso(QStringLiteral(
@@ -196,8 +197,8 @@ std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, c
         if (auto f = atividadeTomador()) return f;
     }
 
-    if (sit == QLatin1String("U")) return aviso(QStringLiteral("Situação do Documento inválida."));
-    if (sit == QLatin1String("O") && k.tipoServicoContribuinte != QLatin1String("ED"))
+    if (sit == SituacaoNota::EnsinoFundamental) return aviso(QStringLiteral("Situação do Documento inválida."));
+    if (sit == SituacaoNota::Educacao && k.tipoServicoContribuinte != TipoServicoPrestado::Educacao)
         return aviso(QStringLiteral("Situação do Documento válida somente para Tipo de Serviço Prestado igual a Educação."));
     auto serieNumero = [&]() -> std::optional<FalhaRegra> {
         if (vazia(n.serie)) return aviso(kSerieObrigatoria);
@@ -208,15 +209,17 @@ std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, c
         return std::nullopt;
     };
     const QString tipo = k.tipoDeclaracao;
-    if (tipo == QLatin1String("SG") || tipo == QLatin1String("AD") || tipo == QLatin1String("ED")) {
-        if (sit == QLatin1String("F"))
+    if (codigoEm(tipo, {TipoServicoPrestado::ServicosGerais, TipoServicoPrestado::InstituicaoFinanceira,
+                        TipoServicoPrestado::Educacao})) {
+        if (sit == SituacaoNota::AliquotaFixa)
             return aviso(QStringLiteral("A situação Alíquota Fixa é permitida apenas para Sociedades Uni-Profissionais."));
         return serieNumero();
     }
-    if (tipo == QLatin1String("SU")) {
-        if (em(sit, "TPML"))
+    if (tipo == TipoServicoPrestado::Uniprofissional) {
+        if (codigoEm(sit, {SituacaoNota::RetidoMovimentoEconomico, SituacaoNota::Proprio,
+                           SituacaoNota::MovimentoEconomico, SituacaoNota::SimplesNacional}))
             return aviso(QStringLiteral("A situação selecionada não é permitida para Sociedades Uni-Profissionais."));
-        if (texto(n.tipoDocumento) == QLatin1String("6")) return std::nullopt;
+        if (texto(n.tipoDocumento) == QString::number(CodigoTipoDocumento::Recibo)) return std::nullopt;
         return serieNumero();
     }
     return std::nullopt;
@@ -225,29 +228,40 @@ std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, c
 std::optional<FalhaRegra> RegrasNotaEmitidaJanela(const CelulasNotaEmitida& n, const ContextoNotaJanela& k) {
     const QString sit = texto(n.situacao);
     if (sit.isEmpty()) return aviso(QStringLiteral("Campo Situação é de preenchimento obrigatório."));
-    if (k.simples && k.tipoDeclaracao != QLatin1String("SU")) {
-        if (!em(sit, "RDCELINA"))
+    if (k.simples && k.tipoDeclaracao != TipoServicoPrestado::Uniprofissional) {
+        if (!codigoEm(sit, SituacaoNota::kPermitidasSimples))
             return aviso(QStringLiteral("Situação do Documento inválida para optantes do Simples Nacional."));
-    } else if (!em(sit, "SDAPRFCEMIT")) {
+    } else if (!codigoEm(sit, {SituacaoNota::Estimativa, SituacaoNota::RetidoCupomFiscal, SituacaoNota::CupomFiscal,
+                               SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::AliquotaFixa,
+                               SituacaoNota::Cancelada, SituacaoNota::Extraviada, SituacaoNota::MovimentoEconomico,
+                               SituacaoNota::ImuneIsento, SituacaoNota::RetidoMovimentoEconomico})) {
         return aviso(QStringLiteral("Situação do Documento inválida."));
     }
-    if ((em(sit, "ADSTM") && !k.cupomFiscal) ||
-        (em(sit, "TMS") && QStringList{"CS", "CO", "RF", "EX", "IN"}.contains(k.tipoServico)))
+    if ((codigoEm(sit, {SituacaoNota::CupomFiscal, SituacaoNota::RetidoCupomFiscal, SituacaoNota::Estimativa,
+                        SituacaoNota::RetidoMovimentoEconomico, SituacaoNota::MovimentoEconomico}) &&
+         !k.cupomFiscal) ||
+        (codigoEm(sit, {SituacaoNota::RetidoMovimentoEconomico, SituacaoNota::MovimentoEconomico,
+                        SituacaoNota::Estimativa}) &&
+         codigoEm(k.tipoServico,
+                  {TipoServicoDeclarado::ConstrucaoOrvalina, TipoServicoDeclarado::ConstrucaoOutrosMunicipios,
+                   TipoServicoDeclarado::Concretagem, TipoServicoDeclarado::ExecucaoAdministracao,
+                   TipoServicoDeclarado::OutrosConstrucao})))
         return aviso(QStringLiteral("Situação do Documento válida somente para Tipo de Serviço Prestado igual a Outros Serviços."));
     const auto valor = celula::numero(n.valor);
-    if (sit == QLatin1String("P")) {
+    if (sit == SituacaoNota::Proprio) {
         if (vazia(n.valor)) return aviso(kValorObrigatorio);
         if (!valor) return aviso(QStringLiteral("Valor do Serviço inválido."));
         if (*valor <= 0) return aviso(QStringLiteral("Valor do Serviço deve ser maior que zero(0,00)."));
     }
-    if (!em(sit, "CE") && k.semMovimento) return aviso(kSemMovimento);
+    if (!codigoEm(sit, {SituacaoNota::Cancelada, SituacaoNota::Extraviada}) && k.semMovimento)
+        return aviso(kSemMovimento);
     if (auto f = regrasData(n.emissao, k.mmRef, k.aaRef)) return f;
     if (vazia(n.serie)) return aviso(kSerieObrigatoria);
     if (auto f = regraSerie(k.consultas, n, k.aaRefDeclaracao)) return f;
     if (vazia(n.numero)) return aviso(kNumeroObrigatorio);
     if (vazia(n.tipoDocumento))
         return aviso(QStringLiteral("Campo Espécie de Documento é de Preenchimento Obrigatório."));
-    if (!(sit == QLatin1String("C") && vazia(n.valor))) {
+    if (!(sit == SituacaoNota::Cancelada && vazia(n.valor))) {
         if (vazia(n.valor)) return aviso(kValorObrigatorio);
         if (!valor || *valor < 0) return aviso(QStringLiteral("Valor do Serviço inválido."));
     }
@@ -256,18 +270,20 @@ std::optional<FalhaRegra> RegrasNotaEmitidaJanela(const CelulasNotaEmitida& n, c
         if (!aliquota) return aviso(QStringLiteral("Formato numérico do Campo Aliquota (%) inválido."));
         if (*aliquota != 0 && !naLista(k.consultas, n.aliquota)) return aviso(kAliquotaLista);
     }
-    if (sit != QLatin1String("C")) {
+    if (sit != SituacaoNota::Cancelada) {
         if (k.colunaISSVisivel) {
             const double iss = celula::numero(n.valorISS).value_or(0);
-            if (sit == QLatin1String("R") && iss == 0)
+            if (sit == SituacaoNota::Retido && iss == 0)
                 return aviso(QStringLiteral("Valor do ISS Retido é de preenchimento obrigatório."));
             if (iss > valor.value_or(0))
                 return aviso(QStringLiteral("Valor do ISS Retido deve ser menor que o Valor do Serviço."));
         }
-        if (sit != QLatin1String("E") && vazia(n.atividade)) return aviso(kAtividadeObrigatoria);
+        if (sit != SituacaoNota::Extraviada && vazia(n.atividade)) return aviso(kAtividadeObrigatoria);
     }
     if (vazia(n.tomador)) {
-        if (!em(sit, "EC") && texto(n.tipoDocumento) != QLatin1String("3")) return aviso(kTomadorObrigatorio);
+        if (!codigoEm(sit, {SituacaoNota::Extraviada, SituacaoNota::Cancelada}) &&
+            texto(n.tipoDocumento) != QString::number(CodigoTipoDocumento::NotaSimplificada))
+            return aviso(kTomadorObrigatorio);
         return std::nullopt;
     }
     const QString declarante = PreencherZeros(k.cnpjBase, 8) + PreencherZeros(k.cnpjFilial, 4) + PreencherZeros(k.cnpjDigito, 2);

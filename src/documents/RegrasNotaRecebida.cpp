@@ -1,8 +1,10 @@
 #include "documents/RegrasNotaRecebida.h"
 
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/PrestadorDocumento.h"
+#include "core/rules/TiposDocumento.h"
 
 #include <QDate>
 
@@ -31,14 +33,14 @@ std::optional<FalhaRegra> emissaoNoMes(const QDate& d, int mm, int aa) {
 
 QString codigoMunicipioPrestador(const QVariant& c) {
     const QString t = texto(c);
-    if (t.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0) return QStringLiteral("ORV");
-    if (t.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0) return QStringLiteral("OUT");
+    if (t.compare(CodigoMunicipio::LetraOrvalina, Qt::CaseInsensitive) == 0) return CodigoMunicipio::Orvalina;
+    if (t.compare(CodigoMunicipio::LetraOutros, Qt::CaseInsensitive) == 0) return CodigoMunicipio::Outros;
     return t;
 }
 
 bool prestadorLocal(const QVariant& municipio) {
     const QString t = texto(municipio);
-    return t != QLatin1String("OUT") && t.compare(QLatin1String("O"), Qt::CaseInsensitive) != 0;
+    return t != CodigoMunicipio::Outros && t.compare(CodigoMunicipio::LetraOutros, Qt::CaseInsensitive) != 0;
 }
 
 ContextoNotaRecebida ContextoNotaRecebida::doBanco() {
@@ -70,7 +72,7 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
     // refused for the missing municipality instead.
     const bool local = !vazia(n.municipio) && prestadorLocal(n.municipio);
     const auto numero = celula::numero(n.numero);
-    if (texto(n.tipoDocumento) != QLatin1String("6")) {
+    if (texto(n.tipoDocumento) != QString::number(CodigoTipoDocumento::Recibo)) {
         if (local && vazia(n.serie)) return aviso(QStringLiteral("Campo Série é de Preenchimento Obrigatório."));
         if (numero && *numero == 0)
             return aviso(QStringLiteral("Campo Número é de Preenchimento Obrigatório. Apenas para recibo é permitido 0 "
@@ -144,7 +146,7 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
     const QString digitos = RetirarMascara(prestador);
     if (digitos.size() != 11 && digitos.size() != 14)
         return aviso(QStringLiteral("CNPJ/CPF deve ter 14 ou 11 caracteres respectivamente."));
-    if (ClassificarCPFCNPJ(prestador) == QLatin1String("INVALIDO"))
+    if (ClassificarCPFCNPJ(prestador) == ClasseCPFCNPJ::Invalido)
         return aviso(QStringLiteral("CNPJ/CPF do Prestador incorreto."));
     if (digitos == RetirarMascara(k.cnpjDeclarante))
         return aviso(QStringLiteral("CNPJ do prestador deve ser diferente do CNPJ do declarante."));

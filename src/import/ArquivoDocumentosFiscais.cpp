@@ -2,6 +2,8 @@
 
 #include "core/rules/Brancos.h"
 #include "core/rules/CodecCampo.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/TotaisDeclaracao.h"
 #include "platform/CausaFalha.h"
 #include "platform/Messages.h"
@@ -256,20 +258,25 @@ bool ImportacaoDocumentosFiscais::ValidarHeaderTabela(const QString& linha) {
     };
     const QString kHT02 = QStringLiteral("HT02 - Código de tabela inexistente.");
     if (!m_estado.importacaoServico()) {
-        if (tipo == QLatin1String("NP")) {
+        if (tipo == TipoServicoPrestado::NaoPrestador) {
             if (t == 2) return true;
             if (t == 1 || t == 3)
                 return recusar(QStringLiteral("HT03 - Não é possível importar documentos emitidos para contribuintes "
                                               "Não Prestadores de Serviços (NP)."));
             return recusar(kHT02);
         }
-        if (tipo == QLatin1String("CC") || tipo == QLatin1String("PP")) return t == 1 || recusar(kHT02);
+        if (codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade}))
+            return t == 1 || recusar(kHT02);
         return (t >= 1 && t <= 3) || recusar(kHT02);
     }
     const QString& kind = m_estado.subtipoArquivo;
-    static const QStringList construcao = {QStringLiteral("CS"), QStringLiteral("CO"), QStringLiteral("EX"),
-                                           QStringLiteral("CT"), QStringLiteral("OS")};
-    static const QStringList duasTabelas = {QStringLiteral("OC"), QStringLiteral("PP"), QStringLiteral("OP")};
+    static const QStringList construcao = {TipoServicoDeclarado::ConstrucaoOrvalina,
+                                           TipoServicoDeclarado::ConstrucaoOutrosMunicipios,
+                                           TipoServicoDeclarado::ExecucaoAdministracao, TipoServicoArquivo::Concretagem,
+                                           TipoServicoArquivo::OutrosConstrucao};
+    static const QStringList duasTabelas = {TipoServicoDeclarado::OutrosNaoConstrucao,
+                                            TipoServicoDeclarado::Publicidade,
+                                            TipoServicoDeclarado::OutrosPublicidade};
     if (construcao.contains(kind)) {
         if (t == 1) return true;
         if (t == 2 || t == 3) {

@@ -1,5 +1,7 @@
 #include "import/AtualizacaoEditor.h"
 
+#include "core/rules/TipoServicoPrestado.h"
+
 namespace kvo {
 
 bool areaAtiva(const EditorDadosFiscais& editor, EditorDadosFiscais::Area& area) {
@@ -19,8 +21,9 @@ void AtualizarEditorAoFechar(EditorDadosFiscais& editor, const QString& tipo) {
     const bool ativa = areaAtiva(editor, area);
     editor.ConfigurarDadosFiscais(tipo);
     if (!ativa) return;
-    const bool geral = tipo == QLatin1String("SG") || tipo == QLatin1String("ED") || tipo == QLatin1String("AD") ||
-                       tipo == QLatin1String("NP") || tipo == QLatin1String("SU");
+    const bool geral = codigoEm(tipo, {TipoServicoPrestado::ServicosGerais, TipoServicoPrestado::Educacao,
+                                       TipoServicoPrestado::InstituicaoFinanceira, TipoServicoPrestado::NaoPrestador,
+                                       TipoServicoPrestado::Uniprofissional});
     const bool clica = geral ? area != A::Servico : (area == A::NotasRecebidas || area == A::Servico);
     if (clica) editor.clicarArea(area);
 }

@@ -1,5 +1,7 @@
 #include "import/CuponsEmitidos.h"
 
+#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TributacaoCupom.h"
 #include "import/CamposRegistro.h"
 
 #include <cmath>
@@ -18,7 +20,7 @@ public:
 private:
     bool importacaoServico() const {
         const QString& t = m_c.cabecalho.stTipoServicoPrestado;
-        return t == QLatin1String("CC") || t == QLatin1String("PP");
+        return codigoEm(t, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade});
     }
     void verificar();
     void lerEducacao();
@@ -82,11 +84,11 @@ void CupomEmitido::verificar() {
 }
 
 void CupomEmitido::lerEducacao() {
-    if (m_c.cabecalho.stTipoServicoPrestado != QLatin1String("ED")) return;
+    if (m_c.cabecalho.stTipoServicoPrestado != TipoServicoPrestado::Educacao) return;
     // Blank and "O" are a coupon of no special kind, as is any other letter.
     const QString kind = trecho(m_linha, 89, 1);
-    if (kind == QLatin1String("E")) m_estimativa = QStringLiteral("S");
-    if (kind == QLatin1String("S")) m_educacao = QStringLiteral("S");
+    if (kind == TributacaoCupom::Estimativa) m_estimativa = QStringLiteral("S");
+    if (kind == TributacaoCupom::ServicoEducacao) m_educacao = QStringLiteral("S");
 }
 
 bool CupomEmitido::duplicado() {

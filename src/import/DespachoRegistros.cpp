@@ -1,5 +1,8 @@
 #include "import/RegistrosDocumentosFiscais.h"
 
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
+
 #include <QStringList>
 
 namespace kvo {
@@ -8,6 +11,8 @@ namespace {
 
 using Tipo = DestinoRegistro::Tipo;
 using F = FuncaoRegistro;
+namespace TSP = TipoServicoPrestado;
+namespace TSD = TipoServicoDeclarado;
 
 const QString kER01 = QStringLiteral("ER01 - O código da tabela informado não existe.");
 const QString kER01Tipo = QStringLiteral("ER01 - O código da tabela informado não existe para esse tipo de serviço.");
@@ -32,18 +37,31 @@ struct Linha {
 
 const QList<Linha>& tabela() {
     static const QList<Linha> t = {
-        {false, {"SG", "AD", "ED", "SU"},
+        {false,
+         {TSP::ServicosGerais, TSP::InstituicaoFinanceira, TSP::Educacao, TSP::Uniprofissional},
          {funcao(F::NotaEmitida), funcao(F::NotaRecebida), funcao(F::CupomEmitido), recusa(kER01)}},
-        {false, {"NP"}, {recusa(kDE01), funcao(F::NotaRecebida), recusa(kCE01), recusa(kER01)}},
-        {false, {"CC", "PP"}, {funcao(F::NotaRecebida), recusa(kER01), recusa(kER01), recusa(kER01)}},
-        {true, {"CS", "CO"},
+        {false, {TSP::NaoPrestador}, {recusa(kDE01), funcao(F::NotaRecebida), recusa(kCE01), recusa(kER01)}},
+        {false,
+         {TSP::ConstrucaoCivil, TSP::Publicidade},
+         {funcao(F::NotaRecebida), recusa(kER01), recusa(kER01), recusa(kER01)}},
+        {true,
+         {TSD::ConstrucaoOrvalina, TSD::ConstrucaoOutrosMunicipios},
          {funcao(F::NotaEmitidaServico), funcao(F::NotaMaterial), funcao(F::NotaSubEmpreitada), recusa(kER01Tipo)}},
-        {true, {"EX"}, {funcao(F::NotaEmitidaServico), recusa(kER01Tipo), recusa(kER01Tipo), recusa(kER01Tipo)}},
-        {true, {"CT", "OS"},
+        {true,
+         {TSD::ExecucaoAdministracao},
+         {funcao(F::NotaEmitidaServico), recusa(kER01Tipo), recusa(kER01Tipo), recusa(kER01Tipo)}},
+        {true,
+         {TipoServicoArquivo::Concretagem, TipoServicoArquivo::OutrosConstrucao},
          {funcao(F::NotaEmitidaTomador), funcao(F::NotaMaterial), funcao(F::NotaSubEmpreitada), recusa(kER01)}},
-        {true, {"OC"}, {funcao(F::NotaEmitidaOutros), funcao(F::CupomEmitido), recusa(kER01), recusa(kER01)}},
-        {true, {"PP"}, {funcao(F::NotaEmitidaServico), funcao(F::NotaSubEmpreitada), recusa(kER01), recusa(kER01)}},
-        {true, {"OP"}, {funcao(F::NotaEmitidaOutros), funcao(F::CupomEmitido), recusa(kER01), recusa(kER01)}},
+        {true,
+         {TSD::OutrosNaoConstrucao},
+         {funcao(F::NotaEmitidaOutros), funcao(F::CupomEmitido), recusa(kER01), recusa(kER01)}},
+        {true,
+         {TSD::Publicidade},
+         {funcao(F::NotaEmitidaServico), funcao(F::NotaSubEmpreitada), recusa(kER01), recusa(kER01)}},
+        {true,
+         {TSD::OutrosPublicidade},
+         {funcao(F::NotaEmitidaOutros), funcao(F::CupomEmitido), recusa(kER01), recusa(kER01)}},
     };
     return t;
 }

@@ -1,6 +1,8 @@
 #include "import/DocumentoRecebido.h"
 
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Serie.h"
+#include "core/rules/TiposDocumento.h"
 #include "import/CamposRegistro.h"
 #include "platform/Win1252.h"
 
@@ -70,14 +72,13 @@ void DocumentoRecebido::verificarDocumento() {
     m_tipo = ler(m_linha, "I", 34, 2);
     m_valor = ler(m_linha, "M", 36, 15);
     m_municipio = maiusculo(ler(m_linha, "A", 86, 3));
-    const bool recibo = !ausente(m_tipo) && m_tipo.toInt() == 6;
+    const bool recibo = !ausente(m_tipo) && m_tipo.toInt() == CodigoTipoDocumento::Recibo;
     // A provider from elsewhere, and a receipt, may go without série.
-    if (ausente(m_serie) && !recibo && m_municipio.toString() == QLatin1String("ORV")) recusar(V::SerieAusente);
+    if (ausente(m_serie) && !recibo && m_municipio.toString() == CodigoMunicipio::Orvalina) recusar(V::SerieAusente);
     if (ausente(m_numero)) recusar(V::NumeroAusente);
     if (m_numero.toDouble() == 0 && !ausente(m_tipo) && !recibo) recusar(V::NumeroZero);
     if (ausente(m_tipo)) recusar(V::TipoAusente);
-    static const QList<int> tipos = {1, 2, 3, 4, 5, 6, 9, 12};
-    if (!tipos.contains(m_tipo.toInt())) recusar(V::TipoInvalido);
+    if (!CodigoTipoDocumento::tipoDeArquivo(m_tipo.toInt())) recusar(V::TipoInvalido);
     if (ausente(m_valor)) recusar(V::ValorAusente);
     if (ausente(m_retido)) recusar(V::RetencaoAusente);
     if (!retido() && m_retido.toString() != QLatin1String("N")) recusar(V::RetencaoInvalida);
@@ -122,7 +123,7 @@ void DocumentoRecebido::verificarPrestador() {
     case ResultadoDocumento::CNPJDoDeclarante: recusar(V::PrestadorDeclarante);
     }
     if (ausente(m_municipio)) recusar(V::MunicipioAusente);
-    if (m_municipio.toString() != QLatin1String("ORV") && m_municipio.toString() != QLatin1String("OUT"))
+    if (!codigoEm(m_municipio.toString(), {CodigoMunicipio::Orvalina, CodigoMunicipio::Outros}))
         recusar(V::MunicipioInvalido);
 }
 
@@ -216,7 +217,7 @@ bool DocumentoRecebido::importar(QString& aviso, const std::function<QList<Colun
     verificarPrestador();
     verificarPagamento();
     const QList<ColunaExtra> colunas = extras ? extras() : QList<ColunaExtra>{};
-    if (m_municipio.toString() == QLatin1String("ORV") && m_tipo.toInt() != 6) {
+    if (m_municipio.toString() == CodigoMunicipio::Orvalina && m_tipo.toInt() != CodigoTipoDocumento::Recibo) {
         const QString resposta = MensagemSerieInvalida(QString::number(m_tipo.toInt()),
                                                        win1252::maiusculas(m_serie.toString()), m_subSerie.toString(),
                                                        referencia().aaRef);

@@ -1,11 +1,13 @@
 #include "import/EstadoImportacao.h"
 
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
 
 namespace kvo {
 
 bool EstadoImportacao::importacaoServico() const {
-    return (stTipoServicoPrestado == QLatin1String("CC") || stTipoServicoPrestado == QLatin1String("PP")) &&
+    return codigoEm(stTipoServicoPrestado, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade}) &&
            sqServico != 0;
 }
 
@@ -18,8 +20,8 @@ QString EstadoImportacao::nomeArquivoEsperado() const {
 }
 
 QString subtipoDoServico(const QString& stTipoServico) {
-    if (stTipoServico == QLatin1String("RF")) return QStringLiteral("CT");
-    if (stTipoServico == QLatin1String("IN")) return QStringLiteral("OS");
+    if (stTipoServico == TipoServicoDeclarado::Concretagem) return TipoServicoArquivo::Concretagem;
+    if (stTipoServico == TipoServicoDeclarado::OutrosConstrucao) return TipoServicoArquivo::OutrosConstrucao;
     return stTipoServico;
 }
 

@@ -2,6 +2,9 @@
 
 #include "core/rules/CodecCampo.h"
 #include "core/rules/Serie.h"
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposDocumento.h"
 #include "import/CamposRegistro.h"
 #include "import/ImportarRegistroNotaEmitida.h"
 #include "platform/Messages.h"
@@ -40,12 +43,10 @@ private:
     void gravar();
 
     QString situacao() const { return m_situacao.toString(); }
-    bool situacaoEm(const QString& codigos) const {
-        const QString s = situacao();
-        return s.size() == 1 && codigos.contains(s.at(0));
-    }
+    bool situacaoEm(std::span<const Codigo> codigos) const { return codigoEm(situacao(), codigos); }
+    bool situacaoEm(std::initializer_list<Codigo> codigos) const { return codigoEm(situacao(), codigos); }
     const QString& tipoServico() const { return m_c.cabecalho.stTipoServicoPrestado; }
-    bool recibo() const { return !ausente(m_tipo) && m_tipo.toInt() == 6; }
+    bool recibo() const { return !ausente(m_tipo) && m_tipo.toInt() == CodigoTipoDocumento::Recibo; }
 
     const LeiauteNotaEmitida& m_l;
     ContextoRegistro& m_c;
@@ -123,13 +124,13 @@ void NotaEmitida::verificarDocumento() {
     } else {
         if (ausente(m_serie)) recusar(V::SerieAusente);
         // An electronic invoice has no subsérie.
-        if (!ausente(m_subSerie) && (ausente(m_tipo) || m_tipo.toInt() == 12)) recusar(V::SubSerieEletronica);
+        if (!ausente(m_subSerie) && (ausente(m_tipo) || m_tipo.toInt() == CodigoTipoDocumento::NotaEletronica))
+            recusar(V::SubSerieEletronica);
         if (ausente(m_numero) || m_numero.toDouble() == 0) recusar(V::NumeroAusente);
     }
     if (ausente(m_tipo)) recusar(V::TipoAusente);
-    static const QList<int> tipos = {1, 2, 3, 4, 5, 6, 9, 12};
-    if (!tipos.contains(m_tipo.toInt()) || (!m_l.geral && recibo())) recusar(V::TipoInvalido);
-    if (m_l.geral && recibo() && !ausente(m_situacao) && situacao() != QLatin1String("F"))
+    if (!CodigoTipoDocumento::tipoDeArquivo(m_tipo.toInt()) || (!m_l.geral && recibo())) recusar(V::TipoInvalido);
+    if (m_l.geral && recibo() && !ausente(m_situacao) && situacao() != SituacaoNota::AliquotaFixa)
         throw Recusa{QStringLiteral("DE11 - Para recibo a Situação do documento deve ser Alíquota Fixa.")};
     if (ausente(m_situacao)) recusar(V::SituacaoAusente);
 }
@@ -146,21 +147,26 @@ void NotaEmitida::verificarSituacao() {
                    Icone::Exclamacao);
         recusar(V::SituacaoLista);
     }
-    if (situacao() == QLatin1String("L") && !simples) recusar(V::SituacaoSimples);
+    if (situacao() == SituacaoNota::SimplesNacional && !simples) recusar(V::SituacaoSimples);
 }
 
 void NotaEmitida::verificarSituacaoGeral() {
     const QString s = situacao();
     const bool simples = m_c.declaracao.flOpcaoSimplesNacional == QLatin1String("S");
-    const bool su = tipoServico() == QLatin1String("SU");
+    const bool su = tipoServico() == TipoServicoPrestado::Uniprofissional;
     if (simples && !su) {
-        if (!situacaoEm(QStringLiteral("RDCELINA")))
+        if (!situacaoEm(SituacaoNota::kPermitidasSimples))
             throw Recusa{QStringLiteral(" DE13 - Situação do documento fiscal incorreta para optantes do Simples "
                                         "Nacional. Código Situação: ") + s};
-    } else if (!situacaoEm(QStringLiteral("PRCEIMTFSUNADL"))) {
+    } else if (!situacaoEm({SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::Cancelada,
+                            SituacaoNota::Extraviada, SituacaoNota::ImuneIsento, SituacaoNota::MovimentoEconomico,
+                            SituacaoNota::RetidoMovimentoEconomico, SituacaoNota::AliquotaFixa,
+                            SituacaoNota::Estimativa, SituacaoNota::EnsinoFundamental, SituacaoNota::NaoIncidencia,
+                            SituacaoNota::CupomFiscal, SituacaoNota::RetidoCupomFiscal,
+                            SituacaoNota::SimplesNacional})) {
         throw Recusa{QStringLiteral("DE13 - Situação do documento fiscal incorreta. Código Situação: ") + s};
     }
-    if (s == QLatin1String("L")) {
+    if (s == SituacaoNota::SimplesNacional) {
         if (!simples)
             throw Recusa{QStringLiteral("DE13 - Situação do documento fiscal Simples Nacional deve ser informada "
                                         "apenas por contribuintes optantes do Simples Nacional")};
@@ -169,17 +175,21 @@ void NotaEmitida::verificarSituacaoGeral() {
                                         "serviço prestado Sociedade Uniprofissional")};
     }
     const QString& t = tipoServico();
-    if (su && situacaoEm(QStringLiteral("PMT")))
+    if (su &&
+        situacaoEm({SituacaoNota::Proprio, SituacaoNota::MovimentoEconomico, SituacaoNota::RetidoMovimentoEconomico}))
         throw Recusa{QStringLiteral("DE15 - Situação do documento fiscal: ") + s +
                      QStringLiteral(" incorreta para o tipo de serviço 'Sociedade Uni-Profissioal'.")};
-    if ((t == QLatin1String("SG") || t == QLatin1String("AD") || t == QLatin1String("ED")) && s == QLatin1String("F"))
+    if (codigoEm(t, {TipoServicoPrestado::ServicosGerais, TipoServicoPrestado::InstituicaoFinanceira,
+                     TipoServicoPrestado::Educacao}) &&
+        s == SituacaoNota::AliquotaFixa)
         throw Recusa{QStringLiteral("DE14 - A Situação do documento fiscal Aliquota Fixa deve ser informada apenas "
                                     "por Sociedades Uni-Profissionais.")};
-    if ((t == QLatin1String("SG") || t == QLatin1String("AD") || su) && s == QLatin1String("U"))
+    if ((codigoEm(t, {TipoServicoPrestado::ServicosGerais, TipoServicoPrestado::InstituicaoFinanceira}) || su) &&
+        s == SituacaoNota::EnsinoFundamental)
         throw Recusa{QStringLiteral("DE44 - A Situação do documento fiscal: ") + s +
                      QStringLiteral(" Ensino Fundamental deve ser informada apenas por empresas de Ensino "
                                     "Fundamental.")};
-    if (t == QLatin1String("AD") && s == QLatin1String("L"))
+    if (t == TipoServicoPrestado::InstituicaoFinanceira && s == SituacaoNota::SimplesNacional)
         throw Recusa{QStringLiteral("DE45 - A Situação do documento fiscal Simples Nacional é inválida para os "
                                     "serviços de Publicidade e Propaganda e Inst. Financeira.")};
 }
@@ -197,11 +207,11 @@ QVariant issCalculado(const QString& campoValor, const QVariant& valor, double a
 void NotaEmitida::verificarValores() {
     m_valor = ler(m_linha, "M", 37, 15);
     if (ausente(m_valor)) recusar(V::ValorAusente);
-    const bool retido = situacao() == QLatin1String("R");
+    const bool retido = situacao() == SituacaoNota::Retido;
     if (m_l.doServico && m_l.pIss && retido && m_valor.toDouble() == 0) recusar(V::RetidoValorZero);
     if (m_l.pAliquota) {
         m_aliquota = ler(m_linha, "%", m_l.pAliquota, 4);
-        if (ausente(m_aliquota) && situacao() != QLatin1String("S")) recusar(V::AliquotaAusente);
+        if (ausente(m_aliquota) && situacao() != SituacaoNota::Estimativa) recusar(V::AliquotaAusente);
         if (m_l.faixaAliquota && !ausente(m_aliquota) &&
             (std::llround(m_aliquota.toDouble() * 100) < 200 || std::llround(m_aliquota.toDouble() * 100) > 500))
             recusar(V::AliquotaFaixa);
@@ -222,7 +232,7 @@ void NotaEmitida::verificarValores() {
     }
     // The declared service's rate: the ISS is computed for an own ISS, and
     // is the line's, within the value, for any other situation.
-    if (situacao() == QLatin1String("P")) {
+    if (situacao() == SituacaoNota::Proprio) {
         m_iss = issCalculado(campoValor, m_valor, m_aliquota.toDouble());
         return;
     }
@@ -236,7 +246,7 @@ void NotaEmitida::verificarAtividade() {
     if (ausente(m_atividade)) recusar(V::AtividadeAusente);
     const qint64 codigo = m_atividade.toLongLong();
     if (codigo == 0) {
-        if (!situacaoEm(QStringLiteral("CE"))) recusar(V::AtividadeZero);
+        if (!situacaoEm({SituacaoNota::Cancelada, SituacaoNota::Extraviada})) recusar(V::AtividadeZero);
         // The general layout keeps no activity; the service layouts keep 0.
         m_atividade = m_l.geral ? QVariant() : QVariant(qint64{0});
         return;
@@ -279,8 +289,8 @@ void NotaEmitida::verificarTomador() {
 }
 
 void NotaEmitida::verificarMotivo() {
-    const bool cancelada = situacao() == QLatin1String("C");
-    const bool extraviada = situacao() == QLatin1String("E");
+    const bool cancelada = situacao() == SituacaoNota::Cancelada;
+    const bool extraviada = situacao() == SituacaoNota::Extraviada;
     if (!cancelada && !extraviada) {
         m_numeroSubstituta = 0;
         return;
@@ -340,7 +350,7 @@ void NotaEmitida::verificarMotivo() {
 }
 
 void NotaEmitida::verificarCupom() {
-    if (!m_l.pCupom || !situacaoEm(QStringLiteral("AD"))) return;
+    if (!m_l.pCupom || !situacaoEm({SituacaoNota::CupomFiscal, SituacaoNota::RetidoCupomFiscal})) return;
     auto numero = [this](int inicio) {
         const QVariant v = ler(m_linha, "DB", inicio, 14);
         return ausente(v) || v.toDouble() == 0 ? QVariant() : v;

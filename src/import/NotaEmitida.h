@@ -7,6 +7,7 @@
 // the ISS is found; a layout description says all of that, and one engine
 // runs the checks for any of them.
 
+#include "core/rules/CodigosDominio.h"
 #include "import/RegistrosDocumentosFiscais.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace kvo {
 
@@ -101,8 +103,8 @@ struct LeiauteNotaEmitida {
     // Situations allowed with and without Simples Nacional (a general
     // layout checks its own way); a box tells the user when the Simples
     // Nacional list refuses the line.
-    QString situacoesSimples;
-    QString situacoesOutras;
+    std::vector<Codigo> situacoesSimples;
+    std::vector<Codigo> situacoesOutras;
     bool avisoSimples = false;
 
     QHash<VerificacaoNota, QString> textos;

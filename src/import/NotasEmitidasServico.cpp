@@ -1,5 +1,6 @@
 #include "import/NotasEmitidasServico.h"
 
+#include "core/rules/SituacaoNota.h"
 #include "import/NotaEmitida.h"
 
 namespace kvo {
@@ -25,8 +26,13 @@ const LeiauteNotaEmitida& leiauteOutros() {
         r.pMotivo = 78;
         r.pCupom = 239;
         r.doServico = true;
-        r.situacoesSimples = QStringLiteral("RDCELINA");
-        r.situacoesOutras = QStringLiteral("PRCEIMTADSLN");
+        r.situacoesSimples.assign(std::begin(SituacaoNota::kPermitidasSimples),
+                                  std::end(SituacaoNota::kPermitidasSimples));
+        r.situacoesOutras = {SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::Cancelada,
+                             SituacaoNota::Extraviada, SituacaoNota::ImuneIsento, SituacaoNota::MovimentoEconomico,
+                             SituacaoNota::RetidoMovimentoEconomico, SituacaoNota::CupomFiscal,
+                             SituacaoNota::RetidoCupomFiscal, SituacaoNota::Estimativa, SituacaoNota::SimplesNacional,
+                             SituacaoNota::NaoIncidencia};
         r.avisoSimples = true;
         r.textos = textosNota(
             {{V::Comprimento, "DE02"},       {V::DataAusente, "DE03"},        {V::DataFora, "DE04"},
@@ -65,7 +71,9 @@ LeiauteNotaEmitida leiauteIssRetido() {
     r.pIss = 52;
     r.pAtividade = 67;
     r.doServico = true;
-    r.situacoesSimples = QStringLiteral("PRCELIN");
+    r.situacoesSimples = {SituacaoNota::Proprio,         SituacaoNota::Retido,      SituacaoNota::Cancelada,
+                          SituacaoNota::Extraviada,      SituacaoNota::SimplesNacional, SituacaoNota::ImuneIsento,
+                          SituacaoNota::NaoIncidencia};
     r.situacoesOutras = r.situacoesSimples;
     r.textos = textosNota(
         {{V::DataAusente, "DE02"},       {V::DataFora, "DE03"},          {V::DataFormato, "DE04"},

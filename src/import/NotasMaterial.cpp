@@ -1,6 +1,8 @@
 #include "import/NotasMaterial.h"
 
+#include "core/rules/CodigosDeducao.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "import/CamposRegistro.h"
 #include "platform/Win1252.h"
 
@@ -18,7 +20,9 @@ public:
 private:
     const QString& kind() const { return m_c.estado.subtipoArquivo; }
     // Concrete (CT) and works in progress (OS) carry the material applied.
-    bool comAplicado() const { return kind() == QLatin1String("CT") || kind() == QLatin1String("OS"); }
+    bool comAplicado() const {
+        return codigoEm(kind(), {TipoServicoArquivo::Concretagem, TipoServicoArquivo::OutrosConstrucao});
+    }
     void verificar();
     bool duplicada();
     void gravar();
@@ -62,7 +66,7 @@ void NotaMaterial::verificar() {
         throw Recusa{QStringLiteral("DM10 - Não foi possível identificar o dígito do CNPJ ou CPF.")};
     const QString cnpj = trecho(m_linha, 49, 14);
     if (!ValidarCNPJ(cnpj)) throw Recusa{QStringLiteral("DM11 - O CNPJ do fornecedor está incorreto.")};
-    if (kind() == QLatin1String("OS")) {
+    if (kind() == TipoServicoArquivo::OutrosConstrucao) {
         m_aplicado = ler(m_linha, "M", 63, 15);
         if (ausente(m_aplicado))
             throw Recusa{QStringLiteral(
@@ -71,7 +75,7 @@ void NotaMaterial::verificar() {
             throw Recusa{QStringLiteral(
                 "DM13 - O valor aplicado não pode ser maior do que o valor do serviço contratado.")};
         m_aplicado = m_aplicado.toDouble();
-    } else if (kind() == QLatin1String("CT")) {
+    } else if (kind() == TipoServicoArquivo::Concretagem) {
         const QVariant aplicado = ler(m_linha, "M", 63, 15);
         if (ausente(aplicado))
             throw Recusa{QStringLiteral("DM14 - Não foi possível identificar o valor aplicado. Para Serviços de "
@@ -86,7 +90,7 @@ void NotaMaterial::verificar() {
     // A purchase comes from another firm; a transfer may come from the
     // declarant's own CNPJ.
     const ChaveContribuinte& d = m_c.cabecalho.declaracao.contribuinte;
-    if (m_operacao.toString() == QLatin1String("A") &&
+    if (m_operacao.toString() == OperacaoMaterial::Aquisicao &&
         cnpj == DigitosCPFCNPJ(d.nuCNPJCPFBase, d.nuCNPJCPFFilial, d.nuCNPJCPFDigito, false))
         throw Recusa{QStringLiteral("DR24 - O CNPJ do prestador deve ser diferente do CNPJ do Declarante.")};
 }
@@ -104,7 +108,7 @@ bool NotaMaterial::duplicada() {
                           " AND nuCNPJFilialFornecedor = ? AND nuCNPJDigitoFornecedor = ?");
     valores << m_numero.toDouble() << m_valor.toDouble() << m_base.toLongLong() << m_filial.toInt()
             << m_digito.toInt();
-    if (kind() == QLatin1String("OS")) {
+    if (kind() == TipoServicoArquivo::OutrosConstrucao) {
         sql += QStringLiteral(" AND vlMaterialAplicado IS ?");
         valores << m_aplicado;
     }

@@ -1,5 +1,7 @@
 #include "import/NotasSubEmpreitada.h"
 
+#include "core/rules/CodigosDeducao.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "import/CamposRegistro.h"
 #include "import/DocumentoRecebido.h"
 
@@ -89,8 +91,8 @@ const LeiauteRecebido& leiaute(const QString& kind) {
     static const LeiauteRecebido construcao = com({99});
     static const LeiauteRecebido aplicado = com({113, 114});
     static const LeiauteRecebido publicidade = com({100});
-    if (kind == QLatin1String("CT") || kind == QLatin1String("OS")) return aplicado;
-    if (kind == QLatin1String("PP")) return publicidade;
+    if (codigoEm(kind, {TipoServicoArquivo::Concretagem, TipoServicoArquivo::OutrosConstrucao})) return aplicado;
+    if (kind == TipoServicoDeclarado::Publicidade) return publicidade;
     return construcao;
 }
 
@@ -103,7 +105,7 @@ bool ImportarRegistroNotaSubEmpreitada(ContextoRegistro& contexto, const QString
     return importarDocumentoRecebido(leiaute(kind), contexto, linha, mensagem, [&] {
         QList<ColunaExtra> extras = {{"sqServico", contexto.estado.sqServico, true}};
         const double valor = ler(linha, "M", 36, 15).toDouble();
-        if (kind == QLatin1String("OS")) {
+        if (kind == TipoServicoArquivo::OutrosConstrucao) {
             const QVariant aplicado = ler(linha, "M", 99, 15);
             if (ausente(aplicado))
                 throw Recusa{QStringLiteral(
@@ -113,7 +115,7 @@ bool ImportarRegistroNotaSubEmpreitada(ContextoRegistro& contexto, const QString
                     "DR33 - O valor aplicado não pode ser maior do que o valor do serviço contratado.")};
             extras.append({"vlServicoAplicado", aplicado.toDouble(), true});
             extras.append({"FLPrestadorSimplesNacional", simplesNacional(linha, 114), false});
-        } else if (kind == QLatin1String("CT")) {
+        } else if (kind == TipoServicoArquivo::Concretagem) {
             const QVariant aplicado = ler(linha, "M", 99, 15);
             if (ausente(aplicado))
                 throw Recusa{QStringLiteral("DR34 - Não foi possível identificar o valor aplicado. Para Serviço de "
@@ -121,11 +123,12 @@ bool ImportarRegistroNotaSubEmpreitada(ContextoRegistro& contexto, const QString
             if (aplicado.toDouble() > 0)
                 throw Recusa{QStringLiteral(
                     "DR35 - Para serviço de Concretagem deve ser informado zero para o valor aplicado.")};
-        } else if (kind == QLatin1String("PP")) {
+        } else if (kind == TipoServicoDeclarado::Publicidade) {
             const QVariant publicidade = ler(linha, "A", 99, 1);
             if (ausente(publicidade))
                 throw Recusa{QStringLiteral("DR36 - Não foi possível identificar o tipo de serviço.")};
-            if (publicidade.toString() != QLatin1String("P") && publicidade.toString() != QLatin1String("V"))
+            if (!codigoEm(publicidade.toString(),
+                          {TipoServicoPublicidade::Producao, TipoServicoPublicidade::Veiculacao}))
                 throw Recusa{QStringLiteral("DR37 - O valor do campo tipo de serviço esté incorreto.")};
             extras.append({"stTipoServicoPublicidade", publicidade, true});
             extras.append({"FLPrestadorSimplesNacional", simplesNacional(linha, 100), false});

@@ -2,6 +2,7 @@
 
 #include "core/rules/Documentos.h"
 #include "core/rules/DocumentoPessoa.h"
+#include "core/rules/TiposPessoa.h"
 
 #include <QSet>
 
@@ -16,7 +17,7 @@ QString validarContador(const CamposContador& c) {
     auto vazio = [](const QString& s) { return s.trimmed().isEmpty(); };
     if (vazio(c.nome)) return QStringLiteral("Campo Nome / Razão Social é de preenchimento obrigatório.");
     if (vazio(c.cpfcnpj)) return QStringLiteral("Campo CPF / CNPJ é de preenchimento obrigatório.");
-    if (ClassificarCPFCNPJ(c.cpfcnpj) == QLatin1String("INVALIDO")) return QStringLiteral("CPF/CNPJ inválido.");
+    if (ClassificarCPFCNPJ(c.cpfcnpj) == ClasseCPFCNPJ::Invalido) return QStringLiteral("CPF/CNPJ inválido.");
     if (const QString trocado = conferirTipoPessoa(c.cpfcnpj, c.pessoaFisica); !trocado.isEmpty()) return trocado;
     if (vazio(c.crc)) return QStringLiteral("Campo CRC é de preenchimento obrigatório.");
     if (c.ufCRC.isEmpty()) return QStringLiteral("Campo UF do CRC é de preenchimento obrigatório.");
@@ -43,7 +44,7 @@ Params valoresChave(const QVariantMap& chave) {
 Params valoresComuns(const CamposContador& c) {
     const auto numero = dividirCPFCNPJ(RetirarMascara(c.cpfcnpj), c.pessoaFisica);
     if (!numero) throw DbError(erro::Desconhecido, QStringLiteral("CPF/CNPJ inválido."));
-    return {c.pessoaFisica ? QStringLiteral("F") : QStringLiteral("J"),
+    return {c.pessoaFisica ? TipoPessoa::Fisica : TipoPessoa::Juridica,
             RetirarAspas(c.nome),
             RetirarAspas(c.endereco),
             RetirarAspas(c.edificio),

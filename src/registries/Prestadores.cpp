@@ -2,7 +2,9 @@
 
 #include "core/db/BancoDados.h"
 #include "core/db/ContagemRegistros.h"
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TiposPessoa.h"
 #include "platform/Protegido.h"
 #include "core/rules/DocumentoPessoa.h"
 
@@ -34,15 +36,15 @@ std::optional<PartesINM> dividirINM(const QString& texto) {
 }
 
 QString codigoMunicipio(MunicipioPrestador m) {
-    return m == MunicipioPrestador::Orvalina ? QStringLiteral("ORV") : QStringLiteral("OUT");
+    return m == MunicipioPrestador::Orvalina ? CodigoMunicipio::Orvalina : CodigoMunicipio::Outros;
 }
 
-QString tipoPessoa(bool pessoaFisica) { return pessoaFisica ? QStringLiteral("F") : QStringLiteral("J"); }
+QString tipoPessoa(bool pessoaFisica) { return pessoaFisica ? TipoPessoa::Fisica : TipoPessoa::Juridica; }
 
 // The number conditions of ExistePrestador and ExistePrestadorMunicipio:
 // nothing when the number cannot be split.
 std::optional<PartesCPFCNPJ> numeroConsulta(const QString& tipo, const QString& numero) {
-    return dividirCPFCNPJ(numero, tipo == QLatin1String("F"));
+    return dividirCPFCNPJ(numero, tipo == TipoPessoa::Fisica);
 }
 
 const QString kCondicaoNumero = QStringLiteral(
@@ -53,7 +55,7 @@ const QString kCondicaoNumero = QStringLiteral(
 QString validarPrestador(const CamposPrestador& c, bool inserindo) {
     if (c.nome.trimmed().isEmpty()) return QStringLiteral("Campo Nome / Razão Social é de preenchimento obrigatório.");
     if (c.cpfcnpj.trimmed().isEmpty()) return QStringLiteral("Campo CPF / CNPJ é de preenchimento obrigatório.");
-    if (ClassificarCPFCNPJ(c.cpfcnpj) == QLatin1String("INVALIDO")) return QStringLiteral("CPF/CNPJ inválido.");
+    if (ClassificarCPFCNPJ(c.cpfcnpj) == ClasseCPFCNPJ::Invalido) return QStringLiteral("CPF/CNPJ inválido.");
     if (const QString trocado = conferirTipoPessoa(c.cpfcnpj, c.pessoaFisica); !trocado.isEmpty()) return trocado;
     const bool semINM = c.inm.trimmed().isEmpty();
     if (semINM && c.municipio == MunicipioPrestador::Orvalina && !c.pessoaFisica)

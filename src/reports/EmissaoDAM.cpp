@@ -3,6 +3,7 @@
 #include "core/rules/CodigoBarrasDAM.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TiposGuiaRecibo.h"
 #include "core/sessao/Identidade.h"
 #include "platform/Database.h"
 #include "platform/DbError.h"
@@ -187,7 +188,7 @@ struct DadosSlip {
 void desenharSlip(ComposicaoRelatorio& r, const DadosSlip& s) {
     DocumentoImpressao& d = r.vpRelatorio();
     const ParametrosDAM& p = s.p;
-    const QString tipoISS = p.tpDAM == QLatin1String("P") ? QStringLiteral("ISS - Declarado")
+    const QString tipoISS = p.tpDAM == TipoDAM::Proprio ? QStringLiteral("ISS - Declarado")
                                                           : QStringLiteral("ISS - Substituto Tributário");
     const QString titulo = QStringLiteral("DOCUMENTO DE ARRECADAÇÃO MUNICIPAL - DAM");
     const QString informado = QStringLiteral("* Valor Informado pelo contribuinte.");

@@ -2,6 +2,7 @@
 
 #include "core/rules/Documentos.h"
 #include "core/rules/TextoMarcado.h"
+#include "core/rules/TiposGuiaRecibo.h"
 #include "reports/ComposicaoRelatorio.h"
 #include "reports/ReciboRetencao.h"
 
@@ -99,7 +100,7 @@ QString nomeArquivoConsolidado(const QString& nmRelatorio, const FiltroRelatorio
 }
 
 QString nomeArquivoDAM(const ParametrosDAM& p, int inmDigito) {
-    const QString titulo = p.tpDAM == QLatin1String("P") ? QStringLiteral("DAM - ISS Declarado")
+    const QString titulo = p.tpDAM == TipoDAM::Proprio ? QStringLiteral("DAM - ISS Declarado")
                                                          : QStringLiteral("DAM - ISS Substituto Tributário");
     return nomeArquivoDocumento(titulo, p.nuINMBase, p.nuINMFilial, inmDigito, p.nuMes, p.nuAno);
 }

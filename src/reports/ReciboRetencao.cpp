@@ -2,6 +2,7 @@
 
 #include "core/rules/Documentos.h"
 #include "core/rules/Relatorio.h"
+#include "core/rules/TiposGuiaRecibo.h"
 #include "platform/Database.h"
 #include "platform/DbError.h"
 #include "platform/Money.h"
@@ -472,9 +473,9 @@ QString MontarTextoAutenticacao(const Recordset& contribuinte, const Recordset& 
     const QString& tipo = p.PstrTpDeducao;
     if (totais) {
         t += comFigura(totais->vlTotalNota, kValorSemZero) + comFigura(totais->vlTotalISSRet, kValorSemZero);
-        if (tipo == QLatin1String("C"))
+        if (tipo == TipoDeducaoRecibo::Construcao)
             t += comFigura(p.PdblMaterial, kValorSemZero) + comFigura(p.PdblSubEmpreitada, kValorSemZero);
-        else if (tipo == QLatin1String("P"))
+        else if (tipo == TipoDeducaoRecibo::Publicidade)
             t += comFigura(p.PdblProducao, kValorSemZero);
         return t;
     }
@@ -482,14 +483,14 @@ QString MontarTextoAutenticacao(const Recordset& contribuinte, const Recordset& 
     const QString emissao = dataDe(doc(c.emissao));
     const QString identificacao =
         numeroDe(doc(c.tipo)) + textoDe(doc(c.serie)) + textoDe(doc(c.subSerie)) + numeroDe(doc(c.numero));
-    if (tipo == QLatin1String("S")) {
+    if (tipo == TipoDeducaoRecibo::Geral) {
         t += comFigura(doc(c.valor), kValorSemZero) + comFigura(doc(c.aliquota), kAliquotaSemZero) +
              comFigura(doc(c.iss), kValorSemZero) + emissao + identificacao;
-    } else if (tipo == QLatin1String("C")) {
+    } else if (tipo == TipoDeducaoRecibo::Construcao) {
         t += comFigura(ouZero(doc(c.valor)), kValorSemZero) + comFigura(p.PdblMaterial, kValor) +
              comFigura(p.PdblSubEmpreitada, kValor) + comFigura(ouZero(doc(c.aliquota)), kAliquota) +
              comFigura(doc(c.iss), kValor) + emissao + identificacao;
-    } else if (tipo == QLatin1String("P")) {
+    } else if (tipo == TipoDeducaoRecibo::Publicidade) {
         t += comFigura(ouZero(doc(c.valor)), kValorSemZero) + comFigura(p.PdblProducao, kValor) +
              comFigura(ouZero(doc(c.aliquota)), kAliquota) + comFigura(doc(c.iss), kValor) + emissao +
              identificacao;
@@ -564,9 +565,9 @@ void ComporReciboRetencaoISSFonte(ComposicaoRelatorio& r, Database& db, const Re
         desenharLinhaData(d, s, via);
         desenharContribuinte(d, s);
         desenharPrestador(d, s);
-        if (p.PstrTpDeducao == QLatin1String("S")) secaoGeral(d, PrcsNotas, c, dsTipo);
-        else if (p.PstrTpDeducao == QLatin1String("C")) secaoConstrucao(d, PrcsNotas, c, dsTipo, p);
-        else if (p.PstrTpDeducao == QLatin1String("P")) secaoPublicidade(d, PrcsNotas, c, dsTipo, p);
+        if (p.PstrTpDeducao == TipoDeducaoRecibo::Geral) secaoGeral(d, PrcsNotas, c, dsTipo);
+        else if (p.PstrTpDeducao == TipoDeducaoRecibo::Construcao) secaoConstrucao(d, PrcsNotas, c, dsTipo, p);
+        else if (p.PstrTpDeducao == TipoDeducaoRecibo::Publicidade) secaoPublicidade(d, PrcsNotas, c, dsTipo, p);
         ImprimirAssinatura(d);
         d.definirPosicaoY(d.posicaoY() + 200);
         r.ImprimirAutenticacao(r.FdsAutenticacao);
@@ -586,7 +587,8 @@ void ComporReciboRetencaoAgrupadoISSFonte(ComposicaoRelatorio& r, Database& db, 
                         Servicos::relogio().hoje().toString(QStringLiteral("dd/MM/yyyy"))};
     const int quantidade = PrcsNotas.recordCount();
     const QString& tipo = p.PstrTpDeducao;
-    const bool comAnexo = tipo == QLatin1String("S") || tipo == QLatin1String("C") || tipo == QLatin1String("P");
+    const bool comAnexo =
+        codigoEm(tipo, {TipoDeducaoRecibo::Geral, TipoDeducaoRecibo::Construcao, TipoDeducaoRecibo::Publicidade});
     DocumentoImpressao& d = r.vpRelatorio();
     r.FnuViaAnexo = 0;
     r.FnuVia = 1;
@@ -606,16 +608,16 @@ void ComporReciboRetencaoAgrupadoISSFonte(ComposicaoRelatorio& r, Database& db, 
         desenharContribuinte(d, s);
         desenharPrestador(d, s);
 
-        if (tipo == QLatin1String("S")) {
+        if (tipo == TipoDeducaoRecibo::Geral) {
             tituloSecao(d, QStringLiteral("DA RETENÇÃO EM GERAL"));
             d.definirBordaTabela(BordaTabela::Nenhuma);
             ImprimirResumoDocumentos(d, quantidade, totais.vlTotalNota, totais.vlTotalISSRet);
-        } else if (tipo == QLatin1String("C")) {
+        } else if (tipo == TipoDeducaoRecibo::Construcao) {
             cabecalhoConstrucao(d, p);
             d.paragrafo(QString());
             ImprimirResumoDocumentosConstrucao(d, quantidade, totais.vlTotalNota, totais.vlTotalISSRet,
                                                p.PdblMaterial, p.PdblSubEmpreitada);
-        } else if (tipo == QLatin1String("P")) {
+        } else if (tipo == TipoDeducaoRecibo::Publicidade) {
             tituloSecao(d, QStringLiteral("DA RETENÇÃO COM DEDUÇÃO"));
             subtituloSecao(d, QStringLiteral("PUBLICIDADE E PROPAGANDA"));
             d.definirEspacamentoParagrafo(50);

@@ -6,6 +6,7 @@
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
 #include "core/db/ErrosBanco.h"
+#include "core/rules/TiposPessoa.h"
 #include "platform/CausaFalha.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
@@ -306,7 +307,7 @@ bool ImportacaoContribuinte::ImportarPrestador(const QString& linha) {
         }
         const QVariant tipo = lerCampoImportacao(linha, 15, kTipo);
         if (tipo.isNull()) valorObrigatorio("Prestador", kTipo.coluna);
-        const bool fisica = tipo.toString() == QLatin1String("F");
+        const bool fisica = tipo.toString() == TipoPessoa::Fisica;
         const QString documento = DigitosCPFCNPJ(k[0], int(k[1]), int(k[2]), fisica);
         const QString inm = DigitosINM(k[3], int(k[4]), int(k[5]));
         const QVariant nome = lerCampoImportacao(linha, 15, kNome);

@@ -4,6 +4,7 @@
 // the movement tab under Simples Nacional and a new movement, the amounts
 // typed into the movement's boxes entered as the user does, and closing.
 
+#include "core/rules/SituacaoNota.h"
 #include "core/ui/IconesBarra.h"
 #include "app/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
@@ -150,6 +151,24 @@ TEST_F(NotaFiscalEmitidaJanelaTest, AbasCabecalhoEColunasPeloTipo) {
 // Columns 1..11 of the window's grid; empty texts leave their cells alone.
 QStringList linha(const QString& sit, const QString& numero, const QString& tomador = "") {
     return {sit, "15/03/2010", "a", "", numero, "1", "1.000,00", "", "", "6201501", tomador};
+}
+
+// The situation column offers the window's list: the same codes as the
+// editor's but fewer, "Simples Nacional" before the last, and captions of
+// its own.
+TEST_F(NotaFiscalEmitidaJanelaTest, SituacoesComAsLegendasDaJanela) {
+    abrir("OC");
+    const QVector<ItemValor>& itens = grade->coluna(1).valores;
+    ASSERT_EQ(itens.size(), qsizetype(std::size(SituacaoNota::kListaJanela)));
+    for (int i = 0; i < itens.size(); ++i) {
+        EXPECT_EQ(itens[i].valor.toString(), QString(SituacaoNota::kListaJanela[i].codigo)) << i;
+        EXPECT_EQ(itens[i].texto, QString::fromUtf8(SituacaoNota::kListaJanela[i].legenda)) << i;
+    }
+    EXPECT_EQ(grade->textoValor(1, "M"), "Inf. Movimento Econômico");
+    EXPECT_EQ(grade->textoValor(1, "T"), "Retido Inf. Mov. Econômico");
+    EXPECT_EQ(itens[itens.size() - 2].texto, "Simples Nacional");
+    for (const char* ausente : {"F", "U", "N"})
+        EXPECT_EQ(grade->textoValor(1, ausente), ausente) << "not offered";
 }
 
 TEST_F(NotaFiscalEmitidaJanelaTest, GravaComOsPadroesERecusaDuplicataDeOutroServico) {

@@ -4,6 +4,7 @@
 // the import button and the summary grids.
 
 #include "core/db/BancoDados.h"
+#include "core/rules/SituacaoNota.h"
 #include "declaration/ui/AreaNotasEmitidas.h"
 #include "declarationui/EditorNaPrincipal.h"
 #include "platform/ui/VisaoGrade.h"
@@ -72,6 +73,22 @@ protected:
     GradeDesvinculada* grade = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
+
+// The situation column offers the editor's list of the codes, with the
+// editor's own captions.
+TEST_F(NotasEmitidasGradeTest, SituacoesComAsLegendasDoEditor) {
+    abrir("SG");
+    const QVector<ItemValor>& itens = grade->coluna(1).valores;
+    ASSERT_EQ(itens.size(), qsizetype(std::size(SituacaoNota::kListaEditor)));
+    for (int i = 0; i < itens.size(); ++i) {
+        EXPECT_EQ(itens[i].valor.toString(), QString(SituacaoNota::kListaEditor[i].codigo)) << i;
+        EXPECT_EQ(itens[i].texto, QString::fromUtf8(SituacaoNota::kListaEditor[i].legenda)) << i;
+    }
+    EXPECT_EQ(grade->textoValor(1, "M"), "Inf.Movimento Econômico");
+    EXPECT_EQ(grade->textoValor(1, "T"), "Retido. Inf. Mov. Econômico");
+    EXPECT_EQ(grade->textoValor(1, "L"), "Simples Nacional ");
+    EXPECT_EQ(grade->textoValor(1, "U"), "Ensino Fundamental");
+}
 
 TEST_F(NotasEmitidasGradeTest, DigitaConfirmaRecusaDuplicataEExclui) {
     abrir("SG");

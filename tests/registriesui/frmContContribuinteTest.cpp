@@ -1,4 +1,5 @@
 #include "core/rules/AtividadesContribuinte.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "app/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
 #include "registries/ui/ListaAtividades.h"
@@ -200,6 +201,22 @@ TEST_F(frmContContribuinteTest, AlteraSemTocarNaChaveEMoveAPrincipal) {
     EXPECT_EQ(rs.integer("nuINMBase"), 123456);
     EXPECT_EQ(rs.text("stTipoServicoPrestado"), "ED");
     EXPECT_EQ(atividadesArmazenadas(), QStringList({"8512100=N", "8513900=S"}));
+}
+
+// The registry lists the service types in the editor's order, with its own
+// caption of the financial institutions.
+TEST_F(frmContContribuinteTest, ListasDoCadastroComAsLegendasDoCadastro) {
+    abrir();
+    QComboBox* tipos = c<QComboBox>("cmbTipoServicoPrestado");
+    ASSERT_EQ(tipos->count(), int(std::size(TipoServicoPrestado::kListaCadastro)));
+    for (int i = 0; i < tipos->count(); ++i)
+        EXPECT_EQ(tipos->itemText(i), QString::fromUtf8(TipoServicoPrestado::kListaCadastro[i].legenda)) << i;
+    EXPECT_EQ(tipos->itemText(3), "Instituição Financeira, Adm. Cartão Crédito e Consórcio");
+    EXPECT_EQ(tipos->itemText(4), "Educação");
+    QComboBox* situacao = c<QComboBox>("cmbSituacaoDeclarante");
+    EXPECT_EQ(situacao->count(), 2);
+    EXPECT_EQ(situacao->itemText(0), "Pessoa Jurídica com Estabelecimento em Orvalina");
+    EXPECT_EQ(situacao->itemText(1), "Pessoa Jurídica com Estabelecimento em outros Municípios");
 }
 
 TEST_F(frmContContribuinteTest, ContatosTravadosAposArquivoGravado) {

@@ -1,5 +1,6 @@
 #include "core/edit/AuxiliaresGrade.h"
 
+#include "core/rules/TipoServicoPrestado.h"
 #include "platform/Money.h"
 
 #include <cmath>
@@ -32,7 +33,7 @@ void PreencherValoresColuna(Recordset& rs, GradeDesvinculada& grade, int coluna,
 namespace {
 
 bool comColunaISS(const QString& tipoServico) {
-    return tipoServico == QLatin1String("CC") || tipoServico == QLatin1String("PP");
+    return codigoEm(tipoServico, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/rules/AtividadesAliquotas.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/SituacaoNota.h"
 #include "platform/Protegido.h"
 
 #include <exception>
@@ -16,6 +17,9 @@ QString condicaoChave(const QString& tabela = QString()) {
 }
 
 Params valoresChave(const ChaveDeclaracao& c) { return c.valores(); }
+
+// The situations whose rate stays under Simples Nacional.
+const QString kRetidas = sqlCodigos({SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal});
 
 // Whether the query finds a row: the engine stops at the first one.
 bool existe(const QString& sql, const Params& valores) {
@@ -78,7 +82,8 @@ bool ExisteAliquotaInformada(const ChaveDeclaracao& chave, const QString& /*tipo
                valoresChave(chave)))
         return true;
     return existe(QStringLiteral("SELECT 1 FROM NotaFiscalEmitida WHERE") + condicaoChave() +
-                      QStringLiteral(" AND stSituacaoNotaFiscal NOT IN ('R','D') AND pcAliquotaIss <> 0"),
+                      QStringLiteral(" AND stSituacaoNotaFiscal NOT IN ") + kRetidas +
+                          QStringLiteral(" AND pcAliquotaIss <> 0"),
                   valoresChave(chave));
 }
 
@@ -97,7 +102,8 @@ void ZerarAliquotaNotas(const ChaveDeclaracao& chave) {
     repararProtegido([&](Database& db) {
         Recordset rs = db.query(QStringLiteral("SELECT sqNotaFiscalEmit FROM NotaFiscalEmitida WHERE") +
                                     condicaoChave() +
-                                    QStringLiteral(" AND stSituacaoNotaFiscal NOT IN ('R','D') AND pcAliquotaIss > 0"),
+                                    QStringLiteral(" AND stSituacaoNotaFiscal NOT IN ") + kRetidas +
+                                        QStringLiteral(" AND pcAliquotaIss > 0"),
                                 valoresChave(chave));
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET pcAliquotaIss = 0 WHERE sqNotaFiscalEmit = ?"),

@@ -1,6 +1,7 @@
 #include "core/rules/CodigoBarrasDAM.h"
 
 #include "core/rules/Documentos.h"
+#include "core/rules/TiposGuiaRecibo.h"
 #include "platform/Money.h"
 
 #include <cmath>
@@ -63,7 +64,7 @@ QString GerarCodigoBarrasDAM(int aaRef, int mmRef, qint64, int, int, const QStri
     exigir(base + filial, 9, QStringLiteral("INM inválido."));
 
     const QString semDigito = QStringLiteral("816") + valor + kCodigoCredorDAM + data + QStringLiteral("02") +
-                              (tpDAM == QLatin1String("P") ? QStringLiteral("01") : QStringLiteral("03")) +
+                              (tpDAM == TipoDAM::Proprio ? QStringLiteral("01") : QStringLiteral("03")) +
                               ano + mes + base + filial;
     codigoBarras = semDigito.left(3) + QString::number(CalcularDigitoModulo10(semDigito, 43)) + semDigito.mid(3);
 

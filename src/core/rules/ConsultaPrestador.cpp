@@ -1,5 +1,7 @@
 #include "core/rules/ConsultaPrestador.h"
 
+#include "core/rules/CodigoMunicipio.h"
+
 namespace kvo {
 
 namespace {
@@ -43,8 +45,8 @@ QString municipioPrestador(const QString& digitos) {
     }
     Recordset rs;
     if (!consultaPrestador().RetornaDadosPrestador(rs, base, filial, digito)) return QString();
-    const bool orv = rs.text(QStringLiteral("dsMunicipioPrestador")).trimmed().toUpper() == QLatin1String("ORV");
-    return orv ? QStringLiteral("ORV") : QStringLiteral("OUT");
+    const bool orv = rs.text(QStringLiteral("dsMunicipioPrestador")).trimmed().toUpper() == CodigoMunicipio::Orvalina;
+    return orv ? CodigoMunicipio::Orvalina : CodigoMunicipio::Outros;
 }
 
 }  // namespace kvo

@@ -6,6 +6,7 @@
 
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/Chaves.h"
+#include "core/rules/TiposPessoa.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -18,7 +19,7 @@ struct CamposContribuinte {
     QString inm;
     QString cnpj;
     // "J" established in the municipality, "O" in another one.
-    QString tipoPessoa = QStringLiteral("J");
+    QString tipoPessoa = SituacaoDeclarante::Estabelecido;
     // "SG", "CC", "PP", "AD", "ED", "NP" or "SU".
     QString tipoServico;
     QString razaoSocial;

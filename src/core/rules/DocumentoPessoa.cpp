@@ -26,9 +26,9 @@ std::optional<PartesCPFCNPJ> dividirCPFCNPJ(const QString& digitos, bool pessoaF
 
 QString conferirTipoPessoa(const QString& numero, bool pessoaFisica) {
     const QString tipo = ClassificarCPFCNPJ(numero);
-    if (pessoaFisica && tipo == QLatin1String("CNPJ"))
+    if (pessoaFisica && tipo == ClasseCPFCNPJ::CNPJ)
         return QStringLiteral("O número informado é um CNPJ. Para Pessoa Física informe um CPF.");
-    if (!pessoaFisica && tipo == QLatin1String("CPF"))
+    if (!pessoaFisica && tipo == ClasseCPFCNPJ::CPF)
         return QStringLiteral("O número informado é um CPF. Para Pessoa Jurídica informe um CNPJ.");
     return {};
 }

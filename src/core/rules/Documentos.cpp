@@ -168,9 +168,9 @@ bool ValidarCNPJ(const QVariant& cnpj) {
 QString ClassificarCPFCNPJ(const QString& numero) {
     const QString s = RetirarMascara(numero).trimmed();
     // A number that holds letters is no document number.
-    if (s.isEmpty() || soZeros(s) || !soDigitos(s)) return QStringLiteral("INVALIDO");
-    if (s.size() == 11) return ValidarCPF(s) ? QStringLiteral("CPF") : QStringLiteral("INVALIDO");
-    if (s.size() == 14) return ValidarCNPJ(s) ? QStringLiteral("CNPJ") : QStringLiteral("INVALIDO");
+    if (s.isEmpty() || soZeros(s) || !soDigitos(s)) return ClasseCPFCNPJ::Invalido;
+    if (s.size() == 11) return ValidarCPF(s) ? ClasseCPFCNPJ::CPF : ClasseCPFCNPJ::Invalido;
+    if (s.size() == 14) return ValidarCNPJ(s) ? ClasseCPFCNPJ::CNPJ : ClasseCPFCNPJ::Invalido;
     return {};
 }
 

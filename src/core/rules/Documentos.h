@@ -3,6 +3,7 @@
 // check digits and the key filters of number boxes. Numbers are handled as
 // texts of decimal digits; none of these touches the database.
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QVariant>
 
@@ -31,7 +32,16 @@ bool ValidarCNPJ(const QVariant& cnpj);
 // The two check digits of the first 12 digits, as a 2-character text.
 QString CalcularDigitoCNPJ(const QString& cnpj);
 
-// "CPF", "CNPJ", "INVALIDO", or the empty text for a length that is neither.
+// The answers of ClassificarCPFCNPJ. A valid number's answer is also the
+// kind of its mask.
+namespace ClasseCPFCNPJ {
+inline constexpr QLatin1StringView CPF{"CPF"};
+inline constexpr QLatin1StringView CNPJ{"CNPJ"};
+inline constexpr QLatin1StringView Invalido{"INVALIDO"};
+}  // namespace ClasseCPFCNPJ
+
+// ClasseCPFCNPJ::CPF, CNPJ or Invalido, or the empty text for a length that
+// is neither.
 QString ClassificarCPFCNPJ(const QString& numero);
 
 // Municipal registry number: base (6) and branch (3) digits followed by two

@@ -2,6 +2,7 @@
 
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TiposPessoa.h"
 #include "platform/Messages.h"
 
 namespace kvo {
@@ -16,7 +17,7 @@ bool perguntar(const QString& texto) {
 
 bool ConfirmarPrestadorDocumento(QString& cpfCnpj, const QString& municipio) {
     cpfCnpj = RetirarMascara(cpfCnpj);
-    const QString tipoPessoa = cpfCnpj.size() == 11 ? QStringLiteral("F") : QStringLiteral("J");
+    const QString tipoPessoa = cpfCnpj.size() == 11 ? TipoPessoa::Fisica : TipoPessoa::Juridica;
     ConsultaPrestador& consulta = consultaPrestador();
     if (consulta.ExistePrestador(tipoPessoa, cpfCnpj, QString())) {
         if (consulta.ExistePrestadorMunicipio(tipoPessoa, cpfCnpj, municipio)) return true;

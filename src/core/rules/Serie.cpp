@@ -1,6 +1,7 @@
 #include "core/rules/Serie.h"
 
 #include "core/rules/Brancos.h"
+#include "core/rules/TiposDocumento.h"
 #include "platform/Messages.h"
 
 namespace kvo {
@@ -73,12 +74,12 @@ QStringList RegrasSerieQuebradas(const QString& tipo, const QString& serie, cons
             if (!entre(serieAparada.at(0), 'A', 'z')) quebradas << M3;
             if (!digito(serieAparada.at(1))) quebradas << M4;
         }
-        if (tipo == QLatin1String("1")) regraTipo("AU", true);
-        else if (tipo == QLatin1String("2")) regraTipo("DAU", true);
-        else if (tipo == QLatin1String("3")) regraTipo("AB", false);
-        else if (tipo == QLatin1String("4") || tipo == QLatin1String("5")) semSubSerie();
-        else if (tipo == QLatin1String("9")) regraTipo("C", false);
-        else if (tipo == QLatin1String("12")) {
+        if (tipo == QString::number(CodigoTipoDocumento::NotaPrestacao)) regraTipo("AU", true);
+        else if (tipo == QString::number(CodigoTipoDocumento::NotaFatura)) regraTipo("DAU", true);
+        else if (tipo == QString::number(CodigoTipoDocumento::NotaSimplificada)) regraTipo("AB", false);
+        else if (tipo == QString::number(CodigoTipoDocumento::NotaEntrada) || tipo == QString::number(CodigoTipoDocumento::NotaConjugada)) semSubSerie();
+        else if (tipo == QString::number(CodigoTipoDocumento::NotaAvulsa)) regraTipo("C", false);
+        else if (tipo == QString::number(CodigoTipoDocumento::NotaEletronica)) {
             if (digito(primeiro(serieAparada))) {
                 quebradas << M7;
             } else {
@@ -89,13 +90,13 @@ QStringList RegrasSerieQuebradas(const QString& tipo, const QString& serie, cons
     } else {
         if (!tipo4ou5 && serieAparada.size() > 1) quebradas << M1;
         if (tipo4ou5 && serieAparada.size() > 2) quebradas << M2;
-        if (tipo == QLatin1String("1")) {
+        if (tipo == QString::number(CodigoTipoDocumento::NotaPrestacao)) {
             if (!entre(inicial, 'A', 'Z')) quebradas << M5;
             else regraSubSerie();
-        } else if (tipo == QLatin1String("2")) regraTipo("DAU", true);
-        else if (tipo == QLatin1String("3")) regraTipo("AB", false);
-        else if (tipo == QLatin1String("4") || tipo == QLatin1String("5")) semSubSerie();
-        else if (tipo == QLatin1String("9")) regraTipo("C", false);
+        } else if (tipo == QString::number(CodigoTipoDocumento::NotaFatura)) regraTipo("DAU", true);
+        else if (tipo == QString::number(CodigoTipoDocumento::NotaSimplificada)) regraTipo("AB", false);
+        else if (tipo == QString::number(CodigoTipoDocumento::NotaEntrada) || tipo == QString::number(CodigoTipoDocumento::NotaConjugada)) semSubSerie();
+        else if (tipo == QString::number(CodigoTipoDocumento::NotaAvulsa)) regraTipo("C", false);
     }
     if (subAparada.size() > 1) quebradas << M10;
     return quebradas;

@@ -1,6 +1,8 @@
 #include "core/totals/ConsultasArmazenadas.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -30,9 +32,10 @@
 //
 // In the texts below "$KEY(X)" stands for the declaration filter on the table
 // alias X (an empty alias filters unqualified columns), "$KEY5(X)" for the
-// same filter without the registry-number columns, and "$SALDO" for the WITH
-// clause of SaldoDeducao. They expand to fixed text; every value is a bound
-// named parameter.
+// same filter without the registry-number columns, "$SALDO" for the WITH
+// clause of SaldoDeducao, and a code's name in braces ("{SituacaoNota::
+// Proprio}") for that code as a text literal. They expand to fixed text;
+// every value is a bound named parameter.
 
 namespace kvo {
 
@@ -69,20 +72,20 @@ const char* const kRamosCC_NotasP = R"(
          0 AS vlMat, 0 AS vlSubEmp, 0 AS vlSaldoDeducao, SP.stTipoServico AS stTipoServico,
          0 AS vlISSRetCupom, 0 AS vlRetCupom
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'P' AND $KEY(NF) $SERV
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = {SituacaoNota::Proprio} AND $KEY(NF) $SERV
    GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.stTipoServico
 )";
 
 const char* const kRamosCC_Deducoes = R"(
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, 0, 0, 0, 0,
-         sum(CASE WHEN SP.stTipoServico = 'IN' THEN NS.vlServicoAplicado ELSE NS.vlServicoSubEmp END),
+         sum(CASE WHEN SP.stTipoServico = {TipoServicoDeclarado::OutrosConstrucao} THEN NS.vlServicoAplicado ELSE NS.vlServicoSubEmp END),
          0, SP.stTipoServico, 0, 0
     FROM ServicoPrestado SP CROSS JOIN NotaServicoSubEmpreitado NS
    WHERE NS.flISSRetidoNFSubEmp = 'S' AND NS.sqServico = SP.sqServico AND $KEY(NS) $SERV
    GROUP BY SP.sqServico, SP.pcAliquotaISS, SP.stTipoServico
   UNION ALL
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, 0, 0, 0,
-         sum(CASE WHEN SP.stTipoServico = 'IN' THEN NS.vlMaterialAplicado ELSE NS.vlMaterial END),
+         sum(CASE WHEN SP.stTipoServico = {TipoServicoDeclarado::OutrosConstrucao} THEN NS.vlMaterialAplicado ELSE NS.vlMaterial END),
          0, 0, SP.stTipoServico, 0, 0
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalMaterial NS
    WHERE NS.sqServico = SP.sqServico AND $KEY(NS) $SERV
@@ -105,7 +108,7 @@ const char* const kRamosCC_Deducoes = R"(
   SELECT SP.sqServico, SP.pcAliquotaISS, 0, 0, 0, 0, 0, 0, 0, SD.vlSaldoDeducao, SP.stTipoServico, 0, 0
     FROM DeclaracaoServicoPrestado D, ServicoPrestado SP, SaldoDeducao SD
    WHERE SP.sqServico = D.sqServico AND SP.sqServico = SD.sqServico AND $KEY(D)
-     AND SP.stTipoServico <> 'IN' $SERV
+     AND SP.stTipoServico <> {TipoServicoDeclarado::OutrosConstrucao} $SERV
    GROUP BY SP.sqServico, SP.pcAliquotaISS, SD.vlSaldoDeducao, D.vlSaldoDeducaoInicial, SP.stTipoServico
 )";
 
@@ -115,13 +118,13 @@ const char* const kRamosCC_Deducoes = R"(
 const char* const kMeioCC = R"(
 SELECT sqServico, pcAliquotaISS, stTipoServico, vlServicoTotalServico, vlBaseCalculoRetidoTotal,
        vlMaterialServico, vlSubEmpServico,
-       CASE WHEN stTipoServico = 'CO' THEN 0 ELSE vlBase - vlDeducao + vlSaldo END AS vlBaseCalculoTotalServico,
-       CASE WHEN stTipoServico = 'CO' THEN 0
+       CASE WHEN stTipoServico = {TipoServicoDeclarado::ConstrucaoOutrosMunicipios} THEN 0 ELSE vlBase - vlDeducao + vlSaldo END AS vlBaseCalculoTotalServico,
+       CASE WHEN stTipoServico = {TipoServicoDeclarado::ConstrucaoOutrosMunicipios} THEN 0
             ELSE vlBase - vlDeducao + vlSaldo - vlBaseCalculoRetidoTotal END AS vlBaseCalculoProprioTotal,
-       CASE WHEN stTipoServico = 'CO' THEN 0
+       CASE WHEN stTipoServico = {TipoServicoDeclarado::ConstrucaoOutrosMunicipios} THEN 0
             ELSE (vlBase - vlDeducao + vlSaldo) * pcAliquotaISS / 100.0 END AS vlISSProprio,
-       CASE WHEN stTipoServico = 'CO' THEN 0 ELSE vlISSRetSoma END AS vlISSRetid,
-       CASE WHEN stTipoServico = 'CO' THEN 0
+       CASE WHEN stTipoServico = {TipoServicoDeclarado::ConstrucaoOutrosMunicipios} THEN 0 ELSE vlISSRetSoma END AS vlISSRetid,
+       CASE WHEN stTipoServico = {TipoServicoDeclarado::ConstrucaoOutrosMunicipios} THEN 0
             ELSE (vlBase - vlDeducao + vlSaldo) * pcAliquotaISS / 100.0 - vlISSRetSoma END AS vlISSProprioDev
   FROM (SELECT sqServico, pcAliquotaISS, stTipoServico,
                sum(vlServico - vlRetCupom) AS vlServicoTotalServico,
@@ -155,13 +158,13 @@ const char* const kRamosCCDeclaracao_NotasRD = R"(
   SELECT NF.sqServico, NF.pcAliquotaISS, sum(NF.vlServicoNFiscalEmit), 0, sum(NF.vlServicoNFiscalEmit), 0,
          sum(NF.vlISSNFiscalEmit), 0, 0, 0, SP.stTipoServico, 0, 0
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('R', 'D') AND $KEY(NF)
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ({SituacaoNota::Retido}, {SituacaoNota::RetidoCupomFiscal}) AND $KEY(NF)
    GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.stTipoServico
   UNION ALL
   SELECT NF.sqServico, NF.pcAliquotaISS, 0, 0, 0, 0, 0, 0, 0, 0, SP.stTipoServico,
          sum(NF.vlISSNFiscalEmit), sum(NF.vlServicoNFiscalEmit)
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'D' AND $KEY(NF)
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = {SituacaoNota::RetidoCupomFiscal} AND $KEY(NF)
    GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.stTipoServico
   UNION ALL
 )";
@@ -170,10 +173,10 @@ const char* const kRamosCCServico_NotasRD = R"(
   UNION ALL
   SELECT NF.sqServico, NF.pcAliquotaISS, sum(NF.vlServicoNFiscalEmit), 0, sum(NF.vlServicoNFiscalEmit), 0,
          sum(NF.vlISSNFiscalEmit), 0, 0, 0, SP.stTipoServico,
-         sum(CASE WHEN NF.stSituacaoNotaFiscal = 'D' THEN NF.vlISSNFiscalEmit ELSE 0 END),
-         sum(CASE WHEN NF.stSituacaoNotaFiscal = 'D' THEN NF.vlServicoNFiscalEmit ELSE 0 END)
+         sum(CASE WHEN NF.stSituacaoNotaFiscal = {SituacaoNota::RetidoCupomFiscal} THEN NF.vlISSNFiscalEmit ELSE 0 END),
+         sum(CASE WHEN NF.stSituacaoNotaFiscal = {SituacaoNota::RetidoCupomFiscal} THEN NF.vlServicoNFiscalEmit ELSE 0 END)
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('R', 'D') AND $KEY(NF) $SERV
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ({SituacaoNota::Retido}, {SituacaoNota::RetidoCupomFiscal}) AND $KEY(NF) $SERV
    GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.stTipoServico
   UNION ALL
 )";
@@ -200,7 +203,7 @@ SELECT sum(vlServicoTotalServico) AS vlTotalFaturado,
        sum(vlBaseCalculoProprioTotal) AS vlBaseCalculoProprio, sum(vlISSProprio) AS vlISSTotal,
        sum(vlISSRetid) AS vlISSRetidoTerceiro, sum(vlISSProprioDev) AS vlISSProprioDeclarado
   FROM (SELECT sqServico, pcAliquotaISS, vlServicoTotalServico,
-               CASE WHEN stTipoServico = 'CO' THEN 0 ELSE vlBaseCalculoRetidoTotal END AS vlBaseCalculoRetidoTotal,
+               CASE WHEN stTipoServico = {TipoServicoDeclarado::ConstrucaoOutrosMunicipios} THEN 0 ELSE vlBaseCalculoRetidoTotal END AS vlBaseCalculoRetidoTotal,
                vlMaterialServico, vlSubEmpServico, vlBaseCalculoTotalServico, vlBaseCalculoProprioTotal,
                vlISSProprio, vlISSRetid, vlISSProprioDev
           FROM ($MEIOCC))
@@ -212,7 +215,7 @@ const char* const kRamosCCTotal_NotasR = R"(
   SELECT NF.sqServico, NF.pcAliquotaISS, sum(NF.vlServicoNFiscalEmit), 0, sum(NF.vlServicoNFiscalEmit), 0,
          sum(NF.vlISSNFiscalEmit), 0, 0, 0, SP.stTipoServico, 0, 0
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'R' AND $KEY(NF)
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = {SituacaoNota::Retido} AND $KEY(NF)
    GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.stTipoServico
   UNION ALL
 )";
@@ -227,13 +230,13 @@ const char* const kRamosPP = R"(
          0 AS vlBaseCalculoRetido, sum(NF.vlISSNFiscalEmit) AS vlISSProprio, 0 AS vlISSRet,
          0 AS vlMat, 0 AS vlSubEmp, 0 AS vlSaldoDeducao, 0 AS vlISSRetCupom, 0 AS vlRetCupom
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'P' AND $KEY(NF) $SERV
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = {SituacaoNota::Proprio} AND $KEY(NF) $SERV
    GROUP BY SP.sqServico, NF.pcAliquotaISS
   UNION ALL
   SELECT NF.sqServico, NF.pcAliquotaISS, sum(NF.vlServicoNFiscalEmit), 0, sum(NF.vlServicoNFiscalEmit), 0,
          sum(NF.vlISSNFiscalEmit), 0, 0, 0, 0, 0
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'R' AND $KEY(NF) $SERV
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = {SituacaoNota::Retido} AND $KEY(NF) $SERV
    GROUP BY SP.sqServico, NF.pcAliquotaISS
   UNION ALL
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, 0, 0, 0, 0, sum(NS.vlServicoSubEmp), 0, 0, 0
@@ -244,7 +247,7 @@ const char* const kRamosPP = R"(
   SELECT NF.sqServico, NF.pcAliquotaISS, sum(NF.vlServicoNFiscalEmit), 0, sum(NF.vlServicoNFiscalEmit), 0,
          sum(NF.vlISSNFiscalEmit), 0, 0, 0, sum(NF.vlISSNFiscalEmit), sum(NF.vlServicoNFiscalEmit)
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'D' AND $KEY(NF) $SERV
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = {SituacaoNota::RetidoCupomFiscal} AND $KEY(NF) $SERV
    GROUP BY SP.sqServico, NF.pcAliquotaISS
   UNION ALL
   SELECT C.sqServico, C.pcAliquotaISS, sum(C.vlBaseCalculoISSCupom), sum(C.vlBaseCalculoISSCupom), 0,
@@ -320,7 +323,7 @@ const char* const kRamosProprioPP = R"(
          sum(NF.vlServicoNFiscalEmit) AS vlBaseCalculo, sum(NF.vlISSNFiscalEmit) AS vlISSProprio,
          SP.dsServico AS dsServico, 0 AS vlProducao, 0 AS vlISSRet, 0 AS vlISSRetCupom, 0 AS vlRetCupom
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('P', 'R') AND $KEY(NF)
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ({SituacaoNota::Proprio}, {SituacaoNota::Retido}) AND $KEY(NF)
    GROUP BY SP.sqServico, NF.stSituacaoNotaFiscal, NF.pcAliquotaISS, SP.dsServico
   UNION ALL
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, SP.dsServico, sum(NS.vlServicoSubEmp), 0, 0, 0
@@ -345,12 +348,12 @@ const char* const kRamosProprioPP = R"(
   SELECT NF.sqServico, NF.pcAliquotaISS, 0, 0, SP.dsServico, 0, $ISSRETD,
          sum(NF.vlISSNFiscalEmit), sum(NF.vlServicoNFiscalEmit)
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'D' AND $KEY(NF)
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = {SituacaoNota::RetidoCupomFiscal} AND $KEY(NF)
    GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.dsServico
   UNION ALL
   SELECT NF.sqServico, NF.pcAliquotaISS, 0, 0, SP.dsServico, 0, sum(NF.vlISSNFiscalEmit), 0, 0
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('R', 'D') AND $KEY(NF)
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ({SituacaoNota::Retido}, {SituacaoNota::RetidoCupomFiscal}) AND $KEY(NF)
    GROUP BY SP.sqServico, NF.stSituacaoNotaFiscal, NF.pcAliquotaISS, SP.dsServico
 )";
 
@@ -387,14 +390,14 @@ SELECT sum(vlBaseCalculoISSPP) AS vlBaseCalculoISSPPTotal, sum(vlISSProprio) AS 
 const char* const kResumoISSProprioCC = R"(
 $SALDO
 SELECT sqServico, pcAliquotaISS,
-       CASE WHEN stTipoServico = 'CO' THEN 0 ELSE sBase END AS vlBaseCalculoTotal,
+       CASE WHEN stTipoServico = {TipoServicoDeclarado::ConstrucaoOutrosMunicipios} THEN 0 ELSE sBase END AS vlBaseCalculoTotal,
        dsServico, vlDeducaoTotal,
-       CASE WHEN stTipoServico = 'CO' THEN 0 ELSE sBase - vlDeducaoTotal + vlSaldoDeducao END AS vlBaseCalculoISSPP,
-       CASE WHEN stTipoServico = 'CO' THEN 0
+       CASE WHEN stTipoServico = {TipoServicoDeclarado::ConstrucaoOutrosMunicipios} THEN 0 ELSE sBase - vlDeducaoTotal + vlSaldoDeducao END AS vlBaseCalculoISSPP,
+       CASE WHEN stTipoServico = {TipoServicoDeclarado::ConstrucaoOutrosMunicipios} THEN 0
             ELSE (sBase - vlDeducaoTotal + vlSaldoDeducao) * pcAliquotaISS / 100.0 END AS vlISSProprioTotal,
        vlMaterialTotal, vlProducaoTotal, vlSaldoDeducao,
-       CASE WHEN stTipoServico = 'CO' THEN 0 ELSE sISSRet END AS vlISSRetido,
-       CASE WHEN stTipoServico = 'CO' THEN 0
+       CASE WHEN stTipoServico = {TipoServicoDeclarado::ConstrucaoOutrosMunicipios} THEN 0 ELSE sISSRet END AS vlISSRetido,
+       CASE WHEN stTipoServico = {TipoServicoDeclarado::ConstrucaoOutrosMunicipios} THEN 0
             ELSE (sBase - vlDeducaoTotal + vlSaldoDeducao) * pcAliquotaISS / 100.0 - sISSRet END AS vlISSProprioDevido,
        vlServicoPrestado
   FROM (SELECT sqServico, pcAliquotaISS, dsServico, stTipoServico,
@@ -409,20 +412,20 @@ SELECT sqServico, pcAliquotaISS,
          0 AS vlISSRet, sum(NF.vlServicoNFiscalEmit) AS vlServico, SP.stTipoServico AS stTipoServico,
          0 AS vlISSRetCupom, 0 AS vlRetCupom
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'P' AND $KEY(NF)
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = {SituacaoNota::Proprio} AND $KEY(NF)
    GROUP BY SP.sqServico, NF.pcAliquotaISS, SP.dsServico, SP.stTipoServico
   UNION ALL
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, SP.dsServico,
-         sum(CASE WHEN SP.stTipoServico = 'IN' THEN NS.vlServicoAplicado ELSE NS.vlServicoSubEmp END), 0,
-         sum(CASE WHEN SP.stTipoServico = 'IN' THEN NS.vlServicoAplicado ELSE NS.vlServicoSubEmp END),
+         sum(CASE WHEN SP.stTipoServico = {TipoServicoDeclarado::OutrosConstrucao} THEN NS.vlServicoAplicado ELSE NS.vlServicoSubEmp END), 0,
+         sum(CASE WHEN SP.stTipoServico = {TipoServicoDeclarado::OutrosConstrucao} THEN NS.vlServicoAplicado ELSE NS.vlServicoSubEmp END),
          0, 0, 0, SP.stTipoServico, 0, 0
     FROM ServicoPrestado SP CROSS JOIN NotaServicoSubEmpreitado NS
    WHERE NS.sqServico = SP.sqServico AND NS.flISSRetidoNFSubEmp = 'S' AND $KEY(NS)
    GROUP BY SP.sqServico, SP.pcAliquotaISS, SP.dsServico, SP.stTipoServico
   UNION ALL
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, SP.dsServico,
-         sum(CASE WHEN SP.stTipoServico = 'IN' THEN NS.vlMaterialAplicado ELSE NS.vlMaterial END),
-         sum(CASE WHEN SP.stTipoServico = 'IN' THEN NS.vlMaterialAplicado ELSE NS.vlMaterial END),
+         sum(CASE WHEN SP.stTipoServico = {TipoServicoDeclarado::OutrosConstrucao} THEN NS.vlMaterialAplicado ELSE NS.vlMaterial END),
+         sum(CASE WHEN SP.stTipoServico = {TipoServicoDeclarado::OutrosConstrucao} THEN NS.vlMaterialAplicado ELSE NS.vlMaterial END),
          0, 0, 0, 0, SP.stTipoServico, 0, 0
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalMaterial NS
    WHERE NS.sqServico = SP.sqServico AND $KEY(NS)
@@ -448,15 +451,15 @@ SELECT sqServico, pcAliquotaISS,
          SP.stTipoServico, 0, 0
     FROM DeclaracaoServicoPrestado D, ServicoPrestado SP, SaldoDeducao SD
    WHERE SP.sqServico = D.sqServico AND SP.sqServico = SD.sqServico AND $KEY(D)
-     AND SP.stTipoServico <> 'IN'
+     AND SP.stTipoServico <> {TipoServicoDeclarado::OutrosConstrucao}
    GROUP BY SP.sqServico, SP.pcAliquotaISS, SP.dsServico, SP.stTipoServico
   UNION ALL
   SELECT NF.sqServico, NF.pcAliquotaISS, sum(NF.vlServicoNFiscalEmit), 0, SP.dsServico, 0, 0, 0, 0,
          sum(NF.vlISSNFiscalEmit), sum(NF.vlServicoNFiscalEmit), SP.stTipoServico,
-         sum(CASE WHEN NF.stSituacaoNotaFiscal = 'D' THEN NF.vlISSNFiscalEmit ELSE 0 END),
-         sum(CASE WHEN NF.stSituacaoNotaFiscal = 'D' THEN NF.vlServicoNFiscalEmit ELSE 0 END)
+         sum(CASE WHEN NF.stSituacaoNotaFiscal = {SituacaoNota::RetidoCupomFiscal} THEN NF.vlISSNFiscalEmit ELSE 0 END),
+         sum(CASE WHEN NF.stSituacaoNotaFiscal = {SituacaoNota::RetidoCupomFiscal} THEN NF.vlServicoNFiscalEmit ELSE 0 END)
     FROM ServicoPrestado SP CROSS JOIN NotaFiscalEmitida NF
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('R', 'D') AND $KEY(NF)
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ({SituacaoNota::Retido}, {SituacaoNota::RetidoCupomFiscal}) AND $KEY(NF)
    GROUP BY SP.sqServico, NF.stSituacaoNotaFiscal, NF.pcAliquotaISS, SP.dsServico, SP.stTipoServico)
          GROUP BY sqServico, pcAliquotaISS, dsServico, stTipoServico)
  ORDER BY sqServico, pcAliquotaISS, dsServico, stTipoServico
@@ -483,7 +486,7 @@ SELECT sqServico, pcAliquotaISS, vlBaseCalculoTotal, dsServico, vlDeducaoTotal, 
          SP.dsServico AS dsServico, 0 AS vlDeducao, 0 AS vlMaterial, 0 AS vlProducao, 0 AS vlSaldoDed,
          0 AS vlISSRet
     FROM NotaFiscalEmitida NF, ServicoPrestado SP
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ('P', 'R') AND $KEY5(NF)
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal IN ({SituacaoNota::Proprio}, {SituacaoNota::Retido}) AND $KEY5(NF)
      AND NF.sqServico = :pnuServico
    GROUP BY NF.sqServico, NF.pcAliquotaISS, SP.dsServico
   UNION ALL
@@ -520,7 +523,7 @@ SELECT sqServico, pcAliquotaISS, vlBaseCalculoTotal, dsServico, vlDeducaoTotal, 
   UNION ALL
   SELECT NF.sqServico, NF.pcAliquotaISS, 0, 0, SP.dsServico, 0, 0, 0, 0, sum(NF.vlISSNFiscalEmit)
     FROM NotaFiscalEmitida NF, ServicoPrestado SP
-   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = 'R' AND $KEY5(NF)
+   WHERE NF.sqServico = SP.sqServico AND NF.stSituacaoNotaFiscal = {SituacaoNota::Retido} AND $KEY5(NF)
      AND NF.sqServico = :pnuServico
    GROUP BY NF.sqServico, NF.pcAliquotaISS, SP.dsServico)
          GROUP BY sqServico, pcAliquotaISS, dsServico)
@@ -535,12 +538,12 @@ SELECT pcAliquotaISS, sum(vlBaseCalculo) - sum(vlRetEmitCupomFiscal) AS vlBaseCa
   FROM (SELECT pcAliquotaISS, sum(vlServicoNFiscalEmit) AS vlBaseCalculo, sum(vlISSNFiscalEmit) AS vlISSProprio,
                0 AS vlRetEmitCupomFiscal, 0 AS vlISSRetEmitCupomFiscal
           FROM NotaFiscalEmitida
-         WHERE stSituacaoNotaFiscal = 'P' AND $KEY()
+         WHERE stSituacaoNotaFiscal = {SituacaoNota::Proprio} AND $KEY()
          GROUP BY pcAliquotaISS
         UNION ALL
         SELECT pcAliquotaISS, 0, 0, sum(vlServicoNFiscalEmit), sum(vlISSNFiscalEmit)
           FROM NotaFiscalEmitida
-         WHERE stSituacaoNotaFiscal = 'D' AND $KEY()
+         WHERE stSituacaoNotaFiscal = {SituacaoNota::RetidoCupomFiscal} AND $KEY()
          GROUP BY pcAliquotaISS
         UNION ALL
         SELECT pcAliquotaISS, sum(vlBaseCalculoISSCupom), sum(vlBaseCalculoISSCupom * pcAliquotaISS / 100.0), 0, 0
@@ -563,12 +566,12 @@ SELECT pcAliquotaISS, sum(vlBaseCalculo - vlRetEmitCupomFiscal) AS vlBaseCalculo
   FROM (SELECT pcAliquotaISS, sum(vlServicoNFiscalEmit) AS vlBaseCalculo, sum(vlISSNFiscalEmit) AS vlISSProprio,
                0 AS vlRetEmitCupomFiscal, 0 AS vlISSRetEmitCupomFiscal
           FROM NotaFiscalEmitida
-         WHERE stSituacaoNotaFiscal IN ('P', 'U') AND $KEY()
+         WHERE stSituacaoNotaFiscal IN ({SituacaoNota::Proprio}, {SituacaoNota::EnsinoFundamental}) AND $KEY()
          GROUP BY pcAliquotaISS
         UNION ALL
         SELECT pcAliquotaISS, 0, 0, sum(vlServicoNFiscalEmit), sum(vlISSNFiscalEmit)
           FROM NotaFiscalEmitida
-         WHERE stSituacaoNotaFiscal = 'D' AND $KEY()
+         WHERE stSituacaoNotaFiscal = {SituacaoNota::RetidoCupomFiscal} AND $KEY()
          GROUP BY pcAliquotaISS
         UNION ALL
         SELECT pcAliquotaISS, sum(vlBaseCalculoISSCupom), sum(vlBaseCalculoISSCupom * pcAliquotaISS / 100.0), 0, 0
@@ -594,8 +597,8 @@ SELECT pcAliquotaISS, sum(vlBaseCalculo) AS vlBaseCalculoTotal, sum(vlISSRetido)
          GROUP BY pcAliquotaISS
         UNION ALL
         SELECT NS.pcAliquotaISS,
-               sum(CASE WHEN SP.stTipoServico = 'CO' THEN 0 ELSE NS.vlServicoSubEmp END),
-               sum(CASE WHEN SP.stTipoServico = 'CO' THEN 0 ELSE NS.vlISSRetidoSubEmp END)
+               sum(CASE WHEN SP.stTipoServico = {TipoServicoDeclarado::ConstrucaoOutrosMunicipios} THEN 0 ELSE NS.vlServicoSubEmp END),
+               sum(CASE WHEN SP.stTipoServico = {TipoServicoDeclarado::ConstrucaoOutrosMunicipios} THEN 0 ELSE NS.vlISSRetidoSubEmp END)
           FROM NotaServicoSubEmpreitado NS, ServicoPrestado SP
          WHERE NS.sqServico = SP.sqServico AND NS.flISSRetidoNFSubEmp = 'S' AND $KEY(NS)
          GROUP BY NS.pcAliquotaISS)
@@ -633,6 +636,21 @@ QString com(QString texto, const char* marca, const QString& valor) {
     return texto.replace(QLatin1String(marca), valor);
 }
 
+// The codes the texts name. A name missing here stays in braces, which no
+// statement compiles.
+QString expandirCodigos(QString sql) {
+    const std::pair<const char*, Codigo> codigos[] = {
+        {"{SituacaoNota::Proprio}", SituacaoNota::Proprio},
+        {"{SituacaoNota::Retido}", SituacaoNota::Retido},
+        {"{SituacaoNota::RetidoCupomFiscal}", SituacaoNota::RetidoCupomFiscal},
+        {"{SituacaoNota::EnsinoFundamental}", SituacaoNota::EnsinoFundamental},
+        {"{TipoServicoDeclarado::ConstrucaoOutrosMunicipios}", TipoServicoDeclarado::ConstrucaoOutrosMunicipios},
+        {"{TipoServicoDeclarado::OutrosConstrucao}", TipoServicoDeclarado::OutrosConstrucao},
+    };
+    for (const auto& [marca, codigo] : codigos) sql = com(std::move(sql), marca, sqlCodigo(codigo));
+    return sql;
+}
+
 QString clausulaSaldo() {
     return QStringLiteral("WITH SaldoDeducao AS (") + QString::fromLatin1(kSaldoDeducao) + QStringLiteral(")");
 }
@@ -656,7 +674,7 @@ QHash<QString, QString> montarTextos() {
     QHash<QString, QString> textos;
     auto guardar = [&](const char* nome, QString sql) {
         sql = com(std::move(sql), "$SALDO", clausulaSaldo());
-        textos.insert(QString::fromLatin1(nome).toUpper(), expandirFiltros(sql).trimmed());
+        textos.insert(QString::fromLatin1(nome).toUpper(), expandirFiltros(expandirCodigos(sql)).trimmed());
     };
     guardar("SaldoDeducao", t(kSaldoDeducao));
     guardar("ResumoISSCCDeclaracao", com(t(kResumoISSCCDeclaracao), "$MEIOCC", meioCC(ramosCCDeclaracao)));

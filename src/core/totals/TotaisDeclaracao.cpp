@@ -1,11 +1,14 @@
 #include "core/totals/TotaisDeclaracao.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/Money.h"
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <tuple>
 #include <iterator>
 
@@ -27,14 +30,28 @@ namespace {
 // adds them, without the engine evaluating twelve CASEs per row.
 struct SomaNotas {
     const char* nome;
-    const char* situacoes;
+    std::initializer_list<Codigo> situacoes;
     bool iss;  // the ISS, else the service amount
 };
+namespace Sit = SituacaoNota;
 constexpr SomaNotas kSomasNotas[] = {
-    {"issD", "D", true},           {"valorD", "D", false},          {"faturadoSG", "PRISNL", false},
-    {"faturadoAD", "PRISUNL", false}, {"baseSG", "PR", false},        {"baseAD", "PRU", false},
-    {"issRetido", "RD", true},      {"receitaRetida", "RD", false},  {"issProprioSG", "P", true},
-    {"baseProprioSG", "P", false},  {"issProprioAD", "PU", true},    {"baseProprioAD", "PU", false},
+    {"issD", {Sit::RetidoCupomFiscal}, true},
+    {"valorD", {Sit::RetidoCupomFiscal}, false},
+    {"faturadoSG",
+     {Sit::Proprio, Sit::Retido, Sit::ImuneIsento, Sit::Estimativa, Sit::NaoIncidencia, Sit::SimplesNacional},
+     false},
+    {"faturadoAD",
+     {Sit::Proprio, Sit::Retido, Sit::ImuneIsento, Sit::Estimativa, Sit::EnsinoFundamental, Sit::NaoIncidencia,
+      Sit::SimplesNacional},
+     false},
+    {"baseSG", {Sit::Proprio, Sit::Retido}, false},
+    {"baseAD", {Sit::Proprio, Sit::Retido, Sit::EnsinoFundamental}, false},
+    {"issRetido", {Sit::Retido, Sit::RetidoCupomFiscal}, true},
+    {"receitaRetida", {Sit::Retido, Sit::RetidoCupomFiscal}, false},
+    {"issProprioSG", {Sit::Proprio}, true},
+    {"baseProprioSG", {Sit::Proprio}, false},
+    {"issProprioAD", {Sit::Proprio, Sit::EnsinoFundamental}, true},
+    {"baseProprioAD", {Sit::Proprio, Sit::EnsinoFundamental}, false},
 };
 constexpr std::size_t kNumSomasNotas = std::size(kSomasNotas);
 
@@ -51,7 +68,7 @@ NotasSomadas somarNotas(const ChaveDeclaracao& chave) {
     // For each situation letter, which sums take the row.
     std::array<std::array<bool, kNumSomasNotas>, 26> entra{};
     for (std::size_t i = 0; i < kNumSomasNotas; ++i)
-        for (const char* s = kSomasNotas[i].situacoes; *s; ++s) entra[static_cast<std::size_t>(*s - 'A')][i] = true;
+        for (Codigo s : kSomasNotas[i].situacoes) entra[static_cast<std::size_t>(s.at(0).toLatin1() - 'A')][i] = true;
     NotasSomadas n;
     // Summed inside the engine's own walk of the index: no row comes back.
     banco().accumulate(
@@ -77,10 +94,11 @@ NotasSomadas somarNotas(const ChaveDeclaracao& chave) {
 
 // A construction or publicity declaration reads one amount of its notes: the
 // cost of a pass is mostly the sums each row goes through, so it has its own.
-const QString kNotasEmitidasObras = QStringLiteral(
-    "SELECT "
-    "sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE NOT IN ('C','M','T','E','D','A') THEN vlServicoNFiscalEmit END) AS faturadoCC "
-    "FROM NotaFiscalEmitida WHERE ");
+const QString kNotasEmitidasObras =
+    QStringLiteral("SELECT sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE NOT IN ") +
+    sqlCodigos({SituacaoNota::Cancelada, SituacaoNota::MovimentoEconomico, SituacaoNota::RetidoMovimentoEconomico,
+                SituacaoNota::Extraviada, SituacaoNota::RetidoCupomFiscal, SituacaoNota::CupomFiscal}) +
+    QStringLiteral(" THEN vlServicoNFiscalEmit END) AS faturadoCC FROM NotaFiscalEmitida WHERE ");
 
 // The coupons and the received invoices are summed the same way, over one
 // typed read of their flags and amounts, each sum over the rows whose flags
@@ -234,7 +252,7 @@ Totais geralOuEnsino(const ChaveDeclaracao& chave, const QString& tipo) {
     const Somas se = somar(kSubEmpreitadas, chave, QStringLiteral("NFS"));
     Totais t;
     double issProprio, baseProprio, issRetidoClientes;
-    if (tipo == QLatin1String("SG")) {
+    if (tipo == TipoServicoPrestado::ServicosGerais) {
         t.vlTotalFaturado = nf["faturadoSG"] + cp["valor"] + mv["receitaTotal"];
         t.vlBaseCalculoISSTotal = nf["baseSG"] + cp["valorSemEstimativa"] + mv["tributavelSemEstimativa"] + mv["receitaRetida"];
         issRetidoClientes = nf["issRetido"] + mv["issRetido"];
@@ -242,7 +260,7 @@ Totais geralOuEnsino(const ChaveDeclaracao& chave, const QString& tipo) {
         issProprio = nf["issProprioSG"] + cp["issSemEstimativa"] + mv["issSemEstimativa"];
         baseProprio = nf["baseProprioSG"] + cp["valorSemEstimativa"] + mv["tributavelSemEstimativa"];
     } else {
-        const bool ensino = tipo == QLatin1String("ED");
+        const bool ensino = tipo == TipoServicoPrestado::Educacao;
         const double movimento = ensino ? mv["faturadoED"] : mv["mesAtual"];
         const double baseMovimento = ensino ? mv["receitaTotal"] : mv["mesAtual"];
         t.vlTotalFaturado = nf["faturadoAD"] + cp["valorSemEducacao"] + movimento;
@@ -326,10 +344,13 @@ Totais uniProfissional(const ChaveDeclaracao& chave, TotaisNotasEmitidas& linhaN
 TotaisNotasEmitidas somarNotasEmitidas(Database& db, const ChaveDeclaracao& chave) {
     // Both sums in one pass over the declaration's invoices.
     Recordset r = db.query(
-        QStringLiteral("SELECT sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE IN ('P','R','F','I','S','N') "
-                       "THEN vlServicoNFiscalEmit END) AS vlTotalFaturado, "
-                       "sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE IN ('R','D') THEN vlServicoNFiscalEmit END) "
-                       "AS vlRetidoTerceiro FROM NotaFiscalEmitida WHERE ") +
+        QStringLiteral("SELECT sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE IN ") +
+            sqlCodigos({SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::AliquotaFixa,
+                        SituacaoNota::ImuneIsento, SituacaoNota::Estimativa, SituacaoNota::NaoIncidencia}) +
+            QStringLiteral(" THEN vlServicoNFiscalEmit END) AS vlTotalFaturado, "
+                           "sum(CASE WHEN stSituacaoNotaFiscal COLLATE NOCASE IN ") +
+            sqlCodigos({SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal}) +
+            QStringLiteral(" THEN vlServicoNFiscalEmit END) AS vlRetidoTerceiro FROM NotaFiscalEmitida WHERE ") +
             ChaveDeclaracao::filtro(),
         chave.valores());
     auto soma = [&](const char* nome) -> std::optional<double> {
@@ -342,15 +363,16 @@ TotaisNotasEmitidas somarNotasEmitidas(Database& db, const ChaveDeclaracao& chav
 std::optional<TotaisNotasEmitidas> AtualizarTotaisDeclaracao(const ChaveDeclaracao& chave, const QString& tipo) {
     Totais t;
     std::optional<TotaisNotasEmitidas> linhaNotas;
-    if (tipo == QLatin1String("SU"))
+    if (tipo == TipoServicoPrestado::Uniprofissional)
         t = uniProfissional(chave, linhaNotas.emplace());
-    else if (tipo == QLatin1String("SG") || tipo == QLatin1String("AD") || tipo == QLatin1String("ED"))
+    else if (codigoEm(tipo, {TipoServicoPrestado::ServicosGerais, TipoServicoPrestado::InstituicaoFinanceira,
+                             TipoServicoPrestado::Educacao}))
         t = geralOuEnsino(chave, tipo);
-    else if (tipo == QLatin1String("NP"))
+    else if (tipo == TipoServicoPrestado::NaoPrestador)
         t = naoPrestador(chave);
-    else if (tipo == QLatin1String("CC"))
+    else if (tipo == TipoServicoPrestado::ConstrucaoCivil)
         t = obrasOuPublicidade(chave, true);
-    else if (tipo == QLatin1String("PP"))
+    else if (tipo == TipoServicoPrestado::Publicidade)
         t = obrasOuPublicidade(chave, false);
     else
         return std::nullopt;
@@ -359,8 +381,8 @@ std::optional<TotaisNotasEmitidas> AtualizarTotaisDeclaracao(const ChaveDeclarac
 }
 
 void AtualizarTotaisServico(const ChaveServicoDeclarado& chave, const QString& tipo) {
-    const bool construcao = tipo == QLatin1String("CC");
-    if (!construcao && tipo != QLatin1String("PP")) return;
+    const bool construcao = tipo == TipoServicoPrestado::ConstrucaoCivil;
+    if (!construcao && tipo != TipoServicoPrestado::Publicidade) return;
     Recordset q = abrirConsulta(construcao ? QStringLiteral("ResumoISSporServicoCC") : QStringLiteral("ResumoISSporServicoPP"),
                                 chave.parametros());
     // A service with no row (no document and no balance left) gets the totals

@@ -6,6 +6,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
 #include "core/rules/Datas.h"
+#include "core/rules/TiposDocumento.h"
 #include "core/upgrade/PassosAtualizacao.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -155,15 +156,25 @@ bool IncluirFeriados2005() {
 }
 
 bool IncluirTipoDocumento9() {
-    return passo([] { incluirTipoDocumento(9, QStringLiteral("Nota Fiscal de Prestação de Serviços Avulsa"), QStringLiteral("C"), QStringLiteral("A")); });
+    return passo([] {
+        incluirTipoDocumento(CodigoTipoDocumento::NotaAvulsa, QStringLiteral("Nota Fiscal de Prestação de Serviços Avulsa"),
+                             QStringLiteral("C"), ClasseTipoDocumento::DocumentoFiscal);
+    });
 }
 
 bool IncluirTipoDocumento12() {
-    return passo([] { incluirTipoDocumento(12, QStringLiteral("Nota Fiscal Eletrônica de Prestação de Serviços"), QStringLiteral(""), QStringLiteral("A")); });
+    return passo([] {
+        incluirTipoDocumento(CodigoTipoDocumento::NotaEletronica,
+                             QStringLiteral("Nota Fiscal Eletrônica de Prestação de Serviços"), QStringLiteral(""),
+                             ClasseTipoDocumento::DocumentoFiscal);
+    });
 }
 
 bool IncluirTipoDocumento13() {
-    return passo([] { incluirTipoDocumento(13, QStringLiteral("Recibo ou Fatura Pela Operação Com Cartão"), QVariant(), QStringLiteral("R")); });
+    return passo([] {
+        incluirTipoDocumento(CodigoTipoDocumento::ReciboCartao, QStringLiteral("Recibo ou Fatura Pela Operação Com Cartão"),
+                             QVariant(), ClasseTipoDocumento::Recibo);
+    });
 }
 
 bool IncluirMotivosSimplesNacional() {

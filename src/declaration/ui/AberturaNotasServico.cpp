@@ -4,6 +4,8 @@
 
 #include "declaration/ui/AreaServicoGravacao.h"
 
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/frmNotaFiscalEmitida.h"
 #include "platform/Messages.h"
@@ -44,11 +46,12 @@ void AreaServicoGravacao::cmdNFEmitida_Click(frmDecDeclaracao& e) {
     const Recordset& s = e.rsServicoPrestado;
     if (s.isEmpty() || s.bof() || s.eof()) return;
     const QString tipoDeclaracao = e.tipoDeclaracao();
-    const bool construcao = tipoDeclaracao == QLatin1String("CC");
+    const bool construcao = tipoDeclaracao == TipoServicoPrestado::ConstrucaoCivil;
     auto* lista = e.findChild<QComboBox*>(construcao ? QStringLiteral("cmbTipoServicoCCivil")
                                                      : QStringLiteral("cmbTipoServicoPProp"));
     const QString tipoLista = codigoServicoDeclarado(tipoDeclaracao, lista ? lista->currentIndex() : -1);
-    const bool cupomFiscal = tipoLista == QLatin1String("OC") || tipoLista == QLatin1String("OP");
+    const bool cupomFiscal =
+        codigoEm(tipoLista, {TipoServicoDeclarado::OutrosNaoConstrucao, TipoServicoDeclarado::OutrosPublicidade});
     bool ok = false;
     const auto* aliquota = e.findChild<QComboBox*>(QStringLiteral("cmbAliquotaServico"));
     double pcAliquota = aliquota ? lerNumero(aliquota->currentText().trimmed(), &ok) : 0;

@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/AreasRegistro.h"
 #include "declaration/ui/ControlesArea.h"
@@ -26,16 +27,6 @@ namespace kvo {
 using namespace area;
 
 namespace {
-
-const QString kTiposServico[] = {
-    QStringLiteral("Serviços Gerais Tributados pelo ISS"),
-    QStringLiteral("Construção Civil, Hidráulicas e Assemelhadas"),
-    QStringLiteral("Publicidade e Propaganda"),
-    QStringLiteral("Instituição Financeira, Adm. Cartão de Crédito e Consórcio"),
-    QStringLiteral("Educação"),
-    QStringLiteral("Não Prestador de Serviço"),
-    QStringLiteral("Sociedades Uni-Profissionais"),
-};
 
 template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));
@@ -65,7 +56,7 @@ void AreaContribuinte::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     QWidget* p = g->parentWidget();
     for (int coluna = 0; coluna < 4; ++coluna) g->setColumnStretch(coluna, 1);
     auto* cmbTipo = lista(p, "cmbTipoServicoPrestado");
-    for (const QString& t : kTiposServico) cmbTipo->addItem(t);
+    for (const ItemCodigo& t : TipoServicoPrestado::kLista) cmbTipo->addItem(QString::fromUtf8(t.legenda));
     auto* fraINM = new QGroupBox(QStringLiteral("Inscrição Municipal/INM"), p);
     fraINM->setObjectName(QStringLiteral("fraINM"));
     (new QHBoxLayout(fraINM))->addWidget(caixa(fraINM, "txtINM", 14));
@@ -279,7 +270,7 @@ void AreaResponsaveis::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     // Masked on leaving only when it is a valid CPF; anything else stays as
     // typed, for the rules to name.
     mascarar(c(p, "txtCPF"), [](const QString& texto) {
-        return ClassificarCPFCNPJ(texto) == QLatin1String("CPF") ? FormatarDocumento(QVariant(texto), QStringLiteral("CPF"))
+        return ClassificarCPFCNPJ(texto) == ClasseCPFCNPJ::CPF ? FormatarDocumento(QVariant(texto), QStringLiteral("CPF"))
                                                                  : texto;
     });
     mascarar(c(p, "txtCepResp"), mascara("CEP"));

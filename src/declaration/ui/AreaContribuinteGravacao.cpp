@@ -3,6 +3,7 @@
 // service-type list and its activity buttons.
 
 #include "core/db/BancoDados.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/CascataDadosFiscais.h"
 #include "declaration/GravacaoContribuinte.h"
@@ -100,7 +101,7 @@ void pedirProtocolo(frmDecDeclaracao& e) {
 void semMovimentoEscolhido(frmDecDeclaracao& e) {
     if (!e.temContribuinte() || !sim(&e, "optSemMovimento")) return;
     Database& db = banco();
-    if (e.tipoDeclaracaoArmazenado() == QLatin1String("NP")) {
+    if (e.tipoDeclaracaoArmazenado() == TipoServicoPrestado::NaoPrestador) {
         if (ExisteNotaRecebida(db, e.chaveDeclaracao())) {
             aviso(QStringLiteral("Impossível Alterar. Existem Notas Fiscais Recebidas Cadastradas que indicam uma "
                                  "Declaração com Movimento."));
@@ -114,7 +115,9 @@ void semMovimentoEscolhido(frmDecDeclaracao& e) {
 }
 
 void simplesEscolhido(frmDecDeclaracao& e) {
-    if (!e.temContribuinte() || e.tipoDeclaracaoArmazenado() == QLatin1String("SU") || !sim(&e, "optSimples")) return;
+    if (!e.temContribuinte() || e.tipoDeclaracaoArmazenado() == TipoServicoPrestado::Uniprofissional ||
+        !sim(&e, "optSimples"))
+        return;
     if (!SituacoesHabilitadasSimples(banco(), e.chaveDeclaracao()))
         aviso(QStringLiteral("Existem Notas Fiscais Emitidas com Situações não habilitadas para o Simples Nacional. "
                              "Para enviar essa declaração é preciso que as situações das Notas Fiscais dos documentos "

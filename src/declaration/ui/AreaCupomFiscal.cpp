@@ -2,6 +2,8 @@
 
 #include "core/edit/Marcador.h"
 #include "core/rules/AtividadesAliquotas.h"
+#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TributacaoCupom.h"
 #include "declaration/ui/ControlesArea.h"
 #include "declaration/ui/GravacaoLinhaArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
@@ -68,9 +70,8 @@ void AreaCupomFiscal::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     grade.definirListaSuspensa(Aliquota, true);
     grade.definirListaSuspensa(Tributacao, true);
     grade.definirTraducao(Tributacao, true);
-    grade.adicionarValor(Tributacao, QStringLiteral("O"), QStringLiteral("Outros"));
-    grade.adicionarValor(Tributacao, QStringLiteral("E"), QStringLiteral("Estimativa"));
-    grade.adicionarValor(Tributacao, QStringLiteral("S"), QStringLiteral("Serviço de Educação"));
+    for (const ItemCodigo& t : TributacaoCupom::kLista)
+        grade.adicionarValor(Tributacao, QString(t.codigo), QString::fromUtf8(t.legenda));
     for (int c : {Maquina, ContadorZ, Inicial, Final})
         grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "0"); });
     for (int c : {Base, ISSDevido}) grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "#,##0.00"); });
@@ -96,7 +97,7 @@ void AreaCupomFiscal::PreencherRegistro(frmDecDeclaracao& editor) {
 
 bool AreaCupomFiscal::simplesArmazenado() const {
     if (!m_editor || m_editor->rsDeclaracao.isEmpty()) return false;
-    return m_editor->tipoDeclaracaoArmazenado() != QLatin1String("SU") &&
+    return m_editor->tipoDeclaracaoArmazenado() != TipoServicoPrestado::Uniprofissional &&
            m_editor->rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional")).trimmed() == QLatin1String("S");
 }
 
@@ -111,9 +112,11 @@ QVariant AreaCupomFiscal::formatar(const PagedRecordset& rs, int coluna) const {
     if (coluna == ISSDevido)
         return rs.number(QStringLiteral("vlBaseCalculoISSCupom")) * rs.number(QStringLiteral("pcAliquotaISS")) / 100.0;
     if (coluna == Tributacao) {
-        if (rs.text(QStringLiteral("flEstimativaCupomFiscal")).trimmed() == QLatin1String("S")) return QStringLiteral("E");
-        if (rs.text(QStringLiteral("flServicoEducacao")).trimmed() == QLatin1String("S")) return QStringLiteral("S");
-        return QStringLiteral("O");
+        if (rs.text(QStringLiteral("flEstimativaCupomFiscal")).trimmed() == QLatin1String("S"))
+            return QString(TributacaoCupom::Estimativa);
+        if (rs.text(QStringLiteral("flServicoEducacao")).trimmed() == QLatin1String("S"))
+            return QString(TributacaoCupom::ServicoEducacao);
+        return QString(TributacaoCupom::Outros);
     }
     return {};
 }
@@ -184,8 +187,9 @@ int AreaCupomFiscal::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt::K
 
 void AreaCupomFiscal::celulaAlterada(frmDecDeclaracao& editor, int linha, int) {
     if (m_grade->edicaoNova() && m_grade->linhaEmEdicao() == linha &&
-        editor.tipoDeclaracaoArmazenado() == QLatin1String("ED") && celula::vazia(m_grade->valor(linha, Tributacao)))
-        m_grade->escreverCelula(linha, Tributacao, QStringLiteral("O"));
+        editor.tipoDeclaracaoArmazenado() == TipoServicoPrestado::Educacao &&
+        celula::vazia(m_grade->valor(linha, Tributacao)))
+        m_grade->escreverCelula(linha, Tributacao, QString(TributacaoCupom::Outros));
     contexto(editor, "CONFIRMACAO");
 }
 

@@ -1,5 +1,6 @@
 #include "declaration/ui/AreaEditor.h"
 
+#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/ui/AreaCupomFiscal.h"
 #include "declaration/ui/AreaMovimentoGravacao.h"
 #include "declaration/ui/AreaNotasEmitidas.h"
@@ -119,7 +120,9 @@ QString AreaEditor::contextoAposGravacao(frmDecDeclaracao&) const {
 void AreaEditor::AtualizarTotaisServico(frmDecDeclaracao& editor) {
     const QString tipo = editor.tipoDeclaracaoArmazenado();
     const Recordset& rs = editor.rsServicoPrestado;
-    if ((tipo != QLatin1String("CC") && tipo != QLatin1String("PP")) || rs.isEmpty() || rs.bof() || rs.eof()) return;
+    if (!codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade}) || rs.isEmpty() ||
+        rs.bof() || rs.eof())
+        return;
     editor.recalculo().servico({editor.chaveDeclaracao(), rs.integer(QStringLiteral("sqServico"))}, tipo);
 }
 

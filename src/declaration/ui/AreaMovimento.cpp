@@ -2,6 +2,7 @@
 // one (one row per rate).
 
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/ui/Combos.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/AreasRegistro.h"
@@ -32,8 +33,8 @@ bool simplesDeclaracao(const frmDecDeclaracao& e) {
 
 // Simples Nacional that fixes the rate: not for uni-professional societies.
 bool simples(const frmDecDeclaracao& e) {
-    return simplesDeclaracao(e) &&
-           e.rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() != QLatin1String("SU");
+    return simplesDeclaracao(e) && e.rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() !=
+                                       TipoServicoPrestado::Uniprofissional;
 }
 
 // The rate box locked: no typing, the list still shows its text.
@@ -93,7 +94,7 @@ void AreaMovimento::preencher(frmDecDeclaracao& e) {
     auto* aliquota = c<QComboBox>(&e, "cmbAliquota");
     const bool ehSimples = simples(e);
     travar(aliquota, ehSimples);
-    if (e.rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() == QLatin1String("SG") &&
+    if (e.rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() == TipoServicoPrestado::ServicosGerais &&
         !m.isNull(QStringLiteral("cdAtividade")))
         SelecionarItemCombo(c<QComboBox>(&e, "cmbAtividadesPrestadas"), m.value(QStringLiteral("cdAtividade")).toString());
     const ExibicaoMovimento x = exibicaoMovimento(m, ehSimples);

@@ -5,6 +5,8 @@
 #include "core/edit/Marcador.h"
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/ControlesArea.h"
@@ -36,30 +38,6 @@ namespace kvo {
 using namespace colunaNota;
 
 namespace {
-
-bool em(const QString& codigo, const char* codigos) {
-    return codigo.size() == 1 && QString::fromLatin1(codigos).contains(codigo.at(0));
-}
-
-const QList<QPair<QString, QString>>& situacoes() {
-    static const QList<QPair<QString, QString>> lista = {
-        {"R", QStringLiteral("ISS Retido")},
-        {"P", QStringLiteral("ISS Próprio")},
-        {"C", QStringLiteral("Cancelada")},
-        {"E", QStringLiteral("Extraviada")},
-        {"I", QStringLiteral("Imune/Isento")},
-        {"M", QStringLiteral("Inf.Movimento Econômico")},
-        {"T", QStringLiteral("Retido. Inf. Mov. Econômico")},
-        {"F", QStringLiteral("Aliquota Fixa")},
-        {"S", QStringLiteral("Estimativa")},
-        {"U", QStringLiteral("Ensino Fundamental")},
-        {"N", QStringLiteral("Não Incidência")},
-        {"A", QStringLiteral("Emitido Cupom Fiscal")},
-        {"D", QStringLiteral("Retido e Emitido Cupom Fiscal")},
-        {"L", QStringLiteral("Simples Nacional ")},
-    };
-    return lista;
-}
 
 template <class T = QWidget> T* filho(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));
@@ -113,12 +91,13 @@ void AreaNotasEmitidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     for (QLabel* l : {m_lblVlTotalNotas, m_lblVlTotalNE, m_lblNomeTotalSujRet, m_lblVlTotalSujRet}) l->hide();
 
     GradeDesvinculada& grade = *m_grade;
-    definirColunasNotaEmitida(grade, QStringLiteral("SG"));
+    definirColunasNotaEmitida(grade, TipoServicoPrestado::ServicosGerais);
     grade.permitirInclusao(true);
     grade.permitirExclusao(true);
     grade.definirListaSuspensa(Situacao, true);
     grade.definirTraducao(Situacao, true);
-    for (const auto& [codigo, texto] : situacoes()) grade.adicionarValor(Situacao, codigo, texto);
+    for (const ItemCodigo& s : SituacaoNota::kListaEditor)
+        grade.adicionarValor(Situacao, QString(s.codigo), QString::fromUtf8(s.legenda));
     grade.definirFormato(Valor, [](const QVariant& v) { return formatarNumero(v.toDouble(), QStringLiteral("#,##0.00")); });
     grade.definirFormato(Aliquota, [](const QVariant& v) { return formatarNumero(v.toDouble(), QStringLiteral("##0.00")); });
     grade.definirFormato(Numero, [](const QVariant& v) {
@@ -230,7 +209,7 @@ void AreaNotasEmitidas::PreencherRegistro(frmDecDeclaracao& editor) {
 
 void AreaNotasEmitidas::ExibirTotaisNotasEmitidas(const std::optional<TotaisNotasEmitidas>& somadas) {
     if (!m_editor) return;
-    const bool su = tipoDeclaracao() == QLatin1String("SU");
+    const bool su = tipoDeclaracao() == TipoServicoPrestado::Uniprofissional;
     for (QLabel* l : {m_lblVlTotalNotas, m_lblVlTotalNE, m_lblNomeTotalSujRet, m_lblVlTotalSujRet}) l->setVisible(su);
     if (!su) return;
     const TotaisNotasEmitidas t = somadas ? *somadas : somarNotasEmitidas(banco(), m_editor->chaveDeclaracao());
@@ -289,11 +268,11 @@ bool AreaNotasEmitidas::GravarLinhaDocumento(frmDecDeclaracao& editor, const Lin
     // Stored. What follows changes nothing the grid was told; a failure is
     // reported and the grid shows what the database holds.
     bool dialogo = false;
-    if (inserir && situacao == QLatin1String("C")) {
+    if (inserir && situacao == SituacaoNota::Cancelada) {
         msgBox(QStringLiteral("Informe a Nota Substituta, se houver, e o Motivo do Cancelamento."), Icone::Exclamacao);
         dialogos().notaExtraviadaCancelada(editor, situacao, true, id);
         dialogo = true;
-    } else if (situacao == QLatin1String("A") || situacao == QLatin1String("D")) {
+    } else if (codigoEm(situacao, {SituacaoNota::CupomFiscal, SituacaoNota::RetidoCupomFiscal})) {
         msgBox(QStringLiteral("Informe os dados do Cupom Emitido  referente ao documento cadastrado."), Icone::Exclamacao);
         dialogos().dadosCupom(editor, situacao, inserir, id);
         dialogo = true;
@@ -339,12 +318,13 @@ int AreaNotasEmitidas::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt:
         else if (c == Numero || c == Tomador) resposta = digito || apagar ? tecla : 0;
         else if (c == Situacao || c == EspecieDocumento || c == Atividade) resposta = 0;
         else if (c == Valor) resposta = digito || apagar || tecla == Qt::Key_Comma ? tecla : 0;
-        else if (c == Aliquota && simplesNaTela() && em(sit, "DR"))
+        else if (c == Aliquota && simplesNaTela() &&
+                 codigoEm(sit, {SituacaoNota::RetidoCupomFiscal, SituacaoNota::Retido}))
             resposta = digito || apagar || tecla == Qt::Key_Comma ? tecla : 0;
         else if (c == Aliquota)
             resposta = apagar || tecla == Qt::Key_2 || tecla == Qt::Key_3 || tecla == Qt::Key_5 ? tecla : 0;
     }
-    grade.pularColuna(Aliquota, em(situacaoAtual(), "IF"));
+    grade.pularColuna(Aliquota, codigoEm(situacaoAtual(), {SituacaoNota::ImuneIsento, SituacaoNota::AliquotaFixa}));
     return resposta;
 }
 
@@ -355,15 +335,18 @@ void AreaNotasEmitidas::posicaoAlterada(frmDecDeclaracao& editor, int linhaAnter
         g.celulaEditada(linhaAnterior, Serie))
         g.escreverCelula(linhaAnterior, Serie, celula::texto(g.valor(linhaAnterior, Serie)).toUpper());
     const QString sit = situacaoAtual();
-    if (tipoDeclaracao() != QLatin1String("SU") && simplesNaTela() && g.colunaAtual() == Situacao) {
-        if (em(sit, "DR")) g.pularColuna(Aliquota, false);
-        else if (em(sit, "ALEC")) {
+    if (tipoDeclaracao() != TipoServicoPrestado::Uniprofissional && simplesNaTela() &&
+        g.colunaAtual() == Situacao) {
+        if (codigoEm(sit, {SituacaoNota::RetidoCupomFiscal, SituacaoNota::Retido})) g.pularColuna(Aliquota, false);
+        else if (codigoEm(sit, {SituacaoNota::CupomFiscal, SituacaoNota::SimplesNacional, SituacaoNota::Extraviada,
+                                SituacaoNota::Cancelada})) {
             if (g.emEdicao() && g.linhaEmEdicao() == linha) g.escreverCelula(linha, Aliquota, QVariant());
             g.pularColuna(Aliquota, true);
         }
     }
-    g.pularColuna(Aliquota, em(sit, "IF"));
-    if (editor.emConfirmacao() && sit == QLatin1String("U") && g.emEdicao() && g.linhaEmEdicao() == linha) {
+    g.pularColuna(Aliquota, codigoEm(sit, {SituacaoNota::ImuneIsento, SituacaoNota::AliquotaFixa}));
+    if (editor.emConfirmacao() && sit == SituacaoNota::EnsinoFundamental && g.emEdicao() &&
+        g.linhaEmEdicao() == linha) {
         g.escreverCelula(linha, Serie, QStringLiteral("0"));
         g.escreverCelula(linha, Numero, QStringLiteral("0"));
         g.escreverCelula(linha, Tomador, QStringLiteral("11111111111"));
@@ -375,7 +358,7 @@ void AreaNotasEmitidas::posicaoAlterada(frmDecDeclaracao& editor, int linhaAnter
             CopiarLinhaAnterior(g, tipoDeclaracao());
             if (g.emEdicao()) {
                 m_visao->setFocus();
-                if (celula::texto(g.valor(linha, Situacao)) == QLatin1String("E"))
+                if (celula::texto(g.valor(linha, Situacao)) == SituacaoNota::Extraviada)
                     g.escreverCelula(linha, Situacao, QVariant());
                 contexto(editor, "CONFIRMACAO");
                 if (g.colunaAtual() != Situacao) g.definirPosicao(linha, Situacao);
@@ -389,27 +372,28 @@ void AreaNotasEmitidas::celulaAlterada(frmDecDeclaracao& editor, int linha, int 
     GradeDesvinculada& g = *m_grade;
     const QString sit = celula::texto(g.valor(linha, Situacao)).toUpper();
     const QString tipo = tipoDeclaracao();
-    if (tipo != QLatin1String("SU") && simplesNaTela()) {
-        if (!em(sit, "RDCELAIN")) {
+    if (tipo != TipoServicoPrestado::Uniprofissional && simplesNaTela()) {
+        if (!codigoEm(sit, SituacaoNota::kPermitidasSimples)) {
             aviso(QStringLiteral("Situação de Nota Fiscal Emitida inválida para optantes do Simples Nacional. "
                                  "Selecione outra Situação."));
             editor.CancelarOperacao();
             return;
         }
-        if (em(sit, "DR")) {
+        if (codigoEm(sit, {SituacaoNota::RetidoCupomFiscal, SituacaoNota::Retido})) {
             const auto aliquota = celula::numero(g.valor(linha, Aliquota));
             if (!aliquota || *aliquota == 0) aviso(QStringLiteral("Alíquota inválida. Selecione da lista."));
         } else if (!celula::vazia(g.valor(linha, Aliquota))) {
             g.escreverCelula(linha, Aliquota, QVariant());
         }
-    } else if (tipo != QLatin1String("SU")) {
-        if (sit == QLatin1String("L")) {
+    } else if (tipo != TipoServicoPrestado::Uniprofissional) {
+        if (sit == SituacaoNota::SimplesNacional) {
             aviso(QStringLiteral("Situação de Nota Fiscal Emitida inválida para não optantes do Simples Nacional. "
                                  "Selecione outra Situação."));
             editor.CancelarOperacao();
             return;
         }
-    } else if (em(sit, "MPTL")) {
+    } else if (codigoEm(sit, {SituacaoNota::MovimentoEconomico, SituacaoNota::Proprio,
+                              SituacaoNota::RetidoMovimentoEconomico, SituacaoNota::SimplesNacional})) {
         aviso(QStringLiteral("A situação selecionada não é permitida para Sociedades Uni-Profissionais. "
                              "Selecione outra Situação."));
         editor.CancelarOperacao();
@@ -424,12 +408,13 @@ void AreaNotasEmitidas::celulaAlterada(frmDecDeclaracao& editor, int linha, int 
         g.escreverCelula(linha, Atividade, QVariant());
         return;
     }
-    if (coluna == Situacao && sit == QLatin1String("E")) {
+    if (coluna == Situacao && sit == SituacaoNota::Extraviada) {
         const QString id = celula::texto(g.valor(linha, Id));
         dialogos().notaExtraviadaCancelada(editor, sit, g.edicaoNova(), id.isEmpty() ? 0 : id.toLongLong());
         return;
     }
-    if (coluna == Situacao && em(sit, "IF") && !celula::vazia(g.valor(linha, Aliquota)))
+    if (coluna == Situacao && codigoEm(sit, {SituacaoNota::ImuneIsento, SituacaoNota::AliquotaFixa}) &&
+        !celula::vazia(g.valor(linha, Aliquota)))
         g.escreverCelula(linha, Aliquota, QVariant());
 }
 
@@ -438,8 +423,10 @@ bool AreaNotasEmitidas::clique(frmDecDeclaracao& editor, int linha, int coluna) 
     const QString id = celula::texto(m_grade->valor(linha, Id));
     if (id.isEmpty()) return false;
     const QString sit = celula::texto(m_grade->valor(linha, Situacao)).toUpper();
-    if (em(sit, "CE")) dialogos().notaExtraviadaCancelada(editor, sit, m_grade->edicaoNova(), id.toLongLong());
-    else if (em(sit, "AD")) dialogos().dadosCupom(editor, sit, m_grade->edicaoNova(), id.toLongLong());
+    if (codigoEm(sit, {SituacaoNota::Cancelada, SituacaoNota::Extraviada}))
+        dialogos().notaExtraviadaCancelada(editor, sit, m_grade->edicaoNova(), id.toLongLong());
+    else if (codigoEm(sit, {SituacaoNota::CupomFiscal, SituacaoNota::RetidoCupomFiscal}))
+        dialogos().dadosCupom(editor, sit, m_grade->edicaoNova(), id.toLongLong());
     else return false;
     return true;
 }

@@ -2,6 +2,7 @@
 // substitute note of a cancelled one copied into the next new row.
 
 #include "core/db/BancoDados.h"
+#include "core/rules/SituacaoNota.h"
 #include "declaration/ui/AreaNotasEmitidas.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/ui/VisaoGrade.h"
@@ -15,7 +16,7 @@ void AreaNotasEmitidas::AtualizarNotaFiscalExtraviada(frmDecDeclaracao& editor, 
     WaitCursor espera;
     // The situation the user chose on the row that opened the dialog.
     QString situacao = m_grade ? celula::texto(m_grade->valor(Situacao)).toUpper() : QString();
-    if (situacao.isEmpty()) situacao = QStringLiteral("E");
+    if (situacao.isEmpty()) situacao = SituacaoNota::Extraviada;
     inserirNotasExtraviadas(banco(), editor.chaveDeclaracao(), faixa, situacao, QVariant());
 
     PagedRecordset& rs = registros(editor);

@@ -2,6 +2,7 @@
 
 #include "core/edit/AuxiliaresGrade.h"
 #include "core/edit/Marcador.h"
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
 #include "declaration/ui/ControlesArea.h"
@@ -75,8 +76,8 @@ void AreaNotasRecebidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
         grade.adicionarValor(c, QStringLiteral("S"), QStringLiteral("Sim"));
         grade.adicionarValor(c, QStringLiteral("N"), QStringLiteral("Não"));
     }
-    grade.adicionarValor(Municipio, QStringLiteral("ORV"), QStringLiteral("Orvalina"));
-    grade.adicionarValor(Municipio, QStringLiteral("OUT"), QStringLiteral("Outros"));
+    for (const ItemCodigo& m : CodigoMunicipio::kLista)
+        grade.adicionarValor(Municipio, QString(m.codigo), QString::fromUtf8(m.legenda));
     for (int c : {Valor, ValorISS})
         grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "#,##0.00"); });
     grade.definirFormato(Aliquota, [](const QVariant& v) { return textoNumero(v, "##0.00"); });
@@ -213,7 +214,7 @@ int AreaNotasRecebidas::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt
     case Municipio:
         // Both texts begin with "O": "L" chooses "Orvalina", "O" "Outros".
         if ((tecla == Qt::Key_L || tecla == Qt::Key_O) && grade.podeEditar(linha, c))
-            escolher(linha, c, tecla == Qt::Key_L ? QStringLiteral("ORV") : QStringLiteral("OUT"));
+            escolher(linha, c, tecla == Qt::Key_L ? CodigoMunicipio::Orvalina : CodigoMunicipio::Outros);
         return 0;
     case Aliquota:
         // A "." does not open the rate cell.

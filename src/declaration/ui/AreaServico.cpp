@@ -2,7 +2,10 @@
 
 #include "core/db/BancoDados.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/rules/CodigosDeducao.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/AreasRegistro.h"
 #include "declaration/ui/ControlesArea.h"
@@ -24,15 +27,6 @@ namespace {
 
 template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));
-}
-
-const char* const kTiposCCivil[] = {"CS", "CO", "RF", "EX", "OC", "IN"};
-const char* const kTiposPProp[] = {"PP", "OP"};
-
-int indice(const QString& codigo, const char* const* codigos, int n) {
-    for (int i = 0; i < n; ++i)
-        if (codigo == QLatin1String(codigos[i])) return i;
-    return -1;
 }
 
 const char* const kCaixasServico[] = {"tsvDescServico",   "txtInicio",         "txtFim",
@@ -59,13 +53,9 @@ void AreaServico::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
         g->addWidget(w, linha + 1, coluna, 1, largura);
     };
     auto* ccivil = lista(p, "cmbTipoServicoCCivil");
-    for (const char* t : {"Construção Civil e Reforma em Orvalina", "Construção Civil e Reforma em Outros Municípios",
-                          "Concretagem", "Execução por Administração de Construção Civil ou Assemelhada",
-                          "Outros Serviços Não Construção", "Outros Serviços de Construção Civil"})
-        ccivil->addItem(QString::fromUtf8(t));
+    for (const ItemCodigo& t : TipoServicoDeclarado::kListaConstrucao) ccivil->addItem(QString::fromUtf8(t.legenda));
     auto* pprop = lista(p, "cmbTipoServicoPProp");
-    pprop->addItem(QStringLiteral("Publicidade e Propaganda"));
-    pprop->addItem(QStringLiteral("Outros"));
+    for (const ItemCodigo& t : TipoServicoDeclarado::kListaPublicidade) pprop->addItem(QString::fromUtf8(t.legenda));
     // A declaration shows one of the two lists, under the same caption.
     campo(QStringLiteral("Tipo de Serviço:"), ccivil, 0, 2);
     g->addWidget(pprop, linha + 1, 0, 1, 2);
@@ -101,8 +91,7 @@ void AreaServico::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     fraDeducoes->setObjectName(QStringLiteral("fraDeducoes"));
     auto* gd = new QGridLayout(fraDeducoes);
     auto* deducao = lista(fraDeducoes, "cmbDeducaoMaterial");
-    deducao->addItem(QStringLiteral("Comprovada por Mapas"));
-    deducao->addItem(QStringLiteral("Não Aplicável"));
+    for (const ItemCodigo& t : TipoDeducaoMaterial::kLista) deducao->addItem(QString::fromUtf8(t.legenda));
     gd->addWidget(rotulo(fraDeducoes, QStringLiteral("Material:")), 0, 0);
     gd->addWidget(deducao, 0, 1);
     gd->addWidget(rotulo(fraDeducoes, QStringLiteral("Saldo Inicial:"), "lblSaldoInicial"), 0, 2);
@@ -160,27 +149,29 @@ void AreaServico::preencher(frmDecDeclaracao& e) {
     c<QComboBox>(&e, "cmbAliquotaServico")
         ->setEditText(aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.0")));
     const QString tipo = s.text(QStringLiteral("stTipoServico")).trimmed();
-    const bool semObra = tipo == QLatin1String("RF") || tipo == QLatin1String("OP") || tipo == QLatin1String("OC");
+    const bool semObra = codigoEm(tipo, {TipoServicoDeclarado::Concretagem, TipoServicoDeclarado::OutrosPublicidade,
+                                         TipoServicoDeclarado::OutrosNaoConstrucao});
     c(&e, "txtAlvara")->setText(semObra ? QString() : s.text(QStringLiteral("nuAlvara")));
     c(&e, "txtInscricaoImobiliaria")
         ->setText(semObra || s.isNull(QStringLiteral("nuIncImobiliaria"))
                       ? QString()
                       : FormatarDocumento(s.value(QStringLiteral("nuIncImobiliaria")), QStringLiteral("INSCIMOB")));
     // Only the list of the service's own kind is set.
-    const int cc = indice(tipo, kTiposCCivil, 6);
-    const int pp = indice(tipo, kTiposPProp, 2);
+    const int cc = posicaoDe(TipoServicoDeclarado::kListaConstrucao, tipo);
+    const int pp = posicaoDe(TipoServicoDeclarado::kListaPublicidade, tipo);
     if (cc >= 0) c<QComboBox>(&e, "cmbTipoServicoCCivil")->setCurrentIndex(cc);
     if (pp >= 0) c<QComboBox>(&e, "cmbTipoServicoPProp")->setCurrentIndex(pp);
     const QString deducao = s.text(QStringLiteral("stTipoDeducaoMaterial")).trimmed();
     c<QComboBox>(&e, "cmbDeducaoMaterial")
-        ->setCurrentIndex(deducao == QLatin1String("M") ? 0 : deducao == QLatin1String("N") ? 1 : -1);
+        ->setCurrentIndex(posicaoDe(TipoDeducaoMaterial::kLista, deducao));
 
     const QString tipoDeclaracao = e.rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed();
     const ExibicaoSaldoInicial saldo = exibicaoSaldoInicial(banco(), s, tipoDeclaracao, e.competencia(), false);
     c(&e, "txtSaldoInicial")->setText(saldo.texto);
     c(&e, "txtSaldoInicial")->setEnabled(saldo.habilitado);
-    const bool semMapa = (tipoDeclaracao == QLatin1String("CC") && deducao == QLatin1String("N")) ||
-                         tipo == QLatin1String("OP") || tipo == QLatin1String("OC");
+    const bool semMapa =
+        (tipoDeclaracao == TipoServicoPrestado::ConstrucaoCivil && deducao == TipoDeducaoMaterial::NaoAplicavel) ||
+        codigoEm(tipo, {TipoServicoDeclarado::OutrosPublicidade, TipoServicoDeclarado::OutrosNaoConstrucao});
     c<QPushButton>(&e, "cmdMapaDeducao")->setEnabled(!semMapa);
 }
 

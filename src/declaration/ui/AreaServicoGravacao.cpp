@@ -4,7 +4,10 @@
 #include "declaration/ui/AreaServicoGravacao.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/CodigosDeducao.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/AberturaMapaDeducao.h"
 #include "declaration/ui/EditorDadosFiscaisJanela.h"
@@ -31,7 +34,7 @@ template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));
 }
 
-bool construcao(const frmDecDeclaracao& e) { return e.tipoDeclaracao() == QLatin1String("CC"); }
+bool construcao(const frmDecDeclaracao& e) { return e.tipoDeclaracao() == TipoServicoPrestado::ConstrucaoCivil; }
 
 QComboBox* listaTipo(const frmDecDeclaracao& e) {
     return c<QComboBox>(&e, construcao(e) ? "cmbTipoServicoCCivil" : "cmbTipoServicoPProp");
@@ -101,7 +104,7 @@ private:
         if (m_e.blnCarregando || !m_caixa->isEnabled()) return;
         const QString digitos = RetirarMascara(m_caixa->text());
         const QString tipo = ClassificarCPFCNPJ(digitos);
-        if (tipo == QLatin1String("CPF") || tipo == QLatin1String("CNPJ")) {
+        if (tipo == ClasseCPFCNPJ::CPF || tipo == ClasseCPFCNPJ::CNPJ) {
             const QSignalBlocker b(m_caixa);
             m_caixa->setText(FormatarDocumento(QVariant(digitos), tipo));
             return;
@@ -174,17 +177,21 @@ void AreaServicoGravacao::cmbTipoServicoCCivil_Click(frmDecDeclaracao& e) {
     const QString tipo = codigoAtual(e);
     if (tipo.isEmpty()) return;
     const bool usuario = !e.blnCarregando;
-    const bool limpar = usuario && (tipo == QLatin1String("RF") || tipo == QLatin1String("OC"));
+    const bool mensal = codigoEm(tipo, {TipoServicoDeclarado::Concretagem, TipoServicoDeclarado::OutrosNaoConstrucao});
+    const bool limpar = usuario && mensal;
     if (limpar) limparEntrada(e, c<QComboBox>(&e, "cmbDeducaoMaterial")->count() - 1);
-    if (tipo == QLatin1String("RF") || tipo == QLatin1String("OC")) c(&e, "tsvDescServico")->setText(legendaServicoDeclarado(tipo));
-    if (tipo == QLatin1String("EX")) c<QComboBox>(&e, "cmbDeducaoMaterial")->setCurrentIndex(1);
-    const bool obra = tipo == QLatin1String("CS") || tipo == QLatin1String("CO");
+    if (mensal) c(&e, "tsvDescServico")->setText(legendaServicoDeclarado(tipo));
+    if (tipo == TipoServicoDeclarado::ExecucaoAdministracao) c<QComboBox>(&e, "cmbDeducaoMaterial")->setCurrentIndex(1);
+    const bool obra =
+        codigoEm(tipo, {TipoServicoDeclarado::ConstrucaoOrvalina, TipoServicoDeclarado::ConstrucaoOutrosMunicipios});
     ligarBotao(e, "cmdNFEmitida", true);
-    ligarBotao(e, "cmdMapaDeducao", obra || tipo == QLatin1String("RF"));
-    c<QGroupBox>(&e, "fraDeducoes")->setEnabled(tipo != QLatin1String("EX") && tipo != QLatin1String("OC"));
-    ligarEntrada(e, tipo != QLatin1String("RF") && tipo != QLatin1String("OC"), tipo != QLatin1String("IN"));
-    c<QComboBox>(&e, "cmbAliquotaServico")->setEnabled(tipo != QLatin1String("OC"));
-    if (tipo == QLatin1String("IN")) c(&e, "txtSaldoInicial")->setEnabled(false);
+    ligarBotao(e, "cmdMapaDeducao", obra || tipo == TipoServicoDeclarado::Concretagem);
+    c<QGroupBox>(&e, "fraDeducoes")
+        ->setEnabled(
+            !codigoEm(tipo, {TipoServicoDeclarado::ExecucaoAdministracao, TipoServicoDeclarado::OutrosNaoConstrucao}));
+    ligarEntrada(e, !mensal, tipo != TipoServicoDeclarado::OutrosConstrucao);
+    c<QComboBox>(&e, "cmbAliquotaServico")->setEnabled(tipo != TipoServicoDeclarado::OutrosNaoConstrucao);
+    if (tipo == TipoServicoDeclarado::OutrosConstrucao) c(&e, "txtSaldoInicial")->setEnabled(false);
 }
 
 void AreaServicoGravacao::cmbTipoServicoPProp_Click(frmDecDeclaracao& e) {
@@ -207,7 +214,7 @@ void AreaServicoGravacao::cmbDeducaoMaterial_Click(frmDecDeclaracao& e) {
     entrarEmEdicao(e);
     const QString tipo = codigoAtual(e);
     auto* saldo = c(&e, "txtSaldoInicial");
-    if (tipo == QLatin1String("RF") || tipo == QLatin1String("IN")) return;
+    if (codigoEm(tipo, {TipoServicoDeclarado::Concretagem, TipoServicoDeclarado::OutrosConstrucao})) return;
     if (c<QComboBox>(&e, "cmbDeducaoMaterial")->currentIndex() == 1) {
         ligarBotao(e, "cmdMapaDeducao", false);
         saldo->setEnabled(false);
@@ -221,7 +228,8 @@ void AreaServicoGravacao::cmbDeducaoMaterial_Click(frmDecDeclaracao& e) {
         if (!ligar && servicoAtual(e)) {
             const Recordset& s = e.rsServicoPrestado;
             const QString deducao = s.text(QStringLiteral("stTipoDeducaoMaterial")).trimmed();
-            ligar = deducao != QLatin1String("N") && s.text(QStringLiteral("stTipoServico")).trimmed() != "OC" &&
+            ligar = deducao != TipoDeducaoMaterial::NaoAplicavel &&
+                    s.text(QStringLiteral("stTipoServico")).trimmed() != TipoServicoDeclarado::OutrosNaoConstrucao &&
                     primeiraCompetenciaServico(banco(), s.integer(QStringLiteral("sqServico"))) == e.competencia().numero();
         }
         saldo->setEnabled(ligar);
@@ -265,7 +273,7 @@ void AreaServicoGravacao::cmdImportarDocumentoServico_Click(frmDecDeclaracao& e)
     const QString tipo = s.text(QStringLiteral("stTipoServico")).trimmed();
     const qint64 sq = s.integer(QStringLiteral("sqServico"));
     const QString descricao = s.text(QStringLiteral("dsServico"));
-    const QString mapa = s.text(QStringLiteral("stTipoDeducaoMaterial")).trimmed() == QLatin1String("M")
+    const QString mapa = s.text(QStringLiteral("stTipoDeducaoMaterial")).trimmed() == TipoDeducaoMaterial::Mapas
                              ? QStringLiteral("S")
                              : QStringLiteral("N");
     const qint64 baseCliente = s.integer(QStringLiteral("nuCNPJCPFBaseCliente"));

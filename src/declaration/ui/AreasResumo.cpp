@@ -6,6 +6,8 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ContagemRegistros.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposGuiaRecibo.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/EmissaoGuia.h"
 #include "declaration/GravacaoProfissionais.h"
@@ -237,11 +239,11 @@ void emitirGuia(frmDecDeclaracao& e, const PedidoGuia& pedido) {
     const EmissorGuia& f = emissor();
     if (f)
         f(e.PaaRef, e.PmmRef, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito,
-          pedido.proprio ? QStringLiteral("P") : QStringLiteral("R"), a.vencimento, pagamento, a.valor,
+          pedido.proprio ? TipoDAM::Proprio : TipoDAM::Retido, a.vencimento, pagamento, a.valor,
           pedido.valorCalculado, k.nuINMBase, k.nuINMFilial);
     else
         frmRelatorios::EmissaoDAM(e.PaaRef, e.PmmRef, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito,
-                                  pedido.proprio ? QStringLiteral("P") : QStringLiteral("R"), a.vencimento, pagamento,
+                                  pedido.proprio ? TipoDAM::Proprio : TipoDAM::Retido, a.vencimento, pagamento,
                                   a.valor, pedido.valorCalculado, k.nuINMBase, k.nuINMFilial);
 }
 
@@ -402,7 +404,7 @@ void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
         aceitarDecimal(b);
         ligarAlteracao(editor, b);
         aoFocar(b, [b, &editor] {
-            const bool su = editor.tipoDeclaracaoArmazenado() == QLatin1String("SU");
+            const bool su = editor.tipoDeclaracaoArmazenado() == TipoServicoPrestado::Uniprofissional;
             if (b->text() == QLatin1String("0") && (su || b->objectName() == QLatin1String("txtnuProfissionais"))) {
                 const bool antes = editor.blnCarregando;
                 editor.blnCarregando = true;
@@ -435,7 +437,7 @@ double AreaResumoISSProprio::issProfissionais(frmDecDeclaracao& e) const {
 void AreaResumoISSProprio::PreencherRegistro(frmDecDeclaracao& e) {
     Database& db = banco();
     const QString tipo = e.tipoDeclaracaoArmazenado();
-    if (tipo != QLatin1String("SU")) e.ConfigurarBarraArea();
+    if (tipo != TipoServicoPrestado::Uniprofissional) e.ConfigurarBarraArea();
     c(&e, "txtCompensarISS")->setText(QStringLiteral("0,00"));
     const QString simples =
         e.rsDeclaracao.isEmpty() ? QString() : e.rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional"));
@@ -444,7 +446,7 @@ void AreaResumoISSProprio::PreencherRegistro(frmDecDeclaracao& e) {
     c(&e, "txtBaseCalculoTotal")->show();
     c<QLabel>(&e, "lblBaseCalculo")->show();
     if (!r.calculado) return;
-    if (tipo == QLatin1String("SU")) {
+    if (tipo == TipoServicoPrestado::Uniprofissional) {
         preencherUniProfissional(e, r);
         return;
     }
@@ -459,7 +461,7 @@ void AreaResumoISSProprio::PreencherRegistro(frmDecDeclaracao& e) {
     c(&e, "txtBaseCalculoTotal")->setVisible(r.mostrarBase());
     c<QLabel>(&e, "lblBaseCalculo")->setVisible(r.mostrarBase());
     if (r.porServico()) {
-        const bool cc = r.tipo == QLatin1String("CC");
+        const bool cc = r.tipo == TipoServicoPrestado::ConstrucaoCivil;
         m_donoPP->colunas = {"pcAliquotaISS", "dsServico", cc ? "vlServicoPrestado" : "vlBaseCalculoTotal",
                              "-vlMaterialTotal", "-vlProducaoTotal", "vlSaldoDeducao", "vlBaseCalculoISSPP",
                              "vlISSProprioTotal", "vlISSRetido", "+vlISSProprioDevido"};
@@ -530,7 +532,7 @@ void AreaResumoISSProprio::preencherUniProfissional(frmDecDeclaracao& e, const R
 }
 
 void AreaResumoISSProprio::CalcularISSUniProfissional(frmDecDeclaracao& e) {
-    if (e.tipoDeclaracaoArmazenado() != QLatin1String("SU")) return;
+    if (e.tipoDeclaracaoArmazenado() != TipoServicoPrestado::Uniprofissional) return;
     QLineEdit* nu = c(&e, "txtnuProfissionais");
     const BandaUniProfissional b = calcularBandaUniProfissional(banco(), e.PaaRef, nu->text());
     if (!b.numero) {

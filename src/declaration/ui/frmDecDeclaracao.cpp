@@ -3,6 +3,7 @@
 
 #include "declaration/ui/frmDecDeclaracao.h"
 
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/sessao/Formularios.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ContagemRegistros.h"
@@ -116,7 +117,8 @@ void frmDecDeclaracao::Exibir(int PnuMes, int PnuAno, qint64 PnuCNPJCPFBase, int
         auto* simNao = filho<QRadioButton>(this, "optSimples_0");
         auto* simSim = filho<QRadioButton>(this, "optSimples_1");
         auto* fraSimples = filho<QGroupBox>(this, "fraSimples");
-        const bool semSimples = tipo == QLatin1String("AD") || tipo == QLatin1String("PP");
+        const bool semSimples =
+            codigoEm(tipo, {TipoServicoPrestado::InstituicaoFinanceira, TipoServicoPrestado::Publicidade});
         if (semSimples) simNao->setChecked(true);
         fraSimples->setEnabled(!semSimples);
         simNao->setEnabled(!semSimples);
@@ -145,7 +147,8 @@ void frmDecDeclaracao::Carregar() {
     Database& db = banco();
     rsAliquota = db.query(QStringLiteral("SELECT * FROM Aliquota"));
 
-    if (!rsDeclaracao.isEmpty() && rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() == "SU") {
+    if (!rsDeclaracao.isEmpty() &&
+        rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() == TipoServicoPrestado::Uniprofissional) {
         rsProfissionais = db.query(QStringLiteral("SELECT * FROM ProfissionaisHabilitados WHERE ") +
                                        ChaveDeclaracao::filtro(),
                                    chaveDeclaracao().valores());
@@ -345,7 +348,7 @@ void frmDecDeclaracao::cmdDadosFiscais_Click() {
         db.query(QStringLiteral("SELECT AEC.cdAtividade FROM AtividadeEconomicaContribuinte AEC WHERE ") +
                      ChaveContribuinte::filtro(QStringLiteral("AEC")),
                  chave.valores());
-    if (tipoContribuinte() != QLatin1String("NP") && atividades.isEmpty()) {
+    if (tipoContribuinte() != TipoServicoPrestado::NaoPrestador && atividades.isEmpty()) {
         aviso(QStringLiteral("Campo Atividades Prestadas é de preenchimento obrigatório."));
         return;
     }
@@ -375,7 +378,8 @@ void frmDecDeclaracao::cmdDadosFiscais_Click() {
     }
     const QString tipoDecl = rsDeclaracao.isEmpty() ? QString()
                                                     : rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed();
-    if (tipoDecl != QLatin1String("SU") && filho<QRadioButton>(this, "optSimples_1")->isChecked() &&
+    if (tipoDecl != TipoServicoPrestado::Uniprofissional &&
+        filho<QRadioButton>(this, "optSimples_1")->isChecked() &&
         ExisteAliquotaInformada(declaracao, tipoContribuinte())) {
         const Resposta r = msgBox(
             QStringLiteral("Existem Documentos Fiscais de Cupons Emitidos com Alíquotas inválidas para optantes do "
@@ -399,7 +403,7 @@ void frmDecDeclaracao::cmdDadosFiscais_Click() {
     const QString tipo = codigoTipoServico(indice);
     aplicarLegendas(filho(this, "cmdDadosFiscais"), nullptr);
     ConfigurarDadosFiscais(tipo);
-    if (!tipo.isEmpty() && tipo != QLatin1String("CC") && tipo != QLatin1String("PP"))
+    if (!tipo.isEmpty() && !codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade}))
         filho(this, "cmdImportarDocumento")->show();
     filho<QLabel>(this, "lblContribuinte")->show();
     filho<QLabel>(this, "lblNomeRazaoSocial")->show();
@@ -418,7 +422,7 @@ void frmDecDeclaracao::cmdResumo_Click() {
     filho<QLabel>(this, "lblContribuinte")->show();
     filho<QLabel>(this, "lblNomeRazaoSocial")->show();
     aplicarLegendas(filho(this, "cmdResumo"), nullptr);
-    if (rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() == QLatin1String("NP")) {
+    if (rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() == TipoServicoPrestado::NaoPrestador) {
         refazerFaixa({{filho(this, "cmdISSRetido"), 0}}, 2115);
         cmdISSRetido_Click();
     } else {
@@ -435,7 +439,8 @@ void frmDecDeclaracao::cmdISSProprio_Click() {
     // Pressed again while its summary is shown: nothing changes (a typed
     // payment date stays).
     if (AreaAtual == nomeArea(Area::ResumoISSProprio)) return;
-    if (rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() == QLatin1String("SU")) {
+    if (rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() ==
+        TipoServicoPrestado::Uniprofissional) {
         rsProfissionais = banco().query(QStringLiteral("SELECT * FROM ProfissionaisHabilitados WHERE ") +
                                             ChaveDeclaracao::filtro(),
                                         chaveDeclaracao().valores());
@@ -445,7 +450,7 @@ void frmDecDeclaracao::cmdISSProprio_Click() {
     mostrarSomenteFrame(Area::ResumoISSProprio);
     // The typed amounts are boxes of the user only for a uni-professional
     // declaration.
-    const bool su = tipoDeclaracaoArmazenado() == QLatin1String("SU");
+    const bool su = tipoDeclaracaoArmazenado() == TipoServicoPrestado::Uniprofissional;
     for (const char* nome : {"txtTotalFaturado", "txtISSRetidoTerceiros"})
         if (auto* caixa = findChild<QLineEdit*>(QString::fromLatin1(nome))) caixa->setEnabled(su);
     PreencherRegistro();

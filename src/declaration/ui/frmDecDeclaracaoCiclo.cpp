@@ -2,6 +2,7 @@
 // toolbar laid out per area, insert, change, cancel, move, and the change
 // handlers of the data controls.
 
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/sessao/Ajuda.h"
 #include "core/edit/ui/SelecaoAoEntrar.h"
 #include "core/ui/ControlesJanela.h"
@@ -183,7 +184,8 @@ bool frmDecDeclaracao::ValidarArea() {
     const auto a = areaPeloNome(AreaAtual);
     if (!a || *a == Area::ResumoISSRetido) return true;
     // The own-ISS summary has rules only for a uni-professional declaration.
-    if (*a == Area::ResumoISSProprio && tipoDeclaracaoArmazenado() != QLatin1String("SU")) return true;
+    if (*a == Area::ResumoISSProprio && tipoDeclaracaoArmazenado() != TipoServicoPrestado::Uniprofissional)
+        return true;
     AreaEditor* rotina = area(*a);
     return !rotina || rotina->ValidarArea(*this);
 }
@@ -236,7 +238,8 @@ void frmDecDeclaracao::MoverRegistro(const QString& PdsMov) {
         }
     }
     const bool educacao =
-        !rsDeclaracao.isEmpty() && rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() == "ED";
+        !rsDeclaracao.isEmpty() &&
+        rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed() == TipoServicoPrestado::Educacao;
     Recordset& rs = educacao ? rsMovimentoEconomico : rsServicoPrestado;
     if (!rs.isEmpty()) {
         if (PdsMov == QLatin1String("PRI"))

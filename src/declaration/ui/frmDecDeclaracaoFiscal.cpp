@@ -5,6 +5,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ContagemRegistros.h"
 #include "core/edit/AuxiliaresGrade.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/ui/Combos.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/DadosFiscais.h"
@@ -177,8 +178,8 @@ void frmDecDeclaracao::cmdNotasEmitidas_Click() {
     Database& db = banco();
     const ChaveDeclaracao chave = chaveDeclaracao();
     // A uni-professional society declares any kind of document.
-    const bool todosTipos =
-        codigoTipoServico(f<QComboBox>(this, "cmbTipoServicoPrestado")->currentIndex()) == QLatin1String("SU");
+    const bool todosTipos = codigoTipoServico(f<QComboBox>(this, "cmbTipoServicoPrestado")->currentIndex()) ==
+                            TipoServicoPrestado::Uniprofissional;
     rsAtividadeNota = abrirAtividadesDocumento(db, chave.contribuinte, QStringLiteral("atividade"));
     rsTipoDocumento = abrirTiposDocumentoNotaEmitida(db, todosTipos);
     rsNotaFiscalEmitida = PagedRecordset(db, consultaNotasEmitidas(chave));
@@ -197,7 +198,7 @@ void frmDecDeclaracao::cmdNotasEmitidas_Click() {
     // Under Simples Nacional the movement declares no rate of its own. The
     // program's "0,0" is no edit of the user's.
     auto* aliquota = f<QComboBox>(this, "cmbAliquota");
-    const bool zerar = tipoDeclaracaoAberta() != QLatin1String("SU") && simplesNaTela();
+    const bool zerar = tipoDeclaracaoAberta() != TipoServicoPrestado::Uniprofissional && simplesNaTela();
     if (zerar) {
         const bool antes = blnCarregando;
         blnCarregando = true;
@@ -211,7 +212,8 @@ void frmDecDeclaracao::cmdNotasRecebidas_Click() {
     if (!podeAbrirAreaFiscal(AreaAtual == nomeArea(Area::NotasRecebidas))) return;
     const QString tipo = tipoDeclaracaoAberta();
     // Construction and publicity firms import received documents from here.
-    if (tipo == QLatin1String("CC") || tipo == QLatin1String("PP")) f(this, "cmdImportarDocumento")->show();
+    if (codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade}))
+        f(this, "cmdImportarDocumento")->show();
     mostrarAreaFiscal(Area::NotasRecebidas, "cmdNotasRecebidas");
     Database& db = banco();
     rsTipoDocumento = abrirTiposDocumentoNotaRecebida(db);
@@ -231,7 +233,7 @@ void frmDecDeclaracao::cmdCupomFiscal_Click() {
     if (!podeAbrirAreaFiscal(AreaAtual == nomeArea(Area::CupomFiscal))) return;
     mostrarAreaFiscal(Area::CupomFiscal, "cmdCupomFiscal");
     const QString tipo = tipoDeclaracaoAberta();
-    const bool simples = tipo != QLatin1String("SU") && simplesNaTela();
+    const bool simples = tipo != TipoServicoPrestado::Uniprofissional && simplesNaTela();
     GradeDesvinculada* grade = gradeArea(this, "tdbCupomFiscal");
     if (grade) listaAliquotas(rsAliquota, *grade, 6);
     rsCupomEmitido = PagedRecordset(banco(), consultaCuponsEmitidos(chaveDeclaracao()));
@@ -245,7 +247,7 @@ void frmDecDeclaracao::cmdCupomFiscal_Click() {
     if (simples) estimativa->setChecked(false);
     estimativa->setVisible(!simples);
     f(this, "chkServicoEducacao")->hide();
-    const bool educacao = tipo == QLatin1String("ED");
+    const bool educacao = tipo == TipoServicoPrestado::Educacao;
     if (educacao) estimativa->hide();
     if (grade && grade->columnCount() > 8) {
         grade->ocultarColuna(8, !educacao);
@@ -257,7 +259,7 @@ void frmDecDeclaracao::cmdCupomFiscal_Click() {
 
 void frmDecDeclaracao::cmdMovimentoEconomico_Click() {
     if (!podeAbrirAreaFiscal(AreaAtual.startsWith(QLatin1String("FRADADOSFISCAISMOVIMENTO")))) return;
-    const bool educacao = tipoDeclaracaoAberta() == QLatin1String("ED");
+    const bool educacao = tipoDeclaracaoAberta() == TipoServicoPrestado::Educacao;
     blnCarregando = false;
     blnInserindoMovimento = false;
     mostrarAreaFiscal(educacao ? Area::MovimentoEconomicoEducacao : Area::MovimentoEconomico, "cmdMovimentoEconomico");
@@ -290,7 +292,8 @@ void frmDecDeclaracao::cmdServico_Click() {
     if (!podeAbrirAreaFiscal(AreaAtual == nomeArea(Area::Servico))) return;
     const QString tipo = tipoDeclaracaoAberta();
     // The service area has an import button of its own.
-    if (tipo == QLatin1String("CC") || tipo == QLatin1String("PP")) f(this, "cmdImportarDocumento")->hide();
+    if (codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade}))
+        f(this, "cmdImportarDocumento")->hide();
     mostrarAreaFiscal(Area::Servico, "cmdServico");
 
     const bool antes = blnCarregando;

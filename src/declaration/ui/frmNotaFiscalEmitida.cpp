@@ -8,6 +8,9 @@
 #include "core/edit/CicloCadastro.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/AtividadesContribuinte.h"
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/JanelaPrincipal.h"
 #include "core/ui/LarguraConteudo.h"
@@ -58,7 +61,7 @@ using C = ColunaNotaEmitida;
 
 // The window's grid always has the ISS column: the column indexes of a
 // construction or publicity declaration.
-int col(C c) { return indiceColuna(c, QStringLiteral("CC")); }
+int col(C c) { return indiceColuna(c, TipoServicoPrestado::ConstrucaoCivil); }
 const int kSituacao = col(C::Situacao);
 const int kEmissao = col(C::Emissao);
 const int kSerie = col(C::Serie);
@@ -71,28 +74,8 @@ const int kISS = col(C::ValorISS);
 const int kAtividade = col(C::Atividade);
 const int kTomador = col(C::Tomador);
 
-bool em(const QString& codigo, const char* codigos) {
-    return codigo.size() == 1 && QString::fromLatin1(codigos).contains(codigo.at(0));
-}
-
-bool semClienteProprio(const QString& tipo) { return tipo == QLatin1String("IN") || tipo == QLatin1String("RF"); }
-
-// The situations of the window's list, in their order.
-const QList<QPair<QString, QString>>& situacoes() {
-    static const QList<QPair<QString, QString>> lista = {
-        {"R", QStringLiteral("ISS Retido")},
-        {"P", QStringLiteral("ISS Próprio")},
-        {"C", QStringLiteral("Cancelada")},
-        {"E", QStringLiteral("Extraviada")},
-        {"I", QStringLiteral("Imune/Isento")},
-        {"M", QStringLiteral("Inf. Movimento Econômico")},
-        {"T", QStringLiteral("Retido Inf. Mov. Econômico")},
-        {"S", QStringLiteral("Estimativa")},
-        {"A", QStringLiteral("Emitido Cupom Fiscal")},
-        {"L", QStringLiteral("Simples Nacional")},
-        {"D", QStringLiteral("Retido e Emitido Cupom Fiscal")},
-    };
-    return lista;
+bool semClienteProprio(const QString& tipo) {
+    return codigoEm(tipo, {TipoServicoDeclarado::OutrosConstrucao, TipoServicoDeclarado::Concretagem});
 }
 
 const char* const kCamposNota[] = {"sqNotaFiscalEmit",     "stSituacaoNotaFiscal",  "dtEmissaoNFiscalEmit",
@@ -399,12 +382,13 @@ void frmNotaFiscalEmitida::montarLayout() {
 
 void frmNotaFiscalEmitida::montarGradeNotas() {
     GradeDesvinculada& g = *m_notas;
-    definirColunasNotaEmitida(g, QStringLiteral("CC"));
+    definirColunasNotaEmitida(g, TipoServicoPrestado::ConstrucaoCivil);
     g.permitirInclusao(true);
     g.permitirExclusao(true);
     g.definirListaSuspensa(kSituacao, true);
     g.definirTraducao(kSituacao, true);
-    for (const auto& [codigo, texto] : situacoes()) g.adicionarValor(kSituacao, codigo, texto);
+    for (const ItemCodigo& s : SituacaoNota::kListaJanela)
+        g.adicionarValor(kSituacao, QString(s.codigo), QString::fromUtf8(s.legenda));
     g.definirFormato(kValor, [](const QVariant& v) { return formato(v, "#,##0.00"); });
     g.definirFormato(kISS, [](const QVariant& v) { return formato(v, "#,##0.00"); });
     g.definirFormato(kAliquota, [](const QVariant& v) { return formato(v, "##0.0"); });
@@ -501,7 +485,9 @@ QString frmNotaFiscalEmitida::tipoDeclaracao() const {
     return m_rsDeclaracao.isEmpty() ? QString() : m_rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed();
 }
 
-bool frmNotaFiscalEmitida::simplesNaoSU() const { return tipoDeclaracao() != QLatin1String("SU") && simples(); }
+bool frmNotaFiscalEmitida::simplesNaoSU() const {
+    return tipoDeclaracao() != TipoServicoPrestado::Uniprofissional && simples();
+}
 
 DialogosNotaServico& frmNotaFiscalEmitida::dialogos() { return m_dialogos ? *m_dialogos : dialogosPadrao(); }
 
@@ -698,7 +684,8 @@ void frmNotaFiscalEmitida::abrirNotas() {
     g.cancelarEdicao();
     Recordset atividades = abrirAtividadesDocumento(db, m_chave.contribuinte, QStringLiteral("atividade"));
     PreencherValoresColuna(atividades, g, kAtividade, QStringLiteral("atividade"), QStringLiteral("cdAtividade"), false);
-    Recordset tipos = abrirTiposDocumentoNotaEmitida(db, m_servico.tipoServico == QLatin1String("IN"));
+    Recordset tipos =
+        abrirTiposDocumentoNotaEmitida(db, m_servico.tipoServico == TipoServicoDeclarado::OutrosConstrucao);
     PreencherValoresColuna(tipos, g, kEspecie, QStringLiteral("dsTipoDocumento"), QStringLiteral("cdTipoDocumento"), false);
     m_rsAliquota.moveFirst();
     PreencherValoresColuna(m_rsAliquota, g, kAliquota, QStringLiteral("pcAliquota"), QStringLiteral("pcAliquota"), false);
@@ -1058,7 +1045,7 @@ void frmNotaFiscalEmitida::AtualizarNotaFiscalExtraviada(const FaixaNotasExtravi
     WaitCursor espera;
     // The situation chosen on the row that opened the dialog.
     QString sit = situacao(m_notas->linhaAtual());
-    if (sit.isEmpty()) sit = QStringLiteral("E");
+    if (sit.isEmpty()) sit = SituacaoNota::Extraviada;
     inserirNotasExtraviadas(banco(), m_chave, faixa, sit, m_servico.sqServico);
     recarregarNotasExtraviadas();
 }
@@ -1239,11 +1226,12 @@ bool frmNotaFiscalEmitida::gravarNota(const LinhaGrade& linha, QVariant& marcado
     // Stored. A dialog may still change or delete the row; the grid then
     // shows what the database holds.
     bool dialogo = false;
-    if (inserir && situacaoNota == QLatin1String("C")) {
+    if (inserir && situacaoNota == SituacaoNota::Cancelada) {
         aviso(QStringLiteral("Informe a Nota Substituta, se houver, e o Motivo do Cancelamento."));
         dialogos().notaExtraviadaCancelada(*this, situacaoNota, true, id);
         dialogo = true;
-    } else if (inserir && (situacaoNota == QLatin1String("A") || situacaoNota == QLatin1String("D"))) {
+    } else if (inserir &&
+               codigoEm(situacaoNota, {SituacaoNota::CupomFiscal, SituacaoNota::RetidoCupomFiscal})) {
         aviso(QStringLiteral("Informe os dados do Cupom Emitido  referente ao documento cadastrado."));
         dialogos().dadosCupom(*this, situacaoNota, true, id);
         dialogo = true;
@@ -1330,7 +1318,7 @@ int frmNotaFiscalEmitida::teclaPressionada(GradeDesvinculada& g, int tecla, Qt::
     if (tecla == Qt::Key_Apostrophe) return 0;
     if (&g == m_cupons) return decimal ? tecla : 0;
     const int c = g.colunaAtual();
-    if (c == kISS) return situacao(g.linhaAtual()) == QLatin1String("R") && decimal ? tecla : 0;
+    if (c == kISS) return situacao(g.linhaAtual()) == SituacaoNota::Retido && decimal ? tecla : 0;
     if (c == kSituacao || c == kEspecie || c == kAliquota || c == kAtividade) return 0;
     if (c == kValor || c == kTomador) return decimal ? tecla : 0;
     // The number keeps Backspace, so a typing slip can be mended.
@@ -1372,9 +1360,10 @@ void frmNotaFiscalEmitida::posicaoNotas(int linhaAnterior, int colunaAnterior) {
         g.escreverCelula(linhaAnterior, kSerie, celula::texto(g.valor(linhaAnterior, kSerie)).toUpper());
     const QString sit = situacao(linha);
     if (simplesNaoSU() && g.colunaAtual() == kSituacao) {
-        if (em(sit, "DR")) {
+        if (codigoEm(sit, {SituacaoNota::RetidoCupomFiscal, SituacaoNota::Retido})) {
             g.pularColuna(kAliquota, false);
-        } else if (em(sit, "ALEC")) {
+        } else if (codigoEm(sit, {SituacaoNota::CupomFiscal, SituacaoNota::SimplesNacional, SituacaoNota::Extraviada,
+                                  SituacaoNota::Cancelada})) {
             if (g.emEdicao() && g.linhaEmEdicao() == linha) g.escreverCelula(linha, kAliquota, QVariant());
             g.pularColuna(kAliquota, true);
         }
@@ -1386,7 +1375,7 @@ void frmNotaFiscalEmitida::posicaoNotas(int linhaAnterior, int colunaAnterior) {
             CopiarLinhaAnterior(g, m_tpDeducao);
             if (g.emEdicao()) {
                 m_visaoNotas->setFocus();
-                if (celula::texto(g.valor(linha, kSituacao)) == QLatin1String("E"))
+                if (celula::texto(g.valor(linha, kSituacao)) == SituacaoNota::Extraviada)
                     g.escreverCelula(linha, kSituacao, QVariant());
                 definirContexto("CONFIRMACAO");
                 if (g.colunaAtual() != kSituacao) g.definirPosicao(linha, kSituacao);
@@ -1400,20 +1389,20 @@ void frmNotaFiscalEmitida::celulaNotas(int linha, int coluna) {
     GradeDesvinculada& g = *m_notas;
     const QString sit = situacao(linha);
     if (simplesNaoSU()) {
-        if (!em(sit, "RDCELAIN")) {
+        if (!codigoEm(sit, SituacaoNota::kPermitidasSimples)) {
             aviso(QStringLiteral("Situação de Nota Fiscal Emitida inválida para optantes do Simples Nacional. "
                                  "Selecione outra Situação."));
             CancelarOperacao();
             return;
         }
-        if (em(sit, "DR")) {
+        if (codigoEm(sit, {SituacaoNota::RetidoCupomFiscal, SituacaoNota::Retido})) {
             const auto aliquota = celula::numero(g.valor(linha, kAliquota));
             if (!aliquota || *aliquota == 0) aviso(QStringLiteral("Alíquota inválida. Selecione da lista."));
         } else {
             g.escreverCelula(linha, kAliquota, QStringLiteral("0"));
             g.travarColuna(kAliquota, false);
         }
-    } else if (sit == QLatin1String("L")) {
+    } else if (sit == SituacaoNota::SimplesNacional) {
         aviso(QStringLiteral("Situação de Nota Fiscal Emitida inválida para não optantes do Simples Nacional. "
                              "Selecione outra Situação."));
         CancelarOperacao();
@@ -1429,7 +1418,7 @@ void frmNotaFiscalEmitida::celulaNotas(int linha, int coluna) {
         g.escreverCelula(linha, kAtividade, QVariant());
         return;
     }
-    if (coluna == kSituacao && sit == QLatin1String("E")) {
+    if (coluna == kSituacao && sit == SituacaoNota::Extraviada) {
         const QString id = celula::texto(g.valor(linha, 0));
         dialogos().notaExtraviadaCancelada(*this, sit, g.edicaoNova(), id.isEmpty() ? 0 : id.toLongLong());
     }
@@ -1440,8 +1429,10 @@ bool frmNotaFiscalEmitida::cliqueNotas(int linha, int coluna) {
     const QString id = celula::texto(m_notas->valor(linha, 0));
     if (id.isEmpty()) return false;
     const QString sit = situacao(linha);
-    if (em(sit, "CE")) dialogos().notaExtraviadaCancelada(*this, sit, m_notas->edicaoNova(), id.toLongLong());
-    else if (em(sit, "AD")) dialogos().dadosCupom(*this, sit, m_notas->edicaoNova(), id.toLongLong());
+    if (codigoEm(sit, {SituacaoNota::Cancelada, SituacaoNota::Extraviada}))
+        dialogos().notaExtraviadaCancelada(*this, sit, m_notas->edicaoNova(), id.toLongLong());
+    else if (codigoEm(sit, {SituacaoNota::CupomFiscal, SituacaoNota::RetidoCupomFiscal}))
+        dialogos().dadosCupom(*this, sit, m_notas->edicaoNova(), id.toLongLong());
     else return false;
     return true;
 }

@@ -1,5 +1,10 @@
 #include "deductions/ui/frmMapaDeducao.h"
 
+#include "core/rules/CodigoMunicipio.h"
+#include "core/rules/CodigosDeducao.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposDocumento.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
@@ -76,8 +81,8 @@ QString textoAparado(const QVariant& v) { return v.isNull() ? QString() : v.toSt
 
 bool caractere(int tecla) { return tecla >= 0x20 && tecla <= 0xff; }
 bool digito(int tecla) { return tecla >= Qt::Key_0 && tecla <= Qt::Key_9; }
-bool letraEm(int tecla, const char* letras) {
-    return tecla >= Qt::Key_A && tecla <= Qt::Key_Z && QByteArray(letras).contains(char(tecla));
+bool letraEm(int tecla, const QString& letras) {
+    return tecla >= Qt::Key_A && tecla <= Qt::Key_Z && letras.contains(QChar(tecla));
 }
 
 // The one-letter columns keep the last letter typed, upper-cased.
@@ -312,8 +317,8 @@ void frmMapaDeducao::colunasMaterial(const QString& tituloValor) {
     m.ocultarColuna(M::Id);
     m.ocultarColuna(M::RazaoSocial);
     for (int c : {M::Valor, M::Aplicado}) m.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
-    m.adicionarValor(M::Operacao, QStringLiteral("A"), QStringLiteral("Aquisição"));
-    m.adicionarValor(M::Operacao, QStringLiteral("T"), QStringLiteral("Transferência"));
+    for (const ItemCodigo& o : OperacaoMaterial::kLista)
+        m.adicionarValor(M::Operacao, QString(o.codigo), QString::fromUtf8(o.legenda));
     m.definirTraducao(M::Operacao, true);
     m.definirListaSuspensa(M::Operacao, true);
     const int larguras[] = {0, 80, 50, 70, 90, 150, 170, 0, 150, 150};
@@ -355,6 +360,11 @@ void frmMapaDeducao::montarGrades() {
         g.definirTraducao(c, true);
         g.definirListaSuspensa(c, suspensa);
     };
+    auto listaCodigos = [](GradeDesvinculada& g, int c, std::span<const ItemCodigo> itens) {
+        for (const ItemCodigo& i : itens) g.adicionarValor(c, QString(i.codigo), QString::fromUtf8(i.legenda));
+        g.definirTraducao(c, true);
+        g.definirListaSuspensa(c, true);
+    };
 
     colunasMaterial(QStringLiteral("Valor do Total da Nota"));
 
@@ -387,8 +397,8 @@ void frmMapaDeducao::montarGrades() {
         lista(g, retido, {{"S", QStringLiteral("Sim")}, {"N", QStringLiteral("Não")}}, true);
         if (producao) lista(g, simples, {{"N", QStringLiteral("Não")}, {"S", QStringLiteral("Sim")}}, true);
         else lista(g, simples, {{"S", QStringLiteral("Sim")}, {"N", QStringLiteral("Não")}}, true);
-        lista(g, S::Municipio, {{"ORV", QStringLiteral("Orvalina")}, {"OUT", QStringLiteral("Outros")}}, true);
-        if (producao) lista(g, P::TipoServico, {{"P", QStringLiteral("Produção")}, {"V", QStringLiteral("Veiculação")}}, true);
+        listaCodigos(g, S::Municipio, CodigoMunicipio::kLista);
+        if (producao) listaCodigos(g, P::TipoServico, TipoServicoPublicidade::kLista);
         g.definirListaSuspensa(aliquota, true);
         g.definirListaEditavel(aliquota, true);
         g.definirListaSuspensa(S::TipoDocumento, true);
@@ -468,8 +478,10 @@ bool frmMapaDeducao::carregar(const ArgumentosMapaDeducao& a) {
         // the document types of the receipt grids.
         Recordset aliquotas = db.query(QStringLiteral("SELECT pcAliquota FROM Aliquota ORDER BY pcAliquota"));
         Recordset tipos = db.query(QStringLiteral("SELECT cdTipoDocumento, dsTipoDocumento FROM TipoDocumento "
-                                                  "WHERE STDOCUMENTOFISCAL = 'A' OR STDOCUMENTOFISCAL = 'R' "
-                                                  "ORDER BY cdTipoDocumento"));
+                                                  "WHERE STDOCUMENTOFISCAL = ") +
+                                   sqlCodigo(ClasseTipoDocumento::DocumentoFiscal) +
+                                   QStringLiteral(" OR STDOCUMENTOFISCAL = ") + sqlCodigo(ClasseTipoDocumento::Recibo) +
+                                   QStringLiteral(" ORDER BY cdTipoDocumento"));
         for (AbaDeducao aba : {AbaDeducao::SubEmpreitada, AbaDeducao::Producao}) {
             GradeDesvinculada& g = grade(aba);
             const int colunaAliquota = colunaDaGrade(aba == AbaDeducao::Producao, P::Aliquota, S::Aliquota);
@@ -485,7 +497,7 @@ bool frmMapaDeducao::carregar(const ArgumentosMapaDeducao& a) {
         }
 
         // The applied values belong to a service of kind "IN" only.
-        const bool aplicado = m_tipoServico == QLatin1String("IN");
+        const bool aplicado = m_tipoServico == TipoServicoDeclarado::OutrosConstrucao;
         GradeDesvinculada& m = grade(AbaDeducao::Material);
         GradeDesvinculada& s = grade(AbaDeducao::SubEmpreitada);
         s.ocultarColuna(S::Aplicado, !aplicado);
@@ -498,7 +510,7 @@ bool frmMapaDeducao::carregar(const ArgumentosMapaDeducao& a) {
         travarRetencao(AbaDeducao::Producao);
 
         m_carregado = true;
-        if (m_tpDeducao == QLatin1String("PP")) {
+        if (m_tpDeducao == TipoServicoPrestado::Publicidade) {
             fraProducao->show();
             fraConstrucao->hide();
             setWindowTitle(QStringLiteral("Mapa de Deduções de Custos com Produção Externa"));
@@ -775,7 +787,7 @@ ContextoDeducao frmMapaDeducao::contextoRegras() const {
     k.cnpjFilial = m_chave.declaracao.contribuinte.nuCNPJCPFFilial;
     k.cnpjDigito = m_chave.declaracao.contribuinte.nuCNPJCPFDigito;
     k.dataRetencaoLivre = m_flPossuiAtividade75;
-    k.aplicadoVisivel = m_tipoServico == QLatin1String("IN");
+    k.aplicadoVisivel = m_tipoServico == TipoServicoDeclarado::OutrosConstrucao;
     k.verificarPrestador = chkVerificaPrestador->isChecked();
     return k;
 }
@@ -872,11 +884,13 @@ int frmMapaDeducao::teclaPressionada(GradeDesvinculada& g, int tecla, Qt::Keyboa
     if (c == S::TipoDocumento) return 0;
     // A list cell takes the letter of a choice typed on it, open or not; the
     // cell keeps the letter, as the rules and the writer read it.
-    const char* letras = c == retido || c == simples  ? "SN"
-                         : producao && c == P::TipoServico ? "PV"
-                         : c == S::Municipio              ? "LO"
-                                                          : nullptr;
-    if (letras) {
+    const QString letras =
+        c == retido || c == simples ? QStringLiteral("SN")
+        : producao && c == P::TipoServico
+            ? QString(TipoServicoPublicidade::Producao) + TipoServicoPublicidade::Veiculacao
+        : c == S::Municipio ? QString(CodigoMunicipio::LetraOrvalina) + CodigoMunicipio::LetraOutros
+                            : QString();
+    if (!letras.isEmpty()) {
         const int linha = g.linhaAtual();
         if (!letraEm(tecla, letras) || !g.podeEditar(linha, c)) return 0;
         if (c == retido && tecla == Qt::Key_N) {
@@ -947,8 +961,9 @@ void frmMapaDeducao::aoAlterarCelula(AbaDeducao aba, int linha, int coluna) {
     if (letras.contains(coluna)) {
         // One letter, upper-cased; a value chosen from the list ("ORV") stays whole.
         const QString t = g.valor(linha, coluna).toString().trimmed();
-        const bool daLista = coluna == S::Municipio && (t.compare(QLatin1String("ORV"), Qt::CaseInsensitive) == 0 ||
-                                                        t.compare(QLatin1String("OUT"), Qt::CaseInsensitive) == 0);
+        const bool daLista = coluna == S::Municipio &&
+                             (t.compare(CodigoMunicipio::Orvalina, Qt::CaseInsensitive) == 0 ||
+                              t.compare(CodigoMunicipio::Outros, Qt::CaseInsensitive) == 0);
         if (!t.isEmpty() && !daLista && t != umaLetra(t)) g.escreverCelula(linha, coluna, umaLetra(t));
     }
     if (coluna == retido) {

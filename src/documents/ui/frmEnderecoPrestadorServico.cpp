@@ -1,5 +1,7 @@
 #include "documents/ui/frmEnderecoPrestadorServico.h"
 
+#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposGuiaRecibo.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
@@ -197,13 +199,13 @@ void frmEnderecoPrestadorServico::montar() {
     for (QLineEdit* c : {txtMaterial, txtSubEmpreitada, txtProducao}) c->installEventFilter(this);
 
     connect(optSemDeducao, &QRadioButton::toggled, this, [this](bool sim) {
-        if (sim) executarProtegido([this] { escolherTipo(QStringLiteral("S")); });
+        if (sim) executarProtegido([this] { escolherTipo(TipoDeducaoRecibo::Geral); });
     });
     connect(optDeducaoCC, &QRadioButton::toggled, this, [this](bool sim) {
-        if (sim) executarProtegido([this] { escolherTipo(QStringLiteral("C")); });
+        if (sim) executarProtegido([this] { escolherTipo(TipoDeducaoRecibo::Construcao); });
     });
     connect(optDeducaoPP, &QRadioButton::toggled, this, [this](bool sim) {
-        if (sim) executarProtegido([this] { escolherTipo(QStringLiteral("P")); });
+        if (sim) executarProtegido([this] { escolherTipo(TipoDeducaoRecibo::Publicidade); });
     });
     connect(cmbINM, &QComboBox::currentTextChanged, this, [this] { executarProtegido([this] { cmbINM_Change(); }); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { executarProtegido([this] { cmdOk_Click(); }); });
@@ -238,12 +240,12 @@ bool frmEnderecoPrestadorServico::Carregar(Recordset& PrcsNotas, int PlngPosicao
         optSemDeducao->setEnabled(tipos.geral);
         optDeducaoPP->setEnabled(tipos.publicidade);
         optDeducaoCC->setEnabled(tipos.construcao);
-        QRadioButton* escolhido = tipos.escolhido == QLatin1String("C")   ? optDeducaoCC
-                                  : tipos.escolhido == QLatin1String("P") ? optDeducaoPP
-                                                                          : optSemDeducao;
+        QRadioButton* escolhido = tipos.escolhido == TipoDeducaoRecibo::Construcao    ? optDeducaoCC
+                                  : tipos.escolhido == TipoDeducaoRecibo::Publicidade ? optDeducaoPP
+                                                                                      : optSemDeducao;
         if (escolhido->isChecked()) escolherTipo(tipos.escolhido);
         else escolhido->setChecked(true);
-        if (tabelaSubEmpreitada(PstrNmTabela) && PstrStTipoServico == QLatin1String("CC")) {
+        if (tabelaSubEmpreitada(PstrNmTabela) && PstrStTipoServico == TipoServicoPrestado::ConstrucaoCivil) {
             const Recordset servico = banco().query(
                 QStringLiteral("SELECT * FROM ServicoPrestado WHERE sqServico = ?"), {doc.sqServico});
             if (!servico.isEmpty()) {
@@ -314,11 +316,11 @@ void abrirEnderecoPrestadorNaJanela(Recordset& PrcsNotas, int PlngPosicao, const
 
 void frmEnderecoPrestadorServico::escolherTipo(const QString& tipo) {
     m_tipoDeducao = tipo;
-    if (tipo == QLatin1String("S")) {
+    if (tipo == TipoDeducaoRecibo::Geral) {
         fraDeducaoCC->setEnabled(false);
         fraDeducaoPP->setEnabled(false);
         for (QLineEdit* c : {txtProducao, txtSubEmpreitada, txtMaterial}) c->clear();
-    } else if (tipo == QLatin1String("C")) {
+    } else if (tipo == TipoDeducaoRecibo::Construcao) {
         fraDeducaoCC->setEnabled(true);
         fraDeducaoPP->setEnabled(false);
         txtProducao->clear();

@@ -6,6 +6,7 @@
 // by the receipt buttons of the editor's services taken and of the deduction
 // map; nothing is stored.
 
+#include "core/rules/TiposGuiaRecibo.h"
 #include "documents/ReciboRetencaoPrestador.h"
 #include "platform/Database.h"
 
@@ -52,7 +53,7 @@ private:
     Recordset* m_notas = nullptr;
     int m_posicao = -1;
     QString m_tabela;
-    QString m_tipoDeducao = QStringLiteral("S");
+    QString m_tipoDeducao = TipoDeducaoRecibo::Geral;
     bool m_pessoaFisica = false;
 
     QLabel* lblTextoCNPJCPFPrestador = nullptr;

@@ -1,9 +1,11 @@
 #include "documents/ui/frmNotaExtraviadaCancelada.h"
 
+#include "core/rules/TiposDocumento.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/rules/SituacaoNota.h"
 #include "core/ui/BotoesDialogo.h"
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/LarguraConteudo.h"
@@ -225,7 +227,7 @@ bool frmNotaExtraviadaCancelada::Carregar(ChamadorNotaExtraviadaCancelada& PForm
     for (QWidget* w : {static_cast<QWidget*>(lblDtPublicacao), static_cast<QWidget*>(txtDtPublicacao),
                        static_cast<QWidget*>(lblNuOcorrencia), static_cast<QWidget*>(txtNuOcorrencia)})
         w->hide();
-    const bool extraviada = m_situacao == QLatin1String("E");
+    const bool extraviada = m_situacao == SituacaoNota::Extraviada;
     if (extraviada) {
         fraNotaSubstituta->hide();
         fraNotaExtraviada->show();
@@ -247,7 +249,8 @@ bool frmNotaExtraviadaCancelada::Carregar(ChamadorNotaExtraviadaCancelada& PForm
                             {m_situacao});
         preencherLista(cmbJustificativa, rsMotivo, QStringLiteral("dsMotivoCancelamentoExtravio"),
                        QStringLiteral("sqMotivo"));
-        rsTipoDocumento = db.query(QStringLiteral("SELECT * FROM TipoDocumento WHERE STDOCUMENTOFISCAL = 'A'"));
+        rsTipoDocumento = db.query(QStringLiteral("SELECT * FROM TipoDocumento WHERE STDOCUMENTOFISCAL = ") +
+                                   sqlCodigo(ClasseTipoDocumento::DocumentoFiscal));
         preencherLista(cmbTipoDocumento, rsTipoDocumento, QStringLiteral("DSTIPODOCUMENTO"),
                        QStringLiteral("CDTIPODOCUMENTO"));
         preencherLista(cmbTipoDocumentoNFExtraviada, rsTipoDocumento, QStringLiteral("DSTIPODOCUMENTO"),
@@ -410,7 +413,7 @@ void frmNotaExtraviadaCancelada::cmdOK_Click() {
 
 void frmNotaExtraviadaCancelada::cmdCancelar_Click() {
     reject();
-    if (m_situacao == QLatin1String("C") && m_insercao) {
+    if (m_situacao == SituacaoNota::Cancelada && m_insercao) {
         try {
             excluirNotaCancelada(banco(), m_sqNotaFiscal);
         } catch (const DbError& erro) {

@@ -1,5 +1,6 @@
 #include "registries/ui/JanelaCadastro.h"
 
+#include "core/rules/TiposPessoa.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ContagemRegistros.h"
@@ -152,10 +153,10 @@ void JanelaCadastro::montar() {
 }
 
 void JanelaCadastro::criarTipoPessoa() {
-    m_opt[0] = new QRadioButton(QStringLiteral("Pessoa Física"), m_fraDados);
-    m_opt[0]->setObjectName(QStringLiteral("optTipoPessoa_0"));
-    m_opt[1] = new QRadioButton(QStringLiteral("Pessoa Jurídica"), m_fraDados);
-    m_opt[1]->setObjectName(QStringLiteral("optTipoPessoa_1"));
+    for (int i = 0; i < 2; ++i) {
+        m_opt[i] = new QRadioButton(QString::fromUtf8(TipoPessoa::kLista[i].legenda), m_fraDados);
+        m_opt[i]->setObjectName(QStringLiteral("optTipoPessoa_%1").arg(i));
+    }
     for (QRadioButton* o : m_opt)
         connect(o, &QRadioButton::toggled, this, [this](bool marcado) {
             if (marcado) aoEscolherTipoPessoa();

@@ -2,6 +2,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TiposPessoa.h"
 #include "platform/Messages.h"
 #include "registries/Contadores.h"
 
@@ -114,7 +115,7 @@ frmCadContador::frmCadContador(QWidget* parent)
     // The CPF/CNPJ takes the mask its digits call for, or stays as typed.
     mascarar(txtCPFCNPJ, [](const QString& t) {
         const QString tipo = ClassificarCPFCNPJ(t);
-        if (tipo == QLatin1String("CPF") || tipo == QLatin1String("CNPJ")) return FormatarDocumento(QVariant(t), tipo);
+        if (tipo == ClasseCPFCNPJ::CPF || tipo == ClasseCPFCNPJ::CNPJ) return FormatarDocumento(QVariant(t), tipo);
         return t;
     }, 14);
 
@@ -138,7 +139,7 @@ void frmCadContador::extrasCarga() {
 }
 
 void frmCadContador::preencherCampos(const Recordset& rs) {
-    selecionarTipoPessoa(rs.text(QStringLiteral("stTipoPessoa")) == QLatin1String("F") ? 0 : 1);
+    selecionarTipoPessoa(rs.text(QStringLiteral("stTipoPessoa")) == TipoPessoa::Fisica ? 0 : 1);
     cmbUFCRC->setCurrentIndex(cmbUFCRC->findText(rs.text(QStringLiteral("sgUFCRC")), Qt::MatchFixedString));
     cmbUF->setCurrentIndex(cmbUF->findText(rs.text(QStringLiteral("sgUF")), Qt::MatchFixedString));
     txtBairro->setText(rs.text(QStringLiteral("dsBairro")));

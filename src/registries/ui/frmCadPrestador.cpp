@@ -1,7 +1,9 @@
 #include "registries/ui/frmCadPrestador.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TiposPessoa.h"
 #include "platform/Messages.h"
 #include "registries/Prestadores.h"
 
@@ -48,7 +50,7 @@ frmCadPrestador::frmCadPrestador(QWidget* parent)
     municipio->setObjectName(QStringLiteral("fraMunicipio"));
     cmbMunicipioPrestador = new QComboBox(municipio);
     cmbMunicipioPrestador->setObjectName(QStringLiteral("cmbMunicipioPrestador"));
-    cmbMunicipioPrestador->addItems({QStringLiteral("Orvalina"), QStringLiteral("Outros")});
+    for (const ItemCodigo& m : CodigoMunicipio::kLista) cmbMunicipioPrestador->addItem(QString::fromUtf8(m.legenda));
     cmbMunicipioPrestador->setCurrentIndex(-1);
     (new QVBoxLayout(municipio))->addWidget(cmbMunicipioPrestador);
     grade->addWidget(municipio, 2, 1);
@@ -88,7 +90,7 @@ QString frmCadPrestador::sqlRegistros() const {
 QList<QWidget*> frmCadPrestador::controlesChave() const { return {txtCPFCNPJ, txtINM}; }
 
 void frmCadPrestador::preencherCampos(const Recordset& rs) {
-    selecionarTipoPessoa(rs.text(QStringLiteral("stTipoPessoa")) == QLatin1String("F") ? 0 : 1);
+    selecionarTipoPessoa(rs.text(QStringLiteral("stTipoPessoa")) == TipoPessoa::Fisica ? 0 : 1);
     const qint64 base = rs.integer(QStringLiteral("nuCNPJCPFBasePrestador"));
     const qint64 filial = rs.integer(QStringLiteral("nuCNPJCPFFilialPrestador"));
     const qint64 digito = rs.integer(QStringLiteral("nuCNPJCPFDigitoPrestador"));
@@ -100,8 +102,8 @@ void frmCadPrestador::preencherCampos(const Recordset& rs) {
     else
         txtINM->setText(FormatarINM(inmBase, int(rs.integer(QStringLiteral("nuINMFilialPrestador"))),
                                     int(rs.integer(QStringLiteral("nuINMDigitoPrestador")))));
-    cmbMunicipioPrestador->setCurrentIndex(rs.text(QStringLiteral("dsMunicipioPrestador")) == QLatin1String("ORV") ? 0
-                                                                                                                   : 1);
+    cmbMunicipioPrestador->setCurrentIndex(
+        rs.text(QStringLiteral("dsMunicipioPrestador")) == CodigoMunicipio::Orvalina ? 0 : 1);
 }
 
 CamposPrestador frmCadPrestador::campos() const {

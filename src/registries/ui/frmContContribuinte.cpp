@@ -5,6 +5,8 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposPessoa.h"
 #include "core/ui/ControlesJanela.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
@@ -23,21 +25,6 @@
 namespace kvo {
 
 namespace {
-
-struct TipoServico {
-    const char* codigo;
-    QString legenda;
-};
-
-const TipoServico kTiposServico[] = {
-    {"SG", QStringLiteral("Serviços Gerais Tributados pelo ISS")},
-    {"CC", QStringLiteral("Construção Civil, Hidráulicas e Assemelhadas")},
-    {"PP", QStringLiteral("Publicidade e Propaganda")},
-    {"AD", QStringLiteral("Instituição Financeira, Adm. Cartão Crédito e Consórcio")},
-    {"ED", QStringLiteral("Educação")},
-    {"NP", QStringLiteral("Não Prestador de Serviço")},
-    {"SU", QStringLiteral("Sociedades Uni-Profissionais")},
-};
 
 const QDate kInicioHabilitacaoNFS(2009, 10, 1);
 
@@ -89,13 +76,14 @@ void frmContContribuinte::montarCampos() {
     fraSituacaoDeclarante = moldura(dados, "fraSituacaoDeclarante", QStringLiteral("Situação do Declarante"));
     cmbSituacaoDeclarante = sozinho(fraSituacaoDeclarante, new QComboBox(fraSituacaoDeclarante));
     cmbSituacaoDeclarante->setObjectName(QStringLiteral("cmbSituacaoDeclarante"));
-    cmbSituacaoDeclarante->addItem(QStringLiteral("Pessoa Jurídica com Estabelecimento em Orvalina"), 0);
-    cmbSituacaoDeclarante->addItem(QStringLiteral("Pessoa Jurídica com Estabelecimento em outros Municípios"), 1);
+    for (int i = 0; i < int(std::size(SituacaoDeclarante::kLista)); ++i)
+        cmbSituacaoDeclarante->addItem(QString::fromUtf8(SituacaoDeclarante::kLista[i].legenda), i);
     fraSituacaoDeclarante->setVisible(false);
     fraTipoServicoPrestado = moldura(dados, "fraTipoServicoPrestado", QStringLiteral("Tipo de Serviço Prestado"));
     cmbTipoServicoPrestado = sozinho(fraTipoServicoPrestado, new QComboBox(fraTipoServicoPrestado));
     cmbTipoServicoPrestado->setObjectName(QStringLiteral("cmbTipoServicoPrestado"));
-    for (int i = 0; i < int(std::size(kTiposServico)); ++i) cmbTipoServicoPrestado->addItem(kTiposServico[i].legenda, i);
+    for (int i = 0; i < int(std::size(TipoServicoPrestado::kListaCadastro)); ++i)
+        cmbTipoServicoPrestado->addItem(QString::fromUtf8(TipoServicoPrestado::kListaCadastro[i].legenda), i);
 
     fraRazaoSocDeclarante =
         moldura(dados, "fraRazaoSocDeclarante", QStringLiteral("Nome ou Razão Social do Declarante"));
@@ -255,15 +243,13 @@ void frmContContribuinte::preencherCampos(const Recordset& rs) {
     txtCNPJ->setText(FormatarCNPJ(rs.integer(QStringLiteral("nuCNPJCPFBase")),
                                   int(rs.integer(QStringLiteral("nuCNPJCPFFilial"))),
                                   int(rs.integer(QStringLiteral("nuCNPJCPFDigito")))));
-    cmbSituacaoDeclarante->setCurrentIndex(rs.text(QStringLiteral("stTipoPessoa")) == QLatin1String("J") ? 0 : 1);
+    cmbSituacaoDeclarante->setCurrentIndex(
+        rs.text(QStringLiteral("stTipoPessoa")) == SituacaoDeclarante::Estabelecido ? 0 : 1);
 
     // A code outside the seven leaves no type selected, so that a save asks
     // for one instead of writing another record's type.
     const QString tipo = rs.text(QStringLiteral("stTipoServicoPrestado"));
-    int indice = -1;
-    for (int i = 0; i < int(std::size(kTiposServico)); ++i)
-        if (tipo == QLatin1String(kTiposServico[i].codigo)) indice = i;
-    cmbTipoServicoPrestado->setCurrentIndex(indice);
+    cmbTipoServicoPrestado->setCurrentIndex(posicaoDe(TipoServicoPrestado::kListaCadastro, tipo));
 
     txtNomeRazaoSocial->setText(rs.text(QStringLiteral("dsRazaoSocial")));
     txtNomeFantasia->setText(rs.text(QStringLiteral("nmFantasia")));
@@ -287,15 +273,15 @@ void frmContContribuinte::preencherCampos(const Recordset& rs) {
 }
 
 QString frmContContribuinte::tipoServicoEscolhido() const {
-    const int i = cmbTipoServicoPrestado->currentIndex();
-    return i >= 0 && i < int(std::size(kTiposServico)) ? QString::fromLatin1(kTiposServico[i].codigo) : QString();
+    return codigoNaPosicao(TipoServicoPrestado::kListaCadastro, cmbTipoServicoPrestado->currentIndex());
 }
 
 CamposContribuinte frmContContribuinte::campos() const {
     CamposContribuinte c;
     c.inm = txtINM->text();
     c.cnpj = txtCNPJ->text();
-    c.tipoPessoa = cmbSituacaoDeclarante->currentIndex() == 0 ? QStringLiteral("J") : QStringLiteral("O");
+    c.tipoPessoa =
+        cmbSituacaoDeclarante->currentIndex() == 0 ? SituacaoDeclarante::Estabelecido : SituacaoDeclarante::OutroMunicipio;
     c.tipoServico = tipoServicoEscolhido();
     c.razaoSocial = txtNomeRazaoSocial->text();
     c.nomeFantasia = txtNomeFantasia->text();

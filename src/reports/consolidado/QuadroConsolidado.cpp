@@ -3,6 +3,7 @@
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/Relatorio.h"
+#include "core/rules/SituacaoNota.h"
 #include "platform/Money.h"
 #include "reports/ComposicaoRelatorio.h"
 
@@ -20,14 +21,14 @@ const QString kPadraoDinheiro = QStringLiteral("###,###,###,##0.00");
 const FonteImpressao kArial8{QStringLiteral("Arial"), 8};
 
 QString situacaoNota(const QString& st, bool estimativa) {
-    if (st == u"P") return QStringLiteral("ISS Próprio");
-    if (st == u"R") return QStringLiteral("ISS Retido");
-    if (st == u"C") return QStringLiteral("Cancelada");
-    if (st == u"E") return QStringLiteral("Extraviada");
-    if (st == u"I") return QStringLiteral("Imune/Isenta");
-    if (st == u"M") return QStringLiteral("Inf. Movimento Econômico");
-    if (st == u"F") return QStringLiteral("Alíquota Fixa");
-    if (st == u"S" && estimativa) return QStringLiteral("Estimativa");
+    if (st == SituacaoNota::Proprio) return QStringLiteral("ISS Próprio");
+    if (st == SituacaoNota::Retido) return QStringLiteral("ISS Retido");
+    if (st == SituacaoNota::Cancelada) return QStringLiteral("Cancelada");
+    if (st == SituacaoNota::Extraviada) return QStringLiteral("Extraviada");
+    if (st == SituacaoNota::ImuneIsento) return QStringLiteral("Imune/Isenta");
+    if (st == SituacaoNota::MovimentoEconomico) return QStringLiteral("Inf. Movimento Econômico");
+    if (st == SituacaoNota::AliquotaFixa) return QStringLiteral("Alíquota Fixa");
+    if (st == SituacaoNota::Estimativa && estimativa) return QStringLiteral("Estimativa");
     return {};
 }
 
@@ -188,7 +189,8 @@ int QuadroConsolidado::notasEmitidas(const QString& formato, bool estimativa, bo
                      QVariant pc = r.value(QStringLiteral("pcAliquotaISS"));
                      QVariant cd = r.value(QStringLiteral("cdAtividade"));
                      if (aliquotaSoPRC) {
-                         const bool mostra = st == u"P" || st == u"R" || st == u"C";
+                         const bool mostra =
+                             codigoEm(st, {SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::Cancelada});
                          pc = mostra ? QVariant(pc.isNull() ? 0.0 : pc.toDouble()) : QVariant();
                          cd = mostra ? QVariant(cd.isNull() ? 0LL : cd.toLongLong()) : QVariant();
                      }

@@ -1,15 +1,16 @@
 #include "reports/consolidado/RelatorioConsolidado.h"
 
+#include "core/rules/TipoServicoDeclarado.h"
+
 namespace kvo {
 
 const QStringList& tiposServicoConsolidadoCCivil() {
-    static const QStringList tipos{QStringLiteral("CS"), QStringLiteral("CO"), QStringLiteral("RF"),
-                                   QStringLiteral("EX"), QStringLiteral("OC"), QStringLiteral("IN")};
+    static const QStringList tipos = codigosDe(TipoServicoDeclarado::kListaConstrucao);
     return tipos;
 }
 
 const QStringList& tiposServicoConsolidadoPublicidade() {
-    static const QStringList tipos{QStringLiteral("PP"), QStringLiteral("OP")};
+    static const QStringList tipos = codigosDe(TipoServicoDeclarado::kListaPublicidade);
     return tipos;
 }
 

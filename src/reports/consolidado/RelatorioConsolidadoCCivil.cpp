@@ -3,6 +3,8 @@
 // materials, subcontracts), and the summary of the service's kind.
 
 #include "core/rules/Documentos.h"
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "platform/Money.h"
 #include "reports/ComposicaoRelatorio.h"
 #include "reports/consolidado/QuadroConsolidado.h"
@@ -27,15 +29,18 @@ struct SomasCCivil {
     double saldoAnterior = 0;
 };
 
-QString textoTipoServico(const QString& tipo) {
-    if (tipo == u"CS") return QStringLiteral("Tipo de Serviço: Construção Civil e Reforma em Orvalina");
-    if (tipo == u"CO") return QStringLiteral("Tipo de Serviço: Construção Civil e Reforma fora de Orvalina");
-    if (tipo == u"RF") return QStringLiteral("Tipo de Serviço: Concretagem");
-    if (tipo == u"EX")
-        return QStringLiteral("Tipo de Serviço: Execução por Administração de Construção Civil ou Assemelhada");
-    if (tipo == u"IN") return QStringLiteral("Tipo de Serviço: Outros Serviços de Construção Civil");
-    return {};
-}
+// The report's own line of each kind with works ("OC" has a block of its own).
+constexpr ItemCodigo kTiposServico[] = {
+    {TipoServicoDeclarado::ConstrucaoOrvalina, "Tipo de Serviço: Construção Civil e Reforma em Orvalina"},
+    {TipoServicoDeclarado::ConstrucaoOutrosMunicipios,
+     "Tipo de Serviço: Construção Civil e Reforma fora de Orvalina"},
+    {TipoServicoDeclarado::Concretagem, "Tipo de Serviço: Concretagem"},
+    {TipoServicoDeclarado::ExecucaoAdministracao,
+     "Tipo de Serviço: Execução por Administração de Construção Civil ou Assemelhada"},
+    {TipoServicoDeclarado::OutrosConstrucao, "Tipo de Serviço: Outros Serviços de Construção Civil"},
+};
+
+QString textoTipoServico(const QString& tipo) { return legendaDe(kTiposServico, tipo); }
 
 // The deduction balance carried into the month: the balance of the service's
 // latest earlier month plus the initial balance of this month, each taken
@@ -65,7 +70,7 @@ public:
         m.saldoAnterior = saldoAnterior(q.db(), sq, q.mmRef(), q.aaRef());
         tipo = sp.text(QStringLiteral("stTipoServico"));
         aliquota = sp.number(QStringLiteral("pcAliquotaISS"));
-        if (tipo == u"OC") leiauteOC(sp);
+        if (tipo == TipoServicoDeclarado::OutrosNaoConstrucao) leiauteOC(sp);
         else leiauteGeral(sp);
     }
 
@@ -75,13 +80,13 @@ private:
         const int n = q.notasEmitidas(formato, oc, false, [&](const RowView& r) {
             const QString st = r.text(QStringLiteral("stSituacaoNotaFiscal"));
             const double v = QuadroConsolidado::valor(r, QStringLiteral("vlServicoNFiscalEmit"));
-            if (st == u"P" || st == u"R") m.receitaNotas += v;
-            if (st == u"I") m.receitaIsenta += v;
-            if (st == u"R") {
+            if (codigoEm(st, {SituacaoNota::Proprio, SituacaoNota::Retido})) m.receitaNotas += v;
+            if (st == SituacaoNota::ImuneIsento) m.receitaIsenta += v;
+            if (st == SituacaoNota::Retido) {
                 m.faturadoRetido += v;
                 m.issRetido += QuadroConsolidado::valor(r, QStringLiteral("vlISSNFiscalEmit"));
             }
-            if (st == u"P")
+            if (st == SituacaoNota::Proprio)
                 m.issProprioCalculado += v * QuadroConsolidado::valor(r, QStringLiteral("pcAliquotaISS")) / 100;
         });
         if (n == 0) return;
@@ -145,7 +150,7 @@ private:
                   QStringLiteral("Nome/Razão Social do Cliente: ") + sp.text(QStringLiteral("nmRazaoSocialCliente"))}},
                 BordaTabela::Inferior);
         notas(QStringLiteral("<+1200|<+1700|>+850|>+850|>+850|>+1100|<+1100|>+900|>+1060|>+1730"), false);
-        const bool aplicado = tipo == u"IN";
+        const bool aplicado = tipo == TipoServicoDeclarado::OutrosConstrucao;
         if (s.materiais) materiaisLista(aplicado);
         if (s.subEmpreitado) subEmpreitadasLista(aplicado);
         resumoGeral();
@@ -201,7 +206,7 @@ private:
     void resumoGeral() {
         using Q = QuadroConsolidado;
         const QString receitaTotal = Q::dinheiro(m.receitaNotas + m.receitaIsenta);
-        if (tipo == u"EX") {
+        if (tipo == TipoServicoDeclarado::ExecucaoAdministracao) {
             q.resumo(QStringLiteral("5670|5670"),
                      {{QStringLiteral("Receita Total do Serviço:"), receitaTotal},
                       {QStringLiteral("Faturado com ISS Retido por terceiros:"), Q::limitado(m.faturadoRetido)},
@@ -216,7 +221,7 @@ private:
                                    Q::dinheiro(m.subEmpreitadas.baseRetida)},
                                   {QStringLiteral("Saldo Anterior: "), Q::dinheiro(m.saldoAnterior)}};
         const QString texto = QStringLiteral("Base de Cálculo do ISS com abatimento das deduções: ");
-        if (tipo == u"CO") {
+        if (tipo == TipoServicoDeclarado::ConstrucaoOutrosMunicipios) {
             const QString zero = QStringLiteral("0,00");
             linhas << QStringList{texto, zero}
                    << QStringList{QStringLiteral("Faturado com ISS Retido por terceiros:"), zero}

@@ -2,6 +2,9 @@
 // (invoices, coupons, movement) or "PP" (invoices and the production and
 // placement costs), and its summary.
 
+#include "core/rules/CodigoMunicipio.h"
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "platform/Money.h"
 #include "reports/ComposicaoRelatorio.h"
 #include "reports/consolidado/QuadroConsolidado.h"
@@ -27,7 +30,7 @@ public:
     void servico(const Recordset& sp) {
         m = SomasPublicidade{};
         aliquota = sp.number(QStringLiteral("pcAliquotaISS"));
-        if (sp.text(QStringLiteral("stTipoServico")) == u"OP") leiauteOP(sp);
+        if (sp.text(QStringLiteral("stTipoServico")) == TipoServicoDeclarado::OutrosPublicidade) leiauteOP(sp);
         else leiautePP(sp);
     }
 
@@ -43,12 +46,13 @@ private:
                     const QString st = r.text(QStringLiteral("stSituacaoNotaFiscal"));
                     const double v = Q::valor(r, QStringLiteral("vlServicoNFiscalEmit"));
                     const double iss = v * Q::valor(r, QStringLiteral("pcAliquotaISS")) / 100;
-                    if (st == u"P" || st == u"R" || st == u"I") m.receita += v;
-                    if (st == u"R") {
+                    if (codigoEm(st, {SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::ImuneIsento}))
+                        m.receita += v;
+                    if (st == SituacaoNota::Retido) {
                         m.faturadoRetido += v;
                         m.issRetido += iss;
                     }
-                    if (st == u"P") m.issProprio += iss;
+                    if (st == SituacaoNota::Proprio) m.issProprio += iss;
                 });
             if (n > 0)
                 q.totais({{QStringLiteral("Qtd. Notas:"), QString::number(n)},
@@ -103,7 +107,7 @@ private:
                 [&](const RowView& r) {
                     const double v = Q::valor(r, QStringLiteral("vlServicoNFiscalEmit"));
                     m.receita += v;
-                    if (r.text(QStringLiteral("stSituacaoNotaFiscal")) == u"R") {
+                    if (r.text(QStringLiteral("stSituacaoNotaFiscal")) == SituacaoNota::Retido) {
                         m.faturadoRetido += v;
                         m.issRetido += Q::valor(r, QStringLiteral("vlISSNFiscalEmit"));
                     }
@@ -140,7 +144,7 @@ private:
                                    Q::documento(r.value(QStringLiteral("nuCNPJCPFBaseSubEmp")),
                                                 r.value(QStringLiteral("nuCNPJCPFFilialSubEmp")),
                                                 r.value(QStringLiteral("nuCNPJCPFDigitoSubEmp"))),
-                                   r.text(QStringLiteral("flMunicipioPrestador")) == u"ORV"
+                                   r.text(QStringLiteral("flMunicipioPrestador")) == CodigoMunicipio::Orvalina
                                        ? QStringLiteral("Orvalina")
                                        : QStringLiteral("Outro")};
             },

@@ -2,6 +2,8 @@
 
 #include "core/rules/Documentos.h"
 #include "core/rules/Relatorio.h"
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "platform/Database.h"
 #include "platform/DocumentoImpressao.h"
 #include "platform/Money.h"
@@ -175,17 +177,18 @@ struct Situacao {
 
 // What a situation shows in columns 7 to 10 and whether it feeds revenue.
 Situacao situacao(const QString& letra) {
-    if (letra == QLatin1String("P")) return {QStringLiteral("ISS Próprio"), true, true, true, true};
-    if (letra == QLatin1String("R")) return {QStringLiteral("ISS Retido"), true, true, true, true};
-    if (letra == QLatin1String("C")) return {QStringLiteral("Cancelada"), true, true, true, false};
-    if (letra == QLatin1String("E")) return {QStringLiteral("Extraviada"), false, false, false, false};
-    if (letra == QLatin1String("I")) return {QStringLiteral("Imune/Isenta"), true, false, true, true};
-    if (letra == QLatin1String("M")) return {QStringLiteral("Inf. Movimento Econômico"), true, false, true, true};
-    if (letra == QLatin1String("T"))
+    if (letra == SituacaoNota::Proprio) return {QStringLiteral("ISS Próprio"), true, true, true, true};
+    if (letra == SituacaoNota::Retido) return {QStringLiteral("ISS Retido"), true, true, true, true};
+    if (letra == SituacaoNota::Cancelada) return {QStringLiteral("Cancelada"), true, true, true, false};
+    if (letra == SituacaoNota::Extraviada) return {QStringLiteral("Extraviada"), false, false, false, false};
+    if (letra == SituacaoNota::ImuneIsento) return {QStringLiteral("Imune/Isenta"), true, false, true, true};
+    if (letra == SituacaoNota::MovimentoEconomico)
+        return {QStringLiteral("Inf. Movimento Econômico"), true, false, true, true};
+    if (letra == SituacaoNota::RetidoMovimentoEconomico)
         return {QStringLiteral("Retido Inf. Movimento Econômico"), true, true, true, true};
-    if (letra == QLatin1String("F")) return {QStringLiteral("Alíquota Fixa"), true, false, true, true};
-    if (letra == QLatin1String("S")) return {QStringLiteral("Estimativa"), true, false, true, true};
-    if (letra == QLatin1String("L")) return {QStringLiteral("Simples Nacional"), true, false, true, true};
+    if (letra == SituacaoNota::AliquotaFixa) return {QStringLiteral("Alíquota Fixa"), true, false, true, true};
+    if (letra == SituacaoNota::Estimativa) return {QStringLiteral("Estimativa"), true, false, true, true};
+    if (letra == SituacaoNota::SimplesNacional) return {QStringLiteral("Simples Nacional"), true, false, true, true};
     return {QString(), false, false, false, true};  // any other letter: revenue only
 }
 
@@ -193,15 +196,15 @@ Situacao situacao(const QString& letra) {
 
 QStringList letrasSituacao(const SituacoesNotaFiscal& s) {
     QStringList l;
-    if (s.semRetencao) l << QStringLiteral("P");
-    if (s.naoIncidente) l << QStringLiteral("F");
-    if (s.estimativa) l << QStringLiteral("S");
-    if (s.comRetencao) l << QStringLiteral("R");
-    if (s.canceladoExtraviado) l << QStringLiteral("C") << QStringLiteral("E");
-    if (s.imuneIsento) l << QStringLiteral("I");
-    if (s.simples) l << QStringLiteral("L");
-    if (s.movimentoEconomico) l << QStringLiteral("M");
-    if (s.retMovimentoEconomico) l << QStringLiteral("T");
+    if (s.semRetencao) l << SituacaoNota::Proprio;
+    if (s.naoIncidente) l << SituacaoNota::AliquotaFixa;
+    if (s.estimativa) l << SituacaoNota::Estimativa;
+    if (s.comRetencao) l << SituacaoNota::Retido;
+    if (s.canceladoExtraviado) l << SituacaoNota::Cancelada << SituacaoNota::Extraviada;
+    if (s.imuneIsento) l << SituacaoNota::ImuneIsento;
+    if (s.simples) l << SituacaoNota::SimplesNacional;
+    if (s.movimentoEconomico) l << SituacaoNota::MovimentoEconomico;
+    if (s.retMovimentoEconomico) l << SituacaoNota::RetidoMovimentoEconomico;
     return l;
 }
 
@@ -310,10 +313,10 @@ bool ComporRelatorioNotaFiscalUtilizada(ComposicaoRelatorio& relatorio, Database
         const double valor = valorServico.numero(r);
         const double iss = valorISS.numero(r);
         if (s.receita) receita += valor;
-        if (letra == QLatin1String("P")) {
+        if (letra == SituacaoNota::Proprio) {
             baseProprio += valor;
             issProprio += iss;
-        } else if (letra == QLatin1String("R")) {
+        } else if (letra == SituacaoNota::Retido) {
             faturadoRetido += valor;
             issRetido += iss;
         }
@@ -527,7 +530,7 @@ void movimentoGeral(DocumentoImpressao& d, const Recordset& m, double totalISS) 
     const QString tipo = m.text(QStringLiteral("stTipoServicoPrestado"));
     const bool estimativa = m.text(QStringLiteral("flEstimativaMovEconomico")) == QLatin1String("S");
     // An estimated general-services month declares no taxable revenue here.
-    const bool regraEstimativa = tipo == QLatin1String("SG") &&
+    const bool regraEstimativa = tipo == TipoServicoPrestado::ServicosGerais &&
                                  (estimativa || m.isNull(QStringLiteral("flEstimativaMovEconomico")));
     d.definirBordaTabela(BordaTabela::SuperiorInferior);
     d.definirFonteNome(QStringLiteral("Arial"));
@@ -572,7 +575,7 @@ bool ComporRelatorioMovimentoEconomico(ComposicaoRelatorio& relatorio, Database&
         // shows others; not rounded before it is formatted.
         const double totalISS = m.number(QStringLiteral("vlReceitaTributavel"), 0.0) *
                                 m.number(QStringLiteral("pcAliquotaISS"), 0.0) / 100;
-        if (m.text(QStringLiteral("stTipoServicoPrestado")).toUpper() == QLatin1String("ED"))
+        if (m.text(QStringLiteral("stTipoServicoPrestado")).toUpper() == TipoServicoPrestado::Educacao)
             movimentoEducacao(d, m, totalISS);
         else
             movimentoGeral(d, m, totalISS);

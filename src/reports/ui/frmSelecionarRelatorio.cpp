@@ -1,5 +1,6 @@
 #include "reports/ui/frmSelecionarRelatorio.h"
 
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/rules/Documentos.h"
@@ -328,9 +329,9 @@ void frmSelecionarRelatorio::DisponibilizaRelTipoServicoPrestado() {
     }
     const QString tipo = declaracao.text(QStringLiteral("stTipoServicoPrestado"));
     QList<QRadioButton*> selecionar;
-    if (tipo == QLatin1String("CC"))
+    if (tipo == TipoServicoPrestado::ConstrucaoCivil)
         selecionar = {optRelatConsCCivil, optRelatDocFiscalRecebido};
-    else if (tipo == QLatin1String("PP"))
+    else if (tipo == TipoServicoPrestado::Publicidade)
         selecionar = {optRelatConsPublicidade, optRelatDocFiscalRecebido};
     else
         selecionar = {optRelatMovimentoEconomico, optRelatDocFiscalRecebido, optRelatCupomFiscalUtilizado,
