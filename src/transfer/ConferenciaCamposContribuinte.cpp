@@ -46,17 +46,15 @@ bool mes(QStringView t) { return numero(t) >= 1 && numero(t) <= 12; }
 bool ano(QStringView t) { return t.size() == 4 && numero(t) >= 1000; }
 
 // "S ou N", "SG, CC, PP ou SU".
-QString lista(std::span<const std::string_view> codigos) {
+QString lista(std::span<const Codigo> codigos) {
     QStringList l;
-    for (const std::string_view c : codigos) l << QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
+    for (const Codigo c : codigos) l << QString(c);
     const QString ultimo = l.takeLast();
     return l.isEmpty() ? ultimo : l.join(QStringLiteral(", ")) + QStringLiteral(" ou ") + ultimo;
 }
 
-bool naLista(QStringView t, std::span<const std::string_view> codigos) {
-    for (const std::string_view c : codigos)
-        if (t == QLatin1String(c.data(), static_cast<qsizetype>(c.size()))) return true;
-    return false;
+bool naLista(QStringView t, std::span<const Codigo> codigos) {
+    return codigoEm(t, codigos);
 }
 
 // What is wrong with a field that is not blank, or an empty text when

@@ -12,6 +12,13 @@
 // it is allowed wherever the column may be Null, and refused for the
 // columns that a row cannot lack (its keys).
 
+#include "core/rules/CodigoMunicipio.h"
+#include "core/rules/CodigosDeducao.h"
+#include "core/rules/CodigosDominio.h"
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/TiposPessoa.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
 #include <cstddef>
@@ -35,27 +42,45 @@ struct Dominio {
     const char* coluna;
     bool obrigatorio;  // a blank field is refused
     Restricao restricao;
-    std::span<const std::string_view> codigos;  // Codigo only
+    std::span<const Codigo> codigos;  // Codigo only
 };
 
-// The code lists, as the program stores them.
-inline constexpr std::string_view kSimNao[] = {"S", "N"};
-inline constexpr std::string_view kTiposServicoPrestado[] = {"SG", "CC", "PP", "AD", "ED", "NP", "SU"};
+// The code lists, as the program stores them: each built from its one
+// definition on the rules floor.
+inline constexpr Codigo kSimNao[] = {Codigo{"S"}, Codigo{"N"}};
+inline constexpr Codigo kTiposServicoPrestado[] = {
+    TipoServicoPrestado::ServicosGerais, TipoServicoPrestado::ConstrucaoCivil,
+    TipoServicoPrestado::Publicidade,    TipoServicoPrestado::InstituicaoFinanceira,
+    TipoServicoPrestado::Educacao,       TipoServicoPrestado::NaoPrestador,
+    TipoServicoPrestado::Uniprofissional};
 // The taxpayer's person type: established in the municipality or elsewhere.
-inline constexpr std::string_view kTiposPessoaContribuinte[] = {"J", "O"};
+inline constexpr Codigo kTiposPessoaContribuinte[] = {SituacaoDeclarante::Estabelecido,
+                                                      SituacaoDeclarante::OutroMunicipio};
 // An accountant's or provider's person type: natural or legal person.
-inline constexpr std::string_view kTiposPessoa[] = {"F", "J"};
-inline constexpr std::string_view kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO",
-                                            "MA", "MG", "MS", "MT", "PA", "PB", "PE", "PI", "PR",
-                                            "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+inline constexpr Codigo kTiposPessoa[] = {TipoPessoa::Fisica, TipoPessoa::Juridica};
+inline constexpr Codigo kUFs[] = {Codigo{"AC"}, Codigo{"AL"}, Codigo{"AM"}, Codigo{"AP"}, Codigo{"BA"}, Codigo{"CE"},
+                                  Codigo{"DF"}, Codigo{"ES"}, Codigo{"GO"}, Codigo{"MA"}, Codigo{"MG"}, Codigo{"MS"},
+                                  Codigo{"MT"}, Codigo{"PA"}, Codigo{"PB"}, Codigo{"PE"}, Codigo{"PI"}, Codigo{"PR"},
+                                  Codigo{"RJ"}, Codigo{"RN"}, Codigo{"RO"}, Codigo{"RR"}, Codigo{"RS"}, Codigo{"SC"},
+                                  Codigo{"SE"}, Codigo{"SP"}, Codigo{"TO"}};
 // The kinds of a construction service, then those of a publicity one.
-inline constexpr std::string_view kTiposServico[] = {"CS", "CO", "RF", "EX", "OC", "IN", "PP", "OP"};
-inline constexpr std::string_view kTiposDeducaoMaterial[] = {"M", "N"};
-inline constexpr std::string_view kOperacoesMaterial[] = {"A", "T"};
-inline constexpr std::string_view kTiposServicoPublicidade[] = {"P", "V"};
-inline constexpr std::string_view kMunicipiosPrestador[] = {"ORV", "OUT"};
-inline constexpr std::string_view kSituacoesNotaFiscal[] = {"R", "P", "C", "E", "I", "M", "T",
-                                                            "F", "S", "U", "N", "A", "D", "L"};
+inline constexpr Codigo kTiposServico[] = {
+    TipoServicoDeclarado::ConstrucaoOrvalina,    TipoServicoDeclarado::ConstrucaoOutrosMunicipios,
+    TipoServicoDeclarado::Concretagem,           TipoServicoDeclarado::ExecucaoAdministracao,
+    TipoServicoDeclarado::OutrosNaoConstrucao,   TipoServicoDeclarado::OutrosConstrucao,
+    TipoServicoDeclarado::Publicidade,           TipoServicoDeclarado::OutrosPublicidade};
+inline constexpr Codigo kTiposDeducaoMaterial[] = {TipoDeducaoMaterial::Mapas, TipoDeducaoMaterial::NaoAplicavel};
+inline constexpr Codigo kOperacoesMaterial[] = {OperacaoMaterial::Aquisicao, OperacaoMaterial::Transferencia};
+inline constexpr Codigo kTiposServicoPublicidade[] = {TipoServicoPublicidade::Producao,
+                                                      TipoServicoPublicidade::Veiculacao};
+inline constexpr Codigo kMunicipiosPrestador[] = {CodigoMunicipio::Orvalina, CodigoMunicipio::Outros};
+// Every situation an invoice may be stored with, those no list offers too.
+inline constexpr Codigo kSituacoesNotaFiscal[] = {
+    SituacaoNota::Retido,           SituacaoNota::Proprio,       SituacaoNota::Cancelada,
+    SituacaoNota::Extraviada,       SituacaoNota::ImuneIsento,   SituacaoNota::MovimentoEconomico,
+    SituacaoNota::RetidoMovimentoEconomico, SituacaoNota::AliquotaFixa, SituacaoNota::Estimativa,
+    SituacaoNota::EnsinoFundamental, SituacaoNota::NaoIncidencia, SituacaoNota::CupomFiscal,
+    SituacaoNota::RetidoCupomFiscal, SituacaoNota::SimplesNacional, SituacaoNota::Educacao};
 
 namespace dominio {
 
@@ -68,10 +93,10 @@ constexpr Dominio mes(const char* coluna) { return {coluna, true, Restricao::Mes
 constexpr Dominio competencia(const char* coluna) { return {coluna, false, Restricao::Competencia, {}}; }
 constexpr Dominio cep(const char* coluna) { return {coluna, false, Restricao::CEP, {}}; }
 constexpr Dominio algarismos(const char* coluna) { return {coluna, false, Restricao::Algarismos, {}}; }
-constexpr Dominio codigo(const char* coluna, std::span<const std::string_view> codigos) {
+constexpr Dominio codigo(const char* coluna, std::span<const Codigo> codigos) {
     return {coluna, false, Restricao::Codigo, codigos};
 }
-constexpr Dominio codigoChave(const char* coluna, std::span<const std::string_view> codigos) {
+constexpr Dominio codigoChave(const char* coluna, std::span<const Codigo> codigos) {
     return {coluna, true, Restricao::Codigo, codigos};
 }
 

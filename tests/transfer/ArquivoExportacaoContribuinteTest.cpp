@@ -518,8 +518,7 @@ public:
             using R = layout_contribuinte::Restricao;
             switch (d->restricao) {
             case R::Codigo: {
-                const std::string_view codigo = d->codigos[static_cast<std::size_t>(ate(static_cast<int>(d->codigos.size())))];
-                return QString::fromLatin1(codigo.data(), static_cast<qsizetype>(codigo.size()));
+                return QString(d->codigos[static_cast<std::size_t>(ate(static_cast<int>(d->codigos.size())))]);
             }
             case R::CEP: return QString::number(10000000 + ate(90000000));
             case R::Algarismos: return ate(100);

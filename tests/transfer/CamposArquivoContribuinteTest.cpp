@@ -287,7 +287,7 @@ TEST_F(CamposArquivoContribuinteTest, AFieldOutsideItsKindOrDomainIsRefusedNamin
         {9, "dtEmissaoNFiscalRec", QStringLiteral("12/13/2024"), QStringLiteral("não é uma data DD/MM/AAAA")},
         {9, "pcAliquotaISS", QStringLiteral(" 250"), QStringLiteral("deve ter 4 algarismos")},
         {9, "flMunicipioPrestador", QStringLiteral("ORX"), QStringLiteral("deve ser ORV ou OUT")},
-        {10, "stSituacaoNotaFiscal", QStringLiteral("Z"), QStringLiteral("deve ser R, P, C, E, I, M, T, F, S, U, N, A, D ou L")},
+        {10, "stSituacaoNotaFiscal", QStringLiteral("Z"), QStringLiteral("deve ser R, P, C, E, I, M, T, F, S, U, N, A, D, L ou O")},
         {11, "nuMaquina", QString(14, QLatin1Char(' ')), QString()},
         {12, "flEscolaConveniada", QStringLiteral("X"), QStringLiteral("deve ser S ou N")},
         {13, "mmRefCompensacao", QStringLiteral("00"), QStringLiteral("não é um mês de 01 a 12")},
