@@ -1,6 +1,7 @@
 #include "declaration/ResumoISS.h"
 
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/DbError.h"
@@ -261,9 +262,11 @@ BandaUniProfissional calcularBandaUniProfissional(Database& db, int ano, const Q
 
 ResumoISSRetido calcularResumoISSRetido(Database& db, const ChaveDeclaracao& chave) {
     const Somador soma{db, chave};
-    const QString subEmpreitadas = QStringLiteral(
-        "FROM NotaServicoSubEmpreitado NFS JOIN ServicoPrestado SP ON NFS.sqServico = SP.sqServico "
-        "WHERE SP.stTipoServico <> 'CO' AND NFS.flISSRetidoNFSubEmp = 'S' AND");
+    const QString subEmpreitadas =
+        QStringLiteral("FROM NotaServicoSubEmpreitado NFS JOIN ServicoPrestado SP ON NFS.sqServico = SP.sqServico "
+                       "WHERE SP.stTipoServico <> ") +
+        sqlCodigo(TipoServicoDeclarado::ConstrucaoOutrosMunicipios) +
+        QStringLiteral(" AND NFS.flISSRetidoNFSubEmp = 'S' AND");
     ResumoISSRetido r;
     r.totalNotasRecebidas.definir(soma(QStringLiteral("SELECT sum(vlServicoNFiscalRec) FROM NotaFiscalRecebida WHERE")));
     r.totalNotasRecebidas.somar(soma(QStringLiteral("SELECT sum(vlServicoSubEmp) FROM NotaServicoSubEmpreitado WHERE")));

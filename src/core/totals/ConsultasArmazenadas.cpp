@@ -1,6 +1,7 @@
 #include "core/totals/ConsultasArmazenadas.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoDeclarado.h"
 
@@ -493,7 +494,7 @@ SELECT sqServico, pcAliquotaISS, vlBaseCalculoTotal, dsServico, vlDeducaoTotal, 
   SELECT NS.sqServico, SP.pcAliquotaISS, 0, 0, SP.dsServico, sum(NS.vlServicoSubEmp), 0,
          sum(NS.vlServicoSubEmp), 0, 0
     FROM NotaServicoSubEmpreitado NS, ServicoPrestado SP
-   WHERE NS.flMunicipioPrestador = 'ORV' AND NS.sqServico = SP.sqServico AND NS.flISSRetidoNFSubEmp = 'S'
+   WHERE NS.flMunicipioPrestador = {CodigoMunicipio::Orvalina} AND NS.sqServico = SP.sqServico AND NS.flISSRetidoNFSubEmp = 'S'
      AND $KEY5(NS) AND NS.sqServico = :pnuServico
    GROUP BY NS.sqServico, SP.pcAliquotaISS, SP.dsServico
   UNION ALL
@@ -646,6 +647,7 @@ QString expandirCodigos(QString sql) {
         {"{SituacaoNota::EnsinoFundamental}", SituacaoNota::EnsinoFundamental},
         {"{TipoServicoDeclarado::ConstrucaoOutrosMunicipios}", TipoServicoDeclarado::ConstrucaoOutrosMunicipios},
         {"{TipoServicoDeclarado::OutrosConstrucao}", TipoServicoDeclarado::OutrosConstrucao},
+        {"{CodigoMunicipio::Orvalina}", CodigoMunicipio::Orvalina},
     };
     for (const auto& [marca, codigo] : codigos) sql = com(std::move(sql), marca, sqlCodigo(codigo));
     return sql;

@@ -2,6 +2,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/Money.h"
@@ -192,14 +193,21 @@ const QString kMovimento = QStringLiteral(
     "sum(vlReceitaTributavel) AS tributavel "
     "FROM MovimentoEconomico WHERE ");
 
-const QString kSubEmpreitadas = QStringLiteral(
-    "SELECT "
-    "sum(NFS.vlServicoSubEmp) AS total, "
-    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp COLLATE NOCASE = 'S' THEN NFS.vlISSRetidoSubEmp END) AS issRetido, "
-    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp COLLATE NOCASE = 'S' THEN NFS.vlServicoSubEmp END) AS baseRetida, "
-    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp COLLATE NOCASE = 'S' AND SP.stTipoServico COLLATE NOCASE <> 'CO' THEN NFS.vlISSRetidoSubEmp END) AS issRetidoSemCO, "
-    "sum(CASE WHEN NFS.flISSRetidoNFSubEmp COLLATE NOCASE = 'S' AND SP.stTipoServico COLLATE NOCASE <> 'CO' THEN NFS.vlServicoSubEmp END) AS baseRetidaSemCO "
-    "FROM NotaServicoSubEmpreitado NFS LEFT JOIN ServicoPrestado SP ON NFS.sqServico = SP.sqServico WHERE ");
+const QString kForaCO = sqlCodigo(TipoServicoDeclarado::ConstrucaoOutrosMunicipios);
+const QString kSubEmpreitadas =
+    QStringLiteral(
+        "SELECT "
+        "sum(NFS.vlServicoSubEmp) AS total, "
+        "sum(CASE WHEN NFS.flISSRetidoNFSubEmp COLLATE NOCASE = 'S' THEN NFS.vlISSRetidoSubEmp END) AS issRetido, "
+        "sum(CASE WHEN NFS.flISSRetidoNFSubEmp COLLATE NOCASE = 'S' THEN NFS.vlServicoSubEmp END) AS baseRetida, "
+        "sum(CASE WHEN NFS.flISSRetidoNFSubEmp COLLATE NOCASE = 'S' AND SP.stTipoServico COLLATE NOCASE <> ") +
+    kForaCO +
+    QStringLiteral(" THEN NFS.vlISSRetidoSubEmp END) AS issRetidoSemCO, "
+                   "sum(CASE WHEN NFS.flISSRetidoNFSubEmp COLLATE NOCASE = 'S' AND SP.stTipoServico COLLATE NOCASE <> ") +
+    kForaCO +
+    QStringLiteral(" THEN NFS.vlServicoSubEmp END) AS baseRetidaSemCO "
+                   "FROM NotaServicoSubEmpreitado NFS LEFT JOIN ServicoPrestado SP ON NFS.sqServico = SP.sqServico "
+                   "WHERE ");
 
 struct Somas {
     Recordset rs;
