@@ -62,7 +62,8 @@ constexpr double kAlturaValores = 200 + 5 * kAlturaValor;
 
 const FonteImpressao kFonteValor{QStringLiteral("Arial"), 8, true};
 const FonteImpressao kFonteInformado{QStringLiteral("Arial"), 7};
-constexpr double kLarguraEspecificacao = 5600;
+// The width of the cell that holds the principal activity's description.
+constexpr double kLarguraDescricaoAtividade = 5600;
 // The smallest size the activity is written at: the captions' size.
 constexpr double kTamanhoMinimo = 4;
 
@@ -83,7 +84,7 @@ AtividadeAjustada ajustarAtividade(const QString& texto, double alturaMaxima) {
     const double limite = std::max(alturaMaxima, kAlturaValor);
     const double folga = kAlturaValor - fontes::alturaLinha(kFonteValor);
     const auto altura = [&a, folga] {
-        return DocumentoImpressao::contarLinhasCelula(a.fonte, a.texto, kLarguraEspecificacao) *
+        return DocumentoImpressao::contarLinhasCelula(a.fonte, a.texto, kLarguraDescricaoAtividade) *
                    fontes::alturaLinha(a.fonte) + folga;
     };
     for (double tamanho = kFonteValor.tamanho; tamanho >= kTamanhoMinimo; tamanho -= 0.5) {
@@ -260,7 +261,7 @@ void desenharSlip(ComposicaoRelatorio& r, const DadosSlip& s) {
                           fontes::alturaLinha(kFonteInformado) + kEspacoAntesBarras;
     const AtividadeAjustada atividade =
         ajustarAtividade(s.dsAtividade, kTopoBarras - d.posicaoY() - kAlturaLegenda - abaixo);
-    abrirTabela(d, QStringLiteral("1200|%1").arg(kLarguraEspecificacao), BordaTabela::CaixaColunas, 2);
+    abrirTabela(d, QStringLiteral("1200|%1").arg(kLarguraDescricaoAtividade), BordaTabela::CaixaColunas, 2);
     textos(d, 1, {QStringLiteral("CNAE-FISCAL:"), QStringLiteral("ESPECIFICAÇÃO:")});
     textos(d, 2, {s.cdAtividade, atividade.texto});
     legenda(d, 1);
