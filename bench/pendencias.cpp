@@ -38,7 +38,7 @@ struct Banco {
         const char* situacoes = "PRDAMTNLC";
         for (int i = 0; i < 100000; ++i) {
             const double v = 100 + (i % 997) * 1.37;
-            const QString s(QChar(situacoes[i % 9]));
+            const QString s = QChar(situacoes[i % 9]);
             db.execute("INSERT INTO NotaFiscalEmitida (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
                        "nuINMBase, nuINMFilial, dtEmissaoNFiscalEmit, nuNotaFiscalEmit, stSituacaoNotaFiscal, "
                        "vlServicoNFiscalEmit, pcAliquotaISS, vlISSNFiscalEmit, nuCNPJCPFBaseTomador, "

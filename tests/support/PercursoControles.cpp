@@ -172,7 +172,7 @@ void Percurso::percorrerModal(const TabelaControles& tabela, const std::function
         SCOPED_TRACE(nome.toStdString());
         m_nome = nome;
         bool aberto = false;
-        dialogos.onDialog([&](QDialog& d) {
+        dialogos.onDialog([&, &efeito = efeito](QDialog& d) {
             aberto = true;
             // Shown (not modal: the walk runs inside it), so that closing it shows.
             d.setWindowModality(Qt::NonModal);

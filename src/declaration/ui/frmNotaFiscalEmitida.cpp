@@ -915,7 +915,7 @@ void frmNotaFiscalEmitida::AlterarRegistro() {
 }
 
 void frmNotaFiscalEmitida::CancelarOperacao() {
-    auto cancelarGrade = [this](GradeDesvinculada& g, VisaoGrade& v, int quantidade, int primeira) {
+    auto cancelarGrade = [](GradeDesvinculada& g, VisaoGrade& v, int quantidade, int primeira) {
         v.concluirEdicaoCelula();
         g.cancelarEdicao();
         if (g.linhaAtual() == g.linhaNova()) {

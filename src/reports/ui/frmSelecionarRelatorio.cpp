@@ -248,7 +248,7 @@ void frmSelecionarRelatorio::montar() {
     cmbContribuinte->setFocus();
 
     // A change the program makes runs the same handling as the user's.
-    auto protegido = [this](auto corpo) { return [corpo] { executarProtegido(corpo); }; };
+    auto protegido = [](auto corpo) { return [corpo] { executarProtegido(corpo); }; };
     connect(cmbContribuinte, &QComboBox::currentIndexChanged, this, protegido([this] { aoClicarContribuinte(); }));
     connect(cmbMes, &QComboBox::currentIndexChanged, this,
             protegido([this] { DisponibilizaRelTipoServicoPrestado(); }));
