@@ -123,7 +123,12 @@ function(shown path out)
 endfunction()
 
 # The compiler's command line for the file's target, as the build gives it:
-# the project's include folders with -I, the others with -isystem.
+# the project's include folders with -I, the others with -isystem. An entry a
+# generator expression left empty (a definition for another configuration)
+# is no entry.
+foreach(list_name INCLUDES DEFINITIONS OPTIONS)
+  list(REMOVE_ITEM ${list_name} "")
+endforeach()
 set(compile_flags "")
 foreach(def IN LISTS DEFINITIONS)
   list(APPEND compile_flags "-D${def}")

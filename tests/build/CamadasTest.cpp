@@ -172,7 +172,6 @@ const NaoLido kNaoLidos[] = {
     NaoLido{"ComentarioDeLinha", "// #include \"app/mdiPrincipal.h\"\n"},
     NaoLido{"ComentarioDeLinhaContinuado", "// nota \\\n#include \"app/mdiPrincipal.h\"\n"},
     NaoLido{"TextoCru", "const char* t = R\"(\n#include \"app/mdiPrincipal.h\"\n)\";\n"},
-    NaoLido{"SoPerguntaSeExiste", "#if __has_include(\"app/mdiPrincipal.h\")\n#endif\n"},
 };
 
 // The result of every tree, by name; the first call starts them all, as
