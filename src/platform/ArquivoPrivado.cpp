@@ -2,12 +2,8 @@
 
 #include "platform/SobrasTrabalho.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-
-#include <atomic>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,19 +18,8 @@ namespace {
 
 constexpr mode_t kSoDono = S_IRUSR | S_IWUSR;  // 0600
 
-// The work files of the final name `nome`: ".<nome>.KVO.<process>.<n>.gravando".
-QRegularExpression formaTrabalho(const QString& nome) {
-    return QRegularExpression(QStringLiteral("\\.") + QRegularExpression::escape(nome) +
-                              QStringLiteral("\\.KVO\\.(?<pid>[1-9][0-9]{0,9})\\.[0-9]{1,10}\\.gravando"));
-}
-
-QString nomeTrabalho(const QString& nome) {
-    // Each work file of this process gets a number of its own, so two files
-    // written at once to one final name never share a work name.
-    static std::atomic<unsigned> contador{0};
-    return QLatin1Char('.') + nome + QStringLiteral(".KVO.") + QString::number(QCoreApplication::applicationPid()) +
-           QLatin1Char('.') + QString::number(++contador) + QStringLiteral(".gravando");
-}
+// The word of the writer's work files.
+constexpr QLatin1StringView kGravando{"gravando"};
 
 }  // namespace
 
@@ -69,10 +54,10 @@ bool ArquivoPrivado::abrir() {
     }
     const QFileInfo destino(m_destino);
     // Only work files of this very name, in the folder they are written to.
-    removerSobrasTrabalho(destino.absolutePath(), formaTrabalho(destino.fileName()));
+    removerSobrasTrabalho(destino.absolutePath(), formaTrabalho(destino.fileName(), {kGravando}));
 
     for (int tentativa = 0; tentativa < 100; ++tentativa) {
-        const QByteArray nome = QFile::encodeName(destino.absoluteDir().filePath(nomeTrabalho(destino.fileName())));
+        const QByteArray nome = QFile::encodeName(destino.absoluteDir().filePath(nomeTrabalho(destino.fileName(), kGravando)));
         // The mode is given at creation: the file is never open to others.
         const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kSoDono);
         if (fd < 0) {

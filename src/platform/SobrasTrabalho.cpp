@@ -1,9 +1,11 @@
 #include "platform/SobrasTrabalho.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 
@@ -12,6 +14,20 @@
 #include <unistd.h>
 
 namespace kvo {
+
+QString nomeTrabalho(const QString& nome, const QString& palavra) {
+    static std::atomic<unsigned> contador{0};
+    return QLatin1Char('.') + nome + QStringLiteral(".KVO.") + QString::number(QCoreApplication::applicationPid()) +
+           QLatin1Char('.') + QString::number(++contador) + QLatin1Char('.') + palavra;
+}
+
+QRegularExpression formaTrabalho(const QString& nome, const QStringList& palavras) {
+    QStringList escapadas;
+    for (const QString& p : palavras) escapadas << QRegularExpression::escape(p);
+    return QRegularExpression(QStringLiteral("\\.") + QRegularExpression::escape(nome) +
+                              QStringLiteral("\\.KVO\\.(?<pid>[1-9][0-9]{0,9})\\.[0-9]{1,10}\\.(?:") +
+                              escapadas.join(QLatin1Char('|')) + QLatin1Char(')'));
+}
 
 bool processoAtivo(qint64 pid) {
     if (pid <= 0 || pid > INT_MAX) return false;

@@ -7,11 +7,20 @@
 // this user's (never a link or a folder) whose process no longer runs: the
 // work file of a copy of the program still at work stays.
 
+#include <QRegularExpression>
 #include <QString>
-
-class QRegularExpression;
+#include <QStringList>
 
 namespace kvo {
+
+// The name of a new work file of this process for the final name `nome`:
+// ".<nome>.KVO.<process id>.<n>.<palavra>", where n counts the work files
+// this process named, so two files written at once never share a name.
+QString nomeTrabalho(const QString& nome, const QString& palavra);
+
+// The pattern of every work file of the final name `nome` with one of
+// `palavras`, whoever's process made it.
+QRegularExpression formaTrabalho(const QString& nome, const QStringList& palavras);
 
 // Removes from `pasta` the leftovers whose whole name matches `forma`, a
 // pattern whose group named "pid" holds the id of the process that made the

@@ -3,13 +3,10 @@
 #include "platform/CopiaDescritor.h"
 #include "platform/SobrasTrabalho.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
-#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -17,32 +14,18 @@
 
 namespace kvo {
 
-namespace {
-
-QRegularExpression formaTrabalho(const QString& nome) {
-    return QRegularExpression(QStringLiteral("\\.") + QRegularExpression::escape(nome) +
-                              QStringLiteral("\\.KVO\\.(?<pid>[1-9][0-9]{0,9})\\.[0-9]{1,10}\\.(?:") +
-                              QLatin1String(kTrabalhoRestaurando) + QLatin1Char('|') +
-                              QLatin1String(kTrabalhoAnterior) + QLatin1Char('|') +
-                              QLatin1String(kTrabalhoCompactando) + QLatin1Char(')'));
-}
-
-}  // namespace
-
 void removerSobrasBanco(const QString& banco) {
     const QFileInfo info(banco);
-    removerSobrasTrabalho(info.absolutePath(), formaTrabalho(info.fileName()));
+    removerSobrasTrabalho(info.absolutePath(),
+                          formaTrabalho(info.fileName(), {QLatin1String(kTrabalhoRestaurando),
+                                                          QLatin1String(kTrabalhoAnterior),
+                                                          QLatin1String(kTrabalhoCompactando)}));
 }
 
 QString criarTrabalhoBanco(const QString& banco, const char* palavra) {
-    // Each work file of this process gets a number of its own.
-    static std::atomic<unsigned> contador{0};
     const QFileInfo info(banco);
     for (int tentativa = 0; tentativa < 100; ++tentativa) {
-        const QString nome = info.absoluteDir().filePath(
-            QLatin1Char('.') + info.fileName() + QStringLiteral(".KVO.") +
-            QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.') + QString::number(++contador) +
-            QLatin1Char('.') + QLatin1String(palavra));
+        const QString nome = info.absoluteDir().filePath(nomeTrabalho(info.fileName(), QLatin1String(palavra)));
         const int fd = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);

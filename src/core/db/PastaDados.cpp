@@ -159,13 +159,13 @@ void publicarBanco(const QString& trabalho, const QString& destino) {
 
 // A work name of this process's own, hidden, beside the final name:
 // ".KVO.MDB.<process id>.copiando", ".KVO.ini.<process id>.copiando".
-QString nomeTrabalho(const QString& pasta, const QString& nome) {
+QString nomeCopia(const QString& pasta, const QString& nome) {
     return QDir(pasta).filePath(QLatin1Char('.') + nome + QLatin1Char('.') +
                                 QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".copiando"));
 }
 
 // Exactly the shape of those work names, and nothing else.
-const QRegularExpression& formaTrabalho() {
+const QRegularExpression& formaCopia() {
     static const QRegularExpression forma(
         QStringLiteral("\\.KVO\\.(?:MDB|ini)\\.(?<pid>[1-9][0-9]{0,9})\\.copiando"));
     return forma;
@@ -180,7 +180,7 @@ void arrumarPastaExistente(const QString& pasta) {
     if (::stat(nativa.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     // Another user's folder is not ours to change; a refusal changes nothing.
     if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::chmod(nativa.constData(), st.st_mode & 0700);
-    removerSobrasTrabalho(pasta, formaTrabalho());
+    removerSobrasTrabalho(pasta, formaCopia());
 }
 
 // An entry of the folder named `nome` (without regard to case) that is a
@@ -225,7 +225,7 @@ void conferir(const QString& trabalho, const QString& origem, const QString& ini
 void copiarConfiguracoes(const QString& pasta, const QString& iniOrigem, const QByteArray& chave) {
     const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
     if (!QFileInfo::exists(ini)) {
-        const QString trabalho = nomeTrabalho(pasta, QStringLiteral("KVO.ini"));
+        const QString trabalho = nomeCopia(pasta, QStringLiteral("KVO.ini"));
         copiarParaTrabalho(iniOrigem, trabalho);
         renomear(trabalho, ini);
         return;
@@ -267,7 +267,7 @@ void restaurarConfiguracoes(const QString& pasta, const QString& banco) {
     if (QFileInfo::exists(ini)) return;
     const QString modelo = caminhoModeloIni();
     if (QFileInfo(modelo).isFile() && abreCom(banco, chaveDe(modelo))) {
-        const QString trabalho = nomeTrabalho(pasta, QStringLiteral("KVO.ini"));
+        const QString trabalho = nomeCopia(pasta, QStringLiteral("KVO.ini"));
         copiarParaTrabalho(modelo, trabalho);
         renomear(trabalho, ini);
         return;
@@ -315,7 +315,7 @@ QString prepararPastaDados() {
 
         criarPasta(pasta);
         copiarConfiguracoes(pasta, iniOrigem, chave);
-        const QString trabalho = nomeTrabalho(pasta, QStringLiteral("KVO.MDB"));
+        const QString trabalho = nomeCopia(pasta, QStringLiteral("KVO.MDB"));
         copiarParaTrabalho(bancoOrigem, trabalho);
         conferir(trabalho, bancoOrigem, iniOrigem, chave);
         publicarBanco(trabalho, QDir(pasta).filePath(QStringLiteral("KVO.MDB")));
