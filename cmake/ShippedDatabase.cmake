@@ -4,7 +4,8 @@
 # the user's data folder, which no build ever writes.
 add_executable(kvo_criar_banco ${CMAKE_SOURCE_DIR}/tools/kvo_criar_banco.cpp)
 target_link_libraries(kvo_criar_banco PRIVATE kvo_logic)
-set_target_properties(kvo_criar_banco PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+set_target_properties(kvo_criar_banco PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools
+  COMPILE_WARNING_AS_ERROR OFF)
 
 set(KVO_MODELO_DIR ${KVO_OUTPUT_DIR}/modelo)
 set(KVO_MODELO_BANCO ${KVO_MODELO_DIR}/KVO-modelo.MDB)

@@ -3,8 +3,9 @@
 # live in the per-user data folder (~/.local/share/KVO), which the build never
 # touches; the first start makes it from the template the build ships.
 # The program's windows need a graphical desktop (DISPLAY or WAYLAND_DISPLAY).
-# A compiler warning is reported and the build goes on, also in a build folder
-# the tests (which treat it as an error) configured before.
+# It builds in build/, the tests in build-tests/: a compiler warning is
+# reported here and the build goes on, where the tests treat it as an error,
+# and with a folder each neither recompiles the other's objects.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +23,10 @@ case "${QT_QPA_PLATFORM:-xcb}" in
 esac
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF >/dev/null
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF "${launcher[@]}" >/dev/null
 cmake --build build -j"$(nproc)" --target KVO
 exec build/bin/KVO "$@"

@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
 #
-#   bash scripts/test.sh              the build and suite CI runs
+#   bash scripts/test.sh              the build and suite CI runs, in
+#                                     build-tests/
 #   bash scripts/test.sh --sanitize   every test program built with
 #                                     AddressSanitizer and UndefinedBehavior-
 #                                     Sanitizer into build-sanitize/
 #
 # Both treat a compiler warning as an error: this is where the project checks
-# itself, so a new warning fails here rather than in a user's build.
+# itself, so a new warning fails here rather than in a user's build. That
+# flag is part of every compile command, so these builds have folders of
+# their own: the run command's build/ (warnings reported, not fatal) and this
+# one never recompile each other's objects when used in turn.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+
+# A compiler cache, where one is installed, spares recompiling what another
+# build folder or checkout already compiled the same way.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 
 if [ "${1:-}" = "--sanitize" ]; then
   # Optimised lightly, with line tables only, so the reports name the source
   # lines and the build stays small. Any report stops the program, so a test
   # program that reports fails in ctest.
   flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
-  launcher=()
-  if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  fi
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
     -DCMAKE_C_FLAGS_SANITIZE="$flags" -DCMAKE_CXX_FLAGS_SANITIZE="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" \
@@ -34,6 +41,6 @@ if [ "${1:-}" = "--sanitize" ]; then
   exit 0
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build build -j"$(nproc)"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
+cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
+cmake --build build-tests -j"$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-tests --output-on-failure -j"$(nproc)"

@@ -7,6 +7,9 @@
 #include "platform/Settings.h"
 #include "support/TestDatabase.h"
 
+#include <cerrno>
+#include <string>
+
 namespace kvo::test {
 namespace {
 
@@ -40,8 +43,13 @@ TEST_F(BancoEntregueTest, EveryStepButTheCNAELoadsIsRecordedAndTheEnvironmentIsP
 TEST_F(BancoEntregueTest, AFailedStepThatMustSucceedFailsTheBuild) {
     auto d = novo();
     d->failNextMatching(QStringLiteral("ADD COLUMN FLOpcaoNFS"));
+    testing::internal::CaptureStderr();
     EXPECT_THROW(construirBancoEntregue(*d, QStringLiteral(KVO_SOURCE_DIR "/data")), std::runtime_error);
+    const std::string erros = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Settings::pastaPrograma(), pasta());
+    // The step's box reached the error output under the running program's
+    // name, whichever program builds the database.
+    EXPECT_EQ(erros.rfind(std::string(program_invocation_short_name) + ": ", 0), 0u) << erros;
 }
 
 }  // namespace

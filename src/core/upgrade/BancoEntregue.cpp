@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 
@@ -24,14 +25,15 @@ const QString kArquivoCNAEAtual = QStringLiteral("AtualizacaoCNAE_2_3.CNAE");
 // The national holidays of the years after the ones the upgrade inserts.
 const QString kArquivoFeriados = QStringLiteral("AtualizacaoFeriados.fer");
 
-// Boxes of a run without windows: written to the error output and answered
-// with their default button.
+// Boxes of a run without windows: written to the error output under the
+// running program's own name (the template's builder, a benchmark) and
+// answered with their default button.
 class MensagensSemJanela : public MessageService {
 public:
     Resposta mostrar(const Mensagem& m) override {
         QString texto = m.texto;
         texto.replace(QChar(13), QChar(10));
-        std::fprintf(stderr, "kvo_criar_banco: %s\n", texto.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, texto.toLocal8Bit().constData());
         static const QList<QList<Resposta>> respostas = {
             {Resposta::Ok},
             {Resposta::Ok, Resposta::Cancelar},
