@@ -215,18 +215,60 @@ INSTANTIATE_TEST_SUITE_P(
                   {problema(QStringLiteral("o arquivo termina sem a linha final dos dados"))}},
         CasoFalha{"contagemAcimaDe32767", bytesDe(kInicioBom + QStringList{"H0232768", "F00006"}),
                   {problema(QStringLiteral("linha 4: a seção H02 anuncia 32768 registros; o limite é 32767"))}},
-        CasoFalha{"registroCurto", bytesDe(kInicioBom + QStringList{cabecalho(5, 1), kAtividadeBoa.left(278), "F00006"}),
-                  {problema(QStringLiteral("linha 5: registro da seção H05 com 278 caracteres; o leiaute pede 279"))}},
+        CasoFalha{"registroLongo", bytesDe(kInicioBom + QStringList{cabecalho(5, 1), kAtividadeBoa + " ", "F00006"}),
+                  {problema(QStringLiteral("linha 5: registro da seção H05 com 280 caracteres, além dos 279 do leiaute"))}},
+        // A short line reads its missing fields as blank, but a key cannot be.
+        CasoFalha{"classeSemAChave", bytesDe(kInicioBom + QStringList{cabecalho(1, 1), "L", "F00006"}),
+                  {problema(QStringLiteral(
+                      "linha 5: o código da classe (posição 2) falta: o registro da seção H01 termina na posição 1"))}},
+        CasoFalha{"nivel1SemAChave", bytesDe(kInicioBom + QStringList{cabecalho(2, 1), "L", "F00006"}),
+                  {problema(QStringLiteral(
+                      "linha 5: o código (posições 2 a 8) falta: o registro da seção H02 termina na posição 1"))}},
+        CasoFalha{"nivel2SoComONivelSuperior", bytesDe(kInicioBom + QStringList{cabecalho(3, 1), "L0000041", "F00006"}),
+                  {problema(QStringLiteral(
+                      "linha 5: o código (posições 9 a 15) falta: o registro da seção H03 termina na posição 8"))}},
+        CasoFalha{"nivel2ComAChaveEmBranco",
+                  bytesDe(kInicioBom + QStringList{cabecalho(3, 1), "L0000041       Texto", "F00006"}),
+                  {problema(QStringLiteral("linha 5: o código (posições 9 a 15) está em branco"))}},
+        // What a short line holds is read as strictly as a whole line.
+        CasoFalha{"curtoComNivelSuperiorInvalido",
+                  bytesDe(kInicioBom + QStringList{cabecalho(5, 1), "L8630501004120XClínica", "F00006"}),
+                  {problema(QStringLiteral(
+                      "linha 5: o código do nível superior \"004120X\" (posições 9 a 15) não é um número"))}},
+        CasoFalha{"curtoComIndicadorAtivoInvalido",
+                  bytesDe(kInicioBom + QStringList{cabecalho(5, 1),
+                                                   atividade(8630501, 41204, "X", "S", "s", "").left(272), "F00006"}),
+                  {problema(QStringLiteral(
+                      "linha 5: o indicador de atividade ativa \"s\" (posição 272) deve ser S ou N"))}},
+        // A record line that is there but does not begin "L" is named with
+        // what it holds; a line that is no record is a record missing.
+        CasoFalha{"registroSemL",
+                  bytesDe({"CNAE", cabecalho(1, 2), classe("Q", QStringLiteral("SAÚDE")), "XRSERVIÇOS", "F00005"}),
+                  {problema(QStringLiteral("linha 4: registro da seção H01 que não começa por \"L\": \"XRSERVIÇOS\""))}},
+        CasoFalha{"registroLongoSemL",
+                  bytesDe(kInicioBom + QStringList{cabecalho(5, 1),
+                                                   "M" + atividade(8630501, 41204, "Atividades de atendimento hospitalar",
+                                                                   "S", "S", "").mid(1),
+                                                   "F00006"}),
+                  {problema(QStringLiteral("linha 5: registro da seção H05 que não começa por \"L\": "
+                                           "\"M86305010041204Atividades de atendimento…\""))}},
+        CasoFalha{"contagemAlemDaSecaoSeguinte",
+                  bytesDe(kInicioBom + QStringList{cabecalho(2, 2), nivel1(86, "Q", "X"), cabecalho(3, 0), "F00007"}),
+                  {problema(QStringLiteral("linha 4: a seção H02 anuncia 2 registros, mas só 1 vêm depois dela"))}},
+        CasoFalha{"linhaEmBrancoEntreRegistros",
+                  bytesDe(kInicioBom + QStringList{cabecalho(2, 2), nivel1(86, "Q", "X"), "", nivel1(87, "Q", "Y"),
+                                                   "F00008"}),
+                  {problema(QStringLiteral("linha 4: a seção H02 anuncia 2 registros, mas só 1 vêm depois dela"))}},
         CasoFalha{"indicadorAtivoInvalido",
                   bytesDe(kInicioBom + QStringList{cabecalho(5, 1),
                                                    atividade(8630501, 41204, "X", "S", "s", ""), "F00006"}),
                   {problema(QStringLiteral(
                       "linha 5: o indicador de atividade ativa \"s\" (posição 272) deve ser S ou N"))}},
-        CasoFalha{"indicadorServicoEmBranco",
+        CasoFalha{"indicadorServicoInvalido",
                   bytesDe(kInicioBom + QStringList{cabecalho(5, 1),
-                                                   atividade(8630501, 41204, "X", " ", "S", ""), "F00006"}),
+                                                   atividade(8630501, 41204, "X", "?", "S", ""), "F00006"}),
                   {problema(QStringLiteral(
-                      "linha 5: o indicador de prestação de serviço \" \" (posição 271) deve ser S ou N"))}},
+                      "linha 5: o indicador de prestação de serviço \"?\" (posição 271) deve ser S ou N"))}},
         CasoFalha{"sucessorNaoNumerico",
                   bytesDe(kInicioBom + QStringList{cabecalho(5, 1),
                                                    atividade(8630501, 41204, "X", "S", "N", "86305O1"), "F00006"}),
@@ -289,6 +331,132 @@ INSTANTIATE_TEST_SUITE_P(
         CasoBom{"linhasDepoisDaFinalNaoSaoLidas",
                 bytesDe(kInicioBom + QStringList{"F00004", "qualquer coisa", "", cabecalho(1, 1)}), {1, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// A line whose trailing blanks were trimmed on its way reads the fields it
+// lacks as blank: it stores what the whole line stores, Null where a field
+// is blank, the active flag included.
+struct CasoCurto {
+    const char* nome;
+    int secao;
+    QString linha;        // the whole line
+    int tamanho;          // its length without the blanks at its end
+    const char* confere;  // counts the row as it must be stored: 1
+};
+
+class ImportarCNAECurtoTest : public ImportarCNAETest, public ::testing::WithParamInterface<CasoCurto> {};
+
+TEST_P(ImportarCNAECurtoTest, StoresWhatTheWholeLineStores) {
+    const CasoCurto& c = GetParam();
+    QString curta = c.linha;
+    while (curta.endsWith(QLatin1Char(' '))) curta.chop(1);
+    const int larguras[] = {122, 264, 270, 270, 279};
+    ASSERT_EQ(c.linha.size(), larguras[c.secao - 1]);
+    ASSERT_EQ(curta.size(), c.tamanho);
+    QByteArray inteira;
+    {
+        Transaction t(db());
+        ASSERT_TRUE(ImportarCNAE(arquivo({"CNAE", cabecalho(c.secao, 1), c.linha, "F00004"}, "inteira.CNAE")));
+        inteira = kvo::test::somaTabelas(db(), kvo::test::kTabelasCNAE);
+        t.rollback();
+    }
+    ASSERT_TRUE(ImportarCNAE(arquivo({"CNAE", cabecalho(c.secao, 1), curta, "F00004"}, "curta.CNAE")));
+    EXPECT_EQ(db().scalar(QString::fromUtf8(c.confere)).toInt(), 1);
+    EXPECT_EQ(kvo::test::somaTabelas(db(), kvo::test::kTabelasCNAE), inteira);
+}
+
+const QString kEdificios = QStringLiteral("Construção de edifícios");
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ImportarCNAECurtoTest,
+    ::testing::Values(
+        CasoCurto{"classeDentroDaDescricao", 1, classe("F", QStringLiteral("CONSTRUÇÃO")), 12,
+                  "SELECT count(*) FROM ClasseAtividade WHERE cdClasseAtividade = 'F' AND dsClasseAtividade = 'CONSTRUÇÃO'"},
+        CasoCurto{"classeSoAChave", 1, classe("F", ""), 2,
+                  "SELECT count(*) FROM ClasseAtividade WHERE cdClasseAtividade = 'F' AND dsClasseAtividade IS NULL"},
+        CasoCurto{"nivel1DentroDaDescricao", 2, nivel1(41, "F", kEdificios), 32,
+                  "SELECT count(*) FROM AtividadeNivel1 WHERE cdNivelAtiv1 = 41 AND cdClasseAtividade = 'F' "
+                  "AND dsNivelAtiv1 = 'Construção de edifícios'"},
+        CasoCurto{"nivel1NoUltimoCampo", 2, nivel1(41, "F", ""), 9,
+                  "SELECT count(*) FROM AtividadeNivel1 WHERE cdNivelAtiv1 = 41 AND cdClasseAtividade = 'F' "
+                  "AND dsNivelAtiv1 IS NULL"},
+        CasoCurto{"nivel1SoAChave", 2, nivel1(41, " ", ""), 8,
+                  "SELECT count(*) FROM AtividadeNivel1 WHERE cdNivelAtiv1 = 41 AND cdClasseAtividade IS NULL "
+                  "AND dsNivelAtiv1 IS NULL"},
+        CasoCurto{"nivel2DentroDaDescricao", 3, nivel2(41, 412, kEdificios), 38,
+                  "SELECT count(*) FROM AtividadeNivel2 WHERE cdNivelAtiv2 = 412 AND cdNivelAtiv1 = 41 "
+                  "AND dsNivelAtiv2 = 'Construção de edifícios'"},
+        CasoCurto{"nivel2AteAChave", 3, nivel2(41, 412, ""), 15,
+                  "SELECT count(*) FROM AtividadeNivel2 WHERE cdNivelAtiv2 = 412 AND cdNivelAtiv1 = 41 "
+                  "AND dsNivelAtiv2 IS NULL"},
+        CasoCurto{"nivel3DentroDaDescricao", 4, nivel3(41204, 412, kEdificios), 38,
+                  "SELECT count(*) FROM AtividadeNivel3 WHERE cdNivelAtiv3 = 41204 AND cdNivelAtiv2 = 412 "
+                  "AND dsNivelAtiv3 = 'Construção de edifícios'"},
+        CasoCurto{"nivel3SoAChave", 4, "L" + numero(41204) + QString(262, ' '), 8,
+                  "SELECT count(*) FROM AtividadeNivel3 WHERE cdNivelAtiv3 = 41204 AND cdNivelAtiv2 IS NULL "
+                  "AND dsNivelAtiv3 IS NULL"},
+        CasoCurto{"atividadeNoUltimoCampo", 5, atividade(4120400, 41204, kEdificios, "S", "S", ""), 272,
+                  "SELECT count(*) FROM CNAE WHERE cdAtividade = 4120400 AND cdNivelAtiv3 = 41204 "
+                  "AND dsAtividade = 'Construção de edifícios' AND flPrestacaoServico = 'S' AND STATIVO = 'S' "
+                  "AND CDATIVIDADE_PARA IS NULL"},
+        CasoCurto{"atividadeDentroDoUltimoCampo", 5, atividade(4120400, 41204, kEdificios, "N", "N", "412"), 275,
+                  "SELECT count(*) FROM CNAE WHERE cdAtividade = 4120400 AND STATIVO = 'N' AND CDATIVIDADE_PARA = 412"},
+        CasoCurto{"atividadeComAtivoEmBranco", 5, atividade(4120400, 41204, kEdificios, "S", " ", ""), 271,
+                  "SELECT count(*) FROM CNAE WHERE cdAtividade = 4120400 AND flPrestacaoServico = 'S' "
+                  "AND STATIVO IS NULL AND CDATIVIDADE_PARA IS NULL"},
+        CasoCurto{"atividadeInteiraComAtivoEmBranco", 5, atividade(4120400, 41204, kEdificios, "S", " ", "4520001"),
+                  279,
+                  "SELECT count(*) FROM CNAE WHERE cdAtividade = 4120400 AND STATIVO IS NULL "
+                  "AND CDATIVIDADE_PARA = 4520001"},
+        CasoCurto{"atividadeDentroDaDescricao", 5, atividade(4120400, 41204, kEdificios, " ", " ", ""), 38,
+                  "SELECT count(*) FROM CNAE WHERE cdAtividade = 4120400 AND dsAtividade = 'Construção de edifícios' "
+                  "AND flPrestacaoServico IS NULL AND STATIVO IS NULL AND CDATIVIDADE_PARA IS NULL"},
+        CasoCurto{"atividadeSoAChave", 5, "L" + numero(4120400) + QString(271, ' '), 8,
+                  "SELECT count(*) FROM CNAE WHERE cdAtividade = 4120400 AND cdNivelAtiv3 IS NULL "
+                  "AND dsAtividade IS NULL AND flPrestacaoServico IS NULL AND STATIVO IS NULL "
+                  "AND CDATIVIDADE_PARA IS NULL"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// A code that exists takes the file's blank active flag and successor as
+// Null, and keeps its description, level-3 code and service flag.
+TEST_F(ImportarCNAETest, ATrimmedLineClearsTheActiveFlagAndSuccessorOfAnExistingCode) {
+    ASSERT_TRUE(ImportarCNAE(arquivo(arquivoBom())));
+    ASSERT_TRUE(ImportarCNAE(arquivo({"CNAE", cabecalho(5, 1), "L4521700", "F00004"}, "curta.CNAE")));
+    Recordset rs = db().query("SELECT * FROM CNAE WHERE cdAtividade = 4521700");
+    EXPECT_TRUE(rs.isNull("STATIVO"));
+    EXPECT_TRUE(rs.isNull("CDATIVIDADE_PARA"));
+    EXPECT_EQ(rs.text("dsAtividade"), QStringLiteral("Código antigo"));
+    EXPECT_EQ(rs.integer("cdNivelAtiv3"), 41204);
+    EXPECT_EQ(rs.text("flPrestacaoServico"), "N");
+}
+
+// The shipped file with the blanks at the end of every line trimmed stores
+// exactly what the file stores.
+TEST_F(ImportarCNAETest, TheShippedFileTrimmedStoresWhatTheFileStores) {
+    const QString entregue = QStringLiteral(KVO_SOURCE_DIR "/data/AtualizacaoCNAE_2_3.CNAE");
+    QStringList linhas;
+    {
+        QFile f(entregue);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        linhas = win1252::separarLinhas(f.readAll());
+    }
+    int aparadas = 0;
+    for (QString& l : linhas) {
+        const qsizetype antes = l.size();
+        while (l.endsWith(QLatin1Char(' '))) l.chop(1);
+        if (l.size() < antes) ++aparadas;
+    }
+    EXPECT_GT(aparadas, 1000);
+    QByteArray inteiro;
+    {
+        Transaction t(db());
+        ASSERT_TRUE(ImportarCNAE(entregue));
+        inteiro = kvo::test::somaTabelas(db(), kvo::test::kTabelasCNAE);
+        t.rollback();
+    }
+    ASSERT_TRUE(ImportarCNAE(arquivo(linhas, "aparado.CNAE")));
+    EXPECT_EQ(contagem(), (QList<int>{21, 87, 285, 673, 1356}));
+    EXPECT_EQ(kvo::test::somaTabelas(db(), kvo::test::kTabelasCNAE), inteiro);
+}
 
 // The load is a savepoint inside the caller's transaction: its failure undoes
 // only the file, and its success stays pending until the caller commits.

@@ -93,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                 1, true},
         CasoBom{"dataJaNaTabelaFicaComoEsta",
                 {"Feriados 2005", contagem(1), feriado("07/02/2005", "Outro nome"), "F00004"}, 0, false},
+        CasoBom{"feriadoSemDescricao",
+                {"Feriados de 2037", contagem(2), "H0201/01/2037", feriado("21/04/2037", "Tiradentes"), "F00005"}, 2,
+                true},
         CasoBom{"doisBlocosEBrancosNoFim",
                 {"Feriados 2033 e 2034", contagem(1), feriado("01/01/2033", "A"), contagem(2),
                  feriado("01/01/2034", "B"), feriado("21/04/2034", "C"), "F00007", "", ""},
@@ -192,6 +195,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {problema(QStringLiteral("linha 3: o bloco anuncia 3 feriados, mas só 1 vêm nele"))}},
         CasoFalha{"contagemMenorQueOsFeriados", bytesDe(kInicio + QStringList{kSegundo, kSegundo, "F00006"}),
                   {problema(QStringLiteral("linha 5: feriado a mais depois dos 2 que o bloco da linha 3 anuncia"))}},
+        // A line of the block that is there but does not begin "H02" is
+        // named with what it holds; a line that is no holiday is one missing.
+        CasoFalha{"feriadoSemH02", bytesDe(kInicio + QStringList{"X0221/04/2036Tiradentes", "F00005"}),
+                  {problema(QStringLiteral(
+                      "linha 4: feriado do bloco da linha 3 que não começa por \"H02\": \"X0221/04/2036Tiradentes\""))}},
+        CasoFalha{"linhaEmBrancoNoBloco", bytesDe(kInicio + QStringList{"", kSegundo, "F00006"}),
+                  {problema(QStringLiteral("linha 3: o bloco anuncia 2 feriados, mas só 1 vêm nele"))}},
+        CasoFalha{"linhaEmBrancoEntreBlocos",
+                  bytesDe(kInicio + QStringList{kSegundo, "", contagem(1), feriado("25/12/2036", "Natal"), "F00008"}),
+                  {problema(QStringLiteral("linha 5: linha em branco antes do fim dos dados"))}},
         CasoFalha{"arquivoEntregueCortadoNaContagem", arquivoEntregueCortadoNaContagem(),
                   {problema(QStringLiteral("linha 15: a linha de quantidade anuncia 12 feriados, mas nenhum vem depois dela"))}},
         CasoFalha{"contagemSeguidaDaLinhaFinal", bytesDe({"Feriados de teste", contagem(1), kSegundo, contagem(2), "F00005"}),

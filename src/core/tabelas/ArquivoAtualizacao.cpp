@@ -105,6 +105,19 @@ bool haDadosDepois(const QStringList& linhas, int indice) {
 
 QString trecho(const QString& linha, int inicio, int largura) { return linha.mid(inicio - 1, largura); }
 
+QString posicoes(int inicio, int largura) {
+    if (largura == 1) return QStringLiteral("posição %1").arg(inicio);
+    return QStringLiteral("posições %1 a %2").arg(inicio).arg(inicio + largura - 1);
+}
+
+QString conteudo(const QString& linha) {
+    constexpr int kMostrados = 40;
+    QString s = linha;
+    while (!s.isEmpty() && s.back() == QLatin1Char(' ')) s.chop(1);
+    if (s.size() > kMostrados) s = s.left(kMostrados) + QStringLiteral("…");
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
 QVariant campoTexto(const QString& linha, int inicio, int largura) {
     QString s = trecho(linha, inicio, largura);
     s.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));

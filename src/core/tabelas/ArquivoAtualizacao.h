@@ -61,6 +61,11 @@ bool haDadosDepois(const QStringList& linhas, int indice);
 
 // Positions are 1-based; a field beyond the end of a short line is empty.
 QString trecho(const QString& linha, int inicio, int largura);
+// "posição 2" or "posições 2 a 8", for the messages.
+QString posicoes(int inicio, int largura);
+// What the line holds, for a message: in quotation marks, the blanks at its
+// end left out, its first 40 characters followed by "…" when it is longer.
+QString conteudo(const QString& linha);
 // Text field: quotation marks removed, blanks trimmed, Null when nothing is left.
 QVariant campoTexto(const QString& linha, int inicio, int largura);
 // Whether the text, blanks at both ends trimmed, is digits only (not empty).

@@ -15,41 +15,39 @@ using namespace atualizacao;
 
 namespace {
 
-// One record line of a section, with its number in the file for the messages.
+// One record line of a section, as long as its layout (a line whose
+// trailing blanks were trimmed has them back), with its number in the file
+// for the messages and the key of its row, never Null.
 struct Registro {
     const QString& linha;
     int numero;
+    QVariant chave;
 };
 
 // Number field: a whole number of 32 bits when the text is numeric; Null when
 // blank. Anything else cannot be read and stops the file.
-QVariant campoNumero(const Registro& r, int inicio, int largura, const char* oque) {
-    const QString s = semBrancosNasPontas(trecho(r.linha, inicio, largura));
+QVariant campoNumero(const QString& linha, int numero, int inicio, int largura, const char* oque) {
+    const QString s = semBrancosNasPontas(trecho(linha, inicio, largura));
     if (s.isEmpty()) return {};
     bool ok = soDigitos(s);
     const qint64 n = ok ? s.toLongLong(&ok) : 0;
     if (!ok || n > INT32_MAX)
-        falhar(r.numero, QStringLiteral("%1 \"%2\" (posições %3 a %4) não é um número")
-                             .arg(QString::fromUtf8(oque), s)
-                             .arg(inicio)
-                             .arg(inicio + largura - 1));
+        falhar(numero, QStringLiteral("%1 \"%2\" (%3) não é um número")
+                           .arg(QString::fromUtf8(oque), s, posicoes(inicio, largura)));
     return QVariant(static_cast<qint32>(n));
 }
 
-// The key of a row: a record without it cannot be stored.
-QVariant chaveNumero(const Registro& r, const char* oque) {
-    const QVariant cd = campoNumero(r, 2, 7, oque);
-    if (cd.isNull()) falhar(r.numero, QStringLiteral("%1 (posições 2 a 8) está em branco").arg(QString::fromUtf8(oque)));
-    return cd;
+QVariant campoNumero(const Registro& r, int inicio, int largura, const char* oque) {
+    return campoNumero(r.linha, r.numero, inicio, largura, oque);
 }
 
-// A one-letter flag that must be "S" or "N".
+// A one-letter flag: "S" or "N", or Null when blank.
 QVariant campoIndicador(const Registro& r, int posicao, const char* oque) {
     const QString s = trecho(r.linha, posicao, 1);
+    if (s == QLatin1String(" ")) return {};
     if (s != QLatin1String("S") && s != QLatin1String("N"))
-        falhar(r.numero, QStringLiteral("%1 \"%2\" (posição %3) deve ser S ou N")
-                             .arg(QString::fromUtf8(oque), s)
-                             .arg(posicao));
+        falhar(r.numero, QStringLiteral("%1 \"%2\" (%3) deve ser S ou N")
+                             .arg(QString::fromUtf8(oque), s, posicoes(posicao, 1)));
     return s;
 }
 
@@ -58,9 +56,8 @@ bool existe(Database& db, const QString& sql, const QVariant& chave) {
 }
 
 void gravarClasseAtividade(Database& db, const Registro& r) {
-    const QVariant cd = campoTexto(r.linha, 2, 1);
+    const QVariant& cd = r.chave;
     const QVariant ds = campoTexto(r.linha, 3, 120);
-    if (cd.isNull()) falhar(r.numero, QStringLiteral("o código da classe (posição 2) está em branco"));
     if (existe(db, QStringLiteral("SELECT 1 FROM ClasseAtividade WHERE cdClasseAtividade = ?"), cd))
         db.execute(QStringLiteral("UPDATE ClasseAtividade SET dsClasseAtividade = ? WHERE cdClasseAtividade = ?"),
                    Params{ds, cd});
@@ -70,7 +67,7 @@ void gravarClasseAtividade(Database& db, const Registro& r) {
 }
 
 void gravarAtividadeNivel1(Database& db, const Registro& r) {
-    const QVariant cd = chaveNumero(r, "o código");
+    const QVariant& cd = r.chave;
     const QVariant classe = campoTexto(r.linha, 9, 1);
     const QVariant ds = campoTexto(r.linha, 10, 255);
     if (existe(db, QStringLiteral("SELECT 1 FROM AtividadeNivel1 WHERE cdNivelAtiv1 = ?"), cd))
@@ -84,10 +81,9 @@ void gravarAtividadeNivel1(Database& db, const Registro& r) {
 }
 
 void gravarAtividadeNivel2(Database& db, const Registro& r) {
+    const QVariant& cd = r.chave;
     const QVariant nivel1 = campoNumero(r, 2, 7, "o código do nível superior");
-    const QVariant cd = campoNumero(r, 9, 7, "o código");
     const QVariant ds = campoTexto(r.linha, 16, 255);
-    if (cd.isNull()) falhar(r.numero, QStringLiteral("o código (posições 9 a 15) está em branco"));
     if (existe(db, QStringLiteral("SELECT 1 FROM AtividadeNivel2 WHERE cdNivelAtiv2 = ?"), cd))
         db.execute(QStringLiteral("UPDATE AtividadeNivel2 SET cdNivelAtiv1 = ?, dsNivelAtiv2 = ? "
                                   "WHERE cdNivelAtiv2 = ?"),
@@ -99,7 +95,7 @@ void gravarAtividadeNivel2(Database& db, const Registro& r) {
 }
 
 void gravarAtividadeNivel3(Database& db, const Registro& r) {
-    const QVariant cd = chaveNumero(r, "o código");
+    const QVariant& cd = r.chave;
     const QVariant nivel2 = campoNumero(r, 9, 7, "o código do nível superior");
     const QVariant ds = campoTexto(r.linha, 16, 255);
     if (existe(db, QStringLiteral("SELECT 1 FROM AtividadeNivel3 WHERE cdNivelAtiv3 = ?"), cd))
@@ -115,7 +111,7 @@ void gravarAtividadeNivel3(Database& db, const Registro& r) {
 // An activity code that exists keeps its description, level-3 code and
 // service-provision flag; only whether it is active and its successor change.
 void gravarAtividadeCNAE(Database& db, const Registro& r) {
-    const QVariant cd = chaveNumero(r, "o código da atividade");
+    const QVariant& cd = r.chave;
     const QVariant nivel3 = campoNumero(r, 9, 7, "o código do nível superior");
     const QVariant ds = campoTexto(r.linha, 16, 255);
     const QVariant servico = campoIndicador(r, 271, "o indicador de prestação de serviço");
@@ -130,17 +126,27 @@ void gravarAtividadeCNAE(Database& db, const Registro& r) {
                    Params{cd, nivel3, ds, servico, ativo, para});
 }
 
+// The key of a section's records: the one field a row cannot be stored
+// without.
+struct Chave {
+    int inicio;
+    int largura;
+    bool texto;  // a text key; a number otherwise
+    const char* nome;
+};
+
 struct Secao {
     const char* prefixo;
     int largura;  // the record layout's length
+    Chave chave;
     void (*gravar)(Database&, const Registro&);
 };
 
-const Secao kSecoes[] = {{"H01", 122, gravarClasseAtividade},
-                         {"H02", 264, gravarAtividadeNivel1},
-                         {"H03", 270, gravarAtividadeNivel2},
-                         {"H04", 270, gravarAtividadeNivel3},
-                         {"H05", 279, gravarAtividadeCNAE}};
+const Secao kSecoes[] = {{"H01", 122, {2, 1, true, "o código da classe"}, gravarClasseAtividade},
+                         {"H02", 264, {2, 7, false, "o código"}, gravarAtividadeNivel1},
+                         {"H03", 270, {9, 7, false, "o código"}, gravarAtividadeNivel2},
+                         {"H04", 270, {2, 7, false, "o código"}, gravarAtividadeNivel3},
+                         {"H05", 279, {2, 7, false, "o código da atividade"}, gravarAtividadeCNAE}};
 
 const Secao* secaoDe(const QString& prefixo) {
     for (const Secao& s : kSecoes)
@@ -157,14 +163,40 @@ bool pareceCabecalho(const QString& linha) {
            !linha.contains(QLatin1Char(' '));
 }
 
-// Checks the record's layout, then hands it to its writer. A refusal of the
-// engine shows the database error box first.
-void gravarRegistro(Database& db, const Secao& secao, const Registro& r) {
-    if (r.linha.size() < secao.largura)
-        falhar(r.numero, QStringLiteral("registro da seção %1 com %2 caracteres; o leiaute pede %3")
-                             .arg(QLatin1String(secao.prefixo))
-                             .arg(r.linha.size())
-                             .arg(secao.largura));
+// A line that is no record and so ends the records of a section: a blank
+// line, an identification line, a header, the trailer.
+bool fechaSecao(const QString& linha) {
+    return emBranco(linha) || linha.startsWith(QLatin1String("CNA")) || secaoDe(linha.left(3)) ||
+           pareceCabecalho(linha) || ehFinal(linha);
+}
+
+// The key of the record; a line that ends before it or holds it blank
+// cannot be stored.
+QVariant lerChave(const Secao& secao, const QString& completa, int tamanho, int numero) {
+    const Chave& c = secao.chave;
+    const QString onde = QString::fromUtf8(c.nome) + QStringLiteral(" (") + posicoes(c.inicio, c.largura) +
+                         QLatin1Char(')');
+    if (tamanho < c.inicio)
+        falhar(numero, onde + QStringLiteral(" falta: o registro da seção %1 termina na posição %2")
+                                  .arg(QLatin1String(secao.prefixo))
+                                  .arg(tamanho));
+    const QVariant chave = c.texto ? campoTexto(completa, c.inicio, c.largura)
+                                   : campoNumero(completa, numero, c.inicio, c.largura, c.nome);
+    if (chave.isNull()) falhar(numero, onde + QStringLiteral(" está em branco"));
+    return chave;
+}
+
+// Checks the record's layout, then hands it to its writer. A line shorter
+// than its layout lost its trailing blanks on the way: the fields it lacks
+// are blank. A refusal of the engine shows the database error box first.
+void gravarRegistro(Database& db, const Secao& secao, const QString& linha, int numero) {
+    if (linha.size() > secao.largura)
+        falhar(numero, QStringLiteral("registro da seção %1 com %2 caracteres, além dos %3 do leiaute")
+                           .arg(QLatin1String(secao.prefixo))
+                           .arg(linha.size())
+                           .arg(secao.largura));
+    const QString completa = linha.leftJustified(secao.largura, QLatin1Char(' '));
+    const Registro r{completa, numero, lerChave(secao, completa, static_cast<int>(linha.size()), numero)};
     try {
         secao.gravar(db, r);
     } catch (const DbError& e) {
@@ -200,13 +232,17 @@ void aplicarLinhas(Database& db, const QStringList& linhas) {
             if (pendentes > 32767)
                 falhar(numero, QStringLiteral("a seção %1 anuncia %2 registros; o limite é 32767").arg(prefixo).arg(pendentes));
             for (qint64 i = 0; i < pendentes; ++i) {
-                if (proxima >= linhas.size() || !ehRegistro(linhas.at(proxima)))
+                if (proxima >= linhas.size() || fechaSecao(linhas.at(proxima)))
                     falhar(numero, QStringLiteral("a seção %1 anuncia %2 registros, mas só %3 vêm depois dela")
                                        .arg(prefixo)
                                        .arg(pendentes)
                                        .arg(i));
                 const int n = proxima + 1;
-                gravarRegistro(db, *secao, Registro{linhas.at(proxima++), n});
+                const QString& registro = linhas.at(proxima++);
+                if (!ehRegistro(registro))
+                    falhar(n, QStringLiteral("registro da seção %1 que não começa por \"L\": %2")
+                                  .arg(prefixo, conteudo(registro)));
+                gravarRegistro(db, *secao, registro, n);
             }
             if (proxima < linhas.size() && ehRegistro(linhas.at(proxima)))
                 falhar(proxima + 1, QStringLiteral("registro a mais depois dos %1 que a seção %2 da linha %3 anuncia")

@@ -49,6 +49,10 @@ bool GravarFeriado(Database& db, const QString& linha, int numero) {
     return true;
 }
 
+// A line that is no holiday and so ends a block: a blank line, a count line,
+// the trailer.
+bool fechaBloco(const QString& linha) { return emBranco(linha) || linha.size() == 8 || ehFinal(linha); }
+
 // Applies the lines from the identification line on; throws Falha. A line of
 // 8 characters sets the count of the next block, which follows it at once; a
 // block begins at a line "H02" and holds exactly that many holiday lines, each
@@ -80,10 +84,15 @@ bool aplicarLinhas(Database& db, const QStringList& linhas) {
                 falhar(numero, QStringLiteral("o bloco anuncia %1 feriados; o limite é 32767").arg(pendentes));
             if (GravarFeriado(db, linha, numero)) novos = true;
             for (qint64 i = 1; i < pendentes; ++i) {
-                if (proxima >= linhas.size() || !linhas.at(proxima).startsWith(kPrefixoFeriado))
+                if (proxima >= linhas.size() || fechaBloco(linhas.at(proxima)))
                     falhar(numero, QStringLiteral("o bloco anuncia %1 feriados, mas só %2 vêm nele").arg(pendentes).arg(i));
                 const int n = proxima + 1;
-                if (GravarFeriado(db, linhas.at(proxima++), n)) novos = true;
+                const QString& feriado = linhas.at(proxima++);
+                if (!feriado.startsWith(kPrefixoFeriado))
+                    falhar(n, QStringLiteral("feriado do bloco da linha %1 que não começa por \"%2\": %3")
+                                  .arg(numero)
+                                  .arg(kPrefixoFeriado, conteudo(feriado)));
+                if (GravarFeriado(db, feriado, n)) novos = true;
             }
             if (proxima >= linhas.size())
                 falhar(proxima, QStringLiteral("o arquivo termina no último feriado, sem a linha final"));
