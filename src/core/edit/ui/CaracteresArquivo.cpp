@@ -171,7 +171,7 @@ protected:
         case QEvent::Drop:
             return soltar(alvo, static_cast<QDropEvent*>(evento));
         case QEvent::ContextMenu:
-            return menu(alvo, static_cast<QContextMenuEvent*>(evento));
+            return menuContexto(alvo, static_cast<QContextMenuEvent*>(evento));
         case QEvent::MouseButtonRelease:
             return botaoDoMeio(alvo, static_cast<QMouseEvent*>(evento));
         default:
@@ -227,7 +227,7 @@ private:
 
     // The menu of a multi-line box, its "Colar" off while the clipboard
     // holds such a text (a single-line box's validator refuses that paste).
-    static bool menu(QObject* alvo, QContextMenuEvent* evento) {
+    static bool menuContexto(QObject* alvo, QContextMenuEvent* evento) {
         QAbstractScrollArea* editor = editorDeTexto(alvo);
         if (!editor || win1252::primeiroNaoRepresentavel(QApplication::clipboard()->text()) < 0) return false;
         QMenu* menu = menuPadrao(editor, evento->pos());
