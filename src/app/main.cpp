@@ -1,4 +1,5 @@
 #include "app/frmSplash.h"
+#include "core/edit/ui/CaracteresArquivo.h"
 #include "core/edit/ui/SelecaoAoEntrar.h"
 #include "core/ui/TeclaAjuda.h"
 #include "platform/Services.h"
@@ -19,6 +20,8 @@ int main(int argc, char* argv[]) {
     kvo::instalarTraducoesToolkit();
     // Entering a box selects its text, so typing replaces what it showed.
     kvo::instalarSelecaoAoEntrar();
+    // Text boxes take only what the program's files can carry.
+    kvo::instalarCaracteresArquivo();
     // F1 opens the help at the topic of the control or window in use.
     kvo::instalarTeclaAjuda();
 

@@ -3,6 +3,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/ArquivoSecoes.h"
 #include "core/rules/CampoLinha.h"
+#include "core/rules/Documentos.h"
 #include "core/rules/SecaoRegistros.h"
 #include "core/db/ErrosBanco.h"
 #include "core/rules/TipoServicoPrestado.h"
@@ -20,6 +21,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -41,6 +43,51 @@ Params valoresDocumentos(const ChaveDeclaracao& c) {
     return {c.competencia.aaRef, c.competencia.mmRef, c.contribuinte.nuINMBase, c.contribuinte.nuINMFilial};
 }
 
+// A text the file cannot carry (a row edited by hand: the boxes take no such
+// character) ends the file with a box naming the declaration, the record,
+// the field and the character, never a "?" written in its place.
+class ConferenciaTexto {
+public:
+    explicit ConferenciaTexto(QString declaracao) : m_declaracao(std::move(declaracao)) {}
+
+    const QVariant& operator()(const QVariant& valor, const char* coluna, const QString& registro) const {
+        if (valor.typeId() == QMetaType::QString)
+            texto(*static_cast<const QString*>(valor.constData()), coluna, registro);
+        return valor;
+    }
+
+    // The text columns of a streaming row whose first columns are the
+    // fields in order.
+    void linha(const RowView& row, std::span<const ld::Campo> campos, const QString& registro) const {
+        for (std::size_t i = 0; i < campos.size(); ++i) {
+            const int coluna = static_cast<int>(i);
+            if (row.columnType(coluna) != RowView::ColumnType::Text) continue;
+            const QByteArrayView utf8 = row.utf8(coluna);
+            // Plain ASCII, as most texts are, is carried whole.
+            if (std::all_of(utf8.begin(), utf8.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+                continue;
+            texto(QString::fromUtf8(utf8), campos[i].coluna, registro);
+        }
+    }
+
+private:
+    void texto(QStringView t, const char* coluna, const QString& registro) const {
+        // The codec writes a text up to its first CR LF.
+        const qsizetype fim = t.indexOf(u"\r\n");
+        const QStringView escrito = fim < 0 ? t : t.left(fim);
+        const qsizetype i = win1252::primeiroNaoRepresentavel(escrito);
+        if (i < 0) return;
+        const bool par = escrito.at(i).isHighSurrogate() && i + 1 < escrito.size();
+        throw ErroArquivoDeclaracao(
+            QStringLiteral("O campo %1 (registro %2) da declaração %3 tem o caractere \"%4\", que o arquivo não "
+                           "pode gravar: \"%5\".")
+                .arg(QLatin1String(coluna), registro, m_declaracao, escrito.mid(i, par ? 2 : 1).toString(),
+                     escrito.toString()));
+    }
+
+    QString m_declaracao;
+};
+
 // A detail line of the fields; `valor(i)` answers the value of the i-th.
 template <class Valor>
 QString linhaDetalhe(std::span<const ld::Campo> campos, int comprimento, const QString& onde, Valor&& valor) {
@@ -51,9 +98,12 @@ QString linhaDetalhe(std::span<const ld::Campo> campos, int comprimento, const Q
 }
 
 template <class Fonte>
-QString linhaDeRegistro(std::span<const ld::Campo> campos, int comprimento, const QString& onde, const Fonte& fonte) {
-    return linhaDetalhe(campos, comprimento, onde,
-                        [&](int i) { return fonte.value(QLatin1String(campos[static_cast<std::size_t>(i)].coluna)); });
+QString linhaDeRegistro(std::span<const ld::Campo> campos, int comprimento, const QString& onde, const Fonte& fonte,
+                        const ConferenciaTexto& conferir) {
+    return linhaDetalhe(campos, comprimento, onde, [&](int i) {
+        const char* coluna = campos[static_cast<std::size_t>(i)].coluna;
+        return conferir(fonte.value(QLatin1String(coluna)), coluna, onde);
+    });
 }
 
 bool ehNumerico(const QVariant& v) {
@@ -159,8 +209,9 @@ struct ContagensDocumentos {
 
 class Escritor : public ArquivoSecoes {
 public:
-    Escritor(Database& db, const ChaveDeclaracao& chave, LeiturasDocumentos& leituras, const QString& caminho)
-        : ArquivoSecoes(caminho), m_db(db), m_chave(chave), m_leituras(leituras) {}
+    Escritor(Database& db, const ChaveDeclaracao& chave, LeiturasDocumentos& leituras, const QString& caminho,
+             const ConferenciaTexto& conferir)
+        : ArquivoSecoes(caminho), m_db(db), m_chave(chave), m_leituras(leituras), m_conferir(conferir) {}
 
     void secao(const ld::Secao& s) {
         const bool servicos = s.numero == 5;
@@ -180,6 +231,7 @@ public:
                                m_texto, [&](const RowView& row) {
                                    if (servicos && row.int64(ultima) != 0)
                                        throw DbError(3021, QStringLiteral("No current record."));
+                                   m_conferir.linha(row, s.campos, cabecalho(s.numero));
                                    if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
                                    if (cupons) ++m_contagens.cupons;
                                });
@@ -199,6 +251,7 @@ private:
     Database& m_db;
     const ChaveDeclaracao& m_chave;
     LeiturasDocumentos& m_leituras;
+    const ConferenciaTexto& m_conferir;
     ContagensDocumentos m_contagens;
     QString m_texto;  // the line being built, its room kept from row to row
 };
@@ -279,6 +332,11 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
             : QVariant(arredondarPar(profissionais.number(QStringLiteral("nuProfissionaisHabilitados")), 0));
     const QVariant protocolo = declaracao.value(QStringLiteral("nuProtocolo"));
 
+    const ConferenciaTexto conferir(QStringLiteral("de %1/%2 da inscrição %3")
+                                        .arg(mmRef, 2, 10, QLatin1Char('0'))
+                                        .arg(aaRef)
+                                        .arg(FormatarINM(k.nuINMBase, k.nuINMFilial, nuINMDigito)));
+
     // The identification line; its document counts are known once the
     // sections are out, so it goes first with zeros and is written again.
     auto identificacao = [&](const ContagensDocumentos& n) {
@@ -300,19 +358,20 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
         QString linha = id + dataGravacao.toString(QStringLiteral("dd/MM/yyyy")) +
                         CampoLinha(mmRef, "N", 2, "mmRef", id) + QString::number(aaRef);
         for (const ld::Campo& c : ld::kID)
-            linha += CampoLinha(valores.value(QLatin1String(c.coluna)), c.tipo, c.largura, c.coluna, id);
+            linha += CampoLinha(conferir(valores.value(QLatin1String(c.coluna)), c.coluna, id), c.tipo, c.largura,
+                                c.coluna, id);
         return linha + QStringLiteral("VR") + versao;
     };
     const QString semContagens = identificacao({});
 
     const QString caminho =
         QDir(pasta).filePath(NomeArquivoDeclaracao(k.nuINMBase, k.nuINMFilial, nuINMDigito, mmRef, aaRef));
-    Escritor escritor(db, chave, leituras, caminho);
+    Escritor escritor(db, chave, leituras, caminho, conferir);
     escritor.abrir();
     const qint64 posicaoIdentificacao = escritor.posicao();
     escritor.linha(semContagens);
     escritor.linha(QStringLiteral("H0100001"));
-    escritor.linha(linhaDeRegistro(ld::kH01, ld::kComprimentoH01, QStringLiteral("H01"), contribuinte));
+    escritor.linha(linhaDeRegistro(ld::kH01, ld::kComprimentoH01, QStringLiteral("H01"), contribuinte, conferir));
 
     const Recordset atividades = db.query(
         QStringLiteral("SELECT cdAtividade, flAtividadePrincipal FROM AtividadeEconomicaContribuinte WHERE "
@@ -322,10 +381,13 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
     escritor.linha(QStringLiteral("H02") + contagem(atividades.recordCount()));
     for (int i = 0; i < atividades.recordCount(); ++i)
         escritor.linha(linhaDetalhe(ld::kH02, ld::kComprimentoH02, QStringLiteral("H02"),
-                                    [&](int c) { return atividades.value(i, QLatin1String(ld::kH02[c].coluna)); }));
+                                    [&](int c) {
+                                        return conferir(atividades.value(i, QLatin1String(ld::kH02[c].coluna)),
+                                                        ld::kH02[c].coluna, QStringLiteral("H02"));
+                                    }));
 
     escritor.linha(QStringLiteral("H0300001"));
-    escritor.linha(linhaDeRegistro(ld::kH03, ld::kComprimentoH03, QStringLiteral("H03"), declaracao));
+    escritor.linha(linhaDeRegistro(ld::kH03, ld::kComprimentoH03, QStringLiteral("H03"), declaracao, conferir));
 
     const QVariant crcBase = declaracao.value(QStringLiteral("nuCRCBase"));
     const QVariant crcDigito = declaracao.value(QStringLiteral("nuCRCDigito"));
@@ -336,7 +398,7 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
             {crcBase, crcDigito, declaracao.value(QStringLiteral("sgUFCRC"))});
         if (!contador.isEmpty()) {
             escritor.linha(QStringLiteral("H0400001"));
-            escritor.linha(linhaDeRegistro(ld::kH04, ld::kComprimentoH04, QStringLiteral("H04"), contador));
+            escritor.linha(linhaDeRegistro(ld::kH04, ld::kComprimentoH04, QStringLiteral("H04"), contador, conferir));
         }
     }
 

@@ -21,6 +21,16 @@ int byteDe(char16_t c) {
 
 }  // namespace
 
+bool representavel(QChar c) { return byteDe(c.unicode()) >= 0; }
+
+qsizetype primeiroNaoRepresentavel(QStringView texto) {
+    const qsizetype n = texto.size();
+    const char16_t* c = texto.utf16();
+    for (qsizetype i = 0; i < n; ++i)
+        if (c[i] >= 0x80 && byteDe(c[i]) < 0) return i;
+    return -1;
+}
+
 QByteArray codificar(const QString& texto) {
     QByteArray out;
     out.reserve(texto.size());

@@ -10,6 +10,14 @@
 
 namespace kvo::win1252 {
 
+// Whether the code page has the character, so a file can carry it: a
+// letter outside it ("Ő"), or half of a character beyond 16 bits (an
+// emoji), has no byte.
+bool representavel(QChar c);
+// Where the first character the code page lacks stands in the text; -1
+// when a file can carry the whole text.
+qsizetype primeiroNaoRepresentavel(QStringView texto);
+
 // A character the code page lacks becomes "?".
 QByteArray codificar(const QString& texto);
 // The same bytes appended to `destino`.

@@ -3,12 +3,14 @@
 // Confirmar on the toolbar, which takes no focus from the editor; an amount
 // typed into a cell replaces the one it showed.
 
+#include "declaration/Compensacoes.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecCompensacao.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
+#include "support/TextoDigitado.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -177,6 +179,31 @@ TEST_F(CompensacaoCelulaAbertaTest, ValorDigitadoNaCelulaSubstituiOGuardado) {
         EXPECT_EQ(janela->ContextoEdicao, "INICIAL");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A text cell's editor takes what the files carry and nothing else: the
+// other motive typed, pasted and composed is stored as the cell showed it.
+TEST_F(CompensacaoCelulaAbertaTest, CelulaDeTextoSoLevaOQueOsArquivosLevam) {
+    DriverGrade grade(janela->grade());
+    clicar(janela.get(), "cmdInserir");
+    const int nova = janela->grade().linhaNova();
+    ASSERT_TRUE(grade.digitarLinhaNova({"02/2006", "100", "50"}));
+    auto* motivo = abrirEditor<QComboBox>(nova, 3);
+    ASSERT_NE(motivo, nullptr);
+    motivo->setCurrentIndex(motivo->findData(kMotivoOutro));
+    visao->concluirEdicaoCelula();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto* outro = abrirEditor<QLineEdit>(nova, 4);
+    ASSERT_NE(outro, nullptr);
+    digitarTexto(outro, QStringLiteral("Ação Ő nº 5"));
+    colarTexto(outro, QString::fromUtf8(" \xF0\x9F\x98\x80"));
+    colarTexto(outro, QStringLiteral(" €"));
+    comporTexto(outro, QStringLiteral("Ű"));
+    EXPECT_EQ(outro->text(), QStringLiteral("Ação  nº 5 €"));
+    clicar(janela.get(), "cmdConfirmar");
+    EXPECT_EQ(janela->ContextoEdicao, "INICIAL");
+    EXPECT_EQ(db().scalar("SELECT dsOutroMotivo FROM Compensacao").toString(), QStringLiteral("Ação  nº 5 €"));
 }
 
 // The totals line stands under the amount columns it sums.

@@ -5,6 +5,7 @@
 #include "declaration/LinhasNovaDeclaracao.h"
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
+#include "support/TextoDigitado.h"
 
 #include <QPlainTextEdit>
 
@@ -76,6 +77,22 @@ TEST_F(ObservacaoProtocoloTest, ObservacaoGravadaSemBrancosEInteira) {
     EXPECT_FALSE(gravarObservacao(db(), kDeclaracao, QString(256, QLatin1Char('y'))));
     EXPECT_EQ(guardada().toString(), QString(255, QLatin1Char('x')));
     EXPECT_TRUE(gravarObservacao(db(), kDeclaracao, " " + QString(255, QLatin1Char('y')) + " "));
+}
+
+// The observation box takes what the files carry and nothing else, however
+// it comes in; "Ok" stores what the box showed.
+TEST_F(ObservacaoProtocoloTest, ObservacaoSoLevaOQueOsArquivosLevam) {
+    frmObservacaoDeclaracao d;
+    d.carregar(kDeclaracao);
+    d.show();
+    digitarTexto(caixa(&d), QStringLiteral("Obra nº 5, Ő"));
+    colarTexto(caixa(&d), QStringLiteral(" Őrs"));
+    colarTexto(caixa(&d), QStringLiteral(" ação €"));
+    comporTexto(caixa(&d), QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_FALSE(soltarTexto(caixa(&d), QStringLiteral("Ű")));
+    EXPECT_EQ(caixa(&d)->toPlainText(), QStringLiteral("Obra nº 5,  ação €"));
+    clicar(&d, "cmdFechar");
+    EXPECT_EQ(guardada(), QVariant(QStringLiteral("Obra nº 5,  ação €")));
 }
 
 TEST_F(ObservacaoProtocoloTest, BotaoObservacoesDoEditor) {

@@ -616,3 +616,65 @@ TEST_F(ArquivoDeclaracaoTest, RegravaEMarcaQueFalha) {
 }
 
 }  // namespace
+
+namespace {
+
+class CaracteresArquivoDeclaracaoTest : public ArquivoDeclaracaoTest {};
+
+}  // namespace
+
+// A stored text with a character the code page lacks (a database edited by
+// hand) is never written as "?": the box names the declaration, the record,
+// the field and the character, and nothing is written or marked. What the
+// code page has goes as its own byte, and a character the codec never
+// writes (past a CR LF) stops nothing.
+TEST_F(CaracteresArquivoDeclaracaoTest, TextoQueOArquivoNaoLevaEhRecusado) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        const char* nome;
+        const char* sql;
+        QString valor;
+        QString mensagem;  // empty: the file is written
+    } casos[] = {
+        {"identificacao", "UPDATE Contribuinte SET dsRazaoSocial = ?", QStringLiteral("Őrs Kft"),
+         QStringLiteral("O campo dsRazaoSocial (registro ID) da declaração de 03/2024 da inscrição 123.456/001-07 "
+                        "tem o caractere \"Ő\", que o arquivo não pode gravar: \"Őrs Kft\".")},
+        {"contribuinte", "UPDATE Contribuinte SET nmFantasia = ?", QStringLiteral("Pão ") + emoji,
+         QStringLiteral("O campo nmFantasia (registro H01) da declaração de 03/2024 da inscrição 123.456/001-07 "
+                        "tem o caractere \"") + emoji + QStringLiteral("\", que o arquivo não pode gravar: \"Pão ") +
+             emoji + "\"."},
+        {"contador", "UPDATE Contador SET nmContador = ?", QStringLiteral("Jőão"),
+         QStringLiteral("O campo nmContador (registro H04) da declaração de 03/2024 da inscrição 123.456/001-07 "
+                        "tem o caractere \"ő\", que o arquivo não pode gravar: \"Jőão\".")},
+        {"nota", "UPDATE NotaFiscalEmitida SET cdSerieNFiscalEmit = ?", QStringLiteral("AŐ"),
+         QStringLiteral("O campo cdSerieNFiscalEmit (registro H10) da declaração de 03/2024 da inscrição "
+                        "123.456/001-07 tem o caractere \"Ő\", que o arquivo não pode gravar: \"AŐ\".")},
+        {"carregaveis", "UPDATE Contribuinte SET nmFantasia = ?", QStringLiteral("ç ã º € Œ"), QString()},
+        {"depois do fim da linha", "UPDATE Declaracao SET dsObservacao = ?", QStringLiteral("Linha1\r\nŐ"),
+         QString()},
+    };
+    inserirSG();
+    inserir(db(), "NotaFiscalEmitida", comChave(kSG, {{"aaRef", 2024}, {"mmRef", 3}, {"nuNotaFiscalEmit", 1}}));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Transaction t(db());
+        db().execute(QString::fromLatin1(c.sql), {c.valor});
+        if (c.mensagem.isEmpty()) {
+            const QByteArray gravado = lerArquivo(gravar(kSG, 2024, 3, 7));
+            EXPECT_FALSE(gravado.contains('?'));
+            if (c.valor.startsWith(QLatin1Char('L')))
+                EXPECT_TRUE(gravado.contains(" Linha1\r\n")) << "the text up to its CR LF";
+            else
+                EXPECT_TRUE(gravado.contains("\xE7 \xE3 \xBA \x80 \x8C")) << "each character as its own byte";
+            QFile::remove(saida + QStringLiteral("/12345600107_032024.kvo"));
+        } else {
+            msgs.expect(c.mensagem);
+            EXPECT_EQ(gravar(kSG, 2024, 3, 7), QString());
+            msgs.verify();
+            EXPECT_EQ(msgs.last().icone, Icone::Critico);
+            EXPECT_EQ(arquivos(), QStringList());
+            EXPECT_EQ(marcados(), QStringList{"123456=N"});
+        }
+        t.rollback();
+    }
+}

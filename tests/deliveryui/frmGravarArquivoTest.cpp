@@ -16,6 +16,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/ShellGravado.h"
 #include "support/TestDatabase.h"
+#include "support/TextoDigitado.h"
 
 #include <QAction>
 #include <QImage>
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -318,6 +320,23 @@ TEST_F(frmGravarArquivoTest, PastaIlegivelRecusada) {
     dialogos.answer(pasta() + QStringLiteral("/outra"));
     controle(janela, "cmdProcurarPasta")->click();
     EXPECT_EQ(janela->pastaAtual(), pasta() + QStringLiteral("/outra"));
+}
+
+// The folder box names a folder of the system, whose name no file of the
+// program carries: a name of any character is typed and taken.
+TEST_F(frmGravarArquivoTest, PastaDeQualquerCaractereDigitada) {
+    frmGravarArquivo* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    const QString nome = QStringLiteral("Őrs ") + QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString outra = pasta() + QLatin1Char('/') + nome;
+    QDir().mkpath(outra);
+    auto* caixa = controle<QLineEdit>(janela, "dirGravarDeclaracao");
+    caixa->clear();
+    colarTexto(caixa, QDir::toNativeSeparators(pasta()) + QDir::separator());
+    digitarTexto(caixa, nome);
+    EXPECT_EQ(caixa->text(), QDir::toNativeSeparators(outra));
+    QTest::keyClick(caixa, Qt::Key_Return);
+    EXPECT_EQ(janela->pastaAtual(), outra);
 }
 
 // The program's own check and its window, no stand-ins: of two complete

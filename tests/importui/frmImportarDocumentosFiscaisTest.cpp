@@ -4,6 +4,7 @@
 #include "platform/Win1252.h"
 #include "support/JanelaTeste.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TextoDigitado.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -203,6 +204,28 @@ TEST_F(JanelaImportacaoTest, PathBoxTakesTheTreeToATypedFolder) {
         EXPECT_EQ(msgs.last().icone, Icone::Critico);
         EXPECT_EQ(j.pasta(), obra);
         EXPECT_EQ(texto(&j, "txtPasta"), QDir::toNativeSeparators(obra));
+        return QDialog::Rejected;
+    });
+    exibir(j);
+}
+
+// The path box names a folder of the system, whose name no file of the
+// program carries: it takes any character, typed or pasted, and Enter takes
+// the tree there.
+TEST_F(JanelaImportacaoTest, PathBoxTakesAFolderNameOfAnyCharacter) {
+    const QString nome = QStringLiteral("obra Őrs ") + QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString obra = subpasta(nome);
+    win1252::gravarLinhas(QDir(obra).filePath("12345600147_032024_SG.DFI"), arquivo({LinhaNota()}));
+    frmImportarDocumentosFiscais j;
+    dialogos.onDialog([&](QDialog&) -> int {
+        auto* caixa = controle<QLineEdit>(&j, "txtPasta");
+        caixa->clear();
+        colarTexto(caixa, QDir::toNativeSeparators(pasta()) + QDir::separator());
+        digitarTexto(caixa, nome);
+        EXPECT_EQ(caixa->text(), QDir::toNativeSeparators(obra));
+        QTest::keyClick(caixa, Qt::Key_Return);
+        EXPECT_EQ(j.pasta(), obra);
+        EXPECT_EQ(itens(&j).size(), 1);
         return QDialog::Rejected;
     });
     exibir(j);

@@ -2,6 +2,7 @@
 #include "registriesui/LinhasCadastro.h"
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
+#include "support/TextoDigitado.h"
 
 #include <QGroupBox>
 
@@ -154,6 +155,25 @@ TEST_F(frmCadPrestadorTest, MascarasAoEntrarESairDasCaixas) {
     digitar(w.get(), "txtINM", "12345678978");
     desfocar(w.get(), "txtINM");
     EXPECT_EQ(texto(w.get(), "txtINM"), "123.456/789-78");
+}
+
+// The name box takes what the files carry (ç, ã, º, €) and nothing else,
+// however it comes in; the stored name is what the box showed.
+TEST_F(frmCadPrestadorTest, NomeSoLevaOQueOsArquivosLevam) {
+    abrir();
+    w->show();
+    novo(1, "Firma", "11.222.333/0001-81", "Orvalina", "12345678978");
+    auto* nome = controle<QLineEdit>(w.get(), "txtNomePrestador");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    digitarTexto(nome, QStringLiteral(" Ő") + emoji + QStringLiteral("Ção º"));
+    colarTexto(nome, QStringLiteral(" Őrs"));
+    colarTexto(nome, QStringLiteral(" € ã"));
+    soltarTexto(nome, emoji);
+    comporTexto(nome, QStringLiteral("Ő"));
+    EXPECT_EQ(nome->text(), QStringLiteral("Firma Ção º € ã"));
+    clicar(w.get(), "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao(), "INICIAL");
+    EXPECT_EQ(db().scalar("SELECT dsRazaoSocialPrestador FROM Prestador").toString(), QStringLiteral("Firma Ção º € ã"));
 }
 
 }  // namespace

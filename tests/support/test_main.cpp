@@ -1,7 +1,9 @@
 // The main of every test program: windows are drawn offscreen, the locale is
 // Brazilian, the toolkit's dialogs speak Portuguese, entering a box selects
-// its text and F1 opens the help, as on a user's machine.
+// its text, text boxes take only what the files carry and F1 opens the help,
+// as on a user's machine.
 
+#include "core/edit/ui/CaracteresArquivo.h"
 #include "core/edit/ui/SelecaoAoEntrar.h"
 #include "core/ui/TeclaAjuda.h"
 #include "platform/ui/TraducoesToolkit.h"
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", QFile::encodeName(dados.path()));
     kvo::instalarTraducoesToolkit();
     kvo::instalarSelecaoAoEntrar();
+    kvo::instalarCaracteresArquivo();
     kvo::instalarTeclaAjuda();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

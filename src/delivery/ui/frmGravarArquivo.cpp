@@ -1,5 +1,6 @@
 #include "delivery/ui/frmGravarArquivo.h"
 
+#include "core/edit/ui/CaracteresArquivo.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/rules/Documentos.h"
@@ -183,6 +184,7 @@ void frmGravarArquivo::montar() {
     fmeLocalGravacao->setObjectName(QStringLiteral("fmeLocalGravacao"));
     dirGravarDeclaracao = new QLineEdit(fmeLocalGravacao);
     dirGravarDeclaracao->setObjectName(QStringLiteral("dirGravarDeclaracao"));
+    aceitarCaminho(dirGravarDeclaracao);
     cmdProcurarPasta = new QPushButton(QStringLiteral("Procurar..."), fmeLocalGravacao);
     cmdProcurarPasta->setObjectName(QStringLiteral("cmdProcurarPasta"));
     auto* local = new QHBoxLayout(fmeLocalGravacao);

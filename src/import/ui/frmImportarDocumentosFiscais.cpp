@@ -1,5 +1,6 @@
 #include "import/ui/frmImportarDocumentosFiscais.h"
 
+#include "core/edit/ui/CaracteresArquivo.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/rules/Arquivos.h"
@@ -65,6 +66,7 @@ frmImportarDocumentosFiscais::frmImportarDocumentosFiscais(QWidget* parent) : QD
     // leaving the box, it takes the tree there.
     txtPasta = new QLineEdit(this);
     txtPasta->setObjectName(QStringLiteral("txtPasta"));
+    aceitarCaminho(txtPasta);
 
     filListaImportacao = new QListWidget(this);
     filListaImportacao->setObjectName(QStringLiteral("filListaImportacao"));

@@ -1,0 +1,263 @@
+#include "core/edit/ui/CaracteresArquivo.h"
+
+#include "platform/Win1252.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QToolTip>
+#include <QValidator>
+
+namespace kvo {
+
+namespace {
+
+// Set on a box that holds a path of the system.
+constexpr const char* kCaminho = "kvoCaminho";
+
+// The character at `i`, whole: both halves of a character beyond 16 bits.
+QString caractereEm(QStringView texto, qsizetype i) {
+    if (texto.at(i).isLowSurrogate() && i > 0 && texto.at(i - 1).isHighSurrogate()) --i;
+    const bool par = texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate();
+    return texto.mid(i, par ? 2 : 1).toString();
+}
+
+// The first character of `texto` the files cannot carry; empty when none.
+QString primeiroRecusado(QStringView texto) {
+    const qsizetype i = win1252::primeiroNaoRepresentavel(texto);
+    return i < 0 ? QString() : caractereEm(texto, i);
+}
+
+// The characters of `texto` the files cannot carry, each as often as it
+// stands there.
+QString naoRepresentaveis(QStringView texto) {
+    QString r;
+    for (qsizetype i = win1252::primeiroNaoRepresentavel(texto); i >= 0 && i < texto.size(); ++i)
+        if (!win1252::representavel(texto.at(i))) r += texto.at(i);
+    return r;
+}
+
+// The first character of `texto` the files cannot carry beyond those of
+// `permitidos` (each allowed as often as it stands there); empty when none.
+QString alemDe(QStringView texto, QString permitidos) {
+    for (qsizetype i = win1252::primeiroNaoRepresentavel(texto); i >= 0 && i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (win1252::representavel(c)) continue;
+        const qsizetype j = permitidos.indexOf(c);
+        if (j < 0) return caractereEm(texto, i);
+        permitidos.remove(j, 1);
+    }
+    return {};
+}
+
+// The box refused what the user put in: a beep, and its tip names the
+// character.
+void avisarRecusa(QWidget* caixa, const QString& caractere) {
+    QApplication::beep();
+    QToolTip::showText(
+        caixa->mapToGlobal(QPoint(0, caixa->height())),
+        QStringLiteral("O caractere \"%1\" não pode ser gravado nos arquivos do programa.").arg(caractere), caixa);
+}
+
+// Whether the user's text refused: the box beeps and names the character.
+bool recusar(QWidget* caixa, QStringView texto) {
+    const QString c = primeiroRecusado(texto);
+    if (c.isEmpty()) return false;
+    avisarRecusa(caixa, c);
+    return true;
+}
+
+// A box whose text names a path: one marked so, or one of the toolkit's
+// file and print dialogs.
+bool livre(const QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        if (w->property(kCaminho).toBool()) return true;
+        if (w->inherits("QFileDialog") || w->inherits("QAbstractPrintDialog") || w->inherits("QPageSetupDialog"))
+            return true;
+        if (w->isWindow()) return false;
+    }
+    return false;
+}
+
+// Every change the user makes to a single-line box, however made, comes
+// through validate() before it stands; an Invalid answer undoes it whole.
+class ValidadorCaracteres : public QValidator {
+public:
+    explicit ValidadorCaracteres(QLineEdit* caixa)
+        : QValidator(caixa), m_caixa(caixa), m_doPrograma(naoRepresentaveis(caixa->text())) {}
+
+    State validate(QString& texto, int&) const override {
+        // A text the program wrote into the box leaves nothing to undo: it
+        // stands as written, and its characters the files lack are those
+        // the user may keep (undo only ever goes back to such a text or to
+        // one the user made from it).
+        if (!m_caixa->isUndoAvailable()) {
+            m_doPrograma = naoRepresentaveis(texto);
+            return Acceptable;
+        }
+        const QString recusado = alemDe(texto, m_doPrograma);
+        if (recusado.isEmpty()) return Acceptable;
+        avisarRecusa(m_caixa, recusado);
+        return Invalid;
+    }
+
+private:
+    QLineEdit* m_caixa;
+    mutable QString m_doPrograma;
+};
+
+bool guardada(const QLineEdit* caixa) { return dynamic_cast<const ValidadorCaracteres*>(caixa->validator()); }
+
+// Gives the box its validator, once, unless it takes any character or has a
+// validator of its own.
+void guardar(QLineEdit* caixa) {
+    if (caixa->validator() || livre(caixa)) return;
+    caixa->setValidator(new ValidadorCaracteres(caixa));
+}
+
+// The editable multi-line box that `alvo` is, or whose viewport it is (where
+// its mouse and drop events arrive).
+QAbstractScrollArea* editorDeTexto(QObject* alvo) {
+    auto* w = qobject_cast<QWidget*>(alvo);
+    if (!w) return nullptr;
+    auto* area = qobject_cast<QAbstractScrollArea*>(w);
+    if (!area) {
+        area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+        if (!area || area->viewport() != w) return nullptr;
+    }
+    if (const auto* p = qobject_cast<const QPlainTextEdit*>(area)) {
+        if (p->isReadOnly()) return nullptr;
+    } else if (const auto* t = qobject_cast<const QTextEdit*>(area)) {
+        if (t->isReadOnly()) return nullptr;
+    } else {
+        return nullptr;
+    }
+    return livre(area) ? nullptr : area;
+}
+
+QMenu* menuPadrao(QAbstractScrollArea* editor, const QPoint& posicao) {
+    if (auto* p = qobject_cast<QPlainTextEdit*>(editor)) return p->createStandardContextMenu(posicao);
+    return static_cast<QTextEdit*>(editor)->createStandardContextMenu(posicao);
+}
+
+class CaracteresArquivo : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        switch (evento->type()) {
+        case QEvent::Polish:
+            if (auto* caixa = qobject_cast<QLineEdit*>(alvo)) guardar(caixa);
+            return false;
+        case QEvent::KeyPress:
+            return tecla(alvo, static_cast<QKeyEvent*>(evento));
+        case QEvent::InputMethod:
+            return metodoEntrada(alvo, static_cast<QInputMethodEvent*>(evento));
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return soltar(alvo, static_cast<QDropEvent*>(evento));
+        case QEvent::ContextMenu:
+            return menuContexto(alvo, static_cast<QContextMenuEvent*>(evento));
+        case QEvent::MouseButtonRelease:
+            return botaoDoMeio(alvo, static_cast<QMouseEvent*>(evento));
+        default:
+            return false;
+        }
+    }
+
+private:
+    // A single-line box that takes a key before it ever showed gets its
+    // validator then; its validator judges the key.
+    static bool tecla(QObject* alvo, QKeyEvent* evento) {
+        if (auto* caixa = qobject_cast<QLineEdit*>(alvo)) {
+            guardar(caixa);
+            return false;
+        }
+        QAbstractScrollArea* editor = editorDeTexto(alvo);
+        if (!editor) return false;
+        return recusar(editor, evento->matches(QKeySequence::Paste) ? QApplication::clipboard()->text()
+                                                                    : evento->text());
+    }
+
+    // A composition whose text the files cannot carry ends without it.
+    static bool metodoEntrada(QObject* alvo, QInputMethodEvent* evento) {
+        if (auto* caixa = qobject_cast<QLineEdit*>(alvo)) {
+            guardar(caixa);
+            return false;
+        }
+        QAbstractScrollArea* editor = editorDeTexto(alvo);
+        if (!editor || !recusar(editor, evento->commitString())) return false;
+        QInputMethodEvent semTexto;
+        QCoreApplication::sendEvent(alvo, &semTexto);
+        return true;
+    }
+
+    // A drag holding such a text is not taken: the pointer says so, and
+    // the drop changes nothing.
+    static bool soltar(QObject* alvo, QDropEvent* evento) {
+        QWidget* caixa = nullptr;
+        if (auto* linha = qobject_cast<QLineEdit*>(alvo)) {
+            guardar(linha);
+            if (guardada(linha)) caixa = linha;
+        } else {
+            caixa = editorDeTexto(alvo);
+        }
+        const QMimeData* dados = evento->mimeData();
+        if (!caixa || !dados || !dados->hasText()) return false;
+        const QString texto = dados->text();
+        if (win1252::primeiroNaoRepresentavel(texto) < 0) return false;
+        evento->ignore();
+        if (evento->type() == QEvent::Drop) recusar(caixa, texto);
+        return true;
+    }
+
+    // The menu of a multi-line box, its "Colar" off while the clipboard
+    // holds such a text (a single-line box's validator refuses that paste).
+    static bool menuContexto(QObject* alvo, QContextMenuEvent* evento) {
+        QAbstractScrollArea* editor = editorDeTexto(alvo);
+        if (!editor || win1252::primeiroNaoRepresentavel(QApplication::clipboard()->text()) < 0) return false;
+        QMenu* menu = menuPadrao(editor, evento->pos());
+        for (QAction* acao : menu->actions())
+            if (acao->objectName() == QLatin1String("edit-paste")) acao->setEnabled(false);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(evento->globalPos());
+        return true;
+    }
+
+    // The middle button pastes the selection where the system has one.
+    static bool botaoDoMeio(QObject* alvo, QMouseEvent* evento) {
+        if (evento->button() != Qt::MiddleButton || !QApplication::clipboard()->supportsSelection()) return false;
+        QAbstractScrollArea* editor = editorDeTexto(alvo);
+        return editor && recusar(editor, QApplication::clipboard()->text(QClipboard::Selection));
+    }
+};
+
+}  // namespace
+
+void instalarCaracteresArquivo() {
+    static QPointer<CaracteresArquivo> instalado;
+    if (instalado || !qApp) return;
+    instalado = new CaracteresArquivo(qApp);
+    qApp->installEventFilter(instalado);
+}
+
+void aceitarCaminho(QLineEdit* caixa) {
+    caixa->setProperty(kCaminho, true);
+    if (guardada(caixa)) caixa->setValidator(nullptr);
+}
+
+}  // namespace kvo

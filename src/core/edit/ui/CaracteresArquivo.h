@@ -1,0 +1,36 @@
+#pragma once
+// The text boxes take only the characters the program's files can carry
+// (Windows-1252): what the user types is what a file carries, never a "?"
+// in its place. A character the files lack ("Ő", an emoji) does not go in,
+// typed, pasted (keys, the box's menu, the middle button), dropped or
+// committed by an input method: a paste or a drop that holds one is refused
+// whole, so no text is cut short without a word. The box beeps and its tip
+// names the character. Control characters are left to the boxes, as before.
+//
+// One filter on the application does it for every text box, editable list,
+// multi-line box and grid cell editor of every window: a single-line box
+// gets a validator of its own when it first shows (or first takes a key),
+// which sees every change the user makes, however made; a multi-line box is
+// watched through the events that insert text. What the program writes
+// into a box (a stored text, a mask) is never refused, and the box stays
+// editable: the user may keep or remove a character of such a text, but
+// adds none. A box that already has a validator (a number spin box of the
+// toolkit) keeps its own.
+//
+// A box that names a path of the system (a folder to read or write) carries
+// nothing into a file and takes any character (aceitarCaminho), as do the
+// toolkit's own file and print dialogs.
+
+class QLineEdit;
+
+namespace kvo {
+
+// Installs the filter on the running application once (further calls do
+// nothing).
+void instalarCaracteresArquivo();
+
+// The box holds a path of the system, not a text of a file: it takes any
+// character.
+void aceitarCaminho(QLineEdit* caixa);
+
+}  // namespace kvo

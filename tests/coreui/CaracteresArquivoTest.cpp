@@ -1,0 +1,178 @@
+// The one rule of every text box: only characters the program's files can
+// carry go in, typed, pasted, dropped or composed; a paste or a drop that
+// holds one goes in not at all; what the program writes stays.
+
+#include "core/edit/ui/CaracteresArquivo.h"
+#include "core/edit/ui/FiltrosTeclas.h"
+#include "support/TextoDigitado.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace kvo;
+using namespace kvo::test;
+
+namespace {
+
+// A window with one box of each kind, shown as the user sees it.
+struct Janela {
+    QWidget janela;
+    QLineEdit* linha = new QLineEdit(&janela);
+    QComboBox* lista = new QComboBox(&janela);
+    QPlainTextEdit* varias = new QPlainTextEdit(&janela);
+    QLineEdit* caminho = new QLineEdit(&janela);
+
+    Janela() {
+        auto* l = new QVBoxLayout(&janela);
+        lista->setEditable(true);
+        aceitarCaminho(caminho);
+        for (QWidget* w : {static_cast<QWidget*>(linha), static_cast<QWidget*>(lista),
+                           static_cast<QWidget*>(varias), static_cast<QWidget*>(caminho)})
+            l->addWidget(w);
+        janela.show();
+    }
+};
+
+const QString kCarregaveis = QStringLiteral("çãº€ Ção");
+const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+
+}  // namespace
+
+// Each kind of box, each way in: what the files carry goes in, "Ő" and an
+// emoji do not; a paste, drop or composition holding one is refused whole,
+// typed keys one by one.
+TEST(CaracteresArquivo, SoEntraOQueOsArquivosLevam) {
+    struct Caixa {
+        const char* nome;
+        std::function<QWidget*(Janela&)> alvo;  // where the user's input arrives
+        std::function<QWidget*(Janela&)> soltar;
+        std::function<QString(Janela&)> texto;
+    };
+    const Caixa caixas[] = {
+        {"line edit", [](Janela& j) { return j.linha; }, [](Janela& j) { return j.linha; },
+         [](Janela& j) { return j.linha->text(); }},
+        {"editable list", [](Janela& j) { return j.lista; }, [](Janela& j) { return j.lista->lineEdit(); },
+         [](Janela& j) { return j.lista->currentText(); }},
+        {"multi-line box", [](Janela& j) { return j.varias; }, [](Janela& j) { return j.varias; },
+         [](Janela& j) { return j.varias->toPlainText(); }},
+    };
+    const struct {
+        QString entrada;
+        QString digitado;  // what stays after typing it key by key
+        QString inteiro;   // after pasting, dropping or composing it
+    } textos[] = {
+        {kCarregaveis, kCarregaveis, kCarregaveis},
+        {QStringLiteral("Ő"), "", ""},
+        {kEmoji, "", ""},
+        {QStringLiteral("aŐb") + kEmoji + "c", "abc", ""},
+    };
+    for (const Caixa& c : caixas)
+        for (ModoEntrada modo : {ModoEntrada::Digitar, ModoEntrada::Colar, ModoEntrada::Soltar, ModoEntrada::Compor})
+            for (const auto& t : textos) {
+                SCOPED_TRACE(std::string(c.nome) + ", " + nomeModo(modo) + ": " + t.entrada.toStdString());
+                Janela j;
+                entrarTexto(modo == ModoEntrada::Soltar ? c.soltar(j) : c.alvo(j), modo, t.entrada);
+                EXPECT_EQ(c.texto(j), modo == ModoEntrada::Digitar ? t.digitado : t.inteiro);
+            }
+}
+
+// A refused character is named in the box's tip; one the files carry is not.
+TEST(CaracteresArquivo, DicaNomeiaOCaractereRecusado) {
+    Janela j;
+    for (QWidget* caixa : {static_cast<QWidget*>(j.linha), static_cast<QWidget*>(j.varias)}) {
+        QToolTip::showText(caixa->mapToGlobal(QPoint()), QStringLiteral("outra dica"), caixa);
+        digitarTexto(caixa, QStringLiteral("º"));
+        EXPECT_EQ(QToolTip::text(), "outra dica");
+        colarTexto(caixa, QStringLiteral("Őrs"));
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("O caractere \"Ő\" não pode ser gravado nos arquivos do programa."));
+        digitarTexto(caixa, kEmoji);
+        EXPECT_EQ(QToolTip::text(),
+                  QStringLiteral("O caractere \"") + kEmoji + "\" não pode ser gravado nos arquivos do programa.");
+    }
+    EXPECT_EQ(j.linha->text(), "º");
+    EXPECT_EQ(j.varias->toPlainText(), "º");
+}
+
+// A text the program writes into a box stands, even with a character the
+// files lack (a database edited by hand); the user can still edit it and
+// remove that character, but adds none.
+TEST(CaracteresArquivo, TextoDoProgramaFicaEEditavel) {
+    Janela j;
+    j.linha->setText(QStringLiteral("Őrs"));
+    j.varias->setPlainText(QStringLiteral("Őrs"));
+    j.varias->moveCursor(QTextCursor::End);
+    for (QWidget* caixa : {static_cast<QWidget*>(j.linha), static_cast<QWidget*>(j.varias)}) {
+        digitarTexto(caixa, QStringLiteral("xŰ"));
+        colarTexto(caixa, QStringLiteral("Ő"));
+        digitarTexto(caixa, QStringLiteral("ç"));
+    }
+    EXPECT_EQ(j.linha->text(), QStringLiteral("Őrsxç"));
+    EXPECT_EQ(j.varias->toPlainText(), QStringLiteral("Őrsxç"));
+    j.linha->undo();
+    EXPECT_EQ(j.linha->text(), QStringLiteral("Őrsx"));
+    j.linha->setSelection(0, 1);
+    digitarTexto(j.linha, QStringLiteral("O"));
+    EXPECT_EQ(j.linha->text(), QStringLiteral("Orsx"));
+    EXPECT_TRUE(j.linha->hasAcceptableInput());
+}
+
+// The menu's "Colar" and the box's own paste: a single-line box refuses the
+// text, a multi-line box offers no "Colar" while the clipboard holds it.
+TEST(CaracteresArquivo, ColarPeloMenu) {
+    Janela j;
+    QApplication::clipboard()->setText(QStringLiteral("Őrs"));
+    j.linha->paste();
+    EXPECT_EQ(j.linha->text(), "");
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), j.varias->viewport()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(j.varias->viewport(), &menu);
+    auto* aberto = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(aberto, nullptr);
+    QAction* colar = aberto->findChild<QAction*>(QStringLiteral("edit-paste"));
+    ASSERT_NE(colar, nullptr);
+    EXPECT_FALSE(colar->isEnabled());
+    aberto->close();
+    QApplication::clipboard()->setText(kCarregaveis);
+    j.linha->paste();
+    EXPECT_EQ(j.linha->text(), kCarregaveis);
+}
+
+// What the boxes' own filters let through still passes the rule; a box
+// with a validator of its own (a spin box) and a box holding a path keep
+// their rules, as do the boxes of the toolkit's file dialog.
+TEST(CaracteresArquivo, OutrasRegrasDasCaixas) {
+    Janela j;
+    aceitarDecimal(j.linha);
+    colarTexto(j.linha, QStringLiteral("R$ 1.234,50"));
+    EXPECT_EQ(j.linha->text(), "1234,50");
+
+    for (ModoEntrada modo : {ModoEntrada::Digitar, ModoEntrada::Colar, ModoEntrada::Compor}) {
+        j.caminho->clear();
+        entrarTexto(j.caminho, modo, QStringLiteral("/home/Őrs"));
+        EXPECT_EQ(j.caminho->text(), QStringLiteral("/home/Őrs")) << nomeModo(modo);
+    }
+
+    QSpinBox numero;
+    numero.show();
+    numero.selectAll();
+    digitarTexto(&numero, QStringLiteral("12"));
+    EXPECT_EQ(numero.value(), 12);
+
+    QFileDialog arquivos(nullptr, QString(), QDir::tempPath());
+    arquivos.setOption(QFileDialog::DontUseNativeDialog);
+    arquivos.show();
+    auto* nome = arquivos.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nome, nullptr);
+    digitarTexto(nome, QStringLiteral("Őrs"));
+    EXPECT_EQ(nome->text(), QStringLiteral("Őrs"));
+}
