@@ -1,0 +1,210 @@
+#include "transfer/ConferenciaValoresContribuinte.h"
+
+#include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "transfer/LayoutArquivoContribuinte.h"
+#include "transfer/LayoutImportacaoContribuinte.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace kvo {
+
+namespace {
+
+namespace lc = layout_contribuinte;
+
+// The number a field holds, 0 when blank (the fields have passed their own
+// check: digits or blanks).
+qint64 numero(const QString& linha, const lc::Campo& c) { return trechoAparado(linha, c).toLongLong(); }
+
+bool emBranco(const QString& linha, const lc::Campo& c) { return trechoAparado(linha, c).isEmpty(); }
+
+qint64 potencia10(int n) {
+    qint64 p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+// The three fields of a CPF/CNPJ of a section, by their columns.
+struct CamposDocumento {
+    const lc::Campo& base;
+    const lc::Campo& filial;
+    const lc::Campo& digito;
+};
+
+constexpr CamposDocumento documento(int secao, std::string_view base, std::string_view filial,
+                                    std::string_view digito) {
+    return {lc::campo(secao, base), lc::campo(secao, filial), lc::campo(secao, digito)};
+}
+
+QString problemaDocumento(const CamposDocumento& d, int secao, const QString& valor, const QString& problema) {
+    return DescreverProblemaCampos({&d.base, &d.filial, &d.digito}, secao, valor, problema);
+}
+
+// A registry number a taxpayer's box takes: all eleven digits, checked.
+bool inmCompleto(qint64 base, int filial, int digito) {
+    return ValidarINM(DigitosINM(base, filial, digito).toLongLong());
+}
+
+// A registry number the provider registry can store: none (all zeros), or
+// the digits of a number the registry validated, of 1 to 11 digits, split
+// as typed: the first six the base, the next three (or fewer) the branch,
+// the last two the check digits, which may overlap the branch.
+bool inmDigitadoPrestador(qint64 base, int filial, int digito) {
+    if (base == 0 && filial == 0 && digito == 0) return true;
+    for (int n = 1; n <= 11; ++n) {
+        const int digitosBase = std::min(n, 6);
+        const int digitosFilial = std::clamp(n - 6, 0, 3);
+        const int digitosFinais = std::min(n, 2);
+        if (base >= potencia10(digitosBase) || digito >= potencia10(digitosFinais)) continue;
+        if (digitosFilial == 0 ? filial != 0 : filial >= potencia10(digitosFilial)) continue;
+        QString t = PreencherZeros(base, digitosBase);
+        if (digitosFilial > 0) t += PreencherZeros(filial, digitosFilial);
+        if (n == 10) t += QString::number(digito % 10);
+        if (n == 11) t += PreencherZeros(digito, 2);
+        if (t.right(digitosFinais).toInt() != digito) continue;
+        if (ValidarINM(t.toLongLong())) return true;
+    }
+    return false;
+}
+
+std::optional<QString> problemaCNPJ(const QString& linha, int secao, const CamposDocumento& d) {
+    const qint64 base = numero(linha, d.base);
+    const int filial = static_cast<int>(numero(linha, d.filial));
+    const int digito = static_cast<int>(numero(linha, d.digito));
+    if (ValidarCNPJ(DigitosCPFCNPJ(base, filial, digito, false))) return std::nullopt;
+    return problemaDocumento(d, secao, FormatarCNPJ(base, filial, digito),
+                             QStringLiteral("os dígitos verificadores do CNPJ não conferem"));
+}
+
+// The identification line: the taxpayer's CNPJ (a taxpayer is always a
+// legal person, and both of its windows check the number).
+std::optional<QString> problemaIdentificacao(const QString& linha) {
+    static constexpr CamposDocumento kCNPJ{lc::campo(lc::kIdentificacao, "nuCNPJCPFBase"),
+                                           lc::campo(lc::kIdentificacao, "nuCNPJCPFFilial"),
+                                           lc::campo(lc::kIdentificacao, "nuCNPJCPFDigito")};
+    return problemaCNPJ(linha, 0, kCNPJ);
+}
+
+std::optional<QString> problemaINMContribuinte(const QString& linha) {
+    static constexpr CamposDocumento kINM = documento(1, "nuINMBase", "nuINMFilial", "nuINMDigito");
+    const qint64 base = numero(linha, kINM.base);
+    const int filial = static_cast<int>(numero(linha, kINM.filial));
+    const int digito = static_cast<int>(numero(linha, kINM.digito));
+    if (inmCompleto(base, filial, digito)) return std::nullopt;
+    return problemaDocumento(kINM, 1, FormatarINM(base, filial, digito),
+                             QStringLiteral("os dígitos verificadores do INM não conferem"));
+}
+
+// The responsible person's CPF, when the declaration has one.
+std::optional<QString> problemaCPFResponsavel(const QString& linha) {
+    static constexpr const lc::Campo& kBase = lc::campo(4, "nuCPFBaseResponsavel");
+    static constexpr const lc::Campo& kDigito = lc::campo(4, "nuCPFDigitoResponsavel");
+    if (emBranco(linha, kBase) && emBranco(linha, kDigito)) return std::nullopt;
+    const QString cpf = DigitosCPFCNPJ(numero(linha, kBase), 0, static_cast<int>(numero(linha, kDigito)), true);
+    if (ValidarCPF(cpf)) return std::nullopt;
+    return DescreverProblemaCampos({&kBase, &kDigito}, 4, FormatarDocumento(QVariant(cpf), QStringLiteral("CPF")),
+                          QStringLiteral("os dígitos verificadores do CPF não conferem"));
+}
+
+// A material supplier's CNPJ: the grid and the document import take a
+// valid CNPJ only.
+std::optional<QString> problemaFornecedor(const QString& linha) {
+    static constexpr CamposDocumento kFornecedor =
+        documento(7, "nuCNPJBaseFornecedor", "nuCNPJFilialFornecedor", "nuCNPJDigitoFornecedor");
+    if (emBranco(linha, kFornecedor.base) && emBranco(linha, kFornecedor.filial) && emBranco(linha, kFornecedor.digito))
+        return std::nullopt;
+    return problemaCNPJ(linha, 7, kFornecedor);
+}
+
+std::optional<QString> problemaDocumentoGrade(const QString& linha, int secao, const CamposDocumento& d) {
+    const qint64 base = numero(linha, d.base);
+    const int filial = static_cast<int>(numero(linha, d.filial));
+    const int digito = static_cast<int>(numero(linha, d.digito));
+    if (DocumentoGradeArmazenavel(base, filial, digito)) return std::nullopt;
+    return problemaDocumento(d, secao, FormatarCPFCNPJ(base, filial, digito),
+                             QStringLiteral("os dígitos verificadores do CPF/CNPJ não conferem"));
+}
+
+std::optional<QString> problemaINMPrestador(const QString& linha) {
+    static constexpr CamposDocumento kINM =
+        documento(15, "nuINMBasePrestador", "nuINMFilialPrestador", "nuINMDigitoPrestador");
+    const qint64 base = numero(linha, kINM.base);
+    const int filial = static_cast<int>(numero(linha, kINM.filial));
+    const int digito = static_cast<int>(numero(linha, kINM.digito));
+    if (inmDigitadoPrestador(base, filial, digito)) return std::nullopt;
+    return problemaDocumento(kINM, 15, FormatarINM(base, filial, digito),
+                             QStringLiteral("os dígitos verificadores do INM não conferem"));
+}
+
+std::optional<QString> problemaAliquota(const QString& linha, int secao) {
+    const lc::Campo& c = lc::campo(secao, "pcAliquotaISS");
+    if (numero(linha, c) <= kAliquotaMaximaCentesimos) return std::nullopt;
+    return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c), QStringLiteral("a alíquota passa de 5,00 %"));
+}
+
+// A service's rate: any for construction in another municipality.
+std::optional<QString> problemaAliquotaServico(const QString& linha) {
+    if (trechoAparado(linha, lc::campo(5, "stTipoServico")) == TipoServicoDeclarado::ConstrucaoOutrosMunicipios)
+        return std::nullopt;
+    return problemaAliquota(linha, 5);
+}
+
+template <class... P>
+std::optional<QString> primeiro(P&&... problemas) {
+    std::optional<QString> r;
+    ((r ? void() : void(r = problemas())), ...);
+    return r;
+}
+
+}  // namespace
+
+QString DescreverProblemaCampos(std::initializer_list<const lc::Campo*> campos, int secao, const QString& valor,
+                                const QString& problema) {
+    QStringList nomes;
+    for (const lc::Campo* c : campos) nomes << QLatin1String(c->coluna);
+    const QString ultimo = nomes.takeLast();
+    const QString lista = nomes.isEmpty() ? ultimo : nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+    const QString onde = secao == 0 ? QStringLiteral("da identificação")
+                                    : QStringLiteral("da seção H%1").arg(secao, 2, 10, QLatin1Char('0'));
+    return (campos.size() > 1 ? QStringLiteral("campos ") : QStringLiteral("campo ")) + lista + QLatin1Char(' ') +
+           onde + QStringLiteral(" com \"") + valor + QStringLiteral("\": ") + problema;
+}
+
+bool DocumentoGradeArmazenavel(qint64 base, int filial, int digito) {
+    if (base < 10000000) return true;
+    if (filial == 0 && ValidarCPF(DigitosCPFCNPJ(base, 0, digito, true))) return true;
+    return ValidarCNPJ(DigitosCPFCNPJ(base, filial, digito, false));
+}
+
+std::optional<QString> ProblemaValoresIdentificacao(const QString& linha) { return problemaIdentificacao(linha); }
+
+std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero) {
+    switch (numero) {
+    case 1: return problemaINMContribuinte(linha);
+    case 4: return problemaCPFResponsavel(linha);
+    case 5: return problemaAliquotaServico(linha);
+    case 7: return problemaFornecedor(linha);
+    case 8:
+        return primeiro(
+            [&] {
+                return problemaDocumentoGrade(
+                    linha, 8, documento(8, "nuCNPJCPFBaseSubEmp", "nuCNPJCPFFilialSubEmp", "nuCNPJCPFDigitoSubEmp"));
+            },
+            [&] { return problemaAliquota(linha, 8); });
+    case 9:
+        return primeiro([&] { return problemaAliquota(linha, 9); },
+                        [&] {
+                            return problemaDocumentoGrade(linha, 9,
+                                                          documento(9, "nuCNPJCPFBasePrestador",
+                                                                    "nuCNPJCPFFilialPrestador",
+                                                                    "nuCNPJCPFDigitoPrestador"));
+                        });
+    case 15: return problemaINMPrestador(linha);
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace kvo

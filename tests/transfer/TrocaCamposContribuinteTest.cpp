@@ -1,0 +1,150 @@
+// A taxpayer file damaged by two neighbouring fields of one line swapped, the
+// line keeping its width: every such file is either refused with one box
+// that names a line, the database as it was, or stored with values a store
+// path of the program could have given. The swaps that import are listed,
+// each with the reason no check can tell them.
+
+#include "ArquivoContribuinteTeste.h"
+
+#include "core/rules/ConsultaPrestador.h"
+#include "registries/Prestadores.h"
+#include "support/TestDatabase.h"
+#include "transfer/ImportarContribuinte.h"
+#include "transfer/LayoutArquivoContribuinte.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace kvo;
+using namespace kvo::test;
+
+namespace {
+
+namespace lc = layout_contribuinte;
+
+const QString kRazao = Contribuinte().razao;
+
+class TrocaCamposContribuinteTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        definirConsultaPrestador(&consultaPrestadorBanco());
+    }
+    void TearDown() override {
+        definirConsultaPrestador(nullptr);
+        DbTest::TearDown();
+    }
+    bool importar(const QStringList& linhas) {
+        return ImportarContribuinte(gravarArquivo(pasta(), nomeArquivo(Contribuinte()), linhas), kRazao);
+    }
+};
+
+// The file the export writes for the hand-built taxpayer, of today's layout.
+QStringList genuino() { return comLeiauteAtual(montarArquivo(Contribuinte(), secoesCompletas())); }
+
+// The fields of a line: the identification's, or those of its section.
+std::span<const lc::Campo> camposDe(const QStringList& linhas, int i, int& secao) {
+    if (i == 0) {
+        secao = 0;
+        return lc::kIdentificacao;
+    }
+    for (int k = i; k >= 0; --k)
+        if (linhas.at(k).size() == 8 && linhas.at(k).startsWith(QLatin1Char('H'))) {
+            secao = linhas.at(k).mid(1, 2).toInt();
+            break;
+        }
+    return lc::camposDaLinha(lc::secao(secao), linhas.at(i).size());
+}
+
+// The line with fields `a` and the one after it swapped: the second's text
+// first, then the first's, the line as long as it was.
+QString trocar(const QString& linha, const lc::Campo& a, const lc::Campo& b) {
+    const QString ta = linha.mid(a.posicao - 1, a.largura);
+    const QString tb = linha.mid(b.posicao - 1, b.largura);
+    QString r = linha;
+    r.replace(a.posicao - 1, a.largura + b.largura, tb + ta);
+    return r;
+}
+
+QString nomeTroca(int secao, const lc::Campo& a, const lc::Campo& b) {
+    return (secao == 0 ? QStringLiteral("IB") : QStringLiteral("H%1").arg(secao, 2, 10, QLatin1Char('0'))) +
+           QLatin1Char(' ') + QLatin1String(a.coluna) + QStringLiteral("<>") + QLatin1String(b.coluna);
+}
+
+// The swaps that import, and why no check can refuse them.
+const std::map<QString, const char*> kAceitas = {
+};
+
+TEST_F(TrocaCamposContribuinteTest, EverySwapIsRefusedWithOneBoxOrStoresWhatAStorePathCould) {
+    const QStringList arquivo = genuino();
+    {
+        Transaction t(db());
+        ASSERT_TRUE(importar(arquivo));  // the genuine file imports
+        t.rollback();
+    }
+    msgs.tolerate(Resposta::Sim);
+    const QString vazio = retrato(db());
+    const QRegularExpression umaLinha(QStringLiteral("^Houve um problema \\(linha \\d+: .+\\) ao tentar importar"));
+
+    std::set<QString> aceitas;
+    int recusadas = 0, iguais = 0;
+    for (int i = 0; i < arquivo.size(); ++i) {
+        if (i != 0 && !arquivo.at(i).startsWith(QLatin1Char('L'))) continue;
+        int secao = 0;
+        const std::span<const lc::Campo> campos = camposDe(arquivo, i, secao);
+        for (std::size_t k = 0; k + 1 < campos.size(); ++k) {
+            const QString nome = nomeTroca(secao, campos[k], campos[k + 1]);
+            QStringList danificado = arquivo;
+            danificado[i] = trocar(arquivo.at(i), campos[k], campos[k + 1]);
+            if (danificado[i] == arquivo.at(i)) {
+                ++iguais;  // two blanks, or two equal texts: nothing changed
+                continue;
+            }
+            SCOPED_TRACE(nome.toStdString());
+            const std::size_t caixas = msgs.shown().size();
+            Transaction t(db());
+            const bool importou = importar(danificado);
+            if (importou) {
+                aceitas.insert(nome);
+                EXPECT_EQ(msgs.shown().size(), caixas) << msgs.last().texto.toStdString();
+            } else {
+                ++recusadas;
+                ASSERT_EQ(msgs.shown().size(), caixas + 1);
+                EXPECT_TRUE(umaLinha.match(msgs.last().texto).hasMatch()) << msgs.last().texto.toStdString();
+                EXPECT_EQ(retrato(db()), vazio);
+            }
+            t.rollback();
+        }
+    }
+    std::set<QString> esperadas;
+    for (const auto& [nome, motivo] : kAceitas) esperadas.insert(nome);
+    QStringList sobra, falta;
+    for (const QString& n : aceitas)
+        if (!esperadas.count(n)) sobra << n;
+    for (const QString& n : esperadas)
+        if (!aceitas.count(n)) falta << n;
+    EXPECT_TRUE(sobra.isEmpty()) << "imported, not listed: " << sobra.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(falta.isEmpty()) << "listed, refused: " << falta.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GT(recusadas, 100);
+    EXPECT_GT(iguais, 0);
+}
+
+// Two amounts of one width swapped are each an amount where they land: the
+// file imports with the two values exchanged, and nothing can tell.
+TEST_F(TrocaCamposContribuinteTest, TwoAmountsSwappedImportWithTheirValuesExchanged) {
+    QStringList arquivo = genuino();
+    const int linha = static_cast<int>(arquivo.indexOf(QStringLiteral("H1200001"))) + 1;
+    ASSERT_GT(linha, 0);
+    arquivo[linha] = trocar(arquivo.at(linha), lc::campo(12, "vlAtrasado"), lc::campo(12, "vlMesAtual"));
+    ASSERT_TRUE(importar(arquivo));
+    EXPECT_TRUE(msgs.shown().empty());
+    const Recordset m = db().query(QStringLiteral("SELECT vlAtrasado, vlMesAtual FROM MovimentoEconomico"));
+    ASSERT_EQ(m.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(m.value(0, QStringLiteral("vlAtrasado")).toDouble(), 1234.56);
+    EXPECT_TRUE(m.value(0, QStringLiteral("vlMesAtual")).isNull());
+}
+
+}  // namespace
