@@ -5,6 +5,7 @@
 #include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
+#include <QDate>
 #include <QStringList>
 
 #include <algorithm>
@@ -152,6 +153,45 @@ std::optional<QString> problemaAliquotaServico(const QString& linha) {
     return problemaAliquota(linha, 5);
 }
 
+// A service's end date is not before its start: the service window refuses
+// it, and the upgrade's fix-up moves an end date to the last day of the
+// start's month.
+std::optional<QString> problemaDatasServico(const QString& linha) {
+    static constexpr const lc::Campo& kInicio = lc::campo(5, "dtInicio");
+    static constexpr const lc::Campo& kFinal = lc::campo(5, "dtFinal");
+    const QString inicio = trechoAparado(linha, kInicio), fim = trechoAparado(linha, kFinal);
+    if (inicio.isEmpty() || fim.isEmpty()) return std::nullopt;
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    if (QDate::fromString(fim, formato) >= QDate::fromString(inicio, formato)) return std::nullopt;
+    return DescreverProblemaCampos({&kInicio, &kFinal}, 5, inicio + QStringLiteral(" e ") + fim,
+                                   QStringLiteral("o serviço termina antes de começar"));
+}
+
+// A compensation: a credit of the declaration's month or before, of which
+// no more is compensated than there was to compensate (the window refuses
+// either; a new declaration carries the balance with nothing compensated).
+std::optional<QString> problemaCompensacao(const QString& linha) {
+    static constexpr const lc::Campo& kAnoCredito = lc::campo(13, "aaRefCompensacao");
+    static constexpr const lc::Campo& kMesCredito = lc::campo(13, "mmRefCompensacao");
+    static constexpr const lc::Campo& kAno = lc::campo(13, "aaRef");
+    static constexpr const lc::Campo& kMes = lc::campo(13, "mmRef");
+    static constexpr const lc::Campo& kACompensar = lc::campo(13, "vlACompensar");
+    static constexpr const lc::Campo& kCompensado = lc::campo(13, "vlCompensado");
+    const qint64 credito = numero(linha, kAnoCredito) * 100 + numero(linha, kMesCredito);
+    if (credito > numero(linha, kAno) * 100 + numero(linha, kMes))
+        return DescreverProblemaCampos({&kAnoCredito, &kMesCredito, &kAno, &kMes}, 13,
+                                       trechoAparado(linha, kMesCredito) + QLatin1Char('/') +
+                                           trechoAparado(linha, kAnoCredito) + QStringLiteral(" e ") +
+                                           trechoAparado(linha, kMes) + QLatin1Char('/') + trechoAparado(linha, kAno),
+                                       QStringLiteral("o crédito é posterior à declaração"));
+    if (emBranco(linha, kACompensar) || emBranco(linha, kCompensado)) return std::nullopt;
+    if (numero(linha, kCompensado) <= numero(linha, kACompensar)) return std::nullopt;
+    return DescreverProblemaCampos({&kACompensar, &kCompensado}, 13,
+                                   trechoAparado(linha, kACompensar) + QStringLiteral(" e ") +
+                                       trechoAparado(linha, kCompensado),
+                                   QStringLiteral("o valor compensado passa do valor a compensar"));
+}
+
 template <class... P>
 std::optional<QString> primeiro(P&&... problemas) {
     std::optional<QString> r;
@@ -185,7 +225,8 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
     switch (numero) {
     case 1: return problemaINMContribuinte(linha);
     case 4: return problemaCPFResponsavel(linha);
-    case 5: return problemaAliquotaServico(linha);
+    case 5:
+        return primeiro([&] { return problemaDatasServico(linha); }, [&] { return problemaAliquotaServico(linha); });
     case 7: return problemaFornecedor(linha);
     case 8:
         return primeiro(
@@ -202,6 +243,7 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
                                                                     "nuCNPJCPFFilialPrestador",
                                                                     "nuCNPJCPFDigitoPrestador"));
                         });
+    case 13: return problemaCompensacao(linha);
     case 15: return problemaINMPrestador(linha);
     default: return std::nullopt;
     }

@@ -3,8 +3,10 @@
 // kind and domain allow (ConferenciaCamposContribuinte.h) but whose values
 // no store path of the program can give together: a document number whose
 // check digits do not follow from its base and branch, a rate above what
-// the windows and the document import take. They read the line alone, so
-// the writer can run them on a line before it writes it.
+// the windows and the document import take, a service that ends before it
+// starts, a compensation of a later credit or of more than there was to
+// compensate. They read the line alone, so the writer can run them on a
+// line before it writes it.
 //
 // A number is checked only in the columns where every store path checks
 // it. The taxpayer's CNPJ and registry number, the responsible person's

@@ -55,6 +55,10 @@ TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneD
          "campo pcAliquotaISS da seção H05 com \"3456\": a alíquota passa de 5,00 %"},
         {"a works service of another municipality at 34,56 %", 5,
          trocar(trocar(servico(900), 445, QStringLiteral("3456")), 322, QStringLiteral("CO")), nullptr},
+        {"a service that ends on its first day", 5, trocar(servico(900), 435, QStringLiteral("01/01/2024")), nullptr},
+        {"a service that ends before it starts", 5, trocar(servico(900), 435, QStringLiteral("31/12/2023")),
+         "campos dtInicio e dtFinal da seção H05 com \"01/01/2024 e 31/12/2023\": o serviço termina antes de "
+         "começar"},
         {"the genuine material invoice", 7, notaMaterial(900), nullptr},
         {"a supplier's CNPJ of wrong check digits", 7, trocar(notaMaterial(900), 169, QStringLiteral("18")),
          "campos nuCNPJBaseFornecedor, nuCNPJFilialFornecedor e nuCNPJDigitoFornecedor da seção H07 com "
@@ -79,6 +83,14 @@ TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneD
          "\"111.444.777-53\": os dígitos verificadores do CPF/CNPJ não conferem"},
         {"a received invoice at 34,56 %", 9, trocar(notaRecebida(), 56, QStringLiteral("3456")),
          "campo pcAliquotaISS da seção H09 com \"3456\": a alíquota passa de 5,00 %"},
+        {"the genuine compensation", 13, compensacao(), nullptr},
+        {"a compensation of all there was", 13, trocar(compensacao(), 26, QStringLiteral("000000000010000")), nullptr},
+        {"a compensation of more than there was", 13, trocar(compensacao(), 26, QStringLiteral("000000000010001")),
+         "campos vlACompensar e vlCompensado da seção H13 com \"000000000010000 e 000000000010001\": o valor "
+         "compensado passa do valor a compensar"},
+        {"a compensation of a credit after the declaration", 13, trocar(compensacao(), 2, QStringLiteral("202402")),
+         "campos aaRefCompensacao, mmRefCompensacao, aaRef e mmRef da seção H13 com \"02/2024 e 01/2024\": o "
+         "crédito é posterior à declaração"},
         {"the genuine provider", 15, prestador(), nullptr},
         {"a provider without INM", 15, trocar(prestador(), 118, QStringLiteral("00000000000")), nullptr},
         {"a provider's INM typed short", 15,

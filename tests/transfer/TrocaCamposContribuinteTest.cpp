@@ -74,8 +74,76 @@ QString nomeTroca(int secao, const lc::Campo& a, const lc::Campo& b) {
            QLatin1Char(' ') + QLatin1String(a.coluna) + QStringLiteral("<>") + QLatin1String(b.coluna);
 }
 
+// Why the swaps that import cannot be told from a genuine line.
+const char* const kValores =
+    "two amounts, or an amount and a number, each a value its column takes: no rule ties them";
+const char* const kTextos = "two free texts: any text is a value of either";
+const char* const kNumeros = "two numbers that no rule ties: counters, a CRC and its digits, the parts of a number "
+                             "that the accountant and provider registries store unchecked";
+const char* const kNumeroCurto = "the parts of a CPF/CNPJ that now read as a number shorter than a CNPJ, which the "
+                                 "document grids store unchecked (padded with zeros)";
+const char* const kBrancoETexto = "an optional code or amount left blank and a free text that took its characters";
+const char* const kIndicadores = "two S/N flags, each S or N";
+const char* const kAliquotaEValor = "a rate within 0 to 5 % and an amount of any size";
+const char* const kDatas = "a service without start and with an end date: the service types without works take any "
+                           "dates";
+const char* const kNaoGuardado = "the identification's first and last competences, which the import does not store";
+
 // The swaps that import, and why no check can refuse them.
 const std::map<QString, const char*> kAceitas = {
+    {"IB primeiraCompetencia<>ultimaCompetencia", kNaoGuardado},
+    {"H01 dsEndereco<>dsEdificio", kTextos},
+    {"H01 nmFantasia<>nuTelefone", kTextos},
+    {"H01 nuEndereco<>dsEmail", kTextos},
+    {"H01 nuTelefone<>nuFax", kTextos},
+    {"H01 stTipoPessoa<>dsEndereco", kBrancoETexto},
+    {"H03 dsEndereco<>dsEdificio", kTextos},
+    {"H03 nuCEP<>dsMunicipio", kBrancoETexto},
+    {"H03 nuCNPJCPFBaseContador<>nuCNPJCPFFilialContador", kNumeros},
+    {"H03 nuCNPJCPFFilialContador<>nuCNPJCPFDigitoContador", kNumeros},
+    {"H03 nuCRCBase<>nuCRCDigito", kNumeros},
+    {"H03 sgUF<>nuTelefone", kBrancoETexto},
+    {"H03 stTipoPessoa<>nmContador", kBrancoETexto},
+    {"H04 flOpcaoSimplesNacional<>flOpcaoNFS", kIndicadores},
+    {"H04 flSemMovimento<>nmResponsavelInformacao", kBrancoETexto},
+    {"H04 flServicoEducacao<>flOpcaoSimplesNacional", kIndicadores},
+    {"H04 nmResponsavelInformacao<>nuTelefoneResponsavel", kTextos},
+    {"H04 nuCRCBase<>nuCRCDigito", kNumeros},
+    {"H04 vlBaseCalculoProprio<>vlISSProprioDeclarado", kValores},
+    {"H04 vlISSTotal<>vlBaseCalculoISSTotal", kValores},
+    {"H04 vlReceitaSujeitoRetencao<>vlISSTotal", kValores},
+    {"H05 dsEndereco<>dsComplemento", kTextos},
+    {"H05 dtInicio<>dtFinal", kDatas},
+    {"H05 nuCEP<>dsMunicipio", kBrancoETexto},
+    {"H05 stTipoDeducaoMaterial<>dsServico", kBrancoETexto},
+    {"H06 pcAliquotaISS<>vlServicoTributavel", kAliquotaEValor},
+    {"H06 vlSaldoDeducaoInicial<>vlSaldoDeducao", kValores},
+    {"H06 vlServicoTributavel<>vlBaseISSServico", kValores},
+    {"H07 cdSerieNFiscalMaterial<>cdSubSerieNFiscalMaterial", kTextos},
+    {"H07 vlMaterial<>dsRazaoSocialFornecedor", kBrancoETexto},
+    {"H08 nuCNPJCPFBaseSubEmp<>nuCNPJCPFFilialSubEmp", kNumeroCurto},
+    {"H08 vlISSRetidoSubEmp<>dsRazaoSocSubEmp", kBrancoETexto},
+    {"H09 cdSerieNFiscalRec<>cdSubSerieNFiscalRec", kTextos},
+    {"H09 nuCNPJCPFBasePrestador<>nuCNPJCPFFilialPrestador", kNumeroCurto},
+    {"H09 pcAliquotaISS<>vlISSRetidoNFiscalRec", kAliquotaEValor},
+    {"H09 vlISSRetidoNFiscalRec<>nuCNPJCPFBasePrestador", kValores},
+    {"H10 cdSerieNFiscalEmit<>cdSubSerieNFiscalEmit", kTextos},
+    {"H10 nuCNPJCPFBaseTomador<>nuCNPJCPFFilialTomador", kNumeroCurto},
+    {"H10 nuMaquina<>nuContadorZ", kNumeros},
+    {"H10 pcAliquotaISS<>vlISSNFiscalEmit", kAliquotaEValor},
+    {"H10 vlServicoNFiscalEmit<>pcAliquotaISS", kAliquotaEValor},
+    {"H11 nuContadorZ<>nuMaquina", kNumeros},
+    {"H11 nuFinal<>vlBaseCalculoISSCupom", kValores},
+    {"H11 nuInicial<>nuFinal", kNumeros},
+    {"H11 nuMaquina<>nuInicial", kNumeros},
+    {"H11 vlBaseCalculoISSCupom<>pcAliquotaISS", kAliquotaEValor},
+    {"H12 vlAtrasado<>vlMesAtual", kValores},
+    {"H12 vlBolsaConcedida<>vlReceitaTributavel", kValores},
+    {"H12 vlMesAtual<>vlDesconto", kValores},
+    {"H12 vlReceitaSujeitoRetencao<>vlReceitaAntecipada", kValores},
+    {"H14 nuProfissionaisHabilitados<>vlISS", kValores},
+    {"H15 nuCNPJCPFBasePrestador<>nuCNPJCPFFilialPrestador", kNumeros},
+    {"H15 nuCNPJCPFFilialPrestador<>nuCNPJCPFDigitoPrestador", kNumeros},
 };
 
 TEST_F(TrocaCamposContribuinteTest, EverySwapIsRefusedWithOneBoxOrStoresWhatAStorePathCould) {
