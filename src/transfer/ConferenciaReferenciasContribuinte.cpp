@@ -39,7 +39,7 @@ private:
 
     std::optional<QString> declaracao(const QString& linha, int secao, const char* ano = "aaRef",
                                       const char* mes = "mmRef") const;
-    std::optional<QString> servico(const QString& linha, int secao) const;
+    std::optional<QString> servico(const QString& linha, int secao, bool obrigatorio = false) const;
     std::optional<QString> servicoDeclarado(const QString& linha, int secao) const;
     std::optional<QString> codigo(const QString& linha, int secao, const char* coluna, const QSet<qint64>& tabela,
                                   const QString& problema) const;
@@ -63,12 +63,12 @@ std::optional<QString> Referencias::declaracao(const QString& linha, int secao, 
                                    QStringLiteral("nenhuma declaração dessa competência vem antes na seção H04"));
 }
 
-// A service number of a document: blank or 0 is none; any other must be
-// one an H05 line before carried.
-std::optional<QString> Referencias::servico(const QString& linha, int secao) const {
+// A service number of a document: blank or 0 is none (unless the row
+// cannot lack one); any other must be one an H05 line before carried.
+std::optional<QString> Referencias::servico(const QString& linha, int secao, bool obrigatorio) const {
     const lc::Campo& c = lc::campo(secao, "sqServico");
     const qint64 sq = numero(linha, c);
-    if (sq == 0 || m_servicos.contains(sq)) return std::nullopt;
+    if ((sq == 0 && !obrigatorio) || m_servicos.contains(sq)) return std::nullopt;
     return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c),
                                    QStringLiteral("nenhum serviço com esse número vem antes na seção H05"));
 }
@@ -166,7 +166,7 @@ std::optional<QString> Referencias::conferir(const QString& l, int secao) {
         return std::nullopt;
     }
     case 6: {
-        auto p = primeiro([&] { return servico(l, 6); }, [&] { return declaracao(l, 6); },
+        auto p = primeiro([&] { return servico(l, 6, true); }, [&] { return declaracao(l, 6); },
                           [&] { return aliquota(l, 6); });
         if (!p)
             m_servicosDeclarados.insert({numero(l, lc::campo(6, "sqServico")),
@@ -181,18 +181,18 @@ std::optional<QString> Referencias::conferir(const QString& l, int secao) {
         return primeiro([&] { return declaracao(l, 9); },
                         [&] { return codigo(l, 9, "cdTipoDocumento", m_t.tiposDocumento, tipoDocumento); });
     case 10:
+        // In the order of the fields on the line.
         return primeiro(
             [&] { return codigo(l, 10, "cdTipoDocumento", m_t.tiposDocumento, tipoDocumento); },
-            [&] { return servico(l, 10); }, [&] { return aliquota(l, 10); }, [&] { return atividade(l, 10); },
-            [&] { return tomador(l); },
+            [&] { return aliquota(l, 10); }, [&] { return atividade(l, 10); }, [&] { return tomador(l); },
             [&] {
                 return codigo(l, 10, "sqMotivo", m_t.motivosCancelamento,
                               QStringLiteral("o motivo não está na tabela MotivoCancelamentoExtravio"));
             },
             [&] { return codigo(l, 10, "cdTipoDocumentoNotaSubstituta", m_t.tiposDocumento, tipoDocumento); },
-            [&] { return declaracao(l, 10); });
+            [&] { return servico(l, 10); }, [&] { return declaracao(l, 10); });
     case 11:
-        return primeiro([&] { return servico(l, 11); }, [&] { return aliquota(l, 11); },
+        return primeiro([&] { return aliquota(l, 11); }, [&] { return servico(l, 11); },
                         [&] { return declaracao(l, 11); });
     case 12: {
         auto p = primeiro([&] { return aliquota(l, 12); }, [&] { return servico(l, 12); },

@@ -4,6 +4,11 @@
 
 #include "transfer/ArquivoContribuinteTeste.h"
 #include "transfer/ConferenciaReferenciasContribuinte.h"
+#include "transfer/ImportarContribuinte.h"
+
+#include "core/rules/ConsultaPrestador.h"
+#include "registries/Prestadores.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +126,53 @@ TEST(ConferenciaReferenciasContribuinte, ALineNamesOnlyWhatCameBefore) {
     ASSERT_TRUE(problema.has_value());
     EXPECT_EQ(*problema, QStringLiteral("linha 7: campos aaRef e mmRef da seção H06 com \"01/2024\": nenhuma declaração "
                                         "dessa competência vem antes na seção H04"));
+}
+
+class ReferenciasImportacaoTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        definirConsultaPrestador(&consultaPrestadorBanco());
+    }
+    void TearDown() override {
+        definirConsultaPrestador(nullptr);
+        DbTest::TearDown();
+    }
+    bool importar(const QStringList& linhas) {
+        return ImportarContribuinte(gravarArquivo(pasta(), nomeArquivo(Contribuinte()), linhas), Contribuinte().razao);
+    }
+};
+
+// The shipped tables hold what the hand-built file names.
+TEST_F(ReferenciasImportacaoTest, TheLocalTablesHoldWhatAGenuineFileNames) {
+    const auto problema = ProblemaReferenciasContribuinte(db(), montarArquivo(Contribuinte(), secoesCompletas()));
+    EXPECT_FALSE(problema.has_value()) << problema.value_or(QString()).toStdString();
+    const TabelasReferencia t = LerTabelasReferencia(db());
+    EXPECT_TRUE(t.atividades.contains(4120400));
+    EXPECT_FALSE(t.atividades.contains(5000));
+    EXPECT_TRUE(t.tiposDocumento.contains(1));
+    EXPECT_TRUE(t.motivosCompensacao.contains(1));
+    EXPECT_FALSE(t.motivosCancelamento.isEmpty());
+}
+
+// A line that names nothing is refused by one box naming it, before the
+// question about the stored taxpayer and before the engine could refuse
+// it: the stored taxpayer stays as it was.
+TEST_F(ReferenciasImportacaoTest, ALineNamingNothingIsRefusedBeforeTheOverwriteQuestion) {
+    const QStringList genuino = montarArquivo(Contribuinte(), secoesCompletas());
+    ASSERT_TRUE(importar(genuino));
+    const QString antes = retrato(db());
+    QStringList linhas = genuino;
+    linhas[kCompensacao - 1].replace(40, 6, QStringLiteral("202403"));  // aaRef, mmRef: no such declaration
+    msgs.expect(QStringLiteral("Houve um problema (linha 29: campos aaRef e mmRef da seção H13 com \"03/2024\": "
+                               "nenhuma declaração dessa competência vem antes na seção H04) ao tentar importar os "
+                               "dados do contribuinte ") +
+                Contribuinte().razao + QStringLiteral(" para a base de dados local."));
+    EXPECT_FALSE(importar(linhas));
+    msgs.verify();
+    EXPECT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(retrato(db()), antes);
+    EXPECT_EQ(db().transactionDepth(), 0);
 }
 
 }  // namespace
