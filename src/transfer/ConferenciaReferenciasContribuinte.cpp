@@ -15,7 +15,7 @@ namespace {
 
 namespace lc = layout_contribuinte;
 
-qint64 numero(const QString& linha, const lc::Campo& c) { return trechoAparado(linha, c).toLongLong(); }
+qint64 numero(const QString& linha, const lc::Campo& c) { return NumeroCampo(linha, c); }
 bool emBranco(const QString& linha, const lc::Campo& c) { return trechoAparado(linha, c).isEmpty(); }
 
 // A service of the file's H05: whether any rate is allowed on it and its
@@ -140,13 +140,6 @@ std::optional<QString> Referencias::tomador(const QString& linha) const {
                                    QStringLiteral("os dígitos verificadores do CPF/CNPJ não conferem"));
 }
 
-template <class... P>
-std::optional<QString> primeiro(P&&... problemas) {
-    std::optional<QString> r;
-    ((r ? void() : void(r = problemas())), ...);
-    return r;
-}
-
 std::optional<QString> Referencias::conferir(const QString& l, int secao) {
     const QString tipoDocumento = QStringLiteral("o tipo de documento não está na tabela TipoDocumento");
     switch (secao) {
@@ -166,7 +159,7 @@ std::optional<QString> Referencias::conferir(const QString& l, int secao) {
         return std::nullopt;
     }
     case 6: {
-        auto p = primeiro([&] { return servico(l, 6, true); }, [&] { return declaracao(l, 6); },
+        auto p = PrimeiroProblema([&] { return servico(l, 6, true); }, [&] { return declaracao(l, 6); },
                           [&] { return aliquota(l, 6); });
         if (!p)
             m_servicosDeclarados.insert({numero(l, lc::campo(6, "sqServico")),
@@ -175,14 +168,14 @@ std::optional<QString> Referencias::conferir(const QString& l, int secao) {
     }
     case 7: return servicoDeclarado(l, 7);
     case 8:
-        return primeiro([&] { return servicoDeclarado(l, 8); },
+        return PrimeiroProblema([&] { return servicoDeclarado(l, 8); },
                         [&] { return codigo(l, 8, "cdTipoDocumento", m_t.tiposDocumento, tipoDocumento); });
     case 9:
-        return primeiro([&] { return declaracao(l, 9); },
+        return PrimeiroProblema([&] { return declaracao(l, 9); },
                         [&] { return codigo(l, 9, "cdTipoDocumento", m_t.tiposDocumento, tipoDocumento); });
     case 10:
         // In the order of the fields on the line.
-        return primeiro(
+        return PrimeiroProblema(
             [&] { return codigo(l, 10, "cdTipoDocumento", m_t.tiposDocumento, tipoDocumento); },
             [&] { return aliquota(l, 10); }, [&] { return atividade(l, 10); }, [&] { return tomador(l); },
             [&] {
@@ -192,16 +185,16 @@ std::optional<QString> Referencias::conferir(const QString& l, int secao) {
             [&] { return codigo(l, 10, "cdTipoDocumentoNotaSubstituta", m_t.tiposDocumento, tipoDocumento); },
             [&] { return servico(l, 10); }, [&] { return declaracao(l, 10); });
     case 11:
-        return primeiro([&] { return aliquota(l, 11); }, [&] { return servico(l, 11); },
+        return PrimeiroProblema([&] { return aliquota(l, 11); }, [&] { return servico(l, 11); },
                         [&] { return declaracao(l, 11); });
     case 12: {
-        auto p = primeiro([&] { return aliquota(l, 12); }, [&] { return servico(l, 12); },
+        auto p = PrimeiroProblema([&] { return aliquota(l, 12); }, [&] { return servico(l, 12); },
                           [&] { return declaracao(l, 12); });
         if (p || l.size() < lc::secao(12).comprimento) return p;
         return atividade(l, 12);
     }
     case 13:
-        return primeiro(
+        return PrimeiroProblema(
             [&] {
                 return codigo(l, 13, "cdMotivoCompensacao", m_t.motivosCompensacao,
                               QStringLiteral("o motivo não está na tabela MotivoCompensacao"));

@@ -16,9 +16,7 @@ namespace {
 
 namespace lc = layout_contribuinte;
 
-// The number a field holds, 0 when blank (the fields have passed their own
-// check: digits or blanks).
-qint64 numero(const QString& linha, const lc::Campo& c) { return trechoAparado(linha, c).toLongLong(); }
+qint64 numero(const QString& linha, const lc::Campo& c) { return NumeroCampo(linha, c); }
 
 bool emBranco(const QString& linha, const lc::Campo& c) { return trechoAparado(linha, c).isEmpty(); }
 
@@ -40,8 +38,8 @@ constexpr CamposDocumento documento(int secao, std::string_view base, std::strin
     return {lc::campo(secao, base), lc::campo(secao, filial), lc::campo(secao, digito)};
 }
 
-QString problemaDocumento(const CamposDocumento& d, int secao, const QString& valor, const QString& problema) {
-    return DescreverProblemaCampos({&d.base, &d.filial, &d.digito}, secao, valor, problema);
+bool cnpjValido(qint64 base, int filial, int digito) {
+    return ValidarCNPJ(DigitosCPFCNPJ(base, filial, digito, false));
 }
 
 // A registry number a taxpayer's box takes: all eleven digits, checked.
@@ -71,13 +69,18 @@ bool inmDigitadoPrestador(qint64 base, int filial, int digito) {
     return false;
 }
 
-std::optional<QString> problemaCNPJ(const QString& linha, int secao, const CamposDocumento& d) {
+// The number of the three fields, refused unless `armazenavel` takes it;
+// `documento` names its kind in the message ("CNPJ", "INM").
+std::optional<QString> conferirNumero(const QString& linha, int secao, const CamposDocumento& d,
+                                      bool (*armazenavel)(qint64, int, int), QString (*formatar)(qint64, int, int),
+                                      const char* documento) {
     const qint64 base = numero(linha, d.base);
     const int filial = static_cast<int>(numero(linha, d.filial));
     const int digito = static_cast<int>(numero(linha, d.digito));
-    if (ValidarCNPJ(DigitosCPFCNPJ(base, filial, digito, false))) return std::nullopt;
-    return problemaDocumento(d, secao, FormatarCNPJ(base, filial, digito),
-                             QStringLiteral("os dígitos verificadores do CNPJ não conferem"));
+    if (armazenavel(base, filial, digito)) return std::nullopt;
+    return DescreverProblemaCampos({&d.base, &d.filial, &d.digito}, secao, formatar(base, filial, digito),
+                                   QStringLiteral("os dígitos verificadores do %1 não conferem")
+                                       .arg(QLatin1String(documento)));
 }
 
 // The identification line: the taxpayer's CNPJ (a taxpayer is always a
@@ -86,17 +89,12 @@ std::optional<QString> problemaIdentificacao(const QString& linha) {
     static constexpr CamposDocumento kCNPJ{lc::campo(lc::kIdentificacao, "nuCNPJCPFBase"),
                                            lc::campo(lc::kIdentificacao, "nuCNPJCPFFilial"),
                                            lc::campo(lc::kIdentificacao, "nuCNPJCPFDigito")};
-    return problemaCNPJ(linha, 0, kCNPJ);
+    return conferirNumero(linha, 0, kCNPJ, cnpjValido, FormatarCNPJ, "CNPJ");
 }
 
 std::optional<QString> problemaINMContribuinte(const QString& linha) {
     static constexpr CamposDocumento kINM = documento(1, "nuINMBase", "nuINMFilial", "nuINMDigito");
-    const qint64 base = numero(linha, kINM.base);
-    const int filial = static_cast<int>(numero(linha, kINM.filial));
-    const int digito = static_cast<int>(numero(linha, kINM.digito));
-    if (inmCompleto(base, filial, digito)) return std::nullopt;
-    return problemaDocumento(kINM, 1, FormatarINM(base, filial, digito),
-                             QStringLiteral("os dígitos verificadores do INM não conferem"));
+    return conferirNumero(linha, 1, kINM, inmCompleto, FormatarINM, "INM");
 }
 
 // The responsible person's CPF, when the declaration has one.
@@ -107,7 +105,7 @@ std::optional<QString> problemaCPFResponsavel(const QString& linha) {
     const QString cpf = DigitosCPFCNPJ(numero(linha, kBase), 0, static_cast<int>(numero(linha, kDigito)), true);
     if (ValidarCPF(cpf)) return std::nullopt;
     return DescreverProblemaCampos({&kBase, &kDigito}, 4, FormatarDocumento(QVariant(cpf), QStringLiteral("CPF")),
-                          QStringLiteral("os dígitos verificadores do CPF não conferem"));
+                                   QStringLiteral("os dígitos verificadores do CPF não conferem"));
 }
 
 // A material supplier's CNPJ: the grid and the document import take a
@@ -117,27 +115,17 @@ std::optional<QString> problemaFornecedor(const QString& linha) {
         documento(7, "nuCNPJBaseFornecedor", "nuCNPJFilialFornecedor", "nuCNPJDigitoFornecedor");
     if (emBranco(linha, kFornecedor.base) && emBranco(linha, kFornecedor.filial) && emBranco(linha, kFornecedor.digito))
         return std::nullopt;
-    return problemaCNPJ(linha, 7, kFornecedor);
+    return conferirNumero(linha, 7, kFornecedor, cnpjValido, FormatarCNPJ, "CNPJ");
 }
 
 std::optional<QString> problemaDocumentoGrade(const QString& linha, int secao, const CamposDocumento& d) {
-    const qint64 base = numero(linha, d.base);
-    const int filial = static_cast<int>(numero(linha, d.filial));
-    const int digito = static_cast<int>(numero(linha, d.digito));
-    if (DocumentoGradeArmazenavel(base, filial, digito)) return std::nullopt;
-    return problemaDocumento(d, secao, FormatarCPFCNPJ(base, filial, digito),
-                             QStringLiteral("os dígitos verificadores do CPF/CNPJ não conferem"));
+    return conferirNumero(linha, secao, d, DocumentoGradeArmazenavel, FormatarCPFCNPJ, "CPF/CNPJ");
 }
 
 std::optional<QString> problemaINMPrestador(const QString& linha) {
     static constexpr CamposDocumento kINM =
         documento(15, "nuINMBasePrestador", "nuINMFilialPrestador", "nuINMDigitoPrestador");
-    const qint64 base = numero(linha, kINM.base);
-    const int filial = static_cast<int>(numero(linha, kINM.filial));
-    const int digito = static_cast<int>(numero(linha, kINM.digito));
-    if (inmDigitadoPrestador(base, filial, digito)) return std::nullopt;
-    return problemaDocumento(kINM, 15, FormatarINM(base, filial, digito),
-                             QStringLiteral("os dígitos verificadores do INM não conferem"));
+    return conferirNumero(linha, 15, kINM, inmDigitadoPrestador, FormatarINM, "INM");
 }
 
 std::optional<QString> problemaAliquota(const QString& linha, int secao) {
@@ -192,14 +180,9 @@ std::optional<QString> problemaCompensacao(const QString& linha) {
                                    QStringLiteral("o valor compensado passa do valor a compensar"));
 }
 
-template <class... P>
-std::optional<QString> primeiro(P&&... problemas) {
-    std::optional<QString> r;
-    ((r ? void() : void(r = problemas())), ...);
-    return r;
-}
-
 }  // namespace
+
+qint64 NumeroCampo(const QString& linha, const lc::Campo& campo) { return trechoAparado(linha, campo).toLongLong(); }
 
 QString DescreverProblemaCampos(std::initializer_list<const lc::Campo*> campos, int secao, const QString& valor,
                                 const QString& problema) {
@@ -226,17 +209,17 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
     case 1: return problemaINMContribuinte(linha);
     case 4: return problemaCPFResponsavel(linha);
     case 5:
-        return primeiro([&] { return problemaDatasServico(linha); }, [&] { return problemaAliquotaServico(linha); });
+        return PrimeiroProblema([&] { return problemaDatasServico(linha); }, [&] { return problemaAliquotaServico(linha); });
     case 7: return problemaFornecedor(linha);
     case 8:
-        return primeiro(
+        return PrimeiroProblema(
             [&] {
                 return problemaDocumentoGrade(
                     linha, 8, documento(8, "nuCNPJCPFBaseSubEmp", "nuCNPJCPFFilialSubEmp", "nuCNPJCPFDigitoSubEmp"));
             },
             [&] { return problemaAliquota(linha, 8); });
     case 9:
-        return primeiro([&] { return problemaAliquota(linha, 9); },
+        return PrimeiroProblema([&] { return problemaAliquota(linha, 9); },
                         [&] {
                             return problemaDocumentoGrade(linha, 9,
                                                           documento(9, "nuCNPJCPFBasePrestador",

@@ -54,6 +54,18 @@ inline constexpr int kAliquotaMaximaCentesimos = 500;
 // to a CNPJ (base below 10,000,000).
 bool DocumentoGradeArmazenavel(qint64 base, int filial, int digito);
 
+// The number a field holds, 0 when blank (a field that passed its own
+// check holds digits or blanks).
+qint64 NumeroCampo(const QString& linha, const layout_contribuinte::Campo& campo);
+
+// The first problem that the checks, called in turn, find.
+template <class... Conferencias>
+std::optional<QString> PrimeiroProblema(Conferencias&&... conferencias) {
+    std::optional<QString> problema;
+    ((problema ? void() : void(problema = conferencias())), ...);
+    return problema;
+}
+
 // "campo X da seção Hnn com "valor": problema", or "campos X, Y e Z …" for
 // several; section 0 is the identification line.
 QString DescreverProblemaCampos(std::initializer_list<const layout_contribuinte::Campo*> campos, int secao,

@@ -2,13 +2,11 @@
 // local code tables: the hand-built file with one line changed, checked
 // against tables that hold what that file names.
 
-#include "transfer/ArquivoContribuinteTeste.h"
-#include "transfer/ConferenciaReferenciasContribuinte.h"
-#include "transfer/ImportarContribuinte.h"
+#include "ImportacaoContribuinteTeste.h"
 
-#include "core/rules/ConsultaPrestador.h"
-#include "registries/Prestadores.h"
-#include "support/TestDatabase.h"
+#include "transfer/ConferenciaReferenciasContribuinte.h"
+
+#include "ProblemaEsperado.h"
 
 #include <gtest/gtest.h>
 
@@ -102,13 +100,7 @@ TEST(ConferenciaReferenciasContribuinte, NamesTheFirstLineThatPointsAtNothing) {
         SCOPED_TRACE(caso.nome);
         QStringList linhas = genuino;
         for (const Troca& t : caso.trocas) linhas[t.linha - 1].replace(t.posicao - 1, t.texto.size(), t.texto);
-        const auto problema = ProblemaReferenciasArquivo(linhas, tabelas());
-        if (!caso.problema) {
-            EXPECT_FALSE(problema.has_value()) << problema.value_or(QString()).toStdString();
-            continue;
-        }
-        ASSERT_TRUE(problema.has_value());
-        EXPECT_EQ(problema->toStdString(), std::string(caso.problema));
+        esperarProblema(ProblemaReferenciasArquivo(linhas, tabelas()), caso.problema);
     }
 }
 
@@ -128,20 +120,7 @@ TEST(ConferenciaReferenciasContribuinte, ALineNamesOnlyWhatCameBefore) {
                                         "dessa competência vem antes na seção H04"));
 }
 
-class ReferenciasImportacaoTest : public DbTest {
-protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        definirConsultaPrestador(&consultaPrestadorBanco());
-    }
-    void TearDown() override {
-        definirConsultaPrestador(nullptr);
-        DbTest::TearDown();
-    }
-    bool importar(const QStringList& linhas) {
-        return ImportarContribuinte(gravarArquivo(pasta(), nomeArquivo(Contribuinte()), linhas), Contribuinte().razao);
-    }
-};
+class ReferenciasImportacaoTest : public ImportacaoContribuinteTeste {};
 
 // The shipped tables hold what the hand-built file names.
 TEST_F(ReferenciasImportacaoTest, TheLocalTablesHoldWhatAGenuineFileNames) {
@@ -160,7 +139,7 @@ TEST_F(ReferenciasImportacaoTest, TheLocalTablesHoldWhatAGenuineFileNames) {
 // it: the stored taxpayer stays as it was.
 TEST_F(ReferenciasImportacaoTest, ALineNamingNothingIsRefusedBeforeTheOverwriteQuestion) {
     const QStringList genuino = montarArquivo(Contribuinte(), secoesCompletas());
-    ASSERT_TRUE(importar(genuino));
+    ASSERT_TRUE(importarLinhas(genuino));
     const QString antes = retrato(db());
     QStringList linhas = genuino;
     linhas[kCompensacao - 1].replace(40, 6, QStringLiteral("202403"));  // aaRef, mmRef: no such declaration
@@ -168,7 +147,7 @@ TEST_F(ReferenciasImportacaoTest, ALineNamingNothingIsRefusedBeforeTheOverwriteQ
                                "nenhuma declaração dessa competência vem antes na seção H04) ao tentar importar os "
                                "dados do contribuinte ") +
                 Contribuinte().razao + QStringLiteral(" para a base de dados local."));
-    EXPECT_FALSE(importar(linhas));
+    EXPECT_FALSE(importarLinhas(linhas));
     msgs.verify();
     EXPECT_EQ(msgs.shown().size(), 1u);
     EXPECT_EQ(retrato(db()), antes);

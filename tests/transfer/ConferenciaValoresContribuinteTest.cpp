@@ -8,6 +8,8 @@
 
 #include "core/rules/Documentos.h"
 
+#include "ProblemaEsperado.h"
+
 #include <gtest/gtest.h>
 
 using namespace kvo;
@@ -106,13 +108,7 @@ TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneD
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        const auto problema = conferir(caso);
-        if (!caso.problema) {
-            EXPECT_FALSE(problema.has_value()) << problema.value_or(QString()).toStdString();
-            continue;
-        }
-        ASSERT_TRUE(problema.has_value());
-        EXPECT_EQ(problema->toStdString(), std::string(caso.problema));
+        esperarProblema(conferir(caso), caso.problema);
     }
 }
 

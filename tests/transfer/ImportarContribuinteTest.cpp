@@ -1,4 +1,4 @@
-#include "ArquivoContribuinteTeste.h"
+#include "ImportacaoContribuinteTeste.h"
 
 #include "core/db/BancoDados.h"
 #include "core/rules/ConsultaPrestador.h"
@@ -28,16 +28,8 @@ QString problema(const QString& dentro) {
            kRazao + QStringLiteral(" para a base de dados local.");
 }
 
-class ImportarContribuinteTest : public DbTest {
+class ImportarContribuinteTest : public ImportacaoContribuinteTeste {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        definirConsultaPrestador(&consultaPrestadorBanco());
-    }
-    void TearDown() override {
-        definirConsultaPrestador(nullptr);
-        DbTest::TearDown();
-    }
     QString gravar(const QStringList& linhas) { return gravarArquivo(pasta(), nomeArquivo(Contribuinte()), linhas); }
     QString completo() { return gravar(montarArquivo(Contribuinte(), secoesCompletas())); }
     bool importar(const QString& caminho) { return ImportarContribuinte(caminho, kRazao); }

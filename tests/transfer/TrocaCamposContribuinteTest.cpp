@@ -4,12 +4,8 @@
 // path of the program could have given. The swaps that import are listed,
 // each with the reason no check can tell them.
 
-#include "ArquivoContribuinteTeste.h"
+#include "ImportacaoContribuinteTeste.h"
 
-#include "core/rules/ConsultaPrestador.h"
-#include "registries/Prestadores.h"
-#include "support/TestDatabase.h"
-#include "transfer/ImportarContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
 #include <QRegularExpression>
@@ -25,22 +21,7 @@ namespace {
 
 namespace lc = layout_contribuinte;
 
-const QString kRazao = Contribuinte().razao;
-
-class TrocaCamposContribuinteTest : public DbTest {
-protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        definirConsultaPrestador(&consultaPrestadorBanco());
-    }
-    void TearDown() override {
-        definirConsultaPrestador(nullptr);
-        DbTest::TearDown();
-    }
-    bool importar(const QStringList& linhas) {
-        return ImportarContribuinte(gravarArquivo(pasta(), nomeArquivo(Contribuinte()), linhas), kRazao);
-    }
-};
+class TrocaCamposContribuinteTest : public ImportacaoContribuinteTeste {};
 
 // The file the export writes for the hand-built taxpayer, of today's layout.
 QStringList genuino() { return comLeiauteAtual(montarArquivo(Contribuinte(), secoesCompletas())); }
@@ -150,7 +131,7 @@ TEST_F(TrocaCamposContribuinteTest, EverySwapIsRefusedWithOneBoxOrStoresWhatASto
     const QStringList arquivo = genuino();
     {
         Transaction t(db());
-        ASSERT_TRUE(importar(arquivo));  // the genuine file imports
+        ASSERT_TRUE(importarLinhas(arquivo));  // the genuine file imports
         t.rollback();
     }
     msgs.tolerate(Resposta::Sim);
@@ -174,7 +155,7 @@ TEST_F(TrocaCamposContribuinteTest, EverySwapIsRefusedWithOneBoxOrStoresWhatASto
             SCOPED_TRACE(nome.toStdString());
             const std::size_t caixas = msgs.shown().size();
             Transaction t(db());
-            const bool importou = importar(danificado);
+            const bool importou = importarLinhas(danificado);
             if (importou) {
                 aceitas.insert(nome);
                 EXPECT_EQ(msgs.shown().size(), caixas) << msgs.last().texto.toStdString();
@@ -207,7 +188,7 @@ TEST_F(TrocaCamposContribuinteTest, TwoAmountsSwappedImportWithTheirValuesExchan
     const int linha = static_cast<int>(arquivo.indexOf(QStringLiteral("H1200001"))) + 1;
     ASSERT_GT(linha, 0);
     arquivo[linha] = trocar(arquivo.at(linha), lc::campo(12, "vlAtrasado"), lc::campo(12, "vlMesAtual"));
-    ASSERT_TRUE(importar(arquivo));
+    ASSERT_TRUE(importarLinhas(arquivo));
     EXPECT_TRUE(msgs.shown().empty());
     const Recordset m = db().query(QStringLiteral("SELECT vlAtrasado, vlMesAtual FROM MovimentoEconomico"));
     ASSERT_EQ(m.recordCount(), 1);
