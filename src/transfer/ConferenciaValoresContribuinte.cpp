@@ -1,5 +1,6 @@
 #include "transfer/ConferenciaValoresContribuinte.h"
 
+#include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "transfer/LayoutArquivoContribuinte.h"
@@ -134,6 +135,29 @@ std::optional<QString> problemaAliquota(const QString& linha, int secao) {
     return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c), QStringLiteral("a alíquota passa de 5,00 %"));
 }
 
+// The rate of a received or subcontracted invoice: the grids hold a local
+// provider's to the list or to 2 to 5 %, and take any rate of a provider of
+// another municipality.
+std::optional<QString> problemaAliquotaPrestador(const QString& linha, int secao) {
+    if (trechoAparado(linha, lc::campo(secao, "flMunicipioPrestador")) != CodigoMunicipio::Orvalina)
+        return std::nullopt;
+    return problemaAliquota(linha, secao);
+}
+
+// A retained ISS is no more than the amount it is of: every window and the
+// document import refuse more. `retido`: the flag that says it was
+// retained, or nullptr where the ISS is always checked.
+std::optional<QString> problemaISS(const QString& linha, int secao, const char* valor, const char* iss,
+                                   const char* retido) {
+    const lc::Campo& v = lc::campo(secao, valor);
+    const lc::Campo& i = lc::campo(secao, iss);
+    if (retido && trechoAparado(linha, lc::campo(secao, retido)) != QLatin1String("S")) return std::nullopt;
+    if (emBranco(linha, v) || emBranco(linha, i) || numero(linha, v) < 0) return std::nullopt;
+    if (numero(linha, i) <= numero(linha, v)) return std::nullopt;
+    return DescreverProblemaCampos({&v, &i}, secao, trechoAparado(linha, v) + QStringLiteral(" e ") + trechoAparado(linha, i),
+                                   QStringLiteral("o ISS passa do valor do serviço"));
+}
+
 // A service's rate: any for construction in another municipality.
 std::optional<QString> problemaAliquotaServico(const QString& linha) {
     if (trechoAparado(linha, lc::campo(5, "stTipoServico")) == TipoServicoDeclarado::ConstrucaoOutrosMunicipios)
@@ -213,19 +237,24 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
     case 7: return problemaFornecedor(linha);
     case 8:
         return PrimeiroProblema(
+            [&] { return problemaISS(linha, 8, "vlServicoSubEmp", "vlISSRetidoSubEmp", "flISSRetidoNFSubEmp"); },
             [&] {
                 return problemaDocumentoGrade(
                     linha, 8, documento(8, "nuCNPJCPFBaseSubEmp", "nuCNPJCPFFilialSubEmp", "nuCNPJCPFDigitoSubEmp"));
             },
-            [&] { return problemaAliquota(linha, 8); });
+            [&] { return problemaAliquotaPrestador(linha, 8); });
     case 9:
-        return PrimeiroProblema([&] { return problemaAliquota(linha, 9); },
-                        [&] {
-                            return problemaDocumentoGrade(linha, 9,
-                                                          documento(9, "nuCNPJCPFBasePrestador",
-                                                                    "nuCNPJCPFFilialPrestador",
-                                                                    "nuCNPJCPFDigitoPrestador"));
-                        });
+        return PrimeiroProblema(
+            [&] {
+                return problemaISS(linha, 9, "vlServicoNFiscalRec", "vlISSRetidoNFiscalRec", "flISSRetidoNFiscalRec");
+            },
+            [&] { return problemaAliquotaPrestador(linha, 9); },
+            [&] {
+                return problemaDocumentoGrade(
+                    linha, 9,
+                    documento(9, "nuCNPJCPFBasePrestador", "nuCNPJCPFFilialPrestador", "nuCNPJCPFDigitoPrestador"));
+            });
+    case 10: return problemaISS(linha, 10, "vlServicoNFiscalEmit", "vlISSNFiscalEmit", nullptr);
     case 13: return problemaCompensacao(linha);
     case 15: return problemaINMPrestador(linha);
     default: return std::nullopt;

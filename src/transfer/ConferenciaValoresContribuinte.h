@@ -3,9 +3,9 @@
 // kind and domain allow (ConferenciaCamposContribuinte.h) but whose values
 // no store path of the program can give together: a document number whose
 // check digits do not follow from its base and branch, a rate above what
-// the windows and the document import take, a service that ends before it
-// starts, a compensation of a later credit or of more than there was to
-// compensate. They read the line alone, so the writer can run them on a
+// the windows and the document import take, a retained ISS above the
+// amount it is of, a service that ends before it starts, a compensation of
+// a later credit or of more than there was to compensate. They read the line alone, so the writer can run them on a
 // line before it writes it.
 //
 // A number is checked only in the columns where every store path checks
@@ -20,12 +20,14 @@
 // of "other works" takes any client number: those columns are not checked.
 //
 // A rate is at most 5 %: the windows offer the rates of the table Aliquota
-// (2, 3 and 5) or zero, and the document import takes 2 to 5 %. Only a
-// service of construction in another municipality takes any rate, and the
-// documents of such a service follow it (ConferenciaReferenciasContribuinte.h
-// checks those, which need the service's line). No window or import bounds
-// an amount below its field's width, so an amount is checked by its field
-// alone: two amounts swapped, each valid where it lands, stay undetected.
+// (2, 3 and 5) or zero, and the document import takes 2 to 5 %. A service
+// of construction in another municipality takes any rate, and the documents
+// of such a service follow it (ConferenciaReferenciasContribuinte.h checks
+// those, which need the service's line); the grids of received and
+// subcontracted invoices take any rate of a provider of another
+// municipality. No window or import bounds an amount below its field's
+// width, so an amount is checked by its field alone: two amounts swapped,
+// each valid where it lands, stay undetected.
 
 #include "transfer/LayoutArquivoContribuinte.h"
 
