@@ -223,7 +223,9 @@ QString DescreverProblemaCampos(std::initializer_list<const lc::Campo*> campos, 
 bool DocumentoGradeArmazenavel(qint64 base, int filial, int digito) {
     if (base < 10000000) return true;
     if (filial == 0 && ValidarCPF(DigitosCPFCNPJ(base, 0, digito, true))) return true;
-    return ValidarCNPJ(DigitosCPFCNPJ(base, filial, digito, false));
+    // The document import reads a CNPJ's base from a field of nine digits
+    // and checks its last eight.
+    return ValidarCNPJ(DigitosCPFCNPJ(base % 100000000, filial, digito, false));
 }
 
 std::optional<QString> ProblemaValoresIdentificacao(const QString& linha) { return problemaIdentificacao(linha); }

@@ -52,8 +52,9 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
 inline constexpr int kAliquotaMaximaCentesimos = 500;
 
 // Whether the three columns of a CPF/CNPJ of a document grid could be
-// stored: a valid CPF (branch 0), a valid CNPJ, or a shorter number padded
-// to a CNPJ (base below 10,000,000).
+// stored: a valid CPF (branch 0), a valid CNPJ (of the last eight digits of
+// a base the document import read from nine), or a shorter number padded to
+// a CNPJ (base below 10,000,000).
 bool DocumentoGradeArmazenavel(qint64 base, int filial, int digito);
 
 // The number a field holds, 0 when blank (a field that passed its own

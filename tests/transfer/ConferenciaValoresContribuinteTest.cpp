@@ -140,6 +140,7 @@ TEST(ConferenciaValoresContribuinte, AGridsNumberIsCheckedOnlyAtFullLength) {
     EXPECT_TRUE(DocumentoGradeArmazenavel(9999999, 9999, 99));  // 13 digits typed
     EXPECT_TRUE(DocumentoGradeArmazenavel(111444777, 0, 35));   // a CPF
     EXPECT_TRUE(DocumentoGradeArmazenavel(11222333, 1, 81));    // a CNPJ
+    EXPECT_TRUE(DocumentoGradeArmazenavel(911222333, 1, 81));   // its base as the document import may read it
     EXPECT_FALSE(DocumentoGradeArmazenavel(11222333, 1, 18));
     EXPECT_FALSE(DocumentoGradeArmazenavel(111444777, 0, 53));
 }
