@@ -15,6 +15,10 @@ namespace {
 
 namespace lc = layout_contribuinte;
 
+// A file from a computer whose CNAE table was updated further names codes
+// this one lacks until it gets the same update.
+const QString kAtividadeAusente = QStringLiteral("a atividade não está na tabela CNAE deste computador");
+
 qint64 numero(const QString& linha, const lc::Campo& c) { return NumeroCampo(linha, c); }
 bool emBranco(const QString& linha, const lc::Campo& c) { return trechoAparado(linha, c).isEmpty(); }
 
@@ -104,7 +108,7 @@ std::optional<QString> Referencias::atividade(const QString& linha, int secao) c
     const qint64 cd = numero(linha, c);
     if (cd == 0 || m_t.atividades.contains(cd) || m_t.atividadesSucessoras.contains(cd)) return std::nullopt;
     return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c),
-                                   QStringLiteral("a atividade não está na tabela CNAE"));
+                                   kAtividadeAusente);
 }
 
 const ServicoArquivo* Referencias::servicoDaLinha(const QString& linha, int secao) const {
@@ -144,7 +148,7 @@ std::optional<QString> Referencias::conferir(const QString& l, int secao) {
     const QString tipoDocumento = QStringLiteral("o tipo de documento não está na tabela TipoDocumento");
     switch (secao) {
     case 2:
-        return codigo(l, 2, "cdAtividade", m_t.atividades, QStringLiteral("a atividade não está na tabela CNAE"));
+        return codigo(l, 2, "cdAtividade", m_t.atividades, kAtividadeAusente);
     case 4:
         m_declaracoes.insert(competencia(numero(l, lc::campo(4, "aaRef")), numero(l, lc::campo(4, "mmRef"))));
         return std::nullopt;

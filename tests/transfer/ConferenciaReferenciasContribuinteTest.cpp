@@ -48,9 +48,11 @@ TEST(ConferenciaReferenciasContribuinte, NamesTheFirstLineThatPointsAtNothing) {
     const Caso casos[] = {
         {"the genuine file", {}, nullptr},
         {"an activity no CNAE row holds", {{kAtividade, 2, "0005000"}},
-         "linha 5: campo cdAtividade da seção H02 com \"0005000\": a atividade não está na tabela CNAE"},
+         "linha 5: campo cdAtividade da seção H02 com \"0005000\": a atividade não está na tabela CNAE "
+         "deste computador"},
         {"a taxpayer's activity that only a successor names", {{kAtividade, 2, "4120500"}},
-         "linha 5: campo cdAtividade da seção H02 com \"4120500\": a atividade não está na tabela CNAE"},
+         "linha 5: campo cdAtividade da seção H02 com \"4120500\": a atividade não está na tabela CNAE "
+         "deste computador"},
         {"a declared service no H05 line carries", {{kServicoDeclarado, 2, "000000901"}},
          "linha 14: campo sqServico da seção H06 com \"000000901\": nenhum serviço com esse número vem antes na "
          "seção H05"},
@@ -67,7 +69,8 @@ TEST(ConferenciaReferenciasContribuinte, NamesTheFirstLineThatPointsAtNothing) {
          "linha 21: campos aaRef e mmRef da seção H09 com \"05/2024\": nenhuma declaração dessa competência vem "
          "antes na seção H04"},
         {"an issued invoice of an activity no table holds", {{kEmitida, 69, "0005000"}},
-         "linha 23: campo cdAtividade da seção H10 com \"0005000\": a atividade não está na tabela CNAE"},
+         "linha 23: campo cdAtividade da seção H10 com \"0005000\": a atividade não está na tabela CNAE "
+         "deste computador"},
         {"an issued invoice moved to a successor code", {{kEmitida, 69, "4120500"}}, nullptr},
         {"an issued invoice without activity", {{kEmitida, 69, "0000000"}}, nullptr},
         {"an issued invoice of a service no H05 line carries", {{kEmitida, 132, "000000901"}},
