@@ -41,8 +41,7 @@ public:
 private:
     static qint64 competencia(qint64 ano, qint64 mes) { return ano * 100 + mes; }
 
-    std::optional<QString> declaracao(const QString& linha, int secao, const char* ano = "aaRef",
-                                      const char* mes = "mmRef") const;
+    std::optional<QString> declaracao(const QString& linha, int secao) const;
     std::optional<QString> servico(const QString& linha, int secao, bool obrigatorio = false) const;
     std::optional<QString> servicoDeclarado(const QString& linha, int secao) const;
     std::optional<QString> codigo(const QString& linha, int secao, const char* coluna, const QSet<qint64>& tabela,
@@ -58,10 +57,11 @@ private:
     QSet<QPair<qint64, qint64>> m_servicosDeclarados;  // service number, competence
 };
 
-std::optional<QString> Referencias::declaracao(const QString& linha, int secao, const char* ano,
-                                               const char* mes) const {
-    const lc::Campo& a = lc::campo(secao, ano);
-    const lc::Campo& m = lc::campo(secao, mes);
+// The declaration of a row's month (aaRef, mmRef), which an H04 line
+// before must carry.
+std::optional<QString> Referencias::declaracao(const QString& linha, int secao) const {
+    const lc::Campo& a = lc::campo(secao, "aaRef");
+    const lc::Campo& m = lc::campo(secao, "mmRef");
     if (m_declaracoes.contains(competencia(numero(linha, a), numero(linha, m)))) return std::nullopt;
     return DescreverProblemaCampos({&a, &m}, secao, trechoAparado(linha, m) + QLatin1Char('/') + trechoAparado(linha, a),
                                    QStringLiteral("nenhuma declaração dessa competência vem antes na seção H04"));
