@@ -2,6 +2,7 @@
 
 #include "core/tabelas/ArquivoAtualizacao.h"
 #include "transfer/ConferenciaCamposContribuinte.h"
+#include "transfer/ConferenciaValoresContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
 #include "platform/Win1252.h"
@@ -120,10 +121,13 @@ std::optional<QString> problemaLarguras(const QStringList& linhas) {
 // The first field, in the file's order, that does not hold what its kind and
 // domain allow; the lines have their lengths.
 std::optional<QString> problemaCampos(const QStringList& linhas) {
-    if (!linhas.isEmpty())
+    if (!linhas.isEmpty()) {
         if (auto problema = ProblemaCamposIdentificacao(linhas.first())) return atualizacao::naLinha(1, *problema);
+        if (auto problema = ProblemaValoresIdentificacao(linhas.first())) return atualizacao::naLinha(1, *problema);
+    }
     return percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
         if (auto problema = ProblemaCamposRegistro(linhas.at(i), s.numero)) return atualizacao::naLinha(i + 1, *problema);
+        if (auto problema = ProblemaValoresRegistro(linhas.at(i), s.numero)) return atualizacao::naLinha(i + 1, *problema);
         return std::nullopt;
     });
 }

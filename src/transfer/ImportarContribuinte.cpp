@@ -12,6 +12,7 @@
 #include "platform/WaitCursor.h"
 #include "platform/Win1252.h"
 #include "transfer/ConferenciaArquivoContribuinte.h"
+#include "transfer/ConferenciaReferenciasContribuinte.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
 #include <QGuiApplication>
@@ -421,6 +422,17 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
     // The whole file is checked before any question is asked or row stored.
     if (const auto problema = ProblemaArquivoContribuinte(linhas)) {
         msgBox(houveProblema(*problema, razaoSocial), Icone::Critico);
+        return false;
+    }
+    // What the lines name in each other and in the local tables, so that no
+    // line reaches the engine only to be refused there.
+    try {
+        if (const auto problema = ProblemaReferenciasContribuinte(banco(), linhas)) {
+            msgBox(houveProblema(*problema, razaoSocial), Icone::Critico);
+            return false;
+        }
+    } catch (const DbError& e) {
+        msgBox(houveProblema(FalhaArquivo{0, textoFalhaBanco(e.last())}, razaoSocial), Icone::Critico);
         return false;
     }
 

@@ -40,7 +40,7 @@ struct Contribuinte {
     int cnpjDigito = 95;
     qint64 inmBase = 123456;
     int inmFilial = 1;
-    int inmDigito = 23;
+    int inmDigito = 70;
     QString razao = QStringLiteral("Construtora \"Alfa\" d'Oeste");
 };
 
@@ -78,7 +78,7 @@ inline QString contador(const QString& nome = QStringLiteral("Contador \"Um\""))
 inline QString declaracao(int ano, int mes) {
     return Linha(778).n(2, 4, ano).n(6, 2, mes).n(8, 8, 12345678).n(16, 2, 90).a(18, 2, "BA")
         .n(20, 18, 1000050).n(38, 15, 50003).n(131, 15, -1234).a(206, 1, "N").a(207, 1, "N")
-        .a(208, 40, QStringLiteral("Fulano de Tal")).n(259, 2, 1).a(262, 2, "CC").n(441, 9, 111444777)
+        .a(208, 40, QStringLiteral("Fulano de Tal")).n(259, 2, 1).a(262, 2, "CC").n(441, 9, 111444787)
         .a(450, 2, "7").a(523, 255, QStringLiteral("Observação com 'aspas'"));
 }
 
@@ -96,7 +96,7 @@ inline QString servicoDeclarado(int numero, int ano, int mes) {
 
 inline QString notaMaterial(int numero) {
     return Linha(177).n(2, 9, numero).a(11, 10, QStringLiteral("10/01/2024")).n(21, 10, 77).a(31, 5, "A")
-        .n(41, 15, 2500).a(56, 100, QStringLiteral("Fornecedor")).n(156, 9, 33444555).n(165, 4, 1).n(169, 2, 44)
+        .n(41, 15, 2500).a(56, 100, QStringLiteral("Fornecedor")).n(156, 9, 33444555).n(165, 4, 1).n(169, 2, 81)
         .n(171, 4, 2024).n(175, 2, 1).a(177, 1, "A");
 }
 
@@ -140,7 +140,7 @@ inline QString profissionais() { return Linha(31).n(2, 4, 2024).n(6, 2, 2).n(8, 
 
 inline QString prestador(const QString& tipo = QStringLiteral("J"), const QString& nome = QStringLiteral("Prestadora 'Beta'")) {
     return Linha(131).a(2, 100, nome).a(102, 1, tipo).n(103, 9, 11222333).n(112, 4, 1).n(116, 2, 81)
-        .n(118, 6, 654321).n(124, 3, 2).n(127, 2, 11).a(129, 3, "OUT");
+        .n(118, 6, 654321).n(124, 3, 2).n(127, 2, 23).a(129, 3, "OUT");
 }
 
 // Sections in file order: head and detail lines.

@@ -8,6 +8,7 @@
 #include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/TabelasExportacao.h"
 
+#include "core/rules/Documentos.h"
 #include "platform/Win1252.h"
 #include "support/ModoArquivo.h"
 #include "support/ProcessoEncerrado.h"
@@ -151,7 +152,7 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
     const QStringList linhas = {
         "IB15/03/2024" "011222333" "0001" "81" + R(QStringLiteral("Construtora Ação Ltda"), 100) + "012024" "022024",
         "H0100001",
-        "L123456001" "07" + R(QStringLiteral("Ação Obras"), 100) + R("7133334444", 11) + B(11) + "J" +
+        "L123456001" "70" + R(QStringLiteral("Ação Obras"), 100) + R("7133334444", 11) + B(11) + "J" +
             R("Rua das Flores", 50) + B(28) + R("Sala 2", 50) + R("Centro", 30) + "40000123" + R("10A", 9) +
             R("a@b.com", 50) + "CC" "N" "01/01/2010",
         "H0200001",
@@ -176,13 +177,13 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
         "L" "000000007" "2024" "02" + B(4 + 18 * 5 + 15 + 18 * 3),
         "H0700001",
         "L" "000000007" "10/01/2024" "0000000123" + R("A", 5) + B(5) + "000000000015025" + R("Fornecedor", 100) +
-            "022333444" "0001" "55" "2024" "01" " " "000000000000100",
+            "022333444" "0001" "81" "2024" "01" " " "000000000000100",
         "H0800001",
         "L" "000000007" "2024" "01" "11/01/2024" + R("U", 5) + R("a", 5) + "0000000055" "01" "000000000030000" "S"
-            "000000000001500" + R("Sub Ltda", 100) + "033444555" "0001" "00" "ORV" " " "0500" "10/02/2024" "000000000030000" "S",
+            "000000000001500" + R("Sub Ltda", 100) + "033444555" "0001" "81" "ORV" " " "0500" "10/02/2024" "000000000030000" "S",
         "H0900001",
         "L" "2024" "01" "12/01/2024" + R("B", 5) + B(5) + "0000000077" "02" "000000000010000" "N" "0000"
-            "000000000000000" "033444555" "0001" "00" "OUT" + B(10) + "N",
+            "000000000000000" "033444555" "0001" "81" "OUT" + B(10) + "N",
         "H1000001",
         "L" "05/01/2024" + R("A", 5) + B(5) + "0000001001" "01" "C" "000000000050000" "0500" "000000000002500"
             "4120400" "000000000" "0000" "00" "000000004" "06/01/2024" + R("A", 5) + B(5) + "0000001002" "01" +
@@ -198,8 +199,8 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
         "H1400001",
         "L" "2024" "01" "000000003" "000000000014784",
         "H1500002",
-        "L" + R("Sub Ltda", 100) + "J" "033444555" "0001" "00" "000000" "000" "00" "ORV",
-        "L" + R("Sub Filial Outra", 100) + "J" "033444555" "0001" "99" "000123" "001" "05" "OUT",
+        "L" + R("Sub Ltda", 100) + "J" "033444555" "0001" "81" "000000" "000" "00" "ORV",
+        "L" + R("Sub Filial Outra", 100) + "J" "033444555" "0001" "99" "000123" "001" "09" "OUT",
         "F00035",
     };
     const QStringList gravadas = win1252::separarLinhas(ler(*caminho));
@@ -367,7 +368,7 @@ TEST_F(ArquivoExportacaoTest, FalhaDeixaOArquivoAnteriorIntacto) {
         {"disco recusa", [](Database&) {}, "Não foi possível gravar o arquivo", true},
     };
     preencherContribuinteCompleto(db(), kA);
-    const QString alvo = saida + "/12345600107.kvo";
+    const QString alvo = saida + "/12345600170.kvo";
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         Transaction t(db());  // each case's change is undone after it
@@ -392,13 +393,13 @@ TEST_F(ArquivoExportacaoTest, FalhaDeixaOArquivoAnteriorIntacto) {
             EXPECT_EQ(consultasFalhas, QList<int>{3043});
         }
         EXPECT_EQ(ler(alvo), anterior);
-        EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
+        EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});
         db().clearInjectedFailures();
     }
     // And the same taxpayer, once nothing fails, replaces the earlier file.
     ASSERT_TRUE(exportar(kA));
     EXPECT_TRUE(ler(alvo).startsWith("IB15/03/2024"));
-    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
+    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});
 }
 
 // A folder the user may not write, with an earlier file in it: the failure
@@ -407,7 +408,7 @@ TEST_F(ArquivoExportacaoTest, FalhaDeixaOArquivoAnteriorIntacto) {
 // user, as root writes in any folder.
 TEST_F(ArquivoExportacaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
     preencherContribuinteCompleto(db(), kA);
-    const QString alvo = saida + "/12345600107.kvo";
+    const QString alvo = saida + "/12345600170.kvo";
     {
         QFile f(alvo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -429,7 +430,7 @@ TEST_F(ArquivoExportacaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
             << e.texto().toStdString();
     }
     EXPECT_EQ(ler(alvo), QByteArray("arquivo anterior\r\n"));
-    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
+    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});
 }
 
 // The file carries the taxpayer's data: its owner's alone while it is
@@ -438,14 +439,14 @@ TEST_F(ArquivoExportacaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
 TEST_F(ArquivoExportacaoTest, SoODonoLeOArquivoDesdeQueNasce) {
     preencherContribuinteCompleto(db(), kA);
     MascaraCriacao mascara(0);
-    const QString alvo = saida + "/12345600107.kvo";
+    const QString alvo = saida + "/12345600170.kvo";
     QList<int> modosEmGravacao;
     OpcoesExportacao opcoes;
     opcoes.dataExportacao = QDate(2024, 3, 15);
     // A late section's query fails while the work file is being written.
     opcoes.aoFalharConsulta = [&](const DbError&) {
         for (const QString& f : arquivosNaSaida())
-            if (f.startsWith(".12345600107.kvo.KVO.")) modosEmGravacao << modoArquivo(saida + '/' + f);
+            if (f.startsWith(".12345600170.kvo.KVO.")) modosEmGravacao << modoArquivo(saida + '/' + f);
     };
     db().failNextMatching("FROM NotaFiscalEmitida t", 3043);
     EXPECT_THROW(GravarArquivoExportacaoContribuinte(db(), kA, saida, opcoes), DbError);
@@ -462,7 +463,7 @@ TEST_F(ArquivoExportacaoTest, SoODonoLeOArquivoDesdeQueNasce) {
         EXPECT_EQ(modoArquivo(alvo), 0600);
         EXPECT_TRUE(ler(alvo).startsWith("IB15/03/2024"));
     }
-    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
+    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});
 }
 
 // The counts have five digits: a file of more than 99,999 lines cannot be
@@ -592,18 +593,26 @@ TEST_F(ArquivoExportacaoTest, PropriedadeSobreDadosAleatorios) {
     int gravados = 0, recusados = 0;
     for (int n = 1; n <= 40; ++n) {
         SCOPED_TRACE(n);
-        const ChaveContribuinte chave{10000000 + n, 1, n % 100, 1000 + n, n % 7};
+        // Numbers of valid check digits: the reader refuses any other.
+        const qint64 base = 10000000 + n;
+        const ChaveContribuinte chave{base, 1, CalcularDigitoCNPJ(PreencherZeros(base, 8) + QStringLiteral("0001")).toInt(),
+                                      1000 + n, n % 7};
+        const int digitoINM = CalcularDigitoINM((1000 + n) * 1000LL + n % 7);
         bool cabe = true;
         QVariantMap contribuinte = comChave(chave, {{"dsRazaoSocial", g.valor({28, 100, "A", "dsRazaoSocial"}, cabe)}});
         for (const lc::Campo& c : lc::secao(1).campos) {
             const QString coluna = QString::fromLatin1(c.coluna);
             if (coluna == QLatin1String("nuINMBase") || coluna == QLatin1String("nuINMFilial")) continue;
-            contribuinte.insert(coluna, coluna == QLatin1String("nuINMDigito") ? QVariant(n % 100) : g.valor(c, cabe));
+            contribuinte.insert(coluna, coluna == QLatin1String("nuINMDigito") ? QVariant(digitoINM) : g.valor(c, cabe));
         }
         inserir(db(), "Contribuinte", contribuinte);
         const int declaracoes = g.ate(4);
         for (int mes = 1; mes <= declaracoes; ++mes) {
             QVariantMap d = comChave(chave, {{"aaRef", 2020 + g.ate(5)}, {"mmRef", mes}});
+            // The responsible person's CPF is checked on every save: none, or a valid one.
+            const bool comCPF = g.ate(2);
+            d.insert(QStringLiteral("nuCPFBaseResponsavel"), comCPF ? QVariant(111444787) : QVariant());
+            d.insert(QStringLiteral("nuCPFDigitoResponsavel"), comCPF ? QVariant(7) : QVariant());
             for (const lc::Campo& c : lc::secao(4).campos)
                 if (!d.contains(QString::fromLatin1(c.coluna))) d.insert(QString::fromLatin1(c.coluna), g.valor(c, cabe));
             inserir(db(), "Declaracao", d);

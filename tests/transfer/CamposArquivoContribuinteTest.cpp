@@ -129,7 +129,7 @@ QStringList linhasSem(Database& banco, const char* tabela, const QStringList& fo
 TEST_F(CamposArquivoContribuinteTest, ATaxpayerLineTenShortInAnExportWithoutDeclarationsIsRefused) {
     inserir(*origem, "Contribuinte",
             comChave(kA, {{"dsRazaoSocial", kRazaoExportada},
-                          {"nuINMDigito", 7},
+                          {"nuINMDigito", 70},
                           {"nmFantasia", QStringLiteral("Ação")},
                           {"nuTelefone", "7133334444"},
                           {"stTipoPessoa", "J"},

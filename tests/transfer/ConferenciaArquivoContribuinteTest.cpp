@@ -4,7 +4,7 @@
 // its kind allows. Each case names the line the box
 // must name.
 
-#include "ArquivoContribuinteTeste.h"
+#include "ImportacaoContribuinteTeste.h"
 
 #include "core/rules/ConsultaPrestador.h"
 #include "registries/Prestadores.h"
@@ -48,16 +48,8 @@ QByteArray juntarBytes(const QList<QByteArray>& linhas) {
     return b;
 }
 
-class ConferenciaArquivoContribuinteTest : public DbTest {
+class ConferenciaArquivoContribuinteTest : public ImportacaoContribuinteTeste {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        definirConsultaPrestador(&consultaPrestadorBanco());
-    }
-    void TearDown() override {
-        definirConsultaPrestador(nullptr);
-        DbTest::TearDown();
-    }
     QString gravarBytes(const QByteArray& bytes) {
         const QString caminho = QDir(pasta()).filePath(nomeArquivo(Contribuinte()));
         QFile f(caminho);

@@ -31,7 +31,7 @@ namespace {
 namespace lc = layout_contribuinte;
 
 const ChaveContribuinte kA{11222333, 1, 81, 123456, 1};
-const int kDigitoINM = 7;
+const int kDigitoINM = 70;
 const QStringList kTipos = {"SG", "CC", "PP", "AD", "ED", "NP", "SU"};
 
 // The columns the transfer does not carry: the row numbers the importing
@@ -61,7 +61,7 @@ void preencher(Database& db) {
     inserir(db, "AtividadeEconomicaContribuinte", comChave(kA, {{"cdAtividade", 4120400}, {"flAtividadePrincipal", "S"}}));
     inserir(db, "AtividadeEconomicaContribuinte", comChave(kA, {{"cdAtividade", 7311400}, {"flAtividadePrincipal", "N"}}));
     inserirContador(db, 1234, 5, QStringLiteral("BA"));
-    inserirPrestador(db, QStringLiteral("Prestadora"), 33444555, 1, 0);
+    inserirPrestador(db, QStringLiteral("Prestadora"), 33444555, 1, 81);
 
     for (int i = 0; i < kTipos.size(); ++i) {
         const int mes = i + 1;
@@ -95,7 +95,7 @@ void preencher(Database& db) {
                       {{"sqServico", servico}, {"dtEmissaoNFSubEmp", dia}, {"cdSerieNFiscalSubEmp", "U"},
                        {"nuNotaFiscalSubEmp", 55}, {"cdTipoDocumento", 1}, {"vlServicoSubEmp", 300},
                        {"flISSRetidoNFSubEmp", "S"}, {"vlISSRetidoSubEmp", 15}, {"dsRazaoSocSubEmp", "Prestadora"},
-                       {"nuCNPJCPFBaseSubEmp", 33444555}, {"nuCNPJCPFFilialSubEmp", 1}, {"nuCNPJCPFDigitoSubEmp", 0},
+                       {"nuCNPJCPFBaseSubEmp", 33444555}, {"nuCNPJCPFFilialSubEmp", 1}, {"nuCNPJCPFDigitoSubEmp", 81},
                        {"flMunicipioPrestador", "ORV"}, {"pcAliquotaISS", 5}, {"dtPagamentoNFSubEmp", dia},
                        {"stTipoServicoPublicidade", tipo == "PP" ? QVariant("P") : QVariant()},
                        {"vlServicoAplicado", tipo == "CC" ? QVariant(120) : QVariant()},
@@ -106,7 +106,7 @@ void preencher(Database& db) {
                       {{"sqServico", servico}, {"dtEmissaoNFiscalMaterial", dia}, {"nuNotaFiscalMaterial", 123},
                        {"cdSerieNFiscalMaterial", "A"}, {"vlMaterial", 150.25}, {"dsRazaoSocialFornecedor", "Forn"},
                        {"nuCNPJBaseFornecedor", 22333444}, {"nuCNPJFilialFornecedor", 1},
-                       {"nuCNPJDigitoFornecedor", 55}, {"stOperacao", "A"}, {"vlMaterialAplicado", 80.5}});
+                       {"nuCNPJDigitoFornecedor", 81}, {"stOperacao", "A"}, {"vlMaterialAplicado", 80.5}});
             documento(db, mes, "CupomEmitido",
                       {{"dtReducaoZ", dia}, {"nuContadorZ", 12}, {"nuMaquina", 3}, {"nuInicial", 100},
                        {"nuFinal", 200}, {"vlBaseCalculoISSCupom", 400}, {"pcAliquotaISS", 5}, {"sqServico", servico},
@@ -122,7 +122,7 @@ void preencher(Database& db) {
                   {{"dtEmissaoNFiscalRec", dia}, {"cdSerieNFiscalRec", "B"}, {"nuNotaFiscalRec", 77},
                    {"cdTipoDocumento", 2}, {"vlServicoNFiscalRec", 200}, {"flISSRetidoNFiscalRec", "S"},
                    {"pcAliquotaISS", 5}, {"vlISSRetidoNFiscalRec", 10}, {"nuCNPJCPFBasePrestador", 33444555},
-                   {"nuCNPJCPFFilialPrestador", 1}, {"nuCNPJCPFDigitoPrestador", 0}, {"flMunicipioPrestador", "ORV"},
+                   {"nuCNPJCPFFilialPrestador", 1}, {"nuCNPJCPFDigitoPrestador", 81}, {"flMunicipioPrestador", "ORV"},
                    {"dtPagamentoNFiscalRec", dia}, {"FLPrestadorSimplesNacional", simples}});
         documento(db, mes, "Compensacao",
                   {{"aaRefCompensacao", 2023}, {"mmRefCompensacao", 12}, {"cdMotivoCompensacao", 8},

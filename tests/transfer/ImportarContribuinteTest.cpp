@@ -1,4 +1,4 @@
-#include "ArquivoContribuinteTeste.h"
+#include "ImportacaoContribuinteTeste.h"
 
 #include "core/db/BancoDados.h"
 #include "core/rules/ConsultaPrestador.h"
@@ -28,16 +28,8 @@ QString problema(const QString& dentro) {
            kRazao + QStringLiteral(" para a base de dados local.");
 }
 
-class ImportarContribuinteTest : public DbTest {
+class ImportarContribuinteTest : public ImportacaoContribuinteTeste {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        definirConsultaPrestador(&consultaPrestadorBanco());
-    }
-    void TearDown() override {
-        definirConsultaPrestador(nullptr);
-        DbTest::TearDown();
-    }
     QString gravar(const QStringList& linhas) { return gravarArquivo(pasta(), nomeArquivo(Contribuinte()), linhas); }
     QString completo() { return gravar(montarArquivo(Contribuinte(), secoesCompletas())); }
     bool importar(const QString& caminho) { return ImportarContribuinte(caminho, kRazao); }
@@ -60,7 +52,7 @@ TEST_F(ImportarContribuinteTest, FullFileFillsEveryTableAndPairsTheServiceNumber
     Recordset c = db().query("SELECT * FROM Contribuinte");
     EXPECT_EQ(c.integer("nuCNPJCPFBase"), 12345678);
     EXPECT_EQ(c.integer("nuCNPJCPFDigito"), 95);
-    EXPECT_EQ(c.integer("nuINMDigito"), 23);
+    EXPECT_EQ(c.integer("nuINMDigito"), 70);
     EXPECT_EQ(c.text("dsRazaoSocial"), kRazao);
     EXPECT_EQ(c.text("nmFantasia"), "Alfa 'Obras'");  // the file keeps quote characters, so does the row
     EXPECT_EQ(c.integer("nuCEP"), 40000123);
@@ -242,9 +234,11 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
          [&] { return trocar(12, {movimento(), movimento()}); },
          {erros, problema(QStringLiteral("linha %1").arg(base().size() - 6))}},
         {"activity missing from CNAE", [&] { return trocar(2, {atividade(9999999)}); },
-         {erros, problema("linha 5")}},
+         {problema(QStringLiteral("linha 5: campo cdAtividade da seção H02 com \"9999999\": a atividade não está na "
+                                  "tabela CNAE deste computador"))}},
         {"service no H05 line carried", [&] { return trocar(6, {servicoDeclarado(901, 2024, 1), servicoDeclarado(900, 2024, 2)}); },
-         {erros, problema("linha 14")}},
+         {problema(QStringLiteral("linha 14: campo sqServico da seção H06 com \"000000901\": nenhum serviço com esse "
+                                  "número vem antes na seção H05"))}},
         {"blank service number in H05", [&] { return trocar(5, {Linha(467).a(11, 100, "x")}); },
          {problema(QStringLiteral("linha 12: campo sqServico da seção H05 em branco: o campo é obrigatório"))}},
         {"a date that is no date",
@@ -253,7 +247,9 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
                                   "data DD/MM/AAAA"))}},
         {"a 16-bit field out of range",
          [&] { return trocar(9, {notaRecebida().replace(37, 2, QStringLiteral("99")).replace(83, 4, QStringLiteral("9999"))}); },
-         {erros, problema("linha 21")}},
+         {problema(QStringLiteral("linha 21: campos nuCNPJCPFBasePrestador, nuCNPJCPFFilialPrestador e "
+                                  "nuCNPJCPFDigitoPrestador da seção H09 com \"11.222.333/9999-81\": os dígitos "
+                                  "verificadores do CPF/CNPJ não conferem"))}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -52,7 +52,7 @@ inline void preencherContribuinteCompleto(Database& db, const ChaveContribuinte&
     inserirCNAE(db, 4120400);
     inserir(db, "Contribuinte",
             comChave(k, {{"dsRazaoSocial", QStringLiteral("  Construtora Ação Ltda  ")},
-                         {"nuINMDigito", 7},
+                         {"nuINMDigito", 70},
                          {"nmFantasia", QStringLiteral("Ação Obras")},
                          {"nuTelefone", "7133334444"},
                          {"stTipoPessoa", "J"},
@@ -131,7 +131,7 @@ inline void preencherContribuinteCompleto(Database& db, const ChaveContribuinte&
                          {"dsRazaoSocialFornecedor", "Fornecedor"},
                          {"nuCNPJBaseFornecedor", 22333444},
                          {"nuCNPJFilialFornecedor", 1},
-                         {"nuCNPJDigitoFornecedor", 55},
+                         {"nuCNPJDigitoFornecedor", 81},
                          {"vlMaterialAplicado", 1}}));
     inserir(db, "NotaServicoSubEmpreitado",
             comChave(k, {{"sqServico", 7},
@@ -148,7 +148,7 @@ inline void preencherContribuinteCompleto(Database& db, const ChaveContribuinte&
                          {"dsRazaoSocSubEmp", "Sub Ltda"},
                          {"nuCNPJCPFBaseSubEmp", 33444555},
                          {"nuCNPJCPFFilialSubEmp", 1},
-                         {"nuCNPJCPFDigitoSubEmp", 0},
+                         {"nuCNPJCPFDigitoSubEmp", 81},
                          {"flMunicipioPrestador", "ORV"},
                          {"pcAliquotaISS", 5},
                          {"dtPagamentoNFSubEmp", "2024-02-10"},
@@ -167,7 +167,7 @@ inline void preencherContribuinteCompleto(Database& db, const ChaveContribuinte&
                          {"vlISSRetidoNFiscalRec", 0},
                          {"nuCNPJCPFBasePrestador", 33444555},
                          {"nuCNPJCPFFilialPrestador", 1},
-                         {"nuCNPJCPFDigitoPrestador", 0},
+                         {"nuCNPJCPFDigitoPrestador", 81},
                          {"flMunicipioPrestador", "OUT"},
                          {"FLPrestadorSimplesNacional", "N"}}));
     inserir(db, "NotaFiscalEmitida",
@@ -226,8 +226,8 @@ inline void preencherContribuinteCompleto(Database& db, const ChaveContribuinte&
                          {"dsOutroMotivo", "Linha1\r\nLinha2"}}));
     inserir(db, "ProfissionaisHabilitados",
             comChave(k, {{"aaRef", 2024}, {"mmRef", 1}, {"nuProfissionaisHabilitados", 3}, {"vlISS", 147.84}}));
-    inserirPrestador(db, QStringLiteral("Sub Ltda"), 33444555, 1, 0);
-    inserirPrestador(db, QStringLiteral("Sub Filial Outra"), 33444555, 1, 99, 123, 1, 5, QStringLiteral("OUT"));
+    inserirPrestador(db, QStringLiteral("Sub Ltda"), 33444555, 1, 81);
+    inserirPrestador(db, QStringLiteral("Sub Filial Outra"), 33444555, 1, 99, 123, 1, 9, QStringLiteral("OUT"));
     inserirPrestador(db, QStringLiteral("Sem nota"), 55666777, 1, 11);
 }
 

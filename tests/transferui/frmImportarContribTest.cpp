@@ -78,9 +78,9 @@ TEST_F(frmImportarContribTest, ListsOnlyImportableFilesInOrderOfName) {
 
     QTreeWidget* l = lista(j);
     ASSERT_EQ(l->topLevelItemCount(), 2);
-    const QStringList primeira = {"11.222.333/0001-95", "654.321/001-23", "--/----", "--/----", "05/03/2024",
+    const QStringList primeira = {"11.222.333/0001-95", "654.321/001-70", "--/----", "--/----", "05/03/2024",
                                   "Alfa Obras"};
-    const QStringList segunda = {"12.345.678/0001-95", "123.456/001-23", "02/2024", "01/2024", "05/03/2024",
+    const QStringList segunda = {"12.345.678/0001-95", "123.456/001-70", "02/2024", "01/2024", "05/03/2024",
                                  QStringLiteral("beta Serviços")};
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(l->topLevelItem(0)->text(c), primeira.at(c)) << c;
@@ -112,7 +112,9 @@ TEST_F(frmImportarContribTest, ImportsTheTickedFilesAndReportsSuccessOnlyWhenAll
     Contribuinte dois;
     dois.razao = QStringLiteral("Dois");
     dois.cnpjBase = 22333444;
+    dois.cnpjDigito = 81;
     dois.inmBase = 222222;
+    dois.inmDigito = 1;
     gravar(nomeArquivo(um), montarArquivo(um, secoesCompletas()));
     gravar(nomeArquivo(dois), montarArquivo(dois, {}));
 

@@ -1,0 +1,251 @@
+#include "transfer/ConferenciaReferenciasContribuinte.h"
+
+#include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "core/tabelas/ArquivoAtualizacao.h"
+#include "transfer/ConferenciaValoresContribuinte.h"
+#include "transfer/LayoutArquivoContribuinte.h"
+#include "transfer/LayoutImportacaoContribuinte.h"
+
+#include <QHash>
+
+namespace kvo {
+
+namespace {
+
+namespace lc = layout_contribuinte;
+
+// A file from a computer whose CNAE table was updated further names codes
+// this one lacks until it gets the same update.
+const QString kAtividadeAusente = QStringLiteral("a atividade não está na tabela CNAE deste computador");
+
+qint64 numero(const QString& linha, const lc::Campo& c) { return NumeroCampo(linha, c); }
+bool emBranco(const QString& linha, const lc::Campo& c) { return trechoAparado(linha, c).isEmpty(); }
+
+// A service of the file's H05: whether any rate is allowed on it and its
+// client's number.
+struct ServicoArquivo {
+    bool qualquerAliquota = false;
+    qint64 clienteBase = 0;
+    int clienteFilial = 0;
+    int clienteDigito = 0;
+};
+
+// What the lines read so far declare.
+class Referencias {
+public:
+    explicit Referencias(const TabelasReferencia& t) : m_t(t) {}
+
+    std::optional<QString> conferir(const QString& linha, int secao);
+
+private:
+    static qint64 competencia(qint64 ano, qint64 mes) { return ano * 100 + mes; }
+
+    std::optional<QString> declaracao(const QString& linha, int secao) const;
+    std::optional<QString> servico(const QString& linha, int secao, bool obrigatorio = false) const;
+    std::optional<QString> servicoDeclarado(const QString& linha, int secao) const;
+    std::optional<QString> codigo(const QString& linha, int secao, const char* coluna, const QSet<qint64>& tabela,
+                                  const QString& problema) const;
+    std::optional<QString> atividade(const QString& linha, int secao) const;
+    std::optional<QString> aliquota(const QString& linha, int secao) const;
+    std::optional<QString> tomador(const QString& linha) const;
+    const ServicoArquivo* servicoDaLinha(const QString& linha, int secao) const;
+
+    const TabelasReferencia& m_t;
+    QSet<qint64> m_declaracoes;
+    QHash<qint64, ServicoArquivo> m_servicos;
+    QSet<QPair<qint64, qint64>> m_servicosDeclarados;  // service number, competence
+};
+
+// The declaration of a row's month (aaRef, mmRef), which an H04 line
+// before must carry.
+std::optional<QString> Referencias::declaracao(const QString& linha, int secao) const {
+    const lc::Campo& a = lc::campo(secao, "aaRef");
+    const lc::Campo& m = lc::campo(secao, "mmRef");
+    if (m_declaracoes.contains(competencia(numero(linha, a), numero(linha, m)))) return std::nullopt;
+    return DescreverProblemaCampos({&a, &m}, secao, trechoAparado(linha, m) + QLatin1Char('/') + trechoAparado(linha, a),
+                                   QStringLiteral("nenhuma declaração dessa competência vem antes na seção H04"));
+}
+
+// A service number of a document: blank or 0 is none (unless the row
+// cannot lack one); any other must be one an H05 line before carried.
+std::optional<QString> Referencias::servico(const QString& linha, int secao, bool obrigatorio) const {
+    const lc::Campo& c = lc::campo(secao, "sqServico");
+    const qint64 sq = numero(linha, c);
+    if ((sq == 0 && !obrigatorio) || m_servicos.contains(sq)) return std::nullopt;
+    return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c),
+                                   QStringLiteral("nenhum serviço com esse número vem antes na seção H05"));
+}
+
+// A material or subcontracted invoice of a service belongs to that
+// service's declaration of its month (H06).
+std::optional<QString> Referencias::servicoDeclarado(const QString& linha, int secao) const {
+    const lc::Campo& s = lc::campo(secao, "sqServico");
+    if (emBranco(linha, s)) return std::nullopt;
+    const lc::Campo& a = lc::campo(secao, "aaRef");
+    const lc::Campo& m = lc::campo(secao, "mmRef");
+    if (m_servicosDeclarados.contains({numero(linha, s), competencia(numero(linha, a), numero(linha, m))}))
+        return std::nullopt;
+    return DescreverProblemaCampos(
+        {&s, &a, &m}, secao,
+        trechoAparado(linha, s) + QStringLiteral(" em ") + trechoAparado(linha, m) + QLatin1Char('/') +
+            trechoAparado(linha, a),
+        QStringLiteral("nenhuma linha antes na seção H06 declara esse serviço nessa competência"));
+}
+
+std::optional<QString> Referencias::codigo(const QString& linha, int secao, const char* coluna,
+                                           const QSet<qint64>& tabela, const QString& problema) const {
+    const lc::Campo& c = lc::campo(secao, coluna);
+    if (emBranco(linha, c) || tabela.contains(numero(linha, c))) return std::nullopt;
+    return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c), problema);
+}
+
+// The activity of an issued invoice or a movement: none (blank, or the 0
+// the document import keeps for a cancelled or lost invoice), a code of the
+// CNAE table, or the successor the fix-up of an inactive code moved it to.
+std::optional<QString> Referencias::atividade(const QString& linha, int secao) const {
+    const lc::Campo& c = lc::campo(secao, "cdAtividade");
+    const qint64 cd = numero(linha, c);
+    if (cd == 0 || m_t.atividades.contains(cd) || m_t.atividadesSucessoras.contains(cd)) return std::nullopt;
+    return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c),
+                                   kAtividadeAusente);
+}
+
+const ServicoArquivo* Referencias::servicoDaLinha(const QString& linha, int secao) const {
+    const auto it = m_servicos.constFind(numero(linha, lc::campo(secao, "sqServico")));
+    return it == m_servicos.cend() ? nullptr : &*it;
+}
+
+// A rate above 5 % only on a construction service of another municipality.
+std::optional<QString> Referencias::aliquota(const QString& linha, int secao) const {
+    const lc::Campo& c = lc::campo(secao, "pcAliquotaISS");
+    if (numero(linha, c) <= kAliquotaMaximaCentesimos) return std::nullopt;
+    const ServicoArquivo* s = servicoDaLinha(linha, secao);
+    if (s && s->qualquerAliquota) return std::nullopt;
+    return DescreverProblemaCampos(
+        {&c}, secao, trechoAparado(linha, c),
+        QStringLiteral("a alíquota passa de 5,00 % fora de um serviço de construção em outro município"));
+}
+
+// The buyer of an issued invoice: a number its grid could store, or the
+// client of one of the file's services, which the service's window and the
+// document import copy into its invoices.
+std::optional<QString> Referencias::tomador(const QString& linha) const {
+    static constexpr const lc::Campo& kBase = lc::campo(10, "nuCNPJCPFBaseTomador");
+    static constexpr const lc::Campo& kFilial = lc::campo(10, "nuCNPJCPFFilialTomador");
+    static constexpr const lc::Campo& kDigito = lc::campo(10, "nuCNPJCPFDigitoTomador");
+    const qint64 base = numero(linha, kBase);
+    const int filial = static_cast<int>(numero(linha, kFilial));
+    const int digito = static_cast<int>(numero(linha, kDigito));
+    if (DocumentoGradeArmazenavel(base, filial, digito)) return std::nullopt;
+    for (const ServicoArquivo& s : m_servicos)
+        if (s.clienteBase == base && s.clienteFilial == filial && s.clienteDigito == digito) return std::nullopt;
+    return DescreverProblemaCampos({&kBase, &kFilial, &kDigito}, 10, FormatarCPFCNPJ(base, filial, digito),
+                                   QStringLiteral("os dígitos verificadores do CPF/CNPJ não conferem"));
+}
+
+std::optional<QString> Referencias::conferir(const QString& l, int secao) {
+    const QString tipoDocumento = QStringLiteral("o tipo de documento não está na tabela TipoDocumento");
+    switch (secao) {
+    case 2:
+        return codigo(l, 2, "cdAtividade", m_t.atividades, kAtividadeAusente);
+    case 4:
+        m_declaracoes.insert(competencia(numero(l, lc::campo(4, "aaRef")), numero(l, lc::campo(4, "mmRef"))));
+        return std::nullopt;
+    case 5: {
+        ServicoArquivo s;
+        s.qualquerAliquota =
+            trechoAparado(l, lc::campo(5, "stTipoServico")) == TipoServicoDeclarado::ConstrucaoOutrosMunicipios;
+        s.clienteBase = numero(l, lc::campo(5, "nuCNPJCPFBaseCliente"));
+        s.clienteFilial = static_cast<int>(numero(l, lc::campo(5, "nuCNPJCPFFilialCliente")));
+        s.clienteDigito = static_cast<int>(numero(l, lc::campo(5, "nuCNPJCPFDigitoCliente")));
+        m_servicos.insert(numero(l, lc::campo(5, "sqServico")), s);
+        return std::nullopt;
+    }
+    case 6: {
+        auto p = PrimeiroProblema([&] { return servico(l, 6, true); }, [&] { return declaracao(l, 6); },
+                          [&] { return aliquota(l, 6); });
+        if (!p)
+            m_servicosDeclarados.insert({numero(l, lc::campo(6, "sqServico")),
+                                         competencia(numero(l, lc::campo(6, "aaRef")), numero(l, lc::campo(6, "mmRef")))});
+        return p;
+    }
+    case 7: return servicoDeclarado(l, 7);
+    case 8:
+        return PrimeiroProblema([&] { return servicoDeclarado(l, 8); },
+                        [&] { return codigo(l, 8, "cdTipoDocumento", m_t.tiposDocumento, tipoDocumento); });
+    case 9:
+        return PrimeiroProblema([&] { return declaracao(l, 9); },
+                        [&] { return codigo(l, 9, "cdTipoDocumento", m_t.tiposDocumento, tipoDocumento); });
+    case 10:
+        // In the order of the fields on the line.
+        return PrimeiroProblema(
+            [&] { return codigo(l, 10, "cdTipoDocumento", m_t.tiposDocumento, tipoDocumento); },
+            [&] { return aliquota(l, 10); }, [&] { return atividade(l, 10); }, [&] { return tomador(l); },
+            [&] {
+                return codigo(l, 10, "sqMotivo", m_t.motivosCancelamento,
+                              QStringLiteral("o motivo não está na tabela MotivoCancelamentoExtravio"));
+            },
+            [&] { return codigo(l, 10, "cdTipoDocumentoNotaSubstituta", m_t.tiposDocumento, tipoDocumento); },
+            [&] { return servico(l, 10); }, [&] { return declaracao(l, 10); });
+    case 11:
+        return PrimeiroProblema([&] { return aliquota(l, 11); }, [&] { return servico(l, 11); },
+                        [&] { return declaracao(l, 11); });
+    case 12: {
+        auto p = PrimeiroProblema([&] { return aliquota(l, 12); }, [&] { return servico(l, 12); },
+                          [&] { return declaracao(l, 12); });
+        if (p || l.size() < lc::secao(12).comprimento) return p;
+        return atividade(l, 12);
+    }
+    case 13:
+        return PrimeiroProblema(
+            [&] {
+                return codigo(l, 13, "cdMotivoCompensacao", m_t.motivosCompensacao,
+                              QStringLiteral("o motivo não está na tabela MotivoCompensacao"));
+            },
+            [&] { return declaracao(l, 13); });
+    case 14: return declaracao(l, 14);
+    default: return std::nullopt;
+    }
+}
+
+QSet<qint64> codigos(Database& db, const QString& sql) {
+    QSet<qint64> r;
+    db.forEachRow(sql, [&](const RowView& row) {
+        if (!row.value(0).isNull()) r.insert(row.value(0).toLongLong());
+    });
+    return r;
+}
+
+}  // namespace
+
+TabelasReferencia LerTabelasReferencia(Database& db) {
+    TabelasReferencia t;
+    t.atividades = codigos(db, QStringLiteral("SELECT cdAtividade FROM CNAE"));
+    t.atividadesSucessoras = codigos(db, QStringLiteral("SELECT CDATIVIDADE_PARA FROM CNAE"));
+    t.tiposDocumento = codigos(db, QStringLiteral("SELECT cdTipoDocumento FROM TipoDocumento"));
+    t.motivosCancelamento = codigos(db, QStringLiteral("SELECT sqMotivo FROM MotivoCancelamentoExtravio"));
+    t.motivosCompensacao = codigos(db, QStringLiteral("SELECT cdMotivoCompensacao FROM MotivoCompensacao"));
+    return t;
+}
+
+std::optional<QString> ProblemaReferenciasArquivo(const QStringList& linhas, const TabelasReferencia& tabelas) {
+    Referencias r(tabelas);
+    int secao = 0;
+    for (int i = 1; i < linhas.size(); ++i) {
+        const QString& linha = linhas.at(i);
+        if (!linha.startsWith(QLatin1Char('L'))) {
+            secao = linha.size() == 8 && linha.startsWith(QLatin1Char('H')) ? linha.mid(1, 2).toInt() : 0;
+            continue;
+        }
+        if (secao < 2 || secao > static_cast<int>(lc::kSecoes.size())) continue;
+        if (auto problema = r.conferir(linha, secao)) return atualizacao::naLinha(i + 1, *problema);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ProblemaReferenciasContribuinte(Database& db, const QStringList& linhas) {
+    return ProblemaReferenciasArquivo(linhas, LerTabelasReferencia(db));
+}
+
+}  // namespace kvo

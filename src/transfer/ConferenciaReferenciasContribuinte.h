@@ -1,0 +1,45 @@
+#pragma once
+// The check of what the lines of a taxpayer export file name in each other
+// and in the local code tables, before the import stores anything: a row
+// of a declaration's month that no H04 line before it declares, a service
+// number no H05 line before it carries (or, for a material or subcontracted
+// invoice, a service no H06 line declares in that month), a document type,
+// a cancellation or compensation motive or an activity that the local
+// tables do not hold. The import would store such a line only to have the
+// engine refuse it, or store an activity no table knows. It also checks
+// the values that depend on the service a line names: a rate above 5 % is
+// allowed only on the documents of a construction service in another
+// municipality, and an issued invoice's buyer may carry the number of the
+// client of a service, which its window takes unchecked.
+//
+// The lines are those ProblemaArquivoContribuinte has passed.
+
+#include "platform/Database.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kvo {
+
+// The codes of the local tables that lines may name.
+struct TabelasReferencia {
+    QSet<qint64> atividades;           // CNAE.cdAtividade
+    QSet<qint64> atividadesSucessoras; // CNAE.CDATIVIDADE_PARA: where the fix-up of an inactive code moves it
+    QSet<qint64> tiposDocumento;
+    QSet<qint64> motivosCancelamento;
+    QSet<qint64> motivosCompensacao;
+};
+
+// Reads them; a database failure is thrown (DbError).
+TabelasReferencia LerTabelasReferencia(Database& db);
+
+// The first line that names what is not there, as "linha N: …", or nothing.
+std::optional<QString> ProblemaReferenciasArquivo(const QStringList& linhas, const TabelasReferencia& tabelas);
+
+// The same against the database's tables.
+std::optional<QString> ProblemaReferenciasContribuinte(Database& db, const QStringList& linhas);
+
+}  // namespace kvo

@@ -1,0 +1,266 @@
+#include "transfer/ConferenciaValoresContribuinte.h"
+
+#include "core/rules/CodigoMunicipio.h"
+#include "core/rules/Documentos.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "transfer/LayoutArquivoContribuinte.h"
+#include "transfer/LayoutImportacaoContribuinte.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace kvo {
+
+namespace {
+
+namespace lc = layout_contribuinte;
+
+qint64 numero(const QString& linha, const lc::Campo& c) { return NumeroCampo(linha, c); }
+
+bool emBranco(const QString& linha, const lc::Campo& c) { return trechoAparado(linha, c).isEmpty(); }
+
+qint64 potencia10(int n) {
+    qint64 p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+// The three fields of a CPF/CNPJ of a section, by their columns.
+struct CamposDocumento {
+    const lc::Campo& base;
+    const lc::Campo& filial;
+    const lc::Campo& digito;
+};
+
+constexpr CamposDocumento documento(int secao, std::string_view base, std::string_view filial,
+                                    std::string_view digito) {
+    return {lc::campo(secao, base), lc::campo(secao, filial), lc::campo(secao, digito)};
+}
+
+bool cnpjValido(qint64 base, int filial, int digito) {
+    return ValidarCNPJ(DigitosCPFCNPJ(base, filial, digito, false));
+}
+
+// A registry number a taxpayer's box takes: all eleven digits, checked.
+bool inmCompleto(qint64 base, int filial, int digito) {
+    return ValidarINM(DigitosINM(base, filial, digito).toLongLong());
+}
+
+// A registry number the provider registry can store: none (all zeros), or
+// the digits of a number the registry validated, of 1 to 11 digits, split
+// as typed: the first six the base, the next three (or fewer) the branch,
+// the last two the check digits, which may overlap the branch.
+bool inmDigitadoPrestador(qint64 base, int filial, int digito) {
+    if (base == 0 && filial == 0 && digito == 0) return true;
+    for (int n = 1; n <= 11; ++n) {
+        const int digitosBase = std::min(n, 6);
+        const int digitosFilial = std::clamp(n - 6, 0, 3);
+        const int digitosFinais = std::min(n, 2);
+        if (base >= potencia10(digitosBase) || digito >= potencia10(digitosFinais)) continue;
+        if (digitosFilial == 0 ? filial != 0 : filial >= potencia10(digitosFilial)) continue;
+        QString t = PreencherZeros(base, digitosBase);
+        if (digitosFilial > 0) t += PreencherZeros(filial, digitosFilial);
+        if (n == 10) t += QString::number(digito % 10);
+        if (n == 11) t += PreencherZeros(digito, 2);
+        if (t.right(digitosFinais).toInt() != digito) continue;
+        if (ValidarINM(t.toLongLong())) return true;
+    }
+    return false;
+}
+
+// The number of the three fields, refused unless `armazenavel` takes it;
+// `documento` names its kind in the message ("CNPJ", "INM").
+std::optional<QString> conferirNumero(const QString& linha, int secao, const CamposDocumento& d,
+                                      bool (*armazenavel)(qint64, int, int), QString (*formatar)(qint64, int, int),
+                                      const char* documento) {
+    const qint64 base = numero(linha, d.base);
+    const int filial = static_cast<int>(numero(linha, d.filial));
+    const int digito = static_cast<int>(numero(linha, d.digito));
+    if (armazenavel(base, filial, digito)) return std::nullopt;
+    return DescreverProblemaCampos({&d.base, &d.filial, &d.digito}, secao, formatar(base, filial, digito),
+                                   QStringLiteral("os dígitos verificadores do %1 não conferem")
+                                       .arg(QLatin1String(documento)));
+}
+
+// The identification line: the taxpayer's CNPJ (a taxpayer is always a
+// legal person, and both of its windows check the number).
+std::optional<QString> problemaIdentificacao(const QString& linha) {
+    static constexpr CamposDocumento kCNPJ{lc::campo(lc::kIdentificacao, "nuCNPJCPFBase"),
+                                           lc::campo(lc::kIdentificacao, "nuCNPJCPFFilial"),
+                                           lc::campo(lc::kIdentificacao, "nuCNPJCPFDigito")};
+    return conferirNumero(linha, 0, kCNPJ, cnpjValido, FormatarCNPJ, "CNPJ");
+}
+
+std::optional<QString> problemaINMContribuinte(const QString& linha) {
+    static constexpr CamposDocumento kINM = documento(1, "nuINMBase", "nuINMFilial", "nuINMDigito");
+    return conferirNumero(linha, 1, kINM, inmCompleto, FormatarINM, "INM");
+}
+
+// The responsible person's CPF, when the declaration has one.
+std::optional<QString> problemaCPFResponsavel(const QString& linha) {
+    static constexpr const lc::Campo& kBase = lc::campo(4, "nuCPFBaseResponsavel");
+    static constexpr const lc::Campo& kDigito = lc::campo(4, "nuCPFDigitoResponsavel");
+    if (emBranco(linha, kBase) && emBranco(linha, kDigito)) return std::nullopt;
+    const QString cpf = DigitosCPFCNPJ(numero(linha, kBase), 0, static_cast<int>(numero(linha, kDigito)), true);
+    if (ValidarCPF(cpf)) return std::nullopt;
+    return DescreverProblemaCampos({&kBase, &kDigito}, 4, FormatarDocumento(QVariant(cpf), QStringLiteral("CPF")),
+                                   QStringLiteral("os dígitos verificadores do CPF não conferem"));
+}
+
+// A material supplier's CNPJ: the grid and the document import take a
+// valid CNPJ only.
+std::optional<QString> problemaFornecedor(const QString& linha) {
+    static constexpr CamposDocumento kFornecedor =
+        documento(7, "nuCNPJBaseFornecedor", "nuCNPJFilialFornecedor", "nuCNPJDigitoFornecedor");
+    if (emBranco(linha, kFornecedor.base) && emBranco(linha, kFornecedor.filial) && emBranco(linha, kFornecedor.digito))
+        return std::nullopt;
+    return conferirNumero(linha, 7, kFornecedor, cnpjValido, FormatarCNPJ, "CNPJ");
+}
+
+std::optional<QString> problemaDocumentoGrade(const QString& linha, int secao, const CamposDocumento& d) {
+    return conferirNumero(linha, secao, d, DocumentoGradeArmazenavel, FormatarCPFCNPJ, "CPF/CNPJ");
+}
+
+std::optional<QString> problemaINMPrestador(const QString& linha) {
+    static constexpr CamposDocumento kINM =
+        documento(15, "nuINMBasePrestador", "nuINMFilialPrestador", "nuINMDigitoPrestador");
+    return conferirNumero(linha, 15, kINM, inmDigitadoPrestador, FormatarINM, "INM");
+}
+
+std::optional<QString> problemaAliquota(const QString& linha, int secao) {
+    const lc::Campo& c = lc::campo(secao, "pcAliquotaISS");
+    if (numero(linha, c) <= kAliquotaMaximaCentesimos) return std::nullopt;
+    return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c), QStringLiteral("a alíquota passa de 5,00 %"));
+}
+
+// The rate of a received or subcontracted invoice: the grids hold a local
+// provider's to the list or to 2 to 5 %, and take any rate of a provider of
+// another municipality.
+std::optional<QString> problemaAliquotaPrestador(const QString& linha, int secao) {
+    if (trechoAparado(linha, lc::campo(secao, "flMunicipioPrestador")) != CodigoMunicipio::Orvalina)
+        return std::nullopt;
+    return problemaAliquota(linha, secao);
+}
+
+// A retained ISS is no more than the amount it is of: every window and the
+// document import refuse more. `retido`: the flag that says it was
+// retained, or nullptr where the ISS is always checked.
+std::optional<QString> problemaISS(const QString& linha, int secao, const char* valor, const char* iss,
+                                   const char* retido) {
+    const lc::Campo& v = lc::campo(secao, valor);
+    const lc::Campo& i = lc::campo(secao, iss);
+    if (retido && trechoAparado(linha, lc::campo(secao, retido)) != QLatin1String("S")) return std::nullopt;
+    if (emBranco(linha, v) || emBranco(linha, i) || numero(linha, v) < 0) return std::nullopt;
+    if (numero(linha, i) <= numero(linha, v)) return std::nullopt;
+    return DescreverProblemaCampos({&v, &i}, secao, trechoAparado(linha, v) + QStringLiteral(" e ") + trechoAparado(linha, i),
+                                   QStringLiteral("o ISS passa do valor do serviço"));
+}
+
+// A service's rate: any for construction in another municipality.
+std::optional<QString> problemaAliquotaServico(const QString& linha) {
+    if (trechoAparado(linha, lc::campo(5, "stTipoServico")) == TipoServicoDeclarado::ConstrucaoOutrosMunicipios)
+        return std::nullopt;
+    return problemaAliquota(linha, 5);
+}
+
+// A service's end date is not before its start: the service window refuses
+// it, and the upgrade's fix-up moves an end date to the last day of the
+// start's month.
+std::optional<QString> problemaDatasServico(const QString& linha) {
+    static constexpr const lc::Campo& kInicio = lc::campo(5, "dtInicio");
+    static constexpr const lc::Campo& kFinal = lc::campo(5, "dtFinal");
+    const QString inicio = trechoAparado(linha, kInicio), fim = trechoAparado(linha, kFinal);
+    if (inicio.isEmpty() || fim.isEmpty()) return std::nullopt;
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    if (QDate::fromString(fim, formato) >= QDate::fromString(inicio, formato)) return std::nullopt;
+    return DescreverProblemaCampos({&kInicio, &kFinal}, 5, inicio + QStringLiteral(" e ") + fim,
+                                   QStringLiteral("o serviço termina antes de começar"));
+}
+
+// A compensation: a credit of the declaration's month or before, of which
+// no more is compensated than there was to compensate (the window refuses
+// either; a new declaration carries the balance with nothing compensated).
+std::optional<QString> problemaCompensacao(const QString& linha) {
+    static constexpr const lc::Campo& kAnoCredito = lc::campo(13, "aaRefCompensacao");
+    static constexpr const lc::Campo& kMesCredito = lc::campo(13, "mmRefCompensacao");
+    static constexpr const lc::Campo& kAno = lc::campo(13, "aaRef");
+    static constexpr const lc::Campo& kMes = lc::campo(13, "mmRef");
+    static constexpr const lc::Campo& kACompensar = lc::campo(13, "vlACompensar");
+    static constexpr const lc::Campo& kCompensado = lc::campo(13, "vlCompensado");
+    const qint64 credito = numero(linha, kAnoCredito) * 100 + numero(linha, kMesCredito);
+    if (credito > numero(linha, kAno) * 100 + numero(linha, kMes))
+        return DescreverProblemaCampos({&kAnoCredito, &kMesCredito, &kAno, &kMes}, 13,
+                                       trechoAparado(linha, kMesCredito) + QLatin1Char('/') +
+                                           trechoAparado(linha, kAnoCredito) + QStringLiteral(" e ") +
+                                           trechoAparado(linha, kMes) + QLatin1Char('/') + trechoAparado(linha, kAno),
+                                       QStringLiteral("o crédito é posterior à declaração"));
+    if (emBranco(linha, kACompensar) || emBranco(linha, kCompensado)) return std::nullopt;
+    if (numero(linha, kCompensado) <= numero(linha, kACompensar)) return std::nullopt;
+    return DescreverProblemaCampos({&kACompensar, &kCompensado}, 13,
+                                   trechoAparado(linha, kACompensar) + QStringLiteral(" e ") +
+                                       trechoAparado(linha, kCompensado),
+                                   QStringLiteral("o valor compensado passa do valor a compensar"));
+}
+
+}  // namespace
+
+qint64 NumeroCampo(const QString& linha, const lc::Campo& campo) { return trechoAparado(linha, campo).toLongLong(); }
+
+QString DescreverProblemaCampos(std::initializer_list<const lc::Campo*> campos, int secao, const QString& valor,
+                                const QString& problema) {
+    QStringList nomes;
+    for (const lc::Campo* c : campos) nomes << QLatin1String(c->coluna);
+    const QString ultimo = nomes.takeLast();
+    const QString lista = nomes.isEmpty() ? ultimo : nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+    const QString onde = secao == 0 ? QStringLiteral("da identificação")
+                                    : QStringLiteral("da seção H%1").arg(secao, 2, 10, QLatin1Char('0'));
+    return (campos.size() > 1 ? QStringLiteral("campos ") : QStringLiteral("campo ")) + lista + QLatin1Char(' ') +
+           onde + QStringLiteral(" com \"") + valor + QStringLiteral("\": ") + problema;
+}
+
+bool DocumentoGradeArmazenavel(qint64 base, int filial, int digito) {
+    if (base < 10000000) return true;
+    if (filial == 0 && ValidarCPF(DigitosCPFCNPJ(base, 0, digito, true))) return true;
+    // The document import reads a CNPJ's base from a field of nine digits
+    // and checks its last eight.
+    return ValidarCNPJ(DigitosCPFCNPJ(base % 100000000, filial, digito, false));
+}
+
+std::optional<QString> ProblemaValoresIdentificacao(const QString& linha) { return problemaIdentificacao(linha); }
+
+std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero) {
+    switch (numero) {
+    case 1: return problemaINMContribuinte(linha);
+    case 4: return problemaCPFResponsavel(linha);
+    case 5:
+        return PrimeiroProblema([&] { return problemaDatasServico(linha); }, [&] { return problemaAliquotaServico(linha); });
+    case 7: return problemaFornecedor(linha);
+    case 8:
+        return PrimeiroProblema(
+            [&] { return problemaISS(linha, 8, "vlServicoSubEmp", "vlISSRetidoSubEmp", "flISSRetidoNFSubEmp"); },
+            [&] {
+                return problemaDocumentoGrade(
+                    linha, 8, documento(8, "nuCNPJCPFBaseSubEmp", "nuCNPJCPFFilialSubEmp", "nuCNPJCPFDigitoSubEmp"));
+            },
+            [&] { return problemaAliquotaPrestador(linha, 8); });
+    case 9:
+        return PrimeiroProblema(
+            [&] {
+                return problemaISS(linha, 9, "vlServicoNFiscalRec", "vlISSRetidoNFiscalRec", "flISSRetidoNFiscalRec");
+            },
+            [&] { return problemaAliquotaPrestador(linha, 9); },
+            [&] {
+                return problemaDocumentoGrade(
+                    linha, 9,
+                    documento(9, "nuCNPJCPFBasePrestador", "nuCNPJCPFFilialPrestador", "nuCNPJCPFDigitoPrestador"));
+            });
+    case 10: return problemaISS(linha, 10, "vlServicoNFiscalEmit", "vlISSNFiscalEmit", nullptr);
+    case 13: return problemaCompensacao(linha);
+    case 15: return problemaINMPrestador(linha);
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace kvo

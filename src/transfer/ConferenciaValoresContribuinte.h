@@ -1,0 +1,77 @@
+#pragma once
+// The checks of a taxpayer export line whose fields each hold what their
+// kind and domain allow (ConferenciaCamposContribuinte.h) but whose values
+// no store path of the program can give together: a document number whose
+// check digits do not follow from its base and branch, a rate above what
+// the windows and the document import take, a retained ISS above the
+// amount it is of, a service that ends before it starts, a compensation of
+// a later credit or of more than there was to compensate. They read the line alone, so the writer can run them on a
+// line before it writes it.
+//
+// A number is checked only in the columns where every store path checks
+// it. The taxpayer's CNPJ and registry number, the responsible person's
+// CPF and a material supplier's CNPJ are always validated; the grids of
+// the documents take a number of another length than a CPF's or a CNPJ's
+// without a check and keep it padded with zeros to a CNPJ (a base below
+// 10,000,000), so there only a number of full length must have its check
+// digits; the provider registry takes a registry number shorter than
+// eleven digits and splits it as typed. The accountant and provider
+// registries take a CPF/CNPJ of any other length unchecked, and a service
+// of "other works" takes any client number: those columns are not checked.
+//
+// A rate is at most 5 %: the windows offer the rates of the table Aliquota
+// (2, 3 and 5) or zero, and the document import takes 2 to 5 %. A service
+// of construction in another municipality takes any rate, and the documents
+// of such a service follow it (ConferenciaReferenciasContribuinte.h checks
+// those, which need the service's line); the grids of received and
+// subcontracted invoices take any rate of a provider of another
+// municipality. No window or import bounds an amount below its field's
+// width, so an amount is checked by its field alone: two amounts swapped,
+// each valid where it lands, stay undetected.
+
+#include "transfer/LayoutArquivoContribuinte.h"
+
+#include <QString>
+
+#include <initializer_list>
+#include <optional>
+
+namespace kvo {
+
+// What is wrong with the values of the identification line, as "campos …
+// da identificação com "…": …", or nothing. The fields have passed their
+// own check.
+std::optional<QString> ProblemaValoresIdentificacao(const QString& linha);
+
+// The same for a detail line of section `numero` (1 to 15), of a length of
+// its record in either layout.
+std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero);
+
+// The greatest rate, in hundredths of a per cent, of a document or service
+// outside a construction service of another municipality.
+inline constexpr int kAliquotaMaximaCentesimos = 500;
+
+// Whether the three columns of a CPF/CNPJ of a document grid could be
+// stored: a valid CPF (branch 0), a valid CNPJ (of the last eight digits of
+// a base the document import read from nine), or a shorter number padded to
+// a CNPJ (base below 10,000,000).
+bool DocumentoGradeArmazenavel(qint64 base, int filial, int digito);
+
+// The number a field holds, 0 when blank (a field that passed its own
+// check holds digits or blanks).
+qint64 NumeroCampo(const QString& linha, const layout_contribuinte::Campo& campo);
+
+// The first problem that the checks, called in turn, find.
+template <class... Conferencias>
+std::optional<QString> PrimeiroProblema(Conferencias&&... conferencias) {
+    std::optional<QString> problema;
+    ((problema ? void() : void(problema = conferencias())), ...);
+    return problema;
+}
+
+// "campo X da seção Hnn com "valor": problema", or "campos X, Y e Z …" for
+// several; section 0 is the identification line.
+QString DescreverProblemaCampos(std::initializer_list<const layout_contribuinte::Campo*> campos, int secao,
+                                const QString& valor, const QString& problema);
+
+}  // namespace kvo

@@ -1,0 +1,148 @@
+// The values of a taxpayer export line that no store path can give together:
+// check digits where every path checks them, rates above what the windows
+// and the document import take. A table of lines, each the genuine line of
+// the hand-built file with one change.
+
+#include "transfer/ArquivoContribuinteTeste.h"
+#include "transfer/ConferenciaValoresContribuinte.h"
+
+#include "core/rules/Documentos.h"
+
+#include "ProblemaEsperado.h"
+
+#include <gtest/gtest.h>
+
+using namespace kvo;
+using namespace kvo::test;
+
+namespace {
+
+struct Caso {
+    const char* nome;
+    int secao;  // 0: the identification line
+    QString linha;
+    const char* problema;  // nullptr: the line passes
+};
+
+std::optional<QString> conferir(const Caso& c) {
+    return c.secao == 0 ? ProblemaValoresIdentificacao(c.linha) : ProblemaValoresRegistro(c.linha, c.secao);
+}
+
+QString trocar(QString linha, int posicao, const QString& texto) { return linha.replace(posicao - 1, texto.size(), texto); }
+
+TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneDoes) {
+    const Contribuinte c;
+    // A registry number the provider registry takes typed short: "1234567"
+    // with its digits, split as typed (base 123456, branch 7, check digits 67...).
+    const QString curto = QStringLiteral("123456");
+    const int digitosCurto = CalcularDigitoINM(curto.toLongLong());
+    const QString inmCurto = curto + PreencherZeros(digitosCurto, 2);  // 8 digits
+    const Caso casos[] = {
+        {"the genuine identification", 0, linhaIB(c), nullptr},
+        {"a taxpayer's CNPJ of wrong check digits", 0, trocar(linhaIB(c), 26, QStringLiteral("59")),
+         "campos nuCNPJCPFBase, nuCNPJCPFFilial e nuCNPJCPFDigito da identificação com \"12.345.678/0001-59\": os "
+         "dígitos verificadores do CNPJ não conferem"},
+        {"the genuine taxpayer", 1, linhaH01(c), nullptr},
+        {"a taxpayer's INM of wrong check digits", 1, trocar(linhaH01(c), 11, QStringLiteral("32")),
+         "campos nuINMBase, nuINMFilial e nuINMDigito da seção H01 com \"123.456/001-32\": os dígitos verificadores "
+         "do INM não conferem"},
+        {"the genuine declaration", 4, declaracao(2024, 1), nullptr},
+        {"a declaration without a responsible CPF", 4, trocar(declaracao(2024, 1), 441, QString(11, QLatin1Char(' '))),
+         nullptr},
+        {"a responsible CPF of wrong check digits", 4, trocar(declaracao(2024, 1), 450, QStringLiteral("53")),
+         "campos nuCPFBaseResponsavel e nuCPFDigitoResponsavel da seção H04 com \"111.444.787-53\": os dígitos "
+         "verificadores do CPF não conferem"},
+        {"a service at 5 %", 5, servico(900), nullptr},
+        {"a works service at 34,56 %", 5, trocar(servico(900), 445, QStringLiteral("3456")),
+         "campo pcAliquotaISS da seção H05 com \"3456\": a alíquota passa de 5,00 %"},
+        {"a works service of another municipality at 34,56 %", 5,
+         trocar(trocar(servico(900), 445, QStringLiteral("3456")), 322, QStringLiteral("CO")), nullptr},
+        {"a service that ends on its first day", 5, trocar(servico(900), 435, QStringLiteral("01/01/2024")), nullptr},
+        {"a service that ends before it starts", 5, trocar(servico(900), 435, QStringLiteral("31/12/2023")),
+         "campos dtInicio e dtFinal da seção H05 com \"01/01/2024 e 31/12/2023\": o serviço termina antes de "
+         "começar"},
+        {"the genuine material invoice", 7, notaMaterial(900), nullptr},
+        {"a supplier's CNPJ of wrong check digits", 7, trocar(notaMaterial(900), 169, QStringLiteral("18")),
+         "campos nuCNPJBaseFornecedor, nuCNPJFilialFornecedor e nuCNPJDigitoFornecedor da seção H07 com "
+         "\"33.444.555/0001-18\": os dígitos verificadores do CNPJ não conferem"},
+        {"the genuine subcontracted invoice", 8, notaSubEmpreitada(900), nullptr},
+        {"a subcontractor typed short in the grid", 8,
+         trocar(notaSubEmpreitada(900), 180, QStringLiteral("001222333")), nullptr},
+        {"a subcontractor's full CNPJ of wrong check digits", 8, trocar(notaSubEmpreitada(900), 193, QStringLiteral("18")),
+         "campos nuCNPJCPFBaseSubEmp, nuCNPJCPFFilialSubEmp e nuCNPJCPFDigitoSubEmp da seção H08 com "
+         "\"11.222.333/0001-18\": os dígitos verificadores do CPF/CNPJ não conferem"},
+        {"a subcontracted invoice of a provider elsewhere at 5,01 %", 8,
+         trocar(notaSubEmpreitada(900), 199, QStringLiteral("0501")), nullptr},
+        {"a subcontracted invoice of a local provider at 5,01 %", 8,
+         trocar(trocar(notaSubEmpreitada(900), 199, QStringLiteral("0501")), 195, QStringLiteral("ORV")),
+         "campo pcAliquotaISS da seção H08 com \"0501\": a alíquota passa de 5,00 %"},
+        {"a retained ISS above the subcontracted service", 8,
+         trocar(trocar(notaSubEmpreitada(900), 64, QStringLiteral("S")), 65, QStringLiteral("000000000030001")),
+         "campos vlServicoSubEmp e vlISSRetidoSubEmp da seção H08 com \"000000000030000 e 000000000030001\": o ISS "
+         "passa do valor do serviço"},
+        {"an ISS above the service not retained", 8, trocar(notaSubEmpreitada(900), 65, QStringLiteral("000000000030001")),
+         nullptr},
+        {"the genuine received invoice", 9, notaRecebida(), nullptr},
+        {"a provider's CPF in the received invoice", 9,
+         trocar(trocar(trocar(notaRecebida(), 75, QStringLiteral("111444777")), 84, QStringLiteral("0000")), 88,
+                QStringLiteral("35")),
+         nullptr},
+        {"a provider's CPF of wrong check digits", 9,
+         trocar(trocar(trocar(notaRecebida(), 75, QStringLiteral("111444777")), 84, QStringLiteral("0000")), 88,
+                QStringLiteral("53")),
+         "campos nuCNPJCPFBasePrestador, nuCNPJCPFFilialPrestador e nuCNPJCPFDigitoPrestador da seção H09 com "
+         "\"111.444.777-53\": os dígitos verificadores do CPF/CNPJ não conferem"},
+        {"a received invoice of a provider elsewhere at 34,56 %", 9, trocar(notaRecebida(), 56, QStringLiteral("3456")),
+         nullptr},
+        {"a received invoice of a local provider at 34,56 %", 9,
+         trocar(trocar(notaRecebida(), 56, QStringLiteral("3456")), 90, QStringLiteral("ORV")),
+         "campo pcAliquotaISS da seção H09 com \"3456\": a alíquota passa de 5,00 %"},
+        {"a retained ISS of the whole received service", 9, trocar(notaRecebida(), 60, QStringLiteral("000000000045678")),
+         nullptr},
+        {"a retained ISS above the received service", 9, trocar(notaRecebida(), 60, QStringLiteral("000000000045679")),
+         "campos vlServicoNFiscalRec e vlISSRetidoNFiscalRec da seção H09 com \"000000000045678 e "
+         "000000000045679\": o ISS passa do valor do serviço"},
+        {"the genuine issued invoice", 10, notaEmitida(900), nullptr},
+        {"an issued invoice's ISS above its amount", 10, trocar(notaEmitida(900), 54, QStringLiteral("000000000100001")),
+         "campos vlServicoNFiscalEmit e vlISSNFiscalEmit da seção H10 com \"000000000100000 e 000000000100001\": o "
+         "ISS passa do valor do serviço"},
+        {"the genuine compensation", 13, compensacao(), nullptr},
+        {"a compensation of all there was", 13, trocar(compensacao(), 26, QStringLiteral("000000000010000")), nullptr},
+        {"a compensation of more than there was", 13, trocar(compensacao(), 26, QStringLiteral("000000000010001")),
+         "campos vlACompensar e vlCompensado da seção H13 com \"000000000010000 e 000000000010001\": o valor "
+         "compensado passa do valor a compensar"},
+        {"a compensation of a credit after the declaration", 13, trocar(compensacao(), 2, QStringLiteral("202402")),
+         "campos aaRefCompensacao, mmRefCompensacao, aaRef e mmRef da seção H13 com \"02/2024 e 01/2024\": o "
+         "crédito é posterior à declaração"},
+        {"the genuine provider", 15, prestador(), nullptr},
+        {"a provider without INM", 15, trocar(prestador(), 118, QStringLiteral("00000000000")), nullptr},
+        {"a provider's INM typed short", 15,
+         trocar(prestador(), 118,
+                QStringLiteral("%1%2%3")
+                    .arg(inmCurto.left(6))
+                    .arg(inmCurto.mid(6).toInt(), 3, 10, QLatin1Char('0'))
+                    .arg(inmCurto.right(2))),
+         nullptr},
+        {"a provider's INM of wrong check digits", 15, trocar(prestador(), 127, QStringLiteral("32")),
+         "campos nuINMBasePrestador, nuINMFilialPrestador e nuINMDigitoPrestador da seção H15 com \"654.321/002-32\": "
+         "os dígitos verificadores do INM não conferem"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        esperarProblema(conferir(caso), caso.problema);
+    }
+}
+
+// The grids keep a number shorter than a CNPJ padded with zeros, unchecked;
+// a number of full length has its check digits.
+TEST(ConferenciaValoresContribuinte, AGridsNumberIsCheckedOnlyAtFullLength) {
+    EXPECT_TRUE(DocumentoGradeArmazenavel(0, 0, 0));
+    EXPECT_TRUE(DocumentoGradeArmazenavel(9999999, 9999, 99));  // 13 digits typed
+    EXPECT_TRUE(DocumentoGradeArmazenavel(111444777, 0, 35));   // a CPF
+    EXPECT_TRUE(DocumentoGradeArmazenavel(11222333, 1, 81));    // a CNPJ
+    EXPECT_TRUE(DocumentoGradeArmazenavel(911222333, 1, 81));   // its base as the document import may read it
+    EXPECT_FALSE(DocumentoGradeArmazenavel(11222333, 1, 18));
+    EXPECT_FALSE(DocumentoGradeArmazenavel(111444777, 0, 53));
+}
+
+}  // namespace
