@@ -61,7 +61,9 @@ ResultadoCompactacao compactarBanco() {
         fechado = true;
         removerSobrasBanco(banco);
         {
-            auto origem = Database::open(banco, Settings::chaveBanco());
+            // Opened by the name the program opens, so the engine finds the
+            // journal where the program's own connection keeps it.
+            auto origem = Database::open(caminhoBancoDados(), Settings::chaveBanco());
             if (!integro(*origem)) throw DbError(erro::ArquivoDanificado, QStringLiteral("Integrity check failed."));
             // The connection may not create files: the work file starts empty.
             novo = criarTrabalhoBanco(banco, kTrabalhoCompactando);
