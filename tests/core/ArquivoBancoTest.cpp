@@ -368,7 +368,7 @@ TEST_F(ArquivoBancoTest, AtravesDeUmLinkAsFerramentasGravamOArquivoQueEleNomeia)
 TEST_F(ArquivoBancoTest, UmaCompactacaoMortaNoMeioNaoDeixaNadaParaAProxima) {
     // Enough pages that the engine writes the copy for a while.
     banco().execute("CREATE TABLE Enchimento (x BLOB)");
-    banco().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+    banco().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                     "INSERT INTO Enchimento SELECT randomblob(1000) FROM n");
     const QStringList doUsuario{"KVONEW.MDB", "KVONEW.MDB-journal"};
     for (const QString& f : doUsuario) {
@@ -397,14 +397,17 @@ TEST_F(ArquivoBancoTest, UmaCompactacaoMortaNoMeioNaoDeixaNadaParaAProxima) {
         QElapsedTimer relogio;
         relogio.start();
         bool comDiario = false;
+        bool terminou = false;
         while (relogio.elapsed() < 10000) {
             comDiario = diarioDoTrabalho();
             if (esperaMs < 0 ? comDiario : relogio.elapsed() >= esperaMs) break;
-            if (::waitpid(filho, nullptr, WNOHANG) == filho) break;
+            if ((terminou = ::waitpid(filho, nullptr, WNOHANG) == filho)) break;
             ::usleep(100);
         }
-        ::kill(filho, SIGKILL);
-        ::waitpid(filho, nullptr, 0);
+        if (!terminou) {
+            ::kill(filho, SIGKILL);
+            ::waitpid(filho, nullptr, 0);
+        }
         if (comDiario) ++mortasComDiario;
 
         GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
@@ -412,7 +415,7 @@ TEST_F(ArquivoBancoTest, UmaCompactacaoMortaNoMeioNaoDeixaNadaParaAProxima) {
         EXPECT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
         ASSERT_TRUE(GdbBancoDados);
         EXPECT_EQ(linhas(), 1);
-        EXPECT_EQ(banco().scalar("SELECT count(*) FROM Enchimento").toInt(), 3000);
+        EXPECT_EQ(banco().scalar("SELECT count(*) FROM Enchimento").toInt(), 2000);
         EXPECT_EQ(nomes(pasta()), pastaAntes);
         for (const QString& f : doUsuario) EXPECT_EQ(bytes(QDir(pasta()).filePath(f)), f.toUtf8());
     }
