@@ -1,5 +1,6 @@
 #include "platform/ArquivoPrivado.h"
 
+#include "platform/DestinoLink.h"
 #include "platform/SobrasTrabalho.h"
 
 #include <QDir>
@@ -37,7 +38,7 @@ bool ArquivoPrivado::falhou(int erroSistema) {
 
 bool ArquivoPrivado::abrir() {
     m_erro.clear();
-    QFileInfo existente(m_caminho);
+    const QFileInfo existente(m_caminho);
     if (existente.isDir()) return falhou(EISDIR);
     // An older file the user protected is not replaced behind its back.
     if (existente.exists() && !existente.isWritable()) {
@@ -46,12 +47,7 @@ bool ArquivoPrivado::abrir() {
         return false;
     }
     // Through a link, the file it names is written.
-    m_destino = m_caminho;
-    if (existente.isSymLink()) {
-        int profundidade = 128;
-        while (--profundidade && existente.isSymLink()) existente.setFile(existente.symLinkTarget());
-        if (profundidade > 0) m_destino = existente.filePath();
-    }
+    m_destino = destinoDoLink(m_caminho);
     const QFileInfo destino(m_destino);
     // Only work files of this very name, in the folder they are written to.
     removerSobrasTrabalho(destino.absolutePath(), formaTrabalho(destino.fileName(), {kGravando}));

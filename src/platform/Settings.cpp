@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -42,7 +43,10 @@ void Settings::definirPastaDados(const QString& pasta) { dadosDefinida() = pasta
 
 QString Settings::arquivoNaPasta(const QString& pasta, const QString& nome) {
     const QDir dir(pasta);
-    const QStringList entradas = dir.entryList(QDir::Files | QDir::Hidden);
+    // The exact name counts first: another file that differs only in case
+    // (a copy the user keeps) never stands in for it.
+    if (QFileInfo(dir.filePath(nome)).isFile()) return dir.filePath(nome);
+    const QStringList entradas = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& e : entradas)
         if (e.compare(nome, Qt::CaseInsensitive) == 0) return dir.filePath(e);
     return dir.filePath(nome);

@@ -23,8 +23,9 @@ public:
     static QString pastaDados();
     static void definirPastaDados(const QString& pasta);  // tests, build steps
 
-    // A file of a folder found by name without regard to case; the expected
-    // spelling when no such file exists.
+    // A file of a folder: the exact name when it is a file, else one found
+    // by name without regard to case (the first in the order of the names);
+    // the expected spelling when no such file exists.
     static QString arquivoNaPasta(const QString& pasta, const QString& nome);
     static QString arquivoPrograma(const QString& nome) { return arquivoNaPasta(pastaPrograma(), nome); }
     static QString arquivoDados(const QString& nome) { return arquivoNaPasta(pastaDados(), nome); }

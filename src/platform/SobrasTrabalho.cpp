@@ -21,12 +21,22 @@ QString nomeTrabalho(const QString& nome, const QString& palavra) {
            QLatin1Char('.') + QString::number(++contador) + QLatin1Char('.') + palavra;
 }
 
-QRegularExpression formaTrabalho(const QString& nome, const QStringList& palavras) {
-    QStringList escapadas;
-    for (const QString& p : palavras) escapadas << QRegularExpression::escape(p);
+namespace {
+
+// "(?:a|b|c)", each alternative taken as it is written.
+QString alternativas(const QStringList& textos) {
+    QStringList escapados;
+    for (const QString& t : textos) escapados << QRegularExpression::escape(t);
+    return QStringLiteral("(?:") + escapados.join(QLatin1Char('|')) + QLatin1Char(')');
+}
+
+}  // namespace
+
+QRegularExpression formaTrabalho(const QString& nome, const QStringList& palavras, const QStringList& companheiros) {
     return QRegularExpression(QStringLiteral("\\.") + QRegularExpression::escape(nome) +
-                              QStringLiteral("\\.KVO\\.(?<pid>[1-9][0-9]{0,9})\\.[0-9]{1,10}\\.(?:") +
-                              escapadas.join(QLatin1Char('|')) + QLatin1Char(')'));
+                              QStringLiteral("\\.KVO\\.(?<pid>[1-9][0-9]{0,9})\\.[0-9]{1,10}\\.") +
+                              alternativas(palavras) +
+                              (companheiros.isEmpty() ? QString() : alternativas(companheiros) + QLatin1Char('?')));
 }
 
 bool processoAtivo(qint64 pid) {

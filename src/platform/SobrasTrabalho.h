@@ -19,8 +19,12 @@ namespace kvo {
 QString nomeTrabalho(const QString& nome, const QString& palavra);
 
 // The pattern of every work file of the final name `nome` with one of
-// `palavras`, whoever's process made it.
-QRegularExpression formaTrabalho(const QString& nome, const QStringList& palavras);
+// `palavras`, whoever's process made it; with `companheiros`, also of the
+// files named after such a work file with one of those endings (the journal
+// the database engine keeps beside a file it writes), which are part of
+// what a killed run leaves.
+QRegularExpression formaTrabalho(const QString& nome, const QStringList& palavras,
+                                 const QStringList& companheiros = {});
 
 // Removes from `pasta` the leftovers whose whole name matches `forma`, a
 // pattern whose group named "pid" holds the id of the process that made the

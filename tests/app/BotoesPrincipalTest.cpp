@@ -84,8 +84,8 @@ TEST_F(BotoesPrincipalTest, CadaMenuEBotaoDaBarraFazOQueSuaLinhaDiz) {
         {"mnuImportacao", menu()},
         {"mnuImpAtualizarCNAE", abreJanela("frmAtualizarCNAE")},
         {"mnuImpAtualizarFeriados", abreJanela("frmAtualizarFeriados")},
-        // A folder the user made under the work file's name is not the
-        // program's: the compaction works under a name of its own.
+        // A folder the user named KVONEW.MDB is not the program's: the
+        // compaction works under a hidden name of its own.
         {"mnuFerCompactarReparar", apos([this](Percurso&) { QDir(pasta()).mkdir("KVONEW.MDB"); },
                                         mostra("Banco de dados Compactado/Reparado com sucesso."))},
         // Ajuda

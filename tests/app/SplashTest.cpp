@@ -133,7 +133,7 @@ struct CasoArquivoRuim {
     const char* nome;
     void (*preparar)(const QString& caminho, const QString& pasta);
     bool comoUsuarioComum;
-    QString texto;
+    QString texto;  // {pasta}: the data folder
 };
 
 class ArquivoRuimTest : public SplashTest, public ::testing::WithParamInterface<CasoArquivoRuim> {};
@@ -148,7 +148,7 @@ TEST_P(ArquivoRuimTest, MostraACaixaEEncerraSemEscreverNoArquivo) {
     };
     const QByteArray antes = conteudo();
     const QStringList arquivos = QDir(pasta()).entryList(QDir::Files);
-    msgs.expect(c.texto);
+    msgs.expect(QString(c.texto).replace(QStringLiteral("{pasta}"), pasta()));
     {
         std::optional<test::UsuarioComum> comum;
         if (c.comoUsuarioComum) {
@@ -184,7 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
                             f.seek(100);
                             f.write(QByteArray(800, '\x5a'));
                         },
-                        false, QStringLiteral("Erro ao tentar abrir o banco de dados!\r\rErro: 3031(Base de Dados KVO)")},
+                        false,
+                        QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                                       "A chave do KVO.ini não abre o KVO.mdb da pasta de dados {pasta} (o KVO.ini não "
+                                       "é o desse banco, ou o banco está danificado): devolva à pasta o KVO.ini que "
+                                       "veio com o banco, ou copie sobre o KVO.mdb uma cópia de segurança "
+                                       "(KVO_DDMMAAAA.BAK) feita com este KVO.ini!\r"
+                                       "Erro: 3031(Base de Dados KVO)")},
         // The file may be written, the folder not: the engine's journal could
         // not be made at the first save.
         CasoArquivoRuim{"PastaSomenteLeitura",

@@ -2,11 +2,14 @@
 #include "core/db/BancoDados.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/Settings.h"
+#include "platform/SobrasTrabalho.h"
 #include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <sqlcipher/sqlite3.h>
@@ -14,6 +17,8 @@
 
 #include <functional>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kvo;
@@ -163,10 +168,24 @@ TEST_F(ArquivoBancoTest, AsFerramentasSoRemovemSobrasDaFormaDoPrograma) {
     ASSERT_NE(n, "0");
     const QString ativo = QString::number(::getppid());
     const QString bak = "KVO_05032012.BAK";
+    // A run killed while the engine wrote into its work file leaves the
+    // engine's journal beside it, or alone when the file went first.
     const QStringList sobrasBanco{".KVO.MDB.KVO." + n + ".1.restaurando", ".KVO.MDB.KVO." + n + ".22.anterior",
-                                  ".KVO.MDB.KVO." + n + ".3.compactando"};
+                                  ".KVO.MDB.KVO." + n + ".3.compactando",
+                                  ".KVO.MDB.KVO." + n + ".3.compactando-journal",
+                                  ".KVO.MDB.KVO." + n + ".4.compactando-journal",
+                                  ".KVO.MDB.KVO." + n + ".5.restaurando-wal",
+                                  ".KVO.MDB.KVO." + n + ".5.restaurando-shm"};
     const QStringList doUsuarioBanco{
-        "KVONEW.MDB", "kvonew.mdb", "KVO.MDB.restaurando", "KVO.MDB.anterior", "KVO.MDB.copiando", "KVO.MDB.backup",
+        "KVONEW.MDB", "kvonew.mdb", "KVONEW.MDB-journal", "KVONEW.MDB-wal", "kvonew.mdb-journal",
+        ".KVO.MDB.KVO." + n + ".3.compactando-journal.bak",  // more after it
+        ".KVO.MDB.KVO." + n + ".3.compactando-JOURNAL",      // another spelling
+        ".KVO.MDB.KVO." + n + ".3.compactando-wal2",
+        ".KVO.MDB.KVO." + n + ".3.compactando.journal",
+        ".KVO.MDB.KVO." + n + ".3-journal",                  // no word
+        ".KVO.MDB.KVO." + n + ".1.gravando-journal",         // another word's
+        ".KVO.MDB.KVO." + ativo + ".3.compactando-journal",  // of a program still at work
+        "KVO.MDB.restaurando", "KVO.MDB.anterior", "KVO.MDB.copiando", "KVO.MDB.backup",
         "KVO.MDB.antigo", "KVO.MDB.bak", "KVO.MDB.202405", "KVO.MDB.ANTERIOR",
         "KVO.MDB.KVO." + n + ".1.anterior",        // not hidden
         ".KVO.MDB.KVO." + n + ".1.anterior.bak",   // more after it
@@ -237,6 +256,170 @@ TEST_F(ArquivoBancoTest, AsFerramentasSoRemovemSobrasDaFormaDoPrograma) {
         for (const QString& f : sobrasBanco + doUsuarioBanco) QFile::remove(QDir(pasta()).filePath(f));
         for (const QString& f : sobrasCopia + doUsuarioCopia) QFile::remove(copias.filePath(f));
     }
+}
+
+// The engine takes a journal that stands beside a file it opens for that
+// file's own: it rolls it into the file, or deletes it. A work name whose
+// journal is already there (a user's file, a leftover of an earlier process
+// of this very id) is not the compaction's to take.
+TEST_F(ArquivoBancoTest, ACompactacaoNaoTomaUmNomeCujoDiarioJaEstaNaPasta) {
+    // The number of the next work name this process gives.
+    const QRegularExpression forma(QStringLiteral("^\\.KVO\\.MDB\\.KVO\\.(\\d+)\\.(\\d+)\\.compactando$"));
+    const QRegularExpressionMatch m = forma.match(nomeTrabalho("KVO.MDB", "compactando"));
+    ASSERT_TRUE(m.hasMatch());
+    const QString prefixo = ".KVO.MDB.KVO." + m.captured(1) + ".";
+    const int seguinte = m.captured(2).toInt() + 1;
+    QStringList diarios;
+    int i = seguinte;
+    for (const char* companheiro : {"-journal", "-wal", "-shm"})
+        diarios << prefixo + QString::number(i++) + ".compactando" + companheiro;
+    for (const QString& d : diarios) {
+        QFile f(QDir(pasta()).filePath(d));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(600, '\x7f') + d.toUtf8());
+    }
+    const QStringList pastaAntes = nomes(pasta());
+
+    EXPECT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(linhas(), 1);
+    for (const QString& d : diarios)
+        EXPECT_EQ(bytes(QDir(pasta()).filePath(d)), QByteArray(600, '\x7f') + d.toUtf8()) << d.toStdString();
+    EXPECT_EQ(nomes(pasta()), pastaAntes);
+}
+
+// A user who keeps the database on another disk leaves a link at its name.
+// Compaction and restore read and replace the file the link names, with
+// their work files beside it: every link stays the link it was, and the
+// file it names holds the result. Nothing else in either folder changes.
+TEST_F(ArquivoBancoTest, AtravesDeUmLinkAsFerramentasGravamOArquivoQueEleNomeia) {
+    QTemporaryDir disco;
+    const QString dados = disco.filePath("dados");
+    const QString alvo = dados + "/kvo-real.mdb";
+    const QString elo = disco.filePath("elo.mdb");
+    ASSERT_TRUE(QDir().mkpath(dados));
+    struct Caso {
+        const char* nome;
+        QString link;  // what KVO.MDB names
+        bool cadeia;   // through a second link
+    };
+    const Caso casos[] = {{"absolute link", alvo, false},
+                          {"relative link", QDir(pasta()).relativeFilePath(alvo), false},
+                          {"chain of links", elo, true}};
+    QTemporaryDir copias;
+    const QString guardada = copias.filePath("KVO_05032012.BAK");
+    const QStringList vizinhos{"KVONEW.MDB", "KVO.MDB", "kvo-real.mdb.bak", ".kvo-real.mdb.KVO.1.1.gravando"};
+    for (const QString& v : vizinhos) {
+        QFile f(QDir(dados).filePath(v));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(v.toUtf8());
+    }
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::rename(caminhoBanco(), alvo));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.cadeia) ASSERT_TRUE(QFile::link(alvo, elo));
+        ASSERT_EQ(::symlink(QFile::encodeName(c.link).constData(), QFile::encodeName(caminhoBanco()).constData()), 0);
+        const auto linksIntactos = [&] {
+            EXPECT_TRUE(QFileInfo(caminhoBanco()).isSymLink());
+            EXPECT_EQ(QFile::symLinkTarget(caminhoBanco()), c.cadeia ? elo : alvo);
+            if (c.cadeia) EXPECT_EQ(QFile::symLinkTarget(elo), alvo);
+            EXPECT_FALSE(QFileInfo(alvo).isSymLink());
+            EXPECT_TRUE(QFileInfo(alvo).isFile());
+        };
+        GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+        const QStringList pastaAntes = nomes(pasta());
+        const QStringList dadosAntes = nomes(dados);
+        const QStringList discoAntes = nomes(disco.path());
+
+        ASSERT_TRUE(salvarCopiaBanco(guardada));
+        EXPECT_EQ(bytes(guardada), bytes(alvo));
+        inserir(2);
+        EXPECT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
+        ASSERT_TRUE(GdbBancoDados);
+        linksIntactos();
+        EXPECT_EQ(linhas(), 2);
+        GdbBancoDados.reset();
+        EXPECT_EQ(Database::open(alvo, test::kChaveTeste)->scalar("SELECT count(*) FROM Contribuinte").toInt(), 2);
+        GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+
+        EXPECT_EQ(restaurarCopiaBanco(guardada), ResultadoRestauracao::Sucesso);
+        ASSERT_TRUE(GdbBancoDados);
+        linksIntactos();
+        EXPECT_EQ(linhas(), 1);
+        EXPECT_EQ(bytes(alvo), bytes(guardada));
+
+        EXPECT_EQ(nomes(pasta()), pastaAntes);
+        EXPECT_EQ(nomes(dados), dadosAntes) << "no work file is left beside the file the link names";
+        EXPECT_EQ(nomes(disco.path()), discoAntes);
+        for (const QString& v : vizinhos) EXPECT_EQ(bytes(QDir(dados).filePath(v)), v.toUtf8()) << v.toStdString();
+        GdbBancoDados.reset();
+        ASSERT_TRUE(QFile::remove(caminhoBanco()));
+        if (c.cadeia) ASSERT_TRUE(QFile::remove(elo));
+    }
+    ASSERT_TRUE(QFile::rename(alvo, caminhoBanco()));
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+}
+
+// A compaction killed (kill -9) at any moment, while the engine writes the
+// compacted copy or after, leaves the database whole; the next compaction
+// removes what the killed one left, the engine's journal of its work file
+// too, and nothing else: the user's KVONEW.MDB and its journal stay.
+TEST_F(ArquivoBancoTest, UmaCompactacaoMortaNoMeioNaoDeixaNadaParaAProxima) {
+    // Enough pages that the engine writes the copy for a while.
+    banco().execute("CREATE TABLE Enchimento (x BLOB)");
+    banco().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                    "INSERT INTO Enchimento SELECT randomblob(1000) FROM n");
+    const QStringList doUsuario{"KVONEW.MDB", "KVONEW.MDB-journal"};
+    for (const QString& f : doUsuario) {
+        QFile arquivo(QDir(pasta()).filePath(f));
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(f.toUtf8());
+    }
+    const QStringList pastaAntes = nomes(pasta());
+    // Whether the work file's journal is in the folder now.
+    const auto diarioDoTrabalho = [this] {
+        for (const QString& n : nomes(pasta()))
+            if (n.startsWith(".KVO.MDB.KVO.") && n.endsWith(".compactando-journal")) return true;
+        return false;
+    };
+    int mortasComDiario = 0;
+    // Killed as soon as the journal shows, or after a while.
+    for (const int esperaMs : {-1, -1, 0, 10, 40}) {
+        SCOPED_TRACE(esperaMs);
+        GdbBancoDados.reset();
+        const pid_t filho = ::fork();
+        if (filho == 0) {
+            compactarBanco();
+            ::_exit(0);
+        }
+        ASSERT_GT(filho, 0);
+        QElapsedTimer relogio;
+        relogio.start();
+        bool comDiario = false;
+        bool terminou = false;
+        while (relogio.elapsed() < 10000) {
+            comDiario = diarioDoTrabalho();
+            if (esperaMs < 0 ? comDiario : relogio.elapsed() >= esperaMs) break;
+            if ((terminou = ::waitpid(filho, nullptr, WNOHANG) == filho)) break;
+            ::usleep(100);
+        }
+        if (!terminou) {
+            ::kill(filho, SIGKILL);
+            ::waitpid(filho, nullptr, 0);
+        }
+        if (comDiario) ++mortasComDiario;
+
+        GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+        EXPECT_EQ(linhas(), 1);
+        EXPECT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
+        ASSERT_TRUE(GdbBancoDados);
+        EXPECT_EQ(linhas(), 1);
+        EXPECT_EQ(banco().scalar("SELECT count(*) FROM Enchimento").toInt(), 2000);
+        EXPECT_EQ(nomes(pasta()), pastaAntes);
+        for (const QString& f : doUsuario) EXPECT_EQ(bytes(QDir(pasta()).filePath(f)), f.toUtf8());
+    }
+    EXPECT_GT(mortasComDiario, 0) << "no compaction was killed while the engine wrote its copy";
 }
 
 }  // namespace

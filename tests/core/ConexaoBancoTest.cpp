@@ -48,12 +48,27 @@ TEST_F(ConexaoBancoTest, FalhaMostraTresLinhasEEncerra) {
          QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
                         "O arquivo KVO.mdb se encontra como 'Somente leitura'!\r"
                         "Erro: 3051(Base de Dados KVO)")},
-        {"chave errada: linha do meio vazia",
+        // The settings of another database: the box says what brings the
+        // right key back.
+        {"chave errada",
          [this] {
              QSettings ini(pasta() + QStringLiteral("/KVO.ini"), QSettings::IniFormat);
              ini.setValue(QStringLiteral("BancoDados/Chave"), QStringLiteral("ffffffffffffffffffff"));
          },
-         QStringLiteral("Erro ao tentar abrir o banco de dados!\r\rErro: 3031(Base de Dados KVO)")},
+         QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                        "A chave do KVO.ini não abre o KVO.mdb da pasta de dados ") +
+             pasta() +
+             QStringLiteral(" (o KVO.ini não é o desse banco, ou o banco está danificado): devolva à pasta o KVO.ini "
+                            "que veio com o banco, ou copie sobre o KVO.mdb uma cópia de segurança (KVO_DDMMAAAA.BAK) "
+                            "feita com este KVO.ini!\rErro: 3031(Base de Dados KVO)")},
+        // Any other number keeps the middle line empty.
+        {"outro erro: linha do meio vazia",
+         [] {
+             definirAberturaBanco([](const QString&, const QByteArray&) -> std::shared_ptr<Database> {
+                 throw DbError(erro::Bloqueado, QStringLiteral("database is locked"));
+             });
+         },
+         QStringLiteral("Erro ao tentar abrir o banco de dados!\r\rErro: 3260(Base de Dados KVO)")},
         {"arquivo ausente",
          [this] { ASSERT_TRUE(QFile::remove(caminhoBanco())); },
          QStringLiteral("Erro ao tentar abrir o banco de dados!\r"

@@ -194,6 +194,113 @@ TEST_F(PastaDadosTest, UmBancoAntigoQueNaoAbreEDitoComoTalEFicaComoEstava) {
     }
 }
 
+QStringList entradas(const QString& pasta) {
+    return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A carry-over that fails (the earlier build's settings hold another key)
+// leaves nothing in the data folder: no settings of its own, and the user's
+// KVO.ini kept there byte-identical. Once the user mends the settings beside
+// the program, as the box says, the next start carries them over whole.
+TEST_F(PastaDadosTest, UmTransporteQueFalhaNaoDeixaNadaNaPastaDeDados) {
+    const QString antigo = p.programa() + QStringLiteral("/KVO.MDB");
+    const QString iniAntigo = p.programa() + QStringLiteral("/KVO.ini");
+    const QByteArray iniDoUsuario = "[BancoDados]\nChave=ffffffffffffffffffff\n[Janela]\nLargura=800\n";
+    for (const bool guardouConfiguracoes : {false, true}) {
+        SCOPED_TRACE(guardouConfiguracoes ? "the user kept a KVO.ini in the data folder" : "an empty data folder");
+        ASSERT_TRUE(QFile::copy(p.modeloBanco(), antigo));
+        ASSERT_TRUE(QFile::copy(p.modeloIni(), iniAntigo));
+        QFile::setPermissions(iniAntigo, kSoDono);
+        Database::open(antigo, chave(p.modeloIni()))->execute(QStringLiteral("CREATE TABLE Marcador (n INT)"));
+        {
+            QSettings s(iniAntigo, QSettings::IniFormat);
+            s.setValue(QStringLiteral("BancoDados/Chave"), QStringLiteral("0123456789abcdef0123"));
+            s.setValue(QStringLiteral("Importacao/Pasta"), QStringLiteral("/tmp/notas"));
+        }
+        if (guardouConfiguracoes) {
+            ASSERT_TRUE(QDir().mkpath(p.dados()));
+            escrever(ini(), iniDoUsuario);
+        }
+
+        EXPECT_NE(prepararPastaDados(), QString());
+        EXPECT_EQ(entradas(p.dados()), guardouConfiguracoes ? QStringList{"KVO.ini"} : QStringList{});
+        if (guardouConfiguracoes) EXPECT_EQ(lerTudo(ini()), iniDoUsuario);
+
+        QSettings(iniAntigo, QSettings::IniFormat)
+            .setValue(QStringLiteral("BancoDados/Chave"), QString::fromLatin1(chave(p.modeloIni())));
+        const QByteArray consertado = lerTudo(iniAntigo);
+        EXPECT_EQ(prepararPastaDados(), QString());
+        EXPECT_EQ(entradas(p.dados()), (QStringList{"KVO.MDB", "KVO.ini"}));
+        if (guardouConfiguracoes) {
+            EXPECT_EQ(Settings::valor(QStringLiteral("Janela/Largura")).toInt(), 800);
+            EXPECT_EQ(chave(ini()), chave(p.modeloIni()));
+        } else {
+            EXPECT_EQ(lerTudo(ini()), consertado) << "the earlier build's settings, whole";
+        }
+        EXPECT_TRUE(Database::open(banco(), Settings::chaveBanco())->tableExists(QStringLiteral("Marcador")));
+        ASSERT_TRUE(QDir(p.dados()).removeRecursively());
+        ASSERT_TRUE(QFile::remove(antigo));
+        ASSERT_TRUE(QFile::remove(iniAntigo));
+    }
+}
+
+// Only the exact names count where they exist: a folder, a link to nothing
+// or a file whose name differs only in case beside a sound KVO.MDB (or
+// KVO.ini) neither stops the start nor stands in for it, and stays as it
+// is. Without the exact name, the entry of another case is the one judged.
+TEST_F(PastaDadosTest, SoONomeExatoContaQuandoEleExiste) {
+    const QString sumido = p.raiz() + QStringLiteral("/pendrive/KVO.MDB");
+    struct Caso {
+        const char* nome;
+        QString entrada;
+        enum { Pasta, LinkParaNada, Arquivo } tipo;
+    };
+    for (const Caso& c : {Caso{"folder kvo.mdb", "kvo.mdb", Caso::Pasta},
+                          Caso{"folder Kvo.Mdb", "Kvo.Mdb", Caso::Pasta},
+                          Caso{"link to nothing kvo.mdb", "kvo.mdb", Caso::LinkParaNada},
+                          Caso{"the user's file kvo.mdb", "kvo.mdb", Caso::Arquivo},
+                          Caso{"folder kvo.ini", "kvo.ini", Caso::Pasta},
+                          Caso{"link to nothing KVO.INI", "KVO.INI", Caso::LinkParaNada}}) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_EQ(prepararPastaDados(), QString());
+        const QString entrada = p.dados() + QLatin1Char('/') + c.entrada;
+        switch (c.tipo) {
+        case Caso::Pasta: ASSERT_TRUE(QDir().mkpath(entrada + QStringLiteral("/dentro"))); break;
+        case Caso::LinkParaNada: ASSERT_TRUE(QFile::link(sumido, entrada)); break;
+        case Caso::Arquivo: escrever(entrada, "do usuário"); break;
+        }
+        const QStringList antes = entradas(p.dados());
+        const QByteArray bancoAntes = resumo(banco());
+        const QByteArray iniAntes = lerTudo(ini());
+
+        EXPECT_EQ(prepararPastaDados(), QString());
+
+        EXPECT_EQ(entradas(p.dados()), antes);
+        EXPECT_EQ(resumo(banco()), bancoAntes);
+        EXPECT_EQ(lerTudo(ini()), iniAntes);
+        EXPECT_EQ(Settings::arquivoDados(QStringLiteral("KVO.MDB")), banco());
+        EXPECT_EQ(Settings::arquivoDados(QStringLiteral("KVO.ini")), ini());
+        if (c.tipo == Caso::Arquivo) EXPECT_EQ(lerTudo(entrada), QByteArray("do usuário"));
+        if (c.tipo == Caso::Pasta) EXPECT_TRUE(QFileInfo(entrada + QStringLiteral("/dentro")).isDir());
+        EXPECT_NO_THROW(Database::open(Settings::arquivoDados(QStringLiteral("KVO.MDB")), Settings::chaveBanco()));
+        ASSERT_TRUE(QDir(p.dados()).removeRecursively());
+    }
+
+    // No KVO.MDB: a folder of another case is where the database should be,
+    // unless a file of another case is the database.
+    ASSERT_TRUE(QDir().mkpath(p.dados() + QStringLiteral("/kvo.mdb")));
+    EXPECT_EQ(prepararPastaDados(),
+              esperadoPasta(p, QStringLiteral("há uma pasta com o nome ") + p.dados() +
+                                   QStringLiteral("/kvo.mdb, onde deveria estar o banco de dados: remova-a ou "
+                                                  "renomeie-a")));
+    EXPECT_EQ(entradas(p.dados()), QStringList{"kvo.mdb"});
+    ASSERT_TRUE(QFile::copy(p.modeloBanco(), p.dados() + QStringLiteral("/Kvo.Mdb")));
+    ASSERT_TRUE(QFile::copy(p.modeloIni(), ini()));
+    EXPECT_EQ(prepararPastaDados(), QString());
+    EXPECT_EQ(Settings::arquivoDados(QStringLiteral("KVO.MDB")), p.dados() + QStringLiteral("/Kvo.Mdb"));
+    EXPECT_EQ(entradas(p.dados()), (QStringList{"KVO.ini", "Kvo.Mdb", "kvo.mdb"}));
+}
+
 // A start killed while it copied leaves its work files, a whole database
 // and settings with the key, under names no later start has. Every start
 // removes those of exactly that shape whose process has ended, at the first

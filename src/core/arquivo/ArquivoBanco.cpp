@@ -5,17 +5,13 @@
 #include "core/db/ConexaoBanco.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/ArquivoPrivado.h"
+#include "platform/DestinoLink.h"
 #include "platform/Settings.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kvo {
 
@@ -26,20 +22,9 @@ bool substituir(const QString& origem, const QString& destino) {
     return std::rename(QFile::encodeName(origem).constData(), QFile::encodeName(destino).constData()) == 0;
 }
 
-// The compacted copy goes to KVONEW.MDB beside the database, created here
-// and so this run's own. A file of that name that is already there, the
-// user's or one a killed run left, is not the program's to take: it stays
-// as it is, and the copy gets a work name of the program's own shape.
-QString criarCopiaCompactada(const QString& banco) {
-    const QString novo = QDir(QFileInfo(banco).absolutePath()).filePath(QStringLiteral("KVONEW.MDB"));
-    const int fd = ::open(QFile::encodeName(novo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        return novo;
-    }
-    if (errno != EEXIST) return {};
-    return criarTrabalhoBanco(banco, kTrabalhoCompactando);
-}
+// The file the tools read and replace: the database, or the file a link at
+// its name names (a database kept on another disk stays in use there).
+QString arquivoDoBanco() { return destinoDoLink(caminhoBancoDados()); }
 
 bool integro(Database& db) {
     return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
@@ -68,7 +53,7 @@ QString nomeCopiaSeguranca(const QDate& data) {
 }
 
 ResultadoCompactacao compactarBanco() {
-    const QString banco = caminhoBancoDados();
+    const QString banco = arquivoDoBanco();
     QString novo;  // the work file while this run has one
     bool fechado = false;
     try {
@@ -76,10 +61,12 @@ ResultadoCompactacao compactarBanco() {
         fechado = true;
         removerSobrasBanco(banco);
         {
-            auto origem = Database::open(banco, Settings::chaveBanco());
+            // Opened by the name the program opens, so the engine finds the
+            // journal where the program's own connection keeps it.
+            auto origem = Database::open(caminhoBancoDados(), Settings::chaveBanco());
             if (!integro(*origem)) throw DbError(erro::ArquivoDanificado, QStringLiteral("Integrity check failed."));
             // The connection may not create files: the work file starts empty.
-            novo = criarCopiaCompactada(banco);
+            novo = criarTrabalhoBanco(banco, kTrabalhoCompactando);
             if (novo.isEmpty()) throw DbError(erro::SomenteLeitura, qt_error_string(errno));
             // The key goes as the very bytes that open the database (a blob):
             // as text it would be re-encoded, and a key with accented
@@ -114,7 +101,7 @@ ResultadoCompactacao compactarBanco() {
 // it, renamed over the target once whole: the target is never left half
 // written, and no other file of that folder is touched.
 bool salvarCopiaBanco(const QString& destino) {
-    const QString banco = Settings::arquivoDados(QStringLiteral("KVO.mdb"));
+    const QString banco = caminhoBancoDados();
     fecharConexaoPrograma();
     bool ok = false;
     {
@@ -132,7 +119,7 @@ bool salvarCopiaBanco(const QString& destino) {
 }
 
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem) {
-    const QString banco = Settings::arquivoDados(QStringLiteral("KVO.mdb"));
+    const QString banco = arquivoDoBanco();
     removerSobrasBanco(banco);
 
     // The backup is checked on a copy beside the database: the chosen file is

@@ -7,7 +7,8 @@
 
 namespace kvo {
 
-// KVO.MDB in the data folder, whatever the letter case of its name.
+// KVO.MDB in the data folder (found without regard to case only when no
+// file has the exact name).
 QString caminhoBancoDados();
 // Opens the program's database into GdbBancoDados; throws DbError.
 void abrirConexaoPrograma();
@@ -20,11 +21,11 @@ QString FormatarDataDDMMAAAA(const QDate& data);
 QString nomeCopiaSeguranca(const QDate& data);
 
 enum class ResultadoCompactacao { Sucesso, ConsultasNaoRecriadas, Falhou };
-// Rewrites the database into a compacted, checked copy (KVONEW.MDB beside
-// it, or a hidden work file of the program's own when a file of that name is
-// already there) that replaces the file at once; the connection is open
-// again afterwards whatever happened (DbError only when it cannot be
-// reopened).
+// Rewrites the database into a compacted, checked copy, a hidden work file
+// of the program's own beside it (see TrabalhoBanco), that replaces the file
+// at once; through a link at the database's name, the file the link names is
+// the one compacted and replaced. The connection is open again afterwards
+// whatever happened (DbError only when it cannot be reopened).
 ResultadoCompactacao compactarBanco();
 
 // Copies the live database file to the target (replacing it) through a
@@ -36,7 +37,9 @@ enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, Falhou };
 // Replaces the live database with the backup, after checking that the key
 // opens it and that it is a database of this program. The live file is kept
 // until the restored one opens, and put back if it does not. The work files
-// are hidden ones of the program's own beside the database (see TrabalhoBanco).
+// are hidden ones of the program's own beside the database (see TrabalhoBanco);
+// through a link at its name, beside the file the link names, which is the
+// one replaced.
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem);
 
 }  // namespace kvo

@@ -10,16 +10,37 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvo {
 
+namespace {
+
+// The files the database engine keeps beside a file it writes into: its
+// journal (and, in other journal modes, the log and its index).
+const QStringList& companheiros() {
+    static const QStringList nomes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return nomes;
+}
+
+bool algumCompanheiro(const QString& trabalho) {
+    for (const QString& c : companheiros()) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(trabalho + c).constData(), &st) == 0 || errno != ENOENT) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void removerSobrasBanco(const QString& banco) {
     const QFileInfo info(banco);
     removerSobrasTrabalho(info.absolutePath(),
-                          formaTrabalho(info.fileName(), {QLatin1String(kTrabalhoRestaurando),
-                                                          QLatin1String(kTrabalhoAnterior),
-                                                          QLatin1String(kTrabalhoCompactando)}));
+                          formaTrabalho(info.fileName(),
+                                        {QLatin1String(kTrabalhoRestaurando), QLatin1String(kTrabalhoAnterior),
+                                         QLatin1String(kTrabalhoCompactando)},
+                                        companheiros()));
 }
 
 QString criarTrabalhoBanco(const QString& banco, const char* palavra) {
@@ -27,12 +48,18 @@ QString criarTrabalhoBanco(const QString& banco, const char* palavra) {
     for (int tentativa = 0; tentativa < 100; ++tentativa) {
         const QString nome = info.absoluteDir().filePath(nomeTrabalho(info.fileName(), QLatin1String(palavra)));
         const int fd = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            return nome;
+        if (fd < 0) {
+            if (errno != EEXIST) return {};
+            continue;
         }
-        if (errno != EEXIST) return {};
+        ::close(fd);
+        // The engine would take a journal that is already there for the new
+        // file's own (and roll it into the file, or delete it): a name with
+        // a companion of someone else's is not used.
+        if (!algumCompanheiro(nome)) return nome;
+        ::unlink(QFile::encodeName(nome).constData());
     }
+    errno = EEXIST;
     return {};
 }
 
@@ -47,7 +74,10 @@ bool copiarParaTrabalho(const QString& origem, const QString& trabalho) {
 }
 
 void descartarTrabalho(const QString& trabalho) {
-    if (!trabalho.isEmpty()) ::unlink(QFile::encodeName(trabalho).constData());
+    if (trabalho.isEmpty()) return;
+    ::unlink(QFile::encodeName(trabalho).constData());
+    // None was there when the work file was made: any now is the engine's.
+    for (const QString& c : companheiros()) ::unlink(QFile::encodeName(trabalho + c).constData());
 }
 
 }  // namespace kvo

@@ -1,10 +1,12 @@
 #pragma once
-// The work files that restore and compaction make beside the database file:
+// The work files that restore and compaction make beside the database file
+// (the file a link at its name names, when it is one):
 // ".<database name>.KVO.<process id>.<number>.<word>", hidden, with the
 // program's name and the id of the process that made them, a name no user
-// would choose. Only files of exactly that shape are ever removed as
-// leftovers (see SobrasTrabalho); a file the program did not make stays,
-// whatever its name.
+// would choose. The journal the engine keeps beside such a file while it
+// writes into it ("-journal", "-wal", "-shm" after the name) belongs to it.
+// Only files of exactly that shape are ever removed as leftovers (see
+// SobrasTrabalho); a file the program did not make stays, whatever its name.
 
 #include <QString>
 
@@ -16,21 +18,23 @@ inline constexpr const char* kTrabalhoRestaurando = "restaurando";
 inline constexpr const char* kTrabalhoAnterior = "anterior";
 inline constexpr const char* kTrabalhoCompactando = "compactando";
 
-// Removes beside `banco` the work files of its name that a run killed
-// before it finished left (of a process that no longer runs); nothing else.
+// Removes beside `banco` the work files of its name, and their journals,
+// that a run killed before it finished left (of a process that no longer
+// runs); nothing else.
 void removerSobrasBanco(const QString& banco);
 
 // Creates beside `banco` an empty work file of this process with `palavra`,
-// readable and writable by its owner only from the start. The name is new:
-// no file that was there is ever taken. Empty when it cannot be created
-// (errno holds why).
+// readable and writable by its owner only from the start. The name is new,
+// and so are the names of its journals: no file that was there is ever
+// taken. Empty when it cannot be created (errno holds why).
 QString criarTrabalhoBanco(const QString& banco, const char* palavra);
 
 // Writes the bytes of `origem` over `trabalho`, a work file this run made,
 // and puts them on the disk. False when the copy is not whole.
 bool copiarParaTrabalho(const QString& origem, const QString& trabalho);
 
-// Removes a work file this run made (nothing when the name is empty).
+// Removes a work file this run made, with the journals the engine left
+// beside it (nothing when the name is empty).
 void descartarTrabalho(const QString& trabalho);
 
 }  // namespace kvo

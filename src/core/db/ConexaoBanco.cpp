@@ -46,6 +46,12 @@ QString MensagemFalhaAberturaBanco(int numero) {
                   QDir::toNativeSeparators(Settings::pastaDados()) + QLatin1Char('!');
     else if (numero == erro::SomenteLeitura)
         detalhe = QStringLiteral("O arquivo KVO.mdb se encontra como 'Somente leitura'!");
+    else if (numero == erro::SenhaInvalida)
+        detalhe = QStringLiteral("A chave do KVO.ini não abre o KVO.mdb da pasta de dados ") +
+                  QDir::toNativeSeparators(Settings::pastaDados()) +
+                  QStringLiteral(" (o KVO.ini não é o desse banco, ou o banco está danificado): devolva à pasta o "
+                                 "KVO.ini que veio com o banco, ou copie sobre o KVO.mdb uma cópia de segurança "
+                                 "(KVO_DDMMAAAA.BAK) feita com este KVO.ini!");
     return QStringLiteral("Erro ao tentar abrir o banco de dados!\r") + detalhe +
            QStringLiteral("\rErro: ") + QString::number(numero) + QStringLiteral("(Base de Dados KVO)");
 }

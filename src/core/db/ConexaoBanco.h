@@ -25,7 +25,8 @@ bool AbrirBancoDados();
 void FecharBancoDados();
 
 // The text of the box shown when the database cannot be opened. A missing
-// file is looked for in the data folder, which the box names.
+// file is looked for in the data folder, which the box names; a database the
+// key of KVO.ini does not open gets what the user can do.
 QString MensagemFalhaAberturaBanco(int numero);
 
 // How the program ends after that box. The program's default ends the

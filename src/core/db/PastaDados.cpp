@@ -183,14 +183,28 @@ void arrumarPastaExistente(const QString& pasta) {
     removerSobrasTrabalho(pasta, formaCopia());
 }
 
-// An entry of the folder named `nome` (without regard to case) that is a
-// link to nothing or a folder is no file of ours: it is neither read as one
-// nor replaced.
-void conferirEntrada(const QString& pasta, const QString& nome, const QString& papel) {
+// The entries of the folder that stand for the file `nome`: the exact name
+// when there is one, whatever it is; else those whose name differs only in
+// case, unless one of them is a file, which the program then uses.
+QFileInfoList entradasDoArquivo(const QString& pasta, const QString& nome) {
+    const QFileInfo exata(QDir(pasta).filePath(nome));
+    if (exata.exists() || exata.isSymLink()) return {exata};
+    QFileInfoList outras;
     const QFileInfoList entradas =
-        QDir(pasta).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QDir(pasta).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& e : entradas) {
         if (e.fileName().compare(nome, Qt::CaseInsensitive) != 0) continue;
+        if (e.isFile()) return {};
+        outras << e;
+    }
+    return outras;
+}
+
+// An entry that stands for `nome` and is a link to nothing or a folder is no
+// file of ours: it is neither read as one nor replaced. A folder of another
+// case beside a file of the exact name is no concern of the program's.
+void conferirEntrada(const QString& pasta, const QString& nome, const QString& papel) {
+    for (const QFileInfo& e : entradasDoArquivo(pasta, nome)) {
         const QString caminho = QDir::toNativeSeparators(e.absoluteFilePath());
         if (e.isSymLink() && !e.exists())
             falhar(papel + QLatin1Char(' ') + caminho + QStringLiteral(" é um link simbólico para ") +
@@ -222,19 +236,32 @@ void conferir(const QString& trabalho, const QString& origem, const QString& ini
     }
 }
 
-void copiarConfiguracoes(const QString& pasta, const QString& iniOrigem, const QByteArray& chave) {
-    const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
+// What the settings step changed, so a first start that fails after it
+// leaves the data folder as it found it.
+struct ConfiguracoesAnteriores {
+    QString ini;
+    bool criadas = false;       // the file is this start's copy
+    bool chaveTrocada = false;  // the user's file got another key
+    QVariant chave;             // the key it held before
+};
+
+ConfiguracoesAnteriores copiarConfiguracoes(const QString& pasta, const QString& iniOrigem, const QByteArray& chave) {
+    ConfiguracoesAnteriores anteriores;
+    anteriores.ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
+    const QString& ini = anteriores.ini;
     if (!QFileInfo::exists(ini)) {
         const QString trabalho = nomeCopia(pasta, QStringLiteral("KVO.ini"));
         copiarParaTrabalho(iniOrigem, trabalho);
         renomear(trabalho, ini);
-        return;
+        anteriores.criadas = true;
+        return anteriores;
     }
     // Settings the user kept (the last folders chosen, say) stay; the key
     // must be the one of the database that comes with them.
-    if (chaveDe(ini) == chave) return;
+    if (chaveDe(ini) == chave) return anteriores;
     {
         QSettings s(ini, QSettings::IniFormat);
+        anteriores.chave = s.value(kChave);
         s.setValue(kChave, QString::fromLatin1(chave));
         // The refusal's number (a full disk, a folder or file that cannot be
         // written) is what the failed write of the file left.
@@ -243,7 +270,22 @@ void copiarConfiguracoes(const QString& pasta, const QString& iniOrigem, const Q
         const int erro = errno;
         if (s.status() != QSettings::NoError) falharArquivo(erro, ini);
     }
+    anteriores.chaveTrocada = true;
     QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return anteriores;
+}
+
+// Takes back what copiarConfiguracoes did; a refusal changes nothing more.
+void desfazer(const ConfiguracoesAnteriores& anteriores) {
+    if (anteriores.criadas) {
+        ::unlink(QFile::encodeName(anteriores.ini).constData());
+    } else if (anteriores.chaveTrocada) {
+        QSettings s(anteriores.ini, QSettings::IniFormat);
+        if (anteriores.chave.isValid())
+            s.setValue(kChave, anteriores.chave);
+        else
+            s.remove(kChave);
+    }
 }
 
 // Whether the key opens the database. One that cannot be judged (it cannot
@@ -314,11 +356,23 @@ QString prepararPastaDados() {
         const QByteArray chave = chaveDe(iniOrigem);
 
         criarPasta(pasta);
-        copiarConfiguracoes(pasta, iniOrigem, chave);
+        // The copy is checked before the settings are written: a database
+        // that does not open leaves nothing behind in the data folder, and
+        // the settings that come with it are copied whole once it is mended.
         const QString trabalho = nomeCopia(pasta, QStringLiteral("KVO.MDB"));
         copiarParaTrabalho(bancoOrigem, trabalho);
         conferir(trabalho, bancoOrigem, iniOrigem, chave);
-        publicarBanco(trabalho, QDir(pasta).filePath(QStringLiteral("KVO.MDB")));
+        ConfiguracoesAnteriores anteriores;
+        try {
+            // The settings reach their final name first: a start killed
+            // before the database does finds them with the key it needs.
+            anteriores = copiarConfiguracoes(pasta, iniOrigem, chave);
+            publicarBanco(trabalho, QDir(pasta).filePath(QStringLiteral("KVO.MDB")));
+        } catch (const Falha&) {
+            ::unlink(QFile::encodeName(trabalho).constData());
+            desfazer(anteriores);
+            throw;
+        }
         return {};
     } catch (const Falha& f) {
         return QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") + QDir::toNativeSeparators(pasta) +

@@ -19,17 +19,20 @@ QString caminhoModeloIni();
 // of a process that no longer runs; nothing else); a link to nothing or a
 // folder under either name is refused; settings deleted while the database
 // stays come back from the template when its key opens the database,
-// else the box names them. When
-// the database is missing: the folder is created (readable by its owner only), the settings
-// are copied (or, when the user kept a KVO.ini, given the key of the copied
-// database) and the database is copied under a work name, checked to open
-// with its key, and only then renamed to KVO.MDB, so no half copy ever
-// stands under the final name. The copy comes from a KVO.MDB with its
-// KVO.ini beside the program when there is one (data kept in the program's
-// folder are carried over, not left behind), else from the template. Those
-// two files are the user's own and stay where they are; when that database
-// does not open with the key beside it, nothing is copied and the sentence
-// names them and what the user can do.
+// else the box names them. Only the exact names count where they exist: an
+// entry whose name differs only in case (a folder "kvo.mdb") is judged only
+// when no file of the exact name is there. When the database is missing:
+// the folder is created (readable by its owner only), the database is
+// copied under a work name and checked to open with its key, then the
+// settings are copied (or, when the user kept a KVO.ini, given the key of
+// the copied database) and only then is the copy renamed to KVO.MDB, so no
+// half copy ever stands under the final name. The copy comes from a KVO.MDB
+// with its KVO.ini beside the program when there is one (data kept in the
+// program's folder are carried over, not left behind), else from the
+// template. Those two files are the user's own and stay where they are; when
+// that database does not open with the key beside it, nothing is copied,
+// nothing is left in the data folder (a KVO.ini the user kept there stays as
+// it was) and the sentence names them and what the user can do.
 // Answers an empty text on success, else the sentence of the box to show.
 QString prepararPastaDados();
 
