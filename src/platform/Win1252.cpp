@@ -21,6 +21,16 @@ int byteDe(char16_t c) {
 
 }  // namespace
 
+qsizetype primeiroForaDoCodigo(QStringView texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto[i].unicode();
+        if (c < 0x80) continue;
+        const int b = byteDe(c);
+        if (b < 0 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) return i;
+    }
+    return -1;
+}
+
 QByteArray codificar(const QString& texto) {
     QByteArray out;
     out.reserve(texto.size());

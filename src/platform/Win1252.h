@@ -12,6 +12,10 @@ namespace kvo::win1252 {
 
 // A character the code page lacks becomes "?".
 QByteArray codificar(const QString& texto);
+// The position of the first character of the text that the code page
+// cannot carry (one it lacks, or a code point of its five undefined bytes),
+// or -1 when it carries them all.
+qsizetype primeiroForaDoCodigo(QStringView texto);
 // The same bytes appended to `destino`.
 void acrescentar(QByteArray& destino, QStringView texto);
 QString decodificar(const QByteArray& bytes);

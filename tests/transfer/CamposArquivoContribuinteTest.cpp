@@ -276,7 +276,7 @@ TEST_F(CamposArquivoContribuinteTest, AFieldOutsideItsKindOrDomainIsRefusedNamin
         {4, "mmRef", QStringLiteral("13"), QStringLiteral("não é um mês de 01 a 12")},
         {4, "vlISSTotal", QStringLiteral("-0000000001234 "), QStringLiteral("deve ter 15 algarismos, ou o sinal \"-\" e 14 algarismos")},
         {4, "vlISSTotal", QStringLiteral("0000-0000001234"), QStringLiteral("deve ter 15 algarismos, ou o sinal \"-\" e 14 algarismos")},
-        {4, "nuCEPResp", QStringLiteral(" 4000012"), QStringLiteral("um CEP tem 8 algarismos")},
+        {4, "nuCEPResp", QStringLiteral(" 40000x2"), QStringLiteral("um CEP tem só algarismos")},
         {4, "nuCPFDigitoResponsavel", QStringLiteral(" x"), QStringLiteral("deve ter só algarismos")},
         {5, "sgUF", QStringLiteral("ZZ"), QStringLiteral("deve ser AC, AL, AM, AP, BA, CE, DF, ES, GO, MA, MG, MS, MT, PA, PB, PE, PI, PR, RJ, RN, RO, RR, RS, SC, SE, SP ou TO")},
         {5, "stTipoServico", QStringLiteral("CC"), QStringLiteral("deve ser CS, CO, RF, EX, OC, IN, PP ou OP")},
