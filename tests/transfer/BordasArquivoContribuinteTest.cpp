@@ -8,6 +8,7 @@
 
 #include "transfer/ArquivoExportacaoContribuinte.h"
 #include "transfer/DoisBancosTest.h"
+#include "transfer/DominiosArquivoContribuinte.h"
 #include "transfer/ImportarContribuinte.h"
 #include "transfer/RetratoContribuinte.h"
 #include "transfer/TabelasExportacao.h"
@@ -62,28 +63,64 @@ struct Caso {
     const char* tipoPessoa;  // of the taxpayer
     const char* tipoServico;
     bool contadorPessoaFisica;
-    const char* ufCRC;
+    int primeiraUF;  // of the four accountants' states, in the list of states
     bool prestadorPessoaFisica;
     MunicipioPrestador municipio;
     QDate habilitacao;  // the first and last dates the box stores, and none
 };
 
 const Caso kCasos[] = {
-    {"EstabelecidoServicosGerais", "J", "SG", true, "AC", false, MunicipioPrestador::Orvalina, QDate(1, 1, 1)},
-    {"OutroMunicipioConstrucao", "O", "CC", false, "TO", true, MunicipioPrestador::Outros, QDate(9999, 12, 31)},
-    {"EstabelecidoPublicidade", "J", "PP", true, "SP", true, MunicipioPrestador::Orvalina, QDate()},
-    {"OutroMunicipioFinanceira", "O", "AD", false, "BA", false, MunicipioPrestador::Outros, QDate(2024, 2, 29)},
-    {"EstabelecidoEducacao", "J", "ED", true, "RJ", false, MunicipioPrestador::Orvalina, QDate()},
-    {"OutroMunicipioNaoPrestador", "O", "NP", false, "MG", true, MunicipioPrestador::Outros, QDate()},
-    {"EstabelecidoUniprofissional", "J", "SU", true, "RS", false, MunicipioPrestador::Orvalina, QDate()},
+    {"EstabelecidoServicosGerais", "J", "SG", true, 0, false, MunicipioPrestador::Orvalina, QDate(1, 1, 1)},
+    {"OutroMunicipioConstrucao", "O", "CC", false, 4, true, MunicipioPrestador::Outros, QDate(9999, 12, 31)},
+    {"EstabelecidoPublicidade", "J", "PP", true, 8, true, MunicipioPrestador::Orvalina, QDate()},
+    {"OutroMunicipioFinanceira", "O", "AD", false, 12, false, MunicipioPrestador::Outros, QDate(2024, 2, 29)},
+    {"EstabelecidoEducacao", "J", "ED", true, 16, false, MunicipioPrestador::Orvalina, QDate()},
+    {"OutroMunicipioNaoPrestador", "O", "NP", false, 20, true, MunicipioPrestador::Outros, QDate()},
+    {"EstabelecidoUniprofissional", "J", "SU", true, 24, false, MunicipioPrestador::Orvalina, QDate()},
 };
 
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
 
 class BordasArquivoContribuinteTest : public DoisBancosTest, public ::testing::WithParamInterface<Caso> {
 protected:
+    // A declaration of that month of 2024, its accountant of that person
+    // type and state, and its responsible person, each saved by its window's
+    // function.
+    void guardarDeclaracao(Database& o, const ContribuinteDeclarante& contribuinte, int mes, bool pessoaFisica,
+                           const QString& uf) {
+        CamposContador contador;
+        contador.pessoaFisica = pessoaFisica;
+        contador.nome = cheio(kAcentos, 100);
+        contador.cpfcnpj = pessoaFisica ? cpf(QStringLiteral("111444777")) : cnpj(QStringLiteral("998887770001"));
+        contador.crc = QStringLiteral("123456789%1").arg(mes);
+        contador.ufCRC = uf;
+        contador.endereco = cheio(kAcentos, 50);
+        contador.numero = QStringLiteral("123456789");
+        contador.cep = QStringLiteral("400");  // a CEP typed in part
+        contador.bairro = cheio(kAcentos, 30);
+        contador.municipio = cheio(kAcentos, 30);
+        contador.uf = uf;
+        contador.telefone = QStringLiteral("71ABC");
+        inserirContador(o, contador);
+
+        CamposResponsaveis r;
+        r.nome = cheio(kAcentos, 40);
+        r.cpf = cpf(QStringLiteral("529982247"));
+        r.qualificacao = 1;
+        r.endereco = cheio(kAcentos, 50);
+        r.numero = QStringLiteral("1");
+        r.bairro = cheio(kAcentos, 30);
+        r.cep = QStringLiteral("12345-");  // the mask of a CEP typed in part
+        r.telefone = QStringLiteral("3333-ABCD");
+        r.crc = QStringLiteral("12345678-9%1").arg(mes);
+        r.ufCRC = uf;
+        GravarAreaResponsaveis(o, NovaDeclaracao(o).criar(contribuinte, Competencia{2024, mes}), r);
+    }
+
     // Stores the taxpayer of the case in `origem` through the program's
-    // save functions and answers its declaration's key.
+    // save functions: four declarations, each with an accountant of another
+    // state (the cases together name every state), and the documents under
+    // the first one, whose key it answers.
     ChaveDeclaracao guardar(const Caso& caso) {
         Database& o = *origem;
         inserirCNAE(o, 4120400);
@@ -107,36 +144,12 @@ protected:
         c.dataHabilitacao = caso.habilitacao;
         const ChaveContribuinte chave = inserirContribuinte(o, c, false);
 
-        const ChaveDeclaracao declaracao =
-            NovaDeclaracao(o).criar({chave, c.tipoServico, caso.habilitacao}, Competencia{2024, 1});
-
-        CamposContador contador;
-        contador.pessoaFisica = caso.contadorPessoaFisica;
-        contador.nome = cheio(kAcentos, 100);
-        contador.cpfcnpj = caso.contadorPessoaFisica ? cpf(QStringLiteral("111444777")) : cnpj(QStringLiteral("998887770001"));
-        contador.crc = QStringLiteral("1234567890");
-        contador.ufCRC = QLatin1String(caso.ufCRC);
-        contador.endereco = cheio(kAcentos, 50);
-        contador.numero = QStringLiteral("123456789");
-        contador.cep = QStringLiteral("400");  // a CEP typed in part
-        contador.bairro = cheio(kAcentos, 30);
-        contador.municipio = cheio(kAcentos, 30);
-        contador.uf = QString();  // no state chosen
-        contador.telefone = QStringLiteral("71ABC");
-        inserirContador(o, contador);
-
-        CamposResponsaveis r;
-        r.nome = cheio(kAcentos, 40);
-        r.cpf = cpf(QStringLiteral("529982247"));
-        r.qualificacao = 1;
-        r.endereco = cheio(kAcentos, 50);
-        r.numero = QStringLiteral("1");
-        r.bairro = cheio(kAcentos, 30);
-        r.cep = QStringLiteral("12345-");  // the mask of a CEP typed in part
-        r.telefone = QStringLiteral("3333-ABCD");
-        r.crc = QStringLiteral("12345678-90");
-        r.ufCRC = QLatin1String(caso.ufCRC);
-        GravarAreaResponsaveis(o, declaracao, r);
+        for (int mes = 1; mes <= 4; ++mes) {
+            const std::size_t estado = static_cast<std::size_t>(caso.primeiraUF + mes - 1) % std::size(layout_contribuinte::kUFs);
+            const Codigo uf = layout_contribuinte::kUFs[estado];
+            guardarDeclaracao(o, {chave, c.tipoServico, caso.habilitacao}, mes, caso.contadorPessoaFisica, QString(uf));
+        }
+        const ChaveDeclaracao declaracao{chave, Competencia{2024, 1}};
 
         CamposPrestador p;
         p.pessoaFisica = caso.prestadorPessoaFisica;
