@@ -17,8 +17,10 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TiposDocumento.h"
+#include "declaration/Compensacoes.h"
 #include "declaration/GravacaoResponsaveis.h"
 #include "declaration/NovaDeclaracao.h"
+#include "documents/GravacaoCupom.h"
 #include "documents/GravacaoNotaEmitida.h"
 #include "documents/GravacaoNotaRecebida.h"
 #include "registries/Contadores.h"
@@ -194,6 +196,30 @@ protected:
             n.atividade = situacao == SituacaoNota::Extraviada ? QVariant() : QVariant(4120400);
             inserirNotaEmitida(o, declaracao, n);
         }
+
+        // A credit of the first month the compensation grid takes, its
+        // motive "other" with a text of the column's width.
+        incluirCompensacao(o, declaracao,
+                           {QStringLiteral("01/2002"), 100.0, 0.01, kMotivoOutro, cheio(kAcentos, 100)});
+
+        // A coupon of the widest machine and counter numbers, and one with
+        // its flags left blank.
+        CupomFiscal cupom;
+        cupom.maquina = 99999999999999;
+        cupom.reducaoZ = QDate(2024, 1, 31);
+        cupom.contadorZ = 99999999999999;
+        cupom.inicial = 1;
+        cupom.final = 99999999999999;
+        cupom.base = 0.01;
+        cupom.aliquota = 5;
+        cupom.estimativa = QStringLiteral("S");
+        cupom.educacao = QStringLiteral("N");
+        inserirCupom(o, declaracao, cupom);
+        cupom.maquina = 1;
+        cupom.aliquota = QVariant();
+        cupom.estimativa = QVariant();
+        cupom.educacao = QVariant();
+        inserirCupom(o, declaracao, cupom);
         return declaracao;
     }
 };
