@@ -77,7 +77,6 @@ inline constexpr Codigo kTiposServico[] = {
     TipoServicoDeclarado::OutrosNaoConstrucao,   TipoServicoDeclarado::OutrosConstrucao,
     TipoServicoDeclarado::Publicidade,           TipoServicoDeclarado::OutrosPublicidade};
 inline constexpr Codigo kTiposDeducaoMaterial[] = {TipoDeducaoMaterial::Mapas, TipoDeducaoMaterial::NaoAplicavel};
-inline constexpr Codigo kOperacoesMaterial[] = {OperacaoMaterial::Aquisicao, OperacaoMaterial::Transferencia};
 inline constexpr Codigo kTiposServicoPublicidade[] = {TipoServicoPublicidade::Producao,
                                                       TipoServicoPublicidade::Veiculacao};
 inline constexpr Codigo kMunicipiosPrestador[] = {CodigoMunicipio::Orvalina, CodigoMunicipio::Outros};
@@ -201,8 +200,10 @@ inline constexpr Dominio kDominiosH07[] = {
     livre("sqServico"), livre("dtEmissaoNFiscalMaterial"), livre("nuNotaFiscalMaterial"),
     livre("cdSerieNFiscalMaterial"), livre("cdSubSerieNFiscalMaterial"), livre("vlMaterial"),
     livre("dsRazaoSocialFornecedor"), livre("nuCNPJBaseFornecedor"), livre("nuCNPJFilialFornecedor"),
-    livre("nuCNPJDigitoFornecedor"), ano("aaRef"), mes("mmRef"), codigo("stOperacao", kOperacoesMaterial),
-    livre("vlMaterialAplicado"),
+    livre("nuCNPJDigitoFornecedor"), ano("aaRef"), mes("mmRef"),
+    // Any letter: the fiscal-document import stores the file's operation
+    // letter with no rule but that it is not blank, and so does the grid.
+    livre("stOperacao"), livre("vlMaterialAplicado"),
 };
 
 inline constexpr Dominio kDominiosH08[] = {

@@ -282,7 +282,7 @@ TEST_F(CamposArquivoContribuinteTest, AFieldOutsideItsKindOrDomainIsRefusedNamin
         {5, "stTipoServico", QStringLiteral("CC"), QStringLiteral("deve ser CS, CO, RF, EX, OC, IN, PP ou OP")},
         {5, "tsCriacao", QStringLiteral("05/01/2024 24:00:00"), QStringLiteral("não é uma data e hora DD/MM/AAAA HH:MM:SS")},
         {6, "sqServico", QStringLiteral("         "), QString()},
-        {7, "stOperacao", QStringLiteral("X"), QStringLiteral("deve ser A ou T")},
+        {7, "mmRef", QStringLiteral("13"), QStringLiteral("não é um mês de 01 a 12")},
         {8, "stTipoServicoPublicidade", QStringLiteral("S"), QStringLiteral("deve ser P ou V")},
         {9, "dtEmissaoNFiscalRec", QStringLiteral("12/13/2024"), QStringLiteral("não é uma data DD/MM/AAAA")},
         {9, "pcAliquotaISS", QStringLiteral(" 250"), QStringLiteral("deve ter 4 algarismos")},

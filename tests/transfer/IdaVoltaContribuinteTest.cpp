@@ -240,6 +240,18 @@ TEST_F(IdaVoltaContribuinteTest, ARowTheImportWouldRefuseStopsTheExport) {
     }
 }
 
+// The fiscal-document import stores a material invoice's operation letter
+// with no rule but that it is not blank: such a letter travels.
+TEST_F(IdaVoltaContribuinteTest, AnyOperationLetterOfAMaterialInvoiceTravels) {
+    preencherContribuinteCompleto(*origem, kA);
+    origem->execute(QStringLiteral("UPDATE NotaFiscalMaterial SET stOperacao = 'x'"));
+    const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
+    ASSERT_FALSE(caminho.isEmpty());
+    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(stOperacao) FROM NotaFiscalMaterial")).toString(),
+              QStringLiteral("x"));
+}
+
 // A tab, a lone line feed or a lone carriage return typed into a text
 // leaves as a blank (a CR LF ends the text): the reader refuses control
 // characters, and the file must come back in.

@@ -56,7 +56,6 @@ TEST(ListasDominiosContribuinte, EachListHoldsTheCodesItsWindowsStore) {
         {"declared service type", lc::kTiposServico,
          codigos({TipoServicoDeclarado::kListaConstrucao, TipoServicoDeclarado::kListaPublicidade})},
         {"material deduction", lc::kTiposDeducaoMaterial, codigos({TipoDeducaoMaterial::kLista})},
-        {"material operation", lc::kOperacoesMaterial, codigos({OperacaoMaterial::kLista})},
         {"publicity cost", lc::kTiposServicoPublicidade, codigos({TipoServicoPublicidade::kLista})},
         {"provider's municipality", lc::kMunicipiosPrestador, codigos({CodigoMunicipio::kLista})},
         {"state", lc::kUFs, QSet<QString>(ufs.begin(), ufs.end())},
