@@ -356,7 +356,7 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
              {QStringLiteral("nuProtocolo"), protocolo.isNull() ? QVariant(0) : protocolo}});
         const QString id = QStringLiteral("ID");
         QString linha = id + dataGravacao.toString(QStringLiteral("dd/MM/yyyy")) +
-                        CampoLinha(mmRef, "N", 2, "mmRef", id) + QString::number(aaRef);
+                        CampoLinha(mmRef, TipoCampo::Numero, 2, "mmRef", id) + QString::number(aaRef);
         for (const ld::Campo& c : ld::kID)
             linha += CampoLinha(conferir(valores.value(QLatin1String(c.coluna)), c.coluna, id), c.tipo, c.largura,
                                 c.coluna, id);

@@ -35,9 +35,9 @@ QString trecho(const QString& linha, int inicio, int largura) { return linha.mid
 
 // A number of a header field; nullopt when the text is no number or does
 // not fit the field's kind.
-std::optional<qint64> numero(const QString& linha, const char* tipo, int inicio, int largura) {
+std::optional<qint64> numero(const QString& linha, TipoCampo tipo, int inicio, int largura) {
     try {
-        const QVariant v = LerCampo(QString::fromLatin1(tipo), trecho(linha, inicio, largura));
+        const QVariant v = LerCampo(tipo, trecho(linha, inicio, largura));
         if (v.isNull()) return std::nullopt;
         return v.toLongLong();
     } catch (const ErroCampo&) {
@@ -188,14 +188,14 @@ bool ImportacaoDocumentosFiscais::ValidarHeaderArquivo(const QString& linha) {
                          .arg(comprimento);
         return false;
     }
-    const auto mes = numero(linha, "I", 3, 2);
-    const auto ano = numero(linha, "I", 5, 4);
-    const auto cnpjBase = numero(linha, "L", 9, 8);
-    const auto cnpjFilial = numero(linha, "I", 17, 4);
-    const auto cnpjDigito = numero(linha, "I", 21, 2);
-    const auto inmBase = numero(linha, "L", 23, 6);
-    const auto inmFilial = numero(linha, "I", 29, 3);
-    const auto inmDigito = numero(linha, "I", 32, 2);
+    const auto mes = numero(linha, TipoCampo::Inteiro16, 3, 2);
+    const auto ano = numero(linha, TipoCampo::Inteiro16, 5, 4);
+    const auto cnpjBase = numero(linha, TipoCampo::Inteiro32, 9, 8);
+    const auto cnpjFilial = numero(linha, TipoCampo::Inteiro16, 17, 4);
+    const auto cnpjDigito = numero(linha, TipoCampo::Inteiro16, 21, 2);
+    const auto inmBase = numero(linha, TipoCampo::Inteiro32, 23, 6);
+    const auto inmFilial = numero(linha, TipoCampo::Inteiro16, 29, 3);
+    const auto inmDigito = numero(linha, TipoCampo::Inteiro16, 32, 2);
     if (!mes || !ano || !cnpjBase || !cnpjFilial || !cnpjDigito || !inmBase || !inmFilial || !inmDigito) return false;
     const QString tipo = semBrancosNasPontas(trecho(linha, 34, 2));
     const QString subtipo = servico ? semBrancosNasPontas(trecho(linha, 36, 2)) : QString();
@@ -246,8 +246,8 @@ bool ImportacaoDocumentosFiscais::ValidarHeaderTabela(const QString& linha) {
         return false;
     }
     // The count takes five digits: it is read whole, beyond a 16-bit number.
-    const auto tabela = numero(linha, "I", 2, 2);
-    const auto quantidade = numero(linha, "L", 4, 5);
+    const auto tabela = numero(linha, TipoCampo::Inteiro16, 2, 2);
+    const auto quantidade = numero(linha, TipoCampo::Inteiro32, 4, 5);
     if (!tabela || !quantidade) return false;
     m_tabelaLida = TabelaAtual{static_cast<int>(*tabela), *quantidade};
     const int t = static_cast<int>(*tabela);
@@ -293,7 +293,7 @@ bool ImportacaoDocumentosFiscais::ValidarHeaderTabela(const QString& linha) {
 bool ImportacaoDocumentosFiscais::ImportarLinha(const QString& linha) {
     m_mensagem.clear();
     try {
-        const auto tabela = numero(linha, "I", 2, 2);
+        const auto tabela = numero(linha, TipoCampo::Inteiro16, 2, 2);
         if (!tabela) return false;
         const DestinoRegistro destino = destinoRegistro(m_estado, static_cast<int>(*tabela));
         switch (destino.tipo) {
@@ -351,7 +351,7 @@ void ImportacaoDocumentosFiscais::processarLinha(int numeroLinha, const QString&
                                          "Verifique o Registro Tipo H (Header de Tabela)."));
         return;
     }
-    const auto tabela = numero(linha, "I", 2, 2);
+    const auto tabela = numero(linha, TipoCampo::Inteiro16, 2, 2);
     if (!tabela) throw ProblemaArquivo{QStringLiteral("Tipos incompatíveis")};
     if (*tabela != m_tabela->numero) {
         erro(numeroLinha, QStringLiteral("L01 - Código da tabela do registro diferente do Header da tabela."));

@@ -10,8 +10,8 @@ namespace kvo::registro {
 
 QString trecho(const QString& linha, int inicio, int largura) { return linha.mid(inicio - 1, largura); }
 
-QVariant ler(const QString& linha, const char* tipo, int inicio, int largura) {
-    return LerCampo(QString::fromLatin1(tipo), trecho(linha, inicio, largura));
+QVariant ler(const QString& linha, TipoCampo tipo, int inicio, int largura) {
+    return LerCampo(tipo, trecho(linha, inicio, largura));
 }
 
 QVariant maiusculo(const QVariant& v) { return ausente(v) ? v : QVariant(win1252::maiusculas(v.toString())); }
@@ -59,8 +59,8 @@ QVariant dataOuNulo(const QVariant& texto) {
 }
 
 Competencia competenciaDoTexto(const QString& textoData) {
-    const QVariant mes = LerCampo(QStringLiteral("I"), textoData.mid(3, 2));
-    const QVariant ano = LerCampo(QStringLiteral("I"), textoData.mid(6, 4));
+    const QVariant mes = LerCampo(TipoCampo::Inteiro16, textoData.mid(3, 2));
+    const QVariant ano = LerCampo(TipoCampo::Inteiro16, textoData.mid(6, 4));
     if (mes.isNull() || ano.isNull()) throw FalhaInesperada{};
     return {ano.toInt(), mes.toInt()};
 }
@@ -73,7 +73,7 @@ bool existe(Database& db, const QString& sql, const Params& valores) { return !d
 
 ResultadoDocumento verificarCPFCNPJ(const QString& linha, int base, int filial, int digito,
                                       const ChaveContribuinte& declarante) {
-    if (ler(linha, "I", filial, 4).toInt() == 0) {
+    if (ler(linha, TipoCampo::Inteiro16, filial, 4).toInt() == 0) {
         const QString cpf = trecho(linha, base, 9) + trecho(linha, digito, 2);
         // The check digits are computed on the characters themselves: any
         // other character than a digit there cannot be checked.

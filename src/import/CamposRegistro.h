@@ -4,6 +4,7 @@
 // CPF/CNPJ of a person in the line, and the two ways a line ends early (a
 // broken rule, with its text; a failure the line cannot explain, without).
 
+#include "core/rules/TipoCampo.h"
 #include "import/RegistrosDocumentosFiscais.h"
 
 #include <QDate>
@@ -24,8 +25,8 @@ struct FalhaInesperada {};
 
 // The characters at 1-based `inicio`, `largura` of them (fewer at the end).
 QString trecho(const QString& linha, int inicio, int largura);
-// The field read with a field kind ("A", "D", "I", "L", "DB", "M", "%").
-QVariant ler(const QString& linha, const char* tipo, int inicio, int largura);
+// The field read with a reading kind of the codec.
+QVariant ler(const QString& linha, TipoCampo tipo, int inicio, int largura);
 inline bool ausente(const QVariant& v) { return v.isNull(); }
 // Null for a missing field, else the number (double, whole number) or text.
 inline QVariant real(const QVariant& v) { return ausente(v) ? QVariant() : QVariant(v.toDouble()); }

@@ -38,10 +38,10 @@ void CupomEmitido::verificar() {
     // A declared service's lines have no education kind at the end.
     if (m_linha.size() != (importacaoServico() ? 88 : 89))
         throw Recusa{QStringLiteral("CE02 - Comprimento da linha diferente do padrão.")};
-    m_maquina = ler(m_linha, "DB", 4, 14);
+    m_maquina = ler(m_linha, TipoCampo::Real, 4, 14);
     if (ausente(m_maquina))
         throw Recusa{QStringLiteral("CE03 - Número da máquina de emissora de cupom fiscal inválido.")};
-    const QVariant data = ler(m_linha, "D", 18, 10);
+    const QVariant data = ler(m_linha, TipoCampo::Data, 18, 10);
     if (ausente(data)) throw Recusa{QStringLiteral("CE04 - Data da Redução Z não informada.")};
     const QString texto = data.toString();
     if (!(competenciaDoTexto(texto) == m_c.cabecalho.declaracao.competencia))
@@ -55,20 +55,20 @@ void CupomEmitido::verificar() {
     if (m_c.estado.dtHabilitadoNFS.isValid() && m_data > m_c.estado.dtHabilitadoNFS)
         throw Recusa{QStringLiteral("CE06 - Data da Redução Z inválida. Cupons Emitidos com data da Reduçao após a "
                                     "data de habilitação a NFS-e não podem ser declaradas")};
-    m_contadorZ = ler(m_linha, "DB", 28, 14);
+    m_contadorZ = ler(m_linha, TipoCampo::Real, 28, 14);
     if (ausente(m_contadorZ)) throw Recusa{QStringLiteral("CE07 - Número do contador da redução Z inválido.")};
-    m_inicial = ler(m_linha, "DB", 42, 14);
+    m_inicial = ler(m_linha, TipoCampo::Real, 42, 14);
     if (ausente(m_inicial))
         throw Recusa{QStringLiteral(
             "CE08 - Número do Contador de Ordem de Operação do Primeiro Cupom Fiscal inválido.")};
-    m_final = ler(m_linha, "DB", 56, 14);
+    m_final = ler(m_linha, TipoCampo::Real, 56, 14);
     if (ausente(m_final))
         throw Recusa{QStringLiteral("CE09 - Número do Contador de Ordem de Operação do Último Cupom Fiscal inválido.")};
-    m_base = ler(m_linha, "M", 70, 15);
+    m_base = ler(m_linha, TipoCampo::Dinheiro, 70, 15);
     if (ausente(m_base))
         throw Recusa{QStringLiteral("CE10 - Não foi possível identificar a base de cálculo. No caso de não haver "
                                     "valor, deve ser informado 0 (zero).")};
-    m_aliquota = ler(m_linha, "%", 85, 4);
+    m_aliquota = ler(m_linha, TipoCampo::Aliquota, 85, 4);
     if (ausente(m_aliquota))
         throw Recusa{QStringLiteral("CE11 - Não foi possível identificar a alíquota. No caso de não haver valor, deve "
                                     "ser informado 0 (zero).")};

@@ -43,7 +43,7 @@ private:
 };
 
 void DocumentoRecebido::verificarData() {
-    const QVariant data = ler(m_linha, "D", 4, 10);
+    const QVariant data = ler(m_linha, TipoCampo::Data, 4, 10);
     if (ausente(data)) recusar(V::DataAusente);
     m_textoData = data.toString();
     if (m_l.regrasSubEmpreitada && !barrasNoLugar(m_textoData)) recusar(V::DataFormato);
@@ -66,12 +66,12 @@ void DocumentoRecebido::verificarData() {
 }
 
 void DocumentoRecebido::verificarDocumento() {
-    m_serie = ler(m_linha, "A", 14, 5);
-    m_subSerie = ler(m_linha, "A", 19, 5);
-    m_numero = ler(m_linha, "DB", 24, 10);
-    m_tipo = ler(m_linha, "I", 34, 2);
-    m_valor = ler(m_linha, "M", 36, 15);
-    m_municipio = maiusculo(ler(m_linha, "A", 86, 3));
+    m_serie = ler(m_linha, TipoCampo::Texto, 14, 5);
+    m_subSerie = ler(m_linha, TipoCampo::Texto, 19, 5);
+    m_numero = ler(m_linha, TipoCampo::Real, 24, 10);
+    m_tipo = ler(m_linha, TipoCampo::Inteiro16, 34, 2);
+    m_valor = ler(m_linha, TipoCampo::Dinheiro, 36, 15);
+    m_municipio = maiusculo(ler(m_linha, TipoCampo::Texto, 86, 3));
     const bool recibo = !ausente(m_tipo) && m_tipo.toInt() == CodigoTipoDocumento::Recibo;
     // A provider from elsewhere, and a receipt, may go without série.
     if (ausente(m_serie) && !recibo && m_municipio.toString() == CodigoMunicipio::Orvalina) recusar(V::SerieAusente);
@@ -83,14 +83,14 @@ void DocumentoRecebido::verificarDocumento() {
     if (ausente(m_retido)) recusar(V::RetencaoAusente);
     if (!retido() && m_retido.toString() != QLatin1String("N")) recusar(V::RetencaoInvalida);
     if (m_l.pSimples && m_linha.size() >= m_l.pSimples) {
-        const QVariant simples = maiusculo(ler(m_linha, "A", m_l.pSimples, 1));
+        const QVariant simples = maiusculo(ler(m_linha, TipoCampo::Texto, m_l.pSimples, 1));
         if (!ausente(simples) && simples.toString() != QLatin1String("S") && simples.toString() != QLatin1String("N"))
             recusar(V::SimplesInvalido);
     }
 }
 
 void DocumentoRecebido::verificarImposto() {
-    m_aliquota = ler(m_linha, "%", 52, 4);
+    m_aliquota = ler(m_linha, TipoCampo::Aliquota, 52, 4);
     if (ausente(m_aliquota)) recusar(V::AliquotaAusente);
     const qint64 aliquota = std::llround(m_aliquota.toDouble() * 100);
     if (retido()) {
@@ -99,7 +99,7 @@ void DocumentoRecebido::verificarImposto() {
     } else if (aliquota > 0) {
         recusar(V::AliquotaNaoRetido);
     }
-    m_iss = ler(m_linha, "M", 56, 15);
+    m_iss = ler(m_linha, TipoCampo::Dinheiro, 56, 15);
     if (ausente(m_iss)) recusar(V::IssAusente);
     if (retido()) {
         if (m_iss.toDouble() <= 0) recusar(V::IssRetidoZero);
@@ -110,11 +110,11 @@ void DocumentoRecebido::verificarImposto() {
 }
 
 void DocumentoRecebido::verificarPrestador() {
-    m_base = ler(m_linha, "L", 71, 9);
+    m_base = ler(m_linha, TipoCampo::Inteiro32, 71, 9);
     if (ausente(m_base)) recusar(V::PrestadorBase);
-    m_filial = ler(m_linha, "I", 80, 4);
+    m_filial = ler(m_linha, TipoCampo::Inteiro16, 80, 4);
     if (ausente(m_filial)) recusar(V::PrestadorFilial);
-    m_digito = ler(m_linha, "I", 84, 2);
+    m_digito = ler(m_linha, TipoCampo::Inteiro16, 84, 2);
     if (ausente(m_digito)) recusar(V::PrestadorDigito);
     switch (verificarCPFCNPJ(m_linha, 71, 80, 84, m_c.cabecalho.declaracao.contribuinte)) {
     case ResultadoDocumento::Valido: break;
@@ -137,7 +137,7 @@ QDate dataPorPosicao(const QString& texto) {
 }
 
 void DocumentoRecebido::verificarPagamento() {
-    const QVariant pagamento = ler(m_linha, "D", 89, 10);
+    const QVariant pagamento = ler(m_linha, TipoCampo::Data, 89, 10);
     if (!retido()) {
         if (!ausente(pagamento)) recusar(V::PagamentoNaoRetido);
         return;  // stored empty
@@ -210,7 +210,7 @@ void DocumentoRecebido::gravar(const QList<ColunaExtra>& extras) {
 bool DocumentoRecebido::importar(QString& aviso, const std::function<QList<ColunaExtra>()>& extras) {
     if (!m_l.comprimentos.contains(static_cast<int>(m_linha.size()))) recusar(V::Comprimento);
     // The retention flag rules the date checks before its own check.
-    m_retido = maiusculo(ler(m_linha, "A", 51, 1));
+    m_retido = maiusculo(ler(m_linha, TipoCampo::Texto, 51, 1));
     verificarData();
     verificarDocumento();
     verificarImposto();

@@ -92,7 +92,7 @@ bool NotaEmitida::importar(QString& aviso) {
 }
 
 void NotaEmitida::verificarData() {
-    const QVariant data = ler(m_linha, "D", 4, 10);
+    const QVariant data = ler(m_linha, TipoCampo::Data, 4, 10);
     if (ausente(data)) recusar(V::DataAusente);
     m_textoData = data.toString();
     // The month and year are compared before the form is checked: a date
@@ -112,11 +112,11 @@ void NotaEmitida::verificarData() {
 }
 
 void NotaEmitida::verificarDocumento() {
-    m_serie = ler(m_linha, "A", 14, 5);
-    m_subSerie = ler(m_linha, "A", 19, 5);
-    m_numero = ler(m_linha, "DB", 24, 10);
-    m_tipo = ler(m_linha, "I", 34, 2);
-    m_situacao = ler(m_linha, "A", 36, 1);
+    m_serie = ler(m_linha, TipoCampo::Texto, 14, 5);
+    m_subSerie = ler(m_linha, TipoCampo::Texto, 19, 5);
+    m_numero = ler(m_linha, TipoCampo::Real, 24, 10);
+    m_tipo = ler(m_linha, TipoCampo::Inteiro16, 34, 2);
+    m_situacao = ler(m_linha, TipoCampo::Texto, 36, 1);
     if (m_l.geral) {
         if (ausente(m_serie) && !recibo()) recusar(V::SerieAusente);
         if (ausente(m_numero)) recusar(V::NumeroAusente);
@@ -205,12 +205,12 @@ QVariant issCalculado(const QString& campoValor, const QVariant& valor, double a
 }
 
 void NotaEmitida::verificarValores() {
-    m_valor = ler(m_linha, "M", 37, 15);
+    m_valor = ler(m_linha, TipoCampo::Dinheiro, 37, 15);
     if (ausente(m_valor)) recusar(V::ValorAusente);
     const bool retido = situacao() == SituacaoNota::Retido;
     if (m_l.doServico && m_l.pIss && retido && m_valor.toDouble() == 0) recusar(V::RetidoValorZero);
     if (m_l.pAliquota) {
-        m_aliquota = ler(m_linha, "%", m_l.pAliquota, 4);
+        m_aliquota = ler(m_linha, TipoCampo::Aliquota, m_l.pAliquota, 4);
         if (ausente(m_aliquota) && situacao() != SituacaoNota::Estimativa) recusar(V::AliquotaAusente);
         if (m_l.faixaAliquota && !ausente(m_aliquota) &&
             (std::llround(m_aliquota.toDouble() * 100) < 200 || std::llround(m_aliquota.toDouble() * 100) > 500))
@@ -220,7 +220,7 @@ void NotaEmitida::verificarValores() {
     }
     QVariant issLinha;
     if (m_l.pIss) {
-        issLinha = ler(m_linha, "M", m_l.pIss, 15);
+        issLinha = ler(m_linha, TipoCampo::Dinheiro, m_l.pIss, 15);
         if (ausente(issLinha)) recusar(V::IssAusente);
     }
     const QString campoValor = trecho(m_linha, 37, 15);
@@ -242,7 +242,7 @@ void NotaEmitida::verificarValores() {
 }
 
 void NotaEmitida::verificarAtividade() {
-    m_atividade = ler(m_linha, "L", m_l.pAtividade, 7);
+    m_atividade = ler(m_linha, TipoCampo::Inteiro32, m_l.pAtividade, 7);
     if (ausente(m_atividade)) recusar(V::AtividadeAusente);
     const qint64 codigo = m_atividade.toLongLong();
     if (codigo == 0) {
@@ -271,11 +271,11 @@ void NotaEmitida::verificarTomador() {
         return;
     }
     const int base = m_l.pTomador, filial = base + 9, digito = base + 13;
-    m_baseTomador = ler(m_linha, "L", base, 9);
+    m_baseTomador = ler(m_linha, TipoCampo::Inteiro32, base, 9);
     if (ausente(m_baseTomador)) recusar(V::TomadorBase);
-    m_filialTomador = ler(m_linha, "I", filial, 4);
+    m_filialTomador = ler(m_linha, TipoCampo::Inteiro16, filial, 4);
     if (ausente(m_filialTomador)) recusar(V::TomadorFilial);
-    m_digitoTomador = ler(m_linha, "I", digito, 2);
+    m_digitoTomador = ler(m_linha, TipoCampo::Inteiro16, digito, 2);
     if (ausente(m_digitoTomador)) recusar(V::TomadorDigito);
     m_baseTomador = m_baseTomador.toLongLong();
     m_filialTomador = m_filialTomador.toInt();
@@ -296,18 +296,18 @@ void NotaEmitida::verificarMotivo() {
         return;
     }
     const int p = m_l.pMotivo;
-    m_motivo = ler(m_linha, "L", p, 9);
+    m_motivo = ler(m_linha, TipoCampo::Inteiro32, p, 9);
     if (ausente(m_motivo)) recusar(V::MotivoAusente);
     const qint64 motivo = m_motivo.toLongLong();
     if (motivo < 1 || motivo > 9) recusar(V::MotivoInvalido);
-    const QVariant justificativa = ler(m_linha, "A", p + 61, 100);
+    const QVariant justificativa = ler(m_linha, TipoCampo::Texto, p + 61, 100);
     if (cancelada) {
         if (motivo < 4 || motivo > 8) recusar(V::MotivoCancelamento);
-        m_dtSubstituta = ler(m_linha, "D", p + 9, 10);
-        m_serieSubstituta = ler(m_linha, "A", p + 19, 5);
-        m_subSerieSubstituta = ler(m_linha, "A", p + 24, 5);
-        m_numeroSubstituta = ler(m_linha, "DB", p + 29, 10);
-        m_tipoSubstituta = ler(m_linha, m_l.tipoSubstitutaTexto ? "A" : "I", p + 39, 2);
+        m_dtSubstituta = ler(m_linha, TipoCampo::Data, p + 9, 10);
+        m_serieSubstituta = ler(m_linha, TipoCampo::Texto, p + 19, 5);
+        m_subSerieSubstituta = ler(m_linha, TipoCampo::Texto, p + 24, 5);
+        m_numeroSubstituta = ler(m_linha, TipoCampo::Real, p + 29, 10);
+        m_tipoSubstituta = ler(m_linha, m_l.tipoSubstitutaTexto ? TipoCampo::Texto : TipoCampo::Inteiro16, p + 39, 2);
         const bool numero = !ausente(m_numeroSubstituta) && m_numeroSubstituta.toDouble() != 0;
         const bool informada = !ausente(m_dtSubstituta) || !ausente(m_serieSubstituta) ||
                                !ausente(m_subSerieSubstituta) || !ausente(m_tipoSubstituta) || numero;
@@ -325,8 +325,8 @@ void NotaEmitida::verificarMotivo() {
         return;
     }
     if (motivo != 1 && motivo != 2 && motivo != 3 && motivo != 9) recusar(V::MotivoExtravio);
-    const QVariant ocorrencia = ler(m_linha, "A", p + 41, 10);
-    const QVariant publicacao = ler(m_linha, "D", p + 51, 10);
+    const QVariant ocorrencia = ler(m_linha, TipoCampo::Texto, p + 41, 10);
+    const QVariant publicacao = ler(m_linha, TipoCampo::Data, p + 51, 10);
     switch (motivo) {
     case 1:
         if (ausente(ocorrencia)) recusar(V::RouboOcorrencia);
@@ -352,7 +352,7 @@ void NotaEmitida::verificarMotivo() {
 void NotaEmitida::verificarCupom() {
     if (!m_l.pCupom || !situacaoEm({SituacaoNota::CupomFiscal, SituacaoNota::RetidoCupomFiscal})) return;
     auto numero = [this](int inicio) {
-        const QVariant v = ler(m_linha, "DB", inicio, 14);
+        const QVariant v = ler(m_linha, TipoCampo::Real, inicio, 14);
         return ausente(v) || v.toDouble() == 0 ? QVariant() : v;
     };
     m_maquina = numero(m_l.pCupom);

@@ -36,7 +36,7 @@ private:
 void NotaMaterial::verificar() {
     if (m_linha.size() != (comAplicado() ? 78 : 63))
         throw Recusa{QStringLiteral("DM01 - Comprimento da linha diferente do padrão.")};
-    const QVariant data = ler(m_linha, "D", 4, 10);
+    const QVariant data = ler(m_linha, TipoCampo::Data, 4, 10);
     if (ausente(data)) throw Recusa{QStringLiteral("DM02 - Data de Emissão não informada.")};
     const QString texto = data.toString();
     // An invoice may come from an earlier month, not from a later one.
@@ -46,28 +46,28 @@ void NotaMaterial::verificar() {
         throw Recusa{QStringLiteral(
             "DM04 - Formato da data de emissão do documento inválido. Formato correto: DD/MM/AAAA")};
     m_emissao = dataDiaMesAno(texto, false);
-    m_serie = ler(m_linha, "A", 14, 5);
+    m_serie = ler(m_linha, TipoCampo::Texto, 14, 5);
     if (ausente(m_serie))
         throw Recusa{QStringLiteral("DM05 - O campo série do documento Fiscal deve ser informado.")};
-    m_subSerie = ler(m_linha, "A", 19, 5);
-    m_numero = ler(m_linha, "DB", 24, 10);
+    m_subSerie = ler(m_linha, TipoCampo::Texto, 19, 5);
+    m_numero = ler(m_linha, TipoCampo::Real, 24, 10);
     if (ausente(m_numero) || m_numero.toDouble() == 0)
         throw Recusa{QStringLiteral("DM06 - Número do documento fiscal inválido.")};
-    m_valor = ler(m_linha, "M", 34, 15);
+    m_valor = ler(m_linha, TipoCampo::Dinheiro, 34, 15);
     if (ausente(m_valor))
         throw Recusa{QStringLiteral("DM07 - Não foi possível identificar o valor do documento fiscal.")};
-    m_base = ler(m_linha, "L", 49, 8);
+    m_base = ler(m_linha, TipoCampo::Inteiro32, 49, 8);
     if (ausente(m_base)) throw Recusa{QStringLiteral("DM08 - Não foi possível identificar o número base do CNPJ")};
-    m_filial = ler(m_linha, "I", 57, 4);
+    m_filial = ler(m_linha, TipoCampo::Inteiro16, 57, 4);
     if (ausente(m_filial) || m_filial.toInt() == 0)
         throw Recusa{QStringLiteral("DM09 - Não foi possível identificar o filial do CNPJ.")};
-    m_digito = ler(m_linha, "I", 61, 2);
+    m_digito = ler(m_linha, TipoCampo::Inteiro16, 61, 2);
     if (ausente(m_digito))
         throw Recusa{QStringLiteral("DM10 - Não foi possível identificar o dígito do CNPJ ou CPF.")};
     const QString cnpj = trecho(m_linha, 49, 14);
     if (!ValidarCNPJ(cnpj)) throw Recusa{QStringLiteral("DM11 - O CNPJ do fornecedor está incorreto.")};
     if (kind() == TipoServicoArquivo::OutrosConstrucao) {
-        m_aplicado = ler(m_linha, "M", 63, 15);
+        m_aplicado = ler(m_linha, TipoCampo::Dinheiro, 63, 15);
         if (ausente(m_aplicado))
             throw Recusa{QStringLiteral(
                 "DM12 - Não foi possível identificar o valor aplicado. Se não houver valor informe zero.")};
@@ -76,7 +76,7 @@ void NotaMaterial::verificar() {
                 "DM13 - O valor aplicado não pode ser maior do que o valor do serviço contratado.")};
         m_aplicado = m_aplicado.toDouble();
     } else if (kind() == TipoServicoArquivo::Concretagem) {
-        const QVariant aplicado = ler(m_linha, "M", 63, 15);
+        const QVariant aplicado = ler(m_linha, TipoCampo::Dinheiro, 63, 15);
         if (ausente(aplicado))
             throw Recusa{QStringLiteral("DM14 - Não foi possível identificar o valor aplicado. Para Serviços de "
                                         "Concretagem deve ser informado zero para o valor aplicado.")};
@@ -84,7 +84,7 @@ void NotaMaterial::verificar() {
             throw Recusa{QStringLiteral(
                 "DM15 - Para Serviços de Concretagem deve ser informado zero para o valor aplicado.")};
     }
-    m_operacao = ler(m_linha, "A", comAplicado() ? 78 : 63, 1);
+    m_operacao = ler(m_linha, TipoCampo::Texto, comAplicado() ? 78 : 63, 1);
     if (ausente(m_operacao))
         throw Recusa{QStringLiteral("DR24 - Não foi possível identificar a situação da Operação.")};
     // A purchase comes from another firm; a transfer may come from the

@@ -90,7 +90,7 @@ bool ImportarRegistroNotaRecebida(ContextoRegistro& contexto, const QString& lin
     return importarDocumentoRecebido(leiaute(), contexto, linha, mensagem, [&linha] {
         // The provider's Simples Nacional option; not compared.
         return QList<ColunaExtra>{
-            {"FLPrestadorSimplesNacional", registro::maiusculo(registro::ler(linha, "A", 99, 1)), false}};
+            {"FLPrestadorSimplesNacional", registro::maiusculo(registro::ler(linha, TipoCampo::Texto, 99, 1)), false}};
     });
 }
 

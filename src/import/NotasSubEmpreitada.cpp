@@ -96,7 +96,9 @@ const LeiauteRecebido& leiaute(const QString& kind) {
     return construcao;
 }
 
-QVariant simplesNacional(const QString& linha, int posicao) { return maiusculo(ler(linha, "A", posicao, 1)); }
+QVariant simplesNacional(const QString& linha, int posicao) {
+    return maiusculo(ler(linha, TipoCampo::Texto, posicao, 1));
+}
 
 }  // namespace
 
@@ -104,9 +106,9 @@ bool ImportarRegistroNotaSubEmpreitada(ContextoRegistro& contexto, const QString
     const QString& kind = contexto.estado.subtipoArquivo;
     return importarDocumentoRecebido(leiaute(kind), contexto, linha, mensagem, [&] {
         QList<ColunaExtra> extras = {{"sqServico", contexto.estado.sqServico, true}};
-        const double valor = ler(linha, "M", 36, 15).toDouble();
+        const double valor = ler(linha, TipoCampo::Dinheiro, 36, 15).toDouble();
         if (kind == TipoServicoArquivo::OutrosConstrucao) {
-            const QVariant aplicado = ler(linha, "M", 99, 15);
+            const QVariant aplicado = ler(linha, TipoCampo::Dinheiro, 99, 15);
             if (ausente(aplicado))
                 throw Recusa{QStringLiteral(
                     "DR32 - Não foi possível identificar o valor aplicado. Se não houver valor informe zero.")};
@@ -116,7 +118,7 @@ bool ImportarRegistroNotaSubEmpreitada(ContextoRegistro& contexto, const QString
             extras.append({"vlServicoAplicado", aplicado.toDouble(), true});
             extras.append({"FLPrestadorSimplesNacional", simplesNacional(linha, 114), false});
         } else if (kind == TipoServicoArquivo::Concretagem) {
-            const QVariant aplicado = ler(linha, "M", 99, 15);
+            const QVariant aplicado = ler(linha, TipoCampo::Dinheiro, 99, 15);
             if (ausente(aplicado))
                 throw Recusa{QStringLiteral("DR34 - Não foi possível identificar o valor aplicado. Para Serviço de "
                                             "Concretagem deve ser informado zero para o valor aplicado.")};
@@ -124,7 +126,7 @@ bool ImportarRegistroNotaSubEmpreitada(ContextoRegistro& contexto, const QString
                 throw Recusa{QStringLiteral(
                     "DR35 - Para serviço de Concretagem deve ser informado zero para o valor aplicado.")};
         } else if (kind == TipoServicoDeclarado::Publicidade) {
-            const QVariant publicidade = ler(linha, "A", 99, 1);
+            const QVariant publicidade = ler(linha, TipoCampo::Texto, 99, 1);
             if (ausente(publicidade))
                 throw Recusa{QStringLiteral("DR36 - Não foi possível identificar o tipo de serviço.")};
             if (!codigoEm(publicidade.toString(),

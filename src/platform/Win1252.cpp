@@ -21,13 +21,18 @@ int byteDe(char16_t c) {
 
 }  // namespace
 
-bool representavel(QChar c) { return byteDe(c.unicode()) >= 0; }
+// The five undefined bytes decode to their control code points, but no
+// reader of the program's files takes them as text.
+bool representavel(QChar c) {
+    const int b = byteDe(c.unicode());
+    return b >= 0 && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D;
+}
 
 qsizetype primeiroNaoRepresentavel(QStringView texto) {
     const qsizetype n = texto.size();
     const char16_t* c = texto.utf16();
     for (qsizetype i = 0; i < n; ++i)
-        if (c[i] >= 0x80 && byteDe(c[i]) < 0) return i;
+        if (c[i] >= 0x80 && !representavel(QChar(c[i]))) return i;
     return -1;
 }
 

@@ -11,8 +11,9 @@
 namespace kvo::win1252 {
 
 // Whether the code page has the character, so a file can carry it: a
-// letter outside it ("Ő"), or half of a character beyond 16 bits (an
-// emoji), has no byte.
+// letter outside it ("Ő"), half of a character beyond 16 bits (an emoji),
+// or the control code point of one of the five bytes the code page leaves
+// undefined (which the readers refuse) has no byte a file may hold.
 bool representavel(QChar c);
 // Where the first character the code page lacks stands in the text; -1
 // when a file can carry the whole text.

@@ -6,6 +6,8 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/SecaoRegistros.h"
 #include "platform/Win1252.h"
+#include "transfer/ConferenciaCamposContribuinte.h"
+#include "transfer/ConferenciaValoresContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
 #include <QDir>
@@ -24,7 +26,7 @@ QString numeroSecao(int numero) { return QLatin1Char('H') + PreencherZeros(numer
 
 // The text of one field, exactly `largura` bytes, or the failure that names
 // the field. `onde` is the record ("H04", "IB").
-QString campo(const QVariant& valor, const char* tipo, int largura, const char* coluna, const QString& onde) {
+QString campo(const QVariant& valor, TipoCampo tipo, int largura, const char* coluna, const QString& onde) {
     try {
         return CampoLinha(valor, tipo, largura, coluna, onde);
     } catch (const ErroCampoLinha& e) {
@@ -151,6 +153,60 @@ QVariant valorCampo(int numero, const RowView& row, int i) {
     return semControles(fim >= 0 ? t.left(fim) : t);
 }
 
+// A field's text on a built line, without the blanks around it.
+QString textoNaLinha(const QString& linha, const lc::Campo& c) {
+    return linha.mid(c.posicao - 1, c.largura).trimmed();
+}
+
+// Which row a line is, for the user: its section, the service it describes
+// or its place in the section, and the declaration it belongs to.
+QString registroDaLinha(int numero, const QString& linha, int ordem) {
+    const lc::Secao& s = lc::secao(numero);
+    QString r = QStringLiteral("registro ") + numeroSecao(numero);
+    if (numero == 5) {
+        const QString descricao = textoNaLinha(linha, lc::campo(5, "dsServico"));
+        const qint64 servico = textoNaLinha(linha, lc::campo(5, "sqServico")).toLongLong();
+        r += QStringLiteral(", serviço ") + QString::number(servico) +
+             (descricao.isEmpty() ? QString() : QStringLiteral(" - ") + descricao);
+    } else if (numero != 1) {
+        r += QStringLiteral(", linha %1 da seção").arg(ordem);
+    }
+    if (numero == 3 || numero == 15) {
+        const QString nome = textoNaLinha(linha, numero == 3 ? lc::campo(3, "nmContador")
+                                                             : lc::campo(15, "dsRazaoSocialPrestador"));
+        if (!nome.isEmpty()) r += (numero == 3 ? QStringLiteral(", contador ") : QStringLiteral(", prestador ")) + nome;
+    }
+    const lc::Campo* ano = nullptr;
+    const lc::Campo* mes = nullptr;
+    for (const lc::Campo& c : s.campos) {
+        if (QLatin1String(c.coluna) == QLatin1String("aaRef")) ano = &c;
+        if (QLatin1String(c.coluna) == QLatin1String("mmRef")) mes = &c;
+    }
+    if (ano && mes)
+        r += QStringLiteral(", declaração ") + textoNaLinha(linha, *mes) + QLatin1Char('/') +
+             textoNaLinha(linha, *ano);
+    return r;
+}
+
+// The refusal of a line the import would refuse: the value, the field, the
+// row and why.
+[[noreturn]] void recusarCampo(const ProblemaCampo& p, const QString& registro) {
+    if (p.emBranco)
+        throw ErroExportacao(
+            QStringLiteral("O campo %1 (%2) está em branco, e a importação do arquivo o exige preenchido.")
+                .arg(p.coluna, registro));
+    throw ErroExportacao(
+        QStringLiteral("O valor \"%1\" do campo %2 (%3) não seria aceito na importação do arquivo: %4.")
+            .arg(p.valor, p.coluna, registro, p.motivo));
+}
+
+// The refusal of a line whose fields each hold what they may but whose
+// values the import would refuse together (check digits, a rate, a date
+// before another): the import's own words name the fields.
+[[noreturn]] void recusarValores(const QString& problema, const QString& registro) {
+    throw ErroExportacao(QStringLiteral("Os valores (%1) não seriam aceitos na importação do arquivo: %2.").arg(registro, problema));
+}
+
 class Escritor : public ArquivoSecoes {
 public:
     Escritor(Database& db, const ChaveContribuinte& chave, const QString& caminho, const OpcoesExportacao& opcoes)
@@ -173,9 +229,18 @@ protected:
 private:
     void secao(int numero) {
         const ConsultaSecao c = consulta(numero, m_chave);
+        int ordem = 0;
+        // Each line is checked as the import will check it, before it is written.
+        const auto conferir = [numero, &ordem](const RowView&, const QString& linha) {
+            ++ordem;
+            if (const auto p = ProblemaRegistroContribuinte(linha, numero))
+                recusarCampo(*p, registroDaLinha(numero, linha, ordem));
+            if (const auto p = ProblemaValoresRegistro(linha, numero))
+                recusarValores(*p, registroDaLinha(numero, linha, ordem));
+        };
         try {
             EscreverSecaoRegistros(*this, m_db, c.sql, c.valores, numeroSecao(numero), lc::secao(numero).campos,
-                                   m_texto, [](const RowView&) {},
+                                   m_texto, conferir,
                                    [numero](const RowView& row, int i) { return campoEspecial(numero, row, i); },
                                    [numero](const RowView& row, int i) { return valorCampo(numero, row, i); });
         } catch (const DbError& e) {
@@ -196,7 +261,8 @@ private:
 QString competencia(const QVariant& aaaamm, const char* nome) {
     if (aaaamm.isNull()) return QString(6, QLatin1Char(' '));
     const qint64 v = aaaamm.toLongLong();
-    return campo(v % 100, "N", 2, nome, QStringLiteral("IB")) + campo(v / 100, "N", 4, nome, QStringLiteral("IB"));
+    return campo(v % 100, TipoCampo::Numero, 2, nome, QStringLiteral("IB")) +
+           campo(v / 100, TipoCampo::Numero, 4, nome, QStringLiteral("IB"));
 }
 
 }  // namespace
@@ -240,6 +306,8 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
         competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("primeira")), "primeira competência") +
         competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("ultima")), "última competência");
     Q_ASSERT(identificacao.size() == lc::kComprimentoIdentificacao);
+    if (const auto p = ProblemaIdentificacaoContribuinte(identificacao)) recusarCampo(*p, QStringLiteral("registro IB"));
+    if (const auto p = ProblemaValoresIdentificacao(identificacao)) recusarValores(*p, QStringLiteral("registro IB"));
 
     const QString nome = NomeArquivoExportacao(chave.nuINMBase, chave.nuINMFilial,
                                                static_cast<int>(contribuinte.integer(QStringLiteral("nuINMDigito"))));

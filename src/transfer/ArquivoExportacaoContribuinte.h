@@ -18,8 +18,10 @@
 namespace kvo {
 
 // A failure that ends one taxpayer's file and is not the engine's: a value
-// that does not fit its field, a section or file too long for its counts,
-// a write the disk refused. texto() names the cause for the user.
+// that does not fit its field or that the import would refuse (every line is
+// checked with the import's field domains before it is written), a section
+// or file too long for its counts, a write the disk refused. texto() names
+// the cause, and the value, field and row where one is at fault.
 class ErroExportacao : public std::runtime_error {
 public:
     explicit ErroExportacao(const QString& texto);

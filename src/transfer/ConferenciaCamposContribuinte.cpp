@@ -1,5 +1,6 @@
 #include "transfer/ConferenciaCamposContribuinte.h"
 
+#include "platform/Win1252.h"
 #include "transfer/DominiosArquivoContribuinte.h"
 
 #include <QDate>
@@ -57,22 +58,33 @@ bool naLista(QStringView t, std::span<const Codigo> codigos) {
     return codigoEm(t, codigos);
 }
 
+// The character at `i`, a pair of surrogates taken whole.
+QString caractere(QStringView t, qsizetype i) {
+    const bool par = t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate();
+    return t.mid(i, par ? 2 : 1).toString();
+}
+
 // What is wrong with a field that is not blank, or an empty text when
 // nothing is. `t` is the field's whole text.
 QString problemaValor(QStringView t, const lc::Campo& c, const lc::Dominio& d) {
-    const char tipo = c.tipo[0];
+    const TipoCampo tipo = c.tipo;
     const int largura = c.largura;
-    if (tipo == 'A') {
+    if (tipo == TipoCampo::Texto) {
         // Right-aligned: a text ends in the field's last position.
         if (ehBranco(t.back())) return QStringLiteral("o texto deve estar alinhado à direita, sem brancos no fim");
         QStringView v = t;
         while (ehBranco(v.front())) v = v.mid(1);
+        // The file is Windows-1252: a character it lacks would travel as "?".
+        if (const qsizetype i = win1252::primeiroNaoRepresentavel(v); i >= 0)
+            return QStringLiteral("o caractere \"%1\" não existe no código do arquivo (Windows-1252)")
+                .arg(caractere(v, i));
         switch (d.restricao) {
         case lc::Restricao::Codigo:
             if (!naLista(v, d.codigos)) return QStringLiteral("deve ser ") + lista(d.codigos);
             return {};
         case lc::Restricao::CEP:
-            if (v.size() != 8 || !algarismos(v)) return QStringLiteral("um CEP tem 8 algarismos");
+            // As the box stores it: its digits, also of a CEP typed in part.
+            if (!algarismos(v)) return QStringLiteral("um CEP tem só algarismos");
             return {};
         case lc::Restricao::Algarismos:
             if (!algarismos(v)) return QStringLiteral("deve ter só algarismos");
@@ -80,14 +92,15 @@ QString problemaValor(QStringView t, const lc::Campo& c, const lc::Dominio& d) {
         default: return {};
         }
     }
-    if (tipo == 'D') return data(t) ? QString() : QStringLiteral("não é uma data DD/MM/AAAA");
-    if (tipo == 'T') return dataHora(t) ? QString() : QStringLiteral("não é uma data e hora DD/MM/AAAA HH:MM:SS");
+    if (tipo == TipoCampo::Data) return data(t) ? QString() : QStringLiteral("não é uma data DD/MM/AAAA");
+    if (tipo == TipoCampo::DataHora)
+        return dataHora(t) ? QString() : QStringLiteral("não é uma data e hora DD/MM/AAAA HH:MM:SS");
     // Numbers: digits over the whole width; an amount may be negative, "-"
     // and one digit fewer.
-    const bool negativo = tipo == 'M' && t.front() == QLatin1Char('-');
+    const bool negativo = tipo == TipoCampo::Dinheiro && t.front() == QLatin1Char('-');
     if (!algarismos(negativo ? t.mid(1) : t)) {
         if (d.restricao == lc::Restricao::CEP) return QStringLiteral("um CEP tem 8 algarismos");
-        if (tipo == 'M')
+        if (tipo == TipoCampo::Dinheiro)
             return QStringLiteral("deve ter %1 algarismos, ou o sinal \"-\" e %2 algarismos").arg(largura).arg(largura - 1);
         return QStringLiteral("deve ter %1 algarismos").arg(largura);
     }
@@ -106,38 +119,54 @@ QString problemaValor(QStringView t, const lc::Campo& c, const lc::Dominio& d) {
 }
 
 // The first field of the line that does not hold what it may.
-std::optional<QString> problemaCampos(const QString& linha, std::span<const lc::Campo> campos,
-                                      std::span<const lc::Dominio> dominios, const QString& onde) {
+std::optional<ProblemaCampo> problemaCampos(const QString& linha, std::span<const lc::Campo> campos,
+                                            std::span<const lc::Dominio> dominios) {
     for (std::size_t i = 0; i < campos.size(); ++i) {
         const lc::Campo& c = campos[i];
         const lc::Dominio& d = dominios[i];
         const QStringView t = QStringView(linha).mid(c.posicao - 1, c.largura);
-        const QString campo = QStringLiteral("campo %1 %2").arg(QLatin1String(c.coluna), onde);
         if (std::all_of(t.begin(), t.end(), ehBranco)) {
-            if (d.obrigatorio) return campo + QStringLiteral(" em branco: o campo é obrigatório");
+            if (d.obrigatorio) return ProblemaCampo{QLatin1String(c.coluna), {}, {}, true};
             continue;
         }
-        const QString problema = problemaValor(t, c, d);
+        QString problema = problemaValor(t, c, d);
         if (problema.isEmpty()) continue;
         // The field as it stands, without the blanks that pad it on the left.
         QStringView valor = t;
         while (ehBranco(valor.front())) valor = valor.mid(1);
-        return campo + QStringLiteral(" com \"") + valor.toString() + QStringLiteral("\": ") + problema;
+        return ProblemaCampo{QLatin1String(c.coluna), valor.toString(), std::move(problema)};
     }
     return std::nullopt;
 }
 
+QString ondeNaSecao(int numero) { return QStringLiteral("da seção H%1").arg(numero, 2, 10, QLatin1Char('0')); }
+
 }  // namespace
 
+QString ProblemaCampo::texto(const QString& onde) const {
+    const QString campo = QStringLiteral("campo %1 %2").arg(coluna, onde);
+    if (emBranco) return campo + QStringLiteral(" em branco: o campo é obrigatório");
+    return campo + QStringLiteral(" com \"") + valor + QStringLiteral("\": ") + motivo;
+}
+
+std::optional<ProblemaCampo> ProblemaIdentificacaoContribuinte(const QString& linha) {
+    return problemaCampos(linha, lc::kIdentificacao, lc::kDominiosIdentificacao);
+}
+
+std::optional<ProblemaCampo> ProblemaRegistroContribuinte(const QString& linha, int numero) {
+    const lc::Secao& s = lc::secao(numero);
+    const std::span<const lc::Campo> campos = lc::camposDaLinha(s, linha.size());
+    return problemaCampos(linha, campos, lc::dominios(numero).first(campos.size()));
+}
+
 std::optional<QString> ProblemaCamposIdentificacao(const QString& linha) {
-    return problemaCampos(linha, lc::kIdentificacao, lc::kDominiosIdentificacao, QStringLiteral("da identificação"));
+    if (const auto p = ProblemaIdentificacaoContribuinte(linha)) return p->texto(QStringLiteral("da identificação"));
+    return std::nullopt;
 }
 
 std::optional<QString> ProblemaCamposRegistro(const QString& linha, int numero) {
-    const lc::Secao& s = lc::secao(numero);
-    const std::span<const lc::Campo> campos = lc::camposDaLinha(s, linha.size());
-    return problemaCampos(linha, campos, lc::dominios(numero).first(campos.size()),
-                          QStringLiteral("da seção H%1").arg(numero, 2, 10, QLatin1Char('0')));
+    if (const auto p = ProblemaRegistroContribuinte(linha, numero)) return p->texto(ondeNaSecao(numero));
+    return std::nullopt;
 }
 
 }  // namespace kvo

@@ -1,6 +1,8 @@
 #pragma once
 // The check of every field of a taxpayer export line against its kind and
-// domain (DominiosArquivoContribuinte.h), before the import stores anything.
+// domain (DominiosArquivoContribuinte.h): the import runs it on every line
+// before it stores anything, and the export on every line it builds before
+// the line is written, so the export never writes what its import refuses.
 // A line of the earlier layout is taken by its positions alone: a line of
 // today's layout that lost exactly the appended length reads as one, with
 // every field after the loss in its neighbour's place; the values those
@@ -13,13 +15,31 @@
 
 namespace kvo {
 
-// What is wrong with the first field of the identification line that does
-// not hold what its kind and domain allow, as "campo X da identificação com
-// "…": …", or nothing. The line has its length.
-std::optional<QString> ProblemaCamposIdentificacao(const QString& linha);
+// A field that does not hold what it may: its column, its value as it
+// stands on the line (without the blanks that pad it on the left) and what
+// is wrong ("deve ser S ou N"). `emBranco`: a required field left blank.
+struct ProblemaCampo {
+    QString coluna;
+    QString valor;
+    QString motivo;
+    bool emBranco = false;
+
+    // "campo X <onde> com "…": …", the import's form.
+    QString texto(const QString& onde) const;
+};
+
+// The first field of the identification line that does not hold what its
+// kind and domain allow, or nothing. The line has its length.
+std::optional<ProblemaCampo> ProblemaIdentificacaoContribuinte(const QString& linha);
 
 // The same for a detail line of section `numero` (1 to 15), of a length of
-// its record in either layout: the fields that length holds.
+// its record in either layout: the fields that length holds. The checks
+// that tie several fields of a line together follow it
+// (ConferenciaValoresContribuinte.h), in the import and the export alike.
+std::optional<ProblemaCampo> ProblemaRegistroContribuinte(const QString& linha, int numero);
+
+// The same problems in the import's words ("campo X da seção H04 com …").
+std::optional<QString> ProblemaCamposIdentificacao(const QString& linha);
 std::optional<QString> ProblemaCamposRegistro(const QString& linha, int numero);
 
 }  // namespace kvo

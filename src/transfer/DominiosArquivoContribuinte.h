@@ -5,6 +5,12 @@
 // its kind. The import checks every field of every line against both before
 // it stores anything (ConferenciaCamposContribuinte.h).
 //
+// A domain is what the program's own store paths can put in the column (the
+// registries, the editor's save functions, the document import, the copy of
+// a declaration, the upgrade steps): a file the program wrote reads back.
+// The export checks every line it builds with the same definition before
+// writing it, so it never writes what this refuses.
+//
 // The kind alone already says much, because the export writes every field in
 // one form: "A" text right-aligned (a text ends in the field's last position),
 // "N" and "%" digits over the whole width, "M" the same or "-" and one digit
@@ -33,7 +39,8 @@ enum class Restricao {
     Ano,          // a year of four digits, 1000 or later
     Mes,          // 01 to 12
     Competencia,  // MMAAAA: a month and a year
-    CEP,          // eight digits
+    CEP,          // a number field: its eight digits; a text field: digits only,
+                  // as the responsible person's box stores a CEP typed in part
     Algarismos,   // a text of digits only (a number the export writes as text)
     Codigo,       // one of the codes of its list
 };
@@ -70,7 +77,6 @@ inline constexpr Codigo kTiposServico[] = {
     TipoServicoDeclarado::OutrosNaoConstrucao,   TipoServicoDeclarado::OutrosConstrucao,
     TipoServicoDeclarado::Publicidade,           TipoServicoDeclarado::OutrosPublicidade};
 inline constexpr Codigo kTiposDeducaoMaterial[] = {TipoDeducaoMaterial::Mapas, TipoDeducaoMaterial::NaoAplicavel};
-inline constexpr Codigo kOperacoesMaterial[] = {OperacaoMaterial::Aquisicao, OperacaoMaterial::Transferencia};
 inline constexpr Codigo kTiposServicoPublicidade[] = {TipoServicoPublicidade::Producao,
                                                       TipoServicoPublicidade::Veiculacao};
 inline constexpr Codigo kMunicipiosPrestador[] = {CodigoMunicipio::Orvalina, CodigoMunicipio::Outros};
@@ -194,8 +200,10 @@ inline constexpr Dominio kDominiosH07[] = {
     livre("sqServico"), livre("dtEmissaoNFiscalMaterial"), livre("nuNotaFiscalMaterial"),
     livre("cdSerieNFiscalMaterial"), livre("cdSubSerieNFiscalMaterial"), livre("vlMaterial"),
     livre("dsRazaoSocialFornecedor"), livre("nuCNPJBaseFornecedor"), livre("nuCNPJFilialFornecedor"),
-    livre("nuCNPJDigitoFornecedor"), ano("aaRef"), mes("mmRef"), codigo("stOperacao", kOperacoesMaterial),
-    livre("vlMaterialAplicado"),
+    livre("nuCNPJDigitoFornecedor"), ano("aaRef"), mes("mmRef"),
+    // Any letter: the fiscal-document import stores the file's operation
+    // letter with no rule but that it is not blank, and so does the grid.
+    livre("stOperacao"), livre("vlMaterialAplicado"),
 };
 
 inline constexpr Dominio kDominiosH08[] = {

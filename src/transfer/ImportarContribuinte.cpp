@@ -276,7 +276,8 @@ bool ImportacaoContribuinte::ImportarContador(const QString& linha) {
 bool ImportacaoContribuinte::ImportarServicoPrestado(const QString& linha) {
     const QVariant arquivo = lerCampoImportacao(linha, 5, kServicoArquivo);
     if (arquivo.isNull())
-        throw ErroCampo(ErroCampo::Motivo::ValorInvalido, QStringLiteral("L"), kServicoArquivo.largura,
+        throw ErroCampo(ErroCampo::Motivo::ValorInvalido, QLatin1String(letrasTipoCampo(TipoCampo::Inteiro32)),
+                        kServicoArquivo.largura,
                         trechoAparado(linha, kServicoArquivo));
     return protegido([&] {
         QStringList colunas;

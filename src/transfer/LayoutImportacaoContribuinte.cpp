@@ -16,8 +16,8 @@ namespace {
 
 namespace lc = layout_contribuinte;
 
-[[noreturn]] void invalido(const char* tipo, int largura, const QString& t) {
-    throw ErroCampo(ErroCampo::Motivo::ValorInvalido, QString::fromLatin1(tipo), largura, t);
+[[noreturn]] void invalido(TipoCampo tipo, int largura, const QString& t) {
+    throw ErroCampo(ErroCampo::Motivo::ValorInvalido, QLatin1String(letrasTipoCampo(tipo)), largura, t);
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ QVariant lerCampoImportacao(const QString& linha, int numero, const lc::Campo& c
         const QString t = semBrancosNasPontas(trecho);
         if (t.isEmpty()) return {};
         const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-        if (!d.isValid()) invalido("D", c.largura, t);
+        if (!d.isValid()) invalido(TipoCampo::Data, c.largura, t);
         return d;
     }
     case Leitura::DataHora: {
@@ -50,31 +50,32 @@ QVariant lerCampoImportacao(const QString& linha, int numero, const lc::Campo& c
             const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
             if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
         }
-        if (!dt.isValid()) invalido("T", c.largura, t);
+        if (!dt.isValid()) invalido(TipoCampo::DataHora, c.largura, t);
         return dt;
     }
-    case Leitura::Dinheiro: return LerCampo(QStringLiteral("M"), trecho);
-    case Leitura::Aliquota: return LerCampo(QStringLiteral("%"), trecho);
+    case Leitura::Dinheiro: return LerCampo(TipoCampo::Dinheiro, trecho);
+    case Leitura::Aliquota: return LerCampo(TipoCampo::Aliquota, trecho);
     case Leitura::Inteiro32:
-    case Leitura::Servico: return LerCampo(QStringLiteral("L"), trecho);
-    case Leitura::Real: return LerCampo(QStringLiteral("DB"), trecho);
+    case Leitura::Servico: return LerCampo(TipoCampo::Inteiro32, trecho);
+    case Leitura::Real: return LerCampo(TipoCampo::Real, trecho);
     case Leitura::InscricaoImobiliaria: {
         // The file holds the number without its check digit (the stored
         // value would not fit the field); the registration's rule gives it back.
-        const QVariant v = LerCampo(QStringLiteral("L"), trecho);
+        const QVariant v = LerCampo(TipoCampo::Inteiro32, trecho);
         if (v.isNull()) return {};
         const qint64 numero = v.toLongLong();
-        if (numero < 0) invalido("L", c.largura, semBrancosNasPontas(trecho));
+        if (numero < 0) invalido(TipoCampo::Inteiro32, c.largura, semBrancosNasPontas(trecho));
         return numero * 10 + DigitoInscricaoImobiliaria(numero);
     }
     case Leitura::Inteiro64: {
-        const QVariant v = LerCampo(QStringLiteral("DB"), trecho);
+        const QVariant v = LerCampo(TipoCampo::Real, trecho);
         if (v.isNull()) return {};
         const double d = v.toDouble();
         // Whole numbers only, and only as many digits as a double holds exactly.
-        if (d != std::floor(d)) invalido("L", c.largura, semBrancosNasPontas(trecho));
+        if (d != std::floor(d)) invalido(TipoCampo::Inteiro32, c.largura, semBrancosNasPontas(trecho));
         if (std::fabs(d) > 9007199254740992.0)
-            throw ErroCampo(ErroCampo::Motivo::Estouro, QStringLiteral("L"), c.largura, semBrancosNasPontas(trecho));
+            throw ErroCampo(ErroCampo::Motivo::Estouro, QLatin1String(letrasTipoCampo(TipoCampo::Inteiro32)), c.largura,
+                            semBrancosNasPontas(trecho));
         return static_cast<qint64>(d);
     }
     }
@@ -86,11 +87,12 @@ qint64 lerChaveNumerica(const QString& linha, const lc::Campo& c, int bits) {
     const QString t = trechoAparado(linha, c);
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
-    if (!ok) invalido(bits == 16 ? "I" : "L", largura, t);
+    const TipoCampo tipo = bits == 16 ? TipoCampo::Inteiro16 : TipoCampo::Inteiro32;
+    if (!ok) invalido(tipo, largura, t);
     const qint64 maximo = bits == 16 ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
     const qint64 minimo = bits == 16 ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
     if (n > maximo || n < minimo)
-        throw ErroCampo(ErroCampo::Motivo::Estouro, QString::fromLatin1(bits == 16 ? "I" : "L"), largura, t);
+        throw ErroCampo(ErroCampo::Motivo::Estouro, QLatin1String(letrasTipoCampo(tipo)), largura, t);
     return n;
 }
 

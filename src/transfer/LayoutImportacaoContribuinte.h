@@ -33,15 +33,18 @@ namespace layout_contribuinte {
 // person's check digits are written as text but are a number; a property
 // registration is written without its check digit.
 constexpr Leitura leitura(int numero, const Campo& c) {
-    const std::string_view tipo(c.tipo), coluna(c.coluna);
+    const std::string_view coluna(c.coluna);
     if (numero > 5 && coluna == "sqServico") return Leitura::Servico;
     if (coluna == "nuIncImobiliaria") return Leitura::InscricaoImobiliaria;
     if (coluna == "nuCPFDigitoResponsavel") return Leitura::Inteiro32;
-    if (tipo == "A") return Leitura::Texto;
-    if (tipo == "D") return Leitura::Data;
-    if (tipo == "T") return Leitura::DataHora;
-    if (tipo == "M") return Leitura::Dinheiro;
-    if (tipo == "%") return Leitura::Aliquota;
+    switch (c.tipo) {
+    case TipoCampo::Texto: return Leitura::Texto;
+    case TipoCampo::Data: return Leitura::Data;
+    case TipoCampo::DataHora: return Leitura::DataHora;
+    case TipoCampo::Dinheiro: return Leitura::Dinheiro;
+    case TipoCampo::Aliquota: return Leitura::Aliquota;
+    default: break;
+    }
     if (c.largura <= 9) return Leitura::Inteiro32;
     return c.largura == 10 ? Leitura::Inteiro64 : Leitura::Real;
 }

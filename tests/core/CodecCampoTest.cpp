@@ -17,10 +17,21 @@ using namespace kvo;
 
 namespace {
 
+// The kind of those letters on the files ("A", "DB").
+TipoCampo tipoDe(const QString& letras) {
+    for (const TipoCampo t : {TipoCampo::Texto, TipoCampo::Numero, TipoCampo::Dinheiro, TipoCampo::Aliquota,
+                              TipoCampo::Data, TipoCampo::DataHora, TipoCampo::Inteiro16, TipoCampo::Inteiro32,
+                              TipoCampo::Real})
+        if (letras == QLatin1String(letrasTipoCampo(t))) return t;
+    ADD_FAILURE() << "no kind " << letras.toStdString();
+    return TipoCampo::Texto;
+}
+TipoCampo tipoDe(const char* letras) { return tipoDe(QString::fromLatin1(letras)); }
+
 // The field text of a value alone: what the writers append to a line.
 QString formatar(const QVariant& valor, const QString& tipo, quint8 largura) {
     QString campo;
-    if (tipo.size() == 1) AcrescentarCampo(campo, valor, tipo.at(0).toLatin1(), largura);
+    AcrescentarCampo(campo, valor, tipoDe(tipo), largura);
     return campo;
 }
 const QDate kData(2005, 3, 7);
@@ -69,8 +80,9 @@ TEST(CodecCampo, Escrita) {
         {kInstante, "T", 19, QStringLiteral("07/03/2005 14:05:09")},
         {QStringLiteral("2005-03-07 14:05:09"), "T", 0, QStringLiteral("07/03/2005 14:05:09")},
         {kData, "T", 19, QStringLiteral("07/03/2005 00:00:00")},
-        {QStringLiteral("x"), "X", 10, QString()},
-        {QVariant(), "X", 10, QString()},
+        // The reading kinds write nothing.
+        {QStringLiteral("x"), "L", 10, QString()},
+        {QVariant(), "DB", 10, QString()},
     };
     for (const auto& c : casos)
         EXPECT_EQ(formatar(c.valor, QString::fromLatin1(c.tipo), quint8(c.largura)), c.campo)
@@ -132,7 +144,7 @@ TEST(CodecCampo, Leitura) {
         {"T", QStringLiteral(" 07/03/2005 14:05:09"), QStringLiteral("07/03/2005 14:05:09")},
     };
     for (const auto& c : casos) {
-        const QVariant lido = LerCampo(QString::fromLatin1(c.tipo), c.campo);
+        const QVariant lido = LerCampo(tipoDe(c.tipo), c.campo);
         EXPECT_EQ(lido.isNull(), c.valor.isNull()) << c.tipo << " [" << qPrintable(c.campo) << "]";
         if (c.valor.isNull()) continue;
         if (c.valor.typeId() == QMetaType::Double) {
@@ -144,10 +156,11 @@ TEST(CodecCampo, Leitura) {
             EXPECT_EQ(lido.toString(), c.valor.toString()) << c.tipo;
         }
     }
-    const QVariant vazio = LerCampo(QStringLiteral("X"), QStringLiteral("123"));
+    // "N" is written only.
+    const QVariant vazio = LerCampo(TipoCampo::Numero, QStringLiteral("123"));
     EXPECT_TRUE(ehVazio(vazio));
     EXPECT_FALSE(vazio.isNull());
-    EXPECT_FALSE(ehVazio(LerCampo(QStringLiteral("A"), QStringLiteral("   "))));
+    EXPECT_FALSE(ehVazio(LerCampo(TipoCampo::Texto, QStringLiteral("   "))));
 }
 
 TEST(CodecCampo, LeituraForaDaFaixaFalha) {
@@ -156,7 +169,7 @@ TEST(CodecCampo, LeituraForaDaFaixaFalha) {
                           {"L", "2147483648"}, {"L", "-2147483649"}};
     for (const auto& c : casos) {
         try {
-            LerCampo(QString::fromLatin1(c.tipo), QString::fromLatin1(c.campo));
+            LerCampo(tipoDe(c.tipo), QString::fromLatin1(c.campo));
             ADD_FAILURE() << c.tipo << " " << c.campo;
         } catch (const ErroCampo& e) {
             EXPECT_EQ(e.motivo(), ErroCampo::Motivo::Estouro);
@@ -184,7 +197,7 @@ TEST(CodecCampo, IdaEVoltaNaLargura) {
     for (const auto& c : casos) {
         const QString campo = formatar(c.valor, QString::fromLatin1(c.escrita), quint8(c.largura));
         EXPECT_EQ(win1252::codificar(campo).size(), c.largura) << c.escrita;
-        const QVariant lido = LerCampo(QString::fromLatin1(c.leitura), campo);
+        const QVariant lido = LerCampo(tipoDe(c.leitura), campo);
         if (c.valor.isNull()) {
             EXPECT_TRUE(lido.isNull()) << c.escrita;
         } else if (QString::fromLatin1(c.escrita) == QLatin1String("N") && c.valor.typeId() == QMetaType::Double) {
@@ -202,7 +215,7 @@ TEST(CodecCampo, IdaEVoltaNaLargura) {
         const double valor = double(centavos) / 100.0;
         const QString campo = formatar(valor, QStringLiteral("M"), 15);
         ASSERT_EQ(campo.size(), 15) << valor;
-        EXPECT_EQ(LerCampo(QStringLiteral("M"), campo).toDouble(), valor) << qPrintable(campo);
+        EXPECT_EQ(LerCampo(TipoCampo::Dinheiro, campo).toDouble(), valor) << qPrintable(campo);
     }
 }
 
@@ -264,13 +277,13 @@ TEST(CodecCampo, ColunaTipadaComoValorGenerico) {
     int comparados = 0;
     db->forEachRow(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")), [&](const RowView& row) {
         for (int i = 0; i < row.columnCount(); ++i)
-            for (const char* tipo : {"A", "N", "M", "%", "D", "T", "X"})
+            for (const char* tipo : {"A", "N", "M", "%", "D", "T", "I"})
                 for (const int largura : {1, 4, 10, 18, 19}) {
                     const QString generico = resultado([&](QString& l) {
-                        AcrescentarCampoLinha(l, row.value(i), tipo, largura, "c", QStringLiteral("H10"));
+                        AcrescentarCampoLinha(l, row.value(i), tipoDe(tipo), largura, "c", QStringLiteral("H10"));
                     });
                     const QString tipado = resultado([&](QString& l) {
-                        AcrescentarCampoLinha(l, row, i, tipo, largura, "c", QStringLiteral("H10"));
+                        AcrescentarCampoLinha(l, row, i, tipoDe(tipo), largura, "c", QStringLiteral("H10"));
                     });
                     EXPECT_EQ(tipado, generico) << valores[i] << " " << tipo << " " << largura;
                     ++comparados;

@@ -363,7 +363,7 @@ TEST_F(TotaisTest, SumsRoundAsTheAmountTyped) {
         // The own ISS is kept unrounded, as the engine sums it.
         EXPECT_NEAR(total(c.coluna), c.valor, 1e-9) << c.campoM;
         QString campoM;
-        AcrescentarCampo(campoM, total(c.coluna), 'M', 10);
+        AcrescentarCampo(campoM, total(c.coluna), TipoCampo::Dinheiro, 10);
         EXPECT_EQ(campoM.toStdString(), c.campoM);
     }
 }

@@ -204,6 +204,20 @@ const CasoEditor kCasos[] = {
      {{"SELECT nuCPFBaseResponsavel || '-' || nuCPFDigitoResponsavel FROM Declaracao", "111444777-35"},
       {"SELECT nuTelefoneResponsavel FROM Declaracao", "4833335555"},
       {"SELECT nuCEPResp FROM Declaracao", "88000999"}}},
+    // A CEP box takes the eight digits a CEP has, which the files carry.
+    {"CEPDoContribuinteComOitoAlgarismos",
+     [](EntradaCaixasEditorTest& t) {
+         t.abrir("SG");
+         t.pressionar("cmdAlterar");
+     },
+     {{"txtCEP", Entrada::Clique, "8800099912", nullptr, "88000999"}},
+     {{"SELECT nuCEP FROM Contribuinte", "88000999"}}},
+    {"CEPDoResponsavelComOitoAlgarismos",
+     [](EntradaCaixasEditorTest& t) {
+         alterarResponsaveis(t);
+     },
+     {{"txtCepResp", Entrada::Clique, "4000012399", nullptr, "40000123"}},
+     {{"SELECT nuCEPResp FROM Declaracao", "40000123"}}},
     {"ResponsaveisAposConfirmar",
      [](EntradaCaixasEditorTest& t) {
          alterarResponsaveis(t);

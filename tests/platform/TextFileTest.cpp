@@ -19,11 +19,11 @@ TEST(Win1252, UnmappableBecomesQuestionMark) {
 }
 
 // What a file can carry: every character the code page has a byte for,
-// the five bytes it leaves undefined included; nothing else.
+// but the five bytes it leaves undefined, which the readers refuse.
 TEST(Win1252, CaracteresQueUmArquivoLeva) {
-    for (char16_t c : {u'A', u'\t', u'ç', u'ã', u'º', u'\u20AC', u'\u0152', u'\u2122', u'\u0081', u'ÿ'})
+    for (char16_t c : {u'A', u'\t', u'ç', u'ã', u'º', u'\u20AC', u'\u0152', u'\u2122', u'ÿ'})
         EXPECT_TRUE(win1252::representavel(QChar(c))) << int(c);
-    for (char16_t c : {u'\u0150', u'\u0085', u'\u2192', u'\u4E2D', char16_t(0xD83D), char16_t(0xDE00)})
+    for (char16_t c : {u'\u0150', u'\u0081', u'\u009D', u'\u0085', u'\u2192', u'\u4E2D', char16_t(0xD83D), char16_t(0xDE00)})
         EXPECT_FALSE(win1252::representavel(QChar(c))) << int(c);
     EXPECT_EQ(win1252::primeiroNaoRepresentavel(u""), -1);
     EXPECT_EQ(win1252::primeiroNaoRepresentavel(u"ação € º"), -1);

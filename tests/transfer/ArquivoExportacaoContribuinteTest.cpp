@@ -237,14 +237,14 @@ TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
     }
 }
 
-TEST_F(ArquivoExportacaoTest, AcentosECaracteresForaDoCodigoOcupamUmBytePorCaractere) {
+TEST_F(ArquivoExportacaoTest, AcentosESimbolosDoCodigoOcupamUmBytePorCaractere) {
     inserirContribuinte(db(), kA, QStringLiteral("Empresa"), 7);
-    db().execute("UPDATE Contribuinte SET nmFantasia = ?", {QStringLiteral("Ação € Ω")});
+    db().execute("UPDATE Contribuinte SET nmFantasia = ?", {QStringLiteral("Ação € œ")});
     const auto caminho = exportar(kA);
     ASSERT_TRUE(caminho);
     const QByteArray linha = ler(*caminho).split('\n').at(2);
     EXPECT_EQ(linha.size(), 373 + 1);  // with its CR
-    EXPECT_EQ(linha.mid(12, 100), QByteArray(92, ' ') + "A\xE7\xE3o \x80 ?");
+    EXPECT_EQ(linha.mid(12, 100), QByteArray(92, ' ') + "A\xE7\xE3o \x80 \x9C");
 }
 
 TEST_F(ArquivoExportacaoTest, ContadorEServicoUmaVezServicosEmOrdem) {
@@ -474,7 +474,7 @@ TEST_F(ArquivoExportacaoTest, ArquivoDeMaisDe99999LinhasFalha) {
     {
         Transaction t(db());
         int n = 0;
-        for (int aa = 1; n < 99995; ++aa)
+        for (int aa = 1000; n < 99995; ++aa)
             for (int mm = 1; mm <= 12 && n < 99995; ++mm, ++n)
                 db().execute("INSERT INTO ProfissionaisHabilitados (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
                              "nuINMBase, nuINMFilial, aaRef, mmRef) VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -489,7 +489,7 @@ TEST_F(ArquivoExportacaoTest, ArquivoDeMaisDe99999LinhasFalha) {
     }
     EXPECT_TRUE(arquivosNaSaida().isEmpty());
 
-    db().execute("DELETE FROM ProfissionaisHabilitados WHERE aaRef = 1 AND mmRef = 1");
+    db().execute("DELETE FROM ProfissionaisHabilitados WHERE aaRef = 1000 AND mmRef = 1");
     const auto caminho = exportar(kA);
     ASSERT_TRUE(caminho);
     const QByteArray bytes = ler(*caminho);
@@ -513,7 +513,7 @@ public:
         if (r < 10) return {};
         // Rarely one value of a taxpayer does not fit.
         const bool estourar = ate(120) == 0;
-        const QString tipo = QString::fromLatin1(c.tipo);
+        const QString tipo = QLatin1String(letrasTipoCampo(c.tipo));
         // A column of a list of codes, or of digits only, holds one of them.
         if (const layout_contribuinte::Dominio* d = dominio(c); d && !estourar) {
             using R = layout_contribuinte::Restricao;
@@ -536,8 +536,13 @@ public:
             if (r < 25)  // at its width
                 return c.largura < 3 ? QString(c.largura, QLatin1Char('x'))
                                      : QStringLiteral("ç") + QString(c.largura - 2, QLatin1Char('x')) + QStringLiteral("Z");
+            // Rarely a character the code page lacks, which the file cannot carry.
+            if (ate(150) == 0) {
+                cabe = false;
+                return ate(2) ? QStringLiteral("Ω") : QStringLiteral("a😀");
+            }
             static const QStringList pedacos = {"a", "Z", "0", " ", "  ", "'", "\"", "\r", "\n", "\r\n", "ç",
-                                                "Ã", "€", "Ω", QStringLiteral("😀"), "\t", "x"};
+                                                "Ã", "€", "œ", "\t", "x"};
             QString s;
             for (;;) {
                 const QString& p = pedacos[ate(pedacos.size())];
@@ -575,7 +580,7 @@ private:
 };
 
 // What a text field holds: cut before a CR LF, lone CRs, LFs and tabs as
-// blanks, blanks at both ends trimmed, characters outside the code page as "?".
+// blanks, blanks at both ends trimmed.
 QString textoEsperado(QString s) {
     const int corte = s.indexOf(QStringLiteral("\r\n"));
     if (corte >= 0) s.truncate(corte);
@@ -599,7 +604,8 @@ TEST_F(ArquivoExportacaoTest, PropriedadeSobreDadosAleatorios) {
                                       1000 + n, n % 7};
         const int digitoINM = CalcularDigitoINM((1000 + n) * 1000LL + n % 7);
         bool cabe = true;
-        QVariantMap contribuinte = comChave(chave, {{"dsRazaoSocial", g.valor({28, 100, "A", "dsRazaoSocial"}, cabe)}});
+        QVariantMap contribuinte =
+            comChave(chave, {{"dsRazaoSocial", g.valor({28, 100, TipoCampo::Texto, "dsRazaoSocial"}, cabe)}});
         for (const lc::Campo& c : lc::secao(1).campos) {
             const QString coluna = QString::fromLatin1(c.coluna);
             if (coluna == QLatin1String("nuINMBase") || coluna == QLatin1String("nuINMFilial")) continue;
@@ -669,7 +675,7 @@ TEST_F(ArquivoExportacaoTest, PropriedadeSobreDadosAleatorios) {
             }
             if (numero == 1) {
                 for (const lc::Campo& c : lc::secao(1).campos) {
-                    if (QLatin1String(c.tipo) != QLatin1String("A")) continue;
+                    if (c.tipo != TipoCampo::Texto) continue;
                     const QVariant v = contribuinte.value(QString::fromLatin1(c.coluna));
                     EXPECT_EQ(linha(i + 1).mid(c.posicao - 1, c.largura),
                               v.isNull() ? B(c.largura) : R(textoEsperado(v.toString()), c.largura))

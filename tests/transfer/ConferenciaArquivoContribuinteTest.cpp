@@ -99,7 +99,7 @@ QList<Mutacao> mutacoes(const QStringList& valido) {
             i == 0 ? std::span<const lc::Campo>(lc::kIdentificacao) : lc::camposDaLinha(lc::secao(secao), l.size());
         for (const lc::Campo& c : campos) {
             const QString t = l.mid(c.posicao - 1, c.largura);
-            if (std::string_view(c.tipo) != "N" || t.trimmed().isEmpty()) continue;
+            if (c.tipo != TipoCampo::Numero || t.trimmed().isEmpty()) continue;
             const int letra = c.posicao - 1 + c.largura / 2;
             casos.append({std::string("letter in ") + c.coluna + onde, i + 1, [letra](QByteArray& b) { b[letra] = 'x'; }});
             break;

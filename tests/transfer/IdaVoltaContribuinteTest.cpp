@@ -6,6 +6,7 @@
 #include "transfer/ImportarContribuinte.h"
 #include "transfer/DoisBancosTest.h"
 #include "transfer/LayoutArquivoContribuinte.h"
+#include "transfer/RetratoContribuinte.h"
 #include "transfer/TabelasExportacao.h"
 
 #include "core/rules/ConsultaPrestador.h"
@@ -29,113 +30,6 @@ namespace lc = layout_contribuinte;
 
 const ChaveContribuinte kA{11222333, 1, 81, 123456, 1};
 const QStringList kChave = {"nuCNPJCPFBase", "nuCNPJCPFFilial", "nuCNPJCPFDigito", "nuINMBase", "nuINMFilial"};
-
-// What the file does not carry, table by table: the columns it has no field
-// for, and the condition of the exporting database's rows it carries (empty:
-// all; the source database holds one taxpayer).
-struct Tabela {
-    int secao;
-    QStringList semCampo;
-    QString levadas;
-};
-
-const QList<Tabela> kTabelas = {
-    {1, {}, {}},
-    {2, {}, {}},
-    {3, {}, {}},
-    {4, {}, {}},
-    // The importing database numbers the services anew (the rows that name a
-    // service are compared through the service's content); a service that no
-    // declared service names does not travel.
-    {5, {"sqServico"}, "sqServico IN (SELECT sqServico FROM DeclaracaoServicoPrestado)"},
-    {6, {}, {}},
-    // Row numbers that the database assigns.
-    {7, {"sqNotaFiscalMaterial"}, {}},
-    {8, {"sqNotaFiscalSubEmp"}, {}},
-    {9, {"sqNotaFiscalRec"}, {}},
-    {10, {"sqNotaFiscalEmit"}, {}},
-    {11, {"sqCupomEmitido"}, {}},
-    {12, {}, {}},
-    {13, {}, {}},
-    {14, {}, {}},
-    // Only the providers of the taxpayer's received and subcontracted invoices.
-    {15, {},
-     "EXISTS (SELECT 1 FROM NotaFiscalRecebida r WHERE r.nuCNPJCPFBasePrestador = p.nuCNPJCPFBasePrestador AND "
-     "r.nuCNPJCPFFilialPrestador = p.nuCNPJCPFFilialPrestador) OR EXISTS (SELECT 1 FROM NotaServicoSubEmpreitado s "
-     "WHERE s.nuCNPJCPFBaseSubEmp = p.nuCNPJCPFBasePrestador AND s.nuCNPJCPFFilialSubEmp = p.nuCNPJCPFFilialPrestador)"},
-};
-
-QStringList colunasDa(Database& db, const char* tabela) {
-    QStringList nomes;
-    db.forEachRow(QStringLiteral("PRAGMA table_info(") + QLatin1String(tabela) + QStringLiteral(")"),
-                  [&](const RowView& row) { nomes << row.text(QStringLiteral("name")); });
-    return nomes;
-}
-
-bool contem(const QStringList& lista, const QString& nome) { return lista.contains(nome, Qt::CaseInsensitive); }
-
-// How a text comes out of the file: cut before a CR LF, blanks at both ends
-// trimmed, empty as Null.
-QVariant comoNoArquivo(const QVariant& v) {
-    if (v.typeId() != QMetaType::QString) return v;
-    QString t = v.toString();
-    const qsizetype fim = t.indexOf(QStringLiteral("\r\n"));
-    if (fim >= 0) t.truncate(fim);
-    while (t.startsWith(QLatin1Char(' '))) t.remove(0, 1);
-    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
-
-class Retrato {
-public:
-    // `origem`: the exporting database, whose values are taken as the file
-    // carries them.
-    Retrato(Database& db, bool origem) : m_db(db), m_origem(origem) {
-        // The services a row can name, by content: the carried ones only.
-        const Tabela& servicos = kTabelas.at(4);
-        m_db.forEachRow(QStringLiteral("SELECT sqServico FROM ServicoPrestado p") + onde(servicos),
-                        [&](const RowView& row) { m_servicos.insert(row.integer(QStringLiteral("sqServico")), {}); });
-        for (auto i = m_servicos.begin(); i != m_servicos.end(); ++i)
-            i.value() = linhas(servicos, QStringLiteral(" WHERE sqServico = ?"), {i.key()}).join(QString());
-    }
-
-    QStringList linhas(const Tabela& t) { return linhas(t, onde(t)); }
-
-private:
-    QString onde(const Tabela& t) const {
-        return m_origem && !t.levadas.isEmpty() ? QStringLiteral(" WHERE ") + t.levadas : QString();
-    }
-
-    QStringList linhas(const Tabela& t, const QString& condicao, const Params& valores = {}) {
-        const char* tabela = lc::secao(t.secao).tabela;
-        QStringList colunas;
-        for (const QString& c : colunasDa(m_db, tabela))
-            if (!contem(t.semCampo, c)) colunas << c;
-        QStringList r;
-        m_db.forEachRow(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                            QLatin1String(tabela) + QStringLiteral(" p") + condicao,
-                        valores, [&](const RowView& row) {
-                            QStringList v;
-                            for (int i = 0; i < colunas.size(); ++i) {
-                                QVariant x = row.value(i);
-                                if (m_origem) x = comoNoArquivo(x);
-                                if (colunas.at(i) == QLatin1String("sqServico") && !x.isNull())
-                                    // A service the file does not carry comes back as none.
-                                    x = m_servicos.contains(x.toLongLong()) ? QVariant(m_servicos.value(x.toLongLong()))
-                                                                            : QVariant();
-                                v << colunas.at(i) + QLatin1Char('=') +
-                                         (x.isNull() ? QStringLiteral("<null>") : x.toString());
-                            }
-                            r << v.join(QLatin1Char('|'));
-                        });
-        std::sort(r.begin(), r.end());
-        return r;
-    }
-
-    Database& m_db;
-    bool m_origem;
-    QMap<qint64, QString> m_servicos;
-};
 
 QByteArray ler(const QString& caminho) {
     QFile f(caminho);
@@ -171,6 +65,24 @@ protected:
         opcoes.dataExportacao = data;
         const auto caminho = GravarArquivoExportacaoContribuinte(banco, kA, saida, opcoes);
         return caminho.value_or(QString());
+    }
+
+    // The text of the export's refusal of taxpayer kA, which must leave no
+    // file in the folder.
+    QString recusaExportacao(Database& banco) {
+        const QString saida = pasta() + QStringLiteral("/recusa");
+        QDir().mkpath(saida);
+        OpcoesExportacao opcoes;
+        opcoes.dataExportacao = QDate(2024, 3, 15);
+        QString texto;
+        try {
+            GravarArquivoExportacaoContribuinte(banco, kA, saida, opcoes);
+            ADD_FAILURE() << "exported";
+        } catch (const ErroExportacao& e) {
+            texto = e.texto();
+        }
+        EXPECT_TRUE(QDir(saida).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        return texto;
     }
 };
 
@@ -283,20 +195,61 @@ TEST_F(IdaVoltaContribuinteTest, ARegistrationItsRuleRefusesStopsTheExport) {
     for (const qint64 recusada : {123456780LL, 1234567890LL, -35LL}) {
         SCOPED_TRACE(recusada);
         origem->execute(QStringLiteral("UPDATE ServicoPrestado SET nuIncImobiliaria = ? WHERE sqServico = 7"), {recusada});
-        const QString saida = pasta() + QStringLiteral("/recusa");
-        QDir().mkpath(saida);
-        OpcoesExportacao opcoes;
-        opcoes.dataExportacao = QDate(2024, 3, 15);
-        try {
-            GravarArquivoExportacaoContribuinte(*origem, kA, saida, opcoes);
-            ADD_FAILURE() << "exported";
-        } catch (const ErroExportacao& e) {
-            EXPECT_EQ(e.texto(), QStringLiteral("O valor %1 do campo nuIncImobiliaria (registro H05, serviço 7 - Obra) "
-                                                "não é uma inscrição imobiliária válida.")
-                                     .arg(recusada));
-        }
-        EXPECT_TRUE(QDir(saida).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_EQ(recusaExportacao(*origem),
+                  QStringLiteral("O valor %1 do campo nuIncImobiliaria (registro H05, serviço 7 - Obra) "
+                                 "não é uma inscrição imobiliária válida.")
+                      .arg(recusada));
     }
+}
+
+// A row holding what the import refuses (a code outside its list, a
+// character the file's code page lacks): the export refuses the taxpayer
+// naming the value, the field and the row, and writes no file.
+TEST_F(IdaVoltaContribuinteTest, ARowTheImportWouldRefuseStopsTheExport) {
+    const QString importacao = QStringLiteral(" não seria aceito na importação do arquivo: ");
+    const struct {
+        const char* sql;
+        QVariant valor;
+        QString texto;
+    } casos[] = {
+        {"UPDATE Contribuinte SET stTipoPessoa = ?", QStringLiteral("F"),
+         QStringLiteral("O valor \"F\" do campo stTipoPessoa (registro H01)") + importacao + QStringLiteral("deve ser J ou O.")},
+        {"UPDATE Declaracao SET stTipoServicoPrestado = ? WHERE mmRef = 1", QStringLiteral("pp"),
+         QStringLiteral("O valor \"pp\" do campo stTipoServicoPrestado (registro H04, linha 1 da seção, declaração 01/2024)") +
+             importacao + QStringLiteral("deve ser SG, CC, PP, AD, ED, NP ou SU.")},
+        {"UPDATE Prestador SET dsMunicipioPrestador = ? WHERE dsRazaoSocialPrestador = 'Sub Filial Outra'",
+         QStringLiteral("O"),
+         QStringLiteral("O valor \"O\" do campo dsMunicipioPrestador (registro H15, linha 2 da seção, prestador Sub "
+                        "Filial Outra)") +
+             importacao + QStringLiteral("deve ser ORV ou OUT.")},
+        {"UPDATE Declaracao SET dsObservacao = ? WHERE mmRef = 2", QStringLiteral("Sr. Ődön"),
+         QStringLiteral("O valor \"Sr. Ődön\" do campo dsObservacao (registro H04, linha 2 da seção, declaração 02/2024)") +
+             importacao + QStringLiteral("o caractere \"Ő\" não existe no código do arquivo (Windows-1252).")},
+        {"UPDATE Contribuinte SET nmFantasia = ?", QStringLiteral("Obras \U0001F600"),
+         QStringLiteral("O valor \"Obras \U0001F600\" do campo nmFantasia (registro H01)") + importacao +
+             QStringLiteral("o caractere \"\U0001F600\" não existe no código do arquivo (Windows-1252).")},
+    };
+    int i = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        // Each case in a database of its own.
+        origem = abrirOutroBanco(QStringLiteral("recusa%1.mdb").arg(++i));
+        preencherContribuinteCompleto(*origem, kA);
+        origem->execute(QLatin1String(c.sql), {c.valor});
+        EXPECT_EQ(recusaExportacao(*origem), c.texto);
+    }
+}
+
+// The fiscal-document import stores a material invoice's operation letter
+// with no rule but that it is not blank: such a letter travels.
+TEST_F(IdaVoltaContribuinteTest, AnyOperationLetterOfAMaterialInvoiceTravels) {
+    preencherContribuinteCompleto(*origem, kA);
+    origem->execute(QStringLiteral("UPDATE NotaFiscalMaterial SET stOperacao = 'x'"));
+    const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
+    ASSERT_FALSE(caminho.isEmpty());
+    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(stOperacao) FROM NotaFiscalMaterial")).toString(),
+              QStringLiteral("x"));
 }
 
 // A tab, a lone line feed or a lone carriage return typed into a text

@@ -15,16 +15,14 @@ QString semCRSolto(QString texto) {
     return texto;
 }
 
-// Appends the field by `acrescentar(letra)`, then holds it to its width;
+// Appends the field by `acrescentar(tipo)`, then holds it to its width;
 // the codec's failures become the sentence that names the field.
 template <class Acrescentar>
-void campoLinha(QString& linha, const char* tipo, int largura, const char* coluna, const QString& registro,
+void campoLinha(QString& linha, TipoCampo tipo, int largura, const char* coluna, const QString& registro,
                 Acrescentar&& acrescentar) {
-    // The codec's kinds are one letter; any other kind writes nothing.
-    const char letra = tipo && tipo[0] && !tipo[1] ? tipo[0] : '\0';
     const qsizetype inicio = linha.size();
     try {
-        acrescentar(letra);
+        acrescentar(tipo);
     } catch (const ErroCampo& e) {
         switch (e.motivo()) {
         case ErroCampo::Motivo::TextoLongo:
@@ -47,37 +45,37 @@ void campoLinha(QString& linha, const char* tipo, int largura, const char* colun
     }
 }
 
-void acrescentarValor(QString& linha, const QVariant& valor, char letra, int largura) {
-    if (letra == 'A' && valor.typeId() == QMetaType::QString &&
+void acrescentarValor(QString& linha, const QVariant& valor, TipoCampo tipo, int largura) {
+    if (tipo == TipoCampo::Texto && valor.typeId() == QMetaType::QString &&
         static_cast<const QString*>(valor.constData())->contains(QLatin1Char('\r')))
-        AcrescentarCampo(linha, semCRSolto(valor.toString()), letra, static_cast<quint8>(largura));
+        AcrescentarCampo(linha, semCRSolto(valor.toString()), tipo, static_cast<quint8>(largura));
     else
-        AcrescentarCampo(linha, valor, letra, static_cast<quint8>(largura));
+        AcrescentarCampo(linha, valor, tipo, static_cast<quint8>(largura));
 }
 
 }  // namespace
 
 ErroCampoLinha::ErroCampoLinha(const QString& texto) : std::runtime_error(texto.toStdString()), m_texto(texto) {}
 
-void AcrescentarCampoLinha(QString& linha, const QVariant& valor, const char* tipo, int largura, const char* coluna,
+void AcrescentarCampoLinha(QString& linha, const QVariant& valor, TipoCampo tipo, int largura, const char* coluna,
                            const QString& registro) {
     campoLinha(linha, tipo, largura, coluna, registro,
-               [&](char letra) { acrescentarValor(linha, valor, letra, largura); });
+               [&](TipoCampo t) { acrescentarValor(linha, valor, t, largura); });
 }
 
-void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, const char* tipo, int largura,
+void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, TipoCampo tipo, int largura,
                            const char* coluna, const QString& registro) {
-    campoLinha(linha, tipo, largura, coluna, registro, [&](char letra) {
+    campoLinha(linha, tipo, largura, coluna, registro, [&](TipoCampo t) {
         const RowView::Typed lido = row.typed(column);
         // A text with a CR takes the general value, whose CR rules live here.
-        if (letra == 'A' && lido.type == RowView::ColumnType::Text && lido.text.contains('\r'))
-            acrescentarValor(linha, row.value(column), letra, largura);
+        if (t == TipoCampo::Texto && lido.type == RowView::ColumnType::Text && lido.text.contains('\r'))
+            acrescentarValor(linha, row.value(column), t, largura);
         else
-            AcrescentarCampo(linha, row, column, lido, letra, static_cast<quint8>(largura));
+            AcrescentarCampo(linha, row, column, lido, t, static_cast<quint8>(largura));
     });
 }
 
-QString CampoLinha(const QVariant& valor, const char* tipo, int largura, const char* coluna,
+QString CampoLinha(const QVariant& valor, TipoCampo tipo, int largura, const char* coluna,
                    const QString& registro) {
     QString texto;
     AcrescentarCampoLinha(texto, valor, tipo, largura, coluna, registro);

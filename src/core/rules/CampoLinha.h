@@ -4,6 +4,8 @@
 // field and the record so the user learns what to correct. A line whose
 // field came out wider would shift every field after it.
 
+#include "core/rules/TipoCampo.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -28,14 +30,14 @@ private:
 // text (one not followed by LF) is written as a blank, since any reader
 // would end the line there; a CR LF is left to the codec, which cuts the
 // text before it. Throws ErroCampoLinha.
-QString CampoLinha(const QVariant& valor, const char* tipo, int largura, const char* coluna,
+QString CampoLinha(const QVariant& valor, TipoCampo tipo, int largura, const char* coluna,
                    const QString& registro);
 // The same field appended to the line being built.
-void AcrescentarCampoLinha(QString& linha, const QVariant& valor, const char* tipo, int largura, const char* coluna,
+void AcrescentarCampoLinha(QString& linha, const QVariant& valor, TipoCampo tipo, int largura, const char* coluna,
                            const QString& registro);
 // The same field of column `column` of a streaming row, read as the engine
 // holds it (see the codec's AcrescentarCampo of a row).
-void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, const char* tipo, int largura,
+void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, TipoCampo tipo, int largura,
                            const char* coluna, const QString& registro);
 
 }  // namespace kvo

@@ -281,12 +281,12 @@ Numero numeroRapido(const QVariant& v, qint64& inteiro, double& real) {
 
 // "N", "M" and "%" of a whole number or a double; false sends the value to
 // the general path.
-bool numeroDireto(QString& saida, Numero forma, qint64 inteiro, double real, char tipo, int largura) {
+bool numeroDireto(QString& saida, Numero forma, qint64 inteiro, double real, TipoCampo tipo, int largura) {
     if (forma == Numero::Inteiro &&
         (inteiro <= -static_cast<qint64>(kPotencia10[15]) || inteiro >= static_cast<qint64>(kPotencia10[15])))
         return false;
     if (forma == Numero::Outro) return false;
-    const int casas = tipo == 'N' ? 0 : 2;
+    const int casas = tipo == TipoCampo::Numero ? 0 : 2;
     bool negativo = false;
     quint64 n = 0;
     if (forma == Numero::Inteiro) {
@@ -297,15 +297,15 @@ bool numeroDireto(QString& saida, Numero forma, qint64 inteiro, double real, cha
     } else {
         // "M" takes the centavo to even first; rounding that exact centavo
         // again changes nothing, so one rounding gives both.
-        if (!escalar(real, casas, tipo == 'M', n)) return false;
+        if (!escalar(real, casas, tipo == TipoCampo::Dinheiro, n)) return false;
         negativo = real < 0;
     }
     negativo = negativo && n != 0;
-    acrescentarNumero(saida, negativo, n, tipo == 'M' && negativo ? largura - 1 : largura);
+    acrescentarNumero(saida, negativo, n, tipo == TipoCampo::Dinheiro && negativo ? largura - 1 : largura);
     return true;
 }
 
-bool numeroDireto(QString& saida, const QVariant& valor, char tipo, int largura) {
+bool numeroDireto(QString& saida, const QVariant& valor, TipoCampo tipo, int largura) {
     qint64 inteiro = 0;
     double real = 0;
     const Numero forma = numeroRapido(valor, inteiro, real);
@@ -363,7 +363,7 @@ bool dataDireta(QString& saida, const QVariant& valor) {
 }
 
 // "A": the text up to a line break, without blanks around it, right-aligned.
-void acrescentarTexto(QString& saida, QStringView t, char tipo, int largura) {
+void acrescentarTexto(QString& saida, QStringView t, TipoCampo tipo, int largura) {
     const qsizetype fimLinha = t.indexOf(u"\r\n");
     if (fimLinha >= 0) t = t.left(fimLinha);
     qsizetype ini = 0, fim = t.size();
@@ -372,7 +372,7 @@ void acrescentarTexto(QString& saida, QStringView t, char tipo, int largura) {
     t = t.mid(ini, fim - ini);
     // One byte per character in the code page.
     if (t.size() > largura)
-        throw ErroCampo(ErroCampo::Motivo::TextoLongo, QString(QLatin1Char(tipo)), largura, t.toString());
+        throw ErroCampo(ErroCampo::Motivo::TextoLongo, QLatin1String(letrasTipoCampo(tipo)), largura, t.toString());
     acrescentarBrancos(saida, largura - t.size());
     saida += t;
 }
@@ -394,31 +394,33 @@ int ErroCampo::numero() const {
 
 QString ErroCampo::descricao() const { return descricaoDe(m_motivo); }
 
-void AcrescentarCampo(QString& linha, const QVariant& valor, char tipo, quint8 largura) {
+void AcrescentarCampo(QString& linha, const QVariant& valor, TipoCampo tipo, quint8 largura) {
     switch (tipo) {
-    case 'A': case 'N': case 'M': case '%': case 'D': case 'T': break;
-    default: return;
+    case TipoCampo::Texto: case TipoCampo::Numero: case TipoCampo::Dinheiro: case TipoCampo::Aliquota:
+    case TipoCampo::Data: case TipoCampo::DataHora: break;
+    // The reading kinds are never written.
+    case TipoCampo::Inteiro16: case TipoCampo::Inteiro32: case TipoCampo::Real: return;
     }
     if (valor.isNull()) {
         acrescentarBrancos(linha, largura);
         return;
     }
     // The kind's name only on the general path, which may report it.
-    const auto nomeTipo = [tipo] { return QString(QLatin1Char(tipo)); };
+    const auto nomeTipo = [tipo] { return QString(QLatin1String(letrasTipoCampo(tipo))); };
     switch (tipo) {
-    case 'A':
+    case TipoCampo::Texto:
         if (valor.typeId() == QMetaType::QString)
             acrescentarTexto(linha, *static_cast<const QString*>(valor.constData()), tipo, largura);
         else
             acrescentarTexto(linha, textoDoValor(valor), tipo, largura);
         return;
-    case 'N': {
+    case TipoCampo::Numero: {
         if (numeroDireto(linha, valor, tipo, largura)) return;
         const double v = numeroDoValor(valor, nomeTipo(), largura);
         linha += preencher(formatarNumero(v, QStringLiteral("0")), largura);
         return;
     }
-    case 'M': {
+    case TipoCampo::Dinheiro: {
         if (numeroDireto(linha, valor, tipo, largura)) return;
         // The centavo first, a tie of the decimal value going to the even centavo.
         const double v = arredondarPar(numeroDoValor(valor, nomeTipo(), largura), 2);
@@ -426,13 +428,13 @@ void AcrescentarCampo(QString& linha, const QVariant& valor, char tipo, quint8 l
         linha += preencher(c, c.startsWith(QLatin1Char('-')) ? largura - 1 : largura);
         return;
     }
-    case '%':
+    case TipoCampo::Aliquota:
         if (numeroDireto(linha, valor, tipo, largura)) return;
         // Not rounded to the hundredth first: the rate times 100 to the
         // nearest whole number, a half away from zero.
         linha += preencher(centesimos(numeroDoValor(valor, nomeTipo(), largura)), largura);
         return;
-    case 'D':
+    case TipoCampo::Data:
         if (dataDireta(linha, valor)) return;
         linha += dataDoValor(valor, nomeTipo(), largura).date().toString(QStringLiteral("dd/MM/yyyy"));
         return;
@@ -466,7 +468,7 @@ bool ehAscii(QByteArrayView t) {
 
 // "A" of a stored text without a CR: as acrescentarTexto, the ASCII text
 // straight from its bytes.
-void acrescentarTextoUtf8(QString& saida, QByteArrayView t, char tipo, int largura) {
+void acrescentarTextoUtf8(QString& saida, QByteArrayView t, TipoCampo tipo, int largura) {
     if (!ehAscii(t)) {
         acrescentarTexto(saida, QString::fromUtf8(t), tipo, largura);
         return;
@@ -476,38 +478,39 @@ void acrescentarTextoUtf8(QString& saida, QByteArrayView t, char tipo, int largu
     while (fim > ini && t[fim - 1] == ' ') --fim;
     const QLatin1StringView texto(t.data() + ini, fim - ini);
     if (texto.size() > largura)
-        throw ErroCampo(ErroCampo::Motivo::TextoLongo, QString(QLatin1Char(tipo)), largura, QString(texto));
+        throw ErroCampo(ErroCampo::Motivo::TextoLongo, QLatin1String(letrasTipoCampo(tipo)), largura, QString(texto));
     acrescentarBrancos(saida, largura - texto.size());
     saida += texto;
 }
 
 // The typed path of a column; false sends it to the general path.
-bool campoDaColuna(QString& linha, const RowView::Typed& lido, char tipo, quint8 largura) {
+bool campoDaColuna(QString& linha, const RowView::Typed& lido, TipoCampo tipo, quint8 largura) {
     switch (lido.type) {
     case RowView::ColumnType::Null:
         acrescentarBrancos(linha, largura);
         return true;
     case RowView::ColumnType::Integer: {
         const qint64 v = lido.integer;
-        if (tipo == 'A') {
+        if (tipo == TipoCampo::Texto) {
             char16_t texto[24];
             acrescentarTexto(linha, textoDoInteiro(v, texto), tipo, largura);
             return true;
         }
-        return tipo != 'D' && numeroDireto(linha, Numero::Inteiro, v, 0, tipo, largura);
+        return tipo != TipoCampo::Data && numeroDireto(linha, Numero::Inteiro, v, 0, tipo, largura);
     }
     case RowView::ColumnType::Real:
-        return tipo != 'A' && tipo != 'D' && numeroDireto(linha, Numero::Real, 0, lido.real, tipo, largura);
+        return tipo != TipoCampo::Texto && tipo != TipoCampo::Data &&
+               numeroDireto(linha, Numero::Real, 0, lido.real, tipo, largura);
     case RowView::ColumnType::Text: {
         const QByteArrayView t = lido.text;
-        if (tipo == 'A') {
+        if (tipo == TipoCampo::Texto) {
             // A CR is cut or blanked on the general path.
             if (t.contains('\r')) return false;
             acrescentarTextoUtf8(linha, t, tipo, largura);
             return true;
         }
         int partes[3];
-        return tipo == 'D' && ehAscii(t) &&
+        return tipo == TipoCampo::Data && ehAscii(t) &&
                lerDataIso(t.size(), [&](qsizetype i) { return static_cast<char16_t>(t[i]); }, partes) &&
                acrescentarData(linha, partes[0], partes[1], partes[2]);
     }
@@ -519,14 +522,15 @@ bool campoDaColuna(QString& linha, const RowView::Typed& lido, char tipo, quint8
 
 }  // namespace
 
-void AcrescentarCampo(QString& linha, const RowView& row, int coluna, char tipo, quint8 largura) {
+void AcrescentarCampo(QString& linha, const RowView& row, int coluna, TipoCampo tipo, quint8 largura) {
     AcrescentarCampo(linha, row, coluna, row.typed(coluna), tipo, largura);
 }
 
-void AcrescentarCampo(QString& linha, const RowView& row, int coluna, const RowView::Typed& lido, char tipo,
+void AcrescentarCampo(QString& linha, const RowView& row, int coluna, const RowView::Typed& lido, TipoCampo tipo,
                       quint8 largura) {
     switch (tipo) {
-    case 'A': case 'N': case 'M': case '%': case 'D':
+    case TipoCampo::Texto: case TipoCampo::Numero: case TipoCampo::Dinheiro: case TipoCampo::Aliquota:
+    case TipoCampo::Data:
         if (campoDaColuna(linha, lido, tipo, largura)) return;
         break;
     default:
@@ -535,29 +539,40 @@ void AcrescentarCampo(QString& linha, const RowView& row, int coluna, const RowV
     AcrescentarCampo(linha, row.value(coluna), tipo, largura);
 }
 
-QVariant LerCampo(const QString& tipo, const QString& campo) {
-    if (tipo == QLatin1String("A")) {
+QVariant LerCampo(TipoCampo tipo, const QString& campo) {
+    const QString letras = QLatin1String(letrasTipoCampo(tipo));
+    switch (tipo) {
+    case TipoCampo::Texto: {
         const QString t = semBrancosNasPontas(QString(campo).remove(QLatin1Char('\'')).remove(QLatin1Char('"')));
         return t.isEmpty() ? QVariant() : QVariant(t);
     }
-    if (tipo == QLatin1String("D") || tipo == QLatin1String("T")) {
+    case TipoCampo::Data:
+    case TipoCampo::DataHora: {
         const QString t = semBrancosNasPontas(campo);
         return t.isEmpty() ? QVariant() : QVariant(t);
     }
-    const bool numerico = tipo == QLatin1String("M") || tipo == QLatin1String("%") || tipo == QLatin1String("I") ||
-                          tipo == QLatin1String("L") || tipo == QLatin1String("DB");
-    if (!numerico) return QVariant::fromValue(CampoVazio{});
+    // "N" is a writing kind only.
+    case TipoCampo::Numero: return QVariant::fromValue(CampoVazio{});
+    case TipoCampo::Dinheiro:
+    case TipoCampo::Aliquota:
+    case TipoCampo::Inteiro16:
+    case TipoCampo::Inteiro32:
+    case TipoCampo::Real: break;
+    }
 
     double lido = 0;
     if (!lerNumeroCampo(campo, lido)) return {};
-    if (tipo == QLatin1String("M")) return lido / 100.0;
-    if (tipo == QLatin1String("DB")) return lido;
-    if (tipo == QLatin1String("L"))
-        return static_cast<qint32>(inteiroNaFaixa(tipo, campo, lido, std::numeric_limits<qint32>::min(),
+    switch (tipo) {
+    case TipoCampo::Dinheiro: return lido / 100.0;
+    case TipoCampo::Real: return lido;
+    case TipoCampo::Inteiro32:
+        return static_cast<qint32>(inteiroNaFaixa(letras, campo, lido, std::numeric_limits<qint32>::min(),
                                                   std::numeric_limits<qint32>::max()).toLongLong());
-    const auto inteiro = static_cast<qint16>(inteiroNaFaixa(tipo, campo, lido, std::numeric_limits<qint16>::min(),
+    default: break;
+    }
+    const auto inteiro = static_cast<qint16>(inteiroNaFaixa(letras, campo, lido, std::numeric_limits<qint16>::min(),
                                                             std::numeric_limits<qint16>::max()).toLongLong());
-    if (tipo == QLatin1String("I")) return inteiro;
+    if (tipo == TipoCampo::Inteiro16) return inteiro;
     return inteiro / 100.0;
 }
 

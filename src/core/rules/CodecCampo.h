@@ -2,11 +2,13 @@
 // The fixed-width field codec of every text file: one value becomes the text
 // of its field by a field kind and a width, and a field's text becomes a value.
 //
-// Writing kinds: "A" text (right-aligned), "N" whole number, "M" amount in
-// centavos, "%" rate in hundredths, "D" DD/MM/YYYY, "T" DD/MM/YYYY HH:MM:SS.
-// Reading kinds: "A", "D", "T", "M", "%", "I" (16-bit), "L" (32-bit), "DB".
-// Widths count bytes of the Windows-1252 file text.
+// The kinds are TipoCampo's. Writing kinds: "A" text (right-aligned), "N"
+// whole number, "M" amount in centavos, "%" rate in hundredths, "D"
+// DD/MM/YYYY, "T" DD/MM/YYYY HH:MM:SS. Reading kinds: "A", "D", "T", "M", "%",
+// "I" (16-bit), "L" (32-bit), "DB". Widths count bytes of the Windows-1252
+// file text.
 
+#include "core/rules/TipoCampo.h"
 #include "platform/Database.h"
 
 #include <QString>
@@ -46,26 +48,25 @@ private:
 };
 
 // Appends the field text of a value to a line being built (the file
-// writers), the kind as its one letter: a Null value (null QVariant) is width
-// blanks, an unknown kind appends nothing. Throws ErroCampo, and nothing is
-// appended then.
-void AcrescentarCampo(QString& linha, const QVariant& valor, char tipo, quint8 largura);
+// writers): a Null value (null QVariant) is width blanks, a reading kind
+// appends nothing. Throws ErroCampo, and nothing is appended then.
+void AcrescentarCampo(QString& linha, const QVariant& valor, TipoCampo tipo, quint8 largura);
 
 // The same field text of a column of a streaming row, read as the engine
 // holds it: a whole number, a double, a text or Null goes into the line
 // without a generic value; any other value takes the general way. The bytes
 // are those of AcrescentarCampo on row.value(coluna).
-void AcrescentarCampo(QString& linha, const RowView& row, int coluna, char tipo, quint8 largura);
+void AcrescentarCampo(QString& linha, const RowView& row, int coluna, TipoCampo tipo, quint8 largura);
 // The same, the column already read as `lido` (row.typed(coluna)).
-void AcrescentarCampo(QString& linha, const RowView& row, int coluna, const RowView::Typed& lido, char tipo,
+void AcrescentarCampo(QString& linha, const RowView& row, int coluna, const RowView::Typed& lido, TipoCampo tipo,
                       quint8 largura);
 
 // The value of a field: a QVariant holding the value, Null (a null QVariant),
-// or, for an unknown kind, Empty (see ehVazio). Throws ErroCampo (Estouro)
-// for a number outside the range of "%", "I" or "L".
-QVariant LerCampo(const QString& tipo, const QString& campo);
+// or, for "N", which is only written, Empty (see ehVazio). Throws ErroCampo
+// (Estouro) for a number outside the range of "%", "I" or "L".
+QVariant LerCampo(TipoCampo tipo, const QString& campo);
 
-// Whether a value is the Empty that LerCampo answers for an unknown kind.
+// Whether a value is the Empty that LerCampo answers for a kind it does not read.
 bool ehVazio(const QVariant& valor);
 
 }  // namespace kvo

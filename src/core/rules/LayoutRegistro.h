@@ -5,8 +5,9 @@
 //
 // A detail line is "L" followed by the fields, each exactly its width, with
 // no separator; positions count from 1, the "L" included. Field kinds are
-// those of the field codec: "A" text, "N" whole number, "M" amount in
-// centavos, "%" rate in hundredths, "D" DD/MM/YYYY, "T" DD/MM/YYYY HH:MM:SS.
+// those of the field codec (TipoCampo.h).
+
+#include "core/rules/TipoCampo.h"
 
 #include <span>
 
@@ -15,7 +16,7 @@ namespace kvo::layout_registro {
 struct Campo {
     int posicao;         // first position on the line, counted from 1
     int largura;         // width in bytes
-    const char* tipo;    // field kind of the codec
+    TipoCampo tipo;      // field kind of the codec
     const char* coluna;  // column of the section's table
 };
 

@@ -70,12 +70,15 @@ void EscreverSecao(ArquivoSecoes& arquivo, Database& db, const QString& sql, con
 // `linha` is the buffer the lines are built in.
 // Where a field holds the column's value in another form, `especial(row, i)`
 // says so for the i-th field and `valor(row, i)` answers the value written;
-// every other column is written as it stands, read typed.
-template <class Conferir, class Especial, class Valor>
+// every other column is written as it stands, read typed. In this form
+// `conferirLinha(row, linha)` sees each row's line once built, before it is
+// written, and may throw to end the file.
+template <class ConferirLinha, class Especial, class Valor>
 void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString& sql, const Params& valores,
                             const QString& cabecalho, std::span<const layout_registro::Campo> campos, QString& linha,
-                            Conferir&& conferir, Especial&& especial, Valor&& valor) {
-    detalhe::EscreverSecao(arquivo, db, sql, valores, cabecalho, linha, conferir, [&](const RowView& row) {
+                            ConferirLinha&& conferirLinha, Especial&& especial, Valor&& valor) {
+    const auto nada = [](const RowView&) {};
+    detalhe::EscreverSecao(arquivo, db, sql, valores, cabecalho, linha, nada, [&](const RowView& row) {
         linha.resize(0);
         linha += QLatin1Char('L');
         int i = 0;
@@ -86,6 +89,7 @@ void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString&
                 AcrescentarCampoLinha(linha, row, i, c.tipo, c.largura, c.coluna, cabecalho);
             ++i;
         }
+        conferirLinha(row, static_cast<const QString&>(linha));
     });
 }
 

@@ -128,7 +128,7 @@ void AreaContribuinte::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
         ligarAlteracaoSimNao(editor, nome);
     mascarar(c(p, "txtCNPJ"), mascara("CNPJ"));
     mascarar(c(p, "txtINM"), mascara("INM"));
-    mascarar(c(p, "txtCEP"), mascara("CEP"));
+    mascarar(c(p, "txtCEP"), mascara("CEP"), 8);
     for (const char* nome : {"txtCNPJ", "txtINM", "txtCEP", "txtTelefone", "txtFax"}) aceitarSoDigitos(c(p, nome));
     aceitarData(c(p, "txtdthabilitado"));
     ligarControles(editor);
@@ -273,7 +273,7 @@ void AreaResponsaveis::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
         return ClassificarCPFCNPJ(texto) == ClasseCPFCNPJ::CPF ? FormatarDocumento(QVariant(texto), QStringLiteral("CPF"))
                                                                  : texto;
     });
-    mascarar(c(p, "txtCepResp"), mascara("CEP"));
+    mascarar(c(p, "txtCepResp"), mascara("CEP"), 8);
     for (const char* nome : {"txtCPF", "txtCepResp", "txtTelefoneResponsavel"}) aceitarSoDigitos(c(p, nome));
 }
 

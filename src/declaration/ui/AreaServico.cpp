@@ -116,7 +116,9 @@ void AreaServico::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     for (const char* nome : kCaixasServico) ligarAlteracao(editor, c(p, nome));
     ligarAlteracao(editor, c<QComboBox>(p, "cmbAliquotaServico"));
     ligarAlteracao(editor, c<QComboBox>(p, "cmbUFServico"));
-    mascarar(c(p, "txtCEPServico"), [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("CEP")); });
+    mascarar(
+        c(p, "txtCEPServico"), [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("CEP")); },
+        8);
     mascarar(c(p, "txtInscricaoImobiliaria"),
              [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("INSCIMOB")); });
     for (const char* nome : {"txtCEPServico", "txtInscricaoImobiliaria", "txtAlvara", "txtnuCNPJCPF"})
