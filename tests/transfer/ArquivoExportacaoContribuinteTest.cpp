@@ -72,7 +72,7 @@ protected:
 };
 
 TEST_F(ArquivoExportacaoTest, NomeDoArquivoPeloINM) {
-    EXPECT_EQ(NomeArquivoExportacao(123456, 1, 7), QStringLiteral("12345600107.kvo"));
+    EXPECT_EQ(NomeArquivoExportacao(123456, 1, 70), QStringLiteral("12345600170.kvo"));
     EXPECT_EQ(NomeArquivoExportacao(42, 0, 0), QStringLiteral("00004200000.kvo"));
 }
 
@@ -81,10 +81,10 @@ TEST_F(ArquivoExportacaoTest, NomeDoArquivoPeloINM) {
 // a killed export left goes, and a file of another registry number keeps its
 // own.
 TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompidaSai) {
-    inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 7);
-    const QString nome = QStringLiteral("12345600107.kvo");
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 70);
+    const QString nome = QStringLiteral("12345600170.kvo");
     const QStringList doUsuario{nome + ".backup", nome + ".antigo", nome + ".copia1", nome + ".202405",
-                                nome + ".bak",    nome + ".VELHO1", "12345600107_032024.kvo.backup"};
+                                nome + ".bak",    nome + ".VELHO1", "12345600170_032024.kvo.backup"};
     const QString encerrado = QString::number(idProcessoEncerrado());
     const QString sobra = QLatin1Char('.') + nome + QStringLiteral(".KVO.") + encerrado + ".1.gravando";
     const QString sobraDeOutro = QStringLiteral(".12345600108.kvo.KVO.") + encerrado + ".1.gravando";
@@ -102,16 +102,16 @@ TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompid
 }
 
 TEST_F(ArquivoExportacaoTest, ContribuinteComUmaAtividadeSoSeisLinhas) {
-    inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 7);
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 70);
     inserir(db(), "AtividadeEconomicaContribuinte", comChave(kA, {{"cdAtividade", 4120400}, {"flAtividadePrincipal", "S"}}));
 
     const auto caminho = exportar(kA);
     ASSERT_TRUE(caminho);
-    EXPECT_EQ(*caminho, saida + QStringLiteral("/12345600107.kvo"));
+    EXPECT_EQ(*caminho, saida + QStringLiteral("/12345600170.kvo"));
     const QByteArray esperado = arquivo({
         "IB15/03/2024" "011222333" "0001" "81" + R("Empresa Teste", 100) + B(12),
         "H0100001",
-        "L123456001" "07" + B(100 + 11 + 11 + 1 + 50 + 28 + 50 + 30 + 8 + 9 + 50 + 2 + 1 + 10),
+        "L123456001" "70" + B(100 + 11 + 11 + 1 + 50 + 28 + 50 + 30 + 8 + 9 + 50 + 2 + 1 + 10),
         "H0200001",
         "L4120400S",
         "F00006",
@@ -119,14 +119,14 @@ TEST_F(ArquivoExportacaoTest, ContribuinteComUmaAtividadeSoSeisLinhas) {
     const QByteArray gravado = ler(*caminho);
     EXPECT_EQ(gravado.size(), 555);
     EXPECT_EQ(gravado, esperado);
-    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600107.kvo"});
+    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});
 }
 
 TEST_F(ArquivoExportacaoTest, ContribuinteSemDeclaracaoNemAtividadeQuatroLinhas) {
     // Blanks at both ends of the razão social go; one of exactly 100
     // characters fills its field.
     const QString cem = QStringLiteral("Á") + QString(98, QLatin1Char('x')) + QStringLiteral("Z");
-    inserirContribuinte(db(), kA, QStringLiteral("   ") + cem + QStringLiteral("  "), 7);
+    inserirContribuinte(db(), kA, QStringLiteral("   ") + cem + QStringLiteral("  "), 70);
     db().execute("UPDATE Contribuinte SET nmFantasia = 'Fantasia', nuCEP = 40000123, stTipoServicoPrestado = 'SG', "
                  "flExisteDeclaracaoGravada = 'N'");
 
@@ -135,7 +135,7 @@ TEST_F(ArquivoExportacaoTest, ContribuinteSemDeclaracaoNemAtividadeQuatroLinhas)
     EXPECT_EQ(ler(*caminho), arquivo({
                                  "IB15/03/2024" "011222333" "0001" "81" + cem + B(12),
                                  "H0100001",
-                                 "L123456001" "07" + R("Fantasia", 100) + B(11 + 11 + 1 + 50 + 28 + 50 + 30) +
+                                 "L123456001" "70" + R("Fantasia", 100) + B(11 + 11 + 1 + 50 + 28 + 50 + 30) +
                                      "40000123" + B(9 + 50) + "SG" "N" + B(10),
                                  "F00004",
                              }));
@@ -210,7 +210,7 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
 }
 
 TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
-    inserirContribuinte(db(), kA, QStringLiteral("Razão\rcom\r\nquebra"), 7);
+    inserirContribuinte(db(), kA, QStringLiteral("Razão\rcom\r\nquebra"), 70);
     const struct {
         const char* valor;
         QString campo;
@@ -238,7 +238,7 @@ TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
 }
 
 TEST_F(ArquivoExportacaoTest, AcentosESimbolosDoCodigoOcupamUmBytePorCaractere) {
-    inserirContribuinte(db(), kA, QStringLiteral("Empresa"), 7);
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa"), 70);
     db().execute("UPDATE Contribuinte SET nmFantasia = ?", {QStringLiteral("Ação € œ")});
     const auto caminho = exportar(kA);
     ASSERT_TRUE(caminho);
@@ -248,7 +248,7 @@ TEST_F(ArquivoExportacaoTest, AcentosESimbolosDoCodigoOcupamUmBytePorCaractere) 
 }
 
 TEST_F(ArquivoExportacaoTest, ContadorEServicoUmaVezServicosEmOrdem) {
-    inserirContribuinte(db(), kA, QStringLiteral("Empresa"), 7);
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa"), 70);
     inserirContador(db(), 1234, 5, QStringLiteral("BA"));
     for (int mes = 1; mes <= 3; ++mes)
         inserir(db(), "Declaracao", comChave(kA, {{"aaRef", 2024}, {"mmRef", mes}, {"nuCRCBase", 1234},
@@ -273,9 +273,9 @@ TEST_F(ArquivoExportacaoTest, ContadorEServicoUmaVezServicosEmOrdem) {
 // Two taxpayers with the same INM base and branch (the key admits them):
 // each file holds only its own rows.
 TEST_F(ArquivoExportacaoTest, DoisContribuintesComOMesmoINM) {
-    const ChaveContribuinte kB{99888777, 1, 12, kA.nuINMBase, kA.nuINMFilial};
+    const ChaveContribuinte kB{99888777, 1, 0, kA.nuINMBase, kA.nuINMFilial};
     for (const auto& [chave, nome, sq] : {std::tuple{kA, "Primeira", 7}, std::tuple{kB, "Segunda", 8}}) {
-        inserirContribuinte(db(), chave, QString::fromLatin1(nome), chave == kA ? 7 : 8);
+        inserirContribuinte(db(), chave, QString::fromLatin1(nome), 70);
         inserirContador(db(), sq, 1, QStringLiteral("BA"));
         inserir(db(), "AtividadeEconomicaContribuinte",
                 comChave(chave, {{"cdAtividade", 4120400}, {"flAtividadePrincipal", "S"}}));
@@ -286,22 +286,25 @@ TEST_F(ArquivoExportacaoTest, DoisContribuintesComOMesmoINM) {
                 comChave(chave, {{"sqServico", sq}, {"aaRef", 2024}, {"mmRef", sq - 6}}));
         inserir(db(), "ProfissionaisHabilitados",
                 comChave(chave, {{"aaRef", 2024}, {"mmRef", sq - 6}, {"nuProfissionaisHabilitados", sq}}));
-        inserirPrestador(db(), QString::fromLatin1(nome), 50000000 + sq, 1, 0);
+        inserirPrestador(db(), QString::fromLatin1(nome), 5000000 + sq, 1, 0);
         inserir(db(), "NotaFiscalRecebida",
                 comChave(chave, {{"aaRef", 2024}, {"mmRef", sq - 6}, {"dtEmissaoNFiscalRec", "2024-01-01"},
                                  {"nuNotaFiscalRec", sq}, {"cdTipoDocumento", 1},
-                                 {"nuCNPJCPFBasePrestador", 50000000 + sq}, {"nuCNPJCPFFilialPrestador", 1}}));
+                                 {"nuCNPJCPFBasePrestador", 5000000 + sq}, {"nuCNPJCPFFilialPrestador", 1}}));
     }
 
+    // Their files have the same name: each goes to a folder of its own.
     const auto a = exportar(kA);
+    saida = pasta() + QStringLiteral("/saidaB");
+    QDir().mkpath(saida);
     const auto b = exportar(kB);
     ASSERT_TRUE(a && b);
     EXPECT_NE(*a, *b);
     const struct {
         QString caminho;
         QString cnpj, crc, mes, servico, prestador;
-    } casos[] = {{*a, "011222333", "00000007", "01", "000000007", "050000007"},
-                 {*b, "099888777", "00000008", "02", "000000008", "050000008"}};
+    } casos[] = {{*a, "011222333", "00000007", "01", "000000007", "005000007"},
+                 {*b, "099888777", "00000008", "02", "000000008", "005000008"}};
     for (const auto& c : casos) {
         const QStringList l = win1252::separarLinhas(ler(c.caminho));
         EXPECT_EQ(l[0].mid(12, 9), c.cnpj);
@@ -469,7 +472,7 @@ TEST_F(ArquivoExportacaoTest, SoODonoLeOArquivoDesdeQueNasce) {
 // The counts have five digits: a file of more than 99,999 lines cannot be
 // written.
 TEST_F(ArquivoExportacaoTest, ArquivoDeMaisDe99999LinhasFalha) {
-    inserirContribuinte(db(), kA, QStringLiteral("Empresa"), 7);
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa"), 70);
     // 3 lines, the H14 header and the trailer leave room for 99,994 rows.
     {
         Transaction t(db());

@@ -228,6 +228,11 @@ TEST_F(IdaVoltaContribuinteTest, ARowTheImportWouldRefuseStopsTheExport) {
         {"UPDATE Contribuinte SET nmFantasia = ?", QStringLiteral("Obras \U0001F600"),
          QStringLiteral("O valor \"Obras \U0001F600\" do campo nmFantasia (registro H01)") + importacao +
              QStringLiteral("o caractere \"\U0001F600\" não existe no código do arquivo (Windows-1252).")},
+        // Fields each valid alone, refused together by the import.
+        {"UPDATE Declaracao SET nuCPFDigitoResponsavel = ? WHERE mmRef = 1", 99,
+         QStringLiteral("Os valores (registro H04, linha 1 da seção, declaração 01/2024) não seriam aceitos na "
+                        "importação do arquivo: campos nuCPFBaseResponsavel e nuCPFDigitoResponsavel da seção H04 "
+                        "com \"123.456.789-99\": os dígitos verificadores do CPF não conferem.")},
     };
     int i = 0;
     for (const auto& c : casos) {
