@@ -152,10 +152,10 @@ TEST_F(frmExportarContribTest, ListaOrdenadaEMarcas) {
 // Three ticked taxpayers, the second of which cannot be written: the files
 // of the first and the third, one box naming the second, the closing box.
 TEST_F(frmExportarContribTest, TresMarcadosOSegundoFalha) {
-    inserirContribuinte(db(), {11111111, 1, 11, 111, 1}, QStringLiteral("Alfa"), 1);
-    inserirContribuinte(db(), {22222222, 1, 22, 222, 1}, QStringLiteral("  Beta  "), 2);
-    inserirContribuinte(db(), {33333333, 1, 33, 333, 1}, QStringLiteral("Gama"), 3);
-    inserirContribuinte(db(), {44444444, 1, 44, 444, 1}, QStringLiteral("Zeta"), 4);  // not ticked
+    inserirContribuinte(db(), {11111111, 1, 91, 111, 1}, QStringLiteral("Alfa"), 46);
+    inserirContribuinte(db(), {22222222, 1, 91, 222, 1}, QStringLiteral("  Beta  "), 9);
+    inserirContribuinte(db(), {33333333, 1, 91, 333, 1}, QStringLiteral("Gama"), 61);
+    inserirContribuinte(db(), {44444444, 1, 91, 444, 1}, QStringLiteral("Zeta"), 25);  // not ticked
     db().execute("UPDATE Contribuinte SET nmFantasia = ? WHERE nuINMBase = 222", {QString(101, QLatin1Char('x'))});
     frmExportarContrib* janela = abrir();
     ASSERT_NE(janela, nullptr);
@@ -170,10 +170,10 @@ TEST_F(frmExportarContribTest, TresMarcadosOSegundoFalha) {
     EXPECT_EQ(msgs.shown()[0].icone, Icone::Critico);
     EXPECT_EQ(msgs.shown()[1].icone, Icone::Critico);
     EXPECT_EQ(msgs.shown()[1].titulo, QStringLiteral("KVO - Quarvelo"));
-    EXPECT_EQ(arquivos(), (QStringList{"00011100101.kvo", "00033300103.kvo"}));
-    QFile primeiro(saida + "/00011100101.kvo");
+    EXPECT_EQ(arquivos(), (QStringList{"00011100146.kvo", "00033300161.kvo"}));
+    QFile primeiro(saida + "/00011100146.kvo");
     ASSERT_TRUE(primeiro.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(primeiro.readAll().startsWith("IB15/03/2024011111111000111"));
+    EXPECT_TRUE(primeiro.readAll().startsWith("IB15/03/2024011111111000191"));
 
     // The ticks stay; once the second is mended the same run writes all three.
     db().execute("UPDATE Contribuinte SET nmFantasia = 'Beta' WHERE nuINMBase = 222");
@@ -181,12 +181,12 @@ TEST_F(frmExportarContribTest, TresMarcadosOSegundoFalha) {
     controle(janela, "cmdGravar")->click();
     msgs.verify();
     EXPECT_EQ(msgs.last().icone, Icone::Nenhum);
-    EXPECT_EQ(arquivos(), (QStringList{"00011100101.kvo", "00022200102.kvo", "00033300103.kvo"}));
+    EXPECT_EQ(arquivos(), (QStringList{"00011100146.kvo", "00022200109.kvo", "00033300161.kvo"}));
 }
 
 TEST_F(frmExportarContribTest, ConsultaQueFalhaEContribuinteQueSumiu) {
-    inserirContribuinte(db(), {11111111, 1, 11, 111, 1}, QStringLiteral("Alfa"), 1);
-    inserirContribuinte(db(), {22222222, 1, 22, 222, 1}, QStringLiteral("Beta"), 2);
+    inserirContribuinte(db(), {11111111, 1, 91, 111, 1}, QStringLiteral("Alfa"), 46);
+    inserirContribuinte(db(), {22222222, 1, 91, 222, 1}, QStringLiteral("Beta"), 9);
     frmExportarContrib* janela = abrir();
     ASSERT_NE(janela, nullptr);
     controle(janela, "cmdSelTodos")->click();
