@@ -7,6 +7,7 @@
 // row for row.
 
 #include "transfer/ArquivoExportacaoContribuinte.h"
+#include "transfer/BordasContribuinte.h"
 #include "transfer/DoisBancosTest.h"
 #include "transfer/DominiosArquivoContribuinte.h"
 #include "transfer/ImportarContribuinte.h"
@@ -33,32 +34,6 @@ using namespace kvo;
 using namespace kvo::test;
 
 namespace {
-
-// `texto` repeated and cut to exactly `largura` characters.
-QString cheio(const QString& texto, int largura) {
-    QString t;
-    while (t.size() < largura) t += texto;
-    return t.left(largura);
-}
-
-const QString kAcentos = QStringLiteral("Ação São João nº 1º ç ");
-
-// A CNPJ of those twelve digits with its check digits.
-QString cnpj(const QString& doze) { return doze + CalcularDigitoCNPJ(doze); }
-
-// A CPF of those nine digits with its check digits.
-QString cpf(const QString& nove) {
-    for (int d = 0; d < 100; ++d) {
-        const QString n = nove + QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
-        if (ValidarCPF(n)) return n;
-    }
-    return {};
-}
-
-// An INM of those nine digits (base and branch) with its check digits.
-QString inm(const QString& nove) {
-    return nove + QStringLiteral("%1").arg(CalcularDigitoINM(nove.toLongLong()), 2, 10, QLatin1Char('0'));
-}
 
 struct Caso {
     const char* nome;
@@ -239,12 +214,7 @@ TEST_P(BordasArquivoContribuinteTest, WhatTheSaveFunctionsStoreComesBackRowForRo
     ASSERT_TRUE(ImportarContribuinte(*caminho, QStringLiteral("Contribuinte")));
     EXPECT_TRUE(msgs.shown().empty());
 
-    Retrato antes(*origem, true), depois(db(), false);
-    for (const Tabela& t : kTabelas) {
-        SCOPED_TRACE(layout_contribuinte::secao(t.secao).tabela);
-        EXPECT_EQ(depois.linhas(t).join(QLatin1Char('\n')).toStdString(),
-                  antes.linhas(t).join(QLatin1Char('\n')).toStdString());
-    }
+    compararTabelas(*origem, db());
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, BordasArquivoContribuinteTest, ::testing::ValuesIn(kCasos),

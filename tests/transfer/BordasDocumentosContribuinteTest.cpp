@@ -1,0 +1,413 @@
+// What the program's own store paths put in a taxpayer's documents travels:
+// declared services, the deduction map, the economic movements, the
+// uni-professional summary, services taken of every provider kind, a new
+// declaration that carries services and credits over, and the documents a
+// fiscal-document file brings in, each stored through its own save function
+// with values at the edges of what the boxes and the file take, are exported,
+// imported into another database and come back row for row.
+
+#include "transfer/ArquivoExportacaoContribuinte.h"
+#include "transfer/BordasContribuinte.h"
+#include "transfer/ImportarContribuinte.h"
+#include "transfer/TabelasExportacao.h"
+
+#include "core/db/BancoDados.h"
+#include "core/rules/AtividadesAliquotas.h"
+#include "core/rules/ConsultaPrestador.h"
+#include "core/rules/Contribuintes.h"
+#include "core/totals/TotaisDeclaracao.h"
+#include "declaration/AberturaDeclaracao.h"
+#include "declaration/Compensacoes.h"
+#include "declaration/GravacaoProfissionais.h"
+#include "declaration/MovimentoEconomico.h"
+#include "declaration/MovimentoEducacao.h"
+#include "declaration/NovaDeclaracao.h"
+#include "declaration/ServicosDeclarados.h"
+#include "deductions/GravacaoDeducao.h"
+#include "documents/GravacaoNotaRecebida.h"
+#include "documents/RegrasNotaRecebida.h"
+#include "import/ArquivoDocumentosFiscais.h"
+#include "platform/Win1252.h"
+#include "registries/Prestadores.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace kvo;
+using namespace kvo::test;
+
+namespace {
+
+constexpr int kAtividade = 6201501;
+constexpr int kPreEscola = 8512100;  // the activity of the education rate of 2 %
+const QString kMaior = QStringLiteral("999.999.999.999,99");  // the widest amount a box takes
+
+// The rate list of the rules, without the série table's rules.
+ConsultasRegrasNota consultasAliquota() {
+    ConsultasRegrasNota c;
+    c.existeAliquota = [](double aliquota) { return ExisteAliquota(aliquota); };
+    return c;
+}
+
+class BordasDocumentosContribuinteTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        definirConsultaPrestador(&consultaPrestadorBanco());
+        for (const int cd : {4120400, kAtividade, kPreEscola}) inserirCNAE(db(), cd);
+    }
+    void TearDown() override {
+        if (exportador) std::swap(GdbBancoDados, exportador);
+        exportador.reset();
+        definirConsultaPrestador(nullptr);
+        DbTest::TearDown();
+    }
+
+    // A taxpayer of that service type, saved by the registry's window with
+    // its activity, and its declaration of that month of 2024.
+    ChaveDeclaracao contribuinte(const QString& tipo, int mes) {
+        CamposContribuinte c;
+        c.inm = inm(QStringLiteral("123456001"));
+        c.cnpj = cnpj(QStringLiteral("112223330001"));
+        c.tipoServico = tipo;
+        c.razaoSocial = cheio(kAcentos, 100);
+        c.cep = QStringLiteral("40000123");
+        chave = inserirContribuinte(db(), c, false);
+        inserirLinha(db(), QStringLiteral("AtividadeEconomicaContribuinte"),
+                     comChave(chave, {{"cdAtividade", kAtividade}, {"flAtividadePrincipal", "S"}}));
+        inserirLinha(db(), QStringLiteral("AtividadeEconomicaContribuinte"),
+                     comChave(chave, {{"cdAtividade", kPreEscola}, {"flAtividadePrincipal", "N"}}));
+        return declarar(mes);
+    }
+    ChaveDeclaracao declarar(int mes) {
+        const QString tipo = db().scalar(QStringLiteral("SELECT stTipoServicoPrestado FROM Contribuinte")).toString();
+        return NovaDeclaracao(db()).criar({chave, tipo, QDate()}, Competencia{2024, mes});
+    }
+
+    // The editor on that declaration's service list.
+    EstadoEditor editor(const ChaveDeclaracao& d) {
+        EstadoEditor e;
+        e.PaaRef = d.competencia.aaRef;
+        e.PmmRef = d.competencia.mmRef;
+        abrirRegistrosEditor(db(), e, chave);
+        e.rsServicoPrestado = db().query(
+            QStringLiteral("SELECT S.*, D.vlSaldoDeducaoInicial FROM DeclaracaoServicoPrestado D JOIN ServicoPrestado "
+                           "S ON D.sqServico = S.sqServico WHERE ") +
+                ChaveDeclaracao::filtro(QStringLiteral("D")),
+            d.valores());
+        e.blnInserindoServico = true;
+        return e;
+    }
+
+    // A new service the service area's rules accept, saved by its window.
+    qint64 servico(const ChaveDeclaracao& d, const CamposServico& c) {
+        msgs.tolerate(Resposta::Sim);
+        const EstadoEditor e = editor(d);
+        const ValidacaoServico v = ValidarAreaServico(db(), e, c);
+        EXPECT_TRUE(v.valido) << v.mensagem.toStdString();
+        return GravarServicoDeclarado(db(), e, c, recalculoPadrao());
+    }
+
+    // A row of the deduction map the grid's rules accept, saved by the grid.
+    void deducao(const ChaveServicoDeclarado& s, AbaDeducao aba, const CelulasDeducao& c, bool aplicado = false) {
+        ContextoDeducao k;
+        k.mmRef = s.declaracao.competencia.mmRef;
+        k.aaRef = k.aaRefDeclaracao = s.declaracao.competencia.aaRef;
+        k.cnpjBase = chave.nuCNPJCPFBase;
+        k.cnpjFilial = chave.nuCNPJCPFFilial;
+        k.cnpjDigito = chave.nuCNPJCPFDigito;
+        k.aplicadoVisivel = aplicado;
+        k.consultas = consultasAliquota();
+        const ResultadoRegrasDeducao r = RegrasLinhaDeducao(aba, c, k);
+        ASSERT_FALSE(r.falha) << r.falha->mensagem.toStdString();
+        CelulasDeducao celulas = c;
+        if (r.dataRetencao) celulas.dtPagamento = *r.dataRetencao;
+        const auto doc = documentoDeducao(aba, celulas, aplicado);
+        ASSERT_TRUE(doc);
+        const QString tipo = db().scalar(QStringLiteral("SELECT stTipoServicoPrestado FROM Contribuinte")).toString();
+        gravarDeducao(db(), s, aba, *doc, std::nullopt, [&](qint64) {
+            AtualizarTotaisDeclaracao(s.declaracao, tipo);
+            AtualizarTotaisServico(s, tipo);
+        });
+    }
+
+    // A service taken the editor's rules accept, saved by its grid.
+    void recebida(const ChaveDeclaracao& d, CelulasNotaRecebida c) {
+        ContextoNotaRecebida k;
+        k.mmRef = d.competencia.mmRef;
+        k.aaRef = k.aaRefDeclaracao = d.competencia.aaRef;
+        k.cnpjDeclarante = cnpj(QStringLiteral("112223330001"));
+        k.consultas = consultasAliquota();
+        const auto falha = RegrasNotaRecebida(c, k);
+        ASSERT_FALSE(falha) << falha->mensagem.toStdString();
+        const auto nota = notaRecebidaDasCelulas(c, true);
+        ASSERT_TRUE(nota);
+        inserirNotaRecebida(db(), d, *nota);
+    }
+
+    // Imports a fiscal-document file of those tables into the declaration
+    // (or its declared service), through the import window's entry point.
+    void importarDocumentos(const EstadoImportacao& estado, const QList<std::pair<int, QStringList>>& tabelas) {
+        const ChaveContribuinte& c = estado.declaracao.contribuinte;
+        QStringList linhas{QStringLiteral("IN%1%2%3%4%5%6%7%8%9")
+                               .arg(estado.declaracao.competencia.mmRef, 2, 10, QLatin1Char('0'))
+                               .arg(estado.declaracao.competencia.aaRef, 4, 10, QLatin1Char('0'))
+                               .arg(c.nuCNPJCPFBase, 8, 10, QLatin1Char('0'))
+                               .arg(c.nuCNPJCPFFilial, 4, 10, QLatin1Char('0'))
+                               .arg(c.nuCNPJCPFDigito, 2, 10, QLatin1Char('0'))
+                               .arg(c.nuINMBase, 6, 10, QLatin1Char('0'))
+                               .arg(c.nuINMFilial, 3, 10, QLatin1Char('0'))
+                               .arg(estado.nuINMDigito, 2, 10, QLatin1Char('0'))
+                               .arg(estado.stTipoServicoPrestado) +
+                           (estado.importacaoServico() ? estado.subtipoArquivo : QString())};
+        for (const auto& [tabela, registros] : tabelas) {
+            linhas << QStringLiteral("H%1%2").arg(tabela, 2, 10, QLatin1Char('0')).arg(registros.size(), 5, 10, QLatin1Char('0'));
+            linhas += registros;
+        }
+        linhas << QStringLiteral("F");
+        const QString caminho = QDir(pasta()).filePath(estado.nomeArquivoEsperado().replace(QStringLiteral("???"), QStringLiteral("001")));
+        ASSERT_TRUE(win1252::gravarLinhas(caminho, linhas));
+        msgs.tolerate(Resposta::Ok);
+        ImportacaoDocumentosFiscais imp(db(), estado);
+        const bool ok = imp.ImportarArquivo(caminho);
+        QStringList erros;
+        for (const LinhaResultado& l : imp.resultados().linhas()) erros << QString::number(l.linha) + l.descricao;
+        ASSERT_TRUE(ok) << erros.join(QLatin1Char('\n')).toStdString();
+    }
+    EstadoImportacao estadoImportacao(const ChaveDeclaracao& d) {
+        EstadoImportacao e;
+        e.declaracao = d;
+        e.nuINMDigito = static_cast<int>(db().scalar(QStringLiteral("SELECT nuINMDigito FROM Contribuinte")).toLongLong());
+        e.dsRazaoSocial = cheio(kAcentos, 100);
+        e.stTipoServicoPrestado = db().scalar(QStringLiteral("SELECT stTipoServicoPrestado FROM Contribuinte")).toString();
+        return e;
+    }
+
+    // Exports the taxpayer, imports the file into a fresh database and
+    // compares every table.
+    void idaEVolta() {
+        const QString saida = pasta() + QStringLiteral("/ida");
+        QDir().mkpath(saida);
+        OpcoesExportacao opcoes;
+        opcoes.dataExportacao = QDate(2024, 12, 15);
+        msgs.tolerate(Resposta::Ok);
+        const std::size_t antes = msgs.shown().size();
+        const auto caminho = GravarArquivoExportacaoContribuinte(db(), chave, saida, opcoes);
+        ASSERT_TRUE(caminho.has_value()) << (msgs.shown().size() > antes ? msgs.last().texto.toStdString() : "");
+        exportador = abrirOutroBanco(QStringLiteral("destino.mdb"));
+        std::swap(GdbBancoDados, exportador);
+        for (const int cd : {4120400, kAtividade, kPreEscola}) inserirCNAE(db(), cd);
+        const bool importou = ImportarContribuinte(*caminho, QStringLiteral("Contribuinte"));
+        ASSERT_TRUE(importou) << (msgs.shown().size() > antes ? msgs.last().texto.toStdString() : "");
+        compararTabelas(*exportador, db());
+    }
+
+    int linhas(const char* tabela) {
+        return db().scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(tabela)).toInt();
+    }
+
+    ChaveContribuinte chave;
+    std::shared_ptr<Database> exportador;  // the exporting database, once the fresh one is open
+};
+
+// A construction works service in the municipality, of a client by its CPF.
+CamposServico obra(const QString& aliquota) {
+    CamposServico c;
+    c.indiceTipo = 0;  // "CS"
+    c.indiceDeducao = 0;
+    c.descricao = cheio(kAcentos, 100);
+    c.cliente = cheio(kAcentos, 100);
+    c.documentoCliente = cpf(QStringLiteral("529982247"));
+    c.inicio = QStringLiteral("01/01/1900");
+    c.aliquota = aliquota;
+    c.alvara = QStringLiteral("999999999");
+    c.endereco = cheio(kAcentos, 50);
+    c.numero = QStringLiteral("S/Nº");
+    c.cep = QStringLiteral("40.000-123");
+    c.bairro = cheio(kAcentos, 30);
+    c.municipio = cheio(kAcentos, 30);
+    c.uf = QStringLiteral("TO");
+    c.cnpjDeclarante = cnpj(QStringLiteral("112223330001"));
+    return c;
+}
+
+// A retained subcontracted service of that provider, municipality and rate.
+CelulasDeducao subEmpreitada(const QString& documento, const QString& municipio, const QString& aliquota,
+                             const QString& simples) {
+    CelulasDeducao c;
+    c.dtEmissao = QStringLiteral("31/01/2024");
+    c.cdTipoDocumento = QStringLiteral("1");
+    c.cdSerie = QStringLiteral("Ú");
+    c.nuNotaFiscal = QStringLiteral("9999999999");
+    c.vlServico = kMaior;
+    c.stISSRetido = QStringLiteral("S");
+    c.FLPrestadorSimplesNacional = simples;
+    c.pcAliquotaISS = aliquota;
+    c.vlISSRetido = kMaior;  // the whole amount
+    c.nuCNPJCPF = documento;
+    c.flMunicipioPrestador = municipio;
+    return c;
+}
+
+TEST_F(BordasDocumentosContribuinteTest, ServicosEMapaDeDeducaoDaConstrucao) {
+    const ChaveDeclaracao janeiro = contribuinte(QStringLiteral("CC"), 1);
+    const qint64 cs = servico(janeiro, obra(QStringLiteral("5")));
+    CamposServico outroMunicipio = obra(QStringLiteral("99,99"));  // any rate in another municipality
+    outroMunicipio.indiceTipo = 1;
+    outroMunicipio.documentoCliente = cnpj(QStringLiteral("114447770001"));
+    outroMunicipio.inicio = QStringLiteral("31/01/2024");
+    outroMunicipio.fim = QStringLiteral("31/12/9999");
+    outroMunicipio.inscricao = QString();
+    servico(janeiro, outroMunicipio);
+    for (const auto& [indice, aliquota] : {std::pair{2, "2"}, std::pair{4, ""}}) {
+        CamposServico mensal;
+        mensal.indiceTipo = indice;
+        mensal.indiceDeducao = 1;
+        mensal.aliquota = QLatin1String(aliquota);
+        mensal.descricao = cheio(kAcentos, 100);
+        mensal.cnpjDeclarante = cnpj(QStringLiteral("112223330001"));
+        servico(janeiro, mensal);
+    }
+
+    CamposServico semCliente = obra(QStringLiteral("3"));
+    semCliente.indiceTipo = 5;  // "IN": no client
+    semCliente.cliente = semCliente.documentoCliente = QString();
+    semCliente.fim = QStringLiteral("31/01/2024");  // ends in its first month: not carried
+    servico(janeiro, semCliente);
+
+    const ChaveServicoDeclarado obraJaneiro{janeiro, cs};
+    CelulasDeducao material;
+    material.dtEmissao = QStringLiteral("01/01/1998");  // the first year the grid takes
+    material.cdSerie = QStringLiteral("Ú");
+    material.cdSubSerie = QStringLiteral("ç");
+    material.nuNotaFiscal = QStringLiteral("9999999999");
+    material.vlServico = kMaior;
+    material.nuCNPJCPF = QStringLiteral("11.444.777/0001-61");
+    material.stOperacao = QStringLiteral("A");
+    deducao(obraJaneiro, AbaDeducao::Material, material);
+    material.nuCNPJCPF = cnpj(QStringLiteral("112223330001"));  // a transfer from the declarant itself
+    material.stOperacao = QStringLiteral("T");
+    deducao(obraJaneiro, AbaDeducao::Material, material);
+
+    // A local provider to the top of the Simples range, one of another
+    // municipality at a rate above 5 %, a natural person, and one not retained.
+    deducao(obraJaneiro, AbaDeducao::SubEmpreitada,
+            subEmpreitada(QStringLiteral("11.444.777/0001-61"), QStringLiteral("L"), QStringLiteral("5"), QStringLiteral("S")));
+    deducao(obraJaneiro, AbaDeducao::SubEmpreitada,
+            subEmpreitada(QStringLiteral("11444777000161"), QStringLiteral("OUT"), QStringLiteral("87,5"), QString()));
+    deducao(obraJaneiro, AbaDeducao::SubEmpreitada,
+            subEmpreitada(cpf(QStringLiteral("123456789")), QStringLiteral("O"), QStringLiteral("0,01"), QString()));
+    CelulasDeducao naoRetido = subEmpreitada(QStringLiteral("11444777000161"), QStringLiteral("ORV"), QString(), QString());
+    naoRetido.stISSRetido = QStringLiteral("N");
+    naoRetido.vlISSRetido = QStringLiteral("0,00");
+    naoRetido.cdTipoDocumento = QStringLiteral("6");  // a receipt without a number
+    naoRetido.nuNotaFiscal = QStringLiteral("0");
+    naoRetido.cdSerie = QString();
+    deducao(obraJaneiro, AbaDeducao::SubEmpreitada, naoRetido);
+
+    // A credit the next declaration carries with what is left of it.
+    incluirCompensacao(db(), janeiro, {QStringLiteral("01/2002"), 999999999999.99, 0.01, 1, QString()});
+    // February carries the services still running and the open credit.
+    declarar(2);
+    ASSERT_GT(db().scalar(QStringLiteral("SELECT count(*) FROM DeclaracaoServicoPrestado WHERE mmRef = 2")).toInt(), 0);
+    ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM Compensacao WHERE mmRef = 2")).toInt(), 1);
+    ASSERT_EQ(linhas("ServicoPrestado"), 5);
+    ASSERT_EQ(linhas("NotaFiscalMaterial"), 2);
+    ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 4);
+    idaEVolta();
+}
+
+TEST_F(BordasDocumentosContribuinteTest, ProducaoDaPublicidade) {
+    const ChaveDeclaracao janeiro = contribuinte(QStringLiteral("PP"), 1);
+    CamposServico campanha = obra(QStringLiteral("2"));
+    campanha.indiceDeducao = -1;
+    const qint64 pp = servico(janeiro, campanha);
+    CelulasDeducao p = subEmpreitada(QStringLiteral("11.444.777/0001-61"), QStringLiteral("O"), QStringLiteral("33,33"), QString());
+    p.stTipoServico = QStringLiteral("V");
+    deducao({janeiro, pp}, AbaDeducao::Producao, p);
+    p = subEmpreitada(cpf(QStringLiteral("123456789")), QStringLiteral("L"), QStringLiteral("3"), QStringLiteral("N"));
+    p.stTipoServico = QStringLiteral("P");
+    deducao({janeiro, pp}, AbaDeducao::Producao, p);
+    ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 2);
+    idaEVolta();
+}
+
+TEST_F(BordasDocumentosContribuinteTest, MovimentoEconomicoEServicosTomados) {
+    const ChaveDeclaracao janeiro = contribuinte(QStringLiteral("SG"), 1);
+    CamposMovimento m;
+    m.receita = kMaior;
+    m.receitaSujeitaRetencao = QStringLiteral("0,01");
+    m.receitaTributavel = QStringLiteral("999.999.999.999,98");
+    m.aliquota = QStringLiteral("5");
+    m.estimativa = false;
+    m.cdAtividade = kAtividade;
+    const auto recusa = ValidarMovimentoEconomico(db(), m, {false, QStringLiteral("SG"), false});
+    ASSERT_FALSE(recusa) << recusa->mensagem.toStdString();
+    GravarMovimentoEconomico(db(), janeiro, QStringLiteral("SG"), m, std::nullopt);
+
+    // Every provider kind: a local legal person of the Simples Nacional, one
+    // of another municipality at any rate, a natural person, one not retained.
+    CelulasNotaRecebida n;
+    n.emissao = QStringLiteral("31/01/2024");
+    n.tipoDocumento = QStringLiteral("1");
+    n.serie = QStringLiteral("Ú");
+    n.numero = QStringLiteral("9999999999");
+    n.valor = QStringLiteral("999999999999,99");
+    n.issRetido = QStringLiteral("S");
+    n.prestadorSimples = QStringLiteral("S");
+    n.aliquota = QStringLiteral("2");
+    n.valorISS = QStringLiteral("999999999999,99");
+    n.prestador = QStringLiteral("11.444.777/0001-61");
+    n.municipio = QStringLiteral("L");
+    recebida(janeiro, n);
+    n.municipio = QStringLiteral("O");
+    n.prestadorSimples = QString();
+    n.aliquota = QStringLiteral("99,99");
+    recebida(janeiro, n);
+    n.prestador = cpf(QStringLiteral("123456789"));
+    n.aliquota = QStringLiteral("0,01");
+    recebida(janeiro, n);
+    n.issRetido = QStringLiteral("N");
+    n.aliquota = QString();
+    n.valorISS = QString();
+    n.municipio = QStringLiteral("ORV");
+    n.valor = QStringLiteral("0");
+    recebida(janeiro, n);
+    ASSERT_EQ(linhas("NotaFiscalRecebida"), 4);
+    ASSERT_EQ(linhas("MovimentoEconomico"), 1);
+    idaEVolta();
+}
+
+TEST_F(BordasDocumentosContribuinteTest, MovimentoDaEducacao) {
+    const ChaveDeclaracao janeiro = contribuinte(QStringLiteral("ED"), 1);
+    for (const char* aliquota : {"5", "2"}) {
+        CamposMovimentoEducacao m;
+        m.receitaMesesAnteriores = kMaior;
+        m.receitaAntecipada = kMaior;
+        m.previsaoReceitaTotalMensal = kMaior;
+        m.valorTotalMensalInadimplentes = QStringLiteral("0");
+        m.valorTotalMensalBolsas = QStringLiteral("0,01");
+        m.valorTotalMensalDescontos = kMaior;
+        m.receitaAntecipadaCompetencia = QStringLiteral("0");
+        m.receitaRetencaoEducacao = QStringLiteral("0");
+        m.aliquota = QLatin1String(aliquota);
+        m.conveniado = QLatin1String(aliquota) == QLatin1String("2");
+        const auto recusa = ValidarMovimentoEducacao(db(), janeiro, m, {}, std::nullopt);
+        ASSERT_FALSE(recusa) << recusa->mensagem.toStdString();
+        GravarMovimentoEducacao(db(), janeiro, m, std::nullopt);
+    }
+    ASSERT_EQ(linhas("MovimentoEconomico"), 2);
+    idaEVolta();
+}
+
+TEST_F(BordasDocumentosContribuinteTest, ProfissionaisDaSociedadeUniprofissional) {
+    const ChaveDeclaracao janeiro = contribuinte(QStringLiteral("SU"), 1);
+    const CamposProfissionais p{kMaior, kMaior, QStringLiteral("999999999")};
+    ASSERT_FALSE(ValidarResumoProfissionais(p));
+    GravarResumoProfissionais(db(), janeiro, p, true);
+    ASSERT_EQ(linhas("ProfissionaisHabilitados"), 1);
+    idaEVolta();
+}
+
+}  // namespace
