@@ -29,6 +29,7 @@
 #include "import/ArquivoDocumentosFiscais.h"
 #include "platform/Win1252.h"
 #include "registries/Prestadores.h"
+#include "support/ImportacaoTeste.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -41,6 +42,8 @@ namespace {
 
 constexpr int kAtividade = 6201501;
 constexpr int kPreEscola = 8512100;  // the activity of the education rate of 2 %
+// The taxpayer's CNPJ: another than the fiscal-document lines' parties.
+const QString kCNPJ = cnpj(QStringLiteral("223334440001"));
 const QString kMaior = QStringLiteral("999.999.999.999,99");  // the widest amount a box takes
 
 // The rate list of the rules, without the série table's rules.
@@ -69,7 +72,7 @@ protected:
     ChaveDeclaracao contribuinte(const QString& tipo, int mes) {
         CamposContribuinte c;
         c.inm = inm(QStringLiteral("123456001"));
-        c.cnpj = cnpj(QStringLiteral("112223330001"));
+        c.cnpj = kCNPJ;
         c.tipoServico = tipo;
         c.razaoSocial = cheio(kAcentos, 100);
         c.cep = QStringLiteral("40000123");
@@ -137,7 +140,7 @@ protected:
         ContextoNotaRecebida k;
         k.mmRef = d.competencia.mmRef;
         k.aaRef = k.aaRefDeclaracao = d.competencia.aaRef;
-        k.cnpjDeclarante = cnpj(QStringLiteral("112223330001"));
+        k.cnpjDeclarante = kCNPJ;
         k.consultas = consultasAliquota();
         const auto falha = RegrasNotaRecebida(c, k);
         ASSERT_FALSE(falha) << falha->mensagem.toStdString();
@@ -228,7 +231,7 @@ CamposServico obra(const QString& aliquota) {
     c.bairro = cheio(kAcentos, 30);
     c.municipio = cheio(kAcentos, 30);
     c.uf = QStringLiteral("TO");
-    c.cnpjDeclarante = cnpj(QStringLiteral("112223330001"));
+    c.cnpjDeclarante = kCNPJ;
     return c;
 }
 
@@ -266,7 +269,7 @@ TEST_F(BordasDocumentosContribuinteTest, ServicosEMapaDeDeducaoDaConstrucao) {
         mensal.indiceDeducao = 1;
         mensal.aliquota = QLatin1String(aliquota);
         mensal.descricao = cheio(kAcentos, 100);
-        mensal.cnpjDeclarante = cnpj(QStringLiteral("112223330001"));
+        mensal.cnpjDeclarante = kCNPJ;
         servico(janeiro, mensal);
     }
 
@@ -286,7 +289,7 @@ TEST_F(BordasDocumentosContribuinteTest, ServicosEMapaDeDeducaoDaConstrucao) {
     material.nuCNPJCPF = QStringLiteral("11.444.777/0001-61");
     material.stOperacao = QStringLiteral("A");
     deducao(obraJaneiro, AbaDeducao::Material, material);
-    material.nuCNPJCPF = cnpj(QStringLiteral("112223330001"));  // a transfer from the declarant itself
+    material.nuCNPJCPF = kCNPJ;  // a transfer from the declarant itself
     material.stOperacao = QStringLiteral("T");
     deducao(obraJaneiro, AbaDeducao::Material, material);
 
@@ -408,6 +411,103 @@ TEST_F(BordasDocumentosContribuinteTest, ProfissionaisDaSociedadeUniprofissional
     GravarResumoProfissionais(db(), janeiro, p, true);
     ASSERT_EQ(linhas("ProfissionaisHabilitados"), 1);
     idaEVolta();
+}
+
+// The documents a fiscal-document file brings into a declaration: issued
+// invoices of a buyer whose CNPJ base fills the file's nine digits, services
+// taken retained from providers of both municipalities, of a CPF and of a
+// nine-digit base, and coupons of the widest numbers.
+TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeDocumentosFiscais) {
+    const ChaveDeclaracao marco = contribuinte(QStringLiteral("SG"), 3);
+    const QStringList emitidas{LinhaNota().numero(QStringLiteral("9999999999")),
+                               LinhaNota().tomador(QStringLiteral("911444777"), QStringLiteral("0001"), QStringLiteral("61")),
+                               LinhaNota().numero(QStringLiteral("0000000001")).tomador(QStringLiteral("529982247"),
+                                                                                      QStringLiteral("0000"), QStringLiteral("25"))};
+    // Amounts of the file's full width, whose total in the declaration
+    // still fits its field of the export file.
+    auto retida = [&](const QString& base, const QString& filial, const QString& digito, const QString& municipio,
+                      const QString& aliquota, const QString& valor) {
+        return Linha(99, 2)
+            .campo(1, 99, linhas::recebida())
+            .campo(24, 10, QStringLiteral("000000") + base.right(4))
+            .campo(36, 15, valor).campo(51, 1, QStringLiteral("S")).campo(52, 4, aliquota).campo(56, 15, valor)
+            .campo(71, 9, base).campo(80, 4, filial).campo(84, 2, digito).campo(86, 3, municipio)
+            .campo(89, 10, QStringLiteral("31/03/2024")).campo(99, 1, QStringLiteral("S"))
+            .texto();
+    };
+    const QStringList recebidas{
+        linhas::recebida(),
+        retida(QStringLiteral("911444777"), QStringLiteral("0001"), QStringLiteral("61"), QStringLiteral("OUT"), QStringLiteral("0500"),
+               QStringLiteral("999999999899998")),
+        retida(QStringLiteral("529982247"), QStringLiteral("0000"), QStringLiteral("25"), QStringLiteral("ORV"), QStringLiteral("0200"),
+               QStringLiteral("000000000000001"))};
+    const QStringList cupons{Linha(89, 3)
+                                 .campo(1, 89, linhas::cupom())
+                                 .campo(4, 14, QStringLiteral("99999999999999"))
+                                 .campo(28, 14, QStringLiteral("99999999999999"))
+                                 .campo(56, 14, QStringLiteral("99999999999999"))
+                                 .texto()};
+    importarDocumentos(estadoImportacao(marco), {{1, emitidas}, {2, recebidas}, {3, cupons}});
+    ASSERT_EQ(linhas("NotaFiscalEmitida"), 3);
+    ASSERT_EQ(linhas("NotaFiscalRecebida"), 3);
+    ASSERT_EQ(linhas("CupomEmitido"), 1);
+    idaEVolta();
+}
+
+// The documents a fiscal-document file brings into a declared construction
+// service: its issued invoices, material invoices and subcontracted services.
+TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeUmServicoDeclarado) {
+    const ChaveDeclaracao marco = contribuinte(QStringLiteral("CC"), 3);
+    CamposServico c = obra(QStringLiteral("3"));
+    c.documentoCliente = QStringLiteral("11.222.333/0001-81");
+    c.cnpjDeclarante = kCNPJ;
+    const qint64 sq = servico(marco, c);
+    EstadoImportacao estado = estadoImportacao(marco);
+    estado.sqServico = sq;
+    estado.subtipoArquivo = subtipoDoServico(QStringLiteral("CS"));
+    estado.flMapaDeducao = QStringLiteral("M");
+    estado.nuCNPJCPFBaseCliente = 11222333;
+    estado.nuCNPJCPFFilialCliente = 1;
+    estado.nuCNPJCPFDigitoCliente = 81;
+    estado.pcAliquotaISS = 3;
+    const QString sub = Linha(99, 3)
+                            .campo(1, 99, linhas::subEmpreitada())
+                            .campo(36, 15, QStringLiteral("999999999999999"))
+                            .campo(71, 9, QStringLiteral("911444777")).campo(80, 4, QStringLiteral("0001"))
+                            .campo(84, 2, QStringLiteral("61")).campo(86, 3, QStringLiteral("OUT"))
+                            .texto();
+    importarDocumentos(estado, {{1, {linhas::notaServico(234)}}, {2, {linhas::material()}}, {3, {sub}}});
+    ASSERT_EQ(linhas("NotaFiscalEmitida"), 1);
+    ASSERT_EQ(linhas("NotaFiscalMaterial"), 1);
+    ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
+    idaEVolta();
+}
+
+// Totals the file cannot carry: two services taken, each of the widest
+// amount the fiscal-document file takes, add up to a retained ISS of the
+// declaration wider than its field. The export refuses the taxpayer with
+// the field named and writes no file (the layout's widths are fixed).
+TEST_F(BordasDocumentosContribuinteTest, TotalMaisLargoQueSeuCampoRecusaAExportacao) {
+    const ChaveDeclaracao marco = contribuinte(QStringLiteral("SG"), 3);
+    const QString tudo = QStringLiteral("999999999999999");
+    auto retida = [&](const QString& numero) {
+        return Linha(99, 2)
+            .campo(1, 99, linhas::recebida())
+            .campo(24, 10, numero)
+            .campo(36, 15, tudo).campo(51, 1, QStringLiteral("S")).campo(52, 4, QStringLiteral("0500"))
+            .campo(56, 15, tudo).campo(89, 10, QStringLiteral("31/03/2024")).campo(99, 1, QStringLiteral("S"))
+            .texto();
+    };
+    importarDocumentos(estadoImportacao(marco), {{2, {retida(QStringLiteral("0000000001")), retida(QStringLiteral("0000000002"))}}});
+    const QString saida = pasta() + QStringLiteral("/ida");
+    QDir().mkpath(saida);
+    try {
+        GravarArquivoExportacaoContribuinte(db(), chave, saida, {QDate(2024, 12, 15), {}});
+        ADD_FAILURE() << "exported";
+    } catch (const ErroExportacao& e) {
+        EXPECT_EQ(e.texto(), QStringLiteral("O valor do campo vlISSRetidoDeclarado (registro H04) não cabe em 15 posições."));
+    }
+    EXPECT_TRUE(QDir(saida).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace
