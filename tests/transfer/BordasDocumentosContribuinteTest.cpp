@@ -422,7 +422,14 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeDocumentosFiscais)
     const QStringList emitidas{LinhaNota().numero(QStringLiteral("9999999999")),
                                LinhaNota().tomador(QStringLiteral("911444777"), QStringLiteral("0001"), QStringLiteral("61")),
                                LinhaNota().numero(QStringLiteral("0000000001")).tomador(QStringLiteral("529982247"),
-                                                                                      QStringLiteral("0000"), QStringLiteral("25"))};
+                                                                                      QStringLiteral("0000"), QStringLiteral("25")),
+                               // Cancelled and lost: the file's activity and buyer come with them.
+                               LinhaNota().numero(QStringLiteral("0000000002")).situacao(QStringLiteral("C")).motivo(QStringLiteral("000000004")),
+                               LinhaNota()
+                                   .numero(QStringLiteral("0000000003"))
+                                   .situacao(QStringLiteral("E"))
+                                   .motivo(QStringLiteral("000000009"))
+                                   .justificativa(cheio(kAcentos, 100))};
     // Amounts of the file's full width, whose total in the declaration
     // still fits its field of the export file.
     auto retida = [&](const QString& base, const QString& filial, const QString& digito, const QString& municipio,
@@ -448,7 +455,7 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeDocumentosFiscais)
                                  .campo(56, 14, QStringLiteral("99999999999999"))
                                  .texto()};
     importarDocumentos(estadoImportacao(marco), {{1, emitidas}, {2, recebidas}, {3, cupons}});
-    ASSERT_EQ(linhas("NotaFiscalEmitida"), 3);
+    ASSERT_EQ(linhas("NotaFiscalEmitida"), 5);
     ASSERT_EQ(linhas("NotaFiscalRecebida"), 3);
     ASSERT_EQ(linhas("CupomEmitido"), 1);
     idaEVolta();
