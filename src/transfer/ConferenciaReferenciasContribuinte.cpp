@@ -116,10 +116,13 @@ const ServicoArquivo* Referencias::servicoDaLinha(const QString& linha, int seca
     return it == m_servicos.cend() ? nullptr : &*it;
 }
 
-// A rate above 5 % only on a construction service of another municipality.
+// A rate above 5 % only on a construction service of another municipality,
+// or on an issued invoice of no service: the general layout of the
+// fiscal-document file stores the rate of its four digits as it stands.
 std::optional<QString> Referencias::aliquota(const QString& linha, int secao) const {
     const lc::Campo& c = lc::campo(secao, "pcAliquotaISS");
     if (numero(linha, c) <= kAliquotaMaximaCentesimos) return std::nullopt;
+    if (secao == 10 && numero(linha, lc::campo(secao, "sqServico")) == 0) return std::nullopt;
     const ServicoArquivo* s = servicoDaLinha(linha, secao);
     if (s && s->qualquerAliquota) return std::nullopt;
     return DescreverProblemaCampos(

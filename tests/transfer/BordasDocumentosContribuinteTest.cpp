@@ -429,7 +429,9 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeDocumentosFiscais)
                                    .numero(QStringLiteral("0000000003"))
                                    .situacao(QStringLiteral("E"))
                                    .motivo(QStringLiteral("000000009"))
-                                   .justificativa(cheio(kAcentos, 100))};
+                                   .justificativa(cheio(kAcentos, 100)),
+                               // The file's general layout takes any rate of its four digits.
+                               LinhaNota().numero(QStringLiteral("0000000004")).aliquota(QStringLiteral("9999"))};
     // Amounts of the file's full width, whose total in the declaration
     // still fits its field of the export file.
     auto retida = [&](const QString& base, const QString& filial, const QString& digito, const QString& municipio,
@@ -455,7 +457,7 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeDocumentosFiscais)
                                  .campo(56, 14, QStringLiteral("99999999999999"))
                                  .texto()};
     importarDocumentos(estadoImportacao(marco), {{1, emitidas}, {2, recebidas}, {3, cupons}});
-    ASSERT_EQ(linhas("NotaFiscalEmitida"), 5);
+    ASSERT_EQ(linhas("NotaFiscalEmitida"), 6);
     ASSERT_EQ(linhas("NotaFiscalRecebida"), 3);
     ASSERT_EQ(linhas("CupomEmitido"), 1);
     idaEVolta();

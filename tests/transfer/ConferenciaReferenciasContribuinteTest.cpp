@@ -82,6 +82,8 @@ TEST(ConferenciaReferenciasContribuinte, NamesTheFirstLineThatPointsAtNothing) {
         {"an issued invoice at 34,56 % of a works service here", {{kEmitida, 50, "3456"}},
          "linha 23: campo pcAliquotaISS da seção H10 com \"3456\": a alíquota passa de 5,00 % fora de um serviço de "
          "construção em outro município"},
+        {"an issued invoice at 99,99 % of no service, as the fiscal-document file stores it",
+         {{kEmitida, 50, "9999"}, {kEmitida, 132, "000000000"}}, nullptr},
         {"an issued invoice at 34,56 % of a works service elsewhere", {{kServico, 322, "CO"}, {kEmitida, 50, "3456"}},
          nullptr},
         {"an issued invoice whose buyer is no number a grid stores", {{kEmitida, 89, "18"}},
