@@ -213,7 +213,10 @@ inline constexpr Dominio kDominiosH08[] = {
     livre("dsRazaoSocSubEmp"), livre("nuCNPJCPFBaseSubEmp"), livre("nuCNPJCPFFilialSubEmp"),
     livre("nuCNPJCPFDigitoSubEmp"), codigo("flMunicipioPrestador", kMunicipiosPrestador),
     codigo("stTipoServicoPublicidade", kTiposServicoPublicidade), livre("pcAliquotaISS"),
-    livre("dtPagamentoNFSubEmp"), livre("vlServicoAplicado"), codigo("FLPrestadorSimplesNacional", kSimNao),
+    livre("dtPagamentoNFSubEmp"), livre("vlServicoAplicado"),
+    // Any letter: the fiscal-document import stores a publicity line's
+    // Simples Nacional answer upper-cased with no rule, and the grid "S" or "N".
+    livre("FLPrestadorSimplesNacional"),
 };
 
 inline constexpr Dominio kDominiosH09[] = {

@@ -222,7 +222,7 @@ CamposServico obra(const QString& aliquota) {
     c.descricao = cheio(kAcentos, 100);
     c.cliente = cheio(kAcentos, 100);
     c.documentoCliente = cpf(QStringLiteral("529982247"));
-    c.inicio = QStringLiteral("01/01/1900");
+    c.inicio = QStringLiteral("01/01/0001");  // the first date the box takes
     c.aliquota = aliquota;
     c.alvara = QStringLiteral("999999999");
     c.endereco = cheio(kAcentos, 50);
@@ -489,6 +489,38 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeUmServicoDeclarado
     ASSERT_EQ(linhas("NotaFiscalEmitida"), 1);
     ASSERT_EQ(linhas("NotaFiscalMaterial"), 1);
     ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
+    idaEVolta();
+}
+
+// The productions a fiscal-document file brings into a declared publicity
+// service: a provider of another municipality known by its CPF, and a
+// Simples Nacional answer that the file's publicity lines carry unchecked.
+TEST_F(BordasDocumentosContribuinteTest, ProducaoDoArquivoDeUmServicoDePublicidade) {
+    const ChaveDeclaracao marco = contribuinte(QStringLiteral("PP"), 3);
+    CamposServico c = obra(QStringLiteral("5"));
+    c.indiceDeducao = -1;
+    c.documentoCliente = QStringLiteral("11.222.333/0001-81");
+    const qint64 sq = servico(marco, c);
+    EstadoImportacao estado = estadoImportacao(marco);
+    estado.sqServico = sq;
+    estado.subtipoArquivo = subtipoDoServico(QStringLiteral("PP"));
+    estado.flMapaDeducao = QStringLiteral("M");
+    estado.nuCNPJCPFBaseCliente = 11222333;
+    estado.nuCNPJCPFFilialCliente = 1;
+    estado.nuCNPJCPFDigitoCliente = 81;
+    estado.pcAliquotaISS = 5;
+    const QString producao = Linha(100, 2)
+                                 .campo(1, 100, linhas::subEmpreitada(100))
+                                 .campo(71, 9, QStringLiteral("529982247")).campo(80, 4, QStringLiteral("0000"))
+                                 .campo(84, 2, QStringLiteral("25")).campo(86, 3, QStringLiteral("OUT"))
+                                 .campo(99, 1, QStringLiteral("V"))
+                                 .campo(100, 1, QStringLiteral("x"))
+                                 .texto();
+    importarDocumentos(estado, {{1, {linhas::notaServico(234)}}, {2, {linhas::subEmpreitada(100), producao}}});
+    ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 2);
+    ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM NotaServicoSubEmpreitado WHERE FLPrestadorSimplesNacional "
+                                         "= 'X' AND stTipoServicoPublicidade = 'V'")).toInt(),
+              1);
     idaEVolta();
 }
 
