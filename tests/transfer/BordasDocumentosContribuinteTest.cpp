@@ -309,12 +309,13 @@ TEST_F(BordasDocumentosContribuinteTest, ServicosEMapaDeDeducaoDaConstrucao) {
     naoRetido.cdSerie = QString();
     deducao(obraJaneiro, AbaDeducao::SubEmpreitada, naoRetido);
 
-    // A credit the next declaration carries with what is left of it.
+    // Credits the next declaration carries with what is left of them.
     incluirCompensacao(db(), janeiro, {QStringLiteral("01/2002"), 999999999999.99, 0.01, 1, QString()});
+    incluirCompensacao(db(), janeiro, {QStringLiteral("01/2024"), 0.02, 0.01, kMotivoOutro, cheio(kAcentos, 100)});
     // February carries the services still running and the open credit.
     declarar(2);
     ASSERT_GT(db().scalar(QStringLiteral("SELECT count(*) FROM DeclaracaoServicoPrestado WHERE mmRef = 2")).toInt(), 0);
-    ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM Compensacao WHERE mmRef = 2")).toInt(), 1);
+    ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM Compensacao WHERE mmRef = 2")).toInt(), 2);
     ASSERT_EQ(linhas("ServicoPrestado"), 5);
     ASSERT_EQ(linhas("NotaFiscalMaterial"), 2);
     ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 4);
