@@ -309,6 +309,15 @@ TEST_F(BordasDocumentosContribuinteTest, ServicosEMapaDeDeducaoDaConstrucao) {
     naoRetido.cdSerie = QString();
     deducao(obraJaneiro, AbaDeducao::SubEmpreitada, naoRetido);
 
+    // The economic movement of the works service's documents window.
+    CamposMovimento movimento;
+    movimento.receita = kMaior;
+    movimento.receitaSujeitaRetencao = kMaior;
+    movimento.aliquota = QStringLiteral("3");
+    const auto recusa = ValidarMovimentoEconomicoServico(movimento, false);
+    ASSERT_FALSE(recusa) << recusa->mensagem.toStdString();
+    GravarMovimentoEconomicoServico(db(), janeiro, cs, movimento, std::nullopt);
+
     // Credits the next declaration carries with what is left of them.
     incluirCompensacao(db(), janeiro, {QStringLiteral("01/2002"), 999999999999.99, 0.01, 1, QString()});
     incluirCompensacao(db(), janeiro, {QStringLiteral("01/2024"), 0.02, 0.01, kMotivoOutro, cheio(kAcentos, 100)});
@@ -319,6 +328,7 @@ TEST_F(BordasDocumentosContribuinteTest, ServicosEMapaDeDeducaoDaConstrucao) {
     ASSERT_EQ(linhas("ServicoPrestado"), 5);
     ASSERT_EQ(linhas("NotaFiscalMaterial"), 2);
     ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 4);
+    ASSERT_EQ(linhas("MovimentoEconomico"), 1);
     idaEVolta();
 }
 
