@@ -137,7 +137,7 @@ qint64 ImportacaoTest::servico(const QString& tipo, const QString& stTipoServico
     return sq;
 }
 
-QString ImportacaoTest::cabecalho() const {
+QString cabecalhoImportacao(const EstadoImportacao& estado) {
     const ChaveContribuinte& c = estado.declaracao.contribuinte;
     return QStringLiteral("IN%1%2%3%4%5%6%7%8%9")
         .arg(estado.declaracao.competencia.mmRef, 2, 10, QLatin1Char('0'))
@@ -152,14 +152,20 @@ QString ImportacaoTest::cabecalho() const {
            (estado.importacaoServico() ? estado.subtipoArquivo : QString());
 }
 
-QStringList ImportacaoTest::arquivo(const QList<std::pair<int, QStringList>>& tabelas) const {
-    QStringList l{cabecalho()};
+QStringList arquivoImportacao(const EstadoImportacao& estado, const QList<std::pair<int, QStringList>>& tabelas) {
+    QStringList l{cabecalhoImportacao(estado)};
     for (const auto& [tabela, registros] : tabelas) {
         l << QStringLiteral("H%1%2").arg(tabela, 2, 10, QLatin1Char('0')).arg(registros.size(), 5, 10, QLatin1Char('0'));
         l += registros;
     }
     l << QStringLiteral("F");
     return l;
+}
+
+QString ImportacaoTest::cabecalho() const { return cabecalhoImportacao(estado); }
+
+QStringList ImportacaoTest::arquivo(const QList<std::pair<int, QStringList>>& tabelas) const {
+    return arquivoImportacao(estado, tabelas);
 }
 
 QStringList ImportacaoTest::arquivo(const QStringList& registros, int tabela) const {

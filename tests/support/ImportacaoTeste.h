@@ -76,6 +76,11 @@ QString material(bool aplicado = false); // material invoice, table 02 (78 with 
 QString subEmpreitada(int largura = 99); // subcontract, table 03 (113 with the value applied, 100 for PP)
 }  // namespace linhas
 
+// The first line of an import into what `estado` points at.
+QString cabecalhoImportacao(const EstadoImportacao& estado);
+// "IN" line, for each table "Hnn" + count and its lines, "F".
+QStringList arquivoImportacao(const EstadoImportacao& estado, const QList<std::pair<int, QStringList>>& tabelas);
+
 class ImportacaoTest : public DbTest {
 protected:
     void SetUp() override;

@@ -152,23 +152,7 @@ protected:
     // Imports a fiscal-document file of those tables into the declaration
     // (or its declared service), through the import window's entry point.
     void importarDocumentos(const EstadoImportacao& estado, const QList<std::pair<int, QStringList>>& tabelas) {
-        const ChaveContribuinte& c = estado.declaracao.contribuinte;
-        QStringList linhas{QStringLiteral("IN%1%2%3%4%5%6%7%8%9")
-                               .arg(estado.declaracao.competencia.mmRef, 2, 10, QLatin1Char('0'))
-                               .arg(estado.declaracao.competencia.aaRef, 4, 10, QLatin1Char('0'))
-                               .arg(c.nuCNPJCPFBase, 8, 10, QLatin1Char('0'))
-                               .arg(c.nuCNPJCPFFilial, 4, 10, QLatin1Char('0'))
-                               .arg(c.nuCNPJCPFDigito, 2, 10, QLatin1Char('0'))
-                               .arg(c.nuINMBase, 6, 10, QLatin1Char('0'))
-                               .arg(c.nuINMFilial, 3, 10, QLatin1Char('0'))
-                               .arg(estado.nuINMDigito, 2, 10, QLatin1Char('0'))
-                               .arg(estado.stTipoServicoPrestado) +
-                           (estado.importacaoServico() ? estado.subtipoArquivo : QString())};
-        for (const auto& [tabela, registros] : tabelas) {
-            linhas << QStringLiteral("H%1%2").arg(tabela, 2, 10, QLatin1Char('0')).arg(registros.size(), 5, 10, QLatin1Char('0'));
-            linhas += registros;
-        }
-        linhas << QStringLiteral("F");
+        const QStringList linhas = arquivoImportacao(estado, tabelas);
         const QString caminho = QDir(pasta()).filePath(estado.nomeArquivoEsperado().replace(QStringLiteral("???"), QStringLiteral("001")));
         ASSERT_TRUE(win1252::gravarLinhas(caminho, linhas));
         msgs.tolerate(Resposta::Ok);
@@ -177,6 +161,19 @@ protected:
         QStringList erros;
         for (const LinhaResultado& l : imp.resultados().linhas()) erros << QString::number(l.linha) + l.descricao;
         ASSERT_TRUE(ok) << erros.join(QLatin1Char('\n')).toStdString();
+    }
+    // The import into a declared service of that kind and rate, whose
+    // client is 11.222.333/0001-81.
+    EstadoImportacao estadoServico(const ChaveDeclaracao& d, qint64 sq, const QString& tipo, double aliquota) {
+        EstadoImportacao e = estadoImportacao(d);
+        e.sqServico = sq;
+        e.subtipoArquivo = subtipoDoServico(tipo);
+        e.flMapaDeducao = QStringLiteral("M");
+        e.nuCNPJCPFBaseCliente = 11222333;
+        e.nuCNPJCPFFilialCliente = 1;
+        e.nuCNPJCPFDigitoCliente = 81;
+        e.pcAliquotaISS = aliquota;
+        return e;
     }
     EstadoImportacao estadoImportacao(const ChaveDeclaracao& d) {
         EstadoImportacao e;
@@ -482,14 +479,7 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeUmServicoDeclarado
     c.documentoCliente = QStringLiteral("11.222.333/0001-81");
     c.cnpjDeclarante = kCNPJ;
     const qint64 sq = servico(marco, c);
-    EstadoImportacao estado = estadoImportacao(marco);
-    estado.sqServico = sq;
-    estado.subtipoArquivo = subtipoDoServico(QStringLiteral("CS"));
-    estado.flMapaDeducao = QStringLiteral("M");
-    estado.nuCNPJCPFBaseCliente = 11222333;
-    estado.nuCNPJCPFFilialCliente = 1;
-    estado.nuCNPJCPFDigitoCliente = 81;
-    estado.pcAliquotaISS = 3;
+    const EstadoImportacao estado = estadoServico(marco, sq, QStringLiteral("CS"), 3);
     const QString sub = Linha(99, 3)
                             .campo(1, 99, linhas::subEmpreitada())
                             .campo(36, 15, QStringLiteral("999999999999999"))
@@ -512,14 +502,7 @@ TEST_F(BordasDocumentosContribuinteTest, ProducaoDoArquivoDeUmServicoDePublicida
     c.indiceDeducao = -1;
     c.documentoCliente = QStringLiteral("11.222.333/0001-81");
     const qint64 sq = servico(marco, c);
-    EstadoImportacao estado = estadoImportacao(marco);
-    estado.sqServico = sq;
-    estado.subtipoArquivo = subtipoDoServico(QStringLiteral("PP"));
-    estado.flMapaDeducao = QStringLiteral("M");
-    estado.nuCNPJCPFBaseCliente = 11222333;
-    estado.nuCNPJCPFFilialCliente = 1;
-    estado.nuCNPJCPFDigitoCliente = 81;
-    estado.pcAliquotaISS = 5;
+    const EstadoImportacao estado = estadoServico(marco, sq, QStringLiteral("PP"), 5);
     const QString producao = Linha(100, 2)
                                  .campo(1, 100, linhas::subEmpreitada(100))
                                  .campo(71, 9, QStringLiteral("529982247")).campo(80, 4, QStringLiteral("0000"))
