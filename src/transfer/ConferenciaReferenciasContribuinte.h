@@ -9,8 +9,9 @@
 // engine refuse it, or store an activity no table knows. It also checks
 // the values that depend on the service a line names: a rate above 5 % is
 // allowed only on the documents of a construction service in another
-// municipality and on the issued invoices of no service, and an issued invoice's buyer may carry the number of the
-// client of a service, which its window takes unchecked.
+// municipality and on the issued invoices of no service, and an issued
+// invoice's buyer may carry the number of the client of a service, which
+// its window takes unchecked.
 //
 // The lines are those ProblemaArquivoContribuinte has passed.
 
