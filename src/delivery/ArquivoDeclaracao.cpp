@@ -75,13 +75,12 @@ private:
         // The codec writes a text up to its first CR LF.
         const qsizetype fim = t.indexOf(u"\r\n");
         const QStringView escrito = fim < 0 ? t : t.left(fim);
-        const qsizetype i = win1252::primeiroNaoRepresentavel(escrito);
-        if (i < 0) return;
-        const bool par = escrito.at(i).isHighSurrogate() && i + 1 < escrito.size();
+        const QString caractere = win1252::primeiroCaractereNaoRepresentavel(escrito);
+        if (caractere.isEmpty()) return;
         throw ErroArquivoDeclaracao(
             QStringLiteral("O campo %1 (registro %2) da declaração %3 tem o caractere \"%4\", que o arquivo não "
                            "pode gravar: \"%5\".")
-                .arg(QLatin1String(coluna), registro, m_declaracao, escrito.mid(i, par ? 2 : 1).toString(),
+                .arg(QLatin1String(coluna), registro, m_declaracao, caractere,
                      escrito.toString()));
     }
 

@@ -36,6 +36,17 @@ qsizetype primeiroNaoRepresentavel(QStringView texto) {
     return -1;
 }
 
+QString caractereEm(QStringView texto, qsizetype i) {
+    if (texto.at(i).isLowSurrogate() && i > 0 && texto.at(i - 1).isHighSurrogate()) --i;
+    const bool par = texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate();
+    return texto.mid(i, par ? 2 : 1).toString();
+}
+
+QString primeiroCaractereNaoRepresentavel(QStringView texto) {
+    const qsizetype i = primeiroNaoRepresentavel(texto);
+    return i < 0 ? QString() : caractereEm(texto, i);
+}
+
 QByteArray codificar(const QString& texto) {
     QByteArray out;
     out.reserve(texto.size());

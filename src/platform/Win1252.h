@@ -18,6 +18,11 @@ bool representavel(QChar c);
 // Where the first character the code page lacks stands in the text; -1
 // when a file can carry the whole text.
 qsizetype primeiroNaoRepresentavel(QStringView texto);
+// The character at `i`, whole: both halves of a character beyond 16 bits.
+QString caractereEm(QStringView texto, qsizetype i);
+// The first character the code page lacks, whole, for a message; empty
+// when a file can carry the whole text.
+QString primeiroCaractereNaoRepresentavel(QStringView texto);
 
 // A character the code page lacks becomes "?".
 QByteArray codificar(const QString& texto);

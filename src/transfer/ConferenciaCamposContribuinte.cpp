@@ -58,12 +58,6 @@ bool naLista(QStringView t, std::span<const Codigo> codigos) {
     return codigoEm(t, codigos);
 }
 
-// The character at `i`, a pair of surrogates taken whole.
-QString caractere(QStringView t, qsizetype i) {
-    const bool par = t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate();
-    return t.mid(i, par ? 2 : 1).toString();
-}
-
 // What is wrong with a field that is not blank, or an empty text when
 // nothing is. `t` is the field's whole text.
 QString problemaValor(QStringView t, const lc::Campo& c, const lc::Dominio& d) {
@@ -75,9 +69,8 @@ QString problemaValor(QStringView t, const lc::Campo& c, const lc::Dominio& d) {
         QStringView v = t;
         while (ehBranco(v.front())) v = v.mid(1);
         // The file is Windows-1252: a character it lacks would travel as "?".
-        if (const qsizetype i = win1252::primeiroNaoRepresentavel(v); i >= 0)
-            return QStringLiteral("o caractere \"%1\" não existe no código do arquivo (Windows-1252)")
-                .arg(caractere(v, i));
+        if (const QString c = win1252::primeiroCaractereNaoRepresentavel(v); !c.isEmpty())
+            return QStringLiteral("o caractere \"%1\" não existe no código do arquivo (Windows-1252)").arg(c);
         switch (d.restricao) {
         case lc::Restricao::Codigo:
             if (!naLista(v, d.codigos)) return QStringLiteral("deve ser ") + lista(d.codigos);

@@ -27,19 +27,6 @@ namespace {
 // Set on a box that holds a path of the system.
 constexpr const char* kCaminho = "kvoCaminho";
 
-// The character at `i`, whole: both halves of a character beyond 16 bits.
-QString caractereEm(QStringView texto, qsizetype i) {
-    if (texto.at(i).isLowSurrogate() && i > 0 && texto.at(i - 1).isHighSurrogate()) --i;
-    const bool par = texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate();
-    return texto.mid(i, par ? 2 : 1).toString();
-}
-
-// The first character of `texto` the files cannot carry; empty when none.
-QString primeiroRecusado(QStringView texto) {
-    const qsizetype i = win1252::primeiroNaoRepresentavel(texto);
-    return i < 0 ? QString() : caractereEm(texto, i);
-}
-
 // The characters of `texto` the files cannot carry, each as often as it
 // stands there.
 QString naoRepresentaveis(QStringView texto) {
@@ -56,7 +43,7 @@ QString alemDe(QStringView texto, QString permitidos) {
         const QChar c = texto.at(i);
         if (win1252::representavel(c)) continue;
         const qsizetype j = permitidos.indexOf(c);
-        if (j < 0) return caractereEm(texto, i);
+        if (j < 0) return win1252::caractereEm(texto, i);
         permitidos.remove(j, 1);
     }
     return {};
@@ -73,7 +60,7 @@ void avisarRecusa(QWidget* caixa, const QString& caractere) {
 
 // Whether the user's text refused: the box beeps and names the character.
 bool recusar(QWidget* caixa, QStringView texto) {
-    const QString c = primeiroRecusado(texto);
+    const QString c = win1252::primeiroCaractereNaoRepresentavel(texto);
     if (c.isEmpty()) return false;
     avisarRecusa(caixa, c);
     return true;
