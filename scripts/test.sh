@@ -5,7 +5,8 @@
 #                                     build-tests/
 #   bash scripts/test.sh --sanitize   every test program built with
 #                                     AddressSanitizer and UndefinedBehavior-
-#                                     Sanitizer into build-sanitize/
+#                                     Sanitizer (with float-cast-overflow)
+#                                     into build-sanitize/
 #
 # Both treat a compiler warning as an error: this is where the project checks
 # itself, so a new warning fails here rather than in a user's build. That
@@ -26,11 +27,13 @@ fi
 if [ "${1:-}" = "--sanitize" ]; then
   # Optimised lightly, with line tables only, so the reports name the source
   # lines and the build stays small. Any report stops the program, so a test
-  # program that reports fails in ctest.
-  flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
+  # program that reports fails in ctest. "undefined" leaves out a double
+  # converted to an integer that cannot hold it: float-cast-overflow adds it.
+  sanitizers="address,undefined,float-cast-overflow"
+  flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=$sanitizers -fno-sanitize-recover=all"
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
     -DCMAKE_C_FLAGS_SANITIZE="$flags" -DCMAKE_CXX_FLAGS_SANITIZE="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" \
+    -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="-fsanitize=$sanitizers" \
     -DKVO_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
   cmake --build build-sanitize -j"$(nproc)"
   export ASAN_OPTIONS="detect_leaks=1"

@@ -46,8 +46,14 @@ bool ArquivoPrivado::abrir() {
         m_erro = QStringLiteral("Existing file %1 is not writable").arg(m_caminho);
         return false;
     }
-    // Through a link, the file it names is written.
+    // Through a link, the file it names is written; a chain of links the
+    // system could not follow either is refused, not replaced by a file.
     m_destino = destinoDoLink(m_caminho);
+    if (m_destino.isEmpty()) {
+        const int e = errno;
+        m_destino = m_caminho;
+        return falhou(e);
+    }
     const QFileInfo destino(m_destino);
     // Only work files of this very name, in the folder they are written to.
     removerSobrasTrabalho(destino.absolutePath(), formaTrabalho(destino.fileName(), {kGravando}));

@@ -14,6 +14,9 @@
 // the work file is removed. Work files of exactly that shape for this very
 // name that a killed run left behind are removed when the file is opened
 // (see SobrasTrabalho); no other file is ever removed, whatever its name.
+// Through a link at the name, the file it names is written, found as the
+// system finds it (see DestinoLink); a chain of links the system could not
+// follow either is refused, never replaced by a file.
 //
 // After a failure errno holds the system's number of the failed call, and
 // erro() the text that goes with it.

@@ -186,9 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         false,
                         QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
-                                       "A chave do KVO.ini não abre o KVO.mdb da pasta de dados {pasta} (o KVO.ini não "
+                                       "A chave do KVO.ini não abre o KVO.MDB da pasta de dados {pasta} (o KVO.ini não "
                                        "é o desse banco, ou o banco está danificado): devolva à pasta o KVO.ini que "
-                                       "veio com o banco, ou copie sobre o KVO.mdb uma cópia de segurança "
+                                       "veio com o banco, ou copie sobre o KVO.MDB uma cópia de segurança "
                                        "(KVO_DDMMAAAA.BAK) feita com este KVO.ini!\r"
                                        "Erro: 3031(Base de Dados KVO)")},
         // The file may be written, the folder not: the engine's journal could

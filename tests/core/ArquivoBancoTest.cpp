@@ -9,15 +9,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <sqlcipher/sqlite3.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +84,61 @@ TEST_F(ArquivoBancoTest, BackupThenRestoreRoundTripsByteIdentical) {
     EXPECT_EQ(bytes(caminhoBanco()), salvo);
     EXPECT_EQ(linhas(), 1);
     EXPECT_EQ(nomes(pasta()), pastaAntes) << "no work file is left";
+}
+
+// A backup still being written (to a stick, a share) reads otherwise a
+// moment later. The restore reads the chosen file once: the copy it checks
+// is the copy it puts in place. The backup here is a pipe that gives one
+// backup to its reader and, by the time that reader has it all, has made
+// way for another database, of other rows, under the same name.
+TEST_F(ArquivoBancoTest, ARestauracaoPoeNoLugarACopiaQueConferiu) {
+    QTemporaryDir outra;
+    const QString primeira = outra.filePath("primeira.bak");
+    ASSERT_TRUE(salvarCopiaBanco(primeira));
+    inserir(2);
+    inserir(3);
+    const QString segunda = outra.filePath("segunda.bak");
+    ASSERT_TRUE(salvarCopiaBanco(segunda));
+    inserir(4);
+    const QByteArray conferida = bytes(primeira);
+    ASSERT_FALSE(conferida.isEmpty());
+    ASSERT_NE(conferida, bytes(segunda));
+    const QString escolhida = outra.filePath("KVO_05032012.BAK");
+    const QByteArray cano = QFile::encodeName(escolhida);
+    ASSERT_EQ(::mkfifo(cano.constData(), 0600), 0);
+
+    // A reader that stops early fails the write, not the test program.
+    struct sigaction ignorar {}, anterior {};
+    ignorar.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignorar, &anterior), 0);
+    std::atomic<bool> parar{false};
+    std::atomic<bool> servida{false};
+    std::thread escritor([&] {
+        // Waits for the restore to open the pipe (or to end without it).
+        int fd = -1;
+        while (!parar && (fd = ::open(cano.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) ::usleep(200);
+        if (fd < 0) return;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        for (qsizetype feito = 0; feito < conferida.size();) {
+            const ssize_t n = ::write(fd, conferida.constData() + feito, size_t(conferida.size() - feito));
+            if (n <= 0) break;
+            feito += n;
+        }
+        // The other database takes the name before the reader sees the end.
+        ::rename(QFile::encodeName(segunda).constData(), cano.constData());
+        ::close(fd);
+        servida = true;
+    });
+    const ResultadoRestauracao r = restaurarCopiaBanco(escolhida);
+    parar = true;
+    escritor.join();
+    ::sigaction(SIGPIPE, &anterior, nullptr);
+
+    ASSERT_TRUE(servida);
+    EXPECT_EQ(r, ResultadoRestauracao::Sucesso);
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_EQ(bytes(caminhoBanco()), conferida);
 }
 
 TEST_F(ArquivoBancoTest, RestoreRefusesWhatIsNotOurDatabase) {
@@ -288,24 +349,63 @@ TEST_F(ArquivoBancoTest, ACompactacaoNaoTomaUmNomeCujoDiarioJaEstaNaPasta) {
     EXPECT_EQ(nomes(pasta()), pastaAntes);
 }
 
+// The text a link holds, as written in it.
+QString textoDoLink(const QString& caminho) {
+    char texto[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(caminho).constData(), texto, sizeof texto);
+    return n < 0 ? QString() : QFile::decodeName(QByteArray(texto, int(n)));
+}
+
 // A user who keeps the database on another disk leaves a link at its name.
 // Compaction and restore read and replace the file the link names, with
 // their work files beside it: every link stays the link it was, and the
-// file it names holds the result. Nothing else in either folder changes.
+// file it names holds the result. Nothing else in any folder changes.
+// A relative link is read from the folder it really stands in, as the
+// engine reads it when it opens the database: with the data folder itself
+// reached through a link, "../db/KVO.MDB" climbs out of the folder that
+// link leads to, and a file or folder of the user's at the place the
+// name's text would lead to is left as it was.
 TEST_F(ArquivoBancoTest, AtravesDeUmLinkAsFerramentasGravamOArquivoQueEleNomeia) {
     QTemporaryDir disco;
     const QString dados = disco.filePath("dados");
     const QString alvo = dados + "/kvo-real.mdb";
     const QString elo = disco.filePath("elo.mdb");
-    ASSERT_TRUE(QDir().mkpath(dados));
+    // home/.local/share/KVO -> ../../disk/area/KVO, the data folder on
+    // another disk; home/.local/share/db is the place the text
+    // "KVO/../db" names, home/disk/area/db the one the system reaches.
+    const QString pastaLigada = disco.filePath("home/.local/share/KVO");
+    const QString pastaReal = disco.filePath("home/disk/area/KVO");
+    const QString acima = disco.filePath("home/disk/area/db/KVO.MDB");
+    const QString eloAcima = disco.filePath("home/disk/area/elo.mdb");
+    const QString porTexto = disco.filePath("home/.local/share/db/KVO.MDB");
+    const QString eloPorTexto = disco.filePath("home/.local/share/elo.mdb");
+    for (const QString& p : {dados, pastaReal, QFileInfo(acima).path(), QFileInfo(porTexto).path()})
+        ASSERT_TRUE(QDir().mkpath(p));
+    ASSERT_EQ(::symlink("../../disk/area/KVO", QFile::encodeName(pastaLigada).constData()), 0);
+    ASSERT_TRUE(QFile::copy(QDir(pasta()).filePath("KVO.ini"), QDir(pastaReal).filePath("KVO.ini")));
+    struct Elo {
+        QString caminho;
+        QString texto;
+    };
     struct Caso {
         const char* nome;
-        QString link;  // what KVO.MDB names
-        bool cadeia;   // through a second link
+        QString pastaDados;
+        QString link;        // what KVO.MDB holds
+        QList<Elo> elos;     // further links of the chain
+        QString arquivo;     // the file the engine opens
+        QString doUsuario;   // a file of the user's at the place the link's text names
+        bool doUsuarioPasta; // a folder there instead
     };
-    const Caso casos[] = {{"absolute link", alvo, false},
-                          {"relative link", QDir(pasta()).relativeFilePath(alvo), false},
-                          {"chain of links", elo, true}};
+    const Caso casos[] = {
+        {"absolute link", pasta(), alvo, {}, alvo, {}, false},
+        {"relative link", pasta(), QDir(pasta()).relativeFilePath(alvo), {}, alvo, {}, false},
+        {"chain of links", pasta(), elo, {{elo, alvo}}, alvo, {}, false},
+        {"climbing out of a linked data folder, a file there", pastaLigada, "../db/KVO.MDB", {}, acima, porTexto, false},
+        {"climbing out of a linked data folder, a folder there", pastaLigada, "../db/KVO.MDB", {}, acima, porTexto,
+         true},
+        {"a chain climbing out of a linked data folder", pastaLigada, "../elo.mdb", {{eloAcima, "db/KVO.MDB"}}, acima,
+         eloPorTexto, false},
+    };
     QTemporaryDir copias;
     const QString guardada = copias.filePath("KVO_05032012.BAK");
     const QStringList vizinhos{"KVONEW.MDB", "KVO.MDB", "kvo-real.mdb.bak", ".kvo-real.mdb.KVO.1.1.gravando"};
@@ -314,50 +414,83 @@ TEST_F(ArquivoBancoTest, AtravesDeUmLinkAsFerramentasGravamOArquivoQueEleNomeia)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(v.toUtf8());
     }
+    // Every folder of the test, each with what is in it.
+    const QStringList pastas{pasta(), dados, disco.path(), pastaReal, QFileInfo(acima).path(), QFileInfo(porTexto).path()};
+    const auto conteudo = [&] {
+        QMap<QString, QStringList> m;
+        for (const QString& p : pastas) m[p] = nomes(p);
+        return m;
+    };
     GdbBancoDados.reset();
-    ASSERT_TRUE(QFile::rename(caminhoBanco(), alvo));
+    QString banco = caminhoBanco();  // where the database file is now
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        if (c.cadeia) ASSERT_TRUE(QFile::link(alvo, elo));
-        ASSERT_EQ(::symlink(QFile::encodeName(c.link).constData(), QFile::encodeName(caminhoBanco()).constData()), 0);
+        if (banco != c.arquivo) ASSERT_TRUE(QFile::rename(banco, c.arquivo));
+        banco = c.arquivo;
+        const QString kvo = QDir(c.pastaDados).filePath("KVO.MDB");
+        ASSERT_EQ(::symlink(QFile::encodeName(c.link).constData(), QFile::encodeName(kvo).constData()), 0);
+        for (const Elo& e : c.elos)
+            ASSERT_EQ(::symlink(QFile::encodeName(e.texto).constData(), QFile::encodeName(e.caminho).constData()), 0);
+        const QByteArray doUsuario = "um arquivo do usuário, nada do banco";
+        if (c.doUsuarioPasta) {
+            ASSERT_TRUE(QDir().mkpath(c.doUsuario));
+            QFile f(c.doUsuario + "/dentro");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(doUsuario);
+        } else if (!c.doUsuario.isEmpty()) {
+            QFile f(c.doUsuario);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(doUsuario);
+        }
+        Settings::definirPastaDados(c.pastaDados);
         const auto linksIntactos = [&] {
-            EXPECT_TRUE(QFileInfo(caminhoBanco()).isSymLink());
-            EXPECT_EQ(QFile::symLinkTarget(caminhoBanco()), c.cadeia ? elo : alvo);
-            if (c.cadeia) EXPECT_EQ(QFile::symLinkTarget(elo), alvo);
-            EXPECT_FALSE(QFileInfo(alvo).isSymLink());
-            EXPECT_TRUE(QFileInfo(alvo).isFile());
+            EXPECT_TRUE(QFileInfo(kvo).isSymLink());
+            EXPECT_EQ(textoDoLink(kvo), c.link);
+            for (const Elo& e : c.elos) EXPECT_EQ(textoDoLink(e.caminho), e.texto);
+            EXPECT_FALSE(QFileInfo(c.arquivo).isSymLink());
+            EXPECT_TRUE(QFileInfo(c.arquivo).isFile());
         };
-        GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
-        const QStringList pastaAntes = nomes(pasta());
-        const QStringList dadosAntes = nomes(dados);
-        const QStringList discoAntes = nomes(disco.path());
+        const auto doUsuarioIntacto = [&] {
+            if (c.doUsuario.isEmpty()) return;
+            EXPECT_EQ(bytes(c.doUsuarioPasta ? c.doUsuario + "/dentro" : c.doUsuario), doUsuario);
+            if (c.doUsuarioPasta) EXPECT_EQ(nomes(c.doUsuario), QStringList{"dentro"});
+        };
+        GdbBancoDados = Database::open(kvo, test::kChaveTeste);
+        const auto antes = conteudo();
 
         ASSERT_TRUE(salvarCopiaBanco(guardada));
-        EXPECT_EQ(bytes(guardada), bytes(alvo));
+        EXPECT_EQ(bytes(guardada), bytes(c.arquivo));
         inserir(2);
         EXPECT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
         ASSERT_TRUE(GdbBancoDados);
         linksIntactos();
+        doUsuarioIntacto();
         EXPECT_EQ(linhas(), 2);
         GdbBancoDados.reset();
-        EXPECT_EQ(Database::open(alvo, test::kChaveTeste)->scalar("SELECT count(*) FROM Contribuinte").toInt(), 2);
-        GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+        EXPECT_EQ(Database::open(c.arquivo, test::kChaveTeste)->scalar("SELECT count(*) FROM Contribuinte").toInt(), 2);
+        GdbBancoDados = Database::open(kvo, test::kChaveTeste);
 
         EXPECT_EQ(restaurarCopiaBanco(guardada), ResultadoRestauracao::Sucesso);
         ASSERT_TRUE(GdbBancoDados);
         linksIntactos();
+        doUsuarioIntacto();
         EXPECT_EQ(linhas(), 1);
-        EXPECT_EQ(bytes(alvo), bytes(guardada));
+        EXPECT_EQ(bytes(c.arquivo), bytes(guardada));
+        // The engine, given the name, opens the very file the tools wrote.
+        EXPECT_EQ(QFileInfo(kvo).canonicalFilePath(), QFileInfo(c.arquivo).canonicalFilePath());
 
-        EXPECT_EQ(nomes(pasta()), pastaAntes);
-        EXPECT_EQ(nomes(dados), dadosAntes) << "no work file is left beside the file the link names";
-        EXPECT_EQ(nomes(disco.path()), discoAntes);
+        EXPECT_EQ(conteudo(), antes) << "no work file is left, and nothing else changes";
         for (const QString& v : vizinhos) EXPECT_EQ(bytes(QDir(dados).filePath(v)), v.toUtf8()) << v.toStdString();
         GdbBancoDados.reset();
-        ASSERT_TRUE(QFile::remove(caminhoBanco()));
-        if (c.cadeia) ASSERT_TRUE(QFile::remove(elo));
+        ASSERT_TRUE(QFile::remove(kvo));
+        for (const Elo& e : c.elos) ASSERT_TRUE(QFile::remove(e.caminho));
+        if (c.doUsuarioPasta)
+            ASSERT_TRUE(QDir(c.doUsuario).removeRecursively());
+        else if (!c.doUsuario.isEmpty())
+            ASSERT_TRUE(QFile::remove(c.doUsuario));
     }
-    ASSERT_TRUE(QFile::rename(alvo, caminhoBanco()));
+    Settings::definirPastaDados(pasta());
+    ASSERT_TRUE(QFile::rename(banco, caminhoBanco()));
     GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
 }
 

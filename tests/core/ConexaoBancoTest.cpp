@@ -56,10 +56,10 @@ TEST_F(ConexaoBancoTest, FalhaMostraTresLinhasEEncerra) {
              ini.setValue(QStringLiteral("BancoDados/Chave"), QStringLiteral("ffffffffffffffffffff"));
          },
          QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
-                        "A chave do KVO.ini não abre o KVO.mdb da pasta de dados ") +
+                        "A chave do KVO.ini não abre o KVO.MDB da pasta de dados ") +
              pasta() +
              QStringLiteral(" (o KVO.ini não é o desse banco, ou o banco está danificado): devolva à pasta o KVO.ini "
-                            "que veio com o banco, ou copie sobre o KVO.mdb uma cópia de segurança (KVO_DDMMAAAA.BAK) "
+                            "que veio com o banco, ou copie sobre o KVO.MDB uma cópia de segurança (KVO_DDMMAAAA.BAK) "
                             "feita com este KVO.ini!\rErro: 3031(Base de Dados KVO)")},
         // Any other number keeps the middle line empty.
         {"outro erro: linha do meio vazia",
@@ -74,6 +74,22 @@ TEST_F(ConexaoBancoTest, FalhaMostraTresLinhasEEncerra) {
          QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
                         "Verifique se o arquivo KVO.mdb se encontra na pasta de dados ") +
              pasta() + QStringLiteral("!\rErro: 3024(Base de Dados KVO)")},
+        // With no file of the exact name, the one of another case is the one
+        // opened: the box names it, so the backup goes over that very file.
+        {"chave errada, nome de outra caixa",
+         [this] {
+             QFile::remove(caminhoBanco());
+             ASSERT_TRUE(QFile::copy(test::bancoModelo(), pasta() + QStringLiteral("/kvo.mdb")));
+             QFile::setPermissions(pasta() + QStringLiteral("/kvo.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+             QSettings ini(pasta() + QStringLiteral("/KVO.ini"), QSettings::IniFormat);
+             ini.setValue(QStringLiteral("BancoDados/Chave"), QStringLiteral("ffffffffffffffffffff"));
+         },
+         QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                        "A chave do KVO.ini não abre o kvo.mdb da pasta de dados ") +
+             pasta() +
+             QStringLiteral(" (o KVO.ini não é o desse banco, ou o banco está danificado): devolva à pasta o KVO.ini "
+                            "que veio com o banco, ou copie sobre o kvo.mdb uma cópia de segurança (KVO_DDMMAAAA.BAK) "
+                            "feita com este KVO.ini!\rErro: 3031(Base de Dados KVO)")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

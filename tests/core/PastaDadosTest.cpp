@@ -429,29 +429,43 @@ TEST_F(PastaDadosTest, ConfiguracoesApagadasVoltamComAChaveQueAbreOBanco) {
 // A link to nothing at KVO.MDB or KVO.ini, or a folder at KVO.MDB, is no file
 // of the program's: it is neither read as a database nor replaced by a copy.
 // One box names it, and where the link leads; the link stays as it was.
+// A link whose ".." climbs out of a folder reached through a link is named
+// by the place the system looks in, where the file is to be put back.
 TEST_F(PastaDadosTest, UmLinkParaNadaOuUmaPastaNoLugarDoBancoNaoETomadoPorBanco) {
     const QString sumido = p.raiz() + QStringLiteral("/pendrive/KVO.MDB");
-    const QString bancoSumido = QStringLiteral(" é um link simbólico para ") + sumido +
-                                QStringLiteral(", que não existe: devolva o arquivo a esse lugar ou, se ele não existe "
-                                               "mais, apague o link (o programa começará com ");
+    const auto bancoSumido = [](const QString& lugar) {
+        return QStringLiteral(" é um link simbólico para ") + lugar +
+               QStringLiteral(", que não existe: devolva o arquivo a esse lugar ou, se ele não existe "
+                              "mais, apague o link (o programa começará com ");
+    };
+    // dados/disco -> raiz/longe/fundo: "disco/../vazia/KVO.MDB" leads to
+    // raiz/longe/vazia/KVO.MDB, not to dados/vazia/KVO.MDB.
+    const QString longe = QFileInfo(p.raiz()).canonicalFilePath() + QStringLiteral("/longe");
+    ASSERT_TRUE(QDir().mkpath(longe + QStringLiteral("/fundo")) && QDir().mkpath(longe + QStringLiteral("/vazia")));
     struct Caso {
         const char* nome;
         bool comBanco;
         QString entrada;
         bool pasta;
         QString causa;
+        QString link = {};  // the link's text, when not `sumido`
     };
     const QString d = p.dados() + QLatin1Char('/');
     for (const Caso& c :
          {Caso{"link at KVO.MDB", false, "KVO.MDB", false,
-               "o banco de dados " + d + "KVO.MDB" + bancoSumido + "um banco de dados vazio)"},
+               "o banco de dados " + d + "KVO.MDB" + bancoSumido(sumido) + "um banco de dados vazio)"},
           Caso{"link at kvo.mdb", false, "kvo.mdb", false,
-               "o banco de dados " + d + "kvo.mdb" + bancoSumido + "um banco de dados vazio)"},
+               "o banco de dados " + d + "kvo.mdb" + bancoSumido(sumido) + "um banco de dados vazio)"},
           Caso{"link at KVO.ini beside a database", true, "KVO.ini", false,
-               "o arquivo de configurações " + d + "KVO.ini" + bancoSumido + "as configurações que o acompanham)"},
+               "o arquivo de configurações " + d + "KVO.ini" + bancoSumido(sumido) +
+                   "as configurações que o acompanham)"},
           Caso{"folder at KVO.MDB", false, "KVO.MDB", true,
                "há uma pasta com o nome " + d + "KVO.MDB, onde deveria estar o banco de dados: remova-a ou "
-                                                "renomeie-a"}}) {
+                                                "renomeie-a"},
+          Caso{"link climbing out of a linked folder", false, "KVO.MDB", false,
+               "o banco de dados " + d + "KVO.MDB" + bancoSumido(longe + "/vazia/KVO.MDB") +
+                   "um banco de dados vazio)",
+               "disco/../vazia/KVO.MDB"}}) {
         SCOPED_TRACE(c.nome);
         if (c.comBanco) {
             ASSERT_EQ(prepararPastaDados(), QString());
@@ -459,10 +473,12 @@ TEST_F(PastaDadosTest, UmLinkParaNadaOuUmaPastaNoLugarDoBancoNaoETomadoPorBanco)
         }
         ASSERT_TRUE(QDir().mkpath(p.dados()));
         const QString entrada = d + c.entrada;
+        const QString link = c.link.isEmpty() ? sumido : c.link;
+        if (!c.link.isEmpty()) ASSERT_TRUE(QFile::link(longe + QStringLiteral("/fundo"), d + QStringLiteral("disco")));
         if (c.pasta)
             ASSERT_TRUE(QDir().mkpath(entrada));
         else
-            ASSERT_TRUE(QFile::link(sumido, entrada));
+            ASSERT_EQ(::symlink(QFile::encodeName(link).constData(), QFile::encodeName(entrada).constData()), 0);
         const QStringList antes = QDir(p.dados()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                                QDir::NoDotAndDotDot, QDir::Name);
 
@@ -471,7 +487,11 @@ TEST_F(PastaDadosTest, UmLinkParaNadaOuUmaPastaNoLugarDoBancoNaoETomadoPorBanco)
         EXPECT_EQ(QDir(p.dados()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                             QDir::Name),
                   antes);
-        if (!c.pasta) EXPECT_EQ(QFileInfo(entrada).symLinkTarget(), sumido);
+        if (!c.pasta) {
+            char texto[4096];
+            const ssize_t n = ::readlink(QFile::encodeName(entrada).constData(), texto, sizeof texto);
+            EXPECT_EQ(QFile::decodeName(QByteArray(texto, n < 0 ? 0 : int(n))), link);
+        }
         EXPECT_FALSE(QFileInfo::exists(p.raiz() + QStringLiteral("/pendrive")));
         ASSERT_TRUE(QDir(p.dados()).removeRecursively());
     }

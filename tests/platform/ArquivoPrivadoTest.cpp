@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 using namespace kvo;
@@ -121,6 +123,42 @@ TEST_F(ArquivoPrivadoTest, ThroughALinkTheFileItNamesIsReplaced) {
     EXPECT_EQ(ler(real), QByteArray("novo\r\n"));
     EXPECT_EQ(modoArquivo(real), 0600);
     EXPECT_EQ(arquivos(pasta.filePath(QStringLiteral("real"))), QStringList{nome});
+}
+
+// A name the system could not open either (links that name one another, a
+// link into a folder that is missing) is refused with the system's reason;
+// no link is replaced by a file and no work file is left.
+TEST_F(ArquivoPrivadoTest, UmLinkQueOSistemaNaoSegueERecusado) {
+    ASSERT_TRUE(pasta.isValid());
+    struct Caso {
+        const char* nome;
+        QString texto;       // what the name holds
+        QString outro;       // a second link, named by the first
+        QString outroTexto;  // and what it holds
+        int erro;
+    };
+    const Caso casos[] = {
+        {"links that name one another", QStringLiteral("outro"), pasta.filePath(QStringLiteral("outro")), nome, ELOOP},
+        {"a folder that is missing", QStringLiteral("nao-ha/arquivo.kvo"), QString(), QString(), ENOENT},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_EQ(::symlink(QFile::encodeName(c.texto).constData(), QFile::encodeName(alvo()).constData()), 0);
+        if (!c.outro.isEmpty())
+            ASSERT_EQ(::symlink(QFile::encodeName(c.outroTexto).constData(), QFile::encodeName(c.outro).constData()), 0);
+        const QStringList antes = QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                               QDir::NoDotAndDotDot, QDir::Name);
+        ArquivoPrivado a(alvo());
+        EXPECT_FALSE(a.abrir());
+        EXPECT_EQ(errno, c.erro);
+        EXPECT_FALSE(a.erro().isEmpty());
+        EXPECT_EQ(QFile::symLinkTarget(alvo()), pasta.filePath(c.texto));
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                               QDir::Name),
+                  antes);
+        ASSERT_TRUE(QFile::remove(alvo()));
+        if (!c.outro.isEmpty()) ASSERT_TRUE(QFile::remove(c.outro));
+    }
 }
 
 // Beside the file, the user's older copies under names like a work file's

@@ -1,7 +1,7 @@
 // The main of every test program: windows are drawn offscreen, the locale is
 // Brazilian, the toolkit's dialogs speak Portuguese, entering a box selects
 // its text, text boxes take only what the files carry and F1 opens the help,
-// as on a user's machine.
+// as on a user's machine; the per-user folders are the program's own.
 
 #include "core/edit/ui/CaracteresArquivo.h"
 #include "core/edit/ui/SelecaoAoEntrar.h"
@@ -9,6 +9,7 @@
 #include "platform/ui/TraducoesToolkit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -17,12 +18,18 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // No test reaches the home of whoever runs the suite: the desktop's
+    // per-user folders of data, settings (where the toolkit keeps the file
+    // dialog's last folder and view, QtProject.conf), cache and state are
+    // the test program's own, set before the toolkit first looks them up.
+    QTemporaryDir usuario;
+    if (!usuario.isValid()) return 1;
+    for (const char* pasta : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        const QString caminho = usuario.filePath(QString::fromLatin1(pasta));
+        if (!QDir().mkpath(caminho)) return 1;
+        qputenv(pasta, QFile::encodeName(caminho));
+    }
     QApplication app(argc, argv);
-    // No test reaches the data folder of whoever runs the suite: the
-    // desktop's per-user data folder is one of the test program's own.
-    QTemporaryDir dados;
-    if (!dados.isValid()) return 1;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dados.path()));
     kvo::instalarTraducoesToolkit();
     kvo::instalarSelecaoAoEntrar();
     kvo::instalarCaracteresArquivo();

@@ -23,7 +23,9 @@ bool substituir(const QString& origem, const QString& destino) {
 }
 
 // The file the tools read and replace: the database, or the file a link at
-// its name names (a database kept on another disk stays in use there).
+// its name names (a database kept on another disk stays in use there),
+// found as the engine finds the file it opens. Empty when no such file can
+// be reached.
 QString arquivoDoBanco() { return destinoDoLink(caminhoBancoDados()); }
 
 bool integro(Database& db) {
@@ -57,6 +59,7 @@ ResultadoCompactacao compactarBanco() {
     QString novo;  // the work file while this run has one
     bool fechado = false;
     try {
+        if (banco.isEmpty()) throw DbError(erro::ArquivoInexistente, qt_error_string(errno));
         fecharConexaoPrograma();
         fechado = true;
         removerSobrasBanco(banco);
@@ -120,10 +123,13 @@ bool salvarCopiaBanco(const QString& destino) {
 
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem) {
     const QString banco = arquivoDoBanco();
+    if (banco.isEmpty()) return ResultadoRestauracao::Falhou;
     removerSobrasBanco(banco);
 
-    // The backup is checked on a copy beside the database: the chosen file is
-    // never opened for writing, and the live file is not touched yet.
+    // The backup is read once, into a copy beside the database, and that
+    // copy is checked and put in place: the chosen file is never opened for
+    // writing, the live file is not touched yet, and what a backup still
+    // being written gains after the check never reaches the database.
     const QString candidato = criarTrabalhoBanco(banco, kTrabalhoRestaurando);
     if (candidato.isEmpty()) return ResultadoRestauracao::Falhou;
     if (!copiarParaTrabalho(origem, candidato)) {
@@ -140,11 +146,6 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem) {
     } catch (const DbError&) {
         descartarTrabalho(candidato);
         return ResultadoRestauracao::ArquivoInvalido;
-    }
-    // Byte-identical to the backup from here on.
-    if (!copiarParaTrabalho(origem, candidato)) {
-        descartarTrabalho(candidato);
-        return ResultadoRestauracao::Falhou;
     }
 
     fecharConexaoPrograma();

@@ -39,7 +39,9 @@ enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, Falhou };
 // until the restored one opens, and put back if it does not. The work files
 // are hidden ones of the program's own beside the database (see TrabalhoBanco);
 // through a link at its name, beside the file the link names, which is the
-// one replaced.
+// one replaced (found as the engine finds the file it opens, see
+// DestinoLink). The backup is read once: the copy checked is the copy put
+// in place.
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem);
 
 }  // namespace kvo

@@ -7,6 +7,7 @@
 #include "platform/WaitCursor.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,12 +47,18 @@ QString MensagemFalhaAberturaBanco(int numero) {
                   QDir::toNativeSeparators(Settings::pastaDados()) + QLatin1Char('!');
     else if (numero == erro::SomenteLeitura)
         detalhe = QStringLiteral("O arquivo KVO.mdb se encontra como 'Somente leitura'!");
-    else if (numero == erro::SenhaInvalida)
-        detalhe = QStringLiteral("A chave do KVO.ini não abre o KVO.mdb da pasta de dados ") +
+    else if (numero == erro::SenhaInvalida) {
+        // Named as the file opened is named in the folder (KVO.MDB, or the
+        // name of another case taken when none has the exact one): a backup
+        // copied over a name of another case would not be the file opened.
+        const QString banco = QFileInfo(Settings::arquivoDados(QStringLiteral("KVO.MDB"))).fileName();
+        detalhe = QStringLiteral("A chave do KVO.ini não abre o %1 da pasta de dados ").arg(banco) +
                   QDir::toNativeSeparators(Settings::pastaDados()) +
                   QStringLiteral(" (o KVO.ini não é o desse banco, ou o banco está danificado): devolva à pasta o "
-                                 "KVO.ini que veio com o banco, ou copie sobre o KVO.mdb uma cópia de segurança "
-                                 "(KVO_DDMMAAAA.BAK) feita com este KVO.ini!");
+                                 "KVO.ini que veio com o banco, ou copie sobre o %1 uma cópia de segurança "
+                                 "(KVO_DDMMAAAA.BAK) feita com este KVO.ini!")
+                      .arg(banco);
+    }
     return QStringLiteral("Erro ao tentar abrir o banco de dados!\r") + detalhe +
            QStringLiteral("\rErro: ") + QString::number(numero) + QStringLiteral("(Base de Dados KVO)");
 }

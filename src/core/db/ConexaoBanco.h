@@ -26,7 +26,8 @@ void FecharBancoDados();
 
 // The text of the box shown when the database cannot be opened. A missing
 // file is looked for in the data folder, which the box names; a database the
-// key of KVO.ini does not open gets what the user can do.
+// key of KVO.ini does not open gets what the user can do, naming the
+// database file as it is named in the folder.
 QString MensagemFalhaAberturaBanco(int numero);
 
 // How the program ends after that box. The program's default ends the

@@ -3,6 +3,7 @@
 #include "platform/CausaFalha.h"
 #include "platform/CopiaDescritor.h"
 #include "platform/Database.h"
+#include "platform/DestinoLink.h"
 #include "platform/Settings.h"
 #include "platform/SobrasTrabalho.h"
 
@@ -206,13 +207,18 @@ QFileInfoList entradasDoArquivo(const QString& pasta, const QString& nome) {
 void conferirEntrada(const QString& pasta, const QString& nome, const QString& papel) {
     for (const QFileInfo& e : entradasDoArquivo(pasta, nome)) {
         const QString caminho = QDir::toNativeSeparators(e.absoluteFilePath());
-        if (e.isSymLink() && !e.exists())
+        if (e.isSymLink() && !e.exists()) {
+            // Where the system looks for the file: a ".." of the link is
+            // taken after the folder it stands in is followed.
+            QString lugar = destinoDoLink(e.absoluteFilePath());
+            if (lugar.isEmpty()) lugar = e.symLinkTarget();
             falhar(papel + QLatin1Char(' ') + caminho + QStringLiteral(" é um link simbólico para ") +
-                   QDir::toNativeSeparators(e.symLinkTarget()) +
+                   QDir::toNativeSeparators(lugar) +
                    QStringLiteral(", que não existe: devolva o arquivo a esse lugar ou, se ele não existe mais, "
                                   "apague o link (o programa começará com ") +
                    (nome == QLatin1String("KVO.MDB") ? QStringLiteral("um banco de dados vazio)")
                                                      : QStringLiteral("as configurações que o acompanham)")));
+        }
         if (e.isDir())
             falhar(QStringLiteral("há uma pasta com o nome ") + caminho + QStringLiteral(", onde deveria estar ") +
                    papel + QStringLiteral(": remova-a ou renomeie-a"));
