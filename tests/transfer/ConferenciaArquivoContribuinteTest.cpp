@@ -89,9 +89,10 @@ QList<Mutacao> mutacoes(const QStringList& valido) {
         casos.append({"NUL" + onde, i + 1, [meio](QByteArray& b) { b[meio] = '\0'; }});
         casos.append({"control byte" + onde, i + 1, [](QByteArray& b) { b[b.size() - 1] = '\x01'; }});
         // A line of Windows-1252 accents may hold a pair that reads as UTF-8
-        // (see below); a line that reads whole as UTF-8 is refused.
+        // (see below); a line saved again as UTF-8, one character of it now
+        // two bytes, is refused.
         if (std::all_of(l.begin(), l.end(), [](QChar c) { return c.unicode() < 0x80; }))
-            casos.append({"UTF-8 letter" + onde, i + 1, [meio](QByteArray& b) { b.replace(meio, 2, "\xc3\xa7"); }});
+            casos.append({"UTF-8 letter" + onde, i + 1, [meio](QByteArray& b) { b.replace(meio, 1, "\xc3\xa7"); }});
         casos.append({"byte the code page lacks" + onde, i + 1, [meio](QByteArray& b) { b[meio - 1] = '\x81'; }});
         // A letter among the digits of the line's first number that is not
         // blank: the length and the bytes stay good, the field does not.

@@ -161,8 +161,10 @@ TEST_F(frmExportarContribTest, TresMarcadosOSegundoFalha) {
     ASSERT_NE(janela, nullptr);
     for (int i : {0, 1, 2}) marcar(janela, i);
 
-    msgs.expect(QStringLiteral("Os dados do contribuinte Beta não puderam ser exportados. O texto do campo "
-                               "nmFantasia (registro H01) tem mais de 100 caracteres."));
+    msgs.expect(QStringLiteral("Os dados do contribuinte Beta não puderam ser exportados. O texto \"") +
+                QString(59, QLatin1Char('x')) +
+                QStringLiteral("…\" do campo nmFantasia (registro H01) tem mais de 100 caracteres. Esse valor vem da "
+                               "caixa \"Nome Fantasia\" da janela \"Cadastro de Contribuinte\"."));
     msgs.expect(kFalhaGeral);
     controle(janela, "cmdGravar")->click();
     msgs.verify();
