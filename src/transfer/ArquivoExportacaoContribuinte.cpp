@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace kvo {
 
@@ -212,10 +213,22 @@ QString descreverRegistro(int numero, int ordem, Texto&& texto) {
     }
     const lc::Campo* ano = nullptr;
     const lc::Campo* mes = nullptr;
+    const lc::Campo* servico = nullptr;
     for (const lc::Campo& c : s.campos) {
-        if (QLatin1String(c.coluna) == QLatin1String("aaRef")) ano = &c;
-        if (QLatin1String(c.coluna) == QLatin1String("mmRef")) mes = &c;
+        const QLatin1String coluna(c.coluna);
+        if (coluna == QLatin1String("aaRef")) ano = &c;
+        if (coluna == QLatin1String("mmRef")) mes = &c;
+        if (numero > 5 && coluna == QLatin1String("sqServico")) servico = &c;
     }
+    // A document by its number, as its grid shows it.
+    static constexpr std::pair<int, const char*> kNotas[] = {
+        {7, "nuNotaFiscalMaterial"}, {8, "nuNotaFiscalSubEmp"}, {9, "nuNotaFiscalRec"}, {10, "nuNotaFiscalEmit"}};
+    for (const auto& [secao, coluna] : kNotas)
+        if (secao == numero)
+            if (const qint64 nota = texto(lc::campo(secao, coluna)).toLongLong(); nota > 0)
+                r += QStringLiteral(", nota ") + QString::number(nota);
+    if (servico)
+        if (const qint64 sq = texto(*servico).toLongLong(); sq > 0) r += QStringLiteral(", serviço ") + QString::number(sq);
     if (ano && mes) r += QStringLiteral(", declaração ") + texto(*mes) + QLatin1Char('/') + texto(*ano);
     return r;
 }

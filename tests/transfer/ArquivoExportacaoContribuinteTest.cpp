@@ -367,8 +367,8 @@ TEST_F(ArquivoExportacaoTest, FalhaDeixaOArquivoAnteriorIntacto) {
          "O valor \"-1000000000000\" do campo vlISSTotal (registro H04, linha 1 da seção, declaração 01/2024) não "
          "cabe em 15 posições."},
         {"taxa larga", [](Database& d) { d.execute("UPDATE DeclaracaoServicoPrestado SET pcAliquotaISS = 100"); },
-         "O valor \"100\" do campo pcAliquotaISS (registro H06, linha 1 da seção, declaração 01/2024) não cabe em 4 "
-         "posições. Esse valor vem da caixa \"(%) Alíquota\" da janela \"Declaração\" (botão \"Serviço\")."},
+         "O valor \"100\" do campo pcAliquotaISS (registro H06, linha 1 da seção, serviço 7, declaração 01/2024) não "
+         "cabe em 4 posições. Esse valor vem da caixa \"(%) Alíquota\" da janela \"Declaração\" (botão \"Serviço\")."},
         {"razão social longa",
          [](Database& d) { d.execute("UPDATE Contribuinte SET dsRazaoSocial = ?", {QString(101, 'x')}); },
          "do campo dsRazaoSocial (registro IB) tem mais de 100 caracteres. Esse valor vem da caixa \"Nome ou Razão "
