@@ -187,6 +187,31 @@ bool algarismos(const QString& linha, qsizetype desde) {
     return true;
 }
 
+// Whether a width is one of the section's records (in either layout).
+bool larguraDaSecao(const lc::Secao& s, qsizetype largura) {
+    return largura == s.comprimento || largura == s.comprimentoAnterior;
+}
+
+// The other section whose width every one of the `quantas` detail lines from
+// index `primeira` has, when none has a width of `secao`, and that could
+// stand where they stand, after section `anterior` and before the next
+// head's; or nullptr. A line damaged on its own keeps the head's section.
+const lc::Secao* seguemDeOutraSecao(const QStringList& linhas, int primeira, int quantas, const lc::Secao& secao,
+                                    int anterior) {
+    if (quantas == 0) return nullptr;
+    for (int k = primeira; k < primeira + quantas; ++k)
+        if (larguraDaSecao(secao, linhas.at(k).size())) return nullptr;
+    int proxima = static_cast<int>(lc::kSecoes.size()) + 1;
+    if (const lc::Secao* s = secaoDoCabecalho(linhas.value(primeira + quantas))) proxima = s->numero;
+    for (const lc::Secao& outra : lc::kSecoes) {
+        if (&outra == &secao || outra.numero <= anterior || outra.numero >= proxima) continue;
+        bool todas = true;
+        for (int k = primeira; todas && k < primeira + quantas; ++k) todas = larguraDaSecao(outra, linhas.at(k).size());
+        if (todas) return &outra;
+    }
+    return nullptr;
+}
+
 // The frame of the file as its writer makes it: after the identification,
 // the section heads "Hnn" and the count of their records in five digits,
 // the sections once each and in their order, H01 first with the taxpayer's
@@ -234,6 +259,15 @@ std::optional<QString> problemaMoldura(const QStringList& linhas) {
             return atualizacao::naLinha(i + 1, QStringLiteral("a seção H01 tem 1 registro, o do contribuinte, e o "
                                                               "cabeçalho anuncia %1")
                                                    .arg(registros));
+        // Records all of another section's width under a head: the head's
+        // number is what is wrong, not each of its records.
+        if (const lc::Secao* outra = seguemDeOutraSecao(linhas, i + 1, seguem, lc::secao(numero), anterior))
+            return atualizacao::naLinha(
+                i + 1, QStringLiteral("o cabeçalho é da seção %1, e os registros que o seguem têm %2 caracteres, a "
+                                      "largura dos da seção H%3")
+                           .arg(cabecalho)
+                           .arg(linhas.at(i + 1).size())
+                           .arg(outra->numero, 2, 10, QLatin1Char('0')));
         if (registros != seguem)
             return atualizacao::naLinha(i + 1, QStringLiteral("o cabeçalho da seção %1 anuncia %2 %3, e a seção tem %4")
                                                    .arg(cabecalho)
