@@ -291,7 +291,8 @@ QString registroNoArquivo(const QStringList& linhas, int n) {
 // values the import would refuse together (check digits, a rate, a date
 // before another): the import's own words name the fields.
 [[noreturn]] void recusarValores(const QString& problema, int secao, const QString& registro) {
-    throw ErroExportacao(QStringLiteral("Os valores (%1) não seriam aceitos na importação do arquivo: %2.").arg(registro, problema) +
+    throw ErroExportacao(QStringLiteral("Os valores (%1) não seriam aceitos na importação do arquivo: %2.")
+                             .arg(registro, problema) +
                          OndeCorrigirNoTexto(secao, problema));
 }
 

@@ -141,7 +141,8 @@ QString OndeCorrigirNoTexto(int secao, const QString& texto) {
     const char* janela = nullptr;
     for (const Entrada& e : kCaixas) {
         if (e.secao != secao) continue;
-        const QRegularExpression palavra(QStringLiteral("\\b%1\\b").arg(QLatin1String(e.coluna.data(), static_cast<qsizetype>(e.coluna.size()))));
+        const QLatin1String coluna(e.coluna.data(), static_cast<qsizetype>(e.coluna.size()));
+        const QRegularExpression palavra(QStringLiteral("\\b%1\\b").arg(coluna));
         if (!texto.contains(palavra)) continue;
         if (janela && QByteArrayView(janela) != QByteArrayView(e.caixa.janela)) continue;
         janela = e.caixa.janela;

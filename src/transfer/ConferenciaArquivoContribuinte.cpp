@@ -225,7 +225,8 @@ std::optional<QString> problemaMoldura(const QStringList& linhas) {
         if (i >= linhas.size()) return atualizacao::naLinha(i + 1, kFimArquivo);
         const QString& linha = linhas.at(i);
         if (linha.startsWith(QLatin1Char('F'))) {
-            if (linha.size() != 6 || !algarismos(linha, 1) || linha.mid(1).toInt() != i + 1) return atualizacao::naLinha(i + 1, kTotalLinhas);
+            if (linha.size() != 6 || !algarismos(linha, 1) || linha.mid(1).toInt() != i + 1)
+                return atualizacao::naLinha(i + 1, kTotalLinhas);
             return std::nullopt;
         }
         if (linha.size() != 8 || !linha.startsWith(QLatin1Char('H')) || !algarismos(linha, 1)) {
