@@ -44,6 +44,8 @@ public:
 
     // The final name as given.
     QString caminho() const { return m_caminho; }
+    // The work file's path while there is one, to read back what was written.
+    QString trabalho() const { return m_trabalho; }
     QString erro() const;
 
 private:

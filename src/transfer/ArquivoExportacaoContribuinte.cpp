@@ -6,7 +6,9 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/SecaoRegistros.h"
 #include "platform/Win1252.h"
+#include "transfer/CaixasArquivoContribuinte.h"
 #include "transfer/ConferenciaCamposContribuinte.h"
+#include "transfer/ConferenciaImportacaoContribuinte.h"
 #include "transfer/ConferenciaValoresContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
@@ -14,6 +16,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace kvo {
 
@@ -24,13 +27,44 @@ namespace {
 QString numeroSecao(int numero) { return QLatin1Char('H') + PreencherZeros(numero, 2); }
 
 
-// The text of one field, exactly `largura` bytes, or the failure that names
-// the field. `onde` is the record ("H04", "IB").
-QString campo(const QVariant& valor, TipoCampo tipo, int largura, const char* coluna, const QString& onde) {
+// A value for a message: whole when short, its start otherwise.
+QString valorMostrado(const QString& valor) {
+    constexpr qsizetype kMaximo = 60;
+    return valor.size() <= kMaximo ? valor : valor.left(kMaximo - 1) + QStringLiteral("…");
+}
+
+// The refusal of a value that cannot stand in its field: the value, the
+// field, the row (`registro`, as registroDaLinha says it), why, and the box
+// the user typed it in where a box did. `secao` is 0 for the
+// identification line.
+[[noreturn]] void recusarLargura(const ErroCampoLinha& e, int secao, const QString& registro) {
+    QString texto;
+    switch (e.motivo()) {
+    case ErroCampoLinha::Motivo::TextoLongo:
+        texto = QStringLiteral("O texto \"%1\" do campo %2 (%3) tem mais de %4 caracteres.")
+                    .arg(valorMostrado(e.valor()), e.coluna(), registro)
+                    .arg(e.largura());
+        break;
+    case ErroCampoLinha::Motivo::NaoCabe:
+        texto = QStringLiteral("O valor \"%1\" do campo %2 (%3) não cabe em %4 posições.")
+                    .arg(valorMostrado(e.valor()), e.coluna(), registro)
+                    .arg(e.largura());
+        break;
+    case ErroCampoLinha::Motivo::ValorInvalido:
+        texto = QStringLiteral("O valor \"%1\" do campo %2 (%3) não é válido.")
+                    .arg(valorMostrado(e.valor()), e.coluna(), registro);
+        break;
+    }
+    throw ErroExportacao(texto + OndeCorrigir(secao, e.coluna()));
+}
+
+// The text of one field of the identification line, exactly `largura`
+// bytes, or the failure that names the field.
+QString campoIdentificacao(const QVariant& valor, TipoCampo tipo, int largura, const char* coluna) {
     try {
-        return CampoLinha(valor, tipo, largura, coluna, onde);
+        return CampoLinha(valor, tipo, largura, coluna, QStringLiteral("IB"));
     } catch (const ErroCampoLinha& e) {
-        throw ErroExportacao(e.texto());
+        recusarLargura(e, 0, QStringLiteral("registro IB"));
     }
 }
 
@@ -160,51 +194,132 @@ QString textoNaLinha(const QString& linha, const lc::Campo& c) {
 
 // Which row a line is, for the user: its section, the service it describes
 // or its place in the section, and the declaration it belongs to.
-QString registroDaLinha(int numero, const QString& linha, int ordem) {
+// `texto(campo)` is a field's text without the blanks around it.
+template <class Texto>
+QString descreverRegistro(int numero, int ordem, Texto&& texto) {
     const lc::Secao& s = lc::secao(numero);
     QString r = QStringLiteral("registro ") + numeroSecao(numero);
     if (numero == 5) {
-        const QString descricao = textoNaLinha(linha, lc::campo(5, "dsServico"));
-        const qint64 servico = textoNaLinha(linha, lc::campo(5, "sqServico")).toLongLong();
+        const QString descricao = texto(lc::campo(5, "dsServico"));
+        const qint64 servico = texto(lc::campo(5, "sqServico")).toLongLong();
         r += QStringLiteral(", serviço ") + QString::number(servico) +
              (descricao.isEmpty() ? QString() : QStringLiteral(" - ") + descricao);
     } else if (numero != 1) {
         r += QStringLiteral(", linha %1 da seção").arg(ordem);
     }
     if (numero == 3 || numero == 15) {
-        const QString nome = textoNaLinha(linha, numero == 3 ? lc::campo(3, "nmContador")
-                                                             : lc::campo(15, "dsRazaoSocialPrestador"));
+        const QString nome = texto(numero == 3 ? lc::campo(3, "nmContador") : lc::campo(15, "dsRazaoSocialPrestador"));
         if (!nome.isEmpty()) r += (numero == 3 ? QStringLiteral(", contador ") : QStringLiteral(", prestador ")) + nome;
     }
     const lc::Campo* ano = nullptr;
     const lc::Campo* mes = nullptr;
+    const lc::Campo* servico = nullptr;
     for (const lc::Campo& c : s.campos) {
-        if (QLatin1String(c.coluna) == QLatin1String("aaRef")) ano = &c;
-        if (QLatin1String(c.coluna) == QLatin1String("mmRef")) mes = &c;
+        const QLatin1String coluna(c.coluna);
+        if (coluna == QLatin1String("aaRef")) ano = &c;
+        if (coluna == QLatin1String("mmRef")) mes = &c;
+        if (numero > 5 && coluna == QLatin1String("sqServico")) servico = &c;
     }
-    if (ano && mes)
-        r += QStringLiteral(", declaração ") + textoNaLinha(linha, *mes) + QLatin1Char('/') +
-             textoNaLinha(linha, *ano);
+    // A document by its number, as its grid shows it.
+    static constexpr std::pair<int, const char*> kNotas[] = {
+        {7, "nuNotaFiscalMaterial"}, {8, "nuNotaFiscalSubEmp"}, {9, "nuNotaFiscalRec"}, {10, "nuNotaFiscalEmit"}};
+    for (const auto& [secao, coluna] : kNotas)
+        if (secao == numero)
+            if (const qint64 nota = texto(lc::campo(secao, coluna)).toLongLong(); nota > 0)
+                r += QStringLiteral(", nota ") + QString::number(nota);
+    if (servico)
+        if (const qint64 sq = texto(*servico).toLongLong(); sq > 0) r += QStringLiteral(", serviço ") + QString::number(sq);
+    if (ano && mes) r += QStringLiteral(", declaração ") + texto(*mes) + QLatin1Char('/') + texto(*ano);
     return r;
+}
+
+QString registroDaLinha(int numero, const QString& linha, int ordem) {
+    return descreverRegistro(numero, ordem, [&](const lc::Campo& c) { return textoNaLinha(linha, c); });
+}
+
+// The same row told by the values of its query's columns (the fields in
+// order), each as it would stand on its line: the row whose line could not
+// be built.
+QString registroDosValores(int numero, const QVariantList& valores, int ordem) {
+    const lc::Secao& s = lc::secao(numero);
+    return descreverRegistro(numero, ordem, [&](const lc::Campo& c) {
+        const QVariant v = valores.value(static_cast<int>(&c - s.campos.data()));
+        try {
+            return CampoLinha(v, c.tipo, c.largura, c.coluna, QString()).trimmed();
+        } catch (const ErroCampoLinha&) {
+            return valorMostrado(v.toString().trimmed());
+        }
+    });
+}
+
+// The section of detail line `n` (1-based) of a whole file, by the head
+// above it, and the line's place in it; 0 for any other line.
+int secaoNoArquivo(const QStringList& linhas, int n, int* ordem = nullptr) {
+    if (n < 2 || n > linhas.size() || !linhas.at(n - 1).startsWith(QLatin1Char('L'))) return 0;
+    int cabeca = n - 1;
+    while (cabeca > 1 && linhas.at(cabeca - 1).startsWith(QLatin1Char('L'))) --cabeca;
+    bool ok = false;
+    const int numero = linhas.at(cabeca - 1).mid(1, 2).toInt(&ok);
+    if (!ok || numero < 1 || numero > static_cast<int>(lc::kSecoes.size())) return 0;
+    if (ordem) *ordem = n - cabeca;
+    return numero;
+}
+
+// Which row line `n` of a whole file is, or "" for a line of no row.
+QString registroNoArquivo(const QStringList& linhas, int n) {
+    if (n == 1) return QStringLiteral("registro IB");
+    int ordem = 0;
+    const int numero = secaoNoArquivo(linhas, n, &ordem);
+    return numero > 0 ? registroDaLinha(numero, linhas.at(n - 1), ordem) : QString();
 }
 
 // The refusal of a line the import would refuse: the value, the field, the
 // row and why.
-[[noreturn]] void recusarCampo(const ProblemaCampo& p, const QString& registro) {
+[[noreturn]] void recusarCampo(const ProblemaCampo& p, int secao, const QString& registro) {
     if (p.emBranco)
         throw ErroExportacao(
             QStringLiteral("O campo %1 (%2) está em branco, e a importação do arquivo o exige preenchido.")
-                .arg(p.coluna, registro));
+                .arg(p.coluna, registro) +
+            OndeCorrigir(secao, p.coluna));
     throw ErroExportacao(
         QStringLiteral("O valor \"%1\" do campo %2 (%3) não seria aceito na importação do arquivo: %4.")
-            .arg(p.valor, p.coluna, registro, p.motivo));
+            .arg(p.valor, p.coluna, registro, p.motivo) +
+        OndeCorrigir(secao, p.coluna));
 }
 
 // The refusal of a line whose fields each hold what they may but whose
 // values the import would refuse together (check digits, a rate, a date
 // before another): the import's own words name the fields.
-[[noreturn]] void recusarValores(const QString& problema, const QString& registro) {
-    throw ErroExportacao(QStringLiteral("Os valores (%1) não seriam aceitos na importação do arquivo: %2.").arg(registro, problema));
+[[noreturn]] void recusarValores(const QString& problema, int secao, const QString& registro) {
+    throw ErroExportacao(QStringLiteral("Os valores (%1) não seriam aceitos na importação do arquivo: %2.")
+                             .arg(registro, problema) +
+                         OndeCorrigirNoTexto(secao, problema));
+}
+
+// The refusal of the whole file as written, by the import's own check: the
+// line and its row, and the import's words.
+[[noreturn]] void recusarArquivo(const ProblemaImportacao& p, const QStringList& linhas) {
+    switch (p.tipo) {
+    case ProblemaImportacao::Tipo::NaoEContribuinte:
+        throw ErroExportacao(QStringLiteral("O arquivo gravado não começa pela linha de identificação do contribuinte, "
+                                            "e a importação o recusaria."));
+    case ProblemaImportacao::Tipo::Banco:
+        throw ErroExportacao(QStringLiteral("Não foi possível conferir o arquivo com as tabelas de códigos deste "
+                                            "computador (%1).")
+                                 .arg(p.descricao));
+    case ProblemaImportacao::Tipo::Linha:
+        break;
+    }
+    // The import's words after "linha N: ".
+    const qsizetype doisPontos = p.descricao.indexOf(QStringLiteral(": "));
+    const QString motivo = doisPontos >= 0 ? p.descricao.mid(doisPontos + 2) : p.descricao;
+    const QString registro = registroNoArquivo(linhas, p.linha);
+    const int secao = secaoNoArquivo(linhas, p.linha);
+    throw ErroExportacao(QStringLiteral("A linha %1 do arquivo%2 não seria aceita na importação: %3.")
+                             .arg(p.linha)
+                             .arg(registro.isEmpty() ? QString() : QStringLiteral(" (") + registro + QLatin1Char(')'),
+                                  motivo) +
+                         OndeCorrigirNoTexto(secao, motivo));
 }
 
 class Escritor : public ArquivoSecoes {
@@ -226,6 +341,20 @@ protected:
             .arg(QDir::toNativeSeparators(caminho()), motivo);
     }
 
+    // The bytes on the disk, read back as the import reads a file, pass the
+    // import's whole check before the file takes its name: the lines were
+    // each checked as they were built, and this is the last gate, of what
+    // only the whole file shows (its frame, what its lines name in each
+    // other and in this computer's tables).
+    void conferirGravado(const QString& trabalho) override {
+        QStringList linhas;
+        QString erro;
+        if (!win1252::lerLinhas(trabalho, linhas, &erro))
+            throw ErroExportacao(QStringLiteral("Não foi possível ler o arquivo %1 para conferi-lo (%2).")
+                                     .arg(QDir::toNativeSeparators(caminho()), erro));
+        if (const auto problema = ConferirImportacaoContribuinte(m_db, linhas)) recusarArquivo(*problema, linhas);
+    }
+
 private:
     void secao(int numero) {
         const ConsultaSecao c = consulta(numero, m_chave);
@@ -234,20 +363,38 @@ private:
         const auto conferir = [numero, &ordem](const RowView&, const QString& linha) {
             ++ordem;
             if (const auto p = ProblemaRegistroContribuinte(linha, numero))
-                recusarCampo(*p, registroDaLinha(numero, linha, ordem));
+                recusarCampo(*p, numero, registroDaLinha(numero, linha, ordem));
             if (const auto p = ProblemaValoresRegistro(linha, numero))
-                recusarValores(*p, registroDaLinha(numero, linha, ordem));
+                recusarValores(*p, numero, registroDaLinha(numero, linha, ordem));
+        };
+        // A field written otherwise than its column stands is tried here,
+        // where its row is at hand, so that a failure can name the row.
+        const auto valor = [numero](const RowView& row, int i) {
+            QVariant v = valorCampo(numero, row, i);
+            const lc::Campo& campo = lc::secao(numero).campos[static_cast<std::size_t>(i)];
+            try {
+                (void)CampoLinha(v, campo.tipo, campo.largura, campo.coluna, numeroSecao(numero));
+            } catch (ErroCampoLinha& e) {
+                QVariantList valores;
+                for (int k = 0; k < row.columnCount(); ++k) valores << row.value(k);
+                e.definirValoresDaLinha(std::move(valores));
+                throw;
+            }
+            return v;
         };
         try {
             EscreverSecaoRegistros(*this, m_db, c.sql, c.valores, numeroSecao(numero), lc::secao(numero).campos,
                                    m_texto, conferir,
                                    [numero](const RowView& row, int i) { return campoEspecial(numero, row, i); },
-                                   [numero](const RowView& row, int i) { return valorCampo(numero, row, i); });
+                                   valor);
         } catch (const DbError& e) {
             if (m_opcoes.aoFalharConsulta) m_opcoes.aoFalharConsulta(e);
             throw;
         } catch (const ErroCampoLinha& e) {
-            throw ErroExportacao(e.texto());
+            // The row whose line was being built comes after the `ordem` built before it.
+            recusarLargura(e, numero,
+                           e.valoresDaLinha().isEmpty() ? QStringLiteral("registro ") + numeroSecao(numero)
+                                                        : registroDosValores(numero, e.valoresDaLinha(), ordem + 1));
         }
     }
 
@@ -261,8 +408,8 @@ private:
 QString competencia(const QVariant& aaaamm, const char* nome) {
     if (aaaamm.isNull()) return QString(6, QLatin1Char(' '));
     const qint64 v = aaaamm.toLongLong();
-    return campo(v % 100, TipoCampo::Numero, 2, nome, QStringLiteral("IB")) +
-           campo(v / 100, TipoCampo::Numero, 4, nome, QStringLiteral("IB"));
+    return campoIdentificacao(v % 100, TipoCampo::Numero, 2, nome) +
+           campoIdentificacao(v / 100, TipoCampo::Numero, 4, nome);
 }
 
 }  // namespace
@@ -292,13 +439,14 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
     const QString ib = QStringLiteral("IB");
     QString razao = semBrancosNasPontas(semControles(contribuinte.text(QStringLiteral("dsRazaoSocial"))));
     if (win1252::codificar(razao).size() > lc::kLarguraRazaoSocial)
-        throw ErroExportacao(QStringLiteral("O texto do campo dsRazaoSocial (registro IB) tem mais de %1 caracteres.")
-                                 .arg(lc::kLarguraRazaoSocial));
+        recusarLargura(ErroCampoLinha(ErroCampoLinha::Motivo::TextoLongo, "dsRazaoSocial", ib, lc::kLarguraRazaoSocial,
+                                      razao),
+                       0, QStringLiteral("registro IB"));
     razao = QString(lc::kLarguraRazaoSocial - razao.size(), QLatin1Char(' ')) + razao;
 
     auto campoIB = [&](const QVariant& valor, std::string_view coluna) {
         const lc::Campo& c = lc::campo(lc::kIdentificacao, coluna);
-        return campo(valor, c.tipo, c.largura, c.coluna, ib);
+        return campoIdentificacao(valor, c.tipo, c.largura, c.coluna);
     };
     const QString identificacao =
         ib + campoIB(opcoes.dataExportacao, "dataExportacao") + campoIB(chave.nuCNPJCPFBase, "nuCNPJCPFBase") +
@@ -306,8 +454,8 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
         competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("primeira")), "primeira competência") +
         competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("ultima")), "última competência");
     Q_ASSERT(identificacao.size() == lc::kComprimentoIdentificacao);
-    if (const auto p = ProblemaIdentificacaoContribuinte(identificacao)) recusarCampo(*p, QStringLiteral("registro IB"));
-    if (const auto p = ProblemaValoresIdentificacao(identificacao)) recusarValores(*p, QStringLiteral("registro IB"));
+    if (const auto p = ProblemaIdentificacaoContribuinte(identificacao)) recusarCampo(*p, 0, QStringLiteral("registro IB"));
+    if (const auto p = ProblemaValoresIdentificacao(identificacao)) recusarValores(*p, 0, QStringLiteral("registro IB"));
 
     const QString nome = NomeArquivoExportacao(chave.nuINMBase, chave.nuINMFilial,
                                                static_cast<int>(contribuinte.integer(QStringLiteral("nuINMDigito"))));

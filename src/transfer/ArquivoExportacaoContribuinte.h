@@ -19,9 +19,11 @@ namespace kvo {
 
 // A failure that ends one taxpayer's file and is not the engine's: a value
 // that does not fit its field or that the import would refuse (every line is
-// checked with the import's field domains before it is written), a section
-// or file too long for its counts, a write the disk refused. texto() names
-// the cause, and the value, field and row where one is at fault.
+// checked with the import's field domains before it is written, and the
+// whole file as written with the import's own check before it takes its
+// name), a section or file too long for its counts, a write the disk
+// refused. texto() names the cause, and the value, field and row where one
+// is at fault, and the window box the user typed it in where a box did.
 class ErroExportacao : public std::runtime_error {
 public:
     explicit ErroExportacao(const QString& texto);
@@ -48,7 +50,9 @@ struct OpcoesExportacao {
 // Contribuinte row (no file is then written). The file is written under a
 // work name in the folder and takes the final name only when complete:
 // a failure leaves no partial file and an earlier file of that name as it
-// was. Throws DbError for a failed query and ErroExportacao otherwise.
+// was; so does a file the import's check (ConferenciaImportacaoContribuinte.h)
+// would refuse. Throws DbError for a failed query and ErroExportacao
+// otherwise.
 std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
                                                            const QString& pasta, const OpcoesExportacao& opcoes);
 

@@ -13,6 +13,9 @@ namespace {
 
 namespace lc = layout_contribuinte;
 
+const QString kFimArquivo = QStringLiteral("Entrada após o final do arquivo");
+const QString kTotalLinhas = QStringLiteral("Total de linhas não confere");
+
 // The section of a head line "Hnn" + a 5-digit count, or nullptr.
 const lc::Secao* secaoDoCabecalho(const QString& linha) {
     if (linha.size() != 8 || !linha.startsWith(QLatin1Char('H'))) return nullptr;
@@ -22,15 +25,12 @@ const lc::Secao* secaoDoCabecalho(const QString& linha) {
     return &lc::secao(numero);
 }
 
-// Whether the bytes read whole as UTF-8 and hold a multi-byte sequence:
-// such a line was saved as UTF-8. A Windows-1252 line can hold a pair that
-// reads as UTF-8 (an accented capital before a typographic quote, "É”"),
-// but a line of such text almost never reads whole as UTF-8: its other
-// accented letters break it. Refusing every pair would refuse the program's
-// own files for the names and notes their users typed.
-bool lidaComoUtf8(const QByteArray& bytes) {
+// Whether the bytes read whole as UTF-8 and hold a multi-byte sequence;
+// `caracteres` is then the number of characters of that reading.
+bool lidaComoUtf8(const QByteArray& bytes, qsizetype& caracteres) {
     bool multibyte = false;
-    for (qsizetype i = 0; i < bytes.size();) {
+    caracteres = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++caracteres) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         int seguintes = 0;
         if (b < 0x80) {
@@ -50,10 +50,58 @@ bool lidaComoUtf8(const QByteArray& bytes) {
     return multibyte;
 }
 
+// The widths a line may have: the identification's, or a detail line's of
+// its section; none for any other line.
+struct Larguras {
+    int uma = -1;
+    int outra = -1;
+    bool contem(qsizetype n) const { return n >= 0 && (n == uma || n == outra); }
+};
+
+// Whether the line was saved as UTF-8. Windows-1252 text can read whole as
+// UTF-8 (an accented capital before a no-break space or a typographic
+// quote, "JOSÉ" NBSP "SILVA", "CAFÉ”"), so the bytes alone do not tell.
+// The file's width does: every line has a fixed width in bytes, and a line
+// saved again as UTF-8 grows by a byte or two at each accented letter. So
+// a line is UTF-8 when its bytes are of a width its record does not have
+// while its UTF-8 reading has the record's width; a line of its record's
+// width in bytes is Windows-1252 whatever it reads as. A byte-order mark
+// at the start of the file counts no character.
+bool salvaEmUtf8(const QByteArray& bytes, const Larguras& larguras, bool primeira) {
+    qsizetype caracteres = 0;
+    if (larguras.contem(bytes.size()) || !lidaComoUtf8(bytes, caracteres)) return false;
+    if (primeira && bytes.startsWith("\xEF\xBB\xBF")) --caracteres;
+    return larguras.contem(caracteres);
+}
+
+// The layout of the file by its detail lines that cannot have been saved as
+// UTF-8 (those that do not read as UTF-8): today's when one of a record
+// that gained fields has today's width, the earlier one when such lines
+// have only the earlier width, and nothing when no such line tells. A line
+// saved as UTF-8 grows, and could take the other layout's width.
+std::optional<lc::Leiaute> leiauteDosBytes(const QStringList& linhas) {
+    std::optional<lc::Leiaute> leiaute;
+    const lc::Secao* secao = nullptr;
+    for (int i = 1; i < linhas.size(); ++i) {
+        const QString& linha = linhas.at(i);
+        if (!linha.startsWith(QLatin1Char('L'))) {
+            secao = secaoDoCabecalho(linha);
+            continue;
+        }
+        if (!secao || !lc::temAcrescimos(*secao)) continue;
+        if (linha.size() != secao->comprimento && linha.size() != secao->comprimentoAnterior) continue;
+        qsizetype caracteres = 0;
+        if (lidaComoUtf8(win1252::codificar(linha), caracteres)) continue;
+        if (linha.size() == secao->comprimento) return lc::Leiaute::Atual;
+        leiaute = lc::Leiaute::Anterior;
+    }
+    return leiaute;
+}
+
 bool indefinidoNoCodigo(unsigned char b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D; }
 
 // The first byte of the line that is not Windows-1252 text, as the problem.
-std::optional<QString> problemaBytes(const QByteArray& bytes) {
+std::optional<QString> problemaBytes(const QByteArray& bytes, const Larguras& larguras, bool primeira) {
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if (b == 0) return QStringLiteral("byte nulo; o arquivo não é texto Windows-1252");
@@ -61,7 +109,7 @@ std::optional<QString> problemaBytes(const QByteArray& bytes) {
         if (b < 0x20 || b == 0x7F) return QStringLiteral("caractere de controle; o arquivo não é texto Windows-1252");
         if (indefinidoNoCodigo(b)) return QStringLiteral("byte que não é caractere do Windows-1252");
     }
-    if (lidaComoUtf8(bytes)) return QStringLiteral("caracteres em UTF-8; o arquivo deve estar em Windows-1252");
+    if (salvaEmUtf8(bytes, larguras, primeira)) return QStringLiteral("caracteres em UTF-8; o arquivo deve estar em Windows-1252");
     return std::nullopt;
 }
 
@@ -132,17 +180,133 @@ std::optional<QString> problemaCampos(const QStringList& linhas) {
     });
 }
 
+// Whether the line holds only the digits 0 to 9 from `desde` on.
+bool algarismos(const QString& linha, qsizetype desde) {
+    for (qsizetype k = desde; k < linha.size(); ++k)
+        if (linha.at(k) < QLatin1Char('0') || linha.at(k) > QLatin1Char('9')) return false;
+    return true;
+}
+
+// Whether a width is one of the section's records (in either layout).
+bool larguraDaSecao(const lc::Secao& s, qsizetype largura) {
+    return largura == s.comprimento || largura == s.comprimentoAnterior;
+}
+
+// The other section whose width every one of the `quantas` detail lines from
+// index `primeira` has, when none has a width of `secao`, and that could
+// stand where they stand, after section `anterior` and before the next
+// head's; or nullptr. A line damaged on its own keeps the head's section.
+const lc::Secao* seguemDeOutraSecao(const QStringList& linhas, int primeira, int quantas, const lc::Secao& secao,
+                                    int anterior) {
+    if (quantas == 0) return nullptr;
+    for (int k = primeira; k < primeira + quantas; ++k)
+        if (larguraDaSecao(secao, linhas.at(k).size())) return nullptr;
+    int proxima = static_cast<int>(lc::kSecoes.size()) + 1;
+    if (const lc::Secao* s = secaoDoCabecalho(linhas.value(primeira + quantas))) proxima = s->numero;
+    for (const lc::Secao& outra : lc::kSecoes) {
+        if (&outra == &secao || outra.numero <= anterior || outra.numero >= proxima) continue;
+        bool todas = true;
+        for (int k = primeira; todas && k < primeira + quantas; ++k) todas = larguraDaSecao(outra, linhas.at(k).size());
+        if (todas) return &outra;
+    }
+    return nullptr;
+}
+
+// The frame of the file as its writer makes it: after the identification,
+// the section heads "Hnn" and the count of their records in five digits,
+// the sections once each and in their order, H01 first with the taxpayer's
+// one record, each head's count the number of detail lines ("L") that
+// follow it, and the trailer "F" with the count of the file's lines, itself
+// included. A fault is named at the line that has it: a head whose count
+// promises more or fewer records than follow, at the head.
+std::optional<QString> problemaMoldura(const QStringList& linhas) {
+    int anterior = 0;
+    for (int i = 1;;) {
+        if (i >= linhas.size()) return atualizacao::naLinha(i + 1, kFimArquivo);
+        const QString& linha = linhas.at(i);
+        if (linha.startsWith(QLatin1Char('F'))) {
+            if (linha.size() != 6 || !algarismos(linha, 1) || linha.mid(1).toInt() != i + 1)
+                return atualizacao::naLinha(i + 1, kTotalLinhas);
+            return std::nullopt;
+        }
+        if (linha.size() != 8 || !linha.startsWith(QLatin1Char('H')) || !algarismos(linha, 1)) {
+            const QString esperado = i == 1 ? QStringLiteral("o cabeçalho da seção H01 (H0100001)")
+                                            : QStringLiteral("um cabeçalho de seção (\"H\", o número da seção com 2 "
+                                                             "algarismos e o de registros com 5, como H0200003) "
+                                                             "ou o final (\"F\" e o número de linhas com 5 algarismos)");
+            return atualizacao::naLinha(i + 1, QStringLiteral("linha ilegível \"%1\"; o arquivo pede aqui %2")
+                                                   .arg(linha.left(20), esperado));
+        }
+        const int numero = linha.mid(1, 2).toInt();
+        const int registros = linha.mid(3).toInt();
+        const QString cabecalho = linha.left(3);
+        if (numero < 1 || numero > static_cast<int>(lc::kSecoes.size()))
+            return atualizacao::naLinha(i + 1, QStringLiteral("não há seção %1; as seções vão de H01 a H%2")
+                                                   .arg(cabecalho)
+                                                   .arg(lc::kSecoes.size(), 2, 10, QLatin1Char('0')));
+        if (anterior == 0 && numero != 1)
+            return atualizacao::naLinha(i + 1, QStringLiteral("o arquivo deve começar pela seção H01, a do "
+                                                              "contribuinte, e começa pela seção %1")
+                                                   .arg(cabecalho));
+        if (numero <= anterior)
+            return atualizacao::naLinha(
+                i + 1, QStringLiteral("seção %1 depois da seção H%2; as seções vêm uma vez cada, em ordem de H01 a H%3")
+                           .arg(cabecalho)
+                           .arg(anterior, 2, 10, QLatin1Char('0'))
+                           .arg(lc::kSecoes.size(), 2, 10, QLatin1Char('0')));
+        int seguem = 0;
+        while (i + 1 + seguem < linhas.size() && linhas.at(i + 1 + seguem).startsWith(QLatin1Char('L'))) ++seguem;
+        if (numero == 1 && registros != 1)
+            return atualizacao::naLinha(i + 1, QStringLiteral("a seção H01 tem 1 registro, o do contribuinte, e o "
+                                                              "cabeçalho anuncia %1")
+                                                   .arg(registros));
+        // Records all of another section's width under a head: the head's
+        // number is what is wrong, not each of its records.
+        if (const lc::Secao* outra = seguemDeOutraSecao(linhas, i + 1, seguem, lc::secao(numero), anterior))
+            return atualizacao::naLinha(
+                i + 1, QStringLiteral("o cabeçalho é da seção %1, e os registros que o seguem têm %2 caracteres, a "
+                                      "largura dos da seção H%3")
+                           .arg(cabecalho)
+                           .arg(linhas.at(i + 1).size())
+                           .arg(outra->numero, 2, 10, QLatin1Char('0')));
+        if (registros != seguem)
+            return atualizacao::naLinha(i + 1, QStringLiteral("o cabeçalho da seção %1 anuncia %2 %3, e a seção tem %4")
+                                                   .arg(cabecalho)
+                                                   .arg(registros)
+                                                   .arg(registros == 1 ? QStringLiteral("registro")
+                                                                       : QStringLiteral("registros"))
+                                                   .arg(seguem));
+        anterior = numero;
+        i += 1 + seguem;
+    }
+}
+
 }  // namespace
 
 std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
-    for (int i = 0; i < linhas.size(); ++i)
+    const std::optional<lc::Leiaute> leiaute = leiauteDosBytes(linhas);
+    const lc::Secao* secao = nullptr;
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QString& linha = linhas.at(i);
+        Larguras larguras;
+        if (i == 0) {
+            larguras.uma = lc::kComprimentoIdentificacao;
+        } else if (!linha.startsWith(QLatin1Char('L'))) {
+            secao = secaoDoCabecalho(linha);
+        } else if (secao && leiaute) {
+            larguras.uma = lc::comprimentoNoLeiaute(*secao, *leiaute);
+        } else if (secao) {
+            larguras = {secao->comprimento, secao->comprimentoAnterior};
+        }
         // The lines were read one byte per character: encoding gives the bytes back.
-        if (const auto problema = problemaBytes(win1252::codificar(linhas.at(i))))
+        if (const auto problema = problemaBytes(win1252::codificar(linha), larguras, i == 0))
             return atualizacao::naLinha(i + 1, *problema);
+    }
     if (!linhas.isEmpty() && linhas.first().size() != lc::kComprimentoIdentificacao)
         return atualizacao::naLinha(1, QStringLiteral("linha de identificação com %1 caracteres; o leiaute pede %2")
                                            .arg(linhas.first().size())
                                            .arg(lc::kComprimentoIdentificacao));
+    if (auto problema = problemaMoldura(linhas)) return problema;
     if (auto problema = problemaLarguras(linhas)) return problema;
     return problemaCampos(linhas);
 }

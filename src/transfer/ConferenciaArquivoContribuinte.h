@@ -1,8 +1,11 @@
 #pragma once
 // The check a taxpayer export file passes before the import stores any of
 // it: every byte Windows-1252 text (no NUL or other control byte, no byte
-// the code page lacks, no line that reads as UTF-8), and every line as long
-// as its record says in the file's layout. A field is taken by its position
+// the code page lacks, no line saved again as UTF-8: one whose bytes are
+// too many for its record while its UTF-8 reading has the record's width),
+// the frame (the section heads in their order, each counting the records
+// that follow it, and the trailer counting the lines), and every line as
+// long as its record says in the file's layout. A field is taken by its position
 // alone, so a line one blank short or long would shift every field after it
 // into its neighbour's place (an amount read ten times larger) without any
 // field failing to read. The layout is decided once for the whole file:
@@ -21,8 +24,9 @@
 namespace kvo {
 
 // What is wrong first, as "linha N: …", or nothing: the bytes of every line,
-// then the widths, then the fields. The section heads are followed as far as
-// they can be read; counts and the trailer are the reader's to check.
+// then the identification's width, the frame, the widths of the detail
+// lines, then the fields. A fault of the frame is named at the line that
+// has it, a count that does not match its records at its head.
 std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas);
 
 }  // namespace kvo

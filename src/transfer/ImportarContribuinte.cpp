@@ -11,8 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
 #include "platform/Win1252.h"
-#include "transfer/ConferenciaArquivoContribuinte.h"
-#include "transfer/ConferenciaReferenciasContribuinte.h"
+#include "transfer/ConferenciaImportacaoContribuinte.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
 #include <QGuiApplication>
@@ -416,24 +415,22 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
     QStringList linhas;
     if (ExisteArquivo(caminho)) win1252::lerLinhas(caminho, linhas);
     const QString ib = linhas.value(0);
-    if (ib.size() < 2 || ib.at(1) != QLatin1Char('B')) {
-        msgBox(naoFoiPossivel(razaoSocial), Icone::Critico);
-        return false;
-    }
-    // The whole file is checked before any question is asked or row stored.
-    if (const auto problema = ProblemaArquivoContribuinte(linhas)) {
-        msgBox(houveProblema(*problema, razaoSocial), Icone::Critico);
-        return false;
-    }
-    // What the lines name in each other and in the local tables, so that no
-    // line reaches the engine only to be refused there.
-    try {
-        if (const auto problema = ProblemaReferenciasContribuinte(banco(), linhas)) {
-            msgBox(houveProblema(*problema, razaoSocial), Icone::Critico);
-            return false;
+    // The whole file is checked before any question is asked or row stored:
+    // its bytes, frame and fields, and what its lines name in each other and
+    // in the local tables, so that no line reaches the engine only to be
+    // refused there. The export checks each file it writes the same way.
+    if (const auto problema = ConferirImportacaoContribuinte(banco(), linhas)) {
+        switch (problema->tipo) {
+        case ProblemaImportacao::Tipo::NaoEContribuinte:
+            msgBox(naoFoiPossivel(razaoSocial), Icone::Critico);
+            break;
+        case ProblemaImportacao::Tipo::Linha:
+            msgBox(houveProblema(problema->descricao, razaoSocial), Icone::Critico);
+            break;
+        case ProblemaImportacao::Tipo::Banco:
+            msgBox(houveProblema(FalhaArquivo{0, problema->descricao}, razaoSocial), Icone::Critico);
+            break;
         }
-    } catch (const DbError& e) {
-        msgBox(houveProblema(FalhaArquivo{0, textoFalhaBanco(e.last())}, razaoSocial), Icone::Critico);
         return false;
     }
 

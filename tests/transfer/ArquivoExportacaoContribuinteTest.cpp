@@ -355,18 +355,24 @@ TEST_F(ArquivoExportacaoTest, FalhaDeixaOArquivoAnteriorIntacto) {
         bool limitarDisco = false;
     } casos[] = {
         {"texto longo", [](Database& d) { d.execute("UPDATE Contribuinte SET nmFantasia = ?", {QString(101, 'x')}); },
-         "nmFantasia (registro H01) tem mais de 100 caracteres"},
+         "O texto \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…\" do campo nmFantasia (registro H01) tem "
+         "mais de 100 caracteres. Esse valor vem da caixa \"Nome Fantasia\" da janela \"Cadastro de Contribuinte\"."},
         {"número largo", [](Database& d) { d.execute("UPDATE Contribuinte SET nuCEP = 123456789"); },
-         "nuCEP (registro H01) não cabe em 8 posições"},
+         "O valor \"123456789\" do campo nuCEP (registro H01) não cabe em 8 posições. Esse valor vem da caixa \"CEP\" "
+         "da janela \"Declaração\" (botão \"Contribuinte\")."},
         {"valor largo", [](Database& d) { d.execute("UPDATE Declaracao SET vlISSTotal = 1e13"); },
-         "vlISSTotal (registro H04) não cabe em 15 posições"},
+         "O valor \"10000000000000\" do campo vlISSTotal (registro H04, linha 1 da seção, declaração 01/2024) não cabe "
+         "em 15 posições."},
         {"negativo largo", [](Database& d) { d.execute("UPDATE Declaracao SET vlISSTotal = -1e12"); },
-         "vlISSTotal (registro H04) não cabe em 15 posições"},
+         "O valor \"-1000000000000\" do campo vlISSTotal (registro H04, linha 1 da seção, declaração 01/2024) não "
+         "cabe em 15 posições."},
         {"taxa larga", [](Database& d) { d.execute("UPDATE DeclaracaoServicoPrestado SET pcAliquotaISS = 100"); },
-         "pcAliquotaISS (registro H06) não cabe em 4 posições"},
+         "O valor \"100\" do campo pcAliquotaISS (registro H06, linha 1 da seção, serviço 7, declaração 01/2024) não "
+         "cabe em 4 posições. Esse valor vem da caixa \"(%) Alíquota\" da janela \"Declaração\" (botão \"Serviço\")."},
         {"razão social longa",
          [](Database& d) { d.execute("UPDATE Contribuinte SET dsRazaoSocial = ?", {QString(101, 'x')}); },
-         "dsRazaoSocial (registro IB) tem mais de 100 caracteres"},
+         "do campo dsRazaoSocial (registro IB) tem mais de 100 caracteres. Esse valor vem da caixa \"Nome ou Razão "
+         "Social do Declarante\" da janela \"Cadastro de Contribuinte\"."},
         {"consulta falha", [](Database& d) { d.failNextMatching("FROM NotaFiscalEmitida t", 3043); }, ""},
         {"disco recusa", [](Database&) {}, "Não foi possível gravar o arquivo", true},
     };
@@ -470,18 +476,24 @@ TEST_F(ArquivoExportacaoTest, SoODonoLeOArquivoDesdeQueNasce) {
 }
 
 // The counts have five digits: a file of more than 99,999 lines cannot be
-// written.
+// written. The rows are declarations and the qualified professionals of
+// their months, as the windows store them.
 TEST_F(ArquivoExportacaoTest, ArquivoDeMaisDe99999LinhasFalha) {
     inserirContribuinte(db(), kA, QStringLiteral("Empresa"), 70);
-    // 3 lines, the H14 header and the trailer leave room for 99,994 rows.
+    // 3 lines, the H04 and H14 headers and the trailer leave room for 99,994 rows.
+    constexpr int kMeses = 49997;
     {
         Transaction t(db());
         int n = 0;
-        for (int aa = 1000; n < 99995; ++aa)
-            for (int mm = 1; mm <= 12 && n < 99995; ++mm, ++n)
+        for (int aa = 1000; n < kMeses; ++aa)
+            for (int mm = 1; mm <= 12 && n < kMeses; ++mm, ++n) {
+                db().execute("INSERT INTO Declaracao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                             "nuINMFilial, aaRef, mmRef) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                             kA.valores() + Params{aa, mm});
                 db().execute("INSERT INTO ProfissionaisHabilitados (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
                              "nuINMBase, nuINMFilial, aaRef, mmRef) VALUES (?, ?, ?, ?, ?, ?, ?)",
                              kA.valores() + Params{aa, mm});
+            }
         t.commit();
     }
     try {
@@ -496,7 +508,8 @@ TEST_F(ArquivoExportacaoTest, ArquivoDeMaisDe99999LinhasFalha) {
     const auto caminho = exportar(kA);
     ASSERT_TRUE(caminho);
     const QByteArray bytes = ler(*caminho);
-    EXPECT_TRUE(bytes.contains("\r\nH1499994\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\nH0449997\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\nH1449996\r\n"));
     EXPECT_TRUE(bytes.endsWith("\r\nF99999\r\n"));
 }
 
@@ -626,11 +639,14 @@ TEST_F(ArquivoExportacaoTest, PropriedadeSobreDadosAleatorios) {
                 if (!d.contains(QString::fromLatin1(c.coluna))) d.insert(QString::fromLatin1(c.coluna), g.valor(c, cabe));
             inserir(db(), "Declaracao", d);
         }
-        for (int i = 0, linhas = g.ate(4); i < linhas; ++i)
+        // The qualified professionals of months of declarations of their own.
+        for (int i = 0, linhas = g.ate(4); i < linhas; ++i) {
+            inserir(db(), "Declaracao", comChave(chave, {{"aaRef", 2000 + i}, {"mmRef", 1}}));
             inserir(db(), "ProfissionaisHabilitados",
                     comChave(chave, {{"aaRef", 2000 + i}, {"mmRef", 1},
                                      {"nuProfissionaisHabilitados", g.valor(lc::kH14[2], cabe)},
                                      {"vlISS", g.valor(lc::kH14[3], cabe)}}));
+        }
 
         std::optional<QString> caminho;
         try {

@@ -89,9 +89,10 @@ QList<Mutacao> mutacoes(const QStringList& valido) {
         casos.append({"NUL" + onde, i + 1, [meio](QByteArray& b) { b[meio] = '\0'; }});
         casos.append({"control byte" + onde, i + 1, [](QByteArray& b) { b[b.size() - 1] = '\x01'; }});
         // A line of Windows-1252 accents may hold a pair that reads as UTF-8
-        // (see below); a line that reads whole as UTF-8 is refused.
+        // (see below); a line saved again as UTF-8, one character of it now
+        // two bytes, is refused.
         if (std::all_of(l.begin(), l.end(), [](QChar c) { return c.unicode() < 0x80; }))
-            casos.append({"UTF-8 letter" + onde, i + 1, [meio](QByteArray& b) { b.replace(meio, 2, "\xc3\xa7"); }});
+            casos.append({"UTF-8 letter" + onde, i + 1, [meio](QByteArray& b) { b.replace(meio, 1, "\xc3\xa7"); }});
         casos.append({"byte the code page lacks" + onde, i + 1, [meio](QByteArray& b) { b[meio - 1] = '\x81'; }});
         // A letter among the digits of the line's first number that is not
         // blank: the length and the bytes stay good, the field does not.
@@ -263,6 +264,72 @@ TEST_F(ConferenciaArquivoContribuinteTest, WindowsTextWithAPairThatReadsAsUtf8Co
     linhas[2].replace(12, 100, fantasia.rightJustified(100));
     ASSERT_TRUE(ImportarContribuinte(gravarBytes(juntar(linhas)), kRazao));
     EXPECT_EQ(db().scalar("SELECT nmFantasia FROM Contribuinte").toString(), fantasia);
+}
+
+// Damaged section heads and trailers: each refused by the whole-file check
+// naming the head's own line and the cause, before the overwrite question
+// (the taxpayer is stored), the database unchanged. A count that promises
+// more or fewer records than follow is the head's fault, not the line after.
+TEST_F(ConferenciaArquivoContribuinteTest, DamagedHeadsAreNamedAtTheirOwnLineBeforeAnyQuestion) {
+    const QStringList valido = montarArquivo(Contribuinte(), secoesCompletas());
+    ASSERT_TRUE(ImportarContribuinte(gravarBytes(juntar(valido)), kRazao));
+    // The line (1-based) of a section's head in the valid file.
+    auto cabeca = [&](int secao) {
+        for (int i = 0; i < valido.size(); ++i)
+            if (valido.at(i).startsWith(QStringLiteral("H%1").arg(secao, 2, 10, QLatin1Char('0')))) return i + 1;
+        return 0;
+    };
+    const int h04 = cabeca(4), h05 = cabeca(5);
+    ASSERT_EQ(valido.at(h04 - 1), cabecalho(4, 2));
+    const QString ilegivel = QStringLiteral("; o arquivo pede aqui um cabeçalho de seção (\"H\", o número da seção com 2 "
+                                            "algarismos e o de registros com 5, como H0200003) ou o final (\"F\" e o "
+                                            "número de linhas com 5 algarismos)");
+    const struct {
+        const char* nome;
+        int linha;       // 1-based, the line changed
+        QString cabeca;  // what it becomes
+        int nomeada;     // the line the box names
+        QString causa;
+    } casos[] = {
+        {"garbled number", h05, QStringLiteral("H0#00001"), h05, QStringLiteral("linha ilegível \"H0#00001\"") + ilegivel},
+        {"lower case", h05, QStringLiteral("h0500001"), h05, QStringLiteral("linha ilegível \"h0500001\"") + ilegivel},
+        {"count with a blank", h04, QStringLiteral("H04 0002"), h04, QStringLiteral("linha ilegível \"H04 0002\"") + ilegivel},
+        {"head one character short", h04, QStringLiteral("H040002"), h04, QStringLiteral("linha ilegível \"H040002\"") + ilegivel},
+        {"no such section", h05, QStringLiteral("H1600001"), h05, QStringLiteral("não há seção H16; as seções vão de H01 a H15")},
+        {"section zero", h05, QStringLiteral("H0000001"), h05, QStringLiteral("não há seção H00; as seções vão de H01 a H15")},
+        {"number of an earlier section", h05, QStringLiteral("H0300001"), h05,
+         QStringLiteral("seção H03 depois da seção H04; as seções vêm uma vez cada, em ordem de H01 a H15")},
+        {"number of the next section", h05, QStringLiteral("H0600001"), h05,
+         QStringLiteral("o cabeçalho é da seção H06, e os registros que o seguem têm 467 caracteres, a largura dos da "
+                        "seção H05")},
+        {"count too high", h04, cabecalho(4, 3), h04, QStringLiteral("o cabeçalho da seção H04 anuncia 3 registros, e a seção tem 2")},
+        {"count too low", h04, cabecalho(4, 1), h04, QStringLiteral("o cabeçalho da seção H04 anuncia 1 registro, e a seção tem 2")},
+        {"count zero", h04, cabecalho(4, 0), h04, QStringLiteral("o cabeçalho da seção H04 anuncia 0 registros, e a seção tem 2")},
+        {"count far too high", h04, cabecalho(4, 99999), h04,
+         QStringLiteral("o cabeçalho da seção H04 anuncia 99999 registros, e a seção tem 2")},
+        {"taxpayer's head missing", 2, cabecalho(2, 1), 2,
+         QStringLiteral("o arquivo deve começar pela seção H01, a do contribuinte, e começa pela seção H02")},
+        {"taxpayer's head counting two", 2, cabecalho(1, 2), 2,
+         QStringLiteral("a seção H01 tem 1 registro, o do contribuinte, e o cabeçalho anuncia 2")},
+        {"trailer's count wrong", static_cast<int>(valido.size()), QStringLiteral("F00007"), static_cast<int>(valido.size()),
+         QStringLiteral("Total de linhas não confere")},
+        {"trailer garbled", static_cast<int>(valido.size()), QStringLiteral("F0003x"), static_cast<int>(valido.size()),
+         QStringLiteral("Total de linhas não confere")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList linhas = valido;
+        linhas[c.linha - 1] = c.cabeca;
+        const QString antes = retrato(db());
+        msgs.expect(QStringLiteral("Houve um problema (linha %1: %2) ao tentar importar os dados do contribuinte %3 para "
+                                   "a base de dados local.")
+                        .arg(c.nomeada)
+                        .arg(c.causa, kRazao));
+        EXPECT_FALSE(ImportarContribuinte(gravarBytes(juntar(linhas)), kRazao));
+        msgs.verify();
+        EXPECT_EQ(retrato(db()), antes);
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
 }
 
 }  // namespace

@@ -221,18 +221,26 @@ TEST_F(IdaVoltaContribuinteTest, ARowTheImportWouldRefuseStopsTheExport) {
          QStringLiteral("O"),
          QStringLiteral("O valor \"O\" do campo dsMunicipioPrestador (registro H15, linha 2 da seção, prestador Sub "
                         "Filial Outra)") +
-             importacao + QStringLiteral("deve ser ORV ou OUT.")},
+             importacao +
+             QStringLiteral("deve ser ORV ou OUT. Esse valor vem da caixa \"Município\" da janela \"Cadastro de "
+                            "Prestador\".")},
         {"UPDATE Declaracao SET dsObservacao = ? WHERE mmRef = 2", QStringLiteral("Sr. Ődön"),
          QStringLiteral("O valor \"Sr. Ődön\" do campo dsObservacao (registro H04, linha 2 da seção, declaração 02/2024)") +
-             importacao + QStringLiteral("o caractere \"Ő\" não existe no código do arquivo (Windows-1252).")},
+             importacao +
+             QStringLiteral("o caractere \"Ő\" não existe no código do arquivo (Windows-1252). Esse valor vem da "
+                            "caixa \"Observação\" da janela \"Observação\" (botão \"Observações\" da janela "
+                            "\"Declaração\").")},
         {"UPDATE Contribuinte SET nmFantasia = ?", QStringLiteral("Obras \U0001F600"),
          QStringLiteral("O valor \"Obras \U0001F600\" do campo nmFantasia (registro H01)") + importacao +
-             QStringLiteral("o caractere \"\U0001F600\" não existe no código do arquivo (Windows-1252).")},
+             QStringLiteral("o caractere \"\U0001F600\" não existe no código do arquivo (Windows-1252). Esse valor "
+                            "vem da caixa \"Nome Fantasia\" da janela \"Cadastro de Contribuinte\".")},
         // Fields each valid alone, refused together by the import.
         {"UPDATE Declaracao SET nuCPFDigitoResponsavel = ? WHERE mmRef = 1", 99,
          QStringLiteral("Os valores (registro H04, linha 1 da seção, declaração 01/2024) não seriam aceitos na "
                         "importação do arquivo: campos nuCPFBaseResponsavel e nuCPFDigitoResponsavel da seção H04 "
-                        "com \"123.456.789-99\": os dígitos verificadores do CPF não conferem.")},
+                        "com \"123.456.789-99\": os dígitos verificadores do CPF não conferem. Esse valor vem da "
+                        "caixa \"CPF\" do quadro \"Representante Legal\" da janela \"Declaração\" (botão "
+                        "\"Responsáveis pela Declaração\").")},
     };
     int i = 0;
     for (const auto& c : casos) {

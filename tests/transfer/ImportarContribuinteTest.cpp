@@ -23,6 +23,10 @@ const QString kSobrepor = QStringLiteral("O contribuinte ") + kRazao +
                           QStringLiteral(" já está cadastrado na sua base de dados. Deseja sobrepor todos os dados "
                                          "existentes ?");
 
+const QString kCabecalhoOuFinal =
+    QStringLiteral("um cabeçalho de seção (\"H\", o número da seção com 2 algarismos e o de registros com 5, como "
+                   "H0200003) ou o final (\"F\" e o número de linhas com 5 algarismos)");
+
 QString problema(const QString& dentro) {
     return QStringLiteral("Houve um problema (") + dentro + QStringLiteral(") ao tentar importar os dados do contribuinte ") +
            kRazao + QStringLiteral(" para a base de dados local.");
@@ -194,7 +198,7 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
     const QList<Caso> casos = {
         {"unknown head mid-file",
          [&] { QStringList l = base(); l.insert(5, QStringLiteral("X0100001")); return l; },
-         {problema("linha 6: Registro inválido")}},
+         {problema(QStringLiteral("linha 6: linha ilegível \"X0100001\"; o arquivo pede aqui ") + kCabecalhoOuFinal)}},
         {"missing trailer", [&] { QStringList l = base(); l.removeLast(); return l; },
          {problema(QStringLiteral("linha %1: Entrada após o final do arquivo").arg(base().size()))}},
         {"trailer count wrong",
@@ -202,15 +206,15 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
          {problema(QStringLiteral("linha %1: Total de linhas não confere").arg(base().size()))}},
         {"count above the section's lines",
          [&] { QStringList l = base(); l[3] = cabecalho(2, 2); return l; },
-         {problema("linha 6: Registro inválido")}},
+         {problema("linha 4: o cabeçalho da seção H02 anuncia 2 registros, e a seção tem 1")}},
         {"count of 32768",
          [&] { QStringList l = base(); l[3] = cabecalho(2, 32768); return l; },
-         {problema("linha 6: Registro inválido")}},
+         {problema("linha 4: o cabeçalho da seção H02 anuncia 32768 registros, e a seção tem 1")}},
         {"non-numeric count",
          [&] { QStringList l = base(); l[3] = QStringLiteral("H020000x"); return l; },
-         {problema("linha 4: Registro inválido")}},
+         {problema(QStringLiteral("linha 4: linha ilegível \"H020000x\"; o arquivo pede aqui ") + kCabecalhoOuFinal)}},
         {"second H01 section", [&] { QStringList l = base(); l.insert(3, QStringLiteral("H0100001")); return l; },
-         {problema("linha 4: Registro inválido")}},
+         {problema("linha 4: seção H01 depois da seção H01; as seções vêm uma vez cada, em ordem de H01 a H15")}},
         {"non-numeric CNPJ key",
          [&] { QStringList l = base(); l[0].replace(14, 1, QLatin1Char('x')); return l; },
          {problema(QStringLiteral("linha 1: campo nuCNPJCPFBase da identificação com \"01x345678\": deve ter 9 "
@@ -220,7 +224,7 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
          {problema(QStringLiteral("linha 3: campo nuINMBase da seção H01 com \"12x456\": deve ter 6 algarismos"))}},
         {"wrong second line",
          [&] { QStringList l = base(); l[1] = QStringLiteral("H0100002"); return l; },
-         {QStringLiteral("Não foi possível importar os dados do contribuinte ") + kRazao + "."}},
+         {problema("linha 2: a seção H01 tem 1 registro, o do contribuinte, e o cabeçalho anuncia 2")}},
         {"identification line of another kind",
          [&] { QStringList l = base(); l[0][1] = QLatin1Char('D'); return l; },
          {QStringLiteral("Não foi possível importar os dados do contribuinte ") + kRazao + "."}},

@@ -161,8 +161,10 @@ TEST_F(frmExportarContribTest, TresMarcadosOSegundoFalha) {
     ASSERT_NE(janela, nullptr);
     for (int i : {0, 1, 2}) marcar(janela, i);
 
-    msgs.expect(QStringLiteral("Os dados do contribuinte Beta não puderam ser exportados. O texto do campo "
-                               "nmFantasia (registro H01) tem mais de 100 caracteres."));
+    msgs.expect(QStringLiteral("Os dados do contribuinte Beta não puderam ser exportados. O texto \"") +
+                QString(59, QLatin1Char('x')) +
+                QStringLiteral("…\" do campo nmFantasia (registro H01) tem mais de 100 caracteres. Esse valor vem da "
+                               "caixa \"Nome Fantasia\" da janela \"Cadastro de Contribuinte\"."));
     msgs.expect(kFalhaGeral);
     controle(janela, "cmdGravar")->click();
     msgs.verify();
@@ -209,6 +211,38 @@ TEST_F(frmExportarContribTest, ConsultaQueFalhaEContribuinteQueSumiu) {
     EXPECT_EQ(msgs.shown()[0].icone, Icone::Critico);
     EXPECT_EQ(msgs.shown()[2].icone, Icone::Exclamacao);
     EXPECT_TRUE(arquivos().isEmpty());
+}
+
+// A taxpayer whose file the import would refuse for what only the whole
+// file shows (the qualified professionals of a month it declares nothing
+// for): one box names the file's line, its row and the import's cause;
+// the earlier file of the name stays, and the others are written.
+TEST_F(frmExportarContribTest, ArquivoQueAImportacaoRecusariaNaoEGravado) {
+    inserirContribuinte(db(), {11111111, 1, 91, 111, 1}, QStringLiteral("Alfa"), 46);
+    inserirContribuinte(db(), {22222222, 1, 91, 222, 1}, QStringLiteral("Beta"), 9);
+    db().execute("INSERT INTO ProfissionaisHabilitados (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                 "nuINMFilial, aaRef, mmRef) VALUES (22222222, 1, 91, 222, 1, 2023, 5)");
+    {
+        QFile anterior(saida + "/00022200109.kvo");
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("anterior\r\n");
+    }
+    frmExportarContrib* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    controle(janela, "cmdSelTodos")->click();
+
+    msgs.expectContains(QStringLiteral("Os dados do contribuinte Beta não puderam ser exportados. A linha 5 do arquivo "
+                                       "(registro H14, linha 1 da seção, declaração 05/2023) não seria aceita na "
+                                       "importação: "));
+    msgs.expect(kFalhaGeral);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    ASSERT_EQ(msgs.shown().size(), 2u);
+    EXPECT_EQ(msgs.shown()[0].icone, Icone::Critico);
+    EXPECT_EQ(arquivos(), (QStringList{"00011100146.kvo", "00022200109.kvo"}));
+    QFile anterior(saida + "/00022200109.kvo");
+    ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+    EXPECT_EQ(anterior.readAll(), QByteArray("anterior\r\n"));
 }
 
 }  // namespace

@@ -102,7 +102,10 @@ void ArquivoSecoes::concluir() {
     // The trailer counts every line, itself included.
     escreverLinha(QString(QLatin1Char('F') + ContagemArquivo(m_linhas + 1)), true);
     descarregar();
+    conferirGravado(m_arquivo.trabalho());
     if (!m_arquivo.concluir()) falhaGravacao();
 }
+
+void ArquivoSecoes::conferirGravado(const QString&) {}
 
 }  // namespace kvo

@@ -10,7 +10,8 @@
 // final name only at concluir(). A failure leaves no partial file and an
 // earlier file of that name as it was. Work files of this name that an
 // earlier, killed run left behind are removed at abrir(). A writer derives
-// from it and says how its failures reach the user (falhar).
+// from it and says how its failures reach the user (falhar), and may check
+// the whole file as written before it takes its name (conferirGravado).
 
 #include "platform/ArquivoPrivado.h"
 
@@ -37,7 +38,8 @@ public:
     void contarRegistro();
     // Writes the open section's count into its header.
     void fecharSecao();
-    // The trailer "F" and the count of lines, then the final name.
+    // The trailer "F" and the count of lines, then the final name once
+    // conferirGravado has passed the bytes.
     void concluir();
     // Where the next line begins, in bytes from the start of the file.
     qint64 posicao() const { return m_entregues + m_pendente.size(); }
@@ -55,6 +57,10 @@ protected:
     // The text of a write the system refused (`motivo` is its reason, its
     // cause in Portuguese where known).
     virtual QString textoFalhaGravacao(const QString& motivo) const = 0;
+    // Sees the work file `trabalho` whole, every byte of it written, before
+    // it takes the final name; a throw keeps the name from it (the work file
+    // is removed, an earlier file of the name stays). Nothing by default.
+    virtual void conferirGravado(const QString& trabalho);
 
 private:
     [[noreturn]] void falhaGravacao();

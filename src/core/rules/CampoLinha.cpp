@@ -17,32 +17,39 @@ QString semCRSolto(QString texto) {
 
 // Appends the field by `acrescentar(tipo)`, then holds it to its width;
 // the codec's failures become the sentence that names the field.
-template <class Acrescentar>
+// `texto()` gives the value's text for a failure, read only then.
+template <class Acrescentar, class Texto>
 void campoLinha(QString& linha, TipoCampo tipo, int largura, const char* coluna, const QString& registro,
-                Acrescentar&& acrescentar) {
+                Acrescentar&& acrescentar, Texto&& texto) {
+    using Motivo = ErroCampoLinha::Motivo;
     const qsizetype inicio = linha.size();
     try {
         acrescentar(tipo);
     } catch (const ErroCampo& e) {
         switch (e.motivo()) {
         case ErroCampo::Motivo::TextoLongo:
-            throw ErroCampoLinha(QStringLiteral("O texto do campo %1 (registro %2) tem mais de %3 caracteres.")
-                                     .arg(QLatin1String(coluna), registro)
-                                     .arg(largura));
+            throw ErroCampoLinha(Motivo::TextoLongo, coluna, registro, largura, texto());
         case ErroCampo::Motivo::Estouro:
             break;
         case ErroCampo::Motivo::ValorInvalido:
-            throw ErroCampoLinha(QStringLiteral("O valor do campo %1 (registro %2) não é válido: \"%3\".")
-                                     .arg(QLatin1String(coluna), registro, e.valor()));
+            throw ErroCampoLinha(Motivo::ValorInvalido, coluna, registro, largura, e.valor());
         }
     }
     // Byte count: one byte per character of the code page.
     if (linha.size() - inicio != largura) {
         linha.truncate(inicio);
-        throw ErroCampoLinha(QStringLiteral("O valor do campo %1 (registro %2) não cabe em %3 posições.")
-                                 .arg(QLatin1String(coluna), registro)
-                                 .arg(largura));
+        throw ErroCampoLinha(Motivo::NaoCabe, coluna, registro, largura, texto());
     }
+}
+
+// A value as the user knows it: a number with a decimal comma, no
+// exponent, no trailing zeros after the comma.
+QString textoDoValor(const QVariant& valor) {
+    if (valor.typeId() != QMetaType::Double) return valor.toString();
+    QString t = QString::number(valor.toDouble(), 'f', 2);
+    while (t.endsWith(QLatin1Char('0')) && t.contains(QLatin1Char('.'))) t.chop(1);
+    if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    return t.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 void acrescentarValor(QString& linha, const QVariant& valor, TipoCampo tipo, int largura) {
@@ -55,24 +62,61 @@ void acrescentarValor(QString& linha, const QVariant& valor, TipoCampo tipo, int
 
 }  // namespace
 
-ErroCampoLinha::ErroCampoLinha(const QString& texto) : std::runtime_error(texto.toStdString()), m_texto(texto) {}
+namespace {
+
+QString textoErro(ErroCampoLinha::Motivo motivo, const QString& coluna, const QString& registro, int largura,
+                  const QString& valor) {
+    switch (motivo) {
+    case ErroCampoLinha::Motivo::TextoLongo:
+        return QStringLiteral("O texto do campo %1 (registro %2) tem mais de %3 caracteres.")
+            .arg(coluna, registro)
+            .arg(largura);
+    case ErroCampoLinha::Motivo::ValorInvalido:
+        return QStringLiteral("O valor do campo %1 (registro %2) não é válido: \"%3\".").arg(coluna, registro, valor);
+    case ErroCampoLinha::Motivo::NaoCabe:
+        break;
+    }
+    return QStringLiteral("O valor do campo %1 (registro %2) não cabe em %3 posições.").arg(coluna, registro).arg(largura);
+}
+
+}  // namespace
+
+ErroCampoLinha::ErroCampoLinha(Motivo motivo, const char* coluna, const QString& registro, int largura, QString valor)
+    : std::runtime_error(textoErro(motivo, QLatin1String(coluna), registro, largura, valor).toStdString()),
+      m_motivo(motivo),
+      m_coluna(QLatin1String(coluna)),
+      m_registro(registro),
+      m_largura(largura),
+      m_valor(std::move(valor)),
+      m_texto(textoErro(motivo, m_coluna, registro, largura, m_valor)) {}
 
 void AcrescentarCampoLinha(QString& linha, const QVariant& valor, TipoCampo tipo, int largura, const char* coluna,
                            const QString& registro) {
-    campoLinha(linha, tipo, largura, coluna, registro,
-               [&](TipoCampo t) { acrescentarValor(linha, valor, t, largura); });
+    campoLinha(
+        linha, tipo, largura, coluna, registro, [&](TipoCampo t) { acrescentarValor(linha, valor, t, largura); },
+        [&] { return textoDoValor(valor); });
 }
 
 void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, TipoCampo tipo, int largura,
                            const char* coluna, const QString& registro) {
-    campoLinha(linha, tipo, largura, coluna, registro, [&](TipoCampo t) {
-        const RowView::Typed lido = row.typed(column);
-        // A text with a CR takes the general value, whose CR rules live here.
-        if (t == TipoCampo::Texto && lido.type == RowView::ColumnType::Text && lido.text.contains('\r'))
-            acrescentarValor(linha, row.value(column), t, largura);
-        else
-            AcrescentarCampo(linha, row, column, lido, t, static_cast<quint8>(largura));
-    });
+    try {
+        campoLinha(
+            linha, tipo, largura, coluna, registro,
+            [&](TipoCampo t) {
+                const RowView::Typed lido = row.typed(column);
+                // A text with a CR takes the general value, whose CR rules live here.
+                if (t == TipoCampo::Texto && lido.type == RowView::ColumnType::Text && lido.text.contains('\r'))
+                    acrescentarValor(linha, row.value(column), t, largura);
+                else
+                    AcrescentarCampo(linha, row, column, lido, t, static_cast<quint8>(largura));
+            },
+            [&] { return textoDoValor(row.value(column)); });
+    } catch (ErroCampoLinha& e) {
+        QVariantList valores;
+        for (int i = 0; i < row.columnCount(); ++i) valores << row.value(i);
+        e.definirValoresDaLinha(std::move(valores));
+        throw;
+    }
 }
 
 QString CampoLinha(const QVariant& valor, TipoCampo tipo, int largura, const char* coluna,

@@ -16,13 +16,38 @@ namespace kvo {
 class RowView;
 
 // A value that cannot stand in its field; texto() is the sentence to show.
+// The parts of it are kept apart too, so that a writer that knows more of
+// the row (which document, which provider) can say it in its own words.
 class ErroCampoLinha : public std::runtime_error {
 public:
-    explicit ErroCampoLinha(const QString& texto);
+    enum class Motivo {
+        TextoLongo,     // a text longer than the field
+        NaoCabe,        // a number wider than the field
+        ValorInvalido,  // a value that is no number or no date for the field's kind
+    };
+
+    ErroCampoLinha(Motivo motivo, const char* coluna, const QString& registro, int largura, QString valor);
     QString texto() const { return m_texto; }
 
+    Motivo motivo() const { return m_motivo; }
+    QString coluna() const { return m_coluna; }
+    QString registro() const { return m_registro; }
+    int largura() const { return m_largura; }
+    // The value as it stood, as text ("" for a value that has no text).
+    QString valor() const { return m_valor; }
+    // The row of the query the field came from, every column's value in
+    // order; empty when the value was handed over alone.
+    const QVariantList& valoresDaLinha() const { return m_valoresDaLinha; }
+    void definirValoresDaLinha(QVariantList valores) { m_valoresDaLinha = std::move(valores); }
+
 private:
+    Motivo m_motivo;
+    QString m_coluna;
+    QString m_registro;
+    int m_largura;
+    QString m_valor;
     QString m_texto;
+    QVariantList m_valoresDaLinha;
 };
 
 // The field text of the value, exactly `largura` bytes. `coluna` names the
@@ -36,7 +61,8 @@ QString CampoLinha(const QVariant& valor, TipoCampo tipo, int largura, const cha
 void AcrescentarCampoLinha(QString& linha, const QVariant& valor, TipoCampo tipo, int largura, const char* coluna,
                            const QString& registro);
 // The same field of column `column` of a streaming row, read as the engine
-// holds it (see the codec's AcrescentarCampo of a row).
+// holds it (see the codec's AcrescentarCampo of a row). A failure carries
+// the row's values (ErroCampoLinha::valoresDaLinha).
 void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, TipoCampo tipo, int largura,
                            const char* coluna, const QString& registro);
 
