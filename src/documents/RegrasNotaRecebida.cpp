@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <cmath>
+
 namespace kvo {
 
 namespace {
@@ -126,6 +128,10 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
             } else if (!aliquota || !k.consultas.existeAliquota || !k.consultas.existeAliquota(*aliquota)) {
                 return aviso(QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas."));
             }
+        } else if (const auto aliquota = celula::numero(n.aliquota); aliquota && std::llround(*aliquota * 100) > 9999) {
+            // Any rate of another municipality, as far as the files carry
+            // it: four digits, two of them decimals.
+            return aviso(QStringLiteral("Alíquota inválida. A alíquota deve ser menor que 100,00%."));
         }
         const auto iss = celula::numero(n.valorISS);
         if (vazia(n.valorISS) || (iss && *iss == 0))
