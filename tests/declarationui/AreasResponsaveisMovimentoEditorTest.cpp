@@ -148,11 +148,13 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, ResponsaveisComContadorDoSeletor) {
 
 // The accountant's state takes the form its files carry: letters typed or
 // pasted in lower case go in as capitals, anything but a letter does not go
-// in. A state stored as typed before ("ba") is shown and kept as stored.
+// in. A state stored in lower case before is shown in capitals and stays as
+// stored until the area is saved.
 TEST_F(AreasResponsaveisMovimentoEditorTest, UFDoContadorEmMaiusculas) {
     abrir("SG", {{"nuCRCBase", 12345}, {"nuCRCDigito", 7}, {"sgUFCRC", "ba"}});
     clicar(w, "cmdResponsaveis");
-    EXPECT_EQ(texto(w, "txtUFCRC"), "ba");
+    EXPECT_EQ(texto(w, "txtUFCRC"), "BA");
+    EXPECT_EQ(coluna("Declaracao", "sgUFCRC"), "ba");
     clicar(w, "cmdAlterar");
     auto* uf = controle<QLineEdit>(w, "txtUFCRC");
     const struct {

@@ -22,6 +22,7 @@
 #include "core/totals/TotaisDeclaracao.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "declaration/Compensacoes.h"
+#include "declaration/GravacaoResponsaveis.h"
 #include "declaration/GravacaoProfissionais.h"
 #include "declaration/MovimentoEconomico.h"
 #include "declaration/MovimentoEducacao.h"
@@ -547,6 +548,42 @@ TEST_F(BordasDocumentosContribuinteTest, TotalMaisLargoQueSeuCampoRecusaAExporta
         EXPECT_EQ(e.texto(), QStringLiteral("O valor do campo vlISSRetidoDeclarado (registro H04) não cabe em 15 posições."));
     }
     EXPECT_TRUE(QDir(saida).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The accountant's state of a declaration as its box stored it before the
+// box took capitals only (in lower case, two letters of no state), or none,
+// travels and comes back as stored.
+TEST_F(BordasDocumentosContribuinteTest, UFDoContadorComoABoxGuardou) {
+    contribuinte(QStringLiteral("SG"), 1);
+    declarar(2);
+    declarar(3);
+    const struct {
+        int mes;
+        const char* crc;
+        const char* uf;
+    } meses[] = {{1, "12345678-90", "ba"}, {2, "12345678-90", "XX"}, {3, "", ""}};
+    for (const auto& m : meses) {
+        CamposResponsaveis r;
+        r.nome = QStringLiteral("Maria");
+        r.cpf = cpf(QStringLiteral("529982247"));
+        r.qualificacao = 1;
+        r.endereco = QStringLiteral("Rua A");
+        r.numero = QStringLiteral("1");
+        r.bairro = QStringLiteral("Centro");
+        r.cep = QStringLiteral("40000123");
+        r.telefone = QStringLiteral("7133334444");
+        r.crc = QLatin1String(m.crc);
+        r.ufCRC = QLatin1String(m.uf);
+        const auto recusa = ValidarAreaResponsaveis(r);
+        ASSERT_FALSE(recusa) << recusa->mensagem.toStdString();
+        GravarAreaResponsaveis(db(), ChaveDeclaracao{chave, Competencia{2024, m.mes}}, r);
+    }
+    idaEVolta();
+    const Recordset d = db().query(QStringLiteral("SELECT sgUFCRC FROM Declaracao ORDER BY mmRef"));
+    ASSERT_EQ(d.recordCount(), 3);
+    EXPECT_EQ(d.value(0, QStringLiteral("sgUFCRC")).toString(), QStringLiteral("ba"));
+    EXPECT_EQ(d.value(1, QStringLiteral("sgUFCRC")).toString(), QStringLiteral("XX"));
+    EXPECT_TRUE(d.value(2, QStringLiteral("sgUFCRC")).isNull());
 }
 
 // A construction service of another municipality at 8 % in October, carried

@@ -36,7 +36,8 @@ template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
 // The accountant's state as the files carry it: two capital letters. A
 // letter typed or pasted in lower case goes in upper-cased; a character that
 // is no letter of a state's code does not go in (a paste that holds one is
-// refused whole). A stored state is shown as it was stored.
+// refused whole). A state stored in lower case is shown in capitals, the
+// form the next save stores.
 class ValidadorUF : public QValidator {
 public:
     using QValidator::QValidator;
