@@ -43,7 +43,7 @@ public:
     using QValidator::QValidator;
     State validate(QString& texto, int&) const override {
         for (QChar& c : texto) {
-            if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = c.toUpper();
             else if (c < QLatin1Char('A') || c > QLatin1Char('Z')) return Invalid;
         }
         return Acceptable;
