@@ -1,5 +1,6 @@
 #include "documents/RegrasNotaRecebida.h"
 
+#include "core/rules/AtividadesAliquotas.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
@@ -7,8 +8,6 @@
 #include "core/rules/TiposDocumento.h"
 
 #include <QDate>
-
-#include <cmath>
 
 namespace kvo {
 
@@ -128,11 +127,12 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
             } else if (!aliquota || !k.consultas.existeAliquota || !k.consultas.existeAliquota(*aliquota)) {
                 return aviso(QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas."));
             }
-        } else if (const auto aliquota = celula::numero(n.aliquota); aliquota && std::llround(*aliquota * 100) > 9999) {
-            // Any rate of another municipality, as far as the files carry
-            // it: four digits, two of them decimals.
-            return aviso(QStringLiteral("Alíquota inválida. A alíquota deve ser menor que 100,00%."));
         }
+        // A rate the files carry: of another municipality any, of the
+        // Simples range one of two decimals.
+        if (const auto aliquota = celula::numero(n.aliquota); aliquota && !AliquotaCabeNosArquivos(*aliquota))
+            return aviso(QStringLiteral("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas "
+                                        "casas decimais."));
         const auto iss = celula::numero(n.valorISS);
         if (vazia(n.valorISS) || (iss && *iss == 0))
             return aviso(QStringLiteral("O campo Valor ISS Retido é de Preenchimento Obrigatório."));

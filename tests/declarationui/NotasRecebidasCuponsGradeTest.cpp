@@ -196,8 +196,8 @@ TEST_F(NotasRecebidasCuponsGradeTest, RetidoTravaColunasEPrestadorPreencheMunici
 }
 
 // A provider of another municipality takes any rate the files carry (four
-// digits, two of them decimals): 100 % and more is refused at the row,
-// nothing stored; 99,99 % is stored.
+// digits, two of them decimals): 100 % and more, or a third decimal, is
+// refused at the row, nothing stored; 99,99 % is stored.
 TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDeOutroMunicipioCabeNosArquivos) {
     abrir("SG");
     GradeDesvinculada* g = gradeDe("cmdNotasRecebidas", "tdbNotaFiscalRecebida");
@@ -208,9 +208,9 @@ TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDeOutroMunicipioCabeNosArquivos) {
     linha[R::Municipio] = "OUT";
     linha[R::Aliquota] = "150";
     ASSERT_TRUE(d.digitarLinhaNova(linha));
-    for (const char* aliquota : {"150", "100", "99,999"}) {
+    for (const char* aliquota : {"150", "100", "99,999", "3,456"}) {
         ASSERT_TRUE(d.digitar(g->linhaNova(), R::Aliquota, aliquota));
-        msgs.expect("Alíquota inválida. A alíquota deve ser menor que 100,00%.");
+        msgs.expect("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
         clicar(w, "cmdConfirmar");
         EXPECT_EQ(contar("NotaFiscalRecebida"), 0) << aliquota;
         EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO") << aliquota;

@@ -179,8 +179,8 @@ TEST_F(ServicoDeclaradoEditorTest, MapaEImportacaoRecusamDuranteEdicaoEVoltamAoM
 }
 
 // A construction service of another municipality takes any rate the files
-// carry (four digits, two of them decimals): 100 % and more, or what rounds
-// to it, is refused with the focus on the rate and nothing stored.
+// carry (four digits, two of them decimals): 100 % and more, or a third
+// decimal, is refused and nothing stored.
 TEST_F(ServicoDeclaradoEditorTest, AliquotaDeOutroMunicipioCabeNosArquivos) {
     abrirServicos({{{"stTipoServico", "CO"}, {"stTipoDeducaoMaterial", "N"}, {"dsServico", "Obra fora"},
                     {"nmRazaoSocialCliente", "Cliente"}, {"nuCNPJCPFBaseCliente", 11444777},
@@ -190,9 +190,9 @@ TEST_F(ServicoDeclaradoEditorTest, AliquotaDeOutroMunicipioCabeNosArquivos) {
     ASSERT_EQ(texto(w, "tsvDescServico"), "Obra fora");
     substituir(w, "tsvDescServico", "Obra em Salvador");
     auto* aliquota = controle<QComboBox>(w, "cmbAliquotaServico");
-    for (const char* recusada : {"100", "150", "99,995"}) {
+    for (const char* recusada : {"100", "150", "99,995", "3,456"}) {
         aliquota->setEditText(recusada);
-        msgs.expect("(%) Alíquota inválida. A alíquota deve ser menor que 100,00%.");
+        msgs.expect("(%) Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
         clicar(w, "cmdConfirmar");
         EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO") << recusada;
         EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado").toDouble(), 8.0) << recusada;
