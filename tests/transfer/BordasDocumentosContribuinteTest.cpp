@@ -550,6 +550,37 @@ TEST_F(BordasDocumentosContribuinteTest, TotalMaisLargoQueSeuCampoRecusaAExporta
     EXPECT_TRUE(QDir(saida).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// An amount and a rate a damaged line could show swapped are each a value
+// the store paths give, 500.000.000.000,10 at 0,37 %: an issued invoice of
+// the fiscal-document file's general layout, and the month and movement of
+// a construction service of another municipality. They travel.
+TEST_F(BordasDocumentosContribuinteTest, ValorEnormeAAliquotaPequenaNumaNotaDoArquivo) {
+    const ChaveDeclaracao marco = contribuinte(QStringLiteral("SG"), 3);
+    importarDocumentos(estadoImportacao(marco),
+                       {{1, {LinhaNota().valor(QStringLiteral("050000000000010")).aliquota(QStringLiteral("0037"))}}});
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT pcAliquotaISS FROM NotaFiscalEmitida")).toDouble(), 0.37);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT vlServicoNFiscalEmit FROM NotaFiscalEmitida")).toDouble(),
+                     500000000000.10);
+    idaEVolta();
+}
+
+TEST_F(BordasDocumentosContribuinteTest, ValorEnormeAAliquotaPequenaNumServicoDeOutroMunicipio) {
+    const ChaveDeclaracao marco = contribuinte(QStringLiteral("CC"), 3);
+    CamposServico fora = obra(QStringLiteral("0,37"));
+    fora.indiceTipo = 1;  // "CO"
+    fora.indiceDeducao = 1;
+    fora.documentoCliente = cnpj(QStringLiteral("114447770001"));
+    const qint64 sq = servico(marco, fora);
+    CamposMovimento movimento;
+    movimento.receita = QStringLiteral("500.000.000.000,10");
+    movimento.aliquota = QStringLiteral("0,37");
+    ASSERT_FALSE(ValidarMovimentoEconomicoServico(movimento, false));
+    GravarMovimentoEconomicoServico(db(), marco, sq, movimento, std::nullopt);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT pcAliquotaISS FROM DeclaracaoServicoPrestado")).toDouble(), 0.37);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT pcAliquotaISS FROM MovimentoEconomico")).toDouble(), 0.37);
+    idaEVolta();
+}
+
 // The accountant's state of a declaration as its box stored it before the
 // box took capitals only (in lower case, two letters of no state), or none,
 // travels and comes back as stored.
