@@ -29,8 +29,9 @@
 // other kind while those months keep their rows. Nor are the documents'
 // rates bound to the table: the general layout of the fiscal-document file
 // stores an issued invoice's rate as it stands, a movement of a service
-// follows the service's rate, and a database of an earlier version holds
-// coupons and movements of before the table existed. The grids of received
+// follows the service's rate, and a database the upgrade steps brought up
+// keeps the coupons and movements stored before the step that created the
+// table (the delivery file's check lists a rate outside it as pending). The grids of received
 // and subcontracted invoices hold a local provider's rate to at most 5 %
 // and take any rate of a provider of another municipality. No window or
 // import bounds an amount below its field's width, so an amount is checked

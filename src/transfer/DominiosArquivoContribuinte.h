@@ -147,10 +147,10 @@ inline constexpr Dominio kDominiosH04[] = {
     mes("mmRef"),
     livre("nuCRCBase"),
     livre("nuCRCDigito"),
-    // The accountant's state as its box of the declaration stored it: the box
-    // took any two characters as typed ("ba", "XX") before it took capitals
-    // only, and a database keeps them. The accountant's own record (H03)
-    // holds a state of the list.
+    // The accountant's state as a declaration holds it: any two characters,
+    // or none. A database may hold a state as it was typed ("ba", "XX"),
+    // which no upgrade step mends; the box stores capitals. The accountant's
+    // own record (H03) holds a state of the list.
     livre("sgUFCRC"),
     livre("vlBaseCalculoProprio"),
     livre("vlISSProprioDeclarado"),

@@ -148,8 +148,8 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, ResponsaveisComContadorDoSeletor) {
 
 // The accountant's state takes the form its files carry: letters typed or
 // pasted in lower case go in as capitals, anything but a letter does not go
-// in. A state stored in lower case before is shown in capitals and stays as
-// stored until the area is saved.
+// in. A state stored in lower case is shown in capitals and stays as stored
+// until the area is saved.
 TEST_F(AreasResponsaveisMovimentoEditorTest, UFDoContadorEmMaiusculas) {
     abrir("SG", {{"nuCRCBase", 12345}, {"nuCRCDigito", 7}, {"sgUFCRC", "ba"}});
     clicar(w, "cmdResponsaveis");

@@ -581,9 +581,9 @@ TEST_F(BordasDocumentosContribuinteTest, ValorEnormeAAliquotaPequenaNumServicoDe
     idaEVolta();
 }
 
-// The accountant's state of a declaration as its box stored it before the
-// box took capitals only (in lower case, two letters of no state), or none,
-// travels and comes back as stored.
+// The accountant's state of a declaration as a database may hold it (in
+// lower case, two letters of no state), or none, travels and comes back as
+// stored.
 TEST_F(BordasDocumentosContribuinteTest, UFDoContadorComoABoxGuardou) {
     contribuinte(QStringLiteral("SG"), 1);
     declarar(2);
