@@ -1,5 +1,6 @@
 #include "declaration/ServicosDeclarados.h"
 
+#include "core/rules/AtividadesAliquotas.h"
 #include "core/rules/CodigosDeducao.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
@@ -18,6 +19,8 @@ namespace kvo {
 namespace {
 
 const QString kAliquotaObrigatoria = QStringLiteral("(%) Alíquota é de preenchimento obrigatório.");
+const QString kAliquotaForaDosArquivos = QStringLiteral(
+    "(%) Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
 
 ValidacaoServico recusa(const QString& mensagem, const QString& foco = {}) {
     ValidacaoServico v;
@@ -290,6 +293,7 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
         if (c.aliquota.trimmed().isEmpty()) return recusa(kAliquotaObrigatoria, focoAliquota);
         double aliquota = 0;
         if (!lerValor(c.aliquota, aliquota)) return recusa(QStringLiteral("(%) Alíquota inválida."), focoAliquota);
+        if (!AliquotaCabeNosArquivos(aliquota)) return recusa(kAliquotaForaDosArquivos, focoAliquota);
         if (tipo != TipoServicoDeclarado::ConstrucaoOutrosMunicipios &&
             db.scalar(QStringLiteral("SELECT 1 FROM Aliquota WHERE pcAliquota = ?"), {aliquota}).isNull())
             return recusa(QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas."), focoAliquota);

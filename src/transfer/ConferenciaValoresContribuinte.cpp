@@ -158,6 +158,27 @@ std::optional<QString> problemaISS(const QString& linha, int secao, const char* 
                                    QStringLiteral("o ISS passa do valor do serviço"));
 }
 
+// A declared service's client: none (a per-month kind, a service of other
+// works entered as such), or the CPF or CNPJ the service window validated
+// for every kind it stores a client of, split as it splits them: a CPF's
+// nine digits with branch 0, a CNPJ's eight and its branch. No other path
+// writes the client: the copy into a new declaration and the upgrade steps
+// leave it as it was.
+bool clienteArmazenavel(qint64 base, int filial, int digito) {
+    if (filial == 0 && base < 1000000000 &&
+        ClassificarCPFCNPJ(DigitosCPFCNPJ(base, 0, digito, true)) == ClasseCPFCNPJ::CPF)
+        return true;
+    return base < 100000000 && ClassificarCPFCNPJ(DigitosCPFCNPJ(base, filial, digito, false)) == ClasseCPFCNPJ::CNPJ;
+}
+
+std::optional<QString> problemaCliente(const QString& linha) {
+    static constexpr CamposDocumento kCliente =
+        documento(5, "nuCNPJCPFBaseCliente", "nuCNPJCPFFilialCliente", "nuCNPJCPFDigitoCliente");
+    if (emBranco(linha, kCliente.base) && emBranco(linha, kCliente.filial) && emBranco(linha, kCliente.digito))
+        return std::nullopt;
+    return conferirNumero(linha, 5, kCliente, clienteArmazenavel, FormatarCPFCNPJ, "CPF/CNPJ");
+}
+
 // A service's rate: any for construction in another municipality.
 std::optional<QString> problemaAliquotaServico(const QString& linha) {
     if (trechoAparado(linha, lc::campo(5, "stTipoServico")) == TipoServicoDeclarado::ConstrucaoOutrosMunicipios)
@@ -235,7 +256,8 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
     case 1: return problemaINMContribuinte(linha);
     case 4: return problemaCPFResponsavel(linha);
     case 5:
-        return PrimeiroProblema([&] { return problemaDatasServico(linha); }, [&] { return problemaAliquotaServico(linha); });
+        return PrimeiroProblema([&] { return problemaCliente(linha); }, [&] { return problemaDatasServico(linha); },
+                                [&] { return problemaAliquotaServico(linha); });
     case 7: return problemaFornecedor(linha);
     case 8:
         return PrimeiroProblema(

@@ -2,32 +2,41 @@
 // The checks of a taxpayer export line whose fields each hold what their
 // kind and domain allow (ConferenciaCamposContribuinte.h) but whose values
 // no store path of the program can give together: a document number whose
-// check digits do not follow from its base and branch, a rate above what
-// the windows and the document import take, a retained ISS above the
+// check digits do not follow from its base and branch, a service's rate
+// above what the window takes for its kind, a retained ISS above the
 // amount it is of, a service that ends before it starts, a compensation of
-// a later credit or of more than there was to compensate. They read the line alone, so the writer can run them on a
-// line before it writes it.
+// a later credit or of more than there was to compensate. They read the
+// line alone, so the writer can run them on a line before it writes it.
 //
 // A number is checked only in the columns where every store path checks
 // it. The taxpayer's CNPJ and registry number, the responsible person's
-// CPF and a material supplier's CNPJ are always validated; the grids of
-// the documents take a number of another length than a CPF's or a CNPJ's
-// without a check and keep it padded with zeros to a CNPJ (a base below
-// 10,000,000), so there only a number of full length must have its check
-// digits; the provider registry takes a registry number shorter than
-// eleven digits and splits it as typed. The accountant and provider
-// registries take a CPF/CNPJ of any other length unchecked, and a service
-// of "other works" takes any client number: those columns are not checked.
+// CPF, a material supplier's CNPJ and a declared service's client are
+// always validated (the service window leaves a client it does not check,
+// that of "other works", unwritten); the grids of the documents take a
+// number of another length than a CPF's or a CNPJ's without a check and
+// keep it padded with zeros to a CNPJ (a base below 10,000,000), so there
+// only a number of full length must have its check digits; the provider
+// registry takes a registry number shorter than eleven digits and splits it
+// as typed. The accountant and provider registries take a CPF/CNPJ of any
+// other length unchecked: those columns are not checked.
 //
-// A rate is at most 5 %: the windows offer the rates of the table Aliquota
-// (2, 3 and 5) or zero, and the document import takes 2 to 5 %. A service
-// of construction in another municipality takes any rate, and the documents
-// of such a service follow it (ConferenciaReferenciasContribuinte.h checks
-// those, which need the service's line); the grids of received and
-// subcontracted invoices take any rate of a provider of another
-// municipality. No window or import bounds an amount below its field's
-// width, so an amount is checked by its field alone: two amounts swapped,
-// each valid where it lands, stay undetected.
+// A service's own rate (H05) is at most 5 % unless it is of construction in
+// another municipality: the window offers the rates of the table Aliquota
+// (2, 3 and 5) to every other kind, and a change of kind takes one of them.
+// The rates of a month's rows are not judged by the service's kind today:
+// a construction service of another municipality takes any rate, its month
+// (H06) and its documents follow it, and the service may later become any
+// other kind while those months keep their rows. Nor are the documents'
+// rates bound to the table: the general layout of the fiscal-document file
+// stores an issued invoice's rate as it stands, a movement of a service
+// follows the service's rate, and a database the upgrade steps brought up
+// keeps the coupons and movements stored before the step that created the
+// table (the delivery file's check lists a rate outside it as pending). The grids of received
+// and subcontracted invoices hold a local provider's rate to at most 5 %
+// and take any rate of a provider of another municipality. No window or
+// import bounds an amount below its field's width, so an amount is checked
+// by its field alone: two amounts swapped, each valid where it lands, stay
+// undetected.
 
 #include "transfer/LayoutArquivoContribuinte.h"
 

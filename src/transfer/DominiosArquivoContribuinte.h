@@ -16,7 +16,13 @@
 // "N" and "%" digits over the whole width, "M" the same or "-" and one digit
 // fewer, "D" and "T" a real date (and time) in full. A blank field is Null:
 // it is allowed wherever the column may be Null, and refused for the
-// columns that a row cannot lack (its keys).
+// columns that a row cannot lack (its keys) and for the codes that every
+// store path fills: a document's situation, a service's kind, the
+// withholding and municipality flags of a received or subcontracted
+// invoice, the flags every insert of a declaration writes, the person type
+// and state of an accountant. A code that a path leaves Null stays
+// optional: a column an upgrade step added without a fill, a flag written
+// for one service type only, a field the earlier layout of the file lacks.
 
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/CodigosDeducao.h"
@@ -117,9 +123,9 @@ inline constexpr Dominio kDominiosIdentificacao[] = {
 
 inline constexpr Dominio kDominiosH01[] = {
     chave("nuINMBase"), chave("nuINMFilial"), chave("nuINMDigito"), livre("nmFantasia"), livre("nuTelefone"),
-    livre("nuFax"), codigo("stTipoPessoa", kTiposPessoaContribuinte), livre("dsEndereco"), livre("dsEdificio"),
+    livre("nuFax"), codigoChave("stTipoPessoa", kTiposPessoaContribuinte), livre("dsEndereco"), livre("dsEdificio"),
     livre("dsComplemento"), livre("dsBairro"), cep("nuCEP"), livre("nuEndereco"), livre("dsEmail"),
-    codigo("stTipoServicoPrestado", kTiposServicoPrestado), codigo("flExisteDeclaracaoGravada", kSimNao),
+    codigoChave("stTipoServicoPrestado", kTiposServicoPrestado), codigoChave("flExisteDeclaracaoGravada", kSimNao),
     livre("dthabilitadoNFS"),
 };
 
@@ -129,9 +135,9 @@ inline constexpr Dominio kDominiosH02[] = {
 };
 
 inline constexpr Dominio kDominiosH03[] = {
-    chave("nuCRCBase"), chave("nuCRCDigito"), codigoChave("sgUFCRC", kUFs), codigo("stTipoPessoa", kTiposPessoa),
+    chave("nuCRCBase"), chave("nuCRCDigito"), codigoChave("sgUFCRC", kUFs), codigoChave("stTipoPessoa", kTiposPessoa),
     livre("nmContador"), livre("dsEndereco"), livre("dsEdificio"), livre("dsComplemento"), livre("nuEndereco"),
-    livre("dsBairro"), cep("nuCEP"), livre("dsMunicipio"), codigo("sgUF", kUFs), livre("nuTelefone"),
+    livre("dsBairro"), cep("nuCEP"), livre("dsMunicipio"), codigoChave("sgUF", kUFs), livre("nuTelefone"),
     livre("nuFax"), livre("dsEmail"), livre("nuCNPJCPFBaseContador"), livre("nuCNPJCPFFilialContador"),
     livre("nuCNPJCPFDigitoContador"),
 };
@@ -141,7 +147,11 @@ inline constexpr Dominio kDominiosH04[] = {
     mes("mmRef"),
     livre("nuCRCBase"),
     livre("nuCRCDigito"),
-    codigo("sgUFCRC", kUFs),
+    // The accountant's state as a declaration holds it: any two characters,
+    // or none. A database may hold a state as it was typed ("ba", "XX"),
+    // which no upgrade step mends; the box stores capitals. The accountant's
+    // own record (H03) holds a state of the list.
+    livre("sgUFCRC"),
     livre("vlBaseCalculoProprio"),
     livre("vlISSProprioDeclarado"),
     livre("vlBaseCalculoRetido"),
@@ -154,13 +164,13 @@ inline constexpr Dominio kDominiosH04[] = {
     livre("vlMaterialTotal"),
     livre("vlSubEmpProdTotal"),
     livre("vlISSRetidoTerceiro"),
-    codigo("flRetificadora", kSimNao),
-    codigo("flSemMovimento", kSimNao),
+    codigoChave("flRetificadora", kSimNao),
+    codigoChave("flSemMovimento", kSimNao),
     livre("nmResponsavelInformacao"),
     livre("nuTelefoneResponsavel"),
     livre("cdQualificacao"),
-    codigo("flEnderecoDiferenteDecAnterior", kSimNao),
-    codigo("stTipoServicoPrestado", kTiposServicoPrestado),
+    codigoChave("flEnderecoDiferenteDecAnterior", kSimNao),
+    codigoChave("stTipoServicoPrestado", kTiposServicoPrestado),
     codigo("flEstimativaCupomFiscal", kSimNao),
     codigo("flEstimativaMovEconomico", kSimNao),
     livre("dsEnderecoResp"),
@@ -184,7 +194,7 @@ inline constexpr Dominio kDominiosH05[] = {
     chave("sqServico"), livre("nmRazaoSocialCliente"), livre("dsEndereco"), livre("dsComplemento"),
     livre("nuEndereco"), livre("dsBairro"), cep("nuCEP"), livre("dsMunicipio"), codigo("sgUF", kUFs),
     livre("nuCNPJCPFBaseCliente"), livre("nuCNPJCPFFilialCliente"), livre("nuCNPJCPFDigitoCliente"),
-    livre("nuAlvara"), livre("nuIncImobiliaria"), codigo("stTipoServico", kTiposServico),
+    livre("nuAlvara"), livre("nuIncImobiliaria"), codigoChave("stTipoServico", kTiposServico),
     codigo("stTipoDeducaoMaterial", kTiposDeducaoMaterial), livre("dsServico"), livre("dtInicio"),
     livre("dtFinal"), livre("pcAliquotaISS"), livre("tsCriacao"),
 };
@@ -209,9 +219,9 @@ inline constexpr Dominio kDominiosH07[] = {
 inline constexpr Dominio kDominiosH08[] = {
     livre("sqServico"), ano("aaRef"), mes("mmRef"), livre("dtEmissaoNFSubEmp"), livre("cdSerieNFiscalSubEmp"),
     livre("cdSubSerieNFiscalSubEmp"), livre("nuNotaFiscalSubEmp"), livre("cdTipoDocumento"),
-    livre("vlServicoSubEmp"), codigo("flISSRetidoNFSubEmp", kSimNao), livre("vlISSRetidoSubEmp"),
+    livre("vlServicoSubEmp"), codigoChave("flISSRetidoNFSubEmp", kSimNao), livre("vlISSRetidoSubEmp"),
     livre("dsRazaoSocSubEmp"), livre("nuCNPJCPFBaseSubEmp"), livre("nuCNPJCPFFilialSubEmp"),
-    livre("nuCNPJCPFDigitoSubEmp"), codigo("flMunicipioPrestador", kMunicipiosPrestador),
+    livre("nuCNPJCPFDigitoSubEmp"), codigoChave("flMunicipioPrestador", kMunicipiosPrestador),
     codigo("stTipoServicoPublicidade", kTiposServicoPublicidade), livre("pcAliquotaISS"),
     livre("dtPagamentoNFSubEmp"), livre("vlServicoAplicado"),
     // Any letter: the fiscal-document import stores a publicity line's
@@ -222,15 +232,15 @@ inline constexpr Dominio kDominiosH08[] = {
 inline constexpr Dominio kDominiosH09[] = {
     ano("aaRef"), mes("mmRef"), livre("dtEmissaoNFiscalRec"), livre("cdSerieNFiscalRec"),
     livre("cdSubSerieNFiscalRec"), livre("nuNotaFiscalRec"), livre("cdTipoDocumento"),
-    livre("vlServicoNFiscalRec"), codigo("flISSRetidoNFiscalRec", kSimNao), livre("pcAliquotaISS"),
+    livre("vlServicoNFiscalRec"), codigoChave("flISSRetidoNFiscalRec", kSimNao), livre("pcAliquotaISS"),
     livre("vlISSRetidoNFiscalRec"), livre("nuCNPJCPFBasePrestador"), livre("nuCNPJCPFFilialPrestador"),
-    livre("nuCNPJCPFDigitoPrestador"), codigo("flMunicipioPrestador", kMunicipiosPrestador),
+    livre("nuCNPJCPFDigitoPrestador"), codigoChave("flMunicipioPrestador", kMunicipiosPrestador),
     livre("dtPagamentoNFiscalRec"), codigo("FLPrestadorSimplesNacional", kSimNao),
 };
 
 inline constexpr Dominio kDominiosH10[] = {
     livre("dtEmissaoNFiscalEmit"), livre("cdSerieNFiscalEmit"), livre("cdSubSerieNFiscalEmit"),
-    livre("nuNotaFiscalEmit"), livre("cdTipoDocumento"), codigo("stSituacaoNotaFiscal", kSituacoesNotaFiscal),
+    livre("nuNotaFiscalEmit"), livre("cdTipoDocumento"), codigoChave("stSituacaoNotaFiscal", kSituacoesNotaFiscal),
     livre("vlServicoNFiscalEmit"), livre("pcAliquotaISS"), livre("vlISSNFiscalEmit"), livre("cdAtividade"),
     livre("nuCNPJCPFBaseTomador"), livre("nuCNPJCPFFilialTomador"), livre("nuCNPJCPFDigitoTomador"),
     livre("sqMotivo"), livre("dtEmissaoNFSubstituta"), livre("cdSerieNFSubstituta"),
@@ -269,7 +279,7 @@ inline constexpr Dominio kDominiosH15[] = {
     livre("dsRazaoSocialPrestador"), codigoChave("stTipoPessoa", kTiposPessoa), chave("nuCNPJCPFBasePrestador"),
     chave("nuCNPJCPFFilialPrestador"), chave("nuCNPJCPFDigitoPrestador"), chave("nuINMBasePrestador"),
     chave("nuINMFilialPrestador"), chave("nuINMDigitoPrestador"),
-    codigo("dsMunicipioPrestador", kMunicipiosPrestador),
+    codigoChave("dsMunicipioPrestador", kMunicipiosPrestador),
 };
 
 inline constexpr std::span<const Dominio> kDominiosSecoes[] = {

@@ -153,4 +153,15 @@ TEST_F(AtividadesAliquotasTest, RatesOfTheRateTableIncludingDecimals) {
     EXPECT_FALSE(ExisteAliquota(2.4));
 }
 
+// Four digits, two of them decimals: 0,00 to 99,99 %, a rate typed with two
+// decimals taken whole despite its binary fraction.
+TEST(AliquotaCabeNosArquivos, FourDigitsTwoOfThemDecimals) {
+    const struct {
+        double aliquota;
+        bool cabe;
+    } casos[] = {{0, true},      {0.01, true},   {3.45, true},    {4.35, true},   {87.5, true},  {99.99, true},
+                 {100, false},   {150, false},   {99.995, false}, {3.456, false}, {-0.01, false}, {0.001, false}};
+    for (const auto& c : casos) EXPECT_EQ(AliquotaCabeNosArquivos(c.aliquota), c.cabe) << c.aliquota;
+}
+
 }  // namespace

@@ -146,6 +146,54 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, ResponsaveisComContadorDoSeletor) {
     EXPECT_EQ(texto(w, "txtCRC"), "00012345-07");
 }
 
+// The accountant's state takes the form its files carry: letters typed or
+// pasted in lower case go in as capitals, anything but a letter does not go
+// in. A state stored in lower case is shown in capitals and stays as stored
+// until the area is saved.
+TEST_F(AreasResponsaveisMovimentoEditorTest, UFDoContadorEmMaiusculas) {
+    abrir("SG", {{"nuCRCBase", 12345}, {"nuCRCDigito", 7}, {"sgUFCRC", "ba"}});
+    clicar(w, "cmdResponsaveis");
+    EXPECT_EQ(texto(w, "txtUFCRC"), "BA");
+    EXPECT_EQ(coluna("Declaracao", "sgUFCRC"), "ba");
+    clicar(w, "cmdAlterar");
+    auto* uf = controle<QLineEdit>(w, "txtUFCRC");
+    const struct {
+        const char* antes;
+        const char* entrada;
+        bool colar;
+        const char* depois;
+    } casos[] = {
+        {"", "se", false, "SE"},
+        {"", "Rj", false, "RJ"},
+        {"", "pe", true, "PE"},
+        {"PE", "1a", true, "PE"},  // a paste that holds a digit is refused whole
+        {"", "m.", false, "M"},    // the letter goes in, the dot does not
+    };
+    for (const auto& c : casos) {
+        uf->setText(QString::fromLatin1(c.antes));
+        uf->setFocus();
+        uf->selectAll();
+        if (c.colar)
+            uf->insert(QString::fromLatin1(c.entrada));
+        else
+            QTest::keyClicks(uf, QString::fromLatin1(c.entrada));
+        EXPECT_EQ(uf->text(), c.depois) << c.entrada;
+    }
+    uf->clear();
+    QTest::keyClicks(uf, "ba");
+    digitar(w, "txtNomeResponsavel", "Maria");
+    digitar(w, "txtCPF", "52998224725");
+    escolher(w, "cmbQualificacao", controle<QComboBox>(w, "cmbQualificacao")->itemText(0));
+    digitar(w, "txtEndResp", "Rua A");
+    digitar(w, "txtNumResp", "10");
+    digitar(w, "txtBairroResp", "Centro");
+    digitar(w, "txtCepResp", "40000123");
+    digitar(w, "txtTelefoneResponsavel", "7133334444");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+    EXPECT_EQ(coluna("Declaracao", "sgUFCRC"), "BA");
+}
+
 TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoGeralInsereRecalculaEGrava) {
     abrir("SG");
     clicar(w, "cmdDadosFiscais");

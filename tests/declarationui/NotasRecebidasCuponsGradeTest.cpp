@@ -195,6 +195,33 @@ TEST_F(NotasRecebidasCuponsGradeTest, RetidoTravaColunasEPrestadorPreencheMunici
     clicar(w, "cmdCancelar");
 }
 
+// A provider of another municipality takes any rate the files carry (four
+// digits, two of them decimals): 100 % and more, or a third decimal, is
+// refused at the row, nothing stored; 99,99 % is stored.
+TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDeOutroMunicipioCabeNosArquivos) {
+    abrir("SG");
+    GradeDesvinculada* g = gradeDe("cmdNotasRecebidas", "tdbNotaFiscalRecebida");
+    DriverGrade d(*g);
+    prestadores.numeros << "11444777000161";
+    clicar(w, "cmdInserir");
+    QStringList linha = kRecebida;
+    linha[R::Municipio] = "OUT";
+    linha[R::Aliquota] = "150";
+    ASSERT_TRUE(d.digitarLinhaNova(linha));
+    for (const char* aliquota : {"150", "100", "99,999", "3,456"}) {
+        ASSERT_TRUE(d.digitar(g->linhaNova(), R::Aliquota, aliquota));
+        msgs.expect("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(contar("NotaFiscalRecebida"), 0) << aliquota;
+        EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO") << aliquota;
+    }
+    ASSERT_TRUE(d.digitar(g->linhaNova(), R::Aliquota, "99,99"));
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+    EXPECT_EQ(texto("SELECT flMunicipioPrestador FROM NotaFiscalRecebida"), "OUT");
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalRecebida").toDouble(), 99.99);
+}
+
 TEST_F(NotasRecebidasCuponsGradeTest, CupomGravaFlagsEEstimativaSegueADeclaracao) {
     abrir("SG");
     db().execute("INSERT INTO CupomEmitido (nuMaquina, dtReducaoZ, nuContadorZ, nuInicial, nuFinal, "

@@ -178,6 +178,32 @@ TEST_F(ServicoDeclaradoEditorTest, MapaEImportacaoRecusamDuranteEdicaoEVoltamAoM
     clicar(w, "cmdCancelar");
 }
 
+// A construction service of another municipality takes any rate the files
+// carry (four digits, two of them decimals): 100 % and more, or a third
+// decimal, is refused and nothing stored.
+TEST_F(ServicoDeclaradoEditorTest, AliquotaDeOutroMunicipioCabeNosArquivos) {
+    abrirServicos({{{"stTipoServico", "CO"}, {"stTipoDeducaoMaterial", "N"}, {"dsServico", "Obra fora"},
+                    {"nmRazaoSocialCliente", "Cliente"}, {"nuCNPJCPFBaseCliente", 11444777},
+                    {"nuCNPJCPFFilialCliente", 1}, {"nuCNPJCPFDigitoCliente", 61}, {"dsEndereco", "Rua A"},
+                    {"nuEndereco", "10"}, {"nuCEP", 40000000}, {"dsBairro", "Centro"}, {"dsMunicipio", "Salvador"},
+                    {"sgUF", "BA"}, {"dtInicio", "2009-01-01"}, {"pcAliquotaISS", 8.0}}});
+    ASSERT_EQ(texto(w, "tsvDescServico"), "Obra fora");
+    substituir(w, "tsvDescServico", "Obra em Salvador");
+    auto* aliquota = controle<QComboBox>(w, "cmbAliquotaServico");
+    for (const char* recusada : {"100", "150", "99,995", "3,456"}) {
+        aliquota->setEditText(recusada);
+        msgs.expect("(%) Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO") << recusada;
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado").toDouble(), 8.0) << recusada;
+    }
+    aliquota->setEditText("99,99");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado").toDouble(), 99.99);
+    EXPECT_EQ(db().scalar("SELECT dsServico FROM ServicoPrestado").toString(), "Obra em Salvador");
+}
+
 TEST_F(ServicoDeclaradoEditorTest, ExcluirServicoMostraOUltimoERecusaComDocumentos) {
     abrirServicos({{{"stTipoServico", "CS"}, {"dsServico", "Primeira"}},
                    {{"stTipoServico", "CS"}, {"dsServico", "Segunda"}}});

@@ -78,14 +78,14 @@ inline QString contador(const QString& nome = QStringLiteral("Contador \"Um\""))
 inline QString declaracao(int ano, int mes) {
     return Linha(778).n(2, 4, ano).n(6, 2, mes).n(8, 8, 12345678).n(16, 2, 90).a(18, 2, "BA")
         .n(20, 18, 1000050).n(38, 15, 50003).n(131, 15, -1234).a(206, 1, "N").a(207, 1, "N")
-        .a(208, 40, QStringLiteral("Fulano de Tal")).n(259, 2, 1).a(262, 2, "CC").n(441, 9, 111444787)
+        .a(208, 40, QStringLiteral("Fulano de Tal")).n(259, 2, 1).a(261, 1, "N").a(262, 2, "CC").n(441, 9, 111444787)
         .a(450, 2, "7").a(523, 255, QStringLiteral("Observação com 'aspas'"));
 }
 
 inline QString servico(int numero) {
     return Linha(467).n(2, 9, numero).a(11, 100, QStringLiteral("Cliente da Obra")).a(111, 50, QStringLiteral("Rua B"))
         .n(250, 8, 40000000).a(258, 30, QStringLiteral("Orvalina")).a(288, 2, "BA").n(290, 9, 98765432)
-        .n(299, 4, 1).n(303, 2, 10).a(322, 2, "CS").a(324, 1, "N").a(325, 100, QStringLiteral("Edifício"))
+        .n(299, 4, 2).n(303, 2, 79).a(322, 2, "CS").a(324, 1, "N").a(325, 100, QStringLiteral("Edifício"))
         .a(425, 10, QStringLiteral("01/01/2024")).n(445, 4, 500).a(449, 19, QStringLiteral("05/01/2024 13:45:10"));
 }
 
@@ -116,7 +116,7 @@ inline QString notaRecebida(qint64 numero = 3000000000LL) {
 inline QString notaEmitida(int numero) {
     return Linha(308).a(2, 10, QStringLiteral("15/02/2024")).a(12, 5, "A").n(22, 10, 4000000000LL).n(32, 2, 1)
         .a(34, 1, "N").n(35, 15, 100000).n(50, 4, 500).n(54, 15, 5000).n(69, 7, 4120400).n(76, 9, 98765432)
-        .n(85, 4, 1).n(89, 2, 10).n(132, 9, numero).n(141, 4, 2024).n(145, 2, 2)
+        .n(85, 4, 2).n(89, 2, 79).n(132, 9, numero).n(141, 4, 2024).n(145, 2, 2)
         .a(167, 100, QStringLiteral("Motivo 'outro'")).n(267, 14, 12345678901234LL);
 }
 

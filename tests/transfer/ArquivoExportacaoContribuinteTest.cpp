@@ -111,7 +111,7 @@ TEST_F(ArquivoExportacaoTest, ContribuinteComUmaAtividadeSoSeisLinhas) {
     const QByteArray esperado = arquivo({
         "IB15/03/2024" "011222333" "0001" "81" + R("Empresa Teste", 100) + B(12),
         "H0100001",
-        "L123456001" "70" + B(100 + 11 + 11 + 1 + 50 + 28 + 50 + 30 + 8 + 9 + 50 + 2 + 1 + 10),
+        "L123456001" "70" + B(100 + 11 + 11) + "J" + B(50 + 28 + 50 + 30 + 8 + 9 + 50) + "SG" "N" + B(10),
         "H0200001",
         "L4120400S",
         "F00006",
@@ -135,7 +135,7 @@ TEST_F(ArquivoExportacaoTest, ContribuinteSemDeclaracaoNemAtividadeQuatroLinhas)
     EXPECT_EQ(ler(*caminho), arquivo({
                                  "IB15/03/2024" "011222333" "0001" "81" + cem + B(12),
                                  "H0100001",
-                                 "L123456001" "70" + R("Fantasia", 100) + B(11 + 11 + 1 + 50 + 28 + 50 + 30) +
+                                 "L123456001" "70" + R("Fantasia", 100) + B(11 + 11) + "J" + B(50 + 28 + 50 + 30) +
                                      "40000123" + B(9 + 50) + "SG" "N" + B(10),
                                  "F00004",
                              }));
@@ -165,8 +165,8 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
         "L" "2024" "01" "00001234" "05" "BA" "000000000000123450" "-00000000006173" + B(18) + B(15 * 9) + "N" "N" +
             R("Maria", 40) + B(11) + "03" "N" "CC" + B(1 + 1 + 50 + 28 + 50 + 30) + "40000123" + B(9) + "123456789" +
             " 9" + B(1 + 20 + 50) + R(obs, 255) + "N" "SS",
-        "L" "2024" "02" "00001234" "05" "BA" + B(18 + 15 + 18 + 15 * 9 + 1 + 1 + 40 + 11 + 2 + 1 + 2 + 1 + 1 + 50 +
-                                                 28 + 50 + 30 + 8 + 9 + 9 + 2 + 1 + 20 + 50 + 255 + 1 + 2),
+        "L" "2024" "02" "00001234" "05" "BA" + B(18 + 15 + 18 + 15 * 9) + "N" "N" + B(40 + 11 + 2) + "N" "CC" +
+            B(1 + 1 + 50 + 28 + 50 + 30 + 8 + 9 + 9 + 2 + 1 + 20 + 50 + 255 + 1 + 2),
         "H0500001",
         "L" "000000007" + R("Cliente Um", 100) + R("Av. Sete", 50) + B(50) + R("100", 9) + R("Barra", 30) +
             "40140000" + R("Salvador", 30) + "BA" "011444777" "0001" "61" "000001234" "12345678" "CS" "M" +
@@ -251,10 +251,11 @@ TEST_F(ArquivoExportacaoTest, ContadorEServicoUmaVezServicosEmOrdem) {
     inserirContribuinte(db(), kA, QStringLiteral("Empresa"), 70);
     inserirContador(db(), 1234, 5, QStringLiteral("BA"));
     for (int mes = 1; mes <= 3; ++mes)
-        inserir(db(), "Declaracao", comChave(kA, {{"aaRef", 2024}, {"mmRef", mes}, {"nuCRCBase", 1234},
-                                                 {"nuCRCDigito", 5}, {"sgUFCRC", "BA"}}));
+        inserir(db(), "Declaracao", comChave(kA, com(flagsDeclaracao(), {{"aaRef", 2024}, {"mmRef", mes}, {"nuCRCBase", 1234},
+                                                                          {"nuCRCDigito", 5}, {"sgUFCRC", "BA"}})));
     // Declared in reverse order of their numbers, one of them twice.
-    for (int sq : {30, 20, 10}) inserir(db(), "ServicoPrestado", {{"sqServico", sq}, {"dsServico", "S"}});
+    for (int sq : {30, 20, 10})
+        inserir(db(), "ServicoPrestado", {{"sqServico", sq}, {"dsServico", "S"}, {"stTipoServico", "OC"}});
     for (auto [sq, mes] : {std::pair{30, 1}, {10, 2}, {30, 3}, {20, 3}})
         inserir(db(), "DeclaracaoServicoPrestado", comChave(kA, {{"sqServico", sq}, {"aaRef", 2024}, {"mmRef", mes}}));
 
@@ -279,9 +280,11 @@ TEST_F(ArquivoExportacaoTest, DoisContribuintesComOMesmoINM) {
         inserirContador(db(), sq, 1, QStringLiteral("BA"));
         inserir(db(), "AtividadeEconomicaContribuinte",
                 comChave(chave, {{"cdAtividade", 4120400}, {"flAtividadePrincipal", "S"}}));
-        inserir(db(), "Declaracao", comChave(chave, {{"aaRef", 2024}, {"mmRef", sq - 6}, {"nuCRCBase", sq},
-                                                    {"nuCRCDigito", 1}, {"sgUFCRC", "BA"}}));
-        inserir(db(), "ServicoPrestado", {{"sqServico", sq}, {"dsServico", QString::fromLatin1(nome)}});
+        inserir(db(), "Declaracao", comChave(chave, com(flagsDeclaracao(), {{"aaRef", 2024}, {"mmRef", sq - 6},
+                                                                           {"nuCRCBase", sq}, {"nuCRCDigito", 1},
+                                                                           {"sgUFCRC", "BA"}})));
+        inserir(db(), "ServicoPrestado",
+                {{"sqServico", sq}, {"dsServico", QString::fromLatin1(nome)}, {"stTipoServico", "OC"}});
         inserir(db(), "DeclaracaoServicoPrestado",
                 comChave(chave, {{"sqServico", sq}, {"aaRef", 2024}, {"mmRef", sq - 6}}));
         inserir(db(), "ProfissionaisHabilitados",
@@ -289,8 +292,9 @@ TEST_F(ArquivoExportacaoTest, DoisContribuintesComOMesmoINM) {
         inserirPrestador(db(), QString::fromLatin1(nome), 5000000 + sq, 1, 0);
         inserir(db(), "NotaFiscalRecebida",
                 comChave(chave, {{"aaRef", 2024}, {"mmRef", sq - 6}, {"dtEmissaoNFiscalRec", "2024-01-01"},
-                                 {"nuNotaFiscalRec", sq}, {"cdTipoDocumento", 1},
-                                 {"nuCNPJCPFBasePrestador", 5000000 + sq}, {"nuCNPJCPFFilialPrestador", 1}}));
+                                 {"nuNotaFiscalRec", sq}, {"cdTipoDocumento", 1}, {"flISSRetidoNFiscalRec", "N"},
+                                 {"flMunicipioPrestador", "OUT"}, {"nuCNPJCPFBasePrestador", 5000000 + sq},
+                                 {"nuCNPJCPFFilialPrestador", 1}}));
     }
 
     // Their files have the same name: each goes to a folder of its own.
@@ -526,7 +530,8 @@ public:
 
     QVariant valor(const layout_contribuinte::Campo& c, bool& cabe) {
         const int r = ate(100);
-        if (r < 10) return {};
+        // Null, but where every store path fills the column.
+        if (const layout_contribuinte::Dominio* d = dominio(c); r < 10 && !(d && d->obrigatorio)) return {};
         // Rarely one value of a taxpayer does not fit.
         const bool estourar = ate(120) == 0;
         const QString tipo = QLatin1String(letrasTipoCampo(c.tipo));

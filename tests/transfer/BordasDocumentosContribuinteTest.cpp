@@ -7,6 +7,9 @@
 // imported into another database and come back row for row.
 
 #include "transfer/ArquivoExportacaoContribuinte.h"
+#include "transfer/ConferenciaCamposContribuinte.h"
+#include "transfer/ConferenciaValoresContribuinte.h"
+#include "transfer/LayoutImportacaoContribuinte.h"
 #include "transfer/BordasContribuinte.h"
 #include "transfer/ImportarContribuinte.h"
 #include "transfer/TabelasExportacao.h"
@@ -15,9 +18,11 @@
 #include "core/rules/AtividadesAliquotas.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Contribuintes.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "core/totals/TotaisDeclaracao.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "declaration/Compensacoes.h"
+#include "declaration/GravacaoResponsaveis.h"
 #include "declaration/GravacaoProfissionais.h"
 #include "declaration/MovimentoEconomico.h"
 #include "declaration/MovimentoEducacao.h"
@@ -545,5 +550,139 @@ TEST_F(BordasDocumentosContribuinteTest, TotalMaisLargoQueSeuCampoRecusaAExporta
     }
     EXPECT_TRUE(QDir(saida).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
+
+// An amount and a rate a damaged line could show swapped are each a value
+// the store paths give, 500.000.000.000,10 at 0,37 %: an issued invoice of
+// the fiscal-document file's general layout, and the month and movement of
+// a construction service of another municipality. They travel.
+TEST_F(BordasDocumentosContribuinteTest, ValorEnormeAAliquotaPequenaNumaNotaDoArquivo) {
+    const ChaveDeclaracao marco = contribuinte(QStringLiteral("SG"), 3);
+    importarDocumentos(estadoImportacao(marco),
+                       {{1, {LinhaNota().valor(QStringLiteral("050000000000010")).aliquota(QStringLiteral("0037"))}}});
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT pcAliquotaISS FROM NotaFiscalEmitida")).toDouble(), 0.37);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT vlServicoNFiscalEmit FROM NotaFiscalEmitida")).toDouble(),
+                     500000000000.10);
+    idaEVolta();
+}
+
+TEST_F(BordasDocumentosContribuinteTest, ValorEnormeAAliquotaPequenaNumServicoDeOutroMunicipio) {
+    const ChaveDeclaracao marco = contribuinte(QStringLiteral("CC"), 3);
+    CamposServico fora = obra(QStringLiteral("0,37"));
+    fora.indiceTipo = 1;  // "CO"
+    fora.indiceDeducao = 1;
+    fora.documentoCliente = cnpj(QStringLiteral("114447770001"));
+    const qint64 sq = servico(marco, fora);
+    CamposMovimento movimento;
+    movimento.receita = QStringLiteral("500.000.000.000,10");
+    movimento.aliquota = QStringLiteral("0,37");
+    ASSERT_FALSE(ValidarMovimentoEconomicoServico(movimento, false));
+    GravarMovimentoEconomicoServico(db(), marco, sq, movimento, std::nullopt);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT pcAliquotaISS FROM DeclaracaoServicoPrestado")).toDouble(), 0.37);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT pcAliquotaISS FROM MovimentoEconomico")).toDouble(), 0.37);
+    idaEVolta();
+}
+
+// The accountant's state of a declaration as a database may hold it (in
+// lower case, two letters of no state), or none, travels and comes back as
+// stored.
+TEST_F(BordasDocumentosContribuinteTest, UFDoContadorComoABoxGuardou) {
+    contribuinte(QStringLiteral("SG"), 1);
+    declarar(2);
+    declarar(3);
+    const struct {
+        int mes;
+        const char* crc;
+        const char* uf;
+    } meses[] = {{1, "12345678-90", "ba"}, {2, "12345678-90", "XX"}, {3, "", ""}};
+    for (const auto& m : meses) {
+        CamposResponsaveis r;
+        r.nome = QStringLiteral("Maria");
+        r.cpf = cpf(QStringLiteral("529982247"));
+        r.qualificacao = 1;
+        r.endereco = QStringLiteral("Rua A");
+        r.numero = QStringLiteral("1");
+        r.bairro = QStringLiteral("Centro");
+        r.cep = QStringLiteral("40000123");
+        r.telefone = QStringLiteral("7133334444");
+        r.crc = QLatin1String(m.crc);
+        r.ufCRC = QLatin1String(m.uf);
+        const auto recusa = ValidarAreaResponsaveis(r);
+        ASSERT_FALSE(recusa) << recusa->mensagem.toStdString();
+        GravarAreaResponsaveis(db(), ChaveDeclaracao{chave, Competencia{2024, m.mes}}, r);
+    }
+    idaEVolta();
+    const Recordset d = db().query(QStringLiteral("SELECT sgUFCRC FROM Declaracao ORDER BY mmRef"));
+    ASSERT_EQ(d.recordCount(), 3);
+    EXPECT_EQ(d.value(0, QStringLiteral("sgUFCRC")).toString(), QStringLiteral("ba"));
+    EXPECT_EQ(d.value(1, QStringLiteral("sgUFCRC")).toString(), QStringLiteral("XX"));
+    EXPECT_TRUE(d.value(2, QStringLiteral("sgUFCRC")).isNull());
+}
+
+// A construction service of another municipality at 8 % in October, carried
+// into November and there changed to another kind (the window allows it:
+// November has no documents of it). October keeps its month and its
+// movement at 8 % under a service whose kind is now another: the export
+// writes them and its checks of every line accept them.
+class ServicoMudaDeTipoTest : public BordasDocumentosContribuinteTest,
+                              public ::testing::WithParamInterface<int> {};
+
+TEST_P(ServicoMudaDeTipoTest, OsMesesAnterioresGuardamAAliquotaDeOutroMunicipio) {
+    const ChaveDeclaracao outubro = contribuinte(QStringLiteral("CC"), 10);
+    CamposServico fora = obra(QStringLiteral("8"));
+    fora.indiceTipo = 1;  // "CO"
+    fora.indiceDeducao = 1;
+    fora.documentoCliente = cnpj(QStringLiteral("114447770001"));
+    fora.inicio = QStringLiteral("01/10/2024");
+    const qint64 sq = servico(outubro, fora);
+    CamposMovimento movimento;
+    movimento.receita = QStringLiteral("1.000,00");
+    movimento.aliquota = QStringLiteral("8");
+    ASSERT_FALSE(ValidarMovimentoEconomicoServico(movimento, false));
+    GravarMovimentoEconomicoServico(db(), outubro, sq, movimento, std::nullopt);
+
+    const ChaveDeclaracao novembro = declarar(11);
+    EstadoEditor e = editor(novembro);
+    e.blnInserindoServico = false;
+    e.rsServicoPrestado.setAbsolutePosition(posicaoServico(e.rsServicoPrestado, sq));
+    CamposServico outro = fora;
+    outro.indiceTipo = GetParam();
+    const QString tipo = codigoServicoDeclarado(QStringLiteral("CC"), GetParam());
+    outro.aliquota = servicoMensal(tipo) && tipo != TipoServicoDeclarado::Concretagem ? QString() : QStringLiteral("5");
+    const ValidacaoServico v = ValidarAreaServico(db(), e, outro);
+    ASSERT_TRUE(v.valido) << v.mensagem.toStdString();
+    GravarServicoDeclarado(db(), e, outro, recalculoPadrao());
+    ASSERT_EQ(db().scalar(QStringLiteral("SELECT stTipoServico FROM ServicoPrestado")).toString(), tipo);
+    ASSERT_DOUBLE_EQ(
+        db().scalar(QStringLiteral("SELECT pcAliquotaISS FROM DeclaracaoServicoPrestado WHERE mmRef = 10")).toDouble(), 8);
+
+    const QString saida = pasta() + QStringLiteral("/ida");
+    QDir().mkpath(saida);
+    OpcoesExportacao opcoes;
+    opcoes.dataExportacao = QDate(2024, 12, 15);
+    msgs.tolerate(Resposta::Ok);
+    const std::size_t antes = msgs.shown().size();
+    const auto caminho = GravarArquivoExportacaoContribuinte(db(), chave, saida, opcoes);
+    ASSERT_TRUE(caminho.has_value()) << (msgs.shown().size() > antes ? msgs.last().texto.toStdString() : "");
+    QStringList arquivo;
+    ASSERT_TRUE(win1252::lerLinhas(*caminho, arquivo));
+    namespace lc = layout_contribuinte;
+    int secao = 0;
+    QStringList aliquotas;  // of October's rows of the service: its month and its movement
+    for (const QString& linha : arquivo) {
+        if (!linha.startsWith(QLatin1Char('L'))) {
+            secao = linha.size() == 8 && linha.startsWith(QLatin1Char('H')) ? linha.mid(1, 2).toInt() : 0;
+            continue;
+        }
+        SCOPED_TRACE(linha.toStdString());
+        EXPECT_FALSE(ProblemaCamposRegistro(linha, secao));
+        EXPECT_FALSE(ProblemaValoresRegistro(linha, secao));
+        if ((secao == 6 || secao == 12) && trechoAparado(linha, lc::campo(secao, "mmRef")) == QLatin1String("10"))
+            aliquotas << trechoAparado(linha, lc::campo(secao, "pcAliquotaISS"));
+    }
+    EXPECT_EQ(aliquotas, (QStringList{QStringLiteral("0800"), QStringLiteral("0800")}));
+}
+
+// Every kind a construction service may become: CS, RF, EX, OC and IN.
+INSTANTIATE_TEST_SUITE_P(Tipos, ServicoMudaDeTipoTest, ::testing::Values(0, 2, 3, 4, 5));
 
 }  // namespace

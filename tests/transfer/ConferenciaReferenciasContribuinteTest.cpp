@@ -88,7 +88,7 @@ TEST(ConferenciaReferenciasContribuinte, NamesTheFirstLineThatPointsAtNothing) {
          nullptr},
         {"an issued invoice whose buyer is no number a grid stores", {{kEmitida, 89, "18"}},
          "linha 23: campos nuCNPJCPFBaseTomador, nuCNPJCPFFilialTomador e nuCNPJCPFDigitoTomador da seção H10 com "
-         "\"98.765.432/0001-18\": os dígitos verificadores do CPF/CNPJ não conferem"},
+         "\"98.765.432/0002-18\": os dígitos verificadores do CPF/CNPJ não conferem"},
         {"a coupon of a month without declaration", {{kCupom, 100, "04"}},
          "linha 25: campos aaRef e mmRef da seção H11 com \"04/2024\": nenhuma declaração dessa competência vem "
          "antes na seção H04"},

@@ -1,7 +1,8 @@
 // The values of a taxpayer export line that no store path can give together:
-// check digits where every path checks them, rates above what the windows
-// and the document import take. A table of lines, each the genuine line of
-// the hand-built file with one change.
+// check digits where every path checks them (a declared service's client
+// among them), rates above what the windows and the document import take.
+// A table of lines, each the genuine line of the hand-built file with one
+// change.
 
 #include "transfer/ArquivoContribuinteTeste.h"
 #include "transfer/ConferenciaValoresContribuinte.h"
@@ -53,6 +54,25 @@ TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneD
          "campos nuCPFBaseResponsavel e nuCPFDigitoResponsavel da seção H04 com \"111.444.787-53\": os dígitos "
          "verificadores do CPF não conferem"},
         {"a service at 5 %", 5, servico(900), nullptr},
+        {"a service's client by a CPF", 5,
+         trocar(trocar(trocar(servico(900), 290, QStringLiteral("111444777")), 299, QStringLiteral("0000")), 303,
+                QStringLiteral("35")),
+         nullptr},
+        {"a service without a client", 5, trocar(servico(900), 290, QString(15, QLatin1Char(' '))), nullptr},
+        {"a service's client of wrong check digits", 5,
+         trocar(trocar(trocar(servico(900), 290, QStringLiteral("000109876")), 299, QStringLiteral("5432")), 303,
+                QStringLiteral("98")),
+         "campos nuCNPJCPFBaseCliente, nuCNPJCPFFilialCliente e nuCNPJCPFDigitoCliente da seção H05 com "
+         "\"00.109.876/5432-98\": os dígitos verificadores do CPF/CNPJ não conferem"},
+        {"a service's client CPF of wrong check digits", 5,
+         trocar(trocar(trocar(servico(900), 290, QStringLiteral("111444777")), 299, QStringLiteral("0000")), 303,
+                QStringLiteral("53")),
+         "campos nuCNPJCPFBaseCliente, nuCNPJCPFFilialCliente e nuCNPJCPFDigitoCliente da seção H05 com "
+         "\"111.444.777-53\": os dígitos verificadores do CPF/CNPJ não conferem"},
+        {"a service's client of nine digits before a branch", 5,
+         trocar(trocar(servico(900), 290, QStringLiteral("198765432")), 299, QStringLiteral("0002")),
+         "campos nuCNPJCPFBaseCliente, nuCNPJCPFFilialCliente e nuCNPJCPFDigitoCliente da seção H05 com "
+         "\"198.765.432/0002-79\": os dígitos verificadores do CPF/CNPJ não conferem"},
         {"a works service at 34,56 %", 5, trocar(servico(900), 445, QStringLiteral("3456")),
          "campo pcAliquotaISS da seção H05 com \"3456\": a alíquota passa de 5,00 %"},
         {"a works service of another municipality at 34,56 %", 5,

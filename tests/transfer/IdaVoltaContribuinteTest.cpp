@@ -160,7 +160,7 @@ TEST_F(IdaVoltaContribuinteTest, PropertyRegistrationsComeBackWithTheirCheckDigi
                                         987654376, 987654317, 987654368, 987654309, 35,        QVariant()};
     for (int i = 0; i < inscricoes.size(); ++i) {
         inserir(*origem, "ServicoPrestado",
-                {{"sqServico", 100 + i}, {"dsServico", QStringLiteral("Obra %1").arg(i)},
+                {{"sqServico", 100 + i}, {"dsServico", QStringLiteral("Obra %1").arg(i)}, {"stTipoServico", "CS"},
                  {"nuIncImobiliaria", inscricoes.at(i)}});
         inserir(*origem, "DeclaracaoServicoPrestado", comChave(kA, {{"sqServico", 100 + i}, {"aaRef", 2024}, {"mmRef", 1}}));
     }

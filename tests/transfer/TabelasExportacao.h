@@ -21,8 +21,29 @@ inline void inserirCNAE(Database& db, int cdAtividade) {
                {cdAtividade});
 }
 
+// A taxpayer with what every store path fills besides its name: its person
+// type, its service type and the flag of a stored declaration.
 inline void inserirContribuinte(Database& db, const ChaveContribuinte& k, const QString& razao, int inmDigito) {
-    inserir(db, "Contribuinte", comChave(k, {{"dsRazaoSocial", razao}, {"nuINMDigito", inmDigito}}));
+    inserir(db, "Contribuinte",
+            comChave(k, {{"dsRazaoSocial", razao},
+                         {"nuINMDigito", inmDigito},
+                         {"stTipoPessoa", "J"},
+                         {"stTipoServicoPrestado", "SG"},
+                         {"flExisteDeclaracaoGravada", "N"}}));
+}
+
+// The flags every insert of a declaration writes, and its service type.
+inline QVariantMap flagsDeclaracao(const QString& tipoServico = QStringLiteral("CC")) {
+    return {{"flRetificadora", "N"},
+            {"flSemMovimento", "N"},
+            {"flEnderecoDiferenteDecAnterior", "N"},
+            {"stTipoServicoPrestado", tipoServico}};
+}
+
+// A map with the entries of another added (the other's win).
+inline QVariantMap com(QVariantMap m, const QVariantMap& mais) {
+    for (auto it = mais.cbegin(); it != mais.cend(); ++it) m.insert(it.key(), it.value());
+    return m;
 }
 
 inline void inserirContador(Database& db, qint64 crc, int digito, const QString& uf) {
@@ -89,7 +110,8 @@ inline void preencherContribuinteCompleto(Database& db, const ChaveContribuinte&
                          {"FLOpcaoSimplesNacional", "S"},
                          {"FLOpcaoNFS", "S"}}));
     inserir(db, "Declaracao",
-            comChave(k, {{"aaRef", 2024}, {"mmRef", 2}, {"nuCRCBase", 1234}, {"nuCRCDigito", 5}, {"sgUFCRC", "BA"}}));
+            comChave(k, com(flagsDeclaracao(),
+                            {{"aaRef", 2024}, {"mmRef", 2}, {"nuCRCBase", 1234}, {"nuCRCDigito", 5}, {"sgUFCRC", "BA"}})));
     inserir(db, "ServicoPrestado",
             {{"sqServico", 7},
              {"nmRazaoSocialCliente", "Cliente Um"},

@@ -70,23 +70,22 @@ const char* const kDatas = "a service without start and with an end date: the se
                            "dates";
 const char* const kNaoGuardado = "the identification's first and last competences, which the import does not store";
 
-// The swaps that import, and why no check can refuse them.
+// The swaps that import, and why no check can refuse them. A code that
+// every store path fills (a person type, an accountant's state, a
+// declaration's flags) is refused blank: its swap with a text that leaves it
+// blank is refused.
 const std::map<QString, const char*> kAceitas = {
     {"IB primeiraCompetencia<>ultimaCompetencia", kNaoGuardado},
     {"H01 dsEndereco<>dsEdificio", kTextos},
     {"H01 nmFantasia<>nuTelefone", kTextos},
     {"H01 nuEndereco<>dsEmail", kTextos},
     {"H01 nuTelefone<>nuFax", kTextos},
-    {"H01 stTipoPessoa<>dsEndereco", kBrancoETexto},
     {"H03 dsEndereco<>dsEdificio", kTextos},
     {"H03 nuCEP<>dsMunicipio", kBrancoETexto},
     {"H03 nuCNPJCPFBaseContador<>nuCNPJCPFFilialContador", kNumeros},
     {"H03 nuCNPJCPFFilialContador<>nuCNPJCPFDigitoContador", kNumeros},
     {"H03 nuCRCBase<>nuCRCDigito", kNumeros},
-    {"H03 sgUF<>nuTelefone", kBrancoETexto},
-    {"H03 stTipoPessoa<>nmContador", kBrancoETexto},
     {"H04 flOpcaoSimplesNacional<>flOpcaoNFS", kIndicadores},
-    {"H04 flSemMovimento<>nmResponsavelInformacao", kBrancoETexto},
     {"H04 flServicoEducacao<>flOpcaoSimplesNacional", kIndicadores},
     {"H04 nmResponsavelInformacao<>nuTelefoneResponsavel", kTextos},
     {"H04 nuCRCBase<>nuCRCDigito", kNumeros},

@@ -4,6 +4,7 @@
 #include "core/rules/SituacaoNota.h"
 #include "platform/Protegido.h"
 
+#include <cmath>
 #include <exception>
 #include <functional>
 
@@ -113,6 +114,14 @@ void ZerarAliquotaNotas(const ChaveDeclaracao& chave) {
 
 bool ExisteAliquota(double pcAliquota) {
     return banco().query(QStringLiteral("SELECT 1 FROM Aliquota WHERE pcAliquota = ?"), {pcAliquota}).recordCount() > 0;
+}
+
+bool AliquotaCabeNosArquivos(double pcAliquota) {
+    const double centesimos = pcAliquota * 100;
+    const long long inteiro = std::llround(centesimos);
+    // A rate typed with two decimals is a whole number of hundredths but
+    // for the binary fraction (3,45 is 344,99999999999994 hundredths).
+    return inteiro >= 0 && inteiro <= 9999 && std::fabs(centesimos - static_cast<double>(inteiro)) < 1e-6;
 }
 
 }  // namespace kvo

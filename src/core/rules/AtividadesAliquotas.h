@@ -1,7 +1,7 @@
 #pragma once
 // Stale data of one declaration: activity codes of an old CNAE version, and
 // rates on the documents of a Simples Nacional taxpayer; and whether a rate
-// is one of the table Aliquota.
+// is one of the table Aliquota, and one the files carry.
 //
 // The lookups pass a database failure to their caller. The repairs report a
 // failure themselves (database error box) and return; each repair changes its
@@ -31,5 +31,9 @@ void ZerarAliquotaNotas(const ChaveDeclaracao& chave);
 
 // The table Aliquota has that rate.
 bool ExisteAliquota(double pcAliquota);
+
+// The files carry a rate in four digits, two of them decimals: 0,00 to
+// 99,99 %, in hundredths.
+bool AliquotaCabeNosArquivos(double pcAliquota);
 
 }  // namespace kvo

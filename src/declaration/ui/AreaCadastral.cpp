@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
 
 namespace kvo {
 
@@ -30,6 +31,29 @@ namespace {
 
 template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));
+}
+
+// The accountant's state as the files carry it: two capital letters. A
+// letter typed or pasted in lower case goes in upper-cased; a character that
+// is no letter of a state's code does not go in (a paste that holds one is
+// refused whole). A state stored in lower case is shown in capitals, the
+// form the next save stores.
+class ValidadorUF : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texto, int&) const override {
+        for (QChar& c : texto) {
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = c.toUpper();
+            else if (c < QLatin1Char('A') || c > QLatin1Char('Z')) return Invalid;
+        }
+        return Acceptable;
+    }
+};
+
+QLineEdit* caixaUF(QWidget* pai, const char* nome) {
+    QLineEdit* caixa = area::caixa(pai, nome, 2);
+    caixa->setValidator(new ValidadorUF(caixa));
+    return caixa;
 }
 
 std::function<QString(const QString&)> mascara(const char* tipo) {
@@ -221,7 +245,7 @@ void AreaResponsaveis::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     gc->addWidget(rotulo(fraContador, QStringLiteral("UF")), 0, 1);
     gc->addWidget(rotulo(fraContador, QStringLiteral("Nome")), 0, 2);
     gc->addWidget(caixa(fraContador, "txtCRC", 11), 1, 0);
-    gc->addWidget(caixa(fraContador, "txtUFCRC", 2), 1, 1);
+    gc->addWidget(caixaUF(fraContador, "txtUFCRC"), 1, 1);
     gc->addWidget(caixa(fraContador, "txtNomeContador", 100), 1, 2);
     auto* pesquisa = new QPushButton(QStringLiteral("Selecionar Contador"), fraContador);
     pesquisa->setObjectName(QStringLiteral("cmdPsqSelContador"));
