@@ -19,11 +19,14 @@
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TiposDocumento.h"
 #include "core/tabelas/ImportarCNAE.h"
+#include "core/upgrade/AtualizacaoBanco.h"
+#include "core/upgrade/BancoEntregue.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "declaration/GravacaoResponsaveis.h"
 #include "declaration/NovaDeclaracao.h"
 #include "declaration/ServicosDeclarados.h"
 #include "documents/GravacaoNotaEmitida.h"
+#include "platform/Settings.h"
 #include "platform/Win1252.h"
 #include "registries/Prestadores.h"
 #include "support/TestDatabase.h"
@@ -149,6 +152,22 @@ public:
 
     int atividadeDasNotas() {
         return db().scalar(QStringLiteral("SELECT group_concat(cdAtividade) FROM NotaFiscalEmitida")).toInt();
+    }
+
+    // The open database becomes one of the first version's schema, brought
+    // up to today's by the upgrade steps as a start of the program does,
+    // with the CNAE update files the program ships.
+    void bancoDeVersaoAnterior() {
+        GdbBancoDados = Database::open(pasta() + QStringLiteral("/anterior.mdb"), kChaveTeste, Database::Mode::Create);
+        criarEsquemaBase(db(), QStringLiteral(KVO_SOURCE_DIR "/data"));
+        ASSERT_TRUE(CriarTabelaAtualizaDados());
+        const QString programa = Settings::pastaPrograma();
+        Settings::definirPastaPrograma(QStringLiteral(KVO_SOURCE_DIR "/data"));
+        msgs.tolerate(Resposta::Ok);
+        const RelatorioAtualizacao r = executarAtualizacao({});
+        Settings::definirPastaPrograma(programa);
+        ASSERT_TRUE(r.passosFalhos.isEmpty());
+        ASSERT_EQ(r.resultado, ResultadoAtualizacao::Concluida);
     }
 
     Database& base() { return db(); }
@@ -289,23 +308,30 @@ void duasAtualizacoesCNAE(HistoricoContribuinteTest& t) {
     EXPECT_FALSE(ExisteAtividadeInativa(outubro));
 }
 
+// The responsible persons' area as the user fills it, the accountant of
+// Bahia.
+CamposResponsaveis responsaveis() {
+    CamposResponsaveis r;
+    r.nome = QStringLiteral("Maria Responsavel");
+    r.cpf = cpf(QStringLiteral("529982247"));
+    r.qualificacao = 1;
+    r.endereco = QStringLiteral("Rua do Contador");
+    r.numero = QStringLiteral("1");
+    r.bairro = QStringLiteral("Centro");
+    r.cep = QStringLiteral("40000-123");
+    r.telefone = QStringLiteral("7133334444");
+    r.crc = QStringLiteral("12345678-90");
+    r.ufCRC = QStringLiteral("BA");
+    return r;
+}
+
 // The accountant's state typed in the free box of "Responsáveis pela
 // Declaração", stored as the area's save stores it.
 std::function<void(HistoricoContribuinteTest&)> ufDoContador(const QString& uf) {
     return [=](HistoricoContribuinteTest& t) {
         t.contribuinte(QStringLiteral("SG"), QStringLiteral("Servicos Gerais Ltda"));
         const ChaveDeclaracao outubro = t.declarar(2026, 10);
-        CamposResponsaveis r;
-        r.nome = QStringLiteral("Maria Responsavel");
-        r.cpf = cpf(QStringLiteral("529982247"));
-        r.qualificacao = 1;
-        r.endereco = QStringLiteral("Rua do Contador");
-        r.numero = QStringLiteral("1");
-        r.bairro = QStringLiteral("Centro");
-        r.cep = QStringLiteral("40000-123");
-        r.telefone = QStringLiteral("7133334444");
-        r.crc = QStringLiteral("12345678-90");
-        r.ufCRC = QStringLiteral("BA");
+        CamposResponsaveis r = responsaveis();
         const auto recusa = ValidarAreaResponsaveis(r);
         ASSERT_FALSE(recusa) << recusa->mensagem.toStdString();
         // The state as typed, whether or not the box takes it today: the
@@ -314,6 +340,20 @@ std::function<void(HistoricoContribuinteTest&)> ufDoContador(const QString& uf) 
         GravarAreaResponsaveis(t.base(), outubro, r);
         EXPECT_EQ(t.base().scalar(QStringLiteral("SELECT upper(sgUFCRC) FROM Declaracao")).toString(), uf.toUpper());
     };
+}
+
+// A database of the first version brought up by the upgrade steps, where a
+// taxpayer is then stored with an invoice and its responsible persons.
+void bancoAtualizado(HistoricoContribuinteTest& t) {
+    t.bancoDeVersaoAnterior();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    t.contribuinte(QStringLiteral("SG"), QStringLiteral("Servicos Gerais Ltda"));
+    const ChaveDeclaracao outubro = t.declarar(2026, 10);
+    t.notaEmitida(outubro, kConstrucao);
+    const CamposResponsaveis r = responsaveis();
+    const auto recusa = ValidarAreaResponsaveis(r);
+    ASSERT_FALSE(recusa) << recusa->mensagem.toStdString();
+    GravarAreaResponsaveis(t.base(), outubro, r);
 }
 
 const Historia kHistorias[] = {
@@ -327,6 +367,7 @@ const Historia kHistorias[] = {
     {"DuasAtualizacoesCNAE", duasAtualizacoesCNAE},
     {"UFDoContadorMinuscula", ufDoContador(QStringLiteral("ba"))},
     {"UFDoContadorForaDaLista", ufDoContador(QStringLiteral("XX"))},
+    {"BancoDeVersaoAnteriorAtualizado", bancoAtualizado},
 };
 
 void PrintTo(const Historia& h, std::ostream* os) { *os << h.nome; }
