@@ -153,6 +153,17 @@ TEST_F(ReferenciasImportacaoTest, TheLocalTablesHoldWhatAGenuineFileNames) {
     EXPECT_FALSE(t.motivosCancelamento.isEmpty());
 }
 
+// The activities of the stored issued invoices and movements that are no
+// code of the CNAE table are read; the codes are not repeated there.
+TEST_F(ReferenciasImportacaoTest, TheStoredDocumentsActivitiesThatAreNoCodeAreRead) {
+    EXPECT_TRUE(LerTabelasReferencia(db()).atividadesDocumentos.isEmpty());
+    ASSERT_TRUE(importarLinhas(montarArquivo(Contribuinte(), secoesCompletas())));
+    EXPECT_TRUE(LerTabelasReferencia(db()).atividadesDocumentos.isEmpty());
+    db().execute(QStringLiteral("UPDATE NotaFiscalEmitida SET cdAtividade = 9990199"));
+    db().execute(QStringLiteral("UPDATE MovimentoEconomico SET cdAtividade = 9990198"));
+    EXPECT_EQ(LerTabelasReferencia(db()).atividadesDocumentos, (QSet<qint64>{9990199, 9990198}));
+}
+
 // A line that names nothing is refused by one box naming it, before the
 // question about the stored taxpayer and before the engine could refuse
 // it: the stored taxpayer stays as it was.
