@@ -112,7 +112,7 @@ std::optional<QString> Referencias::codigo(const QString& linha, int secao, cons
 std::optional<QString> Referencias::atividadeContribuinte(const QString& linha) const {
     const lc::Campo& c = lc::campo(2, "cdAtividade");
     const qint64 cd = numero(linha, c);
-    if (m_t.atividades.contains(cd)) return std::nullopt;
+    if (emBranco(linha, c) || m_t.atividades.contains(cd)) return std::nullopt;
     return DescreverProblemaCampos({&c}, 2, trechoAparado(linha, c), atividadeAusente(cd));
 }
 
