@@ -1,8 +1,17 @@
 #pragma once
-// The check of every field of a taxpayer export line against its kind and
-// domain (DominiosArquivoContribuinte.h): the import runs it on every line
-// before it stores anything, and the export on every line it builds before
-// the line is written, so the export never writes what its import refuses.
+// The check of each field of a taxpayer export line by itself, against its
+// kind and its domain (DominiosArquivoContribuinte.h), one field at a time
+// in the order of the layout: a required field left blank; a text that is
+// not right-aligned, holds a character Windows-1252 lacks, or is not a code
+// of its list, a CEP of digits or digits only, as its domain asks; a date or
+// a date and time that is not a real one; a number that is not digits over
+// the whole width (an amount may take "-" and a digit fewer), and a year,
+// month or competence out of its range. A field that passes may still be
+// refused by the other checks of the file: the bytes and the frame of
+// sections and counts (ConferenciaArquivoContribuinte.h), the fields of a
+// line judged together (ConferenciaValoresContribuinte.h) and what lines
+// name in each other and in the local tables
+// (ConferenciaReferenciasContribuinte.h).
 // A line of the earlier layout is taken by its positions alone: a line of
 // today's layout that lost exactly the appended length reads as one, with
 // every field after the loss in its neighbour's place; the values those
@@ -33,9 +42,7 @@ struct ProblemaCampo {
 std::optional<ProblemaCampo> ProblemaIdentificacaoContribuinte(const QString& linha);
 
 // The same for a detail line of section `numero` (1 to 15), of a length of
-// its record in either layout: the fields that length holds. The checks
-// that tie several fields of a line together follow it
-// (ConferenciaValoresContribuinte.h), in the import and the export alike.
+// its record in either layout: the fields that length holds.
 std::optional<ProblemaCampo> ProblemaRegistroContribuinte(const QString& linha, int numero);
 
 // The same problems in the import's words ("campo X da seção H04 com …").

@@ -1,5 +1,6 @@
 #include "transfer/ConferenciaReferenciasContribuinte.h"
 
+#include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/tabelas/ArquivoAtualizacao.h"
@@ -16,8 +17,14 @@ namespace {
 namespace lc = layout_contribuinte;
 
 // A file from a computer whose CNAE table was updated further names codes
-// this one lacks until it gets the same update.
-const QString kAtividadeAusente = QStringLiteral("a atividade não está na tabela CNAE deste computador");
+// this one lacks until it gets the same update: the box names the code and
+// the function that applies the update.
+QString atividadeAusente(qint64 cdAtividade) {
+    return QStringLiteral("a atividade %1 não está na tabela CNAE deste computador: aplique antes nele a mesma "
+                          "atualização da tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, "
+                          "Importação, \"Atualizar CNAE\")")
+        .arg(FormatarCodigoAtividade(cdAtividade));
+}
 
 qint64 numero(const QString& linha, const lc::Campo& c) { return NumeroCampo(linha, c); }
 bool emBranco(const QString& linha, const lc::Campo& c) { return trechoAparado(linha, c).isEmpty(); }
@@ -46,6 +53,7 @@ private:
     std::optional<QString> servicoDeclarado(const QString& linha, int secao) const;
     std::optional<QString> codigo(const QString& linha, int secao, const char* coluna, const QSet<qint64>& tabela,
                                   const QString& problema) const;
+    std::optional<QString> atividadeContribuinte(const QString& linha) const;
     std::optional<QString> atividade(const QString& linha, int secao) const;
     std::optional<QString> aliquota(const QString& linha, int secao) const;
     std::optional<QString> tomador(const QString& linha) const;
@@ -100,15 +108,27 @@ std::optional<QString> Referencias::codigo(const QString& linha, int secao, cons
     return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c), problema);
 }
 
+// A taxpayer's activity: a code of the CNAE table, which its relation asks.
+std::optional<QString> Referencias::atividadeContribuinte(const QString& linha) const {
+    const lc::Campo& c = lc::campo(2, "cdAtividade");
+    const qint64 cd = numero(linha, c);
+    if (emBranco(linha, c) || m_t.atividades.contains(cd)) return std::nullopt;
+    return DescreverProblemaCampos({&c}, 2, trechoAparado(linha, c), atividadeAusente(cd));
+}
+
 // The activity of an issued invoice or a movement: none (blank, or the 0
 // the document import keeps for a cancelled or lost invoice), a code of the
-// CNAE table, or the successor the fix-up of an inactive code moved it to.
+// CNAE table, the successor the fix-up of an inactive code moves it to, or
+// an activity this database's documents already hold (the successor an
+// earlier CNAE update named, to which the fix-up moved an invoice before a
+// later update corrected it).
 std::optional<QString> Referencias::atividade(const QString& linha, int secao) const {
     const lc::Campo& c = lc::campo(secao, "cdAtividade");
     const qint64 cd = numero(linha, c);
-    if (cd == 0 || m_t.atividades.contains(cd) || m_t.atividadesSucessoras.contains(cd)) return std::nullopt;
-    return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c),
-                                   kAtividadeAusente);
+    if (cd == 0 || m_t.atividades.contains(cd) || m_t.atividadesSucessoras.contains(cd) ||
+        m_t.atividadesDocumentos.contains(cd))
+        return std::nullopt;
+    return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c), atividadeAusente(cd));
 }
 
 const ServicoArquivo* Referencias::servicoDaLinha(const QString& linha, int secao) const {
@@ -151,7 +171,7 @@ std::optional<QString> Referencias::conferir(const QString& l, int secao) {
     const QString tipoDocumento = QStringLiteral("o tipo de documento não está na tabela TipoDocumento");
     switch (secao) {
     case 2:
-        return codigo(l, 2, "cdAtividade", m_t.atividades, kAtividadeAusente);
+        return atividadeContribuinte(l);
     case 4:
         m_declaracoes.insert(competencia(numero(l, lc::campo(4, "aaRef")), numero(l, lc::campo(4, "mmRef"))));
         return std::nullopt;
@@ -226,6 +246,10 @@ TabelasReferencia LerTabelasReferencia(Database& db) {
     TabelasReferencia t;
     t.atividades = codigos(db, QStringLiteral("SELECT cdAtividade FROM CNAE"));
     t.atividadesSucessoras = codigos(db, QStringLiteral("SELECT CDATIVIDADE_PARA FROM CNAE"));
+    t.atividadesDocumentos = codigos(
+        db, QStringLiteral("SELECT cdAtividade FROM NotaFiscalEmitida WHERE cdAtividade NOT IN (SELECT cdAtividade FROM CNAE) "
+                           "UNION SELECT cdAtividade FROM MovimentoEconomico "
+                           "WHERE cdAtividade NOT IN (SELECT cdAtividade FROM CNAE)"));
     t.tiposDocumento = codigos(db, QStringLiteral("SELECT cdTipoDocumento FROM TipoDocumento"));
     t.motivosCancelamento = codigos(db, QStringLiteral("SELECT sqMotivo FROM MotivoCancelamentoExtravio"));
     t.motivosCompensacao = codigos(db, QStringLiteral("SELECT cdMotivoCompensacao FROM MotivoCompensacao"));

@@ -5,7 +5,8 @@
 // number no H05 line before it carries (or, for a material or subcontracted
 // invoice, a service no H06 line declares in that month), a document type,
 // a cancellation or compensation motive or an activity that the local
-// tables do not hold. The import would store such a line only to have the
+// tables do not hold (for a document's activity, what this database's
+// documents already hold counts as held). The import would store such a line only to have the
 // engine refuse it, or store an activity no table knows. It also checks
 // the values that depend on the service a line names: a rate above 5 % is
 // allowed only on the documents of a construction service in another
@@ -29,6 +30,12 @@ namespace kvo {
 struct TabelasReferencia {
     QSet<qint64> atividades;           // CNAE.cdAtividade
     QSet<qint64> atividadesSucessoras; // CNAE.CDATIVIDADE_PARA: where the fix-up of an inactive code moves it
+    // The activities of the database's issued invoices and economic
+    // movements that are no CNAE code: what the fix-up of an earlier
+    // version moved invoices to when an update named a successor that is
+    // no code and a later update corrected it. The file of such a taxpayer
+    // comes back on the computer that holds it.
+    QSet<qint64> atividadesDocumentos;
     QSet<qint64> tiposDocumento;
     QSet<qint64> motivosCancelamento;
     QSet<qint64> motivosCompensacao;

@@ -275,7 +275,7 @@ bool ImportacaoContribuinte::ImportarContador(const QString& linha) {
 bool ImportacaoContribuinte::ImportarServicoPrestado(const QString& linha) {
     const QVariant arquivo = lerCampoImportacao(linha, 5, kServicoArquivo);
     if (arquivo.isNull())
-        throw ErroCampo(ErroCampo::Motivo::ValorInvalido, QLatin1String(letrasTipoCampo(TipoCampo::Inteiro32)),
+        throw ErroCampo(ErroCampo::Motivo::ValorInvalido, TipoCampo::Inteiro32,
                         kServicoArquivo.largura,
                         trechoAparado(linha, kServicoArquivo));
     return protegido([&] {

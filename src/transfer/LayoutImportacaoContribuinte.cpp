@@ -17,7 +17,7 @@ namespace {
 namespace lc = layout_contribuinte;
 
 [[noreturn]] void invalido(TipoCampo tipo, int largura, const QString& t) {
-    throw ErroCampo(ErroCampo::Motivo::ValorInvalido, QLatin1String(letrasTipoCampo(tipo)), largura, t);
+    throw ErroCampo(ErroCampo::Motivo::ValorInvalido, tipo, largura, t);
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ QVariant lerCampoImportacao(const QString& linha, int numero, const lc::Campo& c
         // Whole numbers only, and only as many digits as a double holds exactly.
         if (d != std::floor(d)) invalido(TipoCampo::Inteiro32, c.largura, semBrancosNasPontas(trecho));
         if (std::fabs(d) > 9007199254740992.0)
-            throw ErroCampo(ErroCampo::Motivo::Estouro, QLatin1String(letrasTipoCampo(TipoCampo::Inteiro32)), c.largura,
+            throw ErroCampo(ErroCampo::Motivo::Estouro, TipoCampo::Inteiro32, c.largura,
                             semBrancosNasPontas(trecho));
         return static_cast<qint64>(d);
     }
@@ -92,7 +92,7 @@ qint64 lerChaveNumerica(const QString& linha, const lc::Campo& c, int bits) {
     const qint64 maximo = bits == 16 ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
     const qint64 minimo = bits == 16 ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
     if (n > maximo || n < minimo)
-        throw ErroCampo(ErroCampo::Motivo::Estouro, QLatin1String(letrasTipoCampo(tipo)), largura, t);
+        throw ErroCampo(ErroCampo::Motivo::Estouro, tipo, largura, t);
     return n;
 }
 

@@ -96,6 +96,33 @@ TEST_F(AtividadesAliquotasTest, AnInactiveCodeWithoutSuccessorIsRefusedAndNothin
     EXPECT_EQ(msgs.last().icone, Icone::Critico);
 }
 
+// A successor that is no code of the table (an update that named a code it
+// lacks) would leave the invoice with an activity no table knows: one box
+// names both codes and nothing is moved, the invoices of other codes
+// included; once an update names a code, the repair moves them all.
+TEST_F(AtividadesAliquotasTest, ASuccessorThatIsNoCodeMovesNothingUntilAnUpdateNamesACode) {
+    constexpr int kSemCodigo = 9999905;  // no CNAE row
+    db().execute("INSERT INTO CNAE (cdAtividade, dsAtividade, STATIVO, CDATIVIDADE_PARA) VALUES (9999906, 'teste', 'N', ?)",
+                 {kSemCodigo});
+    const qint64 primeira = nota(kInativa);
+    const qint64 segunda = nota(9999906);
+    msgs.expect(QStringLiteral("A atividade 9999-9/06 dos documentos fiscais emitidos tem como substituta a atividade "
+                               "9999-9/05, que não está na tabela CNAE deste computador. Nenhum documento fiscal foi "
+                               "alterado: aplique a atualização da tabela CNAE que traz a atividade substituta (menu "
+                               "Ferramentas, Importação, \"Atualizar CNAE\") e abra a declaração de novo."));
+    SubstituirAtividadesInativas(chave);
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+    EXPECT_EQ(atividadeDaNota(primeira).toInt(), kInativa);
+    EXPECT_EQ(atividadeDaNota(segunda).toInt(), 9999906);
+
+    db().execute("UPDATE CNAE SET CDATIVIDADE_PARA = ? WHERE cdAtividade = 9999906", {kOutraAtiva});
+    SubstituirAtividadesInativas(chave);
+    EXPECT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(atividadeDaNota(primeira).toInt(), kAtiva);
+    EXPECT_EQ(atividadeDaNota(segunda).toInt(), kOutraAtiva);
+}
+
 TEST_F(AtividadesAliquotasTest, AFailedUpdateUndoesTheWholeRepair) {
     const qint64 a = nota(kInativa);
     const qint64 b = nota(kInativa);

@@ -23,6 +23,7 @@ TabelasReferencia tabelas() {
     TabelasReferencia t;
     t.atividades = {4120400, 4120300};
     t.atividadesSucessoras = {4120500};
+    t.atividadesDocumentos = {4120600};
     t.tiposDocumento = {1};
     t.motivosCancelamento = {1};
     t.motivosCompensacao = {1};
@@ -48,11 +49,17 @@ TEST(ConferenciaReferenciasContribuinte, NamesTheFirstLineThatPointsAtNothing) {
     const Caso casos[] = {
         {"the genuine file", {}, nullptr},
         {"an activity no CNAE row holds", {{kAtividade, 2, "0005000"}},
-         "linha 5: campo cdAtividade da seção H02 com \"0005000\": a atividade não está na tabela CNAE "
-         "deste computador"},
+         "linha 5: campo cdAtividade da seção H02 com \"0005000\": a atividade 0005-0/00 não está na tabela CNAE "
+         "deste computador: aplique antes nele a mesma atualização da tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, "
+         "Importação, \"Atualizar CNAE\")"},
         {"a taxpayer's activity that only a successor names", {{kAtividade, 2, "4120500"}},
-         "linha 5: campo cdAtividade da seção H02 com \"4120500\": a atividade não está na tabela CNAE "
-         "deste computador"},
+         "linha 5: campo cdAtividade da seção H02 com \"4120500\": a atividade 4120-5/00 não está na tabela CNAE "
+         "deste computador: aplique antes nele a mesma atualização da tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, "
+         "Importação, \"Atualizar CNAE\")"},
+        {"a taxpayer's activity that only a stored document holds", {{kAtividade, 2, "4120600"}},
+         "linha 5: campo cdAtividade da seção H02 com \"4120600\": a atividade 4120-6/00 não está na tabela CNAE "
+         "deste computador: aplique antes nele a mesma atualização da tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, "
+         "Importação, \"Atualizar CNAE\")"},
         {"a declared service no H05 line carries", {{kServicoDeclarado, 2, "000000901"}},
          "linha 14: campo sqServico da seção H06 com \"000000901\": nenhum serviço com esse número vem antes na "
          "seção H05"},
@@ -69,9 +76,16 @@ TEST(ConferenciaReferenciasContribuinte, NamesTheFirstLineThatPointsAtNothing) {
          "linha 21: campos aaRef e mmRef da seção H09 com \"05/2024\": nenhuma declaração dessa competência vem "
          "antes na seção H04"},
         {"an issued invoice of an activity no table holds", {{kEmitida, 69, "0005000"}},
-         "linha 23: campo cdAtividade da seção H10 com \"0005000\": a atividade não está na tabela CNAE "
-         "deste computador"},
+         "linha 23: campo cdAtividade da seção H10 com \"0005000\": a atividade 0005-0/00 não está na tabela CNAE "
+         "deste computador: aplique antes nele a mesma atualização da tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, "
+         "Importação, \"Atualizar CNAE\")"},
         {"an issued invoice moved to a successor code", {{kEmitida, 69, "4120500"}}, nullptr},
+        {"an issued invoice of an activity a stored document holds", {{kEmitida, 69, "4120600"}}, nullptr},
+        {"a movement of an activity a stored document holds", {{kMovimento, 167, "4120600S"}}, nullptr},
+        {"a movement of an activity no table holds", {{kMovimento, 167, "0005000S"}},
+         "linha 27: campo cdAtividade da seção H12 com \"0005000\": a atividade 0005-0/00 não está na tabela CNAE "
+         "deste computador: aplique antes nele a mesma atualização da tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, "
+         "Importação, \"Atualizar CNAE\")"},
         {"an issued invoice without activity", {{kEmitida, 69, "0000000"}}, nullptr},
         {"an issued invoice of a service no H05 line carries", {{kEmitida, 132, "000000901"}},
          "linha 23: campo sqServico da seção H10 com \"000000901\": nenhum serviço com esse número vem antes na "
@@ -137,6 +151,17 @@ TEST_F(ReferenciasImportacaoTest, TheLocalTablesHoldWhatAGenuineFileNames) {
     EXPECT_TRUE(t.tiposDocumento.contains(1));
     EXPECT_TRUE(t.motivosCompensacao.contains(1));
     EXPECT_FALSE(t.motivosCancelamento.isEmpty());
+}
+
+// The activities of the stored issued invoices and movements that are no
+// code of the CNAE table are read; the codes are not repeated there.
+TEST_F(ReferenciasImportacaoTest, TheStoredDocumentsActivitiesThatAreNoCodeAreRead) {
+    EXPECT_TRUE(LerTabelasReferencia(db()).atividadesDocumentos.isEmpty());
+    ASSERT_TRUE(importarLinhas(montarArquivo(Contribuinte(), secoesCompletas())));
+    EXPECT_TRUE(LerTabelasReferencia(db()).atividadesDocumentos.isEmpty());
+    db().execute(QStringLiteral("UPDATE NotaFiscalEmitida SET cdAtividade = 9990199"));
+    db().execute(QStringLiteral("UPDATE MovimentoEconomico SET cdAtividade = 9990198"));
+    EXPECT_EQ(LerTabelasReferencia(db()).atividadesDocumentos, (QSet<qint64>{9990199, 9990198}));
 }
 
 // A line that names nothing is refused by one box naming it, before the

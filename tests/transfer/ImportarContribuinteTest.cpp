@@ -238,8 +238,10 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
          [&] { return trocar(12, {movimento(), movimento()}); },
          {erros, problema(QStringLiteral("linha %1").arg(base().size() - 6))}},
         {"activity missing from CNAE", [&] { return trocar(2, {atividade(9999999)}); },
-         {problema(QStringLiteral("linha 5: campo cdAtividade da seção H02 com \"9999999\": a atividade não está na "
-                                  "tabela CNAE deste computador"))}},
+         {problema(QStringLiteral("linha 5: campo cdAtividade da seção H02 com \"9999999\": a atividade 9999-9/99 não "
+                                  "está na tabela CNAE deste computador: aplique antes nele a mesma atualização da "
+                                  "tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, Importação, "
+                                  "\"Atualizar CNAE\")"))}},
         {"service no H05 line carried", [&] { return trocar(6, {servicoDeclarado(901, 2024, 1), servicoDeclarado(900, 2024, 2)}); },
          {problema(QStringLiteral("linha 14: campo sqServico da seção H06 com \"000000901\": nenhum serviço com esse "
                                   "número vem antes na seção H05"))}},

@@ -1,12 +1,16 @@
 #include "core/rules/AtividadesAliquotas.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/SituacaoNota.h"
+#include "platform/Messages.h"
 #include "platform/Protegido.h"
 
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace kvo {
 
@@ -56,7 +60,47 @@ bool ExisteAtividadeInativa(const ChaveDeclaracao& chave) {
     return false;
 }
 
+namespace {
+
+// The first inactive activity of the declaration's issued invoices whose
+// successor is no code of the CNAE table (an update that named a code the
+// table lacks), with that successor; nothing when there is none.
+std::optional<std::pair<qint64, qint64>> sucessoraAusente(const ChaveDeclaracao& chave) {
+    const Recordset rs = banco().query(
+        QStringLiteral("SELECT CNAE.cdAtividade, CNAE.CDATIVIDADE_PARA FROM CNAE INNER JOIN NotaFiscalEmitida "
+                       "ON CNAE.cdAtividade = NotaFiscalEmitida.cdAtividade WHERE") +
+            condicaoChave(QStringLiteral("NotaFiscalEmitida")) +
+            QStringLiteral(" AND CNAE.STATIVO = 'N' AND CNAE.CDATIVIDADE_PARA IS NOT NULL AND NOT EXISTS "
+                           "(SELECT 1 FROM CNAE P WHERE P.cdAtividade = CNAE.CDATIVIDADE_PARA) "
+                           "ORDER BY CNAE.cdAtividade LIMIT 1"),
+        valoresChave(chave));
+    if (rs.isEmpty()) return std::nullopt;
+    return std::pair{rs.value(QStringLiteral("cdAtividade")).toLongLong(),
+                     rs.value(QStringLiteral("CDATIVIDADE_PARA")).toLongLong()};
+}
+
+}  // namespace
+
 void SubstituirAtividadesInativas(const ChaveDeclaracao& chave) {
+    // An invoice moved to a successor that is no code would carry an
+    // activity no table knows: nothing is moved until an update names a
+    // code.
+    std::optional<std::pair<qint64, qint64>> ausente;
+    try {
+        ausente = sucessoraAusente(chave);
+    } catch (const DbError& e) {
+        relatarErroBanco(e);
+        return;
+    }
+    if (ausente) {
+        msgBox(QStringLiteral("A atividade %1 dos documentos fiscais emitidos tem como substituta a atividade %2, "
+                              "que não está na tabela CNAE deste computador. Nenhum documento fiscal foi alterado: "
+                              "aplique a atualização da tabela CNAE que traz a atividade substituta (menu "
+                              "Ferramentas, Importação, \"Atualizar CNAE\") e abra a declaração de novo.")
+                   .arg(FormatarCodigoAtividade(ausente->first), FormatarCodigoAtividade(ausente->second)),
+               Icone::Exclamacao);
+        return;
+    }
     repararProtegido([&](Database& db) {
         Recordset rs = db.query(QStringLiteral("SELECT NotaFiscalEmitida.sqNotaFiscalEmit, CNAE.cdAtividade, "
                                                "CNAE.CDATIVIDADE_PARA FROM CNAE INNER JOIN NotaFiscalEmitida "

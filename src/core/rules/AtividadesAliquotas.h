@@ -18,7 +18,9 @@ namespace kvo {
 bool ExisteAtividadeInativa(const ChaveDeclaracao& chave);
 // Moves the declaration's issued invoices from inactive activity codes to
 // their successors (economic movements are left). An inactive code without a
-// successor is refused (error box) and nothing is changed.
+// successor is refused (error box) and nothing is changed; so is one whose
+// successor is no code of the CNAE table (a box names both codes and the
+// update to apply).
 void SubstituirAtividadesInativas(const ChaveDeclaracao& chave);
 
 // A coupon, or an issued invoice outside situations "R" and "D", has a rate

@@ -60,7 +60,7 @@ QString textoDoValor(const QVariant& v) {
     return v.toString();
 }
 
-double numeroDoValor(const QVariant& v, const QString& tipo, int largura) {
+double numeroDoValor(const QVariant& v, TipoCampo tipo, int largura) {
     if (ehNumerico(v)) return v.toDouble();
     bool ok = false;
     const QString t = v.toString().trimmed();
@@ -86,7 +86,7 @@ QString centesimos(double valor) {
     return formatarNumero(valor, QStringLiteral("0.00")).remove(QLatin1Char(','));
 }
 
-QDateTime dataDoValor(const QVariant& v, const QString& tipo, int largura) {
+QDateTime dataDoValor(const QVariant& v, TipoCampo tipo, int largura) {
     QDateTime dt;
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
         dt = Database::toDateTime(v);
@@ -141,7 +141,7 @@ bool lerNumeroCampo(const QString& campo, double& valor) {
 }
 
 // A whole number of the given range, a fraction going to the even neighbour.
-QVariant inteiroNaFaixa(const QString& tipo, const QString& campo, double lido, qint64 minimo, qint64 maximo) {
+QVariant inteiroNaFaixa(TipoCampo tipo, const QString& campo, double lido, qint64 minimo, qint64 maximo) {
     const double inteiro = std::floor(lido) == lido ? lido : arredondarPar(lido, 0);
     if (inteiro < static_cast<double>(minimo) || inteiro > static_cast<double>(maximo))
         throw ErroCampo(ErroCampo::Motivo::Estouro, tipo, campo.size(), campo);
@@ -372,16 +372,16 @@ void acrescentarTexto(QString& saida, QStringView t, TipoCampo tipo, int largura
     t = t.mid(ini, fim - ini);
     // One byte per character in the code page.
     if (t.size() > largura)
-        throw ErroCampo(ErroCampo::Motivo::TextoLongo, QLatin1String(letrasTipoCampo(tipo)), largura, t.toString());
+        throw ErroCampo(ErroCampo::Motivo::TextoLongo, tipo, largura, t.toString());
     acrescentarBrancos(saida, largura - t.size());
     saida += t;
 }
 
 }  // namespace
 
-ErroCampo::ErroCampo(Motivo motivo, QString tipo, int largura, QString valor)
+ErroCampo::ErroCampo(Motivo motivo, TipoCampo tipo, int largura, QString valor)
     : std::runtime_error(descricaoDe(motivo).toLocal8Bit().toStdString()),
-      m_motivo(motivo), m_tipo(std::move(tipo)), m_largura(largura), m_valor(std::move(valor)) {}
+      m_motivo(motivo), m_tipo(tipo), m_largura(largura), m_valor(std::move(valor)) {}
 
 int ErroCampo::numero() const {
     switch (m_motivo) {
@@ -405,8 +405,6 @@ void AcrescentarCampo(QString& linha, const QVariant& valor, TipoCampo tipo, qui
         acrescentarBrancos(linha, largura);
         return;
     }
-    // The kind's name only on the general path, which may report it.
-    const auto nomeTipo = [tipo] { return QString(QLatin1String(letrasTipoCampo(tipo))); };
     switch (tipo) {
     case TipoCampo::Texto:
         if (valor.typeId() == QMetaType::QString)
@@ -416,14 +414,14 @@ void AcrescentarCampo(QString& linha, const QVariant& valor, TipoCampo tipo, qui
         return;
     case TipoCampo::Numero: {
         if (numeroDireto(linha, valor, tipo, largura)) return;
-        const double v = numeroDoValor(valor, nomeTipo(), largura);
+        const double v = numeroDoValor(valor, tipo, largura);
         linha += preencher(formatarNumero(v, QStringLiteral("0")), largura);
         return;
     }
     case TipoCampo::Dinheiro: {
         if (numeroDireto(linha, valor, tipo, largura)) return;
         // The centavo first, a tie of the decimal value going to the even centavo.
-        const double v = arredondarPar(numeroDoValor(valor, nomeTipo(), largura), 2);
+        const double v = arredondarPar(numeroDoValor(valor, tipo, largura), 2);
         const QString c = centesimos(v);
         linha += preencher(c, c.startsWith(QLatin1Char('-')) ? largura - 1 : largura);
         return;
@@ -432,14 +430,14 @@ void AcrescentarCampo(QString& linha, const QVariant& valor, TipoCampo tipo, qui
         if (numeroDireto(linha, valor, tipo, largura)) return;
         // Not rounded to the hundredth first: the rate times 100 to the
         // nearest whole number, a half away from zero.
-        linha += preencher(centesimos(numeroDoValor(valor, nomeTipo(), largura)), largura);
+        linha += preencher(centesimos(numeroDoValor(valor, tipo, largura)), largura);
         return;
     case TipoCampo::Data:
         if (dataDireta(linha, valor)) return;
-        linha += dataDoValor(valor, nomeTipo(), largura).date().toString(QStringLiteral("dd/MM/yyyy"));
+        linha += dataDoValor(valor, tipo, largura).date().toString(QStringLiteral("dd/MM/yyyy"));
         return;
     default:
-        linha += dataDoValor(valor, nomeTipo(), largura).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        linha += dataDoValor(valor, tipo, largura).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         return;
     }
 }
@@ -478,7 +476,7 @@ void acrescentarTextoUtf8(QString& saida, QByteArrayView t, TipoCampo tipo, int 
     while (fim > ini && t[fim - 1] == ' ') --fim;
     const QLatin1StringView texto(t.data() + ini, fim - ini);
     if (texto.size() > largura)
-        throw ErroCampo(ErroCampo::Motivo::TextoLongo, QLatin1String(letrasTipoCampo(tipo)), largura, QString(texto));
+        throw ErroCampo(ErroCampo::Motivo::TextoLongo, tipo, largura, QString(texto));
     acrescentarBrancos(saida, largura - texto.size());
     saida += texto;
 }
@@ -540,7 +538,6 @@ void AcrescentarCampo(QString& linha, const RowView& row, int coluna, const RowV
 }
 
 QVariant LerCampo(TipoCampo tipo, const QString& campo) {
-    const QString letras = QLatin1String(letrasTipoCampo(tipo));
     switch (tipo) {
     case TipoCampo::Texto: {
         const QString t = semBrancosNasPontas(QString(campo).remove(QLatin1Char('\'')).remove(QLatin1Char('"')));
@@ -566,11 +563,11 @@ QVariant LerCampo(TipoCampo tipo, const QString& campo) {
     case TipoCampo::Dinheiro: return lido / 100.0;
     case TipoCampo::Real: return lido;
     case TipoCampo::Inteiro32:
-        return static_cast<qint32>(inteiroNaFaixa(letras, campo, lido, std::numeric_limits<qint32>::min(),
+        return static_cast<qint32>(inteiroNaFaixa(tipo, campo, lido, std::numeric_limits<qint32>::min(),
                                                   std::numeric_limits<qint32>::max()).toLongLong());
     default: break;
     }
-    const auto inteiro = static_cast<qint16>(inteiroNaFaixa(letras, campo, lido, std::numeric_limits<qint16>::min(),
+    const auto inteiro = static_cast<qint16>(inteiroNaFaixa(tipo, campo, lido, std::numeric_limits<qint16>::min(),
                                                             std::numeric_limits<qint16>::max()).toLongLong());
     if (tipo == TipoCampo::Inteiro16) return inteiro;
     return inteiro / 100.0;

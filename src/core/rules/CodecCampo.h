@@ -28,21 +28,22 @@ public:
         ValorInvalido,  // a value that is no number or no date for its kind
     };
 
-    ErroCampo(Motivo motivo, QString tipo, int largura, QString valor);
+    // The kind is the field's; its letters are letrasTipoCampo(tipo()).
+    ErroCampo(Motivo motivo, TipoCampo tipo, int largura, QString valor);
 
     Motivo motivo() const { return m_motivo; }
     // The error number the program gives the failure: 5 for a text too long,
     // 6 for a number out of range, 13 for an invalid value.
     int numero() const;
     QString descricao() const;
-    QString tipo() const { return m_tipo; }
+    TipoCampo tipo() const { return m_tipo; }
     int largura() const { return m_largura; }
     // The value that did not fit (as text).
     QString valor() const { return m_valor; }
 
 private:
     Motivo m_motivo;
-    QString m_tipo;
+    TipoCampo m_tipo;
     int m_largura;
     QString m_valor;
 };
