@@ -2,7 +2,6 @@
 
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/Documentos.h"
-#include "core/rules/TipoServicoDeclarado.h"
 #include "core/tabelas/ArquivoAtualizacao.h"
 #include "transfer/ConferenciaValoresContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
@@ -29,10 +28,8 @@ QString atividadeAusente(qint64 cdAtividade) {
 qint64 numero(const QString& linha, const lc::Campo& c) { return NumeroCampo(linha, c); }
 bool emBranco(const QString& linha, const lc::Campo& c) { return trechoAparado(linha, c).isEmpty(); }
 
-// A service of the file's H05: whether any rate is allowed on it and its
-// client's number.
+// A service of the file's H05: its client's number.
 struct ServicoArquivo {
-    bool qualquerAliquota = false;
     qint64 clienteBase = 0;
     int clienteFilial = 0;
     int clienteDigito = 0;
@@ -136,18 +133,20 @@ const ServicoArquivo* Referencias::servicoDaLinha(const QString& linha, int seca
     return it == m_servicos.cend() ? nullptr : &*it;
 }
 
-// A rate above 5 % only on a construction service of another municipality,
-// or on an issued invoice of no service: the general layout of the
-// fiscal-document file stores the rate of its four digits as it stands.
+// A rate above 5 % only on a row of one of the file's services, or on an
+// issued invoice of no service: the general layout of the fiscal-document
+// file stores the rate of its four digits as it stands, and a service's
+// rows keep the rate they were saved with when the service later becomes
+// another kind (a construction of another municipality takes any rate; its
+// earlier months stay as they were when it turns into a local one).
 std::optional<QString> Referencias::aliquota(const QString& linha, int secao) const {
     const lc::Campo& c = lc::campo(secao, "pcAliquotaISS");
     if (numero(linha, c) <= kAliquotaMaximaCentesimos) return std::nullopt;
     if (secao == 10 && numero(linha, lc::campo(secao, "sqServico")) == 0) return std::nullopt;
-    const ServicoArquivo* s = servicoDaLinha(linha, secao);
-    if (s && s->qualquerAliquota) return std::nullopt;
+    if (servicoDaLinha(linha, secao)) return std::nullopt;
     return DescreverProblemaCampos(
         {&c}, secao, trechoAparado(linha, c),
-        QStringLiteral("a alíquota passa de 5,00 % fora de um serviço de construção em outro município"));
+        QStringLiteral("a alíquota passa de 5,00 % numa linha sem serviço"));
 }
 
 // The buyer of an issued invoice: a number its grid could store, or the
@@ -177,8 +176,6 @@ std::optional<QString> Referencias::conferir(const QString& l, int secao) {
         return std::nullopt;
     case 5: {
         ServicoArquivo s;
-        s.qualquerAliquota =
-            trechoAparado(l, lc::campo(5, "stTipoServico")) == TipoServicoDeclarado::ConstrucaoOutrosMunicipios;
         s.clienteBase = numero(l, lc::campo(5, "nuCNPJCPFBaseCliente"));
         s.clienteFilial = static_cast<int>(numero(l, lc::campo(5, "nuCNPJCPFFilialCliente")));
         s.clienteDigito = static_cast<int>(numero(l, lc::campo(5, "nuCNPJCPFDigitoCliente")));

@@ -492,7 +492,9 @@ TEST_F(ArquivoExportacaoTest, ArquivoDeMaisDe99999LinhasFalha) {
         for (int aa = 1000; n < kMeses; ++aa)
             for (int mm = 1; mm <= 12 && n < kMeses; ++mm, ++n) {
                 db().execute("INSERT INTO Declaracao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
-                             "nuINMFilial, aaRef, mmRef) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                             "nuINMFilial, aaRef, mmRef, flRetificadora, flSemMovimento, "
+                             "flEnderecoDiferenteDecAnterior, stTipoServicoPrestado) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, 'N', 'N', 'N', 'CC')",
                              kA.valores() + Params{aa, mm});
                 db().execute("INSERT INTO ProfissionaisHabilitados (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
                              "nuINMBase, nuINMFilial, aaRef, mmRef) VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -646,7 +648,7 @@ TEST_F(ArquivoExportacaoTest, PropriedadeSobreDadosAleatorios) {
         }
         // The qualified professionals of months of declarations of their own.
         for (int i = 0, linhas = g.ate(4); i < linhas; ++i) {
-            inserir(db(), "Declaracao", comChave(chave, {{"aaRef", 2000 + i}, {"mmRef", 1}}));
+            inserir(db(), "Declaracao", comChave(chave, com(flagsDeclaracao(), {{"aaRef", 2000 + i}, {"mmRef", 1}})));
             inserir(db(), "ProfissionaisHabilitados",
                     comChave(chave, {{"aaRef", 2000 + i}, {"mmRef", 1},
                                      {"nuProfissionaisHabilitados", g.valor(lc::kH14[2], cabe)},

@@ -680,6 +680,7 @@ TEST_P(ServicoMudaDeTipoTest, OsMesesAnterioresGuardamAAliquotaDeOutroMunicipio)
             aliquotas << trechoAparado(linha, lc::campo(secao, "pcAliquotaISS"));
     }
     EXPECT_EQ(aliquotas, (QStringList{QStringLiteral("0800"), QStringLiteral("0800")}));
+    idaEVolta();
 }
 
 // Every kind a construction service may become: CS, RF, EX, OC and IN.

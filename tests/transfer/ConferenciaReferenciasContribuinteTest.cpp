@@ -93,9 +93,9 @@ TEST(ConferenciaReferenciasContribuinte, NamesTheFirstLineThatPointsAtNothing) {
         {"an issued invoice of an unknown cancellation motive", {{kEmitida, 91, "000000002"}},
          "linha 23: campo sqMotivo da seção H10 com \"000000002\": o motivo não está na tabela "
          "MotivoCancelamentoExtravio"},
-        {"an issued invoice at 34,56 % of a works service here", {{kEmitida, 50, "3456"}},
-         "linha 23: campo pcAliquotaISS da seção H10 com \"3456\": a alíquota passa de 5,00 % fora de um serviço de "
-         "construção em outro município"},
+        // The service may have been a construction of another municipality
+        // when the invoice was saved: its kind changes later, its rows stay.
+        {"an issued invoice at 34,56 % of a works service here", {{kEmitida, 50, "3456"}}, nullptr},
         {"an issued invoice at 99,99 % of no service, as the fiscal-document file stores it",
          {{kEmitida, 50, "9999"}, {kEmitida, 132, "000000000"}}, nullptr},
         {"an issued invoice at 34,56 % of a works service elsewhere", {{kServico, 322, "CO"}, {kEmitida, 50, "3456"}},
@@ -107,8 +107,7 @@ TEST(ConferenciaReferenciasContribuinte, NamesTheFirstLineThatPointsAtNothing) {
          "linha 25: campos aaRef e mmRef da seção H11 com \"04/2024\": nenhuma declaração dessa competência vem "
          "antes na seção H04"},
         {"a movement at 34,56 % without a service", {{kMovimento, 93, "3456"}},
-         "linha 27: campo pcAliquotaISS da seção H12 com \"3456\": a alíquota passa de 5,00 % fora de um serviço de "
-         "construção em outro município"},
+         "linha 27: campo pcAliquotaISS da seção H12 com \"3456\": a alíquota passa de 5,00 % numa linha sem serviço"},
         {"a compensation of an unknown motive", {{kCompensacao, 8, "002"}},
          "linha 29: campo cdMotivoCompensacao da seção H13 com \"002\": o motivo não está na tabela MotivoCompensacao"},
         {"professionals of a month without declaration", {{kProfissionais, 6, "06"}},

@@ -66,7 +66,7 @@ protected:
 
 // Rows each line of which passes its own check, but that the import refuses
 // for what the whole file shows: a month's rows without that month's
-// declaration, an activity this computer's CNAE table lacks. The refusal names
+// declaration, a rate above 5 % on a row of no service. The refusal names
 // the file's line, its row and the import's cause.
 TEST_F(ExportacaoConferidaTest, AFileTheImportWouldRefuseNeverTakesItsName) {
     const struct {
@@ -78,8 +78,9 @@ TEST_F(ExportacaoConferidaTest, AFileTheImportWouldRefuseNeverTakesItsName) {
          "INSERT INTO ProfissionaisHabilitados (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
          "nuINMFilial, aaRef, mmRef) VALUES (11222333, 1, 81, 123456, 1, 2023, 5)",
          "registro H14, linha 1 da seção, declaração 05/2023"},
-        {"economic movement of an activity missing from the CNAE table",
-         "UPDATE MovimentoEconomico SET cdAtividade = 9999999", "registro H12, linha 1 da seção, declaração 01/2024"},
+        {"economic movement of no service at 34,56 %",
+         "UPDATE MovimentoEconomico SET sqServico = NULL, pcAliquotaISS = 34.56",
+         "registro H12, linha 1 da seção, declaração 01/2024"},
     };
     int i = 0;
     for (const auto& c : casos) {
