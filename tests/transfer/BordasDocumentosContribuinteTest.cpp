@@ -189,21 +189,29 @@ protected:
         return e;
     }
 
-    // Exports the taxpayer, imports the file into a fresh database and
-    // compares every table.
-    void idaEVolta() {
+    // Exports the taxpayer into `caminho`, the box's text as the failure.
+    void exportar(QString& caminho) {
         const QString saida = pasta() + QStringLiteral("/ida");
         QDir().mkpath(saida);
         OpcoesExportacao opcoes;
         opcoes.dataExportacao = QDate(2024, 12, 15);
         msgs.tolerate(Resposta::Ok);
         const std::size_t antes = msgs.shown().size();
-        const auto caminho = GravarArquivoExportacaoContribuinte(db(), chave, saida, opcoes);
-        ASSERT_TRUE(caminho.has_value()) << (msgs.shown().size() > antes ? msgs.last().texto.toStdString() : "");
+        const auto gravado = GravarArquivoExportacaoContribuinte(db(), chave, saida, opcoes);
+        ASSERT_TRUE(gravado.has_value()) << (msgs.shown().size() > antes ? msgs.last().texto.toStdString() : "");
+        caminho = *gravado;
+    }
+
+    // Exports the taxpayer, imports the file into a fresh database and
+    // compares every table.
+    void idaEVolta() {
+        QString caminho;
+        ASSERT_NO_FATAL_FAILURE(exportar(caminho));
+        const std::size_t antes = msgs.shown().size();
         exportador = abrirOutroBanco(QStringLiteral("destino.mdb"));
         std::swap(GdbBancoDados, exportador);
         for (const int cd : {4120400, kAtividade, kPreEscola}) inserirCNAE(db(), cd);
-        const bool importou = ImportarContribuinte(*caminho, QStringLiteral("Contribuinte"));
+        const bool importou = ImportarContribuinte(caminho, QStringLiteral("Contribuinte"));
         ASSERT_TRUE(importou) << (msgs.shown().size() > antes ? msgs.last().texto.toStdString() : "");
         compararTabelas(*exportador, db());
     }
@@ -655,16 +663,10 @@ TEST_P(ServicoMudaDeTipoTest, OsMesesAnterioresGuardamAAliquotaDeOutroMunicipio)
     ASSERT_DOUBLE_EQ(
         db().scalar(QStringLiteral("SELECT pcAliquotaISS FROM DeclaracaoServicoPrestado WHERE mmRef = 10")).toDouble(), 8);
 
-    const QString saida = pasta() + QStringLiteral("/ida");
-    QDir().mkpath(saida);
-    OpcoesExportacao opcoes;
-    opcoes.dataExportacao = QDate(2024, 12, 15);
-    msgs.tolerate(Resposta::Ok);
-    const std::size_t antes = msgs.shown().size();
-    const auto caminho = GravarArquivoExportacaoContribuinte(db(), chave, saida, opcoes);
-    ASSERT_TRUE(caminho.has_value()) << (msgs.shown().size() > antes ? msgs.last().texto.toStdString() : "");
+    QString caminho;
+    ASSERT_NO_FATAL_FAILURE(exportar(caminho));
     QStringList arquivo;
-    ASSERT_TRUE(win1252::lerLinhas(*caminho, arquivo));
+    ASSERT_TRUE(win1252::lerLinhas(caminho, arquivo));
     namespace lc = layout_contribuinte;
     int secao = 0;
     QStringList aliquotas;  // of October's rows of the service: its month and its movement
