@@ -7,6 +7,8 @@
 
 #include "platform/Win1252.h"
 
+#include <algorithm>
+
 namespace kvo {
 
 namespace {
@@ -192,39 +194,75 @@ bool larguraDaSecao(const lc::Secao& s, qsizetype largura) {
     return largura == s.comprimento || largura == s.comprimentoAnterior;
 }
 
-// The other section whose width every one of the `quantas` detail lines from
-// index `primeira` has, when none has a width of `secao`, and that could
-// stand where they stand, after section `anterior` and before the next
-// head's; or nullptr. A line damaged on its own keeps the head's section.
-const lc::Secao* seguemDeOutraSecao(const QStringList& linhas, int primeira, int quantas, const lc::Secao& secao,
-                                    int anterior) {
-    if (quantas == 0) return nullptr;
+// The other sections whose records the `quantas` detail lines from index
+// `primeira` all are, when none has a width of `secao`: each line of such
+// a section's width, its fields holding what that section's fields may;
+// empty otherwise. A line damaged on its own keeps the head's section:
+// one character lost or gained can give it another section's width, but
+// its fields then hold what that section's cannot.
+QList<const lc::Secao*> seguemDeOutraSecao(const QStringList& linhas, int primeira, int quantas,
+                                           const lc::Secao& secao) {
+    QList<const lc::Secao*> outras;
+    if (quantas == 0) return outras;
     for (int k = primeira; k < primeira + quantas; ++k)
-        if (larguraDaSecao(secao, linhas.at(k).size())) return nullptr;
-    int proxima = static_cast<int>(lc::kSecoes.size()) + 1;
-    if (const lc::Secao* s = secaoDoCabecalho(linhas.value(primeira + quantas))) proxima = s->numero;
+        if (larguraDaSecao(secao, linhas.at(k).size())) return outras;
     for (const lc::Secao& outra : lc::kSecoes) {
-        if (&outra == &secao || outra.numero <= anterior || outra.numero >= proxima) continue;
+        if (&outra == &secao) continue;
         bool todas = true;
         for (int k = primeira; todas && k < primeira + quantas; ++k) todas = larguraDaSecao(outra, linhas.at(k).size());
-        if (todas) return &outra;
+        for (int k = primeira; todas && k < primeira + quantas; ++k)
+            todas = !ProblemaCamposRegistro(linhas.at(k), outra.numero);
+        if (todas) outras << &outra;
     }
-    return nullptr;
+    return outras;
 }
 
-// The frame of the file as its writer makes it: after the identification,
-// the section heads "Hnn" and the count of their records in five digits,
-// the sections once each and in their order, H01 first with the taxpayer's
-// one record, each head's count the number of detail lines ("L") that
-// follow it, and the trailer "F" with the count of the file's lines, itself
-// included. A fault is named at the line that has it: a head whose count
-// promises more or fewer records than follow, at the head.
+// "a, b e c".
+QString enumerar(const QStringList& itens) {
+    if (itens.size() < 2) return itens.join(QString());
+    return itens.mid(0, itens.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + itens.last();
+}
+
+// The widths of the section's records: "780 (ou 778)" when it has two.
+QString largurasDaSecao(const lc::Secao& s) {
+    if (!lc::temAcrescimos(s)) return QString::number(s.comprimento);
+    return QStringLiteral("%1 (ou %2)").arg(s.comprimento).arg(s.comprimentoAnterior);
+}
+
+// A head whose records all have the width of other sections' records: the
+// head's number is what is wrong, not each of its records. When one other
+// section has that width, it is named; when several share it, the head is
+// named with the widths and none of them is guessed.
+QString registrosDeOutraSecao(const QStringList& linhas, int primeira, int quantas, const lc::Secao& secao,
+                              const QList<const lc::Secao*>& outras) {
+    QList<qsizetype> larguras;
+    for (int k = primeira; k < primeira + quantas; ++k)
+        if (!larguras.contains(linhas.at(k).size())) larguras << linhas.at(k).size();
+    std::sort(larguras.begin(), larguras.end());
+    QStringList textoLarguras, nomes;
+    for (const qsizetype l : larguras) textoLarguras << QString::number(l);
+    for (const lc::Secao* s : outras) nomes << numeroSecao(*s);
+    const QString inicio = QStringLiteral("o cabeçalho é da seção %1, e os registros que o seguem têm %2 caracteres, ")
+                               .arg(numeroSecao(secao), enumerar(textoLarguras));
+    if (outras.size() == 1) return inicio + QStringLiteral("a largura dos da seção %1").arg(nomes.first());
+    return inicio + QStringLiteral("a largura dos das seções %1; os da seção %2 têm %3")
+                        .arg(enumerar(nomes), numeroSecao(secao), largurasDaSecao(secao));
+}
+
+// The frame of the file: after the identification, the head of section H01
+// ("H0100001": the taxpayer's one record); then section heads "Hnn" with
+// the count of their records in five digits, sections H02 to H15 in any
+// order and as often as they come (what one line names in another must
+// come before it, which the reference check sees), each head's count the
+// number of detail lines ("L") that follow it; and the trailer "F" with the
+// count of the file's lines, itself included. A fault is named at the line
+// that has it: a head whose count promises more or fewer records than
+// follow, at the head.
 std::optional<QString> problemaMoldura(const QStringList& linhas) {
-    int anterior = 0;
     for (int i = 1;;) {
         if (i >= linhas.size()) return atualizacao::naLinha(i + 1, kFimArquivo);
         const QString& linha = linhas.at(i);
-        if (linha.startsWith(QLatin1Char('F'))) {
+        if (i > 1 && linha.startsWith(QLatin1Char('F'))) {
             if (linha.size() != 6 || !algarismos(linha, 1) || linha.mid(1).toInt() != i + 1)
                 return atualizacao::naLinha(i + 1, kTotalLinhas);
             return std::nullopt;
@@ -244,31 +282,23 @@ std::optional<QString> problemaMoldura(const QStringList& linhas) {
             return atualizacao::naLinha(i + 1, QStringLiteral("não há seção %1; as seções vão de H01 a H%2")
                                                    .arg(cabecalho)
                                                    .arg(lc::kSecoes.size(), 2, 10, QLatin1Char('0')));
-        if (anterior == 0 && numero != 1)
+        if (i == 1 && numero != 1)
             return atualizacao::naLinha(i + 1, QStringLiteral("o arquivo deve começar pela seção H01, a do "
                                                               "contribuinte, e começa pela seção %1")
                                                    .arg(cabecalho));
-        if (numero <= anterior)
-            return atualizacao::naLinha(
-                i + 1, QStringLiteral("seção %1 depois da seção H%2; as seções vêm uma vez cada, em ordem de H01 a H%3")
-                           .arg(cabecalho)
-                           .arg(anterior, 2, 10, QLatin1Char('0'))
-                           .arg(lc::kSecoes.size(), 2, 10, QLatin1Char('0')));
+        if (i > 1 && numero == 1)
+            return atualizacao::naLinha(i + 1, QStringLiteral("segunda seção H01; o arquivo tem uma só, a do "
+                                                              "contribuinte, logo após a identificação"));
         int seguem = 0;
         while (i + 1 + seguem < linhas.size() && linhas.at(i + 1 + seguem).startsWith(QLatin1Char('L'))) ++seguem;
         if (numero == 1 && registros != 1)
             return atualizacao::naLinha(i + 1, QStringLiteral("a seção H01 tem 1 registro, o do contribuinte, e o "
                                                               "cabeçalho anuncia %1")
                                                    .arg(registros));
-        // Records all of another section's width under a head: the head's
-        // number is what is wrong, not each of its records.
-        if (const lc::Secao* outra = seguemDeOutraSecao(linhas, i + 1, seguem, lc::secao(numero), anterior))
-            return atualizacao::naLinha(
-                i + 1, QStringLiteral("o cabeçalho é da seção %1, e os registros que o seguem têm %2 caracteres, a "
-                                      "largura dos da seção H%3")
-                           .arg(cabecalho)
-                           .arg(linhas.at(i + 1).size())
-                           .arg(outra->numero, 2, 10, QLatin1Char('0')));
+        const QList<const lc::Secao*> outras = seguemDeOutraSecao(linhas, i + 1, seguem, lc::secao(numero));
+        if (!outras.isEmpty())
+            return atualizacao::naLinha(i + 1,
+                                        registrosDeOutraSecao(linhas, i + 1, seguem, lc::secao(numero), outras));
         if (registros != seguem)
             return atualizacao::naLinha(i + 1, QStringLiteral("o cabeçalho da seção %1 anuncia %2 %3, e a seção tem %4")
                                                    .arg(cabecalho)
@@ -276,7 +306,6 @@ std::optional<QString> problemaMoldura(const QStringList& linhas) {
                                                    .arg(registros == 1 ? QStringLiteral("registro")
                                                                        : QStringLiteral("registros"))
                                                    .arg(seguem));
-        anterior = numero;
         i += 1 + seguem;
     }
 }

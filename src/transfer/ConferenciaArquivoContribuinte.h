@@ -3,8 +3,9 @@
 // it: every byte Windows-1252 text (no NUL or other control byte, no byte
 // the code page lacks, no line saved again as UTF-8: one whose bytes are
 // too many for its record while its UTF-8 reading has the record's width),
-// the frame (the section heads in their order, each counting the records
-// that follow it, and the trailer counting the lines), and every line as
+// the frame (H01 first with its one record, then section heads in any order,
+// each counting the records that follow it, and the trailer counting the
+// lines), and every line as
 // long as its record says in the file's layout. A field is taken by its position
 // alone, so a line one blank short or long would shift every field after it
 // into its neighbour's place (an amount read ten times larger) without any

@@ -415,6 +415,13 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
     QStringList linhas;
     if (ExisteArquivo(caminho)) win1252::lerLinhas(caminho, linhas);
     const QString ib = linhas.value(0);
+    // A file whose second line is not the head of the taxpayer's one record
+    // is no taxpayer export: refused as one whose first line is not, before
+    // anything is asked.
+    if (linhas.value(1) != QLatin1String("H0100001")) {
+        msgBox(naoFoiPossivel(razaoSocial), Icone::Critico);
+        return false;
+    }
     // The whole file is checked before any question is asked or row stored:
     // its bytes, frame and fields, and what its lines name in each other and
     // in the local tables, so that no line reaches the engine only to be
@@ -478,13 +485,6 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
                 transacao.rollback();
                 return false;
             }
-        }
-        linhaAtual = 2;
-        if (linhas.value(1) != QLatin1String("H0100001")) {
-            espera.restaurar();
-            transacao.rollback();
-            msgBox(naoFoiPossivel(razaoSocial), Icone::Critico);
-            return false;
         }
         linhaAtual = 3;
         naLinha(3, [&] { gravarContribuinte(db, chave, nuINMDigito, ib, linhas.at(2)); });

@@ -9,6 +9,7 @@
 #include "core/rules/ConsultaPrestador.h"
 #include "registries/Prestadores.h"
 #include "support/TestDatabase.h"
+#include "transfer/ConferenciaArquivoContribuinte.h"
 #include "transfer/ImportarContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
@@ -298,7 +299,13 @@ TEST_F(ConferenciaArquivoContribuinteTest, DamagedHeadsAreNamedAtTheirOwnLineBef
         {"no such section", h05, QStringLiteral("H1600001"), h05, QStringLiteral("não há seção H16; as seções vão de H01 a H15")},
         {"section zero", h05, QStringLiteral("H0000001"), h05, QStringLiteral("não há seção H00; as seções vão de H01 a H15")},
         {"number of an earlier section", h05, QStringLiteral("H0300001"), h05,
-         QStringLiteral("seção H03 depois da seção H04; as seções vêm uma vez cada, em ordem de H01 a H15")},
+         QStringLiteral("o cabeçalho é da seção H03, e os registros que o seguem têm 467 caracteres, a largura dos da "
+                        "seção H05")},
+        {"number of a later section", h04, cabecalho(9, 2), h04,
+         QStringLiteral("o cabeçalho é da seção H09, e os registros que o seguem têm 778 caracteres, a largura dos da "
+                        "seção H04")},
+        {"taxpayer's head again", h05, QStringLiteral("H0100001"), h05,
+         QStringLiteral("segunda seção H01; o arquivo tem uma só, a do contribuinte, logo após a identificação")},
         {"number of the next section", h05, QStringLiteral("H0600001"), h05,
          QStringLiteral("o cabeçalho é da seção H06, e os registros que o seguem têm 467 caracteres, a largura dos da "
                         "seção H05")},
@@ -307,10 +314,6 @@ TEST_F(ConferenciaArquivoContribuinteTest, DamagedHeadsAreNamedAtTheirOwnLineBef
         {"count zero", h04, cabecalho(4, 0), h04, QStringLiteral("o cabeçalho da seção H04 anuncia 0 registros, e a seção tem 2")},
         {"count far too high", h04, cabecalho(4, 99999), h04,
          QStringLiteral("o cabeçalho da seção H04 anuncia 99999 registros, e a seção tem 2")},
-        {"taxpayer's head missing", 2, cabecalho(2, 1), 2,
-         QStringLiteral("o arquivo deve começar pela seção H01, a do contribuinte, e começa pela seção H02")},
-        {"taxpayer's head counting two", 2, cabecalho(1, 2), 2,
-         QStringLiteral("a seção H01 tem 1 registro, o do contribuinte, e o cabeçalho anuncia 2")},
         {"trailer's count wrong", static_cast<int>(valido.size()), QStringLiteral("F00007"), static_cast<int>(valido.size()),
          QStringLiteral("Total de linhas não confere")},
         {"trailer garbled", static_cast<int>(valido.size()), QStringLiteral("F0003x"), static_cast<int>(valido.size()),
@@ -327,6 +330,47 @@ TEST_F(ConferenciaArquivoContribuinteTest, DamagedHeadsAreNamedAtTheirOwnLineBef
                         .arg(c.causa, kRazao));
         EXPECT_FALSE(ImportarContribuinte(gravarBytes(juntar(linhas)), kRazao));
         msgs.verify();
+        EXPECT_EQ(retrato(db()), antes);
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+}
+
+// A second line other than the head of the taxpayer's one record makes the
+// file no taxpayer export: the import refuses it with the box of a file of
+// another kind, before the overwrite question (the taxpayer is stored), the
+// database unchanged. The whole check, which the export runs on the file it
+// wrote, names the line and the cause.
+TEST_F(ConferenciaArquivoContribuinteTest, ASecondLineOtherThanTheTaxpayersHeadMakesNoTaxpayerFile) {
+    const QStringList valido = montarArquivo(Contribuinte(), secoesCompletas());
+    ASSERT_TRUE(ImportarContribuinte(gravarBytes(juntar(valido)), kRazao));
+    const QString pedeH01 = QStringLiteral("; o arquivo pede aqui o cabeçalho da seção H01 (H0100001)");
+    const struct {
+        const char* nome;
+        QString linha;  // the second line
+        QString causa;  // as the whole check names it at line 2
+    } casos[] = {
+        {"taxpayer's head missing", cabecalho(2, 1),
+         QStringLiteral("o arquivo deve começar pela seção H01, a do contribuinte, e começa pela seção H02")},
+        {"taxpayer's head counting two", cabecalho(1, 2),
+         QStringLiteral("a seção H01 tem 1 registro, o do contribuinte, e o cabeçalho anuncia 2")},
+        {"taxpayer's head counting none", cabecalho(1, 0),
+         QStringLiteral("a seção H01 tem 1 registro, o do contribuinte, e o cabeçalho anuncia 0")},
+        {"lower case", QStringLiteral("h0100001"), QStringLiteral("linha ilegível \"h0100001\"") + pedeH01},
+        {"a blank after it", QStringLiteral("H0100001 "), QStringLiteral("linha ilegível \"H0100001 \"") + pedeH01},
+        {"a trailer in its place", QStringLiteral("F00002"), QStringLiteral("linha ilegível \"F00002\"") + pedeH01},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList linhas = valido;
+        linhas[1] = c.linha;
+        EXPECT_EQ(ProblemaArquivoContribuinte(linhas).value_or(QString()), QStringLiteral("linha 2: ") + c.causa);
+        const QString antes = retrato(db());
+        const std::size_t caixas = msgs.shown().size();
+        msgs.expect(QStringLiteral("Não foi possível importar os dados do contribuinte %1.").arg(kRazao));
+        EXPECT_FALSE(ImportarContribuinte(gravarBytes(juntar(linhas)), kRazao));
+        msgs.verify();
+        EXPECT_EQ(msgs.shown().size(), caixas + 1);
+        EXPECT_EQ(msgs.last().icone, Icone::Critico);
         EXPECT_EQ(retrato(db()), antes);
         EXPECT_EQ(db().transactionDepth(), 0);
     }

@@ -84,7 +84,67 @@ protected:
         EXPECT_TRUE(QDir(saida).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
         return texto;
     }
+
+    void voltaAoMesmoArquivo(const QString& primeiro);
 };
+
+// The sections of a file after H01: each head's number and its detail lines.
+struct SecaoArquivo {
+    int numero;
+    QStringList linhas;
+};
+
+QList<SecaoArquivo> secoesDoArquivo(const QStringList& linhas) {
+    QList<SecaoArquivo> secoes;
+    for (int i = 3; i < linhas.size(); ++i) {
+        const QString& l = linhas.at(i);
+        if (l.size() == 8 && l.startsWith(QLatin1Char('H'))) secoes.append(SecaoArquivo{l.mid(1, 2).toInt(), {}});
+        else if (l.startsWith(QLatin1Char('L')) && !secoes.isEmpty()) secoes.last().linhas << l;
+    }
+    return secoes;
+}
+
+// The file's identification and H01 with the sections given, each under its
+// own head, and the trailer counting the lines.
+QStringList comSecoes(const QStringList& linhas, const QList<SecaoArquivo>& secoes) {
+    QStringList r = linhas.mid(0, 3);
+    for (const SecaoArquivo& s : secoes) {
+        r << QStringLiteral("H%1%2")
+                 .arg(s.numero, 2, 10, QLatin1Char('0'))
+                 .arg(s.linhas.size(), 5, 10, QLatin1Char('0'));
+        r << s.linhas;
+    }
+    r << QStringLiteral("F%1").arg(r.size() + 1, 5, 10, QLatin1Char('0'));
+    return r;
+}
+
+// Exported again from the importing database: the same file as `primeiro`
+// but for the date and the service numbers, which that database gave anew.
+void IdaVoltaContribuinteTest::voltaAoMesmoArquivo(const QString& primeiro) {
+    const QString segundo = exportar(db(), QDate(2025, 4, 20), QStringLiteral("volta"));
+    ASSERT_FALSE(segundo.isEmpty());
+    EXPECT_EQ(QFileInfo(segundo).fileName(), QFileInfo(primeiro).fileName());
+    // The services come in ascending number and are numbered in that order.
+    auto numeros = [](Database& banco, const QString& sql) {
+        QList<qint64> n;
+        banco.forEachRow(sql, [&](const RowView& row) { n << row.value(0).toLongLong(); });
+        return n;
+    };
+    const QList<qint64> velhos =
+        numeros(*origem, QStringLiteral("SELECT DISTINCT sqServico FROM DeclaracaoServicoPrestado ORDER BY 1"));
+    const QList<qint64> novos = numeros(db(), QStringLiteral("SELECT sqServico FROM ServicoPrestado ORDER BY 1"));
+    ASSERT_EQ(velhos.size(), novos.size());
+    QMap<qint64, qint64> pares;
+    for (qsizetype i = 0; i < velhos.size(); ++i) pares.insert(velhos.at(i), novos.at(i));
+    ASSERT_NE(pares.value(7), 7);  // the numbers differ, so the file's must have been turned
+
+    QStringList esperado = renumerar(win1252::separarLinhas(ler(primeiro)), pares);
+    ASSERT_FALSE(esperado.isEmpty());
+    esperado[0].replace(2, 10, QStringLiteral("20/04/2025"));
+    QByteArray bytes;
+    for (const QString& l : esperado) bytes += win1252::codificar(l) + "\r\n";
+    EXPECT_EQ(ler(segundo), bytes);
+}
 
 TEST_F(IdaVoltaContribuinteTest, EveryColumnIsAFieldTheKeyOrNamedAsNotCarried) {
     for (const Tabela& t : kTabelas) {
@@ -122,31 +182,7 @@ TEST_F(IdaVoltaContribuinteTest, ExportedThenImportedGivesEqualRowsAndTheSameFil
         EXPECT_EQ(depois.linhas(t), esperado);
     }
 
-    // Exported again from the importing database: the same file but for the
-    // date and the service numbers, which that database gave anew.
-    const QString segundo = exportar(db(), QDate(2025, 4, 20), QStringLiteral("volta"));
-    ASSERT_FALSE(segundo.isEmpty());
-    EXPECT_EQ(QFileInfo(segundo).fileName(), QFileInfo(primeiro).fileName());
-    // The services come in ascending number and are numbered in that order.
-    auto numeros = [](Database& banco, const QString& sql) {
-        QList<qint64> n;
-        banco.forEachRow(sql, [&](const RowView& row) { n << row.value(0).toLongLong(); });
-        return n;
-    };
-    const QList<qint64> velhos =
-        numeros(*origem, QStringLiteral("SELECT DISTINCT sqServico FROM DeclaracaoServicoPrestado ORDER BY 1"));
-    const QList<qint64> novos = numeros(db(), QStringLiteral("SELECT sqServico FROM ServicoPrestado ORDER BY 1"));
-    ASSERT_EQ(velhos.size(), novos.size());
-    QMap<qint64, qint64> pares;
-    for (qsizetype i = 0; i < velhos.size(); ++i) pares.insert(velhos.at(i), novos.at(i));
-    ASSERT_NE(pares.value(7), 7);  // the numbers differ, so the file's must have been turned
-
-    QStringList esperado = renumerar(win1252::separarLinhas(ler(primeiro)), pares);
-    ASSERT_FALSE(esperado.isEmpty());
-    esperado[0].replace(2, 10, QStringLiteral("20/04/2025"));
-    QByteArray bytes;
-    for (const QString& l : esperado) bytes += win1252::codificar(l) + "\r\n";
-    EXPECT_EQ(ler(segundo), bytes);
+    voltaAoMesmoArquivo(primeiro);
 }
 
 }  // namespace
@@ -277,4 +313,51 @@ TEST_F(IdaVoltaContribuinteTest, ControlCharactersOfATextLeaveAsBlanks) {
     ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT dsObservacao FROM Declaracao WHERE mmRef = 1")).toString(),
               QStringLiteral("Um dois Três quatro"));
+}
+
+// Sections in another order than the export's, and a section split under
+// two heads, as far as what a line names still comes before it: the import
+// takes the file, the rows come back equal to the exported ones, and they
+// export to the file the export wrote.
+TEST_F(IdaVoltaContribuinteTest, SectionsReorderedAsTheKeysAllowComeBackEqual) {
+    preencherContribuinteCompleto(*origem, kA);
+    for (Database* banco : {origem.get(), &db()}) inserirCNAE(*banco, 4399101);
+    inserir(*origem, "AtividadeEconomicaContribuinte",
+            comChave(kA, {{"cdAtividade", 4399101}, {"flAtividadePrincipal", "N"}}));
+    const QString primeiro = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
+    ASSERT_FALSE(primeiro.isEmpty());
+    const QStringList linhas = win1252::separarLinhas(ler(primeiro));
+
+    QMap<int, QStringList> porSecao;
+    for (const SecaoArquivo& s : secoesDoArquivo(linhas)) porSecao[s.numero] += s.linhas;
+    for (int n = 2; n <= 15; ++n) ASSERT_FALSE(porSecao.value(n).isEmpty()) << n;
+    ASSERT_EQ(porSecao.value(2).size(), 2);
+    ASSERT_EQ(porSecao.value(4).size(), 2);
+    ASSERT_EQ(porSecao.value(15).size(), 2);
+    // H03 before H02; H02 and H04 each split in two heads, the one between
+    // the halves of the other; H15 before H14, split around it.
+    QList<SecaoArquivo> ordem = {
+        {3, porSecao.value(3)},        {2, porSecao.value(2).mid(0, 1)}, {4, porSecao.value(4).mid(0, 1)},
+        {2, porSecao.value(2).mid(1)}, {4, porSecao.value(4).mid(1)},
+    };
+    for (int n = 5; n <= 13; ++n) ordem.append(SecaoArquivo{n, porSecao.value(n)});
+    ordem.append(SecaoArquivo{15, porSecao.value(15).mid(0, 1)});
+    ordem.append(SecaoArquivo{14, porSecao.value(14)});
+    ordem.append(SecaoArquivo{15, porSecao.value(15).mid(1)});
+    const QStringList reordenado = comSecoes(linhas, ordem);
+    ASSERT_EQ(reordenado.size(), linhas.size() + 3);  // three more heads
+    ASSERT_NE(reordenado, linhas);
+    const QString caminho = pasta() + QStringLiteral("/reordenado/") + QFileInfo(primeiro).fileName();
+    QDir().mkpath(QFileInfo(caminho).path());
+    win1252::gravarLinhas(caminho, reordenado);
+
+    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
+    EXPECT_TRUE(msgs.shown().empty());
+    EXPECT_EQ(db().transactionDepth(), 0);
+    Retrato antes(*origem, true), depois(db(), false);
+    for (const Tabela& t : kTabelas) {
+        SCOPED_TRACE(lc::secao(t.secao).tabela);
+        EXPECT_EQ(depois.linhas(t), antes.linhas(t));
+    }
+    voltaAoMesmoArquivo(primeiro);
 }

@@ -194,6 +194,14 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
             if (x.numero == secao) x.linhas = linhas;
         return montarArquivo(c, s);
     };
+    // The sections of the full file in the order of their numbers.
+    auto emOrdem = [&](std::initializer_list<int> numeros) {
+        QList<Secao> s;
+        for (const int n : numeros)
+            for (const Secao& x : secoesCompletas())
+                if (x.numero == n) s << x;
+        return montarArquivo(c, s);
+    };
     const QString erros = QStringLiteral("~") + kErrosBanco;
     const QList<Caso> casos = {
         {"unknown head mid-file",
@@ -214,7 +222,28 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
          [&] { QStringList l = base(); l[3] = QStringLiteral("H020000x"); return l; },
          {problema(QStringLiteral("linha 4: linha ilegível \"H020000x\"; o arquivo pede aqui ") + kCabecalhoOuFinal)}},
         {"second H01 section", [&] { QStringList l = base(); l.insert(3, QStringLiteral("H0100001")); return l; },
-         {problema("linha 4: seção H01 depois da seção H01; as seções vêm uma vez cada, em ordem de H01 a H15")}},
+         {problema("linha 4: segunda seção H01; o arquivo tem uma só, a do contribuinte, logo após a identificação")}},
+        // Sections may come in any order, but a line must come after what it names.
+        {"H06 before the H05 that carries its service",
+         [&] { return emOrdem({2, 3, 4, 6, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15}); },
+         {problema(QStringLiteral("linha 12: campo sqServico da seção H06 com \"000000900\": nenhum serviço com esse "
+                                  "número vem antes na seção H05"))}},
+        {"H07 before the H06 that declares its service",
+         [&] { return emOrdem({2, 3, 4, 5, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15}); },
+         {problema(QStringLiteral("linha 14: campos sqServico, aaRef e mmRef da seção H07 com \"000000900 em "
+                                  "01/2024\": nenhuma linha antes na seção H06 declara esse serviço nessa "
+                                  "competência"))}},
+        {"H09 before the H04 that declares its month",
+         [&] { return emOrdem({2, 3, 9, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15}); },
+         {problema(QStringLiteral("linha 9: campos aaRef e mmRef da seção H09 com \"01/2024\": nenhuma declaração "
+                                  "dessa competência vem antes na seção H04"))}},
+        {"an activity again under a second H02 head",
+         [&] {
+             QList<Secao> s = secoesCompletas();
+             s.insert(1, Secao{2, {atividade(4120400)}});
+             return montarArquivo(c, s);
+         },
+         {erros, problema(QStringLiteral("linha 7"))}},
         {"non-numeric CNPJ key",
          [&] { QStringList l = base(); l[0].replace(14, 1, QLatin1Char('x')); return l; },
          {problema(QStringLiteral("linha 1: campo nuCNPJCPFBase da identificação com \"01x345678\": deve ter 9 "
@@ -224,7 +253,7 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
          {problema(QStringLiteral("linha 3: campo nuINMBase da seção H01 com \"12x456\": deve ter 6 algarismos"))}},
         {"wrong second line",
          [&] { QStringList l = base(); l[1] = QStringLiteral("H0100002"); return l; },
-         {problema("linha 2: a seção H01 tem 1 registro, o do contribuinte, e o cabeçalho anuncia 2")}},
+         {QStringLiteral("Não foi possível importar os dados do contribuinte ") + kRazao + "."}},
         {"identification line of another kind",
          [&] { QStringList l = base(); l[0][1] = QLatin1Char('D'); return l; },
          {QStringLiteral("Não foi possível importar os dados do contribuinte ") + kRazao + "."}},
