@@ -17,6 +17,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace kvo {
 
 class ArquivoSecoes {
@@ -55,6 +57,12 @@ protected:
     // The text of a write the system refused (`motivo` is its reason, its
     // cause in Portuguese where known).
     virtual QString textoFalhaGravacao(const QString& motivo) const = 0;
+    // A line holding a character a line of the file cannot carry as it is,
+    // the first at `posicao` (a control character, or one the code page
+    // lacks), found by the pass that encodes the line: answers the line to
+    // write in its place, or throws to end the file. By default the line
+    // goes as the code page encodes it (nullopt).
+    virtual std::optional<QString> linhaRecusada(QStringView texto, qsizetype posicao);
 
 private:
     [[noreturn]] void falhaGravacao();
