@@ -441,7 +441,7 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
 
     // The subcontract and production totals stand in the column of the
     // declaration's own service type.
-    const QString tipoServico = declaracao.text(QStringLiteral("stTipoServicoPrestado")).toUpper();
+    const QString tipoServico = win1252::maiusculas(declaracao.text(QStringLiteral("stTipoServicoPrestado")));
     const QVariant subEmpProd = declaracao.value(QStringLiteral("vlSubEmpProdTotal"));
 
     const Params docs = valoresDocumentos(chave);
