@@ -22,8 +22,8 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <optional>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace kvo {
@@ -33,8 +33,6 @@ namespace ld = layout_declaracao;
 namespace {
 
 QString contagem(int n) { return ContagemArquivo(n); }
-
-const QString kContribuinte = QStringLiteral("o contribuinte");
 QString cabecalho(int numero) { return QStringLiteral("H%1").arg(numero, 2, 10, QLatin1Char('0')); }
 
 // The rows of the declaration's documents: its month and registry number;
@@ -45,6 +43,9 @@ const QString kFiltroDocumentos =
 Params valoresDocumentos(const ChaveDeclaracao& c) {
     return {c.competencia.aaRef, c.competencia.mmRef, c.contribuinte.nuINMBase, c.contribuinte.nuINMFilial};
 }
+
+// The taxpayer's rows (the identification line and H01) in a refusal.
+const QString kContribuinte = QStringLiteral("o contribuinte");
 
 // Whether a stored text holds a control character (a line break or a tab
 // pasted before the boxes took them as blanks, or brought in by an import).
@@ -174,7 +175,8 @@ QString quemNaSecao(int secao, const RowView& row, std::span<const ld::Campo> ca
         return QStringLiteral("os cupons nº %1 a %2 da máquina %3")
             .arg(col("nuInicial"), col("nuFinal"), col("nuMaquina"));
     case 12:
-        return QStringLiteral("o movimento econômico %1 do serviço %2").arg(col("sqMovimentoEconomico"), col("sqServico"));
+        return QStringLiteral("o movimento econômico %1 do serviço %2")
+            .arg(col("sqMovimentoEconomico"), col("sqServico"));
     case 13:
         return QStringLiteral("a compensação de %1/%2")
             .arg(col("mmRefCompensacao").rightJustified(2, QLatin1Char('0')), col("aaRefCompensacao"));
@@ -505,14 +507,14 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
         {k.nuINMBase, k.nuINMFilial, k.nuCNPJCPFBase, k.nuCNPJCPFFilial});
     if (atividades.isEmpty()) throw SemAtividadeEconomica();
     escritor.linha(QStringLiteral("H02") + contagem(atividades.recordCount()));
-    for (int i = 0; i < atividades.recordCount(); ++i)
-        escritor.linha(linhaDetalhe(ld::kH02, ld::kComprimentoH02, QStringLiteral("H02"),
-                                    [&](int c) {
-                                        return conferir(atividades.value(i, QLatin1String(ld::kH02[c].coluna)),
-                                                        ld::kH02[c].coluna, QStringLiteral("H02"),
-                                                        QStringLiteral("a atividade ") +
-                                                            atividades.value(i, QStringLiteral("cdAtividade")).toString());
-                                    }));
+    for (int i = 0; i < atividades.recordCount(); ++i) {
+        const QString atividade =
+            QStringLiteral("a atividade ") + atividades.value(i, QStringLiteral("cdAtividade")).toString();
+        escritor.linha(linhaDetalhe(ld::kH02, ld::kComprimentoH02, QStringLiteral("H02"), [&](int c) {
+            return conferir(atividades.value(i, QLatin1String(ld::kH02[c].coluna)), ld::kH02[c].coluna,
+                            QStringLiteral("H02"), atividade);
+        }));
+    }
 
     escritor.linha(QStringLiteral("H0300001"));
     escritor.linha(linhaDeRegistro(ld::kH03, ld::kComprimentoH03, QStringLiteral("H03"), declaracao, conferir,

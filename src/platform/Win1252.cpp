@@ -153,19 +153,16 @@ qsizetype acrescentarLinha(QByteArray& destino, QStringView texto) {
     destino.resize(inicio + n);
     char* saida = destino.data() + inicio;
     const char16_t* entrada = texto.utf16();
-    // Most lines are plain printable ASCII: told apart and narrowed in plain
-    // loops the compiler turns into vector code.
-    char16_t todos = 0;
-    char16_t controle = 0;
+    // Most lines are plain printable ASCII: narrowed and judged in one plain
+    // loop the compiler turns into vector code. `fora` gets bit 7 or above
+    // from a character past 0x7E (c + 1) or below 0x20 (c - 0x20 wraps).
+    char16_t fora = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = entrada[i];
-        todos |= c;
-        controle |= static_cast<char16_t>((c < 0x20) | (c == 0x7F));
+        fora |= static_cast<char16_t>((c + 1) | (c - 0x20));
+        saida[i] = static_cast<char>(c);
     }
-    if (todos < 0x80 && !controle) {
-        for (qsizetype i = 0; i < n; ++i) saida[i] = static_cast<char>(entrada[i]);
-        return -1;
-    }
+    if (fora < 0x80) return -1;
     qsizetype recusado = -1;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = entrada[i];
