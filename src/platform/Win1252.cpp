@@ -112,41 +112,6 @@ QString composto(const QString& texto) {
     return texto;
 }
 
-QByteArray codificar(const QString& texto) {
-    QByteArray out;
-    out.reserve(texto.size());
-    for (QChar ch : texto) {
-        const int b = byteDe(ch.unicode());
-        out.append(b < 0 ? '?' : static_cast<char>(b));
-    }
-    return out;
-}
-
-void acrescentar(QByteArray& destino, QStringView texto) {
-    const qsizetype inicio = destino.size();
-    const qsizetype n = texto.size();
-    destino.resize(inicio + n);
-    char* saida = destino.data() + inicio;
-    const char16_t* entrada = texto.utf16();
-    // Most lines are plain ASCII: told apart and narrowed in two plain loops
-    // the compiler turns into vector code, a file's 30 MB in a few ms.
-    char16_t todos = 0;
-    for (qsizetype i = 0; i < n; ++i) todos |= entrada[i];
-    if (todos < 0x80) {
-        for (qsizetype i = 0; i < n; ++i) saida[i] = static_cast<char>(entrada[i]);
-        return;
-    }
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = entrada[i];
-        if (c < 0x80) {
-            saida[i] = static_cast<char>(c);
-        } else {
-            const int b = byteDe(c);
-            saida[i] = b < 0 ? '?' : static_cast<char>(b);
-        }
-    }
-}
-
 qsizetype acrescentarLinha(QByteArray& destino, QStringView texto) {
     const qsizetype inicio = destino.size();
     const qsizetype n = texto.size();
@@ -179,6 +144,14 @@ qsizetype acrescentarLinha(QByteArray& destino, QStringView texto) {
         saida[i] = static_cast<char>(b);
     }
     return recusado;
+}
+
+void acrescentar(QByteArray& destino, QStringView texto) { acrescentarLinha(destino, texto); }
+
+QByteArray codificar(const QString& texto) {
+    QByteArray out;
+    acrescentar(out, texto);
+    return out;
 }
 
 QString decodificar(const QByteArray& bytes) {
