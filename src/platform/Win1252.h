@@ -10,9 +10,9 @@
 
 namespace kvo::win1252 {
 
-// The five bytes the code page leaves undefined. They decode to the control
-// code point of the same number, but no reader of the program's files takes
-// them as text and no writer writes them.
+// The five bytes the code page leaves undefined, the one list of them. They
+// decode to the control code point of the same number, but no reader of the
+// program's files takes them as text (see representavel).
 inline constexpr unsigned char kBytesIndefinidos[] = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
 constexpr bool byteIndefinido(unsigned char b) {
     for (const unsigned char i : kBytesIndefinidos)
@@ -37,10 +37,9 @@ QString caractereEm(QStringView texto, qsizetype i);
 // when a file can carry the whole text.
 QString primeiroCaractereNaoRepresentavel(QStringView texto);
 
-// A character for a message to the user: itself in quotes where it can be
-// seen ("\"Ő\""), its code point where it cannot (a control character, a
-// combining mark on its own, a blank or a format character the code page
-// lacks: "U+0081", "U+0327").
+// A character for a message to the user: itself in double quotes where it
+// can be seen, its code point where it cannot (a control character, a
+// combining mark on its own, a blank or a format character: U+0081, U+0327).
 QString nomeCaractere(QStringView caractere);
 // A text for a message: each character the code page lacks that cannot be
 // seen stands as its code point in angle brackets ("Ã<U+0081>GUA").
