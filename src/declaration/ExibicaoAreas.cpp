@@ -6,6 +6,7 @@
 #include "core/rules/TipoServicoPrestado.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "platform/Money.h"
+#include "platform/Win1252.h"
 
 #include <QDate>
 
@@ -19,7 +20,7 @@ QString valor(const Recordset& rs, const char* coluna, const char* padrao = "#,#
 }
 
 QString flag(const Recordset& rs, const char* coluna) {
-    return rs.value(QString::fromLatin1(coluna)).toString().trimmed().toUpper();
+    return win1252::maiusculas(rs.value(QString::fromLatin1(coluna)).toString().trimmed());
 }
 }  // namespace
 
@@ -30,7 +31,9 @@ std::optional<int> indiceTipoServico(const QString& codigo) {
 
 QString codigoTipoServico(int indice) { return codigoNaPosicao(TipoServicoPrestado::kLista, indice); }
 
-int indiceSimNao(const QVariant& f) { return f.toString().trimmed().toUpper() == QLatin1String("S") ? 1 : 0; }
+int indiceSimNao(const QVariant& f) {
+    return win1252::maiusculas(f.toString().trimmed()) == QLatin1String("S") ? 1 : 0;
+}
 
 QString textoCRC(const QVariant& base, const QVariant& digito) {
     if (base.isNull()) return {};

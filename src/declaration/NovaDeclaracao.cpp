@@ -2,6 +2,7 @@
 
 #include "core/rules/TipoServicoPrestado.h"
 #include "platform/Money.h"
+#include "platform/Win1252.h"
 
 #include <QSet>
 
@@ -113,7 +114,7 @@ ChaveDeclaracao NovaDeclaracao::criar(const ContribuinteDeclarante& contribuinte
     Transaction transacao(m_db);
     inserirDeclaracao(contribuinte, nova);
     transportarCompensacoes(nova);
-    const QString tipo = contribuinte.stTipoServicoPrestado.trimmed().toUpper();
+    const QString tipo = win1252::maiusculas(contribuinte.stTipoServicoPrestado.trimmed());
     if (codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade}))
         transportarServicos(nova);
     transacao.commit();

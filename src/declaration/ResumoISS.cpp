@@ -6,6 +6,7 @@
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/DbError.h"
 #include "platform/Money.h"
+#include "platform/Win1252.h"
 
 #include <cmath>
 
@@ -206,7 +207,7 @@ ResumoISSProprio calcularResumoISSProprio(Database& db, const ChaveDeclaracao& c
                                           const QString& opcaoSimples) {
     ResumoISSProprio r;
     r.tipo = tipo.trimmed();
-    r.opcaoSimples = opcaoSimples.trimmed().toUpper();
+    r.opcaoSimples = win1252::maiusculas(opcaoSimples.trimmed());
     r.compensarISS.definir(totalCompensado(db, chave));
     const Somador soma{db, chave};
     if (r.tipo == TipoServicoPrestado::ServicosGerais) {

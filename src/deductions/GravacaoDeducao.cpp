@@ -4,6 +4,7 @@
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Documentos.h"
 #include "documents/GravacaoNotaEmitida.h"
+#include "platform/Win1252.h"
 
 #include <cmath>
 
@@ -62,7 +63,7 @@ std::optional<DocumentoDeducao> documentoDeducao(AbaDeducao aba, const CelulasDe
     d.subSerie = textoOuNulo(c.cdSubSerie);
     dividirDocumentoPessoa(celula::texto(c.nuCNPJCPF), d.base, d.filial, d.digito);
     if (material) {
-        d.operacao = celula::texto(c.stOperacao).toUpper();
+        d.operacao = win1252::maiusculas(celula::texto(c.stOperacao));
         return d;
     }
 
@@ -70,8 +71,8 @@ std::optional<DocumentoDeducao> documentoDeducao(AbaDeducao aba, const CelulasDe
     if (!tipo) return std::nullopt;
     d.tipoDocumento = static_cast<int>(*tipo);
     d.municipio = municipioArmazenado(c.flMunicipioPrestador);
-    d.retido = celula::texto(c.stISSRetido).toUpper();
-    const QString simples = celula::texto(c.FLPrestadorSimplesNacional).toUpper();
+    d.retido = win1252::maiusculas(celula::texto(c.stISSRetido));
+    const QString simples = win1252::maiusculas(celula::texto(c.FLPrestadorSimplesNacional));
     if (d.retido == QLatin1String("S")) {
         if (!celula::vazia(c.dtPagamento)) {
             const auto pagamento = celula::data(c.dtPagamento);
@@ -89,7 +90,7 @@ std::optional<DocumentoDeducao> documentoDeducao(AbaDeducao aba, const CelulasDe
     }
     // The list holds "P" and "V"; a letter typed in the cell counts the same.
     if (aba == AbaDeducao::Producao) {
-        const QString t = celula::texto(c.stTipoServico).toUpper();
+        const QString t = win1252::maiusculas(celula::texto(c.stTipoServico));
         d.tipoServico = t.isEmpty() ? QVariant() : QVariant(t);
     }
     return d;

@@ -8,6 +8,7 @@
 #include "core/rules/TiposDocumento.h"
 #include "core/rules/TiposPessoa.h"
 #include "platform/Messages.h"
+#include "platform/Win1252.h"
 
 #include <cmath>
 
@@ -115,7 +116,7 @@ ResultadoRegrasDeducao regrasMaterial(const CelulasDeducao& c, const ContextoDed
     if (digitos.size() != 14) return falhou(aviso(QStringLiteral("CNPJ deve ter 14 caracteres.")));
     if (ClassificarCPFCNPJ(digitos) != ClasseCPFCNPJ::CNPJ)
         return falhou(aviso(QStringLiteral("CNPJ do Fornecedor incorreto.")));
-    const QString operacao = texto(c.stOperacao).toUpper();
+    const QString operacao = win1252::maiusculas(texto(c.stOperacao));
     if (operacao.isEmpty())
         return falhou(aviso(QStringLiteral("Campo Situação da Operação é de preenchimento obrigatório.")));
     const QString declarante = numeroDeclarante(k.cnpjBase, k.cnpjFilial, k.cnpjDigito);
@@ -133,7 +134,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
     const QDate emissao = *data(c.dtEmissao);
     const QString tipo = texto(c.cdTipoDocumento);
     if (tipo.isEmpty()) return falhou(aviso(QStringLiteral("Campo Tipo do Documento é de Preenchimento Obrigatório.")));
-    const QString municipio = texto(c.flMunicipioPrestador).toUpper();
+    const QString municipio = win1252::maiusculas(texto(c.flMunicipioPrestador));
     // The provider's municipality is the row's last cell: until it is
     // chosen, the rules of a local provider wait for it, and the row is
     // refused for the missing municipality instead.
@@ -161,7 +162,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
         if (*aplicado > *valor)
             return falhou(aviso(QStringLiteral("Valor do Serviço Aplicado deve ser menor que o valor do Serviço.")));
     }
-    const QString retidoCelula = texto(c.stISSRetido).toUpper();
+    const QString retidoCelula = win1252::maiusculas(texto(c.stISSRetido));
     if (retidoCelula.isEmpty()) return falhou(aviso(QStringLiteral("Campo ISS Retido? é de Preenchimento Obrigatório.")));
     const bool retido = retidoCelula == QLatin1String("S");
 
@@ -190,7 +191,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
         if (auto f = regrasRetencao(c.dtPagamento, emissao, k)) return falhou(f);
     }
 
-    const QString simples = texto(c.FLPrestadorSimplesNacional).toUpper();
+    const QString simples = win1252::maiusculas(texto(c.FLPrestadorSimplesNacional));
     const auto aliquota = celula::numero(c.pcAliquotaISS);
     const bool aliquotaVaziaOuZero = vaziaOuZero(c.pcAliquotaISS);
     const bool aliquotaObrigatoria =

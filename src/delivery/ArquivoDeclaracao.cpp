@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace kvo {
@@ -43,49 +44,145 @@ Params valoresDocumentos(const ChaveDeclaracao& c) {
     return {c.competencia.aaRef, c.competencia.mmRef, c.contribuinte.nuINMBase, c.contribuinte.nuINMFilial};
 }
 
-// A text the file cannot carry (a row edited by hand: the boxes take no such
-// character) ends the file with a box naming the declaration, the record,
-// the field and the character, never a "?" written in its place.
+// The taxpayer's rows (the identification line and H01) in a refusal.
+const QString kContribuinte = QStringLiteral("o contribuinte");
+
+// Whether a stored text holds a control character (a line break or a tab
+// pasted before the boxes took them as blanks, or brought in by an import).
+bool temControle(QStringView t) {
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+// A stored text as a line of the file carries it: it ends at its first line
+// break of any form (CR LF, a lone CR or a lone LF), as the codec ends a text
+// at CR LF, and any other control character (a tab) is a blank, so a record
+// never breaks in two.
+QString semControles(QStringView t) {
+    const auto quebra = std::find_if(t.begin(), t.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    QString r = t.left(quebra - t.begin()).toString();
+    for (QChar& c : r)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    return r;
+}
+
+// A stored value as the line carries it: a text without control characters
+// (above) and composed, so a letter stored as a base letter and a combining
+// mark goes as the one character the code page has.
+QVariant valorEscrito(const QVariant& valor) {
+    if (valor.typeId() != QMetaType::QString) return valor;
+    const QString& t = *static_cast<const QString*>(valor.constData());
+    return win1252::composto(temControle(t) ? semControles(QStringView(t)) : t);
+}
+
+// A row's text that the file cannot carry (a database edited by hand, a byte
+// an earlier import stored): the box names the declaration, the row and its
+// record, the field, the character (by its code where it cannot be seen) and
+// the stored text, and nothing is written in its place.
 class ConferenciaTexto {
 public:
     explicit ConferenciaTexto(QString declaracao) : m_declaracao(std::move(declaracao)) {}
 
-    const QVariant& operator()(const QVariant& valor, const char* coluna, const QString& registro) const {
-        if (valor.typeId() == QMetaType::QString)
-            texto(*static_cast<const QString*>(valor.constData()), coluna, registro);
-        return valor;
+    // The value as the line carries it, of a row named `quem` ("o
+    // contribuinte"); throws when the written text has a character the file
+    // cannot carry.
+    QVariant operator()(const QVariant& valor, const char* coluna, const QString& registro, const QString& quem) const {
+        if (valor.typeId() != QMetaType::QString) return valor;
+        const QVariant escrito = valorEscrito(valor);
+        const QString& t = *static_cast<const QString*>(escrito.constData());
+        const qsizetype i = win1252::primeiroNaoRepresentavel(t);
+        if (i >= 0) recusar(valor.toString(), win1252::caractereEm(t, i), coluna, registro, quem);
+        return escrito;
     }
 
-    // The text columns of a streaming row whose first columns are the
-    // fields in order.
-    void linha(const RowView& row, std::span<const ld::Campo> campos, const QString& registro) const {
-        for (std::size_t i = 0; i < campos.size(); ++i) {
-            const int coluna = static_cast<int>(i);
-            if (row.columnType(coluna) != RowView::ColumnType::Text) continue;
-            const QByteArrayView utf8 = row.utf8(coluna);
-            // Plain ASCII, as most texts are, is carried whole.
-            if (std::all_of(utf8.begin(), utf8.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
-                continue;
-            texto(QString::fromUtf8(utf8), campos[i].coluna, registro);
-        }
+    [[noreturn]] void recusar(const QString& valor, const QString& caractere, const char* coluna,
+                              const QString& registro, const QString& quem) const {
+        throw ErroArquivoDeclaracao(
+            QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 o "
+                           "caractere %5, que o arquivo não pode gravar: \"%6\".")
+                .arg(m_declaracao, quem, registro, QLatin1String(coluna), win1252::nomeCaractere(caractere),
+                     win1252::textoParaMensagem(valor)));
     }
 
 private:
-    void texto(QStringView t, const char* coluna, const QString& registro) const {
-        // The codec writes a text up to its first CR LF.
-        const qsizetype fim = t.indexOf(u"\r\n");
-        const QStringView escrito = fim < 0 ? t : t.left(fim);
-        const QString caractere = win1252::primeiroCaractereNaoRepresentavel(escrito);
-        if (caractere.isEmpty()) return;
-        throw ErroArquivoDeclaracao(
-            QStringLiteral("O campo %1 (registro %2) da declaração %3 tem o caractere \"%4\", que o arquivo não "
-                           "pode gravar: \"%5\".")
-                .arg(QLatin1String(coluna), registro, m_declaracao, caractere,
-                     escrito.toString()));
-    }
-
     QString m_declaracao;
 };
+
+// The index of a record's field by its column; -1 when it has none.
+int indiceCampo(std::span<const ld::Campo> campos, const char* coluna) {
+    for (std::size_t i = 0; i < campos.size(); ++i)
+        if (qstrcmp(campos[i].coluna, coluna) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+// A column of the row as the user knows it: a whole number without
+// decimals, a text without the blanks around it; empty for none.
+QString textoColuna(const RowView& row, std::span<const ld::Campo> campos, const char* coluna) {
+    const int i = indiceCampo(campos, coluna);
+    if (i < 0) return {};
+    const QVariant v = row.value(i);
+    if (v.isNull()) return {};
+    bool inteiro = false;
+    const double d = v.toDouble(&inteiro);
+    if (inteiro && v.typeId() != QMetaType::QString && d == static_cast<double>(static_cast<qint64>(d)))
+        return QString::number(static_cast<qint64>(d));
+    return win1252::textoParaMensagem(v.toString().trimmed());
+}
+
+// The row of a section for the user: the document by its number and its
+// provider, the service by its number and description.
+QString quemNaSecao(int secao, const RowView& row, std::span<const ld::Campo> campos) {
+    const auto col = [&](const char* coluna) { return textoColuna(row, campos, coluna); };
+    const auto documento = [&](const QString& base, const QString& filial, const QString& digito) {
+        return FormatarColunasCPFCNPJ(base.isEmpty() ? QVariant() : QVariant(base.toLongLong()),
+                                      filial.isEmpty() ? QVariant() : QVariant(filial.toInt()),
+                                      digito.isEmpty() ? QVariant() : QVariant(digito.toInt()));
+    };
+    const auto prestador = [&](const QString& nome, const QString& cpfCnpj, const char* papel) {
+        const QString quem = nome.isEmpty() ? cpfCnpj : nome;
+        return quem.isEmpty() ? QString() : QStringLiteral(" do %1 %2").arg(QLatin1String(papel), quem);
+    };
+    switch (secao) {
+    case 5: {
+        const QString descricao = col("dsServico");
+        return QStringLiteral("o serviço ") + col("sqServico") +
+               (descricao.isEmpty() ? QString() : QStringLiteral(" - ") + descricao);
+    }
+    case 6: return QStringLiteral("o serviço ") + col("sqServico");
+    case 7:
+        return QStringLiteral("a nota fiscal de material nº ") + col("nuNotaFiscalMaterial") +
+               prestador(col("dsRazaoSocialFornecedor"),
+                         documento(col("nuCNPJBaseFornecedor"), col("nuCNPJFilialFornecedor"),
+                                   col("nuCNPJDigitoFornecedor")),
+                         "fornecedor");
+    case 8:
+        return QStringLiteral("a nota fiscal de subempreitada nº ") + col("nuNotaFiscalSubEmp") +
+               prestador(col("dsRazaoSocSubEmp"),
+                         documento(col("nuCNPJCPFBaseSubEmp"), col("nuCNPJCPFFilialSubEmp"),
+                                   col("nuCNPJCPFDigitoSubEmp")),
+                         "prestador");
+    case 9:
+        return QStringLiteral("a nota fiscal recebida nº ") + col("nuNotaFiscalRec") +
+               prestador(QString(),
+                         documento(col("nuCNPJCPFBasePrestador"), col("nuCNPJCPFFilialPrestador"),
+                                   col("nuCNPJCPFDigitoPrestador")),
+                         "prestador");
+    case 10: {
+        const QString serie = col("cdSerieNFiscalEmit");
+        return QStringLiteral("a nota fiscal emitida nº ") + col("nuNotaFiscalEmit") +
+               (serie.isEmpty() ? QString() : QStringLiteral(", série ") + serie);
+    }
+    case 11:
+        return QStringLiteral("os cupons nº %1 a %2 da máquina %3")
+            .arg(col("nuInicial"), col("nuFinal"), col("nuMaquina"));
+    case 12:
+        return QStringLiteral("o movimento econômico %1 do serviço %2")
+            .arg(col("sqMovimentoEconomico"), col("sqServico"));
+    case 13:
+        return QStringLiteral("a compensação de %1/%2")
+            .arg(col("mmRefCompensacao").rightJustified(2, QLatin1Char('0')), col("aaRefCompensacao"));
+    default: return QStringLiteral("os profissionais habilitados");
+    }
+}
 
 // A detail line of the fields; `valor(i)` answers the value of the i-th.
 template <class Valor>
@@ -98,10 +195,10 @@ QString linhaDetalhe(std::span<const ld::Campo> campos, int comprimento, const Q
 
 template <class Fonte>
 QString linhaDeRegistro(std::span<const ld::Campo> campos, int comprimento, const QString& onde, const Fonte& fonte,
-                        const ConferenciaTexto& conferir) {
+                        const ConferenciaTexto& conferir, const QString& quem) {
     return linhaDetalhe(campos, comprimento, onde, [&](int i) {
         const char* coluna = campos[static_cast<std::size_t>(i)].coluna;
-        return conferir(fonte.value(QLatin1String(coluna)), coluna, onde);
+        return conferir(fonte.value(QLatin1String(coluna)), coluna, onde, quem);
     });
 }
 
@@ -225,15 +322,18 @@ public:
         int colunaTipo = -1;
         for (std::size_t i = 0; i < s.campos.size(); ++i)
             if (qstrcmp(s.campos[i].coluna, "cdTipoDocumento") == 0) colunaTipo = static_cast<int>(i);
+        m_secao = &s;
         EscreverSecaoRegistros(*this, m_db, selecaoSecao(s, leitura.filtro), leitura.valores, cabecalho(s.numero),
                                s.campos,
                                m_texto, [&](const RowView& row) {
                                    if (servicos && row.int64(ultima) != 0)
                                        throw DbError(3021, QStringLiteral("No current record."));
-                                   m_conferir.linha(row, s.campos, cabecalho(s.numero));
+                                   m_linhaAtual = &row;
                                    if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
                                    if (cupons) ++m_contagens.cupons;
                                });
+        m_secao = nullptr;
+        m_linhaAtual = nullptr;
     }
 
     const ContagensDocumentos& contagens() const { return m_contagens; }
@@ -246,6 +346,30 @@ protected:
             .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), motivo);
     }
 
+    // The pass that encodes a row's line found a character the line cannot
+    // carry; only then is the row looked at again: the line is built again
+    // from the row's values as a line carries them (valorEscrito), and a
+    // character the code page lacks still there ends the file naming the row.
+    // The lines outside the sections come already judged by the check.
+    std::optional<QString> linhaRecusada(QStringView, qsizetype) override {
+        if (!m_secao || !m_linhaAtual) return std::nullopt;
+        const RowView& row = *m_linhaAtual;
+        const QString registro = cabecalho(m_secao->numero);
+        QString linha;
+        MontarLinhaDetalhe(linha, m_secao->campos, registro, [&](int i) { return valorEscrito(row.value(i)); });
+        const qsizetype posicao = win1252::primeiroNaoRepresentavel(linha);
+        if (posicao < 0) return linha;
+        // The field the character stands in: positions count from 1, the "L" first.
+        int i = 0;
+        for (const ld::Campo& c : m_secao->campos) {
+            if (posicao + 1 >= c.posicao && posicao + 1 < c.posicao + c.largura)
+                m_conferir.recusar(row.value(i).toString(), win1252::caractereEm(linha, posicao), c.coluna, registro,
+                                   quemNaSecao(m_secao->numero, row, m_secao->campos));
+            ++i;
+        }
+        return std::nullopt;
+    }
+
 private:
     Database& m_db;
     const ChaveDeclaracao& m_chave;
@@ -253,6 +377,10 @@ private:
     const ConferenciaTexto& m_conferir;
     ContagensDocumentos m_contagens;
     QString m_texto;  // the line being built, its room kept from row to row
+    // The section being written and the row whose line goes out: read only
+    // when a line holds a character it cannot carry.
+    const ld::Secao* m_secao = nullptr;
+    const RowView* m_linhaAtual = nullptr;
 };
 
 // The values of the identification line that are no column of the
@@ -315,7 +443,7 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
 
     // The subcontract and production totals stand in the column of the
     // declaration's own service type.
-    const QString tipoServico = declaracao.text(QStringLiteral("stTipoServicoPrestado")).toUpper();
+    const QString tipoServico = win1252::maiusculas(declaracao.text(QStringLiteral("stTipoServicoPrestado")));
     const QVariant subEmpProd = declaracao.value(QStringLiteral("vlSubEmpProdTotal"));
 
     const Params docs = valoresDocumentos(chave);
@@ -357,8 +485,8 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
         QString linha = id + dataGravacao.toString(QStringLiteral("dd/MM/yyyy")) +
                         CampoLinha(mmRef, TipoCampo::Numero, 2, "mmRef", id) + QString::number(aaRef);
         for (const ld::Campo& c : ld::kID)
-            linha += CampoLinha(conferir(valores.value(QLatin1String(c.coluna)), c.coluna, id), c.tipo, c.largura,
-                                c.coluna, id);
+            linha += CampoLinha(conferir(valores.value(QLatin1String(c.coluna)), c.coluna, id, kContribuinte), c.tipo,
+                                c.largura, c.coluna, id);
         return linha + QStringLiteral("VR") + versao;
     };
     const QString semContagens = identificacao({});
@@ -370,7 +498,8 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
     const qint64 posicaoIdentificacao = escritor.posicao();
     escritor.linha(semContagens);
     escritor.linha(QStringLiteral("H0100001"));
-    escritor.linha(linhaDeRegistro(ld::kH01, ld::kComprimentoH01, QStringLiteral("H01"), contribuinte, conferir));
+    escritor.linha(
+        linhaDeRegistro(ld::kH01, ld::kComprimentoH01, QStringLiteral("H01"), contribuinte, conferir, kContribuinte));
 
     const Recordset atividades = db.query(
         QStringLiteral("SELECT cdAtividade, flAtividadePrincipal FROM AtividadeEconomicaContribuinte WHERE "
@@ -378,15 +507,18 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
         {k.nuINMBase, k.nuINMFilial, k.nuCNPJCPFBase, k.nuCNPJCPFFilial});
     if (atividades.isEmpty()) throw SemAtividadeEconomica();
     escritor.linha(QStringLiteral("H02") + contagem(atividades.recordCount()));
-    for (int i = 0; i < atividades.recordCount(); ++i)
-        escritor.linha(linhaDetalhe(ld::kH02, ld::kComprimentoH02, QStringLiteral("H02"),
-                                    [&](int c) {
-                                        return conferir(atividades.value(i, QLatin1String(ld::kH02[c].coluna)),
-                                                        ld::kH02[c].coluna, QStringLiteral("H02"));
-                                    }));
+    for (int i = 0; i < atividades.recordCount(); ++i) {
+        const QString atividade =
+            QStringLiteral("a atividade ") + atividades.value(i, QStringLiteral("cdAtividade")).toString();
+        escritor.linha(linhaDetalhe(ld::kH02, ld::kComprimentoH02, QStringLiteral("H02"), [&](int c) {
+            return conferir(atividades.value(i, QLatin1String(ld::kH02[c].coluna)), ld::kH02[c].coluna,
+                            QStringLiteral("H02"), atividade);
+        }));
+    }
 
     escritor.linha(QStringLiteral("H0300001"));
-    escritor.linha(linhaDeRegistro(ld::kH03, ld::kComprimentoH03, QStringLiteral("H03"), declaracao, conferir));
+    escritor.linha(linhaDeRegistro(ld::kH03, ld::kComprimentoH03, QStringLiteral("H03"), declaracao, conferir,
+                                   QStringLiteral("a declaração")));
 
     const QVariant crcBase = declaracao.value(QStringLiteral("nuCRCBase"));
     const QVariant crcDigito = declaracao.value(QStringLiteral("nuCRCDigito"));
@@ -397,7 +529,10 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
             {crcBase, crcDigito, declaracao.value(QStringLiteral("sgUFCRC"))});
         if (!contador.isEmpty()) {
             escritor.linha(QStringLiteral("H0400001"));
-            escritor.linha(linhaDeRegistro(ld::kH04, ld::kComprimentoH04, QStringLiteral("H04"), contador, conferir));
+            escritor.linha(linhaDeRegistro(
+                ld::kH04, ld::kComprimentoH04, QStringLiteral("H04"), contador, conferir,
+                QStringLiteral("o contador ") +
+                    win1252::textoParaMensagem(contador.text(QStringLiteral("nmContador")).trimmed())));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TributacaoCupom.h"
+#include "platform/Win1252.h"
 
 namespace kvo {
 
@@ -13,7 +14,7 @@ void flagsCupom(const QString& tipo, const QVariant& tributacao, bool estimativa
         educacao = n;
         return;
     }
-    const QString t = celula::texto(tributacao).toUpper();
+    const QString t = win1252::maiusculas(celula::texto(tributacao));
     estimativa = QVariant();
     educacao = QVariant();
     if (t.isEmpty() || t == TributacaoCupom::Outros) {

@@ -5,6 +5,7 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/SituacaoNota.h"
 #include "platform/Money.h"
+#include "platform/Win1252.h"
 
 #include <cmath>
 
@@ -50,7 +51,7 @@ void dividirDocumentoPessoa(const QString& celulaTexto, qint64& base, int& filia
 
 std::optional<NotaEmitida> notaDasCelulas(const CelulasNotaEmitida& c) {
     NotaEmitida n;
-    n.situacao = celula::texto(c.situacao).toUpper();
+    n.situacao = win1252::maiusculas(celula::texto(c.situacao));
     if (const auto d = celula::data(c.emissao)) n.emissao = *d;
     else if (!celula::vazia(c.emissao)) return std::nullopt;
     n.serie = textoOuNulo(c.serie);

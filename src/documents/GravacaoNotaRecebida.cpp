@@ -2,6 +2,7 @@
 
 #include "core/db/FiltroSql.h"
 #include "documents/GravacaoNotaEmitida.h"
+#include "platform/Win1252.h"
 
 #include <cmath>
 
@@ -21,7 +22,7 @@ std::optional<NotaRecebida> notaRecebidaDasCelulas(const CelulasNotaRecebida& c,
     const auto emissao = celula::data(c.emissao);
     if (!emissao) return std::nullopt;
     n.emissao = *emissao;
-    n.issRetido = celula::texto(c.issRetido).toUpper();
+    n.issRetido = win1252::maiusculas(celula::texto(c.issRetido));
     if (n.retido() && !celula::vazia(c.retencao)) {
         const auto retencao = celula::data(c.retencao);
         if (!retencao) return std::nullopt;
@@ -39,7 +40,7 @@ std::optional<NotaRecebida> notaRecebidaDasCelulas(const CelulasNotaRecebida& c,
     if (!numero || !valor) return std::nullopt;
     n.numero = *numero;
     n.valor = *valor;
-    const QString optante = celula::texto(c.prestadorSimples).toUpper();
+    const QString optante = win1252::maiusculas(celula::texto(c.prestadorSimples));
     if (!optante.isEmpty()) n.prestadorSimples = optante;
     else if (n.retido()) n.prestadorSimples = QStringLiteral("N");
     if (n.retido()) {

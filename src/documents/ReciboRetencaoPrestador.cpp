@@ -7,6 +7,7 @@
 #include "core/rules/TiposDocumento.h"
 #include "core/rules/TiposGuiaRecibo.h"
 #include "platform/Messages.h"
+#include "platform/Win1252.h"
 
 namespace kvo {
 
@@ -65,7 +66,8 @@ std::optional<DocumentosRecibo> PedirReciboRetencaoNota(Database& db, bool emCon
         DocumentosRecibo r{notaRecebida(db, *s.idAtual), 0};
         if (r.notas.isEmpty()) return recusar(kSemCadastro);
         r.notas.moveFirst();
-        if (r.notas.text(QStringLiteral("flIssRetidoNFiscalRec")).trimmed().toUpper() == QLatin1String("S")) return r;
+        if (win1252::maiusculas(r.notas.text(QStringLiteral("flIssRetidoNFiscalRec")).trimmed()) == QLatin1String("S"))
+            return r;
         return recusar(QStringLiteral(
             "Impossível emitir Recibo de Retenção. Não há retenção de ISS no documento selecionado."));
     }
@@ -121,7 +123,7 @@ DocumentoPrestador documentoPrestador(const Recordset& rs, const QString& tabela
         rs.integer(sub ? QStringLiteral("nuCNPJCPFFilialSubEmp") : QStringLiteral("nuCNPJCPFFilialPrestador")));
     d.digito = static_cast<int>(
         rs.integer(sub ? QStringLiteral("nuCNPJCPFDigitoSubEmp") : QStringLiteral("nuCNPJCPFDigitoPrestador")));
-    d.municipio = rs.text(QStringLiteral("flMunicipioPrestador")).trimmed().toUpper();
+    d.municipio = win1252::maiusculas(rs.text(QStringLiteral("flMunicipioPrestador")).trimmed());
     d.tipoDocumento = static_cast<int>(rs.integer(QStringLiteral("cdTipoDocumento")));
     d.inmBase = rs.integer(QStringLiteral("nuINMBase"));
     d.inmFilial = static_cast<int>(rs.integer(QStringLiteral("nuINMFilial")));

@@ -6,6 +6,7 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/PrestadorDocumento.h"
 #include "core/rules/TiposDocumento.h"
+#include "platform/Win1252.h"
 
 #include <QDate>
 
@@ -98,7 +99,7 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
 
     // Withholding.
     if (vazia(n.issRetido)) return aviso(QStringLiteral("Campo Iss Retido? é de preenchimento obrigatório."));
-    if (texto(n.issRetido).toUpper() == QLatin1String("S")) {
+    if (win1252::maiusculas(texto(n.issRetido)) == QLatin1String("S")) {
         if (k.possuiAtividadeCNAE84) {
             if (vazia(n.retencao)) return aviso(QStringLiteral("Campo Data de Retenção é de preenchimento obrigatório."));
             const auto retencao = celula::data(n.retencao);
@@ -115,7 +116,7 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
             if (auto f = emissaoNoMes(*emissao, k.mmRef, k.aaRef)) return f;
         }
         if (local) {
-            const QString optante = texto(n.prestadorSimples).toUpper();
+            const QString optante = win1252::maiusculas(texto(n.prestadorSimples));
             if (optante.isEmpty())
                 return aviso(QStringLiteral("Campo Prestador Optante do Simples Nacional? é de preenchimento obrigatório."));
             const auto aliquota = celula::numero(n.aliquota);

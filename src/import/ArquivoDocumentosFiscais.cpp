@@ -26,6 +26,19 @@ const QString kHT02Longo = QStringLiteral(
     "HT02 - Código de tabela inexistente. Verifique no Lay Out as tabelas que podem ser importadas para este "
     "subserviço.");
 
+// A line holding a byte the code page leaves undefined (a UTF-8 text read
+// byte by byte leaves one: "Á" is 0xC3 0x81): its text for the line's
+// ERRO row; empty when the line has none. Such a byte is no character of
+// a text, and no row of the file is stored with it.
+QString byteIndefinido(const QString& linha) {
+    const qsizetype i = win1252::primeiroIndefinido(linha);
+    if (i < 0) return {};
+    return QStringLiteral("R03 - A linha tem o byte %1 na posição %2, que não é caractere do Windows-1252. Grave o "
+                          "arquivo em Windows-1252.")
+        .arg(QString::asprintf("0x%02X", static_cast<unsigned>(linha.at(i).unicode())))
+        .arg(i + 1);
+}
+
 // A failure that ends the file with the "Houve um problema" box.
 struct ProblemaArquivo {
     QString descricao;
@@ -85,8 +98,9 @@ bool ImportacaoDocumentosFiscais::ImportarArquivo(const QString& caminho) {
         QString linha;
         leitor.proxima(linha);
         const bool inicio = linha.startsWith(QLatin1String("IN"));
-        if (!inicio || !ValidarHeaderArquivo(linha)) {
-            erro(1, inicio ? m_mensagem : kHA07);
+        const QString indefinido = byteIndefinido(linha);
+        if (!inicio || !indefinido.isEmpty() || !ValidarHeaderArquivo(linha)) {
+            erro(1, !inicio ? kHA07 : !indefinido.isEmpty() ? indefinido : m_mensagem);
             arquivo.close();
             transacao.rollback();
             espera.restaurar();
@@ -329,6 +343,11 @@ bool ImportacaoDocumentosFiscais::ImportarLinha(const QString& linha) {
 }
 
 void ImportacaoDocumentosFiscais::processarLinha(int numeroLinha, const QString& linha) {
+    const QString indefinido = byteIndefinido(linha);
+    if (!indefinido.isEmpty()) {
+        erro(numeroLinha, indefinido);
+        return;
+    }
     const QChar tipo = linha.isEmpty() ? QChar() : linha.at(0);
     if (tipo == QLatin1Char('F')) {
         m_fimEncontrado = true;

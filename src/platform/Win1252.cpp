@@ -21,11 +21,19 @@ int byteDe(char16_t c) {
 
 }  // namespace
 
+qsizetype primeiroIndefinido(QStringView linha) {
+    const qsizetype n = linha.size();
+    const char16_t* c = linha.utf16();
+    for (qsizetype i = 0; i < n; ++i)
+        if (c[i] >= 0x81 && c[i] <= 0x9D && byteIndefinido(static_cast<unsigned char>(c[i]))) return i;
+    return -1;
+}
+
 // The five undefined bytes decode to their control code points, but no
 // reader of the program's files takes them as text.
 bool representavel(QChar c) {
     const int b = byteDe(c.unicode());
-    return b >= 0 && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D;
+    return b >= 0 && !byteIndefinido(static_cast<unsigned char>(b));
 }
 
 qsizetype primeiroNaoRepresentavel(QStringView texto) {
@@ -47,39 +55,103 @@ QString primeiroCaractereNaoRepresentavel(QStringView texto) {
     return i < 0 ? QString() : caractereEm(texto, i);
 }
 
-QByteArray codificar(const QString& texto) {
-    QByteArray out;
-    out.reserve(texto.size());
-    for (QChar ch : texto) {
-        const int b = byteDe(ch.unicode());
-        out.append(b < 0 ? '?' : static_cast<char>(b));
+namespace {
+
+// Whether a character shows in a message: not a mark that joins the one
+// before it, a blank, a control or format character or a code point with no
+// character.
+bool visivel(char32_t u) {
+    switch (QChar::category(u)) {
+    case QChar::Mark_NonSpacing: case QChar::Mark_SpacingCombining: case QChar::Mark_Enclosing:
+    case QChar::Separator_Space: case QChar::Separator_Line: case QChar::Separator_Paragraph:
+    case QChar::Other_Control: case QChar::Other_Format: case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse: case QChar::Other_NotAssigned:
+        return false;
+    default:
+        return true;
     }
-    return out;
 }
 
-void acrescentar(QByteArray& destino, QStringView texto) {
+char32_t codigo(QStringView c) {
+    if (c.size() == 2 && c.at(0).isHighSurrogate() && c.at(1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c.at(0), c.at(1));
+    return c.isEmpty() ? 0 : c.at(0).unicode();
+}
+
+QString codigoTexto(char32_t u) {
+    return QStringLiteral("U+%1").arg(static_cast<uint>(u), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+}  // namespace
+
+QString nomeCaractere(QStringView caractere) {
+    const char32_t u = codigo(caractere);
+    if (visivel(u)) return QLatin1Char('"') + caractere.toString() + QLatin1Char('"');
+    return codigoTexto(u);
+}
+
+QString textoParaMensagem(QStringView texto) {
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QString c = caractereEm(texto, i);
+        i += c.size() - 1;
+        const char32_t u = codigo(c);
+        if ((c.size() > 1 || !representavel(c.at(0))) && !visivel(u))
+            r += QLatin1Char('<') + codigoTexto(u) + QLatin1Char('>');
+        else
+            r += c;
+    }
+    return r;
+}
+
+QString composto(const QString& texto) {
+    // Plain ASCII, as most texts are, is composed already.
+    for (const QChar c : texto)
+        if (c.unicode() >= 0x80) return texto.normalized(QString::NormalizationForm_C);
+    return texto;
+}
+
+qsizetype acrescentarLinha(QByteArray& destino, QStringView texto) {
     const qsizetype inicio = destino.size();
     const qsizetype n = texto.size();
     destino.resize(inicio + n);
     char* saida = destino.data() + inicio;
     const char16_t* entrada = texto.utf16();
-    // Most lines are plain ASCII: told apart and narrowed in two plain loops
-    // the compiler turns into vector code, a file's 30 MB in a few ms.
-    char16_t todos = 0;
-    for (qsizetype i = 0; i < n; ++i) todos |= entrada[i];
-    if (todos < 0x80) {
-        for (qsizetype i = 0; i < n; ++i) saida[i] = static_cast<char>(entrada[i]);
-        return;
-    }
+    // Most lines are plain printable ASCII: narrowed and judged in one plain
+    // loop the compiler turns into vector code. `fora` gets bit 7 or above
+    // from a character past 0x7E (c + 1) or below 0x20 (c - 0x20 wraps).
+    char16_t fora = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = entrada[i];
-        if (c < 0x80) {
-            saida[i] = static_cast<char>(c);
-        } else {
-            const int b = byteDe(c);
-            saida[i] = b < 0 ? '?' : static_cast<char>(b);
-        }
+        fora |= static_cast<char16_t>((c + 1) | (c - 0x20));
+        saida[i] = static_cast<char>(c);
     }
+    if (fora < 0x80) return -1;
+    qsizetype recusado = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = entrada[i];
+        int b = c;
+        if (c >= 0x80) {
+            b = byteDe(c);
+            if (b < 0 || byteIndefinido(static_cast<unsigned char>(b))) {
+                if (recusado < 0) recusado = i;
+                if (b < 0) b = '?';
+            }
+        } else if (c < 0x20 || c == 0x7F) {
+            if (recusado < 0) recusado = i;
+        }
+        saida[i] = static_cast<char>(b);
+    }
+    return recusado;
+}
+
+void acrescentar(QByteArray& destino, QStringView texto) { acrescentarLinha(destino, texto); }
+
+QByteArray codificar(const QString& texto) {
+    QByteArray out;
+    acrescentar(out, texto);
+    return out;
 }
 
 QString decodificar(const QByteArray& bytes) {

@@ -10,6 +10,19 @@
 
 namespace kvo::win1252 {
 
+// The five bytes the code page leaves undefined, the one list of them. They
+// decode to the control code point of the same number, but no reader of the
+// program's files takes them as text (see representavel).
+inline constexpr unsigned char kBytesIndefinidos[] = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
+constexpr bool byteIndefinido(unsigned char b) {
+    for (const unsigned char i : kBytesIndefinidos)
+        if (b == i) return true;
+    return false;
+}
+// Where the first character that a decoded undefined byte became stands in a
+// line read from a file; -1 when there is none.
+qsizetype primeiroIndefinido(QStringView linha);
+
 // Whether the code page has the character, so a file can carry it: a
 // letter outside it ("Ő"), half of a character beyond 16 bits (an emoji),
 // or the control code point of one of the five bytes the code page leaves
@@ -24,15 +37,36 @@ QString caractereEm(QStringView texto, qsizetype i);
 // when a file can carry the whole text.
 QString primeiroCaractereNaoRepresentavel(QStringView texto);
 
+// A character for a message to the user: itself in double quotes where it
+// can be seen, its code point where it cannot (a control character, a
+// combining mark on its own, a blank or a format character: U+0081, U+0327).
+QString nomeCaractere(QStringView caractere);
+// A text for a message: each character the code page lacks that cannot be
+// seen stands as its code point in angle brackets ("Ã<U+0081>GUA").
+QString textoParaMensagem(QStringView texto);
+
+// The text composed (Unicode NFC): a letter typed or pasted as a base letter
+// and combining marks ("c" U+0327) becomes the one character the code page
+// has ("ç").
+QString composto(const QString& texto);
+
 // A character the code page lacks becomes "?".
 QByteArray codificar(const QString& texto);
 // The same bytes appended to `destino`.
 void acrescentar(QByteArray& destino, QStringView texto);
+// The same bytes of one line of a text file appended to `destino` (the same
+// bytes acrescentar appends), judged in the same pass: answers where the first
+// character stands that a line cannot carry as it is, one the code page lacks
+// (see representavel) or a control character; -1 when the line is plain text.
+qsizetype acrescentarLinha(QByteArray& destino, QStringView texto);
 QString decodificar(const QByteArray& bytes);
 // Byte length of the text once written (one byte per character).
 inline int tamanho(const QString& texto) { return texto.size(); }
-// Upper case by the code page's own letters: a letter whose capital the
-// code page lacks (ß, µ) stays as it is.
+// Upper case by the code page's own letters, for every text a user types
+// that is stored in capitals: a letter becomes its one-character capital
+// only where the code page has that capital (ÿ Ÿ, š Š, œ Œ, ž Ž, à À); a
+// letter whose capital it lacks (µ, whose capital is Greek) or whose capital
+// is no single character (ß) stays as it is, so the text keeps its width.
 QString maiusculas(const QString& texto);
 
 // Splits file bytes into lines at CR LF or a lone CR; a last line without an

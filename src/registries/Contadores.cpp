@@ -3,6 +3,7 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/DocumentoPessoa.h"
 #include "core/rules/TiposPessoa.h"
+#include "platform/Win1252.h"
 
 #include <QSet>
 
@@ -135,7 +136,7 @@ int pesquisarContador(Database& db, const Recordset& rs, const QString& texto) {
     auto chaveTexto = [](const Recordset& r, int linha) {
         return r.value(linha, QStringLiteral("nuCRCBase")).toString() + QLatin1Char('|') +
                r.value(linha, QStringLiteral("nuCRCDigito")).toString() + QLatin1Char('|') +
-               r.value(linha, QStringLiteral("sgUFCRC")).toString().toUpper();
+               win1252::maiusculas(r.value(linha, QStringLiteral("sgUFCRC")).toString());
     };
     for (int i = 0; i < achados.recordCount(); ++i) chaves.insert(chaveTexto(achados, i));
     for (int linha = 0; linha < rs.recordCount(); ++linha)

@@ -100,7 +100,7 @@ std::optional<lc::Leiaute> leiauteDosBytes(const QStringList& linhas) {
     return leiaute;
 }
 
-bool indefinidoNoCodigo(unsigned char b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D; }
+bool indefinidoNoCodigo(unsigned char b) { return win1252::byteIndefinido(b); }
 
 // The first byte of the line that is not Windows-1252 text, as the problem.
 std::optional<QString> problemaBytes(const QByteArray& bytes, const Larguras& larguras, bool primeira) {

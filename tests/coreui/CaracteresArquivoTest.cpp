@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -175,4 +176,97 @@ TEST(CaracteresArquivo, OutrasRegrasDasCaixas) {
     ASSERT_NE(nome, nullptr);
     digitarTexto(nome, QStringLiteral("Őrs"));
     EXPECT_EQ(nome->text(), QStringLiteral("Őrs"));
+}
+
+// A box of one line (a single-line box, an editable list, a multi-line box
+// marked as one line) takes each line break and tab of a paste, a drop or a
+// composition as a blank; any box takes a text pasted decomposed as the
+// composed one, and refuses a paste holding a character the files lack even
+// once composed. A multi-line box of several lines keeps its breaks.
+TEST(CaracteresArquivo, QuebrasComoBrancosETextoComposto) {
+    struct Caixa {
+        const char* nome;
+        bool umaLinha;
+        std::function<QWidget*(Janela&)> alvo;
+        std::function<QWidget*(Janela&)> soltar;
+        std::function<QString(Janela&)> texto;
+    };
+    QPlainTextEdit* nota = nullptr;
+    const Caixa caixas[] = {
+        {"line edit", true, [](Janela& j) { return j.linha; }, [](Janela& j) { return j.linha; },
+         [](Janela& j) { return j.linha->text(); }},
+        {"editable list", true, [](Janela& j) { return j.lista; }, [](Janela& j) { return j.lista->lineEdit(); },
+         [](Janela& j) { return j.lista->currentText(); }},
+        {"one-line multi-line box", true, [&](Janela&) { return nota; }, [&](Janela&) { return nota; },
+         [&](Janela&) { return nota->toPlainText(); }},
+        {"multi-line box", false, [](Janela& j) { return j.varias; }, [](Janela& j) { return j.varias; },
+         [](Janela& j) { return j.varias->toPlainText(); }},
+    };
+    const QString acao = QStringLiteral("A\u00E7\u00E3o");
+    const struct {
+        QString entrada;
+        QString umaLinha;  // what a one-line box holds after it
+        QString varias;    // what a multi-line box holds after it
+    } textos[] = {
+        {QStringLiteral("Linha 1\r\nLinha 2"), QStringLiteral("Linha 1 Linha 2"), QString()},
+        {QStringLiteral("Linha 1\rLinha 2"), QStringLiteral("Linha 1 Linha 2"), QString()},
+        {QStringLiteral("Linha 1\nLinha 2"), QStringLiteral("Linha 1 Linha 2"), QStringLiteral("Linha 1\nLinha 2")},
+        {QStringLiteral("Coluna\tColuna"), QStringLiteral("Coluna Coluna"), QStringLiteral("Coluna\tColuna")},
+        {QStringLiteral("Fim\n\n"), QStringLiteral("Fim  "), QStringLiteral("Fim\n\n")},
+        {QStringLiteral("Ac\u0327a\u0303o"), acao, acao},
+        {QStringLiteral("Ac\u0327a\u0303o\nfim"), acao + " fim", acao + "\nfim"},
+        {QStringLiteral("\u0150\nrs"), "", ""},
+        {QStringLiteral("i\u0327"), "", ""},  // no composed character: refused as it is
+    };
+    for (const Caixa& c : caixas)
+        for (ModoEntrada modo : {ModoEntrada::Colar, ModoEntrada::Soltar, ModoEntrada::Compor})
+            for (const auto& t : textos) {
+                const QString esperado = c.umaLinha ? t.umaLinha : t.varias;
+                if (esperado.isNull()) continue;  // CR in a multi-line box: the toolkit's own
+                SCOPED_TRACE(std::string(c.nome) + ", " + nomeModo(modo) + ": " + t.entrada.toStdString());
+                Janela j;
+                nota = new QPlainTextEdit(&j.janela);
+                campoDeUmaLinha(nota);
+                nota->show();
+                entrarTexto(modo == ModoEntrada::Soltar ? c.soltar(j) : c.alvo(j), modo, t.entrada);
+                EXPECT_EQ(c.texto(j), esperado);
+            }
+}
+
+// A one-line multi-line box never gets a line break from the keyboard; the
+// others do. Its menu's "Colar" pastes a paragraph on one line, and the tip
+// names a character that cannot be seen by its code.
+TEST(CaracteresArquivo, CaixaDeUmaLinhaPeloTecladoEPeloMenu) {
+    Janela j;
+    auto* nota = new QPlainTextEdit(&j.janela);
+    campoDeUmaLinha(nota);
+    nota->show();
+    for (QPlainTextEdit* caixa : {nota, j.varias}) {
+        QTest::keyClicks(caixa, "um");
+        QTest::keyClick(caixa, Qt::Key_Return);
+        QTest::keyClick(caixa, Qt::Key_Enter);
+        QTest::keyClicks(caixa, "dois");
+    }
+    EXPECT_EQ(nota->toPlainText(), "umdois");
+    EXPECT_EQ(j.varias->toPlainText(), "um\n\ndois");
+
+    QApplication::clipboard()->setText(QStringLiteral(" tre\u0302s\r\nquatro"));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), nota->viewport()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(nota->viewport(), &menu);
+    auto* aberto = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(aberto, nullptr);
+    QAction* colar = aberto->findChild<QAction*>(QStringLiteral("edit-paste"));
+    ASSERT_NE(colar, nullptr);
+    EXPECT_TRUE(colar->isEnabled());
+    nota->moveCursor(QTextCursor::End);
+    colar->trigger();
+    aberto->close();
+    EXPECT_EQ(nota->toPlainText(), QStringLiteral("umdois tr\u00EAs quatro"));
+
+    colarTexto(nota, QStringLiteral("\u0327"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("O caractere U+0327 não pode ser gravado nos arquivos do programa."));
+    colarTexto(j.linha, QStringLiteral("x\u200By"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("O caractere U+200B não pode ser gravado nos arquivos do programa."));
+    EXPECT_EQ(nota->toPlainText(), QStringLiteral("umdois tr\u00EAs quatro"));
+    EXPECT_EQ(j.linha->text(), "");
 }

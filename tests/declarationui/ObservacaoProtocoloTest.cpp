@@ -93,6 +93,14 @@ TEST_F(ObservacaoProtocoloTest, ObservacaoSoLevaOQueOsArquivosLevam) {
     EXPECT_EQ(caixa(&d)->toPlainText(), QStringLiteral("Obra nº 5,  ação €"));
     clicar(&d, "cmdFechar");
     EXPECT_EQ(guardada(), QVariant(QStringLiteral("Obra nº 5,  ação €")));
+
+    // A paragraph pasted or dropped keeps to one line: its breaks and tabs are
+    // blanks; Portuguese pasted decomposed is stored composed.
+    clicar(&d, "cmdLimpar");
+    colarTexto(caixa(&d), QStringLiteral("Primeira linha\r\nsegunda\tcoluna\nterceira"));
+    EXPECT_TRUE(soltarTexto(caixa(&d), QStringLiteral("Ac\u0327a\u0303o\r")));  // at the start
+    clicar(&d, "cmdFechar");
+    EXPECT_EQ(guardada(), QVariant(QStringLiteral("Ação Primeira linha segunda coluna terceira")));
 }
 
 TEST_F(ObservacaoProtocoloTest, BotaoObservacoesDoEditor) {

@@ -302,6 +302,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "", "000.000.001-91", "ORV"},
                       {"10/05/2009", "15/05/2009", kNotaServicos, "A", "", "10", "1.000,00", "900,00", "Sim", "Não",
                        "5,00", "45,00", "", "000.000.001-91", "Orvalina"}},
+        // The series in capitals of the code page: µ has none there (its
+        // capital is Greek), ß none of one letter; both stay.
+        LinhaDigitada{"CC", AbaDeducao::SubEmpreitada, "cmdSubempreitada",
+                      {"10/05/2009", "15/05/2009", "1", "\u00B51", "\u00DF", "10", "1.000,00", "900,00", "S", "N",
+                       "5,00", "45,00", "", "000.000.001-91", "OUT"},
+                      {"10/05/2009", "15/05/2009", kNotaServicos, "\u00B51", "\u00DF", "10", "1.000,00", "900,00",
+                       "Sim", "Não", "5,00", "45,00", "", "000.000.001-91", "Outros"}},
         LinhaDigitada{"PP", AbaDeducao::Producao, nullptr,
                       {"10/05/2009", "15/05/2009", "1", "A", "", "7", "300,00", "S", "N", "5,00", "15,00", "v", "",
                        "11.444.777/0001-61", "l"},

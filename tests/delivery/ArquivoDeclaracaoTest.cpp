@@ -9,6 +9,7 @@
 #include "core/db/BancoDados.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
+#include "platform/Win1252.h"
 #include "support/ModoArquivo.h"
 #include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
@@ -624,12 +625,17 @@ class CaracteresArquivoDeclaracaoTest : public ArquivoDeclaracaoTest {};
 }  // namespace
 
 // A stored text with a character the code page lacks (a database edited by
-// hand) is never written as "?": the box names the declaration, the record,
-// the field and the character, and nothing is written or marked. What the
-// code page has goes as its own byte, and a character the codec never
-// writes (past a CR LF) stops nothing.
+// hand, a byte an earlier import stored) is never written as "?": the box
+// names the declaration, the row by what the user knows it by (the
+// document's number and provider, the service), its record and field, the
+// character (by its code where it cannot be seen) and the stored text, and
+// nothing is written or marked. What the code page has goes as its own byte,
+// and a character the codec never writes (past a line break) stops nothing.
 TEST_F(CaracteresArquivoDeclaracaoTest, TextoQueOArquivoNaoLevaEhRecusado) {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString agua = QStringLiteral("\u00C3\u0081GUA LTDA");  // a UTF-8 "Á" read byte by byte
+    const QString inicio = QStringLiteral("O arquivo da declaração de 03/2024 da inscrição 123.456/001-07 não pode "
+                                          "ser gravado: ");
     const struct {
         const char* nome;
         const char* sql;
@@ -637,24 +643,52 @@ TEST_F(CaracteresArquivoDeclaracaoTest, TextoQueOArquivoNaoLevaEhRecusado) {
         QString mensagem;  // empty: the file is written
     } casos[] = {
         {"identificacao", "UPDATE Contribuinte SET dsRazaoSocial = ?", QStringLiteral("Őrs Kft"),
-         QStringLiteral("O campo dsRazaoSocial (registro ID) da declaração de 03/2024 da inscrição 123.456/001-07 "
-                        "tem o caractere \"Ő\", que o arquivo não pode gravar: \"Őrs Kft\".")},
+         inicio + QStringLiteral("o contribuinte (registro ID) tem no campo dsRazaoSocial o caractere \"Ő\", que o "
+                                 "arquivo não pode gravar: \"Őrs Kft\".")},
         {"contribuinte", "UPDATE Contribuinte SET nmFantasia = ?", QStringLiteral("Pão ") + emoji,
-         QStringLiteral("O campo nmFantasia (registro H01) da declaração de 03/2024 da inscrição 123.456/001-07 "
-                        "tem o caractere \"") + emoji + QStringLiteral("\", que o arquivo não pode gravar: \"Pão ") +
-             emoji + "\"."},
+         inicio + QStringLiteral("o contribuinte (registro H01) tem no campo nmFantasia o caractere \"") + emoji +
+             QStringLiteral("\", que o arquivo não pode gravar: \"Pão ") + emoji + "\"."},
+        {"declaracao", "UPDATE Declaracao SET nmResponsavelInformacao = ?", QStringLiteral("Jo\u0081o"),
+         inicio + QStringLiteral("a declaração (registro H03) tem no campo nmResponsavelInformacao o caractere "
+                                 "U+0081, que o arquivo não pode gravar: \"Jo<U+0081>o\".")},
         {"contador", "UPDATE Contador SET nmContador = ?", QStringLiteral("Jőão"),
-         QStringLiteral("O campo nmContador (registro H04) da declaração de 03/2024 da inscrição 123.456/001-07 "
-                        "tem o caractere \"ő\", que o arquivo não pode gravar: \"Jőão\".")},
-        {"nota", "UPDATE NotaFiscalEmitida SET cdSerieNFiscalEmit = ?", QStringLiteral("AŐ"),
-         QStringLiteral("O campo cdSerieNFiscalEmit (registro H10) da declaração de 03/2024 da inscrição "
-                        "123.456/001-07 tem o caractere \"Ő\", que o arquivo não pode gravar: \"AŐ\".")},
+         inicio + QStringLiteral("o contador Jőão (registro H04) tem no campo nmContador o caractere \"ő\", que o "
+                                 "arquivo não pode gravar: \"Jőão\".")},
+        {"nota emitida", "UPDATE NotaFiscalEmitida SET cdSerieNFiscalEmit = ?", QStringLiteral("AŐ"),
+         inicio + QStringLiteral("a nota fiscal emitida nº 1, série AŐ (registro H10) tem no campo cdSerieNFiscalEmit "
+                                 "o caractere \"Ő\", que o arquivo não pode gravar: \"AŐ\".")},
+        {"nota emitida, marca sozinha", "UPDATE NotaFiscalEmitida SET dsOutroMotivo = ?",
+         QStringLiteral("Extravi\u0327ada"),
+         inicio + QStringLiteral("a nota fiscal emitida nº 1 (registro H10) tem no campo dsOutroMotivo o caractere "
+                                 "U+0327, que o arquivo não pode gravar: \"Extravi<U+0327>ada\".")},
+        {"prestador pelo nome", "UPDATE NotaServicoSubEmpreitado SET dsRazaoSocSubEmp = ?", agua,
+         inicio + QStringLiteral("a nota fiscal de subempreitada nº 9 do prestador \u00C3<U+0081>GUA LTDA (registro "
+                                 "H08) tem no campo dsRazaoSocSubEmp o caractere U+0081, que o arquivo não pode "
+                                 "gravar: \"\u00C3<U+0081>GUA LTDA\".")},
+        {"prestador pelo CNPJ", "UPDATE NotaFiscalRecebida SET cdSerieNFiscalRec = ?", QStringLiteral("\u009D"),
+         inicio + QStringLiteral("a nota fiscal recebida nº 5 do prestador 33.444.555/0001-55 (registro H09) tem no "
+                                 "campo cdSerieNFiscalRec o caractere U+009D, que o arquivo não pode gravar: "
+                                 "\"<U+009D>\".")},
+        {"servico", "UPDATE ServicoPrestado SET dsServico = ?", QStringLiteral("Obra Ő"),
+         inicio + QStringLiteral("o serviço 8 - Obra Ő (registro H05) tem no campo dsServico o caractere \"Ő\", que "
+                                 "o arquivo não pode gravar: \"Obra Ő\".")},
         {"carregaveis", "UPDATE Contribuinte SET nmFantasia = ?", QStringLiteral("ç ã º € Œ"), QString()},
         {"depois do fim da linha", "UPDATE Declaracao SET dsObservacao = ?", QStringLiteral("Linha1\r\nŐ"),
+         QString()},
+        {"depois de um LF", "UPDATE NotaFiscalEmitida SET dsOutroMotivo = ?", QStringLiteral("Linha1\n\u0081"),
          QString()},
     };
     inserirSG();
     inserir(db(), "NotaFiscalEmitida", comChave(kSG, {{"aaRef", 2024}, {"mmRef", 3}, {"nuNotaFiscalEmit", 1}}));
+    inserir(db(), "ServicoPrestado", {{"sqServico", 8}, {"dsServico", "Obra"}});
+    inserir(db(), "DeclaracaoServicoPrestado", comChave(kSG, {{"sqServico", 8}, {"aaRef", 2024}, {"mmRef", 3}}));
+    inserir(db(), "NotaServicoSubEmpreitado",
+            comChave(kSG, {{"aaRef", 2024}, {"mmRef", 3}, {"sqServico", 8}, {"nuNotaFiscalSubEmp", 9},
+                           {"nuCNPJCPFBaseSubEmp", 44555666}, {"nuCNPJCPFFilialSubEmp", 1},
+                           {"nuCNPJCPFDigitoSubEmp", 10}}));
+    inserir(db(), "NotaFiscalRecebida",
+            comChave(kSG, {{"aaRef", 2024}, {"mmRef", 3}, {"nuNotaFiscalRec", 5}, {"nuCNPJCPFBasePrestador", 33444555},
+                           {"nuCNPJCPFFilialPrestador", 1}, {"nuCNPJCPFDigitoPrestador", 55}}));
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         Transaction t(db());
@@ -663,7 +697,7 @@ TEST_F(CaracteresArquivoDeclaracaoTest, TextoQueOArquivoNaoLevaEhRecusado) {
             const QByteArray gravado = lerArquivo(gravar(kSG, 2024, 3, 7));
             EXPECT_FALSE(gravado.contains('?'));
             if (c.valor.startsWith(QLatin1Char('L')))
-                EXPECT_TRUE(gravado.contains(" Linha1\r\n")) << "the text up to its CR LF";
+                EXPECT_TRUE(gravado.contains(" Linha1\r\n")) << "the text up to its line break";
             else
                 EXPECT_TRUE(gravado.contains("\xE7 \xE3 \xBA \x80 \x8C")) << "each character as its own byte";
             QFile::remove(saida + QStringLiteral("/12345600107_032024.kvo"));
@@ -676,5 +710,53 @@ TEST_F(CaracteresArquivoDeclaracaoTest, TextoQueOArquivoNaoLevaEhRecusado) {
             EXPECT_EQ(marcados(), QStringList{"123456=N"});
         }
         t.rollback();
+    }
+}
+
+// A line break or a tab stored in a text (pasted before the boxes took them
+// as blanks, or brought by an import) never breaks a record in two: a break
+// of any form ends the text, as the codec ends it at CR LF, and a tab is a
+// blank; a letter stored decomposed goes as the code page's one character.
+// The declaration's own record by its exact bytes; a document's
+// record (written from the streaming row) as the same file whose text was
+// stored as it is written.
+TEST_F(CaracteresArquivoDeclaracaoTest, QuebrasETabulacoesNaoPartemORegistro) {
+    const struct {
+        const char* nome;
+        QString guardado;
+        QString escrito;
+    } casos[] = {
+        {"LF", QStringLiteral("Primeira linha\nSegunda"), QStringLiteral("Primeira linha")},
+        {"CR", QStringLiteral("Primeira linha\rSegunda"), QStringLiteral("Primeira linha")},
+        {"CR LF", QStringLiteral("Primeira linha\r\nSegunda"), QStringLiteral("Primeira linha")},
+        {"LF CR", QStringLiteral("Primeira\n\rSegunda"), QStringLiteral("Primeira")},
+        {"TAB", QStringLiteral("Coluna\tOutra"), QStringLiteral("Coluna Outra")},
+        {"TAB nas pontas", QStringLiteral("\tRecuo\t"), QStringLiteral("Recuo")},
+        {"TAB e LF", QStringLiteral("A\tB\nC\tD"), QStringLiteral("A B")},
+        {"outro controle", QStringLiteral("A\x0B\x7F" "B"), QStringLiteral("A  B")},
+        {"letras decompostas", QStringLiteral("Ac\u0327a\u0303o\tok"), QStringLiteral("Ação ok")},
+    };
+    inserirSG();
+    inserir(db(), "NotaFiscalEmitida", comChave(kSG, {{"aaRef", 2024}, {"mmRef", 3}, {"nuNotaFiscalEmit", 1}}));
+    const QString h03 = inicioSG().last();
+    const QString caminho = saida + QStringLiteral("/12345600107_032024.kvo");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().execute("UPDATE Declaracao SET dsObservacao = ?", {c.guardado});
+        db().execute("UPDATE NotaFiscalEmitida SET dsOutroMotivo = ?", {c.escrito});
+        ASSERT_EQ(gravar(kSG, 2024, 3, 7), caminho);
+        const QByteArray esperado = lerArquivo(caminho);
+        const QList<QByteArray> linhas = esperado.split('\n');
+        ASSERT_GE(linhas.size(), 8);
+        EXPECT_EQ(linhas.at(6), win1252::codificar(h03.left(h03.size() - 255) + R(c.escrito, 255)) + "\r");
+        for (const QByteArray& l : linhas.mid(0, linhas.size() - 1)) {
+            EXPECT_TRUE(l.endsWith('\r'));
+            EXPECT_FALSE(l.chopped(1).contains('\r'));
+            EXPECT_FALSE(l.contains('\t'));
+        }
+
+        db().execute("UPDATE NotaFiscalEmitida SET dsOutroMotivo = ?", {c.guardado});
+        ASSERT_EQ(gravar(kSG, 2024, 3, 7), caminho);
+        EXPECT_EQ(lerArquivo(caminho), esperado);
     }
 }

@@ -69,6 +69,31 @@ TEST_F(ArquivoTest, MalformedFilesAreRefusedWithTheirRowsAndChangeNothing) {
          {"ERRO 4: R02 - Registro final (F) não encontrado. O arquivo está incompleto."}},
         {"empty file", {}, {"ERRO 1: HA07 - Header do arquivo inválido. Os campos Tipo do Arquivo e do Registro estão errados."},
          QByteArray("")},
+        // The five bytes the code page leaves undefined are no text: the
+        // line is refused, naming the byte and where it stands.
+        {"undefined byte in a record (UTF-8 \"Á\" read byte by byte)",
+         {cabecalho(), "H0100002", LinhaNota().justificativa(QStringLiteral("\u00C3\u0081GUA")), outra, "F"},
+         {"ERRO 3: R03 - A linha tem o byte 0x81 na posição 155, que não é caractere do Windows-1252. Grave o "
+          "arquivo em Windows-1252."}},
+        {"each undefined byte",
+         {cabecalho(), "H0100005", nota.texto() + QStringLiteral("\u008D"), outra.texto() + QStringLiteral("\u008F"),
+          terceira.texto() + QStringLiteral("\u0090"), LinhaNota().numero("0000000126").justificativa("\u009D"),
+          "F"},
+         {"ERRO 3: R03 - A linha tem o byte 0x8D na posição 296, que não é caractere do Windows-1252. Grave o "
+          "arquivo em Windows-1252.",
+          "ERRO 4: R03 - A linha tem o byte 0x8F na posição 296, que não é caractere do Windows-1252. Grave o "
+          "arquivo em Windows-1252.",
+          "ERRO 5: R03 - A linha tem o byte 0x90 na posição 296, que não é caractere do Windows-1252. Grave o "
+          "arquivo em Windows-1252.",
+          "ERRO 6: R03 - A linha tem o byte 0x9D na posição 154, que não é caractere do Windows-1252. Grave o "
+          "arquivo em Windows-1252."}},
+        {"undefined byte in line 1", {cabecalho().replace(34, 1, QStringLiteral("\u0081")), "H0100001", nota, "F"},
+         {"ERRO 1: R03 - A linha tem o byte 0x81 na posição 35, que não é caractere do Windows-1252. Grave o "
+          "arquivo em Windows-1252."}},
+        {"undefined byte in the last line", {cabecalho(), "H0100001", nota, QStringLiteral("F\u0081")},
+         {"ERRO 4: R03 - A linha tem o byte 0x81 na posição 2, que não é caractere do Windows-1252. Grave o "
+          "arquivo em Windows-1252.",
+          "ERRO 4: R02 - Registro final (F) não encontrado. O arquivo está incompleto."}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

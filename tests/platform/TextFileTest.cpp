@@ -35,6 +35,116 @@ TEST(Win1252, UpperCaseByCodePageLetters) {
     EXPECT_EQ(win1252::maiusculas(QString::fromUtf8("ação çé ÿ ß µ")), QString::fromUtf8("AÇÃO ÇÉ Ÿ ß µ"));
 }
 
+// Each letter becomes its one-character capital only where the code page
+// has it: the text keeps its width and every character a file carries.
+TEST(Win1252, MaiusculasDoCodigo) {
+    const struct {
+        const char16_t* entrada;
+        const char16_t* esperado;
+    } casos[] = {
+        {u"abc xyz 09 -/", u"ABC XYZ 09 -/"},
+        {u"àáâãäåæç", u"ÀÁÂÃÄÅÆÇ"},
+        {u"èéêëìíîï", u"ÈÉÊËÌÍÎÏ"},
+        {u"ðñòóôõöø", u"ÐÑÒÓÔÕÖØ"},
+        {u"ùúûüýþ", u"ÙÚÛÜÝÞ"},
+        {u"ÿ š œ ž", u"Ÿ Š Œ Ž"},  // ÿ š œ ž: capitals at 0x9F, 0x8A, 0x8C, 0x8E
+        {u"µ", u"µ"},  // µ: its capital is the Greek Mu
+        {u"ß", u"ß"},  // ß: no one-character capital
+        {u"ƒ", u"ƒ"},  // ƒ: its capital is not in the code page
+        {u"ªº", u"ªº"},  // ª º: no case
+        {u"÷ ×", u"÷ ×"},  // signs
+        {u"ő", u"ő"},  // a letter the code page lacks stays, for the check to name
+        {u"série µ1", u"SÉRIE µ1"},
+    };
+    for (const auto& c : casos) {
+        const QString entrada = QString::fromUtf16(c.entrada);
+        const QString r = win1252::maiusculas(entrada);
+        EXPECT_EQ(r, QString::fromUtf16(c.esperado)) << entrada.toStdString();
+        EXPECT_EQ(r.size(), entrada.size());
+    }
+    // Over the whole code page: a capital of a character it has is one it has.
+    for (int b = 0x20; b < 0x100; ++b) {
+        const QString c = win1252::decodificar(QByteArray(1, static_cast<char>(b)));
+        if (!win1252::representavel(c.at(0))) continue;
+        const QString r = win1252::maiusculas(c);
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_TRUE(win1252::representavel(r.at(0))) << b;
+        if (r != c) EXPECT_EQ(r, c.toUpper()) << b;
+    }
+}
+
+// The five bytes the code page leaves undefined: one list, their decoded
+// code points found in a line read from a file.
+TEST(Win1252, BytesIndefinidos) {
+    int indefinidos = 0;
+    for (int b = 0; b < 0x100; ++b) {
+        const bool indefinido = win1252::byteIndefinido(static_cast<unsigned char>(b));
+        indefinidos += indefinido;
+        const QString c = win1252::decodificar(QByteArray(1, static_cast<char>(b)));
+        EXPECT_EQ(win1252::primeiroIndefinido(c), indefinido ? 0 : -1) << b;
+        if (b >= 0x80) EXPECT_EQ(win1252::representavel(c.at(0)), !indefinido) << b;
+    }
+    EXPECT_EQ(indefinidos, 5);
+    EXPECT_EQ(win1252::primeiroIndefinido(win1252::decodificar("L01\xC3\x81GUA \x9D")), 4);
+}
+
+// A character in a message: itself where it can be seen, its code where it
+// cannot; a text shows its unseen characters the files lack by their codes.
+TEST(Win1252, CaracteresNaMensagem) {
+    const struct {
+        QString caractere;
+        QString nome;
+    } casos[] = {
+        {QStringLiteral("\u0150"), QStringLiteral("\"\u0150\"")},
+        {QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\"\xF0\x9F\x98\x80\"")},
+        {QStringLiteral("\u0081"), QStringLiteral("U+0081")},
+        {QStringLiteral("\u0327"), QStringLiteral("U+0327")},
+        {QStringLiteral("\u200B"), QStringLiteral("U+200B")},
+        {QStringLiteral("\u2028"), QStringLiteral("U+2028")},
+        {QStringLiteral("\u3000"), QStringLiteral("U+3000")},
+        {QString(QChar(0xE000)), QStringLiteral("U+E000")},
+        {QString(QChar(0xD83D)), QStringLiteral("U+D83D")},
+    };
+    for (const auto& c : casos) EXPECT_EQ(win1252::nomeCaractere(c.caractere), c.nome);
+    EXPECT_EQ(win1252::textoParaMensagem(u"\u00C3\u0081GUA\u00A0\u0150 a\u0327"),
+              QStringLiteral("\u00C3<U+0081>GUA\u00A0\u0150 a<U+0327>"));
+}
+
+// A text is composed before it is judged: Portuguese pasted as base letters
+// and combining marks is the code page's own letters.
+TEST(Win1252, TextoComposto) {
+    EXPECT_EQ(win1252::composto(QStringLiteral("Ac\u0327a\u0303o")), QStringLiteral("A\u00E7\u00E3o"));
+    EXPECT_EQ(win1252::composto(QStringLiteral("e\u0301 E\u0300 o\u0302 u\u0308")),
+              QStringLiteral("\u00E9 \u00C8 \u00F4 \u00FC"));
+    EXPECT_EQ(win1252::composto(QStringLiteral("i\u0327")), QStringLiteral("i\u0327"));  // no composed letter
+    EXPECT_EQ(win1252::composto(QStringLiteral("plain")), QStringLiteral("plain"));
+}
+
+// The pass that encodes a line answers where the first character stands
+// that a line cannot carry, and writes the bytes acrescentar writes.
+TEST(Win1252, LinhaCodificadaEJulgada) {
+    const struct {
+        QString linha;
+        qsizetype recusado;
+    } casos[] = {
+        {QStringLiteral("L0001 texto comum"), -1},
+        {QStringLiteral("Lação € ™ ÿ"), -1},
+        {QStringLiteral("Lab\tc"), 3},
+        {QStringLiteral("Lab\nc\u0150"), 3},
+        {QStringLiteral("L\x7F"), 1},
+        {QStringLiteral("Labc\u0150\n"), 4},
+        {QStringLiteral("La\u0081"), 2},
+        {QStringLiteral("L") + QString::fromUtf8("\xF0\x9F\x98\x80"), 1},
+        {QString(300, QLatin1Char('x')) + QStringLiteral("\r"), 300},
+    };
+    for (const auto& c : casos) {
+        QByteArray linha("antes"), esperado("antes");
+        EXPECT_EQ(win1252::acrescentarLinha(linha, c.linha), c.recusado) << c.linha.toStdString();
+        win1252::acrescentar(esperado, c.linha);
+        EXPECT_EQ(linha, esperado);
+    }
+}
+
 TEST(Win1252, LinesEndAtCrLfOrLoneCr) {
     EXPECT_EQ(win1252::separarLinhas("a\r\nb\rc\r\n"), QStringList({"a", "b", "c"}));
     EXPECT_EQ(win1252::separarLinhas("a\r\n\r\nb"), QStringList({"a", "", "b"}));

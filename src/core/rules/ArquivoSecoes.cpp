@@ -60,11 +60,20 @@ void ArquivoSecoes::escreverLinha(QStringView texto, bool trailer) {
     // The trailer's count has five digits too: an ordinary line leaves room for it.
     if (m_linhas + 1 + (trailer ? 0 : 1) > kMaximoContagem)
         falhar(QStringLiteral("O arquivo teria mais de 99.999 linhas."));
-    win1252::acrescentar(m_pendente, texto);
+    const qsizetype inicio = m_pendente.size();
+    const qsizetype recusado = win1252::acrescentarLinha(m_pendente, texto);
+    if (recusado >= 0) {
+        if (const std::optional<QString> outra = linhaRecusada(texto, recusado)) {
+            m_pendente.truncate(inicio);
+            win1252::acrescentar(m_pendente, *outra);
+        }
+    }
     m_pendente.append("\r\n", 2);
     ++m_linhas;
     if (m_pendente.size() >= kBloco) descarregar();
 }
+
+std::optional<QString> ArquivoSecoes::linhaRecusada(QStringView, qsizetype) { return std::nullopt; }
 
 void ArquivoSecoes::abrirSecao(const QString& cabecalho) {
     m_cabecalho = cabecalho;

@@ -18,6 +18,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace kvo {
 
 class ArquivoSecoes {
@@ -61,6 +63,12 @@ protected:
     // it takes the final name; a throw keeps the name from it (the work file
     // is removed, an earlier file of the name stays). Nothing by default.
     virtual void conferirGravado(const QString& trabalho);
+    // A line holding a character a line of the file cannot carry as it is,
+    // the first at `posicao` (a control character, or one the code page
+    // lacks), found by the pass that encodes the line: answers the line to
+    // write in its place, or throws to end the file. By default the line
+    // goes as the code page encodes it (nullopt).
+    virtual std::optional<QString> linhaRecusada(QStringView texto, qsizetype posicao);
 
 private:
     [[noreturn]] void falhaGravacao();

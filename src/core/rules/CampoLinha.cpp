@@ -8,12 +8,9 @@ namespace kvo {
 
 namespace {
 
-QString semCRSolto(QString texto) {
-    for (qsizetype i = 0; i < texto.size(); ++i)
-        if (texto.at(i) == QLatin1Char('\r') && (i + 1 >= texto.size() || texto.at(i + 1) != QLatin1Char('\n')))
-            texto[i] = QLatin1Char(' ');
-    return texto;
-}
+// The text up to its first CR, alone or followed by LF: a line break of
+// either form ends it, as the codec ends a text at CR LF.
+QString antesDoCR(const QString& texto) { return texto.left(texto.indexOf(QLatin1Char('\r'))); }
 
 // Appends the field by `acrescentar(tipo)`, then holds it to its width;
 // the codec's failures become the sentence that names the field.
@@ -55,7 +52,7 @@ QString textoDoValor(const QVariant& valor) {
 void acrescentarValor(QString& linha, const QVariant& valor, TipoCampo tipo, int largura) {
     if (tipo == TipoCampo::Texto && valor.typeId() == QMetaType::QString &&
         static_cast<const QString*>(valor.constData())->contains(QLatin1Char('\r')))
-        AcrescentarCampo(linha, semCRSolto(valor.toString()), tipo, static_cast<quint8>(largura));
+        AcrescentarCampo(linha, antesDoCR(valor.toString()), tipo, static_cast<quint8>(largura));
     else
         AcrescentarCampo(linha, valor, tipo, static_cast<quint8>(largura));
 }

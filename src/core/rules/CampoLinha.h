@@ -51,10 +51,10 @@ private:
 };
 
 // The field text of the value, exactly `largura` bytes. `coluna` names the
-// field and `registro` the record ("H04", "IB") in a failure. A lone CR in a
-// text (one not followed by LF) is written as a blank, since any reader
-// would end the line there; a CR LF is left to the codec, which cuts the
-// text before it. Throws ErroCampoLinha.
+// field and `registro` the record ("H04", "IB") in a failure. A text ends at
+// its first line break, a lone CR (one not followed by LF) as the codec ends
+// it at CR LF, since any reader would end the line there. Throws
+// ErroCampoLinha.
 QString CampoLinha(const QVariant& valor, TipoCampo tipo, int largura, const char* coluna,
                    const QString& registro);
 // The same field appended to the line being built.

@@ -502,7 +502,7 @@ bool campoDaColuna(QString& linha, const RowView::Typed& lido, TipoCampo tipo, q
     case RowView::ColumnType::Text: {
         const QByteArrayView t = lido.text;
         if (tipo == TipoCampo::Texto) {
-            // A CR is cut or blanked on the general path.
+            // A text with a CR is cut on the general path.
             if (t.contains('\r')) return false;
             acrescentarTextoUtf8(linha, t, tipo, largura);
             return true;

@@ -1,6 +1,7 @@
 #include "core/rules/ConsultaPrestador.h"
 
 #include "core/rules/CodigoMunicipio.h"
+#include "platform/Win1252.h"
 
 namespace kvo {
 
@@ -45,7 +46,8 @@ QString municipioPrestador(const QString& digitos) {
     }
     Recordset rs;
     if (!consultaPrestador().RetornaDadosPrestador(rs, base, filial, digito)) return QString();
-    const bool orv = rs.text(QStringLiteral("dsMunicipioPrestador")).trimmed().toUpper() == CodigoMunicipio::Orvalina;
+    const bool orv =
+        win1252::maiusculas(rs.text(QStringLiteral("dsMunicipioPrestador")).trimmed()) == CodigoMunicipio::Orvalina;
     return orv ? CodigoMunicipio::Orvalina : CodigoMunicipio::Outros;
 }
 

@@ -39,8 +39,6 @@ bool temSequenciaUtf8(const QByteArray& bytes) {
     return false;
 }
 
-bool indefinidoNoCodigo(unsigned char b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D; }
-
 }  // namespace
 
 QString naLinha(int numero, const QString& problema) {
@@ -80,7 +78,7 @@ void verificarTexto(const QStringList& linhas) {
         if (temSequenciaUtf8(bytes))
             falhar(i + 1, QStringLiteral("caracteres em UTF-8; o arquivo deve estar em Windows-1252"));
         for (const char c : bytes)
-            if (indefinidoNoCodigo(static_cast<unsigned char>(c)))
+            if (win1252::byteIndefinido(static_cast<unsigned char>(c)))
                 falhar(i + 1, QStringLiteral("byte que não é caractere do Windows-1252"));
     }
 }

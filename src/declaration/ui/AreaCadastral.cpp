@@ -9,6 +9,7 @@
 #include "declaration/ui/AreasRegistro.h"
 #include "declaration/ui/ControlesArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "platform/Win1252.h"
 #include "registries/ui/ListaAtividades.h"
 
 #include <QCheckBox>
@@ -195,7 +196,7 @@ void AreaContribuinte::preencher(frmDecDeclaracao& e) {
     marcarSimNao(&e, "optDeclaracaoRetificadora", retificadora);
     e.FnuProtocoloAnterior = retificadora == 1 ? d.text(QStringLiteral("nuProtocolo")) : QString();
     marcarSimNao(&e, "optSemMovimento", indiceSimNao(d.value(QStringLiteral("flSemMovimento"))));
-    const QString simples = d.text(QStringLiteral("flOpcaoSimplesNacional")).trimmed().toUpper();
+    const QString simples = win1252::maiusculas(d.text(QStringLiteral("flOpcaoSimplesNacional")).trimmed());
     marcarSimNao(&e, "optSimples", simples == QLatin1String("S") ? 1 : 0);
     marcarSimNao(&e, "optNFS", indiceSimNao(d.value(QStringLiteral("flOpcaoNFS"))));
     marcarSimNao(&e, "optEnderecoDiferente", indiceSimNao(d.value(QStringLiteral("flEnderecoDiferenteDecAnterior"))));

@@ -8,6 +8,7 @@
 #include "declaration/ui/AreasRegistro.h"
 #include "declaration/ui/ControlesArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "platform/Win1252.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +29,8 @@ template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
 
 bool simplesDeclaracao(const frmDecDeclaracao& e) {
     return !e.rsDeclaracao.isEmpty() &&
-           e.rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional")).trimmed().toUpper() == QLatin1String("S");
+           win1252::maiusculas(e.rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional")).trimmed()) ==
+               QLatin1String("S");
 }
 
 // Simples Nacional that fixes the rate: not for uni-professional societies.

@@ -11,6 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/Money.h"
 #include "platform/Protegido.h"
+#include "platform/Win1252.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -220,7 +221,8 @@ bool AreaMovimentoGravacao::ValidarArea(frmDecDeclaracao& e) {
     s.semMovimento = sim(&e, "optSemMovimento");
     s.tipoServico = e.tipoDeclaracaoArmazenado();
     s.simples = !e.rsDeclaracao.isEmpty() &&
-                e.rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional")).trimmed().toUpper() == QLatin1String("S");
+                win1252::maiusculas(e.rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional")).trimmed()) ==
+                    QLatin1String("S");
     return !recusar(e, ValidarMovimentoEconomico(banco(), camposMovimento(e), s));
 }
 

@@ -21,6 +21,7 @@
 #include "platform/Money.h"
 #include "platform/Protegido.h"
 #include "platform/ui/VisaoGrade.h"
+#include "platform/Win1252.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -124,7 +125,7 @@ bool AreaNotasEmitidas::simplesNaTela() const {
 }
 
 QString AreaNotasEmitidas::situacaoAtual() const {
-    return m_grade ? celula::texto(m_grade->valor(Situacao)).toUpper() : QString();
+    return m_grade ? win1252::maiusculas(celula::texto(m_grade->valor(Situacao))) : QString();
 }
 
 bool AreaNotasEmitidas::atividadeInativa(qint64 codigo) {
@@ -333,7 +334,7 @@ void AreaNotasEmitidas::posicaoAlterada(frmDecDeclaracao& editor, int linhaAnter
     const int linha = g.linhaAtual();
     if (colunaAnterior == Serie && editor.emConfirmacao() && g.emEdicao() && g.linhaEmEdicao() == linhaAnterior &&
         g.celulaEditada(linhaAnterior, Serie))
-        g.escreverCelula(linhaAnterior, Serie, celula::texto(g.valor(linhaAnterior, Serie)).toUpper());
+        g.escreverCelula(linhaAnterior, Serie, win1252::maiusculas(celula::texto(g.valor(linhaAnterior, Serie))));
     const QString sit = situacaoAtual();
     if (tipoDeclaracao() != TipoServicoPrestado::Uniprofissional && simplesNaTela() &&
         g.colunaAtual() == Situacao) {
@@ -370,7 +371,7 @@ void AreaNotasEmitidas::posicaoAlterada(frmDecDeclaracao& editor, int linhaAnter
 
 void AreaNotasEmitidas::celulaAlterada(frmDecDeclaracao& editor, int linha, int coluna) {
     GradeDesvinculada& g = *m_grade;
-    const QString sit = celula::texto(g.valor(linha, Situacao)).toUpper();
+    const QString sit = win1252::maiusculas(celula::texto(g.valor(linha, Situacao)));
     const QString tipo = tipoDeclaracao();
     if (tipo != TipoServicoPrestado::Uniprofissional && simplesNaTela()) {
         if (!codigoEm(sit, SituacaoNota::kPermitidasSimples)) {
@@ -422,7 +423,7 @@ bool AreaNotasEmitidas::clique(frmDecDeclaracao& editor, int linha, int coluna) 
     if (coluna != Situacao || !m_grade) return false;
     const QString id = celula::texto(m_grade->valor(linha, Id));
     if (id.isEmpty()) return false;
-    const QString sit = celula::texto(m_grade->valor(linha, Situacao)).toUpper();
+    const QString sit = win1252::maiusculas(celula::texto(m_grade->valor(linha, Situacao)));
     if (codigoEm(sit, {SituacaoNota::Cancelada, SituacaoNota::Extraviada}))
         dialogos().notaExtraviadaCancelada(editor, sit, m_grade->edicaoNova(), id.toLongLong());
     else if (codigoEm(sit, {SituacaoNota::CupomFiscal, SituacaoNota::RetidoCupomFiscal}))

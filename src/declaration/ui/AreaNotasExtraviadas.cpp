@@ -7,6 +7,7 @@
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/ui/VisaoGrade.h"
 #include "platform/WaitCursor.h"
+#include "platform/Win1252.h"
 
 namespace kvo {
 
@@ -15,7 +16,7 @@ using namespace colunaNota;
 void AreaNotasEmitidas::AtualizarNotaFiscalExtraviada(frmDecDeclaracao& editor, const FaixaNotasExtraviadas& faixa) {
     WaitCursor espera;
     // The situation the user chose on the row that opened the dialog.
-    QString situacao = m_grade ? celula::texto(m_grade->valor(Situacao)).toUpper() : QString();
+    QString situacao = m_grade ? win1252::maiusculas(celula::texto(m_grade->valor(Situacao))) : QString();
     if (situacao.isEmpty()) situacao = SituacaoNota::Extraviada;
     inserirNotasExtraviadas(banco(), editor.chaveDeclaracao(), faixa, situacao, QVariant());
 

@@ -13,6 +13,7 @@
 #include "platform/Money.h"
 #include "platform/Protegido.h"
 #include "platform/ui/VisaoGrade.h"
+#include "platform/Win1252.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -241,7 +242,7 @@ void AreaNotasRecebidas::celulaAlterada(frmDecDeclaracao& editor, int linha, int
     contexto(editor, "CONFIRMACAO");
     if (coluna == ISSRetido) {
         // The answer is taken at once: its key's effect, then the accepted value's.
-        const QString resposta = celula::texto(m_grade->valor(linha, ISSRetido)).toUpper();
+        const QString resposta = win1252::maiusculas(celula::texto(m_grade->valor(linha, ISSRetido)));
         aplicarRetido(linha, resposta, true);
         aplicarRetido(linha, resposta, false);
     } else if (coluna == Prestador) {
@@ -260,7 +261,7 @@ void AreaNotasRecebidas::posicaoAlterada(frmDecDeclaracao& editor, int linhaAnte
     const int linha = g.linhaAtual();
     if (colunaAnterior == Serie && editor.emConfirmacao() && g.emEdicao() && g.linhaEmEdicao() == linhaAnterior &&
         g.celulaEditada(linhaAnterior, Serie))
-        g.escreverCelula(linhaAnterior, Serie, celula::texto(g.valor(linhaAnterior, Serie)).toUpper());
+        g.escreverCelula(linhaAnterior, Serie, win1252::maiusculas(celula::texto(g.valor(linhaAnterior, Serie))));
     if (editor.FstPossuiAtividadeCNAE84) {
         travar(Retencao, false);
     } else {

@@ -32,6 +32,7 @@
 #include "platform/ui/VisaoGrade.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/TeclaAjuda.h"
+#include "platform/Win1252.h"
 #include "registries/ui/IconesCadastro.h"
 
 #include <QCheckBox>
@@ -494,7 +495,7 @@ DialogosNotaServico& frmNotaFiscalEmitida::dialogos() { return m_dialogos ? *m_d
 RecalculoTotais& frmNotaFiscalEmitida::recalculo() const { return m_totais ? *m_totais : recalculoPadrao(); }
 
 QString frmNotaFiscalEmitida::situacao(int linha) const {
-    return celula::texto(m_notas->valor(linha, kSituacao)).toUpper();
+    return win1252::maiusculas(celula::texto(m_notas->valor(linha, kSituacao)));
 }
 
 bool frmNotaFiscalEmitida::atividadeInativa(qint64 codigo) {
@@ -1357,7 +1358,7 @@ void frmNotaFiscalEmitida::posicaoNotas(int linhaAnterior, int colunaAnterior) {
     const int linha = g.linhaAtual();
     if (colunaAnterior == kSerie && emConfirmacao() && g.emEdicao() && g.linhaEmEdicao() == linhaAnterior &&
         g.celulaEditada(linhaAnterior, kSerie))
-        g.escreverCelula(linhaAnterior, kSerie, celula::texto(g.valor(linhaAnterior, kSerie)).toUpper());
+        g.escreverCelula(linhaAnterior, kSerie, win1252::maiusculas(celula::texto(g.valor(linhaAnterior, kSerie))));
     const QString sit = situacao(linha);
     if (simplesNaoSU() && g.colunaAtual() == kSituacao) {
         if (codigoEm(sit, {SituacaoNota::RetidoCupomFiscal, SituacaoNota::Retido})) {

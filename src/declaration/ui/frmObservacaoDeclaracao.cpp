@@ -1,6 +1,7 @@
 #include "declaration/ui/frmObservacaoDeclaracao.h"
 
 #include "core/db/BancoDados.h"
+#include "core/edit/ui/CaracteresArquivo.h"
 #include "core/ui/BotoesDialogo.h"
 #include "declaration/ObservacaoDeclaracao.h"
 #include "declaration/ui/ControlesCompetencia.h"
@@ -9,7 +10,6 @@
 #include "platform/Services.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,7 +32,8 @@ frmObservacaoDeclaracao::frmObservacaoDeclaracao(QWidget* parent) : QDialog(pare
     txtObservacao->setObjectName(QStringLiteral("txtObservacao"));
     txtObservacao->setTabChangesFocus(true);
     txtObservacao->setFixedSize(420, 140);
-    txtObservacao->installEventFilter(this);
+    // One line of text that wraps: a line break never goes in.
+    campoDeUmaLinha(txtObservacao);
     principal->addWidget(txtObservacao);
 
     auto* botoes = new QHBoxLayout;
@@ -57,15 +58,6 @@ void frmObservacaoDeclaracao::Exibir(const ChaveDeclaracao& chave) {
     if (!executarProtegido([this, &chave] { carregar(chave); })) return;
     centralizarNaTela(this);
     Servicos::dialogos().executar(*this);
-}
-
-bool frmObservacaoDeclaracao::eventFilter(QObject* objeto, QEvent* evento) {
-    // The box never gets a line break from the keyboard.
-    if (objeto == txtObservacao && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) return true;
-    }
-    return QDialog::eventFilter(objeto, evento);
 }
 
 void frmObservacaoDeclaracao::limitarTexto() {

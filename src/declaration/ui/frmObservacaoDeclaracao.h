@@ -24,9 +24,6 @@ public:
     // does before it shows the dialog).
     void carregar(const ChaveDeclaracao& chave);
 
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-
 private:
     void limitarTexto();
     void gravar();

@@ -25,6 +25,7 @@
 #include "platform/Services.h"
 #include "platform/WaitCursor.h"
 #include "platform/ui/VisaoGrade.h"
+#include "platform/Win1252.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,7 +89,7 @@ bool letraEm(int tecla, const QString& letras) {
 // The one-letter columns keep the last letter typed, upper-cased.
 QString umaLetra(const QVariant& v) {
     const QString t = v.toString().trimmed();
-    return t.isEmpty() ? t : t.right(1).toUpper();
+    return t.isEmpty() ? t : win1252::maiusculas(t.right(1));
 }
 
 // A receipt is printed with a printer at hand and no edit pending.
@@ -923,7 +924,7 @@ void frmMapaDeducao::aoMudarPosicao(AbaDeducao aba, int linhaAnterior, int colun
     if (aba != AbaDeducao::Material) {
         const bool emEdicao = g.emEdicao() && g.linhaEmEdicao() == linhaAnterior;
         if (colunaAnterior == S::Serie && confirmacao && emEdicao && g.celulaEditada(linhaAnterior, S::Serie))
-            g.escreverCelula(linhaAnterior, S::Serie, g.valor(linhaAnterior, S::Serie).toString().toUpper());
+            g.escreverCelula(linhaAnterior, S::Serie, win1252::maiusculas(g.valor(linhaAnterior, S::Serie).toString()));
         travarRetencao(aba);
         if (!m_flPossuiAtividade75 && confirmacao && emEdicao && linha == linhaAnterior &&
             g.colunaAtual() != colunaAnterior)
@@ -967,7 +968,7 @@ void frmMapaDeducao::aoAlterarCelula(AbaDeducao aba, int linha, int coluna) {
         if (!t.isEmpty() && !daLista && t != umaLetra(t)) g.escreverCelula(linha, coluna, umaLetra(t));
     }
     if (coluna == retido) {
-        const QString r = celula::texto(g.valor(linha, retido)).toUpper();
+        const QString r = win1252::maiusculas(celula::texto(g.valor(linha, retido)));
         if (r == QLatin1String("N")) {
             g.escreverCelula(linha, colunaDaGrade(producao, P::Aliquota, S::Aliquota), QStringLiteral("0,00"));
             g.escreverCelula(linha, colunaDaGrade(producao, P::ValorRetido, S::ValorRetido), QStringLiteral("0,00"));
@@ -1013,7 +1014,7 @@ void frmMapaDeducao::reciboPorNota(AbaDeducao aba) {
     PagedRecordset& rs = registros(aba);
     if (linha < 0 || linha >= rs.recordCount()) return;
     rs.setAbsolutePosition(linha);
-    if (rs.text(QStringLiteral("flISSRetidoNFSubEmp")).trimmed().toUpper() != QLatin1String("S")) {
+    if (win1252::maiusculas(rs.text(QStringLiteral("flISSRetidoNFSubEmp")).trimmed()) != QLatin1String("S")) {
         aviso(QStringLiteral("Impossível emitir Recibo de Retenção. Não há retenção de ISS no documento selecionado."));
         return;
     }

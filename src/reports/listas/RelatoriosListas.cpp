@@ -7,6 +7,7 @@
 #include "platform/Database.h"
 #include "platform/DocumentoImpressao.h"
 #include "platform/Money.h"
+#include "platform/Win1252.h"
 #include "reports/ComposicaoRelatorio.h"
 #include "reports/listas/ColunaLista.h"
 
@@ -486,7 +487,7 @@ void movimentoEducacao(DocumentoImpressao& d, const Recordset& m, double totalIS
     d.adicionarTabela(QStringLiteral("3500=|1000=|6840="));
     d.tabela(P::Linhas, 2);
     d.tabela(P::FonteTamanho, 8.0);
-    const bool conveniada = m.text(QStringLiteral("flEscolaConveniada")).toUpper() == QLatin1String("S");
+    const bool conveniada = win1252::maiusculas(m.text(QStringLiteral("flEscolaConveniada"))) == QLatin1String("S");
     d.adicionarLinha({QStringLiteral("Escola conveniada da TRZ? "),
                       conveniada ? QStringLiteral("Sim") : QStringLiteral("Não"), QString()});
     const QString bolsas = valorOuVazio(m, "vlBolsaConcedida");
@@ -575,7 +576,7 @@ bool ComporRelatorioMovimentoEconomico(ComposicaoRelatorio& relatorio, Database&
         // shows others; not rounded before it is formatted.
         const double totalISS = m.number(QStringLiteral("vlReceitaTributavel"), 0.0) *
                                 m.number(QStringLiteral("pcAliquotaISS"), 0.0) / 100;
-        if (m.text(QStringLiteral("stTipoServicoPrestado")).toUpper() == TipoServicoPrestado::Educacao)
+        if (win1252::maiusculas(m.text(QStringLiteral("stTipoServicoPrestado"))) == TipoServicoPrestado::Educacao)
             movimentoEducacao(d, m, totalISS);
         else
             movimentoGeral(d, m, totalISS);

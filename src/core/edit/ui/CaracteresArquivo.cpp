@@ -16,9 +16,13 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolTip>
 #include <QValidator>
+
+#include <algorithm>
+#include <optional>
 
 namespace kvo {
 
@@ -26,6 +30,21 @@ namespace {
 
 // Set on a box that holds a path of the system.
 constexpr const char* kCaminho = "kvoCaminho";
+// Set on a multi-line box that holds a one-line field.
+constexpr const char* kUmaLinha = "kvoUmaLinha";
+
+// The text as a box takes it in: composed, so a letter pasted as a base
+// letter and combining marks is the one character the files carry; in a
+// one-line box each line break (CR LF, CR or LF) and each tab a blank.
+QString textoDeEntrada(const QString& texto, bool umaLinha) {
+    QString t = texto;
+    if (umaLinha && std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; })) {
+        t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        for (QChar& c : t)
+            if (c == u'\r' || c == u'\n' || c == u'\t') c = QLatin1Char(' ');
+    }
+    return win1252::composto(t);
+}
 
 // The characters of `texto` the files cannot carry, each as often as it
 // stands there.
@@ -55,7 +74,9 @@ void avisarRecusa(QWidget* caixa, const QString& caractere) {
     QApplication::beep();
     QToolTip::showText(
         caixa->mapToGlobal(QPoint(0, caixa->height())),
-        QStringLiteral("O caractere \"%1\" não pode ser gravado nos arquivos do programa.").arg(caractere), caixa);
+        QStringLiteral("O caractere %1 não pode ser gravado nos arquivos do programa.")
+            .arg(win1252::nomeCaractere(caractere)),
+        caixa);
 }
 
 // Whether the user's text refused: the box beeps and names the character.
@@ -85,7 +106,7 @@ public:
     explicit ValidadorCaracteres(QLineEdit* caixa)
         : QValidator(caixa), m_caixa(caixa), m_doPrograma(naoRepresentaveis(caixa->text())) {}
 
-    State validate(QString& texto, int&) const override {
+    State validate(QString& texto, int& posicao) const override {
         // A text the program wrote into the box leaves nothing to undo: it
         // stands as written, and its characters the files lack are those
         // the user may keep (undo only ever goes back to such a text or to
@@ -93,6 +114,14 @@ public:
         if (!m_caixa->isUndoAvailable()) {
             m_doPrograma = naoRepresentaveis(texto);
             return Acceptable;
+        }
+        // What the user put in stands in the form the box takes it: the box
+        // is a single line.
+        const QString entrada = textoDeEntrada(texto, true);
+        if (entrada != texto) {
+            posicao = static_cast<int>(
+                std::min(textoDeEntrada(texto.left(posicao), true).size(), entrada.size()));
+            texto = entrada;
         }
         const QString recusado = alemDe(texto, m_doPrograma);
         if (recusado.isEmpty()) return Acceptable;
@@ -139,6 +168,41 @@ QMenu* menuPadrao(QAbstractScrollArea* editor, const QPoint& posicao) {
     return static_cast<QTextEdit*>(editor)->createStandardContextMenu(posicao);
 }
 
+bool umaLinha(const QAbstractScrollArea* editor) { return editor->property(kUmaLinha).toBool(); }
+
+// The box's cursor, or one at a point of its viewport (a drop, the middle
+// button).
+QTextCursor cursorDe(QAbstractScrollArea* editor, const std::optional<QPoint>& ponto = std::nullopt) {
+    if (auto* p = qobject_cast<QPlainTextEdit*>(editor)) return ponto ? p->cursorForPosition(*ponto) : p->textCursor();
+    auto* t = static_cast<QTextEdit*>(editor);
+    return ponto ? t->cursorForPosition(*ponto) : t->textCursor();
+}
+
+void inserirEm(QAbstractScrollArea* editor, QTextCursor cursor, const QString& texto) {
+    cursor.insertText(texto);
+    if (auto* p = qobject_cast<QPlainTextEdit*>(editor)) {
+        p->setTextCursor(cursor);
+        p->ensureCursorVisible();
+    } else {
+        auto* t = static_cast<QTextEdit*>(editor);
+        t->setTextCursor(cursor);
+        t->ensureCursorVisible();
+    }
+}
+
+// What the user puts into a multi-line box, whole: refused when it holds a
+// character the files lack (the box beeps and names it); put in by
+// `inserir` when the box takes it in another form (composed, its breaks as
+// blanks). False leaves the text to the box, as it came.
+template <class Inserir>
+bool entrar(QAbstractScrollArea* editor, const QString& texto, Inserir&& inserir) {
+    const QString entrada = textoDeEntrada(texto, umaLinha(editor));
+    if (recusar(editor, entrada)) return true;
+    if (entrada == texto) return false;
+    inserir(entrada);
+    return true;
+}
+
 class CaracteresArquivo : public QObject {
 public:
     using QObject::QObject;
@@ -176,50 +240,84 @@ private:
         }
         QAbstractScrollArea* editor = editorDeTexto(alvo);
         if (!editor) return false;
-        return recusar(editor, evento->matches(QKeySequence::Paste) ? QApplication::clipboard()->text()
-                                                                    : evento->text());
+        // A one-line box never gets a line break from the keyboard.
+        if (umaLinha(editor) && (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter)) return true;
+        if (evento->matches(QKeySequence::Paste))
+            return entrar(editor, QApplication::clipboard()->text(),
+                          [editor](const QString& t) { inserirEm(editor, cursorDe(editor), t); });
+        return recusar(editor, evento->text());
     }
 
-    // A composition whose text the files cannot carry ends without it.
+    // A composition whose text the files cannot carry ends without it; one
+    // the box takes in another form is committed in that form.
     static bool metodoEntrada(QObject* alvo, QInputMethodEvent* evento) {
         if (auto* caixa = qobject_cast<QLineEdit*>(alvo)) {
             guardar(caixa);
             return false;
         }
         QAbstractScrollArea* editor = editorDeTexto(alvo);
-        if (!editor || !recusar(editor, evento->commitString())) return false;
-        QInputMethodEvent semTexto;
-        QCoreApplication::sendEvent(alvo, &semTexto);
+        if (!editor) return false;
+        const QString entrada = textoDeEntrada(evento->commitString(), umaLinha(editor));
+        if (recusar(editor, entrada)) {
+            QInputMethodEvent semTexto;
+            QCoreApplication::sendEvent(alvo, &semTexto);
+            return true;
+        }
+        if (entrada == evento->commitString()) return false;
+        QInputMethodEvent outra(evento->preeditString(), evento->attributes());
+        outra.setCommitString(entrada, evento->replacementStart(), evento->replacementLength());
+        QCoreApplication::sendEvent(alvo, &outra);
         return true;
     }
 
     // A drag holding such a text is not taken: the pointer says so, and
-    // the drop changes nothing.
+    // the drop changes nothing. A multi-line box takes a drop it holds in
+    // another form in that form, where it falls.
     static bool soltar(QObject* alvo, QDropEvent* evento) {
         QWidget* caixa = nullptr;
+        QAbstractScrollArea* editor = nullptr;
         if (auto* linha = qobject_cast<QLineEdit*>(alvo)) {
             guardar(linha);
             if (guardada(linha)) caixa = linha;
         } else {
-            caixa = editorDeTexto(alvo);
+            caixa = editor = editorDeTexto(alvo);
         }
         const QMimeData* dados = evento->mimeData();
         if (!caixa || !dados || !dados->hasText()) return false;
         const QString texto = dados->text();
-        if (win1252::primeiroNaoRepresentavel(texto) < 0) return false;
-        evento->ignore();
-        if (evento->type() == QEvent::Drop) recusar(caixa, texto);
+        const QString entrada = textoDeEntrada(texto, !editor || umaLinha(editor));
+        if (win1252::primeiroNaoRepresentavel(entrada) >= 0) {
+            evento->ignore();
+            if (evento->type() == QEvent::Drop) recusar(caixa, entrada);
+            return true;
+        }
+        if (!editor || evento->type() != QEvent::Drop || entrada == texto) return false;
+        inserirEm(editor, cursorDe(editor, evento->position().toPoint()), entrada);
+        evento->acceptProposedAction();
         return true;
     }
 
-    // The menu of a multi-line box, its "Colar" off while the clipboard
-    // holds such a text (a single-line box's validator refuses that paste).
+    // The menu of a multi-line box: its "Colar" off while the clipboard
+    // holds such a text (a single-line box's validator refuses that paste),
+    // and pasting in the box's form one it takes in another form.
     static bool menuContexto(QObject* alvo, QContextMenuEvent* evento) {
         QAbstractScrollArea* editor = editorDeTexto(alvo);
-        if (!editor || win1252::primeiroNaoRepresentavel(QApplication::clipboard()->text()) < 0) return false;
+        if (!editor) return false;
+        const QString texto = QApplication::clipboard()->text();
+        const QString entrada = textoDeEntrada(texto, umaLinha(editor));
+        const bool recusado = win1252::primeiroNaoRepresentavel(entrada) >= 0;
+        if (!recusado && entrada == texto) return false;
         QMenu* menu = menuPadrao(editor, evento->pos());
-        for (QAction* acao : menu->actions())
-            if (acao->objectName() == QLatin1String("edit-paste")) acao->setEnabled(false);
+        for (QAction* acao : menu->actions()) {
+            if (acao->objectName() != QLatin1String("edit-paste")) continue;
+            acao->setEnabled(!recusado);
+            QObject::disconnect(acao, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(acao, &QAction::triggered, editor, [editor] {
+                const QString colado = QApplication::clipboard()->text();
+                if (!entrar(editor, colado, [editor](const QString& t) { inserirEm(editor, cursorDe(editor), t); }))
+                    inserirEm(editor, cursorDe(editor), colado);
+            });
+        }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(evento->globalPos());
         return true;
@@ -229,7 +327,10 @@ private:
     static bool botaoDoMeio(QObject* alvo, QMouseEvent* evento) {
         if (evento->button() != Qt::MiddleButton || !QApplication::clipboard()->supportsSelection()) return false;
         QAbstractScrollArea* editor = editorDeTexto(alvo);
-        return editor && recusar(editor, QApplication::clipboard()->text(QClipboard::Selection));
+        const QPoint ponto = evento->position().toPoint();
+        return editor && entrar(editor, QApplication::clipboard()->text(QClipboard::Selection), [&](const QString& t) {
+                   inserirEm(editor, cursorDe(editor, ponto), t);
+               });
     }
 };
 
@@ -246,5 +347,7 @@ void aceitarCaminho(QLineEdit* caixa) {
     caixa->setProperty(kCaminho, true);
     if (guardada(caixa)) caixa->setValidator(nullptr);
 }
+
+void campoDeUmaLinha(QPlainTextEdit* caixa) { caixa->setProperty(kUmaLinha, true); }
 
 }  // namespace kvo

@@ -5,7 +5,15 @@
 // typed, pasted (keys, the box's menu, the middle button), dropped or
 // committed by an input method: a paste or a drop that holds one is refused
 // whole, so no text is cut short without a word. The box beeps and its tip
-// names the character. Control characters are left to the boxes, as before.
+// names the character (by its code where it cannot be seen: "U+0327").
+//
+// What goes in is composed first (Unicode NFC): a letter pasted as a base
+// letter and combining marks ("c" U+0327, from some editors and documents)
+// goes in as the one character the files carry ("ç"). A box of one line (a
+// single-line box, or a multi-line box marked campoDeUmaLinha) takes each
+// line break (CR LF, CR or LF) and each tab of a paste, a drop or a
+// composition as a blank, so no stored text holds one; other control
+// characters are left to the boxes.
 //
 // One filter on the application does it for every text box, editable list,
 // multi-line box and grid cell editor of every window: a single-line box
@@ -22,6 +30,7 @@
 // toolkit's own file and print dialogs.
 
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace kvo {
 
@@ -32,5 +41,10 @@ void instalarCaracteresArquivo();
 // The box holds a path of the system, not a text of a file: it takes any
 // character.
 void aceitarCaminho(QLineEdit* caixa);
+
+// The multi-line box holds a field of one line (a text that wraps on the
+// screen, such as a note): a typed Enter does nothing, and a line break or
+// a tab put in any other way is a blank.
+void campoDeUmaLinha(QPlainTextEdit* caixa);
 
 }  // namespace kvo
