@@ -76,13 +76,10 @@ bool salvaEmUtf8(const QByteArray& bytes, const Larguras& larguras, bool primeir
     return larguras.contem(caracteres);
 }
 
-// The layout of the file by its detail lines that cannot have been saved as
-// UTF-8 (those that do not read as UTF-8): today's when one of a record
-// that gained fields has today's width, the earlier one when such lines
-// have only the earlier width, and nothing when no such line tells. A line
-// saved as UTF-8 grows, and could take the other layout's width.
-std::optional<lc::Leiaute> leiauteDosBytes(const QStringList& linhas) {
-    std::optional<lc::Leiaute> leiaute;
+// Calls `f` with the index of each detail line and its section, for the
+// lines under a section head that can be read.
+template <class F>
+std::optional<QString> percorrerRegistros(const QStringList& linhas, F&& f) {
     const lc::Secao* secao = nullptr;
     for (int i = 1; i < linhas.size(); ++i) {
         const QString& linha = linhas.at(i);
@@ -90,13 +87,28 @@ std::optional<lc::Leiaute> leiauteDosBytes(const QStringList& linhas) {
             secao = secaoDoCabecalho(linha);
             continue;
         }
-        if (!secao || !lc::temAcrescimos(*secao)) continue;
-        if (linha.size() != secao->comprimento && linha.size() != secao->comprimentoAnterior) continue;
-        qsizetype caracteres = 0;
-        if (lidaComoUtf8(win1252::codificar(linha), caracteres)) continue;
-        if (linha.size() == secao->comprimento) return lc::Leiaute::Atual;
-        leiaute = lc::Leiaute::Anterior;
+        if (secao)
+            if (auto problema = f(i, *secao)) return problema;
     }
+    return std::nullopt;
+}
+
+// The layout of the file by its detail lines that cannot have been saved as
+// UTF-8 (those that do not read as UTF-8): today's when one of a record
+// that gained fields has today's width, the earlier one when such lines
+// have only the earlier width, and nothing when no such line tells. A line
+// saved as UTF-8 grows, and could take the other layout's width.
+std::optional<lc::Leiaute> leiauteDosBytes(const QStringList& linhas) {
+    std::optional<lc::Leiaute> leiaute;
+    percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
+        const QString& linha = linhas.at(i);
+        const bool deUmaLargura = linha.size() == s.comprimento || linha.size() == s.comprimentoAnterior;
+        qsizetype caracteres = 0;
+        if (leiaute != lc::Leiaute::Atual && lc::temAcrescimos(s) && deUmaLargura &&
+            !lidaComoUtf8(win1252::codificar(linha), caracteres))
+            leiaute = linha.size() == s.comprimento ? lc::Leiaute::Atual : lc::Leiaute::Anterior;
+        return std::nullopt;
+    });
     return leiaute;
 }
 
@@ -112,23 +124,6 @@ std::optional<QString> problemaBytes(const QByteArray& bytes, const Larguras& la
         if (indefinidoNoCodigo(b)) return QStringLiteral("byte que não é caractere do Windows-1252");
     }
     if (salvaEmUtf8(bytes, larguras, primeira)) return QStringLiteral("caracteres em UTF-8; o arquivo deve estar em Windows-1252");
-    return std::nullopt;
-}
-
-// Calls `f` with the index of each detail line and its section, for the
-// lines under a section head that can be read.
-template <class F>
-std::optional<QString> percorrerRegistros(const QStringList& linhas, F&& f) {
-    const lc::Secao* secao = nullptr;
-    for (int i = 1; i < linhas.size(); ++i) {
-        const QString& linha = linhas.at(i);
-        if (!linha.startsWith(QLatin1Char('L'))) {
-            secao = secaoDoCabecalho(linha);
-            continue;
-        }
-        if (secao)
-            if (auto problema = f(i, *secao)) return problema;
-    }
     return std::nullopt;
 }
 

@@ -39,6 +39,11 @@ constexpr CamposDocumento documento(int secao, std::string_view base, std::strin
     return {lc::campo(secao, base), lc::campo(secao, filial), lc::campo(secao, digito)};
 }
 
+// No number at all: the three fields blank.
+bool emBranco(const QString& linha, const CamposDocumento& d) {
+    return emBranco(linha, d.base) && emBranco(linha, d.filial) && emBranco(linha, d.digito);
+}
+
 bool cnpjValido(qint64 base, int filial, int digito) {
     return ValidarCNPJ(DigitosCPFCNPJ(base, filial, digito, false));
 }
@@ -114,8 +119,7 @@ std::optional<QString> problemaCPFResponsavel(const QString& linha) {
 std::optional<QString> problemaFornecedor(const QString& linha) {
     static constexpr CamposDocumento kFornecedor =
         documento(7, "nuCNPJBaseFornecedor", "nuCNPJFilialFornecedor", "nuCNPJDigitoFornecedor");
-    if (emBranco(linha, kFornecedor.base) && emBranco(linha, kFornecedor.filial) && emBranco(linha, kFornecedor.digito))
-        return std::nullopt;
+    if (emBranco(linha, kFornecedor)) return std::nullopt;
     return conferirNumero(linha, 7, kFornecedor, cnpjValido, FormatarCNPJ, "CNPJ");
 }
 
@@ -174,8 +178,7 @@ bool clienteArmazenavel(qint64 base, int filial, int digito) {
 std::optional<QString> problemaCliente(const QString& linha) {
     static constexpr CamposDocumento kCliente =
         documento(5, "nuCNPJCPFBaseCliente", "nuCNPJCPFFilialCliente", "nuCNPJCPFDigitoCliente");
-    if (emBranco(linha, kCliente.base) && emBranco(linha, kCliente.filial) && emBranco(linha, kCliente.digito))
-        return std::nullopt;
+    if (emBranco(linha, kCliente)) return std::nullopt;
     return conferirNumero(linha, 5, kCliente, clienteArmazenavel, FormatarCPFCNPJ, "CPF/CNPJ");
 }
 

@@ -86,6 +86,17 @@ protected:
         QTest::keyClick(caixa, Qt::Key_Tab);
         EXPECT_FALSE(caixa->hasFocus()) << nome;
     }
+    // Every box of the responsible person but the CPF (the name: Maria), as
+    // the rules take them.
+    void preencherResponsavel() {
+        digitar(w, "txtNomeResponsavel", "Maria");
+        escolher(w, "cmbQualificacao", controle<QComboBox>(w, "cmbQualificacao")->itemText(0));
+        digitar(w, "txtEndResp", "Rua A");
+        digitar(w, "txtNumResp", "10");
+        digitar(w, "txtBairroResp", "Centro");
+        digitar(w, "txtCepResp", "40000123");
+        digitar(w, "txtTelefoneResponsavel", "7133334444");
+    }
     QVariant coluna(const char* tabela, const char* nome) {
         return db().scalar(QStringLiteral("SELECT %1 FROM %2").arg(nome, tabela));
     }
@@ -122,13 +133,7 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, ResponsaveisComContadorDoSeletor) {
     EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
     EXPECT_TRUE(coluna("Declaracao", "nuCRCBase").isNull());
 
-    digitar(w, "txtNomeResponsavel", "Maria");
-    escolher(w, "cmbQualificacao", controle<QComboBox>(w, "cmbQualificacao")->itemText(0));
-    digitar(w, "txtEndResp", "Rua A");
-    digitar(w, "txtNumResp", "10");
-    digitar(w, "txtBairroResp", "Centro");
-    digitar(w, "txtCepResp", "40000123");
-    digitar(w, "txtTelefoneResponsavel", "7133334444");
+    preencherResponsavel();
     clicar(w, "cmdConfirmar");
     EXPECT_EQ(w->ContextoEdicao, "INICIAL");
     EXPECT_EQ(coluna("Declaracao", "nmResponsavelInformacao"), "Maria");
@@ -181,14 +186,8 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, UFDoContadorEmMaiusculas) {
     }
     uf->clear();
     QTest::keyClicks(uf, "ba");
-    digitar(w, "txtNomeResponsavel", "Maria");
     digitar(w, "txtCPF", "52998224725");
-    escolher(w, "cmbQualificacao", controle<QComboBox>(w, "cmbQualificacao")->itemText(0));
-    digitar(w, "txtEndResp", "Rua A");
-    digitar(w, "txtNumResp", "10");
-    digitar(w, "txtBairroResp", "Centro");
-    digitar(w, "txtCepResp", "40000123");
-    digitar(w, "txtTelefoneResponsavel", "7133334444");
+    preencherResponsavel();
     clicar(w, "cmdConfirmar");
     EXPECT_EQ(w->ContextoEdicao, "INICIAL");
     EXPECT_EQ(coluna("Declaracao", "sgUFCRC"), "BA");

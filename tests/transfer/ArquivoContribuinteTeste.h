@@ -204,6 +204,9 @@ inline QStringList comLeiauteAtual(QStringList linhas) {
     return linhas;
 }
 
+// The file the export writes for the hand-built taxpayer, of today's layout.
+inline QStringList genuino() { return comLeiauteAtual(montarArquivo(Contribuinte(), secoesCompletas())); }
+
 inline QString nomeArquivo(const Contribuinte& c) {
     return QStringLiteral("%1%2%3.kvo")
         .arg(c.inmBase, 6, 10, QLatin1Char('0'))

@@ -6,6 +6,8 @@
 // with values at the edges of what the boxes and the file take, are exported,
 // imported into another database and come back row for row.
 
+#include "EditorContribuinteTeste.h"
+
 #include "transfer/ArquivoExportacaoContribuinte.h"
 #include "transfer/ConferenciaCamposContribuinte.h"
 #include "transfer/ConferenciaValoresContribuinte.h"
@@ -93,25 +95,10 @@ protected:
         return NovaDeclaracao(db()).criar({chave, tipo, QDate()}, Competencia{2024, mes});
     }
 
-    // The editor on that declaration's service list.
-    EstadoEditor editor(const ChaveDeclaracao& d) {
-        EstadoEditor e;
-        e.PaaRef = d.competencia.aaRef;
-        e.PmmRef = d.competencia.mmRef;
-        abrirRegistrosEditor(db(), e, chave);
-        e.rsServicoPrestado = db().query(
-            QStringLiteral("SELECT S.*, D.vlSaldoDeducaoInicial FROM DeclaracaoServicoPrestado D JOIN ServicoPrestado "
-                           "S ON D.sqServico = S.sqServico WHERE ") +
-                ChaveDeclaracao::filtro(QStringLiteral("D")),
-            d.valores());
-        e.blnInserindoServico = true;
-        return e;
-    }
-
     // A new service the service area's rules accept, saved by its window.
     qint64 servico(const ChaveDeclaracao& d, const CamposServico& c) {
         msgs.tolerate(Resposta::Sim);
-        const EstadoEditor e = editor(d);
+        const EstadoEditor e = editorServicos(db(), chave, d);
         const ValidacaoServico v = ValidarAreaServico(db(), e, c);
         EXPECT_TRUE(v.valido) << v.mensagem.toStdString();
         return GravarServicoDeclarado(db(), e, c, recalculoPadrao());
@@ -152,6 +139,17 @@ protected:
         const auto nota = notaRecebidaDasCelulas(c, true);
         ASSERT_TRUE(nota);
         inserirNotaRecebida(db(), d, *nota);
+    }
+
+    // The economic movement of a declared service's documents window, of that
+    // revenue at that rate, accepted by its rules and saved.
+    void movimentoDoServico(const ChaveDeclaracao& d, qint64 sq, const QString& receita, const QString& aliquota) {
+        CamposMovimento movimento;
+        movimento.receita = receita;
+        movimento.aliquota = aliquota;
+        const auto recusa = ValidarMovimentoEconomicoServico(movimento, false);
+        ASSERT_FALSE(recusa) << recusa->mensagem.toStdString();
+        GravarMovimentoEconomicoServico(db(), d, sq, movimento, std::nullopt);
     }
 
     // Imports a fiscal-document file of those tables into the declaration
@@ -242,6 +240,16 @@ CamposServico obra(const QString& aliquota) {
     c.municipio = cheio(kAcentos, 30);
     c.uf = QStringLiteral("TO");
     c.cnpjDeclarante = kCNPJ;
+    return c;
+}
+
+// A construction works service in another municipality, of a client by its
+// CNPJ.
+CamposServico obraOutroMunicipio(const QString& aliquota) {
+    CamposServico c = obra(aliquota);
+    c.indiceTipo = 1;  // "CO"
+    c.indiceDeducao = 1;
+    c.documentoCliente = cnpj(QStringLiteral("114447770001"));
     return c;
 }
 
@@ -575,16 +583,8 @@ TEST_F(BordasDocumentosContribuinteTest, ValorEnormeAAliquotaPequenaNumaNotaDoAr
 
 TEST_F(BordasDocumentosContribuinteTest, ValorEnormeAAliquotaPequenaNumServicoDeOutroMunicipio) {
     const ChaveDeclaracao marco = contribuinte(QStringLiteral("CC"), 3);
-    CamposServico fora = obra(QStringLiteral("0,37"));
-    fora.indiceTipo = 1;  // "CO"
-    fora.indiceDeducao = 1;
-    fora.documentoCliente = cnpj(QStringLiteral("114447770001"));
-    const qint64 sq = servico(marco, fora);
-    CamposMovimento movimento;
-    movimento.receita = QStringLiteral("500.000.000.000,10");
-    movimento.aliquota = QStringLiteral("0,37");
-    ASSERT_FALSE(ValidarMovimentoEconomicoServico(movimento, false));
-    GravarMovimentoEconomicoServico(db(), marco, sq, movimento, std::nullopt);
+    const qint64 sq = servico(marco, obraOutroMunicipio(QStringLiteral("0,37")));
+    ASSERT_NO_FATAL_FAILURE(movimentoDoServico(marco, sq, QStringLiteral("500.000.000.000,10"), QStringLiteral("0,37")));
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT pcAliquotaISS FROM DeclaracaoServicoPrestado")).toDouble(), 0.37);
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT pcAliquotaISS FROM MovimentoEconomico")).toDouble(), 0.37);
     idaEVolta();
@@ -603,15 +603,7 @@ TEST_F(BordasDocumentosContribuinteTest, UFDoContadorComoABoxGuardou) {
         const char* uf;
     } meses[] = {{1, "12345678-90", "ba"}, {2, "12345678-90", "XX"}, {3, "", ""}};
     for (const auto& m : meses) {
-        CamposResponsaveis r;
-        r.nome = QStringLiteral("Maria");
-        r.cpf = cpf(QStringLiteral("529982247"));
-        r.qualificacao = 1;
-        r.endereco = QStringLiteral("Rua A");
-        r.numero = QStringLiteral("1");
-        r.bairro = QStringLiteral("Centro");
-        r.cep = QStringLiteral("40000123");
-        r.telefone = QStringLiteral("7133334444");
+        CamposResponsaveis r = responsaveis();
         r.crc = QLatin1String(m.crc);
         r.ufCRC = QLatin1String(m.uf);
         const auto recusa = ValidarAreaResponsaveis(r);
@@ -636,20 +628,13 @@ class ServicoMudaDeTipoTest : public BordasDocumentosContribuinteTest,
 
 TEST_P(ServicoMudaDeTipoTest, OsMesesAnterioresGuardamAAliquotaDeOutroMunicipio) {
     const ChaveDeclaracao outubro = contribuinte(QStringLiteral("CC"), 10);
-    CamposServico fora = obra(QStringLiteral("8"));
-    fora.indiceTipo = 1;  // "CO"
-    fora.indiceDeducao = 1;
-    fora.documentoCliente = cnpj(QStringLiteral("114447770001"));
+    CamposServico fora = obraOutroMunicipio(QStringLiteral("8"));
     fora.inicio = QStringLiteral("01/10/2024");
     const qint64 sq = servico(outubro, fora);
-    CamposMovimento movimento;
-    movimento.receita = QStringLiteral("1.000,00");
-    movimento.aliquota = QStringLiteral("8");
-    ASSERT_FALSE(ValidarMovimentoEconomicoServico(movimento, false));
-    GravarMovimentoEconomicoServico(db(), outubro, sq, movimento, std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(movimentoDoServico(outubro, sq, QStringLiteral("1.000,00"), QStringLiteral("8")));
 
     const ChaveDeclaracao novembro = declarar(11);
-    EstadoEditor e = editor(novembro);
+    EstadoEditor e = editorServicos(db(), chave, novembro);
     e.blnInserindoServico = false;
     e.rsServicoPrestado.setAbsolutePosition(posicaoServico(e.rsServicoPrestado, sq));
     CamposServico outro = fora;

@@ -25,9 +25,6 @@ namespace lc = layout_contribuinte;
 
 class CodigosObrigatoriosContribuinteTest : public ImportacaoContribuinteTeste {};
 
-// The file the export writes for the hand-built taxpayer, of today's layout.
-QStringList genuino() { return comLeiauteAtual(montarArquivo(Contribuinte(), secoesCompletas())); }
-
 // The index of the first detail line of a section.
 int primeiraLinha(const QStringList& arquivo, int secao) {
     for (int i = 0; i < arquivo.size(); ++i)

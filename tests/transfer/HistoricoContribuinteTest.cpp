@@ -6,6 +6,8 @@
 // imported into a second data folder that got the same CNAE updates, and
 // comes back row for row.
 
+#include "EditorContribuinteTeste.h"
+
 #include "transfer/ArquivoExportacaoContribuinte.h"
 #include "transfer/BordasContribuinte.h"
 #include "transfer/ImportarContribuinte.h"
@@ -94,15 +96,7 @@ public:
     // The editor on that declaration's service list: a new service, or the
     // stored one of that number.
     EstadoEditor editor(const ChaveDeclaracao& d, qint64 sqServico = 0) {
-        EstadoEditor e;
-        e.PaaRef = d.competencia.aaRef;
-        e.PmmRef = d.competencia.mmRef;
-        abrirRegistrosEditor(db(), e, chave);
-        e.rsServicoPrestado = db().query(
-            QStringLiteral("SELECT S.*, D.vlSaldoDeducaoInicial FROM DeclaracaoServicoPrestado D JOIN ServicoPrestado "
-                           "S ON D.sqServico = S.sqServico WHERE ") +
-                ChaveDeclaracao::filtro(QStringLiteral("D")) + QStringLiteral(" ORDER BY S.sqServico"),
-            d.valores());
+        EstadoEditor e = editorServicos(db(), chave, d);
         e.blnInserindoServico = sqServico == 0;
         if (sqServico != 0) {
             const int posicao = posicaoServico(e.rsServicoPrestado, sqServico);
@@ -306,23 +300,6 @@ void duasAtualizacoesCNAE(HistoricoContribuinteTest& t) {
     SubstituirAtividadesInativas(outubro);
     EXPECT_EQ(t.atividadeDasNotas(), kNova);
     EXPECT_FALSE(ExisteAtividadeInativa(outubro));
-}
-
-// The responsible persons' area as the user fills it, the accountant of
-// Bahia.
-CamposResponsaveis responsaveis() {
-    CamposResponsaveis r;
-    r.nome = QStringLiteral("Maria Responsavel");
-    r.cpf = cpf(QStringLiteral("529982247"));
-    r.qualificacao = 1;
-    r.endereco = QStringLiteral("Rua do Contador");
-    r.numero = QStringLiteral("1");
-    r.bairro = QStringLiteral("Centro");
-    r.cep = QStringLiteral("40000-123");
-    r.telefone = QStringLiteral("7133334444");
-    r.crc = QStringLiteral("12345678-90");
-    r.ufCRC = QStringLiteral("BA");
-    return r;
 }
 
 // The accountant's state typed in the free box of "Responsáveis pela

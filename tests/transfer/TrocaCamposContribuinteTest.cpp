@@ -23,9 +23,6 @@ namespace lc = layout_contribuinte;
 
 class TrocaCamposContribuinteTest : public ImportacaoContribuinteTeste {};
 
-// The file the export writes for the hand-built taxpayer, of today's layout.
-QStringList genuino() { return comLeiauteAtual(montarArquivo(Contribuinte(), secoesCompletas())); }
-
 // The fields of a line: the identification's, or those of its section.
 std::span<const lc::Campo> camposDe(const QStringList& linhas, int i, int& secao) {
     if (i == 0) {
