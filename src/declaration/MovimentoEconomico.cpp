@@ -1,5 +1,6 @@
 #include "declaration/MovimentoEconomico.h"
 
+#include "core/rules/AtividadesAliquotas.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "declaration/RegrasArea.h"
 #include "platform/Money.h"
@@ -122,7 +123,12 @@ std::optional<RecusaArea> ValidarMovimentoEconomicoServico(const CamposMovimento
             return recusa("Receita Sujeita a Retenção deve ser menor que a Receita Total na Competência.");
     }
     if (c.aliquota.trimmed().isEmpty()) return recusa("Campo Aliquota é de preenchimento obrigatório.");
-    if (!numero(c.aliquota.trimmed())) return recusa("Valor de Aliquota inválido.");
+    double aliquota = 0;
+    if (!numero(c.aliquota.trimmed(), &aliquota)) return recusa("Valor de Aliquota inválido.");
+    // The box offers the rate list, but shows a stored rate as it is: the
+    // row written back must be one the files carry.
+    if (!AliquotaCabeNosArquivos(aliquota))
+        return recusa("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
     return std::nullopt;
 }
 

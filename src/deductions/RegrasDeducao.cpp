@@ -88,6 +88,14 @@ std::optional<FalhaRegra> regrasRetencao(const QVariant& celula, const QDate& em
     return std::nullopt;
 }
 
+// A retained row stores its rate, and the files carry it in four digits, two
+// of them decimals: the rate of a provider of another municipality, or of
+// the Simples range, is typed freely. A row without retention stores none.
+std::optional<FalhaRegra> aliquotaRetidaNosArquivos(bool retido, const QVariant& aliquota) {
+    if (!retido) return std::nullopt;
+    return RegraAliquotaNosArquivos(aliquota);
+}
+
 ResultadoRegrasDeducao falhou(std::optional<FalhaRegra> f, std::optional<QString> dataRetencao = std::nullopt) {
     ResultadoRegrasDeducao r;
     r.falha = std::move(f);
@@ -213,6 +221,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
             return falhou(aviso(kAliquotaSimples), dataRetencao);
         if (local && retido && simples != QLatin1String("S") && naoListada())
             return falhou(aviso(kAliquotaLista), dataRetencao);
+        if (auto f = aliquotaRetidaNosArquivos(retido, c.pcAliquotaISS)) return falhou(f, dataRetencao);
         if (retido && vaziaOuZero(c.vlISSRetido)) return falhou(aviso(kRetidoObrigatorio), dataRetencao);
         if (retido && !retidoValor) return falhou(aviso(kRetidoInvalido), dataRetencao);
         if (retido && *retidoValor > *valor) return falhou(aviso(kRetidoMaior), dataRetencao);
@@ -231,6 +240,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
     if (local && simples != QLatin1String("S") && naoListada()) return falhou(aviso(kAliquotaLista), dataRetencao);
     if (aliquotaObrigatoria) return falhou(aviso(kAliquotaObrigatoria), dataRetencao);
     if (!aliquotaVaziaOuZero && !aliquota) return falhou(aviso(kAliquotaInvalida), dataRetencao);
+    if (auto f = aliquotaRetidaNosArquivos(retido, c.pcAliquotaISS)) return falhou(f, dataRetencao);
     if (retido && vaziaOuZero(c.vlISSRetido)) return falhou(aviso(kRetidoObrigatorio), dataRetencao);
     if (retido && !retidoValor) return falhou(aviso(kRetidoInvalido), dataRetencao);
     if (retido && *retidoValor > *valor) return falhou(aviso(kRetidoMaior), dataRetencao);

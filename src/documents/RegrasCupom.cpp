@@ -69,7 +69,9 @@ std::optional<FalhaRegra> RegrasCupomEditor(const CelulasCupom& c, const Context
         return FalhaRegra{QStringLiteral("Não é possível inserir um valor de base de cálculo onde a parte inteira "
                                          "possua mais do que 12 dígitos!"),
                           FormaFalha::Simples, {}};
-    if (k.tipoDeclaracao != TipoServicoPrestado::Uniprofissional && k.simples) return std::nullopt;
+    // Under the Simples the rate is free, as far as the files carry it.
+    if (k.tipoDeclaracao != TipoServicoPrestado::Uniprofissional && k.simples)
+        return RegraAliquotaNosArquivos(c.aliquota);
     if (vazia(c.aliquota)) return aviso(kAliquotaObrigatoria);
     const auto aliquota = celula::numero(c.aliquota);
     if (!aliquota) return aviso(kAliquotaFormato);
@@ -83,7 +85,7 @@ std::optional<FalhaRegra> RegrasCupomJanela(const CelulasCupom& c, const Context
     if (vazia(c.aliquota)) return aviso(kAliquotaObrigatoria);
     const auto aliquota = celula::numero(c.aliquota);
     if (!aliquota) return aviso(kAliquotaFormato);
-    if (k.simples) return std::nullopt;
+    if (k.simples) return RegraAliquotaNosArquivos(c.aliquota);
     if (*aliquota == 0) return aviso(kAliquotaObrigatoria);
     if (!naLista(k, *aliquota)) return aviso(kAliquotaLista);
     return std::nullopt;

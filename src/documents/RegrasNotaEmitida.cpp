@@ -73,6 +73,14 @@ ConsultasRegrasNota ConsultasRegrasNota::doBanco() {
             }};
 }
 
+std::optional<FalhaRegra> RegraAliquotaNosArquivos(const QVariant& aliquota) {
+    const auto v = celula::numero(aliquota);
+    if (!v || AliquotaCabeNosArquivos(*v)) return std::nullopt;
+    return FalhaRegra{QStringLiteral("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas "
+                                     "decimais."),
+                      FormaFalha::Aviso, {}};
+}
+
 void mostrarFalha(const FalhaRegra& falha) {
     switch (falha.forma) {
     case FormaFalha::Aviso: msgBox(falha.mensagem, Icone::Exclamacao); break;
@@ -194,6 +202,8 @@ std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, c
         } else if (!soSimples) {
             if (vazia(n.aliquota) || !naLista(k.consultas, n.aliquota)) return aviso(kAliquotaLista);
         }
+        // The Simples range takes a typed rate: of two decimals at most.
+        if (auto f = RegraAliquotaNosArquivos(n.aliquota)) return f;
         if (auto f = atividadeTomador()) return f;
     }
 

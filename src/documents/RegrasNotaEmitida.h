@@ -90,6 +90,11 @@ struct ContextoNotaJanela {
 std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& celulas, const ContextoNotaEditor& contexto);
 std::optional<FalhaRegra> RegrasNotaEmitidaJanela(const CelulasNotaEmitida& celulas, const ContextoNotaJanela& contexto);
 
+// A rate cell holding a number the files cannot carry (0,00 to 99,99 %, two
+// decimals at most) is refused; an empty cell or a non-number is left to the
+// grid's other rules.
+std::optional<FalhaRegra> RegraAliquotaNosArquivos(const QVariant& aliquota);
+
 // Shows the refusal through the message service.
 void mostrarFalha(const FalhaRegra& falha);
 // True when the rules refused nothing; a refusal is shown and answers false.

@@ -1,6 +1,5 @@
 #include "documents/RegrasNotaRecebida.h"
 
-#include "core/rules/AtividadesAliquotas.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
@@ -131,9 +130,7 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
         }
         // A rate the files carry: of another municipality any, of the
         // Simples range one of two decimals.
-        if (const auto aliquota = celula::numero(n.aliquota); aliquota && !AliquotaCabeNosArquivos(*aliquota))
-            return aviso(QStringLiteral("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas "
-                                        "casas decimais."));
+        if (auto f = RegraAliquotaNosArquivos(n.aliquota)) return f;
         const auto iss = celula::numero(n.valorISS);
         if (vazia(n.valorISS) || (iss && *iss == 0))
             return aviso(QStringLiteral("O campo Valor ISS Retido é de Preenchimento Obrigatório."));

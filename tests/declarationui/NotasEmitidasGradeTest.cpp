@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QRadioButton>
 
 namespace kvo {
 namespace {
@@ -146,6 +147,42 @@ TEST_F(NotasEmitidasGradeTest, DigitaConfirmaRecusaDuplicataEExclui) {
     EXPECT_EQ(grade->totalLinhas(), 1);
     EXPECT_EQ(notas(), 1);
     EXPECT_EQ(d.texto(0, 5), "41");
+}
+
+// Under the Simples a withheld invoice takes a typed rate of the 2,00 to
+// 5,00 % range; the files carry it with two decimals: a third is refused at
+// the row's confirmation, nothing stored.
+TEST_F(NotasEmitidasGradeTest, SimplesRetidoSoComAliquotaQueCabeNosArquivos) {
+    inserirContribuinte(db(), "SG");
+    inserirDeclaracaoEditor(db(), 3, 2010, "SG", {{"flOpcaoSimplesNacional", "S"}});
+    inserirAtividade(db(), 6201501);
+    w = abrirEditor(3, 2010, totais);
+    clicar(w, "cmdDadosFiscais");
+    ASSERT_TRUE(controle<QRadioButton>(w, "optSimples_1")->isChecked());
+    grade = controle<VisaoGrade>(w, "tdbNotaFiscalEmitida")->grade();
+    DriverGrade d(*grade);
+    clicar(w, "cmdInserir");
+    const int nova = grade->linhaNova();
+    // The situation first: the empty rate is pointed out at once, so the
+    // rate is typed next.
+    msgs.expect("Alíquota inválida. Selecione da lista.");
+    ASSERT_TRUE(d.digitar(nova, 1, "R"));
+    QStringList linha = kLinha;
+    linha[0] = "R";
+    for (const char* aliquota : {"2,345", "4,999"}) {
+        ASSERT_TRUE(d.digitar(nova, 8, aliquota));
+        linha[7] = aliquota;
+        ASSERT_TRUE(d.digitarLinha(nova, linha, 1));
+        msgs.expect("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO") << aliquota;
+        EXPECT_EQ(notas(), 0) << aliquota;
+    }
+    ASSERT_TRUE(d.digitar(nova, 8, "4,99"));
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+    ASSERT_EQ(notas(), 1);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalEmitida").toDouble(), 4.99);
 }
 
 TEST_F(NotasEmitidasGradeTest, RegraRecusadaEFalhaAoGravarDeixamGradeEBancoIguais) {

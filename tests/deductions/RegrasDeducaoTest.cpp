@@ -53,6 +53,25 @@ struct Caso {
 
 using Mat = AbaDeducao;
 
+const QString kForaDosArquivos =
+    QStringLiteral("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+
+// The retained rate of a provider of another municipality.
+std::function<void(CelulasDeducao&, ContextoDeducao&)> deFora(const char* aliquota) {
+    return [aliquota](CelulasDeducao& c, ContextoDeducao&) {
+        c.flMunicipioPrestador = "OUT";
+        c.pcAliquotaISS = aliquota;
+    };
+}
+
+// The retained rate of a local provider of the Simples Nacional.
+std::function<void(CelulasDeducao&, ContextoDeducao&)> simplesLocal(const char* aliquota) {
+    return [aliquota](CelulasDeducao& c, ContextoDeducao&) {
+        c.FLPrestadorSimplesNacional = "S";
+        c.pcAliquotaISS = aliquota;
+    };
+}
+
 const Caso kCasos[] = {
     // Material.
     {"M1 sem emissao", Mat::Material, [](auto& c, auto&) { c.dtEmissao = " "; }, "Campo Emissão é de preenchimento obrigatório."},
@@ -153,6 +172,17 @@ const Caso kCasos[] = {
      "Campo Aliquota (%) é de Preenchimento Obrigatório."},
     {"S5 aliquota que nao e numero", Mat::SubEmpreitada,
      [](auto& c, auto&) { c.flMunicipioPrestador = "OUT"; c.pcAliquotaISS = "1,,2"; }, "Campo Valor Aliquota inválido."},
+    // A retained rate is stored and the files carry it in four digits, two
+    // of them decimals.
+    {"arquivos de fora 99,99 passa", Mat::SubEmpreitada, deFora("99,99"), ""},
+    {"arquivos de fora 100", Mat::SubEmpreitada, deFora("100"), kForaDosArquivos},
+    {"arquivos de fora 150", Mat::SubEmpreitada, deFora("150"), kForaDosArquivos},
+    {"arquivos de fora 12,345", Mat::SubEmpreitada, deFora("12,345"), kForaDosArquivos},
+    {"arquivos Simples local 4,99 passa", Mat::SubEmpreitada, simplesLocal("4,99"), ""},
+    {"arquivos Simples local 2,345", Mat::SubEmpreitada, simplesLocal("2,345"), kForaDosArquivos},
+    {"arquivos nao retida nao guarda a aliquota", Mat::SubEmpreitada,
+     [](auto& c, auto&) { c.flMunicipioPrestador = "OUT"; c.stISSRetido = "N"; c.pcAliquotaISS = "150"; c.vlISSRetido = "0"; },
+     ""},
     {"S6 retido zero", Mat::SubEmpreitada, [](auto& c, auto&) { c.vlISSRetido = "0,00"; },
      "Campo Valor ISS Retido é de Preenchimento Obrigatório."},
     {"S7 retido que nao e numero", Mat::SubEmpreitada, [](auto& c, auto&) { c.vlISSRetido = ",,5"; },
@@ -179,6 +209,11 @@ const Caso kCasos[] = {
      [](auto& c, auto&) { c.FLPrestadorSimplesNacional = "S"; c.pcAliquotaISS = "1,99"; },
      "Alíquota inválida.(%) Alíquota para os optantes do Simples Nacional, nas situações de ISS Retido, deverão estar "
      "dentro do intervalo de 2,00% a 5,00%"},
+    {"arquivos producao de fora 99,99 passa", Mat::Producao, deFora("99,99"), ""},
+    {"arquivos producao de fora 100", Mat::Producao, deFora("100"), kForaDosArquivos},
+    {"arquivos producao de fora 150", Mat::Producao, deFora("150"), kForaDosArquivos},
+    {"arquivos producao de fora 12,345", Mat::Producao, deFora("12,345"), kForaDosArquivos},
+    {"arquivos producao Simples local 2,345", Mat::Producao, simplesLocal("2,345"), kForaDosArquivos},
     {"P5 retido zero", Mat::Producao, [](auto& c, auto&) { c.vlISSRetido = "0"; },
      "Campo Valor ISS Retido é de Preenchimento Obrigatório."},
     {"P5 nao retido com zero passa", Mat::Producao,

@@ -104,6 +104,32 @@ protected:
                             "", "11.444.777/0001-61", "ORV"});
     }
 
+    // A retained row of that tab typed with each refused rate in turn: the
+    // confirmation refuses it and keeps the row in edit, nothing stored;
+    // then with the accepted one, stored as typed.
+    void aliquotasDaLinha(AbaDeducao aba, const QStringList& linha, int colunaAliquota, const QStringList& recusadas,
+                          const QString& aceita, double guardada) {
+        GradeDesvinculada& g = mapa->grade(aba);
+        DriverGrade d(g);
+        clicar(mapa, "cmdInserir");
+        ASSERT_TRUE(d.digitarLinhaNova(linha));
+        for (const QString& aliquota : recusadas) {
+            SCOPED_TRACE(aliquota.toStdString());
+            ASSERT_TRUE(d.digitar(g.linhaNova(), colunaAliquota, aliquota));
+            msgs.expect("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+            clicar(mapa, "cmdConfirmar");
+            EXPECT_TRUE(g.emEdicao());
+            EXPECT_EQ(mapa->ContextoEdicao, "CONFIRMACAO");
+            EXPECT_EQ(linhas("NotaServicoSubEmpreitado"), 0);
+        }
+        ASSERT_TRUE(d.digitar(g.linhaNova(), colunaAliquota, aceita));
+        clicar(mapa, "cmdConfirmar");
+        EXPECT_EQ(mapa->ContextoEdicao, "INICIAL");
+        ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaServicoSubEmpreitado").toDouble(), guardada);
+        db().execute("DELETE FROM NotaServicoSubEmpreitado");
+    }
+
     QPointer<frmMapaDeducao> mapa;
     std::unique_ptr<FixedPrinters> impressoras;
     ChaveDeclaracao declaracao;
@@ -353,6 +379,35 @@ TEST_F(frmMapaDeducaoTest, RegraQuebradaEDuplicadoDeixamALinhaEmEdicao) {
     clicar(mapa, "cmdCancelar");
     EXPECT_FALSE(g.emEdicao());
     EXPECT_EQ(mapa->ContextoEdicao, "INICIAL");
+}
+
+// A retained row stores its rate, and the files carry a rate in four digits,
+// two of them decimals: a provider of another municipality takes any such
+// rate, a local one of the Simples range any of it with two decimals.
+TEST_F(frmMapaDeducaoTest, SubEmpreitadaRetidaSoComAliquotaQueCabeNosArquivos) {
+    abrir("CC");
+    clicar(mapa, "cmdSubempreitada");
+    mapa->findChild<QCheckBox*>("chkVerificaPrestador")->setChecked(false);
+    const QStringList outroMunicipio{"10/05/2009", "15/05/2009", "1", "A", "", "10", "1.000,00", "", "S", "N",
+                                     "5,00",       "50,00",      "", "11.444.777/0001-61", "OUT"};
+    aliquotasDaLinha(AbaDeducao::SubEmpreitada, outroMunicipio, S::Aliquota, {"150", "100", "12,345", "99,999"}, "99,99",
+                     99.99);
+    QStringList simplesLocal = outroMunicipio;
+    simplesLocal[S::Simples] = "S";
+    simplesLocal[S::Municipio] = "ORV";
+    aliquotasDaLinha(AbaDeducao::SubEmpreitada, simplesLocal, S::Aliquota, {"2,345", "4,999"}, "4,99", 4.99);
+}
+
+TEST_F(frmMapaDeducaoTest, ProducaoRetidaSoComAliquotaQueCabeNosArquivos) {
+    namespace P = colunaProducao;
+    abrir("PP", "PP");
+    const QStringList outroMunicipio{"10/05/2009", "15/05/2009", "1", "A", "", "7", "300,00", "S", "N", "5,00", "15,00",
+                                     "p",          "",           "000.000.001-91", "o"};
+    aliquotasDaLinha(AbaDeducao::Producao, outroMunicipio, P::Aliquota, {"150", "100", "12,345"}, "99,99", 99.99);
+    QStringList simplesLocal = outroMunicipio;
+    simplesLocal[P::Simples] = "S";
+    simplesLocal[P::Municipio] = "l";
+    aliquotasDaLinha(AbaDeducao::Producao, simplesLocal, P::Aliquota, {"2,345"}, "2,35", 2.35);
 }
 
 TEST_F(frmMapaDeducaoTest, FalhaNoRecalculoDepoisDeIncluirNaoDeixaLinha) {

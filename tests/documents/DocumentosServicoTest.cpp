@@ -138,6 +138,8 @@ TEST_F(DocumentosServicoTest, CuponsComOServicoDaJanela) {
 }
 
 TEST_F(DocumentosServicoTest, RegrasDoMovimentoDaJanela) {
+    const char* kForaDosArquivos =
+        "Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.";
     struct Caso {
         const char* receita;
         const char* sujeita;
@@ -156,6 +158,11 @@ TEST_F(DocumentosServicoTest, RegrasDoMovimentoDaJanela) {
         {"1.000,00", "", "", false, "Campo Aliquota é de preenchimento obrigatório."},
         {"1.000,00", "", "x", false, "Valor de Aliquota inválido."},
         {"1.000,00", "1.000,00", "2,5", false, nullptr},  // equal passes; no rate-list rule here
+        // The rate the files carry: four digits, two of them decimals.
+        {"1.000,00", "", "99,99", false, nullptr},
+        {"1.000,00", "", "100", false, kForaDosArquivos},
+        {"1.000,00", "", "150", false, kForaDosArquivos},
+        {"1.000,00", "", "12,345", false, kForaDosArquivos},
     };
     for (const Caso& k : casos) {
         CamposMovimento c;

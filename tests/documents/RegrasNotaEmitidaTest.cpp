@@ -60,6 +60,8 @@ TEST(RegrasNotaEmitidaEditor, SituacaoPorRegra) {
     const QString faixa = "Alíquota inválida. (%) Alíquota para os optantes do Simples Nacional, nas situações de ISS "
                           "Retido ou Retido e Emitido Cupom, deverão estar dentro do intervalo de 2,00% a 5,00%.";
     const QString passa = "(passa)";
+    const QString arquivos =
+        "Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.";
     const std::vector<Caso> casos = {
         {"linha boa", {}, "P", passa},
         {"sem situação", {}, "", "Campo Situação é de preenchimento obrigatório."},
@@ -92,6 +94,12 @@ TEST(RegrasNotaEmitidaEditor, SituacaoPorRegra) {
         {"simples retido vazio", [](auto& c, auto& k) { k.simples = true; c.aliquota = ""; }, "R",
          "Alíquota inválida. Informe o valor da alíquota."},
         {"simples cupom sem regra", [](auto& c, auto& k) { k.simples = true; c.aliquota = "4"; }, "A", passa},
+        // The Simples range takes a typed rate; the files carry two decimals.
+        {"simples retido 4,99", [](auto& c, auto& k) { k.simples = true; c.aliquota = "4,99"; }, "R", passa},
+        {"simples retido 2,345", [](auto& c, auto& k) { k.simples = true; c.aliquota = "2,345"; }, "R", arquivos},
+        {"simples cupom 12,345", [](auto& c, auto& k) { k.simples = true; c.aliquota = "12,345"; }, "A", arquivos},
+        {"simples cupom 150", [](auto& c, auto& k) { k.simples = true; c.aliquota = 150.0; }, "A", arquivos},
+        {"simples cupom 99,99", [](auto& c, auto& k) { k.simples = true; c.aliquota = "99,99"; }, "A", passa},
         {"SU ignora simples", [](auto& c, auto& k) { k.simples = true; k.tipoDeclaracao = "SU"; c.aliquota = "4"; }, "R",
          lista},
         {"sem atividade", [](auto& c, auto&) { c.atividade = QVariant(); }, "R",

@@ -266,6 +266,8 @@ TEST(RegrasCupom, DuasTabelas) {
     };
     const QString obrigatoria = "Campo Aliquota (%) é de Preenchimento Obrigatório.";
     const QString lista = "Alíquota inválida. Selecione um valor da lista de alíquotas.";
+    const QString arquivos =
+        "Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.";
     const QList<Caso> casos = {
         {"linha boa", [](C&, K&) {}, "(passa)", "(passa)"},
         {"sem movimento", [](C&, K& k) { k.semMovimento = true; },
@@ -313,6 +315,13 @@ TEST(RegrasCupom, DuasTabelas) {
         {"Simples SG alíquota 0", [](C& c, K& k) { k.simples = true; c.aliquota = "0"; }, "(passa)", "(passa)"},
         {"Simples SU segue a lista", [](C& c, K& k) { k.simples = true; k.tipoDeclaracao = "SU"; c.aliquota = "4"; },
          lista, "(passa)"},
+        // Under the Simples any rate the files carry: four digits, two of them decimals.
+        {"Simples SG 99,99", [](C& c, K& k) { k.simples = true; c.aliquota = "99,99"; }, "(passa)", "(passa)"},
+        {"Simples SG 100", [](C& c, K& k) { k.simples = true; c.aliquota = "100"; }, arquivos, arquivos},
+        {"Simples SG 150", [](C& c, K& k) { k.simples = true; c.aliquota = 150.0; }, arquivos, arquivos},
+        {"Simples SG 12,345", [](C& c, K& k) { k.simples = true; c.aliquota = "12,345"; }, arquivos, arquivos},
+        {"Simples SU 150", [](C& c, K& k) { k.simples = true; k.tipoDeclaracao = "SU"; c.aliquota = "150"; }, lista,
+         arquivos},
     };
     for (const Caso& caso : casos) {
         C c = cupom();
