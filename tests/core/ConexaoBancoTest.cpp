@@ -38,6 +38,15 @@ TEST_F(ConexaoBancoTest, FalhaMostraTresLinhasEEncerra) {
         std::function<void()> preparar;
         QString texto;
     };
+    // The box of a key that does not open the database named `banco`.
+    const auto chaveErrada = [this](const QString& banco) {
+        return QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                              "A chave do KVO.ini não abre o %1 da pasta de dados %2 (o KVO.ini não é o desse banco, "
+                              "ou o banco está danificado): devolva à pasta o KVO.ini que veio com o banco, ou copie "
+                              "sobre o %1 uma cópia de segurança (KVO_DDMMAAAA.BAK) feita com este KVO.ini!\r"
+                              "Erro: 3031(Base de Dados KVO)")
+            .arg(banco, pasta());
+    };
     const Caso casos[] = {
         {"somente leitura",
          [] {
@@ -55,12 +64,7 @@ TEST_F(ConexaoBancoTest, FalhaMostraTresLinhasEEncerra) {
              QSettings ini(pasta() + QStringLiteral("/KVO.ini"), QSettings::IniFormat);
              ini.setValue(QStringLiteral("BancoDados/Chave"), QStringLiteral("ffffffffffffffffffff"));
          },
-         QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
-                        "A chave do KVO.ini não abre o KVO.MDB da pasta de dados ") +
-             pasta() +
-             QStringLiteral(" (o KVO.ini não é o desse banco, ou o banco está danificado): devolva à pasta o KVO.ini "
-                            "que veio com o banco, ou copie sobre o KVO.MDB uma cópia de segurança (KVO_DDMMAAAA.BAK) "
-                            "feita com este KVO.ini!\rErro: 3031(Base de Dados KVO)")},
+         chaveErrada(QStringLiteral("KVO.MDB"))},
         // Any other number keeps the middle line empty.
         {"outro erro: linha do meio vazia",
          [] {
@@ -84,12 +88,7 @@ TEST_F(ConexaoBancoTest, FalhaMostraTresLinhasEEncerra) {
              QSettings ini(pasta() + QStringLiteral("/KVO.ini"), QSettings::IniFormat);
              ini.setValue(QStringLiteral("BancoDados/Chave"), QStringLiteral("ffffffffffffffffffff"));
          },
-         QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
-                        "A chave do KVO.ini não abre o kvo.mdb da pasta de dados ") +
-             pasta() +
-             QStringLiteral(" (o KVO.ini não é o desse banco, ou o banco está danificado): devolva à pasta o KVO.ini "
-                            "que veio com o banco, ou copie sobre o kvo.mdb uma cópia de segurança (KVO_DDMMAAAA.BAK) "
-                            "feita com este KVO.ini!\rErro: 3031(Base de Dados KVO)")},
+         chaveErrada(QStringLiteral("kvo.mdb"))},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
