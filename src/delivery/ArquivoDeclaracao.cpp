@@ -104,8 +104,8 @@ public:
     }
 
     // A number of a row named `quem` wider than its field (a negative rate
-    // or document number an earlier import stored: the field has no room
-    // for the sign).
+    // or document number a database of an earlier version holds: the field
+    // has no room for the sign).
     [[noreturn]] void recusarLargura(const ErroCampoLinha& e, const QString& quem) const {
         throw ErroArquivoDeclaracao(
             QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 o valor "

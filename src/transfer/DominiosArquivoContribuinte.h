@@ -51,9 +51,10 @@ enum class Restricao {
     Algarismos,   // a text of digits only (a number the export writes as text)
     Codigo,       // one of the codes of its list
     // A number or rate that may be negative, written as an amount is: "-"
-    // and one digit fewer. The fiscal-document import of earlier versions
-    // stored a field that began with "-" as a negative number: a document's
-    // rate and number, a coupon's machine, counter and numbers.
+    // and one digit fewer. A database of an earlier version may hold one: its
+    // fiscal-document import stored a field that began with "-" as a negative
+    // number (a document's rate and number, a coupon's machine, counter and
+    // numbers), which the import now refuses.
     ComSinal,
 };
 
