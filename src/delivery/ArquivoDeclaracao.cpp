@@ -103,6 +103,17 @@ public:
                      win1252::textoParaMensagem(valor)));
     }
 
+    // A number of a row named `quem` wider than its field (a negative rate
+    // or document number a database of an earlier version holds: the field
+    // has no room for the sign).
+    [[noreturn]] void recusarLargura(const ErroCampoLinha& e, const QString& quem) const {
+        throw ErroArquivoDeclaracao(
+            QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 o valor "
+                           "\"%5\", que não cabe em %6 posições.")
+                .arg(m_declaracao, quem, e.registro(), e.coluna(), e.valor())
+                .arg(e.largura()));
+    }
+
 private:
     QString m_declaracao;
 };
@@ -116,10 +127,11 @@ int indiceCampo(std::span<const ld::Campo> campos, const char* coluna) {
 
 // A column of the row as the user knows it: a whole number without
 // decimals, a text without the blanks around it; empty for none.
-QString textoColuna(const RowView& row, std::span<const ld::Campo> campos, const char* coluna) {
+template <class Valor>
+QString textoColuna(Valor&& valor, std::span<const ld::Campo> campos, const char* coluna) {
     const int i = indiceCampo(campos, coluna);
     if (i < 0) return {};
-    const QVariant v = row.value(i);
+    const QVariant v = valor(i);
     if (v.isNull()) return {};
     bool inteiro = false;
     const double d = v.toDouble(&inteiro);
@@ -129,9 +141,11 @@ QString textoColuna(const RowView& row, std::span<const ld::Campo> campos, const
 }
 
 // The row of a section for the user: the document by its number and its
-// provider, the service by its number and description.
-QString quemNaSecao(int secao, const RowView& row, std::span<const ld::Campo> campos) {
-    const auto col = [&](const char* coluna) { return textoColuna(row, campos, coluna); };
+// provider, the service by its number and description. `valor(i)` answers
+// the value of the i-th field.
+template <class Valor>
+QString quemNaSecao(int secao, Valor&& valor, std::span<const ld::Campo> campos) {
+    const auto col = [&](const char* coluna) { return textoColuna(valor, campos, coluna); };
     const auto documento = [&](const QString& base, const QString& filial, const QString& digito) {
         return FormatarColunasCPFCNPJ(base.isEmpty() ? QVariant() : QVariant(base.toLongLong()),
                                       filial.isEmpty() ? QVariant() : QVariant(filial.toInt()),
@@ -323,15 +337,22 @@ public:
         for (std::size_t i = 0; i < s.campos.size(); ++i)
             if (qstrcmp(s.campos[i].coluna, "cdTipoDocumento") == 0) colunaTipo = static_cast<int>(i);
         m_secao = &s;
-        EscreverSecaoRegistros(*this, m_db, selecaoSecao(s, leitura.filtro), leitura.valores, cabecalho(s.numero),
-                               s.campos,
-                               m_texto, [&](const RowView& row) {
-                                   if (servicos && row.int64(ultima) != 0)
-                                       throw DbError(3021, QStringLiteral("No current record."));
-                                   m_linhaAtual = &row;
-                                   if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
-                                   if (cupons) ++m_contagens.cupons;
-                               });
+        try {
+            EscreverSecaoRegistros(*this, m_db, selecaoSecao(s, leitura.filtro), leitura.valores, cabecalho(s.numero),
+                                   s.campos,
+                                   m_texto, [&](const RowView& row) {
+                                       if (servicos && row.int64(ultima) != 0)
+                                           throw DbError(3021, QStringLiteral("No current record."));
+                                       m_linhaAtual = &row;
+                                       if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
+                                       if (cupons) ++m_contagens.cupons;
+                                   });
+        } catch (const ErroCampoLinha& e) {
+            // The failure carries the row's values: the refusal names the row.
+            const QVariantList& valores = e.valoresDaLinha();
+            if (e.motivo() != ErroCampoLinha::Motivo::NaoCabe || valores.isEmpty()) throw;
+            m_conferir.recusarLargura(e, quemNaSecao(s.numero, [&](int i) { return valores.value(i); }, s.campos));
+        }
         m_secao = nullptr;
         m_linhaAtual = nullptr;
     }
@@ -364,7 +385,8 @@ protected:
         for (const ld::Campo& c : m_secao->campos) {
             if (posicao + 1 >= c.posicao && posicao + 1 < c.posicao + c.largura)
                 m_conferir.recusar(row.value(i).toString(), win1252::caractereEm(linha, posicao), c.coluna, registro,
-                                   quemNaSecao(m_secao->numero, row, m_secao->campos));
+                                   quemNaSecao(m_secao->numero, [&](int i) { return row.value(i); },
+                                               m_secao->campos));
             ++i;
         }
         return std::nullopt;

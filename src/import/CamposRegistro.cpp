@@ -16,6 +16,18 @@ QVariant ler(const QString& linha, TipoCampo tipo, int inicio, int largura) {
 
 QVariant maiusculo(const QVariant& v) { return ausente(v) ? v : QVariant(win1252::maiusculas(v.toString())); }
 
+void recusarNegativo(const QVariant& valor, const QString& linha, const QString& codigo, const char* campo, int inicio,
+                     int largura) {
+    if (ausente(valor) || !(valor.toDouble() < 0)) return;
+    throw Recusa{QStringLiteral("%1 - O campo %2 (posições %3 a %4) não pode ser negativo: \"%5\".")
+                     .arg(codigo, QString::fromUtf8(campo))
+                     .arg(inicio)
+                     .arg(inicio + largura - 1)
+                     .arg(trecho(linha, inicio, largura).trimmed())};
+}
+
+QString codigoDoTexto(const QString& texto) { return texto.trimmed().section(QLatin1Char(' '), 0, 0); }
+
 bool somenteDigitos(const QString& t) {
     if (t.isEmpty()) return false;
     for (const QChar c : t)

@@ -34,6 +34,15 @@ inline QVariant inteiro(const QVariant& v) { return ausente(v) ? QVariant() : QV
 // The text in the code page's capitals; a missing field stays missing.
 QVariant maiusculo(const QVariant& v);
 
+// A number field that cannot be negative (a rate, an amount, the number of a
+// document, a machine or a coupon): a value below zero, spelled with a
+// leading "-", ends the line naming the field, its positions and what it
+// holds, under `codigo` (the code of the field's own rules, "DR13").
+void recusarNegativo(const QVariant& valor, const QString& linha, const QString& codigo, const char* campo, int inicio,
+                     int largura);
+// The code that opens a coded text ("DR13" of "DR13 - ...").
+QString codigoDoTexto(const QString& texto);
+
 bool somenteDigitos(const QString& t);
 // The whole number a numeric field spells (blanks around, optional sign,
 // digits); false when it has a decimal part.

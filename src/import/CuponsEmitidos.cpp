@@ -41,6 +41,7 @@ void CupomEmitido::verificar() {
     m_maquina = ler(m_linha, TipoCampo::Real, 4, 14);
     if (ausente(m_maquina))
         throw Recusa{QStringLiteral("CE03 - Número da máquina de emissora de cupom fiscal inválido.")};
+    recusarNegativo(m_maquina, m_linha, QStringLiteral("CE03"), "número da máquina", 4, 14);
     const QVariant data = ler(m_linha, TipoCampo::Data, 18, 10);
     if (ausente(data)) throw Recusa{QStringLiteral("CE04 - Data da Redução Z não informada.")};
     const QString texto = data.toString();
@@ -57,17 +58,21 @@ void CupomEmitido::verificar() {
                                     "data de habilitação a NFS-e não podem ser declaradas")};
     m_contadorZ = ler(m_linha, TipoCampo::Real, 28, 14);
     if (ausente(m_contadorZ)) throw Recusa{QStringLiteral("CE07 - Número do contador da redução Z inválido.")};
+    recusarNegativo(m_contadorZ, m_linha, QStringLiteral("CE07"), "contador da redução Z", 28, 14);
     m_inicial = ler(m_linha, TipoCampo::Real, 42, 14);
     if (ausente(m_inicial))
         throw Recusa{QStringLiteral(
             "CE08 - Número do Contador de Ordem de Operação do Primeiro Cupom Fiscal inválido.")};
+    recusarNegativo(m_inicial, m_linha, QStringLiteral("CE08"), "número do primeiro cupom fiscal", 42, 14);
     m_final = ler(m_linha, TipoCampo::Real, 56, 14);
     if (ausente(m_final))
         throw Recusa{QStringLiteral("CE09 - Número do Contador de Ordem de Operação do Último Cupom Fiscal inválido.")};
+    recusarNegativo(m_final, m_linha, QStringLiteral("CE09"), "número do último cupom fiscal", 56, 14);
     m_base = ler(m_linha, TipoCampo::Dinheiro, 70, 15);
     if (ausente(m_base))
         throw Recusa{QStringLiteral("CE10 - Não foi possível identificar a base de cálculo. No caso de não haver "
                                     "valor, deve ser informado 0 (zero).")};
+    recusarNegativo(m_base, m_linha, QStringLiteral("CE10"), "base de cálculo", 70, 15);
     m_aliquota = ler(m_linha, TipoCampo::Aliquota, 85, 4);
     if (ausente(m_aliquota))
         throw Recusa{QStringLiteral("CE11 - Não foi possível identificar a alíquota. No caso de não haver valor, deve "

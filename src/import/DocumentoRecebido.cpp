@@ -23,6 +23,10 @@ public:
 
 private:
     [[noreturn]] void recusar(V v) const { throw Recusa{m_l.texto(v)}; }
+    // A negative value of the field, under the code of its missing-field text.
+    void recusarNegativo(const QVariant& valor, V ausencia, const char* campo, int inicio, int largura) const {
+        registro::recusarNegativo(valor, m_linha, codigoDoTexto(m_l.texto(ausencia)), campo, inicio, largura);
+    }
     void verificarData();
     void verificarDocumento();
     void verificarImposto();
@@ -76,10 +80,12 @@ void DocumentoRecebido::verificarDocumento() {
     // A provider from elsewhere, and a receipt, may go without série.
     if (ausente(m_serie) && !recibo && m_municipio.toString() == CodigoMunicipio::Orvalina) recusar(V::SerieAusente);
     if (ausente(m_numero)) recusar(V::NumeroAusente);
+    recusarNegativo(m_numero, V::NumeroAusente, "número do documento fiscal", 24, 10);
     if (m_numero.toDouble() == 0 && !ausente(m_tipo) && !recibo) recusar(V::NumeroZero);
     if (ausente(m_tipo)) recusar(V::TipoAusente);
     if (!CodigoTipoDocumento::tipoDeArquivo(m_tipo.toInt())) recusar(V::TipoInvalido);
     if (ausente(m_valor)) recusar(V::ValorAusente);
+    recusarNegativo(m_valor, V::ValorAusente, "valor do documento fiscal", 36, 15);
     if (ausente(m_retido)) recusar(V::RetencaoAusente);
     if (!retido() && m_retido.toString() != QLatin1String("N")) recusar(V::RetencaoInvalida);
     if (m_l.pSimples && m_linha.size() >= m_l.pSimples) {
@@ -92,6 +98,7 @@ void DocumentoRecebido::verificarDocumento() {
 void DocumentoRecebido::verificarImposto() {
     m_aliquota = ler(m_linha, TipoCampo::Aliquota, 52, 4);
     if (ausente(m_aliquota)) recusar(V::AliquotaAusente);
+    recusarNegativo(m_aliquota, V::AliquotaAusente, "alíquota do ISS", 52, 4);
     const qint64 aliquota = std::llround(m_aliquota.toDouble() * 100);
     if (retido()) {
         if (aliquota <= 0) recusar(V::AliquotaRetidoZero);
@@ -101,6 +108,7 @@ void DocumentoRecebido::verificarImposto() {
     }
     m_iss = ler(m_linha, TipoCampo::Dinheiro, 56, 15);
     if (ausente(m_iss)) recusar(V::IssAusente);
+    recusarNegativo(m_iss, V::IssAusente, "valor do ISS retido", 56, 15);
     if (retido()) {
         if (m_iss.toDouble() <= 0) recusar(V::IssRetidoZero);
         if (m_iss.toDouble() > m_valor.toDouble()) recusar(V::IssAcimaValor);

@@ -30,6 +30,10 @@ public:
 
 private:
     [[noreturn]] void recusar(V v) const { throw Recusa{m_l.texto(v)}; }
+    // A negative value of the field, under the code of `v`'s text.
+    void recusarNegativo(const QVariant& valor, V v, const char* campo, int inicio, int largura) const {
+        registro::recusarNegativo(valor, m_linha, codigoDoTexto(m_l.texto(v)), campo, inicio, largura);
+    }
     void verificarData();
     void verificarDocumento();
     void verificarSituacao();
@@ -120,6 +124,7 @@ void NotaEmitida::verificarDocumento() {
     if (m_l.geral) {
         if (ausente(m_serie) && !recibo()) recusar(V::SerieAusente);
         if (ausente(m_numero)) recusar(V::NumeroAusente);
+        recusarNegativo(m_numero, V::NumeroAusente, "número do documento fiscal", 24, 10);
         if (m_numero.toDouble() == 0 && !ausente(m_tipo) && !recibo()) recusar(V::NumeroZero);
     } else {
         if (ausente(m_serie)) recusar(V::SerieAusente);
@@ -127,6 +132,7 @@ void NotaEmitida::verificarDocumento() {
         if (!ausente(m_subSerie) && (ausente(m_tipo) || m_tipo.toInt() == CodigoTipoDocumento::NotaEletronica))
             recusar(V::SubSerieEletronica);
         if (ausente(m_numero) || m_numero.toDouble() == 0) recusar(V::NumeroAusente);
+        recusarNegativo(m_numero, V::NumeroAusente, "número do documento fiscal", 24, 10);
     }
     if (ausente(m_tipo)) recusar(V::TipoAusente);
     if (!CodigoTipoDocumento::tipoDeArquivo(m_tipo.toInt()) || (!m_l.geral && recibo())) recusar(V::TipoInvalido);
@@ -207,11 +213,13 @@ QVariant issCalculado(const QString& campoValor, const QVariant& valor, double a
 void NotaEmitida::verificarValores() {
     m_valor = ler(m_linha, TipoCampo::Dinheiro, 37, 15);
     if (ausente(m_valor)) recusar(V::ValorAusente);
+    recusarNegativo(m_valor, V::ValorAusente, "valor do documento fiscal", 37, 15);
     const bool retido = situacao() == SituacaoNota::Retido;
     if (m_l.doServico && m_l.pIss && retido && m_valor.toDouble() == 0) recusar(V::RetidoValorZero);
     if (m_l.pAliquota) {
         m_aliquota = ler(m_linha, TipoCampo::Aliquota, m_l.pAliquota, 4);
         if (ausente(m_aliquota) && situacao() != SituacaoNota::Estimativa) recusar(V::AliquotaAusente);
+        recusarNegativo(m_aliquota, V::AliquotaAusente, "alíquota do ISS", m_l.pAliquota, 4);
         if (m_l.faixaAliquota && !ausente(m_aliquota) &&
             (std::llround(m_aliquota.toDouble() * 100) < 200 || std::llround(m_aliquota.toDouble() * 100) > 500))
             recusar(V::AliquotaFaixa);
@@ -236,6 +244,8 @@ void NotaEmitida::verificarValores() {
         m_iss = issCalculado(campoValor, m_valor, m_aliquota.toDouble());
         return;
     }
+    // Any other situation stores the line's ISS.
+    recusarNegativo(issLinha, V::IssAusente, "valor do ISS", m_l.pIss, 15);
     if (retido && issLinha.toDouble() == 0) recusar(V::RetidoIssZero);
     if (issLinha.toDouble() > m_valor.toDouble()) recusar(V::IssAcimaValor);
     m_iss = issLinha.toDouble();
@@ -315,6 +325,7 @@ void NotaEmitida::verificarMotivo() {
             if (ausente(m_dtSubstituta)) recusar(V::SubstitutaData);
             if (ausente(m_serieSubstituta)) recusar(V::SubstitutaSerie);
             if (!numero) recusar(V::SubstitutaNumero);
+            recusarNegativo(m_numeroSubstituta, V::SubstitutaNumero, "número do documento substituto", p + 29, 10);
             if (ausente(m_tipoSubstituta)) recusar(V::SubstitutaTipo);
         }
         m_serieSubstituta = maiusculo(m_serieSubstituta);
@@ -351,16 +362,15 @@ void NotaEmitida::verificarMotivo() {
 
 void NotaEmitida::verificarCupom() {
     if (!m_l.pCupom || !situacaoEm({SituacaoNota::CupomFiscal, SituacaoNota::RetidoCupomFiscal})) return;
-    auto numero = [this](int inicio) {
-        const QVariant v = ler(m_linha, TipoCampo::Real, inicio, 14);
-        return ausente(v) || v.toDouble() == 0 ? QVariant() : v;
+    auto numero = [this](int inicio, V v, const char* campo) {
+        const QVariant lido = ler(m_linha, TipoCampo::Real, inicio, 14);
+        if (ausente(lido) || lido.toDouble() == 0) recusar(v);
+        recusarNegativo(lido, v, campo, inicio, 14);
+        return lido;
     };
-    m_maquina = numero(m_l.pCupom);
-    if (ausente(m_maquina)) recusar(V::CupomMaquina);
-    m_contadorZ = numero(m_l.pCupom + 14);
-    if (ausente(m_contadorZ)) recusar(V::CupomContador);
-    m_cupom = numero(m_l.pCupom + 28);
-    if (ausente(m_cupom)) recusar(V::CupomNumero);
+    m_maquina = numero(m_l.pCupom, V::CupomMaquina, "número da máquina do cupom fiscal");
+    m_contadorZ = numero(m_l.pCupom + 14, V::CupomContador, "contador da redução Z do cupom fiscal");
+    m_cupom = numero(m_l.pCupom + 28, V::CupomNumero, "número do cupom fiscal");
 }
 
 bool NotaEmitida::duplicada() {

@@ -53,9 +53,11 @@ void NotaMaterial::verificar() {
     m_numero = ler(m_linha, TipoCampo::Real, 24, 10);
     if (ausente(m_numero) || m_numero.toDouble() == 0)
         throw Recusa{QStringLiteral("DM06 - Número do documento fiscal inválido.")};
+    recusarNegativo(m_numero, m_linha, QStringLiteral("DM06"), "número do documento fiscal", 24, 10);
     m_valor = ler(m_linha, TipoCampo::Dinheiro, 34, 15);
     if (ausente(m_valor))
         throw Recusa{QStringLiteral("DM07 - Não foi possível identificar o valor do documento fiscal.")};
+    recusarNegativo(m_valor, m_linha, QStringLiteral("DM07"), "valor do documento fiscal", 34, 15);
     m_base = ler(m_linha, TipoCampo::Inteiro32, 49, 8);
     if (ausente(m_base)) throw Recusa{QStringLiteral("DM08 - Não foi possível identificar o número base do CNPJ")};
     m_filial = ler(m_linha, TipoCampo::Inteiro16, 57, 4);
@@ -71,6 +73,7 @@ void NotaMaterial::verificar() {
         if (ausente(m_aplicado))
             throw Recusa{QStringLiteral(
                 "DM12 - Não foi possível identificar o valor aplicado. Se não houver valor informe zero.")};
+        recusarNegativo(m_aplicado, m_linha, QStringLiteral("DM12"), "valor aplicado", 63, 15);
         if (m_aplicado.toDouble() > m_valor.toDouble())
             throw Recusa{QStringLiteral(
                 "DM13 - O valor aplicado não pode ser maior do que o valor do serviço contratado.")};

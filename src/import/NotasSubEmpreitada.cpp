@@ -112,6 +112,7 @@ bool ImportarRegistroNotaSubEmpreitada(ContextoRegistro& contexto, const QString
             if (ausente(aplicado))
                 throw Recusa{QStringLiteral(
                     "DR32 - Não foi possível identificar o valor aplicado. Se não houver valor informe zero.")};
+            recusarNegativo(aplicado, linha, QStringLiteral("DR32"), "valor aplicado", 99, 15);
             if (aplicado.toDouble() > valor)
                 throw Recusa{QStringLiteral(
                     "DR33 - O valor aplicado não pode ser maior do que o valor do serviço contratado.")};

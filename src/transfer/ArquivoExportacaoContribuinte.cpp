@@ -10,6 +10,7 @@
 #include "transfer/ConferenciaCamposContribuinte.h"
 #include "transfer/ConferenciaImportacaoContribuinte.h"
 #include "transfer/ConferenciaValoresContribuinte.h"
+#include "transfer/DominiosArquivoContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
 #include <QDir>
@@ -167,10 +168,30 @@ QString semControles(QString t) {
     return t;
 }
 
+// A number or rate below zero in a field whose domain takes a sign.
+bool negativoComSinal(int numero, const RowView& row, int i) {
+    if (lc::dominios(numero)[static_cast<std::size_t>(i)].restricao != lc::Restricao::ComSinal) return false;
+    const RowView::ColumnType tipo = row.columnType(i);
+    if (tipo != RowView::ColumnType::Integer && tipo != RowView::ColumnType::Real) return false;
+    return row.value(i).toDouble() < 0;
+}
+
+// Such a number or rate as an amount is written, so that it keeps its
+// field's width (the codec writes it one position wider): "-" and the
+// digits of its size in one position fewer.
+void acrescentarComSinal(QString& linha, const QVariant& valor, const lc::Campo& c, const QString& registro) {
+    try {
+        linha += QLatin1Char('-') + CampoLinha(-valor.toDouble(), c.tipo, c.largura - 1, c.coluna, registro);
+    } catch (const ErroCampoLinha& e) {
+        throw ErroCampoLinha(e.motivo(), c.coluna, registro, c.largura, valor.toString());
+    }
+}
+
 // A field written otherwise than its column stands: the registration's
-// number, and a text with a control character.
+// number, a negative number or rate, and a text with a control character.
 bool campoEspecial(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return true;
+    if (negativoComSinal(numero, row, i)) return true;
     if (row.columnType(i) != RowView::ColumnType::Text) return false;
     const QByteArrayView t = row.utf8(i);
     return std::any_of(t.begin(), t.end(), [](char c) { return ehControle(QChar(static_cast<uchar>(c))); });
@@ -367,20 +388,22 @@ private:
             if (const auto p = ProblemaValoresRegistro(linha, numero))
                 recusarValores(*p, numero, registroDaLinha(numero, linha, ordem));
         };
-        // A field written otherwise than its column stands is tried here,
+        // A field written otherwise than its column stands is written here,
         // where its row is at hand, so that a failure can name the row.
-        const auto valor = [numero](const RowView& row, int i) {
-            QVariant v = valorCampo(numero, row, i);
+        const auto valor = [numero](QString& linha, const RowView& row, int i) {
             const lc::Campo& campo = lc::secao(numero).campos[static_cast<std::size_t>(i)];
             try {
-                (void)CampoLinha(v, campo.tipo, campo.largura, campo.coluna, numeroSecao(numero));
+                if (negativoComSinal(numero, row, i))
+                    acrescentarComSinal(linha, row.value(i), campo, numeroSecao(numero));
+                else
+                    AcrescentarCampoLinha(linha, valorCampo(numero, row, i), campo.tipo, campo.largura, campo.coluna,
+                                          numeroSecao(numero));
             } catch (ErroCampoLinha& e) {
                 QVariantList valores;
                 for (int k = 0; k < row.columnCount(); ++k) valores << row.value(k);
                 e.definirValoresDaLinha(std::move(valores));
                 throw;
             }
-            return v;
         };
         try {
             EscreverSecaoRegistros(*this, m_db, c.sql, c.valores, numeroSecao(numero), lc::secao(numero).campos,

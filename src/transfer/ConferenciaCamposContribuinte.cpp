@@ -88,12 +88,13 @@ QString problemaValor(QStringView t, const lc::Campo& c, const lc::Dominio& d) {
     if (tipo == TipoCampo::Data) return data(t) ? QString() : QStringLiteral("não é uma data DD/MM/AAAA");
     if (tipo == TipoCampo::DataHora)
         return dataHora(t) ? QString() : QStringLiteral("não é uma data e hora DD/MM/AAAA HH:MM:SS");
-    // Numbers: digits over the whole width; an amount may be negative, "-"
-    // and one digit fewer.
-    const bool negativo = tipo == TipoCampo::Dinheiro && t.front() == QLatin1Char('-');
+    // Numbers: digits over the whole width; an amount, and a number or rate
+    // that may be negative, "-" and one digit fewer.
+    const bool comSinal = tipo == TipoCampo::Dinheiro || d.restricao == lc::Restricao::ComSinal;
+    const bool negativo = comSinal && t.front() == QLatin1Char('-');
     if (!algarismos(negativo ? t.mid(1) : t)) {
         if (d.restricao == lc::Restricao::CEP) return QStringLiteral("um CEP tem 8 algarismos");
-        if (tipo == TipoCampo::Dinheiro)
+        if (comSinal)
             return QStringLiteral("deve ter %1 algarismos, ou o sinal \"-\" e %2 algarismos").arg(largura).arg(largura - 1);
         return QStringLiteral("deve ter %1 algarismos").arg(largura);
     }

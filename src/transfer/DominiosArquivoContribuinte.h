@@ -14,7 +14,8 @@
 // The kind alone already says much, because the export writes every field in
 // one form: "A" text right-aligned (a text ends in the field's last position),
 // "N" and "%" digits over the whole width, "M" the same or "-" and one digit
-// fewer, "D" and "T" a real date (and time) in full. A blank field is Null:
+// fewer (so also a number or rate of a domain that may be negative), "D" and
+// "T" a real date (and time) in full. A blank field is Null:
 // it is allowed wherever the column may be Null, and refused for the
 // columns that a row cannot lack (its keys) and for the codes that every
 // store path fills: a document's situation, a service's kind, the
@@ -49,6 +50,12 @@ enum class Restricao {
                   // as the responsible person's box stores a CEP typed in part
     Algarismos,   // a text of digits only (a number the export writes as text)
     Codigo,       // one of the codes of its list
+    // A number or rate that may be negative, written as an amount is: "-"
+    // and one digit fewer. A database of an earlier version may hold one: its
+    // fiscal-document import stored a field that began with "-" as a negative
+    // number (a document's rate and number, a coupon's machine, counter and
+    // numbers), which the import now refuses.
+    ComSinal,
 };
 
 struct Dominio {
@@ -105,6 +112,8 @@ constexpr Dominio mes(const char* coluna) { return {coluna, true, Restricao::Mes
 constexpr Dominio competencia(const char* coluna) { return {coluna, false, Restricao::Competencia, {}}; }
 constexpr Dominio cep(const char* coluna) { return {coluna, false, Restricao::CEP, {}}; }
 constexpr Dominio algarismos(const char* coluna) { return {coluna, false, Restricao::Algarismos, {}}; }
+constexpr Dominio comSinal(const char* coluna) { return {coluna, false, Restricao::ComSinal, {}}; }
+constexpr Dominio chaveComSinal(const char* coluna) { return {coluna, true, Restricao::ComSinal, {}}; }
 constexpr Dominio codigo(const char* coluna, std::span<const Codigo> codigos) {
     return {coluna, false, Restricao::Codigo, codigos};
 }
@@ -207,7 +216,7 @@ inline constexpr Dominio kDominiosH06[] = {
 };
 
 inline constexpr Dominio kDominiosH07[] = {
-    livre("sqServico"), livre("dtEmissaoNFiscalMaterial"), livre("nuNotaFiscalMaterial"),
+    livre("sqServico"), livre("dtEmissaoNFiscalMaterial"), comSinal("nuNotaFiscalMaterial"),
     livre("cdSerieNFiscalMaterial"), livre("cdSubSerieNFiscalMaterial"), livre("vlMaterial"),
     livre("dsRazaoSocialFornecedor"), livre("nuCNPJBaseFornecedor"), livre("nuCNPJFilialFornecedor"),
     livre("nuCNPJDigitoFornecedor"), ano("aaRef"), mes("mmRef"),
@@ -218,11 +227,11 @@ inline constexpr Dominio kDominiosH07[] = {
 
 inline constexpr Dominio kDominiosH08[] = {
     livre("sqServico"), ano("aaRef"), mes("mmRef"), livre("dtEmissaoNFSubEmp"), livre("cdSerieNFiscalSubEmp"),
-    livre("cdSubSerieNFiscalSubEmp"), livre("nuNotaFiscalSubEmp"), livre("cdTipoDocumento"),
+    livre("cdSubSerieNFiscalSubEmp"), comSinal("nuNotaFiscalSubEmp"), livre("cdTipoDocumento"),
     livre("vlServicoSubEmp"), codigoChave("flISSRetidoNFSubEmp", kSimNao), livre("vlISSRetidoSubEmp"),
     livre("dsRazaoSocSubEmp"), livre("nuCNPJCPFBaseSubEmp"), livre("nuCNPJCPFFilialSubEmp"),
     livre("nuCNPJCPFDigitoSubEmp"), codigoChave("flMunicipioPrestador", kMunicipiosPrestador),
-    codigo("stTipoServicoPublicidade", kTiposServicoPublicidade), livre("pcAliquotaISS"),
+    codigo("stTipoServicoPublicidade", kTiposServicoPublicidade), comSinal("pcAliquotaISS"),
     livre("dtPagamentoNFSubEmp"), livre("vlServicoAplicado"),
     // Any letter: the fiscal-document import stores a publicity line's
     // Simples Nacional answer upper-cased with no rule, and the grid "S" or "N".
@@ -231,8 +240,8 @@ inline constexpr Dominio kDominiosH08[] = {
 
 inline constexpr Dominio kDominiosH09[] = {
     ano("aaRef"), mes("mmRef"), livre("dtEmissaoNFiscalRec"), livre("cdSerieNFiscalRec"),
-    livre("cdSubSerieNFiscalRec"), livre("nuNotaFiscalRec"), livre("cdTipoDocumento"),
-    livre("vlServicoNFiscalRec"), codigoChave("flISSRetidoNFiscalRec", kSimNao), livre("pcAliquotaISS"),
+    livre("cdSubSerieNFiscalRec"), comSinal("nuNotaFiscalRec"), livre("cdTipoDocumento"),
+    livre("vlServicoNFiscalRec"), codigoChave("flISSRetidoNFiscalRec", kSimNao), comSinal("pcAliquotaISS"),
     livre("vlISSRetidoNFiscalRec"), livre("nuCNPJCPFBasePrestador"), livre("nuCNPJCPFFilialPrestador"),
     livre("nuCNPJCPFDigitoPrestador"), codigoChave("flMunicipioPrestador", kMunicipiosPrestador),
     livre("dtPagamentoNFiscalRec"), codigo("FLPrestadorSimplesNacional", kSimNao),
@@ -240,17 +249,18 @@ inline constexpr Dominio kDominiosH09[] = {
 
 inline constexpr Dominio kDominiosH10[] = {
     livre("dtEmissaoNFiscalEmit"), livre("cdSerieNFiscalEmit"), livre("cdSubSerieNFiscalEmit"),
-    livre("nuNotaFiscalEmit"), livre("cdTipoDocumento"), codigoChave("stSituacaoNotaFiscal", kSituacoesNotaFiscal),
-    livre("vlServicoNFiscalEmit"), livre("pcAliquotaISS"), livre("vlISSNFiscalEmit"), livre("cdAtividade"),
+    comSinal("nuNotaFiscalEmit"), livre("cdTipoDocumento"), codigoChave("stSituacaoNotaFiscal", kSituacoesNotaFiscal),
+    livre("vlServicoNFiscalEmit"), comSinal("pcAliquotaISS"), livre("vlISSNFiscalEmit"), livre("cdAtividade"),
     livre("nuCNPJCPFBaseTomador"), livre("nuCNPJCPFFilialTomador"), livre("nuCNPJCPFDigitoTomador"),
     livre("sqMotivo"), livre("dtEmissaoNFSubstituta"), livre("cdSerieNFSubstituta"),
-    livre("cdSubSerieNFSubstituta"), livre("nuNotaFiscalSubstituta"), livre("cdTipoDocumentoNotaSubstituta"),
+    livre("cdSubSerieNFSubstituta"), comSinal("nuNotaFiscalSubstituta"), livre("cdTipoDocumentoNotaSubstituta"),
     livre("sqServico"), ano("aaRef"), mes("mmRef"), livre("nuOcorrenciaRoubo"), livre("dtPublicacao"),
-    livre("dsOutroMotivo"), livre("nuMaquina"), livre("nuContadorZ"), livre("nuCupomFiscal"),
+    livre("dsOutroMotivo"), comSinal("nuMaquina"), comSinal("nuContadorZ"), comSinal("nuCupomFiscal"),
 };
 
 inline constexpr Dominio kDominiosH11[] = {
-    livre("dtReducaoZ"), chave("nuContadorZ"), chave("nuMaquina"), livre("nuInicial"), livre("nuFinal"),
+    livre("dtReducaoZ"), chaveComSinal("nuContadorZ"), chaveComSinal("nuMaquina"), comSinal("nuInicial"),
+    comSinal("nuFinal"),
     livre("vlBaseCalculoISSCupom"), livre("pcAliquotaISS"), livre("sqServico"), ano("aaRef"), mes("mmRef"),
     codigo("flEstimativaCupomFiscal", kSimNao), codigo("flServicoEducacao", kSimNao),
 };
@@ -292,13 +302,16 @@ constexpr std::span<const Dominio> dominios(int numero) {
     return kDominiosSecoes[static_cast<std::size_t>(numero - 1)];
 }
 
-// Each table names the fields of its record, in their order, and a code
-// field has its list.
+// Each table names the fields of its record, in their order, a code field
+// has its list, and a field that may be negative is a number or a rate.
 constexpr bool correspondem(std::span<const Campo> campos, std::span<const Dominio> d) {
     if (campos.size() != d.size()) return false;
     for (std::size_t i = 0; i < d.size(); ++i) {
         if (std::string_view(campos[i].coluna) != d[i].coluna) return false;
         if ((d[i].restricao == Restricao::Codigo) == d[i].codigos.empty()) return false;
+        if (d[i].restricao == Restricao::ComSinal && campos[i].tipo != TipoCampo::Numero &&
+            campos[i].tipo != TipoCampo::Aliquota)
+            return false;
     }
     return true;
 }

@@ -760,3 +760,89 @@ TEST_F(CaracteresArquivoDeclaracaoTest, QuebrasETabulacoesNaoPartemORegistro) {
         EXPECT_EQ(lerArquivo(caminho), esperado);
     }
 }
+
+namespace {
+
+// What the fiscal-document import of earlier versions stored from a field
+// spelled with a leading "-" (written here by SQL as it left them): a
+// negative amount goes as the file writes amounts, "-" and one digit fewer,
+// the record as long as with a zero; a negative rate or number, for which
+// the file's fields have no sign, ends the file with a box naming the
+// declaration, the row and the value, with no file and no mark left.
+TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
+    inserirSG();
+    const QString declaracao =
+        QStringLiteral("O arquivo da declaração de 03/2024 da inscrição 123.456/001-07 não pode ser gravado: ");
+    struct Caso {
+        const char* tabela;
+        const char* coluna;
+        QVariant valor;
+        QString esperado;  // the refusal after the declaration, or the field as written
+    };
+    const QHash<QString, QVariantMap> linhas{
+        {"NotaFiscalRecebida",
+         {{"dtEmissaoNFiscalRec", "2024-03-10"}, {"nuNotaFiscalRec", 5}, {"flISSRetidoNFiscalRec", "N"},
+          {"flMunicipioPrestador", "ORV"}}},
+        {"NotaFiscalEmitida", {{"nuNotaFiscalEmit", 5}, {"stSituacaoNotaFiscal", "A"}, {"cdSerieNFiscalEmit", "A1"}}},
+        {"CupomEmitido",
+         {{"dtReducaoZ", "2024-03-10"}, {"nuMaquina", 7}, {"nuContadorZ", 3}, {"nuInicial", 10}, {"nuFinal", 20}}}};
+    const QList<Caso> casos = {
+        {"NotaFiscalRecebida", "pcAliquotaISS", -9.99,
+         "a nota fiscal recebida nº 5 (registro H09) tem no campo pcAliquotaISS o valor \"-9,99\", que não cabe em 4 "
+         "posições."},
+        {"NotaFiscalRecebida", "nuNotaFiscalRec", -999999999,
+         "a nota fiscal recebida nº -999999999 (registro H09) tem no campo nuNotaFiscalRec o valor \"-999999999\", que "
+         "não cabe em 10 posições."},
+        {"NotaFiscalEmitida", "pcAliquotaISS", -0.01,
+         "a nota fiscal emitida nº 5, série A1 (registro H10) tem no campo pcAliquotaISS o valor \"-0,01\", que não "
+         "cabe em 4 posições."},
+        {"NotaFiscalEmitida", "nuCupomFiscal", -1,
+         "a nota fiscal emitida nº 5, série A1 (registro H10) tem no campo nuCupomFiscal o valor \"-1\", que não cabe "
+         "em 14 posições."},
+        {"CupomEmitido", "nuInicial", -9999999999999.0,
+         "os cupons nº -9999999999999 a 20 da máquina 7 (registro H11) tem no campo nuInicial o valor "
+         "\"-9999999999999\", que não cabe em 14 posições."},
+        {"NotaFiscalRecebida", "vlServicoNFiscalRec", -999999999999.99, "-99999999999999"},
+        {"CupomEmitido", "vlBaseCalculoISSCupom", -0.01, "-00000000000001"},
+    };
+    // The file's lines with the row of that value stored.
+    const auto gravarCom = [&](const Caso& c, const QVariant& valor) {
+        Transaction t(db());
+        QVariantMap linha = linhas.value(QLatin1String(c.tabela));
+        linha.insert(QLatin1String(c.coluna), valor);
+        inserir(db(), c.tabela, comChave(kSG, com(linha, {{"aaRef", 2024}, {"mmRef", 3}})));
+        const QString caminho = gravar(kSG, 2024, 3, 7);
+        const QStringList marca = marcados();
+        t.rollback();
+        QList<QByteArray> r;
+        if (!caminho.isEmpty()) r = lerArquivo(caminho).split('\n');
+        for (const QString& f : arquivos()) QFile::remove(saida + QLatin1Char('/') + f);
+        return std::make_pair(r, marca);
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tabela) + "." + c.coluna);
+        if (c.esperado.size() > 20) {
+            msgs.expect(declaracao + c.esperado);
+            const auto [arquivo, marca] = gravarCom(c, c.valor);
+            msgs.verify();
+            EXPECT_EQ(msgs.last().icone, Icone::Critico);
+            EXPECT_TRUE(arquivo.isEmpty());
+            EXPECT_EQ(marca, QStringList{"123456=N"});
+            continue;
+        }
+        const auto [negativo, marca] = gravarCom(c, c.valor);
+        EXPECT_EQ(marca, QStringList{"123456=S"});
+        const auto [zero, marcaZero] = gravarCom(c, 0);
+        ASSERT_EQ(negativo.size(), zero.size());
+        int diferentes = 0;
+        for (qsizetype i = 0; i < zero.size(); ++i) {
+            if (negativo[i] == zero[i] || negativo[i].startsWith("ID")) continue;
+            ++diferentes;
+            EXPECT_EQ(negativo[i].size(), zero[i].size());
+            EXPECT_TRUE(negativo[i].contains(c.esperado.toLatin1())) << negativo[i].toStdString();
+        }
+        EXPECT_EQ(diferentes, 1);
+    }
+}
+
+}  // namespace

@@ -87,6 +87,10 @@ TEST_F(ArquivoTest, MalformedFilesAreRefusedWithTheirRowsAndChangeNothing) {
           "arquivo em Windows-1252.",
           "ERRO 6: R03 - A linha tem o byte 0x9D na posição 154, que não é caractere do Windows-1252. Grave o "
           "arquivo em Windows-1252."}},
+        // A negative rate is refused where the line's other rules would
+        // take it, its row naming the line, the field and what it holds.
+        {"negative rate", {cabecalho(), "H0100002", nota, outra.texto().replace(51, 4, "-999"), "F"},
+         {"ERRO 4: DE17 - O campo alíquota do ISS (posições 52 a 55) não pode ser negativo: \"-999\"."}},
         {"undefined byte in line 1", {cabecalho().replace(34, 1, QStringLiteral("\u0081")), "H0100001", nota, "F"},
          {"ERRO 1: R03 - A linha tem o byte 0x81 na posição 35, que não é caractere do Windows-1252. Grave o "
           "arquivo em Windows-1252."}},

@@ -112,3 +112,22 @@ TEST_F(CuponsEmitidosTest, DeclaredServiceTakesLinesOf88AndItsNumber) {
 }
 
 }  // namespace
+
+// An amount or a number cannot be negative: a field spelled with a leading
+// "-" refuses the line naming the field, its positions and what it holds.
+TEST_F(CuponsEmitidosTest, NegativeFieldIsRefusedNamingIt) {
+    struct Caso { int inicio, largura; QString campo; QString esperado; };
+    const QList<Caso> casos = {
+        {4, 14, "-0000000000007", "CE03 - O campo número da máquina (posições 4 a 17)"},
+        {28, 14, "-0000000000021", "CE07 - O campo contador da redução Z (posições 28 a 41)"},
+        {42, 14, "-0000000000100", "CE08 - O campo número do primeiro cupom fiscal (posições 42 a 55)"},
+        {56, 14, "-0000000000150", "CE09 - O campo número do último cupom fiscal (posições 56 a 69)"},
+        {70, 15, "-00000000050000", "CE10 - O campo base de cálculo (posições 70 a 84)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.esperado.toStdString());
+        EXPECT_EQ(importar(cupom().campo(c.inicio, c.largura, c.campo)),
+                  ("no|" + c.esperado + " não pode ser negativo: \"" + c.campo + "\".").toStdString());
+    }
+    EXPECT_EQ(linhasDe("CupomEmitido"), 0);
+}

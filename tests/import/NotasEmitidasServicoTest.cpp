@@ -246,3 +246,61 @@ TEST_F(NotasEmitidasServicoTest, SameLineForAnotherServiceIsStoredAgain) {
 }
 
 }  // namespace
+
+// A rate, an amount or a number that is stored cannot be negative: a field
+// spelled with a leading "-" refuses the line, in every layout, naming the
+// field, its positions and what it holds under the code of the field's own
+// rules. An ISS field whose value is not used stays only required to be a
+// number.
+TEST_F(NotasEmitidasServicoTest, NegativeFieldIsRefusedNamingIt) {
+    struct Caso {
+        const char* nome;
+        Leiaute leiaute;
+        const char* situacao;
+        int inicio, largura;
+        QString campo;
+        QString esperado;  // the code and the field's name; none: stored
+    };
+    const QString numero = "-000000123", valor = "-00000000100000", cupom = "-0000000000011";
+    const QList<Caso> casos = {
+        {"295 number", k295, "P", 24, 10, numero, "DE07 - O campo número do documento fiscal (posições 24 a 33)"},
+        {"280 number", k280, "P", 24, 10, numero, "DE06 - O campo número do documento fiscal (posições 24 a 33)"},
+        {"234 number", k234, "P", 24, 10, numero, "DE06 - O campo número do documento fiscal (posições 24 a 33)"},
+        {"295 value", k295, "P", 37, 15, valor, "DE16 - O campo valor do documento fiscal (posições 37 a 51)"},
+        {"280 value, immune", k280, "I", 37, 15, valor, "DE11 - O campo valor do documento fiscal (posições 37 a 51)"},
+        {"249 value", k249, "P", 37, 15, valor, "DE11 - O campo valor do documento fiscal (posições 37 a 51)"},
+        {"295 rate", k295, "P", 52, 4, "-500", "DE17 - O campo alíquota do ISS (posições 52 a 55)"},
+        {"280 rate", k280, "P", 52, 4, "-500", "DE12 - O campo alíquota do ISS (posições 52 a 55)"},
+        {"234 ISS, withheld", k234, "R", 52, 15, valor, "DE13 - O campo valor do ISS (posições 52 a 66)"},
+        {"249 ISS, immune", k249, "I", 52, 15, valor, "DE13 - O campo valor do ISS (posições 52 a 66)"},
+        {"295 machine", k295, "A", 254, 14, cupom, "DE42 - O campo número da máquina do cupom fiscal (posições 254 a 267)"},
+        {"295 Z counter", k295, "A", 268, 14, cupom,
+         "DE43 - O campo contador da redução Z do cupom fiscal (posições 268 a 281)"},
+        {"280 coupon", k280, "A", 267, 14, cupom, "DE38 - O campo número do cupom fiscal (posições 267 a 280)"},
+        // Not used: the ISS of these is computed from the value and the rate.
+        {"295 ISS", k295, "P", 56, 15, valor, ""},
+        {"234 ISS, own", k234, "P", 52, 15, valor, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        usar(c.leiaute);
+        Linha n = nota();
+        n.campo(36, 1, c.situacao);
+        if (QString(c.situacao) == "A")
+            n.campo(c.leiaute.largura - 41, 42, "000000000000110000000000001200000000000013");
+        n.campo(c.inicio, c.largura, c.campo);
+        const std::string esperado =
+            c.esperado.isEmpty() ? "ok|" : ("no|" + c.esperado + " não pode ser negativo: \"" + c.campo + "\".").toStdString();
+        const int antes = linhasDe("NotaFiscalEmitida");
+        EXPECT_EQ(importar(n), esperado);
+        EXPECT_EQ(linhasDe("NotaFiscalEmitida"), antes + (c.esperado.isEmpty() ? 1 : 0));
+        if (c.esperado.isEmpty()) EXPECT_GT(coluna("vlISSNFiscalEmit").toDouble(), 0);
+    }
+
+    // A cancelled note's substitute document.
+    usar(k234);
+    const Linha cancelada = nota().campo(36, 1, "C").campo(67, 7, "0000000").campo(74, 9, "000000004");
+    EXPECT_EQ(importar(Linha(cancelada).campo(83, 30, "01/03/2024B1        -000000077").campo(113, 2, " 1")),
+              "no|DE25 - O campo número do documento substituto (posições 103 a 112) não pode ser negativo: "
+              "\"-000000077\".");
+}

@@ -108,3 +108,23 @@ TEST_F(NotasMaterialTest, WorksInProgressStoreTheMaterialApplied) {
 }
 
 }  // namespace
+
+// An amount or a number cannot be negative: a field spelled with a leading
+// "-" refuses the line naming the field, its positions and what it holds.
+TEST_F(NotasMaterialTest, NegativeFieldIsRefusedNamingIt) {
+    struct Caso { const char* nome; const char* kind; int inicio, largura; QString campo; QString esperado; };
+    const QList<Caso> casos = {
+        {"number", "CS", 24, 10, "-000000555",
+         "DM06 - O campo número do documento fiscal (posições 24 a 33) não pode ser negativo: \"-000000555\"."},
+        {"value", "CS", 34, 15, "-00000000020000",
+         "DM07 - O campo valor do documento fiscal (posições 34 a 48) não pode ser negativo: \"-00000000020000\"."},
+        {"value applied", "OS", 63, 15, "-00000000000001",
+         "DM12 - O campo valor aplicado (posições 63 a 77) não pode ser negativo: \"-00000000000001\"."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        usar(c.kind);
+        EXPECT_EQ(importar(nota().campo(c.inicio, c.largura, c.campo)), ("no|" + c.esperado).toStdString());
+    }
+    EXPECT_EQ(linhasDe("NotaFiscalMaterial"), 0);
+}

@@ -143,3 +143,32 @@ TEST_F(NotasRecebidasTest, ProvidersFromElsewhereAndReceipts) {
 }
 
 }  // namespace
+
+// A rate, an amount or a number cannot be negative: a field spelled with a
+// leading "-" refuses the line naming the field, its positions and what it
+// holds, also where the other rules would let it through (a document not
+// retained takes a rate or ISS of zero or less).
+TEST_F(NotasRecebidasTest, NegativeFieldIsRefusedNamingIt) {
+    struct Caso { const char* nome; QString linha; QString esperado; };
+    const QList<Caso> casos = {
+        {"number", nota().campo(24, 10, "-000000123"),
+         "DR06 - O campo número do documento fiscal (posições 24 a 33) não pode ser negativo: \"-000000123\"."},
+        {"value", nota().campo(36, 15, "-00000000100000"),
+         "DR10 - O campo valor do documento fiscal (posições 36 a 50) não pode ser negativo: \"-00000000100000\"."},
+        {"rate, not retained", nota().campo(52, 4, "-999"),
+         "DR13 - O campo alíquota do ISS (posições 52 a 55) não pode ser negativo: \"-999\"."},
+        {"rate, retained", retida().campo(52, 4, "  -3"),
+         "DR13 - O campo alíquota do ISS (posições 52 a 55) não pode ser negativo: \"-3\"."},
+        {"ISS, not retained", nota().campo(56, 15, "-00000000000001"),
+         "DR16 - O campo valor do ISS retido (posições 56 a 70) não pode ser negativo: \"-00000000000001\"."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(importar(c.linha), ("no|" + c.esperado).toStdString());
+    }
+    EXPECT_EQ(linhasDe("NotaFiscalRecebida"), 0);
+    // A sign on a zero is a zero.
+    EXPECT_EQ(importar(nota().campo(52, 4, "-000").campo(56, 15, "-00000000000000")), "ok|");
+    EXPECT_DOUBLE_EQ(coluna("pcAliquotaISS").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(coluna("vlISSRetidoNFiscalRec").toDouble(), 0);
+}

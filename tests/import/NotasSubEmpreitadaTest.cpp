@@ -155,3 +155,27 @@ TEST_F(NotasSubEmpreitadaTest, SameDocumentForTwoServicesIsStoredForEach) {
 }
 
 }  // namespace
+
+// A rate, an amount or a number cannot be negative: a field spelled with a
+// leading "-" refuses the line naming the field, its positions and what it
+// holds.
+TEST_F(NotasSubEmpreitadaTest, NegativeFieldIsRefusedNamingIt) {
+    struct Caso { const char* nome; const char* kind; int inicio, largura; QString campo; QString esperado; };
+    const QList<Caso> casos = {
+        {"number", "CS", 24, 10, "-000000123",
+         "DR06 - O campo número do documento fiscal (posições 24 a 33) não pode ser negativo: \"-000000123\"."},
+        {"value", "CS", 36, 15, "-00000000100000",
+         "DR10 - O campo valor do documento fiscal (posições 36 a 50) não pode ser negativo: \"-00000000100000\"."},
+        {"rate", "CS", 52, 4, "-999", "DR13 - O campo alíquota do ISS (posições 52 a 55) não pode ser negativo: \"-999\"."},
+        {"ISS", "CS", 56, 15, "-00000000000001",
+         "DR16 - O campo valor do ISS retido (posições 56 a 70) não pode ser negativo: \"-00000000000001\"."},
+        {"value applied", "OS", 99, 15, "-00000000000001",
+         "DR32 - O campo valor aplicado (posições 99 a 113) não pode ser negativo: \"-00000000000001\"."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        usar("CC", c.kind);
+        EXPECT_EQ(importar(nota().campo(c.inicio, c.largura, c.campo)), ("no|" + c.esperado).toStdString());
+    }
+    EXPECT_EQ(linhasDe("NotaServicoSubEmpreitado"), 0);
+}

@@ -674,3 +674,73 @@ TEST_P(ServicoMudaDeTipoTest, OsMesesAnterioresGuardamAAliquotaDeOutroMunicipio)
 INSTANTIATE_TEST_SUITE_P(Tipos, ServicoMudaDeTipoTest, ::testing::Values(0, 2, 3, 4, 5));
 
 }  // namespace
+
+// A database of an earlier version may hold what its fiscal-document import
+// stored from a number field with a leading "-" (that import read "-999" as
+// a rate of -9,99 % and stored it): negative rates, amounts and numbers of
+// documents, at the widest the file's fields spell. The import now refuses
+// such a line, so the rows are written here by SQL as that import left them
+// (the ISS of an issued invoice computed from its value and rate), the
+// totals recomputed; the taxpayer travels and comes back row for row.
+TEST_F(BordasDocumentosContribuinteTest, NegativosQueOArquivoDeDocumentosGuardava) {
+    const ChaveDeclaracao marco = contribuinte(QStringLiteral("SG"), 3);
+    const QString cupomDaNota = QStringLiteral("000000000000110000000000001200000000000013");
+    importarDocumentos(estadoImportacao(marco),
+                       {{1, {LinhaNota(), LinhaNota().numero(QStringLiteral("0000000124")).situacao(QStringLiteral("A"))
+                                              .campo(254, 42, cupomDaNota)}},
+                        {2, {linhas::recebida()}},
+                        {3, {linhas::cupom()}}});
+    for (const char* sql : {
+             // Within the declaration's total billed, whose field is as wide.
+             "UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = -999999900000.00, vlISSNFiscalEmit = -49999995000.0 "
+             "WHERE nuNotaFiscalEmit = 123",
+             "UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = -999999999, pcAliquotaISS = -9.99, "
+             "vlISSNFiscalEmit = -12.33, nuMaquina = -9999999999999, nuContadorZ = -9999999999999, "
+             "nuCupomFiscal = -9999999999999 WHERE nuNotaFiscalEmit = 124",
+             "UPDATE NotaFiscalRecebida SET nuNotaFiscalRec = -999999999, vlServicoNFiscalRec = -999999999999.99, "
+             "pcAliquotaISS = -9.99, vlISSRetidoNFiscalRec = -999999999999.99",
+             "UPDATE CupomEmitido SET nuMaquina = -9999999999999, nuContadorZ = -9999999999999, "
+             "nuInicial = -9999999999999, nuFinal = -9999999999999, vlBaseCalculoISSCupom = -99999.99"})
+        db().execute(QString::fromLatin1(sql));
+    AtualizarTotaisDeclaracao(marco, QStringLiteral("SG"));
+    idaEVolta();
+    // The receiving database holds them negative.
+    for (const char* sql : {
+             "SELECT count(*) FROM NotaFiscalEmitida WHERE vlServicoNFiscalEmit = -999999900000.00",
+             "SELECT count(*) FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = -999999999 AND pcAliquotaISS = -9.99 "
+             "AND nuMaquina = -9999999999999 AND nuContadorZ = -9999999999999 AND nuCupomFiscal = -9999999999999",
+             "SELECT count(*) FROM NotaFiscalRecebida WHERE nuNotaFiscalRec = -999999999 AND pcAliquotaISS = -9.99 "
+             "AND vlServicoNFiscalRec = -999999999999.99 AND vlISSRetidoNFiscalRec = -999999999999.99",
+             "SELECT count(*) FROM CupomEmitido WHERE nuMaquina = -9999999999999 AND nuContadorZ = -9999999999999 "
+             "AND nuInicial = -9999999999999 AND nuFinal = -9999999999999 AND vlBaseCalculoISSCupom = -99999.99"})
+        EXPECT_EQ(db().scalar(QString::fromLatin1(sql)).toInt(), 1) << sql;
+}
+
+// The same for the documents of a declared construction service: its
+// issued invoices, material invoices and subcontracted services.
+TEST_F(BordasDocumentosContribuinteTest, NegativosQueOArquivoDeUmServicoGuardava) {
+    const ChaveDeclaracao marco = contribuinte(QStringLiteral("CC"), 3);
+    CamposServico c = obra(QStringLiteral("3"));
+    c.documentoCliente = QStringLiteral("11.222.333/0001-81");
+    const qint64 sq = servico(marco, c);
+    const EstadoImportacao estado = estadoServico(marco, sq, QStringLiteral("CS"), 3);
+    importarDocumentos(estado, {{1, {linhas::notaServico(234)}}, {2, {linhas::material()}}, {3, {linhas::subEmpreitada()}}});
+    for (const char* sql : {
+             "UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = -999999999, vlServicoNFiscalEmit = -999999999999.99, "
+             "vlISSNFiscalEmit = -29999999999.99",
+             "UPDATE NotaFiscalMaterial SET nuNotaFiscalMaterial = -999999999, vlMaterial = -999999999999.99",
+             "UPDATE NotaServicoSubEmpreitado SET nuNotaFiscalSubEmp = -999999999, vlServicoSubEmp = -999999999999.99, "
+             "pcAliquotaISS = -9.99, vlISSRetidoSubEmp = -999999999999.99"})
+        db().execute(QString::fromLatin1(sql));
+    AtualizarTotaisServico({marco, sq}, QStringLiteral("CC"));
+    AtualizarTotaisDeclaracao(marco, QStringLiteral("CC"));
+    idaEVolta();
+    for (const char* sql : {
+             "SELECT count(*) FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = -999999999 "
+             "AND vlServicoNFiscalEmit = -999999999999.99",
+             "SELECT count(*) FROM NotaFiscalMaterial WHERE nuNotaFiscalMaterial = -999999999 "
+             "AND vlMaterial = -999999999999.99",
+             "SELECT count(*) FROM NotaServicoSubEmpreitado WHERE nuNotaFiscalSubEmp = -999999999 "
+             "AND pcAliquotaISS = -9.99 AND vlServicoSubEmp = -999999999999.99"})
+        EXPECT_EQ(db().scalar(QString::fromLatin1(sql)).toInt(), 1) << sql;
+}

@@ -285,7 +285,12 @@ TEST_F(CamposArquivoContribuinteTest, AFieldOutsideItsKindOrDomainIsRefusedNamin
         {7, "mmRef", QStringLiteral("13"), QStringLiteral("não é um mês de 01 a 12")},
         {8, "stTipoServicoPublicidade", QStringLiteral("S"), QStringLiteral("deve ser P ou V")},
         {9, "dtEmissaoNFiscalRec", QStringLiteral("12/13/2024"), QStringLiteral("não é uma data DD/MM/AAAA")},
-        {9, "pcAliquotaISS", QStringLiteral(" 250"), QStringLiteral("deve ter 4 algarismos")},
+        // A rate or a document's number may be negative (see the domains), in
+        // the form of an amount; any other number has no sign.
+        {9, "pcAliquotaISS", QStringLiteral(" 250"), QStringLiteral("deve ter 4 algarismos, ou o sinal \"-\" e 3 algarismos")},
+        {9, "pcAliquotaISS", QStringLiteral(" -99"), QStringLiteral("deve ter 4 algarismos, ou o sinal \"-\" e 3 algarismos")},
+        {9, "nuNotaFiscalRec", QStringLiteral("--00000001"), QStringLiteral("deve ter 10 algarismos, ou o sinal \"-\" e 9 algarismos")},
+        {9, "cdTipoDocumento", QStringLiteral("-1"), QStringLiteral("deve ter 2 algarismos")},
         {9, "flMunicipioPrestador", QStringLiteral("ORX"), QStringLiteral("deve ser ORV ou OUT")},
         {10, "stSituacaoNotaFiscal", QStringLiteral("Z"), QStringLiteral("deve ser R, P, C, E, I, M, T, F, S, U, N, A, D, L ou O")},
         {11, "nuMaquina", QString(14, QLatin1Char(' ')), QString()},

@@ -73,6 +73,10 @@ inline bool contem(const QStringList& lista, const QString& nome) { return lista
 // trimmed, empty as Null.
 inline QVariant comoNoArquivo(const QVariant& v, const lc_retrato::Campo* campo = nullptr) {
     // An amount or a rate travels in hundredths, as the codec writes it.
+    // A negative rate, as an amount: "-" and one digit fewer.
+    if (campo && !v.isNull() && campo->tipo == TipoCampo::Aliquota && v.toDouble() < 0)
+        return -LerCampo(campo->tipo, CampoLinha(-v.toDouble(), campo->tipo, campo->largura - 1, campo->coluna, QString()))
+                    .toDouble();
     if (campo && !v.isNull() && (campo->tipo == TipoCampo::Dinheiro || campo->tipo == TipoCampo::Aliquota))
         return LerCampo(campo->tipo, CampoLinha(v, campo->tipo, campo->largura, campo->coluna, QString()));
     if (v.typeId() != QMetaType::QString) return v;

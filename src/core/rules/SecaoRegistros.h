@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <span>
+#include <type_traits>
 
 namespace kvo {
 
@@ -69,8 +70,9 @@ void EscreverSecao(ArquivoSecoes& arquivo, Database& db, const QString& sql, con
 // sees each row before its line is built and may throw to end the file.
 // `linha` is the buffer the lines are built in.
 // Where a field holds the column's value in another form, `especial(row, i)`
-// says so for the i-th field and `valor(row, i)` answers the value written;
-// every other column is written as it stands, read typed. In this form
+// says so for the i-th field and `valor(row, i)` answers the value written
+// (or, taking the line first, `valor(linha, row, i)` appends the field's
+// text itself); every other column is written as it stands, read typed. In this form
 // `conferirLinha(row, linha)` sees each row's line once built, before it is
 // written, and may throw to end the file.
 template <class ConferirLinha, class Especial, class Valor>
@@ -83,9 +85,12 @@ void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString&
         linha += QLatin1Char('L');
         int i = 0;
         for (const layout_registro::Campo& c : campos) {
-            if (especial(row, i))
-                AcrescentarCampoLinha(linha, valor(row, i), c.tipo, c.largura, c.coluna, cabecalho);
-            else
+            if (especial(row, i)) {
+                if constexpr (std::is_invocable_v<Valor&, QString&, const RowView&, int>)
+                    valor(linha, row, i);
+                else
+                    AcrescentarCampoLinha(linha, valor(row, i), c.tipo, c.largura, c.coluna, cabecalho);
+            } else
                 AcrescentarCampoLinha(linha, row, i, c.tipo, c.largura, c.coluna, cabecalho);
             ++i;
         }
