@@ -186,7 +186,7 @@ QString quemNaSecao(int secao, Valor&& valor, std::span<const ld::Campo> campos)
                (serie.isEmpty() ? QString() : QStringLiteral(", série ") + serie);
     }
     case 11:
-        return QStringLiteral("os cupons nº %1 a %2 da máquina %3")
+        return QStringLiteral("a redução Z dos cupons nº %1 a %2 da máquina %3")
             .arg(col("nuInicial"), col("nuFinal"), col("nuMaquina"));
     case 12:
         return QStringLiteral("o movimento econômico %1 do serviço %2")

@@ -800,7 +800,7 @@ TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
          "a nota fiscal emitida nº 5, série A1 (registro H10) tem no campo nuCupomFiscal o valor \"-1\", que não cabe "
          "em 14 posições."},
         {"CupomEmitido", "nuInicial", -9999999999999.0,
-         "os cupons nº -9999999999999 a 20 da máquina 7 (registro H11) tem no campo nuInicial o valor "
+         "a redução Z dos cupons nº -9999999999999 a 20 da máquina 7 (registro H11) tem no campo nuInicial o valor "
          "\"-9999999999999\", que não cabe em 14 posições."},
         {"NotaFiscalRecebida", "vlServicoNFiscalRec", -999999999999.99, "-99999999999999"},
         {"CupomEmitido", "vlBaseCalculoISSCupom", -0.01, "-00000000000001"},
