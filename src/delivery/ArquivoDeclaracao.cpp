@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <utility>
@@ -133,10 +134,12 @@ QString textoColuna(Valor&& valor, std::span<const ld::Campo> campos, const char
     if (i < 0) return {};
     const QVariant v = valor(i);
     if (v.isNull()) return {};
-    bool inteiro = false;
-    const double d = v.toDouble(&inteiro);
-    if (inteiro && v.typeId() != QMetaType::QString && d == static_cast<double>(static_cast<qint64>(d)))
-        return QString::number(static_cast<qint64>(d));
+    // A whole number the engine holds as a double, of any size (one past
+    // a 64-bit integer too), by its digits.
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && std::floor(d) == d) return QString::number(d, 'f', 0);
+    }
     return win1252::textoParaMensagem(v.toString().trimmed());
 }
 

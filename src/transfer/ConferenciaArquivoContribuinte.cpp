@@ -112,8 +112,6 @@ std::optional<lc::Leiaute> leiauteDosBytes(const QStringList& linhas) {
     return leiaute;
 }
 
-bool indefinidoNoCodigo(unsigned char b) { return win1252::byteIndefinido(b); }
-
 // The first byte of the line that is not Windows-1252 text, as the problem.
 std::optional<QString> problemaBytes(const QByteArray& bytes, const Larguras& larguras, bool primeira) {
     for (const char c : bytes) {
@@ -121,7 +119,7 @@ std::optional<QString> problemaBytes(const QByteArray& bytes, const Larguras& la
         if (b == 0) return QStringLiteral("byte nulo; o arquivo não é texto Windows-1252");
         if (b == '\n') return QStringLiteral("fim de linha sem CR; as linhas devem terminar em CR LF");
         if (b < 0x20 || b == 0x7F) return QStringLiteral("caractere de controle; o arquivo não é texto Windows-1252");
-        if (indefinidoNoCodigo(b)) return QStringLiteral("byte que não é caractere do Windows-1252");
+        if (win1252::byteIndefinido(b)) return QStringLiteral("byte que não é caractere do Windows-1252");
     }
     if (salvaEmUtf8(bytes, larguras, primeira)) return QStringLiteral("caracteres em UTF-8; o arquivo deve estar em Windows-1252");
     return std::nullopt;

@@ -1,21 +1,21 @@
 #pragma once
-// The check a taxpayer export file passes before the import stores any of
-// it: every byte Windows-1252 text (no NUL or other control byte, no byte
-// the code page lacks, no line saved again as UTF-8: one whose bytes are
-// too many for its record while its UTF-8 reading has the record's width),
-// the frame (H01 first with its one record, then section heads in any order,
-// each counting the records that follow it, and the trailer counting the
-// lines), and every line as
-// long as its record says in the file's layout. A field is taken by its position
-// alone, so a line one blank short or long would shift every field after it
-// into its neighbour's place (an amount read ten times larger) without any
-// field failing to read. The layout is decided once for the whole file:
-// today's when any line of a record that gained appended fields has today's
-// width, and then every such line must have it; the earlier one otherwise.
-// So a line of today's file that lost exactly the appended length is refused,
-// not read as an earlier line, while another line keeps today's width; when
-// none does, the fields' values tell (ConferenciaCamposContribuinte.h): every
-// field of every line is checked against its kind and domain too.
+// The check a taxpayer export file passes before the import stores any of it:
+// every byte Windows-1252 text (no NUL or other control byte, no byte the
+// code page lacks, no line saved again as UTF-8: one whose bytes are too many
+// for its record while its UTF-8 reading has the record's width), the frame
+// (H01 first with its one record, then section heads in any order, each
+// counting the records that follow it, and the trailer counting the lines),
+// and every line as long as its record says in the file's layout. A field is
+// taken by its position alone, so a line one blank short or long would shift
+// every field after it into its neighbour's place (an amount read ten times
+// larger) without any field failing to read. The layout is decided once for
+// the whole file: today's when any line of a record that gained appended
+// fields has today's width, and then every such line must have it; the
+// earlier one otherwise. So a line of today's file that lost exactly the
+// appended length is refused, not read as an earlier line, while another line
+// keeps today's width; when none does, the fields' values tell
+// (ConferenciaCamposContribuinte.h): every field of every line is checked
+// against its kind and domain too.
 
 #include <QString>
 #include <QStringList>

@@ -70,7 +70,8 @@ QString problemaValor(QStringView t, const lc::Campo& c, const lc::Dominio& d) {
         while (ehBranco(v.front())) v = v.mid(1);
         // The file is Windows-1252: a character it lacks would travel as "?".
         if (const QString c = win1252::primeiroCaractereNaoRepresentavel(v); !c.isEmpty())
-            return QStringLiteral("o caractere \"%1\" não existe no código do arquivo (Windows-1252)").arg(c);
+            return QStringLiteral("o caractere %1 não existe no código do arquivo (Windows-1252)")
+                .arg(win1252::nomeCaractere(c));
         switch (d.restricao) {
         case lc::Restricao::Codigo:
             if (!naLista(v, d.codigos)) return QStringLiteral("deve ser ") + lista(d.codigos);
@@ -128,7 +129,7 @@ std::optional<ProblemaCampo> problemaCampos(const QString& linha, std::span<cons
         // The field as it stands, without the blanks that pad it on the left.
         QStringView valor = t;
         while (ehBranco(valor.front())) valor = valor.mid(1);
-        return ProblemaCampo{QLatin1String(c.coluna), valor.toString(), std::move(problema)};
+        return ProblemaCampo{QLatin1String(c.coluna), win1252::textoParaMensagem(valor), std::move(problema)};
     }
     return std::nullopt;
 }

@@ -133,8 +133,9 @@ const ServicoArquivo* Referencias::servicoDaLinha(const QString& linha, int seca
     return it == m_servicos.cend() ? nullptr : &*it;
 }
 
-// A rate above 5 % only on a row of one of the file's services, or on an
-// issued invoice of no service: the general layout of the fiscal-document
+// A rate above 5 % of a month's service line, an issued invoice or a
+// movement only on a row of one of the file's services, or on an issued
+// invoice of no service: the general layout of the fiscal-document
 // file stores the rate of its four digits as it stands, and a service's
 // rows keep the rate they were saved with when the service later becomes
 // another kind (a construction of another municipality takes any rate; its
@@ -209,8 +210,9 @@ std::optional<QString> Referencias::conferir(const QString& l, int secao) {
             [&] { return codigo(l, 10, "cdTipoDocumentoNotaSubstituta", m_t.tiposDocumento, tipoDocumento); },
             [&] { return servico(l, 10); }, [&] { return declaracao(l, 10); });
     case 11:
-        return PrimeiroProblema([&] { return aliquota(l, 11); }, [&] { return servico(l, 11); },
-                        [&] { return declaracao(l, 11); });
+        // A coupon's rate is not bound: under the Simples the coupon grids
+        // take any rate the files carry, and a coupon names no service.
+        return PrimeiroProblema([&] { return servico(l, 11); }, [&] { return declaracao(l, 11); });
     case 12: {
         auto p = PrimeiroProblema([&] { return aliquota(l, 12); }, [&] { return servico(l, 12); },
                           [&] { return declaracao(l, 12); });

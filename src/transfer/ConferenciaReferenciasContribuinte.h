@@ -6,11 +6,13 @@
 // invoice, a service no H06 line declares in that month), a document type,
 // a cancellation or compensation motive or an activity that the local
 // tables do not hold (for a document's activity, what this database's
-// documents already hold counts as held). The import would store such a line only to have the
-// engine refuse it, or store an activity no table knows. It also checks
-// the values that depend on the service a line names: a rate above 5 % is
-// allowed only on the documents of a construction service in another
-// municipality and on the issued invoices of no service, and an issued
+// documents already hold counts as held). The import would store such a
+// line only to have the engine refuse it, or store an activity no table
+// knows. It also checks the values that depend on the service a line
+// names: a month's service line, an issued invoice or a movement at a rate
+// above 5 % must belong to one of the file's services (whatever its kind
+// now: its rows keep the rate they were saved with) unless it is an issued
+// invoice of no service, a coupon's rate is not bound, and an issued
 // invoice's buyer may carry the number of the client of a service, which
 // its window takes unchecked.
 //

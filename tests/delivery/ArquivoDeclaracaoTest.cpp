@@ -796,6 +796,10 @@ TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
         {"NotaFiscalEmitida", "pcAliquotaISS", -0.01,
          "a nota fiscal emitida nº 5, série A1 (registro H10) tem no campo pcAliquotaISS o valor \"-0,01\", que não "
          "cabe em 4 posições."},
+        // Past what a 64-bit integer holds: the row is still named by it.
+        {"NotaFiscalEmitida", "nuNotaFiscalEmit", 1e20,
+         "a nota fiscal emitida nº 100000000000000000000, série A1 (registro H10) tem no campo nuNotaFiscalEmit o "
+         "valor \"100000000000000000000\", que não cabe em 10 posições."},
         {"NotaFiscalEmitida", "nuCupomFiscal", -1,
          "a nota fiscal emitida nº 5, série A1 (registro H10) tem no campo nuCupomFiscal o valor \"-1\", que não cabe "
          "em 14 posições."},

@@ -27,6 +27,7 @@
 #include "declaration/GravacaoResponsaveis.h"
 #include "declaration/NovaDeclaracao.h"
 #include "declaration/ServicosDeclarados.h"
+#include "documents/GravacaoCupom.h"
 #include "documents/GravacaoNotaEmitida.h"
 #include "platform/Settings.h"
 #include "platform/Win1252.h"
@@ -319,6 +320,33 @@ std::function<void(HistoricoContribuinteTest&)> ufDoContador(const QString& uf) 
     };
 }
 
+// A coupon of a Simples Nacional declaration at a rate above 5 %, which the
+// editor's coupon grid takes under the Simples (the box that offers to zero
+// such rates answered "Não"); the coupon names no service.
+void cupomDoSimples(HistoricoContribuinteTest& t) {
+    t.contribuinte(QStringLiteral("SG"), QStringLiteral("Servicos Gerais Ltda"));
+    const ChaveDeclaracao outubro = t.declarar(2026, 10);
+    CelulasCupom c;
+    c.maquina = QStringLiteral("123");
+    c.reducaoZ = QDate(2026, 10, 15);
+    c.contadorZ = QStringLiteral("7");
+    c.inicial = QStringLiteral("1");
+    c.final = QStringLiteral("20");
+    c.base = QStringLiteral("1000,00");
+    c.aliquota = QStringLiteral("7,5");
+    ContextoCupom k;
+    k.aaRef = 2026;
+    k.mmRef = 10;
+    k.simples = true;
+    k.tipoDeclaracao = QStringLiteral("SG");
+    const auto recusa = RegrasCupomEditor(c, k);
+    ASSERT_FALSE(recusa) << recusa->mensagem.toStdString();
+    const auto cupom = cupomDasCelulas(c, true);
+    ASSERT_TRUE(cupom);
+    inserirCupom(t.base(), outubro, *cupom);
+    EXPECT_EQ(t.base().scalar(QStringLiteral("SELECT pcAliquotaISS FROM CupomEmitido")).toDouble(), 7.5);
+}
+
 // A database of the first version brought up by the upgrade steps, where a
 // taxpayer is then stored with an invoice and its responsible persons.
 void bancoAtualizado(HistoricoContribuinteTest& t) {
@@ -345,6 +373,7 @@ const Historia kHistorias[] = {
     {"UFDoContadorMinuscula", ufDoContador(QStringLiteral("ba"))},
     {"UFDoContadorForaDaLista", ufDoContador(QStringLiteral("XX"))},
     {"BancoDeVersaoAnteriorAtualizado", bancoAtualizado},
+    {"CupomDoSimplesAcimaDeCinco", cupomDoSimples},
 };
 
 void PrintTo(const Historia& h, std::ostream* os) { *os << h.nome; }

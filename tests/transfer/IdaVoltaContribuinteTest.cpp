@@ -270,6 +270,13 @@ TEST_F(IdaVoltaContribuinteTest, ARowTheImportWouldRefuseStopsTheExport) {
          QStringLiteral("O valor \"Obras \U0001F600\" do campo nmFantasia (registro H01)") + importacao +
              QStringLiteral("o caractere \"\U0001F600\" não existe no código do arquivo (Windows-1252). Esse valor "
                             "vem da caixa \"Nome Fantasia\" da janela \"Cadastro de Contribuinte\".")},
+        // A character that cannot be seen (an undefined byte of the code
+        // page, as a UTF-8 "Á" read byte by byte leaves it) is named by its
+        // code, in the value too.
+        {"UPDATE Contribuinte SET nmFantasia = ?", QStringLiteral("\u00C3\u0081GUA"),
+         QStringLiteral("O valor \"\u00C3<U+0081>GUA\" do campo nmFantasia (registro H01)") + importacao +
+             QStringLiteral("o caractere U+0081 não existe no código do arquivo (Windows-1252). Esse valor vem da "
+                            "caixa \"Nome Fantasia\" da janela \"Cadastro de Contribuinte\".")},
         // Fields each valid alone, refused together by the import.
         {"UPDATE Declaracao SET nuCPFDigitoResponsavel = ? WHERE mmRef = 1", 99,
          QStringLiteral("Os valores (registro H04, linha 1 da seção, declaração 01/2024) não seriam aceitos na "

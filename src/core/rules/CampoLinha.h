@@ -52,9 +52,10 @@ private:
 
 // The field text of the value, exactly `largura` bytes. `coluna` names the
 // field and `registro` the record ("H04", "IB") in a failure. A text ends at
-// its first line break, a lone CR (one not followed by LF) as the codec ends
-// it at CR LF, since any reader would end the line there. Throws
-// ErroCampoLinha.
+// its first CR, a lone one (not followed by LF) as the codec ends it at CR
+// LF, since any reader would end the line there; a lone LF or another
+// control character is left to the writer (see ArquivoSecoes::linhaRecusada).
+// Throws ErroCampoLinha.
 QString CampoLinha(const QVariant& valor, TipoCampo tipo, int largura, const char* coluna,
                    const QString& registro);
 // The same field appended to the line being built.
