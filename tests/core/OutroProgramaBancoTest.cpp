@@ -5,12 +5,15 @@
 // damaged.
 
 #include "core/arquivo/ArquivoBanco.h"
+#include "core/arquivo/CompactarReparar.h"
 #include "core/db/BancoDados.h"
+#include "platform/CausaFalha.h"
 #include "platform/Settings.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,13 +43,13 @@ TEST_F(OutroProgramaBancoTest, AsFerramentasNaoTomamOBancoDeOutroPrograma) {
     QTemporaryDir copias;
     const QString copia = copias.filePath("KVO_05032012.BAK");
     ASSERT_TRUE(salvarCopiaBanco(copia));
+    inserir(banco(), 2);
     const struct {
         const char* caso;
-        std::function<bool()> ferramenta;  // true when it reports success
+        std::function<bool()> ferramenta;  // true when it reports that another program holds the database
     } casos[] = {
-        {"compactação", [] { return compactarBanco() == ResultadoCompactacao::Sucesso; }},
-        {"restauração", [&] { return restaurarCopiaBanco(copia) == ResultadoRestauracao::Sucesso; }},
-        {"cópia de segurança", [&] { return salvarCopiaBanco(copias.filePath("outra.BAK")); }},
+        {"compactação", [] { return compactarBanco() == ResultadoCompactacao::EmUso; }},
+        {"restauração", [&] { return restaurarCopiaBanco(copia) == ResultadoRestauracao::EmUso; }},
     };
     int base = 100;
     for (const auto& c : casos) {
@@ -57,9 +60,8 @@ TEST_F(OutroProgramaBancoTest, AsFerramentasNaoTomamOBancoDeOutroPrograma) {
             auto outro = Database::open(caminhoBanco(), Settings::chaveBanco());
             outro->execute("BEGIN IMMEDIATE");
             inserir(*outro, ++base);
-            const bool ok = c.ferramenta();
+            EXPECT_TRUE(c.ferramenta()) << "the tool took the file";
             outro->execute("COMMIT");
-            if (QLatin1String(c.caso) != QLatin1String("cópia de segurança")) EXPECT_FALSE(ok) << "the tool took the file";
         }
         ASSERT_TRUE(GdbBancoDados);
         reabrir();
@@ -69,6 +71,43 @@ TEST_F(OutroProgramaBancoTest, AsFerramentasNaoTomamOBancoDeOutroPrograma) {
         EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), linhasAntes + 1);
         EXPECT_EQ(nomes(pasta()), antes);
     }
+}
+
+// A transaction of the other program so large that the engine has written
+// part of it into the file already: no backup is made of that half written
+// file (it would hold pages never committed, without the journal that undoes
+// them), restore and compaction do nothing and say why, and the program's
+// own connection stays open throughout.
+TEST_F(OutroProgramaBancoTest, UmaTransacaoQueJaEscreveNoArquivo) {
+    QTemporaryDir copias;
+    const QString copia = copias.filePath("KVO_05032012.BAK");
+    const QString anterior = copias.filePath("KVO_04032012.BAK");
+    ASSERT_TRUE(salvarCopiaBanco(anterior));
+    auto outro = Database::open(caminhoBanco(), Settings::chaveBanco());
+    outro->execute("PRAGMA cache_size = 2");
+    outro->execute("BEGIN");
+    outro->execute("CREATE TABLE Enchimento (x BLOB)");
+    for (int i = 0; i < 200; ++i) outro->execute("INSERT INTO Enchimento VALUES (randomblob(2000))");
+    inserir(*outro, 77);
+
+    QString causa;
+    const bool salvo = salvarCopiaBanco(copia, &causa);
+    EXPECT_FALSE(salvo) << "a copy of a half written file";
+    EXPECT_EQ(causa, textoCausa(CausaFalha::BancoEmUso));
+    EXPECT_EQ(restaurarCopiaBanco(anterior), ResultadoRestauracao::EmUso);
+    msgs.expect(QStringLiteral("Não foi possível Compactar/Reparar a base de dados: banco de dados em uso por outro "
+                               "programa: feche o outro programa e tente novamente. O banco de dados não foi "
+                               "alterado."));
+    CompactarRepararBancoDados();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    outro->execute("ROLLBACK");
+    outro.reset();
+
+    ASSERT_TRUE(GdbBancoDados);
+    reabrir();
+    EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
+    EXPECT_EQ(nomes(copias.path()), QStringList{"KVO_04032012.BAK"});
 }
 
 }  // namespace
