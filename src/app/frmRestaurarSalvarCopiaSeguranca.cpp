@@ -7,6 +7,7 @@
 #include "core/upgrade/AtualizacaoBanco.h"
 #include "core/db/IndicesBanco.h"
 #include "core/ui/TeclaAjuda.h"
+#include "platform/CausaFalha.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
@@ -188,14 +189,17 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
         }
     }
     bool ok;
+    QString causa;
     {
         WaitCursor espera;
-        ok = salvarCopiaBanco(pasta.filePath(nome));
+        ok = salvarCopiaBanco(pasta.filePath(nome), &causa);
     }
     if (ok)
         msgBox(QStringLiteral("Cópia de Segurança realizada com sucesso."), Icone::Informacao);
     else
-        msgBox(QStringLiteral("Não foi possível realizar a Cópia de Segurança. Não há espaço em disco."), Icone::Critico);
+        msgBox(QStringLiteral("Não foi possível realizar a Cópia de Segurança (%1).")
+                   .arg(causa.isEmpty() ? QStringLiteral("erro desconhecido") : causa),
+               Icone::Critico);
 }
 
 void frmRestaurarSalvarCopiaSeguranca::restaurar() {
@@ -235,6 +239,11 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
         break;
     case ResultadoRestauracao::Falhou:
         msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança."), Icone::Critico);
+        break;
+    case ResultadoRestauracao::EmUso:
+        msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") + textoCausa(CausaFalha::BancoEmUso) +
+                   QStringLiteral(". O banco de dados atual não foi alterado."),
+               Icone::Critico);
         break;
     }
 }

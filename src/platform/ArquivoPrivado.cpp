@@ -1,5 +1,6 @@
 #include "platform/ArquivoPrivado.h"
 
+#include "platform/CausaFalha.h"
 #include "platform/DestinoLink.h"
 #include "platform/SobrasTrabalho.h"
 
@@ -40,8 +41,9 @@ bool ArquivoPrivado::abrir() {
     m_erro.clear();
     const QFileInfo existente(m_caminho);
     if (existente.isDir()) return falhou(EISDIR);
-    // An older file the user protected is not replaced behind its back.
-    if (existente.exists() && !existente.isWritable()) {
+    // An older file the user protected is not replaced behind its back, not
+    // even by a user who may write anything.
+    if (arquivoProtegido(m_caminho)) {
         falhou(EACCES);
         m_erro = QStringLiteral("Existing file %1 is not writable").arg(m_caminho);
         return false;

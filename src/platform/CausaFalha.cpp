@@ -62,6 +62,8 @@ CausaFalha causaDoErroSistema(int erroSistema) {
     case ENOENT:
     case ENOTDIR:
         return CausaFalha::PastaInexistente;
+    case EISDIR:
+        return CausaFalha::PastaComONome;
     case EBUSY:
     case ETXTBSY:
         return CausaFalha::ArquivoEmUso;
@@ -84,6 +86,13 @@ CausaFalha causaFalhaBanco(const DbErrorItem& erro) {
     return causaDoNumero(erro.number);
 }
 
+bool arquivoProtegido(const QString& caminho) {
+    const QFileInfo arquivo(caminho);
+    if (!arquivo.exists() || arquivo.isDir()) return false;
+    constexpr QFile::Permissions kGravar = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !arquivo.isWritable() || !(arquivo.permissions() & kGravar);
+}
+
 CausaFalha causaFalhaArquivo(int erroSistema, const QString& caminho) {
     const QFileInfo arquivo(caminho);
     const QFileInfo pasta(arquivo.absolutePath());
@@ -93,10 +102,9 @@ CausaFalha causaFalhaArquivo(int erroSistema, const QString& caminho) {
     if (!pasta.isWritable()) return CausaFalha::SemPermissaoPasta;
     const CausaFalha causa = causaDoErroSistema(erroSistema);
     if (causa == CausaFalha::PastaInexistente) return CausaFalha::Desconhecida;  // the folder is there
-    if (causa == CausaFalha::SemPermissaoPasta && arquivo.exists() && !arquivo.isWritable())
-        return CausaFalha::ArquivoProtegido;
+    if (causa == CausaFalha::SemPermissaoPasta && arquivoProtegido(caminho)) return CausaFalha::ArquivoProtegido;
     if (causa != CausaFalha::Desconhecida) return causa;
-    if (arquivo.exists() && !arquivo.isWritable()) return CausaFalha::ArquivoProtegido;
+    if (arquivoProtegido(caminho)) return CausaFalha::ArquivoProtegido;
     // A write the disk cut short leaves no number; the disk tells.
     const QStorageInfo disco(pasta.absoluteFilePath());
     if (disco.isValid() && disco.isReady() && disco.bytesAvailable() == 0) return CausaFalha::DiscoCheio;
@@ -121,6 +129,8 @@ QString textoCausa(CausaFalha causa) {
     case CausaFalha::ArquivoProtegido:
         return QStringLiteral("o arquivo existente está protegido contra gravação: retire a proteção ou escolha "
                               "outra pasta");
+    case CausaFalha::PastaComONome:
+        return QStringLiteral("há uma pasta com o nome do arquivo: mude o nome da pasta ou escolha outra pasta");
     case CausaFalha::ArquivoEmUso:
         return QStringLiteral("arquivo em uso por outro programa: feche o outro programa e tente novamente");
     case CausaFalha::BancoEmUso:

@@ -18,6 +18,7 @@ enum class CausaFalha {
     SemPermissaoPasta,
     PastaInexistente,
     ArquivoProtegido,
+    PastaComONome,
     ArquivoEmUso,
     BancoEmUso,
     BancoSomenteLeitura,
@@ -34,6 +35,11 @@ CausaFalha causaFalhaBanco(const DbErrorItem& erro);
 // cannot be written, an existing file that cannot be replaced, a disk with
 // no byte left.
 CausaFalha causaFalhaArquivo(int erroSistema, const QString& caminho);
+
+// Whether the existing file at `caminho` is one its owner protected against
+// writing: one this user may not write, or one with no write permission for
+// anyone, which a user who may write anything (root) leaves alone as well.
+bool arquivoProtegido(const QString& caminho);
 
 // The sentence of a cause, beginning in lower case so that it reads inside
 // a box's own sentence ("disco cheio: libere espaço no disco e tente

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/Win1252.h"
+#include "support/DiscoPequeno.h"
 #include "support/ModoArquivo.h"
 #include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
@@ -17,7 +18,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace kvo;
 using namespace kvo::test;
@@ -556,6 +561,63 @@ TEST_F(ArquivoDeclaracaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
     EXPECT_EQ(msgs.last().icone, Icone::Critico);
     EXPECT_EQ(arquivos(), QStringList());
     EXPECT_EQ(marcados(), QStringList{"123456=N"});
+}
+
+// What stands in the way at the file's place: a folder of the file's name,
+// an earlier file no one may write (left alone by a user who may write
+// anything, too), a disk of its own that is full. One box names the file,
+// the folder and the cause; what was there stays byte for byte, nothing of
+// the writer is left and the declaration is not marked as delivered.
+TEST_F(ArquivoDeclaracaoTest, OQueEstaNoLugarDoArquivoFicaComoEstava) {
+    inserirSG();
+    const QString nome = QStringLiteral("12345600107_032024.kvo");
+    const auto escrever = [](const QString& caminho, const QByteArray& bytes) {
+        QFile f(caminho);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+    const struct {
+        const char* caso;
+        bool discoProprio;
+        std::function<bool(const QString& alvo)> preparar;
+        QString causa;
+        QString guardado;  // the file that must stay as it was, after the folder
+    } casos[] = {
+        {"uma pasta com o nome do arquivo", false,
+         [&](const QString& alvo) { return QDir().mkpath(alvo) && escrever(alvo + "/dentro.txt", "do usuário"); },
+         "há uma pasta com o nome do arquivo: mude o nome da pasta ou escolha outra pasta", nome + "/dentro.txt"},
+        {"um arquivo anterior protegido", false,
+         [&](const QString& alvo) { return escrever(alvo, "anterior") && definirModo(alvo, 0444); },
+         "o arquivo existente está protegido contra gravação", nome},
+        {"disco cheio", true, [&](const QString& alvo) { return escrever(alvo, "anterior"); },
+         "disco cheio: libere espaço no disco e tente novamente", nome},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString pasta = saida + QStringLiteral("/caso") + QString::number(++n);
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        std::unique_ptr<test::DiscoPequeno> disco;
+        if (c.discoProprio) {
+            disco = std::make_unique<test::DiscoPequeno>(pasta, 64);
+            if (!disco->pronto()) continue;
+        }
+        ASSERT_TRUE(c.preparar(pasta + QLatin1Char('/') + nome));
+        if (disco) ASSERT_TRUE(disco->encher());
+        const QString guardado = pasta + QLatin1Char('/') + c.guardado;
+        const QByteArray antes = lerArquivo(guardado);
+        const auto conteudo = [&] {
+            return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        const QStringList nomesAntes = conteudo();
+        msgs.expectContains(QStringLiteral("Não foi possível gravar o arquivo ") + nome + QStringLiteral(" na pasta ") +
+                            QDir::toNativeSeparators(pasta) + QStringLiteral(" (") + c.causa);
+        EXPECT_EQ(GravarArquivoDeclaracao(ChaveDeclaracao{kSG, {2024, 3}}, 7, pasta), QString());
+        msgs.verify();
+        EXPECT_EQ(msgs.last().icone, Icone::Critico);
+        EXPECT_EQ(lerArquivo(guardado), antes);
+        EXPECT_EQ(conteudo(), nomesAntes);
+        EXPECT_EQ(marcados(), QStringList{"123456=N"});
+    }
 }
 
 // The user's older copies beside the file, under any name, stay byte for

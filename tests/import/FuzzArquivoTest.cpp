@@ -153,3 +153,39 @@ TEST_F(FuzzArquivoTest, ServiceFilesKeepTheInvariants) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole file damaged: cut short at the end of every line and in the
+// middle of every line, each line's end a CR alone, nothing but NUL bytes,
+// saved again as UTF-8 with a byte-order mark. A cut file is refused (its
+// last line, or the section it leaves unfinished, is named), the database
+// as it was; a file whose lines all end in a lone CR reads as the valid one.
+TEST_F(FuzzArquivoTest, AFileCutShortOrOfAnotherShapeIsRefusedNamingALine) {
+    msgs.tolerate(Resposta::Ok);
+    namespace l = kvo::test::linhas;
+    const QStringList valido = arquivo({{1, {LinhaNota(), LinhaNota().numero("0000000124")}},
+                                        {2, {l::recebida()}},
+                                        {3, {l::cupom()}}});
+    const QByteArray base = juntar(valido);
+    for (int k = 0; k < valido.size(); ++k) {
+        const QByteArray antes = juntar(valido.mid(0, k));
+        const QByteArray linha = win1252::codificar(valido.at(k));
+        const std::string n = std::to_string(k + 1);
+        EXPECT_FALSE(verificar(antes + linha.left(linha.size() / 2), "cut in the middle of line " + n));
+        if (k > 0) EXPECT_FALSE(verificar(antes, "cut after line " + std::to_string(k)));
+        if (k + 1 < valido.size()) EXPECT_FALSE(verificar(antes + linha, "line " + n + " without its end"));
+        ImportacaoDocumentosFiscais imp(db(), estado);
+        const QByteArray cortado = antes + linha.left(linha.size() / 2);
+        if (!imp.ImportarArquivo(gravarBytes(cortado))) EXPECT_TRUE(imp.resultados().possuiErro()) << n;
+    }
+    EXPECT_EQ(notas(), 0);
+    QByteArray utf8 = QByteArray("\xef\xbb\xbf") + QString::fromLatin1(base).toUtf8();
+    EXPECT_FALSE(verificar(QByteArray(base.size(), '\0'), "NUL bytes"));
+    EXPECT_FALSE(verificar(utf8, "UTF-8 with a byte-order mark"));
+    EXPECT_EQ(notas(), 0);
+    EXPECT_TRUE(verificar(juntar(valido, "\r"), "every line ended by a CR alone"));
+    EXPECT_EQ(notas(), 2);
+}
+
+}  // namespace

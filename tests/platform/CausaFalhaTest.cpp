@@ -87,6 +87,15 @@ TEST(CausaFalha, FileFailuresReadAsTheirCause) {
         QFile f(bloqueio);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    // A file no one may write, which even a user who may write anything
+    // takes for protected, and a folder where the file should be.
+    const QString protegido = dir.filePath("protegido.kvo");
+    {
+        QFile f(protegido);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("pasta.kvo"));
     const struct {
         const char* nome;
         int erroSistema;
@@ -104,6 +113,14 @@ TEST(CausaFalha, FileFailuresReadAsTheirCause) {
          "arquivo em uso por outro programa: feche o outro programa e tente novamente. Detalhe: Text file busy"},
         {"a pasta é um arquivo", ENOTDIR, bloqueio + "/sub/saida.kvo", "Not a directory",
          "a pasta não existe: escolha outra pasta. Detalhe: Not a directory"},
+        {"arquivo protegido", EACCES, protegido, "Permission denied",
+         "o arquivo existente está protegido contra gravação: retire a proteção ou escolha outra pasta. Detalhe: "
+         "Permission denied"},
+        {"arquivo protegido sem número", 0, protegido, "Existing file is not writable",
+         "o arquivo existente está protegido contra gravação: retire a proteção ou escolha outra pasta. Detalhe: "
+         "Existing file is not writable"},
+        {"uma pasta com o nome do arquivo", EISDIR, dir.filePath("pasta.kvo"), "Is a directory",
+         "há uma pasta com o nome do arquivo: mude o nome da pasta ou escolha outra pasta. Detalhe: Is a directory"},
         {"sem causa conhecida", EFBIG, arquivo, "File too large", "File too large"},
     };
     for (const auto& c : casos) {

@@ -13,6 +13,7 @@
 #include "transfer/ImportarContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -373,6 +374,75 @@ TEST_F(ConferenciaArquivoContribuinteTest, ASecondLineOtherThanTheTaxpayersHeadM
         EXPECT_EQ(msgs.last().icone, Icone::Critico);
         EXPECT_EQ(retrato(db()), antes);
         EXPECT_EQ(db().transactionDepth(), 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole file damaged rather than one of its lines: cut short at every
+// line's end and in the middle of every line, nothing at all, nothing but NUL bytes, a byte-order mark before it, the
+// whole file saved again as UTF-8. Each is refused with one critical box,
+// before any question, the database as it was: one that names a line of the
+// file (one past its last where lines are missing), or, for a file whose
+// first two lines are not those of a taxpayer file, the box that says it is
+// no such file. The file here
+// holds a taxpayer already stored, so a question would come first if the
+// check came after it.
+TEST_F(ConferenciaArquivoContribuinteTest, AFileCutShortOrOfAnotherShapeIsRefusedNamingALine) {
+    const QStringList valido = genuino();
+    const QByteArray base = juntar(valido);
+    ASSERT_TRUE(ImportarContribuinte(gravarBytes(base), kRazao));
+    const QList<QByteArray> linhas = linhasEmBytes(base);
+    std::vector<std::pair<std::string, QByteArray>> casos;
+    for (int k = 0; k < linhas.size(); ++k) {
+        const QByteArray antes = juntarBytes(linhas.mid(0, k));
+        if (k > 0) casos.emplace_back("cut after line " + std::to_string(k), antes);
+        casos.emplace_back("cut in the middle of line " + std::to_string(k + 1),
+                           antes + linhas.at(k).left(linhas.at(k).size() / 2));
+        // A line ended by a CR alone is a line like one ended by CR LF: the
+        // file reads as the valid one does (its import is tried elsewhere).
+        EXPECT_EQ(win1252::separarLinhas(antes + linhas.at(k) + "\r" + juntarBytes(linhas.mid(k + 1))),
+                  win1252::separarLinhas(base))
+            << "line " << k + 1 << " ended by a CR alone";
+        // The trailer without its end still ends a whole file.
+        if (k + 1 < linhas.size())
+            casos.emplace_back("line " + std::to_string(k + 1) + " without its CR LF", antes + linhas.at(k));
+    }
+    casos.emplace_back("empty", QByteArray());
+    casos.emplace_back("NUL bytes", QByteArray(base.size(), '\0'));
+    casos.emplace_back("byte-order mark", QByteArray("\xef\xbb\xbf") + base);
+    casos.emplace_back("saved again as UTF-8", QString::fromLatin1(base).toUtf8());
+    const QRegularExpression linha(QStringLiteral("\\(linha ([0-9]+): "));
+    for (const auto& [nome, bytes] : casos) {
+        SCOPED_TRACE(nome);
+        if (bytes == base) continue;  // a file of no accent saved as UTF-8 is the same file
+        const QString antes = retrato(db());
+        const std::size_t caixas = msgs.shown().size();
+        // Without its identification line and the head of the taxpayer's
+        // record, whole, the file is no taxpayer file: the box says so.
+        const QStringList lidas = win1252::separarLinhas(bytes);
+        const bool reconhecido = lidas.size() >= 2 && lidas.at(1) == QLatin1String("H0100001") &&
+                                 bytes.startsWith(linhas.at(0) + "\r\n");
+        if (reconhecido)
+            msgs.expectContains(QStringLiteral("Houve um problema (linha "));
+        else
+            msgs.expect(QStringLiteral("Não foi possível importar os dados do contribuinte ") + kRazao +
+                        QLatin1Char('.'));
+        EXPECT_FALSE(ImportarContribuinte(gravarBytes(bytes), kRazao));
+        msgs.verify();
+        ASSERT_EQ(msgs.shown().size(), caixas + 1);
+        const Mensagem& caixa = msgs.shown().back();
+        EXPECT_EQ(caixa.icone, Icone::Critico);
+        EXPECT_EQ(retrato(db()), antes);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        if (!reconhecido) continue;
+        const QRegularExpressionMatch m = linha.match(caixa.texto);
+        ASSERT_TRUE(m.hasMatch()) << caixa.texto.toStdString();
+        const int n = m.captured(1).toInt();
+        EXPECT_GE(n, 1) << caixa.texto.toStdString();
+        EXPECT_LE(n, linhas.size() + 1) << caixa.texto.toStdString();
     }
 }
 

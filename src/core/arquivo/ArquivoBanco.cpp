@@ -5,6 +5,7 @@
 #include "core/db/ConexaoBanco.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/ArquivoPrivado.h"
+#include "platform/CausaFalha.h"
 #include "platform/DestinoLink.h"
 #include "platform/Settings.h"
 
@@ -27,6 +28,45 @@ bool substituir(const QString& origem, const QString& destino) {
 // found as the engine finds the file it opens. Empty when no such file can
 // be reached.
 QString arquivoDoBanco() { return destinoDoLink(caminhoBancoDados()); }
+
+// The engine's write lock on the database, held by a connection of the
+// tool's own from before it reads the file until the file is replaced:
+// another program that writes to the database (its transaction open, or
+// about to begin) would write into the file being replaced and lose its
+// work. While it is held, other connections still read. The lock is the
+// engine's (a lock of the system on the file): any descriptor of the file
+// that this process closes while it is held releases it, so a tool opens
+// the file for its own reading before taking it and closes it after.
+class TravaEscrita {
+public:
+    // False when another program holds the database's write lock (after the
+    // engine's wait for it); throws DbError on any other failure.
+    bool tomar() {
+        try {
+            // The opening reads the file: a program that has begun to write
+            // into it refuses that already.
+            m_db = Database::open(caminhoBancoDados(), Settings::chaveBanco());
+            m_db->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (const DbError& e) {
+            m_db.reset();
+            if (causaFalhaBanco(e.last()) == CausaFalha::BancoEmUso) return false;
+            throw;
+        }
+        return true;
+    }
+    void soltar() {
+        if (!m_db) return;
+        try {
+            m_db->execute(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+        }
+        m_db.reset();
+    }
+    ~TravaEscrita() { soltar(); }
+
+private:
+    std::shared_ptr<Database> m_db;
+};
 
 bool integro(Database& db) {
     return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
@@ -58,8 +98,12 @@ ResultadoCompactacao compactarBanco() {
     const QString banco = arquivoDoBanco();
     QString novo;  // the work file while this run has one
     bool fechado = false;
+    TravaEscrita trava;
     try {
         if (banco.isEmpty()) throw DbError(erro::ArquivoInexistente, qt_error_string(errno));
+        // Taken while the program's connection is still open: refused, the
+        // program goes on with it as it was.
+        if (!trava.tomar()) return ResultadoCompactacao::EmUso;
         fecharConexaoPrograma();
         fechado = true;
         removerSobrasBanco(banco);
@@ -89,12 +133,14 @@ ResultadoCompactacao compactarBanco() {
         }
         if (!substituir(novo, banco)) throw DbError(erro::ErroDisco, QStringLiteral("Could not replace the database file."));
         novo.clear();
+        trava.soltar();
         reabrir();
         fechado = false;
         return RecriarConsultas() ? ResultadoCompactacao::Sucesso : ResultadoCompactacao::ConsultasNaoRecriadas;
     } catch (const std::exception& e) {
         qWarning("compaction failed: %s", e.what());
     }
+    trava.soltar();
     descartarTrabalho(novo);
     if (fechado || !GdbBancoDados) reabrir();
     return ResultadoCompactacao::Falhou;
@@ -103,20 +149,48 @@ ResultadoCompactacao compactarBanco() {
 // Writes the live database to the target through a hidden work file beside
 // it, renamed over the target once whole: the target is never left half
 // written, and no other file of that folder is touched.
-bool salvarCopiaBanco(const QString& destino) {
+bool salvarCopiaBanco(const QString& destino, QString* causa) {
     const QString banco = caminhoBancoDados();
+    // Another program's commit would tear the copy, and a transaction of its
+    // that has begun to write into the file would leave in it pages never
+    // committed: the copy is made under the write lock, opened before the
+    // lock is taken and closed after it is let go (see TravaEscrita).
+    QFile entrada(banco);
+    if (!entrada.open(QIODevice::ReadOnly)) {
+        if (causa) *causa = textoFalhaArquivo(errno, banco, entrada.errorString());
+        return false;
+    }
+    TravaEscrita trava;
+    try {
+        if (!trava.tomar()) {
+            if (causa) *causa = textoCausa(CausaFalha::BancoEmUso);
+            return false;
+        }
+    } catch (const DbError& e) {
+        if (causa) *causa = textoFalhaBanco(e.last());
+        return false;
+    }
     fecharConexaoPrograma();
     bool ok = false;
     {
         ArquivoPrivado copia(destino);
-        QFile entrada(banco);
-        if (entrada.open(QIODevice::ReadOnly) && copia.abrir()) {
+        if (copia.abrir()) {
             ok = true;
             QByteArray bloco;
             while (ok && !(bloco = entrada.read(1 << 20)).isEmpty()) ok = copia.arquivo().write(bloco) == bloco.size();
-            ok = ok && entrada.error() == QFileDevice::NoError && copia.concluir();
+            if (ok && entrada.error() != QFileDevice::NoError) {
+                ok = false;
+                if (causa) *causa = textoFalhaArquivo(0, banco, entrada.errorString());
+            } else {
+                ok = ok && copia.concluir();
+                if (!ok && causa) *causa = textoFalhaArquivo(errno, destino, copia.erro());
+            }
+        } else if (causa) {
+            *causa = textoFalhaArquivo(errno, destino, copia.erro());
         }
     }
+    trava.soltar();
+    entrada.close();
     reabrir();
     return ok;
 }
@@ -148,14 +222,34 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem) {
         return ResultadoRestauracao::ArquivoInvalido;
     }
 
+    // Opened before the lock is taken and closed after it is let go (see
+    // TravaEscrita); the lock is taken while the program's connection is
+    // still open, so that a refusal leaves the program as it was.
+    QFile vivo(banco);
+    TravaEscrita trava;
+    bool livre = false;
+    try {
+        livre = vivo.open(QIODevice::ReadOnly) && trava.tomar();
+    } catch (const DbError&) {
+    }
+    if (!livre) {
+        const bool emUso = vivo.isOpen();
+        vivo.close();
+        descartarTrabalho(candidato);
+        return emUso ? ResultadoRestauracao::EmUso : ResultadoRestauracao::Falhou;
+    }
     fecharConexaoPrograma();
     const QString anterior = criarTrabalhoBanco(banco, kTrabalhoAnterior);
-    if (anterior.isEmpty() || !copiarParaTrabalho(banco, anterior) || !substituir(candidato, banco)) {
+    if (anterior.isEmpty() || !copiarParaTrabalho(vivo, anterior) || !substituir(candidato, banco)) {
+        trava.soltar();
+        vivo.close();
         descartarTrabalho(candidato);
         descartarTrabalho(anterior);
         reabrir();
         return ResultadoRestauracao::Falhou;
     }
+    trava.soltar();
+    vivo.close();
     try {
         abrirConexaoPrograma();
     } catch (const DbError&) {

@@ -20,7 +20,9 @@ QString FormatarDataDDMMAAAA(const QDate& data);
 // "KVO_DDMMYYYY.BAK".
 QString nomeCopiaSeguranca(const QDate& data);
 
-enum class ResultadoCompactacao { Sucesso, ConsultasNaoRecriadas, Falhou };
+// EmUso: another program writes to the database (it holds the engine's
+// write lock); nothing was done, so that its work is not lost.
+enum class ResultadoCompactacao { Sucesso, ConsultasNaoRecriadas, Falhou, EmUso };
 // Rewrites the database into a compacted, checked copy, a hidden work file
 // of the program's own beside it (see TrabalhoBanco), that replaces the file
 // at once; through a link at the database's name, the file the link names is
@@ -30,10 +32,13 @@ ResultadoCompactacao compactarBanco();
 
 // Copies the live database file to the target (replacing it) through a
 // hidden work file beside it (see ArquivoPrivado). The connection is closed
-// for the copy and open again afterwards. True when the copy is whole.
-bool salvarCopiaBanco(const QString& destino);
+// for the copy and open again afterwards. True when the copy is whole; else
+// `causa`, where given, receives the cause for the user (another program
+// writing to the database, a full disk ...). Nothing is copied while another
+// program writes to the database.
+bool salvarCopiaBanco(const QString& destino, QString* causa = nullptr);
 
-enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, Falhou };
+enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, Falhou, EmUso };
 // Replaces the live database with the backup, after checking that the key
 // opens it and that it is a database of this program. The live file is kept
 // until the restored one opens, and put back if it does not. The work files

@@ -1,6 +1,7 @@
 #include "core/arquivo/CompactarReparar.h"
 
 #include "core/arquivo/ArquivoBanco.h"
+#include "platform/CausaFalha.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
 
@@ -21,6 +22,11 @@ void CompactarRepararBancoDados() {
         break;
     case ResultadoCompactacao::Falhou:
         msgBox(QStringLiteral("Não foi possível Compactar/Reparar a base de dados."), Icone::Critico);
+        break;
+    case ResultadoCompactacao::EmUso:
+        msgBox(QStringLiteral("Não foi possível Compactar/Reparar a base de dados: ") +
+                   textoCausa(CausaFalha::BancoEmUso) + QStringLiteral(". O banco de dados não foi alterado."),
+               Icone::Critico);
         break;
     }
 }

@@ -65,7 +65,10 @@ QString criarTrabalhoBanco(const QString& banco, const char* palavra) {
 
 bool copiarParaTrabalho(const QString& origem, const QString& trabalho) {
     QFile entrada(origem);
-    if (!entrada.open(QIODevice::ReadOnly)) return false;
+    return entrada.open(QIODevice::ReadOnly) && copiarParaTrabalho(entrada, trabalho);
+}
+
+bool copiarParaTrabalho(QFile& entrada, const QString& trabalho) {
     const int fd = ::open(QFile::encodeName(trabalho).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = copiarParaDescritor(entrada, fd).ok();

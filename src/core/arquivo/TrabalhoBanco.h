@@ -8,6 +8,7 @@
 // Only files of exactly that shape are ever removed as leftovers (see
 // SobrasTrabalho); a file the program did not make stays, whatever its name.
 
+#include <QFile>
 #include <QString>
 
 namespace kvo {
@@ -32,6 +33,9 @@ QString criarTrabalhoBanco(const QString& banco, const char* palavra);
 // Writes the bytes of `origem` over `trabalho`, a work file this run made,
 // and puts them on the disk. False when the copy is not whole.
 bool copiarParaTrabalho(const QString& origem, const QString& trabalho);
+// The same from a file already open for reading, from where it stands (a
+// file just opened: its first byte); the file stays open.
+bool copiarParaTrabalho(QFile& origem, const QString& trabalho);
 
 // Removes a work file this run made, with the journals the engine left
 // beside it (nothing when the name is empty).

@@ -1,0 +1,200 @@
+// The taxpayer export where the place it writes to fails it: a full disk, a
+// folder where the file should be, a protected earlier file, the disk filling
+// while the written file is being checked, the check itself failing. Each
+// gives one Portuguese sentence naming the file and the cause; an earlier
+// file of the name stays byte for byte and nothing of the export is left.
+
+#include "transfer/ArquivoExportacaoContribuinte.h"
+#include "transfer/TabelasExportacao.h"
+
+#include "support/DiscoPequeno.h"
+#include "support/ModoArquivo.h"
+#include "support/TestDatabase.h"
+#include "support/UsuarioComum.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlcipher/sqlite3.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+using namespace kvo;
+using namespace kvo::test;
+
+namespace {
+
+const ChaveContribuinte kA{11222333, 1, 81, 123456, 1};
+const QString kNome = QStringLiteral("12345600170.kvo");
+
+QByteArray ler(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool escrever(const QString& caminho, const QByteArray& bytes) {
+    QFile f(caminho);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Runs `acao` once, as the engine starts the first statement whose text
+// holds `trecho`: a moment chosen inside the export's check.
+class AoComecarConsulta {
+public:
+    AoComecarConsulta(Database& db, const char* trecho, std::function<void()> acao)
+        : m_db(db), m_trecho(trecho), m_acao(std::move(acao)) {
+        sqlite3_trace_v2(m_db.handle(), SQLITE_TRACE_STMT, &AoComecarConsulta::rastro, this);
+    }
+    ~AoComecarConsulta() { sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr); }
+    AoComecarConsulta(const AoComecarConsulta&) = delete;
+    AoComecarConsulta& operator=(const AoComecarConsulta&) = delete;
+    bool feito() const { return m_feito; }
+
+private:
+    static int rastro(unsigned, void* contexto, void*, void* texto) {
+        auto* self = static_cast<AoComecarConsulta*>(contexto);
+        if (!self->m_feito && std::strstr(static_cast<const char*>(texto), self->m_trecho)) {
+            self->m_feito = true;
+            self->m_acao();
+        }
+        return 0;
+    }
+    Database& m_db;
+    const char* m_trecho;
+    std::function<void()> m_acao;
+    bool m_feito = false;
+};
+
+class FalhasGravacaoContribuinteTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        inserirCNAE(db(), 4120400);
+        preencherContribuinteCompleto(db(), kA);
+        saida = pasta() + QStringLiteral("/saida");
+        QDir().mkpath(saida);
+    }
+    // The export's refusal, or "" when it wrote the file.
+    QString recusa() {
+        OpcoesExportacao opcoes;
+        opcoes.dataExportacao = QDate(2024, 3, 15);
+        try {
+            GravarArquivoExportacaoContribuinte(db(), kA, saida, opcoes);
+        } catch (const ErroExportacao& e) {
+            return e.texto();
+        }
+        return {};
+    }
+    QStringList nomes() const {
+        return QDir(saida).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QString alvo() const { return saida + QLatin1Char('/') + kNome; }
+    QString inicio() const {
+        return QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(alvo()) +
+               QStringLiteral(" (");
+    }
+
+    QString saida;
+};
+
+// A folder of the file's name: the sentence says what stands there, and the
+// folder keeps what it holds.
+TEST_F(FalhasGravacaoContribuinteTest, UmaPastaComONomeDoArquivo) {
+    ASSERT_TRUE(QDir().mkpath(alvo()));
+    ASSERT_TRUE(escrever(alvo() + "/dentro.txt", "do usuário"));
+    // The system's own words follow as a detail, in the system's language.
+    const QString texto = recusa();
+    EXPECT_TRUE(texto.startsWith(inicio() + QStringLiteral("há uma pasta com o nome do arquivo: mude o nome da pasta "
+                                                           "ou escolha outra pasta. Detalhe: ")))
+        << texto.toStdString();
+    EXPECT_TRUE(QFileInfo(alvo()).isDir());
+    EXPECT_EQ(ler(alvo() + "/dentro.txt"), "do usuário");
+    EXPECT_EQ(nomes(), QStringList{kNome});
+}
+
+// The folder on a disk of its own: full before the export, or filled while
+// the written file is being checked (nothing more is written then, so the
+// file takes its name). A full disk leaves the earlier file and the user's
+// other files as they were, and no work file.
+TEST_F(FalhasGravacaoContribuinteTest, DiscoCheioAntesOuDuranteAConferencia) {
+    const QByteArray anterior = "arquivo anterior\r\n";
+    // Names like a work file's: of a program still at work, not hidden, of
+    // no process; and the user's own copy.
+    const QStringList doUsuario{".12345600170.kvo.KVO.1.1.gravando", "12345600170.kvo.KVO.1.1.gravando",
+                                ".12345600170.kvo.gravando", "12345600170.kvo.bak"};
+    for (const bool durante : {false, true}) {
+        SCOPED_TRACE(durante ? "during the check" : "before the export");
+        DiscoPequeno disco(saida, 64);
+        if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+        ASSERT_TRUE(escrever(alvo(), anterior));
+        for (const QString& n : doUsuario) ASSERT_TRUE(escrever(saida + '/' + n, n.toUtf8()));
+        QString texto;
+        if (durante) {
+            AoComecarConsulta aoConferir(db(), "FROM CNAE", [&] { EXPECT_TRUE(disco.encher()); });
+            texto = recusa();
+            EXPECT_TRUE(aoConferir.feito());
+            EXPECT_EQ(texto.toStdString(), "");
+            EXPECT_TRUE(ler(alvo()).startsWith("IB15/03/2024"));
+        } else {
+            ASSERT_TRUE(disco.encher());
+            texto = recusa();
+            EXPECT_TRUE(texto.startsWith(
+                inicio() + QStringLiteral("disco cheio: libere espaço no disco e tente novamente. Detalhe: ")))
+                << texto.toStdString();
+            EXPECT_EQ(ler(alvo()), anterior);
+        }
+        for (const QString& n : doUsuario) EXPECT_EQ(ler(saida + '/' + n), n.toUtf8()) << n.toStdString();
+        QStringList esperados = doUsuario + QStringList{kNome, ".enchimento"};
+        esperados.sort();
+        EXPECT_EQ(nomes(), esperados);
+    }
+}
+
+// The check of the written file fails on its own (the engine cannot read
+// this computer's tables): the file does not take its name.
+TEST_F(FalhasGravacaoContribuinteTest, AConferenciaQueFalhaNaoDaONome) {
+    const QByteArray anterior = "arquivo anterior\r\n";
+    ASSERT_TRUE(escrever(alvo(), anterior));
+    db().failNextMatchingAsEngine(QStringLiteral("FROM CNAE"), SQLITE_IOERR, false);
+    const QString texto = recusa();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Não foi possível conferir o arquivo com as tabelas de códigos deste "
+                                                "computador (erro de leitura ou gravação no disco")))
+        << texto.toStdString();
+    EXPECT_EQ(ler(alvo()), anterior);
+    EXPECT_EQ(nomes(), QStringList{kNome});
+    db().clearInjectedFailures();
+}
+
+// An earlier file the user protected against writing is not replaced, by an
+// ordinary user nor by one who may write anything; the sentence names the
+// cause.
+TEST_F(FalhasGravacaoContribuinteTest, UmArquivoAnteriorProtegidoFica) {
+    const QByteArray anterior = "arquivo anterior\r\n";
+    ASSERT_TRUE(definirModo(saida, 0777));
+    ASSERT_TRUE(UsuarioComum::abrirCaminho(pasta()));
+    const QString esperado =
+        inicio() + QStringLiteral("o arquivo existente está protegido contra gravação: retire a proteção ou escolha "
+                                  "outra pasta. Detalhe: Existing file ") +
+        alvo() + QStringLiteral(" is not writable).");
+    for (const bool comum : {false, true}) {
+        SCOPED_TRACE(comum ? "ordinary user" : "root");
+        if (QFileInfo::exists(alvo())) ASSERT_TRUE(definirModo(alvo(), 0644));
+        ASSERT_TRUE(escrever(alvo(), anterior));
+        ASSERT_TRUE(definirModo(alvo(), 0444));
+        std::unique_ptr<UsuarioComum> usuario;
+        if (comum) {
+            usuario = std::make_unique<UsuarioComum>();
+            if (!usuario->pronto()) GTEST_SKIP() << "cannot run as an ordinary user";
+        }
+        EXPECT_EQ(recusa().toStdString(), esperado.toStdString());
+        usuario.reset();
+        EXPECT_EQ(ler(alvo()), anterior);
+        EXPECT_EQ(modoArquivo(alvo()), 0444);
+        EXPECT_EQ(nomes(), QStringList{kNome});
+    }
+}
+
+}  // namespace
