@@ -1,4 +1,5 @@
 #include "core/rules/ArquivoSecoes.h"
+#include "support/BytesArquivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 
 using namespace kvo;
+using kvo::test::lerBytes;
 
 namespace {
 
@@ -20,11 +22,6 @@ protected:
     [[noreturn]] void falhar(const QString& texto) override { throw std::runtime_error(texto.toStdString()); }
     QString textoFalhaGravacao(const QString& motivo) const override { return motivo; }
 };
-
-QByteArray ler(const QString& caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -54,7 +51,7 @@ TEST(ArquivoSecoes, LinhaReescritaNoLugarAntesEDepoisDeIrParaOArquivo) {
         QByteArray esperado = "ID\xe7\xe9" "9\r\nH10" + QByteArray::number(linhasSecao).rightJustified(5, '0') + "\r\n";
         for (int i = 0; i < linhasSecao; ++i) esperado += QByteArray(100, 'x') + "\r\n";
         esperado += "H1100000\r\nF" + QByteArray::number(linhasSecao + 4).rightJustified(5, '0') + "\r\n";
-        EXPECT_EQ(ler(caminho), esperado) << linhasSecao;
+        EXPECT_EQ(lerBytes(caminho), esperado) << linhasSecao;
     }
 }
 
@@ -71,7 +68,7 @@ protected:
     void conferirGravado(const QString& trabalho) override {
         trabalhoAoLado = QFileInfo(trabalho).absolutePath() == QFileInfo(caminho()).absolutePath() &&
                          trabalho != caminho();
-        visto = ler(trabalho);
+        visto = lerBytes(trabalho);
         if (!m_recusada.isEmpty() && visto.contains(m_recusada)) throw std::runtime_error("recusado");
     }
 
@@ -115,14 +112,14 @@ TEST(ArquivoSecoes, ConferenciaDoArquivoGravadoAntesDeTomarONome) {
         EXPECT_TRUE(a.trabalhoAoLado);
         EXPECT_EQ(a.visto, esperado);
     }
-    EXPECT_EQ(ler(caminho), "anterior\r\n");
+    EXPECT_EQ(lerBytes(caminho), "anterior\r\n");
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("a.txt")});
 
     ArquivoConferido aceito(caminho, "yyy");
     escrever(aceito, QString(100, QLatin1Char('x')));
     EXPECT_EQ(aceito.visto, esperado);
-    EXPECT_EQ(ler(caminho), esperado);
+    EXPECT_EQ(lerBytes(caminho), esperado);
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("a.txt")});
 }

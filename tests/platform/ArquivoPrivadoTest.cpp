@@ -5,6 +5,7 @@
 
 #include "platform/ArquivoPrivado.h"
 
+#include "support/BytesArquivo.h"
 #include "support/ModoArquivo.h"
 #include "support/ProcessoEncerrado.h"
 
@@ -23,11 +24,6 @@ using namespace kvo;
 using namespace kvo::test;
 
 namespace {
-
-QByteArray ler(const QString& caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void gravar(const QString& caminho, const QByteArray& bytes) {
     QFile f(caminho);
@@ -77,7 +73,7 @@ TEST_F(ArquivoPrivadoTest, ANewFileIsTheOwnersFromItsFirstByte) {
     EXPECT_FALSE(QFile::exists(alvo()));
     ASSERT_TRUE(a.concluir());
     EXPECT_EQ(modoArquivo(alvo()), 0600);
-    EXPECT_EQ(ler(alvo()), QByteArray("IB\r\n"));
+    EXPECT_EQ(lerBytes(alvo()), QByteArray("IB\r\n"));
     EXPECT_EQ(arquivos(pasta.path()), QStringList{nome});
 }
 
@@ -96,11 +92,11 @@ TEST_F(ArquivoPrivadoTest, WritingOverAnOlderFileKeepsNoWiderMode) {
                 ASSERT_TRUE(a.abrir());
                 EXPECT_EQ(modoArquivo(trabalho(pasta.path(), nome)), 0600);
                 a.arquivo().write("novo\r\n");
-                EXPECT_EQ(ler(alvo()), QByteArray("anterior\r\n"));
+                EXPECT_EQ(lerBytes(alvo()), QByteArray("anterior\r\n"));
                 EXPECT_EQ(modoArquivo(alvo()), static_cast<int>(anterior));
                 if (concluido) ASSERT_TRUE(a.concluir());
             }
-            EXPECT_EQ(ler(alvo()), concluido ? QByteArray("novo\r\n") : QByteArray("anterior\r\n"));
+            EXPECT_EQ(lerBytes(alvo()), concluido ? QByteArray("novo\r\n") : QByteArray("anterior\r\n"));
             EXPECT_EQ(modoArquivo(alvo()), concluido ? 0600 : static_cast<int>(anterior));
             EXPECT_EQ(arquivos(pasta.path()), QStringList{nome});
         }
@@ -120,7 +116,7 @@ TEST_F(ArquivoPrivadoTest, ThroughALinkTheFileItNamesIsReplaced) {
     a.arquivo().write("novo\r\n");
     ASSERT_TRUE(a.concluir());
     EXPECT_TRUE(QFileInfo(alvo()).isSymLink());
-    EXPECT_EQ(ler(real), QByteArray("novo\r\n"));
+    EXPECT_EQ(lerBytes(real), QByteArray("novo\r\n"));
     EXPECT_EQ(modoArquivo(real), 0600);
     EXPECT_EQ(arquivos(pasta.filePath(QStringLiteral("real"))), QStringList{nome});
 }
@@ -211,13 +207,13 @@ TEST_F(ArquivoPrivadoTest, SoSobrasDoProprioProgramaSaoRemovidasNuncaUmArquivoDo
             a.arquivo().write("novo\r\n");
             if (concluido) ASSERT_TRUE(a.concluir());
         }
-        EXPECT_EQ(ler(alvo()), concluido ? QByteArray("novo\r\n") : QByteArray("anterior\r\n"));
-        for (const QString& n : doUsuario) EXPECT_EQ(ler(pasta.filePath(n)), "do usuario: " + n.toUtf8()) << n.toStdString();
+        EXPECT_EQ(lerBytes(alvo()), concluido ? QByteArray("novo\r\n") : QByteArray("anterior\r\n"));
+        for (const QString& n : doUsuario) EXPECT_EQ(lerBytes(pasta.filePath(n)), "do usuario: " + n.toUtf8()) << n.toStdString();
         for (const QString& n : sobras) EXPECT_FALSE(QFileInfo::exists(pasta.filePath(n))) << n.toStdString();
         EXPECT_EQ(QFileInfo::exists(pasta.filePath(deOutroUsuario)), outroDono);
         EXPECT_TRUE(QFileInfo(pasta.filePath(pastaComForma)).isDir());
         EXPECT_TRUE(QFileInfo(pasta.filePath(linkComForma)).isSymLink());
-        EXPECT_EQ(ler(fora), QByteArray("fora"));
+        EXPECT_EQ(lerBytes(fora), QByteArray("fora"));
         QStringList esperados = doUsuario + QStringList{nome, linkComForma, QStringLiteral("fora.txt")};
         if (outroDono) esperados << deOutroUsuario;
         esperados.sort();
@@ -250,9 +246,9 @@ TEST_F(ArquivoPrivadoTest, ComUmLinkSoSobrasDoArquivoQueEleApontaSaoRemovidas) {
     ASSERT_TRUE(a.concluir());
 
     EXPECT_TRUE(QFileInfo(alvo()).isSymLink());
-    EXPECT_EQ(ler(QDir(real).filePath(apontado)), QByteArray("novo\r\n"));
-    for (const QString& n : juntoAoLink) EXPECT_EQ(ler(pasta.filePath(n)), n.toUtf8()) << n.toStdString();
-    for (const QString& n : juntoAoArquivo) EXPECT_EQ(ler(QDir(real).filePath(n)), n.toUtf8()) << n.toStdString();
+    EXPECT_EQ(lerBytes(QDir(real).filePath(apontado)), QByteArray("novo\r\n"));
+    for (const QString& n : juntoAoLink) EXPECT_EQ(lerBytes(pasta.filePath(n)), n.toUtf8()) << n.toStdString();
+    for (const QString& n : juntoAoArquivo) EXPECT_EQ(lerBytes(QDir(real).filePath(n)), n.toUtf8()) << n.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(real).filePath(sobra(apontado, encerrado))));
 }
 

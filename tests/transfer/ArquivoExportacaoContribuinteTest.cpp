@@ -10,6 +10,7 @@
 
 #include "core/rules/Documentos.h"
 #include "platform/Win1252.h"
+#include "support/BytesArquivo.h"
 #include "support/ModoArquivo.h"
 #include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
@@ -40,12 +41,6 @@ QByteArray arquivo(const QStringList& linhas) {
     QByteArray b;
     for (const QString& l : linhas) b += win1252::codificar(l) + "\r\n";
     return b;
-}
-
-QByteArray ler(const QString& caminho) {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
 }
 
 class ArquivoExportacaoTest : public DbTest {
@@ -94,11 +89,11 @@ TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompid
         f.write("copia " + n.toUtf8() + "\r\n");
     }
     ASSERT_EQ(exportar(kA), saida + '/' + nome);
-    for (const QString& n : doUsuario) EXPECT_EQ(ler(saida + '/' + n), "copia " + n.toUtf8() + "\r\n");
+    for (const QString& n : doUsuario) EXPECT_EQ(lerBytes(saida + '/' + n), "copia " + n.toUtf8() + "\r\n");
     QStringList esperados = doUsuario + QStringList{nome, sobraDeOutro};
     esperados.sort();
     EXPECT_EQ(arquivosNaSaida(), esperados);
-    EXPECT_NE(ler(saida + '/' + nome), "copia " + nome.toUtf8() + "\r\n") << "the file itself is written";
+    EXPECT_NE(lerBytes(saida + '/' + nome), "copia " + nome.toUtf8() + "\r\n") << "the file itself is written";
 }
 
 TEST_F(ArquivoExportacaoTest, ContribuinteComUmaAtividadeSoSeisLinhas) {
@@ -116,7 +111,7 @@ TEST_F(ArquivoExportacaoTest, ContribuinteComUmaAtividadeSoSeisLinhas) {
         "L4120400S",
         "F00006",
     });
-    const QByteArray gravado = ler(*caminho);
+    const QByteArray gravado = lerBytes(*caminho);
     EXPECT_EQ(gravado.size(), 555);
     EXPECT_EQ(gravado, esperado);
     EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});
@@ -132,7 +127,7 @@ TEST_F(ArquivoExportacaoTest, ContribuinteSemDeclaracaoNemAtividadeQuatroLinhas)
 
     const auto caminho = exportar(kA);
     ASSERT_TRUE(caminho);
-    EXPECT_EQ(ler(*caminho), arquivo({
+    EXPECT_EQ(lerBytes(*caminho), arquivo({
                                  "IB15/03/2024" "011222333" "0001" "81" + cem + B(12),
                                  "H0100001",
                                  "L123456001" "70" + R("Fantasia", 100) + B(11 + 11) + "J" + B(50 + 28 + 50 + 30) +
@@ -203,10 +198,10 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
         "L" + R("Sub Filial Outra", 100) + "J" "033444555" "0001" "99" "000123" "001" "09" "OUT",
         "F00035",
     };
-    const QStringList gravadas = win1252::separarLinhas(ler(*caminho));
+    const QStringList gravadas = win1252::separarLinhas(lerBytes(*caminho));
     ASSERT_EQ(gravadas.size(), linhas.size());
     for (int i = 0; i < linhas.size(); ++i) EXPECT_EQ(gravadas[i], linhas[i]) << "line " << i + 1;
-    EXPECT_EQ(ler(*caminho), arquivo(linhas));
+    EXPECT_EQ(lerBytes(*caminho), arquivo(linhas));
 }
 
 TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
@@ -228,7 +223,7 @@ TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
         db().execute("UPDATE Contribuinte SET nmFantasia = ?", {QString::fromUtf8(c.valor)});
         const auto caminho = exportar(kA);
         ASSERT_TRUE(caminho);
-        const QByteArray bytes = ler(*caminho);
+        const QByteArray bytes = lerBytes(*caminho);
         const QStringList linhas = win1252::separarLinhas(bytes);
         ASSERT_EQ(linhas.size(), 4) << c.valor;
         // The razão social is not cut: its CRs and LFs are blanks.
@@ -242,7 +237,7 @@ TEST_F(ArquivoExportacaoTest, AcentosESimbolosDoCodigoOcupamUmBytePorCaractere) 
     db().execute("UPDATE Contribuinte SET nmFantasia = ?", {QStringLiteral("Ação € œ")});
     const auto caminho = exportar(kA);
     ASSERT_TRUE(caminho);
-    const QByteArray linha = ler(*caminho).split('\n').at(2);
+    const QByteArray linha = lerBytes(*caminho).split('\n').at(2);
     EXPECT_EQ(linha.size(), 373 + 1);  // with its CR
     EXPECT_EQ(linha.mid(12, 100), QByteArray(92, ' ') + "A\xE7\xE3o \x80 \x9C");
 }
@@ -261,7 +256,7 @@ TEST_F(ArquivoExportacaoTest, ContadorEServicoUmaVezServicosEmOrdem) {
 
     const auto caminho = exportar(kA);
     ASSERT_TRUE(caminho);
-    const QStringList linhas = win1252::separarLinhas(ler(*caminho));
+    const QStringList linhas = win1252::separarLinhas(lerBytes(*caminho));
     EXPECT_TRUE(linhas.contains("H0300001"));
     const int h05 = linhas.indexOf("H0500003");
     ASSERT_GE(h05, 0);
@@ -310,7 +305,7 @@ TEST_F(ArquivoExportacaoTest, DoisContribuintesComOMesmoINM) {
     } casos[] = {{*a, "011222333", "00000007", "01", "000000007", "005000007"},
                  {*b, "099888777", "00000008", "02", "000000008", "005000008"}};
     for (const auto& c : casos) {
-        const QStringList l = win1252::separarLinhas(ler(c.caminho));
+        const QStringList l = win1252::separarLinhas(lerBytes(c.caminho));
         EXPECT_EQ(l[0].mid(12, 9), c.cnpj);
         for (const char* cabecalho : {"H0200001", "H0300001", "H0400001", "H0500001", "H0600001", "H0900001",
                                       "H1400001", "H1500001"})
@@ -405,13 +400,13 @@ TEST_F(ArquivoExportacaoTest, FalhaDeixaOArquivoAnteriorIntacto) {
             EXPECT_EQ(e.number(), 3043);
             EXPECT_EQ(consultasFalhas, QList<int>{3043});
         }
-        EXPECT_EQ(ler(alvo), anterior);
+        EXPECT_EQ(lerBytes(alvo), anterior);
         EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});
         db().clearInjectedFailures();
     }
     // And the same taxpayer, once nothing fails, replaces the earlier file.
     ASSERT_TRUE(exportar(kA));
-    EXPECT_TRUE(ler(alvo).startsWith("IB15/03/2024"));
+    EXPECT_TRUE(lerBytes(alvo).startsWith("IB15/03/2024"));
     EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});
 }
 
@@ -442,7 +437,7 @@ TEST_F(ArquivoExportacaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
                                                         "ou peça a permissão ao administrador do computador")))
             << e.texto().toStdString();
     }
-    EXPECT_EQ(ler(alvo), QByteArray("arquivo anterior\r\n"));
+    EXPECT_EQ(lerBytes(alvo), QByteArray("arquivo anterior\r\n"));
     EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});
 }
 
@@ -474,7 +469,7 @@ TEST_F(ArquivoExportacaoTest, SoODonoLeOArquivoDesdeQueNasce) {
         ASSERT_TRUE(definirModo(alvo, anterior));
         ASSERT_EQ(exportar(kA), alvo);
         EXPECT_EQ(modoArquivo(alvo), 0600);
-        EXPECT_TRUE(ler(alvo).startsWith("IB15/03/2024"));
+        EXPECT_TRUE(lerBytes(alvo).startsWith("IB15/03/2024"));
     }
     EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});
 }
@@ -513,7 +508,7 @@ TEST_F(ArquivoExportacaoTest, ArquivoDeMaisDe99999LinhasFalha) {
     db().execute("DELETE FROM ProfissionaisHabilitados WHERE aaRef = 1000 AND mmRef = 1");
     const auto caminho = exportar(kA);
     ASSERT_TRUE(caminho);
-    const QByteArray bytes = ler(*caminho);
+    const QByteArray bytes = lerBytes(*caminho);
     EXPECT_TRUE(bytes.contains("\r\nH0449997\r\n"));
     EXPECT_TRUE(bytes.contains("\r\nH1449996\r\n"));
     EXPECT_TRUE(bytes.endsWith("\r\nF99999\r\n"));
@@ -667,7 +662,7 @@ TEST_F(ArquivoExportacaoTest, PropriedadeSobreDadosAleatorios) {
         EXPECT_TRUE(cabe) << "a value that does not fit was written";
         ++gravados;
 
-        const QByteArray bytes = ler(*caminho);
+        const QByteArray bytes = lerBytes(*caminho);
         ASSERT_TRUE(bytes.endsWith("\r\n"));
         // Lines end at CR LF; a CR anywhere else would end a line for a reader.
         QList<QByteArray> linhas;

@@ -8,6 +8,7 @@
 #include "transfer/TabelasExportacao.h"
 
 #include "platform/Win1252.h"
+#include "support/BytesArquivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +23,6 @@ namespace {
 
 const ChaveContribuinte kA{11222333, 1, 81, 123456, 1};
 const QString kNome = QStringLiteral("12345600170.kvo");
-
-QByteArray ler(const QString& caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class ExportacaoConferidaTest : public DoisBancosTest {
 protected:
@@ -56,7 +52,7 @@ protected:
         } catch (const ErroExportacao& e) {
             texto = e.texto();
         }
-        EXPECT_EQ(ler(saida + QLatin1Char('/') + kNome), anterior);
+        EXPECT_EQ(lerBytes(saida + QLatin1Char('/') + kNome), anterior);
         EXPECT_EQ(QDir(saida).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{kNome});
         return texto;
     }
@@ -170,7 +166,7 @@ TEST_F(ExportacaoConferidaTest, NamesWhosePairsReadAsUtf8TravelAndAUtf8CopyIsRef
     ASSERT_TRUE(caminho);
 
     // The lines of those names read whole as UTF-8: what the check must not take for UTF-8.
-    const QStringList linhas = win1252::separarLinhas(ler(*caminho));
+    const QStringList linhas = win1252::separarLinhas(lerBytes(*caminho));
     int lidasComoUtf8 = 0;
     for (const QString& l : linhas) {
         const QByteArray bytes = win1252::codificar(l);

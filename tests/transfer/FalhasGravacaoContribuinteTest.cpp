@@ -7,6 +7,7 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 #include "transfer/TabelasExportacao.h"
 
+#include "support/BytesArquivo.h"
 #include "support/DiscoPequeno.h"
 #include "support/ModoArquivo.h"
 #include "support/TestDatabase.h"
@@ -29,11 +30,6 @@ namespace {
 
 const ChaveContribuinte kA{11222333, 1, 81, 123456, 1};
 const QString kNome = QStringLiteral("12345600170.kvo");
-
-QByteArray ler(const QString& caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool escrever(const QString& caminho, const QByteArray& bytes) {
     QFile f(caminho);
@@ -111,7 +107,7 @@ TEST_F(FalhasGravacaoContribuinteTest, UmaPastaComONomeDoArquivo) {
                                                            "ou escolha outra pasta. Detalhe: ")))
         << texto.toStdString();
     EXPECT_TRUE(QFileInfo(alvo()).isDir());
-    EXPECT_EQ(ler(alvo() + "/dentro.txt"), "do usuário");
+    EXPECT_EQ(lerBytes(alvo() + "/dentro.txt"), "do usuário");
     EXPECT_EQ(nomes(), QStringList{kNome});
 }
 
@@ -137,16 +133,16 @@ TEST_F(FalhasGravacaoContribuinteTest, DiscoCheioAntesOuDuranteAConferencia) {
             texto = recusa();
             EXPECT_TRUE(aoConferir.feito());
             EXPECT_EQ(texto.toStdString(), "");
-            EXPECT_TRUE(ler(alvo()).startsWith("IB15/03/2024"));
+            EXPECT_TRUE(lerBytes(alvo()).startsWith("IB15/03/2024"));
         } else {
             ASSERT_TRUE(disco.encher());
             texto = recusa();
             EXPECT_TRUE(texto.startsWith(
                 inicio() + QStringLiteral("disco cheio: libere espaço no disco e tente novamente. Detalhe: ")))
                 << texto.toStdString();
-            EXPECT_EQ(ler(alvo()), anterior);
+            EXPECT_EQ(lerBytes(alvo()), anterior);
         }
-        for (const QString& n : doUsuario) EXPECT_EQ(ler(saida + '/' + n), n.toUtf8()) << n.toStdString();
+        for (const QString& n : doUsuario) EXPECT_EQ(lerBytes(saida + '/' + n), n.toUtf8()) << n.toStdString();
         QStringList esperados = doUsuario + QStringList{kNome, ".enchimento"};
         esperados.sort();
         EXPECT_EQ(nomes(), esperados);
@@ -163,7 +159,7 @@ TEST_F(FalhasGravacaoContribuinteTest, AConferenciaQueFalhaNaoDaONome) {
     EXPECT_TRUE(texto.startsWith(QStringLiteral("Não foi possível conferir o arquivo com as tabelas de códigos deste "
                                                 "computador (erro de leitura ou gravação no disco")))
         << texto.toStdString();
-    EXPECT_EQ(ler(alvo()), anterior);
+    EXPECT_EQ(lerBytes(alvo()), anterior);
     EXPECT_EQ(nomes(), QStringList{kNome});
     db().clearInjectedFailures();
 }
@@ -191,7 +187,7 @@ TEST_F(FalhasGravacaoContribuinteTest, UmArquivoAnteriorProtegidoFica) {
         }
         EXPECT_EQ(recusa().toStdString(), esperado.toStdString());
         usuario.reset();
-        EXPECT_EQ(ler(alvo()), anterior);
+        EXPECT_EQ(lerBytes(alvo()), anterior);
         EXPECT_EQ(modoArquivo(alvo()), 0444);
         EXPECT_EQ(nomes(), QStringList{kNome});
     }

@@ -12,6 +12,7 @@
 #include "core/rules/ConsultaPrestador.h"
 #include "platform/Win1252.h"
 #include "registries/Prestadores.h"
+#include "support/BytesArquivo.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -30,11 +31,6 @@ namespace lc = layout_contribuinte;
 
 const ChaveContribuinte kA{11222333, 1, 81, 123456, 1};
 const QStringList kChave = {"nuCNPJCPFBase", "nuCNPJCPFFilial", "nuCNPJCPFDigito", "nuINMBase", "nuINMFilial"};
-
-QByteArray ler(const QString& caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The file's service numbers replaced through the pairing of the import.
 QStringList renumerar(QStringList linhas, const QMap<qint64, qint64>& pares) {
@@ -138,12 +134,12 @@ void IdaVoltaContribuinteTest::voltaAoMesmoArquivo(const QString& primeiro) {
     for (qsizetype i = 0; i < velhos.size(); ++i) pares.insert(velhos.at(i), novos.at(i));
     ASSERT_NE(pares.value(7), 7);  // the numbers differ, so the file's must have been turned
 
-    QStringList esperado = renumerar(win1252::separarLinhas(ler(primeiro)), pares);
+    QStringList esperado = renumerar(win1252::separarLinhas(lerBytes(primeiro)), pares);
     ASSERT_FALSE(esperado.isEmpty());
     esperado[0].replace(2, 10, QStringLiteral("20/04/2025"));
     QByteArray bytes;
     for (const QString& l : esperado) bytes += win1252::codificar(l) + "\r\n";
-    EXPECT_EQ(ler(segundo), bytes);
+    EXPECT_EQ(lerBytes(segundo), bytes);
 }
 
 TEST_F(IdaVoltaContribuinteTest, EveryColumnIsAFieldTheKeyOrNamedAsNotCarried) {
@@ -206,7 +202,7 @@ TEST_F(IdaVoltaContribuinteTest, PropertyRegistrationsComeBackWithTheirCheckDigi
     // On the file: the number without its check digit, in 8 positions.
     const lc::Campo& campo = lc::campo(5, "nuIncImobiliaria");
     QStringList noArquivo;
-    for (const QString& l : win1252::separarLinhas(ler(caminho)))
+    for (const QString& l : win1252::separarLinhas(lerBytes(caminho)))
         if (l.size() == lc::secao(5).comprimento && l.startsWith(QLatin1Char('L')))
             noArquivo << l.mid(campo.posicao - 1, campo.largura);
     EXPECT_TRUE(noArquivo.contains(QStringLiteral("98765435")));
@@ -333,7 +329,7 @@ TEST_F(IdaVoltaContribuinteTest, SectionsReorderedAsTheKeysAllowComeBackEqual) {
             comChave(kA, {{"cdAtividade", 4399101}, {"flAtividadePrincipal", "N"}}));
     const QString primeiro = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
     ASSERT_FALSE(primeiro.isEmpty());
-    const QStringList linhas = win1252::separarLinhas(ler(primeiro));
+    const QStringList linhas = win1252::separarLinhas(lerBytes(primeiro));
 
     QMap<int, QStringList> porSecao;
     for (const SecaoArquivo& s : secoesDoArquivo(linhas)) porSecao[s.numero] += s.linhas;
