@@ -1,6 +1,7 @@
 #include "core/rules/AtividadesAliquotas.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/SituacaoNota.h"
 #include "platform/Messages.h"
@@ -160,12 +161,6 @@ bool ExisteAliquota(double pcAliquota) {
     return banco().query(QStringLiteral("SELECT 1 FROM Aliquota WHERE pcAliquota = ?"), {pcAliquota}).recordCount() > 0;
 }
 
-bool AliquotaCabeNosArquivos(double pcAliquota) {
-    const double centesimos = pcAliquota * 100;
-    const long long inteiro = std::llround(centesimos);
-    // A rate typed with two decimals is a whole number of hundredths but
-    // for the binary fraction (3,45 is 344,99999999999994 hundredths).
-    return inteiro >= 0 && inteiro <= 9999 && std::fabs(centesimos - static_cast<double>(inteiro)) < 1e-6;
-}
+bool AliquotaCabeNosArquivos(double pcAliquota) { return aliquota::cabeNosArquivos(pcAliquota); }
 
 }  // namespace kvo
