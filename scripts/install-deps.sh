@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config git
+  g++ cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libsqlcipher-dev libssl-dev libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -18,9 +18,12 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 # A compiler cache, where one is installed, spares recompiling what another
-# build folder or checkout already compiled the same way.
+# build folder or checkout already compiled the same way: paths under the
+# checkout's parent count as relative ones, so a clone beside this one finds
+# the same objects.
 launcher=()
 if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$PWD")}"
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 

@@ -44,8 +44,10 @@ int main(int argc, char* argv[]) {
             auto db = kvo::Database::open(temporario, chave, kvo::Database::Mode::Create);
             kvo::construirBancoEntregue(*db, QString::fromLocal8Bit(argv[3]));
         }
-        QFile::remove(destino);
-        if (!QFile::rename(temporario, destino)) {
+        // One rename over the template: a program or test that copies it
+        // while the build writes it finds the earlier template or this one,
+        // never none.
+        if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) != 0) {
             std::fprintf(stderr, "cannot write %s\n", argv[1]);
             return 1;
         }

@@ -264,7 +264,7 @@ TEST(RegrasDeducaoExtras, SerieDoPrestadorLocalMostraAsCaixasDaSerie) {
     ScriptedMessages msgs;
     msgs.expect("Série inválida.").expect("Sub-série inválida.");
     EXPECT_FALSE(ValidarLinhaDeducao(AbaDeducao::SubEmpreitada, c, k));
-    EXPECT_EQ(msgs.shown().front().icone, Icone::Critico);
+    EXPECT_EQ(msgs.at(0).icone, Icone::Critico);
     // A provider elsewhere has no série rules.
     c.flMunicipioPrestador = "O";
     EXPECT_TRUE(ValidarLinhaDeducao(AbaDeducao::SubEmpreitada, c, k));

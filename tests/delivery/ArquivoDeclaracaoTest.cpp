@@ -517,8 +517,8 @@ TEST_F(ArquivoDeclaracaoTest, FalhaNaoDeixaArquivoNemMarca) {
         db().clearInjectedFailures();
         t.rollback();
     }
-    EXPECT_EQ(msgs.shown()[4].icone, Icone::Exclamacao);
-    EXPECT_EQ(msgs.shown()[5].icone, Icone::Critico);
+    EXPECT_EQ(msgs.at(4).icone, Icone::Exclamacao);
+    EXPECT_EQ(msgs.at(5).icone, Icone::Critico);
 }
 
 // A folder that cannot be written (here a file stands where the folder
@@ -550,7 +550,7 @@ TEST_F(ArquivoDeclaracaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
     ASSERT_TRUE(test::UsuarioComum::abrirCaminho(saida));
     {
         test::UsuarioComum comum;
-        if (!comum.pronto()) GTEST_SKIP() << "cannot run as an ordinary user";
+        if (!comum.outroUsuario()) GTEST_SKIP() << "needs a user other than the folder's owner: runs as root only";
         msgs.expectContains(QStringLiteral("Não foi possível gravar o arquivo 12345600107_032024.kvo na pasta ") +
                             QDir::toNativeSeparators(saida) +
                             QStringLiteral(" (sem permissão de gravação na pasta: escolha outra pasta ou peça a "

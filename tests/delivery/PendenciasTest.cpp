@@ -232,7 +232,7 @@ TEST_F(PendenciasTest, MissingTaxpayerGetsA1AndStopsAfterTheDocumentRules) {
     EXPECT_EQ(status(l, QStringLiteral("O contador é Pessoa Jurídica.")), QStringLiteral("OK"));
     EXPECT_EQ(l.linhas.back().mensagem, QStringLiteral("Aliquota Válida para Documentos Emitidos/Recebidos."));
     EXPECT_EQ(l.erros, 1);
-    EXPECT_EQ(msgs.shown().front().icone, Icone::Informacao);
+    EXPECT_EQ(msgs.at(0).icone, Icone::Informacao);
 }
 
 TEST_F(PendenciasTest, MissingDeclarationShowsItsBoxInTheListFormOnly) {

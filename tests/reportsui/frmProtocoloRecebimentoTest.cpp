@@ -259,9 +259,9 @@ TEST_F(frmProtocoloRecebimentoTest, PreviewWithNothingCurrentOrReadableSaysSo) {
     msgs.expect(kNaoEncontrados);
     clicar(j, "cmdImprimir");
     ASSERT_EQ(msgs.shown().size(), 2u);
-    EXPECT_EQ(msgs.shown()[0].titulo, "KVO-Contribuinte");
-    EXPECT_EQ(msgs.shown()[0].icone, Icone::Exclamacao);
-    EXPECT_EQ(msgs.shown()[1].titulo, "KVO - Quarvelo");
+    EXPECT_EQ(msgs.at(0).titulo, "KVO-Contribuinte");
+    EXPECT_EQ(msgs.at(0).icone, Icone::Exclamacao);
+    EXPECT_EQ(msgs.at(1).titulo, "KVO - Quarvelo");
 
     // A selected file gone before the preview.
     escolher(j, "cmbMes", "5");

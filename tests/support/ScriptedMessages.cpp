@@ -47,6 +47,20 @@ Resposta ScriptedMessages::mostrar(const Mensagem& m) {
     return p.resposta;
 }
 
+const Mensagem& ScriptedMessages::at(std::size_t i) const {
+    static const Mensagem nenhuma{};
+    if (i >= m_mostradas.size()) {
+        ADD_FAILURE() << "no message box number " << i << " was shown (" << m_mostradas.size() << " shown)";
+        return nenhuma;
+    }
+    return m_mostradas[i];
+}
+
+const Mensagem& ScriptedMessages::last() const {
+    if (m_mostradas.empty()) return at(0);
+    return m_mostradas.back();
+}
+
 void ScriptedMessages::verify() {
     for (const auto& p : m_script)
         ADD_FAILURE() << "expected message box never shown: \"" << p.texto.toStdString() << "\"";

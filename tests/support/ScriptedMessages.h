@@ -5,6 +5,7 @@
 
 #include "platform/Messages.h"
 
+#include <cstddef>
 #include <deque>
 #include <vector>
 
@@ -25,7 +26,11 @@ public:
     Resposta mostrar(const Mensagem& m) override;
 
     const std::vector<Mensagem>& shown() const { return m_mostradas; }
-    const Mensagem& last() const { return m_mostradas.back(); }
+    // The box shown `i`-th (from 0), and the last one. Where there is no such
+    // box the test fails and an empty box stands in, so the assertions after
+    // it fail instead of the test program.
+    const Mensagem& at(std::size_t i) const;
+    const Mensagem& last() const;
     int pending() const { return static_cast<int>(m_script.size()); }
     void verify();  // fails for expectations not yet met, then forgets them
 

@@ -29,6 +29,11 @@ public:
     }
     // False when the switch was refused (a test then skips).
     bool pronto() const { return m_pronto; }
+    // The block runs as a user other than the one who made the test's
+    // folders, so their owner's permission bits do not apply to it: only
+    // when the tests run as root. A test of a folder its owner may write but
+    // others may not needs this, and skips without it.
+    bool outroUsuario() const { return m_trocou; }
     UsuarioComum(const UsuarioComum&) = delete;
     UsuarioComum& operator=(const UsuarioComum&) = delete;
 

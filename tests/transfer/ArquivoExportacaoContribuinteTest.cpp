@@ -426,7 +426,7 @@ TEST_F(ArquivoExportacaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
     ASSERT_TRUE(UsuarioComum::abrirCaminho(pasta()));
     ASSERT_TRUE(UsuarioComum::abrirCaminho(saida));
     UsuarioComum comum;
-    if (!comum.pronto()) GTEST_SKIP() << "cannot run as an ordinary user";
+    if (!comum.outroUsuario()) GTEST_SKIP() << "needs a user other than the folder's owner: runs as root only";
     try {
         exportar(kA);
         ADD_FAILURE() << "exported";

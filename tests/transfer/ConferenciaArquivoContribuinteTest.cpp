@@ -140,7 +140,7 @@ void ConferenciaArquivoContribuinteTest::recusaCadaMutacao(const QStringList& va
         aceitos += ok;
         msgs.verify();
         EXPECT_EQ(msgs.shown().size(), caixas + 1);
-        EXPECT_EQ(msgs.shown().back().icone, Icone::Critico);
+        EXPECT_EQ(msgs.last().icone, Icone::Critico);
         EXPECT_EQ(retrato(db()), antes);
         EXPECT_EQ(db().transactionDepth(), 0);
     }
@@ -433,7 +433,7 @@ TEST_F(ConferenciaArquivoContribuinteTest, AFileCutShortOrOfAnotherShapeIsRefuse
         EXPECT_FALSE(ImportarContribuinte(gravarBytes(bytes), kRazao));
         msgs.verify();
         ASSERT_EQ(msgs.shown().size(), caixas + 1);
-        const Mensagem& caixa = msgs.shown().back();
+        const Mensagem& caixa = msgs.last();
         EXPECT_EQ(caixa.icone, Icone::Critico);
         EXPECT_EQ(retrato(db()), antes);
         EXPECT_EQ(db().transactionDepth(), 0);

@@ -169,9 +169,9 @@ TEST_F(frmExportarContribTest, TresMarcadosOSegundoFalha) {
     controle(janela, "cmdGravar")->click();
     msgs.verify();
     ASSERT_EQ(msgs.shown().size(), 2u);
-    EXPECT_EQ(msgs.shown()[0].icone, Icone::Critico);
-    EXPECT_EQ(msgs.shown()[1].icone, Icone::Critico);
-    EXPECT_EQ(msgs.shown()[1].titulo, QStringLiteral("KVO - Quarvelo"));
+    EXPECT_EQ(msgs.at(0).icone, Icone::Critico);
+    EXPECT_EQ(msgs.at(1).icone, Icone::Critico);
+    EXPECT_EQ(msgs.at(1).titulo, QStringLiteral("KVO - Quarvelo"));
     EXPECT_EQ(arquivos(), (QStringList{"00011100146.kvo", "00033300161.kvo"}));
     QFile primeiro(saida + "/00011100146.kvo");
     ASSERT_TRUE(primeiro.open(QIODevice::ReadOnly));
@@ -208,8 +208,8 @@ TEST_F(frmExportarContribTest, ConsultaQueFalhaEContribuinteQueSumiu) {
     controle(janela, "cmdGravar")->click();
     msgs.verify();
     ASSERT_EQ(msgs.shown().size(), 4u);
-    EXPECT_EQ(msgs.shown()[0].icone, Icone::Critico);
-    EXPECT_EQ(msgs.shown()[2].icone, Icone::Exclamacao);
+    EXPECT_EQ(msgs.at(0).icone, Icone::Critico);
+    EXPECT_EQ(msgs.at(2).icone, Icone::Exclamacao);
     EXPECT_TRUE(arquivos().isEmpty());
 }
 
@@ -238,7 +238,7 @@ TEST_F(frmExportarContribTest, ArquivoQueAImportacaoRecusariaNaoEGravado) {
     controle(janela, "cmdGravar")->click();
     msgs.verify();
     ASSERT_EQ(msgs.shown().size(), 2u);
-    EXPECT_EQ(msgs.shown()[0].icone, Icone::Critico);
+    EXPECT_EQ(msgs.at(0).icone, Icone::Critico);
     EXPECT_EQ(arquivos(), (QStringList{"00011100146.kvo", "00022200109.kvo"}));
     QFile anterior(saida + "/00022200109.kvo");
     ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
