@@ -108,10 +108,18 @@ void ArquivoSecoes::reescrever(qint64 posicao, QStringView texto) {
 }
 
 void ArquivoSecoes::concluir() {
+    terminar();
+    nomear();
+}
+
+void ArquivoSecoes::terminar() {
     // The trailer counts every line, itself included.
     escreverLinha(QString(QLatin1Char('F') + ContagemArquivo(m_linhas + 1)), true);
     descarregar();
     conferirGravado(m_arquivo.trabalho());
+}
+
+void ArquivoSecoes::nomear() {
     if (!m_arquivo.concluir()) falhaGravacao();
 }
 
