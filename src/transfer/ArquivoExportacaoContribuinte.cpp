@@ -414,8 +414,15 @@ public:
         terminar();
     }
 
+    // The whole history passes one file: it goes as a set of files.
+    struct Excedido {};
+
 protected:
     [[noreturn]] void falhar(const QString& texto) override { throw ErroExportacao(texto); }
+    [[noreturn]] void excedido(const QString& texto) override {
+        if (!m_periodo) throw Excedido{};
+        falhar(texto);
+    }
     QString textoFalhaGravacao(const QString& motivo) const override {
         return QStringLiteral("Não foi possível gravar o arquivo %1 (%2).")
             .arg(QDir::toNativeSeparators(caminho()), motivo);
@@ -506,18 +513,14 @@ QString mostrarCompetencia(qint64 aaaamm) {
     return PreencherZeros(aaaamm % 100, 2) + QLatin1Char('/') + PreencherZeros(aaaamm / 100, 4);
 }
 
-// The periods of the files of a set, or none when the whole history fits
-// one file. Each month goes whole into one file; a file takes months in
+// The periods of the files of a set, for a history that does not fit one
+// file. Each month goes whole into one file; a file takes months in
 // order while the lines they may make fit: per month, its rows of every
 // section, one accountant per declaration, the services its rows name and
 // the providers of its invoices. A service or provider that several months
 // share counts in each, so a file may hold fewer lines than it could, and
 // never more.
 std::vector<Periodo> planejarPartes(Database& db, const ChaveContribuinte& chave) {
-    qint64 linhas = 4;  // the identification, the head and record of H01, the trailer
-    for (int numero = 2; numero <= 15; ++numero) linhas += linhasSecao(db, consulta(numero, chave, nullptr));
-    if (linhas <= ArquivoSecoes::kMaximoContagem) return {};
-
     const Params k = chave.valores();
     std::map<qint64, qint64> porMes;
     const auto somar = [&](const QString& sql, const Params& valores) {
@@ -573,7 +576,7 @@ std::vector<Periodo> planejarPartes(Database& db, const ChaveContribuinte& chave
         }
         ocupadas += n;
     }
-    if (partes.empty()) return {};
+    if (partes.empty()) partes.push_back({});
     // The first and the last file take whatever lies before and after.
     partes.front().de = std::numeric_limits<qint64>::min();
     partes.back().ate = std::numeric_limits<qint64>::max();
@@ -667,14 +670,24 @@ std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, co
 
     const int nuINMDigito = static_cast<int>(contribuinte.integer(QStringLiteral("nuINMDigito")));
     const QString digitosINM = DigitosINM(chave.nuINMBase, chave.nuINMFilial, nuINMDigito);
-    const std::vector<Periodo> periodos = planejarPartes(db, chave);
-    if (periodos.empty()) {
-        const QString caminho = QDir(pasta).filePath(NomeArquivoExportacao(chave.nuINMBase, chave.nuINMFilial, nuINMDigito));
+    // The one file, written as long as the history fits it.
+    try {
+        const QString caminho =
+            QDir(pasta).filePath(NomeArquivoExportacao(chave.nuINMBase, chave.nuINMFilial, nuINMDigito));
         Escritor escritor(db, chave, caminho, opcoes);
         escritor.gravar(identificacao(nullptr));
         escritor.nomear();
         removerExportacaoAnterior(pasta, digitosINM, {caminho});
         return QStringList{caminho};
+    } catch (const Escritor::Excedido&) {
+    }
+
+    std::vector<Periodo> periodos;
+    try {
+        periodos = planejarPartes(db, chave);
+    } catch (const DbError& e) {
+        if (opcoes.aoFalharConsulta) opcoes.aoFalharConsulta(e);
+        throw;
     }
 
     // Every file is written and checked under its work name before any

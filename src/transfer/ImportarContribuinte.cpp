@@ -438,13 +438,12 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
 
 namespace {
 
-// Why the files given are not the whole set of one export of one taxpayer,
-// in order, or nothing. `nomes` are the files' names, `linhas` their lines
-// (each already checked whole).
-std::optional<QString> problemaConjunto(const QStringList& nomes, const QList<QStringList>& linhas) {
+const QString kRefazer = QStringLiteral(" Exporte o contribuinte de novo e importe juntos todos os arquivos dessa "
+                                       "exportação.");
+
+// Why the names given are not every part of one set, in order, or nothing.
+std::optional<QString> problemaNomes(const QStringList& nomes) {
     const auto primeira = ParteDoNome(nomes.value(0));
-    const QString refazer = QStringLiteral(" Exporte o contribuinte de novo e importe juntos todos os arquivos dessa "
-                                           "exportação.");
     for (int i = 0; i < nomes.size(); ++i) {
         const auto parte = ParteDoNome(nomes.at(i));
         if (!parte || !primeira || parte->inm != primeira->inm || parte->partes != nomes.size())
@@ -452,7 +451,7 @@ std::optional<QString> problemaConjunto(const QStringList& nomes, const QList<QS
                                   "arquivos NNNNNNNNNNN-01deTT.kvo a NNNNNNNNNNN-TTdeTT.kvo, todos do mesmo "
                                   "contribuinte.")
                        .arg(nomes.join(QStringLiteral(", "))) +
-                   refazer;
+                   kRefazer;
         if (parte->parte != i + 1)
             return QStringLiteral("Os arquivos %1 estão fora de ordem: a parte %2 veio em %3º lugar, e as partes são "
                                   "lidas da primeira à última.")
@@ -460,8 +459,13 @@ std::optional<QString> problemaConjunto(const QStringList& nomes, const QList<QS
                 .arg(parte->parte)
                 .arg(i + 1);
     }
-    // The same export: the same date, taxpayer and record; months in order,
-    // each file after the one before.
+    return std::nullopt;
+}
+
+// Why files of a set (each already checked whole) are not of one export:
+// the same date, taxpayer and record in each, and the months of each file
+// after those of the one before; or nothing.
+std::optional<QString> problemaConteudo(const QStringList& nomes, const QList<QStringList>& linhas) {
     const QString& ib = linhas.at(0).at(0);
     qint64 ultima = 0;
     for (int i = 0; i < linhas.size(); ++i) {
@@ -470,7 +474,7 @@ std::optional<QString> problemaConjunto(const QStringList& nomes, const QList<QS
             return QStringLiteral("O arquivo %1 não é da mesma exportação que %2 (a data da exportação ou os dados do "
                                   "contribuinte diferem).")
                        .arg(nomes.at(i), nomes.at(0)) +
-                   refazer;
+                   kRefazer;
         const QString de = l.at(0).mid(127, 6).trimmed();
         const QString ate = l.at(0).mid(133, 6).trimmed();
         if (de.isEmpty()) continue;
@@ -478,7 +482,7 @@ std::optional<QString> problemaConjunto(const QStringList& nomes, const QList<QS
         if (primeiraMes <= ultima)
             return QStringLiteral("O arquivo %1 traz competências que não vêm depois das do arquivo anterior.")
                        .arg(nomes.at(i)) +
-                   refazer;
+                   kRefazer;
         ultima = ate.right(4).toLongLong() * 100 + ate.left(2).toLongLong();
     }
     return std::nullopt;
@@ -489,8 +493,17 @@ std::optional<QString> problemaConjunto(const QStringList& nomes, const QList<QS
 bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocial) {
     // A part of a set is never imported alone: it holds only some months.
     const bool conjunto = caminhos.size() > 1 || ParteDoNome(QFileInfo(caminhos.value(0)).fileName());
-    QList<QStringList> arquivos;
+    const auto recusarConjunto = [&](const QString& problema) {
+        msgBox(QStringLiteral("Não foi possível importar os dados do contribuinte ") + razaoSocial +
+                   QStringLiteral(". ") + problema,
+               Icone::Critico);
+        return false;
+    };
     QStringList nomes;
+    for (const QString& caminho : caminhos) nomes << QFileInfo(caminho).fileName();
+    if (conjunto)
+        if (const auto problema = problemaNomes(nomes)) return recusarConjunto(*problema);
+    QList<QStringList> arquivos;
     for (const QString& caminho : caminhos) {
         QStringList linhas;
         if (ExisteArquivo(caminho)) win1252::lerLinhas(caminho, linhas);
@@ -524,15 +537,9 @@ bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocia
             return false;
         }
         arquivos.append(linhas);
-        nomes.append(nome);
     }
     if (conjunto)
-        if (const auto problema = problemaConjunto(nomes, arquivos)) {
-            msgBox(QStringLiteral("Não foi possível importar os dados do contribuinte ") + razaoSocial +
-                       QStringLiteral(". ") + *problema,
-                   Icone::Critico);
-            return false;
-        }
+        if (const auto problema = problemaConteudo(nomes, arquivos)) return recusarConjunto(*problema);
     const QStringList& linhas = arquivos.first();
     const QString ib = linhas.value(0);
 

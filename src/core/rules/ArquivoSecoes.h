@@ -62,6 +62,9 @@ public:
 protected:
     // Ends the file with the text for the user; must throw.
     [[noreturn]] virtual void falhar(const QString& texto) = 0;
+    // The file or a section would pass its 99,999: by default falhar(texto);
+    // a writer that can put its rows in several files throws its own.
+    [[noreturn]] virtual void excedido(const QString& texto);
     // The text of a write the system refused (`motivo` is its reason, its
     // cause in Portuguese where known).
     virtual QString textoFalhaGravacao(const QString& motivo) const = 0;
