@@ -193,6 +193,20 @@ TEST_F(frmImportarContribTest, TheTwoPartsOfASetAreImportedTogetherOrNotAtAll) {
                                          {"DeclaracaoServicoPrestado", 2}, {"NotaFiscalEmitida", 1}, {"Prestador", 1}})
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(tabela)).toInt(), linhas)
             << tabela;
+
+    // Again, over the stored taxpayer: one question for the taxpayer, and
+    // one for the stored accountant and provider, which the second file
+    // repeats without asking; the set replaces the history and adds nothing.
+    msgs.expectContains(QStringLiteral("já está cadastrado"), Resposta::Sim);
+    msgs.expectContains(QStringLiteral("O contador"), Resposta::Sim);
+    msgs.expectContains(QStringLiteral("O Prestador"), Resposta::Sim);
+    msgs.expect("Os contribuintes selecionados foram importados com sucesso.");
+    botao(j, "cmdImportar")->click();
+    msgs.verify();
+    for (const auto& [tabela, linhas] : {std::pair{"Contribuinte", 1}, {"Contador", 1}, {"Declaracao", 2},
+                                         {"ServicoPrestado", 1}, {"DeclaracaoServicoPrestado", 2}, {"Prestador", 1}})
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(tabela)).toInt(), linhas)
+            << tabela;
 }
 
 TEST_F(frmImportarContribTest, OpensOnceInsideTheMainWindow) {
