@@ -14,7 +14,15 @@
 #include "transfer/LayoutArquivoContribuinte.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <limits>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include <algorithm>
 #include <utility>
@@ -95,41 +103,90 @@ QString selecao(const lc::Secao& s) {
            QLatin1String(s.tabela) + QStringLiteral(" t ");
 }
 
+// The competences (AAAAMM, both ends included) whose rows one file of a
+// set carries: whole months, so that each file holds a month's declaration
+// with every row filed under it.
+struct Periodo {
+    qint64 de = 0;
+    qint64 ate = 0;
+};
+
+// A row's competence as the number AAAAMM; a row without one counts as
+// before every month.
+QString mesDe(const QString& alias) {
+    return QStringLiteral("(coalesce(%1.aaRef, 0) * 100 + coalesce(%1.mmRef, 0))").arg(alias);
+}
+
+QString noPeriodo(const Periodo* periodo, const QString& alias) {
+    return periodo ? QStringLiteral(" AND ") + mesDe(alias) + QStringLiteral(" BETWEEN ? AND ?") : QString();
+}
+Params valoresPeriodo(const Periodo* periodo) { return periodo ? Params{periodo->de, periodo->ate} : Params{}; }
+
 // The rows of a section and their values: the taxpayer's whole key selects
-// them (two taxpayers may share INM base and branch).
+// them (two taxpayers may share INM base and branch), and in a file of a
+// set its period: the declarations and every row of their months, the
+// accountants of those declarations, the services those rows name and the
+// providers of their invoices.
 struct ConsultaSecao {
     QString sql;
     Params valores;
 };
 
-ConsultaSecao consulta(int numero, const ChaveContribuinte& chave) {
+// The services that a row of the period names (a declared service, a
+// document, a coupon or a movement).
+ConsultaSecao servicosDoPeriodo(const ChaveContribuinte& chave, const Periodo* periodo) {
+    QStringList partes;
+    Params valores;
+    for (const lc::Secao& s : lc::kSecoes) {
+        if (!nomeiaServico(s)) continue;
+        partes << QStringLiteral("SELECT x.sqServico FROM ") + QLatin1String(s.tabela) + QStringLiteral(" x WHERE ") +
+                      ChaveContribuinte::filtro(QStringLiteral("x")) + noPeriodo(periodo, QStringLiteral("x"));
+        valores += chave.valores() + valoresPeriodo(periodo);
+    }
+    return {partes.join(QStringLiteral(" UNION ")), valores};
+}
+
+ConsultaSecao consulta(int numero, const ChaveContribuinte& chave, const Periodo* periodo) {
     const lc::Secao& s = lc::secao(numero);
     const Params k = chave.valores();
+    const Params p = valoresPeriodo(periodo);
     const QString base = selecao(s);
     switch (numero) {
     case 3:
         return {base + QStringLiteral("WHERE EXISTS (SELECT 1 FROM Declaracao d WHERE d.nuCRCBase = t.nuCRCBase AND "
                                       "d.nuCRCDigito = t.nuCRCDigito AND d.sgUFCRC = t.sgUFCRC AND ") +
-                    ChaveContribuinte::filtro(QStringLiteral("d")) + QStringLiteral(")"),
-                k};
-    case 5:
-        return {base + QStringLiteral("WHERE t.sqServico IN (SELECT d.sqServico FROM DeclaracaoServicoPrestado d "
-                                      "WHERE ") +
-                    ChaveContribuinte::filtro(QStringLiteral("d")) + QStringLiteral(") ORDER BY t.sqServico"),
-                k};
+                    ChaveContribuinte::filtro(QStringLiteral("d")) + noPeriodo(periodo, QStringLiteral("d")) +
+                    QStringLiteral(")"),
+                k + p};
+    case 5: {
+        QString sql = base + QStringLiteral("WHERE t.sqServico IN (SELECT d.sqServico FROM DeclaracaoServicoPrestado d "
+                                            "WHERE ") +
+                      ChaveContribuinte::filtro(QStringLiteral("d")) + QStringLiteral(")");
+        Params valores = k;
+        if (periodo) {
+            const ConsultaSecao nomeados = servicosDoPeriodo(chave, periodo);
+            sql += QStringLiteral(" AND t.sqServico IN (") + nomeados.sql + QStringLiteral(")");
+            valores += nomeados.valores;
+        }
+        return {sql + QStringLiteral(" ORDER BY t.sqServico"), valores};
+    }
     case 15:
         return {base + QStringLiteral("WHERE EXISTS (SELECT 1 FROM NotaFiscalRecebida r WHERE ") +
-                    ChaveContribuinte::filtro(QStringLiteral("r")) +
+                    ChaveContribuinte::filtro(QStringLiteral("r")) + noPeriodo(periodo, QStringLiteral("r")) +
                     QStringLiteral(" AND r.nuCNPJCPFBasePrestador = t.nuCNPJCPFBasePrestador AND "
                                    "r.nuCNPJCPFFilialPrestador = t.nuCNPJCPFFilialPrestador) "
                                    "OR EXISTS (SELECT 1 FROM NotaServicoSubEmpreitado s WHERE ") +
-                    ChaveContribuinte::filtro(QStringLiteral("s")) +
+                    ChaveContribuinte::filtro(QStringLiteral("s")) + noPeriodo(periodo, QStringLiteral("s")) +
                     QStringLiteral(" AND s.nuCNPJCPFBaseSubEmp = t.nuCNPJCPFBasePrestador AND "
                                    "s.nuCNPJCPFFilialSubEmp = t.nuCNPJCPFFilialPrestador)"),
-                k + k};
-    default:
-        return {base + QStringLiteral("WHERE ") + ChaveContribuinte::filtro(QStringLiteral("t")),
-                nomeiaServico(s) ? k + k : k};
+                k + p + k + p};
+    default: {
+        // The taxpayer and its activities are in every file of a set.
+        const Periodo* doMes = numero >= 4 ? periodo : nullptr;
+        return {base + QStringLiteral("WHERE ") + ChaveContribuinte::filtro(QStringLiteral("t")) +
+                    noPeriodo(doMes, QStringLiteral("t")),
+                (nomeiaServico(s) ? k + k : k) + valoresPeriodo(doMes)};
+    }
     }
 }
 
@@ -345,18 +402,27 @@ QString registroNoArquivo(const QStringList& linhas, int n) {
 
 class Escritor : public ArquivoSecoes {
 public:
-    Escritor(Database& db, const ChaveContribuinte& chave, const QString& caminho, const OpcoesExportacao& opcoes)
-        : ArquivoSecoes(caminho), m_db(db), m_chave(chave), m_opcoes(opcoes) {}
+    Escritor(Database& db, const ChaveContribuinte& chave, const QString& caminho, const OpcoesExportacao& opcoes,
+             const Periodo* periodo = nullptr)
+        : ArquivoSecoes(caminho), m_db(db), m_chave(chave), m_opcoes(opcoes), m_periodo(periodo) {}
 
+    // The whole file, checked, still under its work name.
     void gravar(const QString& identificacao) {
         abrir();
         linha(identificacao);
         for (int numero = 1; numero <= 15; ++numero) secao(numero);
-        concluir();
+        terminar();
     }
+
+    // The whole history passes one file: it goes as a set of files.
+    struct Excedido {};
 
 protected:
     [[noreturn]] void falhar(const QString& texto) override { throw ErroExportacao(texto); }
+    [[noreturn]] void excedido(const QString& texto) override {
+        if (!m_periodo) throw Excedido{};
+        falhar(texto);
+    }
     QString textoFalhaGravacao(const QString& motivo) const override {
         return QStringLiteral("Não foi possível gravar o arquivo %1 (%2).")
             .arg(QDir::toNativeSeparators(caminho()), motivo);
@@ -378,7 +444,7 @@ protected:
 
 private:
     void secao(int numero) {
-        const ConsultaSecao c = consulta(numero, m_chave);
+        const ConsultaSecao c = consulta(numero, m_chave, m_periodo);
         int ordem = 0;
         // Each line is checked as the import will check it, before it is written.
         const auto conferir = [numero, &ordem](const RowView&, const QString& linha) {
@@ -424,6 +490,7 @@ private:
     Database& m_db;
     const ChaveContribuinte& m_chave;
     const OpcoesExportacao& m_opcoes;
+    const Periodo* m_periodo;
     QString m_texto;  // the line being built, its room kept from row to row
 };
 
@@ -435,6 +502,106 @@ QString competencia(const QVariant& aaaamm, const char* nome) {
            campoIdentificacao(v / 100, TipoCampo::Numero, 4, nome);
 }
 
+// The lines the rows of a section's query make: its rows and its head.
+qint64 linhasSecao(Database& db, const ConsultaSecao& c) {
+    const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM (") + c.sql + QStringLiteral(")"), c.valores)
+                         .toLongLong();
+    return n > 0 ? n + 1 : 0;
+}
+
+QString mostrarCompetencia(qint64 aaaamm) {
+    return PreencherZeros(aaaamm % 100, 2) + QLatin1Char('/') + PreencherZeros(aaaamm / 100, 4);
+}
+
+// The periods of the files of a set, for a history that does not fit one
+// file. Each month goes whole into one file; a file takes months in
+// order while the lines they may make fit: per month, its rows of every
+// section, one accountant per declaration, the services its rows name and
+// the providers of its invoices. A service or provider that several months
+// share counts in each, so a file may hold fewer lines than it could, and
+// never more.
+std::vector<Periodo> planejarPartes(Database& db, const ChaveContribuinte& chave) {
+    const Params k = chave.valores();
+    std::map<qint64, qint64> porMes;
+    const auto somar = [&](const QString& sql, const Params& valores) {
+        db.forEachRow(sql, valores,
+                      [&](const RowView& r) { porMes[r.value(0).toLongLong()] += r.value(1).toLongLong(); });
+    };
+    const QString filtroT = ChaveContribuinte::filtro(QStringLiteral("t"));
+    for (const lc::Secao& s : lc::kSecoes) {
+        if (s.numero < 4 || s.numero == 5 || s.numero == 15) continue;
+        const QString sql = QStringLiteral("SELECT ") + mesDe(QStringLiteral("t")) + QStringLiteral(", count(*) FROM ") +
+                            QLatin1String(s.tabela) + QStringLiteral(" t WHERE ") + filtroT + QStringLiteral(" GROUP BY 1");
+        somar(sql, k);
+        if (s.numero == 4) somar(sql, k);  // its accountant (H03)
+    }
+    QStringList nomeados;
+    Params valoresNomeados;
+    for (const lc::Secao& s : lc::kSecoes) {
+        if (!nomeiaServico(s)) continue;
+        nomeados << QStringLiteral("SELECT ") + mesDe(QStringLiteral("x")) + QStringLiteral(" AS mes, x.sqServico AS sq FROM ") +
+                        QLatin1String(s.tabela) + QStringLiteral(" x WHERE ") +
+                        ChaveContribuinte::filtro(QStringLiteral("x"));
+        valoresNomeados += k;
+    }
+    somar(QStringLiteral("SELECT mes, count(DISTINCT sq) FROM (") + nomeados.join(QStringLiteral(" UNION ALL ")) +
+              QStringLiteral(") WHERE sq IN (SELECT d.sqServico FROM DeclaracaoServicoPrestado d WHERE ") +
+              ChaveContribuinte::filtro(QStringLiteral("d")) + QStringLiteral(") GROUP BY mes"),
+          valoresNomeados + k);
+    somar(QStringLiteral("SELECT x.mes, count(*) FROM Prestador t JOIN (SELECT ") + mesDe(QStringLiteral("r")) +
+              QStringLiteral(" AS mes, r.nuCNPJCPFBasePrestador AS b, r.nuCNPJCPFFilialPrestador AS f "
+                             "FROM NotaFiscalRecebida r WHERE ") +
+              ChaveContribuinte::filtro(QStringLiteral("r")) + QStringLiteral(" UNION SELECT ") +
+              mesDe(QStringLiteral("s")) +
+              QStringLiteral(", s.nuCNPJCPFBaseSubEmp, s.nuCNPJCPFFilialSubEmp FROM NotaServicoSubEmpreitado s WHERE ") +
+              ChaveContribuinte::filtro(QStringLiteral("s")) +
+              QStringLiteral(") x ON t.nuCNPJCPFBasePrestador = x.b AND t.nuCNPJCPFFilialPrestador = x.f "
+                             "GROUP BY x.mes"),
+          k + k);
+
+    // Every file carries the frame, the taxpayer's activities and a head per section.
+    const qint64 cabe = ArquivoSecoes::kMaximoContagem - 4 - linhasSecao(db, consulta(2, chave, nullptr)) - 13;
+    std::vector<Periodo> partes;
+    qint64 ocupadas = 0;
+    for (const auto& [mes, n] : porMes) {
+        if (n > cabe)
+            throw ErroExportacao(
+                QStringLiteral("Só a competência %1 teria até %2 linhas no arquivo, e um arquivo comporta no máximo "
+                               "99.999: cada competência vai inteira num arquivo, e esta não cabe em um.")
+                    .arg(mostrarCompetencia(mes), QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n)));
+        if (partes.empty() || ocupadas + n > cabe) {
+            if (!partes.empty()) partes.back().ate = mes - 1;
+            partes.push_back({mes, 0});
+            ocupadas = 0;
+        }
+        ocupadas += n;
+    }
+    if (partes.empty()) partes.push_back({});
+    // The first and the last file take whatever lies before and after.
+    partes.front().de = std::numeric_limits<qint64>::min();
+    partes.back().ate = std::numeric_limits<qint64>::max();
+    if (partes.size() > static_cast<std::size_t>(kMaximoPartes))
+        throw ErroExportacao(QStringLiteral("Os dados do contribuinte ocupariam %1 arquivos de até 99.999 linhas, "
+                                            "mais que os %2 que uma exportação pode ter.")
+                                 .arg(partes.size())
+                                 .arg(kMaximoPartes));
+    return partes;
+}
+
+// Removes the taxpayer's files of an earlier export in the folder that the
+// files just written replace: its single file and the parts of another set.
+// Only names of these two shapes for this very taxpayer are touched.
+void removerExportacaoAnterior(const QString& pasta, const QString& digitosINM, const QStringList& gravados) {
+    const QDir dir(pasta);
+    const QString unico = digitosINM + QStringLiteral(".kvo");
+    for (const QString& nome : dir.entryList({digitosINM + QStringLiteral("*")}, QDir::Files | QDir::Hidden)) {
+        const auto parte = ParteDoNome(nome);
+        const bool doContribuinte = nome.compare(unico, Qt::CaseInsensitive) == 0 || (parte && parte->inm == digitosINM);
+        const QString caminho = dir.filePath(nome);
+        if (doContribuinte && !gravados.contains(caminho)) QFile::remove(caminho);
+    }
+}
+
 }  // namespace
 
 ErroExportacao::ErroExportacao(const QString& texto)
@@ -444,18 +611,28 @@ QString NomeArquivoExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito
     return DigitosINM(nuINMBase, nuINMFilial, nuINMDigito) + QStringLiteral(".kvo");
 }
 
-std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
-                                                           const QString& pasta, const OpcoesExportacao& opcoes) {
+QString NomeParteExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito, int parte, int partes) {
+    return DigitosINM(nuINMBase, nuINMFilial, nuINMDigito) + QLatin1Char('-') + PreencherZeros(parte, 2) +
+           QStringLiteral("de") + PreencherZeros(partes, 2) + QStringLiteral(".kvo");
+}
+
+std::optional<ParteExportacao> ParteDoNome(const QString& nome) {
+    static const QRegularExpression kForma(QStringLiteral("^(\\d{11})-(\\d{2})de(\\d{2})\\.kvo$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = kForma.match(nome);
+    if (!m.hasMatch()) return std::nullopt;
+    ParteExportacao p{m.captured(1), m.captured(2).toInt(), m.captured(3).toInt()};
+    if (p.parte < 1 || p.parte > p.partes) return std::nullopt;
+    return p;
+}
+
+std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
+                                                                const QString& pasta, const OpcoesExportacao& opcoes) {
     const Recordset contribuinte =
         db.query(QStringLiteral("SELECT nuINMDigito, dsRazaoSocial FROM Contribuinte WHERE ") +
                      ChaveContribuinte::filtro(),
                  chave.valores());
     if (contribuinte.isEmpty()) return std::nullopt;
-
-    const Recordset faixa = db.query(QStringLiteral("SELECT min(aaRef * 100 + mmRef) AS primeira, "
-                                                    "max(aaRef * 100 + mmRef) AS ultima FROM Declaracao WHERE ") +
-                                         ChaveContribuinte::filtro(),
-                                     chave.valores());
 
     // The razão social is not cut at a line break; its CRs (and any other
     // control character) become blanks so that the line stays one line.
@@ -471,20 +648,85 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
         const lc::Campo& c = lc::campo(lc::kIdentificacao, coluna);
         return campoIdentificacao(valor, c.tipo, c.largura, c.coluna);
     };
-    const QString identificacao =
-        ib + campoIB(opcoes.dataExportacao, "dataExportacao") + campoIB(chave.nuCNPJCPFBase, "nuCNPJCPFBase") +
-        campoIB(chave.nuCNPJCPFFilial, "nuCNPJCPFFilial") + campoIB(chave.nuCNPJCPFDigito, "nuCNPJCPFDigito") + razao +
-        competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("primeira")), "primeira competência") +
-        competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("ultima")), "última competência");
-    Q_ASSERT(identificacao.size() == lc::kComprimentoIdentificacao);
-    if (const auto p = ProblemaIdentificacaoContribuinte(identificacao)) recusarCampo(*p, 0, QStringLiteral("registro IB"));
-    if (const auto p = ProblemaValoresIdentificacao(identificacao)) recusarValores(*p, 0, QStringLiteral("registro IB"));
+    // The identification line of a file: its competences are those of the
+    // declarations it carries.
+    const auto identificacao = [&](const Periodo* periodo) {
+        const Recordset faixa =
+            db.query(QStringLiteral("SELECT min(aaRef * 100 + mmRef) AS primeira, max(aaRef * 100 + mmRef) AS ultima "
+                                    "FROM Declaracao t WHERE ") +
+                         ChaveContribuinte::filtro(QStringLiteral("t")) + noPeriodo(periodo, QStringLiteral("t")),
+                     chave.valores() + valoresPeriodo(periodo));
+        const QString linha =
+            ib + campoIB(opcoes.dataExportacao, "dataExportacao") + campoIB(chave.nuCNPJCPFBase, "nuCNPJCPFBase") +
+            campoIB(chave.nuCNPJCPFFilial, "nuCNPJCPFFilial") + campoIB(chave.nuCNPJCPFDigito, "nuCNPJCPFDigito") +
+            razao +
+            competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("primeira")), "primeira competência") +
+            competencia(faixa.isEmpty() ? QVariant() : faixa.value(QStringLiteral("ultima")), "última competência");
+        Q_ASSERT(linha.size() == lc::kComprimentoIdentificacao);
+        if (const auto p = ProblemaIdentificacaoContribuinte(linha)) recusarCampo(*p, 0, QStringLiteral("registro IB"));
+        if (const auto p = ProblemaValoresIdentificacao(linha)) recusarValores(*p, 0, QStringLiteral("registro IB"));
+        return linha;
+    };
 
-    const QString nome = NomeArquivoExportacao(chave.nuINMBase, chave.nuINMFilial,
-                                               static_cast<int>(contribuinte.integer(QStringLiteral("nuINMDigito"))));
-    const QString caminho = QDir(pasta).filePath(nome);
-    Escritor(db, chave, caminho, opcoes).gravar(identificacao);
-    return caminho;
+    const int nuINMDigito = static_cast<int>(contribuinte.integer(QStringLiteral("nuINMDigito")));
+    const QString digitosINM = DigitosINM(chave.nuINMBase, chave.nuINMFilial, nuINMDigito);
+    // The one file, written as long as the history fits it.
+    try {
+        const QString caminho =
+            QDir(pasta).filePath(NomeArquivoExportacao(chave.nuINMBase, chave.nuINMFilial, nuINMDigito));
+        Escritor escritor(db, chave, caminho, opcoes);
+        escritor.gravar(identificacao(nullptr));
+        escritor.nomear();
+        removerExportacaoAnterior(pasta, digitosINM, {caminho});
+        return QStringList{caminho};
+    } catch (const Escritor::Excedido&) {
+    }
+
+    std::vector<Periodo> periodos;
+    try {
+        periodos = planejarPartes(db, chave);
+    } catch (const DbError& e) {
+        if (opcoes.aoFalharConsulta) opcoes.aoFalharConsulta(e);
+        throw;
+    }
+
+    // Every file is written and checked under its work name before any
+    // takes its name: a failure leaves none of the set.
+    const int total = static_cast<int>(periodos.size());
+    std::vector<std::unique_ptr<Escritor>> escritores;
+    QStringList caminhos;
+    for (int i = 0; i < total; ++i) {
+        const QString nome = NomeParteExportacao(chave.nuINMBase, chave.nuINMFilial, nuINMDigito, i + 1, total);
+        caminhos << QDir(pasta).filePath(nome);
+        try {
+            escritores.push_back(
+                std::make_unique<Escritor>(db, chave, caminhos.back(), opcoes, &periodos[static_cast<std::size_t>(i)]));
+            escritores.back()->gravar(identificacao(&periodos[static_cast<std::size_t>(i)]));
+        } catch (const ErroExportacao& e) {
+            throw ErroExportacao(QStringLiteral("No arquivo %1 (parte %2 de %3): %4")
+                                     .arg(nome)
+                                     .arg(i + 1)
+                                     .arg(total)
+                                     .arg(e.texto()));
+        }
+    }
+    for (std::size_t i = 0; i < escritores.size(); ++i) {
+        try {
+            escritores[i]->nomear();
+        } catch (...) {
+            for (std::size_t j = 0; j < i; ++j) QFile::remove(caminhos.at(static_cast<qsizetype>(j)));
+            throw;
+        }
+    }
+    removerExportacaoAnterior(pasta, digitosINM, caminhos);
+    return caminhos;
+}
+
+std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
+                                                           const QString& pasta, const OpcoesExportacao& opcoes) {
+    const auto caminhos = GravarArquivosExportacaoContribuinte(db, chave, pasta, opcoes);
+    if (!caminhos) return std::nullopt;
+    return caminhos->first();
 }
 
 }  // namespace kvo

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -37,6 +38,21 @@ private:
 // check digits as 2.
 QString NomeArquivoExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito);
 
+// A taxpayer whose history does not fit one file's 99,999 lines is written
+// as a set of files, each a whole file of the same layout carrying whole
+// months: "NNNNNNFFFDD-PPdeTT.kvo", part PP of TT (at most 99). The import
+// reads the files of a set in turn, in one transaction.
+inline constexpr int kMaximoPartes = 99;
+QString NomeParteExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito, int parte, int partes);
+
+struct ParteExportacao {
+    QString inm;  // the 11 digits of the registry number
+    int parte = 0;
+    int partes = 0;
+};
+// The part a file name says it is (letter case aside), or nothing.
+std::optional<ParteExportacao> ParteDoNome(const QString& nome);
+
 struct OpcoesExportacao {
     // The date written in the identification line.
     QDate dataExportacao;
@@ -46,7 +62,7 @@ struct OpcoesExportacao {
 };
 
 // Writes the export file of the taxpayer with that whole key into the
-// folder and answers its path, or nothing when the taxpayer has no
+// folder and answers its path (for a set of parts, that of the first), or nothing when the taxpayer has no
 // Contribuinte row (no file is then written). The file is written under a
 // work name in the folder and takes the final name only when complete:
 // a failure leaves no partial file and an earlier file of that name as it
@@ -55,5 +71,20 @@ struct OpcoesExportacao {
 // otherwise.
 std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
                                                            const QString& pasta, const OpcoesExportacao& opcoes);
+
+// The same export, answering every file written: the one file while the
+// whole history fits 99,999 lines (the file above, byte for byte), or else
+// the set of parts, each a whole file that the import's check passes on its
+// own: the identification, the taxpayer and its activities in each; the
+// declarations of its months with every row filed under them, the
+// accountants of those declarations, the services those rows name and the
+// providers of their invoices. Every file of the set is checked before any
+// takes its name, so a failure leaves none of them. The taxpayer's files of
+// an earlier export in the folder that these replace (its single file, the
+// parts of another set) are removed. A month whose rows alone would pass a
+// file's lines cannot be written (ErroExportacao names it).
+std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
+                                                                const QString& pasta,
+                                                                const OpcoesExportacao& opcoes);
 
 }  // namespace kvo

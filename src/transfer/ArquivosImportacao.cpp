@@ -3,9 +3,11 @@
 #include "core/rules/Arquivos.h"
 #include "core/rules/Documentos.h"
 #include "platform/Win1252.h"
+#include "transfer/ArquivoExportacaoContribuinte.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -50,12 +52,13 @@ QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStri
     QList<Item> itens;
     for (int indice = 0; indice < arquivos.size(); ++indice) {
         const QString& nome = arquivos.at(indice);
-        if (nome.size() != 15 && nome.size() != 19) continue;
-        const QStringList linhas = primeirasLinhas(caminhoDe(pasta, nome), nome.size() == 15 ? 1 : 3);
+        const auto parte = ParteDoNome(nome);
+        if (nome.size() != 15 && nome.size() != 19 && !parte) continue;
+        const QStringList linhas = primeirasLinhas(caminhoDe(pasta, nome), nome.size() == 19 ? 3 : 1);
         const QString ib = linhas.value(0);
         if (ib.size() != 139 || !ib.startsWith(QLatin1String("IB"))) continue;
         QString inm;
-        if (nome.size() == 15) {
+        if (nome.size() != 19) {
             inm = FormatarDocumento(QVariant(nome.left(11)), QStringLiteral("INM"));
         } else {
             if (linhas.size() < 3) continue;
@@ -70,10 +73,12 @@ QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStri
         const QString colUltima = primeira.isEmpty() ? semCompetencia : competencia(ultima);
         const QString colPrimeira = primeira.isEmpty() ? semCompetencia : competencia(primeira);
         const QString quatro(4, QLatin1Char(' '));
+        const QString colRazao =
+            parte ? razao + QStringLiteral(" (parte %1 de %2)").arg(parte->parte).arg(parte->partes) : razao;
         ArquivoListado e;
         e.texto = cnpj + quatro + inm + quatro + colUltima + quatro + colPrimeira + quatro + ib.mid(2, 10) + quatro +
-                  razao;
-        e.colunas = {cnpj, inm, colUltima, colPrimeira, ib.mid(2, 10), razao};
+                  colRazao;
+        e.colunas = {cnpj, inm, colUltima, colPrimeira, ib.mid(2, 10), colRazao};
         e.razaoSocial = razao;
         e.indice = indice;
         itens.append({razao.leftJustified(100, QLatin1Char(' ')) + cnpj, e});
@@ -84,6 +89,54 @@ QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStri
     QList<ArquivoListado> resultado;
     for (const Item& i : itens) resultado.append(i.entrada);
     return resultado;
+}
+
+QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<int>& marcados) {
+    QList<LoteImportacao> lotes;
+    QSet<QString> vistos;  // the sets already taken: INM and number of parts
+    for (const int indice : marcados) {
+        const auto parte = ParteDoNome(arquivos.value(indice));
+        if (!parte) {
+            lotes.append({{indice}, QString()});
+            continue;
+        }
+        const QString conjunto = parte->inm + QLatin1Char('/') + QString::number(parte->partes);
+        if (vistos.contains(conjunto)) continue;
+        vistos.insert(conjunto);
+        // Each part: its place in the folder, and whether it is ticked.
+        QList<int> naPasta(parte->partes, -1);
+        for (int i = 0; i < arquivos.size(); ++i) {
+            const auto p = ParteDoNome(arquivos.at(i));
+            if (p && p->inm == parte->inm && p->partes == parte->partes) naPasta[p->parte - 1] = i;
+        }
+        QStringList faltam;
+        QStringList semMarca;
+        for (int k = 0; k < parte->partes; ++k) {
+            const QString nome = parte->inm + QStringLiteral("-%1de%2.kvo")
+                                                  .arg(k + 1, 2, 10, QLatin1Char('0'))
+                                                  .arg(parte->partes, 2, 10, QLatin1Char('0'));
+            if (naPasta.at(k) < 0)
+                faltam << nome;
+            else if (!marcados.contains(naPasta.at(k)))
+                semMarca << arquivos.at(naPasta.at(k));
+        }
+        const QString inicio =
+            QStringLiteral("O contribuinte de INM %1 foi exportado em %2 arquivos, e a importação lê todos eles juntos, "
+                           "um após o outro.")
+                .arg(FormatarDocumento(QVariant(parte->inm), QStringLiteral("INM")))
+                .arg(parte->partes);
+        LoteImportacao lote;
+        if (!faltam.isEmpty())
+            lote.recusa = inicio + QStringLiteral(" Não estão nesta pasta: %1. Copie para ela todos os arquivos da "
+                                                  "exportação e marque-os juntos.")
+                                       .arg(faltam.join(QStringLiteral(", ")));
+        else if (!semMarca.isEmpty())
+            lote.recusa = inicio + QStringLiteral(" Marque também: %1.").arg(semMarca.join(QStringLiteral(", ")));
+        else
+            lote.indices = naPasta;
+        lotes.append(lote);
+    }
+    return lotes;
 }
 
 }  // namespace kvo

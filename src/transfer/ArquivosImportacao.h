@@ -24,7 +24,21 @@ QStringList arquivosImportacao(const QString& pasta);
 QString LerPrimeiraLinha(const QString& caminho);
 
 // The rows of the files that can be imported, in order of razão social
-// (letter case aside), then CNPJ.
+// (letter case aside), then CNPJ. A file of a set of parts (ParteDoNome) is
+// a row of its own, its razão social column saying which part it is.
 QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStringList& arquivos);
+
+// What one press of "Importar" does with the ticked files, in turn: a file
+// alone, or the whole set of parts of one export, in their order, taken
+// where the first of them was ticked; or a set that cannot be imported, with
+// the text that says why and what to tick or copy (`recusa`).
+struct LoteImportacao {
+    QList<int> indices;  // places in the folder's file list
+    QString recusa;
+};
+
+// `arquivos`: the folder's file list; `marcados`: the places of the ticked
+// files, in the order of the rows.
+QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<int>& marcados);
 
 }  // namespace kvo

@@ -11,9 +11,11 @@
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
 #include "platform/Win1252.h"
+#include "transfer/ArquivoExportacaoContribuinte.h"
 #include "transfer/ConferenciaImportacaoContribuinte.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <optional>
@@ -59,6 +61,7 @@ const QString kTotalLinhas = QStringLiteral("Total de linhas não confere");
 struct FalhaArquivo {
     int linha;
     QString descricao;
+    QString arquivo = {};  // the file's name, in a set of files
 };
 
 
@@ -112,6 +115,7 @@ QString houveProblema(const QString& onde, const QString& razaoSocial) {
 // Line 0: a failure of no line (the database's).
 QString houveProblema(const FalhaArquivo& f, const QString& razaoSocial) {
     QString onde = f.linha > 0 ? QStringLiteral("linha ") + QString::number(f.linha) : QString();
+    if (!f.arquivo.isEmpty() && f.linha > 0) onde = QStringLiteral("arquivo ") + f.arquivo + QStringLiteral(", ") + onde;
     if (!f.descricao.isEmpty()) onde += (onde.isEmpty() ? QString() : QStringLiteral(": ")) + f.descricao;
     return houveProblema(onde, razaoSocial);
 }
@@ -167,6 +171,7 @@ int lerSecoes(const QStringList& linhas, ImportacaoContribuinte& leitores) {
         }
         const auto leitor = linha.size() == 8 ? ImportacaoContribuinte::leitorDaSecao(linha.left(3)) : nullptr;
         if (!leitor) throw FalhaArquivo{numero, kRegistroInvalido};
+        const int secao = linha.mid(1, 2).toInt();
         qint64 registros = 0;
         if (!numeroDigitos(linha.right(5), registros)) throw FalhaArquivo{numero, kRegistroInvalido};
         for (qint64 i = 0; i < registros; ++i) {
@@ -175,6 +180,7 @@ int lerSecoes(const QStringList& linhas, ImportacaoContribuinte& leitores) {
             // A detail line begins with "L": anything else means the count
             // is above the section's lines.
             if (!detalhe.startsWith(QLatin1Char('L'))) throw FalhaArquivo{n, kRegistroInvalido};
+            if (leitores.trazidaAntes(secao, detalhe)) continue;
             if (!naLinha(n, [&] { return (leitores.*leitor)(detalhe); })) throw FalhaArquivo{n, QString()};
         }
     }
@@ -208,6 +214,21 @@ QVariant ImportacaoContribuinte::ConverterSqServico(const QVariant& valor) const
                       QStringLiteral("You cannot add or change a record because a related record is required in "
                                      "table 'ServicoPrestado'."));
     return *novo;
+}
+
+void ImportacaoContribuinte::proximoArquivo() {
+    m_trazidasAntes.unite(m_trazidasArquivo);
+    m_trazidasArquivo.clear();
+}
+
+bool ImportacaoContribuinte::trazidaAntes(int secao, const QString& linha) {
+    // The sections whose rows are not a month's: the taxpayer's activities,
+    // the accountants, the services and the providers.
+    if (secao != 2 && secao != 3 && secao != 5 && secao != 15) return false;
+    const QString chave = QString::number(secao) + linha;
+    if (m_trazidasAntes.contains(chave)) return true;
+    m_trazidasArquivo.insert(chave);
+    return false;
 }
 
 bool ImportacaoContribuinte::gravarSecao(int numero, const QString& linha) {
@@ -412,34 +433,115 @@ bool ExcluirDadosContribuinte(Database& db, qint64 nuINMBase, int nuINMFilial, i
 // The driver
 
 bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
-    QStringList linhas;
-    if (ExisteArquivo(caminho)) win1252::lerLinhas(caminho, linhas);
-    const QString ib = linhas.value(0);
-    // A file whose second line is not the head of the taxpayer's one record
-    // is no taxpayer export: refused as one whose first line is not, before
-    // anything is asked.
-    if (linhas.value(1) != QLatin1String("H0100001")) {
-        msgBox(naoFoiPossivel(razaoSocial), Icone::Critico);
-        return false;
+    return ImportarContribuinte(QStringList{caminho}, razaoSocial);
+}
+
+namespace {
+
+const QString kRefazer = QStringLiteral(" Exporte o contribuinte de novo e importe juntos todos os arquivos dessa "
+                                       "exportação.");
+
+// Why the names given are not every part of one set, in order, or nothing.
+std::optional<QString> problemaNomes(const QStringList& nomes) {
+    const auto primeira = ParteDoNome(nomes.value(0));
+    for (int i = 0; i < nomes.size(); ++i) {
+        const auto parte = ParteDoNome(nomes.at(i));
+        if (!parte || !primeira || parte->inm != primeira->inm || parte->partes != nomes.size())
+            return QStringLiteral("Os arquivos %1 não formam uma exportação completa: uma exportação em partes tem os "
+                                  "arquivos NNNNNNNNNNN-01deTT.kvo a NNNNNNNNNNN-TTdeTT.kvo, todos do mesmo "
+                                  "contribuinte.")
+                       .arg(nomes.join(QStringLiteral(", "))) +
+                   kRefazer;
+        if (parte->parte != i + 1)
+            return QStringLiteral("Os arquivos %1 estão fora de ordem: a parte %2 veio em %3º lugar, e as partes são "
+                                  "lidas da primeira à última.")
+                .arg(nomes.join(QStringLiteral(", ")))
+                .arg(parte->parte)
+                .arg(i + 1);
     }
-    // The whole file is checked before any question is asked or row stored:
-    // its bytes, frame and fields, and what its lines name in each other and
-    // in the local tables, so that no line reaches the engine only to be
-    // refused there. The export checks each file it writes the same way.
-    if (const auto problema = ConferirImportacaoContribuinte(banco(), linhas)) {
-        switch (problema->tipo) {
-        case ProblemaImportacao::Tipo::NaoEContribuinte:
-            msgBox(naoFoiPossivel(razaoSocial), Icone::Critico);
-            break;
-        case ProblemaImportacao::Tipo::Linha:
-            msgBox(houveProblema(problema->descricao, razaoSocial), Icone::Critico);
-            break;
-        case ProblemaImportacao::Tipo::Banco:
-            msgBox(houveProblema(FalhaArquivo{0, problema->descricao}, razaoSocial), Icone::Critico);
-            break;
+    return std::nullopt;
+}
+
+// Why files of a set (each already checked whole) are not of one export:
+// the same date, taxpayer and record in each, and the months of each file
+// after those of the one before; or nothing.
+std::optional<QString> problemaConteudo(const QStringList& nomes, const QList<QStringList>& linhas) {
+    const QString& ib = linhas.at(0).at(0);
+    qint64 ultima = 0;
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QStringList& l = linhas.at(i);
+        if (l.at(0).left(127) != ib.left(127) || l.at(2) != linhas.at(0).at(2))
+            return QStringLiteral("O arquivo %1 não é da mesma exportação que %2 (a data da exportação ou os dados do "
+                                  "contribuinte diferem).")
+                       .arg(nomes.at(i), nomes.at(0)) +
+                   kRefazer;
+        const QString de = l.at(0).mid(127, 6).trimmed();
+        const QString ate = l.at(0).mid(133, 6).trimmed();
+        if (de.isEmpty()) continue;
+        const qint64 primeiraMes = de.right(4).toLongLong() * 100 + de.left(2).toLongLong();
+        if (primeiraMes <= ultima)
+            return QStringLiteral("O arquivo %1 traz competências que não vêm depois das do arquivo anterior.")
+                       .arg(nomes.at(i)) +
+                   kRefazer;
+        ultima = ate.right(4).toLongLong() * 100 + ate.left(2).toLongLong();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocial) {
+    // A part of a set is never imported alone: it holds only some months.
+    const bool conjunto = caminhos.size() > 1 || ParteDoNome(QFileInfo(caminhos.value(0)).fileName());
+    const auto recusarConjunto = [&](const QString& problema) {
+        msgBox(QStringLiteral("Não foi possível importar os dados do contribuinte ") + razaoSocial +
+                   QStringLiteral(". ") + problema,
+               Icone::Critico);
+        return false;
+    };
+    QStringList nomes;
+    for (const QString& caminho : caminhos) nomes << QFileInfo(caminho).fileName();
+    if (conjunto)
+        if (const auto problema = problemaNomes(nomes)) return recusarConjunto(*problema);
+    QList<QStringList> arquivos;
+    for (const QString& caminho : caminhos) {
+        QStringList linhas;
+        if (ExisteArquivo(caminho)) win1252::lerLinhas(caminho, linhas);
+        const QString nome = QFileInfo(caminho).fileName();
+        const QString noArquivo = conjunto ? QStringLiteral("arquivo ") + nome + QStringLiteral(", ") : QString();
+        // A file whose second line is not the head of the taxpayer's one record
+        // is no taxpayer export: refused as one whose first line is not, before
+        // anything is asked.
+        if (linhas.value(1) != QLatin1String("H0100001")) {
+            msgBox(naoFoiPossivel(razaoSocial + (conjunto ? QStringLiteral(" (arquivo ") + nome + QLatin1Char(')')
+                                                          : QString())),
+                   Icone::Critico);
+            return false;
         }
-        return false;
+        // The whole file is checked before any question is asked or row stored:
+        // its bytes, frame and fields, and what its lines name in each other and
+        // in the local tables, so that no line reaches the engine only to be
+        // refused there. The export checks each file it writes the same way.
+        if (const auto problema = ConferirImportacaoContribuinte(banco(), linhas)) {
+            switch (problema->tipo) {
+            case ProblemaImportacao::Tipo::NaoEContribuinte:
+                msgBox(naoFoiPossivel(razaoSocial), Icone::Critico);
+                break;
+            case ProblemaImportacao::Tipo::Linha:
+                msgBox(houveProblema(noArquivo + problema->descricao, razaoSocial), Icone::Critico);
+                break;
+            case ProblemaImportacao::Tipo::Banco:
+                msgBox(houveProblema(FalhaArquivo{0, problema->descricao}, razaoSocial), Icone::Critico);
+                break;
+            }
+            return false;
+        }
+        arquivos.append(linhas);
     }
+    if (conjunto)
+        if (const auto problema = problemaConteudo(nomes, arquivos)) return recusarConjunto(*problema);
+    const QStringList& linhas = arquivos.first();
+    const QString ib = linhas.value(0);
 
     ChaveContribuinte chave;
     int nuINMDigito = 0;
@@ -465,6 +567,7 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
     WaitCursor espera;
     Transaction transacao(db);
     int linhaAtual = 1;
+    QString arquivoAtual;
     FalhaArquivo falha{0, QString()};
     try {
         const qint64 existentes =
@@ -486,17 +589,25 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
                 return false;
             }
         }
+        if (conjunto) arquivoAtual = nomes.first();
         linhaAtual = 3;
         naLinha(3, [&] { gravarContribuinte(db, chave, nuINMDigito, ib, linhas.at(2)); });
 
+        // The taxpayer's row is the first file's; each file then adds its
+        // sections to what the earlier ones brought.
         ImportacaoContribuinte leitores(db, chave);
-        linhaAtual = lerSecoes(linhas, leitores);
+        for (int i = 0; i < arquivos.size(); ++i) {
+            if (i > 0) leitores.proximoArquivo();
+            if (conjunto) arquivoAtual = nomes.at(i);
+            linhaAtual = lerSecoes(arquivos.at(i), leitores);
+        }
         transacao.commit();
         return true;
-    } catch (const FalhaArquivo& f) {
+    } catch (FalhaArquivo& f) {
         falha = f;
+        falha.arquivo = arquivoAtual;
     } catch (const DbError& e) {
-        falha = {linhaAtual, textoFalhaBanco(e.last())};
+        falha = {linhaAtual, textoFalhaBanco(e.last()), arquivoAtual};
         // A failure of the database is no fault of a line of the file.
         if (!recusaDosValores(e) || db.transactionLost()) falha.linha = 0;
     }

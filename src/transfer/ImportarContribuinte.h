@@ -7,6 +7,8 @@
 #include "platform/Database.h"
 
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -52,6 +54,16 @@ public:
     bool ImportarProfissionaisHabilitados(const QString& linha);
     bool ImportarPrestador(const QString& linha);
 
+    // The files of a set after the first repeat the taxpayer's activities,
+    // and may repeat an accountant, a service or a provider that an earlier
+    // file of the set brought: such a line, the same as the earlier one, is
+    // not stored again, and a service keeps the number its first line
+    // received (TabelaServicos is kept from file to file). proximoArquivo()
+    // is called between two files; trazidaAntes(secao, linha) answers
+    // whether an earlier file brought that very line.
+    void proximoArquivo();
+    bool trazidaAntes(int secao, const QString& linha);
+
     // The reader of a section head ("H02" ... "H15"), or nullptr.
     using Leitor = bool (ImportacaoContribuinte::*)(const QString&);
     static Leitor leitorDaSecao(const QString& cabecalho);
@@ -62,11 +74,21 @@ private:
 
     Database& m_db;
     ChaveContribuinte m_chave;
+    QSet<QString> m_trazidasArquivo;  // the repeatable lines of the file being read
+    QSet<QString> m_trazidasAntes;    // those of the earlier files
 };
 
 // Imports one file; true when its transaction was committed. Every failure
 // is shown in its own box; the database is left as it was.
 bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial);
+
+// Imports the files of a set (ParteDoNome), given in their order, in one
+// transaction: each is checked whole first, as a single file is, and the
+// set must be whole (every part, in order, of the same export of one
+// taxpayer); the first file's taxpayer replaces a stored one after the
+// question, and each later file adds its months to what the earlier ones
+// brought. One path is a single file.
+bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocial);
 
 // Deletes every row of the taxpayers whose Contribuinte rows have this
 // registry number (check digits included), each by its whole key, inside

@@ -474,10 +474,10 @@ TEST_F(ArquivoExportacaoTest, SoODonoLeOArquivoDesdeQueNasce) {
     EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});
 }
 
-// The counts have five digits: a file of more than 99,999 lines cannot be
-// written. The rows are declarations and the qualified professionals of
+// The counts have five digits: a file holds at most 99,999 lines, and a
+// history of more is written as a set of files. The rows are declarations and the qualified professionals of
 // their months, as the windows store them.
-TEST_F(ArquivoExportacaoTest, ArquivoDeMaisDe99999LinhasFalha) {
+TEST_F(ArquivoExportacaoTest, ArquivoDeMaisDe99999LinhasVaiEmPartes) {
     inserirContribuinte(db(), kA, QStringLiteral("Empresa"), 70);
     // 3 lines, the H04 and H14 headers and the trailer leave room for 99,994 rows.
     constexpr int kMeses = 49997;
@@ -497,17 +497,18 @@ TEST_F(ArquivoExportacaoTest, ArquivoDeMaisDe99999LinhasFalha) {
             }
         t.commit();
     }
-    try {
-        exportar(kA);
-        ADD_FAILURE() << "exported";
-    } catch (const ErroExportacao& e) {
-        EXPECT_EQ(e.texto(), QStringLiteral("O arquivo teria mais de 99.999 linhas."));
-    }
-    EXPECT_TRUE(arquivosNaSaida().isEmpty());
+    // One line more than a file holds: the history goes as a set of files,
+    // none of the single file's name.
+    OpcoesExportacao opcoes;
+    opcoes.dataExportacao = QDate(2024, 3, 15);
+    const auto partes = GravarArquivosExportacaoContribuinte(db(), kA, saida, opcoes);
+    ASSERT_TRUE(partes);
+    EXPECT_EQ(arquivosNaSaida(), (QStringList{"12345600170-01de02.kvo", "12345600170-02de02.kvo"}));
 
     db().execute("DELETE FROM ProfissionaisHabilitados WHERE aaRef = 1000 AND mmRef = 1");
     const auto caminho = exportar(kA);
     ASSERT_TRUE(caminho);
+    EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});
     const QByteArray bytes = lerBytes(*caminho);
     EXPECT_TRUE(bytes.contains("\r\nH0449997\r\n"));
     EXPECT_TRUE(bytes.contains("\r\nH1449996\r\n"));

@@ -7,6 +7,8 @@
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
+#include "core/rules/ArquivoSecoes.h"
+#include "transfer/HistoricoLongo.h"
 #include "transfer/TabelasExportacao.h"
 #include "transfer/ui/frmExportarContrib.h"
 
@@ -184,6 +186,32 @@ TEST_F(frmExportarContribTest, TresMarcadosOSegundoFalha) {
     msgs.verify();
     EXPECT_EQ(msgs.last().icone, Icone::Nenhum);
     EXPECT_EQ(arquivos(), (QStringList{"00011100146.kvo", "00022200109.kvo", "00033300161.kvo"}));
+}
+
+// A history longer than one file: the user is told the files written and
+// how to import them, and the run still ends in success.
+TEST_F(frmExportarContribTest, HistoricoLongoDizOsArquivosEComoImportar) {
+    const ChaveContribuinte chave{11222333, 1, 81, 123456, 1};
+    preencherContribuinteCompleto(db(), chave);
+    {
+        Transaction t(db());
+        mesesAnteriores(db(), 12);
+        notasEmitidas(db(), ArquivoSecoes::kMaximoContagem, 5000, 12);
+        t.commit();
+    }
+    frmExportarContrib* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    marcar(janela, 0);
+    msgs.expect(QStringLiteral("Os dados do contribuinte Construtora Ação Ltda passam das 99.999 linhas de um arquivo e "
+                               "foram gravados em 2 arquivos, de 12345600170-01de02.kvo a 12345600170-02de02.kvo, na "
+                               "pasta ") +
+                QDir::toNativeSeparators(saida) +
+                QStringLiteral(". Para importá-los, copie todos eles para uma mesma pasta do outro computador e "
+                               "marque-os juntos na janela de importação: a importação os lê um após o outro."));
+    msgs.expect(kSucesso);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    EXPECT_EQ(arquivos(), (QStringList{"12345600170-01de02.kvo", "12345600170-02de02.kvo"}));
 }
 
 TEST_F(frmExportarContribTest, ConsultaQueFalhaEContribuinteQueSumiu) {

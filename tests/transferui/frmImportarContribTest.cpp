@@ -139,6 +139,76 @@ TEST_F(frmImportarContribTest, ImportsTheTickedFilesAndReportsSuccessOnlyWhenAll
     EXPECT_TRUE(botao(j, "cmdImportar")->isEnabled());
 }
 
+// A history exported as a set of two files, one month each: each is a row
+// of its own, and "Importar" takes them together only when both are
+// ticked, the accountant, service, activity and provider both carry stored
+// once, without a question.
+TEST_F(frmImportarContribTest, TheTwoPartsOfASetAreImportedTogetherOrNotAtAll) {
+    Contribuinte c;
+    QList<Secao> janeiro = secoesCompletas();
+    for (Secao& s : janeiro) {
+        s.linhas.removeAll(declaracao(2024, 2));
+        s.linhas.removeAll(servicoDeclarado(900, 2024, 2));
+        // February's documents.
+        s.linhas.removeAll(notaEmitida(900));
+        s.linhas.removeAll(cupom(900));
+        s.linhas.removeAll(profissionais());
+    }
+    const QList<Secao> fevereiro = {{2, {atividade(4120400)}},
+                                    {3, {contador()}},
+                                    {4, {declaracao(2024, 2)}},
+                                    {5, {servico(900)}},
+                                    {6, {servicoDeclarado(900, 2024, 2)}},
+                                    {10, {notaEmitida(900)}},
+                                    {11, {cupom(900)}},
+                                    {14, {profissionais()}}};
+    janeiro.removeIf([](const Secao& s) { return s.linhas.isEmpty(); });
+    QStringList um = comLeiauteAtual(montarArquivo(c, janeiro));
+    QStringList dois = comLeiauteAtual(montarArquivo(c, fevereiro));
+    um[0] = linhaIB(c, QStringLiteral("012024"), QStringLiteral("012024"));
+    dois[0] = linhaIB(c, QStringLiteral("022024"), QStringLiteral("022024"));
+    gravar(QStringLiteral("12345600170-01de02.kvo"), um);
+    gravar(QStringLiteral("12345600170-02de02.kvo"), dois);
+
+    frmImportarContrib* j = abrir();
+    j->escolherPasta(arquivos.path());
+    QTreeWidget* l = lista(j);
+    ASSERT_EQ(l->topLevelItemCount(), 2);
+    EXPECT_EQ(l->topLevelItem(0)->text(5), QStringLiteral("Construtora \"Alfa\" d'Oeste (parte 1 de 2)"));
+    EXPECT_EQ(l->topLevelItem(1)->text(5), QStringLiteral("Construtora \"Alfa\" d'Oeste (parte 2 de 2)"));
+    EXPECT_EQ(l->topLevelItem(1)->text(3), QStringLiteral("02/2024"));
+
+    l->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    msgs.expectContains(QStringLiteral("Marque também: 12345600170-01de02.kvo."));
+    botao(j, "cmdImportar")->click();
+    msgs.verify();
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM Contribuinte").toInt(), 0);
+
+    l->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    msgs.expect("Os contribuintes selecionados foram importados com sucesso.");
+    botao(j, "cmdImportar")->click();
+    msgs.verify();
+    for (const auto& [tabela, linhas] : {std::pair{"Contribuinte", 1}, {"AtividadeEconomicaContribuinte", 1},
+                                         {"Contador", 1}, {"Declaracao", 2}, {"ServicoPrestado", 1},
+                                         {"DeclaracaoServicoPrestado", 2}, {"NotaFiscalEmitida", 1}, {"Prestador", 1}})
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(tabela)).toInt(), linhas)
+            << tabela;
+
+    // Again, over the stored taxpayer: one question for the taxpayer, and
+    // one for the stored accountant and provider, which the second file
+    // repeats without asking; the set replaces the history and adds nothing.
+    msgs.expectContains(QStringLiteral("já está cadastrado"), Resposta::Sim);
+    msgs.expectContains(QStringLiteral("O contador"), Resposta::Sim);
+    msgs.expectContains(QStringLiteral("O Prestador"), Resposta::Sim);
+    msgs.expect("Os contribuintes selecionados foram importados com sucesso.");
+    botao(j, "cmdImportar")->click();
+    msgs.verify();
+    for (const auto& [tabela, linhas] : {std::pair{"Contribuinte", 1}, {"Contador", 1}, {"Declaracao", 2},
+                                         {"ServicoPrestado", 1}, {"DeclaracaoServicoPrestado", 2}, {"Prestador", 1}})
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(tabela)).toInt(), linhas)
+            << tabela;
+}
+
 TEST_F(frmImportarContribTest, OpensOnceInsideTheMainWindow) {
     frmImportarContrib* j = abrir();
     ASSERT_NE(j, nullptr);

@@ -59,7 +59,7 @@ void ArquivoSecoes::linha(QStringView texto) { escreverLinha(texto, false); }
 void ArquivoSecoes::escreverLinha(QStringView texto, bool trailer) {
     // The trailer's count has five digits too: an ordinary line leaves room for it.
     if (m_linhas + 1 + (trailer ? 0 : 1) > kMaximoContagem)
-        falhar(QStringLiteral("O arquivo teria mais de 99.999 linhas."));
+        excedido(QStringLiteral("O arquivo teria mais de 99.999 linhas."));
     const qsizetype inicio = m_pendente.size();
     const qsizetype recusado = win1252::acrescentarLinha(m_pendente, texto);
     if (recusado >= 0) {
@@ -73,6 +73,11 @@ void ArquivoSecoes::escreverLinha(QStringView texto, bool trailer) {
     if (m_pendente.size() >= kBloco) descarregar();
 }
 
+void ArquivoSecoes::excedido(const QString& texto) {
+    falhar(texto);
+    std::terminate();  // falhar always throws
+}
+
 std::optional<QString> ArquivoSecoes::linhaRecusada(QStringView, qsizetype) { return std::nullopt; }
 
 void ArquivoSecoes::abrirSecao(const QString& cabecalho) {
@@ -84,7 +89,7 @@ void ArquivoSecoes::abrirSecao(const QString& cabecalho) {
 
 void ArquivoSecoes::contarRegistro() {
     if (++m_registros > kMaximoContagem)
-        falhar(QStringLiteral("A seção %1 tem mais de 99.999 registros.").arg(m_cabecalho));
+        excedido(QStringLiteral("A seção %1 tem mais de 99.999 registros.").arg(m_cabecalho));
 }
 
 void ArquivoSecoes::fecharSecao() {
@@ -108,10 +113,18 @@ void ArquivoSecoes::reescrever(qint64 posicao, QStringView texto) {
 }
 
 void ArquivoSecoes::concluir() {
+    terminar();
+    nomear();
+}
+
+void ArquivoSecoes::terminar() {
     // The trailer counts every line, itself included.
     escreverLinha(QString(QLatin1Char('F') + ContagemArquivo(m_linhas + 1)), true);
     descarregar();
     conferirGravado(m_arquivo.trabalho());
+}
+
+void ArquivoSecoes::nomear() {
     if (!m_arquivo.concluir()) falhaGravacao();
 }
 

@@ -41,8 +41,14 @@ public:
     // Writes the open section's count into its header.
     void fecharSecao();
     // The trailer "F" and the count of lines, then the final name once
-    // conferirGravado has passed the bytes.
+    // conferirGravado has passed the bytes: terminar() then nomear().
     void concluir();
+    // The trailer and the check of the bytes, the file still under its work
+    // name: files that go together take their names only once every one of
+    // them has passed.
+    void terminar();
+    // The final name, for a file terminar() has passed.
+    void nomear();
     // Where the next line begins, in bytes from the start of the file.
     qint64 posicao() const { return m_entregues + m_pendente.size(); }
     // Writes `texto` over the line that begins at `posicao` (a value
@@ -56,6 +62,9 @@ public:
 protected:
     // Ends the file with the text for the user; must throw.
     [[noreturn]] virtual void falhar(const QString& texto) = 0;
+    // The file or a section would pass its 99,999: by default falhar(texto);
+    // a writer that can put its rows in several files throws its own.
+    [[noreturn]] virtual void excedido(const QString& texto);
     // The text of a write the system refused (`motivo` is its reason, its
     // cause in Portuguese where known).
     virtual QString textoFalhaGravacao(const QString& motivo) const = 0;

@@ -277,11 +277,25 @@ void frmExportarContrib::ExportarContribuinte(int indice) {
             WaitCursor::cursorNormal();
             msgBox(TextoErroMotor(e.errors()), Icone::Critico);
         };
-        if (!GravarArquivoExportacaoContribuinte(banco(), chave, m_pasta, opcoes)) {
+        const auto arquivos = GravarArquivosExportacaoContribuinte(banco(), chave, m_pasta, opcoes);
+        if (!arquivos) {
             espera.restaurar();
             m_todosExportados = false;
             msgBox(QStringLiteral("Os dados desse contribuinte não foram encontrados. Impossível exportar base de dados!"),
                    Icone::Exclamacao);
+        } else if (arquivos->size() > 1) {
+            // A history longer than one file: the user learns what was
+            // written and how the other computer takes it.
+            espera.restaurar();
+            WaitCursor::cursorNormal();
+            msgBox(QStringLiteral("Os dados do contribuinte %1 passam das 99.999 linhas de um arquivo e foram gravados "
+                                  "em %2 arquivos, de %3 a %4, na pasta %5. Para importá-los, copie todos eles para "
+                                  "uma mesma pasta do outro computador e marque-os juntos na janela de importação: a "
+                                  "importação os lê um após o outro.")
+                       .arg(razaoSocial)
+                       .arg(arquivos->size())
+                       .arg(QFileInfo(arquivos->first()).fileName(), QFileInfo(arquivos->last()).fileName(),
+                            QDir::toNativeSeparators(m_pasta)));
         }
     } catch (const DbError& e) {
         espera.restaurar();

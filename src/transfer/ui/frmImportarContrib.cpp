@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kvo {
 
 namespace {
@@ -229,13 +231,27 @@ void frmImportarContrib::importar() {
             return;
         }
         int falhas = 0;
+        QList<int> marcados;
         for (int r = 0; r < lstImportacao->topLevelItemCount(); ++r) {
             const QTreeWidgetItem* item = lstImportacao->topLevelItem(r);
-            if (item->checkState(0) != Qt::Checked) continue;
-            const int indice = item->data(0, kPapelIndice).toInt();
-            const QString caminho = caminhoArquivo(indice);
-            if (ExisteArquivo(caminho)) {
-                if (!ImportarContribuinte(indice, caminho)) ++falhas;
+            if (item->checkState(0) == Qt::Checked) marcados << item->data(0, kPapelIndice).toInt();
+        }
+        QStringList arquivos;
+        for (int i = 0; i < filListaImportacao->count(); ++i) arquivos << filListaImportacao->item(i)->text();
+        // The parts of a set go together, in their order.
+        for (const LoteImportacao& lote : LotesImportacao(arquivos, marcados)) {
+            if (!lote.recusa.isEmpty()) {
+                msgBox(lote.recusa, Icone::Critico);
+                ++falhas;
+                continue;
+            }
+            QStringList caminhos;
+            for (const int indice : lote.indices) caminhos << caminhoArquivo(indice);
+            if (std::all_of(caminhos.cbegin(), caminhos.cend(), [](const QString& c) { return ExisteArquivo(c); })) {
+                const bool importado = caminhos.size() == 1
+                                           ? ImportarContribuinte(lote.indices.first(), caminhos.first())
+                                           : kvo::ImportarContribuinte(caminhos, RazaoSocialArquivo(lote.indices.first()));
+                if (!importado) ++falhas;
             } else {
                 msgBox(QStringLiteral("Não foi possível encontrar o arquivo de importação do contribuinte."),
                        Icone::Critico);
