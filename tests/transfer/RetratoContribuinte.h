@@ -3,8 +3,6 @@
 // that the exporting and the importing database can be compared row for
 // row after a trip through the file.
 
-#include "core/rules/CampoLinha.h"
-#include "core/rules/CodecCampo.h"
 #include "platform/Database.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
@@ -60,25 +58,12 @@ inline QStringList colunasDa(Database& db, const char* tabela) {
     return nomes;
 }
 
-// The field of that column in the section's record, or nullptr.
-inline const lc_retrato::Campo* campoDa(int secao, const QString& coluna) {
-    for (const lc_retrato::Campo& c : lc_retrato::secao(secao).campos)
-        if (coluna.compare(QLatin1String(c.coluna), Qt::CaseInsensitive) == 0) return &c;
-    return nullptr;
-}
-
 inline bool contem(const QStringList& lista, const QString& nome) { return lista.contains(nome, Qt::CaseInsensitive); }
 
 // How a text comes out of the file: cut before a CR LF, blanks at both ends
-// trimmed, empty as Null.
-inline QVariant comoNoArquivo(const QVariant& v, const lc_retrato::Campo* campo = nullptr) {
-    // An amount or a rate travels in hundredths, as the codec writes it.
-    // A negative rate, as an amount: "-" and one digit fewer.
-    if (campo && !v.isNull() && campo->tipo == TipoCampo::Aliquota && v.toDouble() < 0)
-        return -LerCampo(campo->tipo, CampoLinha(-v.toDouble(), campo->tipo, campo->largura - 1, campo->coluna, QString()))
-                    .toDouble();
-    if (campo && !v.isNull() && (campo->tipo == TipoCampo::Dinheiro || campo->tipo == TipoCampo::Aliquota))
-        return LerCampo(campo->tipo, CampoLinha(v, campo->tipo, campo->largura, campo->coluna, QString()));
+// trimmed, empty as Null. A number, an amount and a rate come back as they
+// were stored: one that the file would change is refused by the export.
+inline QVariant textoComoNoArquivo(const QVariant& v) {
     if (v.typeId() != QMetaType::QString) return v;
     QString t = v.toString();
     const qsizetype fim = t.indexOf(QStringLiteral("\r\n"));
@@ -120,7 +105,7 @@ private:
                             QStringList v;
                             for (int i = 0; i < colunas.size(); ++i) {
                                 QVariant x = row.value(i);
-                                if (m_origem) x = comoNoArquivo(x, campoDa(t.secao, colunas.at(i)));
+                                if (m_origem) x = textoComoNoArquivo(x);
                                 if (colunas.at(i) == QLatin1String("sqServico") && !x.isNull())
                                     // A service the file does not carry comes back as none.
                                     x = m_servicos.contains(x.toLongLong()) ? QVariant(m_servicos.value(x.toLongLong()))
