@@ -292,16 +292,15 @@ TEST_F(IdaVoltaContribuinteTest, ARowTheImportWouldRefuseStopsTheExport) {
     }
 }
 
-// The fiscal-document import stores a material invoice's operation letter
-// with no rule but that it is not blank: such a letter travels.
-TEST_F(IdaVoltaContribuinteTest, AnyOperationLetterOfAMaterialInvoiceTravels) {
+// A material invoice's operation outside A and T (a letter the
+// fiscal-document import of an earlier version stored) is refused at export,
+// naming the row, as the import would refuse the line.
+TEST_F(IdaVoltaContribuinteTest, AnOperationOtherThanAOrTOfAMaterialInvoiceStopsTheExport) {
     preencherContribuinteCompleto(*origem, kA);
     origem->execute(QStringLiteral("UPDATE NotaFiscalMaterial SET stOperacao = 'x'"));
-    const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
-    ASSERT_FALSE(caminho.isEmpty());
-    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(stOperacao) FROM NotaFiscalMaterial")).toString(),
-              QStringLiteral("x"));
+    EXPECT_EQ(recusaExportacao(*origem),
+              QStringLiteral("O valor \"x\" do campo stOperacao (registro H07, linha 1 da seção, nota 123, serviço 7, "
+                             "declaração 01/2024) não seria aceito na importação do arquivo: deve ser A ou T."));
 }
 
 // A tab, a lone line feed or a lone carriage return typed into a text

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvo::test {
 
@@ -60,10 +61,21 @@ inline QStringList colunasDa(Database& db, const char* tabela) {
 
 inline bool contem(const QStringList& lista, const QString& nome) { return lista.contains(nome, Qt::CaseInsensitive); }
 
-// How a text comes out of the file: cut before a CR LF, blanks at both ends
-// trimmed, empty as Null. A number, an amount and a rate come back as they
-// were stored: one that the file would change is refused by the export.
-inline QVariant textoComoNoArquivo(const QVariant& v) {
+// The field of that column in the section's record, or nullptr.
+inline const lc_retrato::Campo* campoDa(int secao, const QString& coluna) {
+    for (const lc_retrato::Campo& c : lc_retrato::secao(secao).campos)
+        if (coluna.compare(QLatin1String(c.coluna), Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+// A value as it must come back, on both sides. A number and a rate come
+// back exactly as stored: one that the file would change is refused by the
+// export. An amount comes back to the centavo, the decimals an amount
+// keeps (the save functions store an ISS of amount x rate unrounded). A
+// text is cut before a CR LF, blanks at both ends trimmed, empty as Null.
+inline QVariant comoGuardado(const QVariant& v, const lc_retrato::Campo* campo) {
+    if (campo && !v.isNull() && campo->tipo == TipoCampo::Dinheiro)
+        return QVariant(static_cast<qint64>(std::llround(v.toDouble() * 100)));
     if (v.typeId() != QMetaType::QString) return v;
     QString t = v.toString();
     const qsizetype fim = t.indexOf(QStringLiteral("\r\n"));
@@ -105,7 +117,7 @@ private:
                             QStringList v;
                             for (int i = 0; i < colunas.size(); ++i) {
                                 QVariant x = row.value(i);
-                                if (m_origem) x = textoComoNoArquivo(x);
+                                x = comoGuardado(x, campoDa(t.secao, colunas.at(i)));
                                 if (colunas.at(i) == QLatin1String("sqServico") && !x.isNull())
                                     // A service the file does not carry comes back as none.
                                     x = m_servicos.contains(x.toLongLong()) ? QVariant(m_servicos.value(x.toLongLong()))
