@@ -292,6 +292,73 @@ TEST_F(IdaVoltaContribuinteTest, ARowTheImportWouldRefuseStopsTheExport) {
     }
 }
 
+// A rate stored with three decimals by an earlier version would arrive
+// rounded, another rate, on the other computer: the export refuses it,
+// naming the row and where to type it again, and writes no file. A document
+// whose number does not fit is named by that number, in digits.
+TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStopsTheExport) {
+    const struct {
+        const char* sql;
+        QVariant valor;
+        QString texto;
+    } casos[] = {
+        {"UPDATE NotaFiscalEmitida SET pcAliquotaISS = ?", 2.345,
+         QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H10, linha 1 da seção, nota 1001, "
+                        "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas: arredondada, ela "
+                        "chegaria mudada ao outro computador. Abra esse documento na declaração e digite de novo a sua "
+                        "alíquota, com duas casas decimais.")},
+        {"UPDATE DeclaracaoServicoPrestado SET pcAliquotaISS = ? WHERE mmRef = 1", 2.345,
+         QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H06, linha 1 da seção, serviço 7, "
+                        "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas: arredondada, ela "
+                        "chegaria mudada ao outro computador.")},
+        {"UPDATE CupomEmitido SET pcAliquotaISS = ?", 4.999,
+         QStringLiteral("A alíquota 4,999 do campo pcAliquotaISS (registro H11, linha 1 da seção, declaração "
+                        "01/2024) tem mais de duas casas decimais")},
+        {"UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = ?", -1000000000.0,
+         QStringLiteral("O valor \"-1000000000\" do campo nuNotaFiscalEmit (registro H10, linha 1 da seção, nota "
+                        "-1000000000, declaração 01/2024) não cabe em 10 posições.")},
+    };
+    int i = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        origem = abrirOutroBanco(QStringLiteral("casas%1.mdb").arg(++i));
+        preencherContribuinteCompleto(*origem, kA);
+        origem->execute(QLatin1String(c.sql), {c.valor});
+        const QString recusa = recusaExportacao(*origem);
+        EXPECT_TRUE(recusa.startsWith(c.texto)) << recusa.toStdString();
+    }
+}
+
+// A negative number of a document travels as the fiscal-document import of
+// an earlier version stored it, and comes back as it was stored.
+TEST_F(IdaVoltaContribuinteTest, ANegativeDocumentNumberComesBackAsStored) {
+    preencherContribuinteCompleto(*origem, kA);
+    origem->execute(QStringLiteral("UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = -5"));
+    const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
+    ASSERT_FALSE(caminho.isEmpty());
+    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nuNotaFiscalEmit FROM NotaFiscalEmitida")).toLongLong(), -5);
+}
+
+// The registry's "declaration delivered" flag, the accountant's person type
+// and the declaration's "address changed" flag change no figure: a
+// database of the first schema holds them blank, and they travel blank.
+TEST_F(IdaVoltaContribuinteTest, BlankFlagsThatChangeNoFigureTravelBlank) {
+    preencherContribuinteCompleto(*origem, kA);
+    origem->execute(QStringLiteral("UPDATE Contribuinte SET flExisteDeclaracaoGravada = NULL"));
+    origem->execute(QStringLiteral("UPDATE Contador SET stTipoPessoa = NULL"));
+    origem->execute(QStringLiteral("UPDATE Declaracao SET flEnderecoDiferenteDecAnterior = NULL"));
+    const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
+    ASSERT_FALSE(caminho.isEmpty());
+    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
+    EXPECT_TRUE(msgs.shown().empty());
+    Retrato antes(*origem, true), depois(db(), false);
+    for (const Tabela& t : kTabelas) {
+        SCOPED_TRACE(lc::secao(t.secao).tabela);
+        EXPECT_EQ(depois.linhas(t), antes.linhas(t));
+    }
+}
+
 // A material invoice's operation outside A and T (a letter the
 // fiscal-document import of an earlier version stored) is refused at export,
 // naming the row, as the import would refuse the line.
