@@ -112,8 +112,8 @@ QString problemaValor(QStringView t, const lc::Campo& c, const lc::Dominio& d) {
     const bool comSinal = tipo == TipoCampo::Dinheiro || d.restricao == lc::Restricao::ComSinal;
     const bool negativo = comSinal && t.front() == QLatin1Char('-');
     if (!algarismos(negativo ? t.mid(1) : t)) {
-        if (d.restricao == lc::Restricao::CEP) return QStringLiteral("um CEP tem 8 algarismos");
         if (!comSinal && semSinal(t)) return QStringLiteral("não pode ser negativo: o campo não tem sinal");
+        if (d.restricao == lc::Restricao::CEP) return QStringLiteral("um CEP tem 8 algarismos");
         if (comSinal)
             return QStringLiteral("deve ter %1 algarismos, ou o sinal \"-\" e %2 algarismos").arg(largura).arg(largura - 1);
         return QStringLiteral("deve ter %1 algarismos").arg(largura);
