@@ -203,12 +203,23 @@ bool aliquotaDeMaisCasas(const lc::Campo& c, const RowView& row, int i) {
                         : onde + QStringLiteral(" Digite-a de novo, com duas casas decimais.")));
 }
 
-// A number or rate below zero in a field whose domain takes a sign.
-bool negativoComSinal(int numero, const RowView& row, int i) {
-    if (lc::dominios(numero)[static_cast<std::size_t>(i)].restricao != lc::Restricao::ComSinal) return false;
+// A number or rate below zero.
+bool negativo(const RowView& row, int i) {
     const RowView::ColumnType tipo = row.columnType(i);
     if (tipo != RowView::ColumnType::Integer && tipo != RowView::ColumnType::Real) return false;
     return row.value(i).toDouble() < 0;
+}
+
+// A number or rate below zero in a field whose domain takes a sign.
+bool negativoComSinal(int numero, const RowView& row, int i) {
+    return lc::dominios(numero)[static_cast<std::size_t>(i)].restricao == lc::Restricao::ComSinal && negativo(row, i);
+}
+
+// A number or rate below zero in a field that takes no sign (an amount takes one).
+bool negativoSemSinal(int numero, const RowView& row, int i) {
+    if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return false;  // its rule judges it
+    const lc::Campo& c = lc::secao(numero).campos[static_cast<std::size_t>(i)];
+    return c.tipo != TipoCampo::Dinheiro && !negativoComSinal(numero, row, i) && negativo(row, i);
 }
 
 // Such a number or rate as an amount is written, so that it keeps its
@@ -227,6 +238,7 @@ void acrescentarComSinal(QString& linha, const QVariant& valor, const lc::Campo&
 bool campoEspecial(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return true;
     if (aliquotaDeMaisCasas(lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
+    if (negativoSemSinal(numero, row, i)) return true;
     if (negativoComSinal(numero, row, i)) return true;
     if (row.columnType(i) != RowView::ColumnType::Text) return false;
     const QByteArrayView t = row.utf8(i);
@@ -428,11 +440,17 @@ private:
         // where its row is at hand, so that a failure can name the row.
         const auto valor = [numero, &ordem](QString& linha, const RowView& row, int i) {
             const lc::Campo& campo = lc::secao(numero).campos[static_cast<std::size_t>(i)];
-            if (aliquotaDeMaisCasas(campo, row, i)) {
+            const auto registro = [&] {
                 QVariantList valores;
                 for (int k = 0; k < row.columnCount(); ++k) valores << row.value(k);
-                recusarAliquotaDeMaisCasas(row.value(i), campo, numero, registroDosValores(numero, valores, ordem + 1));
-            }
+                return registroDosValores(numero, valores, ordem + 1);
+            };
+            if (aliquotaDeMaisCasas(campo, row, i)) recusarAliquotaDeMaisCasas(row.value(i), campo, numero, registro());
+            if (negativoSemSinal(numero, row, i))
+                throw ErroExportacao(QStringLiteral("O valor \"%1\" do campo %2 (%3) não pode ser negativo: o campo não "
+                                                    "tem sinal.")
+                                         .arg(valorPorDigitos(row.value(i)), QLatin1String(campo.coluna), registro()) +
+                                     OndeCorrigir(numero, QLatin1String(campo.coluna)));
             try {
                 if (negativoComSinal(numero, row, i))
                     acrescentarComSinal(linha, row.value(i), campo, numeroSecao(numero));

@@ -53,6 +53,8 @@ constexpr int kPreEscola = 8512100;  // the activity of the education rate of 2 
 const QString kCNPJ = cnpj(QStringLiteral("223334440001"));
 const QString kMaior = QStringLiteral("999.999.999.999,99");  // the widest amount a box takes
 
+CamposServico obra(const QString& aliquota);
+
 // The rate list of the rules, without the série table's rules.
 ConsultasRegrasNota consultasAliquota() {
     ConsultasRegrasNota c;
@@ -198,6 +200,27 @@ protected:
         const auto gravado = GravarArquivoExportacaoContribuinte(db(), chave, saida, opcoes);
         ASSERT_TRUE(gravado.has_value()) << (msgs.shown().size() > antes ? msgs.last().texto.toStdString() : "");
         caminho = *gravado;
+    }
+
+    // A publicity service declared in March, as its window saves it, and the
+    // state of a fiscal-document import into it.
+    EstadoImportacao servicoDePublicidade() {
+        const ChaveDeclaracao marco = contribuinte(QStringLiteral("PP"), 3);
+        CamposServico c = obra(QStringLiteral("5"));
+        c.indiceDeducao = -1;
+        c.documentoCliente = QStringLiteral("11.222.333/0001-81");
+        return estadoServico(marco, servico(marco, c), QStringLiteral("PP"), 5);
+    }
+
+    // A production line of such a file: a provider of another municipality
+    // known by its CPF, of a service of "veiculação".
+    static QString producaoDePublicidade() {
+        return Linha(100, 2)
+            .campo(1, 100, linhas::subEmpreitada(100))
+            .campo(71, 9, QStringLiteral("529982247")).campo(80, 4, QStringLiteral("0000"))
+            .campo(84, 2, QStringLiteral("25")).campo(86, 3, QStringLiteral("OUT"))
+            .campo(99, 1, QStringLiteral("V"))
+            .texto();
     }
 
     // Exports the taxpayer, imports the file into a fresh database and
@@ -519,19 +542,8 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeUmServicoDeclarado
 // Simples Nacional answer typed in lower case, which the import stores as
 // the grid's capital.
 TEST_F(BordasDocumentosContribuinteTest, ProducaoDoArquivoDeUmServicoDePublicidade) {
-    const ChaveDeclaracao marco = contribuinte(QStringLiteral("PP"), 3);
-    CamposServico c = obra(QStringLiteral("5"));
-    c.indiceDeducao = -1;
-    c.documentoCliente = QStringLiteral("11.222.333/0001-81");
-    const qint64 sq = servico(marco, c);
-    const EstadoImportacao estado = estadoServico(marco, sq, QStringLiteral("PP"), 5);
-    const QString producao = Linha(100, 2)
-                                 .campo(1, 100, linhas::subEmpreitada(100))
-                                 .campo(71, 9, QStringLiteral("529982247")).campo(80, 4, QStringLiteral("0000"))
-                                 .campo(84, 2, QStringLiteral("25")).campo(86, 3, QStringLiteral("OUT"))
-                                 .campo(99, 1, QStringLiteral("V"))
-                                 .campo(100, 1, QStringLiteral("s"))
-                                 .texto();
+    const EstadoImportacao estado = servicoDePublicidade();
+    const QString producao = Linha(100, 2).campo(1, 100, producaoDePublicidade()).campo(100, 1, QStringLiteral("s")).texto();
     importarDocumentos(estado, {{1, {linhas::notaServico(234)}}, {2, {linhas::subEmpreitada(100), producao}}});
     ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 2);
     ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM NotaServicoSubEmpreitado WHERE FLPrestadorSimplesNacional "
@@ -545,18 +557,8 @@ TEST_F(BordasDocumentosContribuinteTest, ProducaoDoArquivoDeUmServicoDePublicida
 // or N): the export refuses the taxpayer naming the row and the field, and
 // writes no file, as the import would refuse the line.
 TEST_F(BordasDocumentosContribuinteTest, WhatOnlyTheDocumentImportStoredStopsTheExportNamingTheRow) {
-    const ChaveDeclaracao marco = contribuinte(QStringLiteral("PP"), 3);
-    CamposServico c = obra(QStringLiteral("5"));
-    c.indiceDeducao = -1;
-    c.documentoCliente = QStringLiteral("11.222.333/0001-81");
-    const qint64 sq = servico(marco, c);
-    const EstadoImportacao estado = estadoServico(marco, sq, QStringLiteral("PP"), 5);
-    const QString producao = Linha(100, 2)
-                                 .campo(1, 100, linhas::subEmpreitada(100))
-                                 .campo(71, 9, QStringLiteral("529982247")).campo(80, 4, QStringLiteral("0000"))
-                                 .campo(84, 2, QStringLiteral("25")).campo(86, 3, QStringLiteral("OUT"))
-                                 .campo(99, 1, QStringLiteral("V"))
-                                 .texto();
+    const EstadoImportacao estado = servicoDePublicidade();
+    const QString producao = producaoDePublicidade();
     const struct {
         const char* nome;
         QString linha;

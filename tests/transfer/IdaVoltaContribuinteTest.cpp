@@ -314,6 +314,9 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
         {"UPDATE CupomEmitido SET pcAliquotaISS = ?", 4.999,
          QStringLiteral("A alíquota 4,999 do campo pcAliquotaISS (registro H11, linha 1 da seção, declaração "
                         "01/2024) tem mais de duas casas decimais")},
+        {"UPDATE ProfissionaisHabilitados SET nuProfissionaisHabilitados = ?", -3,
+         QStringLiteral("O valor \"-3\" do campo nuProfissionaisHabilitados (registro H14, linha 1 da seção, "
+                        "declaração 01/2024) não pode ser negativo: o campo não tem sinal.")},
         {"UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = ?", -1000000000.0,
          QStringLiteral("O valor \"-1000000000\" do campo nuNotaFiscalEmit (registro H10, linha 1 da seção, nota "
                         "-1000000000, declaração 01/2024) não cabe em 10 posições.")},
