@@ -5,8 +5,9 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TiposDocumento.h"
-#include "core/rules/TiposPessoa.h"
 #include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TiposPessoa.h"
+#include "platform/Money.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
@@ -325,9 +326,8 @@ std::optional<QString> problemaISSCalculado(const QString& linha) {
         {&kValor, &kAliquota, &kISS}, 10,
         trechoAparado(linha, kValor) + QStringLiteral(", ") + trechoAparado(linha, kAliquota) + QStringLiteral(" e ") +
             trechoAparado(linha, kISS),
-        QStringLiteral("o ISS não é o valor vezes a alíquota (seria %1,%2)")
-            .arg(calculado / 100)
-            .arg(calculado % 100, 2, 10, QLatin1Char('0')));
+        QStringLiteral("o ISS não é o valor vezes a alíquota (seria %1)")
+            .arg(formatarValor(static_cast<double>(calculado) / 100.0)));
 }
 
 // A declared service's client: none (a per-month kind, a service of other

@@ -177,7 +177,7 @@ TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneD
                        QStringLiteral("050000000000010")),
                 50, QStringLiteral("0037")),
          "campos vlServicoNFiscalEmit, pcAliquotaISS e vlISSNFiscalEmit da seção H10 com \"050000000000010, 0037 e "
-         "000000000005000\": o ISS não é o valor vezes a alíquota (seria 1850000000,00)"},
+         "000000000005000\": o ISS não é o valor vezes a alíquota (seria 1.850.000.000,00)"},
         {"an issued invoice of no service whose ISS is one centavo off", 10,
          trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 54, QStringLiteral("000000000005001")),
          nullptr},
