@@ -81,6 +81,15 @@ protected:
         return texto;
     }
 
+    // The refusal of the full taxpayer changed by `sql` (one parameter,
+    // `valor`), each case `n` in a database of its own.
+    QString recusaDoCompletoAlterado(const char* sql, const QVariant& valor, int n) {
+        origem = abrirOutroBanco(QStringLiteral("recusa%1.mdb").arg(n));
+        preencherContribuinteCompleto(*origem, kA);
+        origem->execute(QLatin1String(sql), {valor});
+        return recusaExportacao(*origem);
+    }
+
     void voltaAoMesmoArquivo(const QString& primeiro);
 };
 
@@ -284,11 +293,7 @@ TEST_F(IdaVoltaContribuinteTest, ARowTheImportWouldRefuseStopsTheExport) {
     int i = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.sql);
-        // Each case in a database of its own.
-        origem = abrirOutroBanco(QStringLiteral("recusa%1.mdb").arg(++i));
-        preencherContribuinteCompleto(*origem, kA);
-        origem->execute(QLatin1String(c.sql), {c.valor});
-        EXPECT_EQ(recusaExportacao(*origem), c.texto);
+        EXPECT_EQ(recusaDoCompletoAlterado(c.sql, c.valor, ++i), c.texto);
     }
 }
 
@@ -324,10 +329,7 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
     int i = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.sql);
-        origem = abrirOutroBanco(QStringLiteral("casas%1.mdb").arg(++i));
-        preencherContribuinteCompleto(*origem, kA);
-        origem->execute(QLatin1String(c.sql), {c.valor});
-        const QString recusa = recusaExportacao(*origem);
+        const QString recusa = recusaDoCompletoAlterado(c.sql, c.valor, ++i);
         EXPECT_TRUE(recusa.startsWith(c.texto)) << recusa.toStdString();
     }
 }
