@@ -1,5 +1,6 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/ArquivoSecoes.h"
 #include "core/rules/Brancos.h"
 #include "core/rules/CampoLinha.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kvo {
@@ -225,12 +227,56 @@ QString semControles(QString t) {
     return t;
 }
 
-// A number or rate below zero in a field whose domain takes a sign.
-bool negativoComSinal(int numero, const RowView& row, int i) {
-    if (lc::dominios(numero)[static_cast<std::size_t>(i)].restricao != lc::Restricao::ComSinal) return false;
+// A value as the user reads it: a whole number by its digits (a double
+// holding -1000000000 is "-1000000000", not "-1e+09").
+QString valorPorDigitos(const QVariant& valor) {
+    if (valor.typeId() == QMetaType::Double) {
+        const double v = valor.toDouble();
+        if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 1e18)
+            return QString::number(static_cast<qint64>(v));
+    }
+    return valor.toString();
+}
+
+// A rate stored with more decimals than the files carry (2,345, typed
+// before a box held it to two): rounded, it would arrive as another rate
+// without a word, so it is refused and the user types it again.
+bool aliquotaDeMaisCasas(const lc::Campo& c, const RowView& row, int i) {
+    if (c.tipo != TipoCampo::Aliquota || row.columnType(i) != RowView::ColumnType::Real) return false;
+    const double v = std::fabs(row.value(i).toDouble());
+    return std::isfinite(v) && v < 100 && !aliquota::cabeNosArquivos(v);
+}
+
+[[noreturn]] void recusarAliquotaDeMaisCasas(const QVariant& valor, const lc::Campo& c, int secao,
+                                              const QString& registro) {
+    const QString onde = OndeCorrigir(secao, QLatin1String(c.coluna));
+    throw ErroExportacao(
+        QStringLiteral("A alíquota %1 do campo %2 (%3) tem mais de duas casas decimais, e o arquivo leva duas: "
+                       "arredondada, ela chegaria mudada ao outro computador.")
+            .arg(QString::number(valor.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(',')),
+                 QLatin1String(c.coluna), registro) +
+        (onde.isEmpty() ? QStringLiteral(" Abra esse documento na declaração e digite de novo a sua alíquota, com "
+                                         "duas casas decimais.")
+                        : onde + QStringLiteral(" Digite-a de novo, com duas casas decimais.")));
+}
+
+// A number or rate below zero.
+bool negativo(const RowView& row, int i) {
     const RowView::ColumnType tipo = row.columnType(i);
     if (tipo != RowView::ColumnType::Integer && tipo != RowView::ColumnType::Real) return false;
     return row.value(i).toDouble() < 0;
+}
+
+// A number or rate below zero in a field whose domain takes a sign.
+bool negativoComSinal(int numero, const RowView& row, int i) {
+    return lc::dominios(numero)[static_cast<std::size_t>(i)].restricao == lc::Restricao::ComSinal && negativo(row, i);
+}
+
+// A number or rate below zero in a field that takes no sign (an amount takes one).
+bool negativoSemSinal(int numero, const RowView& row, int i) {
+    if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return false;  // its rule judges it
+    const lc::Campo& c = lc::secao(numero).campos[static_cast<std::size_t>(i)];
+    return c.tipo != TipoCampo::Dinheiro && !negativoComSinal(numero, row, i) && negativo(row, i);
 }
 
 // Such a number or rate as an amount is written, so that it keeps its
@@ -240,7 +286,7 @@ void acrescentarComSinal(QString& linha, const QVariant& valor, const lc::Campo&
     try {
         linha += QLatin1Char('-') + CampoLinha(-valor.toDouble(), c.tipo, c.largura - 1, c.coluna, registro);
     } catch (const ErroCampoLinha& e) {
-        throw ErroCampoLinha(e.motivo(), c.coluna, registro, c.largura, valor.toString());
+        throw ErroCampoLinha(e.motivo(), c.coluna, registro, c.largura, valorPorDigitos(valor));
     }
 }
 
@@ -248,6 +294,8 @@ void acrescentarComSinal(QString& linha, const QVariant& valor, const lc::Campo&
 // number, a negative number or rate, and a text with a control character.
 bool campoEspecial(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return true;
+    if (aliquotaDeMaisCasas(lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
+    if (negativoSemSinal(numero, row, i)) return true;
     if (negativoComSinal(numero, row, i)) return true;
     if (row.columnType(i) != RowView::ColumnType::Text) return false;
     const QByteArrayView t = row.utf8(i);
@@ -303,7 +351,7 @@ QString descreverRegistro(int numero, int ordem, Texto&& texto) {
         {7, "nuNotaFiscalMaterial"}, {8, "nuNotaFiscalSubEmp"}, {9, "nuNotaFiscalRec"}, {10, "nuNotaFiscalEmit"}};
     for (const auto& [secao, coluna] : kNotas)
         if (secao == numero)
-            if (const qint64 nota = texto(lc::campo(secao, coluna)).toLongLong(); nota > 0)
+            if (const qint64 nota = texto(lc::campo(secao, coluna)).toLongLong(); nota != 0)
                 r += QStringLiteral(", nota ") + QString::number(nota);
     if (servico)
         if (const qint64 sq = texto(*servico).toLongLong(); sq > 0) r += QStringLiteral(", serviço ") + QString::number(sq);
@@ -325,7 +373,7 @@ QString registroDosValores(int numero, const QVariantList& valores, int ordem) {
         try {
             return CampoLinha(v, c.tipo, c.largura, c.coluna, QString()).trimmed();
         } catch (const ErroCampoLinha&) {
-            return valorMostrado(v.toString().trimmed());
+            return valorMostrado(valorPorDigitos(v).trimmed());
         }
     });
 }
@@ -456,8 +504,19 @@ private:
         };
         // A field written otherwise than its column stands is written here,
         // where its row is at hand, so that a failure can name the row.
-        const auto valor = [numero](QString& linha, const RowView& row, int i) {
+        const auto valor = [numero, &ordem](QString& linha, const RowView& row, int i) {
             const lc::Campo& campo = lc::secao(numero).campos[static_cast<std::size_t>(i)];
+            const auto registro = [&] {
+                QVariantList valores;
+                for (int k = 0; k < row.columnCount(); ++k) valores << row.value(k);
+                return registroDosValores(numero, valores, ordem + 1);
+            };
+            if (aliquotaDeMaisCasas(campo, row, i)) recusarAliquotaDeMaisCasas(row.value(i), campo, numero, registro());
+            if (negativoSemSinal(numero, row, i))
+                throw ErroExportacao(QStringLiteral("O valor \"%1\" do campo %2 (%3) não pode ser negativo: o campo não "
+                                                    "tem sinal.")
+                                         .arg(valorPorDigitos(row.value(i)), QLatin1String(campo.coluna), registro()) +
+                                     OndeCorrigir(numero, QLatin1String(campo.coluna)));
             try {
                 if (negativoComSinal(numero, row, i))
                     acrescentarComSinal(linha, row.value(i), campo, numeroSecao(numero));

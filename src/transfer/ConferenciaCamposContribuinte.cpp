@@ -1,5 +1,6 @@
 #include "transfer/ConferenciaCamposContribuinte.h"
 
+#include "core/rules/ValorMonetario.h"
 #include "platform/Win1252.h"
 #include "transfer/DominiosArquivoContribuinte.h"
 
@@ -41,6 +42,23 @@ bool dataHora(QStringView t) {
     if (h[2] != QLatin1Char(':') || h[5] != QLatin1Char(':')) return false;
     if (!algarismos(h.mid(0, 2)) || !algarismos(h.mid(3, 2)) || !algarismos(h.mid(6, 2))) return false;
     return numero(h.mid(0, 2)) < 24 && numero(h.mid(3, 2)) < 60 && numero(h.mid(6, 2)) < 60;
+}
+
+// A number written with a sign where its field takes none: blanks, "-" and
+// digits.
+bool semSinal(QStringView t) {
+    while (!t.isEmpty() && ehBranco(t.front())) t = t.mid(1);
+    return t.size() > 1 && t.front() == QLatin1Char('-') && algarismos(t.mid(1));
+}
+
+// Whether an amount field's centavos ("-" and digits, or digits) are an
+// amount the program holds exactly: a wider one would be stored as another
+// figure.
+bool valorGuardado(QStringView t) {
+    const bool negativo = t.front() == QLatin1Char('-');
+    const qint64 c = t.mid(negativo ? 1 : 0).toString().toLongLong();
+    const auto lido = valor_monetario::centavos(static_cast<double>(c) / 100.0);
+    return lido && *lido == c;
 }
 
 bool mes(QStringView t) { return numero(t) >= 1 && numero(t) <= 12; }
@@ -94,11 +112,15 @@ QString problemaValor(QStringView t, const lc::Campo& c, const lc::Dominio& d) {
     const bool comSinal = tipo == TipoCampo::Dinheiro || d.restricao == lc::Restricao::ComSinal;
     const bool negativo = comSinal && t.front() == QLatin1Char('-');
     if (!algarismos(negativo ? t.mid(1) : t)) {
+        if (!comSinal && semSinal(t)) return QStringLiteral("não pode ser negativo: o campo não tem sinal");
         if (d.restricao == lc::Restricao::CEP) return QStringLiteral("um CEP tem 8 algarismos");
         if (comSinal)
             return QStringLiteral("deve ter %1 algarismos, ou o sinal \"-\" e %2 algarismos").arg(largura).arg(largura - 1);
         return QStringLiteral("deve ter %1 algarismos").arg(largura);
     }
+    if (tipo == TipoCampo::Dinheiro && !valorGuardado(t))
+        return QStringLiteral("passa de %1, o maior valor que o programa guarda ao centavo")
+            .arg(QStringLiteral("9.999.999.999.999,99"));
     switch (d.restricao) {
     case lc::Restricao::Ano:
         if (!ano(t)) return QStringLiteral("não é um ano de quatro algarismos");

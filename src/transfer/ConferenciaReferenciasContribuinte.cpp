@@ -174,7 +174,8 @@ std::optional<QString> Referencias::conferir(const QString& l, int secao) {
         return atividadeContribuinte(l);
     case 4:
         m_declaracoes.insert(competencia(numero(l, lc::campo(4, "aaRef")), numero(l, lc::campo(4, "mmRef"))));
-        return std::nullopt;
+        return codigo(l, 4, "cdQualificacao", m_t.qualificacoes,
+                      QStringLiteral("a qualificação não está na tabela Qualificacao"));
     case 5: {
         ServicoArquivo s;
         s.clienteBase = numero(l, lc::campo(5, "nuCNPJCPFBaseCliente"));
@@ -252,6 +253,7 @@ TabelasReferencia LerTabelasReferencia(Database& db) {
     t.tiposDocumento = codigos(db, QStringLiteral("SELECT cdTipoDocumento FROM TipoDocumento"));
     t.motivosCancelamento = codigos(db, QStringLiteral("SELECT sqMotivo FROM MotivoCancelamentoExtravio"));
     t.motivosCompensacao = codigos(db, QStringLiteral("SELECT cdMotivoCompensacao FROM MotivoCompensacao"));
+    t.qualificacoes = codigos(db, QStringLiteral("SELECT cdQualificacao FROM Qualificacao"));
     return t;
 }
 

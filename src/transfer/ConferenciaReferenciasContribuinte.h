@@ -41,6 +41,7 @@ struct TabelasReferencia {
     QSet<qint64> tiposDocumento;
     QSet<qint64> motivosCancelamento;
     QSet<qint64> motivosCompensacao;
+    QSet<qint64> qualificacoes;  // Qualificacao.cdQualificacao: the responsible person's box offers these
 };
 
 // Reads them; a database failure is thrown (DbError).

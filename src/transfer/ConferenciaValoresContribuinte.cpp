@@ -1,8 +1,13 @@
 #include "transfer/ConferenciaValoresContribuinte.h"
 
 #include "core/rules/CodigoMunicipio.h"
+#include "core/rules/DocumentoPessoa.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/SituacaoNota.h"
+#include "core/rules/TiposDocumento.h"
 #include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TiposPessoa.h"
+#include "platform/Money.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
@@ -10,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kvo {
 
@@ -127,6 +133,128 @@ std::optional<QString> problemaDocumentoGrade(const QString& linha, int secao, c
     return conferirNumero(linha, secao, d, DocumentoGradeArmazenavel, FormatarCPFCNPJ, "CPF/CNPJ");
 }
 
+// Whether a registry could have stored the three columns from a number
+// shorter than a CPF (pessoaFisica) or a CNPJ, which it takes unchecked and
+// splits as dividirCPFCNPJ does.
+bool numeroCurtoDoRegistro(qint64 base, int filial, int digito, bool pessoaFisica) {
+    const int completo = pessoaFisica ? 11 : 14;
+    const int digitosBase = pessoaFisica ? 9 : 8;
+    for (int n = 1; n < completo; ++n) {
+        const int naBase = std::min(n, digitosBase);
+        if (base < 0 || base >= potencia10(naBase)) continue;
+        QString t = PreencherZeros(base, naBase);
+        if (!pessoaFisica && n > digitosBase) {
+            const int naFilial = std::min(n - digitosBase, 4);
+            if (filial < 0 || filial >= potencia10(naFilial)) continue;
+            t += PreencherZeros(filial, naFilial);
+        }
+        if (n == completo - 1) t += QString::number(digito % 10);
+        const auto partes = dividirCPFCNPJ(t, pessoaFisica);
+        if (partes && partes->base == base && partes->filial == filial && partes->digito == digito) return true;
+    }
+    return false;
+}
+
+// An accountant's or provider's number as its registry stores it: a CPF
+// or CNPJ of full length whose check digits the registry validated, or a
+// shorter number it takes unchecked. `tipo` is the person type, which tells
+// the two apart; blank, either.
+bool numeroDoRegistro(qint64 base, int filial, int digito, const QString& tipo) {
+    const bool fisica = tipo != TipoPessoa::Juridica, juridica = tipo != TipoPessoa::Fisica;
+    if (fisica && (numeroCurtoDoRegistro(base, filial, digito, true) ||
+                   (filial == 0 && base < 1000000000 && ValidarCPF(DigitosCPFCNPJ(base, 0, digito, true)))))
+        return true;
+    return juridica && (numeroCurtoDoRegistro(base, filial, digito, false) ||
+                        (base < 100000000 && filial < 10000 && ValidarCNPJ(DigitosCPFCNPJ(base, filial, digito, false))));
+}
+
+std::optional<QString> problemaNumeroRegistro(const QString& linha, int secao, const CamposDocumento& d) {
+    if (emBranco(linha, d)) return std::nullopt;
+    const qint64 base = numero(linha, d.base);
+    const int filial = static_cast<int>(numero(linha, d.filial));
+    const int digito = static_cast<int>(numero(linha, d.digito));
+    if (digito <= 99 && numeroDoRegistro(base, filial, digito, trechoAparado(linha, lc::campo(secao, "stTipoPessoa"))))
+        return std::nullopt;
+    return DescreverProblemaCampos({&d.base, &d.filial, &d.digito}, secao, FormatarCPFCNPJ(base, filial, digito),
+                                   QStringLiteral("os dígitos verificadores do CPF/CNPJ não conferem"));
+}
+
+std::optional<QString> problemaNumeroContador(const QString& linha) {
+    static constexpr CamposDocumento kNumero =
+        documento(3, "nuCNPJCPFBaseContador", "nuCNPJCPFFilialContador", "nuCNPJCPFDigitoContador");
+    return problemaNumeroRegistro(linha, 3, kNumero);
+}
+
+std::optional<QString> problemaNumeroPrestador(const QString& linha) {
+    static constexpr CamposDocumento kNumero =
+        documento(15, "nuCNPJCPFBasePrestador", "nuCNPJCPFFilialPrestador", "nuCNPJCPFDigitoPrestador");
+    return problemaNumeroRegistro(linha, 15, kNumero);
+}
+
+QDate dataCampo(const QString& linha, const lc::Campo& c) {
+    return QDate::fromString(trechoAparado(linha, c), QStringLiteral("dd/MM/yyyy"));
+}
+
+// The first day a document's date may have: no window takes an earlier one.
+const QDate kPrimeiroDia(1998, 1, 1);
+
+// A document's date as its window bounds it, by the declaration of the
+// line: in the declaration's month (`noMes`), or from 1998 up to the end of
+// that month (`ateOMes`), or from 1998 on; and not before `depoisDe`, a
+// date of the same line, where one is named.
+enum class Limite { NoMes, AteOMes, De1998 };
+
+std::optional<QString> problemaData(const QString& linha, int secao, const char* coluna, Limite limite,
+                                    const char* depoisDe = nullptr) {
+    const lc::Campo& c = lc::campo(secao, coluna);
+    if (emBranco(linha, c)) return std::nullopt;
+    const QDate d = dataCampo(linha, c);
+    const int ano = static_cast<int>(numero(linha, lc::campo(secao, "aaRef")));
+    const int mes = static_cast<int>(numero(linha, lc::campo(secao, "mmRef")));
+    const QDate primeiro(ano, mes, 1);
+    const QDate ultimo = primeiro.isValid() ? QDate(ano, mes, primeiro.daysInMonth()) : QDate();
+    QString problema;
+    if (limite == Limite::NoMes && (d.year() != ano || d.month() != mes))
+        problema = QStringLiteral("a data deve ser do mês da declaração (%1/%2)")
+                       .arg(mes, 2, 10, QLatin1Char('0'))
+                       .arg(ano, 4, 10, QLatin1Char('0'));
+    else if (d < kPrimeiroDia)
+        problema = QStringLiteral("a data deve ser a partir de 01/01/1998");
+    else if (limite == Limite::AteOMes && ultimo.isValid() && d > ultimo)
+        problema = QStringLiteral("a data deve ser até o fim do mês da declaração (%1)")
+                       .arg(ultimo.toString(QStringLiteral("dd/MM/yyyy")));
+    if (problema.isEmpty() && depoisDe) {
+        const lc::Campo& antes = lc::campo(secao, depoisDe);
+        if (!emBranco(linha, antes) && d < dataCampo(linha, antes))
+            return DescreverProblemaCampos({&antes, &c}, secao,
+                                           trechoAparado(linha, antes) + QStringLiteral(" e ") + trechoAparado(linha, c),
+                                           QStringLiteral("a data de pagamento é anterior à de emissão"));
+    }
+    if (problema.isEmpty()) return std::nullopt;
+    return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c), problema);
+}
+
+// An issued invoice's activity and number: 0 only where a store path
+// writes it, the activity of a cancelled or lost invoice (the service
+// layouts of the document file) and the number of a receipt.
+std::optional<QString> problemaZerosNotaEmitida(const QString& linha) {
+    static constexpr const lc::Campo& kAtividade = lc::campo(10, "cdAtividade");
+    static constexpr const lc::Campo& kNumero = lc::campo(10, "nuNotaFiscalEmit");
+    static constexpr const lc::Campo& kTipo = lc::campo(10, "cdTipoDocumento");
+    const QString situacao = trechoAparado(linha, lc::campo(10, "stSituacaoNotaFiscal"));
+    if (!emBranco(linha, kAtividade) && numero(linha, kAtividade) == 0 && situacao != SituacaoNota::Cancelada &&
+        situacao != SituacaoNota::Extraviada)
+        return DescreverProblemaCampos({&kAtividade}, 10, trechoAparado(linha, kAtividade),
+                                       QStringLiteral("uma nota fiscal que não foi cancelada nem extraviada tem "
+                                                      "atividade"));
+    const qint64 tipo = numero(linha, kTipo);
+    if (!emBranco(linha, kNumero) && numero(linha, kNumero) == 0 && !emBranco(linha, kTipo) &&
+        tipo != CodigoTipoDocumento::Recibo && tipo != CodigoTipoDocumento::ReciboCartao)
+        return DescreverProblemaCampos({&kNumero}, 10, trechoAparado(linha, kNumero),
+                                       QStringLiteral("só um recibo pode ter o número 0"));
+    return std::nullopt;
+}
+
 std::optional<QString> problemaINMPrestador(const QString& linha) {
     static constexpr CamposDocumento kINM =
         documento(15, "nuINMBasePrestador", "nuINMFilialPrestador", "nuINMDigitoPrestador");
@@ -162,6 +290,46 @@ std::optional<QString> problemaISS(const QString& linha, int secao, const char* 
                                    QStringLiteral("o ISS passa do valor do serviço"));
 }
 
+// The centavos of an amount field, or the hundredths of a rate field, as
+// the file writes them ("-" and digits, or digits); nothing when blank.
+std::optional<qint64> inteiroDoCampo(const QString& linha, const lc::Campo& c) {
+    const QString t = trechoAparado(linha, c);
+    if (t.isEmpty()) return std::nullopt;
+    return t.toLongLong();
+}
+
+// The ISS of an issued invoice of no service, where every store path
+// computes it from the invoice's amount and rate: the editor's grid (amount
+// x rate, whatever the situation) and the general layout of the
+// fiscal-document import (the same, to the centavo). The file carries the
+// amount to the centavo, so the stored ISS of an amount typed with a third
+// decimal may stand one centavo off what the file's amount gives. A rate of
+// 0 is not judged: the editor zeroes the rates of a declaration's invoices
+// and keeps their ISS. An invoice of a service is not judged either: its
+// grid computes the ISS on the rate its cell shows and takes a withheld
+// ISS as typed, and the service layouts of the fiscal-document file store
+// the line's ISS outside situation "P".
+std::optional<QString> problemaISSCalculado(const QString& linha) {
+    static constexpr const lc::Campo& kValor = lc::campo(10, "vlServicoNFiscalEmit");
+    static constexpr const lc::Campo& kAliquota = lc::campo(10, "pcAliquotaISS");
+    static constexpr const lc::Campo& kISS = lc::campo(10, "vlISSNFiscalEmit");
+    if (!emBranco(linha, lc::campo(10, "sqServico"))) return std::nullopt;
+    const auto valor = inteiroDoCampo(linha, kValor);
+    const auto aliquota = inteiroDoCampo(linha, kAliquota);
+    const auto iss = inteiroDoCampo(linha, kISS);
+    if (!valor || !aliquota || !iss || *aliquota <= 0 || *valor < 0) return std::nullopt;
+    // centavos x hundredths / 10^4, to the nearest centavo, in two parts so
+    // that no product passes 2^63.
+    const qint64 calculado = *valor / 10000 * *aliquota + (*valor % 10000 * *aliquota + 5000) / 10000;
+    if (std::llabs(*iss - calculado) <= 1) return std::nullopt;
+    return DescreverProblemaCampos(
+        {&kValor, &kAliquota, &kISS}, 10,
+        trechoAparado(linha, kValor) + QStringLiteral(", ") + trechoAparado(linha, kAliquota) + QStringLiteral(" e ") +
+            trechoAparado(linha, kISS),
+        QStringLiteral("o ISS não é o valor vezes a alíquota (seria %1)")
+            .arg(formatarValor(static_cast<double>(calculado) / 100.0)));
+}
+
 // A declared service's client: none (a per-month kind, a service of other
 // works entered as such), or the CPF or CNPJ the service window validated
 // for every kind it stores a client of, split as it splits them: a CPF's
@@ -169,10 +337,7 @@ std::optional<QString> problemaISS(const QString& linha, int secao, const char* 
 // writes the client: the copy into a new declaration and the upgrade steps
 // leave it as it was.
 bool clienteArmazenavel(qint64 base, int filial, int digito) {
-    if (filial == 0 && base < 1000000000 &&
-        ClassificarCPFCNPJ(DigitosCPFCNPJ(base, 0, digito, true)) == ClasseCPFCNPJ::CPF)
-        return true;
-    return base < 100000000 && ClassificarCPFCNPJ(DigitosCPFCNPJ(base, filial, digito, false)) == ClasseCPFCNPJ::CNPJ;
+    return (base != 0 || filial != 0 || digito != 0) && DocumentoGradeArmazenavel(base, filial, digito);
 }
 
 std::optional<QString> problemaCliente(const QString& linha) {
@@ -245,11 +410,10 @@ QString DescreverProblemaCampos(std::initializer_list<const lc::Campo*> campos, 
 }
 
 bool DocumentoGradeArmazenavel(qint64 base, int filial, int digito) {
-    if (base < 10000000) return true;
-    if (filial == 0 && ValidarCPF(DigitosCPFCNPJ(base, 0, digito, true))) return true;
-    // The document import reads a CNPJ's base from a field of nine digits
-    // and checks its last eight.
-    return ValidarCNPJ(DigitosCPFCNPJ(base % 100000000, filial, digito, false));
+    if (base == 0 && filial == 0 && digito == 0) return true;
+    if (base < 0 || filial < 0 || digito < 0 || digito > 99) return false;
+    if (filial == 0 && base < 1000000000 && ValidarCPF(DigitosCPFCNPJ(base, 0, digito, true))) return true;
+    return base < 100000000 && filial < 10000 && ValidarCNPJ(DigitosCPFCNPJ(base, filial, digito, false));
 }
 
 std::optional<QString> ProblemaValoresIdentificacao(const QString& linha) { return problemaIdentificacao(linha); }
@@ -257,13 +421,18 @@ std::optional<QString> ProblemaValoresIdentificacao(const QString& linha) { retu
 std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero) {
     switch (numero) {
     case 1: return problemaINMContribuinte(linha);
+    case 3: return problemaNumeroContador(linha);
     case 4: return problemaCPFResponsavel(linha);
     case 5:
         return PrimeiroProblema([&] { return problemaCliente(linha); }, [&] { return problemaDatasServico(linha); },
                                 [&] { return problemaAliquotaServico(linha); });
-    case 7: return problemaFornecedor(linha);
+    case 7:
+        return PrimeiroProblema([&] { return problemaData(linha, 7, "dtEmissaoNFiscalMaterial", Limite::AteOMes); },
+                                [&] { return problemaFornecedor(linha); });
     case 8:
         return PrimeiroProblema(
+            [&] { return problemaData(linha, 8, "dtEmissaoNFSubEmp", Limite::AteOMes); },
+            [&] { return problemaData(linha, 8, "dtPagamentoNFSubEmp", Limite::AteOMes, "dtEmissaoNFSubEmp"); },
             [&] { return problemaISS(linha, 8, "vlServicoSubEmp", "vlISSRetidoSubEmp", "flISSRetidoNFSubEmp"); },
             [&] {
                 return problemaDocumentoGrade(
@@ -272,6 +441,8 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
             [&] { return problemaAliquotaPrestador(linha, 8); });
     case 9:
         return PrimeiroProblema(
+            [&] { return problemaData(linha, 9, "dtEmissaoNFiscalRec", Limite::AteOMes); },
+            [&] { return problemaData(linha, 9, "dtPagamentoNFiscalRec", Limite::AteOMes, "dtEmissaoNFiscalRec"); },
             [&] {
                 return problemaISS(linha, 9, "vlServicoNFiscalRec", "vlISSRetidoNFiscalRec", "flISSRetidoNFiscalRec");
             },
@@ -281,9 +452,24 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
                     linha, 9,
                     documento(9, "nuCNPJCPFBasePrestador", "nuCNPJCPFFilialPrestador", "nuCNPJCPFDigitoPrestador"));
             });
-    case 10: return problemaISS(linha, 10, "vlServicoNFiscalEmit", "vlISSNFiscalEmit", nullptr);
+    case 10:
+        return PrimeiroProblema(
+            [&] { return problemaData(linha, 10, "dtEmissaoNFiscalEmit", Limite::NoMes); },
+            [&] { return problemaZerosNotaEmitida(linha); },
+            [&] { return problemaISS(linha, 10, "vlServicoNFiscalEmit", "vlISSNFiscalEmit", nullptr); },
+            [&] { return problemaISSCalculado(linha); },
+            [&] {
+                return problemaDocumentoGrade(
+                    linha, 10,
+                    documento(10, "nuCNPJCPFBaseTomador", "nuCNPJCPFFilialTomador", "nuCNPJCPFDigitoTomador"));
+            },
+            [&] { return problemaData(linha, 10, "dtEmissaoNFSubstituta", Limite::De1998); },
+            [&] { return problemaData(linha, 10, "dtPublicacao", Limite::De1998); });
+    case 11: return problemaData(linha, 11, "dtReducaoZ", Limite::NoMes);
     case 13: return problemaCompensacao(linha);
-    case 15: return problemaINMPrestador(linha);
+    case 15:
+        return PrimeiroProblema([&] { return problemaNumeroPrestador(linha); },
+                                [&] { return problemaINMPrestador(linha); });
     default: return std::nullopt;
     }
 }

@@ -8,17 +8,22 @@
 // a later credit or of more than there was to compensate. They read the
 // line alone, so the writer can run them on a line before it writes it.
 //
-// A number is checked only in the columns where every store path checks
-// it. The taxpayer's CNPJ and registry number, the responsible person's
-// CPF, a material supplier's CNPJ and a declared service's client are
-// always validated (the service window leaves a client it does not check,
-// that of "other works", unwritten); the grids of the documents take a
-// number of another length than a CPF's or a CNPJ's without a check and
-// keep it padded with zeros to a CNPJ (a base below 10,000,000), so there
-// only a number of full length must have its check digits; the provider
-// registry takes a registry number shorter than eleven digits and splits it
-// as typed. The accountant and provider registries take a CPF/CNPJ of any
-// other length unchecked: those columns are not checked.
+// A CPF/CNPJ is checked as the place that stores it checks it. The
+// taxpayer's CNPJ and registry number, the responsible person's CPF, a
+// material supplier's CNPJ and a declared service's client are always
+// validated; the document grids (issued, received and subcontracted
+// invoices) and the fiscal-document import take a CPF of 11 digits or a
+// CNPJ of 14 whose check digits follow, or none; the accountant and
+// provider registries check a number of full length and take a shorter one
+// unchecked, split as typed.
+//
+// A document's dates are bounded as its window bounds them: an issued
+// invoice's emission and a coupon's reduction in the declaration's month, a
+// material, subcontracted or received invoice's emission and payment from
+// 1998 to the end of that month (a payment not before its emission), a
+// substitute invoice's emission and a lost invoice's publication from 1998.
+// An issued invoice of no service carries the ISS of its amount and rate
+// (ProblemaValoresRegistro says where that holds).
 //
 // A service's own rate (H05) is at most 5 % unless it is of construction in
 // another municipality: the window offers the rates of the table Aliquota
@@ -36,7 +41,10 @@
 // and take any rate of a provider of another municipality. No window or
 // import bounds an amount below its field's width, so an amount is checked
 // by its field alone: two amounts swapped, each valid where it lands, stay
-// undetected.
+// undetected unless one is an issued invoice's ISS. A month's totals (H04,
+// H06) are not judged against its documents: the editor recomputes them
+// only when the month is saved, and the typed revenues and the rates it
+// zeroes leave totals of earlier saves beside documents that now give others.
 
 #include "transfer/LayoutArquivoContribuinte.h"
 
@@ -61,9 +69,8 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
 inline constexpr int kAliquotaMaximaCentesimos = 500;
 
 // Whether the three columns of a CPF/CNPJ of a document grid could be
-// stored: a valid CPF (branch 0), a valid CNPJ (of the last eight digits of
-// a base the document import read from nine), or a shorter number padded to
-// a CNPJ (base below 10,000,000).
+// stored: none (all three 0), a valid CPF (branch 0) or a valid CNPJ; the
+// check of every grid and of the fiscal-document import.
 bool DocumentoGradeArmazenavel(qint64 base, int filial, int digito);
 
 // The number a field holds, 0 when blank (a field that passed its own

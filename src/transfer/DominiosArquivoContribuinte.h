@@ -20,10 +20,14 @@
 // columns that a row cannot lack (its keys) and for the codes that every
 // store path fills: a document's situation, a service's kind, the
 // withholding and municipality flags of a received or subcontracted
-// invoice, the flags every insert of a declaration writes, the person type
-// and state of an accountant. A code that a path leaves Null stays
-// optional: a column an upgrade step added without a fill, a flag written
-// for one service type only, a field the earlier layout of the file lacks.
+// invoice, the flags of a declaration that change its figures, the state of
+// an accountant. A code that a path leaves Null stays optional: a column an
+// upgrade step added without a fill, a flag written for one service type
+// only, a field the earlier layout of the file lacks, and a column the
+// first schema left without a default where a blank changes no figure and
+// nothing the municipality receives (the registry's "declaration delivered"
+// flag, read blank as "N"; the accountant's person type, which the number
+// tells; the declaration's "address changed" flag).
 
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/CodigosDeducao.h"
@@ -92,6 +96,7 @@ inline constexpr Codigo kTiposServico[] = {
 inline constexpr Codigo kTiposDeducaoMaterial[] = {TipoDeducaoMaterial::Mapas, TipoDeducaoMaterial::NaoAplicavel};
 inline constexpr Codigo kTiposServicoPublicidade[] = {TipoServicoPublicidade::Producao,
                                                       TipoServicoPublicidade::Veiculacao};
+inline constexpr Codigo kOperacoesMaterial[] = {OperacaoMaterial::Aquisicao, OperacaoMaterial::Transferencia};
 inline constexpr Codigo kMunicipiosPrestador[] = {CodigoMunicipio::Orvalina, CodigoMunicipio::Outros};
 // Every situation an invoice may be stored with, those no list offers too.
 inline constexpr Codigo kSituacoesNotaFiscal[] = {
@@ -134,7 +139,7 @@ inline constexpr Dominio kDominiosH01[] = {
     chave("nuINMBase"), chave("nuINMFilial"), chave("nuINMDigito"), livre("nmFantasia"), livre("nuTelefone"),
     livre("nuFax"), codigoChave("stTipoPessoa", kTiposPessoaContribuinte), livre("dsEndereco"), livre("dsEdificio"),
     livre("dsComplemento"), livre("dsBairro"), cep("nuCEP"), livre("nuEndereco"), livre("dsEmail"),
-    codigoChave("stTipoServicoPrestado", kTiposServicoPrestado), codigoChave("flExisteDeclaracaoGravada", kSimNao),
+    codigoChave("stTipoServicoPrestado", kTiposServicoPrestado), codigo("flExisteDeclaracaoGravada", kSimNao),
     livre("dthabilitadoNFS"),
 };
 
@@ -144,7 +149,7 @@ inline constexpr Dominio kDominiosH02[] = {
 };
 
 inline constexpr Dominio kDominiosH03[] = {
-    chave("nuCRCBase"), chave("nuCRCDigito"), codigoChave("sgUFCRC", kUFs), codigoChave("stTipoPessoa", kTiposPessoa),
+    chave("nuCRCBase"), chave("nuCRCDigito"), codigoChave("sgUFCRC", kUFs), codigo("stTipoPessoa", kTiposPessoa),
     livre("nmContador"), livre("dsEndereco"), livre("dsEdificio"), livre("dsComplemento"), livre("nuEndereco"),
     livre("dsBairro"), cep("nuCEP"), livre("dsMunicipio"), codigoChave("sgUF", kUFs), livre("nuTelefone"),
     livre("nuFax"), livre("dsEmail"), livre("nuCNPJCPFBaseContador"), livre("nuCNPJCPFFilialContador"),
@@ -178,7 +183,7 @@ inline constexpr Dominio kDominiosH04[] = {
     livre("nmResponsavelInformacao"),
     livre("nuTelefoneResponsavel"),
     livre("cdQualificacao"),
-    codigoChave("flEnderecoDiferenteDecAnterior", kSimNao),
+    codigo("flEnderecoDiferenteDecAnterior", kSimNao),
     codigoChave("stTipoServicoPrestado", kTiposServicoPrestado),
     codigo("flEstimativaCupomFiscal", kSimNao),
     codigo("flEstimativaMovEconomico", kSimNao),
@@ -220,9 +225,9 @@ inline constexpr Dominio kDominiosH07[] = {
     livre("cdSerieNFiscalMaterial"), livre("cdSubSerieNFiscalMaterial"), livre("vlMaterial"),
     livre("dsRazaoSocialFornecedor"), livre("nuCNPJBaseFornecedor"), livre("nuCNPJFilialFornecedor"),
     livre("nuCNPJDigitoFornecedor"), ano("aaRef"), mes("mmRef"),
-    // Any letter: the fiscal-document import stores the file's operation
-    // letter with no rule but that it is not blank, and so does the grid.
-    livre("stOperacao"), livre("vlMaterialAplicado"),
+    // A (acquisition) or T (transfer), the two operations the grid offers and
+    // the only ones the declaration's figures know.
+    codigo("stOperacao", kOperacoesMaterial), livre("vlMaterialAplicado"),
 };
 
 inline constexpr Dominio kDominiosH08[] = {
@@ -233,9 +238,8 @@ inline constexpr Dominio kDominiosH08[] = {
     livre("nuCNPJCPFDigitoSubEmp"), codigoChave("flMunicipioPrestador", kMunicipiosPrestador),
     codigo("stTipoServicoPublicidade", kTiposServicoPublicidade), comSinal("pcAliquotaISS"),
     livre("dtPagamentoNFSubEmp"), livre("vlServicoAplicado"),
-    // Any letter: the fiscal-document import stores a publicity line's
-    // Simples Nacional answer upper-cased with no rule, and the grid "S" or "N".
-    livre("FLPrestadorSimplesNacional"),
+    // The grid's "S" or "N".
+    codigo("FLPrestadorSimplesNacional", kSimNao),
 };
 
 inline constexpr Dominio kDominiosH09[] = {

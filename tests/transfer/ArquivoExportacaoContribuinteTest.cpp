@@ -175,7 +175,7 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
             "022333444" "0001" "81" "2024" "01" " " "000000000000100",
         "H0800001",
         "L" "000000007" "2024" "01" "11/01/2024" + R("U", 5) + R("a", 5) + "0000000055" "01" "000000000030000" "S"
-            "000000000001500" + R("Sub Ltda", 100) + "033444555" "0001" "81" "ORV" " " "0500" "10/02/2024" "000000000030000" "S",
+            "000000000001500" + R("Sub Ltda", 100) + "033444555" "0001" "81" "ORV" " " "0500" "20/01/2024" "000000000030000" "S",
         "H0900001",
         "L" "2024" "01" "12/01/2024" + R("B", 5) + B(5) + "0000000077" "02" "000000000010000" "N" "0000"
             "000000000000000" "033444555" "0001" "81" "OUT" + B(10) + "N",
@@ -195,7 +195,7 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
         "L" "2024" "01" "000000003" "000000000014784",
         "H1500002",
         "L" + R("Sub Ltda", 100) + "J" "033444555" "0001" "81" "000000" "000" "00" "ORV",
-        "L" + R("Sub Filial Outra", 100) + "J" "033444555" "0001" "99" "000123" "001" "09" "OUT",
+        "L" + R("Sub Filial Outra", 100) + "J" "033444555" "0001" "01" "000123" "001" "09" "OUT",
         "F00035",
     };
     const QStringList gravadas = win1252::separarLinhas(lerBytes(*caminho));
@@ -284,12 +284,13 @@ TEST_F(ArquivoExportacaoTest, DoisContribuintesComOMesmoINM) {
                 comChave(chave, {{"sqServico", sq}, {"aaRef", 2024}, {"mmRef", sq - 6}}));
         inserir(db(), "ProfissionaisHabilitados",
                 comChave(chave, {{"aaRef", 2024}, {"mmRef", sq - 6}, {"nuProfissionaisHabilitados", sq}}));
-        inserirPrestador(db(), QString::fromLatin1(nome), 5000000 + sq, 1, 0);
+        const int digito = CalcularDigitoCNPJ(PreencherZeros(5000000 + sq, 8) + QStringLiteral("0001")).toInt();
+        inserirPrestador(db(), QString::fromLatin1(nome), 5000000 + sq, 1, digito);
         inserir(db(), "NotaFiscalRecebida",
                 comChave(chave, {{"aaRef", 2024}, {"mmRef", sq - 6}, {"dtEmissaoNFiscalRec", "2024-01-01"},
                                  {"nuNotaFiscalRec", sq}, {"cdTipoDocumento", 1}, {"flISSRetidoNFiscalRec", "N"},
                                  {"flMunicipioPrestador", "OUT"}, {"nuCNPJCPFBasePrestador", 5000000 + sq},
-                                 {"nuCNPJCPFFilialPrestador", 1}}));
+                                 {"nuCNPJCPFFilialPrestador", 1}, {"nuCNPJCPFDigitoPrestador", digito}}));
     }
 
     // Their files have the same name: each goes to a folder of its own.
@@ -638,6 +639,8 @@ TEST_F(ArquivoExportacaoTest, PropriedadeSobreDadosAleatorios) {
             const bool comCPF = g.ate(2);
             d.insert(QStringLiteral("nuCPFBaseResponsavel"), comCPF ? QVariant(111444787) : QVariant());
             d.insert(QStringLiteral("nuCPFDigitoResponsavel"), comCPF ? QVariant(7) : QVariant());
+            // The qualification is one of the box's list, or none.
+            d.insert(QStringLiteral("cdQualificacao"), g.ate(3) ? QVariant(1 + g.ate(8)) : QVariant());
             for (const lc::Campo& c : lc::secao(4).campos)
                 if (!d.contains(QString::fromLatin1(c.coluna))) d.insert(QString::fromLatin1(c.coluna), g.valor(c, cabe));
             inserir(db(), "Declaracao", d);

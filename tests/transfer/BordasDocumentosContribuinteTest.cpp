@@ -53,6 +53,8 @@ constexpr int kPreEscola = 8512100;  // the activity of the education rate of 2 
 const QString kCNPJ = cnpj(QStringLiteral("223334440001"));
 const QString kMaior = QStringLiteral("999.999.999.999,99");  // the widest amount a box takes
 
+CamposServico obra(const QString& aliquota);
+
 // The rate list of the rules, without the série table's rules.
 ConsultasRegrasNota consultasAliquota() {
     ConsultasRegrasNota c;
@@ -198,6 +200,27 @@ protected:
         const auto gravado = GravarArquivoExportacaoContribuinte(db(), chave, saida, opcoes);
         ASSERT_TRUE(gravado.has_value()) << (msgs.shown().size() > antes ? msgs.last().texto.toStdString() : "");
         caminho = *gravado;
+    }
+
+    // A publicity service declared in March, as its window saves it, and the
+    // state of a fiscal-document import into it.
+    EstadoImportacao servicoDePublicidade() {
+        const ChaveDeclaracao marco = contribuinte(QStringLiteral("PP"), 3);
+        CamposServico c = obra(QStringLiteral("5"));
+        c.indiceDeducao = -1;
+        c.documentoCliente = QStringLiteral("11.222.333/0001-81");
+        return estadoServico(marco, servico(marco, c), QStringLiteral("PP"), 5);
+    }
+
+    // A production line of such a file: a provider of another municipality
+    // known by its CPF, of a service of "veiculação".
+    static QString producaoDePublicidade() {
+        return Linha(100, 2)
+            .campo(1, 100, linhas::subEmpreitada(100))
+            .campo(71, 9, QStringLiteral("529982247")).campo(80, 4, QStringLiteral("0000"))
+            .campo(84, 2, QStringLiteral("25")).campo(86, 3, QStringLiteral("OUT"))
+            .campo(99, 1, QStringLiteral("V"))
+            .texto();
     }
 
     // Exports the taxpayer, imports the file into a fresh database and
@@ -443,13 +466,13 @@ TEST_F(BordasDocumentosContribuinteTest, ProfissionaisDaSociedadeUniprofissional
 }
 
 // The documents a fiscal-document file brings into a declaration: issued
-// invoices of a buyer whose CNPJ base fills the file's nine digits, services
-// taken retained from providers of both municipalities, of a CPF and of a
-// nine-digit base, and coupons of the widest numbers.
+// invoices of a buyer by a CNPJ, services taken retained from providers of
+// both municipalities, of a CPF and of a CNPJ, and coupons of the widest
+// numbers.
 TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeDocumentosFiscais) {
     const ChaveDeclaracao marco = contribuinte(QStringLiteral("SG"), 3);
     const QStringList emitidas{LinhaNota().numero(QStringLiteral("9999999999")),
-                               LinhaNota().tomador(QStringLiteral("911444777"), QStringLiteral("0001"), QStringLiteral("61")),
+                               LinhaNota().tomador(QStringLiteral("011444777"), QStringLiteral("0001"), QStringLiteral("61")),
                                LinhaNota().numero(QStringLiteral("0000000001")).tomador(QStringLiteral("529982247"),
                                                                                       QStringLiteral("0000"), QStringLiteral("25")),
                                // Cancelled and lost: the file's activity and buyer come with them.
@@ -475,7 +498,7 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeDocumentosFiscais)
     };
     const QStringList recebidas{
         linhas::recebida(),
-        retida(QStringLiteral("911444777"), QStringLiteral("0001"), QStringLiteral("61"), QStringLiteral("OUT"), QStringLiteral("0500"),
+        retida(QStringLiteral("011444777"), QStringLiteral("0001"), QStringLiteral("61"), QStringLiteral("OUT"), QStringLiteral("0500"),
                QStringLiteral("999999999899998")),
         retida(QStringLiteral("529982247"), QStringLiteral("0000"), QStringLiteral("25"), QStringLiteral("ORV"), QStringLiteral("0200"),
                QStringLiteral("000000000000001"))};
@@ -504,7 +527,7 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeUmServicoDeclarado
     const QString sub = Linha(99, 3)
                             .campo(1, 99, linhas::subEmpreitada())
                             .campo(36, 15, QStringLiteral("999999999999999"))
-                            .campo(71, 9, QStringLiteral("911444777")).campo(80, 4, QStringLiteral("0001"))
+                            .campo(71, 9, QStringLiteral("011444777")).campo(80, 4, QStringLiteral("0001"))
                             .campo(84, 2, QStringLiteral("61")).campo(86, 3, QStringLiteral("OUT"))
                             .texto();
     importarDocumentos(estado, {{1, {linhas::notaServico(234)}}, {2, {linhas::material()}}, {3, {sub}}});
@@ -516,27 +539,54 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeUmServicoDeclarado
 
 // The productions a fiscal-document file brings into a declared publicity
 // service: a provider of another municipality known by its CPF, and a
-// Simples Nacional answer that the file's publicity lines carry unchecked.
+// Simples Nacional answer typed in lower case, which the import stores as
+// the grid's capital.
 TEST_F(BordasDocumentosContribuinteTest, ProducaoDoArquivoDeUmServicoDePublicidade) {
-    const ChaveDeclaracao marco = contribuinte(QStringLiteral("PP"), 3);
-    CamposServico c = obra(QStringLiteral("5"));
-    c.indiceDeducao = -1;
-    c.documentoCliente = QStringLiteral("11.222.333/0001-81");
-    const qint64 sq = servico(marco, c);
-    const EstadoImportacao estado = estadoServico(marco, sq, QStringLiteral("PP"), 5);
-    const QString producao = Linha(100, 2)
-                                 .campo(1, 100, linhas::subEmpreitada(100))
-                                 .campo(71, 9, QStringLiteral("529982247")).campo(80, 4, QStringLiteral("0000"))
-                                 .campo(84, 2, QStringLiteral("25")).campo(86, 3, QStringLiteral("OUT"))
-                                 .campo(99, 1, QStringLiteral("V"))
-                                 .campo(100, 1, QStringLiteral("x"))
-                                 .texto();
+    const EstadoImportacao estado = servicoDePublicidade();
+    const QString producao = Linha(100, 2).campo(1, 100, producaoDePublicidade()).campo(100, 1, QStringLiteral("s")).texto();
     importarDocumentos(estado, {{1, {linhas::notaServico(234)}}, {2, {linhas::subEmpreitada(100), producao}}});
     ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 2);
     ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM NotaServicoSubEmpreitado WHERE FLPrestadorSimplesNacional "
-                                         "= 'X' AND stTipoServicoPublicidade = 'V'")).toInt(),
+                                         "= 'S' AND stTipoServicoPublicidade = 'V'")).toInt(),
               1);
     idaEVolta();
+}
+
+// What the fiscal-document import stored that no grid stores (a CNPJ whose
+// base fills the file's nine digits, a Simples Nacional answer other than S
+// or N): the export refuses the taxpayer naming the row and the field, and
+// writes no file, as the import would refuse the line.
+TEST_F(BordasDocumentosContribuinteTest, WhatOnlyTheDocumentImportStoredStopsTheExportNamingTheRow) {
+    const EstadoImportacao estado = servicoDePublicidade();
+    const QString producao = producaoDePublicidade();
+    const struct {
+        const char* nome;
+        QString linha;
+        QString recusa;
+    } casos[] = {
+        {"a nine-digit base", Linha(100, 2).campo(1, 100, producao).campo(71, 9, QStringLiteral("911444777"))
+                                  .campo(80, 4, QStringLiteral("0001")).campo(84, 2, QStringLiteral("61")).texto(),
+         QStringLiteral("campos nuCNPJCPFBaseSubEmp, nuCNPJCPFFilialSubEmp e nuCNPJCPFDigitoSubEmp da seção H08 com "
+                        "\"911.444.777/0001-61\": os dígitos verificadores do CPF/CNPJ não conferem")},
+        {"a Simples Nacional answer X", Linha(100, 2).campo(1, 100, producao).campo(100, 1, QStringLiteral("x")).texto(),
+         QStringLiteral("O valor \"X\" do campo FLPrestadorSimplesNacional (registro H08, linha 1 da seção, nota")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        db().execute(QStringLiteral("DELETE FROM NotaServicoSubEmpreitado"));
+        db().execute(QStringLiteral("DELETE FROM NotaFiscalEmitida"));
+        importarDocumentos(estado, {{1, {linhas::notaServico(234)}}, {2, {caso.linha}}});
+        ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
+        const QString saida = pasta() + QStringLiteral("/recusa");
+        QDir().mkpath(saida);
+        try {
+            GravarArquivoExportacaoContribuinte(db(), chave, saida, {QDate(2024, 12, 15), {}});
+            ADD_FAILURE() << "exported";
+        } catch (const ErroExportacao& e) {
+            EXPECT_TRUE(e.texto().contains(caso.recusa)) << e.texto().toStdString();
+        }
+        EXPECT_TRUE(QDir(saida).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 // Totals the file cannot carry: two services taken, each of the widest

@@ -44,13 +44,10 @@ struct Codigo {
 const Codigo kObrigatorios[] = {
     {1, "stTipoPessoa", "the registry and the editor write J or O"},
     {1, "stTipoServicoPrestado", "the registry and the editor require a service type"},
-    {1, "flExisteDeclaracaoGravada", "N on insert, S once a declaration file is written"},
     {3, "sgUFCRC", "a key of the accountant"},
-    {3, "stTipoPessoa", "the accountant registry writes F or J"},
     {3, "sgUF", "the accountant registry requires the state"},
     {4, "flRetificadora", "every insert of a declaration writes it, every save keeps it"},
     {4, "flSemMovimento", "the same"},
-    {4, "flEnderecoDiferenteDecAnterior", "the same"},
     {4, "stTipoServicoPrestado", "the taxpayer's type, which its registry requires"},
     {5, "stTipoServico", "the service window requires a kind"},
     {8, "flISSRetidoNFSubEmp", "the deduction map and the document import require it"},
@@ -64,7 +61,11 @@ const Codigo kObrigatorios[] = {
 
 // Codes a store path leaves Null.
 const Codigo kOpcionais[] = {
+    {1, "flExisteDeclaracaoGravada", "the first schema gives no default and no step fills it; the registry reads "
+                                     "a blank as N"},
     {2, "flAtividadePrincipal", "a Null loads as the principal activity"},
+    {3, "stTipoPessoa", "the first schema gives no default; the number tells the person, and no figure follows it"},
+    {4, "flEnderecoDiferenteDecAnterior", "the first schema gives no default; no figure follows it"},
     {4, "sgUFCRC", "a declaration without an accountant"},
     {4, "flEstimativaCupomFiscal", "an upgrade step added the column without a fill"},
     {4, "flEstimativaMovEconomico", "the same"},

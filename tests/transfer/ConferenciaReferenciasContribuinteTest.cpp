@@ -27,6 +27,7 @@ TabelasReferencia tabelas() {
     t.tiposDocumento = {1};
     t.motivosCancelamento = {1};
     t.motivosCompensacao = {1};
+    t.qualificacoes = {1, 2, 3, 4, 5, 6, 7, 8};
     return t;
 }
 
@@ -103,6 +104,11 @@ TEST(ConferenciaReferenciasContribuinte, NamesTheFirstLineThatPointsAtNothing) {
         {"an issued invoice whose buyer is no number a grid stores", {{kEmitida, 89, "18"}},
          "linha 23: campos nuCNPJCPFBaseTomador, nuCNPJCPFFilialTomador e nuCNPJCPFDigitoTomador da seção H10 com "
          "\"98.765.432/0002-18\": os dígitos verificadores do CPF/CNPJ não conferem"},
+        {"a declaration whose qualification is no code of the table", {{9, 259, "99"}},
+         "linha 9: campo cdQualificacao da seção H04 com \"99\": a qualificação não está na tabela Qualificacao"},
+        {"a declaration of qualification 00", {{9, 259, "00"}},
+         "linha 9: campo cdQualificacao da seção H04 com \"00\": a qualificação não está na tabela Qualificacao"},
+        {"a declaration without qualification", {{9, 259, "  "}}, nullptr},
         {"a coupon of a month without declaration", {{kCupom, 100, "04"}},
          "linha 25: campos aaRef e mmRef da seção H11 com \"04/2024\": nenhuma declaração dessa competência vem "
          "antes na seção H04"},
@@ -152,6 +158,7 @@ TEST_F(ReferenciasImportacaoTest, TheLocalTablesHoldWhatAGenuineFileNames) {
     EXPECT_FALSE(t.atividades.contains(5000));
     EXPECT_TRUE(t.tiposDocumento.contains(1));
     EXPECT_TRUE(t.motivosCompensacao.contains(1));
+    EXPECT_EQ(t.qualificacoes, (QSet<qint64>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_FALSE(t.motivosCancelamento.isEmpty());
 }
 

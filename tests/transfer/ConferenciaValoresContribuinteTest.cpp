@@ -81,13 +81,40 @@ TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneD
         {"a service that ends before it starts", 5, trocar(servico(900), 435, QStringLiteral("31/12/2023")),
          "campos dtInicio e dtFinal da seção H05 com \"01/01/2024 e 31/12/2023\": o serviço termina antes de "
          "começar"},
+        {"the genuine accountant", 3, contador(), nullptr},
+        {"an accountant's CPF of wrong check digits", 3, trocar(contador(), 407, QStringLiteral("00")),
+         "campos nuCNPJCPFBaseContador, nuCNPJCPFFilialContador e nuCNPJCPFDigitoContador da seção H03 com "
+         "\"111.444.777-00\": os dígitos verificadores do CPF/CNPJ não conferem"},
+        {"an accountant's number typed short (\"12345\")", 3,
+         trocar(trocar(contador(), 394, QStringLiteral("000012345")), 407, QStringLiteral("45")), nullptr},
+        {"an accountant's CNPJ under a natural person", 3,
+         trocar(trocar(trocar(contador(), 394, QStringLiteral("011222333")), 403, QStringLiteral("0001")), 407,
+                QStringLiteral("81")),
+         "campos nuCNPJCPFBaseContador, nuCNPJCPFFilialContador e nuCNPJCPFDigitoContador da seção H03 com "
+         "\"11.222.333/0001-81\": os dígitos verificadores do CPF/CNPJ não conferem"},
+        {"an accountant's CNPJ without a person type", 3,
+         trocar(trocar(trocar(trocar(contador(), 394, QStringLiteral("011222333")), 403, QStringLiteral("0001")), 407,
+                       QStringLiteral("81")),
+                14, QStringLiteral(" ")),
+         nullptr},
         {"the genuine material invoice", 7, notaMaterial(900), nullptr},
+        {"a material invoice of 1997", 7, trocar(notaMaterial(900), 11, QStringLiteral("31/12/1997")),
+         "campo dtEmissaoNFiscalMaterial da seção H07 com \"31/12/1997\": a data deve ser a partir de 01/01/1998"},
+        {"a material invoice of 1998", 7, trocar(notaMaterial(900), 11, QStringLiteral("01/01/1998")), nullptr},
         {"a supplier's CNPJ of wrong check digits", 7, trocar(notaMaterial(900), 169, QStringLiteral("18")),
          "campos nuCNPJBaseFornecedor, nuCNPJFilialFornecedor e nuCNPJDigitoFornecedor da seção H07 com "
          "\"33.444.555/0001-18\": os dígitos verificadores do CNPJ não conferem"},
         {"the genuine subcontracted invoice", 8, notaSubEmpreitada(900), nullptr},
-        {"a subcontractor typed short in the grid", 8,
-         trocar(notaSubEmpreitada(900), 180, QStringLiteral("001222333")), nullptr},
+        {"a subcontractor's base and branch swapped", 8,
+         trocar(trocar(notaSubEmpreitada(900), 180, QStringLiteral("000000001")), 189, QStringLiteral("1122")),
+         "campos nuCNPJCPFBaseSubEmp, nuCNPJCPFFilialSubEmp e nuCNPJCPFDigitoSubEmp da seção H08 com "
+         "\"00.000.001/1122-81\": os dígitos verificadores do CPF/CNPJ não conferem"},
+        {"a subcontracted invoice emitted at the end of its month", 8,
+         trocar(notaSubEmpreitada(900), 17, QStringLiteral("31/01/2024")), nullptr},
+        {"a subcontracted invoice emitted after its month", 8,
+         trocar(notaSubEmpreitada(900), 17, QStringLiteral("01/02/2024")),
+         "campo dtEmissaoNFSubEmp da seção H08 com \"01/02/2024\": a data deve ser até o fim do mês da declaração "
+         "(31/01/2024)"},
         {"a subcontractor's full CNPJ of wrong check digits", 8, trocar(notaSubEmpreitada(900), 193, QStringLiteral("18")),
          "campos nuCNPJCPFBaseSubEmp, nuCNPJCPFFilialSubEmp e nuCNPJCPFDigitoSubEmp da seção H08 com "
          "\"11.222.333/0001-18\": os dígitos verificadores do CPF/CNPJ não conferem"},
@@ -122,7 +149,49 @@ TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneD
         {"a retained ISS above the received service", 9, trocar(notaRecebida(), 60, QStringLiteral("000000000045679")),
          "campos vlServicoNFiscalRec e vlISSRetidoNFiscalRec da seção H09 com \"000000000045678 e "
          "000000000045679\": o ISS passa do valor do serviço"},
+        {"a received invoice paid before its emission", 9, trocar(notaRecebida(), 93, QStringLiteral("11/01/2024")),
+         "campos dtEmissaoNFiscalRec e dtPagamentoNFiscalRec da seção H09 com \"12/01/2024 e 11/01/2024\": a data de "
+         "pagamento é anterior à de emissão"},
         {"the genuine issued invoice", 10, notaEmitida(900), nullptr},
+        {"an issued invoice of another month", 10, trocar(notaEmitida(900), 2, QStringLiteral("15/01/9999")),
+         "campo dtEmissaoNFiscalEmit da seção H10 com \"15/01/9999\": a data deve ser do mês da declaração "
+         "(02/2024)"},
+        {"an issued invoice of activity 0", 10, trocar(notaEmitida(900), 69, QStringLiteral("0000000")),
+         "campo cdAtividade da seção H10 com \"0000000\": uma nota fiscal que não foi cancelada nem extraviada tem "
+         "atividade"},
+        {"a cancelled invoice of activity 0", 10,
+         trocar(trocar(notaEmitida(900), 69, QStringLiteral("0000000")), 34, QStringLiteral("C")), nullptr},
+        {"an issued invoice numbered 0", 10, trocar(notaEmitida(900), 22, QStringLiteral("0000000000")),
+         "campo nuNotaFiscalEmit da seção H10 com \"0000000000\": só um recibo pode ter o número 0"},
+        {"a receipt numbered 0", 10,
+         trocar(trocar(notaEmitida(900), 22, QStringLiteral("0000000000")), 32, QStringLiteral("06")), nullptr},
+        {"an issued invoice's buyer with base and branch swapped", 10,
+         trocar(trocar(notaEmitida(900), 76, QStringLiteral("000000002")), 85, QStringLiteral("8765")),
+         "campos nuCNPJCPFBaseTomador, nuCNPJCPFFilialTomador e nuCNPJCPFDigitoTomador da seção H10 com "
+         "\"00.000.002/8765-79\": os dígitos verificadores do CPF/CNPJ não conferem"},
+        {"an issued invoice without a buyer", 10, trocar(notaEmitida(900), 76, QString(15, QLatin1Char(' '))), nullptr},
+        {"an issued invoice of no service whose ISS is amount x rate", 10,
+         trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), nullptr},
+        {"an issued invoice of no service with amount and rate swapped", 10,
+         trocar(trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 35,
+                       QStringLiteral("050000000000010")),
+                50, QStringLiteral("0037")),
+         "campos vlServicoNFiscalEmit, pcAliquotaISS e vlISSNFiscalEmit da seção H10 com \"050000000000010, 0037 e "
+         "000000000005000\": o ISS não é o valor vezes a alíquota (seria 1.850.000.000,00)"},
+        {"an issued invoice of no service whose ISS is one centavo off", 10,
+         trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 54, QStringLiteral("000000000005001")),
+         nullptr},
+        {"an issued invoice of no service whose ISS is two centavos off", 10,
+         trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 54, QStringLiteral("000000000005002")),
+         "campos vlServicoNFiscalEmit, pcAliquotaISS e vlISSNFiscalEmit da seção H10 com \"000000000100000, 0500 e "
+         "000000000005002\": o ISS não é o valor vezes a alíquota (seria 50,00)"},
+        {"an issued invoice of no service at rate 0 keeps its ISS", 10,
+         trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 50, QStringLiteral("0000")), nullptr},
+        {"an issued invoice of a service whose ISS was typed", 10,
+         trocar(notaEmitida(900), 54, QStringLiteral("000000000004000")), nullptr},
+        {"a coupon of another month", 11, trocar(cupom(900), 2, QStringLiteral("16/03/2024")),
+         "campo dtReducaoZ da seção H11 com \"16/03/2024\": a data deve ser do mês da declaração (02/2024)"},
+        {"the genuine coupon", 11, cupom(900), nullptr},
         {"an issued invoice's ISS above its amount", 10, trocar(notaEmitida(900), 54, QStringLiteral("000000000100001")),
          "campos vlServicoNFiscalEmit e vlISSNFiscalEmit da seção H10 com \"000000000100000 e 000000000100001\": o "
          "ISS passa do valor do serviço"},
@@ -135,6 +204,12 @@ TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneD
          "campos aaRefCompensacao, mmRefCompensacao, aaRef e mmRef da seção H13 com \"02/2024 e 01/2024\": o "
          "crédito é posterior à declaração"},
         {"the genuine provider", 15, prestador(), nullptr},
+        // (Check digits 18 would read as the short "1122233300018".)
+        {"a provider's CNPJ of wrong check digits", 15, trocar(prestador(), 116, QStringLiteral("28")),
+         "campos nuCNPJCPFBasePrestador, nuCNPJCPFFilialPrestador e nuCNPJCPFDigitoPrestador da seção H15 com "
+         "\"11.222.333/0001-28\": os dígitos verificadores do CPF/CNPJ não conferem"},
+        {"a provider's number typed short (\"112223330\")", 15,
+         trocar(trocar(prestador(), 112, QStringLiteral("0000")), 116, QStringLiteral("30")), nullptr},
         {"a provider without INM", 15, trocar(prestador(), 118, QStringLiteral("00000000000")), nullptr},
         {"a provider's INM typed short", 15,
          trocar(prestador(), 118,
@@ -153,16 +228,33 @@ TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneD
     }
 }
 
-// The grids keep a number shorter than a CNPJ padded with zeros, unchecked;
-// a number of full length has its check digits.
-TEST(ConferenciaValoresContribuinte, AGridsNumberIsCheckedOnlyAtFullLength) {
-    EXPECT_TRUE(DocumentoGradeArmazenavel(0, 0, 0));
-    EXPECT_TRUE(DocumentoGradeArmazenavel(9999999, 9999, 99));  // 13 digits typed
-    EXPECT_TRUE(DocumentoGradeArmazenavel(111444777, 0, 35));   // a CPF
-    EXPECT_TRUE(DocumentoGradeArmazenavel(11222333, 1, 81));    // a CNPJ
-    EXPECT_TRUE(DocumentoGradeArmazenavel(911222333, 1, 81));   // its base as the document import may read it
-    EXPECT_FALSE(DocumentoGradeArmazenavel(11222333, 1, 18));
-    EXPECT_FALSE(DocumentoGradeArmazenavel(111444777, 0, 53));
+// The grids and the fiscal-document import take a CPF of 11 digits or a
+// CNPJ of 14 with their check digits, or no number: a number whose check
+// digits fail is refused whatever its length.
+TEST(ConferenciaValoresContribuinte, AGridsNumberIsAValidCPFOrCNPJOrNone) {
+    struct Numero {
+        qint64 base;
+        int filial;
+        int digito;
+        bool armazenavel;
+        const char* nome;
+    };
+    const Numero numeros[] = {
+        {0, 0, 0, true, "no number"},
+        {111444777, 0, 35, true, "a CPF"},
+        {11222333, 1, 81, true, "a CNPJ"},
+        {11222333, 0, CalcularDigitoCNPJ(QStringLiteral("112223330000")).toInt(), true, "a CNPJ of branch 0"},
+        {9999999, 9999, 99, false, "13 digits typed"},
+        {101122, 2333, 81, false, "a CNPJ's base and branch swapped"},
+        {911222333, 1, 81, false, "a base of nine digits before a branch"},
+        {11222333, 1, 18, false, "a CNPJ of wrong check digits"},
+        {111444777, 0, 53, false, "a CPF of wrong check digits"},
+        {-11222333, 1, 81, false, "a negative base"},
+    };
+    for (const Numero& n : numeros) {
+        SCOPED_TRACE(n.nome);
+        EXPECT_EQ(DocumentoGradeArmazenavel(n.base, n.filial, n.digito), n.armazenavel);
+    }
 }
 
 }  // namespace

@@ -81,6 +81,15 @@ protected:
         return texto;
     }
 
+    // The refusal of the full taxpayer changed by `sql` (one parameter,
+    // `valor`), each case `n` in a database of its own.
+    QString recusaDoCompletoAlterado(const char* sql, const QVariant& valor, int n) {
+        origem = abrirOutroBanco(QStringLiteral("recusa%1.mdb").arg(n));
+        preencherContribuinteCompleto(*origem, kA);
+        origem->execute(QLatin1String(sql), {valor});
+        return recusaExportacao(*origem);
+    }
+
     void voltaAoMesmoArquivo(const QString& primeiro);
 };
 
@@ -284,24 +293,86 @@ TEST_F(IdaVoltaContribuinteTest, ARowTheImportWouldRefuseStopsTheExport) {
     int i = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.sql);
-        // Each case in a database of its own.
-        origem = abrirOutroBanco(QStringLiteral("recusa%1.mdb").arg(++i));
-        preencherContribuinteCompleto(*origem, kA);
-        origem->execute(QLatin1String(c.sql), {c.valor});
-        EXPECT_EQ(recusaExportacao(*origem), c.texto);
+        EXPECT_EQ(recusaDoCompletoAlterado(c.sql, c.valor, ++i), c.texto);
     }
 }
 
-// The fiscal-document import stores a material invoice's operation letter
-// with no rule but that it is not blank: such a letter travels.
-TEST_F(IdaVoltaContribuinteTest, AnyOperationLetterOfAMaterialInvoiceTravels) {
+// A rate stored with three decimals by an earlier version would arrive
+// rounded, another rate, on the other computer: the export refuses it,
+// naming the row and where to type it again, and writes no file. A document
+// whose number does not fit is named by that number, in digits.
+TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStopsTheExport) {
+    const struct {
+        const char* sql;
+        QVariant valor;
+        QString texto;
+    } casos[] = {
+        {"UPDATE NotaFiscalEmitida SET pcAliquotaISS = ?", 2.345,
+         QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H10, linha 1 da seção, nota 1001, "
+                        "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas: arredondada, ela "
+                        "chegaria mudada ao outro computador. Abra esse documento na declaração e digite de novo a sua "
+                        "alíquota, com duas casas decimais.")},
+        {"UPDATE DeclaracaoServicoPrestado SET pcAliquotaISS = ? WHERE mmRef = 1", 2.345,
+         QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H06, linha 1 da seção, serviço 7, "
+                        "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas: arredondada, ela "
+                        "chegaria mudada ao outro computador.")},
+        {"UPDATE CupomEmitido SET pcAliquotaISS = ?", 4.999,
+         QStringLiteral("A alíquota 4,999 do campo pcAliquotaISS (registro H11, linha 1 da seção, declaração "
+                        "01/2024) tem mais de duas casas decimais")},
+        {"UPDATE ProfissionaisHabilitados SET nuProfissionaisHabilitados = ?", -3,
+         QStringLiteral("O valor \"-3\" do campo nuProfissionaisHabilitados (registro H14, linha 1 da seção, "
+                        "declaração 01/2024) não pode ser negativo: o campo não tem sinal.")},
+        {"UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = ?", -1000000000.0,
+         QStringLiteral("O valor \"-1000000000\" do campo nuNotaFiscalEmit (registro H10, linha 1 da seção, nota "
+                        "-1000000000, declaração 01/2024) não cabe em 10 posições.")},
+    };
+    int i = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        const QString recusa = recusaDoCompletoAlterado(c.sql, c.valor, ++i);
+        EXPECT_TRUE(recusa.startsWith(c.texto)) << recusa.toStdString();
+    }
+}
+
+// A negative number of a document travels as the fiscal-document import of
+// an earlier version stored it, and comes back as it was stored.
+TEST_F(IdaVoltaContribuinteTest, ANegativeDocumentNumberComesBackAsStored) {
     preencherContribuinteCompleto(*origem, kA);
-    origem->execute(QStringLiteral("UPDATE NotaFiscalMaterial SET stOperacao = 'x'"));
+    origem->execute(QStringLiteral("UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = -5"));
     const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
     ASSERT_FALSE(caminho.isEmpty());
     ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(stOperacao) FROM NotaFiscalMaterial")).toString(),
-              QStringLiteral("x"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nuNotaFiscalEmit FROM NotaFiscalEmitida")).toLongLong(), -5);
+}
+
+// The registry's "declaration delivered" flag, the accountant's person type
+// and the declaration's "address changed" flag change no figure: a
+// database of the first schema holds them blank, and they travel blank.
+TEST_F(IdaVoltaContribuinteTest, BlankFlagsThatChangeNoFigureTravelBlank) {
+    preencherContribuinteCompleto(*origem, kA);
+    origem->execute(QStringLiteral("UPDATE Contribuinte SET flExisteDeclaracaoGravada = NULL"));
+    origem->execute(QStringLiteral("UPDATE Contador SET stTipoPessoa = NULL"));
+    origem->execute(QStringLiteral("UPDATE Declaracao SET flEnderecoDiferenteDecAnterior = NULL"));
+    const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
+    ASSERT_FALSE(caminho.isEmpty());
+    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
+    EXPECT_TRUE(msgs.shown().empty());
+    Retrato antes(*origem, true), depois(db(), false);
+    for (const Tabela& t : kTabelas) {
+        SCOPED_TRACE(lc::secao(t.secao).tabela);
+        EXPECT_EQ(depois.linhas(t), antes.linhas(t));
+    }
+}
+
+// A material invoice's operation outside A and T (a letter the
+// fiscal-document import of an earlier version stored) is refused at export,
+// naming the row, as the import would refuse the line.
+TEST_F(IdaVoltaContribuinteTest, AnOperationOtherThanAOrTOfAMaterialInvoiceStopsTheExport) {
+    preencherContribuinteCompleto(*origem, kA);
+    origem->execute(QStringLiteral("UPDATE NotaFiscalMaterial SET stOperacao = 'x'"));
+    EXPECT_EQ(recusaExportacao(*origem),
+              QStringLiteral("O valor \"x\" do campo stOperacao (registro H07, linha 1 da seção, nota 123, serviço 7, "
+                             "declaração 01/2024) não seria aceito na importação do arquivo: deve ser A ou T."));
 }
 
 // A tab, a lone line feed or a lone carriage return typed into a text

@@ -3,8 +3,6 @@
 // that the exporting and the importing database can be compared row for
 // row after a trip through the file.
 
-#include "core/rules/CampoLinha.h"
-#include "core/rules/CodecCampo.h"
 #include "platform/Database.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
@@ -13,6 +11,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvo::test {
 
@@ -60,6 +59,8 @@ inline QStringList colunasDa(Database& db, const char* tabela) {
     return nomes;
 }
 
+inline bool contem(const QStringList& lista, const QString& nome) { return lista.contains(nome, Qt::CaseInsensitive); }
+
 // The field of that column in the section's record, or nullptr.
 inline const lc_retrato::Campo* campoDa(int secao, const QString& coluna) {
     for (const lc_retrato::Campo& c : lc_retrato::secao(secao).campos)
@@ -67,18 +68,14 @@ inline const lc_retrato::Campo* campoDa(int secao, const QString& coluna) {
     return nullptr;
 }
 
-inline bool contem(const QStringList& lista, const QString& nome) { return lista.contains(nome, Qt::CaseInsensitive); }
-
-// How a text comes out of the file: cut before a CR LF, blanks at both ends
-// trimmed, empty as Null.
-inline QVariant comoNoArquivo(const QVariant& v, const lc_retrato::Campo* campo = nullptr) {
-    // An amount or a rate travels in hundredths, as the codec writes it.
-    // A negative rate, as an amount: "-" and one digit fewer.
-    if (campo && !v.isNull() && campo->tipo == TipoCampo::Aliquota && v.toDouble() < 0)
-        return -LerCampo(campo->tipo, CampoLinha(-v.toDouble(), campo->tipo, campo->largura - 1, campo->coluna, QString()))
-                    .toDouble();
-    if (campo && !v.isNull() && (campo->tipo == TipoCampo::Dinheiro || campo->tipo == TipoCampo::Aliquota))
-        return LerCampo(campo->tipo, CampoLinha(v, campo->tipo, campo->largura, campo->coluna, QString()));
+// A value as it must come back, on both sides. A number and a rate come
+// back exactly as stored: one that the file would change is refused by the
+// export. An amount comes back to the centavo, the decimals an amount
+// keeps (the save functions store an ISS of amount x rate unrounded). A
+// text is cut before a CR LF, blanks at both ends trimmed, empty as Null.
+inline QVariant comoGuardado(const QVariant& v, const lc_retrato::Campo* campo) {
+    if (campo && !v.isNull() && campo->tipo == TipoCampo::Dinheiro)
+        return QVariant(static_cast<qint64>(std::llround(v.toDouble() * 100)));
     if (v.typeId() != QMetaType::QString) return v;
     QString t = v.toString();
     const qsizetype fim = t.indexOf(QStringLiteral("\r\n"));
@@ -120,7 +117,7 @@ private:
                             QStringList v;
                             for (int i = 0; i < colunas.size(); ++i) {
                                 QVariant x = row.value(i);
-                                if (m_origem) x = comoNoArquivo(x, campoDa(t.secao, colunas.at(i)));
+                                x = comoGuardado(x, campoDa(t.secao, colunas.at(i)));
                                 if (colunas.at(i) == QLatin1String("sqServico") && !x.isNull())
                                     // A service the file does not carry comes back as none.
                                     x = m_servicos.contains(x.toLongLong()) ? QVariant(m_servicos.value(x.toLongLong()))

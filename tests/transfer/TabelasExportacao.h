@@ -173,7 +173,7 @@ inline void preencherContribuinteCompleto(Database& db, const ChaveContribuinte&
                          {"nuCNPJCPFDigitoSubEmp", 81},
                          {"flMunicipioPrestador", "ORV"},
                          {"pcAliquotaISS", 5},
-                         {"dtPagamentoNFSubEmp", "2024-02-10"},
+                         {"dtPagamentoNFSubEmp", "2024-01-20"},
                          {"vlServicoAplicado", 300},
                          {"FLPrestadorSimplesNacional", "S"}}));
     inserir(db, "NotaFiscalRecebida",
@@ -249,7 +249,8 @@ inline void preencherContribuinteCompleto(Database& db, const ChaveContribuinte&
     inserir(db, "ProfissionaisHabilitados",
             comChave(k, {{"aaRef", 2024}, {"mmRef", 1}, {"nuProfissionaisHabilitados", 3}, {"vlISS", 147.84}}));
     inserirPrestador(db, QStringLiteral("Sub Ltda"), 33444555, 1, 81);
-    inserirPrestador(db, QStringLiteral("Sub Filial Outra"), 33444555, 1, 99, 123, 1, 9, QStringLiteral("OUT"));
+    // A number typed short ("334445550001") shares base and branch with a CNPJ.
+    inserirPrestador(db, QStringLiteral("Sub Filial Outra"), 33444555, 1, 1, 123, 1, 9, QStringLiteral("OUT"));
     inserirPrestador(db, QStringLiteral("Sem nota"), 55666777, 1, 11);
 }
 

@@ -56,10 +56,9 @@ QString nomeTroca(int secao, const lc::Campo& a, const lc::Campo& b) {
 const char* const kValores =
     "two amounts, or an amount and a number, each a value its column takes: no rule ties them";
 const char* const kTextos = "two free texts: any text is a value of either";
-const char* const kNumeros = "two numbers that no rule ties: counters, a CRC and its digits, the parts of a number "
-                             "that the accountant and provider registries store unchecked";
-const char* const kNumeroCurto = "the parts of a CPF/CNPJ that now read as a number shorter than a CNPJ, which the "
-                                 "document grids store unchecked (padded with zeros)";
+const char* const kNumeros = "two numbers that no rule ties: counters, a CRC and its digits, the branch and check "
+                             "digits of a CNPJ that now read as a number shorter than a CNPJ, which the provider "
+                             "registry stores unchecked";
 const char* const kBrancoETexto = "an optional code or amount left blank and a free text that took its characters";
 const char* const kIndicadores = "two S/N flags, each S or N";
 const char* const kAliquotaEValor = "a rate within 0 to 5 % and an amount of any size";
@@ -68,9 +67,10 @@ const char* const kDatas = "a service without start and with an end date: the se
 const char* const kNaoGuardado = "the identification's first and last competences, which the import does not store";
 
 // The swaps that import, and why no check can refuse them. A code that
-// every store path fills (a person type, an accountant's state, a
-// declaration's flags) is refused blank: its swap with a text that leaves it
-// blank is refused.
+// changes a figure or what the municipality receives (a taxpayer's person
+// type, an accountant's state, a declaration's flags) is refused blank: its
+// swap with a text that leaves it blank is refused. A CPF/CNPJ of a document
+// is checked as the grids check it, so no swap of its parts imports.
 const std::map<QString, const char*> kAceitas = {
     {"IB primeiraCompetencia<>ultimaCompetencia", kNaoGuardado},
     {"H01 dsEndereco<>dsEdificio", kTextos},
@@ -79,8 +79,7 @@ const std::map<QString, const char*> kAceitas = {
     {"H01 nuTelefone<>nuFax", kTextos},
     {"H03 dsEndereco<>dsEdificio", kTextos},
     {"H03 nuCEP<>dsMunicipio", kBrancoETexto},
-    {"H03 nuCNPJCPFBaseContador<>nuCNPJCPFFilialContador", kNumeros},
-    {"H03 nuCNPJCPFFilialContador<>nuCNPJCPFDigitoContador", kNumeros},
+    {"H03 stTipoPessoa<>nmContador", kBrancoETexto},
     {"H03 nuCRCBase<>nuCRCDigito", kNumeros},
     {"H04 flOpcaoSimplesNacional<>flOpcaoNFS", kIndicadores},
     {"H04 flServicoEducacao<>flOpcaoSimplesNacional", kIndicadores},
@@ -98,12 +97,9 @@ const std::map<QString, const char*> kAceitas = {
     {"H06 vlServicoTributavel<>vlBaseISSServico", kValores},
     {"H07 cdSerieNFiscalMaterial<>cdSubSerieNFiscalMaterial", kTextos},
     {"H07 vlMaterial<>dsRazaoSocialFornecedor", kBrancoETexto},
-    {"H08 nuCNPJCPFBaseSubEmp<>nuCNPJCPFFilialSubEmp", kNumeroCurto},
     {"H08 vlISSRetidoSubEmp<>dsRazaoSocSubEmp", kBrancoETexto},
     {"H09 cdSerieNFiscalRec<>cdSubSerieNFiscalRec", kTextos},
-    {"H09 nuCNPJCPFBasePrestador<>nuCNPJCPFFilialPrestador", kNumeroCurto},
     {"H10 cdSerieNFiscalEmit<>cdSubSerieNFiscalEmit", kTextos},
-    {"H10 nuCNPJCPFBaseTomador<>nuCNPJCPFFilialTomador", kNumeroCurto},
     {"H10 nuMaquina<>nuContadorZ", kNumeros},
     {"H10 vlServicoNFiscalEmit<>pcAliquotaISS", kAliquotaEValor},
     {"H11 nuContadorZ<>nuMaquina", kNumeros},
@@ -116,7 +112,6 @@ const std::map<QString, const char*> kAceitas = {
     {"H12 vlMesAtual<>vlDesconto", kValores},
     {"H12 vlReceitaSujeitoRetencao<>vlReceitaAntecipada", kValores},
     {"H14 nuProfissionaisHabilitados<>vlISS", kValores},
-    {"H15 nuCNPJCPFBasePrestador<>nuCNPJCPFFilialPrestador", kNumeros},
     {"H15 nuCNPJCPFFilialPrestador<>nuCNPJCPFDigitoPrestador", kNumeros},
 };
 
