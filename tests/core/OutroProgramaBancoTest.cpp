@@ -42,7 +42,7 @@ protected:
 TEST_F(OutroProgramaBancoTest, AsFerramentasNaoTomamOBancoDeOutroPrograma) {
     QTemporaryDir copias;
     const QString copia = copias.filePath("KVO_05032012.BAK");
-    ASSERT_TRUE(salvarCopiaBanco(copia));
+    ASSERT_EQ(salvarCopiaBanco(copia), ResultadoCopiaSeguranca::Sucesso);
     inserir(banco(), 2);
     const struct {
         const char* caso;
@@ -82,7 +82,7 @@ TEST_F(OutroProgramaBancoTest, UmaTransacaoQueJaEscreveNoArquivo) {
     QTemporaryDir copias;
     const QString copia = copias.filePath("KVO_05032012.BAK");
     const QString anterior = copias.filePath("KVO_04032012.BAK");
-    ASSERT_TRUE(salvarCopiaBanco(anterior));
+    ASSERT_EQ(salvarCopiaBanco(anterior), ResultadoCopiaSeguranca::Sucesso);
     auto outro = Database::open(caminhoBanco(), Settings::chaveBanco());
     outro->execute("PRAGMA cache_size = 2");
     outro->execute("BEGIN");
@@ -91,7 +91,7 @@ TEST_F(OutroProgramaBancoTest, UmaTransacaoQueJaEscreveNoArquivo) {
     inserir(*outro, 77);
 
     QString causa;
-    const bool salvo = salvarCopiaBanco(copia, &causa);
+    const bool salvo = salvarCopiaBanco(copia, &causa) == ResultadoCopiaSeguranca::Sucesso;
     EXPECT_FALSE(salvo) << "a copy of a half written file";
     EXPECT_EQ(causa, textoCausa(CausaFalha::BancoEmUso));
     EXPECT_EQ(restaurarCopiaBanco(anterior), ResultadoRestauracao::EmUso);
