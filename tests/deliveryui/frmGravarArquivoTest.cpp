@@ -3,8 +3,10 @@
 // and the pending-items window of the selected lines.
 
 #include "../delivery/FixturePendencias.h"
+#include "core/db/BancoDados.h"
 #include "core/sessao/Formularios.h"
 #include "app/mdiKvoContribuinte.h"
+#include "delivery/ArquivoDeclaracao.h"
 #include "delivery/DeclaracoesTeste.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
 #include "delivery/ui/frmGravarArquivo.h"
