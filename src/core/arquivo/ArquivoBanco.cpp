@@ -345,26 +345,19 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa) 
     }
     // The live file is kept until the restored one opens.
     QString anterior;
-    if (vivo.isOpen()) {
-        anterior = criarTrabalhoBanco(banco, kTrabalhoAnterior);
-        if (anterior.isEmpty() || !copiarParaTrabalho(vivo, anterior)) {
-            const int e = errno;
-            trava.soltar();
-            vivo.close();
-            descartarTrabalho(candidato);
-            descartarTrabalho(anterior);
-            return falhou(causaArquivo(e, banco));
-        }
-    }
-    manterModoEDono(candidato, banco);
-    if (!substituir(candidato, banco)) {
-        const int e = errno;
+    const auto desistir = [&](int erroSistema) {
         trava.soltar();
         vivo.close();
         descartarTrabalho(candidato);
         descartarTrabalho(anterior);
-        return falhou(causaArquivo(e, banco));
+        return falhou(causaArquivo(erroSistema, banco));
+    };
+    if (vivo.isOpen()) {
+        anterior = criarTrabalhoBanco(banco, kTrabalhoAnterior);
+        if (anterior.isEmpty() || !copiarParaTrabalho(vivo, anterior)) return desistir(errno);
     }
+    manterModoEDono(candidato, banco);
+    if (!substituir(candidato, banco)) return desistir(errno);
     // Closed while the lock still holds the replaced file.
     fecharConexaoPrograma();
     trava.soltar();
