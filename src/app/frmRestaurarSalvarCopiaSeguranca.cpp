@@ -188,18 +188,29 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
             return;
         }
     }
-    bool ok;
+    ResultadoCopiaSeguranca r;
     QString causa;
     {
         WaitCursor espera;
-        ok = salvarCopiaBanco(pasta.filePath(nome), &causa);
+        r = salvarCopiaBanco(pasta.filePath(nome), &causa);
     }
-    if (ok)
+    switch (r) {
+    case ResultadoCopiaSeguranca::Sucesso:
         msgBox(QStringLiteral("Cópia de Segurança realizada com sucesso."), Icone::Informacao);
-    else
+        break;
+    case ResultadoCopiaSeguranca::BancoDanificado:
+        msgBox(QStringLiteral("A Cópia de Segurança foi gravada em %1, mas o banco de dados está danificado e a cópia "
+                              "o guarda como ele está, com o dano. Guarde essa cópia (ela pode ser tudo o que resta "
+                              "dos dados mais recentes) e restaure uma Cópia de Segurança feita antes do dano.")
+                   .arg(QDir::toNativeSeparators(pasta.filePath(nome))),
+               Icone::Exclamacao);
+        break;
+    case ResultadoCopiaSeguranca::Falhou:
         msgBox(QStringLiteral("Não foi possível realizar a Cópia de Segurança (%1).")
                    .arg(causa.isEmpty() ? QStringLiteral("erro desconhecido") : causa),
                Icone::Critico);
+        break;
+    }
 }
 
 void frmRestaurarSalvarCopiaSeguranca::restaurar() {
@@ -215,9 +226,10 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
         return;
     }
     ResultadoRestauracao r;
+    QString causa;
     {
         WaitCursor espera;
-        r = restaurarCopiaBanco(QDir(m_pasta).filePath(item->text()));
+        r = restaurarCopiaBanco(QDir(m_pasta).filePath(item->text()), &causa);
     }
     switch (r) {
     case ResultadoRestauracao::Sucesso:
@@ -237,8 +249,25 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
                               "atual não foi alterado."),
                Icone::Critico);
         break;
+    case ResultadoRestauracao::NaoAbreComAChave:
+        msgBox(QStringLiteral("O arquivo selecionado não abre com a chave do KVO.ini: não é uma Cópia de Segurança do "
+                              "Sistema KVO, foi feito com outro KVO.ini ou está danificado. O banco de dados atual não "
+                              "foi alterado."),
+               Icone::Critico);
+        break;
+    case ResultadoRestauracao::CopiaDanificada:
+        msgBox(QStringLiteral("A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser lida) e "
+                              "não foi restaurada: escolha outra Cópia de Segurança. O banco de dados atual não foi "
+                              "alterado."),
+               Icone::Critico);
+        break;
     case ResultadoRestauracao::Falhou:
-        msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança."), Icone::Critico);
+        if (causa.isEmpty())
+            msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança."), Icone::Critico);
+        else
+            msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") + causa +
+                       QStringLiteral(". O banco de dados atual não foi alterado."),
+                   Icone::Critico);
         break;
     case ResultadoRestauracao::EmUso:
         msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") + textoCausa(CausaFalha::BancoEmUso) +

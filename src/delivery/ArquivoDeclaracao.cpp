@@ -10,6 +10,7 @@
 #include "core/rules/TiposDocumento.h"
 #include "core/sessao/Identidade.h"
 #include "delivery/LayoutArquivoDeclaracao.h"
+#include "platform/CausaFalha.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
 #include "platform/Services.h"
@@ -569,7 +570,21 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
     return caminho;
 }
 
-QString GravarArquivoDeclaracao(const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta) {
+QString TextoMarcaNaoGravada(const QStringList& arquivos, const QString& causa) {
+    QStringList nomes;
+    for (const QString& a : arquivos) nomes << QDir::toNativeSeparators(a);
+    const bool um = nomes.size() == 1;
+    return (um ? QStringLiteral("O arquivo %1 foi gravado e está completo: pode ser enviado. Mas não foi possível "
+                                "registrar no banco de dados que a declaração foi gravada (%2).")
+               : QStringLiteral("Os arquivos %1 foram gravados e estão completos: podem ser enviados. Mas não foi "
+                                "possível registrar no banco de dados que as declarações foram gravadas (%2)."))
+               .arg(nomes.join(QStringLiteral(", ")), causa) +
+           QStringLiteral(" Por isso o cadastro do contribuinte ainda deixa mudar o endereço, o e-mail, o telefone e "
+                          "o fax. Para registrar a gravação, grave o arquivo novamente depois de resolver a causa.");
+}
+
+QString GravarArquivoDeclaracao(const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta,
+                                QString* marcaNaoGravada) {
     QString caminho;
     {
         WaitCursor espera;
@@ -599,8 +614,17 @@ QString GravarArquivoDeclaracao(const ChaveDeclaracao& chave, int nuINMDigito, c
                                        "WHERE nuINMBase = ? AND nuINMFilial = ?"),
                         {chave.contribuinte.nuINMBase, chave.contribuinte.nuINMFilial});
     } catch (const DbError& e) {
-        WaitCursor::cursorNormal();
-        ExibirErrosBanco(e.errors());
+        // The file is whole: only the mark is missing, and the user is told
+        // that once, in its own words.
+        const QString causa = causaFalhaBanco(e.last()) != CausaFalha::Desconhecida
+                                  ? textoFalhaBanco(e.last())
+                                  : QStringLiteral("erro %1 do banco de dados: %2").arg(e.number()).arg(e.last().description);
+        if (marcaNaoGravada) {
+            *marcaNaoGravada = causa;
+        } else {
+            WaitCursor::cursorNormal();
+            msgBox(TextoMarcaNaoGravada({caminho}, causa), Icone::Exclamacao);
+        }
     }
     return caminho;
 }

@@ -53,7 +53,15 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
 // as having a written declaration. Shows its own failures (the database
 // error box, or a box naming the cause) and then answers the empty text;
 // nothing is then left in the folder and nothing is marked. A failed mark
-// is shown and does not change the answer.
-QString GravarArquivoDeclaracao(const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta);
+// does not change the answer: with `marcaNaoGravada` its cause goes there
+// for the caller's own box (see TextoMarcaNaoGravada), else that box is
+// shown here.
+QString GravarArquivoDeclaracao(const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta,
+                                QString* marcaNaoGravada = nullptr);
+
+// The one box for files written whose "declaration written" mark could not
+// be saved: the files are whole and may be sent; what the missing mark means
+// and how to save it.
+QString TextoMarcaNaoGravada(const QStringList& arquivos, const QString& causa);
 
 }  // namespace kvo

@@ -13,6 +13,7 @@ namespace kvo {
 namespace {
 
 CausaFalha causaDoCodigo(int codigo) {
+    if (codigo == SQLITE_READONLY_DBMOVED) return CausaFalha::BancoSubstituido;
     switch (codigo & 0xff) {
     case SQLITE_FULL:
         return CausaFalha::DiscoCheio;
@@ -140,6 +141,10 @@ QString textoCausa(CausaFalha causa) {
                               "administrador do computador");
     case CausaFalha::BancoDanificado:
         return QStringLiteral("banco de dados danificado: restaure uma cópia de segurança");
+    case CausaFalha::BancoSubstituido:
+        return QStringLiteral("o banco de dados foi substituído por uma restauração de cópia de segurança ou por uma "
+                              "compactação feita em outra janela ou outro programa, e o que foi gravado agora não "
+                              "entrou nele: feche o programa e inicie-o novamente");
     }
     return {};
 }

@@ -23,6 +23,9 @@ enum class CausaFalha {
     BancoEmUso,
     BancoSomenteLeitura,
     BancoDanificado,
+    // The file this connection had open was replaced by another (a restore
+    // or a compaction made elsewhere): its writes would be lost.
+    BancoSubstituido,
 };
 
 // The cause of an engine failure, read from its result code where the

@@ -15,15 +15,33 @@ namespace {
 // As many links as the system follows in one name before it gives up.
 constexpr int kMaximoSaltos = 40;
 
-// The text a link holds, as written in it. False when `caminho` is no link.
-bool textoDoLink(const QString& caminho, QString& texto) {
+// The text a link holds, as written in it. False when `caminho` is no link;
+// `erro` then holds why the system cannot look at the name (a folder of it
+// that is missing or is a file), 0 when it is a file or folder, or a last
+// name not there yet in a folder that is.
+bool textoDoLink(const QString& caminho, QString& texto, int& erro) {
+    erro = 0;
     const QByteArray nome = QFile::encodeName(caminho);
     struct stat st {};
-    if (::lstat(nome.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    if (::lstat(nome.constData(), &st) != 0) {
+        erro = errno;
+        // The last name not there yet: its folder decides.
+        if (erro == ENOENT) {
+            struct stat pasta {};
+            const qsizetype barra = caminho.lastIndexOf(QLatin1Char('/'));
+            const QByteArray mae = QFile::encodeName(barra <= 0 ? QStringLiteral("/") : caminho.left(barra));
+            erro = ::stat(mae.constData(), &pasta) != 0 ? errno : (S_ISDIR(pasta.st_mode) ? 0 : ENOTDIR);
+        }
+        return false;
+    }
+    if (!S_ISLNK(st.st_mode)) return false;
     QByteArray lido(st.st_size > 0 ? st.st_size + 1 : 256, Qt::Uninitialized);
     for (;;) {
         const ssize_t n = ::readlink(nome.constData(), lido.data(), static_cast<size_t>(lido.size()));
-        if (n < 0) return false;
+        if (n < 0) {
+            erro = errno;
+            return false;
+        }
         if (n < lido.size()) {
             texto = QFile::decodeName(lido.left(n));
             return true;
@@ -69,9 +87,23 @@ QString nomeReal(const QString& caminho) {
 
 }  // namespace
 
-QString destinoDoLink(const QString& caminho) {
+namespace {
+
+// Follows the chain from `caminho`; `ultimo` receives the last name the
+// system looks at (the real folder of the last link joined to its text).
+QString percorrer(const QString& caminho, QString& ultimo) {
     QString texto;
-    if (!textoDoLink(caminho, texto)) return caminho;
+    int erro = 0;
+    ultimo = caminho;
+    if (!textoDoLink(caminho, texto, erro)) {
+        // A name through a file (or a folder that is gone) the system
+        // refuses; a name not there yet in a folder that is is the answer.
+        if (erro == ENOTDIR) {
+            errno = erro;
+            return {};
+        }
+        return caminho;
+    }
     QString atual = caminho;
     for (int salto = 0; salto < kMaximoSaltos; ++salto) {
         // The text is not cleaned: "pasta-link/../x" climbs out of where
@@ -83,10 +115,58 @@ QString destinoDoLink(const QString& caminho) {
             if (pasta.isEmpty()) return {};
             atual = dentro(pasta, texto);
         }
-        if (!textoDoLink(atual, texto)) return nomeReal(atual);
+        ultimo = atual;
+        if (!textoDoLink(atual, texto, erro)) {
+            if (erro != 0) {
+                errno = erro;
+                return {};
+            }
+            return nomeReal(atual);
+        }
     }
     errno = ELOOP;
     return {};
+}
+
+}  // namespace
+
+QString destinoDoLink(const QString& caminho) {
+    QString ultimo;
+    return percorrer(caminho, ultimo);
+}
+
+FimDoLink fimDoLink(const QString& caminho) {
+    QString ultimo;
+    errno = 0;
+    FimDoLink fim;
+    fim.arquivo = percorrer(caminho, ultimo);
+    if (!fim.arquivo.isEmpty()) return fim;
+    fim.erro = errno;
+    if (fim.erro == ELOOP || !ultimo.startsWith(QLatin1Char('/'))) return fim;
+    // The folders of the last name, taken one by one as the system takes
+    // them, until one is missing or is no folder.
+    const QStringList partes = ultimo.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString feito = QStringLiteral("/");
+    for (qsizetype i = 0; i + 1 < partes.size(); ++i) {
+        const QString proximo = real(dentro(feito, partes[i]));
+        if (proximo.isEmpty()) {
+            fim.erro = errno;
+            fim.pasta = dentro(feito, partes[i]);
+            fim.lugar = dentro(feito, partes.mid(i).join(QLatin1Char('/')));
+            return fim;
+        }
+        struct stat st {};
+        if (::stat(QFile::encodeName(proximo).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            // A file on the way: the folder that is not one.
+            fim.erro = ENOTDIR;
+            fim.pasta = proximo;
+            fim.lugar = dentro(proximo, partes.mid(i + 1).join(QLatin1Char('/')));
+            return fim;
+        }
+        feito = proximo;
+    }
+    fim.lugar = dentro(feito, partes.isEmpty() ? QString() : partes.last());
+    return fim;
 }
 
 }  // namespace kvo

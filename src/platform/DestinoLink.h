@@ -17,8 +17,23 @@ namespace kvo {
 // name, with no link, "." or ".." left in it; the last name need not exist
 // (a link that names a file yet to be made).
 // `caminho` itself when it is no link. Empty when the system could not
-// follow the chain either (links that name one another, or a folder of the
-// chain that is missing); errno then holds why.
+// follow the chain either (links that name one another, a folder of the
+// chain that is missing, or a file where the chain or `caminho` itself needs
+// a folder); errno then holds why.
 QString destinoDoLink(const QString& caminho);
+
+// Where a chain of links ends, and why it cannot be followed when it cannot:
+// `arquivo` is destinoDoLink's answer; when it is empty, `erro` holds the
+// system's reason (ELOOP: the links name one another; ENOENT: a folder on
+// the way is missing; ENOTDIR: a file stands where a folder should), and
+// for the last two `pasta` is that folder (or file) and `lugar` the name the
+// system looks for, each with the part that exists in its real name.
+struct FimDoLink {
+    QString arquivo;
+    int erro = 0;
+    QString pasta;
+    QString lugar;
+};
+FimDoLink fimDoLink(const QString& caminho);
 
 }  // namespace kvo

@@ -126,9 +126,59 @@ TEST_F(CopiaSegurancaJanelaTest, RestoreListsBackupsInAnyCaseAndAsksFirst) {
     // An empty file named like a backup is refused and changes nothing.
     inserir();
     lista->setCurrentRow(1);
-    msgs.expectContains("Ao restaurar", Resposta::Sim).expectContains("não é uma Cópia de Segurança do Sistema KVO");
+    msgs.expectContains("Ao restaurar", Resposta::Sim)
+        .expect("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO. O banco de dados atual não foi "
+                "alterado.");
     clicar(j);
     EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
+}
+
+// The live database damaged (a page overwritten while the program runs):
+// the backup is kept and its box says the database is damaged; restoring
+// that copy is refused as a damaged backup; a good backup is restored.
+TEST_F(CopiaSegurancaJanelaTest, ComOBancoDanificadoACopiaAvisaEARestauracaoFunciona) {
+    const QString boa = destino.filePath("KVO_04032012.BAK");
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), boa));
+    inserir();
+    {
+        const int pagina = db().scalar("PRAGMA page_size").toInt();
+        QFile f(caminhoBanco());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(4 * pagina + 100));
+        f.write(QByteArray(64, '\x5a'));
+    }
+    frmRestaurarSalvarCopiaSeguranca salvar;
+    salvar.configurar("SALVAR");
+    salvar.escolherPasta(destino.path());
+    const QString copia = QDir::toNativeSeparators(destino.filePath("KVO_05032012.BAK"));
+    msgs.expect("A Cópia de Segurança foi gravada em " + copia +
+                ", mas o banco de dados está danificado e a cópia o guarda como ele está, com o dano. Guarde essa "
+                "cópia (ela pode ser tudo o que resta dos dados mais recentes) e restaure uma Cópia de Segurança "
+                "feita antes do dano.");
+    clicar(salvar);
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+    EXPECT_TRUE(QFile::exists(copia));
+
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("RESTAURAR");
+    j.escolherPasta(destino.path());
+    auto* lista = j.findChild<QListWidget*>("fleListaCopiaSeguranca");
+    ASSERT_EQ(lista->count(), 2);
+    lista->setCurrentRow(1);
+    ASSERT_EQ(lista->currentItem()->text(), "KVO_05032012.BAK");
+    msgs.expectContains("Ao restaurar", Resposta::Sim)
+        .expect("A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser lida) e não foi "
+                "restaurada: escolha outra Cópia de Segurança. O banco de dados atual não foi alterado.");
+    clicar(j);
+    msgs.verify();
+    lista->setCurrentRow(0);
+    msgs.expectContains("Ao restaurar", Resposta::Sim)
+        .expect("Restauração da Cópia de Segurança realizada com sucesso.");
+    clicar(j);
+    msgs.verify();
+    EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 0);
 }
 
 TEST_F(CopiaSegurancaJanelaTest, MissingFolderIsReportedWithItsDrive) {

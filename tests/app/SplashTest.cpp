@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        "A chave do KVO.ini não abre o KVO.MDB da pasta de dados {pasta} (o KVO.ini não "
                                        "é o desse banco, ou o banco está danificado): devolva à pasta o KVO.ini que "
                                        "veio com o banco, ou copie sobre o KVO.MDB uma cópia de segurança "
-                                       "(KVO_DDMMAAAA.BAK) feita com este KVO.ini!\r"
+                                       "(KVO_DDMMAAAA.BAK) feita com este KVO.ini; antes de copiar qualquer "
+                                       "arquivo sobre o KVO.MDB, guarde uma cópia dele em outra pasta!\r"
                                        "Erro: 3031(Base de Dados KVO)")},
         // The file may be written, the folder not: the engine's journal could
         // not be made at the first save.

@@ -72,7 +72,7 @@ TEST_F(ArquivoBancoTest, BackupThenRestoreRoundTripsByteIdentical) {
     QTemporaryDir destino;
     const QString copia = destino.filePath("KVO_05032012.BAK");
     const QStringList pastaAntes = nomes(pasta());
-    ASSERT_TRUE(salvarCopiaBanco(copia));
+    ASSERT_EQ(salvarCopiaBanco(copia), ResultadoCopiaSeguranca::Sucesso);
     ASSERT_TRUE(GdbBancoDados);
     EXPECT_EQ(nomes(destino.path()), QStringList{"KVO_05032012.BAK"}) << "no work file is left";
     const QByteArray salvo = bytes(copia);
@@ -94,11 +94,11 @@ TEST_F(ArquivoBancoTest, BackupThenRestoreRoundTripsByteIdentical) {
 TEST_F(ArquivoBancoTest, ARestauracaoPoeNoLugarACopiaQueConferiu) {
     QTemporaryDir outra;
     const QString primeira = outra.filePath("primeira.bak");
-    ASSERT_TRUE(salvarCopiaBanco(primeira));
+    ASSERT_EQ(salvarCopiaBanco(primeira), ResultadoCopiaSeguranca::Sucesso);
     inserir(2);
     inserir(3);
     const QString segunda = outra.filePath("segunda.bak");
-    ASSERT_TRUE(salvarCopiaBanco(segunda));
+    ASSERT_EQ(salvarCopiaBanco(segunda), ResultadoCopiaSeguranca::Sucesso);
     inserir(4);
     const QByteArray conferida = bytes(primeira);
     ASSERT_FALSE(conferida.isEmpty());
@@ -156,8 +156,14 @@ TEST_F(ArquivoBancoTest, RestoreRefusesWhatIsNotOurDatabase) {
     Database::open(semTabelas, kvo::test::kChaveTeste, Database::Mode::Create)->executeScript("CREATE TABLE X (y INT)");
 
     const QByteArray antes = bytes(caminhoBanco());
-    for (const QString& arquivo : {lixo, outraChave, semTabelas}) {
-        EXPECT_EQ(restaurarCopiaBanco(arquivo), ResultadoRestauracao::ArquivoInvalido) << arquivo.toStdString();
+    const struct {
+        QString arquivo;
+        ResultadoRestauracao esperado;
+    } casos[] = {{lixo, ResultadoRestauracao::NaoAbreComAChave},
+                 {outraChave, ResultadoRestauracao::NaoAbreComAChave},
+                 {semTabelas, ResultadoRestauracao::ArquivoInvalido}};
+    for (const auto& [arquivo, esperado] : casos) {
+        EXPECT_EQ(restaurarCopiaBanco(arquivo), esperado) << arquivo.toStdString();
         ASSERT_TRUE(GdbBancoDados);
         EXPECT_EQ(linhas(), 1);
     }
@@ -266,7 +272,7 @@ TEST_F(ArquivoBancoTest, AsFerramentasSoRemovemSobrasDaFormaDoPrograma) {
     QTemporaryDir copias;
     QTemporaryDir outra;
     const QString guardada = outra.filePath(bak);
-    ASSERT_TRUE(salvarCopiaBanco(guardada));
+    ASSERT_EQ(salvarCopiaBanco(guardada), ResultadoCopiaSeguranca::Sucesso);
 
     struct Ferramenta {
         const char* nome;
@@ -276,7 +282,7 @@ TEST_F(ArquivoBancoTest, AsFerramentasSoRemovemSobrasDaFormaDoPrograma) {
     };
     const QString alvo = copias.filePath(bak);
     const Ferramenta ferramentas[] = {
-        {"backup", [&] { return salvarCopiaBanco(alvo); }, false, true},
+        {"backup", [&] { return salvarCopiaBanco(alvo) == ResultadoCopiaSeguranca::Sucesso; }, false, true},
         {"restore", [&] { return restaurarCopiaBanco(guardada) == ResultadoRestauracao::Sucesso; }, true, false},
         {"compaction", [] { return compactarBanco() == ResultadoCompactacao::Sucesso; }, true, false},
     };
@@ -458,7 +464,7 @@ TEST_F(ArquivoBancoTest, AtravesDeUmLinkAsFerramentasGravamOArquivoQueEleNomeia)
         GdbBancoDados = Database::open(kvo, test::kChaveTeste);
         const auto antes = conteudo();
 
-        ASSERT_TRUE(salvarCopiaBanco(guardada));
+        ASSERT_EQ(salvarCopiaBanco(guardada), ResultadoCopiaSeguranca::Sucesso);
         EXPECT_EQ(bytes(guardada), bytes(c.arquivo));
         inserir(2);
         EXPECT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
@@ -531,16 +537,21 @@ TEST_F(ArquivoBancoTest, UmaCompactacaoMortaNoMeioNaoDeixaNadaParaAProxima) {
         relogio.start();
         bool comDiario = false;
         bool terminou = false;
+        int estado = 0;
         while (relogio.elapsed() < 10000) {
             comDiario = diarioDoTrabalho();
             if (esperaMs < 0 ? comDiario : relogio.elapsed() >= esperaMs) break;
-            if ((terminou = ::waitpid(filho, nullptr, WNOHANG) == filho)) break;
+            if ((terminou = ::waitpid(filho, &estado, WNOHANG) == filho)) break;
             ::usleep(100);
         }
         if (!terminou) {
             ::kill(filho, SIGKILL);
-            ::waitpid(filho, nullptr, 0);
+            ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
         }
+        // The child ends by the kill or on its own with 0: a sanitizer's
+        // report (its own exit code) or a crash fails the test.
+        EXPECT_TRUE(WIFSIGNALED(estado) ? WTERMSIG(estado) == SIGKILL : WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
+            << "the compacting child ended with status " << estado;
         if (comDiario) ++mortasComDiario;
 
         GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
@@ -566,7 +577,8 @@ TEST_F(ArquivoBancoTest, CompactionToolTellsHowItWent) {
     CompactarRepararBancoDados();
     EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
     danificarUltimaPagina();
-    msgs.expect("Não foi possível Compactar/Reparar a base de dados.");
+    msgs.expect("Não foi possível Compactar/Reparar a base de dados: banco de dados danificado: restaure uma cópia de "
+                "segurança. Detalhe: integrity check failed. O banco de dados não foi alterado.");
     CompactarRepararBancoDados();
     EXPECT_EQ(msgs.last().icone, Icone::Critico);
     EXPECT_EQ(linhas(), 1);
@@ -583,21 +595,23 @@ bool soDoDono(const QString& caminho) {
                   QFileDevice::ExeGroup | QFileDevice::ExeOther));
 }
 
-// The user's database file is readable by its owner only however it was
-// written: by a backup, a restore or a compaction. (The template the build
-// writes holds no one's data and is readable by every user.)
-TEST_F(ArquivoBancoTest, OArquivoDoBancoSoOLeODono) {
+// A backup is readable by its owner only, whatever the mode of the database
+// it copies; the mode of a backup never reaches the database it restores,
+// which keeps its own (see RestauracaoECompactacaoGuardamModoEGrupo). (The
+// template the build writes holds no one's data and is readable by every
+// user.)
+TEST_F(ArquivoBancoTest, ACopiaSoOLeODonoEOModoDelaNaoChegaAoBanco) {
     const QFileDevice::Permissions aberto = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QTemporaryDir destino;
     const QString copia = destino.filePath("KVO_05032012.BAK");
     QFile::setPermissions(caminhoBanco(), aberto);
-    ASSERT_TRUE(salvarCopiaBanco(copia));
+    ASSERT_EQ(salvarCopiaBanco(copia), ResultadoCopiaSeguranca::Sucesso);
     EXPECT_TRUE(soDoDono(copia));
+    QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::setPermissions(copia, aberto);
     EXPECT_EQ(restaurarCopiaBanco(copia), ResultadoRestauracao::Sucesso);
     EXPECT_TRUE(soDoDono(caminhoBanco()));
-    QFile::setPermissions(caminhoBanco(), aberto);
     EXPECT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
     EXPECT_TRUE(soDoDono(caminhoBanco()));
 }
@@ -625,3 +639,154 @@ TEST_F(ArquivoBancoTest, CompactacaoComChaveAcentuada) {
 
 }  // namespace
 
+
+#include "support/DiscoPequeno.h"
+
+namespace {
+
+// Overwrites part of page `pagina` (from 1) of the database file, as a
+// failing disk or a stray write does, while the program has it open.
+void danificarPagina(const QString& caminho, int pagina) {
+    const int tamanho = banco().scalar("PRAGMA page_size").toInt();
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_GT(f.size(), qint64(pagina) * tamanho);
+    ASSERT_TRUE(f.seek(qint64(pagina - 1) * tamanho + 100));
+    f.write(QByteArray(64, '\x5a'));
+}
+
+// The live database damaged while the program runs, on its first page (the
+// key no longer opens it: 3031) or on a later one (3049): backup keeps a
+// copy of it as it is and says it is damaged; compaction refuses, naming
+// the damage; restore of that damaged copy names the damage (or, for a
+// first page, that the key does not open it); and restore of a good backup
+// works, with no lock to take on a file no program can open.
+TEST_F(ArquivoBancoTest, ComOBancoDanificadoARestauracaoFunciona) {
+    QTemporaryDir copias;
+    const QString boa = copias.filePath("KVO_04032012.BAK");
+    ASSERT_EQ(salvarCopiaBanco(boa), ResultadoCopiaSeguranca::Sucesso);
+    inserir(2);
+    const struct {
+        int pagina;
+        ResultadoRestauracao copiaDanificada;
+    } casos[] = {{1, ResultadoRestauracao::NaoAbreComAChave}, {5, ResultadoRestauracao::CopiaDanificada}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pagina);
+        danificarPagina(caminhoBanco(), c.pagina);
+        const QByteArray danificado = bytes(caminhoBanco());
+        const QString copia = copias.filePath("KVO_05032012.BAK");
+
+        QString causa;
+        EXPECT_EQ(salvarCopiaBanco(copia, &causa), ResultadoCopiaSeguranca::BancoDanificado);
+        EXPECT_EQ(bytes(copia), danificado) << "the copy is kept as the file is";
+
+        causa.clear();
+        EXPECT_EQ(compactarBanco(&causa), ResultadoCompactacao::Falhou);
+        EXPECT_TRUE(causa.startsWith("banco de dados danificado: restaure uma cópia de segurança")) << causa.toStdString();
+        EXPECT_EQ(bytes(caminhoBanco()), danificado);
+
+        EXPECT_EQ(restaurarCopiaBanco(copia), c.copiaDanificada);
+        EXPECT_EQ(bytes(caminhoBanco()), danificado);
+
+        causa.clear();
+        EXPECT_EQ(restaurarCopiaBanco(boa, &causa), ResultadoRestauracao::Sucesso) << causa.toStdString();
+        ASSERT_TRUE(GdbBancoDados);
+        EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(linhas(), 1);
+        EXPECT_EQ(bytes(caminhoBanco()), bytes(boa));
+        EXPECT_FALSE(nomes(pasta()).join(' ').contains(".KVO.MDB.KVO.")) << "no work file stays";
+        inserir(2);
+    }
+}
+
+struct stat estado(const QString& caminho) {
+    struct stat st {};
+    ::stat(QFile::encodeName(caminho).constData(), &st);
+    return st;
+}
+
+// Restore and compaction put in place a file with the mode, group and owner
+// of the file they replace: a database a group shares (664 in the data
+// folder, or 660 through a link at KVO.MDB) stays shared. A backup is a new
+// file of its owner's alone.
+TEST_F(ArquivoBancoTest, RestauracaoECompactacaoGuardamModoEGrupo) {
+    const bool root = ::geteuid() == 0;
+    // Any group: root may give the file one it is not in.
+    const gid_t grupo = root ? 4242 : ::getegid();
+    QTemporaryDir fora;
+    const QString compartilhado = fora.filePath("compartilhada/KVO.MDB");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(compartilhado).path()));
+    QTemporaryDir copias;
+    const QString copia = copias.filePath("KVO_05032012.BAK");
+    ASSERT_EQ(salvarCopiaBanco(copia), ResultadoCopiaSeguranca::Sucesso);
+    EXPECT_EQ(estado(copia).st_mode & 07777, 0600u);
+    const struct {
+        const char* caso;
+        mode_t modo;
+        bool link;
+    } casos[] = {{"664 in the data folder", 0664, false}, {"660 through a link", 0660, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QString arquivo = caminhoBanco();
+        if (c.link) {
+            GdbBancoDados.reset();
+            ASSERT_TRUE(QFile::rename(caminhoBanco(), compartilhado));
+            ASSERT_TRUE(QFile::link(compartilhado, caminhoBanco()));
+            GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+            arquivo = compartilhado;
+        }
+        for (const char* ferramenta : {"restauração", "compactação"}) {
+            SCOPED_TRACE(ferramenta);
+            ASSERT_EQ(::chown(QFile::encodeName(arquivo).constData(), static_cast<uid_t>(-1), grupo), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(arquivo).constData(), c.modo), 0);
+            if (QByteArray(ferramenta) == "restauração")
+                ASSERT_EQ(restaurarCopiaBanco(copia), ResultadoRestauracao::Sucesso);
+            else
+                ASSERT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
+            const struct stat st = estado(arquivo);
+            EXPECT_EQ(st.st_mode & 07777, c.modo);
+            EXPECT_EQ(st.st_gid, grupo);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            if (c.link) EXPECT_TRUE(QFileInfo(caminhoBanco()).isSymLink()) << "the link stays";
+        }
+    }
+}
+
+// The disk of the database full: compaction and restore say "disco cheio"
+// (as backup does), leave the database as it was and open, and leave no
+// work file on the disk.
+TEST_F(ArquivoBancoTest, DiscoCheioNaCompactacaoENaRestauracao) {
+    QTemporaryDir copias;
+    const QString copia = copias.filePath("KVO_05032012.BAK");
+    ASSERT_EQ(salvarCopiaBanco(copia), ResultadoCopiaSeguranca::Sucesso);
+    const QString lugar = pasta() + "/disco";
+    test::DiscoPequeno disco(lugar, static_cast<int>(QFileInfo(caminhoBanco()).size() / 1024) + 64);
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::rename(caminhoBanco(), lugar + "/KVO.MDB"));
+    ASSERT_TRUE(QFile::link(lugar + "/KVO.MDB", caminhoBanco()));
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+    ASSERT_TRUE(disco.encher());
+    const QByteArray antes = bytes(lugar + "/KVO.MDB");
+    const QStringList discoAntes = nomes(lugar);
+    const QString kDiscoCheio = QStringLiteral("disco cheio: libere espaço no disco e tente novamente");
+
+    QString causa;
+    EXPECT_EQ(compactarBanco(&causa), ResultadoCompactacao::Falhou);
+    EXPECT_TRUE(causa.startsWith(kDiscoCheio)) << causa.toStdString();
+    causa.clear();
+    EXPECT_EQ(restaurarCopiaBanco(copia, &causa), ResultadoRestauracao::Falhou);
+    EXPECT_TRUE(causa.startsWith(kDiscoCheio)) << causa.toStdString();
+    msgs.expect(QStringLiteral("Não foi possível Compactar/Reparar a base de dados: ") + kDiscoCheio +
+                QStringLiteral(". Detalhe: database or disk is full. O banco de dados não foi alterado."));
+    CompactarRepararBancoDados();
+    msgs.verify();
+
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_EQ(bytes(lugar + "/KVO.MDB"), antes);
+    EXPECT_EQ(nomes(lugar), discoAntes);
+    GdbBancoDados.reset();
+}
+
+}  // namespace

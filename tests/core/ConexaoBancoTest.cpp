@@ -43,7 +43,8 @@ TEST_F(ConexaoBancoTest, FalhaMostraTresLinhasEEncerra) {
         return QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
                               "A chave do KVO.ini não abre o %1 da pasta de dados %2 (o KVO.ini não é o desse banco, "
                               "ou o banco está danificado): devolva à pasta o KVO.ini que veio com o banco, ou copie "
-                              "sobre o %1 uma cópia de segurança (KVO_DDMMAAAA.BAK) feita com este KVO.ini!\r"
+                              "sobre o %1 uma cópia de segurança (KVO_DDMMAAAA.BAK) feita com este KVO.ini; antes de "
+                              "copiar qualquer arquivo sobre o %1, guarde uma cópia dele em outra pasta!\r"
                               "Erro: 3031(Base de Dados KVO)")
             .arg(banco, pasta());
     };
@@ -65,14 +66,41 @@ TEST_F(ConexaoBancoTest, FalhaMostraTresLinhasEEncerra) {
              ini.setValue(QStringLiteral("BancoDados/Chave"), QStringLiteral("ffffffffffffffffffff"));
          },
          chaveErrada(QStringLiteral("KVO.MDB"))},
-        // Any other number keeps the middle line empty.
-        {"outro erro: linha do meio vazia",
+        // Settings that lost their key line: a backup would not open
+        // either, so the box asks for the settings back.
+        {"KVO.ini sem a chave",
+         [this] {
+             QSettings ini(pasta() + QStringLiteral("/KVO.ini"), QSettings::IniFormat);
+             ini.remove(QStringLiteral("BancoDados/Chave"));
+         },
+         QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                        "O KVO.ini da pasta de dados %1 não guarda a chave do banco de dados (falta a linha Chave da "
+                        "seção [BancoDados]), e sem ela o KVO.MDB não abre: devolva à pasta o KVO.ini que veio com o "
+                        "banco (de uma cópia guardada dele). Uma cópia de segurança copiada sobre o KVO.MDB também "
+                        "não abriria sem essa chave; antes de copiar qualquer arquivo sobre o KVO.MDB, guarde uma "
+                        "cópia dele em outra pasta!\r"
+                        "Erro: 3031(Base de Dados KVO)")
+             .arg(pasta())},
+        {"outro programa gravando",
          [] {
              definirAberturaBanco([](const QString&, const QByteArray&) -> std::shared_ptr<Database> {
                  throw DbError(erro::Bloqueado, QStringLiteral("database is locked"));
              });
          },
-         QStringLiteral("Erro ao tentar abrir o banco de dados!\r\rErro: 3260(Base de Dados KVO)")},
+         QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                        "O banco de dados %1/KVO.MDB está em uso por outro programa (ou por outra cópia do KVO) que "
+                        "está gravando nele: aguarde o fim da gravação, ou feche o outro programa, e inicie o KVO "
+                        "novamente!\r"
+                        "Erro: 3260(Base de Dados KVO)")
+             .arg(pasta())},
+        // Any other number keeps the middle line empty.
+        {"outro erro: linha do meio vazia",
+         [] {
+             definirAberturaBanco([](const QString&, const QByteArray&) -> std::shared_ptr<Database> {
+                 throw DbError(erro::Desconhecido, QStringLiteral("unknown"));
+             });
+         },
+         QStringLiteral("Erro ao tentar abrir o banco de dados!\r\rErro: 3000(Base de Dados KVO)")},
         {"arquivo ausente",
          [this] { ASSERT_TRUE(QFile::remove(caminhoBanco())); },
          QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
@@ -106,6 +134,30 @@ TEST_F(ConexaoBancoTest, FalhaMostraTresLinhasEEncerra) {
         EXPECT_FALSE(GdbBancoDados);
         msgs.verify();
     }
+}
+
+// Another program in the middle of a large write (its transaction already
+// spilled into the file) when the program starts: the engine's own refusal
+// becomes the box that names the cause and what to do.
+TEST_F(ConexaoBancoTest, OutroProgramaGravandoNoInicio) {
+    GdbBancoDados.reset();
+    auto outro = Database::open(caminhoBanco(), test::kChaveTeste);
+    outro->execute("PRAGMA cache_size = 2");
+    outro->execute("BEGIN");
+    outro->execute("CREATE TABLE Enchimento (x BLOB)");
+    for (int i = 0; i < 200; ++i) outro->execute("INSERT INTO Enchimento VALUES (randomblob(2000))");
+    msgs.expect(QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                               "O banco de dados %1/KVO.MDB está em uso por outro programa (ou por outra cópia do "
+                               "KVO) que está gravando nele: aguarde o fim da gravação, ou feche o outro programa, e "
+                               "inicie o KVO novamente!\r"
+                               "Erro: 3260(Base de Dados KVO)")
+                    .arg(pasta()));
+    EXPECT_FALSE(AbrirBancoDados());
+    msgs.verify();
+    EXPECT_EQ(encerrado, std::optional<int>(1));
+    outro->execute("ROLLBACK");
+    outro.reset();
+    EXPECT_TRUE(AbrirBancoDados());
 }
 
 TEST_F(ConexaoBancoTest, FecharBancoDadosEsvaziaAConexao) {

@@ -15,6 +15,9 @@ const QString kInicio = QStringLiteral("Ocorreram os seguintes erros: \r");
 const QString kFim = QStringLiteral(
     "Encerre a aplicação e tente novamente. Persistindo o erro envie um e-mail para \r"
     "suporte@teste.invalid ou entre em contato com o suporte do Sistema KVO.");
+const QString kFimComCausa = QStringLiteral(
+    "Persistindo o erro envie um e-mail para \r"
+    "suporte@teste.invalid ou entre em contato com o suporte do Sistema KVO.");
 
 class ErrosBancoTest : public test::DbTest {
 protected:
@@ -114,6 +117,13 @@ TEST_F(ErrosBancoTest, UmaCausaComumEhDitaEmPortugues) {
         {SQLITE_BUSY, false,
          QStringLiteral("3260: Banco de dados em uso por outro programa: feche o outro programa e tente novamente. "
                         "Detalhe: database is locked\r")},
+        // The file was replaced under this connection (a restore or a
+        // compaction in another window or program).
+        {SQLITE_READONLY_DBMOVED, false,
+         QStringLiteral("3051: O banco de dados foi substituído por uma restauração de cópia de segurança ou por uma "
+                        "compactação feita em outra janela ou outro programa, e o que foi gravado agora não entrou "
+                        "nele: feche o programa e inicie-o novamente. Detalhe: attempt to write a readonly "
+                        "database\r")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.linha.toStdString());
@@ -124,7 +134,9 @@ TEST_F(ErrosBancoTest, UmaCausaComumEhDitaEmPortugues) {
             ADD_FAILURE() << "stored";
         } catch (const DbError& e) {
             EXPECT_EQ(db().transactionLost(), c.desfazMotor);
-            msgs.expect(kInicio + c.linha + kFim);
+            // The sentence says what to do: no second advice to end the
+            // program beside "feche o outro programa".
+            msgs.expect(kInicio + c.linha + kFimComCausa);
             ExibirErrosBanco(e.errors());
             msgs.verify();
         }

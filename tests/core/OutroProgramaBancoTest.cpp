@@ -42,7 +42,7 @@ protected:
 TEST_F(OutroProgramaBancoTest, AsFerramentasNaoTomamOBancoDeOutroPrograma) {
     QTemporaryDir copias;
     const QString copia = copias.filePath("KVO_05032012.BAK");
-    ASSERT_TRUE(salvarCopiaBanco(copia));
+    ASSERT_EQ(salvarCopiaBanco(copia), ResultadoCopiaSeguranca::Sucesso);
     inserir(banco(), 2);
     const struct {
         const char* caso;
@@ -82,7 +82,7 @@ TEST_F(OutroProgramaBancoTest, UmaTransacaoQueJaEscreveNoArquivo) {
     QTemporaryDir copias;
     const QString copia = copias.filePath("KVO_05032012.BAK");
     const QString anterior = copias.filePath("KVO_04032012.BAK");
-    ASSERT_TRUE(salvarCopiaBanco(anterior));
+    ASSERT_EQ(salvarCopiaBanco(anterior), ResultadoCopiaSeguranca::Sucesso);
     auto outro = Database::open(caminhoBanco(), Settings::chaveBanco());
     outro->execute("PRAGMA cache_size = 2");
     outro->execute("BEGIN");
@@ -91,7 +91,7 @@ TEST_F(OutroProgramaBancoTest, UmaTransacaoQueJaEscreveNoArquivo) {
     inserir(*outro, 77);
 
     QString causa;
-    const bool salvo = salvarCopiaBanco(copia, &causa);
+    const bool salvo = salvarCopiaBanco(copia, &causa) == ResultadoCopiaSeguranca::Sucesso;
     EXPECT_FALSE(salvo) << "a copy of a half written file";
     EXPECT_EQ(causa, textoCausa(CausaFalha::BancoEmUso));
     EXPECT_EQ(restaurarCopiaBanco(anterior), ResultadoRestauracao::EmUso);
@@ -108,6 +108,246 @@ TEST_F(OutroProgramaBancoTest, UmaTransacaoQueJaEscreveNoArquivo) {
     EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
     EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
     EXPECT_EQ(nomes(copias.path()), QStringList{"KVO_04032012.BAK"});
+}
+
+}  // namespace
+
+#include "core/db/ErrosBanco.h"
+#include "support/ProcessoEncerrado.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QElapsedTimer>
+#include <QSet>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A commit the other program reported: its number and the connection it
+// made it on (1, then one more each time its file was replaced under it).
+struct Commit {
+    qint32 id;
+    qint32 conexao;
+};
+
+// Another program, a process of its own, that commits one small
+// transaction after another into the database until told to stop, and
+// reports each commit once the engine said it was done. When the file is
+// replaced under it (a restore or a compaction), its next write is refused
+// and it opens the database again, as a user would restart it.
+class OutroProgramaGravando {
+public:
+    OutroProgramaGravando(const QString& banco, const QString& parar) {
+        int canal[2];
+        if (::pipe(canal) != 0) return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(canal[0]);
+            ::_exit(gravar(banco, parar, canal[1]));
+        }
+        ::close(canal[1]);
+        m_leitura = canal[0];
+    }
+    ~OutroProgramaGravando() {
+        if (m_pid > 0 && !m_terminou) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_leitura >= 0) ::close(m_leitura);
+    }
+    bool iniciou() const { return m_pid > 0 && m_leitura >= 0; }
+
+    // Reads the reports that came, waiting until there are `n` in all, the
+    // last `depois` of them made on the connection `conexao` or a later one.
+    bool esperar(int n, qint32 conexao = 1, int depois = 0) {
+        QElapsedTimer relogio;
+        relogio.start();
+        const auto pronto = [&] {
+            if (static_cast<int>(m_commits.size()) < n) return false;
+            int naConexao = 0;
+            for (const Commit& c : m_commits)
+                if (c.conexao >= conexao) ++naConexao;
+            return naConexao >= depois;
+        };
+        while (!pronto() && relogio.elapsed() < 30000) ler(100);
+        return pronto();
+    }
+    // Reads to the end after the stop file was made; the process's status.
+    int terminar() {
+        while (ler(20000)) {
+        }
+        int estado = -1;
+        ::waitpid(m_pid, &estado, 0);
+        m_terminou = true;
+        return estado;
+    }
+    const std::vector<Commit>& commits() const { return m_commits; }
+
+private:
+    static int gravar(const QString& banco, const QString& parar, int saida) {
+        try {
+            qint32 conexao = 1;
+            auto db = Database::open(banco, test::kChaveTeste);
+            for (qint32 id = 1; !QFileInfo::exists(parar); ++id) {
+                try {
+                    db->execute("BEGIN IMMEDIATE");
+                    db->execute("INSERT INTO Outro (id, conexao) VALUES (?, ?)", {id, conexao});
+                    db->execute("COMMIT");
+                } catch (const DbError& e) {
+                    try {
+                        db->execute("ROLLBACK");
+                    } catch (const DbError&) {
+                    }
+                    if (e.last().resultCode == SQLITE_READONLY_DBMOVED) {
+                        db = Database::open(banco, test::kChaveTeste);
+                        ++conexao;
+                    }
+                    continue;
+                }
+                const Commit c{id, conexao};
+                if (::write(saida, &c, sizeof c) != sizeof c) return 3;
+                // A moment between commits, as a program's saves have: the
+                // engine's wait for the lock takes turns only then.
+                ::usleep(10000);
+            }
+        } catch (const std::exception&) {
+            return 2;
+        }
+        ::close(saida);
+        return 0;
+    }
+    bool ler(int esperaMs) {
+        pollfd p{m_leitura, POLLIN, 0};
+        if (::poll(&p, 1, esperaMs) <= 0) return false;
+        Commit c{};
+        const ssize_t n = ::read(m_leitura, &c, sizeof c);
+        if (n != sizeof c) return false;
+        m_commits.push_back(c);
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_leitura = -1;
+    bool m_terminou = false;
+    std::vector<Commit> m_commits;
+};
+
+// Another program commits small transactions throughout a compaction, a
+// backup and a restore. The tools hold the write lock from before they read
+// the file until it is replaced, so every commit the other program was told
+// is done is in the database afterwards (for the restore: every commit made
+// after it, on the restored database), the backup is a whole database and
+// nothing is damaged.
+TEST_F(OutroProgramaBancoTest, OutroProgramaGravandoDuranteAsFerramentasNaoPerdeNada) {
+    banco().execute("CREATE TABLE Outro (id INT NOT NULL, conexao INT NOT NULL)");
+    // Enough pages that copying and checking the file takes a while.
+    banco().execute("CREATE TABLE Enchimento (x BLOB)");
+    banco().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                    "INSERT INTO Enchimento SELECT randomblob(1000) FROM n");
+    QTemporaryDir copias;
+    const QString anterior = copias.filePath("KVO_04032012.BAK");
+    ASSERT_EQ(salvarCopiaBanco(anterior), ResultadoCopiaSeguranca::Sucesso);
+    const QString copia = copias.filePath("KVO_05032012.BAK");
+    const QString parar = copias.filePath("parar");
+
+    const struct {
+        const char* caso;
+        std::function<bool()> ferramenta;
+        bool substitui;  // the file is replaced: the other program opens it again
+        bool restaura;   // the commits before it are replaced by the backup's
+    } casos[] = {
+        {"compactação", [] { return compactarBanco() == ResultadoCompactacao::Sucesso; }, true, false},
+        {"cópia de segurança", [&] { return salvarCopiaBanco(copia) == ResultadoCopiaSeguranca::Sucesso; }, false,
+         false},
+        {"restauração", [&] { return restaurarCopiaBanco(anterior) == ResultadoRestauracao::Sucesso; }, true, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(parar);
+        OutroProgramaGravando outro(caminhoBanco(), parar);
+        ASSERT_TRUE(outro.iniciou());
+        ASSERT_TRUE(outro.esperar(20)) << "the other program does not commit";
+        // Each tool three times while the other program writes. A tool
+        // that finds the other program's transaction open after the
+        // engine's wait refuses, and the user tries again.
+        qint32 substituicoes = 0;
+        for (int vez = 0; vez < 3; ++vez) {
+            const int antes = static_cast<int>(outro.commits().size());
+            bool feita = false;
+            for (int tentativa = 0; tentativa < 10 && !feita; ++tentativa) feita = c.ferramenta();
+            EXPECT_TRUE(feita) << "time " << vez << " after " << antes << " commits";
+            if (feita && c.substitui) ++substituicoes;
+            // Commits on the file as it is now: after a replacement, on a
+            // connection opened after it.
+            ASSERT_TRUE(outro.esperar(antes + 10, substituicoes + 1, 5)) << "the other program stopped committing";
+        }
+        {
+            QFile f(parar);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        const int estado = outro.terminar();
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the other program ended with " << estado;
+
+        ASSERT_TRUE(GdbBancoDados);
+        EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
+        QSet<qint32> guardados;
+        banco().forEachRow("SELECT id FROM Outro", [&](const RowView& r) { guardados.insert(r.integer("id")); });
+        const qint32 ultimaConexao = outro.commits().back().conexao;
+        EXPECT_EQ(ultimaConexao, substituicoes + 1);
+        int perdidos = 0;
+        int contados = 0;
+        for (const Commit& k : outro.commits()) {
+            // Before the last restore, the backup's rows replaced them.
+            if (c.restaura && k.conexao <= substituicoes) continue;
+            ++contados;
+            if (!guardados.contains(k.id)) ++perdidos;
+        }
+        EXPECT_EQ(perdidos, 0) << "of " << contados << " reported commits";
+        EXPECT_GE(contados, 5);
+        if (!c.restaura) EXPECT_EQ(guardados.size(), static_cast<qsizetype>(outro.commits().size()));
+        if (!c.substitui) {
+            // The backup holds the commits up to a moment, all of them.
+            auto db = Database::open(copia, test::kChaveTeste);
+            EXPECT_EQ(db->scalar("PRAGMA integrity_check").toString(), "ok");
+            QSet<qint32> naCopia;
+            db->forEachRow("SELECT id FROM Outro", [&](const RowView& r) { naCopia.insert(r.integer("id")); });
+            qint32 maior = 0;
+            for (qint32 id : naCopia) maior = std::max(maior, id);
+            for (const Commit& k : outro.commits())
+                if (k.id <= maior) EXPECT_TRUE(naCopia.contains(k.id)) << "commit " << k.id << " torn out of the copy";
+        }
+        banco().execute("DELETE FROM Outro");
+    }
+}
+
+// A second window or program that had the database open while a compaction
+// (or a restore) replaced it: its next save is refused, and the box says
+// the database was replaced and the program must be started again, not
+// that a permission is missing.
+TEST_F(OutroProgramaBancoTest, QuemTinhaOBancoAbertoSabeQueEleFoiSubstituido) {
+    auto janela = Database::open(caminhoBanco(), Settings::chaveBanco());
+    EXPECT_EQ(janela->scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
+    ASSERT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
+    try {
+        inserir(*janela, 2);
+        FAIL() << "a save into the replaced file";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.last().resultCode, SQLITE_READONLY_DBMOVED);
+        msgs.expect(QStringLiteral("Ocorreram os seguintes erros: \r3051: O banco de dados foi substituído por uma "
+                                   "restauração de cópia de segurança ou por uma compactação feita em outra janela ou "
+                                   "outro programa, e o que foi gravado agora não entrou nele: feche o programa e "
+                                   "inicie-o novamente. Detalhe: attempt to write a readonly database\r"
+                                   "Persistindo o erro envie um e-mail para \r") +
+                    Settings::emailSuporte() + QStringLiteral(" ou entre em contato com o suporte do Sistema KVO."));
+        ExibirErrosBanco(e.errors());
+        msgs.verify();
+    }
+    EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
 }
 
 }  // namespace

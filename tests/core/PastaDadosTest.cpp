@@ -450,15 +450,41 @@ TEST_F(PastaDadosTest, UmLinkParaNadaOuUmaPastaNoLugarDoBancoNaoETomadoPorBanco)
         QString causa;
         QString link = {};  // the link's text, when not `sumido`
     };
+    // A folder of the way missing: the place the system looks in and the
+    // folder that is not there, each by its real name.
+    const QString raizReal = QFileInfo(p.raiz()).canonicalFilePath();
+    const auto pastaSumida = [&](const QString& lugar, const QString& pasta) {
+        return QStringLiteral(" é um link simbólico para ") + lugar + QStringLiteral(", mas a pasta ") + pasta +
+               QStringLiteral(" não existe: devolva essa pasta (ligue o disco em que ela fica, por exemplo) ou, se o "
+                              "arquivo não existe mais, apague o link (o programa começará com ");
+    };
+    const QString pendrive = pastaSumida(raizReal + "/pendrive/KVO.MDB", raizReal + "/pendrive");
     const QString d = p.dados() + QLatin1Char('/');
     for (const Caso& c :
          {Caso{"link at KVO.MDB", false, "KVO.MDB", false,
-               "o banco de dados " + d + "KVO.MDB" + bancoSumido(sumido) + "um banco de dados vazio)"},
+               "o banco de dados " + d + "KVO.MDB" + pendrive + "um banco de dados vazio)"},
           Caso{"link at kvo.mdb", false, "kvo.mdb", false,
-               "o banco de dados " + d + "kvo.mdb" + bancoSumido(sumido) + "um banco de dados vazio)"},
+               "o banco de dados " + d + "kvo.mdb" + pendrive + "um banco de dados vazio)"},
           Caso{"link at KVO.ini beside a database", true, "KVO.ini", false,
-               "o arquivo de configurações " + d + "KVO.ini" + bancoSumido(sumido) +
-                   "as configurações que o acompanham)"},
+               "o arquivo de configurações " + d + "KVO.ini" + pendrive + "as configurações que o acompanham)"},
+          // Lexically, "disco/../pendrive/KVO.MDB" would be dados/pendrive:
+          // the system climbs out of longe/fundo instead.
+          Caso{"missing folder behind a linked folder", false, "KVO.MDB", false,
+               "o banco de dados " + d + "KVO.MDB" +
+                   pastaSumida(longe + "/pendrive/KVO.MDB", longe + "/pendrive") + "um banco de dados vazio)",
+               "disco/../pendrive/KVO.MDB"},
+          Caso{"a file where a folder should be", false, "KVO.MDB", false,
+               "o banco de dados " + d + "KVO.MDB é um link simbólico para " + longe +
+                   "/fundo/arquivo/KVO.MDB, mas " + longe +
+                   "/fundo/arquivo é um arquivo, não uma pasta: corrija o link ou, se o arquivo não existe mais, "
+                   "apague o link (o programa começará com um banco de dados vazio)",
+               "disco/arquivo/KVO.MDB"},
+          Caso{"links in a loop", false, "KVO.MDB", false,
+               "o banco de dados " + d + "KVO.MDB é um link simbólico, mas os links formam um laço (cada um leva a "
+                                         "outro, sem nunca chegar a um arquivo): corrija o link para que leve ao "
+                                         "arquivo ou, se ele não existe mais, apague o link (o programa começará com "
+                                         "um banco de dados vazio)",
+               "disco/volta"},
           Caso{"folder at KVO.MDB", false, "KVO.MDB", true,
                "há uma pasta com o nome " + d + "KVO.MDB, onde deveria estar o banco de dados: remova-a ou "
                                                 "renomeie-a"},
@@ -475,6 +501,11 @@ TEST_F(PastaDadosTest, UmLinkParaNadaOuUmaPastaNoLugarDoBancoNaoETomadoPorBanco)
         const QString entrada = d + c.entrada;
         const QString link = c.link.isEmpty() ? sumido : c.link;
         if (!c.link.isEmpty()) ASSERT_TRUE(QFile::link(longe + QStringLiteral("/fundo"), d + QStringLiteral("disco")));
+        // longe/fundo/volta leads back to dados/KVO.MDB; longe/fundo/arquivo
+        // is a file.
+        QFile::remove(longe + QStringLiteral("/fundo/volta"));
+        ASSERT_TRUE(QFile::link(d + c.entrada, longe + QStringLiteral("/fundo/volta")));
+        escrever(longe + QStringLiteral("/fundo/arquivo"), "um arquivo");
         if (c.pasta)
             ASSERT_TRUE(QDir().mkpath(entrada));
         else

@@ -1,4 +1,5 @@
 #include "core/db/BancoDados.h"
+#include "core/db/ErrosBanco.h"
 #include "app/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
@@ -336,6 +337,43 @@ TEST_F(AberturaEditorTest, OsDialogosAbremOEditorNaJanelaPrincipal) {
     definirAberturaEditor({});
     delete principal.data();
     definirRelatorErroBanco({});
+}
+
+}  // namespace
+}  // namespace kvo
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+// Another program holds the database's write lock while a declaration is
+// opened: one box, in Portuguese, naming the cause and what to do (the
+// engine's English text only as its detail, no second advice to end the
+// program), and the half-loaded editor closes without a second box.
+TEST_F(frmDecDeclaracaoTest, OutroProgramaGravandoAoAbrirUmaSoCaixa) {
+    instalarRelatorErrosBanco();
+    inserirContribuinte(db(), "SG");
+    inserirDeclaracaoEditor(db(), 3, 2010, "SG");
+    auto outro = Database::open(caminhoBanco(), kChaveTeste);
+    outro->execute("BEGIN IMMEDIATE");
+    outro->execute("UPDATE Contribuinte SET dsRazaoSocial = dsRazaoSocial");
+    msgs.expect(QStringLiteral("Ocorreram os seguintes erros: \r3260: Banco de dados em uso por outro programa: feche o "
+                               "outro programa e tente novamente. Detalhe: database is locked\rPersistindo o erro "
+                               "envie um e-mail para \rsuporte@teste.invalid ou entre em contato com o suporte do "
+                               "Sistema KVO."));
+    w = frmDecDeclaracao::carregar();
+    w->Exibir(3, 2010, kContribuinteEditor.nuCNPJCPFBase, kContribuinteEditor.nuCNPJCPFFilial,
+              kContribuinteEditor.nuCNPJCPFDigito, kContribuinteEditor.nuINMBase, kContribuinteEditor.nuINMFilial);
+    msgs.verify();
+    EXPECT_EQ(msgs.shown().size(), 1u);
+    EXPECT_TRUE(fechado());
+    outro->execute("ROLLBACK");
+    outro.reset();
+    // Once the other program is done, the declaration opens.
+    abrir(3, 2010);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlcipher/sqlite3.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -668,10 +669,15 @@ TEST_F(ArquivoDeclaracaoTest, RegravaEMarcaQueFalha) {
     EXPECT_FALSE(gravar(kSG, 2024, 3, 7).isEmpty());
     db().execute("UPDATE Declaracao SET flSemMovimento = 'N'");
     db().execute("UPDATE Contribuinte SET flExisteDeclaracaoGravada = 'N'");
-    db().failNextMatching("UPDATE Contribuinte SET flExisteDeclaracaoGravada");
-    msgs.expectContains("Ocorreram os seguintes erros");
+    db().failNextMatchingAsEngine("UPDATE Contribuinte SET flExisteDeclaracaoGravada", SQLITE_FULL, true);
+    // One box: the file is written, the mark is not, and what that means.
+    msgs.expect(TextoMarcaNaoGravada({saida + QStringLiteral("/12345600107_032024.kvo")},
+                                     QStringLiteral("disco cheio: libere espaço no disco e tente novamente. Detalhe: "
+                                                    "database or disk is full")));
     const QString caminho = gravar(kSG, 2024, 3, 7);
     msgs.verify();
+    EXPECT_TRUE(msgs.last().texto.startsWith(QStringLiteral("O arquivo ") + saida +
+                                             QStringLiteral("/12345600107_032024.kvo foi gravado")));
     EXPECT_EQ(caminho, saida + QStringLiteral("/12345600107_032024.kvo"));
     EXPECT_EQ(lerArquivo(caminho).at(155), 'N');
     EXPECT_EQ(marcados(), QStringList{"123456=N"});

@@ -3,8 +3,10 @@
 // and the pending-items window of the selected lines.
 
 #include "../delivery/FixturePendencias.h"
+#include "core/db/BancoDados.h"
 #include "core/sessao/Formularios.h"
 #include "app/mdiKvoContribuinte.h"
+#include "delivery/ArquivoDeclaracao.h"
 #include "delivery/DeclaracoesTeste.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
 #include "delivery/ui/frmGravarArquivo.h"
@@ -12,6 +14,7 @@
 #include "platform/Services.h"
 #include "platform/Shell.h"
 
+#include "support/DiscoPequeno.h"
 #include "support/EmpacotamentoGravado.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShellGravado.h"
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -257,6 +261,40 @@ TEST_F(frmGravarArquivoTest, StatusFicaSobSeuTitulo) {
     const int x = primeiraColunaEscura(imagem, desde);
     ASSERT_GE(x, 0);
     EXPECT_NEAR(area->mapTo(janela, QPoint(linha.x() + x, 0)).x(), xTitulo, 3);
+}
+
+// The disk of the database full when the "declaration written" mark is
+// saved: the files are whole and go to the packing component, and one box
+// says they were written, that the mark was not, and what that means; no
+// database error box, no success box.
+TEST_F(frmGravarArquivoTest, DiscoCheioNaMarcaUmaSoCaixa) {
+    tresDeclaracoes();
+    GdbBancoDados.reset();
+    const QString lugar = pasta() + QStringLiteral("/disco");
+    test::DiscoPequeno disco(lugar, static_cast<int>(QFileInfo(caminhoBanco()).size() / 1024) + 256);
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), lugar + QStringLiteral("/KVO.MDB")));
+    GdbBancoDados = Database::open(lugar + QStringLiteral("/KVO.MDB"), kChaveTeste);
+    ASSERT_TRUE(disco.encher());
+    EmpacotamentoGravado empacotamento;
+    frmGravarArquivo* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    selecionar(janela, {0, 1});
+    msgs.expectContains(QStringLiteral("Os arquivos "));
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    const QStringList gravados = arquivos();
+    ASSERT_EQ(gravados.size(), 2);
+    EXPECT_EQ(msgs.last().texto,
+              TextoMarcaNaoGravada({saida + "/" + gravados[0], saida + "/" + gravados[1]},
+                                   QStringLiteral("disco cheio: libere espaço no disco e tente novamente. Detalhe: "
+                                                  "database or disk is full")));
+    EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+    EXPECT_EQ(empacotamento.chamadas.size(), 1);
+    EXPECT_NE(marca(111), QStringLiteral("S"));
+    delete principal.data();
+    GdbBancoDados.reset();
 }
 
 // A file that was not written, a check that fails and a component that

@@ -39,9 +39,14 @@ TEST(CausaFalha, EngineFailuresReadAsTheirCauseWithTheEngineTextAsDetail) {
         {falha(3260, "database is locked", SQLITE_BUSY), kBancoEmUso + ". Detalhe: database is locked"},
         {falha(3260, "database table is locked", SQLITE_LOCKED_SHAREDCACHE),
          kBancoEmUso + ". Detalhe: database table is locked"},
-        {falha(3051, "attempt to write a readonly database", SQLITE_READONLY_DBMOVED),
+        {falha(3051, "attempt to write a readonly database", SQLITE_READONLY),
          "sem permissão de gravação no banco de dados ou na sua pasta: peça a permissão ao administrador do "
          "computador. Detalhe: attempt to write a readonly database"},
+        // The file replaced under the connection: no permission is missing.
+        {falha(3051, "attempt to write a readonly database", SQLITE_READONLY_DBMOVED),
+         "o banco de dados foi substituído por uma restauração de cópia de segurança ou por uma compactação feita em "
+         "outra janela ou outro programa, e o que foi gravado agora não entrou nele: feche o programa e inicie-o "
+         "novamente. Detalhe: attempt to write a readonly database"},
         {falha(3049, "database disk image is malformed", SQLITE_CORRUPT),
          "banco de dados danificado: restaure uma cópia de segurança. Detalhe: database disk image is malformed"},
         {falha(3000, "out of memory", SQLITE_NOMEM),

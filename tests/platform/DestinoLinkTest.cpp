@@ -73,6 +73,10 @@ TEST_F(DestinoLinkTest, SegueOsLinksComoOSistema) {
         {"links that name one another", {{"real/a", "b"}, {"real/b", "a"}}, "real/a", QString(), ELOOP},
         {"a folder of the chain missing", {{"real/pasta/kvo", "../nao-ha/arquivo"}}, "casa/share/ligada/kvo",
          QString(), ENOENT},
+        // The system refuses a name through a file: it is no name to write.
+        {"a name through a file", {}, "real/db/arquivo/KVO.MDB", QString(), ENOTDIR},
+        {"a link through a file", {{"real/pasta/kvo", "../db/arquivo/KVO.MDB"}}, "real/pasta/kvo", QString(),
+         ENOTDIR},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -92,6 +96,42 @@ TEST_F(DestinoLinkTest, SegueOsLinksComoOSistema) {
         EXPECT_EQ(a.readAll(), QByteArray(f));
     }
     EXPECT_FALSE(QFileInfo::exists(raiz.filePath("real/db/ainda-nao")));
+}
+
+// Where a chain that cannot be followed stops: the folder that is missing
+// (or the file that stands for a folder) and the name the system looks for,
+// by their real names; a loop is told as such.
+TEST_F(DestinoLinkTest, OFimDeUmaCadeiaQueNaoSeSegue) {
+    const QString abs = QFileInfo(raiz.path()).canonicalFilePath();
+    const struct {
+        const char* nome;
+        QList<QPair<QString, QString>> links;
+        QString caminho;
+        int erro;
+        QString pasta;
+        QString lugar;
+    } casos[] = {
+        {"a missing folder, reached out of a linked folder", {{"casa/share/kvo", "ligada/../nao-ha/KVO.MDB"}},
+         "casa/share/kvo", ENOENT, abs + "/real/nao-ha", abs + "/real/nao-ha/KVO.MDB"},
+        {"two missing folders: the first is named", {{"real/pasta/kvo", abs + "/real/um/dois/KVO.MDB"}},
+         "real/pasta/kvo", ENOENT, abs + "/real/um", abs + "/real/um/dois/KVO.MDB"},
+        {"a file for a folder", {{"real/pasta/kvo", "../db/arquivo/KVO.MDB"}}, "real/pasta/kvo", ENOTDIR,
+         abs + "/real/db/arquivo", abs + "/real/db/arquivo/KVO.MDB"},
+        {"a loop", {{"real/a", "b"}, {"real/b", "a"}}, "real/a", ELOOP, QString(), QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const auto& l : c.links) ligar(l.first, l.second);
+        const FimDoLink fim = fimDoLink(raiz.filePath(c.caminho));
+        EXPECT_TRUE(fim.arquivo.isEmpty());
+        EXPECT_EQ(fim.erro, c.erro);
+        EXPECT_EQ(fim.pasta, c.pasta);
+        EXPECT_EQ(fim.lugar, c.lugar);
+        for (const auto& l : c.links) ASSERT_TRUE(QFile::remove(raiz.filePath(l.first)));
+    }
+    const FimDoLink seguida = fimDoLink(raiz.filePath("casa/share/ligada/../db/arquivo"));
+    EXPECT_EQ(seguida.arquivo, raiz.filePath("casa/share/ligada/../db/arquivo")) << "no link: the name itself";
+    EXPECT_EQ(seguida.erro, 0);
 }
 
 }  // namespace

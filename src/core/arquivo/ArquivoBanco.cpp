@@ -11,8 +11,13 @@
 
 #include <QFile>
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kvo {
 
@@ -37,11 +42,18 @@ QString arquivoDoBanco() { return destinoDoLink(caminhoBancoDados()); }
 // engine's (a lock of the system on the file): any descriptor of the file
 // that this process closes while it is held releases it, so a tool opens
 // the file for its own reading before taking it and closes it after.
+// A lock is taken only where there is a database to lock: a file that does
+// not open as a database with the key (damaged, say) is one no other
+// program can write to either, and the tools exist for it most.
 class TravaEscrita {
 public:
-    // False when another program holds the database's write lock (after the
-    // engine's wait for it); throws DbError on any other failure.
-    bool tomar() {
+    enum class Estado { Tomada, EmUso, SemBanco };
+
+    // EmUso when another program holds the database's write lock (after the
+    // engine's wait for it); SemBanco when the file does not open as a
+    // database (falha() says why); throws DbError on any other failure (a
+    // disk that fails, a file that cannot be written).
+    Estado tomar() {
         try {
             // The opening reads the file: a program that has begun to write
             // into it refuses that already.
@@ -49,11 +61,20 @@ public:
             m_db->execute(QStringLiteral("BEGIN IMMEDIATE"));
         } catch (const DbError& e) {
             m_db.reset();
-            if (causaFalhaBanco(e.last()) == CausaFalha::BancoEmUso) return false;
+            const CausaFalha causa = causaFalhaBanco(e.last());
+            if (causa == CausaFalha::BancoEmUso) return Estado::EmUso;
+            if (causa == CausaFalha::BancoDanificado || e.number() == erro::SenhaInvalida ||
+                e.number() == erro::ArquivoInexistente) {
+                m_falha = e.last();
+                return Estado::SemBanco;
+            }
             throw;
         }
-        return true;
+        return Estado::Tomada;
     }
+    // The connection that holds the lock (only while it is held).
+    Database& db() { return *m_db; }
+    const DbErrorItem& falha() const { return m_falha; }
     void soltar() {
         if (!m_db) return;
         try {
@@ -66,7 +87,34 @@ public:
 
 private:
     std::shared_ptr<Database> m_db;
+    DbErrorItem m_falha;
 };
+
+// Whether a failure of the engine means a damaged database (or one the key
+// no longer opens, which for the file the program had open is damage too).
+bool falhaDeDano(const DbError& e) {
+    return causaFalhaBanco(e.last()) == CausaFalha::BancoDanificado || e.number() == erro::SenhaInvalida;
+}
+
+// A new file that replaces `antigo` keeps its mode, group and (where this
+// user may give it) owner: a database shared by a group stays shared. The
+// work file is private until this moment. Nothing when `antigo` is gone.
+void manterModoEDono(const QString& novo, const QString& antigo) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(antigo).constData(), &st) != 0) return;
+    const QByteArray nome = QFile::encodeName(novo);
+    if (::chown(nome.constData(), st.st_uid, st.st_gid) != 0) {
+        // Another user's file: the group is what the users share.
+        [[maybe_unused]] const int ignorado = ::chown(nome.constData(), static_cast<uid_t>(-1), st.st_gid);
+    }
+    ::chmod(nome.constData(), st.st_mode & 07777);
+}
+
+// The sentence for a failed write of `caminho`, from the system's number the
+// failed call left.
+QString causaArquivo(int erroSistema, const QString& caminho) {
+    return textoFalhaArquivo(erroSistema, caminho, qt_error_string(erroSistema));
+}
 
 bool integro(Database& db) {
     return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
@@ -94,27 +142,38 @@ QString nomeCopiaSeguranca(const QDate& data) {
     return QStringLiteral("KVO_") + FormatarDataDDMMAAAA(data) + QStringLiteral(".BAK");
 }
 
-ResultadoCompactacao compactarBanco() {
+ResultadoCompactacao compactarBanco(QString* causa) {
+    const auto falhou = [&](const QString& texto) {
+        if (causa) *causa = texto;
+        return ResultadoCompactacao::Falhou;
+    };
     const QString banco = arquivoDoBanco();
+    if (banco.isEmpty()) return falhou(causaArquivo(errno, caminhoBancoDados()));
     QString novo;  // the work file while this run has one
-    bool fechado = false;
     TravaEscrita trava;
+    // The program's connection stays open until the file is replaced: a
+    // refusal or a failure before leaves the program as it was.
     try {
-        if (banco.isEmpty()) throw DbError(erro::ArquivoInexistente, qt_error_string(errno));
-        // Taken while the program's connection is still open: refused, the
-        // program goes on with it as it was.
-        if (!trava.tomar()) return ResultadoCompactacao::EmUso;
-        fecharConexaoPrograma();
-        fechado = true;
+        switch (trava.tomar()) {
+        case TravaEscrita::Estado::EmUso:
+            return ResultadoCompactacao::EmUso;
+        case TravaEscrita::Estado::SemBanco:
+            return falhou(textoFalha(CausaFalha::BancoDanificado, trava.falha().description));
+        case TravaEscrita::Estado::Tomada:
+            break;
+        }
         removerSobrasBanco(banco);
         {
             // Opened by the name the program opens, so the engine finds the
             // journal where the program's own connection keeps it.
             auto origem = Database::open(caminhoBancoDados(), Settings::chaveBanco());
-            if (!integro(*origem)) throw DbError(erro::ArquivoDanificado, QStringLiteral("Integrity check failed."));
+            if (!integro(*origem)) throw DbError(erro::ArquivoDanificado, QStringLiteral("integrity check failed"));
             // The connection may not create files: the work file starts empty.
             novo = criarTrabalhoBanco(banco, kTrabalhoCompactando);
-            if (novo.isEmpty()) throw DbError(erro::SomenteLeitura, qt_error_string(errno));
+            if (novo.isEmpty()) {
+                const int e = errno;
+                return falhou(causaArquivo(e, banco));
+            }
             // The key goes as the very bytes that open the database (a blob):
             // as text it would be re-encoded, and a key with accented
             // letters would give the copy another key.
@@ -129,75 +188,94 @@ ResultadoCompactacao compactarBanco() {
         }
         {
             auto copia = Database::open(novo, Settings::chaveBanco());
-            if (!integro(*copia)) throw DbError(erro::ArquivoDanificado, QStringLiteral("Integrity check failed."));
+            if (!integro(*copia)) throw DbError(erro::ArquivoDanificado, QStringLiteral("integrity check failed"));
         }
-        if (!substituir(novo, banco)) throw DbError(erro::ErroDisco, QStringLiteral("Could not replace the database file."));
+        manterModoEDono(novo, banco);
+        if (!substituir(novo, banco)) {
+            const int e = errno;
+            descartarTrabalho(novo);
+            return falhou(causaArquivo(e, banco));
+        }
         novo.clear();
+        // Closed while the lock still holds the file, so nothing is written
+        // into the replaced file in between.
+        fecharConexaoPrograma();
         trava.soltar();
-        reabrir();
-        fechado = false;
-        return RecriarConsultas() ? ResultadoCompactacao::Sucesso : ResultadoCompactacao::ConsultasNaoRecriadas;
-    } catch (const std::exception& e) {
+    } catch (const DbError& e) {
         qWarning("compaction failed: %s", e.what());
+        // The engine's copy function reports a full disk as a plain error
+        // with the engine's text: the disk of the work file tells, while the
+        // work file still takes what it could.
+        QString texto = textoFalhaBanco(e.last());
+        if (causaFalhaBanco(e.last()) == CausaFalha::Desconhecida && !novo.isEmpty() &&
+            causaFalhaArquivo(0, novo) == CausaFalha::DiscoCheio)
+            texto = textoFalha(CausaFalha::DiscoCheio, e.last().description);
+        trava.soltar();
+        descartarTrabalho(novo);
+        if (!GdbBancoDados) reabrir();
+        return falhou(texto);
     }
-    trava.soltar();
-    descartarTrabalho(novo);
-    if (fechado || !GdbBancoDados) reabrir();
-    return ResultadoCompactacao::Falhou;
+    reabrir();
+    return RecriarConsultas() ? ResultadoCompactacao::Sucesso : ResultadoCompactacao::ConsultasNaoRecriadas;
 }
 
 // Writes the live database to the target through a hidden work file beside
 // it, renamed over the target once whole: the target is never left half
 // written, and no other file of that folder is touched.
-bool salvarCopiaBanco(const QString& destino, QString* causa) {
+ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa) {
+    const auto falhou = [&](const QString& texto) {
+        if (causa) *causa = texto;
+        return ResultadoCopiaSeguranca::Falhou;
+    };
     const QString banco = caminhoBancoDados();
     // Another program's commit would tear the copy, and a transaction of its
     // that has begun to write into the file would leave in it pages never
     // committed: the copy is made under the write lock, opened before the
     // lock is taken and closed after it is let go (see TravaEscrita).
     QFile entrada(banco);
-    if (!entrada.open(QIODevice::ReadOnly)) {
-        if (causa) *causa = textoFalhaArquivo(errno, banco, entrada.errorString());
-        return false;
-    }
+    if (!entrada.open(QIODevice::ReadOnly)) return falhou(textoFalhaArquivo(errno, banco, entrada.errorString()));
     TravaEscrita trava;
+    bool danificado = false;
     try {
-        if (!trava.tomar()) {
-            if (causa) *causa = textoCausa(CausaFalha::BancoEmUso);
-            return false;
+        switch (trava.tomar()) {
+        case TravaEscrita::Estado::EmUso:
+            return falhou(textoCausa(CausaFalha::BancoEmUso));
+        case TravaEscrita::Estado::SemBanco:
+            // Still copied: the file as it is may be all the user has.
+            danificado = true;
+            break;
+        case TravaEscrita::Estado::Tomada:
+            // Every page read once: a damaged one is told, not copied in
+            // silence.
+            try {
+                danificado =
+                    trava.db().scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok");
+            } catch (const DbError& e) {
+                if (!falhaDeDano(e)) return falhou(textoFalhaBanco(e.last()));
+                danificado = true;
+            }
+            break;
         }
     } catch (const DbError& e) {
-        if (causa) *causa = textoFalhaBanco(e.last());
-        return false;
+        return falhou(textoFalhaBanco(e.last()));
     }
-    fecharConexaoPrograma();
-    bool ok = false;
-    {
-        ArquivoPrivado copia(destino);
-        if (copia.abrir()) {
-            ok = true;
-            QByteArray bloco;
-            while (ok && !(bloco = entrada.read(1 << 20)).isEmpty()) ok = copia.arquivo().write(bloco) == bloco.size();
-            if (ok && entrada.error() != QFileDevice::NoError) {
-                ok = false;
-                if (causa) *causa = textoFalhaArquivo(0, banco, entrada.errorString());
-            } else {
-                ok = ok && copia.concluir();
-                if (!ok && causa) *causa = textoFalhaArquivo(errno, destino, copia.erro());
-            }
-        } else if (causa) {
-            *causa = textoFalhaArquivo(errno, destino, copia.erro());
-        }
-    }
-    trava.soltar();
-    entrada.close();
-    reabrir();
-    return ok;
+    ArquivoPrivado copia(destino);
+    if (!copia.abrir()) return falhou(textoFalhaArquivo(errno, destino, copia.erro()));
+    QByteArray bloco;
+    bool ok = true;
+    while (ok && !(bloco = entrada.read(1 << 20)).isEmpty()) ok = copia.arquivo().write(bloco) == bloco.size();
+    if (ok && entrada.error() != QFileDevice::NoError) return falhou(textoFalhaArquivo(0, banco, entrada.errorString()));
+    if (!ok || !copia.concluir()) return falhou(textoFalhaArquivo(errno, destino, copia.erro()));
+    return danificado ? ResultadoCopiaSeguranca::BancoDanificado : ResultadoCopiaSeguranca::Sucesso;
 }
 
-ResultadoRestauracao restaurarCopiaBanco(const QString& origem) {
+ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa) {
+    const auto falhou = [&](const QString& texto) {
+        if (causa) *causa = texto;
+        return ResultadoRestauracao::Falhou;
+    };
     const QString banco = arquivoDoBanco();
-    if (banco.isEmpty()) return ResultadoRestauracao::Falhou;
+    if (banco.isEmpty()) return falhou(causaArquivo(errno, caminhoBancoDados()));
     removerSobrasBanco(banco);
 
     // The backup is read once, into a copy beside the database, and that
@@ -205,57 +283,91 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem) {
     // writing, the live file is not touched yet, and what a backup still
     // being written gains after the check never reaches the database.
     const QString candidato = criarTrabalhoBanco(banco, kTrabalhoRestaurando);
-    if (candidato.isEmpty()) return ResultadoRestauracao::Falhou;
-    if (!copiarParaTrabalho(origem, candidato)) {
-        descartarTrabalho(candidato);
-        return ResultadoRestauracao::Falhou;
+    if (candidato.isEmpty()) {
+        const int e = errno;
+        return falhou(causaArquivo(e, banco));
     }
-    try {
-        auto prova = Database::open(candidato, Settings::chaveBanco());
-        if (!prova->tableExists(QStringLiteral("Contribuinte")) || !integro(*prova)) {
-            prova.reset();
-            descartarTrabalho(candidato);
-            return ResultadoRestauracao::ArquivoInvalido;
-        }
-    } catch (const DbError&) {
+    if (!copiarParaTrabalho(origem, candidato)) {
+        const int e = errno;
+        descartarTrabalho(candidato);
+        // A backup that cannot be read is named as such; else the write of
+        // the copy beside the database failed.
+        QFile leitura(origem);
+        if (!leitura.open(QIODevice::ReadOnly)) return falhou(textoFalhaArquivo(0, origem, leitura.errorString()));
+        return falhou(causaArquivo(e, candidato));
+    }
+    // An empty file is no backup at all (the engine calls it damaged).
+    if (QFileInfo(candidato).size() == 0) {
         descartarTrabalho(candidato);
         return ResultadoRestauracao::ArquivoInvalido;
     }
+    try {
+        auto prova = Database::open(candidato, Settings::chaveBanco());
+        ResultadoRestauracao recusa = ResultadoRestauracao::Sucesso;
+        if (!prova->tableExists(QStringLiteral("Contribuinte")))
+            recusa = ResultadoRestauracao::ArquivoInvalido;
+        else if (!integro(*prova))
+            recusa = ResultadoRestauracao::CopiaDanificada;
+        if (recusa != ResultadoRestauracao::Sucesso) {
+            prova.reset();
+            descartarTrabalho(candidato);
+            return recusa;
+        }
+    } catch (const DbError& e) {
+        descartarTrabalho(candidato);
+        if (causaFalhaBanco(e.last()) == CausaFalha::BancoDanificado) return ResultadoRestauracao::CopiaDanificada;
+        if (e.number() == erro::SenhaInvalida) return ResultadoRestauracao::NaoAbreComAChave;
+        return falhou(textoFalhaBanco(e.last()));
+    }
 
     // Opened before the lock is taken and closed after it is let go (see
-    // TravaEscrita); the lock is taken while the program's connection is
-    // still open, so that a refusal leaves the program as it was.
+    // TravaEscrita). The program's connection stays open until the file is
+    // replaced, so that a refusal or a failure before leaves the program as
+    // it was.
     QFile vivo(banco);
-    TravaEscrita trava;
-    bool livre = false;
-    try {
-        livre = vivo.open(QIODevice::ReadOnly) && trava.tomar();
-    } catch (const DbError&) {
+    if (!vivo.open(QIODevice::ReadOnly) && QFileInfo::exists(banco)) {
+        descartarTrabalho(candidato);
+        return falhou(textoFalhaArquivo(0, banco, vivo.errorString()));
     }
-    if (!livre) {
-        const bool emUso = vivo.isOpen();
+    TravaEscrita trava;
+    try {
+        // A live file that does not open as a database (damaged) is what a
+        // restore is for: it is replaced without a lock no program can hold.
+        if (vivo.isOpen() && trava.tomar() == TravaEscrita::Estado::EmUso) {
+            vivo.close();
+            descartarTrabalho(candidato);
+            return ResultadoRestauracao::EmUso;
+        }
+    } catch (const DbError& e) {
         vivo.close();
         descartarTrabalho(candidato);
-        return emUso ? ResultadoRestauracao::EmUso : ResultadoRestauracao::Falhou;
+        return falhou(textoFalhaBanco(e.last()));
     }
-    fecharConexaoPrograma();
-    const QString anterior = criarTrabalhoBanco(banco, kTrabalhoAnterior);
-    if (anterior.isEmpty() || !copiarParaTrabalho(vivo, anterior) || !substituir(candidato, banco)) {
+    // The live file is kept until the restored one opens.
+    QString anterior;
+    const auto desistir = [&](int erroSistema) {
         trava.soltar();
         vivo.close();
         descartarTrabalho(candidato);
         descartarTrabalho(anterior);
-        reabrir();
-        return ResultadoRestauracao::Falhou;
+        return falhou(causaArquivo(erroSistema, banco));
+    };
+    if (vivo.isOpen()) {
+        anterior = criarTrabalhoBanco(banco, kTrabalhoAnterior);
+        if (anterior.isEmpty() || !copiarParaTrabalho(vivo, anterior)) return desistir(errno);
     }
+    manterModoEDono(candidato, banco);
+    if (!substituir(candidato, banco)) return desistir(errno);
+    // Closed while the lock still holds the replaced file.
+    fecharConexaoPrograma();
     trava.soltar();
     vivo.close();
     try {
         abrirConexaoPrograma();
-    } catch (const DbError&) {
-        substituir(anterior, banco);
+    } catch (const DbError& e) {
+        if (!anterior.isEmpty()) substituir(anterior, banco);
         reabrir();
-        return ResultadoRestauracao::Falhou;
+        return falhou(textoFalhaBanco(e.last()));
     }
     descartarTrabalho(anterior);
     return ResultadoRestauracao::Sucesso;

@@ -9,9 +9,10 @@ namespace kvo {
 
 void CompactarRepararBancoDados() {
     ResultadoCompactacao r;
+    QString causa;
     {
         WaitCursor espera;
-        r = compactarBanco();
+        r = compactarBanco(&causa);
     }
     switch (r) {
     case ResultadoCompactacao::Sucesso:
@@ -21,7 +22,12 @@ void CompactarRepararBancoDados() {
         msgBox(QStringLiteral("Não foi possível reparar o banco de dados. Entre em contato com a GARPE!"));
         break;
     case ResultadoCompactacao::Falhou:
-        msgBox(QStringLiteral("Não foi possível Compactar/Reparar a base de dados."), Icone::Critico);
+        if (causa.isEmpty())
+            msgBox(QStringLiteral("Não foi possível Compactar/Reparar a base de dados."), Icone::Critico);
+        else
+            msgBox(QStringLiteral("Não foi possível Compactar/Reparar a base de dados: ") + causa +
+                       QStringLiteral(". O banco de dados não foi alterado."),
+                   Icone::Critico);
         break;
     case ResultadoCompactacao::EmUso:
         msgBox(QStringLiteral("Não foi possível Compactar/Reparar a base de dados: ") +

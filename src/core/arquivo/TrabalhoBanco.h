@@ -31,7 +31,8 @@ void removerSobrasBanco(const QString& banco);
 QString criarTrabalhoBanco(const QString& banco, const char* palavra);
 
 // Writes the bytes of `origem` over `trabalho`, a work file this run made,
-// and puts them on the disk. False when the copy is not whole.
+// and puts them on the disk. False when the copy is not whole; errno then
+// holds the number of the failed write, 0 when the reading failed.
 bool copiarParaTrabalho(const QString& origem, const QString& trabalho);
 // The same from a file already open for reading, from where it stands (a
 // file just opened: its first byte); the file stays open.

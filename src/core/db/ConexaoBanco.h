@@ -27,7 +27,10 @@ void FecharBancoDados();
 // The text of the box shown when the database cannot be opened. A missing
 // file is looked for in the data folder, which the box names; a database the
 // key of KVO.ini does not open gets what the user can do, naming the
-// database file as it is named in the folder.
+// database file as it is named in the folder (settings that hold no key at
+// all are named as such) and telling to keep a copy of it before copying
+// anything over it; a database another program is writing to is named with
+// what to do.
 QString MensagemFalhaAberturaBanco(int numero);
 
 // How the program ends after that box. The program's default ends the

@@ -18,6 +18,8 @@ constexpr int kUltimoErroMotor = 3626;
 void ExibirErrosBanco(const QList<DbErrorItem>& erros) {
     const QString cr = QStringLiteral("\r");
     QString lista;
+    // Whether each error's sentence already says what to do.
+    bool todasComCausa = !erros.isEmpty();
     for (const DbErrorItem& item : erros) {
         const int n = item.number;
         // A common cause is told in words the user can act on, the engine's
@@ -28,6 +30,7 @@ void ExibirErrosBanco(const QList<DbErrorItem>& erros) {
             lista += QString::number(n) + QStringLiteral(": ") + causa.left(1).toUpper() + causa.mid(1) + cr;
             continue;
         }
+        todasComCausa = false;
         const Recordset rs = banco().query(QStringLiteral("SELECT * FROM ErroAplicacao WHERE cdErro = ?"), Params{n});
         lista += QString::number(n);
         if (rs.recordCount() > 0) {
@@ -41,9 +44,13 @@ void ExibirErrosBanco(const QList<DbErrorItem>& erros) {
     }
     if (lista.trimmed().isEmpty()) lista = QStringLiteral("Erro desconhecido.") + cr;
 
+    // A cause told in words says itself what to do (close the other
+    // program, free the disk, start again); a second, other advice would
+    // contradict it.
     const QString mensagem =
         QStringLiteral("Ocorreram os seguintes erros: ") + cr + lista +
-        QStringLiteral("Encerre a aplicação e tente novamente. Persistindo o erro envie um e-mail para ") + cr +
+        (todasComCausa ? QString() : QStringLiteral("Encerre a aplicação e tente novamente. ")) +
+        QStringLiteral("Persistindo o erro envie um e-mail para ") + cr +
         Settings::emailSuporte() + QStringLiteral(" ou entre em contato com o suporte do Sistema KVO.");
 
     WaitCursor::cursorNormal();

@@ -10,7 +10,8 @@ namespace kvo {
 // One critical box: a line per error of the engine's list, with its text
 // from ErroAplicacao where there is one (a common cause, such as a full disk
 // or another program holding the database, in its own sentence instead),
-// then the support address. A
+// then "Encerre a aplicação e tente novamente." unless every error has such a
+// sentence of its own, then the support address. A
 // failure inside (no database open) goes to the caller.
 void ExibirErrosBanco(const QList<DbErrorItem>& erros);
 

@@ -208,16 +208,30 @@ void conferirEntrada(const QString& pasta, const QString& nome, const QString& p
     for (const QFileInfo& e : entradasDoArquivo(pasta, nome)) {
         const QString caminho = QDir::toNativeSeparators(e.absoluteFilePath());
         if (e.isSymLink() && !e.exists()) {
+            const QString semElo = nome == QLatin1String("KVO.MDB") ? QStringLiteral("um banco de dados vazio)")
+                                                                    : QStringLiteral("as configurações que o acompanham)");
             // Where the system looks for the file: a ".." of the link is
             // taken after the folder it stands in is followed.
-            QString lugar = destinoDoLink(e.absoluteFilePath());
-            if (lugar.isEmpty()) lugar = e.symLinkTarget();
-            falhar(papel + QLatin1Char(' ') + caminho + QStringLiteral(" é um link simbólico para ") +
-                   QDir::toNativeSeparators(lugar) +
-                   QStringLiteral(", que não existe: devolva o arquivo a esse lugar ou, se ele não existe mais, "
-                                  "apague o link (o programa começará com ") +
-                   (nome == QLatin1String("KVO.MDB") ? QStringLiteral("um banco de dados vazio)")
-                                                     : QStringLiteral("as configurações que o acompanham)")));
+            const FimDoLink fim = fimDoLink(e.absoluteFilePath());
+            const QString inicio = papel + QLatin1Char(' ') + caminho + QStringLiteral(" é um link simbólico");
+            if (!fim.arquivo.isEmpty())
+                falhar(inicio + QStringLiteral(" para ") + QDir::toNativeSeparators(fim.arquivo) +
+                       QStringLiteral(", que não existe: devolva o arquivo a esse lugar ou, se ele não existe mais, "
+                                      "apague o link (o programa começará com ") +
+                       semElo);
+            if (fim.erro == ENOENT || fim.erro == ENOTDIR)
+                falhar(inicio + QStringLiteral(" para ") + QDir::toNativeSeparators(fim.lugar) +
+                       (fim.erro == ENOENT ? QStringLiteral(", mas a pasta ") + QDir::toNativeSeparators(fim.pasta) +
+                                                 QStringLiteral(" não existe: devolva essa pasta (ligue o disco em que "
+                                                                "ela fica, por exemplo)")
+                                           : QStringLiteral(", mas ") + QDir::toNativeSeparators(fim.pasta) +
+                                                 QStringLiteral(" é um arquivo, não uma pasta: corrija o link")) +
+                       QStringLiteral(" ou, se o arquivo não existe mais, apague o link (o programa começará com ") +
+                       semElo);
+            falhar(inicio + QStringLiteral(", mas os links formam um laço (cada um leva a outro, sem nunca chegar a "
+                                           "um arquivo): corrija o link para que leve ao arquivo ou, se ele não "
+                                           "existe mais, apague o link (o programa começará com ") +
+                   semElo);
         }
         if (e.isDir())
             falhar(QStringLiteral("há uma pasta com o nome ") + caminho + QStringLiteral(", onde deveria estar ") +

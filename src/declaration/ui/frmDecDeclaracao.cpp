@@ -89,7 +89,7 @@ void abrirEditorNaJanela(const Competencia& c, const ChaveContribuinte& k) {
 
 void frmDecDeclaracao::Exibir(int PnuMes, int PnuAno, qint64 PnuCNPJCPFBase, int PnuCNPJCPFFilial,
                               int PnuCNPJCPFDigito, qint64 PnuINMBase, int PnuINMFilial) {
-    executarProtegido([&] {
+    const bool aberto = executarProtegido([&] {
         PmmRef = PnuMes;
         PaaRef = PnuAno;
         Database& db = banco();
@@ -128,6 +128,13 @@ void frmDecDeclaracao::Exibir(int PnuMes, int PnuAno, qint64 PnuCNPJCPFBase, int
         preencherOpcaoNFS(db, *this);
         show();
     });
+    // An opening the database refused (another program writing to it, say)
+    // was told in its box: the half-loaded window closes without storing
+    // the totals again, which would only repeat that box.
+    if (!aberto) {
+        rsDeclaracao = Recordset();
+        Fechar();
+    }
 }
 
 void frmDecDeclaracao::Carregar() {

@@ -336,6 +336,9 @@ void frmGravarArquivo::gravar() {
 
     WaitCursor espera;
     QStringList caminhos;
+    // The files written whose mark could not be saved, told once at the end.
+    QStringList semMarca;
+    QString causaSemMarca;
     bool recusada = false;
     for (int indice : selecionadas) {
         const Linha linha = linhaDe(indice);
@@ -360,10 +363,15 @@ void frmGravarArquivo::gravar() {
             recusada = true;
             continue;
         }
-        const QString caminho = GravarArquivoDeclaracao(linha.chave, linha.nuINMDigito, m_pasta);
+        QString marcaNaoGravada;
+        const QString caminho = GravarArquivoDeclaracao(linha.chave, linha.nuINMDigito, m_pasta, &marcaNaoGravada);
         // A file that was not written refuses the whole delivery.
         if (caminho.isEmpty()) recusada = true;
         caminhos.append(caminho);
+        if (!caminho.isEmpty() && !marcaNaoGravada.isEmpty()) {
+            semMarca.append(caminho);
+            causaSemMarca = marcaNaoGravada;
+        }
     }
 
     if (recusada) {
@@ -385,7 +393,10 @@ void frmGravarArquivo::gravar() {
         return;
     }
     espera.restaurar();
-    msgBox(QStringLiteral("Arquivo gravado com sucesso!"), Icone::Informacao);
+    if (!semMarca.isEmpty())
+        msgBox(TextoMarcaNaoGravada(semMarca, causaSemMarca), Icone::Exclamacao);
+    else
+        msgBox(QStringLiteral("Arquivo gravado com sucesso!"), Icone::Informacao);
 }
 
 void frmGravarArquivo::definirContadorPendencias(ContadorPendencias contador) {
