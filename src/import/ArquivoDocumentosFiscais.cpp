@@ -70,6 +70,7 @@ void ImportacaoDocumentosFiscais::iniciarArquivo() {
     m_tabelaLida.reset();
     m_contador = 1;
     m_cnae84 = false;
+    m_totais.limpar();
     m_gravou = false;
     m_fimEncontrado = false;
 }
@@ -321,7 +322,7 @@ bool ImportacaoDocumentosFiscais::ImportarLinha(const QString& linha) {
         }
         const ImportadorRegistro importador = importadorRegistro(destino.funcao);
         if (!importador) return false;
-        ContextoRegistro contexto{m_db, m_estado, m_cabecalho, m_declaracao, m_cnae84};
+        ContextoRegistro contexto{m_db, m_estado, m_cabecalho, m_declaracao, m_cnae84, &m_totais};
         QString mensagem;
         const bool ok = importador(contexto, linha, mensagem);
         m_mensagem = mensagem;
