@@ -40,6 +40,15 @@ void LeiauteCampos::definir(const CampoLeiaute& campo) {
     m_campos.append(campo);
 }
 
+void acrescentarDocumento(LeiauteCampos& leiaute, const QString& codigoData, const QString& codigoSerie,
+                          const QString& codigoNumero, const QString& codigoTipo) {
+    leiaute.acrescentar(Campo::Data, 4, 10, TipoCampo::Data, "data de emissão", codigoData);
+    leiaute.acrescentar(Campo::Serie, 14, 5, TipoCampo::Texto, "série", codigoSerie);
+    leiaute.acrescentar(Campo::SubSerie, 19, 5, TipoCampo::Texto, "subsérie", codigoSerie);
+    leiaute.acrescentar(Campo::Numero, 24, 10, TipoCampo::Real, "número do documento fiscal", codigoNumero);
+    leiaute.acrescentar(Campo::Tipo, 34, 2, TipoCampo::Inteiro16, "tipo do documento", codigoTipo);
+}
+
 bool campoNumerico(TipoCampo tipo) {
     switch (tipo) {
     case TipoCampo::Dinheiro: case TipoCampo::Aliquota: case TipoCampo::Inteiro16: case TipoCampo::Inteiro32:

@@ -85,17 +85,26 @@ struct CampoLeiaute {
 class LeiauteCampos {
 public:
     LeiauteCampos() = default;
-    explicit LeiauteCampos(QList<CampoLeiaute> campos) : m_campos(std::move(campos)) {}
     const QList<CampoLeiaute>& campos() const { return m_campos; }
     bool tem(Campo c) const;
     // The field; a layout without it is a fault of the program.
     const CampoLeiaute& operator[](Campo c) const;
     // Adds a field, or puts it in place of the one of the same kind.
     void definir(const CampoLeiaute& campo);
+    // Adds a field at the end of the line.
+    void acrescentar(Campo campo, int inicio, int largura, TipoCampo tipo, const char* nome, const QString& codigo) {
+        m_campos.append({campo, inicio, largura, tipo, QString::fromUtf8(nome), codigo});
+    }
 
 private:
     QList<CampoLeiaute> m_campos;
 };
+
+// The fields an issued or received document's line begins with, each with
+// the code of its rule: the emission date (4-13), série (14-18), subsérie
+// (19-23), number (24-33) and document type (34-35).
+void acrescentarDocumento(LeiauteCampos& leiaute, const QString& codigoData, const QString& codigoSerie,
+                          const QString& codigoNumero, const QString& codigoTipo);
 
 // Whether the kind holds a number (an amount, a rate, a whole number).
 bool campoNumerico(TipoCampo tipo);

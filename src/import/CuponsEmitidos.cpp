@@ -140,20 +140,17 @@ bool CupomEmitido::importar(QString& aviso) {
 
 const LeiauteCampos& camposCupomEmitido(const QString& stTipoServicoPrestado) {
     auto campos = [](bool educacao) {
-        QList<CampoLeiaute> c;
-        auto campo = [&](Campo id, int inicio, int largura, TipoCampo tipo, const char* nome, const char* codigo) {
-            c.append({id, inicio, largura, tipo, QString::fromUtf8(nome), QString::fromLatin1(codigo)});
-        };
+        LeiauteCampos r;
         using T = TipoCampo;
-        campo(Campo::Maquina, 4, 14, T::Real, "número da máquina", "CE03");
-        campo(Campo::Data, 18, 10, T::Data, "data da redução Z", "CE04");
-        campo(Campo::ContadorZ, 28, 14, T::Real, "contador da redução Z", "CE07");
-        campo(Campo::Inicial, 42, 14, T::Real, "número do primeiro cupom fiscal", "CE08");
-        campo(Campo::Final, 56, 14, T::Real, "número do último cupom fiscal", "CE09");
-        campo(Campo::Valor, 70, 15, T::Dinheiro, "base de cálculo", "CE10");
-        campo(Campo::Aliquota, 85, 4, T::Aliquota, "alíquota", "CE11");
-        if (educacao) campo(Campo::Educacao, 89, 1, T::Texto, "tributação do cupom", "");
-        return LeiauteCampos(c);
+        r.acrescentar(Campo::Maquina, 4, 14, T::Real, "número da máquina", "CE03");
+        r.acrescentar(Campo::Data, 18, 10, T::Data, "data da redução Z", "CE04");
+        r.acrescentar(Campo::ContadorZ, 28, 14, T::Real, "contador da redução Z", "CE07");
+        r.acrescentar(Campo::Inicial, 42, 14, T::Real, "número do primeiro cupom fiscal", "CE08");
+        r.acrescentar(Campo::Final, 56, 14, T::Real, "número do último cupom fiscal", "CE09");
+        r.acrescentar(Campo::Valor, 70, 15, T::Dinheiro, "base de cálculo", "CE10");
+        r.acrescentar(Campo::Aliquota, 85, 4, T::Aliquota, "alíquota", "CE11");
+        if (educacao) r.acrescentar(Campo::Educacao, 89, 1, T::Texto, "tributação do cupom", "");
+        return r;
     };
     // A declared service's lines have no education kind at the end.
     static const LeiauteCampos declaracao = campos(true);

@@ -240,16 +240,14 @@ bool DocumentoRecebido::importar(QString& aviso, const std::function<QList<Colun
 }  // namespace
 
 LeiauteCampos camposRecebido(const LeiauteRecebido& l) {
-    QList<CampoLeiaute> c;
+    LeiauteCampos r;
+    auto codigo = [&](V regra) { return codigoDoTexto(l.texto(regra)); };
     auto campo = [&](Campo id, int inicio, int largura, TipoCampo tipo, const char* nome, V regra) {
-        c.append({id, inicio, largura, tipo, QString::fromUtf8(nome), codigoDoTexto(l.texto(regra))});
+        r.acrescentar(id, inicio, largura, tipo, nome, codigo(regra));
     };
     using T = TipoCampo;
-    campo(Campo::Data, 4, 10, T::Data, "data de emissão", V::DataAusente);
-    campo(Campo::Serie, 14, 5, T::Texto, "série", V::SerieAusente);
-    campo(Campo::SubSerie, 19, 5, T::Texto, "subsérie", V::SerieAusente);
-    campo(Campo::Numero, 24, 10, T::Real, "número do documento fiscal", V::NumeroAusente);
-    campo(Campo::Tipo, 34, 2, T::Inteiro16, "tipo do documento", V::TipoAusente);
+    acrescentarDocumento(r, codigo(V::DataAusente), codigo(V::SerieAusente), codigo(V::NumeroAusente),
+                         codigo(V::TipoAusente));
     campo(Campo::Valor, 36, 15, T::Dinheiro, "valor do documento fiscal", V::ValorAusente);
     campo(Campo::Retido, 51, 1, T::Texto, "ISS retido", V::RetencaoAusente);
     campo(Campo::Aliquota, 52, 4, T::Aliquota, "alíquota do ISS", V::AliquotaAusente);
@@ -260,7 +258,7 @@ LeiauteCampos camposRecebido(const LeiauteRecebido& l) {
     campo(Campo::Municipio, 86, 3, T::Texto, "município do prestador", V::MunicipioAusente);
     campo(Campo::Pagamento, 89, 10, T::Data, "data de pagamento/retenção", V::PagamentoAusente);
     if (l.pSimples) campo(Campo::Simples, l.pSimples, 1, T::Texto, "optante do Simples Nacional", V::SimplesInvalido);
-    return LeiauteCampos(c);
+    return r;
 }
 
 QHash<VerificacaoRecebido, QString> textosRecebido(

@@ -198,14 +198,13 @@ void NotaEmitida::verificarSituacaoGeral() {
                                     "serviços de Publicidade e Propaganda e Inst. Financeira.")};
 }
 
-// The ISS of a value at a rate, half to the even centavo.
-QVariant issCalculado(const QString& campoValor, const QVariant& valor, double aliquota) {
+// The ISS of a value at a rate, half to the even centavo. The value field
+// holds whole centavos, its layout's kind having been checked.
+QVariant issCalculado(const QString& campoValor, double aliquota) {
     const qint64 centesimos = std::llround(aliquota * 100);
     qint64 centavos = 0;
-    if (inteiroDoCampo(campoValor, centavos))
-        return static_cast<double>(issEmCentavos(centavos, centesimos)) / 100.0;
-    // A value written with a decimal comma: not whole centavos.
-    return arredondarPar(valor.toDouble() * aliquota / 100.0, 2);
+    if (!inteiroDoCampo(campoValor, centavos)) throw FalhaInesperada{};
+    return static_cast<double>(issEmCentavos(centavos, centesimos)) / 100.0;
 }
 
 void NotaEmitida::verificarValores() {
@@ -231,13 +230,13 @@ void NotaEmitida::verificarValores() {
     if (m_l.pAliquota) {
         // The line's rate; the line's ISS, where there is one, is not used.
         // With no rate (situation "S") rate and ISS stay empty.
-        if (!ausente(m_aliquota)) m_iss = issCalculado(campoValor, m_valor, m_aliquota.toDouble());
+        if (!ausente(m_aliquota)) m_iss = issCalculado(campoValor, m_aliquota.toDouble());
         return;
     }
     // The declared service's rate: the ISS is computed for an own ISS, and
     // is the line's, within the value, for any other situation.
     if (situacao() == SituacaoNota::Proprio) {
-        m_iss = issCalculado(campoValor, m_valor, m_aliquota.toDouble());
+        m_iss = issCalculado(campoValor, m_aliquota.toDouble());
         return;
     }
     // Any other situation stores the line's ISS.
@@ -501,16 +500,14 @@ QHash<VerificacaoNota, QString> textosNota(std::initializer_list<std::pair<Verif
 }
 
 LeiauteCampos camposNota(const LeiauteNotaEmitida& l) {
-    QList<CampoLeiaute> c;
+    LeiauteCampos r;
+    auto codigo = [&](V regra) { return codigoDoTexto(l.texto(regra)); };
     auto campo = [&](Campo id, int inicio, int largura, TipoCampo tipo, const char* nome, V regra) {
-        c.append({id, inicio, largura, tipo, QString::fromUtf8(nome), codigoDoTexto(l.texto(regra))});
+        r.acrescentar(id, inicio, largura, tipo, nome, codigo(regra));
     };
     using T = TipoCampo;
-    campo(Campo::Data, 4, 10, T::Data, "data de emissão", V::DataAusente);
-    campo(Campo::Serie, 14, 5, T::Texto, "série", V::SerieAusente);
-    campo(Campo::SubSerie, 19, 5, T::Texto, "subsérie", V::SubSerieEletronica);
-    campo(Campo::Numero, 24, 10, T::Real, "número do documento fiscal", V::NumeroAusente);
-    campo(Campo::Tipo, 34, 2, T::Inteiro16, "tipo do documento", V::TipoAusente);
+    acrescentarDocumento(r, codigo(V::DataAusente), codigo(V::SerieAusente), codigo(V::NumeroAusente),
+                         codigo(V::TipoAusente));
     campo(Campo::Situacao, 36, 1, T::Texto, "situação do documento", V::SituacaoAusente);
     campo(Campo::Valor, 37, 15, T::Dinheiro, "valor do documento fiscal", V::ValorAusente);
     if (l.pAliquota) campo(Campo::Aliquota, l.pAliquota, 4, T::Aliquota, "alíquota do ISS", V::AliquotaAusente);
@@ -540,7 +537,7 @@ LeiauteCampos camposNota(const LeiauteNotaEmitida& l) {
         campo(Campo::ContadorZ, p + 14, 14, T::Real, "contador da redução Z do cupom fiscal", V::CupomContador);
         campo(Campo::Cupom, p + 28, 14, T::Real, "número do cupom fiscal", V::CupomNumero);
     }
-    return LeiauteCampos(c);
+    return r;
 }
 
 bool importarNotaEmitida(const LeiauteNotaEmitida& leiaute, ContextoRegistro& contexto, const QString& linha,

@@ -152,22 +152,19 @@ bool NotaMaterial::importar(QString& aviso) {
 
 const LeiauteCampos& camposNotaMaterial(const QString& kind) {
     auto campos = [](bool aplicado, const char* codigoAplicado) {
-        QList<CampoLeiaute> c;
-        auto campo = [&](Campo id, int inicio, int largura, TipoCampo tipo, const char* nome, const char* codigo) {
-            c.append({id, inicio, largura, tipo, QString::fromUtf8(nome), QString::fromLatin1(codigo)});
-        };
+        LeiauteCampos r;
         using T = TipoCampo;
-        campo(Campo::Data, 4, 10, T::Data, "data de emissão", "DM02");
-        campo(Campo::Serie, 14, 5, T::Texto, "série", "DM05");
-        campo(Campo::SubSerie, 19, 5, T::Texto, "subsérie", "DM05");
-        campo(Campo::Numero, 24, 10, T::Real, "número do documento fiscal", "DM06");
-        campo(Campo::Valor, 34, 15, T::Dinheiro, "valor do documento fiscal", "DM07");
-        campo(Campo::Base, 49, 8, T::Inteiro32, "base do CNPJ do fornecedor", "DM08");
-        campo(Campo::Filial, 57, 4, T::Inteiro16, "filial do CNPJ do fornecedor", "DM09");
-        campo(Campo::Digito, 61, 2, T::Inteiro16, "dígito do CNPJ do fornecedor", "DM10");
-        if (aplicado) campo(Campo::Aplicado, 63, 15, T::Dinheiro, "valor aplicado", codigoAplicado);
-        campo(Campo::Operacao, aplicado ? 78 : 63, 1, T::Texto, "operação", "DR24");
-        return LeiauteCampos(c);
+        r.acrescentar(Campo::Data, 4, 10, T::Data, "data de emissão", "DM02");
+        r.acrescentar(Campo::Serie, 14, 5, T::Texto, "série", "DM05");
+        r.acrescentar(Campo::SubSerie, 19, 5, T::Texto, "subsérie", "DM05");
+        r.acrescentar(Campo::Numero, 24, 10, T::Real, "número do documento fiscal", "DM06");
+        r.acrescentar(Campo::Valor, 34, 15, T::Dinheiro, "valor do documento fiscal", "DM07");
+        r.acrescentar(Campo::Base, 49, 8, T::Inteiro32, "base do CNPJ do fornecedor", "DM08");
+        r.acrescentar(Campo::Filial, 57, 4, T::Inteiro16, "filial do CNPJ do fornecedor", "DM09");
+        r.acrescentar(Campo::Digito, 61, 2, T::Inteiro16, "dígito do CNPJ do fornecedor", "DM10");
+        if (aplicado) r.acrescentar(Campo::Aplicado, 63, 15, T::Dinheiro, "valor aplicado", codigoAplicado);
+        r.acrescentar(Campo::Operacao, aplicado ? 78 : 63, 1, T::Texto, "operação", "DR24");
+        return r;
     };
     static const LeiauteCampos semAplicado = campos(false, "");
     static const LeiauteCampos concretagem = campos(true, "DM14");
