@@ -461,7 +461,7 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeDocumentosFiscais)
                                    .justificativa(cheio(kAcentos, 100)),
                                // The file's general layout takes any rate of its four digits.
                                LinhaNota().numero(QStringLiteral("0000000004")).aliquota(QStringLiteral("9999"))};
-    // Amounts of the file's full width, whose total in the declaration
+    // The largest amounts a document holds, whose total in the declaration
     // still fits its field of the export file.
     auto retida = [&](const QString& base, const QString& filial, const QString& digito, const QString& municipio,
                       const QString& aliquota, const QString& valor) {
@@ -476,7 +476,7 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeDocumentosFiscais)
     const QStringList recebidas{
         linhas::recebida(),
         retida(QStringLiteral("911444777"), QStringLiteral("0001"), QStringLiteral("61"), QStringLiteral("OUT"), QStringLiteral("0500"),
-               QStringLiteral("999999999899998")),
+               QStringLiteral("099999999999999")),
         retida(QStringLiteral("529982247"), QStringLiteral("0000"), QStringLiteral("25"), QStringLiteral("ORV"), QStringLiteral("0200"),
                QStringLiteral("000000000000001"))};
     const QStringList cupons{Linha(89, 3)
@@ -503,7 +503,7 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeUmServicoDeclarado
     const EstadoImportacao estado = estadoServico(marco, sq, QStringLiteral("CS"), 3);
     const QString sub = Linha(99, 3)
                             .campo(1, 99, linhas::subEmpreitada())
-                            .campo(36, 15, QStringLiteral("999999999999999"))
+                            .campo(36, 15, QStringLiteral("099999999999999"))
                             .campo(71, 9, QStringLiteral("911444777")).campo(80, 4, QStringLiteral("0001"))
                             .campo(84, 2, QStringLiteral("61")).campo(86, 3, QStringLiteral("OUT"))
                             .texto();
@@ -516,7 +516,7 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeUmServicoDeclarado
 
 // The productions a fiscal-document file brings into a declared publicity
 // service: a provider of another municipality known by its CPF, and a
-// Simples Nacional answer that the file's publicity lines carry unchecked.
+// Simples Nacional answer in lower case.
 TEST_F(BordasDocumentosContribuinteTest, ProducaoDoArquivoDeUmServicoDePublicidade) {
     const ChaveDeclaracao marco = contribuinte(QStringLiteral("PP"), 3);
     CamposServico c = obra(QStringLiteral("5"));
@@ -529,23 +529,24 @@ TEST_F(BordasDocumentosContribuinteTest, ProducaoDoArquivoDeUmServicoDePublicida
                                  .campo(71, 9, QStringLiteral("529982247")).campo(80, 4, QStringLiteral("0000"))
                                  .campo(84, 2, QStringLiteral("25")).campo(86, 3, QStringLiteral("OUT"))
                                  .campo(99, 1, QStringLiteral("V"))
-                                 .campo(100, 1, QStringLiteral("x"))
+                                 .campo(100, 1, QStringLiteral("s"))
                                  .texto();
     importarDocumentos(estado, {{1, {linhas::notaServico(234)}}, {2, {linhas::subEmpreitada(100), producao}}});
     ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 2);
     ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM NotaServicoSubEmpreitado WHERE FLPrestadorSimplesNacional "
-                                         "= 'X' AND stTipoServicoPublicidade = 'V'")).toInt(),
+                                         "= 'S' AND stTipoServicoPublicidade = 'V'")).toInt(),
               1);
     idaEVolta();
 }
 
 // Totals the file cannot carry: two services taken, each of the widest
-// amount the fiscal-document file takes, add up to a retained ISS of the
+// amount the field of the fiscal-document file holds (stored by an earlier
+// version: the import now refuses them), add up to a retained ISS of the
 // declaration wider than its field. The export refuses the taxpayer with
 // the field named and writes no file (the layout's widths are fixed).
 TEST_F(BordasDocumentosContribuinteTest, TotalMaisLargoQueSeuCampoRecusaAExportacao) {
     const ChaveDeclaracao marco = contribuinte(QStringLiteral("SG"), 3);
-    const QString tudo = QStringLiteral("999999999999999");
+    const QString tudo = QStringLiteral("099999999999999");
     auto retida = [&](const QString& numero) {
         return Linha(99, 2)
             .campo(1, 99, linhas::recebida())
@@ -555,6 +556,9 @@ TEST_F(BordasDocumentosContribuinteTest, TotalMaisLargoQueSeuCampoRecusaAExporta
             .texto();
     };
     importarDocumentos(estadoImportacao(marco), {{2, {retida(QStringLiteral("0000000001")), retida(QStringLiteral("0000000002"))}}});
+    db().execute(QStringLiteral("UPDATE NotaFiscalRecebida SET vlServicoNFiscalRec = 9999999999999.99, "
+                                "vlISSRetidoNFiscalRec = 9999999999999.99"));
+    AtualizarTotaisDeclaracao(marco, QStringLiteral("SG"));
     const QString saida = pasta() + QStringLiteral("/ida");
     QDir().mkpath(saida);
     try {
