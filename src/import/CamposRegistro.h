@@ -66,6 +66,10 @@ enum class Campo {
     Operacao,
     TipoPublicidade,
     Educacao,
+    // The headers' own: the competence and the count of a table's lines.
+    Mes,
+    Ano,
+    Quantidade,
 };
 
 // A field of a layout: its place, the kind it is read with, its name as a

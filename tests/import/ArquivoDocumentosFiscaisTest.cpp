@@ -48,6 +48,14 @@ TEST_F(ArquivoTest, MalformedFilesAreRefusedWithTheirRowsAndChangeNothing) {
          {"ERRO 1: HA01 - Tamanho do Header do arquivo de importação incorreto. Este Header de arquivo deveria "
           "possuir 35 caracteres."}},
         {"header number unreadable", {cabecalho().replace(4, 4, "20x4"), "F"}, {"ERRO 1: "}},
+        // The headers' numbers take no sign and no decimal, as a record's.
+        {"signed CNPJ base in line 1", {cabecalho().replace(8, 1, "-"), "H0100001", nota, "F"},
+         {"ERRO 1: HA08 - O campo base do CNPJ (posições 9 a 16) não pode ser negativo: \"-2345678\"."}},
+        {"month with a comma", {cabecalho().replace(2, 2, "3,"), "H0100001", nota, "F"},
+         {"ERRO 1: HA03 - O campo mês (posições 3 a 4) não leva vírgula nem ponto: traz um número inteiro, só em "
+          "algarismos: \"3,\"."}},
+        {"signed count", {cabecalho(), "H01-0001", nota, "F"},
+         {"ERRO 2: HT01 - O campo número de linhas (posições 4 a 8) não pode ser negativo: \"-0001\".", l03}},
         {"3 records under a count of 2", {cabecalho(), "H0100002", nota, outra, terceira, "F"},
          {"ERRO 5: L02 - Número de linhas maior do que o informado no Header da tabela."}},
         {"count of 0", {cabecalho(), "H0100000", nota, "F"}, {l03}},
