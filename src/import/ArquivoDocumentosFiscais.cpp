@@ -5,6 +5,7 @@
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/TotaisDeclaracao.h"
+#include "import/CamposRegistro.h"
 #include "platform/CausaFalha.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
@@ -58,6 +59,48 @@ std::optional<qint64> numero(const QString& linha, TipoCampo tipo, int inicio, i
     }
 }
 
+// The number fields of the first line and of a table's header, each under
+// the code of the rule that compares or reads it.
+const registro::LeiauteCampos& camposCabecalho() {
+    static const registro::LeiauteCampos c = [] {
+        using registro::Campo;
+        registro::LeiauteCampos r;
+        r.acrescentar(Campo::Mes, 3, 2, TipoCampo::Inteiro16, "mês", QStringLiteral("HA03"));
+        r.acrescentar(Campo::Ano, 5, 4, TipoCampo::Inteiro16, "ano", QStringLiteral("HA04"));
+        r.acrescentar(Campo::Base, 9, 8, TipoCampo::Inteiro32, "base do CNPJ", QStringLiteral("HA08"));
+        r.acrescentar(Campo::Filial, 17, 4, TipoCampo::Inteiro16, "filial do CNPJ", QStringLiteral("HA09"));
+        r.acrescentar(Campo::Digito, 21, 2, TipoCampo::Inteiro16, "dígito do CNPJ", QStringLiteral("HA10"));
+        r.acrescentar(Campo::Base, 23, 6, TipoCampo::Inteiro32, "base do INM", QStringLiteral("HA05"));
+        r.acrescentar(Campo::Filial, 29, 3, TipoCampo::Inteiro16, "filial do INM", QStringLiteral("HA06"));
+        r.acrescentar(Campo::Digito, 32, 2, TipoCampo::Inteiro16, "dígito do INM", QStringLiteral("HA07"));
+        return r;
+    }();
+    return c;
+}
+
+const registro::LeiauteCampos& camposHeaderTabela() {
+    static const registro::LeiauteCampos c = [] {
+        using registro::Campo;
+        registro::LeiauteCampos r;
+        r.acrescentar(Campo::Tipo, 2, 2, TipoCampo::Inteiro16, "código da tabela", QStringLiteral("HT02"));
+        r.acrescentar(Campo::Quantidade, 4, 5, TipoCampo::Inteiro32, "número de linhas", QStringLiteral("HT01"));
+        return r;
+    }();
+    return c;
+}
+
+// Checks the fields of a header line by their kinds; false with the text
+// of a refusal.
+bool camposValidos(const QString& linha, const registro::LeiauteCampos& campos, QString& mensagem) {
+    try {
+        registro::verificarCampos(linha, campos);
+        return true;
+    } catch (const registro::Recusa& r) {
+        mensagem = r.texto;
+        return false;
+    }
+}
+
 }  // namespace
 
 void ImportacaoDocumentosFiscais::iniciarArquivo() {
@@ -70,6 +113,7 @@ void ImportacaoDocumentosFiscais::iniciarArquivo() {
     m_tabelaLida.reset();
     m_contador = 1;
     m_cnae84 = false;
+    m_totais.limpar();
     m_gravou = false;
     m_fimEncontrado = false;
 }
@@ -202,6 +246,7 @@ bool ImportacaoDocumentosFiscais::ValidarHeaderArquivo(const QString& linha) {
                          .arg(comprimento);
         return false;
     }
+    if (!camposValidos(linha, camposCabecalho(), m_mensagem)) return false;
     const auto mes = numero(linha, TipoCampo::Inteiro16, 3, 2);
     const auto ano = numero(linha, TipoCampo::Inteiro16, 5, 4);
     const auto cnpjBase = numero(linha, TipoCampo::Inteiro32, 9, 8);
@@ -259,6 +304,7 @@ bool ImportacaoDocumentosFiscais::ValidarHeaderTabela(const QString& linha) {
         m_mensagem = QStringLiteral("HT01 - Comprimento da linha incorreto.");
         return false;
     }
+    if (!camposValidos(linha, camposHeaderTabela(), m_mensagem)) return false;
     // The count takes five digits: it is read whole, beyond a 16-bit number.
     const auto tabela = numero(linha, TipoCampo::Inteiro16, 2, 2);
     const auto quantidade = numero(linha, TipoCampo::Inteiro32, 4, 5);
@@ -321,7 +367,7 @@ bool ImportacaoDocumentosFiscais::ImportarLinha(const QString& linha) {
         }
         const ImportadorRegistro importador = importadorRegistro(destino.funcao);
         if (!importador) return false;
-        ContextoRegistro contexto{m_db, m_estado, m_cabecalho, m_declaracao, m_cnae84};
+        ContextoRegistro contexto{m_db, m_estado, m_cabecalho, m_declaracao, m_cnae84, &m_totais};
         QString mensagem;
         const bool ok = importador(contexto, linha, mensagem);
         m_mensagem = mensagem;

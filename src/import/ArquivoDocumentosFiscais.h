@@ -75,6 +75,7 @@ private:
     std::optional<TabelaAtual> m_tabelaLida;
     qint64 m_contador = 1;
     bool m_cnae84 = false;
+    TotaisDoMes m_totais;
     bool m_gravou = false;
     bool m_fimEncontrado = false;
 };

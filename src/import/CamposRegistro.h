@@ -27,6 +27,107 @@ struct FalhaInesperada {};
 QString trecho(const QString& linha, int inicio, int largura);
 // The field read with a reading kind of the codec.
 QVariant ler(const QString& linha, TipoCampo tipo, int inicio, int largura);
+
+// The fields of the record lines, by what they hold. A layout says where
+// each of its fields stands and the kind it is read with.
+enum class Campo {
+    Data,
+    Serie,
+    SubSerie,
+    Numero,
+    Tipo,
+    Situacao,
+    Valor,
+    Retido,
+    Aliquota,
+    Iss,
+    Atividade,
+    Base,    // the root of a CPF/CNPJ
+    Filial,
+    Digito,
+    Municipio,
+    Pagamento,
+    Simples,
+    Motivo,
+    DataSubstituta,
+    SerieSubstituta,
+    SubSerieSubstituta,
+    NumeroSubstituta,
+    TipoSubstituta,
+    Ocorrencia,
+    Publicacao,
+    Justificativa,
+    Maquina,
+    ContadorZ,
+    Cupom,
+    Inicial,
+    Final,
+    Aplicado,
+    Operacao,
+    TipoPublicidade,
+    Educacao,
+    // The headers' own: the competence and the count of a table's lines.
+    Mes,
+    Ano,
+    Quantidade,
+};
+
+// A field of a layout: its place, the kind it is read with, its name as a
+// refusal names it and the code of its own rule ("DE16").
+struct CampoLeiaute {
+    Campo campo;
+    int inicio = 0;
+    int largura = 0;
+    TipoCampo tipo = TipoCampo::Texto;
+    QString nome;
+    QString codigo;
+    int fim() const { return inicio + largura - 1; }
+};
+
+// The fields of a record line, in the order of the line. Every field the
+// record function reads is read through it, by the kind it gives.
+class LeiauteCampos {
+public:
+    LeiauteCampos() = default;
+    const QList<CampoLeiaute>& campos() const { return m_campos; }
+    bool tem(Campo c) const;
+    // The field; a layout without it is a fault of the program.
+    const CampoLeiaute& operator[](Campo c) const;
+    // Adds a field, or puts it in place of the one of the same kind.
+    void definir(const CampoLeiaute& campo);
+    // Adds a field at the end of the line.
+    void acrescentar(Campo campo, int inicio, int largura, TipoCampo tipo, const char* nome, const QString& codigo) {
+        m_campos.append({campo, inicio, largura, tipo, QString::fromUtf8(nome), codigo});
+    }
+
+private:
+    QList<CampoLeiaute> m_campos;
+};
+
+// The fields an issued or received document's line begins with, each with
+// the code of its rule: the emission date (4-13), série (14-18), subsérie
+// (19-23), number (24-33) and document type (34-35).
+void acrescentarDocumento(LeiauteCampos& leiaute, const QString& codigoData, const QString& codigoSerie,
+                          const QString& codigoNumero, const QString& codigoTipo);
+
+// Whether the kind holds a number (an amount, a rate, a whole number).
+bool campoNumerico(TipoCampo tipo);
+// Whether the kind takes no sign: every number and date of these files.
+inline bool campoSemSinal(TipoCampo tipo) {
+    return campoNumerico(tipo) || tipo == TipoCampo::Data || tipo == TipoCampo::DataHora;
+}
+
+// Checks every field of the line by its kind, before any rule reads one: a
+// sign in a number or date field, a decimal comma or point in a number
+// field (an amount holds centavos as digits, a rate hundredths, a number a
+// whole number) and an amount past what a document holds each end the line
+// naming the field, its positions and what it holds, under the code of the
+// field's own rule. A field left blank, or holding another character, is
+// left to the rules (a missing or unreadable field).
+void verificarCampos(const QString& linha, const LeiauteCampos& leiaute);
+
+// The field read with the kind its layout gives.
+QVariant ler(const QString& linha, const CampoLeiaute& campo);
 inline bool ausente(const QVariant& v) { return v.isNull(); }
 // Null for a missing field, else the number (double, whole number) or text.
 inline QVariant real(const QVariant& v) { return ausente(v) ? QVariant() : QVariant(v.toDouble()); }
@@ -34,12 +135,17 @@ inline QVariant inteiro(const QVariant& v) { return ausente(v) ? QVariant() : QV
 // The text in the code page's capitals; a missing field stays missing.
 QVariant maiusculo(const QVariant& v);
 
-// A number field that cannot be negative (a rate, an amount, the number of a
-// document, a machine or a coupon): a value below zero, spelled with a
-// leading "-", ends the line naming the field, its positions and what it
-// holds, under `codigo` (the code of the field's own rules, "DR13").
-void recusarNegativo(const QVariant& valor, const QString& linha, const QString& codigo, const char* campo, int inicio,
-                     int largura);
+// The first year of a document's date the program takes, as its windows do.
+inline constexpr int kPrimeiroAnoDocumento = 1998;
+// A document's date of an earlier year ends the line under `codigo`; a
+// text that spells no date is left to the rules.
+void recusarAntesDoPrimeiroAno(const QDate& data, const QString& codigo);
+
+// Adds a document about to be stored to its month's total: one that would
+// take the total past what the files carry ends the line naming it, under
+// `codigo` (the code of its value's rule).
+void somarAoTotalDoMes(ContextoRegistro& contexto, TotalMes qual, double valor, const QString& codigo);
+
 // The code that opens a coded text ("DR13" of "DR13 - ...").
 QString codigoDoTexto(const QString& texto);
 
@@ -77,6 +183,9 @@ ResultadoDocumento verificarCPFCNPJ(const QString& linha, int base, int filial, 
 // " AND c = ?" for a present text, " AND (c IS NULL OR c = '')" for a
 // missing one, whose value is then not bound.
 QString filtroTexto(const char* coluna, const QVariant& valor, Params& valores);
+
+// The fields of the lines the record function takes in this import.
+const LeiauteCampos& camposRegistro(FuncaoRegistro funcao, const EstadoImportacao& estado);
 
 // Runs a record function's body: a Recusa gives false with its text, a
 // FalhaInesperada false with no text; what the body answers otherwise.

@@ -22,6 +22,8 @@ private:
         const QString& t = m_c.cabecalho.stTipoServicoPrestado;
         return codigoEm(t, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade});
     }
+    const CampoLeiaute& campo(Campo c) const { return camposCupomEmitido(m_c.cabecalho.stTipoServicoPrestado)[c]; }
+    QVariant lerCampo(Campo c) const { return ler(m_linha, campo(c)); }
     void verificar();
     void lerEducacao();
     bool duplicado();
@@ -38,11 +40,11 @@ void CupomEmitido::verificar() {
     // A declared service's lines have no education kind at the end.
     if (m_linha.size() != (importacaoServico() ? 88 : 89))
         throw Recusa{QStringLiteral("CE02 - Comprimento da linha diferente do padrão.")};
-    m_maquina = ler(m_linha, TipoCampo::Real, 4, 14);
+    verificarCampos(m_linha, camposCupomEmitido(m_c.cabecalho.stTipoServicoPrestado));
+    m_maquina = lerCampo(Campo::Maquina);
     if (ausente(m_maquina))
         throw Recusa{QStringLiteral("CE03 - Número da máquina de emissora de cupom fiscal inválido.")};
-    recusarNegativo(m_maquina, m_linha, QStringLiteral("CE03"), "número da máquina", 4, 14);
-    const QVariant data = ler(m_linha, TipoCampo::Data, 18, 10);
+    const QVariant data = lerCampo(Campo::Data);
     if (ausente(data)) throw Recusa{QStringLiteral("CE04 - Data da Redução Z não informada.")};
     const QString texto = data.toString();
     if (!(competenciaDoTexto(texto) == m_c.cabecalho.declaracao.competencia))
@@ -56,24 +58,20 @@ void CupomEmitido::verificar() {
     if (m_c.estado.dtHabilitadoNFS.isValid() && m_data > m_c.estado.dtHabilitadoNFS)
         throw Recusa{QStringLiteral("CE06 - Data da Redução Z inválida. Cupons Emitidos com data da Reduçao após a "
                                     "data de habilitação a NFS-e não podem ser declaradas")};
-    m_contadorZ = ler(m_linha, TipoCampo::Real, 28, 14);
+    m_contadorZ = lerCampo(Campo::ContadorZ);
     if (ausente(m_contadorZ)) throw Recusa{QStringLiteral("CE07 - Número do contador da redução Z inválido.")};
-    recusarNegativo(m_contadorZ, m_linha, QStringLiteral("CE07"), "contador da redução Z", 28, 14);
-    m_inicial = ler(m_linha, TipoCampo::Real, 42, 14);
+    m_inicial = lerCampo(Campo::Inicial);
     if (ausente(m_inicial))
         throw Recusa{QStringLiteral(
             "CE08 - Número do Contador de Ordem de Operação do Primeiro Cupom Fiscal inválido.")};
-    recusarNegativo(m_inicial, m_linha, QStringLiteral("CE08"), "número do primeiro cupom fiscal", 42, 14);
-    m_final = ler(m_linha, TipoCampo::Real, 56, 14);
+    m_final = lerCampo(Campo::Final);
     if (ausente(m_final))
         throw Recusa{QStringLiteral("CE09 - Número do Contador de Ordem de Operação do Último Cupom Fiscal inválido.")};
-    recusarNegativo(m_final, m_linha, QStringLiteral("CE09"), "número do último cupom fiscal", 56, 14);
-    m_base = ler(m_linha, TipoCampo::Dinheiro, 70, 15);
+    m_base = lerCampo(Campo::Valor);
     if (ausente(m_base))
         throw Recusa{QStringLiteral("CE10 - Não foi possível identificar a base de cálculo. No caso de não haver "
                                     "valor, deve ser informado 0 (zero).")};
-    recusarNegativo(m_base, m_linha, QStringLiteral("CE10"), "base de cálculo", 70, 15);
-    m_aliquota = ler(m_linha, TipoCampo::Aliquota, 85, 4);
+    m_aliquota = lerCampo(Campo::Aliquota);
     if (ausente(m_aliquota))
         throw Recusa{QStringLiteral("CE11 - Não foi possível identificar a alíquota. No caso de não haver valor, deve "
                                     "ser informado 0 (zero).")};
@@ -91,7 +89,7 @@ void CupomEmitido::verificar() {
 void CupomEmitido::lerEducacao() {
     if (m_c.cabecalho.stTipoServicoPrestado != TipoServicoPrestado::Educacao) return;
     // Blank and "O" are a coupon of no special kind, as is any other letter.
-    const QString kind = trecho(m_linha, 89, 1);
+    const QString kind = trecho(m_linha, campo(Campo::Educacao).inicio, campo(Campo::Educacao).largura);
     if (kind == TributacaoCupom::Estimativa) m_estimativa = QStringLiteral("S");
     if (kind == TributacaoCupom::ServicoEducacao) m_educacao = QStringLiteral("S");
 }
@@ -133,11 +131,34 @@ bool CupomEmitido::importar(QString& aviso) {
         aviso = QStringLiteral("CE12 - O cupom fiscal emitido já existe.");
         return true;
     }
+    somarAoTotalDoMes(m_c, TotalMes::Emitidos, m_base.toDouble(), campo(Campo::Valor).codigo);
     gravar();
     return true;
 }
 
 }  // namespace
+
+const LeiauteCampos& camposCupomEmitido(const QString& stTipoServicoPrestado) {
+    auto campos = [](bool educacao) {
+        LeiauteCampos r;
+        using T = TipoCampo;
+        r.acrescentar(Campo::Maquina, 4, 14, T::Real, "número da máquina", "CE03");
+        r.acrescentar(Campo::Data, 18, 10, T::Data, "data da redução Z", "CE04");
+        r.acrescentar(Campo::ContadorZ, 28, 14, T::Real, "contador da redução Z", "CE07");
+        r.acrescentar(Campo::Inicial, 42, 14, T::Real, "número do primeiro cupom fiscal", "CE08");
+        r.acrescentar(Campo::Final, 56, 14, T::Real, "número do último cupom fiscal", "CE09");
+        r.acrescentar(Campo::Valor, 70, 15, T::Dinheiro, "base de cálculo", "CE10");
+        r.acrescentar(Campo::Aliquota, 85, 4, T::Aliquota, "alíquota", "CE11");
+        if (educacao) r.acrescentar(Campo::Educacao, 89, 1, T::Texto, "tributação do cupom", "");
+        return r;
+    };
+    // A declared service's lines have no education kind at the end.
+    static const LeiauteCampos declaracao = campos(true);
+    static const LeiauteCampos servico = campos(false);
+    return codigoEm(stTipoServicoPrestado, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade})
+               ? servico
+               : declaracao;
+}
 
 bool ImportarRegistroCupomEmitido(ContextoRegistro& contexto, const QString& linha, QString& mensagem) {
     return executar(mensagem, [&](QString& aviso) { return CupomEmitido(contexto, linha).importar(aviso); });

@@ -23,10 +23,8 @@ public:
 
 private:
     [[noreturn]] void recusar(V v) const { throw Recusa{m_l.texto(v)}; }
-    // A negative value of the field, under the code of its missing-field text.
-    void recusarNegativo(const QVariant& valor, V ausencia, const char* campo, int inicio, int largura) const {
-        registro::recusarNegativo(valor, m_linha, codigoDoTexto(m_l.texto(ausencia)), campo, inicio, largura);
-    }
+    const CampoLeiaute& campo(Campo c) const { return m_l.campos[c]; }
+    QVariant lerCampo(Campo c) const { return ler(m_linha, campo(c)); }
     void verificarData();
     void verificarDocumento();
     void verificarImposto();
@@ -47,7 +45,7 @@ private:
 };
 
 void DocumentoRecebido::verificarData() {
-    const QVariant data = ler(m_linha, TipoCampo::Data, 4, 10);
+    const QVariant data = lerCampo(Campo::Data);
     if (ausente(data)) recusar(V::DataAusente);
     m_textoData = data.toString();
     if (m_l.regrasSubEmpreitada && !barrasNoLugar(m_textoData)) recusar(V::DataFormato);
@@ -67,38 +65,36 @@ void DocumentoRecebido::verificarData() {
         }
         if (!barrasNoLugar(m_textoData)) recusar(V::DataFormato);
     }
+    recusarAntesDoPrimeiroAno(dataDiaMesAno(m_textoData, true), codigoDoTexto(m_l.texto(V::DataFora)));
 }
 
 void DocumentoRecebido::verificarDocumento() {
-    m_serie = ler(m_linha, TipoCampo::Texto, 14, 5);
-    m_subSerie = ler(m_linha, TipoCampo::Texto, 19, 5);
-    m_numero = ler(m_linha, TipoCampo::Real, 24, 10);
-    m_tipo = ler(m_linha, TipoCampo::Inteiro16, 34, 2);
-    m_valor = ler(m_linha, TipoCampo::Dinheiro, 36, 15);
-    m_municipio = maiusculo(ler(m_linha, TipoCampo::Texto, 86, 3));
+    m_serie = lerCampo(Campo::Serie);
+    m_subSerie = lerCampo(Campo::SubSerie);
+    m_numero = lerCampo(Campo::Numero);
+    m_tipo = lerCampo(Campo::Tipo);
+    m_valor = lerCampo(Campo::Valor);
+    m_municipio = maiusculo(lerCampo(Campo::Municipio));
     const bool recibo = !ausente(m_tipo) && m_tipo.toInt() == CodigoTipoDocumento::Recibo;
     // A provider from elsewhere, and a receipt, may go without série.
     if (ausente(m_serie) && !recibo && m_municipio.toString() == CodigoMunicipio::Orvalina) recusar(V::SerieAusente);
     if (ausente(m_numero)) recusar(V::NumeroAusente);
-    recusarNegativo(m_numero, V::NumeroAusente, "número do documento fiscal", 24, 10);
     if (m_numero.toDouble() == 0 && !ausente(m_tipo) && !recibo) recusar(V::NumeroZero);
     if (ausente(m_tipo)) recusar(V::TipoAusente);
     if (!CodigoTipoDocumento::tipoDeArquivo(m_tipo.toInt())) recusar(V::TipoInvalido);
     if (ausente(m_valor)) recusar(V::ValorAusente);
-    recusarNegativo(m_valor, V::ValorAusente, "valor do documento fiscal", 36, 15);
     if (ausente(m_retido)) recusar(V::RetencaoAusente);
     if (!retido() && m_retido.toString() != QLatin1String("N")) recusar(V::RetencaoInvalida);
-    if (m_l.pSimples && m_linha.size() >= m_l.pSimples) {
-        const QVariant simples = maiusculo(ler(m_linha, TipoCampo::Texto, m_l.pSimples, 1));
+    if (m_l.campos.tem(Campo::Simples) && m_linha.size() >= campo(Campo::Simples).inicio) {
+        const QVariant simples = maiusculo(lerCampo(Campo::Simples));
         if (!ausente(simples) && simples.toString() != QLatin1String("S") && simples.toString() != QLatin1String("N"))
             recusar(V::SimplesInvalido);
     }
 }
 
 void DocumentoRecebido::verificarImposto() {
-    m_aliquota = ler(m_linha, TipoCampo::Aliquota, 52, 4);
+    m_aliquota = lerCampo(Campo::Aliquota);
     if (ausente(m_aliquota)) recusar(V::AliquotaAusente);
-    recusarNegativo(m_aliquota, V::AliquotaAusente, "alíquota do ISS", 52, 4);
     const qint64 aliquota = std::llround(m_aliquota.toDouble() * 100);
     if (retido()) {
         if (aliquota <= 0) recusar(V::AliquotaRetidoZero);
@@ -106,9 +102,8 @@ void DocumentoRecebido::verificarImposto() {
     } else if (aliquota > 0) {
         recusar(V::AliquotaNaoRetido);
     }
-    m_iss = ler(m_linha, TipoCampo::Dinheiro, 56, 15);
+    m_iss = lerCampo(Campo::Iss);
     if (ausente(m_iss)) recusar(V::IssAusente);
-    recusarNegativo(m_iss, V::IssAusente, "valor do ISS retido", 56, 15);
     if (retido()) {
         if (m_iss.toDouble() <= 0) recusar(V::IssRetidoZero);
         if (m_iss.toDouble() > m_valor.toDouble()) recusar(V::IssAcimaValor);
@@ -118,13 +113,14 @@ void DocumentoRecebido::verificarImposto() {
 }
 
 void DocumentoRecebido::verificarPrestador() {
-    m_base = ler(m_linha, TipoCampo::Inteiro32, 71, 9);
+    m_base = lerCampo(Campo::Base);
     if (ausente(m_base)) recusar(V::PrestadorBase);
-    m_filial = ler(m_linha, TipoCampo::Inteiro16, 80, 4);
+    m_filial = lerCampo(Campo::Filial);
     if (ausente(m_filial)) recusar(V::PrestadorFilial);
-    m_digito = ler(m_linha, TipoCampo::Inteiro16, 84, 2);
+    m_digito = lerCampo(Campo::Digito);
     if (ausente(m_digito)) recusar(V::PrestadorDigito);
-    switch (verificarCPFCNPJ(m_linha, 71, 80, 84, m_c.cabecalho.declaracao.contribuinte)) {
+    switch (verificarCPFCNPJ(m_linha, campo(Campo::Base).inicio, campo(Campo::Filial).inicio,
+                             campo(Campo::Digito).inicio, m_c.cabecalho.declaracao.contribuinte)) {
     case ResultadoDocumento::Valido: break;
     case ResultadoDocumento::CPFInvalido: recusar(V::PrestadorCPF);
     case ResultadoDocumento::CNPJInvalido: recusar(V::PrestadorCNPJ);
@@ -145,7 +141,7 @@ QDate dataPorPosicao(const QString& texto) {
 }
 
 void DocumentoRecebido::verificarPagamento() {
-    const QVariant pagamento = ler(m_linha, TipoCampo::Data, 89, 10);
+    const QVariant pagamento = lerCampo(Campo::Pagamento);
     if (!retido()) {
         if (!ausente(pagamento)) recusar(V::PagamentoNaoRetido);
         return;  // stored empty
@@ -218,7 +214,8 @@ void DocumentoRecebido::gravar(const QList<ColunaExtra>& extras) {
 bool DocumentoRecebido::importar(QString& aviso, const std::function<QList<ColunaExtra>()>& extras) {
     if (!m_l.comprimentos.contains(static_cast<int>(m_linha.size()))) recusar(V::Comprimento);
     // The retention flag rules the date checks before its own check.
-    m_retido = maiusculo(ler(m_linha, TipoCampo::Texto, 51, 1));
+    verificarCampos(m_linha, m_l.campos);
+    m_retido = maiusculo(lerCampo(Campo::Retido));
     verificarData();
     verificarDocumento();
     verificarImposto();
@@ -235,11 +232,34 @@ bool DocumentoRecebido::importar(QString& aviso, const std::function<QList<Colun
         aviso = m_l.texto(V::Duplicado);
         return true;
     }
+    somarAoTotalDoMes(m_c, m_l.total, m_valor.toDouble(), campo(Campo::Valor).codigo);
     gravar(colunas);
     return true;
 }
 
 }  // namespace
+
+LeiauteCampos camposRecebido(const LeiauteRecebido& l) {
+    LeiauteCampos r;
+    auto codigo = [&](V regra) { return codigoDoTexto(l.texto(regra)); };
+    auto campo = [&](Campo id, int inicio, int largura, TipoCampo tipo, const char* nome, V regra) {
+        r.acrescentar(id, inicio, largura, tipo, nome, codigo(regra));
+    };
+    using T = TipoCampo;
+    acrescentarDocumento(r, codigo(V::DataAusente), codigo(V::SerieAusente), codigo(V::NumeroAusente),
+                         codigo(V::TipoAusente));
+    campo(Campo::Valor, 36, 15, T::Dinheiro, "valor do documento fiscal", V::ValorAusente);
+    campo(Campo::Retido, 51, 1, T::Texto, "ISS retido", V::RetencaoAusente);
+    campo(Campo::Aliquota, 52, 4, T::Aliquota, "alíquota do ISS", V::AliquotaAusente);
+    campo(Campo::Iss, 56, 15, T::Dinheiro, "valor do ISS retido", V::IssAusente);
+    campo(Campo::Base, 71, 9, T::Inteiro32, "base do CNPJ/CPF do prestador", V::PrestadorBase);
+    campo(Campo::Filial, 80, 4, T::Inteiro16, "filial do CNPJ/CPF do prestador", V::PrestadorFilial);
+    campo(Campo::Digito, 84, 2, T::Inteiro16, "dígito do CNPJ/CPF do prestador", V::PrestadorDigito);
+    campo(Campo::Municipio, 86, 3, T::Texto, "município do prestador", V::MunicipioAusente);
+    campo(Campo::Pagamento, 89, 10, T::Data, "data de pagamento/retenção", V::PagamentoAusente);
+    if (l.pSimples) campo(Campo::Simples, l.pSimples, 1, T::Texto, "optante do Simples Nacional", V::SimplesInvalido);
+    return r;
+}
 
 QHash<VerificacaoRecebido, QString> textosRecebido(
     std::initializer_list<std::pair<VerificacaoRecebido, const char*>> textos) {

@@ -7,6 +7,7 @@
 // each with its own codes and a few differences of order; a layout
 // description says them, and the family adds its own fields and checks.
 
+#include "import/CamposRegistro.h"
 #include "import/RegistrosDocumentosFiscais.h"
 
 #include <QHash>
@@ -93,9 +94,20 @@ struct LeiauteRecebido {
     const char* colDigito;
     const char* colPagamento;
 
+    // The month's total the documents add to.
+    TotalMes total = TotalMes::Recebidos;
+
     QHash<VerificacaoRecebido, QString> textos;
     QString texto(VerificacaoRecebido v) const { return textos.value(v); }
+
+    // The fields of the line: the 98 characters both families share and the
+    // Simples Nacional flag (camposRecebido), then the family's own.
+    registro::LeiauteCampos campos;
 };
+
+// The fields of the first 98 characters and of the Simples Nacional flag,
+// each with its kind, its name and the code of its own rule.
+registro::LeiauteCampos camposRecebido(const LeiauteRecebido& leiaute);
 
 // The texts of a layout, as code and text pairs made whole.
 QHash<VerificacaoRecebido, QString> textosRecebido(

@@ -30,4 +30,22 @@ ImportadorRegistro importadorRegistro(FuncaoRegistro funcao) {
     return nullptr;
 }
 
+namespace registro {
+
+const LeiauteCampos& camposRegistro(FuncaoRegistro funcao, const EstadoImportacao& estado) {
+    switch (funcao) {
+    case FuncaoRegistro::NotaEmitida: return camposNotaEmitida();
+    case FuncaoRegistro::NotaEmitidaServico: return camposNotaEmitidaServico();
+    case FuncaoRegistro::NotaEmitidaTomador: return camposNotaEmitidaTomador();
+    case FuncaoRegistro::NotaEmitidaOutros: return camposNotaEmitidaOutros();
+    case FuncaoRegistro::CupomEmitido: return camposCupomEmitido(estado.stTipoServicoPrestado);
+    case FuncaoRegistro::NotaRecebida: return camposNotaRecebida();
+    case FuncaoRegistro::NotaSubEmpreitada: return camposNotaSubEmpreitada(estado.subtipoArquivo);
+    case FuncaoRegistro::NotaMaterial: return camposNotaMaterial(estado.subtipoArquivo);
+    }
+    throw FalhaInesperada{};
+}
+
+}  // namespace registro
+
 }  // namespace kvo

@@ -61,6 +61,7 @@ const LeiauteNotaEmitida& leiauteGeral() {
                                {V::CupomNumero, "DE44"},
                                {V::Serie, "DE45"},
                                {V::Duplicada, "DE43"}});
+        r.campos = camposNota(r);
         return r;
     }();
     return l;
@@ -77,6 +78,8 @@ qint64 issEmCentavos(qint64 valorCentavos, qint64 aliquotaCentesimos) {
     if (resto > 5000 || (resto == 5000 && quociente % 2 == 1)) ++quociente;
     return static_cast<qint64>(negativo ? -quociente : quociente);
 }
+
+const registro::LeiauteCampos& camposNotaEmitida() { return leiauteGeral().campos; }
 
 bool ImportarRegistroNotaEmitida(ContextoRegistro& contexto, const QString& linha, QString& mensagem) {
     return importarNotaEmitida(leiauteGeral(), contexto, linha, mensagem);

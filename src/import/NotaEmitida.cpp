@@ -30,10 +30,8 @@ public:
 
 private:
     [[noreturn]] void recusar(V v) const { throw Recusa{m_l.texto(v)}; }
-    // A negative value of the field, under the code of `v`'s text.
-    void recusarNegativo(const QVariant& valor, V v, const char* campo, int inicio, int largura) const {
-        registro::recusarNegativo(valor, m_linha, codigoDoTexto(m_l.texto(v)), campo, inicio, largura);
-    }
+    const CampoLeiaute& campo(Campo c) const { return m_l.campos[c]; }
+    QVariant lerCampo(Campo c) const { return ler(m_linha, campo(c)); }
     void verificarData();
     void verificarDocumento();
     void verificarSituacao();
@@ -70,6 +68,7 @@ private:
 
 bool NotaEmitida::importar(QString& aviso) {
     if (m_linha.size() != m_l.comprimento) recusar(V::Comprimento);
+    verificarCampos(m_linha, m_l.campos);
     verificarData();
     verificarDocumento();
     verificarSituacao();
@@ -91,12 +90,13 @@ bool NotaEmitida::importar(QString& aviso) {
         aviso = m_l.texto(V::Duplicada);
         return true;
     }
+    somarAoTotalDoMes(m_c, TotalMes::Emitidos, m_valor.toDouble(), campo(Campo::Valor).codigo);
     gravar();
     return true;
 }
 
 void NotaEmitida::verificarData() {
-    const QVariant data = ler(m_linha, TipoCampo::Data, 4, 10);
+    const QVariant data = lerCampo(Campo::Data);
     if (ausente(data)) recusar(V::DataAusente);
     m_textoData = data.toString();
     // The month and year are compared before the form is checked: a date
@@ -116,15 +116,14 @@ void NotaEmitida::verificarData() {
 }
 
 void NotaEmitida::verificarDocumento() {
-    m_serie = ler(m_linha, TipoCampo::Texto, 14, 5);
-    m_subSerie = ler(m_linha, TipoCampo::Texto, 19, 5);
-    m_numero = ler(m_linha, TipoCampo::Real, 24, 10);
-    m_tipo = ler(m_linha, TipoCampo::Inteiro16, 34, 2);
-    m_situacao = ler(m_linha, TipoCampo::Texto, 36, 1);
+    m_serie = lerCampo(Campo::Serie);
+    m_subSerie = lerCampo(Campo::SubSerie);
+    m_numero = lerCampo(Campo::Numero);
+    m_tipo = lerCampo(Campo::Tipo);
+    m_situacao = lerCampo(Campo::Situacao);
     if (m_l.geral) {
         if (ausente(m_serie) && !recibo()) recusar(V::SerieAusente);
         if (ausente(m_numero)) recusar(V::NumeroAusente);
-        recusarNegativo(m_numero, V::NumeroAusente, "número do documento fiscal", 24, 10);
         if (m_numero.toDouble() == 0 && !ausente(m_tipo) && !recibo()) recusar(V::NumeroZero);
     } else {
         if (ausente(m_serie)) recusar(V::SerieAusente);
@@ -132,7 +131,6 @@ void NotaEmitida::verificarDocumento() {
         if (!ausente(m_subSerie) && (ausente(m_tipo) || m_tipo.toInt() == CodigoTipoDocumento::NotaEletronica))
             recusar(V::SubSerieEletronica);
         if (ausente(m_numero) || m_numero.toDouble() == 0) recusar(V::NumeroAusente);
-        recusarNegativo(m_numero, V::NumeroAusente, "número do documento fiscal", 24, 10);
     }
     if (ausente(m_tipo)) recusar(V::TipoAusente);
     if (!CodigoTipoDocumento::tipoDeArquivo(m_tipo.toInt()) || (!m_l.geral && recibo())) recusar(V::TipoInvalido);
@@ -200,26 +198,23 @@ void NotaEmitida::verificarSituacaoGeral() {
                                     "serviços de Publicidade e Propaganda e Inst. Financeira.")};
 }
 
-// The ISS of a value at a rate, half to the even centavo.
-QVariant issCalculado(const QString& campoValor, const QVariant& valor, double aliquota) {
+// The ISS of a value at a rate, half to the even centavo. The value field
+// holds whole centavos, its layout's kind having been checked.
+QVariant issCalculado(const QString& campoValor, double aliquota) {
     const qint64 centesimos = std::llround(aliquota * 100);
     qint64 centavos = 0;
-    if (inteiroDoCampo(campoValor, centavos))
-        return static_cast<double>(issEmCentavos(centavos, centesimos)) / 100.0;
-    // A value written with a decimal comma: not whole centavos.
-    return arredondarPar(valor.toDouble() * aliquota / 100.0, 2);
+    if (!inteiroDoCampo(campoValor, centavos)) throw FalhaInesperada{};
+    return static_cast<double>(issEmCentavos(centavos, centesimos)) / 100.0;
 }
 
 void NotaEmitida::verificarValores() {
-    m_valor = ler(m_linha, TipoCampo::Dinheiro, 37, 15);
+    m_valor = lerCampo(Campo::Valor);
     if (ausente(m_valor)) recusar(V::ValorAusente);
-    recusarNegativo(m_valor, V::ValorAusente, "valor do documento fiscal", 37, 15);
     const bool retido = situacao() == SituacaoNota::Retido;
     if (m_l.doServico && m_l.pIss && retido && m_valor.toDouble() == 0) recusar(V::RetidoValorZero);
     if (m_l.pAliquota) {
-        m_aliquota = ler(m_linha, TipoCampo::Aliquota, m_l.pAliquota, 4);
+        m_aliquota = lerCampo(Campo::Aliquota);
         if (ausente(m_aliquota) && situacao() != SituacaoNota::Estimativa) recusar(V::AliquotaAusente);
-        recusarNegativo(m_aliquota, V::AliquotaAusente, "alíquota do ISS", m_l.pAliquota, 4);
         if (m_l.faixaAliquota && !ausente(m_aliquota) &&
             (std::llround(m_aliquota.toDouble() * 100) < 200 || std::llround(m_aliquota.toDouble() * 100) > 500))
             recusar(V::AliquotaFaixa);
@@ -228,31 +223,30 @@ void NotaEmitida::verificarValores() {
     }
     QVariant issLinha;
     if (m_l.pIss) {
-        issLinha = ler(m_linha, TipoCampo::Dinheiro, m_l.pIss, 15);
+        issLinha = lerCampo(Campo::Iss);
         if (ausente(issLinha)) recusar(V::IssAusente);
     }
-    const QString campoValor = trecho(m_linha, 37, 15);
+    const QString campoValor = trecho(m_linha, campo(Campo::Valor).inicio, campo(Campo::Valor).largura);
     if (m_l.pAliquota) {
         // The line's rate; the line's ISS, where there is one, is not used.
         // With no rate (situation "S") rate and ISS stay empty.
-        if (!ausente(m_aliquota)) m_iss = issCalculado(campoValor, m_valor, m_aliquota.toDouble());
+        if (!ausente(m_aliquota)) m_iss = issCalculado(campoValor, m_aliquota.toDouble());
         return;
     }
     // The declared service's rate: the ISS is computed for an own ISS, and
     // is the line's, within the value, for any other situation.
     if (situacao() == SituacaoNota::Proprio) {
-        m_iss = issCalculado(campoValor, m_valor, m_aliquota.toDouble());
+        m_iss = issCalculado(campoValor, m_aliquota.toDouble());
         return;
     }
     // Any other situation stores the line's ISS.
-    recusarNegativo(issLinha, V::IssAusente, "valor do ISS", m_l.pIss, 15);
     if (retido && issLinha.toDouble() == 0) recusar(V::RetidoIssZero);
     if (issLinha.toDouble() > m_valor.toDouble()) recusar(V::IssAcimaValor);
     m_iss = issLinha.toDouble();
 }
 
 void NotaEmitida::verificarAtividade() {
-    m_atividade = ler(m_linha, TipoCampo::Inteiro32, m_l.pAtividade, 7);
+    m_atividade = lerCampo(Campo::Atividade);
     if (ausente(m_atividade)) recusar(V::AtividadeAusente);
     const qint64 codigo = m_atividade.toLongLong();
     if (codigo == 0) {
@@ -280,12 +274,13 @@ void NotaEmitida::verificarTomador() {
         m_digitoTomador = m_c.estado.nuCNPJCPFDigitoCliente;
         return;
     }
-    const int base = m_l.pTomador, filial = base + 9, digito = base + 13;
-    m_baseTomador = ler(m_linha, TipoCampo::Inteiro32, base, 9);
+    const int base = campo(Campo::Base).inicio, filial = campo(Campo::Filial).inicio,
+              digito = campo(Campo::Digito).inicio;
+    m_baseTomador = lerCampo(Campo::Base);
     if (ausente(m_baseTomador)) recusar(V::TomadorBase);
-    m_filialTomador = ler(m_linha, TipoCampo::Inteiro16, filial, 4);
+    m_filialTomador = lerCampo(Campo::Filial);
     if (ausente(m_filialTomador)) recusar(V::TomadorFilial);
-    m_digitoTomador = ler(m_linha, TipoCampo::Inteiro16, digito, 2);
+    m_digitoTomador = lerCampo(Campo::Digito);
     if (ausente(m_digitoTomador)) recusar(V::TomadorDigito);
     m_baseTomador = m_baseTomador.toLongLong();
     m_filialTomador = m_filialTomador.toInt();
@@ -305,19 +300,18 @@ void NotaEmitida::verificarMotivo() {
         m_numeroSubstituta = 0;
         return;
     }
-    const int p = m_l.pMotivo;
-    m_motivo = ler(m_linha, TipoCampo::Inteiro32, p, 9);
+    m_motivo = lerCampo(Campo::Motivo);
     if (ausente(m_motivo)) recusar(V::MotivoAusente);
     const qint64 motivo = m_motivo.toLongLong();
     if (motivo < 1 || motivo > 9) recusar(V::MotivoInvalido);
-    const QVariant justificativa = ler(m_linha, TipoCampo::Texto, p + 61, 100);
+    const QVariant justificativa = lerCampo(Campo::Justificativa);
     if (cancelada) {
         if (motivo < 4 || motivo > 8) recusar(V::MotivoCancelamento);
-        m_dtSubstituta = ler(m_linha, TipoCampo::Data, p + 9, 10);
-        m_serieSubstituta = ler(m_linha, TipoCampo::Texto, p + 19, 5);
-        m_subSerieSubstituta = ler(m_linha, TipoCampo::Texto, p + 24, 5);
-        m_numeroSubstituta = ler(m_linha, TipoCampo::Real, p + 29, 10);
-        m_tipoSubstituta = ler(m_linha, m_l.tipoSubstitutaTexto ? TipoCampo::Texto : TipoCampo::Inteiro16, p + 39, 2);
+        m_dtSubstituta = lerCampo(Campo::DataSubstituta);
+        m_serieSubstituta = lerCampo(Campo::SerieSubstituta);
+        m_subSerieSubstituta = lerCampo(Campo::SubSerieSubstituta);
+        m_numeroSubstituta = lerCampo(Campo::NumeroSubstituta);
+        m_tipoSubstituta = lerCampo(Campo::TipoSubstituta);
         const bool numero = !ausente(m_numeroSubstituta) && m_numeroSubstituta.toDouble() != 0;
         const bool informada = !ausente(m_dtSubstituta) || !ausente(m_serieSubstituta) ||
                                !ausente(m_subSerieSubstituta) || !ausente(m_tipoSubstituta) || numero;
@@ -325,7 +319,6 @@ void NotaEmitida::verificarMotivo() {
             if (ausente(m_dtSubstituta)) recusar(V::SubstitutaData);
             if (ausente(m_serieSubstituta)) recusar(V::SubstitutaSerie);
             if (!numero) recusar(V::SubstitutaNumero);
-            recusarNegativo(m_numeroSubstituta, V::SubstitutaNumero, "número do documento substituto", p + 29, 10);
             if (ausente(m_tipoSubstituta)) recusar(V::SubstitutaTipo);
         }
         m_serieSubstituta = maiusculo(m_serieSubstituta);
@@ -336,8 +329,8 @@ void NotaEmitida::verificarMotivo() {
         return;
     }
     if (motivo != 1 && motivo != 2 && motivo != 3 && motivo != 9) recusar(V::MotivoExtravio);
-    const QVariant ocorrencia = ler(m_linha, TipoCampo::Texto, p + 41, 10);
-    const QVariant publicacao = ler(m_linha, TipoCampo::Data, p + 51, 10);
+    const QVariant ocorrencia = lerCampo(Campo::Ocorrencia);
+    const QVariant publicacao = lerCampo(Campo::Publicacao);
     switch (motivo) {
     case 1:
         if (ausente(ocorrencia)) recusar(V::RouboOcorrencia);
@@ -362,15 +355,14 @@ void NotaEmitida::verificarMotivo() {
 
 void NotaEmitida::verificarCupom() {
     if (!m_l.pCupom || !situacaoEm({SituacaoNota::CupomFiscal, SituacaoNota::RetidoCupomFiscal})) return;
-    auto numero = [this](int inicio, V v, const char* campo) {
-        const QVariant lido = ler(m_linha, TipoCampo::Real, inicio, 14);
+    auto numero = [this](Campo c, V v) {
+        const QVariant lido = lerCampo(c);
         if (ausente(lido) || lido.toDouble() == 0) recusar(v);
-        recusarNegativo(lido, v, campo, inicio, 14);
         return lido;
     };
-    m_maquina = numero(m_l.pCupom, V::CupomMaquina, "número da máquina do cupom fiscal");
-    m_contadorZ = numero(m_l.pCupom + 14, V::CupomContador, "contador da redução Z do cupom fiscal");
-    m_cupom = numero(m_l.pCupom + 28, V::CupomNumero, "número do cupom fiscal");
+    m_maquina = numero(Campo::Maquina, V::CupomMaquina);
+    m_contadorZ = numero(Campo::ContadorZ, V::CupomContador);
+    m_cupom = numero(Campo::Cupom, V::CupomNumero);
 }
 
 bool NotaEmitida::duplicada() {
@@ -504,6 +496,47 @@ QHash<VerificacaoNota, QString> textosNota(std::initializer_list<std::pair<Verif
     for (const auto& [v, codigo] : codigos)
         r.insert(v, QString::fromUtf8(codigo) + QStringLiteral(" - ") + textosGerais().value(v));
     for (const auto& [v, texto] : proprios) r.insert(v, QString::fromUtf8(texto));
+    return r;
+}
+
+LeiauteCampos camposNota(const LeiauteNotaEmitida& l) {
+    LeiauteCampos r;
+    auto codigo = [&](V regra) { return codigoDoTexto(l.texto(regra)); };
+    auto campo = [&](Campo id, int inicio, int largura, TipoCampo tipo, const char* nome, V regra) {
+        r.acrescentar(id, inicio, largura, tipo, nome, codigo(regra));
+    };
+    using T = TipoCampo;
+    acrescentarDocumento(r, codigo(V::DataAusente), codigo(V::SerieAusente), codigo(V::NumeroAusente),
+                         codigo(V::TipoAusente));
+    campo(Campo::Situacao, 36, 1, T::Texto, "situação do documento", V::SituacaoAusente);
+    campo(Campo::Valor, 37, 15, T::Dinheiro, "valor do documento fiscal", V::ValorAusente);
+    if (l.pAliquota) campo(Campo::Aliquota, l.pAliquota, 4, T::Aliquota, "alíquota do ISS", V::AliquotaAusente);
+    if (l.pIss) campo(Campo::Iss, l.pIss, 15, T::Dinheiro, "valor do ISS", V::IssAusente);
+    if (l.pAtividade)
+        campo(Campo::Atividade, l.pAtividade, 7, T::Inteiro32, "código da atividade", V::AtividadeAusente);
+    if (const int p = l.pTomador) {
+        campo(Campo::Base, p, 9, T::Inteiro32, "base do CNPJ/CPF do tomador", V::TomadorBase);
+        campo(Campo::Filial, p + 9, 4, T::Inteiro16, "filial do CNPJ/CPF do tomador", V::TomadorFilial);
+        campo(Campo::Digito, p + 13, 2, T::Inteiro16, "dígito do CNPJ/CPF do tomador", V::TomadorDigito);
+    }
+    if (const int p = l.pMotivo) {
+        campo(Campo::Motivo, p, 9, T::Inteiro32, "motivo do cancelamento ou extravio", V::MotivoAusente);
+        campo(Campo::DataSubstituta, p + 9, 10, T::Data, "data de emissão do documento substituto",
+              V::SubstitutaData);
+        campo(Campo::SerieSubstituta, p + 19, 5, T::Texto, "série do documento substituto", V::SubstitutaSerie);
+        campo(Campo::SubSerieSubstituta, p + 24, 5, T::Texto, "subsérie do documento substituto", V::SubstitutaSerie);
+        campo(Campo::NumeroSubstituta, p + 29, 10, T::Real, "número do documento substituto", V::SubstitutaNumero);
+        campo(Campo::TipoSubstituta, p + 39, 2, l.tipoSubstitutaTexto ? T::Texto : T::Inteiro16,
+              "tipo do documento substituto", V::SubstitutaTipo);
+        campo(Campo::Ocorrencia, p + 41, 10, T::Texto, "número da ocorrência", V::RouboOcorrencia);
+        campo(Campo::Publicacao, p + 51, 10, T::Data, "data de publicação", V::RouboData);
+        campo(Campo::Justificativa, p + 61, 100, T::Texto, "justificativa", V::JustificativaCancelamento);
+    }
+    if (const int p = l.pCupom) {
+        campo(Campo::Maquina, p, 14, T::Real, "número da máquina do cupom fiscal", V::CupomMaquina);
+        campo(Campo::ContadorZ, p + 14, 14, T::Real, "contador da redução Z do cupom fiscal", V::CupomContador);
+        campo(Campo::Cupom, p + 28, 14, T::Real, "número do cupom fiscal", V::CupomNumero);
+    }
     return r;
 }
 

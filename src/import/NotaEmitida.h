@@ -8,6 +8,7 @@
 // runs the checks for any of them.
 
 #include "core/rules/CodigosDominio.h"
+#include "import/CamposRegistro.h"
 #include "import/RegistrosDocumentosFiscais.h"
 
 #include <QHash>
@@ -108,9 +109,16 @@ struct LeiauteNotaEmitida {
     bool avisoSimples = false;
 
     QHash<VerificacaoNota, QString> textos;
+    // The fields of the line, made from the positions and texts above by
+    // camposNota once the layout is whole.
+    registro::LeiauteCampos campos;
 
     QString texto(VerificacaoNota v) const { return textos.value(v); }
 };
+
+// The fields of an issued-invoice line of the layout, each with its kind,
+// its name and the code of its own rule.
+registro::LeiauteCampos camposNota(const LeiauteNotaEmitida& leiaute);
 
 // The texts of a layout: for each check its code, " - " and the text the
 // general layout gives that check; `proprios` are whole texts that differ.

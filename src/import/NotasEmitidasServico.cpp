@@ -58,6 +58,7 @@ const LeiauteNotaEmitida& leiauteOutros() {
                                 "multiplicados por 100 e formatado sem a as casas decimais.Ex: 0300 corresponde a "
                                 "uma alíquota de 3,00%, verifique o documento de Lay Out dos Arquivos de "
                                 "Importação)"}});
+        r.campos = camposNota(r);
         return r;
     }();
     return l;
@@ -110,6 +111,7 @@ const LeiauteNotaEmitida& leiauteServico() {
              {V::SubSerieEletronica, "DE05 - Nota Fiscal eletrônica não possui o campo sub série do documento Fiscal "
                                      "deve ser informado."},
              {V::IssAcimaValor, "DE15 - O valor do ISS Retido não pode ser maior do que o valor do serviço."}}));
+        r.campos = camposNota(r);
         return r;
     }();
     return l;
@@ -133,12 +135,17 @@ const LeiauteNotaEmitida& leiauteTomador() {
             {{V::SubSerieEletronica, "DE05 - Nota Fiscal Eletrônica não possui o campo sub série do documento Fiscal "
                                      "deve ser informado."},
              {V::IssAcimaValor, "DE15 - O valor do ISS retido não pode ser maior que o valor do serviço."}}));
+        r.campos = camposNota(r);
         return r;
     }();
     return l;
 }
 
 }  // namespace
+
+const registro::LeiauteCampos& camposNotaEmitidaOutros() { return leiauteOutros().campos; }
+const registro::LeiauteCampos& camposNotaEmitidaServico() { return leiauteServico().campos; }
+const registro::LeiauteCampos& camposNotaEmitidaTomador() { return leiauteTomador().campos; }
 
 bool ImportarRegistroNotaEmitidaOutros(ContextoRegistro& contexto, const QString& linha, QString& mensagem) {
     return importarNotaEmitida(leiauteOutros(), contexto, linha, mensagem);

@@ -8,6 +8,7 @@
 // - 249 characters: the 234-character layout with the taker in the line.
 // Every row takes the declared service's number.
 
+#include "import/CamposRegistro.h"
 #include "import/RegistrosDocumentosFiscais.h"
 
 namespace kvo {
@@ -15,5 +16,10 @@ namespace kvo {
 bool ImportarRegistroNotaEmitidaOutros(ContextoRegistro& contexto, const QString& linha, QString& mensagem);
 bool ImportarRegistroNotaEmitidaServico(ContextoRegistro& contexto, const QString& linha, QString& mensagem);
 bool ImportarRegistroNotaEmitidaTomador(ContextoRegistro& contexto, const QString& linha, QString& mensagem);
+
+// The fields of the lines of each.
+const registro::LeiauteCampos& camposNotaEmitidaOutros();
+const registro::LeiauteCampos& camposNotaEmitidaServico();
+const registro::LeiauteCampos& camposNotaEmitidaTomador();
 
 }  // namespace kvo

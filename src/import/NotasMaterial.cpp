@@ -23,6 +23,8 @@ private:
     bool comAplicado() const {
         return codigoEm(kind(), {TipoServicoArquivo::Concretagem, TipoServicoArquivo::OutrosConstrucao});
     }
+    const CampoLeiaute& campo(Campo c) const { return camposNotaMaterial(kind())[c]; }
+    QVariant lerCampo(Campo c) const { return ler(m_linha, campo(c)); }
     void verificar();
     bool duplicada();
     void gravar();
@@ -36,7 +38,8 @@ private:
 void NotaMaterial::verificar() {
     if (m_linha.size() != (comAplicado() ? 78 : 63))
         throw Recusa{QStringLiteral("DM01 - Comprimento da linha diferente do padrão.")};
-    const QVariant data = ler(m_linha, TipoCampo::Data, 4, 10);
+    verificarCampos(m_linha, camposNotaMaterial(kind()));
+    const QVariant data = lerCampo(Campo::Data);
     if (ausente(data)) throw Recusa{QStringLiteral("DM02 - Data de Emissão não informada.")};
     const QString texto = data.toString();
     // An invoice may come from an earlier month, not from a later one.
@@ -46,40 +49,38 @@ void NotaMaterial::verificar() {
         throw Recusa{QStringLiteral(
             "DM04 - Formato da data de emissão do documento inválido. Formato correto: DD/MM/AAAA")};
     m_emissao = dataDiaMesAno(texto, false);
-    m_serie = ler(m_linha, TipoCampo::Texto, 14, 5);
+    recusarAntesDoPrimeiroAno(m_emissao, QStringLiteral("DM03"));
+    m_serie = lerCampo(Campo::Serie);
     if (ausente(m_serie))
         throw Recusa{QStringLiteral("DM05 - O campo série do documento Fiscal deve ser informado.")};
-    m_subSerie = ler(m_linha, TipoCampo::Texto, 19, 5);
-    m_numero = ler(m_linha, TipoCampo::Real, 24, 10);
+    m_subSerie = lerCampo(Campo::SubSerie);
+    m_numero = lerCampo(Campo::Numero);
     if (ausente(m_numero) || m_numero.toDouble() == 0)
         throw Recusa{QStringLiteral("DM06 - Número do documento fiscal inválido.")};
-    recusarNegativo(m_numero, m_linha, QStringLiteral("DM06"), "número do documento fiscal", 24, 10);
-    m_valor = ler(m_linha, TipoCampo::Dinheiro, 34, 15);
+    m_valor = lerCampo(Campo::Valor);
     if (ausente(m_valor))
         throw Recusa{QStringLiteral("DM07 - Não foi possível identificar o valor do documento fiscal.")};
-    recusarNegativo(m_valor, m_linha, QStringLiteral("DM07"), "valor do documento fiscal", 34, 15);
-    m_base = ler(m_linha, TipoCampo::Inteiro32, 49, 8);
+    m_base = lerCampo(Campo::Base);
     if (ausente(m_base)) throw Recusa{QStringLiteral("DM08 - Não foi possível identificar o número base do CNPJ")};
-    m_filial = ler(m_linha, TipoCampo::Inteiro16, 57, 4);
+    m_filial = lerCampo(Campo::Filial);
     if (ausente(m_filial) || m_filial.toInt() == 0)
         throw Recusa{QStringLiteral("DM09 - Não foi possível identificar o filial do CNPJ.")};
-    m_digito = ler(m_linha, TipoCampo::Inteiro16, 61, 2);
+    m_digito = lerCampo(Campo::Digito);
     if (ausente(m_digito))
         throw Recusa{QStringLiteral("DM10 - Não foi possível identificar o dígito do CNPJ ou CPF.")};
-    const QString cnpj = trecho(m_linha, 49, 14);
+    const QString cnpj = trecho(m_linha, campo(Campo::Base).inicio, campo(Campo::Digito).fim() - campo(Campo::Base).inicio + 1);
     if (!ValidarCNPJ(cnpj)) throw Recusa{QStringLiteral("DM11 - O CNPJ do fornecedor está incorreto.")};
     if (kind() == TipoServicoArquivo::OutrosConstrucao) {
-        m_aplicado = ler(m_linha, TipoCampo::Dinheiro, 63, 15);
+        m_aplicado = lerCampo(Campo::Aplicado);
         if (ausente(m_aplicado))
             throw Recusa{QStringLiteral(
                 "DM12 - Não foi possível identificar o valor aplicado. Se não houver valor informe zero.")};
-        recusarNegativo(m_aplicado, m_linha, QStringLiteral("DM12"), "valor aplicado", 63, 15);
         if (m_aplicado.toDouble() > m_valor.toDouble())
             throw Recusa{QStringLiteral(
                 "DM13 - O valor aplicado não pode ser maior do que o valor do serviço contratado.")};
         m_aplicado = m_aplicado.toDouble();
     } else if (kind() == TipoServicoArquivo::Concretagem) {
-        const QVariant aplicado = ler(m_linha, TipoCampo::Dinheiro, 63, 15);
+        const QVariant aplicado = lerCampo(Campo::Aplicado);
         if (ausente(aplicado))
             throw Recusa{QStringLiteral("DM14 - Não foi possível identificar o valor aplicado. Para Serviços de "
                                         "Concretagem deve ser informado zero para o valor aplicado.")};
@@ -87,9 +88,12 @@ void NotaMaterial::verificar() {
             throw Recusa{QStringLiteral(
                 "DM15 - Para Serviços de Concretagem deve ser informado zero para o valor aplicado.")};
     }
-    m_operacao = ler(m_linha, TipoCampo::Texto, comAplicado() ? 78 : 63, 1);
+    m_operacao = maiusculo(lerCampo(Campo::Operacao));
     if (ausente(m_operacao))
         throw Recusa{QStringLiteral("DR24 - Não foi possível identificar a situação da Operação.")};
+    if (!codigoEm(m_operacao.toString(), {OperacaoMaterial::Aquisicao, OperacaoMaterial::Transferencia}))
+        throw Recusa{QStringLiteral("DR24 - A situação da Operação deve ser A (Aquisição) ou T (Transferência): \"%1\".")
+                         .arg(m_operacao.toString())};
     // A purchase comes from another firm; a transfer may come from the
     // declarant's own CNPJ.
     const ChaveContribuinte& d = m_c.cabecalho.declaracao.contribuinte;
@@ -139,11 +143,36 @@ bool NotaMaterial::importar(QString& aviso) {
         aviso = QStringLiteral("DM16 - O documento fiscal já existe.");
         return true;
     }
+    somarAoTotalDoMes(m_c, TotalMes::Material, m_valor.toDouble(), campo(Campo::Valor).codigo);
     gravar();
     return true;
 }
 
 }  // namespace
+
+const LeiauteCampos& camposNotaMaterial(const QString& kind) {
+    auto campos = [](bool aplicado, const char* codigoAplicado) {
+        LeiauteCampos r;
+        using T = TipoCampo;
+        r.acrescentar(Campo::Data, 4, 10, T::Data, "data de emissão", "DM02");
+        r.acrescentar(Campo::Serie, 14, 5, T::Texto, "série", "DM05");
+        r.acrescentar(Campo::SubSerie, 19, 5, T::Texto, "subsérie", "DM05");
+        r.acrescentar(Campo::Numero, 24, 10, T::Real, "número do documento fiscal", "DM06");
+        r.acrescentar(Campo::Valor, 34, 15, T::Dinheiro, "valor do documento fiscal", "DM07");
+        r.acrescentar(Campo::Base, 49, 8, T::Inteiro32, "base do CNPJ do fornecedor", "DM08");
+        r.acrescentar(Campo::Filial, 57, 4, T::Inteiro16, "filial do CNPJ do fornecedor", "DM09");
+        r.acrescentar(Campo::Digito, 61, 2, T::Inteiro16, "dígito do CNPJ do fornecedor", "DM10");
+        if (aplicado) r.acrescentar(Campo::Aplicado, 63, 15, T::Dinheiro, "valor aplicado", codigoAplicado);
+        r.acrescentar(Campo::Operacao, aplicado ? 78 : 63, 1, T::Texto, "operação", "DR24");
+        return r;
+    };
+    static const LeiauteCampos semAplicado = campos(false, "");
+    static const LeiauteCampos concretagem = campos(true, "DM14");
+    static const LeiauteCampos outros = campos(true, "DM12");
+    if (kind == TipoServicoArquivo::Concretagem) return concretagem;
+    if (kind == TipoServicoArquivo::OutrosConstrucao) return outros;
+    return semAplicado;
+}
 
 bool ImportarRegistroNotaMaterial(ContextoRegistro& contexto, const QString& linha, QString& mensagem) {
     return executar(mensagem, [&](QString& aviso) { return NotaMaterial(contexto, linha).importar(aviso); });

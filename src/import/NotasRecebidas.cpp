@@ -79,6 +79,7 @@ const LeiauteRecebido& leiaute() {
             {V::Serie, "DE31 - "},
             {V::Duplicado, "DR32 - O documento fiscal recebido já existe."},
         });
+        r.campos = camposRecebido(r);
         return r;
     }();
     return l;
@@ -86,11 +87,14 @@ const LeiauteRecebido& leiaute() {
 
 }  // namespace
 
+const registro::LeiauteCampos& camposNotaRecebida() { return leiaute().campos; }
+
 bool ImportarRegistroNotaRecebida(ContextoRegistro& contexto, const QString& linha, QString& mensagem) {
     return importarDocumentoRecebido(leiaute(), contexto, linha, mensagem, [&linha] {
         // The provider's Simples Nacional option; not compared.
         return QList<ColunaExtra>{
-            {"FLPrestadorSimplesNacional", registro::maiusculo(registro::ler(linha, TipoCampo::Texto, 99, 1)), false}};
+            {"FLPrestadorSimplesNacional", registro::maiusculo(registro::ler(linha, leiaute().campos[registro::Campo::Simples])),
+             false}};
     });
 }
 

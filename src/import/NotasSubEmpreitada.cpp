@@ -15,7 +15,7 @@ using V = VerificacaoRecebido;
 LeiauteRecebido leiauteBase() {
     LeiauteRecebido r;
     r.regrasSubEmpreitada = true;
-    r.pSimples = 114;
+    r.total = TotalMes::SubEmpreitada;
     r.tabela = "NotaServicoSubEmpreitado";
     r.colData = "dtEmissaoNFSubEmp";
     r.colSerie = "cdSerieNFiscalSubEmp";
@@ -79,47 +79,62 @@ LeiauteRecebido leiauteBase() {
     return r;
 }
 
-// The line's length by the kind of the declared service: a concrete or
-// works-in-progress line ends with the value applied (113) or, read from an
-// OS line, the provider's Simples Nacional option after it (114).
+// The layout of the kind of the declared service. A concrete or
+// works-in-progress line ends with the value applied (113) or, with the
+// provider's Simples Nacional option after it, at 114; a publicity line
+// ends with the kind of its service and that option (100).
 const LeiauteRecebido& leiaute(const QString& kind) {
-    auto com = [](QList<int> comprimentos) {
+    auto com = [](QList<int> comprimentos, int pSimples, std::initializer_list<CampoLeiaute> proprios) {
         LeiauteRecebido r = leiauteBase();
         r.comprimentos = std::move(comprimentos);
+        r.pSimples = pSimples;
+        r.campos = camposRecebido(r);
+        for (const CampoLeiaute& c : proprios) r.campos.definir(c);
         return r;
     };
-    static const LeiauteRecebido construcao = com({99});
-    static const LeiauteRecebido aplicado = com({113, 114});
-    static const LeiauteRecebido publicidade = com({100});
-    if (codigoEm(kind, {TipoServicoArquivo::Concretagem, TipoServicoArquivo::OutrosConstrucao})) return aplicado;
+    auto aplicado = [](const char* codigo) {
+        return CampoLeiaute{Campo::Aplicado, 99, 15, TipoCampo::Dinheiro, QStringLiteral("valor aplicado"),
+                            QString::fromLatin1(codigo)};
+    };
+    static const LeiauteRecebido construcao = com({99}, 0, {});
+    static const LeiauteRecebido concretagem = com({113, 114}, 114, {aplicado("DR34")});
+    static const LeiauteRecebido outros = com({113, 114}, 114, {aplicado("DR32")});
+    static const LeiauteRecebido publicidade =
+        com({100}, 100,
+            {{Campo::TipoPublicidade, 99, 1, TipoCampo::Texto, QStringLiteral("tipo de serviço"),
+              QStringLiteral("DR36")}});
+    if (kind == TipoServicoArquivo::Concretagem) return concretagem;
+    if (kind == TipoServicoArquivo::OutrosConstrucao) return outros;
     if (kind == TipoServicoDeclarado::Publicidade) return publicidade;
     return construcao;
 }
 
-QVariant simplesNacional(const QString& linha, int posicao) {
-    return maiusculo(ler(linha, TipoCampo::Texto, posicao, 1));
+QVariant simplesNacional(const QString& linha, const LeiauteRecebido& l) {
+    return maiusculo(ler(linha, l.campos[Campo::Simples]));
 }
 
 }  // namespace
 
+const LeiauteCampos& camposNotaSubEmpreitada(const QString& kind) { return leiaute(kind).campos; }
+
 bool ImportarRegistroNotaSubEmpreitada(ContextoRegistro& contexto, const QString& linha, QString& mensagem) {
     const QString& kind = contexto.estado.subtipoArquivo;
-    return importarDocumentoRecebido(leiaute(kind), contexto, linha, mensagem, [&] {
+    const LeiauteRecebido& l = leiaute(kind);
+    return importarDocumentoRecebido(l, contexto, linha, mensagem, [&] {
         QList<ColunaExtra> extras = {{"sqServico", contexto.estado.sqServico, true}};
-        const double valor = ler(linha, TipoCampo::Dinheiro, 36, 15).toDouble();
+        const double valor = ler(linha, l.campos[Campo::Valor]).toDouble();
         if (kind == TipoServicoArquivo::OutrosConstrucao) {
-            const QVariant aplicado = ler(linha, TipoCampo::Dinheiro, 99, 15);
+            const QVariant aplicado = ler(linha, l.campos[Campo::Aplicado]);
             if (ausente(aplicado))
                 throw Recusa{QStringLiteral(
                     "DR32 - Não foi possível identificar o valor aplicado. Se não houver valor informe zero.")};
-            recusarNegativo(aplicado, linha, QStringLiteral("DR32"), "valor aplicado", 99, 15);
             if (aplicado.toDouble() > valor)
                 throw Recusa{QStringLiteral(
                     "DR33 - O valor aplicado não pode ser maior do que o valor do serviço contratado.")};
             extras.append({"vlServicoAplicado", aplicado.toDouble(), true});
-            extras.append({"FLPrestadorSimplesNacional", simplesNacional(linha, 114), false});
+            extras.append({"FLPrestadorSimplesNacional", simplesNacional(linha, l), false});
         } else if (kind == TipoServicoArquivo::Concretagem) {
-            const QVariant aplicado = ler(linha, TipoCampo::Dinheiro, 99, 15);
+            const QVariant aplicado = ler(linha, l.campos[Campo::Aplicado]);
             if (ausente(aplicado))
                 throw Recusa{QStringLiteral("DR34 - Não foi possível identificar o valor aplicado. Para Serviço de "
                                             "Concretagem deve ser informado zero para o valor aplicado.")};
@@ -127,14 +142,14 @@ bool ImportarRegistroNotaSubEmpreitada(ContextoRegistro& contexto, const QString
                 throw Recusa{QStringLiteral(
                     "DR35 - Para serviço de Concretagem deve ser informado zero para o valor aplicado.")};
         } else if (kind == TipoServicoDeclarado::Publicidade) {
-            const QVariant publicidade = ler(linha, TipoCampo::Texto, 99, 1);
+            const QVariant publicidade = ler(linha, l.campos[Campo::TipoPublicidade]);
             if (ausente(publicidade))
                 throw Recusa{QStringLiteral("DR36 - Não foi possível identificar o tipo de serviço.")};
             if (!codigoEm(publicidade.toString(),
                           {TipoServicoPublicidade::Producao, TipoServicoPublicidade::Veiculacao}))
                 throw Recusa{QStringLiteral("DR37 - O valor do campo tipo de serviço esté incorreto.")};
             extras.append({"stTipoServicoPublicidade", publicidade, true});
-            extras.append({"FLPrestadorSimplesNacional", simplesNacional(linha, 100), false});
+            extras.append({"FLPrestadorSimplesNacional", simplesNacional(linha, l), false});
         }
         return extras;
     });

@@ -8,6 +8,7 @@
 // stay as they are.
 
 #include "import/EstadoImportacao.h"
+#include "import/TotaisDoMes.h"
 #include "platform/Database.h"
 
 #include <QString>
@@ -39,6 +40,9 @@ struct ContextoRegistro {
     // The taxpayer has a public-administration activity (CNAE "84..."), or
     // the competence is before June 2004.
     bool possuiAtividadeCNAE84 = false;
+    // The month's totals the file has reached; none: each line reads them
+    // from the declaration.
+    TotaisDoMes* totais = nullptr;
 };
 
 // A record function. It starts with an empty message and answers:

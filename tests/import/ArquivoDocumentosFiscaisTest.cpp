@@ -48,6 +48,14 @@ TEST_F(ArquivoTest, MalformedFilesAreRefusedWithTheirRowsAndChangeNothing) {
          {"ERRO 1: HA01 - Tamanho do Header do arquivo de importação incorreto. Este Header de arquivo deveria "
           "possuir 35 caracteres."}},
         {"header number unreadable", {cabecalho().replace(4, 4, "20x4"), "F"}, {"ERRO 1: "}},
+        // The headers' numbers take no sign and no decimal, as a record's.
+        {"signed CNPJ base in line 1", {cabecalho().replace(8, 1, "-"), "H0100001", nota, "F"},
+         {"ERRO 1: HA08 - O campo base do CNPJ (posições 9 a 16) não pode ser negativo: \"-2345678\"."}},
+        {"month with a comma", {cabecalho().replace(2, 2, "3,"), "H0100001", nota, "F"},
+         {"ERRO 1: HA03 - O campo mês (posições 3 a 4) não leva vírgula nem ponto: traz um número inteiro, só em "
+          "algarismos: \"3,\"."}},
+        {"signed count", {cabecalho(), "H01-0001", nota, "F"},
+         {"ERRO 2: HT01 - O campo número de linhas (posições 4 a 8) não pode ser negativo: \"-0001\".", l03}},
         {"3 records under a count of 2", {cabecalho(), "H0100002", nota, outra, terceira, "F"},
          {"ERRO 5: L02 - Número de linhas maior do que o informado no Header da tabela."}},
         {"count of 0", {cabecalho(), "H0100000", nota, "F"}, {l03}},
@@ -294,6 +302,70 @@ TEST_F(ArquivoTest, ExpectedFileNameForDeclarationAndServiceImports) {
     EXPECT_EQ(subtipoDoServico("RF"), "CT");
     EXPECT_EQ(subtipoDoServico("IN"), "OS");
     EXPECT_EQ(subtipoDoServico("CS"), "CS");
+}
+
+}  // namespace
+
+namespace {
+
+// Eleven invoices of 999.999.999.999,99 each fit a document and together
+// pass the month's invoiced total the files carry: the line that would take
+// the total past it is refused naming its value and the total, the file is
+// rolled back; a coupon counts into the same total. Ten are committed.
+TEST_F(ArquivoTest, ADocumentThatWouldTakeTheMonthsTotalPastTheFilesIsRefusedNamingIt) {
+    QStringList dez;
+    for (int n = 1; n <= 10; ++n)
+        dez << LinhaNota().numero(QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'))).valor("099999999999999");
+    const QString onze = LinhaNota().numero("0000000011").valor("099999999999999");
+    const QString texto = QStringLiteral(" levaria o total do mês dos documentos emitidos a %1, acima de "
+                                         "9.999.999.999.999,99, o maior total que os arquivos da declaração levam.");
+    struct Caso {
+        const char* nome;
+        QList<std::pair<int, QStringList>> tabelas;
+        QString erro;
+    };
+    const QList<Caso> casos = {
+        {"eleven invoices", {{1, dez + QStringList{onze}}},
+         "ERRO 13: DE16 - O documento fiscal de valor 999.999.999.999,99" + texto.arg("10.999.999.999.999,89")},
+        {"ten invoices and a coupon", {{1, dez}, {3, {kvo::test::linhas::cupom()}}},
+         "ERRO 14: CE10 - O documento fiscal de valor 500,00" + texto.arg("10.000.000.000.499,90")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QByteArray antes = soma();
+        ImportacaoDocumentosFiscais imp(db(), estado);
+        EXPECT_FALSE(importar(imp, gravar(arquivo(c.tabelas))));
+        QStringList erros;
+        for (const QString& l : linhas(imp))
+            if (l.startsWith("ERRO")) erros << l;
+        EXPECT_EQ(erros, QStringList{c.erro});
+        EXPECT_EQ(soma(), antes);
+    }
+    ImportacaoDocumentosFiscais imp(db(), estado);
+    EXPECT_TRUE(importar(imp, gravar(arquivo(dez))));
+    EXPECT_EQ(notas(), 10);
+    // The same total counts what the declaration already holds.
+    ImportacaoDocumentosFiscais outra(db(), estado);
+    EXPECT_FALSE(importar(outra, gravar(arquivo({onze}))));
+    EXPECT_EQ(notas(), 10);
+}
+
+// A line repeated in a file is stored once: a root spelled with a sign in
+// the position its check does not read is refused on both lines, and the
+// sound line repeated gives its notice on the second.
+TEST_F(ArquivoTest, ARepeatedLineIsStoredOnceAndASignedRootNever) {
+    const QString negativa = LinhaNota().tomador("-11222333", "0001", "81");
+    const QString erro =
+        "DE23 - O campo base do CNPJ/CPF do tomador (posições 78 a 86) não pode ser negativo: \"-11222333\".";
+    ImportacaoDocumentosFiscais imp(db(), estado);
+    EXPECT_FALSE(importar(imp, gravar(arquivo({negativa, negativa}))));
+    EXPECT_EQ(linhas(imp), QStringList({kAviso1, kAviso2, "ERRO 3: " + erro, "ERRO 4: " + erro}));
+    EXPECT_EQ(notas(), 0);
+    const QString nota = LinhaNota();
+    ImportacaoDocumentosFiscais outra(db(), estado);
+    EXPECT_TRUE(importar(outra, gravar(arquivo({nota, nota}))));
+    EXPECT_EQ(linhas(outra).last(), "AVISO 4: DE43 - O documento fiscal emitido já existe.");
+    EXPECT_EQ(notas(), 1);
 }
 
 }  // namespace

@@ -144,13 +144,13 @@ TEST_F(NotaEmitidaTest, FailuresTheLineCannotExplainGiveNoText) {
 TEST_F(NotaEmitidaTest, IssIsValueTimesRateHalfToEvenWhateverTheLineSays) {
     struct Caso { const char* valor; const char* aliquota; double iss; };
     for (const Caso c : {Caso{"000000000012345", "0500", 6.17}, Caso{"000000000010050", "0500", 5.02},
-                         Caso{"000000000010070", "0500", 5.04}, Caso{"999999999999999", "9999", 9998999999999.99}}) {
+                         Caso{"000000000010070", "0500", 5.04}, Caso{"099999999999999", "9999", 999899999999.99}}) {
         EXPECT_EQ(importar(LinhaNota().valor(c.valor).aliquota(c.aliquota).iss("000000000999999")
                                .numero(QString::number(notas() + 1000))),
                   "ok|");
         EXPECT_DOUBLE_EQ(coluna("vlISSNFiscalEmit").toDouble(), c.iss) << c.valor;
     }
-    EXPECT_DOUBLE_EQ(coluna("vlServicoNFiscalEmit").toDouble(), 9999999999999.99);
+    EXPECT_DOUBLE_EQ(coluna("vlServicoNFiscalEmit").toDouble(), 999999999999.99);
     EXPECT_EQ(issEmCentavos(-10050, 500), -502);
 }
 

@@ -250,8 +250,7 @@ TEST_F(NotasEmitidasServicoTest, SameLineForAnotherServiceIsStoredAgain) {
 // A rate, an amount or a number that is stored cannot be negative: a field
 // spelled with a leading "-" refuses the line, in every layout, naming the
 // field, its positions and what it holds under the code of the field's own
-// rules. An ISS field whose value is not used stays only required to be a
-// number.
+// rules, an ISS field whose value is not used as well.
 TEST_F(NotasEmitidasServicoTest, NegativeFieldIsRefusedNamingIt) {
     struct Caso {
         const char* nome;
@@ -277,9 +276,10 @@ TEST_F(NotasEmitidasServicoTest, NegativeFieldIsRefusedNamingIt) {
         {"295 Z counter", k295, "A", 268, 14, cupom,
          "DE43 - O campo contador da redução Z do cupom fiscal (posições 268 a 281)"},
         {"280 coupon", k280, "A", 267, 14, cupom, "DE38 - O campo número do cupom fiscal (posições 267 a 280)"},
-        // Not used: the ISS of these is computed from the value and the rate.
-        {"295 ISS", k295, "P", 56, 15, valor, ""},
-        {"234 ISS, own", k234, "P", 52, 15, valor, ""},
+        // Not used, the ISS of these being computed from the value and the
+        // rate, and still a field that takes no sign.
+        {"295 ISS", k295, "P", 56, 15, valor, "DE18 - O campo valor do ISS (posições 56 a 70)"},
+        {"234 ISS, own", k234, "P", 52, 15, valor, "DE13 - O campo valor do ISS (posições 52 a 66)"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

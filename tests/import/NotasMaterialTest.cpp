@@ -128,3 +128,22 @@ TEST_F(NotasMaterialTest, NegativeFieldIsRefusedNamingIt) {
     }
     EXPECT_EQ(linhasDe("NotaFiscalMaterial"), 0);
 }
+
+// The windows take a material invoice from 1998 and an operation A or T:
+// an earlier date or another letter is refused, not stored to be filed as
+// it came. A lower-case letter is taken in upper case.
+TEST_F(NotasMaterialTest, DatesBefore1998AndOperationsOutsideAOrTAreRefused) {
+    const std::string operacao =
+        "no|DR24 - A situação da Operação deve ser A (Aquisição) ou T (Transferência): \"Z\".";
+    EXPECT_EQ(importar(nota().campo(4, 10, "15/02/0001")),
+              "no|DM03 - O ano da Data de Emissão deve ser a partir de 1998: \"15/02/0001\".");
+    EXPECT_EQ(importar(nota().campo(4, 10, "31/12/1997")),
+              "no|DM03 - O ano da Data de Emissão deve ser a partir de 1998: \"31/12/1997\".");
+    EXPECT_EQ(importar(nota().campo(63, 1, "Z")), operacao);
+    usar("OS");
+    EXPECT_EQ(importar(nota().campo(78, 1, "Z")), operacao);
+    EXPECT_EQ(linhasDe("NotaFiscalMaterial"), 0);
+    EXPECT_EQ(importar(nota().campo(4, 10, "01/01/1998").campo(78, 1, "t")), "ok|");
+    EXPECT_EQ(coluna("stOperacao").toString(), "T");
+    EXPECT_EQ(coluna("dtEmissaoNFiscalMaterial").toString(), "1998-01-01");
+}

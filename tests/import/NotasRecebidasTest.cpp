@@ -167,8 +167,19 @@ TEST_F(NotasRecebidasTest, NegativeFieldIsRefusedNamingIt) {
         EXPECT_EQ(importar(c.linha), ("no|" + c.esperado).toStdString());
     }
     EXPECT_EQ(linhasDe("NotaFiscalRecebida"), 0);
-    // A sign on a zero is a zero.
-    EXPECT_EQ(importar(nota().campo(52, 4, "-000").campo(56, 15, "-00000000000000")), "ok|");
-    EXPECT_DOUBLE_EQ(coluna("pcAliquotaISS").toDouble(), 0);
-    EXPECT_DOUBLE_EQ(coluna("vlISSRetidoNFiscalRec").toDouble(), 0);
+    // A field that takes no sign takes none on a zero either.
+    EXPECT_EQ(importar(nota().campo(52, 4, "-000")),
+              "no|DR13 - O campo alíquota do ISS (posições 52 a 55) não pode ser negativo: \"-000\".");
+    EXPECT_EQ(linhasDe("NotaFiscalRecebida"), 0);
+}
+
+// A public administration may declare a service taken in an earlier month,
+// not before 1998, where the windows' dates begin.
+TEST_F(NotasRecebidasTest, DatesBefore1998AreRefused) {
+    cnae84 = true;
+    const Linha paga = retida().campo(89, 10, "10/03/2024");
+    EXPECT_EQ(importar(Linha(paga).campo(4, 10, "15/02/0001")),
+              "no|DR03 - O ano da Data de Emissão deve ser a partir de 1998: \"15/02/0001\".");
+    EXPECT_EQ(linhasDe("NotaFiscalRecebida"), 0);
+    EXPECT_EQ(importar(Linha(paga).campo(4, 10, "15/02/1998")), "ok|");
 }

@@ -179,3 +179,20 @@ TEST_F(NotasSubEmpreitadaTest, NegativeFieldIsRefusedNamingIt) {
     }
     EXPECT_EQ(linhasDe("NotaServicoSubEmpreitado"), 0);
 }
+
+// The windows take a subcontract from 1998 and a Simples Nacional flag S, N
+// or blank: an earlier date or another letter is refused, in every kind
+// whose line has the flag.
+TEST_F(NotasSubEmpreitadaTest, DatesBefore1998AndSimplesFlagsOutsideSOrNAreRefused) {
+    const std::string simples =
+        "no|DR40 - O campo que indica se o prestador de Serviços é Optante do Simples Nacional está inválido.";
+    EXPECT_EQ(importar(nota().campo(4, 10, "15/02/0001")),
+              "no|DR04 - O ano da Data de Emissão deve ser a partir de 1998: \"15/02/0001\".");
+    usar("CC", "IN");
+    EXPECT_EQ(importar(nota(114).campo(114, 1, "Z")), simples);
+    usar("PP", "PP");
+    EXPECT_EQ(importar(nota().campo(100, 1, "Z")), simples);
+    EXPECT_EQ(linhasDe("NotaServicoSubEmpreitado"), 0);
+    EXPECT_EQ(importar(nota().campo(4, 10, "02/01/1998").campo(100, 1, "s")), "ok|");
+    EXPECT_EQ(coluna("FLPrestadorSimplesNacional").toString(), "S");
+}

@@ -484,7 +484,7 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeDocumentosFiscais)
                                    .justificativa(cheio(kAcentos, 100)),
                                // The file's general layout takes any rate of its four digits.
                                LinhaNota().numero(QStringLiteral("0000000004")).aliquota(QStringLiteral("9999"))};
-    // Amounts of the file's full width, whose total in the declaration
+    // The largest amounts a document holds, whose total in the declaration
     // still fits its field of the export file.
     auto retida = [&](const QString& base, const QString& filial, const QString& digito, const QString& municipio,
                       const QString& aliquota, const QString& valor) {
@@ -499,7 +499,7 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeDocumentosFiscais)
     const QStringList recebidas{
         linhas::recebida(),
         retida(QStringLiteral("011444777"), QStringLiteral("0001"), QStringLiteral("61"), QStringLiteral("OUT"), QStringLiteral("0500"),
-               QStringLiteral("999999999899998")),
+               QStringLiteral("099999999999999")),
         retida(QStringLiteral("529982247"), QStringLiteral("0000"), QStringLiteral("25"), QStringLiteral("ORV"), QStringLiteral("0200"),
                QStringLiteral("000000000000001"))};
     const QStringList cupons{Linha(89, 3)
@@ -526,7 +526,7 @@ TEST_F(BordasDocumentosContribuinteTest, DocumentosDoArquivoDeUmServicoDeclarado
     const EstadoImportacao estado = estadoServico(marco, sq, QStringLiteral("CS"), 3);
     const QString sub = Linha(99, 3)
                             .campo(1, 99, linhas::subEmpreitada())
-                            .campo(36, 15, QStringLiteral("999999999999999"))
+                            .campo(36, 15, QStringLiteral("099999999999999"))
                             .campo(71, 9, QStringLiteral("011444777")).campo(80, 4, QStringLiteral("0001"))
                             .campo(84, 2, QStringLiteral("61")).campo(86, 3, QStringLiteral("OUT"))
                             .texto();
@@ -552,23 +552,26 @@ TEST_F(BordasDocumentosContribuinteTest, ProducaoDoArquivoDeUmServicoDePublicida
     idaEVolta();
 }
 
-// What the fiscal-document import stored that no grid stores (a CNPJ whose
-// base fills the file's nine digits, a Simples Nacional answer other than S
-// or N): the export refuses the taxpayer naming the row and the field, and
-// writes no file, as the import would refuse the line.
+// What the fiscal-document import of earlier versions stored that no grid
+// stores (a CNPJ whose base fills the file's nine digits, a Simples Nacional
+// answer other than S or N): the import now refuses the line, and the export
+// refuses such a stored row naming the row and the field, and writes no file.
 TEST_F(BordasDocumentosContribuinteTest, WhatOnlyTheDocumentImportStoredStopsTheExportNamingTheRow) {
     const EstadoImportacao estado = servicoDePublicidade();
     const QString producao = producaoDePublicidade();
     const struct {
         const char* nome;
         QString linha;
+        const char* comoGuardado;
         QString recusa;
     } casos[] = {
         {"a nine-digit base", Linha(100, 2).campo(1, 100, producao).campo(71, 9, QStringLiteral("911444777"))
                                   .campo(80, 4, QStringLiteral("0001")).campo(84, 2, QStringLiteral("61")).texto(),
+         "nuCNPJCPFBaseSubEmp = 911444777, nuCNPJCPFFilialSubEmp = 1, nuCNPJCPFDigitoSubEmp = 61",
          QStringLiteral("campos nuCNPJCPFBaseSubEmp, nuCNPJCPFFilialSubEmp e nuCNPJCPFDigitoSubEmp da seção H08 com "
                         "\"911.444.777/0001-61\": os dígitos verificadores do CPF/CNPJ não conferem")},
         {"a Simples Nacional answer X", Linha(100, 2).campo(1, 100, producao).campo(100, 1, QStringLiteral("x")).texto(),
+         "FLPrestadorSimplesNacional = 'X'",
          QStringLiteral("O valor \"X\" do campo FLPrestadorSimplesNacional (registro H08, linha 1 da seção, nota")},
     };
     for (const auto& caso : casos) {
@@ -576,7 +579,11 @@ TEST_F(BordasDocumentosContribuinteTest, WhatOnlyTheDocumentImportStoredStopsThe
         db().execute(QStringLiteral("DELETE FROM NotaServicoSubEmpreitado"));
         db().execute(QStringLiteral("DELETE FROM NotaFiscalEmitida"));
         importarDocumentos(estado, {{1, {linhas::notaServico(234)}}, {2, {caso.linha}}});
+        EXPECT_EQ(linhas("NotaServicoSubEmpreitado"), 0);
+        db().execute(QStringLiteral("DELETE FROM NotaFiscalEmitida"));
+        importarDocumentos(estado, {{1, {linhas::notaServico(234)}}, {2, {producao}}});
         ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
+        db().execute(QStringLiteral("UPDATE NotaServicoSubEmpreitado SET ") + QLatin1String(caso.comoGuardado));
         const QString saida = pasta() + QStringLiteral("/recusa");
         QDir().mkpath(saida);
         try {
@@ -590,12 +597,13 @@ TEST_F(BordasDocumentosContribuinteTest, WhatOnlyTheDocumentImportStoredStopsThe
 }
 
 // Totals the file cannot carry: two services taken, each of the widest
-// amount the fiscal-document file takes, add up to a retained ISS of the
+// amount the field of the fiscal-document file holds (stored by an earlier
+// version: the import now refuses them), add up to a retained ISS of the
 // declaration wider than its field. The export refuses the taxpayer with
 // the field named and writes no file (the layout's widths are fixed).
 TEST_F(BordasDocumentosContribuinteTest, TotalMaisLargoQueSeuCampoRecusaAExportacao) {
     const ChaveDeclaracao marco = contribuinte(QStringLiteral("SG"), 3);
-    const QString tudo = QStringLiteral("999999999999999");
+    const QString tudo = QStringLiteral("099999999999999");
     auto retida = [&](const QString& numero) {
         return Linha(99, 2)
             .campo(1, 99, linhas::recebida())
@@ -605,6 +613,9 @@ TEST_F(BordasDocumentosContribuinteTest, TotalMaisLargoQueSeuCampoRecusaAExporta
             .texto();
     };
     importarDocumentos(estadoImportacao(marco), {{2, {retida(QStringLiteral("0000000001")), retida(QStringLiteral("0000000002"))}}});
+    db().execute(QStringLiteral("UPDATE NotaFiscalRecebida SET vlServicoNFiscalRec = 9999999999999.99, "
+                                "vlISSRetidoNFiscalRec = 9999999999999.99"));
+    AtualizarTotaisDeclaracao(marco, QStringLiteral("SG"));
     const QString saida = pasta() + QStringLiteral("/ida");
     QDir().mkpath(saida);
     try {

@@ -33,4 +33,6 @@ bool cabeNaLargura(double valor, int largura) {
     return (*c < 0 ? -*c : *c) < limite;
 }
 
+bool cabeNoTotalDoMes(double total) { return cabeNaLargura(total, kLarguraTotalMes); }
+
 }  // namespace kvo::valor_monetario

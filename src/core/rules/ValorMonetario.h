@@ -33,4 +33,14 @@ bool cabeNoDocumento(double valor);
 // positions: centavos as digits, a negative one taking "-" and a digit fewer.
 bool cabeNaLargura(double valor, int largura);
 
+// Positions of the narrowest field that carries a month's total (the
+// invoiced total, the received total, the bases, material and subcontracts
+// of the declaration record) in the taxpayer file and in the delivery file:
+// 9.999.999.999.999,99 at most.
+inline constexpr int kLarguraTotalMes = 15;
+
+// Whether a month's total (a sum of its documents' amounts) is one the files
+// carry: the test every door runs before it takes a document into a month.
+bool cabeNoTotalDoMes(double total);
+
 }  // namespace kvo::valor_monetario
