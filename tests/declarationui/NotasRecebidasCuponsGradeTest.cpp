@@ -260,6 +260,59 @@ TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDigitadaNaCelulaPorPrestador) {
     }
 }
 
+// A coupon's rate typed through the cell's own editor: under the Simples any
+// rate the files carry (typing 5 stores 5, 2,79 stores 2,79), beyond them the
+// range is named; otherwise a rate of the table.
+struct CasoAliquotaCupom {
+    const char* digitado;
+    double gravada;  // 0: refused
+    const char* mensagem;
+};
+
+void conferirAliquotasCupom(QWidget* w, GradeDesvinculada& g, ScriptedMessages& msgs,
+                            std::initializer_list<CasoAliquotaCupom> casos) {
+    VisaoGrade* visao = controle<VisaoGrade>(w, "tdbCupomFiscal");
+    DriverGrade d(g);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        banco().execute("DELETE FROM CupomEmitido");
+        g.recarregar();
+        clicar(w, "cmdInserir");
+        QStringList linha = kCupom;
+        linha[K::Aliquota] = "";
+        ASSERT_TRUE(d.digitarLinhaNova(linha));
+        ASSERT_TRUE(d.digitarNoEditor(*visao, g.linhaNova(), K::Aliquota, QString::fromUtf8(c.digitado)));
+        EXPECT_EQ(d.texto(g.linhaNova(), K::Aliquota), c.digitado);
+        if (c.mensagem) msgs.expect(QString::fromUtf8(c.mensagem));
+        clicar(w, "cmdConfirmar");
+        const int cupons = banco().scalar("SELECT count(*) FROM CupomEmitido").toInt();
+        if (c.gravada == 0) {
+            EXPECT_EQ(cupons, 0);
+            clicar(w, "cmdCancelar");
+        } else {
+            ASSERT_EQ(cupons, 1);
+            EXPECT_EQ(banco().scalar("SELECT pcAliquotaISS FROM CupomEmitido").toDouble(), c.gravada);
+        }
+    }
+}
+
+constexpr const char* kFaixa = "Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.";
+constexpr const char* kLista = "Alíquota inválida. Selecione um valor da lista de alíquotas.";
+
+TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDoCupomDigitadaNaCelulaSobOSimples) {
+    abrir("SG", {{"flOpcaoSimplesNacional", "S"}});
+    GradeDesvinculada* g = gradeDe("cmdCupomFiscal", "tdbCupomFiscal");
+    conferirAliquotasCupom(w, *g, msgs,
+                           {{"5", 5.0, nullptr}, {"2,79", 2.79, nullptr}, {"7", 7.0, nullptr}, {"150", 0, kFaixa},
+                            {"2,345", 0, kFaixa}});
+}
+
+TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDoCupomDigitadaNaCelulaForaDoSimples) {
+    abrir("SG");
+    GradeDesvinculada* g = gradeDe("cmdCupomFiscal", "tdbCupomFiscal");
+    conferirAliquotasCupom(w, *g, msgs, {{"5", 5.0, nullptr}, {"4", 0, kLista}, {"2,345", 0, kLista}});
+}
+
 TEST_F(NotasRecebidasCuponsGradeTest, CupomGravaFlagsEEstimativaSegueADeclaracao) {
     abrir("SG");
     db().execute("INSERT INTO CupomEmitido (nuMaquina, dtReducaoZ, nuContadorZ, nuInicial, nuFinal, "

@@ -250,7 +250,9 @@ void frmDecDeclaracao::cmdCupomFiscal_Click() {
         grade->ocultarColuna(8, !educacao);
         grade->travarColuna(8, !educacao);
     }
-    if (grade && grade->columnCount() > 6) grade->travarColuna(6, simples);
+    // The rate stays open under the Simples too: the coupon takes any rate
+    // the files carry there.
+    if (grade && grade->columnCount() > 6) grade->travarColuna(6, false);
     PreencherRegistro();
 }
 

@@ -721,7 +721,8 @@ void frmNotaFiscalEmitida::abrirCupons() {
     const bool soSimples = simplesNaoSU();
     if (soSimples) m_estimativa->setChecked(false);  // stores "N" when it was set
     m_estimativa->setVisible(!soSimples);
-    g.travarColuna(AliquotaCupom, soSimples);
+    // Under the Simples too the coupon's rate is typed: any the files carry.
+    g.travarColuna(AliquotaCupom, false);
     PreencherMovimentoJanela();
 }
 
