@@ -53,14 +53,6 @@ public:
         visao.concluirEdicaoCelula();
         return true;
     }
-    // The text an open cell's editor shows (what the typing pattern let in);
-    // empty when none is open.
-    static QString textoDoEditor(VisaoGrade& visao, int linha, int coluna) {
-        QWidget* editor = visao.indexWidget(visao.model()->index(linha, coluna));
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) return combo->currentText();
-        if (auto* caixa = qobject_cast<QLineEdit*>(editor)) return caixa->text();
-        return {};
-    }
     bool irParaLinha(int linha) { return m_grade.moverLinha(linha); }
     // A click on a cell.
     bool clicar(int linha, int coluna) { return m_grade.apontarCelula(linha, coluna); }

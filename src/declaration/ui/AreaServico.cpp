@@ -11,7 +11,6 @@
 #include "declaration/ui/AreasRegistro.h"
 #include "declaration/ui/ControlesArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
-#include "platform/Money.h"
 
 #include <QComboBox>
 #include <QGridLayout>
