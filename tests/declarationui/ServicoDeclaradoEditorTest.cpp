@@ -301,6 +301,33 @@ TEST_F(ServicoDeclaradoEditorTest, AliquotaDigitadaForaDaTabelaOuDosArquivos) {
     }
 }
 
+// A publicity service takes only a rate of the table too.
+TEST_F(ServicoDeclaradoEditorTest, AliquotaDePublicidadeForaDaTabela) {
+    inserirContribuinte(db(), "PP");
+    declaracao = inserirDeclaracaoEditor(db(), 5, 2009, "PP");
+    inserirAtividade(db(), 7311400);
+    sq << inserirServico(db(),
+                         {{"stTipoServico", "PP"}, {"dsServico", "Campanha"}, {"nmRazaoSocialCliente", "Cliente"},
+                          {"nuCNPJCPFBaseCliente", 11444777}, {"nuCNPJCPFFilialCliente", 1},
+                          {"nuCNPJCPFDigitoCliente", 61}, {"dsEndereco", "Rua A"}, {"nuEndereco", "10"},
+                          {"nuCEP", 40000000}, {"dsBairro", "Centro"}, {"dsMunicipio", "Salvador"}, {"sgUF", "BA"},
+                          {"dtInicio", "2009-01-01"}, {"pcAliquotaISS", 5.0}},
+                         {declaracao});
+    w = abrirEditor(5, 2009, totais);
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdServico");
+    auto* aliquota = controle<QComboBox>(w, "cmbAliquotaServico");
+    for (const char* digitada : {"2,345", "150", "4"}) {
+        aliquota->lineEdit()->selectAll();
+        QTest::keyClicks(aliquota->lineEdit(), QString::fromLatin1(digitada));
+        msgs.expect("Alíquota inválida. Selecione um valor da lista de alíquotas.");
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO") << digitada;
+        clicar(w, "cmdCancelar");
+    }
+    EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado").toDouble(), 5.0);
+}
+
 TEST_F(ServicoDeclaradoEditorTest, ExcluirServicoMostraOUltimoERecusaComDocumentos) {
     abrirServicos({{{"stTipoServico", "CS"}, {"dsServico", "Primeira"}},
                    {{"stTipoServico", "CS"}, {"dsServico", "Segunda"}}});
