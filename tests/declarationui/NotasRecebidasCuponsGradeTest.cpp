@@ -219,6 +219,7 @@ TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDigitadaNaCelulaPorPrestador) {
         {"OUT", "N", "4", "4", 4.0, {}},           {"OUT", "N", "99,99", "99,99", 99.99, {}},
         {"OUT", "N", "2,79", "2,79", 2.79, {}},    {"OUT", "N", "150", "150", 0, faixa},
         {"OUT", "N", "100", "100", 0, faixa},      {"OUT", "N", "2,345", "2,345", 0, faixa},
+        {"OUT", "N", "99,999", "99,999", 0, faixa}, {"OUT", "N", "3,456", "3,456", 0, faixa},
         {"OUT", "N", "-3.5", "35", 35.0, {}},      {"ORV", "S", "2,79", "2,79", 2.79, {}},
         {"ORV", "S", "5", "5", 5.0, {}},           {"ORV", "S", "2,345", "2,345", 0, faixa},
         {"ORV", "S", "5,01", "5,01", 0, simples},  {"ORV", "N", "4", "4", 0, lista},
