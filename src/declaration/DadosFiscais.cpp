@@ -1,5 +1,6 @@
 #include "declaration/DadosFiscais.h"
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TiposDocumento.h"
 #include "platform/Money.h"
@@ -96,7 +97,7 @@ QStringList textosAliquotas(Recordset& rsAliquota) {
     if (rsAliquota.isEmpty()) return l;
     rsAliquota.moveFirst();
     for (int i = 0; i < rsAliquota.recordCount(); ++i)
-        l << formatarNumero(rsAliquota.value(i, QStringLiteral("pcAliquota")).toDouble(), QStringLiteral("#,##0.0"));
+        l << aliquota::texto(rsAliquota.value(i, QStringLiteral("pcAliquota")));
     return l;
 }
 

@@ -59,7 +59,7 @@ const QStringList& ordemSubAreasNegrito();
 
 // The 27 state codes of the service area, each once.
 const QStringList& ufsServico();
-// Every rate of Aliquota from the recordset's first row, as "#,##0.0" ("5,0").
+// Every rate of Aliquota from the recordset's first row, as a rate box shows it ("5,0").
 QStringList textosAliquotas(Recordset& rsAliquota);
 
 // The taxpayer's activities with their description; an inactive code says so.

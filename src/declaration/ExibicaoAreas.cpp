@@ -1,5 +1,6 @@
 #include "declaration/ExibicaoAreas.h"
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/CodigosDeducao.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TipoServicoDeclarado.h"
@@ -72,7 +73,7 @@ ExibicaoMovimento exibicaoMovimento(const Recordset& m, bool simples) {
             e.aliquotaTravada = true;
             e.aliquotaZeradaPeloSimples = true;
         } else {
-            e.aliquota = aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.0"));
+            e.aliquota = aliquota::texto(aliquota);
         }
         const double taxa = e.aliquota.isEmpty() ? 0.0 : lerNumero(e.aliquota);
         e.totalISS = formatarNumero(taxa * tributavel / 100.0, QStringLiteral("#,##0.#0"));
@@ -83,7 +84,7 @@ ExibicaoMovimento exibicaoMovimento(const Recordset& m, bool simples) {
             e.estimativa = true;
         } else {
             e.receitaISSProprio = valor(m, "vlReceitaTributavel");
-            e.aliquota = aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.0"));
+            e.aliquota = aliquota::texto(aliquota);
         }
         // Without a rate (an estimate) the ISS is 0, shown as a figure.
         e.totalISS = formatarNumero(tributavel * aliquota.toDouble() / 100.0, QStringLiteral("#,##0.#0"));
@@ -120,7 +121,7 @@ ExibicaoMovimentoEducacao exibicaoMovimentoEducacao(const Recordset& m, bool sim
         e.aliquotaTravada = true;
         e.aliquotaZeradaPeloSimples = true;
     } else {
-        e.aliquota = aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.0"));
+        e.aliquota = aliquota::texto(aliquota);
     }
     e.receitaRetencaoEducacao = valor(m, "vlReceitaSujeitoRetencao");
     e.receitaAntecipadaCompetencia = valor(m, "vlReceitaAntecipadaCompetencia");

@@ -1,5 +1,6 @@
 #include "declaration/MovimentoEconomico.h"
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesAliquotas.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "declaration/RegrasArea.h"
@@ -10,6 +11,14 @@ namespace kvo {
 using namespace regrasArea;
 
 namespace {
+
+// The rate to store: the stored one while the box still shows it, else the
+// typed one (Null for a blank box).
+QVariant aliquotaAGravar(const QString& texto, const QVariant& gravada) {
+    if (aliquota::intocada(texto, gravada)) return gravada;
+    const QString t = texto.trimmed();
+    return t.isEmpty() ? QVariant() : QVariant(lerNumero(t));
+}
 
 // Empty or the "0,00" an empty amount box shows: no amount.
 bool semValor(const QString& texto) {
@@ -63,6 +72,8 @@ std::optional<RecusaArea> ValidarMovimentoEconomico(Database& db, const CamposMo
             return std::nullopt;
         }
         if (aliquota.isEmpty()) return recusa("O campo Alíquota deve ser preenchido.");
+        // A row stored before the rate table (or its rule) is saved as it is.
+        if (aliquota::intocada(aliquota, c.aliquotaGravada)) return std::nullopt;
         double valor = 0;
         if (!numero(aliquota, &valor) ||
             db.query(QStringLiteral("SELECT 1 FROM Aliquota WHERE pcAliquota = ?"), {valor}).isEmpty())
@@ -83,7 +94,7 @@ void GravarMovimentoEconomico(Database& db, const ChaveDeclaracao& chave, const 
         total,
         total - sujeita,
         sujeita,
-        aliquota.isEmpty() ? QVariant() : QVariant(lerNumero(aliquota)),
+        aliquotaAGravar(aliquota, c.aliquotaGravada),
         sg ? QVariant(c.estimativa ? QStringLiteral("S") : QStringLiteral("N")) : QVariant(),
         sg && c.cdAtividade > 0 ? QVariant(c.cdAtividade) : QVariant(),
     };
@@ -125,10 +136,10 @@ std::optional<RecusaArea> ValidarMovimentoEconomicoServico(const CamposMovimento
     if (c.aliquota.trimmed().isEmpty()) return recusa("Campo Aliquota é de preenchimento obrigatório.");
     double aliquota = 0;
     if (!numero(c.aliquota.trimmed(), &aliquota)) return recusa("Valor de Aliquota inválido.");
-    // The box offers the rate list, but shows a stored rate as it is: the
-    // row written back must be one the files carry.
-    if (!AliquotaCabeNosArquivos(aliquota))
-        return recusa("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+    // The box offers the rate list and shows a stored rate as it is: a rate
+    // left as stored is kept, another must be one the files carry.
+    if (!aliquota::intocada(c.aliquota, c.aliquotaGravada) && !AliquotaCabeNosArquivos(aliquota))
+        return RecusaArea{aliquota::mensagemForaDosArquivos(), {}, false};
     return std::nullopt;
 }
 
@@ -136,7 +147,7 @@ void GravarMovimentoEconomicoServico(Database& db, const ChaveDeclaracao& chave,
                                      const CamposMovimento& c, std::optional<qint64> sqAlterado) {
     const double total = lerNumero(c.receita);
     const double sujeita = lerNumero(c.receitaSujeitaRetencao);
-    const Params valores{total, total - sujeita, sujeita, lerNumero(c.aliquota.trimmed())};
+    const Params valores{total, total - sujeita, sujeita, aliquotaAGravar(c.aliquota, c.aliquotaGravada)};
     if (!sqAlterado) {
         db.execute(QStringLiteral("INSERT INTO MovimentoEconomico (vlMesAtual, vlReceitaTributavel, "
                                   "vlReceitaSujeitoRetencao, pcAliquotaISS, aaRef, mmRef, nuCNPJCPFBase, "

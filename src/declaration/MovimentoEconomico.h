@@ -19,6 +19,9 @@ struct CamposMovimento {
     QString receitaSujeitaRetencao;  // txtReceitaSujeitaRetencao
     QString receitaTributavel;       // txtReceitaISSProprio
     QString aliquota;                // cmbAliquota's text
+    // The rate the row being changed holds (Null for a new row): left as the
+    // box shows it, it is kept as stored and judged by no rule.
+    QVariant aliquotaGravada;
     bool estimativa = false;         // chkEstimativaMovEconomico
     // The chosen activity's code: 0 for the blank item, -1 without a choice.
     qint64 cdAtividade = -1;

@@ -1,5 +1,6 @@
 #include "declaration/MovimentoEducacao.h"
 
+#include "core/rules/Aliquota.h"
 #include "declaration/RegrasArea.h"
 #include "platform/Money.h"
 
@@ -127,6 +128,8 @@ std::optional<RecusaArea> ValidarMovimentoEducacao(Database& db, const ChaveDecl
         return std::nullopt;
     }
     if (!s.simples) {
+        // A row stored before the rule is saved with its rate as it is.
+        if (aliquota::intocada(c.aliquota, c.aliquotaGravada)) return std::nullopt;
         const auto v = taxa(c.aliquota);
         // A rate that is not a number is neither 5 nor 2.
         const QString motivo = MotivoAliquotaEducacao(db, chave, v.value_or(-1.0), sqAlterado);
@@ -167,7 +170,9 @@ qint64 GravarMovimentoEducacao(Database& db, const ChaveDeclaracao& chave, const
         lerNumero(c.receitaAntecipadaCompetencia),
         lerNumero(c.receitaRetencaoEducacao),
         ReceitaTributavelEducacao(c),
-        aliquota.isEmpty() ? QVariant() : QVariant(lerNumero(aliquota)),
+        aliquota::intocada(aliquota, c.aliquotaGravada) ? c.aliquotaGravada
+        : aliquota.isEmpty()                              ? QVariant()
+                                                          : QVariant(lerNumero(aliquota)),
         c.conveniado ? QStringLiteral("S") : QStringLiteral("N"),
         c.imune ? QStringLiteral("S") : QStringLiteral("N"),
     };

@@ -24,6 +24,9 @@ struct CamposMovimentoEducacao {
     QString receitaRetencaoEducacao;       // txtReceitaRetencaoEducacao
     QString receitaTributavel;             // txtReceitaTributavel (derived; shown, never stored)
     QString aliquota;                      // cmbPercentualAliquota's text
+    // The rate the row being changed holds (Null for a new row): left as the
+    // box shows it, it is kept as stored and judged by no rule.
+    QVariant aliquotaGravada;
     bool imune = false;                    // chkImune
     bool conveniado = false;               // chkConveniadoTRZ
 };

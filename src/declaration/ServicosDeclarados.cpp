@@ -1,5 +1,6 @@
 #include "declaration/ServicosDeclarados.h"
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesAliquotas.h"
 #include "core/rules/CodigosDeducao.h"
 #include "core/rules/Datas.h"
@@ -19,8 +20,7 @@ namespace kvo {
 namespace {
 
 const QString kAliquotaObrigatoria = QStringLiteral("(%) Alíquota é de preenchimento obrigatório.");
-const QString kAliquotaForaDosArquivos = QStringLiteral(
-    "(%) Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+const QString kAliquotaForaDosArquivos = QStringLiteral("(%) ") + aliquota::mensagemForaDosArquivos();
 
 ValidacaoServico recusa(const QString& mensagem, const QString& foco = {}) {
     ValidacaoServico v;
@@ -162,6 +162,11 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
     if (tipo.isEmpty()) return recusa(QStringLiteral("Tipo do Serviço é preenchimento obrigatório."), listaTipo);
     const QString legenda = legendaServicoDeclarado(tipo);
     const bool armazenado = !e.blnInserindoServico && temServicoAtual(e);
+    // A stored service of the same kind whose rate box still shows the
+    // stored rate keeps it, judged by no rule made after it was stored.
+    const bool aliquotaIntocada =
+        armazenado && e.rsServicoPrestado.text(QStringLiteral("stTipoServico")).trimmed() == tipo &&
+        aliquota::intocada(c.aliquota, e.rsServicoPrestado.value(QStringLiteral("pcAliquotaISS")));
 
     // 2. One per-month service of each kind ("RF": one per rate).
     if (servicoMensal(tipo)) {
@@ -211,7 +216,7 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
     }
 
     // 4. The rate of "Concretagem": 2% or 5%.
-    if (tipo == TipoServicoDeclarado::Concretagem) {
+    if (tipo == TipoServicoDeclarado::Concretagem && !aliquotaIntocada) {
         if (c.aliquota.trimmed().isEmpty()) return recusa(kAliquotaObrigatoria, focoAliquota);
         double aliquota = 0;
         if (!lerValor(c.aliquota, aliquota) || (aliquota != 2.0 && aliquota != 5.0))
@@ -289,14 +294,18 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
                 return recusa(QStringLiteral("Inscrição Imobiliária Inválida."), QStringLiteral("txtInscricaoImobiliaria"));
         }
 
-        // 10. Rate of a works kind; another municipality's rate need not be in the table.
+        // 10. Rate of a works kind: a rate of the table, but another
+        // municipality's may be any rate the files carry.
         if (c.aliquota.trimmed().isEmpty()) return recusa(kAliquotaObrigatoria, focoAliquota);
         double aliquota = 0;
         if (!lerValor(c.aliquota, aliquota)) return recusa(QStringLiteral("(%) Alíquota inválida."), focoAliquota);
-        if (!AliquotaCabeNosArquivos(aliquota)) return recusa(kAliquotaForaDosArquivos, focoAliquota);
-        if (tipo != TipoServicoDeclarado::ConstrucaoOutrosMunicipios &&
-            db.scalar(QStringLiteral("SELECT 1 FROM Aliquota WHERE pcAliquota = ?"), {aliquota}).isNull())
-            return recusa(QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas."), focoAliquota);
+        const bool outroMunicipio = tipo == TipoServicoDeclarado::ConstrucaoOutrosMunicipios;
+        if (!aliquotaIntocada && !outroMunicipio &&
+            (!AliquotaCabeNosArquivos(aliquota) ||
+             db.scalar(QStringLiteral("SELECT 1 FROM Aliquota WHERE pcAliquota = ?"), {aliquota}).isNull()))
+            return recusa(aliquota::mensagemForaDaLista(), focoAliquota);
+        if (!aliquotaIntocada && outroMunicipio && !AliquotaCabeNosArquivos(aliquota))
+            return recusa(kAliquotaForaDosArquivos, focoAliquota);
 
         // 11. End date: not before the start nor before the reference month.
         const QString fim = c.fim.trimmed();

@@ -1,5 +1,6 @@
 #include "documents/RegrasNotaEmitida.h"
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesAliquotas.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/Serie.h"
@@ -76,9 +77,7 @@ ConsultasRegrasNota ConsultasRegrasNota::doBanco() {
 std::optional<FalhaRegra> RegraAliquotaNosArquivos(const QVariant& aliquota) {
     const auto v = celula::numero(aliquota);
     if (!v || AliquotaCabeNosArquivos(*v)) return std::nullopt;
-    return FalhaRegra{QStringLiteral("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas "
-                                     "decimais."),
-                      FormaFalha::Aviso, {}};
+    return FalhaRegra{aliquota::mensagemForaDosArquivos(), FormaFalha::Aviso, {}};
 }
 
 void mostrarFalha(const FalhaRegra& falha) {
@@ -105,7 +104,7 @@ using celula::vazia;
 
 std::optional<FalhaRegra> aviso(const QString& mensagem) { return FalhaRegra{mensagem, FormaFalha::Aviso, {}}; }
 
-const QString kAliquotaLista = QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas.");
+const QString kAliquotaLista = aliquota::mensagemForaDaLista();
 const QString kValorObrigatorio = QStringLiteral("Campo Valor do Serviço é de Preenchimento Obrigatório.");
 const QString kSemMovimento = QStringLiteral("Impossível Incluir Nota Fiscal Emitida em uma declaração sem movimento.");
 const QString kSerieObrigatoria = QStringLiteral("Campo Série é de Preenchimento Obrigatório.");
@@ -275,7 +274,7 @@ std::optional<FalhaRegra> RegrasNotaEmitidaJanela(const CelulasNotaEmitida& n, c
         if (vazia(n.valor)) return aviso(kValorObrigatorio);
         if (!valor || *valor < 0) return aviso(QStringLiteral("Valor do Serviço inválido."));
     }
-    if (!vazia(n.aliquota)) {
+    if (!vazia(n.aliquota) && !k.aliquotaDoServico) {
         const auto aliquota = celula::numero(n.aliquota);
         if (!aliquota) return aviso(QStringLiteral("Formato numérico do Campo Aliquota (%) inválido."));
         if (*aliquota != 0 && !naLista(k.consultas, n.aliquota)) return aviso(kAliquotaLista);

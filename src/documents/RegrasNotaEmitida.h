@@ -81,6 +81,10 @@ struct ContextoNotaJanela {
     QString tipoServico;              // the declared service's kind ("CS", "OC", ...)
     bool cupomFiscal = false;         // the service is of kind "OC" or "OP"
     bool colunaISSVisivel = false;    // the window shows its withheld-ISS column
+    // The window shows no rate column: each invoice takes the service's own
+    // rate, whatever rate its kind allows (another municipality's, one
+    // stored before the table).
+    bool aliquotaDoServico = false;
     qint64 cnpjBase = 0;              // the declarant's key
     int cnpjFilial = 0;
     int cnpjDigito = 0;

@@ -120,6 +120,11 @@ void GradeDesvinculada::definirListaEditavel(int c, bool editavel) {
     emit colunasAlteradas();
 }
 
+void GradeDesvinculada::definirPadraoDigitado(int c, const QString& padrao) {
+    m_colunas[c].padraoDigitado = padrao;
+    emit colunasAlteradas();
+}
+
 void GradeDesvinculada::definirTipo(int c, TipoValor tipo) {
     m_colunas[c].tipo = tipo;
     avisarColuna(c);

@@ -103,6 +103,10 @@ struct ColunaGrade {
     bool traduzir = false;       // show the item's text instead of the stored value
     bool listaSuspensa = false;  // edit through a drop-down of the items
     bool listaEditavel = false;  // the drop-down also takes a typed value
+    // What the cell's editor lets through as it is typed (a regular
+    // expression the whole text must match, a rate's digits and comma);
+    // empty lets anything through.
+    QString padraoDigitado;
     TipoValor tipo = TipoValor::Texto;
 };
 
@@ -130,6 +134,7 @@ public:
     void definirListaSuspensa(int c, bool suspensa);
     // A drop-down that also takes what is typed (an item's text stores its value).
     void definirListaEditavel(int c, bool editavel);
+    void definirPadraoDigitado(int c, const QString& padrao);
     void definirTipo(int c, TipoValor tipo);
     // The typed value a cell's text stands for: Null for blank, a double for
     // a number column, a QDate for a date column; false when the text is

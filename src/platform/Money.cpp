@@ -195,6 +195,12 @@ QString formatarCasas(double valor, int casas, bool agrupar) {
     return QString(reinterpret_cast<const QChar*>(p), fim - p);
 }
 
+QString formatarAliquota(double valor, int casasMinimas) {
+    const Decimal d = decompor(valor);
+    const int decimais = std::max(casasMinimas, static_cast<int>(d.digitos.size()) - d.expoente);
+    return formatarNumero(valor, QStringLiteral("#,##0.") + QString(decimais, QLatin1Char('0')));
+}
+
 double lerNumero(const QString& texto, bool* ok) {
     QString t = texto.trimmed();
     if (ok) *ok = true;

@@ -26,9 +26,13 @@ QString formatarNumero(double valor, const QString& padrao);
 QString formatarCasas(double valor, int casas, bool agrupar);
 // "#,##0.00", the pattern of most amounts.
 inline QString formatarValor(double valor) { return formatarCasas(valor, 2, true); }
-// "#,##0.0", the pattern of a rate on the screens that set no other (5 gives
-// "5,0").
-inline QString formatarAliquota(double valor) { return formatarNumero(valor, QStringLiteral("#,##0.0")); }
+// A rate as a box shows it: "#,##0.0" for a rate of at most one decimal
+// (5 gives "5,0", as the rate table reads), and every further decimal the
+// value holds (2,35; 2,345 as an earlier version may have stored it), so the
+// text read back is the value itself and a save that leaves the box alone
+// keeps the rate exactly. `casasMinimas` widens the decimals always shown
+// (2 gives "5,00").
+QString formatarAliquota(double valor, int casasMinimas = 1);
 
 // Reads a box's text back as a number ("1.234,50" -> 1234.5; blank -> 0).
 // ok is false when the text is not a number (the answer is then 0).

@@ -133,8 +133,8 @@ const ServicoArquivo* Referencias::servicoDaLinha(const QString& linha, int seca
     return it == m_servicos.cend() ? nullptr : &*it;
 }
 
-// A rate above 5 % of a month's service line, an issued invoice or a
-// movement only on a row of one of the file's services, or on an issued
+// A rate above 5 % of a month's service line or an issued invoice only on a
+// row of one of the file's services, or on an issued
 // invoice of no service: the general layout of the fiscal-document
 // file stores the rate of its four digits as it stands, and a service's
 // rows keep the rate they were saved with when the service later becomes
@@ -215,8 +215,9 @@ std::optional<QString> Referencias::conferir(const QString& l, int secao) {
         // take any rate the files carry, and a coupon names no service.
         return PrimeiroProblema([&] { return servico(l, 11); }, [&] { return declaracao(l, 11); });
     case 12: {
-        auto p = PrimeiroProblema([&] { return aliquota(l, 12); }, [&] { return servico(l, 12); },
-                          [&] { return declaracao(l, 12); });
+        // Nor a movement's: one stored before the rate table keeps its rate,
+        // and the editor saves it again as it is.
+        auto p = PrimeiroProblema([&] { return servico(l, 12); }, [&] { return declaracao(l, 12); });
         if (p || l.size() < lc::secao(12).comprimento) return p;
         return atividade(l, 12);
     }

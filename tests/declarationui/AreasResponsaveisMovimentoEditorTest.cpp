@@ -245,6 +245,65 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoGeralInsereRecalculaEGrava
     EXPECT_EQ(linhas("MovimentoEconomico"), 1);
 }
 
+// A movement's rate as stored, in the editor's general and education
+// movements: shown exactly, the ISS computed on it, and a save that changes
+// only an amount keeps it as stored, unjudged: a rate of two decimals, a rate
+// of no table (stored before the rate table, above 5 %), a third decimal
+// stored by an earlier version, a rate education no longer takes.
+struct CasoAliquotaMovimento {
+    const char* tipo;
+    double aliquota;
+    const char* mostrada;
+    const char* iss;  // of a taxable revenue of 1.000,00
+};
+
+class AliquotaMovimentoEditorTest : public AreasResponsaveisMovimentoEditorTest,
+                                    public testing::WithParamInterface<CasoAliquotaMovimento> {};
+
+TEST_P(AliquotaMovimentoEditorTest, MostradaCalculadaEMantidaPorOutraAlteracao) {
+    const CasoAliquotaMovimento& c = GetParam();
+    const bool educacao = QString(c.tipo) == "ED";
+    abrir(c.tipo);
+    QVariantMap linha{{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.0}, {"vlReceitaSujeitoRetencao", 0.0},
+                      {"vlReceitaTributavel", 1000.0}, {"pcAliquotaISS", c.aliquota}};
+    if (educacao) {
+        inserirAtividade(db(), 8512100);
+        for (const char* v : {"vlAtrasado", "vlReceitaAntecipada", "vlInadimplencia", "vlBolsaConcedida", "vlDesconto",
+                              "vlReceitaAntecipadaCompetencia"})
+            linha.insert(v, 0.0);
+        linha.insert("flEscolaConveniada", "N");
+        linha.insert("flImuneServicoEducacao", "N");
+    } else {
+        linha.insert("cdAtividade", 6201501);
+        linha.insert("flEstimativaMovEconomico", "N");
+    }
+    inserirLinha(db(), "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3}, linha);
+    clicar(w, "cmdDadosFiscais");
+    if (educacao) msgs.expect(mensagemDoisRegistrosEducacao());
+    clicar(w, "cmdMovimentoEconomico");
+    const char* lista = educacao ? "cmbPercentualAliquota" : "cmbAliquota";
+    EXPECT_EQ(caixaLista(lista)->text(), c.mostrada);
+    EXPECT_EQ(controle<QLabel>(w, educacao ? "lblTotalISSMovimentoEducacao" : "lblTotalISSMovimentoEconomico")->text(),
+              c.iss);
+    clicar(w, "cmdAlterar");
+    const char* caixa = educacao ? "txtValorTotalMensalDescontos" : "txtReceitaSujeitaRetencao";
+    preencher(caixa, "10");
+    clicar(w, "cmdConfirmar");
+    EXPECT_NE(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(coluna("MovimentoEconomico", "pcAliquotaISS").toDouble(), c.aliquota);
+    EXPECT_EQ(coluna("MovimentoEconomico", educacao ? "vlDesconto" : "vlReceitaSujeitoRetencao").toDouble(), 10.0);
+    EXPECT_EQ(caixaLista(lista)->text(), c.mostrada);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aliquotas, AliquotaMovimentoEditorTest,
+                         testing::Values(CasoAliquotaMovimento{"SG", 2.35, "2,35", "23,50"},
+                                         CasoAliquotaMovimento{"SG", 7.5, "7,5", "75,00"},
+                                         CasoAliquotaMovimento{"SG", 8.0, "8,0", "80,00"},
+                                         CasoAliquotaMovimento{"SG", 2.345, "2,345", "23,45"},
+                                         CasoAliquotaMovimento{"ED", 2.35, "2,35", "23,50"},
+                                         CasoAliquotaMovimento{"ED", 3.0, "3,0", "30,00"}));
+
 TEST_F(AreasResponsaveisMovimentoEditorTest, SimplesComAliquotaRecusaECancela) {
     abrir("SG", {{"flOpcaoSimplesNacional", "S"}});
     inserirLinha(db(), "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},

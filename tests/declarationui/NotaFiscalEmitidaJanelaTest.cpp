@@ -67,15 +67,16 @@ protected:
         PrincipalTest::TearDown();
     }
     // A construction declaration of 03/2010 with one service of this kind
-    // (rate 5), its window opened by the editor's button.
-    void abrir(const QString& tipo, QVariantMap declaracao = {}) {
+    // (rate 5 unless told), its window opened by the editor's button.
+    void abrir(const QString& tipo, QVariantMap declaracao = {}, double aliquota = 5) {
         inserirContribuinte(db(), "CC");
         chave = inserirDeclaracaoEditor(db(), 3, 2010, "CC", declaracao);
         inserirLinha(db(), "AtividadeEconomicaContribuinte", kColunasContribuinte, chaveDe(kContribuinteEditor),
                      {{"cdAtividade", 6201501}});
-        QVariantMap s{{"stTipoServico", tipo}, {"dsServico", "Obra " + tipo}, {"stTipoDeducaoMaterial", "N"}, {"pcAliquotaISS", 5}};
-        if (tipo == "CS") s.insert(kCliente);
-        sq = inserirServico(db(), s, {chave}, {{"pcAliquotaISS", 5}});
+        QVariantMap s{{"stTipoServico", tipo}, {"dsServico", "Obra " + tipo}, {"stTipoDeducaoMaterial", "N"},
+                      {"pcAliquotaISS", aliquota}};
+        if (tipo == "CS" || tipo == "CO") s.insert(kCliente);
+        sq = inserirServico(db(), s, {chave}, {{"pcAliquotaISS", aliquota}});
         w = frmDecDeclaracao::carregar();
         w->definirRecalculoTotais(&totais);
         const ChaveContribuinte& k = kContribuinteEditor;
@@ -541,6 +542,62 @@ TEST_F(NotaFiscalEmitidaJanelaTest, MovimentoGravaOValorDigitadoEmCadaEntrada) {
         EXPECT_DOUBLE_EQ(r.number("vlReceitaSujeitoRetencao"), f.sujeita);
     }
 }
+
+// A service's rate, as stored, at the doors of its window: the header, each
+// issued invoice (the hidden rate cell takes the service's own rate,
+// whatever its kind allows) and the movement (shown, computed and kept by a
+// save that changes only the revenue).
+struct CasoAliquotaServico {
+    const char* tipo;
+    double aliquota;
+    const char* mostrada;
+};
+
+class AliquotaDoServicoTest : public NotaFiscalEmitidaJanelaTest,
+                              public testing::WithParamInterface<CasoAliquotaServico> {};
+
+TEST_P(AliquotaDoServicoTest, NotaEmitidaTomaAAliquotaDoServico) {
+    const CasoAliquotaServico& c = GetParam();
+    abrir(c.tipo, {}, c.aliquota);
+    EXPECT_EQ(texto(j, "txtAliquotaServico"), c.mostrada);
+    DriverGrade d(*grade);
+    clicar(j, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova(linha("P", "41"), 1));
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+    ASSERT_EQ(notas(), 1);
+    Recordset r = db().query("SELECT * FROM NotaFiscalEmitida");
+    EXPECT_EQ(r.number("pcAliquotaISS"), c.aliquota);
+}
+
+TEST_P(AliquotaDoServicoTest, MovimentoMostraCalculaEMantemAAliquota) {
+    const CasoAliquotaServico& c = GetParam();
+    abrir("OC", {}, c.aliquota);
+    inserirLinha(db(), "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 {{"sqMovimentoEconomico", 1}, {"sqServico", sq}, {"vlMesAtual", 1000},
+                  {"vlReceitaSujeitoRetencao", 0}, {"vlReceitaTributavel", 1000}, {"pcAliquotaISS", c.aliquota}});
+    clicar(j, "cmdMovimentoEconomico");
+    EXPECT_EQ(controle<QComboBox>(j, "cmbAliquota")->currentText(), c.mostrada);
+    const auto centavos = [](double v) { return QString::number(v, 'f', 2).replace('.', ','); };
+    EXPECT_EQ(controle<QLabel>(j, "lblTotalISSMovimentoEconomico")->text(), centavos(1000 * c.aliquota / 100));
+    clicar(j, "cmdAlterar");
+    substituir(j, "txtReceita", "2000");
+    desfocar(j, "txtReceita");
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "SOALTERACAO");
+    Recordset r = db().query("SELECT * FROM MovimentoEconomico");
+    EXPECT_EQ(r.number("vlMesAtual"), 2000);
+    EXPECT_EQ(r.number("pcAliquotaISS"), c.aliquota);
+    EXPECT_EQ(controle<QComboBox>(j, "cmbAliquota")->currentText(), c.mostrada);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aliquotas, AliquotaDoServicoTest,
+                         testing::Values(CasoAliquotaServico{"CO", 8.0, "8,0"}, CasoAliquotaServico{"CO", 2.4, "2,4"},
+                                         CasoAliquotaServico{"CO", 2.35, "2,35"},
+                                         CasoAliquotaServico{"CO", 99.99, "99,99"},
+                                         CasoAliquotaServico{"CO", 2.345, "2,345"},
+                                         CasoAliquotaServico{"CS", 5.0, "5,0"}));
 
 }  // namespace
 }  // namespace kvo

@@ -150,8 +150,10 @@ TEST_F(NotasEmitidasGradeTest, DigitaConfirmaRecusaDuplicataEExclui) {
 }
 
 // Under the Simples a withheld invoice takes a typed rate of the 2,00 to
-// 5,00 % range; the files carry it with two decimals: a third is refused at
-// the row's confirmation, nothing stored.
+// 5,00 % range, typed through the rate cell's own editor (a drop-down of
+// the table's rates that takes digits and a comma); the files carry it with
+// two decimals: a third is refused at the row's confirmation, and so is a
+// rate outside the range, nothing stored.
 TEST_F(NotasEmitidasGradeTest, SimplesRetidoSoComAliquotaQueCabeNosArquivos) {
     inserirContribuinte(db(), "SG");
     inserirDeclaracaoEditor(db(), 3, 2010, "SG", {{"flOpcaoSimplesNacional", "S"}});
@@ -159,30 +161,43 @@ TEST_F(NotasEmitidasGradeTest, SimplesRetidoSoComAliquotaQueCabeNosArquivos) {
     w = abrirEditor(3, 2010, totais);
     clicar(w, "cmdDadosFiscais");
     ASSERT_TRUE(controle<QRadioButton>(w, "optSimples_1")->isChecked());
-    grade = controle<VisaoGrade>(w, "tdbNotaFiscalEmitida")->grade();
+    VisaoGrade* visao = controle<VisaoGrade>(w, "tdbNotaFiscalEmitida");
+    grade = visao->grade();
     DriverGrade d(*grade);
+    EXPECT_TRUE(grade->coluna(8).listaEditavel);
     clicar(w, "cmdInserir");
     const int nova = grade->linhaNova();
     // The situation first: the empty rate is pointed out at once, so the
     // rate is typed next.
     msgs.expect("Alíquota inválida. Selecione da lista.");
     ASSERT_TRUE(d.digitar(nova, 1, "R"));
+    ASSERT_TRUE(d.digitarNoEditor(*visao, nova, 8, "2,345"));
     QStringList linha = kLinha;
     linha[0] = "R";
-    for (const char* aliquota : {"2,345", "4,999"}) {
-        ASSERT_TRUE(d.digitar(nova, 8, aliquota));
-        linha[7] = aliquota;
-        ASSERT_TRUE(d.digitarLinha(nova, linha, 1));
-        msgs.expect("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+    linha[7] = "";
+    ASSERT_TRUE(d.digitarLinha(nova, linha, 1));
+    const QString faixa = QStringLiteral(
+        "Alíquota inválida. (%) Alíquota para os optantes do Simples Nacional, nas situações de ISS Retido ou Retido "
+        "e Emitido Cupom, deverão estar dentro do intervalo de 2,00% a 5,00%.");
+    const QString arquivos =
+        QStringLiteral("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+    const struct {
+        const char* digitado;
+        QString mensagem;
+    } recusadas[] = {{"2,345", arquivos}, {"4,999", arquivos}, {"150", faixa}, {"1,99", faixa}, {"5,01", faixa}};
+    for (const auto& r : recusadas) {
+        ASSERT_TRUE(d.digitarNoEditor(*visao, nova, 8, QString::fromUtf8(r.digitado))) << r.digitado;
+        msgs.expect(r.mensagem);
         clicar(w, "cmdConfirmar");
-        EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO") << aliquota;
-        EXPECT_EQ(notas(), 0) << aliquota;
+        EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO") << r.digitado;
+        EXPECT_EQ(notas(), 0) << r.digitado;
     }
-    ASSERT_TRUE(d.digitar(nova, 8, "4,99"));
+    ASSERT_TRUE(d.digitarNoEditor(*visao, nova, 8, "2,79"));
     clicar(w, "cmdConfirmar");
     EXPECT_EQ(w->ContextoEdicao, "INICIAL");
     ASSERT_EQ(notas(), 1);
-    EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalEmitida").toDouble(), 4.99);
+    EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalEmitida").toDouble(), 2.79);
+    EXPECT_EQ(d.texto(0, 8), "2,79");
 }
 
 TEST_F(NotasEmitidasGradeTest, RegraRecusadaEFalhaAoGravarDeixamGradeEBancoIguais) {

@@ -195,31 +195,123 @@ TEST_F(NotasRecebidasCuponsGradeTest, RetidoTravaColunasEPrestadorPreencheMunici
     clicar(w, "cmdCancelar");
 }
 
-// A provider of another municipality takes any rate the files carry (four
-// digits, two of them decimals): 100 % and more, or a third decimal, is
-// refused at the row, nothing stored; 99,99 % is stored.
-TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDeOutroMunicipioCabeNosArquivos) {
+// The rate cell of a service taken is a drop-down of the table's rates that
+// takes a typed rate, typed through the cell's own editor: digits and one
+// comma get in, anything else is kept out as it is typed. What the row takes
+// depends on the provider: another municipality's any rate the files carry
+// (0,00 to 99,99, two decimals), a local Simples provider's 2 to 5, another
+// local provider's a rate of the table; a refusal stores nothing.
+TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDigitadaNaCelulaPorPrestador) {
+    const QString faixa =
+        QStringLiteral("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+    const QString simples = QStringLiteral(
+        "Alíquota inválida.(%) Alíquota para os optantes do Simples Nacional, nas situações de ISS Retido ou Retido e "
+        "Emitido Cupom, deverão estar dentro do intervalo de 2,00% a 5,00%");
+    const QString lista = QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas.");
+    const struct {
+        const char* municipio;
+        const char* optante;
+        const char* digitado;
+        const char* naCelula;  // what the editor let in
+        double gravada;        // 0: refused
+        QString mensagem;
+    } casos[] = {
+        {"OUT", "N", "4", "4", 4.0, {}},           {"OUT", "N", "99,99", "99,99", 99.99, {}},
+        {"OUT", "N", "2,79", "2,79", 2.79, {}},    {"OUT", "N", "150", "150", 0, faixa},
+        {"OUT", "N", "100", "100", 0, faixa},      {"OUT", "N", "2,345", "2,345", 0, faixa},
+        {"OUT", "N", "99,999", "99,999", 0, faixa}, {"OUT", "N", "3,456", "3,456", 0, faixa},
+        {"OUT", "N", "-3.5", "35", 35.0, {}},      {"ORV", "S", "2,79", "2,79", 2.79, {}},
+        {"ORV", "S", "5", "5", 5.0, {}},           {"ORV", "S", "2,345", "2,345", 0, faixa},
+        {"ORV", "S", "5,01", "5,01", 0, simples},  {"ORV", "N", "4", "4", 0, lista},
+        {"ORV", "N", "150", "150", 0, lista},      {"ORV", "N", "3", "3", 3.0, {}},
+    };
     abrir("SG");
     GradeDesvinculada* g = gradeDe("cmdNotasRecebidas", "tdbNotaFiscalRecebida");
+    VisaoGrade* visao = controle<VisaoGrade>(w, "tdbNotaFiscalRecebida");
     DriverGrade d(*g);
     prestadores.numeros << "11444777000161";
-    clicar(w, "cmdInserir");
-    QStringList linha = kRecebida;
-    linha[R::Municipio] = "OUT";
-    linha[R::Aliquota] = "150";
-    ASSERT_TRUE(d.digitarLinhaNova(linha));
-    for (const char* aliquota : {"150", "100", "99,999", "3,456"}) {
-        ASSERT_TRUE(d.digitar(g->linhaNova(), R::Aliquota, aliquota));
-        msgs.expect("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+    EXPECT_TRUE(g->coluna(R::Aliquota).listaSuspensa);
+    EXPECT_TRUE(g->coluna(R::Aliquota).listaEditavel);
+    int numero = 100;
+    for (const auto& c : casos) {
+        const QString caso = QStringLiteral("%1 %2 %3").arg(c.municipio, c.optante, c.digitado);
+        db().execute("DELETE FROM NotaFiscalRecebida");
+        clicar(w, "cmdInserir");
+        QStringList linha = kRecebida;
+        linha[R::Municipio] = c.municipio;
+        linha[R::PrestadorSimples] = c.optante;
+        linha[R::Numero] = QString::number(++numero);
+        linha[R::Aliquota] = "";
+        ASSERT_TRUE(d.digitarLinhaNova(linha)) << caso.toStdString();
+        const int nova = g->linhaNova();
+        ASSERT_TRUE(d.digitarNoEditor(*visao, nova, R::Aliquota, QString::fromUtf8(c.digitado))) << caso.toStdString();
+        EXPECT_EQ(d.texto(nova, R::Aliquota), c.naCelula) << caso.toStdString();
+        if (!c.mensagem.isEmpty()) msgs.expect(c.mensagem);
         clicar(w, "cmdConfirmar");
-        EXPECT_EQ(contar("NotaFiscalRecebida"), 0) << aliquota;
-        EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO") << aliquota;
+        if (c.gravada == 0) {
+            EXPECT_EQ(contar("NotaFiscalRecebida"), 0) << caso.toStdString();
+            EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO") << caso.toStdString();
+            clicar(w, "cmdCancelar");
+        } else {
+            EXPECT_EQ(w->ContextoEdicao, "INICIAL") << caso.toStdString();
+            EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalRecebida").toDouble(), c.gravada)
+                << caso.toStdString();
+        }
+        g->recarregar();
     }
-    ASSERT_TRUE(d.digitar(g->linhaNova(), R::Aliquota, "99,99"));
-    clicar(w, "cmdConfirmar");
-    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
-    EXPECT_EQ(texto("SELECT flMunicipioPrestador FROM NotaFiscalRecebida"), "OUT");
-    EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalRecebida").toDouble(), 99.99);
+}
+
+// A coupon's rate typed through the cell's own editor: under the Simples any
+// rate the files carry (typing 5 stores 5, 2,79 stores 2,79), beyond them the
+// range is named; otherwise a rate of the table.
+struct CasoAliquotaCupom {
+    const char* digitado;
+    double gravada;  // 0: refused
+    const char* mensagem;
+};
+
+void conferirAliquotasCupom(QWidget* w, GradeDesvinculada& g, ScriptedMessages& msgs,
+                            std::initializer_list<CasoAliquotaCupom> casos) {
+    VisaoGrade* visao = controle<VisaoGrade>(w, "tdbCupomFiscal");
+    DriverGrade d(g);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        banco().execute("DELETE FROM CupomEmitido");
+        g.recarregar();
+        clicar(w, "cmdInserir");
+        QStringList linha = kCupom;
+        linha[K::Aliquota] = "";
+        ASSERT_TRUE(d.digitarLinhaNova(linha));
+        ASSERT_TRUE(d.digitarNoEditor(*visao, g.linhaNova(), K::Aliquota, QString::fromUtf8(c.digitado)));
+        EXPECT_EQ(d.texto(g.linhaNova(), K::Aliquota), c.digitado);
+        if (c.mensagem) msgs.expect(QString::fromUtf8(c.mensagem));
+        clicar(w, "cmdConfirmar");
+        const int cupons = banco().scalar("SELECT count(*) FROM CupomEmitido").toInt();
+        if (c.gravada == 0) {
+            EXPECT_EQ(cupons, 0);
+            clicar(w, "cmdCancelar");
+        } else {
+            ASSERT_EQ(cupons, 1);
+            EXPECT_EQ(banco().scalar("SELECT pcAliquotaISS FROM CupomEmitido").toDouble(), c.gravada);
+        }
+    }
+}
+
+constexpr const char* kFaixa = "Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.";
+constexpr const char* kLista = "Alíquota inválida. Selecione um valor da lista de alíquotas.";
+
+TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDoCupomDigitadaNaCelulaSobOSimples) {
+    abrir("SG", {{"flOpcaoSimplesNacional", "S"}});
+    GradeDesvinculada* g = gradeDe("cmdCupomFiscal", "tdbCupomFiscal");
+    conferirAliquotasCupom(w, *g, msgs,
+                           {{"5", 5.0, nullptr}, {"2,79", 2.79, nullptr}, {"7", 7.0, nullptr}, {"150", 0, kFaixa},
+                            {"2,345", 0, kFaixa}});
+}
+
+TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDoCupomDigitadaNaCelulaForaDoSimples) {
+    abrir("SG");
+    GradeDesvinculada* g = gradeDe("cmdCupomFiscal", "tdbCupomFiscal");
+    conferirAliquotasCupom(w, *g, msgs, {{"5", 5.0, nullptr}, {"4", 0, kLista}, {"2,345", 0, kLista}});
 }
 
 TEST_F(NotasRecebidasCuponsGradeTest, CupomGravaFlagsEEstimativaSegueADeclaracao) {

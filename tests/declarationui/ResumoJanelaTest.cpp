@@ -108,6 +108,25 @@ TEST_F(ResumoJanelaTest, ISSProprioMostraOsTotaisEEmiteOGuia) {
     EXPECT_EQ(emissoes.size(), 2);
 }
 
+// "Detalhamento da Base Cálculo ISS Próprio" shows each rate as stored: 2,35
+// and 2,4 are two rows told apart, each with its own base and ISS.
+TEST_F(ResumoJanelaTest, DetalhamentoMostraCadaAliquotaComoGuardada) {
+    abrir("SG");
+    for (const auto& [numero, aliquota] : {std::pair{1, 2.35}, std::pair{2, 2.4}, std::pair{3, 5.0}})
+        documento("NotaFiscalEmitida", {{"dtEmissaoNFiscalEmit", "2006-03-01"}, {"cdSerieNFiscalEmit", "A"},
+                                        {"nuNotaFiscalEmit", numero}, {"cdTipoDocumento", 1},
+                                        {"stSituacaoNotaFiscal", "P"}, {"vlServicoNFiscalEmit", 1000.0},
+                                        {"pcAliquotaISS", aliquota}, {"vlISSNFiscalEmit", 10 * aliquota}});
+    clicar(w, "cmdResumo");
+    GradeDesvinculada* geral = grade("tdbResumoServicosGerais");
+    QStringList linhas;
+    for (int i = 0; i < geral->totalLinhas(); ++i)
+        linhas << geral->texto(i, 0) + " " + geral->texto(i, 1) + " " + geral->texto(i, 2);
+    linhas.sort();
+    EXPECT_EQ(linhas, (QStringList{"2,35 1.000,00 23,50", "2,4 1.000,00 24,00", "5,0 1.000,00 50,00"}))
+        << linhas.join(" | ").toStdString();
+}
+
 // The own-ISS grids show a base, an ISS or an ISS due below zero as 0; the
 // other columns keep their sign, and the deductions of a construction service
 // are shown as negative amounts.

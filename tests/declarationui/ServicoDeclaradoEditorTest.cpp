@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -202,6 +204,128 @@ TEST_F(ServicoDeclaradoEditorTest, AliquotaDeOutroMunicipioCabeNosArquivos) {
     EXPECT_EQ(w->ContextoEdicao, "INICIAL");
     EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado").toDouble(), 99.99);
     EXPECT_EQ(db().scalar("SELECT dsServico FROM ServicoPrestado").toString(), "Obra em Salvador");
+}
+
+// The rate box shows the stored rate exactly, and a change of the service
+// that leaves the box alone stores the rate untouched, in the service and in
+// its month: a rate of two decimals, the largest the files carry, and rates
+// stored before a rule (a third decimal, a rate of no table) alike.
+TEST_F(ServicoDeclaradoEditorTest, AliquotaGuardadaApareceESobreviveAAlteracao) {
+    const struct {
+        const char* tipo;
+        double aliquota;
+        const char* mostrada;
+    } casos[] = {
+        {"CO", 2.35, "2,35"}, {"CO", 99.99, "99,99"}, {"CO", 2.4, "2,4"}, {"CO", 8.0, "8,0"},
+        {"CO", 2.345, "2,345"}, {"CS", 5.0, "5,0"}, {"CS", 8.0, "8,0"},
+    };
+    QList<QVariantMap> servicos;
+    for (const auto& c : casos)
+        servicos << QVariantMap{{"stTipoServico", c.tipo}, {"stTipoDeducaoMaterial", "N"},
+                                {"dsServico", QStringLiteral("Obra %1").arg(c.mostrada)}, {"nmRazaoSocialCliente", "Cliente"},
+                                {"nuCNPJCPFBaseCliente", 11444777}, {"nuCNPJCPFFilialCliente", 1},
+                                {"nuCNPJCPFDigitoCliente", 61}, {"dsEndereco", "Rua A"}, {"nuEndereco", "10"},
+                                {"nuCEP", 40000000}, {"dsBairro", "Centro"}, {"dsMunicipio", "Salvador"}, {"sgUF", "BA"},
+                                {"dtInicio", "2009-01-01"}, {"pcAliquotaISS", c.aliquota}};
+    inserirContribuinte(db(), "CC");
+    declaracao = inserirDeclaracaoEditor(db(), 5, 2009, "CC");
+    inserirAtividade(db(), 4120400);
+    for (int i = 0; i < servicos.size(); ++i)
+        sq << inserirServico(db(), servicos[i], {declaracao}, {{"pcAliquotaISS", casos[i].aliquota}});
+    w = abrirEditor(5, 2009, totais);
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdServico");
+    ASSERT_EQ(w->AreaAtual, "FRADADOSFISCAISSERVICO");
+    clicar(w, "cmdPri");
+    for (int vez = 0; vez < int(std::size(casos)); ++vez) {
+        const int i = int(sq.indexOf(servicoNaTela().toLongLong()));
+        ASSERT_GE(i, 0);
+        const auto& c = casos[i];
+        EXPECT_EQ(controle<QComboBox>(w, "cmbAliquotaServico")->currentText(), c.mostrada) << c.tipo << c.aliquota;
+        digitar(w, "tsvDescServico", " nova");
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao, "INICIAL") << c.tipo << c.aliquota;
+        const Params chave{sq[i]};
+        EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado WHERE sqServico = ?", chave).toDouble(),
+                  c.aliquota);
+        EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM DeclaracaoServicoPrestado WHERE sqServico = ?", chave)
+                      .toDouble(),
+                  c.aliquota);
+        EXPECT_TRUE(db().scalar("SELECT dsServico FROM ServicoPrestado WHERE sqServico = ?", chave)
+                        .toString()
+                        .endsWith(" nova"));
+        clicar(w, "cmdProx");
+    }
+}
+
+// A kind that takes only a rate of the table refuses a typed rate outside
+// it with the list's text, whether or not the files could carry it; a
+// construction service of another municipality names the files' range.
+TEST_F(ServicoDeclaradoEditorTest, AliquotaDigitadaForaDaTabelaOuDosArquivos) {
+    const char* const lista = "Alíquota inválida. Selecione um valor da lista de alíquotas.";
+    const char* const faixa =
+        "(%) Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.";
+    const struct {
+        const char* tipo;
+        const char* digitada;
+        const char* mensagem;
+    } casos[] = {
+        {"CS", "2,345", lista}, {"CS", "150", lista}, {"CS", "4", lista},  {"EX", "2,345", lista},
+        {"EX", "150", lista},   {"IN", "2,345", lista}, {"IN", "150", lista}, {"CO", "2,345", faixa},
+        {"CO", "150", faixa},
+    };
+    QList<QVariantMap> servicos;
+    for (const auto& c : casos)
+        servicos << QVariantMap{{"stTipoServico", c.tipo}, {"stTipoDeducaoMaterial", "N"}, {"dsServico", "Obra"},
+                                {"nmRazaoSocialCliente", "Cliente"}, {"nuCNPJCPFBaseCliente", 11444777},
+                                {"nuCNPJCPFFilialCliente", 1}, {"nuCNPJCPFDigitoCliente", 61}, {"dsEndereco", "Rua A"},
+                                {"nuEndereco", "10"}, {"nuCEP", 40000000}, {"dsBairro", "Centro"},
+                                {"dsMunicipio", "Salvador"}, {"sgUF", "BA"}, {"dtInicio", "2009-01-01"},
+                                {"pcAliquotaISS", 5.0}};
+    abrirServicos(servicos);
+    clicar(w, "cmdPri");
+    for (int vez = 0; vez < int(std::size(casos)); ++vez) {
+        const int i = int(sq.indexOf(servicoNaTela().toLongLong()));
+        ASSERT_GE(i, 0);
+        const auto& c = casos[i];
+        auto* aliquota = controle<QComboBox>(w, "cmbAliquotaServico");
+        aliquota->lineEdit()->selectAll();
+        QTest::keyClicks(aliquota->lineEdit(), QString::fromUtf8(c.digitada));
+        msgs.expect(QString::fromUtf8(c.mensagem));
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO") << c.tipo << c.digitada;
+        EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado WHERE sqServico = ?", {sq[i]}).toDouble(), 5.0)
+            << c.tipo << c.digitada;
+        clicar(w, "cmdCancelar");
+        clicar(w, "cmdProx");
+    }
+}
+
+// A publicity service takes only a rate of the table too.
+TEST_F(ServicoDeclaradoEditorTest, AliquotaDePublicidadeForaDaTabela) {
+    inserirContribuinte(db(), "PP");
+    declaracao = inserirDeclaracaoEditor(db(), 5, 2009, "PP");
+    inserirAtividade(db(), 7311400);
+    sq << inserirServico(db(),
+                         {{"stTipoServico", "PP"}, {"dsServico", "Campanha"}, {"nmRazaoSocialCliente", "Cliente"},
+                          {"nuCNPJCPFBaseCliente", 11444777}, {"nuCNPJCPFFilialCliente", 1},
+                          {"nuCNPJCPFDigitoCliente", 61}, {"dsEndereco", "Rua A"}, {"nuEndereco", "10"},
+                          {"nuCEP", 40000000}, {"dsBairro", "Centro"}, {"dsMunicipio", "Salvador"}, {"sgUF", "BA"},
+                          {"dtInicio", "2009-01-01"}, {"pcAliquotaISS", 5.0}},
+                         {declaracao});
+    w = abrirEditor(5, 2009, totais);
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdServico");
+    auto* aliquota = controle<QComboBox>(w, "cmbAliquotaServico");
+    for (const char* digitada : {"2,345", "150", "4"}) {
+        aliquota->lineEdit()->selectAll();
+        QTest::keyClicks(aliquota->lineEdit(), QString::fromLatin1(digitada));
+        msgs.expect("Alíquota inválida. Selecione um valor da lista de alíquotas.");
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO") << digitada;
+        clicar(w, "cmdCancelar");
+    }
+    EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado").toDouble(), 5.0);
 }
 
 TEST_F(ServicoDeclaradoEditorTest, ExcluirServicoMostraOUltimoERecusaComDocumentos) {

@@ -104,25 +104,28 @@ protected:
                             "", "11.444.777/0001-61", "ORV"});
     }
 
-    // A retained row of that tab typed with each refused rate in turn: the
-    // confirmation refuses it and keeps the row in edit, nothing stored;
-    // then with the accepted one, stored as typed.
+    // A retained row of that tab typed with each refused rate in turn, the
+    // rate through the cell's own editor: the confirmation refuses it and
+    // keeps the row in edit, nothing stored; then with the accepted one,
+    // stored as typed.
     void aliquotasDaLinha(AbaDeducao aba, const QStringList& linha, int colunaAliquota, const QStringList& recusadas,
                           const QString& aceita, double guardada) {
         GradeDesvinculada& g = mapa->grade(aba);
+        VisaoGrade& v = *mapa->visao(aba);
         DriverGrade d(g);
         clicar(mapa, "cmdInserir");
         ASSERT_TRUE(d.digitarLinhaNova(linha));
         for (const QString& aliquota : recusadas) {
             SCOPED_TRACE(aliquota.toStdString());
-            ASSERT_TRUE(d.digitar(g.linhaNova(), colunaAliquota, aliquota));
+            ASSERT_TRUE(d.digitarNoEditor(v, g.linhaNova(), colunaAliquota, aliquota));
+            EXPECT_EQ(d.texto(g.linhaNova(), colunaAliquota), aliquota);
             msgs.expect("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
             clicar(mapa, "cmdConfirmar");
             EXPECT_TRUE(g.emEdicao());
             EXPECT_EQ(mapa->ContextoEdicao, "CONFIRMACAO");
             EXPECT_EQ(linhas("NotaServicoSubEmpreitado"), 0);
         }
-        ASSERT_TRUE(d.digitar(g.linhaNova(), colunaAliquota, aceita));
+        ASSERT_TRUE(d.digitarNoEditor(v, g.linhaNova(), colunaAliquota, aceita));
         clicar(mapa, "cmdConfirmar");
         EXPECT_EQ(mapa->ContextoEdicao, "INICIAL");
         ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 1);

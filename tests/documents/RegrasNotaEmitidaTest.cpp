@@ -181,6 +181,15 @@ TEST(RegrasNotaEmitidaJanela, SituacaoPorRegra) {
         {"alíquota zero", [](auto& c, auto&) { c.aliquota = "0"; }, "P", "(passa)"},
         {"alíquota 0,5", [](auto& c, auto&) { c.aliquota = "0,5"; }, "P",
          "Alíquota inválida. Selecione um valor da lista de alíquotas."},
+        // Without a rate cell the invoice takes its service's rate, whatever
+        // its kind allows: another municipality's, one stored before a rule.
+        {"alíquota 8 do serviço", [](auto& c, auto& k) { c.aliquota = 8.0; k.aliquotaDoServico = true; }, "P", "(passa)"},
+        {"alíquota 99,99 do serviço", [](auto& c, auto& k) { c.aliquota = 99.99; k.aliquotaDoServico = true; }, "P",
+         "(passa)"},
+        {"alíquota 2,345 do serviço", [](auto& c, auto& k) { c.aliquota = 2.345; k.aliquotaDoServico = true; }, "P",
+         "(passa)"},
+        {"alíquota 8 digitada", [](auto& c, auto&) { c.aliquota = "8"; }, "P",
+         "Alíquota inválida. Selecione um valor da lista de alíquotas."},
         {"número zero aceito", [](auto& c, auto&) { c.numero = "0"; }, "P", "(passa)"},
         {"próprio no simples", [](auto&, auto& k) { k.simples = true; }, "P",
          "Situação do Documento inválida para optantes do Simples Nacional."},

@@ -2,11 +2,16 @@
 // Drives an unbound grid through its model as the user does, without pixels:
 // type the cells of a row, click a cell, Tab along the cells, move to another
 // row (which commits the row being left), confirm, select rows and delete them.
+// With the grid's view, a cell is typed through the cell's own editor.
 
 #include "platform/GradeDesvinculada.h"
+#include "platform/ui/VisaoGrade.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QList>
 #include <QStringList>
+#include <QTest>
 
 namespace kvo::test {
 
@@ -28,6 +33,25 @@ public:
     // Types a row on the new-row line.
     bool digitarLinhaNova(const QStringList& textos, int primeiraColuna = 0) {
         return digitarLinha(m_grade.linhaNova(), textos, primeiraColuna);
+    }
+    // Types a cell as the user does: a click on the cell, the cell's own
+    // editor opened (a drop-down or a box, the owner asked first), every key
+    // into it (the owner's key filter and the column's typing pattern apply)
+    // and the cell left, the editor handing over what it holds. False when
+    // the cell took no editor (the owner or a lock refused it).
+    bool digitarNoEditor(VisaoGrade& visao, int linha, int coluna, const QString& texto) {
+        if (!m_grade.apontarCelula(linha, coluna)) return false;
+        const QModelIndex celula = m_grade.index(linha, coluna);
+        if (visao.currentIndex() != celula) return false;
+        visao.edit(celula);
+        QWidget* editor = visao.indexWidget(celula);
+        if (!editor) return false;
+        // An open cell's text is typed over, as a double click's selection is.
+        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit()) combo->lineEdit()->selectAll();
+        else if (auto* caixa = qobject_cast<QLineEdit*>(editor)) caixa->selectAll();
+        for (const QChar ch : texto) QTest::keyClicks(editor, QString(ch));
+        visao.concluirEdicaoCelula();
+        return true;
     }
     bool irParaLinha(int linha) { return m_grade.moverLinha(linha); }
     // A click on a cell.

@@ -113,10 +113,10 @@ TEST(ConferenciaReferenciasContribuinte, NamesTheFirstLineThatPointsAtNothing) {
          "linha 25: campos aaRef e mmRef da seção H11 com \"04/2024\": nenhuma declaração dessa competência vem "
          "antes na seção H04"},
         // The coupon grids take under the Simples any rate the files carry,
-        // and a coupon names no service.
+        // and a coupon names no service; a movement stored before the rate
+        // table keeps its rate through the editor's saves.
         {"a coupon at 34,56 % of no service", {{kCupom, 83, "3456"}, {kCupom, 87, "000000000"}}, nullptr},
-        {"a movement at 34,56 % without a service", {{kMovimento, 93, "3456"}},
-         "linha 27: campo pcAliquotaISS da seção H12 com \"3456\": a alíquota passa de 5,00 % numa linha sem serviço"},
+        {"a movement at 34,56 % without a service", {{kMovimento, 93, "3456"}}, nullptr},
         {"a compensation of an unknown motive", {{kCompensacao, 8, "002"}},
          "linha 29: campo cdMotivoCompensacao da seção H13 com \"002\": o motivo não está na tabela MotivoCompensacao"},
         {"professionals of a month without declaration", {{kProfissionais, 6, "06"}},

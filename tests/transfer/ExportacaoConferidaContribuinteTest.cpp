@@ -62,8 +62,8 @@ protected:
 
 // Rows each line of which passes its own check, but that the import refuses
 // for what the whole file shows: a month's rows without that month's
-// declaration, a rate above 5 % on a row of no service. The refusal names
-// the file's line, its row and the import's cause.
+// declaration. The refusal names the file's line, its row and the import's
+// cause.
 TEST_F(ExportacaoConferidaTest, AFileTheImportWouldRefuseNeverTakesItsName) {
     const struct {
         const char* caso;
@@ -74,9 +74,6 @@ TEST_F(ExportacaoConferidaTest, AFileTheImportWouldRefuseNeverTakesItsName) {
          "INSERT INTO ProfissionaisHabilitados (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
          "nuINMFilial, aaRef, mmRef) VALUES (11222333, 1, 81, 123456, 1, 2023, 5)",
          "registro H14, linha 1 da seção, declaração 05/2023"},
-        {"economic movement of no service at 34,56 %",
-         "UPDATE MovimentoEconomico SET sqServico = NULL, pcAliquotaISS = 34.56",
-         "registro H12, linha 1 da seção, declaração 01/2024"},
     };
     int i = 0;
     for (const auto& c : casos) {
@@ -149,6 +146,19 @@ TEST_F(ExportacaoConferidaTest, ARefusedTypedValueNamesItsWindowAndBox) {
     EXPECT_TRUE(texto.endsWith(QStringLiteral(" Esse valor vem da caixa \"CEP\" do quadro \"Representante Legal\" da "
                                               "janela \"Declaração\" (botão \"Responsáveis pela Declaração\").")))
         << texto.toStdString();
+}
+
+// An economic movement of no service above 5 %, stored before the rate
+// table, travels: exported as stored and taken back with its rate, as a
+// coupon of no service is.
+TEST_F(ExportacaoConferidaTest, AMovementOfNoServiceAbove5PercentTravels) {
+    preencherContribuinteCompleto(*origem, kA);
+    origem->execute("UPDATE MovimentoEconomico SET sqServico = NULL, pcAliquotaISS = 34.56");
+    const auto caminho = exportar(*origem);
+    ASSERT_TRUE(caminho);
+    msgs.tolerate(Resposta::Sim);
+    ASSERT_TRUE(ImportarContribuinte(*caminho, QString()));
+    EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM MovimentoEconomico WHERE sqServico IS NULL").toDouble(), 34.56);
 }
 
 // Names pasted from a web page or a PDF: a capital accented letter before

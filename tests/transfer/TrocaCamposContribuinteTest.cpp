@@ -111,6 +111,7 @@ const std::map<QString, const char*> kAceitas = {
     {"H12 vlBolsaConcedida<>vlReceitaTributavel", kValores},
     {"H12 vlMesAtual<>vlDesconto", kValores},
     {"H12 vlReceitaSujeitoRetencao<>vlReceitaAntecipada", kValores},
+    {"H12 vlReceitaTributavel<>pcAliquotaISS", kAliquotaEValor},
     {"H14 nuProfissionaisHabilitados<>vlISS", kValores},
     {"H15 nuCNPJCPFFilialPrestador<>nuCNPJCPFDigitoPrestador", kNumeros},
 };

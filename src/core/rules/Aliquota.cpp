@@ -1,6 +1,12 @@
 #include "core/rules/Aliquota.h"
 
+#include "platform/Money.h"
+
+#include <QRegularExpression>
+
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace kvo::aliquota {
 
@@ -12,6 +18,37 @@ std::optional<int> centesimos(double pcAliquota) {
     if (inteiro < 0 || inteiro > kMaximoCentesimos) return std::nullopt;
     if (std::fabs(escalado - static_cast<double>(inteiro)) >= 1e-6) return std::nullopt;
     return static_cast<int>(inteiro);
+}
+
+QString texto(double pcAliquota, int casasMinimas) { return formatarAliquota(pcAliquota, casasMinimas); }
+
+QString texto(const QVariant& pcAliquota, int casasMinimas) {
+    if (!pcAliquota.isValid() || pcAliquota.isNull()) return {};
+    // A rate typed and not yet stored stays as typed.
+    if (pcAliquota.typeId() == QMetaType::QString) {
+        const auto lida = ler(pcAliquota.toString());
+        return lida ? texto(*lida, casasMinimas) : pcAliquota.toString().trimmed();
+    }
+    bool ok = false;
+    const double v = pcAliquota.toDouble(&ok);
+    return ok ? texto(v, casasMinimas) : pcAliquota.toString().trimmed();
+}
+
+std::optional<double> ler(const QString& digitado) {
+    static const QRegularExpression forma(QStringLiteral("^(\\d+|\\d{1,3}(\\.\\d{3})+)?(,\\d*)?$"));
+    const QString t = digitado.trimmed();
+    if (t.isEmpty() || t == QLatin1String(",") || !forma.match(t).hasMatch()) return std::nullopt;
+    std::string s = QString(t).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
+    if (s.front() == '.') s.insert(s.begin(), '0');
+    if (s.back() == '.') s.pop_back();
+    double v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+bool intocada(const QString& textoDaCaixa, const QVariant& gravada) {
+    return !gravada.isNull() && gravada.isValid() && textoDaCaixa.trimmed() == texto(gravada);
 }
 
 }  // namespace kvo::aliquota

@@ -8,6 +8,7 @@
 // rules sit with their kinds and call this for the range and the decimals.
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -26,5 +27,36 @@ std::optional<int> centesimos(double pcAliquota);
 
 // Whether the files carry the rate (centesimos answers one).
 inline bool cabeNosArquivos(double pcAliquota) { return centesimos(pcAliquota).has_value(); }
+
+// The refusal of a typed rate the files cannot carry, naming the range.
+inline QString mensagemForaDosArquivos() {
+    return QStringLiteral("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+}
+// The refusal of a kind that takes only a rate of the table Aliquota.
+inline QString mensagemForaDaLista() {
+    return QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas.");
+}
+
+// How a box or grid cell shows a stored rate: one decimal at least, as the
+// table's rates read ("5,0"), and every further decimal the value holds
+// ("2,35", and 2,345 as an earlier version may have stored it), so the text
+// read back (ler) is the stored value itself. Blank for Null.
+// `casasMinimas` is the decimals a grid's pattern always shows ("5,00").
+QString texto(double pcAliquota, int casasMinimas = 1);
+QString texto(const QVariant& pcAliquota, int casasMinimas = 1);
+
+// What a user types for a rate: digits, one decimal comma ("4", "2,79",
+// "5,0", ",5"); the "." a shown rate of four integer digits groups with is
+// taken too. Nothing for a blank or anything else (a sign, a letter, a
+// second comma). The value is the decimal typed, read to the nearest double.
+std::optional<double> ler(const QString& texto);
+
+// The characters a rate box or cell lets through as they are typed.
+inline QString padraoDigitacao() { return QStringLiteral("[0-9]*,?[0-9]*"); }
+
+// Whether a rate box's text still shows the stored rate, untouched: a save
+// then keeps the stored value as it is, judged by no rule made after it was
+// stored.
+bool intocada(const QString& textoDaCaixa, const QVariant& gravada);
 
 }  // namespace kvo::aliquota

@@ -1,9 +1,11 @@
 #include "declaration/ui/AreaCupomFiscal.h"
 
 #include "core/edit/Marcador.h"
+#include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesAliquotas.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TributacaoCupom.h"
+#include "declaration/ui/ColunaAliquota.h"
 #include "declaration/ui/ControlesArea.h"
 #include "declaration/ui/GravacaoLinhaArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
@@ -75,11 +77,7 @@ void AreaCupomFiscal::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     for (int c : {Maquina, ContadorZ, Inicial, Final})
         grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "0"); });
     for (int c : {Base, ISSDevido}) grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "#,##0.00"); });
-    grade.definirFormato(Aliquota, [](const QVariant& v) {
-        bool ok = false;
-        const double x = v.toDouble(&ok);
-        return ok ? formatarAliquota(x) : v.toString();
-    });
+    grade.definirFormato(Aliquota, [](const QVariant& v) { return aliquota::texto(v); });
     for (int c = Maquina; c <= ISSDevido; ++c) grade.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
     // The ISS due is computed, never typed.
     grade.travarColuna(ISSDevido, true);
@@ -93,12 +91,6 @@ void AreaCupomFiscal::PreencherRegistro(frmDecDeclaracao& editor) {
     // the column's format instead.
     if (m_grade) m_grade->definirTraducao(Aliquota, false);
     AreaGradeDocumento::PreencherRegistro(editor);
-}
-
-bool AreaCupomFiscal::simplesArmazenado() const {
-    if (!m_editor || m_editor->rsDeclaracao.isEmpty()) return false;
-    return m_editor->tipoDeclaracaoArmazenado() != TipoServicoPrestado::Uniprofissional &&
-           m_editor->rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional")).trimmed() == QLatin1String("S");
 }
 
 QVariant AreaCupomFiscal::formatar(const PagedRecordset& rs, int coluna) const {
@@ -168,18 +160,14 @@ int AreaCupomFiscal::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt::K
     const bool apagar = tecla == Qt::Key_Backspace;
     if (!caractere && !apagar) return tecla;
     const bool digito = tecla >= Qt::Key_0 && tecla <= Qt::Key_9;
-    const int c = grade.colunaAtual();
-    const int linha = grade.linhaAtual();
-    if (c == Aliquota && simplesArmazenado() && grade.emEdicao() && grade.linhaEmEdicao() == linha)
-        grade.escreverCelula(linha, Aliquota, 0.0);
-    switch (c) {
+    switch (grade.colunaAtual()) {
     case Maquina:
     case ContadorZ:
     case Inicial:
     case Final: return digito || apagar ? tecla : 0;
     case ReducaoZ: return digito || apagar || tecla == Qt::Key_Slash ? tecla : 0;
     case Base: return digito || apagar || tecla == Qt::Key_Comma ? tecla : 0;
-    case Aliquota: return apagar || tecla == Qt::Key_2 || tecla == Qt::Key_3 || tecla == Qt::Key_5 ? tecla : 0;
+    case Aliquota: return teclaDeAliquota(tecla) ? tecla : 0;
     case Tributacao: return 0;
     default: return tecla;
     }

@@ -40,8 +40,6 @@ protected:
     void celulaAlterada(frmDecDeclaracao& editor, int linha, int coluna) override;
 
 private:
-    bool simplesArmazenado() const;
-
     const LinhaGrade* m_linhaGravando = nullptr;
 };
 

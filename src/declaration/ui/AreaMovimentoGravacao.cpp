@@ -2,6 +2,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesContribuinte.h"
 #include "declaration/DadosFiscais.h"
 #include "declaration/MovimentoEconomico.h"
@@ -46,13 +47,13 @@ void escreverPrograma(frmDecDeclaracao& e, QLineEdit* caixa, const QString& text
 // picked from the list counts as the box left.
 class CaixaValor : public QObject {
 public:
-    CaixaValor(frmDecDeclaracao& e, QLineEdit* caixa, QWidget* foco, const char* vazio, const char* padrao,
-               QString mensagem, std::function<void()> recalcular)
+    CaixaValor(frmDecDeclaracao& e, QLineEdit* caixa, QWidget* foco, const char* vazio,
+               std::function<QString(double)> formatar, QString mensagem, std::function<void()> recalcular)
         : QObject(caixa),
           m_e(e),
           m_caixa(caixa),
           m_vazio(QString::fromLatin1(vazio)),
-          m_padrao(QString::fromLatin1(padrao)),
+          m_formatar(std::move(formatar)),
           m_mensagem(std::move(mensagem)),
           m_recalcular(std::move(recalcular)) {
         foco->installEventFilter(this);
@@ -65,7 +66,7 @@ public:
             msgBox(m_mensagem, Icone::Exclamacao);
             return;
         }
-        escreverPrograma(m_e, m_caixa, formatarNumero(valor, m_padrao));
+        escreverPrograma(m_e, m_caixa, m_formatar(valor));
         m_recalcular();
     }
 
@@ -87,7 +88,7 @@ private:
     frmDecDeclaracao& m_e;
     QLineEdit* m_caixa;
     QString m_vazio;
-    QString m_padrao;
+    std::function<QString(double)> m_formatar;
     QString m_mensagem;
     std::function<void()> m_recalcular;
 };
@@ -95,15 +96,19 @@ private:
 void caixaValor(frmDecDeclaracao& e, QLineEdit* caixa, const char* vazio, const char* padrao, const char* mensagem,
                 std::function<void()> recalcular) {
     aceitarDecimal(caixa);
-    new CaixaValor(e, caixa, caixa, vazio, padrao, QString::fromUtf8(mensagem), std::move(recalcular));
+    const QString p = QString::fromLatin1(padrao);
+    new CaixaValor(e, caixa, caixa, vazio, [p](double v) { return formatarNumero(v, p); }, QString::fromUtf8(mensagem),
+                   std::move(recalcular));
 }
 
 // The rate list: its text box behaves as an amount box, the list's own focus
-// standing for the box's; a value picked from the list is left at once.
+// standing for the box's, and shows a rate as a rate box does; a value
+// picked from the list is left at once.
 void listaValor(frmDecDeclaracao& e, QComboBox* lista, const char* mensagem, std::function<void()> recalcular) {
     QLineEdit* caixa = lista->lineEdit();
     aceitarDecimal(caixa);
-    auto* valor = new CaixaValor(e, caixa, lista, "0,0", "#,##0.0", QString::fromUtf8(mensagem), std::move(recalcular));
+    auto* valor = new CaixaValor(e, caixa, lista, "0,0", [](double v) { return aliquota::texto(v); },
+                                 QString::fromUtf8(mensagem), std::move(recalcular));
     QObject::connect(lista, &QComboBox::activated, valor,
                      [valor] { executarProtegido([valor] { valor->sair(); }); });
 }
@@ -118,6 +123,12 @@ std::optional<qint64> sequenciaAtual(const frmDecDeclaracao& e) {
     const Recordset& rs = e.rsMovimentoEconomico;
     if (e.blnInserindoMovimento || rs.isEmpty() || rs.bof() || rs.eof()) return std::nullopt;
     return rs.integer(QStringLiteral("sqMovimentoEconomico"));
+}
+
+// The rate of the row shown, for an alteration; Null while inserting.
+QVariant aliquotaGravada(const frmDecDeclaracao& e) {
+    if (!sequenciaAtual(e)) return {};
+    return e.rsMovimentoEconomico.value(QStringLiteral("pcAliquotaISS"));
 }
 
 // The declaration's movement rows again, the written one current.
@@ -144,6 +155,7 @@ CamposMovimento camposMovimento(const frmDecDeclaracao& e) {
     m.receitaSujeitaRetencao = c(&e, "txtReceitaSujeitaRetencao")->text();
     m.receitaTributavel = c(&e, "txtReceitaISSProprio")->text();
     m.aliquota = c<QComboBox>(&e, "cmbAliquota")->currentText();
+    m.aliquotaGravada = aliquotaGravada(e);
     m.estimativa = c<QCheckBox>(&e, "chkEstimativaMovEconomico")->isChecked();
     auto* atividades = c<QComboBox>(&e, "cmbAtividadesPrestadas");
     m.cdAtividade = atividades->currentIndex() < 0 ? -1 : atividades->currentData().toLongLong();
@@ -177,6 +189,7 @@ CamposMovimentoEducacao camposEducacao(const frmDecDeclaracao& e) {
     m.receitaRetencaoEducacao = c(&e, "txtReceitaRetencaoEducacao")->text();
     m.receitaTributavel = c(&e, "txtReceitaTributavel")->text();
     m.aliquota = c<QComboBox>(&e, "cmbPercentualAliquota")->currentText();
+    m.aliquotaGravada = aliquotaGravada(e);
     m.imune = c<QCheckBox>(&e, "chkImune")->isChecked();
     m.conveniado = c<QCheckBox>(&e, "chkConveniadoTRZ")->isChecked();
     return m;

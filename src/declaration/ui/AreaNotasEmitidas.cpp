@@ -3,25 +3,27 @@
 #include "core/db/BancoDados.h"
 #include "core/edit/AuxiliaresGrade.h"
 #include "core/edit/Marcador.h"
+#include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/ExibicaoAreas.h"
+#include "declaration/ui/ColunaAliquota.h"
 #include "declaration/ui/ControlesArea.h"
+#include "declaration/ui/DialogosNotaEmitidaJanelas.h"
 #include "declaration/ui/EditorDadosFiscaisJanela.h"
 #include "declaration/ui/GravacaoLinhaArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "documents/GravacaoDocumento.h"
 #include "documents/GravacaoNotaEmitida.h"
-#include "declaration/ui/DialogosNotaEmitidaJanelas.h"
 #include "import/ui/frmImportarDocumentosFiscais.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
 #include "platform/Protegido.h"
-#include "platform/ui/VisaoGrade.h"
 #include "platform/Win1252.h"
+#include "platform/ui/VisaoGrade.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -100,7 +102,7 @@ void AreaNotasEmitidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     for (const ItemCodigo& s : SituacaoNota::kListaEditor)
         grade.adicionarValor(Situacao, QString(s.codigo), QString::fromUtf8(s.legenda));
     grade.definirFormato(Valor, [](const QVariant& v) { return formatarNumero(v.toDouble(), QStringLiteral("#,##0.00")); });
-    grade.definirFormato(Aliquota, [](const QVariant& v) { return formatarNumero(v.toDouble(), QStringLiteral("##0.00")); });
+    grade.definirFormato(Aliquota, [](const QVariant& v) { return aliquota::texto(v, 2); });
     grade.definirFormato(Numero, [](const QVariant& v) {
         bool ok = false;
         const double x = v.toDouble(&ok);
@@ -314,16 +316,11 @@ int AreaNotasEmitidas::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt:
     int resposta = tecla;
     if (caractere || apagar) {
         const int c = grade.colunaAtual();
-        const QString sit = situacaoAtual();
         if (tecla == Qt::Key_Apostrophe) resposta = 0;
         else if (c == Numero || c == Tomador) resposta = digito || apagar ? tecla : 0;
         else if (c == Situacao || c == EspecieDocumento || c == Atividade) resposta = 0;
         else if (c == Valor) resposta = digito || apagar || tecla == Qt::Key_Comma ? tecla : 0;
-        else if (c == Aliquota && simplesNaTela() &&
-                 codigoEm(sit, {SituacaoNota::RetidoCupomFiscal, SituacaoNota::Retido}))
-            resposta = digito || apagar || tecla == Qt::Key_Comma ? tecla : 0;
-        else if (c == Aliquota)
-            resposta = apagar || tecla == Qt::Key_2 || tecla == Qt::Key_3 || tecla == Qt::Key_5 ? tecla : 0;
+        else if (c == Aliquota) resposta = teclaDeAliquota(tecla) ? tecla : 0;
     }
     grade.pularColuna(Aliquota, codigoEm(situacaoAtual(), {SituacaoNota::ImuneIsento, SituacaoNota::AliquotaFixa}));
     return resposta;

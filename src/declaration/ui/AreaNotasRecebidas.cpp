@@ -2,9 +2,11 @@
 
 #include "core/edit/AuxiliaresGrade.h"
 #include "core/edit/Marcador.h"
+#include "core/rules/Aliquota.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
+#include "declaration/ui/ColunaAliquota.h"
 #include "declaration/ui/ControlesArea.h"
 #include "declaration/ui/GravacaoLinhaArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
@@ -12,8 +14,8 @@
 #include "documents/GravacaoNotaRecebida.h"
 #include "platform/Money.h"
 #include "platform/Protegido.h"
-#include "platform/ui/VisaoGrade.h"
 #include "platform/Win1252.h"
+#include "platform/ui/VisaoGrade.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -81,7 +83,7 @@ void AreaNotasRecebidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
         grade.adicionarValor(Municipio, QString(m.codigo), QString::fromUtf8(m.legenda));
     for (int c : {Valor, ValorISS})
         grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "#,##0.00"); });
-    grade.definirFormato(Aliquota, [](const QVariant& v) { return textoNumero(v, "##0.00"); });
+    grade.definirFormato(Aliquota, [](const QVariant& v) { return aliquota::texto(v, 2); });
     grade.definirFormato(Numero, [](const QVariant& v) { return textoNumero(v, "########0"); });
     for (int c : {Numero, Valor, Aliquota, ValorISS}) grade.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
     const int larguras[] = {80, 80, 170, 40, 55, 65, 95, 65, 95, 60, 90, 125, 80};
@@ -217,9 +219,7 @@ int AreaNotasRecebidas::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt
         if ((tecla == Qt::Key_L || tecla == Qt::Key_O) && grade.podeEditar(linha, c))
             escolher(linha, c, tecla == Qt::Key_L ? CodigoMunicipio::Orvalina : CodigoMunicipio::Outros);
         return 0;
-    case Aliquota:
-        // A "." does not open the rate cell.
-        return tecla == Qt::Key_Period && !(grade.emEdicao() && grade.celulaEditada(linha, c)) ? 0 : tecla;
+    case Aliquota: return teclaDeAliquota(tecla) ? tecla : 0;
     default: return tecla;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/rules/Aliquota.h"
 #include "core/rules/CodigosDeducao.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TipoServicoDeclarado.h"
@@ -10,7 +11,6 @@
 #include "declaration/ui/AreasRegistro.h"
 #include "declaration/ui/ControlesArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
-#include "platform/Money.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -148,8 +148,7 @@ void AreaServico::preencher(frmDecDeclaracao& e) {
     auto* uf = c<QComboBox>(&e, "cmbUFServico");
     uf->setCurrentIndex(s.isNull(QStringLiteral("sgUF")) ? -1 : uf->findText(s.text(QStringLiteral("sgUF"))));
     const QVariant aliquota = s.value(QStringLiteral("pcAliquotaISS"));
-    c<QComboBox>(&e, "cmbAliquotaServico")
-        ->setEditText(aliquota.isNull() ? QString() : formatarNumero(aliquota.toDouble(), QStringLiteral("#,##0.0")));
+    c<QComboBox>(&e, "cmbAliquotaServico")->setEditText(aliquota::texto(aliquota));
     const QString tipo = s.text(QStringLiteral("stTipoServico")).trimmed();
     const bool semObra = codigoEm(tipo, {TipoServicoDeclarado::Concretagem, TipoServicoDeclarado::OutrosPublicidade,
                                          TipoServicoDeclarado::OutrosNaoConstrucao});

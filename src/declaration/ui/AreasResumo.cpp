@@ -6,6 +6,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ContagemRegistros.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/rules/Aliquota.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TiposGuiaRecibo.h"
 #include "core/ui/ControlesJanela.h"
@@ -187,16 +188,17 @@ QGroupBox* frameGuia(QWidget* pai, const char* frame, const char* optCalc, const
     return f;
 }
 
-// The rate column (the first) in its own pattern, the others as amounts.
-void definirFormatoAliquota(GradeDesvinculada* g, const QString& padrao) {
-    g->definirFormato(0, [padrao](const QVariant& v) {
+// The rate column (the first) as a rate is shown, with at least
+// `casasMinimas` decimals and every one stored; the others as amounts.
+void definirFormatoAliquota(GradeDesvinculada* g, int casasMinimas) {
+    g->definirFormato(0, [casasMinimas](const QVariant& v) {
         if (v.isNull() || v.typeId() == QMetaType::QString) return v.toString();
-        return formatarNumero(v.toDouble(), padrao);
+        return aliquota::texto(v.toDouble(), casasMinimas);
     });
 }
 
 GradeDesvinculada* gradeResumo(QWidget* pai, const char* nome, GradeResumo& dono, const QStringList& titulos,
-                               const QString& padraoAliquota = QStringLiteral("##0.0")) {
+                               int casasAliquota = 1) {
     auto* g = new GradeDesvinculada(dono, pai);
     g->definirColunas(titulos);
     g->permitirAlteracao(false);
@@ -208,7 +210,7 @@ GradeDesvinculada* gradeResumo(QWidget* pai, const char* nome, GradeResumo& dono
             return formatarValor(v.toDouble());
         });
     }
-    definirFormatoAliquota(g, padraoAliquota);
+    definirFormatoAliquota(g, casasAliquota);
     auto* vista = new VisaoGrade(pai);
     vista->setObjectName(QString::fromLatin1(nome));
     vista->definirGrade(g);
@@ -484,7 +486,7 @@ void AreaResumoISSProprio::PreencherRegistro(frmDecDeclaracao& e) {
                     return v.isNull() ? QString() : formatarValor(v.toDouble());
                 });
         }
-        definirFormatoAliquota(m_pp, QStringLiteral("##0.0"));
+        definirFormatoAliquota(m_pp, 1);
     }
     abrirResumo(e, r.consultaDetalhe, r.porServico() ? m_pp : m_geral);
 
@@ -576,7 +578,7 @@ void AreaResumoISSRetido::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     m_dono->colunas = {"pcAliquotaISS", "vlBaseCalculoTotal", "vlISSRetidoTotal"};
     m_grade = gradeResumo(esquerda, "tdbISSRetido", *m_dono,
                           {QStringLiteral("Aliquota(%)"), QStringLiteral("Base de Cálculo"), QStringLiteral("ISS Retido")},
-                          QStringLiteral("##0.00"));
+                          2);
     l->addWidget(c<VisaoGrade>(esquerda, "tdbISSRetido"), 3, 0, 1, 2);
     l->addWidget(legenda(esquerda, QStringLiteral("ISS Retido Devido:")), 4, 0);
     l->addWidget(caixaResumo(esquerda, "txtISSRetidoDevido", true), 4, 1, Qt::AlignLeft);

@@ -10,6 +10,7 @@
 #include "core/ui/ControlesJanela.h"
 #include "declaration/DadosFiscais.h"
 #include "declaration/ExibicaoAreas.h"
+#include "declaration/ui/ColunaAliquota.h"
 #include "declaration/ui/ControlesArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
@@ -46,10 +47,6 @@ GradeDesvinculada* gradeArea(const QWidget* w, const char* nome) {
     return v ? qobject_cast<GradeDesvinculada*>(v->model()) : nullptr;
 }
 
-void listaAliquotas(Recordset& rsAliquota, GradeDesvinculada& grade, int coluna) {
-    rsAliquota.moveFirst();
-    PreencherValoresColuna(rsAliquota, grade, coluna, QStringLiteral("pcAliquota"), QStringLiteral("pcAliquota"), false);
-}
 
 }  // namespace
 
@@ -189,7 +186,7 @@ void frmDecDeclaracao::cmdNotasEmitidas_Click() {
                                false);
         PreencherValoresColuna(rsTipoDocumento, *grade, 6, QStringLiteral("dsTipoDocumento"),
                                QStringLiteral("cdTipoDocumento"), false);
-        listaAliquotas(rsAliquota, *grade, 8);
+        definirColunaAliquota(*grade, 8, rsAliquota, 2);
     }
     lngQtdNotasEmitidas = rsNotaFiscalEmitida.recordCount();
     if (grade) grade->recarregar();
@@ -222,7 +219,7 @@ void frmDecDeclaracao::cmdNotasRecebidas_Click() {
     if (grade) {
         PreencherValoresColuna(rsTipoDocumento, *grade, 2, QStringLiteral("dsTipoDocumento"),
                                QStringLiteral("cdTipoDocumento"), false);
-        listaAliquotas(rsAliquota, *grade, 9);
+        definirColunaAliquota(*grade, 9, rsAliquota, 2);
     }
     lngQtdNotasRecebidas = rsNotaFiscalRecebida.recordCount();
     if (grade) grade->recarregar();
@@ -235,7 +232,7 @@ void frmDecDeclaracao::cmdCupomFiscal_Click() {
     const QString tipo = tipoDeclaracaoAberta();
     const bool simples = tipo != TipoServicoPrestado::Uniprofissional && simplesNaTela();
     GradeDesvinculada* grade = gradeArea(this, "tdbCupomFiscal");
-    if (grade) listaAliquotas(rsAliquota, *grade, 6);
+    if (grade) definirColunaAliquota(*grade, 6, rsAliquota, 1);
     rsCupomEmitido = PagedRecordset(banco(), consultaCuponsEmitidos(chaveDeclaracao()));
     lngQtdCupons = rsCupomEmitido.recordCount();
     if (grade) grade->recarregar();
@@ -253,7 +250,9 @@ void frmDecDeclaracao::cmdCupomFiscal_Click() {
         grade->ocultarColuna(8, !educacao);
         grade->travarColuna(8, !educacao);
     }
-    if (grade && grade->columnCount() > 6) grade->travarColuna(6, simples);
+    // The rate stays open under the Simples too: the coupon takes any rate
+    // the files carry there.
+    if (grade && grade->columnCount() > 6) grade->travarColuna(6, false);
     PreencherRegistro();
 }
 

@@ -18,12 +18,14 @@
 #include "declaration/DadosFiscais.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/MovimentoEconomico.h"
+#include "declaration/ui/ColunaAliquota.h"
 #include "declaration/ui/ControlesCompetencia.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "documents/GravacaoDocumento.h"
 #include "documents/RegrasCupom.h"
 #include "declaration/ui/frmDadosCupomNotaEmitida.h"
 #include "documents/ui/frmNotaExtraviadaCancelada.h"
+#include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesAliquotas.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
@@ -125,12 +127,12 @@ int posicaoId(const Recordset& rs, const char* coluna, qint64 id) {
 // recomputed, or its warning when the text is not a number.
 class CaixaMovimento : public QObject {
 public:
-    CaixaMovimento(QLineEdit* caixa, QString vazio, QString padrao, QString mensagem, std::function<void()> recalcular,
-                   bool* preenchendo)
+    CaixaMovimento(QLineEdit* caixa, QString vazio, std::function<QString(double)> formatar, QString mensagem,
+                   std::function<void()> recalcular, bool* preenchendo)
         : QObject(caixa),
           m_caixa(caixa),
           m_vazio(std::move(vazio)),
-          m_padrao(std::move(padrao)),
+          m_formatar(std::move(formatar)),
           m_mensagem(std::move(mensagem)),
           m_recalcular(std::move(recalcular)),
           m_preenchendo(preenchendo) {
@@ -163,13 +165,13 @@ private:
             aviso(m_mensagem);
             return;
         }
-        escrever(formatarNumero(valor, m_padrao));
+        escrever(m_formatar(valor));
         m_recalcular();
     }
 
     QLineEdit* m_caixa;
     QString m_vazio;
-    QString m_padrao;
+    std::function<QString(double)> m_formatar;
     QString m_mensagem;
     std::function<void()> m_recalcular;
     bool* m_preenchendo;
@@ -392,7 +394,6 @@ void frmNotaFiscalEmitida::montarGradeNotas() {
         g.adicionarValor(kSituacao, QString(s.codigo), QString::fromUtf8(s.legenda));
     g.definirFormato(kValor, [](const QVariant& v) { return formato(v, "#,##0.00"); });
     g.definirFormato(kISS, [](const QVariant& v) { return formato(v, "#,##0.00"); });
-    g.definirFormato(kAliquota, [](const QVariant& v) { return formato(v, "##0.0"); });
     g.definirFormato(kNumero, [](const QVariant& v) {
         bool ok = false;
         const double x = v.toDouble(&ok);
@@ -438,15 +439,18 @@ void frmNotaFiscalEmitida::ligarMovimento() {
     aceitarDecimal(m_receita);
     aceitarDecimal(m_sujeita);
     auto recalcular = [this] { CalcularMovimentoEconomico(); };
-    new CaixaMovimento(m_receita, QStringLiteral("0,00"), QStringLiteral("#,##0.00"),
+    auto padrao = [](const char* p) {
+        return [p = QString::fromLatin1(p)](double v) { return formatarNumero(v, p); };
+    };
+    new CaixaMovimento(m_receita, QStringLiteral("0,00"), padrao("#,##0.00"),
                        QStringLiteral("Formato de número incorreto no Campo Receita Total."), recalcular, &m_preenchendo);
-    new CaixaMovimento(m_sujeita, QStringLiteral("0,00"), QStringLiteral("#,##0.#0"),
+    new CaixaMovimento(m_sujeita, QStringLiteral("0,00"), padrao("#,##0.#0"),
                        QStringLiteral("Formato de número incorreto no Campo Receita Sujeita a Retenção."), recalcular,
                        &m_preenchendo);
     // A rate is chosen from the list: every typed character is discarded.
     QLineEdit* caixaAliquota = m_aliquota->lineEdit();
     caixaAliquota->setReadOnly(true);
-    new CaixaMovimento(caixaAliquota, QStringLiteral("0,0"), QStringLiteral("0.0"),
+    new CaixaMovimento(caixaAliquota, QStringLiteral("0,0"), [](double v) { return aliquota::texto(v); },
                        QStringLiteral("Formato de número incorreto no Campo Aliquota."), recalcular, &m_preenchendo);
     auto alterou = [this] {
         if (!m_preenchendo) definirContexto("CONFIRMACAO");
@@ -523,6 +527,7 @@ ContextoNotaJanela frmNotaFiscalEmitida::contextoRegras() const {
     k.tipoServico = m_servico.tipoServico;
     k.cupomFiscal = m_servico.cupomFiscal;
     k.colunaISSVisivel = !m_notas->coluna(kISS).oculta;
+    k.aliquotaDoServico = m_notas->coluna(kAliquota).oculta;
     const ChaveContribuinte& c = m_chave.contribuinte;
     k.cnpjBase = c.nuCNPJCPFBase;
     k.cnpjFilial = c.nuCNPJCPFFilial;
@@ -618,7 +623,7 @@ void frmNotaFiscalEmitida::configurarPorTipo() {
     if (clienteDoServico) cliente->setText(m_cnpjCliente);
     cliente->setVisible(clienteDoServico);
     lblCliente->setVisible(clienteDoServico);
-    if (!aliquotaPorNota) aliquota->setText(formatarNumero(m_servico.aliquotaServico, QStringLiteral("0.0")));
+    if (!aliquotaPorNota) aliquota->setText(aliquota::texto(m_servico.aliquotaServico));
     aliquota->setVisible(!aliquotaPorNota);
     lblAliquota->setVisible(!aliquotaPorNota);
     // A hidden column is not typed into either.
@@ -688,10 +693,7 @@ void frmNotaFiscalEmitida::abrirNotas() {
     Recordset tipos =
         abrirTiposDocumentoNotaEmitida(db, m_servico.tipoServico == TipoServicoDeclarado::OutrosConstrucao);
     PreencherValoresColuna(tipos, g, kEspecie, QStringLiteral("dsTipoDocumento"), QStringLiteral("cdTipoDocumento"), false);
-    m_rsAliquota.moveFirst();
-    PreencherValoresColuna(m_rsAliquota, g, kAliquota, QStringLiteral("pcAliquota"), QStringLiteral("pcAliquota"), false);
-    // The rate shows in the column's format, not as the list's text.
-    g.definirTraducao(kAliquota, false);
+    definirColunaAliquota(g, kAliquota, m_rsAliquota, 1);
     m_rsNotas = db.query(
         QStringLiteral("SELECT * FROM NotaFiscalEmitida WHERE ") + ChaveServicoDeclarado::filtro() +
             QStringLiteral(" ORDER BY nuNotaFiscalEmit, sqNotaFiscalEmit"),
@@ -705,12 +707,7 @@ void frmNotaFiscalEmitida::abrirCupons() {
     Database& db = banco();
     GradeDesvinculada& g = *m_cupons;
     g.cancelarEdicao();
-    m_rsAliquota.moveFirst();
-    PreencherValoresColuna(m_rsAliquota, g, AliquotaCupom, QStringLiteral("pcAliquota"), QStringLiteral("pcAliquota"),
-                           false);
-    g.definirTraducao(AliquotaCupom, false);
-    g.definirFormato(AliquotaCupom,
-                     [](const QVariant& v) { return v.isNull() ? QString() : formatarAliquota(v.toDouble()); });
+    definirColunaAliquota(g, AliquotaCupom, m_rsAliquota, 1);
     m_rsCupons = db.query(QStringLiteral("SELECT * FROM CupomEmitido WHERE ") + ChaveDeclaracao::filtro() +
                               QStringLiteral(" ORDER BY sqCupomEmitido"),
                           m_chave.valores());
@@ -724,7 +721,8 @@ void frmNotaFiscalEmitida::abrirCupons() {
     const bool soSimples = simplesNaoSU();
     if (soSimples) m_estimativa->setChecked(false);  // stores "N" when it was set
     m_estimativa->setVisible(!soSimples);
-    g.travarColuna(AliquotaCupom, soSimples);
+    // Under the Simples too the coupon's rate is typed: any the files carry.
+    g.travarColuna(AliquotaCupom, false);
     PreencherMovimentoJanela();
 }
 
@@ -827,7 +825,7 @@ void frmNotaFiscalEmitida::PreencherMovimentoJanela() {
         m_totalISS->setText(formatarNumero(taxa * m.number(QStringLiteral("vlReceitaTributavel")) / 100.0,
                                            QStringLiteral("#,##0.#0")));
     } else {
-        m_aliquota->setEditText(formatarNumero(aliquota, QStringLiteral("#,##0.0")));
+        m_aliquota->setEditText(aliquota::texto(m.value(QStringLiteral("pcAliquotaISS"))));
         CalcularMovimentoEconomico();
     }
 }
@@ -942,14 +940,15 @@ void frmNotaFiscalEmitida::gravarMovimento() {
     c.receitaSujeitaRetencao = m_sujeita->text().trimmed();
     c.receitaTributavel = m_tributavel->text().trimmed();
     c.aliquota = m_aliquota->currentText().trimmed();
-    if (const auto recusa = ValidarMovimentoEconomicoServico(c, semMovimento())) {
-        aviso(recusa->mensagem);
-        return;
-    }
     std::optional<qint64> alterado;
     if (!m_inserindoMovimento && !m_rsMovimentos.isEmpty()) {
         if (m_rsMovimentos.bof() || m_rsMovimentos.eof()) m_rsMovimentos.moveFirst();
         alterado = m_rsMovimentos.integer(QStringLiteral("sqMovimentoEconomico"));
+        c.aliquotaGravada = m_rsMovimentos.value(QStringLiteral("pcAliquotaISS"));
+    }
+    if (const auto recusa = ValidarMovimentoEconomicoServico(c, semMovimento())) {
+        aviso(recusa->mensagem);
+        return;
     }
     try {
         Database& db = banco();
@@ -1320,7 +1319,8 @@ int frmNotaFiscalEmitida::teclaPressionada(GradeDesvinculada& g, int tecla, Qt::
     if (&g == m_cupons) return decimal ? tecla : 0;
     const int c = g.colunaAtual();
     if (c == kISS) return situacao(g.linhaAtual()) == SituacaoNota::Retido && decimal ? tecla : 0;
-    if (c == kSituacao || c == kEspecie || c == kAliquota || c == kAtividade) return 0;
+    if (c == kAliquota) return teclaDeAliquota(tecla) ? tecla : 0;
+    if (c == kSituacao || c == kEspecie || c == kAtividade) return 0;
     if (c == kValor || c == kTomador) return decimal ? tecla : 0;
     // The number keeps Backspace, so a typing slip can be mended.
     if (c == kNumero) return digito || apagar ? tecla : 0;

@@ -1,5 +1,6 @@
 #include "deductions/ui/frmMapaDeducao.h"
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/CodigosDeducao.h"
 #include "core/rules/TipoServicoDeclarado.h"
@@ -71,9 +72,7 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const Q
 }
 
 QString valorMonetario(const QVariant& v) { return v.isNull() ? QString() : formatarValor(v.toDouble()); }
-QString valorAliquota(const QVariant& v) {
-    return v.isNull() ? QString() : formatarNumero(v.toDouble(), QStringLiteral("##0.00"));
-}
+QString valorAliquota(const QVariant& v) { return aliquota::texto(v, 2); }
 QString dataTexto(const QVariant& v) {
     const QDate d = Database::toDate(v);
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
@@ -402,6 +401,7 @@ void frmMapaDeducao::montarGrades() {
         if (producao) listaCodigos(g, P::TipoServico, TipoServicoPublicidade::kLista);
         g.definirListaSuspensa(aliquota, true);
         g.definirListaEditavel(aliquota, true);
+        g.definirPadraoDigitado(aliquota, aliquota::padraoDigitacao());
         g.definirListaSuspensa(S::TipoDocumento, true);
         g.definirTraducao(S::TipoDocumento, true);
         const int larguras[] = {95, 95, 150, 45, 60, 80, 120, 120, 75, 110, 80, 110, 0, 130, 110};

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -39,6 +40,7 @@ public:
             auto* combo = new QComboBox(parent);
             for (const ItemValor& item : g->coluna(index.column()).valores) combo->addItem(item.texto, item.valor);
             combo->setEditable(g->coluna(index.column()).listaEditavel);
+            if (combo->isEditable()) limitarDigitacao(combo->lineEdit(), g->coluna(index.column()));
             // An item picked from the list is the cell's value at once, as a
             // typed letter is, so the row reacts to it before the cell is left.
             QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
@@ -53,7 +55,9 @@ public:
             data->setInputMask(QStringLiteral("00/00/0000;_"));
             return data;
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (g) limitarDigitacao(qobject_cast<QLineEdit*>(editor), g->coluna(index.column()));
+        return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -61,6 +65,13 @@ public:
             const QString atual = index.data(Qt::EditRole).toString();
             for (int i = 0; i < combo->count(); ++i)
                 if (combo->itemData(i).toString() == atual) {
+                    combo->setCurrentIndex(i);
+                    return;
+                }
+            // A number shown as one of the items (a rate of the list).
+            const QString mostrado = index.data(Qt::DisplayRole).toString();
+            if (!mostrado.isEmpty())
+                if (const int i = combo->findText(mostrado); i >= 0) {
                     combo->setCurrentIndex(i);
                     return;
                 }
@@ -139,6 +150,13 @@ protected:
     }
 
 private:
+    // The typing the column lets through (its pattern), in the editor's box.
+    static void limitarDigitacao(QLineEdit* caixa, const ColunaGrade& coluna) {
+        if (!caixa || coluna.padraoDigitado.isEmpty()) return;
+        caixa->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(coluna.padraoDigitado), caixa));
+    }
+
     VisaoGrade* m_visao;
 };
 
@@ -209,7 +227,8 @@ QList<int> VisaoGrade::linhasSelecionadas() const {
 
 void VisaoGrade::concluirEdicaoCelula() {
     if (state() != EditingState) return;
-    QWidget* editor = QApplication::focusWidget();
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor) editor = QApplication::focusWidget();
     while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
     if (!editor) {
         for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

@@ -1,0 +1,28 @@
+#include "declaration/ui/ColunaAliquota.h"
+
+#include "core/rules/Aliquota.h"
+#include "platform/Database.h"
+
+namespace kvo {
+
+void definirColunaAliquota(GradeDesvinculada& grade, int coluna, Recordset& rsAliquota, int casasMinimas) {
+    grade.definirTipo(coluna, TipoValor::Numero);
+    grade.definirListaSuspensa(coluna, true);
+    grade.definirListaEditavel(coluna, true);
+    grade.definirPadraoDigitado(coluna, aliquota::padraoDigitacao());
+    // The cell shows the rate in the column's pattern, an item as the same text.
+    grade.definirTraducao(coluna, false);
+    grade.definirFormato(coluna, [casasMinimas](const QVariant& v) { return aliquota::texto(v, casasMinimas); });
+    grade.limparValores(coluna);
+    if (rsAliquota.isEmpty()) return;
+    for (rsAliquota.moveFirst(); !rsAliquota.eof(); rsAliquota.moveNext()) {
+        const QVariant pc = rsAliquota.value(QStringLiteral("pcAliquota"));
+        if (!pc.isNull()) grade.adicionarValor(coluna, pc.toDouble(), aliquota::texto(pc, casasMinimas));
+    }
+}
+
+bool teclaDeAliquota(int tecla) {
+    return (tecla >= Qt::Key_0 && tecla <= Qt::Key_9) || tecla == Qt::Key_Comma || tecla == Qt::Key_Backspace;
+}
+
+}  // namespace kvo
