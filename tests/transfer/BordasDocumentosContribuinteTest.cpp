@@ -155,8 +155,10 @@ protected:
     }
 
     // Imports a fiscal-document file of those tables into the declaration
-    // (or its declared service), through the import window's entry point.
-    void importarDocumentos(const EstadoImportacao& estado, const QList<std::pair<int, QStringList>>& tabelas) {
+    // (or its declared service), through the import window's entry point;
+    // `aceito` false: the import refuses the file.
+    void importarDocumentos(const EstadoImportacao& estado, const QList<std::pair<int, QStringList>>& tabelas,
+                            bool aceito = true) {
         const QStringList linhas = arquivoImportacao(estado, tabelas);
         const QString caminho = QDir(pasta()).filePath(estado.nomeArquivoEsperado().replace(QStringLiteral("???"), QStringLiteral("001")));
         ASSERT_TRUE(win1252::gravarLinhas(caminho, linhas));
@@ -165,7 +167,7 @@ protected:
         const bool ok = imp.ImportarArquivo(caminho);
         QStringList erros;
         for (const LinhaResultado& l : imp.resultados().linhas()) erros << QString::number(l.linha) + l.descricao;
-        ASSERT_TRUE(ok) << erros.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(ok, aceito) << erros.join(QLatin1Char('\n')).toStdString();
     }
     // The import into a declared service of that kind and rate, whose
     // client is 11.222.333/0001-81.
@@ -578,7 +580,7 @@ TEST_F(BordasDocumentosContribuinteTest, WhatOnlyTheDocumentImportStoredStopsThe
         SCOPED_TRACE(caso.nome);
         db().execute(QStringLiteral("DELETE FROM NotaServicoSubEmpreitado"));
         db().execute(QStringLiteral("DELETE FROM NotaFiscalEmitida"));
-        importarDocumentos(estado, {{1, {linhas::notaServico(234)}}, {2, {caso.linha}}});
+        importarDocumentos(estado, {{1, {linhas::notaServico(234)}}, {2, {caso.linha}}}, false);
         EXPECT_EQ(linhas("NotaServicoSubEmpreitado"), 0);
         db().execute(QStringLiteral("DELETE FROM NotaFiscalEmitida"));
         importarDocumentos(estado, {{1, {linhas::notaServico(234)}}, {2, {producao}}});
