@@ -69,8 +69,8 @@ inline const lc_retrato::Campo* campoDa(int secao, const QString& coluna) {
 
 inline bool contem(const QStringList& lista, const QString& nome) { return lista.contains(nome, Qt::CaseInsensitive); }
 
-// How a text comes out of the file: cut before a CR LF, blanks at both ends
-// trimmed, empty as Null.
+// How a text comes out of the file: on one line (each line break and tab a
+// blank), blanks at both ends trimmed, empty as Null.
 inline QVariant comoNoArquivo(const QVariant& v, const lc_retrato::Campo* campo = nullptr) {
     // An amount or a rate travels in hundredths, as the codec writes it.
     // A negative rate, as an amount: "-" and one digit fewer.
@@ -80,9 +80,7 @@ inline QVariant comoNoArquivo(const QVariant& v, const lc_retrato::Campo* campo 
     if (campo && !v.isNull() && (campo->tipo == TipoCampo::Dinheiro || campo->tipo == TipoCampo::Aliquota))
         return LerCampo(campo->tipo, CampoLinha(v, campo->tipo, campo->largura, campo->coluna, QString()));
     if (v.typeId() != QMetaType::QString) return v;
-    QString t = v.toString();
-    const qsizetype fim = t.indexOf(QStringLiteral("\r\n"));
-    if (fim >= 0) t.truncate(fim);
+    QString t = TextoEmUmaLinha(v.toString());
     while (t.startsWith(QLatin1Char(' '))) t.remove(0, 1);
     while (t.endsWith(QLatin1Char(' '))) t.chop(1);
     return t.isEmpty() ? QVariant() : QVariant(t);
