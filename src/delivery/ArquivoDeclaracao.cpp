@@ -3,6 +3,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/ArquivoSecoes.h"
 #include "core/rules/CampoLinha.h"
+#include "core/rules/CodecCampo.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/SecaoRegistros.h"
 #include "core/db/ErrosBanco.h"
@@ -49,31 +50,13 @@ Params valoresDocumentos(const ChaveDeclaracao& c) {
 // The taxpayer's rows (the identification line and H01) in a refusal.
 const QString kContribuinte = QStringLiteral("o contribuinte");
 
-// Whether a stored text holds a control character (a line break or a tab
-// pasted before the boxes took them as blanks, or brought in by an import).
-bool temControle(QStringView t) {
-    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
-}
-
-// A stored text as a line of the file carries it: it ends at its first line
-// break of any form (CR LF, a lone CR or a lone LF), as the codec ends a text
-// at CR LF, and any other control character (a tab) is a blank, so a record
-// never breaks in two.
-QString semControles(QStringView t) {
-    const auto quebra = std::find_if(t.begin(), t.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
-    QString r = t.left(quebra - t.begin()).toString();
-    for (QChar& c : r)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
-    return r;
-}
-
-// A stored value as the line carries it: a text without control characters
-// (above) and composed, so a letter stored as a base letter and a combining
-// mark goes as the one character the code page has.
+// A stored value as the line carries it: a text composed, so a letter
+// stored as a base letter and a combining mark goes as the one character the
+// code page has (the codec then puts it on one line, as every file writes a
+// text).
 QVariant valorEscrito(const QVariant& valor) {
     if (valor.typeId() != QMetaType::QString) return valor;
-    const QString& t = *static_cast<const QString*>(valor.constData());
-    return win1252::composto(temControle(t) ? semControles(QStringView(t)) : t);
+    return win1252::composto(*static_cast<const QString*>(valor.constData()));
 }
 
 // A row's text that the file cannot carry (a database edited by hand, a byte
@@ -92,7 +75,8 @@ public:
         const QVariant escrito = valorEscrito(valor);
         const QString& t = *static_cast<const QString*>(escrito.constData());
         const qsizetype i = win1252::primeiroNaoRepresentavel(t);
-        if (i >= 0) recusar(valor.toString(), win1252::caractereEm(t, i), coluna, registro, quem);
+        // The stored text as the line would carry it, on one line.
+        if (i >= 0) recusar(TextoEmUmaLinha(valor.toString()), win1252::caractereEm(t, i), coluna, registro, quem);
         return escrito;
     }
 
@@ -388,7 +372,8 @@ protected:
         int i = 0;
         for (const ld::Campo& c : m_secao->campos) {
             if (posicao + 1 >= c.posicao && posicao + 1 < c.posicao + c.largura)
-                m_conferir.recusar(row.value(i).toString(), win1252::caractereEm(linha, posicao), c.coluna, registro,
+                m_conferir.recusar(TextoEmUmaLinha(row.value(i).toString()), win1252::caractereEm(linha, posicao),
+                                   c.coluna, registro,
                                    quemNaSecao(m_secao->numero, [&](int i) { return row.value(i); },
                                                m_secao->campos));
             ++i;

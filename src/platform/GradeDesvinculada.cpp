@@ -397,6 +397,8 @@ QString GradeDesvinculada::texto(int linha, int coluna) const {
         if (col.traduzir)
             for (const ItemValor& item : col.valores)
                 if (item.valor.toString() == v.toString()) return item.texto;
+        // A date the owner wrote into the row (a copy of another cell) as a date is typed.
+        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) return textoValor(coluna, v);
         return v.toString();
     }
     return textoValor(coluna, v);
@@ -531,7 +533,8 @@ QVariant GradeDesvinculada::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: {
         // A number or date is edited as the pt-BR text the parse step reads back.
         const QVariant v = valor(linha, c);
-        if (m_colunas[c].tipo == TipoValor::Texto || celulaEditada(linha, c) || v.isNull()) return v;
+        const bool data = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+        if (m_colunas[c].tipo == TipoValor::Texto || (celulaEditada(linha, c) && !data) || v.isNull()) return v;
         if (m_colunas[c].tipo == TipoValor::Data) {
             const QDate d = Database::toDate(v);
             return d.isValid() ? QVariant(d.toString(QStringLiteral("dd/MM/yyyy"))) : v;

@@ -4,6 +4,7 @@
 #include "core/rules/DocumentoPessoa.h"
 #include "core/rules/TiposPessoa.h"
 #include "platform/Win1252.h"
+#include "registries/LegendasPessoa.h"
 
 #include <QSet>
 
@@ -16,8 +17,10 @@ QStringList ufsBrasil() {
 
 QString validarContador(const CamposContador& c) {
     auto vazio = [](const QString& s) { return s.trimmed().isEmpty(); };
-    if (vazio(c.nome)) return QStringLiteral("Campo Nome / Razão Social é de preenchimento obrigatório.");
-    if (vazio(c.cpfcnpj)) return QStringLiteral("Campo CPF / CNPJ é de preenchimento obrigatório.");
+    // The boxes by the captions the window shows for the person type.
+    const LegendasPessoa legendas = legendasPessoa(c.tipoPessoaEscolhido, c.pessoaFisica);
+    if (vazio(c.nome)) return campoObrigatorio(legendas.nome);
+    if (vazio(c.cpfcnpj)) return campoObrigatorio(legendas.documento);
     if (ClassificarCPFCNPJ(c.cpfcnpj) == ClasseCPFCNPJ::Invalido) return QStringLiteral("CPF/CNPJ inválido.");
     if (const QString trocado = conferirTipoPessoa(c.cpfcnpj, c.pessoaFisica); !trocado.isEmpty()) return trocado;
     if (vazio(c.crc)) return QStringLiteral("Campo CRC é de preenchimento obrigatório.");

@@ -34,6 +34,7 @@ struct CamposContador {
     QString telefone;
     QString fax;
     QString email;
+    bool tipoPessoaEscolhido = true;  // false while neither person type is chosen
 };
 
 // The refusal message of the first check that fails, or the empty text.

@@ -7,6 +7,7 @@
 #include "core/rules/TiposPessoa.h"
 #include "platform/Protegido.h"
 #include "core/rules/DocumentoPessoa.h"
+#include "registries/LegendasPessoa.h"
 
 namespace kvo {
 
@@ -53,8 +54,10 @@ const QString kCondicaoNumero = QStringLiteral(
 }  // namespace
 
 QString validarPrestador(const CamposPrestador& c, bool inserindo) {
-    if (c.nome.trimmed().isEmpty()) return QStringLiteral("Campo Nome / Razão Social é de preenchimento obrigatório.");
-    if (c.cpfcnpj.trimmed().isEmpty()) return QStringLiteral("Campo CPF / CNPJ é de preenchimento obrigatório.");
+    // The boxes by the captions the window shows for the person type.
+    const LegendasPessoa legendas = legendasPessoa(c.tipoPessoaEscolhido, c.pessoaFisica);
+    if (c.nome.trimmed().isEmpty()) return campoObrigatorio(legendas.nome);
+    if (c.cpfcnpj.trimmed().isEmpty()) return campoObrigatorio(legendas.documento);
     if (ClassificarCPFCNPJ(c.cpfcnpj) == ClasseCPFCNPJ::Invalido) return QStringLiteral("CPF/CNPJ inválido.");
     if (const QString trocado = conferirTipoPessoa(c.cpfcnpj, c.pessoaFisica); !trocado.isEmpty()) return trocado;
     const bool semINM = c.inm.trimmed().isEmpty();

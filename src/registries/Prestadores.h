@@ -21,6 +21,7 @@ struct CamposPrestador {
     QString cpfcnpj;
     QString inm;
     MunicipioPrestador municipio = MunicipioPrestador::Nenhum;
+    bool tipoPessoaEscolhido = true;  // false while neither person type is chosen
 };
 
 // The refusal message of the first check that fails, or the empty text.

@@ -4,6 +4,7 @@
 #include "core/rules/ArquivoSecoes.h"
 #include "core/rules/Brancos.h"
 #include "core/rules/CampoLinha.h"
+#include "core/rules/CodecCampo.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/SecaoRegistros.h"
 #include "platform/Win1252.h"
@@ -217,16 +218,6 @@ QVariant numeroInscricaoImobiliaria(const RowView& row) {
     return v / 10;
 }
 
-bool ehControle(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
-
-// The reader refuses a file with control characters (a file that is not
-// text): a tab or a line feed typed into a text leaves as a blank.
-QString semControles(QString t) {
-    for (QChar& c : t)
-        if (ehControle(c)) c = QLatin1Char(' ');
-    return t;
-}
-
 // A value as the user reads it: a whole number by its digits (a double
 // holding -1000000000 is "-1000000000", not "-1e+09").
 QString valorPorDigitos(const QVariant& valor) {
@@ -291,26 +282,18 @@ void acrescentarComSinal(QString& linha, const QVariant& valor, const lc::Campo&
 }
 
 // A field written otherwise than its column stands: the registration's
-// number, a negative number or rate, and a text with a control character.
+// number and a negative number or rate. (A text with a line break is put on
+// one line by the codec itself, as every file writes it.)
 bool campoEspecial(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return true;
     if (aliquotaDeMaisCasas(lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
     if (negativoSemSinal(numero, row, i)) return true;
-    if (negativoComSinal(numero, row, i)) return true;
-    if (row.columnType(i) != RowView::ColumnType::Text) return false;
-    const QByteArrayView t = row.utf8(i);
-    return std::any_of(t.begin(), t.end(), [](char c) { return ehControle(QChar(static_cast<uchar>(c))); });
+    return negativoComSinal(numero, row, i);
 }
 
 QVariant valorCampo(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return numeroInscricaoImobiliaria(row);
-    QVariant v = row.value(i);
-    if (v.typeId() != QMetaType::QString) return v;
-    const QString& t = *static_cast<const QString*>(v.constData());
-    if (std::none_of(t.begin(), t.end(), ehControle)) return v;
-    // A text ends at its first CR LF; a lone CR is a blank like the rest.
-    const qsizetype fim = t.indexOf(QStringLiteral("\r\n"));
-    return semControles(fim >= 0 ? t.left(fim) : t);
+    return row.value(i);
 }
 
 // A field's text on a built line, without the blanks around it.
@@ -693,10 +676,9 @@ std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, co
                  chave.valores());
     if (contribuinte.isEmpty()) return std::nullopt;
 
-    // The razão social is not cut at a line break; its CRs (and any other
-    // control character) become blanks so that the line stays one line.
+    // The razão social on one line, as every text of the files.
     const QString ib = QStringLiteral("IB");
-    QString razao = semBrancosNasPontas(semControles(contribuinte.text(QStringLiteral("dsRazaoSocial"))));
+    QString razao = semBrancosNasPontas(TextoEmUmaLinha(contribuinte.text(QStringLiteral("dsRazaoSocial"))));
     if (win1252::codificar(razao).size() > lc::kLarguraRazaoSocial)
         recusarLargura(ErroCampoLinha(ErroCampoLinha::Motivo::TextoLongo, "dsRazaoSocial", ib, lc::kLarguraRazaoSocial,
                                       razao),

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <string_view>
 
 namespace kvo {
@@ -22,6 +23,14 @@ constexpr const char* kResponsaveis = "\"Declaração\" (botão \"Responsáveis 
 constexpr const char* kObservacao = "\"Observação\" (botão \"Observações\" da janela \"Declaração\")";
 constexpr const char* kServico = "\"Declaração\" (botão \"Serviço\")";
 constexpr const char* kCadastroPrestador = "\"Cadastro de Prestador\"";
+constexpr const char* kServicosTomados = "\"Declaração\" (botão \"Serviços Tomados\")";
+constexpr const char* kNotasEmitidas = "\"Declaração\" (botão \"Notas Emitidas\")";
+constexpr const char* kCuponsEmitidos = "\"Declaração\" (botão \"Cupons Emitidos\")";
+
+constexpr TipoControle kOpcoes = TipoControle::Opcoes;
+constexpr TipoControle kLista = TipoControle::Lista;
+constexpr TipoControle kMarca = TipoControle::Marca;
+constexpr TipoControle kColuna = TipoControle::Coluna;
 
 // The boxes as their windows caption them.
 constexpr Entrada kCaixas[] = {
@@ -38,6 +47,7 @@ constexpr Entrada kCaixas[] = {
     {1, "nuEndereco", {kDeclaracaoContribuinte, nullptr, "Número"}},
     {1, "dsEmail", {kDeclaracaoContribuinte, nullptr, "E-mail"}},
     {1, "dthabilitadoNFS", {kDeclaracaoContribuinte, nullptr, "Habilitação NFS-e:"}},
+    {1, "stTipoServicoPrestado", {kCadastroContribuinte, nullptr, "Tipo de Serviço Prestado", kLista}},
 
     {3, "nuCRCBase", {kCadastroContador, "CRC", "Número"}},
     {3, "nuCRCDigito", {kCadastroContador, "CRC", "Número"}},
@@ -73,6 +83,16 @@ constexpr Entrada kCaixas[] = {
     {4, "nuCPFDigitoResponsavel", {kResponsaveis, "Representante Legal", "CPF"}},
     {4, "dsEmailResp", {kResponsaveis, "Representante Legal", "E-mail"}},
     {4, "dsObservacao", {kObservacao, nullptr, "Observação"}},
+    {4, "cdQualificacao", {kResponsaveis, "Representante Legal", "Qualificação", kLista}},
+    {4, "flEndDiferenteAntResp",
+     {kResponsaveis, "Representante Legal", "Responsável pela Informação Diferente da Declaração Anterior", kMarca}},
+    {4, "stTipoServicoPrestado", {kDeclaracaoContribuinte, nullptr, "Tipo de Serviço Prestado", kLista}},
+    {4, "flRetificadora", {kDeclaracaoContribuinte, nullptr, "Declaração Retificadora ?", kOpcoes}},
+    {4, "flSemMovimento", {kDeclaracaoContribuinte, nullptr, "Declaração sem Movimento ?", kOpcoes}},
+    {4, "flEnderecoDiferenteDecAnterior",
+     {kDeclaracaoContribuinte, nullptr, "Endereço diferente da declaração anterior ?", kOpcoes}},
+    {4, "flOpcaoSimplesNacional", {kDeclaracaoContribuinte, nullptr, "Optante Simples Nacional ?", kOpcoes}},
+    {4, "flOpcaoNFS", {kDeclaracaoContribuinte, nullptr, "Optante NFS-e ?", kOpcoes}},
 
     {5, "nmRazaoSocialCliente", {kServico, nullptr, "Nome/Razão Social do Cliente"}},
     {5, "dsEndereco", {kServico, "Endereço da Obra/Serviço", "Rua,Avenida, Praça..."}},
@@ -93,6 +113,43 @@ constexpr Entrada kCaixas[] = {
 
     {6, "pcAliquotaISS", {kServico, nullptr, "(%) Alíquota"}},
 
+    {9, "dtEmissaoNFiscalRec", {kServicosTomados, nullptr, "Data de Emissão", kColuna}},
+    {9, "dtPagamentoNFiscalRec", {kServicosTomados, nullptr, "Data de Retenção", kColuna}},
+    {9, "cdTipoDocumento", {kServicosTomados, nullptr, "Espécie de Documento", kColuna}},
+    {9, "cdSerieNFiscalRec", {kServicosTomados, nullptr, "Série", kColuna}},
+    {9, "cdSubSerieNFiscalRec", {kServicosTomados, nullptr, "Sub Serie", kColuna}},
+    {9, "nuNotaFiscalRec", {kServicosTomados, nullptr, "Número", kColuna}},
+    {9, "vlServicoNFiscalRec", {kServicosTomados, nullptr, "Valor Total da Nota", kColuna}},
+    {9, "flISSRetidoNFiscalRec", {kServicosTomados, nullptr, "ISS Retido?", kColuna}},
+    {9, "FLPrestadorSimplesNacional", {kServicosTomados, nullptr, "Prestador Optante Simples Nacional ?", kColuna}},
+    {9, "pcAliquotaISS", {kServicosTomados, nullptr, "Aliquota (%)", kColuna}},
+    {9, "vlISSRetidoNFiscalRec", {kServicosTomados, nullptr, "Valor ISS Retido", kColuna}},
+    {9, "nuCNPJCPFBasePrestador", {kServicosTomados, nullptr, "CNPJ/CPF Prestador", kColuna}},
+    {9, "nuCNPJCPFFilialPrestador", {kServicosTomados, nullptr, "CNPJ/CPF Prestador", kColuna}},
+    {9, "nuCNPJCPFDigitoPrestador", {kServicosTomados, nullptr, "CNPJ/CPF Prestador", kColuna}},
+    {9, "flMunicipioPrestador", {kServicosTomados, nullptr, "Município do Prestador", kColuna}},
+
+    {10, "stSituacaoNotaFiscal", {kNotasEmitidas, nullptr, "Situação", kColuna}},
+    {10, "dtEmissaoNFiscalEmit", {kNotasEmitidas, nullptr, "Emissão", kColuna}},
+    {10, "cdSerieNFiscalEmit", {kNotasEmitidas, nullptr, "Série", kColuna}},
+    {10, "cdSubSerieNFiscalEmit", {kNotasEmitidas, nullptr, "Sub Série", kColuna}},
+    {10, "nuNotaFiscalEmit", {kNotasEmitidas, nullptr, "Número", kColuna}},
+    {10, "cdTipoDocumento", {kNotasEmitidas, nullptr, "Espécie de Documento", kColuna}},
+    {10, "vlServicoNFiscalEmit", {kNotasEmitidas, nullptr, "Valor Serviço", kColuna}},
+    {10, "pcAliquotaISS", {kNotasEmitidas, nullptr, "Alíquota (%)", kColuna}},
+    {10, "cdAtividade", {kNotasEmitidas, nullptr, "Atividade", kColuna}},
+    {10, "nuCNPJCPFBaseTomador", {kNotasEmitidas, nullptr, "CNPJ/CPF Tomador", kColuna}},
+    {10, "nuCNPJCPFFilialTomador", {kNotasEmitidas, nullptr, "CNPJ/CPF Tomador", kColuna}},
+    {10, "nuCNPJCPFDigitoTomador", {kNotasEmitidas, nullptr, "CNPJ/CPF Tomador", kColuna}},
+
+    {11, "nuMaquina", {kCuponsEmitidos, nullptr, "Nº Máquina", kColuna}},
+    {11, "dtReducaoZ", {kCuponsEmitidos, nullptr, "Data Redução Z", kColuna}},
+    {11, "nuContadorZ", {kCuponsEmitidos, nullptr, "Nº Contador Z", kColuna}},
+    {11, "nuInicial", {kCuponsEmitidos, nullptr, "Nº Inicial COO", kColuna}},
+    {11, "nuFinal", {kCuponsEmitidos, nullptr, "Nº Final COO", kColuna}},
+    {11, "vlBaseCalculoISSCupom", {kCuponsEmitidos, nullptr, "Base de Cálculo", kColuna}},
+    {11, "pcAliquotaISS", {kCuponsEmitidos, nullptr, "Alíquota (%)", kColuna}},
+
     {15, "dsRazaoSocialPrestador", {kCadastroPrestador, nullptr, "Nome / Razão Social"}},
     {15, "nuCNPJCPFBasePrestador", {kCadastroPrestador, nullptr, "CPF / CNPJ"}},
     {15, "nuCNPJCPFFilialPrestador", {kCadastroPrestador, nullptr, "CPF / CNPJ"}},
@@ -103,21 +160,41 @@ constexpr Entrada kCaixas[] = {
     {15, "dsMunicipioPrestador", {kCadastroPrestador, nullptr, "Município"}},
 };
 
-QString frase(const QStringList& caixas, const QString& janela) {
-    if (caixas.size() == 1)
-        return QStringLiteral(" Esse valor vem da caixa %1 da janela %2.").arg(caixas.first(), janela);
-    return QStringLiteral(" Esses valores vêm das caixas %1 e %2 da janela %3.")
-        .arg(caixas.mid(0, caixas.size() - 1).join(QStringLiteral(", ")), caixas.last(), janela);
-}
-
-// "UF" do quadro "Contador": the caption without its colon, and its frame
-// where it has one.
-QString caixaNomeada(const CaixaDigitada& c) {
+// The control as a sentence names it: "da caixa "UF" do quadro "Contador"",
+// "das opções "…"", "da coluna "…" da grade"; the caption without its colon.
+QString controleNomeado(const CaixaDigitada& c) {
     QString legenda = QString::fromUtf8(c.caixa);
     if (legenda.endsWith(QLatin1Char(':'))) legenda.chop(1);
-    QString t = QLatin1Char('"') + legenda + QLatin1Char('"');
+    QString t;
+    switch (c.tipo) {
+    case TipoControle::Caixa: t = QStringLiteral("da caixa "); break;
+    case TipoControle::Opcoes: t = QStringLiteral("das opções "); break;
+    case TipoControle::Lista: t = QStringLiteral("da lista "); break;
+    case TipoControle::Marca: t = QStringLiteral("da marca "); break;
+    case TipoControle::Coluna: t = QStringLiteral("da coluna "); break;
+    }
+    t += QLatin1Char('"') + legenda + QLatin1Char('"');
     if (c.quadro) t += QStringLiteral(" do quadro \"") + QString::fromUtf8(c.quadro) + QLatin1Char('"');
+    if (c.tipo == TipoControle::Coluna) t += QStringLiteral(" da grade");
     return t;
+}
+
+// The sentence of one or more controls of one window. Boxes alone are named
+// together ("das caixas "A" e "B""), any other mix each by its kind.
+QString frase(const QList<CaixaDigitada>& controles, const QString& janela) {
+    if (controles.size() == 1)
+        return QStringLiteral(" Esse valor vem %1 da janela %2.").arg(controleNomeado(controles.first()), janela);
+    const bool soCaixas = std::all_of(controles.begin(), controles.end(),
+                                      [](const CaixaDigitada& c) { return c.tipo == TipoControle::Caixa; });
+    QStringList nomes;
+    for (const CaixaDigitada& c : controles) {
+        QString n = controleNomeado(c);
+        if (soCaixas) n.remove(0, QStringLiteral("da caixa ").size());
+        nomes << n;
+    }
+    return QStringLiteral(" Esses valores vêm %1%2 e %3 da janela %4.")
+        .arg(soCaixas ? QStringLiteral("das caixas ") : QString(),
+             nomes.mid(0, nomes.size() - 1).join(QStringLiteral(", ")), nomes.last(), janela);
 }
 
 }  // namespace
@@ -130,14 +207,21 @@ std::optional<CaixaDigitada> CaixaDoCampo(int secao, const QString& coluna) {
     return std::nullopt;
 }
 
+std::vector<CampoCaixa> CaixasArquivoContribuinte() {
+    std::vector<CampoCaixa> r;
+    for (const Entrada& e : kCaixas) r.push_back({e.secao, e.coluna.data(), e.caixa});
+    return r;
+}
+
 QString OndeCorrigir(int secao, const QString& coluna) {
     const auto c = CaixaDoCampo(secao, coluna);
-    return c ? frase({caixaNomeada(*c)}, QString::fromUtf8(c->janela)) : QString();
+    return c ? frase({*c}, QString::fromUtf8(c->janela)) : QString();
 }
 
 QString OndeCorrigirNoTexto(int secao, const QString& texto) {
-    // The boxes in the order of the table, each once; the window of the first.
-    QStringList caixas;
+    // The controls in the order of the table, each once; the window of the first.
+    QList<CaixaDigitada> caixas;
+    QStringList nomes;
     const char* janela = nullptr;
     for (const Entrada& e : kCaixas) {
         if (e.secao != secao) continue;
@@ -146,8 +230,10 @@ QString OndeCorrigirNoTexto(int secao, const QString& texto) {
         if (!texto.contains(palavra)) continue;
         if (janela && QByteArrayView(janela) != QByteArrayView(e.caixa.janela)) continue;
         janela = e.caixa.janela;
-        const QString caixa = caixaNomeada(e.caixa);
-        if (!caixas.contains(caixa)) caixas << caixa;
+        const QString nome = controleNomeado(e.caixa);
+        if (nomes.contains(nome)) continue;
+        nomes << nome;
+        caixas << e.caixa;
     }
     return janela ? frase(caixas, QString::fromUtf8(janela)) : QString();
 }

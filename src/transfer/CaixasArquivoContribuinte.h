@@ -1,27 +1,48 @@
 #pragma once
-// Where the user typed the values of the taxpayer export file: for the
-// fields of the registry and declaration windows that a box fills, the
-// window and the box's caption, so that a refusal of the export can say
-// which box to mend rather than only the file's field name.
+// Where the user set the values of the taxpayer export file: for every
+// field of the registry and declaration windows that the user sets (a box,
+// a pair of Sim/Não options, a list, a check mark, a column of a grid), the
+// window and the control's caption, so that a refusal of the export can say
+// what to mend rather than only the file's field name.
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace kvo {
 
-struct CaixaDigitada {
-    const char* janela;  // the window, and the button of it that shows the box
-    const char* quadro;  // the caption of the frame around the box, or nullptr
-    const char* caixa;   // the box's caption
+// How the user sets the value.
+enum class TipoControle {
+    Caixa,   // a text box, captioned by a label or its frame
+    Opcoes,  // options (Sim/Não), captioned by their frame
+    Lista,   // a drop-down list, captioned by a label or its frame
+    Marca,   // a check box, by its own text
+    Coluna,  // a column of the window's grid, by its header
 };
+
+struct CaixaDigitada {
+    const char* janela;  // the window, and the button of it that shows the control
+    const char* quadro;  // the caption of the frame around the control, or nullptr
+    const char* caixa;   // the control's caption
+    TipoControle tipo = TipoControle::Caixa;
+};
+
+// Every entry of the table, for the test that finds each caption in its window.
+struct CampoCaixa {
+    int secao;
+    const char* coluna;
+    CaixaDigitada caixa;
+};
+std::vector<CampoCaixa> CaixasArquivoContribuinte();
 
 // The box of the field `coluna` of section `secao` (0 for the
 // identification line), or nothing for a field no box fills.
 std::optional<CaixaDigitada> CaixaDoCampo(int secao, const QString& coluna);
 
 // " Esse valor vem da caixa "…" [do quadro "…"] da janela …." for the
-// field, or "".
+// field (das opções "…", da lista "…", da marca "…", da coluna "…" da grade
+// for the other controls), or "".
 QString OndeCorrigir(int secao, const QString& coluna);
 
 // The same for every field of the section whose name the text mentions

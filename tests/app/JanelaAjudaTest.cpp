@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -130,6 +131,58 @@ TEST_F(JanelaAjudaTest, AjudaPedidaDeUmDialogoModalFicaSobreEle) {
     ASSERT_NE(janela, nullptr);
     EXPECT_EQ(janela->parentWidget(), principal.data());
     ASSERT_NO_FATAL_FAILURE(exibeTopico(janela->documento(), TopicoAjuda::NovaDeclaracao));
+}
+
+// Where the help window stands on a screen: centred over its owner, no
+// larger than the screen's free part and wholly inside it, whatever the
+// owner's place (a dialog low on the screen, one off its edge).
+TEST(PosicaoJanelaAjuda, DentroDaParteLivreDaTela) {
+    const QRect livre1366(0, 0, 1366, 740);  // a panel of 28 at the bottom
+    const QRect livre1024(0, 24, 1024, 744);  // a panel of 24 at the top
+    const QSize ajuda(788, 596);              // 780x560 and its frame
+    const struct {
+        const char* caso;
+        QRect livre;
+        QRect dono;
+        QSize tamanho;
+    } casos[] = {
+        {"no owner", livre1366, QRect(), ajuda},
+        {"owner in the middle", livre1366, QRect(383, 200, 600, 300), ajuda},
+        {"owner low on the screen", livre1366, QRect(383, 520, 600, 230), ajuda},
+        {"owner off the right edge", livre1366, QRect(1200, 100, 400, 300), ajuda},
+        {"owner above the panel", livre1024, QRect(100, 0, 300, 100), ajuda},
+        {"taller than the screen", livre1024, QRect(100, 300, 300, 100), QSize(900, 900)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QRect r = posicaoNaTela(c.tamanho, c.dono, c.livre);
+        EXPECT_TRUE(c.livre.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_EQ(r.size(), c.tamanho.boundedTo(c.livre.size()));
+        // Centred over the owner where the screen leaves room.
+        const QPoint centro = c.dono.isEmpty() ? c.livre.center() : c.dono.center();
+        QRect ideal(QPoint(0, 0), r.size());
+        ideal.moveCenter(centro);
+        if (c.livre.contains(ideal)) EXPECT_EQ(r, ideal);
+    }
+}
+
+// Opened from a dialog low on the screen (the backup restore), the help
+// window stands wholly inside the free part of that screen.
+TEST_F(JanelaAjudaTest, AjudaDeUmDialogoNoPeDaTelaFicaNaTela) {
+    QDialog dialogo(principal);
+    dialogo.setWindowModality(Qt::ApplicationModal);
+    dialogo.resize(400, 200);
+    const QRect livre = dialogo.screen()->availableGeometry();
+    dialogo.move(livre.left() + 100, livre.bottom() - 220);
+    dialogo.show();
+    ExibirAjuda(TopicoAjuda::RestaurarCopiaSeguranca);
+    frmAjuda* janela = janelaUnica();
+    ASSERT_NE(janela, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(livre.contains(janela->frameGeometry()))
+        << janela->frameGeometry().bottom() << " > " << livre.bottom();
+    EXPECT_GE(janela->width(), qMin(700, livre.width() - 20)) << "room for a page of text";
+    dialogo.close();
 }
 
 }  // namespace

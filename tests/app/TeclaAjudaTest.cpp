@@ -163,8 +163,8 @@ TEST_F(TeclaAjudaTest, NumCadastroOTopicoDaJanelaENaPrincipalOGeral) {
     }
 }
 
-// A modal dialog, running for real, has its own topic; one without a topic
-// of its own opens the general topic, and F1 presses none of its buttons.
+// A modal dialog, running for real, has its own topic (the declaration's
+// note too, which has no "Ajuda" button), and F1 presses none of its buttons.
 // Where the desktop has no viewer, the program's help window opens over the
 // dialog at the topic, as "Ajuda" does.
 TEST_F(TeclaAjudaTest, NumDialogoModalOTopicoDoDialogo) {
@@ -189,7 +189,8 @@ TEST_F(TeclaAjudaTest, NumDialogoModalOTopicoDoDialogo) {
     inserirDeclaracaoEditor(db(), 3, 2010, "SG");
     w = abrirEditor(3, 2010, totais);
     noDialogoModal([this] { clicar(w, "cmdObservacao"); }, [this](QDialog& d) {
-        EXPECT_EQ(f1(controle(&d, "txtObservacao")), ancora(TopicoAjuda::Topicos));
+        EXPECT_EQ(f1(controle(&d, "txtObservacao")), ancora(TopicoAjuda::Observacao));
+        EXPECT_EQ(f1(controle(&d, "cmdLimpar")), ancora(TopicoAjuda::Observacao));
         EXPECT_TRUE(d.isVisible()) << "F1 closed the dialog";
     });
 }

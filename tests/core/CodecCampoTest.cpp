@@ -43,8 +43,12 @@ TEST(CodecCampo, Escrita) {
     const Caso casos[] = {
         {QStringLiteral("ab"), "A", 6, QStringLiteral("    ab")},
         {QStringLiteral(" ab "), "A", 6, QStringLiteral("    ab")},
-        {QStringLiteral(" um \r\ndois"), "A", 6, QStringLiteral("    um")},
-        {QStringLiteral("a\rb"), "A", 4, QStringLiteral(" a\rb")},  // a lone CR stays
+        // Each line break and tab is one blank and the text goes on: a record never breaks in two.
+        {QStringLiteral(" um \r\ndois"), "A", 9, QStringLiteral(" um  dois")},
+        {QStringLiteral("a\rb"), "A", 4, QStringLiteral(" a b")},
+        {QStringLiteral("a\nb\tc"), "A", 6, QStringLiteral(" a b c")},
+        {QStringLiteral("a\n\rb"), "A", 4, QStringLiteral("a  b")},
+        {QStringLiteral("um\r\n"), "A", 4, QStringLiteral("  um")},
         {QVariant(), "A", 6, QStringLiteral("      ")},
         {QStringLiteral(""), "A", 6, QStringLiteral("      ")},
         {QStringLiteral("ção"), "A", 5, QStringLiteral("  ção")},  // one byte per letter

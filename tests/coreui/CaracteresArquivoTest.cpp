@@ -233,6 +233,57 @@ TEST(CaracteresArquivo, QuebrasComoBrancosETextoComposto) {
             }
 }
 
+// A text pasted decomposed near a box's length is composed first and the
+// box's length applies to the composed text: 90 "A" and " Ação" twice in
+// NFD (14 characters, 10 composed) fill a box of 100 exactly, by every way
+// in (the keys, the menu, a drop at the start, an input method).
+TEST(CaracteresArquivo, ColagemDecompostaCompoeAntesDoTamanho) {
+    const QString decomposta = QStringLiteral(" Ac\u0327a\u0303o Ac\u0327a\u0303o");
+    const QString composta = QStringLiteral(" A\u00E7\u00E3o A\u00E7\u00E3o");
+    const QString inicio(90, QLatin1Char('A'));
+    enum class Via { Teclas, Menu, Soltar, Compor };
+    const struct {
+        const char* nome;
+        Via via;
+        QString esperado;
+    } casos[] = {
+        {"keys", Via::Teclas, inicio + composta},
+        {"menu", Via::Menu, inicio + composta},
+        {"drop at the start", Via::Soltar, composta + inicio},
+        {"input method", Via::Compor, inicio + composta},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Janela j;
+        j.linha->setMaxLength(100);
+        digitarTexto(j.linha, inicio);
+        ASSERT_EQ(j.linha->text(), inicio);
+        switch (c.via) {
+        case Via::Teclas: colarTexto(j.linha, decomposta); break;
+        case Via::Soltar: ASSERT_TRUE(soltarTexto(j.linha, decomposta)); break;
+        case Via::Compor: comporTexto(j.linha, decomposta); break;
+        case Via::Menu: {
+            QApplication::clipboard()->setText(decomposta);
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), j.linha->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(j.linha, &menu);
+            auto* aberto = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(aberto, nullptr);
+            QAction* colar = aberto->findChild<QAction*>(QStringLiteral("edit-paste"));
+            ASSERT_NE(colar, nullptr);
+            colar->trigger();
+            aberto->close();
+            break;
+        }
+        }
+        EXPECT_EQ(j.linha->text(), c.esperado);
+        // Past the length the composed text is what is cut.
+        j.linha->setText(inicio + QStringLiteral("AAAA"));
+        j.linha->end(false);
+        colarTexto(j.linha, decomposta);
+        EXPECT_EQ(j.linha->text(), inicio + QStringLiteral("AAAA") + composta.left(6));
+    }
+}
+
 // A one-line multi-line box never gets a line break from the keyboard; the
 // others do. Its menu's "Colar" pastes a paragraph on one line, and the tip
 // names a character that cannot be seen by its code.

@@ -9,6 +9,7 @@
 #include "support/JanelaTeste.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
+#include "support/TextoDigitado.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
+#include <QToolTip>
 
 namespace kvo {
 namespace {
@@ -153,8 +155,8 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, ResponsaveisComContadorDoSeletor) {
 
 // The accountant's state takes the form its files carry: letters typed or
 // pasted in lower case go in as capitals, anything but a letter does not go
-// in. A state stored in lower case is shown in capitals and stays as stored
-// until the area is saved.
+// in, and the box's tip says what it takes. A state stored in lower case is
+// shown in capitals and stays as stored until the area is saved.
 TEST_F(AreasResponsaveisMovimentoEditorTest, UFDoContadorEmMaiusculas) {
     abrir("SG", {{"nuCRCBase", 12345}, {"nuCRCDigito", 7}, {"sgUFCRC", "ba"}});
     clicar(w, "cmdResponsaveis");
@@ -167,23 +169,30 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, UFDoContadorEmMaiusculas) {
         const char* entrada;
         bool colar;
         const char* depois;
+        const char* recusado;  // the character the tip names; none: no tip
     } casos[] = {
-        {"", "se", false, "SE"},
-        {"", "Rj", false, "RJ"},
-        {"", "pe", true, "PE"},
-        {"PE", "1a", true, "PE"},  // a paste that holds a digit is refused whole
-        {"", "m.", false, "M"},    // the letter goes in, the dot does not
+        {"", "se", false, "SE", nullptr},
+        {"", "Rj", false, "RJ", nullptr},
+        {"", "pe", true, "PE", nullptr},
+        {"PE", "1a", true, "PE", "1"},  // a paste that holds a digit is refused whole
+        {"", "m.", false, "M", "."},    // the letter goes in, the dot does not
     };
     for (const auto& c : casos) {
         uf->setText(QString::fromLatin1(c.antes));
+        QToolTip::showText(uf->mapToGlobal(QPoint()), QStringLiteral("outra dica"), uf);
         uf->setFocus();
         uf->selectAll();
         if (c.colar)
-            uf->insert(QString::fromLatin1(c.entrada));
+            colarTexto(uf, QString::fromLatin1(c.entrada));
         else
             QTest::keyClicks(uf, QString::fromLatin1(c.entrada));
         EXPECT_EQ(uf->text(), c.depois) << c.entrada;
+        EXPECT_EQ(QToolTip::text(), c.recusado ? QStringLiteral("A UF tem somente letras, de A a Z: \"%1\" não entra.")
+                                                     .arg(QLatin1String(c.recusado))
+                                               : QStringLiteral("outra dica"))
+            << c.entrada;
     }
+    QToolTip::hideText();
     uf->clear();
     QTest::keyClicks(uf, "ba");
     digitar(w, "txtCPF", "52998224725");

@@ -144,6 +144,30 @@ TEST_F(NotasRecebidasCuponsGradeTest, ServicoTomadoDigitadoGravadoERecusado) {
     EXPECT_EQ(contar("NotaFiscalRecebida"), 2);
 }
 
+// A row refused after the rules copied the emission into the retention
+// stays in edit with that date shown as dates are typed, in the cell and in
+// its editor, not in the stored form.
+TEST_F(NotasRecebidasCuponsGradeTest, DataCopiadaNaLinhaEmEdicaoComoSeDigita) {
+    abrir("SG");
+    GradeDesvinculada* g = gradeDe("cmdNotasRecebidas", "tdbNotaFiscalRecebida");
+    DriverGrade d(*g);
+    prestadores.numeros << "11444777000161";
+    clicar(w, "cmdInserir");
+    QStringList semOptante = kRecebida;
+    semOptante[R::PrestadorSimples] = "";
+    ASSERT_TRUE(d.digitarLinhaNova(semOptante));
+    msgs.expect("Campo Prestador Optante do Simples Nacional? é de preenchimento obrigatório.");
+    clicar(w, "cmdConfirmar");
+    msgs.verify();
+    EXPECT_EQ(contar("NotaFiscalRecebida"), 0);
+    const int nova = g->linhaNova();
+    EXPECT_TRUE(g->edicaoNova());
+    for (int c : {R::Emissao, R::Retencao}) {
+        EXPECT_EQ(d.texto(nova, c), "15/03/2010") << c;
+        EXPECT_EQ(g->data(g->index(nova, c), Qt::EditRole).toString(), "15/03/2010") << c;
+    }
+}
+
 TEST_F(NotasRecebidasCuponsGradeTest, RetidoTravaColunasEPrestadorPreencheMunicipio) {
     abrir("SG");
     GradeDesvinculada* g = gradeDe("cmdNotasRecebidas", "tdbNotaFiscalRecebida");

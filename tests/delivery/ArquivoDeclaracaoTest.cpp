@@ -119,7 +119,7 @@ protected:
                 "L" "00001234" "05" "BA" + Z("100000", 18) + Z("5000", 15) + B(18) + B(15) + B(15) +
                     Z("150050", 15) + B(15) + B(15) + B(15) + B(15) + Z("7700", 15) + B(15) + "N" "S" +
                     R(QStringLiteral("José"), 40) + B(11) + "03" "N" "SG" + B(1 + 1 + 50 + 28 + 50 + 30 + 9) +
-                    "123456789" " 9" + B(1 + 50) + "S" "N" + R("Linha1", 255)};
+                    "123456789" " 9" + B(1 + 50) + "S" "N" + R("Linha1 Linha2", 255)};
     }
     static QString contadorH04() {
         return "L" "00001234" "05" "BA" "F" + R(QStringLiteral("João Contador"), 100) + R("Rua A", 50) + B(28) +
@@ -278,7 +278,7 @@ TEST_F(ArquivoDeclaracaoTest, DeclaracaoDeConstrucao) {
             R(QStringLiteral("Observação"), 100) + B(42),
         "L" + B(20) + Z("1002", 10) + "06" "C" + B(15 + 4 + 15 + 7) + Z("0", 15) + B(9 + 10 + 5 + 5 + 10 + 2 + 9 + 20 + 100 + 42),
         "H1300002",
-        "L" "2023" "12" "008" + Z("10000", 15) + Z("5050", 15) + R("Linha1", 100),
+        "L" "2023" "12" "008" + Z("10000", 15) + Z("5050", 15) + R("Linha1 Linha2", 100),
         "L" "2023" "11" "008" + Z("2000", 15) + Z("1000", 15) + B(100),
         "F00024",
     };
@@ -697,8 +697,8 @@ class CaracteresArquivoDeclaracaoTest : public ArquivoDeclaracaoTest {};
 // names the declaration, the row by what the user knows it by (the
 // document's number and provider, the service), its record and field, the
 // character (by its code where it cannot be seen) and the stored text, and
-// nothing is written or marked. What the code page has goes as its own byte,
-// and a character the codec never writes (past a line break) stops nothing.
+// nothing is written or marked. What the code page has goes as its own byte;
+// a character past a line break is written too, so it is judged as well.
 TEST_F(CaracteresArquivoDeclaracaoTest, TextoQueOArquivoNaoLevaEhRecusado) {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
     const QString agua = QStringLiteral("\u00C3\u0081GUA LTDA");  // a UTF-8 "Á" read byte by byte
@@ -741,9 +741,13 @@ TEST_F(CaracteresArquivoDeclaracaoTest, TextoQueOArquivoNaoLevaEhRecusado) {
          inicio + QStringLiteral("o serviço 8 - Obra Ő (registro H05) tem no campo dsServico o caractere \"Ő\", que "
                                  "o arquivo não pode gravar: \"Obra Ő\".")},
         {"carregaveis", "UPDATE Contribuinte SET nmFantasia = ?", QStringLiteral("ç ã º € Œ"), QString()},
-        {"depois do fim da linha", "UPDATE Declaracao SET dsObservacao = ?", QStringLiteral("Linha1\r\nŐ"),
-         QString()},
+        {"depois de um CR LF", "UPDATE Declaracao SET dsObservacao = ?", QStringLiteral("Linha1\r\nŐ"),
+         inicio + QStringLiteral("a declaração (registro H03) tem no campo dsObservacao o caractere \"Ő\", que o "
+                                 "arquivo não pode gravar: \"Linha1 Ő\".")},
         {"depois de um LF", "UPDATE NotaFiscalEmitida SET dsOutroMotivo = ?", QStringLiteral("Linha1\n\u0081"),
+         inicio + QStringLiteral("a nota fiscal emitida nº 1 (registro H10) tem no campo dsOutroMotivo o caractere "
+                                 "U+0081, que o arquivo não pode gravar: \"Linha1 <U+0081>\".")},
+        {"linhas carregaveis", "UPDATE Declaracao SET dsObservacao = ?", QStringLiteral("Linha1\r\nLinha2"),
          QString()},
     };
     inserirSG();
@@ -765,7 +769,7 @@ TEST_F(CaracteresArquivoDeclaracaoTest, TextoQueOArquivoNaoLevaEhRecusado) {
             const QByteArray gravado = lerArquivo(gravar(kSG, 2024, 3, 7));
             EXPECT_FALSE(gravado.contains('?'));
             if (c.valor.startsWith(QLatin1Char('L')))
-                EXPECT_TRUE(gravado.contains(" Linha1\r\n")) << "the text up to its line break";
+                EXPECT_TRUE(gravado.contains(" Linha1 Linha2\r\n")) << "the line break a blank, the text kept";
             else
                 EXPECT_TRUE(gravado.contains("\xE7 \xE3 \xBA \x80 \x8C")) << "each character as its own byte";
             QFile::remove(saida + QStringLiteral("/12345600107_032024.kvo"));
@@ -782,9 +786,10 @@ TEST_F(CaracteresArquivoDeclaracaoTest, TextoQueOArquivoNaoLevaEhRecusado) {
 }
 
 // A line break or a tab stored in a text (pasted before the boxes took them
-// as blanks, or brought by an import) never breaks a record in two: a break
-// of any form ends the text, as the codec ends it at CR LF, and a tab is a
-// blank; a letter stored decomposed goes as the code page's one character.
+// as blanks, or brought by an import) never breaks a record in two and loses
+// nothing: a break of any form (CR LF, CR, LF) and a tab are each one blank
+// and the text goes on; a letter stored decomposed goes as the code page's
+// one character.
 // The declaration's own record by its exact bytes; a document's
 // record (written from the streaming row) as the same file whose text was
 // stored as it is written.
@@ -794,13 +799,14 @@ TEST_F(CaracteresArquivoDeclaracaoTest, QuebrasETabulacoesNaoPartemORegistro) {
         QString guardado;
         QString escrito;
     } casos[] = {
-        {"LF", QStringLiteral("Primeira linha\nSegunda"), QStringLiteral("Primeira linha")},
-        {"CR", QStringLiteral("Primeira linha\rSegunda"), QStringLiteral("Primeira linha")},
-        {"CR LF", QStringLiteral("Primeira linha\r\nSegunda"), QStringLiteral("Primeira linha")},
-        {"LF CR", QStringLiteral("Primeira\n\rSegunda"), QStringLiteral("Primeira")},
+        {"LF", QStringLiteral("Primeira linha\nSegunda"), QStringLiteral("Primeira linha Segunda")},
+        {"CR", QStringLiteral("Primeira linha\rSegunda"), QStringLiteral("Primeira linha Segunda")},
+        {"CR LF", QStringLiteral("Primeira linha\r\nSegunda"), QStringLiteral("Primeira linha Segunda")},
+        {"LF CR", QStringLiteral("Primeira\n\rSegunda"), QStringLiteral("Primeira  Segunda")},
+        {"complemento", QStringLiteral("Bloco A\nSala 3"), QStringLiteral("Bloco A Sala 3")},
         {"TAB", QStringLiteral("Coluna\tOutra"), QStringLiteral("Coluna Outra")},
         {"TAB nas pontas", QStringLiteral("\tRecuo\t"), QStringLiteral("Recuo")},
-        {"TAB e LF", QStringLiteral("A\tB\nC\tD"), QStringLiteral("A B")},
+        {"TAB e LF", QStringLiteral("A\tB\nC\tD"), QStringLiteral("A B C D")},
         {"outro controle", QStringLiteral("A\x0B\x7F" "B"), QStringLiteral("A  B")},
         {"letras decompostas", QStringLiteral("Ac\u0327a\u0303o\tok"), QStringLiteral("Ação ok")},
     };

@@ -35,8 +35,15 @@ TEST_F(ContadoresTest, ValidacaoNaOrdemComAsMensagens) {
         std::function<void(CamposContador&)> mudar;
         QString mensagem;
     } casos[] = {
-        {[](CamposContador& c) { c.nome = " "; }, "Campo Nome / Razão Social é de preenchimento obrigatório."},
-        {[](CamposContador& c) { c.cpfcnpj.clear(); }, "Campo CPF / CNPJ é de preenchimento obrigatório."},
+        // The name and the number by the captions the window shows for the person type.
+        {[](CamposContador& c) { c.nome = " "; }, "Campo Nome é de preenchimento obrigatório."},
+        {[](CamposContador& c) { c.nome = " "; c.pessoaFisica = false; }, "Campo Razão Social é de preenchimento obrigatório."},
+        {[](CamposContador& c) { c.nome = " "; c.tipoPessoaEscolhido = false; },
+         "Campo Nome / Razão Social é de preenchimento obrigatório."},
+        {[](CamposContador& c) { c.cpfcnpj.clear(); }, "Campo CPF é de preenchimento obrigatório."},
+        {[](CamposContador& c) { c.cpfcnpj.clear(); c.pessoaFisica = false; }, "Campo CNPJ é de preenchimento obrigatório."},
+        {[](CamposContador& c) { c.cpfcnpj.clear(); c.tipoPessoaEscolhido = false; },
+         "Campo CPF / CNPJ é de preenchimento obrigatório."},
         {[](CamposContador& c) { c.cpfcnpj = "11144477734"; }, "CPF/CNPJ inválido."},
         {[](CamposContador& c) { c.cpfcnpj = "11222333000181"; },
          "O número informado é um CNPJ. Para Pessoa Física informe um CPF."},

@@ -30,9 +30,18 @@ TEST_F(PrestadoresTest, ValidacaoNaOrdemComAsMensagens) {
         bool inserindo;
         QString mensagem;
     } casos[] = {
+        // The name and the number by the captions the window shows for the person type.
         {{true, QStringLiteral("  "), kCPF, {}, M::Nenhum}, true,
+         QStringLiteral("Campo Nome é de preenchimento obrigatório.")},
+        {{false, QStringLiteral("  "), kCNPJ, {}, M::Nenhum}, true,
+         QStringLiteral("Campo Razão Social é de preenchimento obrigatório.")},
+        {{true, QStringLiteral("  "), kCPF, {}, M::Nenhum, false}, true,
          QStringLiteral("Campo Nome / Razão Social é de preenchimento obrigatório.")},
         {{true, QStringLiteral("Ana"), QStringLiteral(" "), {}, M::Nenhum}, true,
+         QStringLiteral("Campo CPF é de preenchimento obrigatório.")},
+        {{false, QStringLiteral("Firma"), QStringLiteral(" "), {}, M::Nenhum}, true,
+         QStringLiteral("Campo CNPJ é de preenchimento obrigatório.")},
+        {{false, QStringLiteral("Firma"), QStringLiteral(" "), {}, M::Nenhum, false}, true,
          QStringLiteral("Campo CPF / CNPJ é de preenchimento obrigatório.")},
         {{true, QStringLiteral("Ana"), QStringLiteral("111.444.777-34"), {}, M::Nenhum}, true,
          QStringLiteral("CPF/CNPJ inválido.")},

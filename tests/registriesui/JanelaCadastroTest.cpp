@@ -187,7 +187,7 @@ TEST_F(JanelaCadastroTest, MoverComEdicaoPendentePergunta) {
     // Yes with invalid data: the validation's message, and no move.
     substituir(janela.get(), "txtNomePrestador", " ");
     msgs.expect(pergunta, Resposta::Sim);
-    msgs.expect("Campo Nome / Razão Social é de preenchimento obrigatório.");
+    msgs.expect("Campo Nome é de preenchimento obrigatório.");
     janela->MoverRegistro("PRO");
     EXPECT_EQ(janela->posicaoAtual(), 0);
     EXPECT_EQ(janela->ContextoEdicao(), "CONFIRMACAO");

@@ -72,9 +72,13 @@ TEST_F(frmCadPrestadorTest, MensagensDeRecusa) {
         const char* municipio;
         const char* inm;
         const char* mensagem;
+        const char* quadro = nullptr;  // the frame whose caption the message names, as the window shows it
     } casos[] = {
-        {0, "", "11144477735", "", "", "Campo Nome / Razão Social é de preenchimento obrigatório."},
-        {0, "Ana", "", "", "", "Campo CPF / CNPJ é de preenchimento obrigatório."},
+        // The empty name and number by the captions the window shows for the person type chosen.
+        {0, "", "11144477735", "", "", "Campo Nome é de preenchimento obrigatório.", "fraNomeRazaoSocial"},
+        {1, "", "12345678000195", "", "", "Campo Razão Social é de preenchimento obrigatório.", "fraNomeRazaoSocial"},
+        {0, "Ana", "", "", "", "Campo CPF é de preenchimento obrigatório.", "fraCPFCNPJ"},
+        {1, "Firma", "", "", "", "Campo CNPJ é de preenchimento obrigatório.", "fraCPFCNPJ"},
         {0, "Ana", "11144477734", "", "", "CPF/CNPJ inválido."},
         {0, "Ana", "11222333000181", "", "", "O número informado é um CNPJ. Para Pessoa Física informe um CPF."},
         {1, "Firma", "12345678000195", "Orvalina", "",
@@ -87,6 +91,9 @@ TEST_F(frmCadPrestadorTest, MensagensDeRecusa) {
         novo(c.tipo, c.nome, c.numero, c.municipio, c.inm);
         msgs.expect(QString::fromUtf8(c.mensagem));
         clicar(w.get(), "cmdConfirmar");
+        if (c.quadro)
+            EXPECT_EQ(QString::fromUtf8(c.mensagem), QStringLiteral("Campo %1 é de preenchimento obrigatório.")
+                                                          .arg(controle<QGroupBox>(w.get(), c.quadro)->title()));
         EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
         EXPECT_EQ(w->ContextoEdicao(), "CONFIRMACAO") << c.mensagem;
         EXPECT_TRUE(w->inserindo());

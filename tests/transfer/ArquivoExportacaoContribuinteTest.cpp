@@ -137,7 +137,7 @@ TEST_F(ArquivoExportacaoTest, ContribuinteSemDeclaracaoNemAtividadeQuatroLinhas)
 }
 
 // One row in every section H02 to H15, Nulls, negative amounts, a CR LF
-// that cuts a text, and a service that only an invoice names.
+// that is a blank in a text, and a service that only an invoice names.
 TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
     preencherContribuinteCompleto(db(), kA);
     const auto caminho = exportar(kA);
@@ -190,7 +190,7 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
         "L" "N" + B(15) + "000000000200000" "000000000000000" + B(30) + "000000000200000" "0500" + B(9) + "2024" "01"
             "000000000000000" + B(30) + "000000001" " " "4120400" "N",
         "H1300001",
-        "L" "2023" "12" "008" "000000000010000" "000000000005050" "2024" "01" + R("Linha1", 100),
+        "L" "2023" "12" "008" "000000000010000" "000000000005050" "2024" "01" + R("Linha1 Linha2", 100),
         "H1400001",
         "L" "2024" "01" "000000003" "000000000014784",
         "H1500002",
@@ -204,19 +204,20 @@ TEST_F(ArquivoExportacaoTest, UmaLinhaEmCadaSecao) {
     EXPECT_EQ(lerBytes(*caminho), arquivo(linhas));
 }
 
-TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
+TEST_F(ArquivoExportacaoTest, CadaQuebraDeLinhaETabulacaoViramUmBrancoEOTextoSegue) {
     inserirContribuinte(db(), kA, QStringLiteral("Razão\rcom\r\nquebra"), 70);
     const struct {
         const char* valor;
         QString campo;
     } casos[] = {
         {"abc\rdef", R("abc def", 100)},
-        {"abc\r\ndef", R("abc", 100)},
-        {"abc\r\r\ndef", R("abc", 100)},  // the lone CR, a blank, is trimmed off
+        {"OBRA 1\r\nOBRA 2", R("OBRA 1 OBRA 2", 100)},  // CR LF is one line break: one blank
+        {"abc\r\r\ndef", R("abc  def", 100)},
         {"abc\ndef\tghi", R("abc def ghi", 100)},  // a reader refuses control characters
         {"  \r  abc \r", R("abc", 100)},
         {"\tabc\n", R("abc", 100)},            // a tab and a lone LF at the ends: blanks, trimmed
-        {"a\nb\r\nc", R("a b", 100)},         // a lone LF before the CR LF that ends the text
+        {"a\nb\r\nc", R("a b c", 100)},
+        {"\n\r", R("", 100)},                  // LF then CR: two breaks, both blanks, trimmed
         {"a\x01" "b\x1f\x7f" "c", R("a b  c", 100)},  // every other control character too
     };
     for (const auto& c : casos) {
@@ -226,8 +227,8 @@ TEST_F(ArquivoExportacaoTest, CRSoltoViraBrancoECRLFCortaOTexto) {
         const QByteArray bytes = lerBytes(*caminho);
         const QStringList linhas = win1252::separarLinhas(bytes);
         ASSERT_EQ(linhas.size(), 4) << c.valor;
-        // The razão social is not cut: its CRs and LFs are blanks.
-        EXPECT_EQ(linhas[0].mid(27, 100), R(QStringLiteral("Razão com  quebra"), 100));
+        // The razão social by the same rule.
+        EXPECT_EQ(linhas[0].mid(27, 100), R(QStringLiteral("Razão com quebra"), 100));
         EXPECT_EQ(linhas[2].mid(12, 100), c.campo) << c.valor;
     }
 }
@@ -599,11 +600,10 @@ private:
     std::mt19937 m_rng;
 };
 
-// What a text field holds: cut before a CR LF, lone CRs, LFs and tabs as
-// blanks, blanks at both ends trimmed.
+// What a text field holds: each line break (CR LF, CR, LF) and tab as one
+// blank, blanks at both ends trimmed.
 QString textoEsperado(QString s) {
-    const int corte = s.indexOf(QStringLiteral("\r\n"));
-    if (corte >= 0) s.truncate(corte);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     // Other control characters too: a reader refuses them.
     s.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
@@ -682,7 +682,7 @@ TEST_F(ArquivoExportacaoTest, PropriedadeSobreDadosAleatorios) {
         auto linha = [&](int i) { return win1252::decodificar(linhas[i]); };
         ASSERT_EQ(linha(0).size(), lc::kComprimentoIdentificacao);
         EXPECT_EQ(linha(0).mid(27, 100),
-                  R(textoEsperado(contribuinte.value("dsRazaoSocial").toString().replace('\r', ' ')), 100));
+                  R(textoEsperado(contribuinte.value("dsRazaoSocial").toString()), 100));
         int i = 1, secaoAnterior = 0;
         while (i < linhas.size() - 1) {
             const QString cabecalho = linha(i);

@@ -105,7 +105,8 @@ TEST_F(ExportacaoConferidaTest, AWidthRefusalNamesTheRowAndTheValue) {
                         "\"Cadastro de Prestador\".")},
         {"UPDATE NotaFiscalRecebida SET pcAliquotaISS = ?", 150,
          QStringLiteral("O valor \"150\" do campo pcAliquotaISS (registro H09, linha 1 da seção, nota 77, declaração "
-                        "01/2024) não cabe em 4 posições.")},
+                        "01/2024) não cabe em 4 posições. Esse valor vem da coluna \"Aliquota (%)\" da grade da "
+                        "janela \"Declaração\" (botão \"Serviços Tomados\").")},
         {"UPDATE ServicoPrestado SET pcAliquotaISS = ? WHERE sqServico = 7", 100.5,
          QStringLiteral("O valor \"100,5\" do campo pcAliquotaISS (registro H05, serviço 7 - Obra) não cabe em 4 "
                         "posições. Esse valor vem da caixa \"(%) Alíquota\" da janela \"Declaração\" (botão "
@@ -159,6 +160,42 @@ TEST_F(ExportacaoConferidaTest, AMovementOfNoServiceAbove5PercentTravels) {
     msgs.tolerate(Resposta::Sim);
     ASSERT_TRUE(ImportarContribuinte(*caminho, QString()));
     EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM MovimentoEconomico WHERE sqServico IS NULL").toDouble(), 34.56);
+}
+
+// Every field the user sets names where to mend it, not only the text
+// boxes: the Sim/Não options, a list, a check mark, a grid's column.
+TEST_F(ExportacaoConferidaTest, ARefusalNamesTheOptionsListOrColumnTheUserSet) {
+    const QString contribuinte = QStringLiteral(" da janela \"Declaração\" (botão \"Contribuinte\").");
+    const struct {
+        const char* sql;
+        QString fim;  // how the refusal ends
+    } casos[] = {
+        {"UPDATE Declaracao SET flEnderecoDiferenteDecAnterior = 'X' WHERE mmRef = 1",
+         QStringLiteral(" Esse valor vem das opções \"Endereço diferente da declaração anterior ?\"") + contribuinte},
+        {"UPDATE Declaracao SET flRetificadora = 'X' WHERE mmRef = 1",
+         QStringLiteral(" Esse valor vem das opções \"Declaração Retificadora ?\"") + contribuinte},
+        {"UPDATE Declaracao SET flSemMovimento = 'X' WHERE mmRef = 1",
+         QStringLiteral(" Esse valor vem das opções \"Declaração sem Movimento ?\"") + contribuinte},
+        {"UPDATE Declaracao SET flEndDiferenteAntResp = 'X' WHERE mmRef = 1",
+         QStringLiteral(" Esse valor vem da marca \"Responsável pela Informação Diferente da Declaração Anterior\" do "
+                        "quadro \"Representante Legal\" da janela \"Declaração\" (botão \"Responsáveis pela "
+                        "Declaração\").")},
+        {"UPDATE NotaFiscalRecebida SET flISSRetidoNFiscalRec = 'X'",
+         QStringLiteral(" Esse valor vem da coluna \"ISS Retido?\" da grade da janela \"Declaração\" (botão "
+                        "\"Serviços Tomados\").")},
+        {"UPDATE CupomEmitido SET pcAliquotaISS = 150",
+         QStringLiteral(" Esse valor vem da coluna \"Alíquota (%)\" da grade da janela \"Declaração\" (botão "
+                        "\"Cupons Emitidos\").")},
+    };
+    int i = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        origem = abrirOutroBanco(QStringLiteral("controle%1.mdb").arg(++i));
+        preencherContribuinteCompleto(*origem, kA);
+        origem->execute(QLatin1String(c.sql));
+        const QString texto = recusa(*origem);
+        EXPECT_TRUE(texto.endsWith(c.fim)) << texto.toStdString();
+    }
 }
 
 // Names pasted from a web page or a PDF: a capital accented letter before

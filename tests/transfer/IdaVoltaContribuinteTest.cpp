@@ -257,7 +257,8 @@ TEST_F(IdaVoltaContribuinteTest, ARowTheImportWouldRefuseStopsTheExport) {
          QStringLiteral("O valor \"F\" do campo stTipoPessoa (registro H01)") + importacao + QStringLiteral("deve ser J ou O.")},
         {"UPDATE Declaracao SET stTipoServicoPrestado = ? WHERE mmRef = 1", QStringLiteral("pp"),
          QStringLiteral("O valor \"pp\" do campo stTipoServicoPrestado (registro H04, linha 1 da seção, declaração 01/2024)") +
-             importacao + QStringLiteral("deve ser SG, CC, PP, AD, ED, NP ou SU.")},
+             importacao + QStringLiteral("deve ser SG, CC, PP, AD, ED, NP ou SU. Esse valor vem da lista \"Tipo de "
+                                         "Serviço Prestado\" da janela \"Declaração\" (botão \"Contribuinte\").")},
         {"UPDATE Prestador SET dsMunicipioPrestador = ? WHERE dsRazaoSocialPrestador = 'Sub Filial Outra'",
          QStringLiteral("O"),
          QStringLiteral("O valor \"O\" do campo dsMunicipioPrestador (registro H15, linha 2 da seção, prestador Sub "
@@ -375,9 +376,9 @@ TEST_F(IdaVoltaContribuinteTest, AnOperationOtherThanAOrTOfAMaterialInvoiceStops
                              "declaração 01/2024) não seria aceito na importação do arquivo: deve ser A ou T."));
 }
 
-// A tab, a lone line feed or a lone carriage return typed into a text
-// leaves as a blank (a CR LF ends the text): the reader refuses control
-// characters, and the file must come back in.
+// A tab and each line break (CR LF, a lone CR, a lone LF) stored in a text
+// leave as one blank and the rest of the text goes too: the reader refuses
+// control characters, and the file must come back in whole.
 TEST_F(IdaVoltaContribuinteTest, ControlCharactersOfATextLeaveAsBlanks) {
     preencherContribuinteCompleto(*origem, kA);
     origem->execute(QStringLiteral("UPDATE Declaracao SET dsObservacao = ? WHERE mmRef = 1"),
@@ -386,7 +387,7 @@ TEST_F(IdaVoltaContribuinteTest, ControlCharactersOfATextLeaveAsBlanks) {
     ASSERT_FALSE(caminho.isEmpty());
     ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT dsObservacao FROM Declaracao WHERE mmRef = 1")).toString(),
-              QStringLiteral("Um dois Três quatro"));
+              QStringLiteral("Um dois Três quatro fora"));
 }
 
 // Sections in another order than the export's, and a section split under

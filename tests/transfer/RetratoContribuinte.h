@@ -72,14 +72,13 @@ inline const lc_retrato::Campo* campoDa(int secao, const QString& coluna) {
 // back exactly as stored: one that the file would change is refused by the
 // export. An amount comes back to the centavo, the decimals an amount
 // keeps (the save functions store an ISS of amount x rate unrounded). A
-// text is cut before a CR LF, blanks at both ends trimmed, empty as Null.
+// text comes on one line (each line break and tab a blank), blanks at both
+// ends trimmed, empty as Null.
 inline QVariant comoGuardado(const QVariant& v, const lc_retrato::Campo* campo) {
     if (campo && !v.isNull() && campo->tipo == TipoCampo::Dinheiro)
         return QVariant(static_cast<qint64>(std::llround(v.toDouble() * 100)));
     if (v.typeId() != QMetaType::QString) return v;
-    QString t = v.toString();
-    const qsizetype fim = t.indexOf(QStringLiteral("\r\n"));
-    if (fim >= 0) t.truncate(fim);
+    QString t = TextoEmUmaLinha(v.toString());
     while (t.startsWith(QLatin1Char(' '))) t.remove(0, 1);
     while (t.endsWith(QLatin1Char(' '))) t.chop(1);
     return t.isEmpty() ? QVariant() : QVariant(t);

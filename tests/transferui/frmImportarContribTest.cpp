@@ -222,4 +222,38 @@ TEST_F(frmImportarContribTest, OpensOnceInsideTheMainWindow) {
     EXPECT_TRUE(principal->findChild<QAction*>("mnuFerramentas")->isEnabled());
 }
 
+// On the screens the program is used at, the whole window is inside the
+// main window's work area, its buttons whole: at 1366x768 at its full
+// width, at 1024x768 narrowed to the work area (no button cut or off it).
+TEST_F(frmImportarContribTest, CabeNaAreaDeTrabalhoDasTelasDeUso) {
+    const struct {
+        QSize tela;
+        bool larguraInteira;
+    } casos[] = {{QSize(1366, 768), true}, {QSize(1024, 768), false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tela.width());
+        principal->resize(c.tela);
+        QCoreApplication::processEvents();
+        frmImportarContrib* j = abrir();
+        ASSERT_NE(j, nullptr);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QWidget* area = principal->areaMdi()->viewport();
+        auto* moldura = qobject_cast<QMdiSubWindow*>(j->parentWidget());
+        ASSERT_NE(moldura, nullptr);
+        EXPECT_TRUE(area->rect().contains(moldura->geometry()))
+            << moldura->geometry().right() << " > " << area->width();
+        if (c.larguraInteira) EXPECT_EQ(j->width(), 1150);
+        for (const char* nome : {"cmdImportar", "cmdSelTodos", "cmdSelNenhum", "cmdFechar", "cmdAjuda"}) {
+            QPushButton* b = botao(j, nome);
+            ASSERT_NE(b, nullptr);
+            const QRect naArea(b->mapTo(area, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(area->rect().contains(naArea)) << nome;
+            EXPECT_TRUE(j->rect().contains(QRect(b->mapTo(j, QPoint(0, 0)), b->size()))) << nome << " cut by the window";
+        }
+        moldura->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 }  // namespace

@@ -8,10 +8,6 @@ namespace kvo {
 
 namespace {
 
-// The text up to its first CR, alone or followed by LF: a line break of
-// either form ends it, as the codec ends a text at CR LF.
-QString antesDoCR(const QString& texto) { return texto.left(texto.indexOf(QLatin1Char('\r'))); }
-
 // Appends the field by `acrescentar(tipo)`, then holds it to its width;
 // the codec's failures become the sentence that names the field.
 // `texto()` gives the value's text for a failure, read only then.
@@ -40,8 +36,10 @@ void campoLinha(QString& linha, TipoCampo tipo, int largura, const char* coluna,
 }
 
 // A value as the user knows it: a number with a decimal comma, no
-// exponent, no trailing zeros after the comma.
+// exponent, no trailing zeros after the comma; a text on one line, as the
+// field carries it.
 QString textoDoValor(const QVariant& valor) {
+    if (valor.typeId() == QMetaType::QString) return TextoEmUmaLinha(*static_cast<const QString*>(valor.constData()));
     if (valor.typeId() != QMetaType::Double) return valor.toString();
     QString t = QString::number(valor.toDouble(), 'f', 2);
     while (t.endsWith(QLatin1Char('0')) && t.contains(QLatin1Char('.'))) t.chop(1);
@@ -50,11 +48,7 @@ QString textoDoValor(const QVariant& valor) {
 }
 
 void acrescentarValor(QString& linha, const QVariant& valor, TipoCampo tipo, int largura) {
-    if (tipo == TipoCampo::Texto && valor.typeId() == QMetaType::QString &&
-        static_cast<const QString*>(valor.constData())->contains(QLatin1Char('\r')))
-        AcrescentarCampo(linha, antesDoCR(valor.toString()), tipo, static_cast<quint8>(largura));
-    else
-        AcrescentarCampo(linha, valor, tipo, static_cast<quint8>(largura));
+    AcrescentarCampo(linha, valor, tipo, static_cast<quint8>(largura));
 }
 
 }  // namespace
@@ -99,14 +93,7 @@ void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, TipoC
     try {
         campoLinha(
             linha, tipo, largura, coluna, registro,
-            [&](TipoCampo t) {
-                const RowView::Typed lido = row.typed(column);
-                // A text with a CR takes the general value, whose CR rules live here.
-                if (t == TipoCampo::Texto && lido.type == RowView::ColumnType::Text && lido.text.contains('\r'))
-                    acrescentarValor(linha, row.value(column), t, largura);
-                else
-                    AcrescentarCampo(linha, row, column, lido, t, static_cast<quint8>(largura));
-            },
+            [&](TipoCampo t) { AcrescentarCampo(linha, row, column, t, static_cast<quint8>(largura)); },
             [&] { return textoDoValor(row.value(column)); });
     } catch (ErroCampoLinha& e) {
         QVariantList valores;

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -362,10 +363,16 @@ bool dataDireta(QString& saida, const QVariant& valor) {
            acrescentarData(saida, partes[0], partes[1], partes[2]);
 }
 
-// "A": the text up to a line break, without blanks around it, right-aligned.
-void acrescentarTexto(QString& saida, QStringView t, TipoCampo tipo, int largura) {
-    const qsizetype fimLinha = t.indexOf(u"\r\n");
-    if (fimLinha >= 0) t = t.left(fimLinha);
+bool ehControle(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+// "A": the text on one line, without blanks around it, right-aligned.
+void acrescentarTexto(QString& saida, QStringView texto, TipoCampo tipo, int largura) {
+    QString umaLinha;
+    QStringView t = texto;
+    if (std::any_of(texto.begin(), texto.end(), ehControle)) {
+        umaLinha = TextoEmUmaLinha(texto);
+        t = umaLinha;
+    }
     qsizetype ini = 0, fim = t.size();
     while (ini < fim && t[ini] == QLatin1Char(' ')) ++ini;
     while (fim > ini && t[fim - 1] == QLatin1Char(' ')) --fim;
@@ -378,6 +385,18 @@ void acrescentarTexto(QString& saida, QStringView t, TipoCampo tipo, int largura
 }
 
 }  // namespace
+
+QString TextoEmUmaLinha(QStringView texto) {
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        // CR LF is one line break, so one blank.
+        if (c == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n') ++i;
+        r += ehControle(c) ? QChar(u' ') : c;
+    }
+    return r;
+}
 
 ErroCampo::ErroCampo(Motivo motivo, TipoCampo tipo, int largura, QString valor)
     : std::runtime_error(descricaoDe(motivo).toLocal8Bit().toStdString()),
@@ -464,8 +483,8 @@ bool ehAscii(QByteArrayView t) {
     return todos < 0x80;
 }
 
-// "A" of a stored text without a CR: as acrescentarTexto, the ASCII text
-// straight from its bytes.
+// "A" of a stored text without a control character: as acrescentarTexto,
+// the ASCII text straight from its bytes.
 void acrescentarTextoUtf8(QString& saida, QByteArrayView t, TipoCampo tipo, int largura) {
     if (!ehAscii(t)) {
         acrescentarTexto(saida, QString::fromUtf8(t), tipo, largura);
@@ -502,8 +521,9 @@ bool campoDaColuna(QString& linha, const RowView::Typed& lido, TipoCampo tipo, q
     case RowView::ColumnType::Text: {
         const QByteArrayView t = lido.text;
         if (tipo == TipoCampo::Texto) {
-            // A text with a CR is cut on the general path.
-            if (t.contains('\r')) return false;
+            // A text with a line break or a tab takes the general path, which puts it on one line.
+            if (std::any_of(t.begin(), t.end(), [](char b) { return ehControle(QChar(static_cast<uchar>(b))); }))
+                return false;
             acrescentarTextoUtf8(linha, t, tipo, largura);
             return true;
         }

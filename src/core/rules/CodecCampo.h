@@ -49,7 +49,7 @@ private:
 };
 
 // Appends the field text of a value to a line being built (the file
-// writers): a Null value (null QVariant) is width blanks, a reading kind
+// writers): a text as TextoEmUmaLinha writes it, a Null value (null QVariant) is width blanks, a reading kind
 // appends nothing. Throws ErroCampo, and nothing is appended then.
 void AcrescentarCampo(QString& linha, const QVariant& valor, TipoCampo tipo, quint8 largura);
 
@@ -61,6 +61,12 @@ void AcrescentarCampo(QString& linha, const RowView& row, int coluna, TipoCampo 
 // The same, the column already read as `lido` (row.typed(coluna)).
 void AcrescentarCampo(QString& linha, const RowView& row, int coluna, const RowView::Typed& lido, TipoCampo tipo,
                       quint8 largura);
+
+// A stored text as one line of a file carries it: each line break (CR LF,
+// a lone CR or a lone LF), each tab and any other control character becomes
+// one blank, and what follows it is kept, so a record never breaks in two
+// and no part of the text is lost. The "A" field writes every text so.
+QString TextoEmUmaLinha(QStringView texto);
 
 // The value of a field: a QVariant holding the value, Null (a null QVariant),
 // or, for "N", which is only written, Empty (see ehVazio). Throws ErroCampo

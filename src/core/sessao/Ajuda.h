@@ -50,7 +50,8 @@ namespace kvo {
     X(ResumoISSRetido, 45)                                                                                        \
     X(ResumoISSProprio, 46)                                                                                       \
     X(DadosNotaEmitida, 47)          /* cancelled or lost note; coupon data of a note */                        \
-    X(Compensacao, 48)
+    X(Compensacao, 48)                                                                                            \
+    X(Observacao, 49)                /* the declaration's note */
 
 enum class TopicoAjuda : int {
 #define KVO_TOPICO_AJUDA_ENUM(nome, numero) nome = numero,

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -28,15 +30,51 @@ frmAjuda::frmAjuda(QWidget* parent) : QWidget(parent, Qt::Window), m_documento(n
     auto* camadas = new QVBoxLayout(this);
     camadas->setContentsMargins(0, 0, 0, 0);
     camadas->addWidget(m_documento);
-    // Room for a page of text, well inside a 1366x768 screen.
+    // Room for a page of text; fitted to the screen when shown.
     resize(780, 560);
 }
 
 void frmAjuda::mostrar(const QUrl& endereco) {
     m_documento->setSource(endereco);
+    const bool nova = !isVisible();
+    if (nova) caberNaTela();
     show();
     raise();
     activateWindow();
+    // The frame the desktop gives the window is known once it shows: the
+    // window is put inside the screen again with it.
+    if (nova) QTimer::singleShot(0, this, [this] { caberNaTela(); });
+}
+
+void frmAjuda::caberNaTela() {
+    const QWidget* dono = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* tela = dono ? dono->screen() : screen();
+    if (!tela) return;
+    const QRect disponivel = tela->availableGeometry();
+    // The frame around the contents: the real one once shown, else room for a title bar.
+    const QRect moldura = frameGeometry();
+    const QRect conteudo = geometry();
+    const bool temMoldura = isVisible() && moldura != conteudo;
+    const QMargins bordas = temMoldura ? QMargins(conteudo.left() - moldura.left(), conteudo.top() - moldura.top(),
+                                                  moldura.right() - conteudo.right(),
+                                                  moldura.bottom() - conteudo.bottom())
+                                       : QMargins(4, 32, 4, 4);
+    const QSize tamanho = (isVisible() ? size() : QSize(780, 560)).grownBy(bordas);
+    const QRect lugar = posicaoNaTela(tamanho, dono ? dono->frameGeometry() : QRect(), disponivel);
+    const QRect novo = lugar.marginsRemoved(bordas);
+    if (novo.size() != size()) resize(novo.size());
+    move(lugar.topLeft());
+}
+
+QRect posicaoNaTela(QSize tamanho, const QRect& dono, const QRect& disponivel) {
+    tamanho = tamanho.boundedTo(disponivel.size());
+    QRect r(QPoint(0, 0), tamanho);
+    r.moveCenter(dono.isEmpty() ? disponivel.center() : dono.center());
+    if (r.right() > disponivel.right()) r.moveRight(disponivel.right());
+    if (r.bottom() > disponivel.bottom()) r.moveBottom(disponivel.bottom());
+    if (r.left() < disponivel.left()) r.moveLeft(disponivel.left());
+    if (r.top() < disponivel.top()) r.moveTop(disponivel.top());
+    return r;
 }
 
 void mostrarAjudaNaJanela(const QUrl& endereco) {

@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <QRect>
+#include <QSize>
+
 class QTextBrowser;
 class QUrl;
 
@@ -22,8 +25,18 @@ public:
     QTextBrowser* documento() const { return m_documento; }
 
 private:
+    // Inside the free part of its owner's screen, centred over the owner,
+    // no larger than that part (the frame the desktop gives it included).
+    void caberNaTela();
+
     QTextBrowser* m_documento;
 };
+
+// Where a window of `tamanho` (its frame included) stands on a screen whose
+// free part (without panels) is `disponivel`: centred over `dono` (its
+// owner's frame; empty for none: the screen's centre), no larger than the
+// free part and wholly inside it.
+QRect posicaoNaTela(QSize tamanho, const QRect& dono, const QRect& disponivel);
 
 // Shows the help at the address in the help window, opened or reused. It
 // stands over the modal dialog in front, when there is one (a window outside

@@ -2,6 +2,7 @@
 // declaration's flags, and the persons responsible for the declaration.
 
 #include "core/db/BancoDados.h"
+#include "core/edit/ui/CaracteresArquivo.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TipoServicoPrestado.h"
@@ -37,18 +38,25 @@ template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
 // The accountant's state as the files carry it: two capital letters. A
 // letter typed or pasted in lower case goes in upper-cased; a character that
 // is no letter of a state's code does not go in (a paste that holds one is
-// refused whole). A state stored in lower case is shown in capitals, the
-// form the next save stores.
+// refused whole, and the box's tip says what it takes). A state stored in
+// lower case is shown in capitals, the form the next save stores.
 class ValidadorUF : public QValidator {
 public:
-    using QValidator::QValidator;
+    explicit ValidadorUF(QLineEdit* caixa) : QValidator(caixa), m_caixa(caixa) {}
     State validate(QString& texto, int&) const override {
         for (QChar& c : texto) {
             if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = c.toUpper();
-            else if (c < QLatin1Char('A') || c > QLatin1Char('Z')) return Invalid;
+            else if (c < QLatin1Char('A') || c > QLatin1Char('Z')) {
+                avisarRecusaNaCaixa(m_caixa,
+                                    QStringLiteral("A UF tem somente letras, de A a Z: \"%1\" não entra.").arg(c));
+                return Invalid;
+            }
         }
         return Acceptable;
     }
+
+private:
+    QLineEdit* m_caixa;
 };
 
 QLineEdit* caixaUF(QWidget* pai, const char* nome) {

@@ -3,6 +3,7 @@
 #include "core/db/BancoDados.h"
 #include "core/edit/ui/CaracteresArquivo.h"
 #include "core/ui/BotoesDialogo.h"
+#include "core/ui/TeclaAjuda.h"
 #include "declaration/ObservacaoDeclaracao.h"
 #include "declaration/ui/ControlesCompetencia.h"
 #include "platform/Messages.h"
@@ -22,6 +23,7 @@ frmObservacaoDeclaracao::frmObservacaoDeclaracao(QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("frmObservacaoDeclaracao"));
     setWindowTitle(QStringLiteral("Observação"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    definirTopicoAjuda(this, TopicoAjuda::Observacao);
 
     auto* principal = new QVBoxLayout(this);
     principal->setSizeConstraint(QLayout::SetFixedSize);

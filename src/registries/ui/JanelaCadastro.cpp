@@ -8,6 +8,7 @@
 #include "core/rules/Documentos.h"
 #include "core/sessao/Formularios.h"
 #include "core/ui/ControlesJanela.h"
+#include "registries/LegendasPessoa.h"
 #include "core/ui/IconesBarra.h"
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
@@ -161,9 +162,10 @@ void JanelaCadastro::criarTipoPessoa() {
         connect(o, &QRadioButton::toggled, this, [this](bool marcado) {
             if (marcado) aoEscolherTipoPessoa();
         });
-    m_fraNome = new QGroupBox(QStringLiteral("Nome / Razão Social"), m_fraDados);
+    const LegendasPessoa legendas = legendasPessoa(false, false);
+    m_fraNome = new QGroupBox(legendas.nome, m_fraDados);
     m_fraNome->setObjectName(QStringLiteral("fraNomeRazaoSocial"));
-    m_fraCPFCNPJ = new QGroupBox(QStringLiteral("CPF / CNPJ"), m_fraDados);
+    m_fraCPFCNPJ = new QGroupBox(legendas.documento, m_fraDados);
     m_fraCPFCNPJ->setObjectName(QStringLiteral("fraCPFCNPJ"));
 }
 
@@ -172,6 +174,10 @@ QRadioButton* JanelaCadastro::optTipoPessoa(int indice) const {
 }
 
 bool JanelaCadastro::pessoaFisica() const { return m_opt[0] && m_opt[0]->isChecked(); }
+
+bool JanelaCadastro::tipoPessoaEscolhido() const {
+    return m_opt[0] && (m_opt[0]->isChecked() || m_opt[1]->isChecked());
+}
 
 void JanelaCadastro::selecionarTipoPessoa(int indice) {
     if (!m_opt[0]) return;
@@ -189,9 +195,9 @@ void JanelaCadastro::selecionarTipoPessoa(int indice) {
 void JanelaCadastro::aoEscolherTipoPessoa() {
     // Only the captions follow the person type; the context does not change.
     if (!m_fraNome || !m_fraCPFCNPJ) return;
-    const bool fisica = pessoaFisica();
-    m_fraNome->setTitle(fisica ? QStringLiteral("Nome") : QStringLiteral("Razão Social"));
-    m_fraCPFCNPJ->setTitle(fisica ? QStringLiteral("CPF") : QStringLiteral("CNPJ"));
+    const LegendasPessoa legendas = legendasPessoa(true, pessoaFisica());
+    m_fraNome->setTitle(legendas.nome);
+    m_fraCPFCNPJ->setTitle(legendas.documento);
 }
 
 void JanelaCadastro::ligarEdicao(QLineEdit* caixa) {

@@ -153,6 +153,8 @@ protected:
     QGroupBox* fraNomeRazaoSocial() const { return m_fraNome; }
     QGroupBox* fraCPFCNPJ() const { return m_fraCPFCNPJ; }
     bool pessoaFisica() const;
+    // Whether either person type is chosen (neither, in a new record until the user picks one).
+    bool tipoPessoaEscolhido() const;
     // Selects a person type (0 Física, 1 Jurídica), or none with -1.
     void selecionarTipoPessoa(int indice);
 

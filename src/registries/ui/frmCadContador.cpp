@@ -165,6 +165,7 @@ void frmCadContador::preencherCampos(const Recordset& rs) {
 CamposContador frmCadContador::campos() const {
     CamposContador c;
     c.pessoaFisica = pessoaFisica();
+    c.tipoPessoaEscolhido = tipoPessoaEscolhido();
     c.nome = txtNomeContador->text();
     c.cpfcnpj = txtCPFCNPJ->text();
     c.crc = txtCRC->text();

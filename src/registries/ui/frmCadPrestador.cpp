@@ -109,6 +109,7 @@ void frmCadPrestador::preencherCampos(const Recordset& rs) {
 CamposPrestador frmCadPrestador::campos() const {
     CamposPrestador c;
     c.pessoaFisica = pessoaFisica();
+    c.tipoPessoaEscolhido = tipoPessoaEscolhido();
     c.nome = txtNomePrestador->text();
     c.cpfcnpj = txtCPFCNPJ->text();
     c.inm = txtINM->text();

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStorageInfo>
@@ -110,6 +111,8 @@ frmImportarContrib::frmImportarContrib(QWidget* parent) : QWidget(parent) {
     layout->addLayout(listas);
     layout->addLayout(botoes);
     layout->addWidget(filListaImportacao);
+    // Its full width where the work area has room; on a narrower screen as
+    // wide as the work area (see caberNaArea), its buttons in reach.
     setFixedSize(px(17250), px(6000));
 
     setTabOrder(driImportacao, dirImportacao);
@@ -153,7 +156,25 @@ frmImportarContrib::frmImportarContrib(QWidget* parent) : QWidget(parent) {
 
 void frmImportarContrib::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
-    posicionarNaMolduraAoMostrar(this, m_posicionada, icones::programa());
+    if (m_posicionada) return;
+    m_posicionada = true;
+    // The frame is set up once the MDI area has shown it.
+    QTimer::singleShot(0, this, [this] {
+        caberNaArea();
+        posicionarNaMoldura(this, icones::programa());
+    });
+}
+
+void frmImportarContrib::caberNaArea() {
+    auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!moldura || !moldura->mdiArea()) return;
+    // The frame's borders around the window, and the work area's width.
+    const int bordas = std::max(0, moldura->width() - width());
+    const int area = moldura->mdiArea()->viewport()->width();
+    // Narrower than this the list of files has no room for its columns.
+    const int minima = px(10500);
+    const int largura = std::max(minima, std::min(px(17250), area - bordas));
+    if (largura != width()) setFixedWidth(largura);
 }
 
 void frmImportarContrib::closeEvent(QCloseEvent* evento) {

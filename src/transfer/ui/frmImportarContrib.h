@@ -30,6 +30,9 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
 
 private:
+    // As wide as the main window's work area where that is narrower than
+    // the window: every button stays on the screen.
+    void caberNaArea();
     void trocarDrive(int indice);
     void ListarArquivosImportacao();
     QString RazaoSocialArquivo(int indice) const;

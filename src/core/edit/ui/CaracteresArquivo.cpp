@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -71,12 +72,8 @@ QString alemDe(QStringView texto, QString permitidos) {
 // The box refused what the user put in: a beep, and its tip names the
 // character.
 void avisarRecusa(QWidget* caixa, const QString& caractere) {
-    QApplication::beep();
-    QToolTip::showText(
-        caixa->mapToGlobal(QPoint(0, caixa->height())),
-        QStringLiteral("O caractere %1 não pode ser gravado nos arquivos do programa.")
-            .arg(win1252::nomeCaractere(caractere)),
-        caixa);
+    avisarRecusaNaCaixa(caixa, QStringLiteral("O caractere %1 não pode ser gravado nos arquivos do programa.")
+                                   .arg(win1252::nomeCaractere(caractere)));
 }
 
 // Whether the user's text refused: the box beeps and names the character.
@@ -203,6 +200,22 @@ bool entrar(QAbstractScrollArea* editor, const QString& texto, Inserir&& inserir
     return true;
 }
 
+// What the user pastes or drops into a single-line box goes in composed
+// before the box applies its length: the box cuts a text at its length as
+// it inserts it, and a letter pasted as a base letter and its marks would
+// be cut between them (and the composed text cut shorter than it needs).
+// False leaves the text to the box, as it came (nothing to compose).
+bool colarNaLinha(QLineEdit* caixa, const QString& texto, std::optional<QPoint> ponto = std::nullopt) {
+    if (caixa->isReadOnly() || !guardada(caixa)) return false;
+    const QString entrada = textoDeEntrada(texto, true);
+    if (entrada == texto) return false;
+    if (ponto) caixa->setCursorPosition(caixa->cursorPositionAt(*ponto));
+    // Through the box's own insert: its length, then its validator (which
+    // refuses a character the files lack, with its tip).
+    caixa->insert(entrada);
+    return true;
+}
+
 class CaracteresArquivo : public QObject {
 public:
     using QObject::QObject;
@@ -236,7 +249,7 @@ private:
     static bool tecla(QObject* alvo, QKeyEvent* evento) {
         if (auto* caixa = qobject_cast<QLineEdit*>(alvo)) {
             guardar(caixa);
-            return false;
+            return evento->matches(QKeySequence::Paste) && colarNaLinha(caixa, QApplication::clipboard()->text());
         }
         QAbstractScrollArea* editor = editorDeTexto(alvo);
         if (!editor) return false;
@@ -251,13 +264,23 @@ private:
     // A composition whose text the files cannot carry ends without it; one
     // the box takes in another form is committed in that form.
     static bool metodoEntrada(QObject* alvo, QInputMethodEvent* evento) {
+        bool linha = false;
         if (auto* caixa = qobject_cast<QLineEdit*>(alvo)) {
             guardar(caixa);
-            return false;
+            // Composed before the box applies its length, as a paste.
+            if (caixa->isReadOnly() || !guardada(caixa)) return false;
+            linha = true;
         }
-        QAbstractScrollArea* editor = editorDeTexto(alvo);
-        if (!editor) return false;
-        const QString entrada = textoDeEntrada(evento->commitString(), umaLinha(editor));
+        QAbstractScrollArea* editor = linha ? nullptr : editorDeTexto(alvo);
+        if (!linha && !editor) return false;
+        const QString entrada = textoDeEntrada(evento->commitString(), linha || umaLinha(editor));
+        if (linha) {
+            if (entrada == evento->commitString()) return false;
+            QInputMethodEvent outra(evento->preeditString(), evento->attributes());
+            outra.setCommitString(entrada, evento->replacementStart(), evento->replacementLength());
+            QCoreApplication::sendEvent(alvo, &outra);
+            return true;
+        }
         if (recusar(editor, entrada)) {
             QInputMethodEvent semTexto;
             QCoreApplication::sendEvent(alvo, &semTexto);
@@ -279,6 +302,12 @@ private:
         if (auto* linha = qobject_cast<QLineEdit*>(alvo)) {
             guardar(linha);
             if (guardada(linha)) caixa = linha;
+            const QMimeData* dados = evento->mimeData();
+            if (caixa && evento->type() == QEvent::Drop && dados && dados->hasText() &&
+                colarNaLinha(linha, dados->text(), evento->position().toPoint())) {
+                evento->acceptProposedAction();
+                return true;
+            }
         } else {
             caixa = editor = editorDeTexto(alvo);
         }
@@ -301,6 +330,7 @@ private:
     // holds such a text (a single-line box's validator refuses that paste),
     // and pasting in the box's form one it takes in another form.
     static bool menuContexto(QObject* alvo, QContextMenuEvent* evento) {
+        if (auto* caixa = qobject_cast<QLineEdit*>(alvo)) return menuDaLinha(caixa, evento);
         QAbstractScrollArea* editor = editorDeTexto(alvo);
         if (!editor) return false;
         const QString texto = QApplication::clipboard()->text();
@@ -323,9 +353,34 @@ private:
         return true;
     }
 
+    // The menu of a single-line box: its "Colar" pastes composed (above).
+    static bool menuDaLinha(QLineEdit* caixa, QContextMenuEvent* evento) {
+        const QString texto = QApplication::clipboard()->text();
+        if (caixa->isReadOnly() || !guardada(caixa) || textoDeEntrada(texto, true) == texto) return false;
+        QMenu* menu = caixa->createStandardContextMenu();
+        // The toolkit's "Colar", known by its shortcut shown after a tab.
+        const QString atalho =
+            QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* acao : menu->actions()) {
+            if (acao->objectName() != QLatin1String("edit-paste") && !acao->text().endsWith(atalho)) continue;
+            acao->setObjectName(QStringLiteral("edit-paste"));
+            QObject::disconnect(acao, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(acao, &QAction::triggered, caixa, [caixa] {
+                const QString colado = QApplication::clipboard()->text();
+                if (!colarNaLinha(caixa, colado)) caixa->insert(colado);
+            });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(evento->globalPos());
+        return true;
+    }
+
     // The middle button pastes the selection where the system has one.
     static bool botaoDoMeio(QObject* alvo, QMouseEvent* evento) {
         if (evento->button() != Qt::MiddleButton || !QApplication::clipboard()->supportsSelection()) return false;
+        if (auto* caixa = qobject_cast<QLineEdit*>(alvo))
+            return colarNaLinha(caixa, QApplication::clipboard()->text(QClipboard::Selection),
+                                evento->position().toPoint());
         QAbstractScrollArea* editor = editorDeTexto(alvo);
         const QPoint ponto = evento->position().toPoint();
         return editor && entrar(editor, QApplication::clipboard()->text(QClipboard::Selection), [&](const QString& t) {
@@ -349,5 +404,10 @@ void aceitarCaminho(QLineEdit* caixa) {
 }
 
 void campoDeUmaLinha(QPlainTextEdit* caixa) { caixa->setProperty(kUmaLinha, true); }
+
+void avisarRecusaNaCaixa(QWidget* caixa, const QString& dica) {
+    QApplication::beep();
+    QToolTip::showText(caixa->mapToGlobal(QPoint(0, caixa->height())), dica, caixa);
+}
 
 }  // namespace kvo

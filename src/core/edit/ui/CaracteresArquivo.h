@@ -31,6 +31,8 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QString;
+class QWidget;
 
 namespace kvo {
 
@@ -46,5 +48,10 @@ void aceitarCaminho(QLineEdit* caixa);
 // screen, such as a note): a typed Enter does nothing, and a line break or
 // a tab put in any other way is a blank.
 void campoDeUmaLinha(QPlainTextEdit* caixa);
+
+// A box refused what the user typed or pasted by a rule of its own (a
+// validator of its own): it beeps and its tip says `dica`, as it does for a
+// character the files lack.
+void avisarRecusaNaCaixa(QWidget* caixa, const QString& dica);
 
 }  // namespace kvo
