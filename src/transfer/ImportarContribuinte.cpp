@@ -12,6 +12,7 @@
 #include "platform/WaitCursor.h"
 #include "platform/Win1252.h"
 #include "transfer/ConferenciaImportacaoContribuinte.h"
+#include "transfer/ConferenciaReferenciasContribuinte.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
 #include <QGuiApplication>
@@ -467,6 +468,9 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
     int linhaAtual = 1;
     FalhaArquivo falha{0, QString()};
     try {
+        // The activities this computer's table lacks come in as codes out of
+        // use (judged before the stored taxpayer's documents are replaced).
+        IncluirAtividadesForaDeUso(db, linhas);
         const qint64 existentes =
             db.scalar(QStringLiteral("SELECT count(*) FROM Contribuinte WHERE nuINMBase = ? AND nuINMFilial = ? "
                                      "AND nuINMDigito = ?"),
