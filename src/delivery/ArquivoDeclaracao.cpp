@@ -58,7 +58,7 @@ bool temControle(QStringView t) {
 // break of any form (CR LF, a lone CR or a lone LF), as the codec ends a text
 // at CR LF, and any other control character (a tab) is a blank, so a record
 // never breaks in two.
-QString semControles(QStringView t) {
+QString primeiraLinhaSemControles(QStringView t) {
     const auto quebra = std::find_if(t.begin(), t.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
     QString r = t.left(quebra - t.begin()).toString();
     for (QChar& c : r)
@@ -72,7 +72,7 @@ QString semControles(QStringView t) {
 QVariant valorEscrito(const QVariant& valor) {
     if (valor.typeId() != QMetaType::QString) return valor;
     const QString& t = *static_cast<const QString*>(valor.constData());
-    return win1252::composto(temControle(t) ? semControles(QStringView(t)) : t);
+    return win1252::composto(temControle(t) ? primeiraLinhaSemControles(QStringView(t)) : t);
 }
 
 // A row's text that the file cannot carry (a database edited by hand, a byte

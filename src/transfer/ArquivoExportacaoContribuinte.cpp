@@ -162,7 +162,7 @@ bool ehControle(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 
 // The reader refuses a file with control characters (a file that is not
 // text): a tab or a line feed typed into a text leaves as a blank.
-QString semControles(QString t) {
+QString controlesEmBrancos(QString t) {
     for (QChar& c : t)
         if (ehControle(c)) c = QLatin1Char(' ');
     return t;
@@ -205,7 +205,7 @@ QVariant valorCampo(int numero, const RowView& row, int i) {
     if (std::none_of(t.begin(), t.end(), ehControle)) return v;
     // A text ends at its first CR LF; a lone CR is a blank like the rest.
     const qsizetype fim = t.indexOf(QStringLiteral("\r\n"));
-    return semControles(fim >= 0 ? t.left(fim) : t);
+    return controlesEmBrancos(fim >= 0 ? t.left(fim) : t);
 }
 
 // A field's text on a built line, without the blanks around it.
@@ -460,7 +460,7 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
     // The razão social is not cut at a line break; its CRs (and any other
     // control character) become blanks so that the line stays one line.
     const QString ib = QStringLiteral("IB");
-    QString razao = semBrancosNasPontas(semControles(contribuinte.text(QStringLiteral("dsRazaoSocial"))));
+    QString razao = semBrancosNasPontas(controlesEmBrancos(contribuinte.text(QStringLiteral("dsRazaoSocial"))));
     if (win1252::codificar(razao).size() > lc::kLarguraRazaoSocial)
         recusarLargura(ErroCampoLinha(ErroCampoLinha::Motivo::TextoLongo, "dsRazaoSocial", ib, lc::kLarguraRazaoSocial,
                                       razao),
