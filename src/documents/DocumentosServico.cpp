@@ -2,8 +2,7 @@
 
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoDeclarado.h"
-
-#include <cmath>
+#include "documents/RegrasCupom.h"
 
 namespace kvo {
 
@@ -17,14 +16,15 @@ bool semClienteProprio(const QString& tipo) {
 bool numeroOuNulo(const QVariant& celulaValor, QVariant& saida, bool inteiro) {
     saida = QVariant();
     if (celula::vazia(celulaValor)) return true;
+    if (inteiro) {
+        const auto n = inteiroCelula(celulaValor);
+        if (!n) return false;
+        saida = *n;
+        return true;
+    }
     const auto v = celula::numero(celulaValor);
     if (!v) return false;
-    if (inteiro) {
-        if (std::floor(*v) != *v || std::fabs(*v) > 9e15) return false;
-        saida = static_cast<qint64>(*v);
-    } else {
-        saida = *v;
-    }
+    saida = *v;
     return true;
 }
 
@@ -41,9 +41,9 @@ std::optional<NotaEmitida> notaDoServico(const CelulasNotaEmitida& c, const Serv
     nota->aliquota = aliquotaNotaServico(s, c);
     nota->sqServico = s.sqServico;
     if (inserir && nota->situacao == SituacaoNota::Extraviada && !celula::vazia(c.atividade)) {
-        const auto atividade = celula::numero(c.atividade);
-        if (!atividade || std::floor(*atividade) != *atividade) return std::nullopt;
-        nota->atividade = static_cast<qint64>(*atividade);
+        const auto atividade = inteiroCelula(c.atividade);
+        if (!atividade) return std::nullopt;
+        nota->atividade = *atividade;
     }
     if (nota->situacao == SituacaoNota::Retido && s.colunaISSVisivel) {
         if (!celula::vazia(c.valorISS)) {

@@ -2,9 +2,8 @@
 
 #include "core/db/FiltroSql.h"
 #include "documents/GravacaoNotaEmitida.h"
+#include "documents/RegrasCupom.h"
 #include "platform/Win1252.h"
-
-#include <cmath>
 
 namespace kvo {
 
@@ -29,9 +28,9 @@ std::optional<NotaRecebida> notaRecebidaDasCelulas(const CelulasNotaRecebida& c,
         n.retencao = *retencao;
     }
     if (!celula::vazia(c.tipoDocumento)) {
-        const auto tipo = celula::numero(c.tipoDocumento);
-        if (!tipo || std::floor(*tipo) != *tipo) return std::nullopt;
-        n.tipoDocumento = static_cast<qint64>(*tipo);
+        const auto tipo = inteiroCelula(c.tipoDocumento);
+        if (!tipo) return std::nullopt;
+        n.tipoDocumento = *tipo;
     }
     n.serie = textoOuNulo(c.serie);
     n.subSerie = textoOuNulo(c.subSerie);

@@ -188,13 +188,55 @@ QStringList separarLinhas(const QByteArray& bytes) {
     return linhas;
 }
 
+bool lidoComoUtf8(QByteArrayView bytes, qsizetype* caracteres) {
+    static constexpr char kMarca[] = "\xEF\xBB\xBF";
+    qsizetype i = 0, n = 0;
+    bool doCodigo = false;
+    if (bytes.startsWith(QByteArrayView(kMarca, 3))) {
+        i = 3;
+        doCodigo = true;
+    }
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        ++n;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // The continuation bytes a lead byte announces, and the least code
+        // point of that length (a longer form of a smaller one is no UTF-8).
+        const int seguintes = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+        if (seguintes == 0 || i + seguintes >= bytes.size()) return false;
+        static constexpr char32_t kMenor[] = {0, 0x80, 0x800, 0x10000};
+        char32_t u = b & (0x7F >> (seguintes + 1));
+        for (int k = 1; k <= seguintes; ++k) {
+            const auto c = static_cast<unsigned char>(bytes[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            u = (u << 6) | (c & 0x3F);
+        }
+        if (u < kMenor[seguintes] || u > 0x10FFFF) return false;
+        if (u <= 0xFFFF && representavel(QChar(static_cast<char16_t>(u)))) doCodigo = true;
+        i += seguintes + 1;
+    }
+    if (caracteres) *caracteres = n;
+    return doCodigo;
+}
+
 bool lerLinhas(const QString& caminho, QStringList& linhas, QString* erro) {
+    linhas.clear();
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly)) {
         if (erro) *erro = f.errorString();
         return false;
     }
-    linhas = separarLinhas(f.readAll());
+    const QByteArray bytes = f.readAll();
+    // A read that fails once the file is open (a disk error, a file that
+    // cannot be read as a whole) gives no lines: half a file is no file.
+    if (f.error() != QFileDevice::NoError) {
+        if (erro) *erro = f.errorString();
+        return false;
+    }
+    linhas = separarLinhas(bytes);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // page; lines written with CR LF and read up to CR LF or a lone CR.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QIODevice>
 #include <QString>
@@ -69,11 +70,22 @@ inline int tamanho(const QString& texto) { return texto.size(); }
 // is no single character (ß) stays as it is, so the text keeps its width.
 QString maiusculas(const QString& texto);
 
+// Whether the bytes of a line were saved as UTF-8: they read whole as UTF-8
+// and one of their multi-byte characters is a character the code page has
+// (a byte-order mark at their start counts as one). Windows-1252 text may
+// read whole as UTF-8 too, an accented capital before a no-break space or
+// a typographic quote ("JOSÉ" NBSP "SILVA", "CAFÉ”"), but then as
+// characters no Windows-1252 text saved again as UTF-8 holds (U+0260,
+// U+0254). `caracteres`, when given, becomes the number of characters of
+// the UTF-8 reading, the byte-order mark not counted.
+bool lidoComoUtf8(QByteArrayView bytes, qsizetype* caracteres = nullptr);
+
 // Splits file bytes into lines at CR LF or a lone CR; a last line without an
 // end is kept, nothing follows the last end.
 QStringList separarLinhas(const QByteArray& bytes);
 
-// Reads a whole file into lines; false when it cannot be opened.
+// Reads a whole file into lines; false (with the reason) when it cannot be
+// opened or a read fails, and then no line is given.
 bool lerLinhas(const QString& caminho, QStringList& linhas, QString* erro = nullptr);
 // Reads a file line by line without holding it whole: lines end at CR LF or
 // a lone CR; a last line without an end is kept.

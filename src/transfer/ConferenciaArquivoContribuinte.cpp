@@ -27,31 +27,6 @@ const lc::Secao* secaoDoCabecalho(const QString& linha) {
     return &lc::secao(numero);
 }
 
-// Whether the bytes read whole as UTF-8 and hold a multi-byte sequence;
-// `caracteres` is then the number of characters of that reading.
-bool lidaComoUtf8(const QByteArray& bytes, qsizetype& caracteres) {
-    bool multibyte = false;
-    caracteres = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++caracteres) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        int seguintes = 0;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        if (b >= 0xC2 && b <= 0xDF) seguintes = 1;
-        else if (b >= 0xE0 && b <= 0xEF) seguintes = 2;
-        else if (b >= 0xF0 && b <= 0xF4) seguintes = 3;
-        else return false;
-        if (i + seguintes >= bytes.size()) return false;
-        for (int k = 1; k <= seguintes; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-        multibyte = true;
-        i += seguintes + 1;
-    }
-    return multibyte;
-}
-
 // The widths a line may have: the identification's, or a detail line's of
 // its section; none for any other line.
 struct Larguras {
@@ -60,19 +35,15 @@ struct Larguras {
     bool contem(qsizetype n) const { return n >= 0 && (n == uma || n == outra); }
 };
 
-// Whether the line was saved as UTF-8. Windows-1252 text can read whole as
-// UTF-8 (an accented capital before a no-break space or a typographic
-// quote, "JOSÉ" NBSP "SILVA", "CAFÉ”"), so the bytes alone do not tell.
-// The file's width does: every line has a fixed width in bytes, and a line
+// Whether the line was saved as UTF-8 (win1252::lidoComoUtf8), and the
+// file's width agrees: every line has a fixed width in bytes, and a line
 // saved again as UTF-8 grows by a byte or two at each accented letter. So
 // a line is UTF-8 when its bytes are of a width its record does not have
 // while its UTF-8 reading has the record's width; a line of its record's
-// width in bytes is Windows-1252 whatever it reads as. A byte-order mark
-// at the start of the file counts no character.
-bool salvaEmUtf8(const QByteArray& bytes, const Larguras& larguras, bool primeira) {
+// width in bytes is Windows-1252 whatever it reads as.
+bool salvaEmUtf8(const QByteArray& bytes, const Larguras& larguras) {
     qsizetype caracteres = 0;
-    if (larguras.contem(bytes.size()) || !lidaComoUtf8(bytes, caracteres)) return false;
-    if (primeira && bytes.startsWith("\xEF\xBB\xBF")) --caracteres;
+    if (larguras.contem(bytes.size()) || !win1252::lidoComoUtf8(bytes, &caracteres)) return false;
     return larguras.contem(caracteres);
 }
 
@@ -103,9 +74,8 @@ std::optional<lc::Leiaute> leiauteDosBytes(const QStringList& linhas) {
     percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
         const QString& linha = linhas.at(i);
         const bool deUmaLargura = linha.size() == s.comprimento || linha.size() == s.comprimentoAnterior;
-        qsizetype caracteres = 0;
         if (leiaute != lc::Leiaute::Atual && lc::temAcrescimos(s) && deUmaLargura &&
-            !lidaComoUtf8(win1252::codificar(linha), caracteres))
+            !win1252::lidoComoUtf8(win1252::codificar(linha)))
             leiaute = linha.size() == s.comprimento ? lc::Leiaute::Atual : lc::Leiaute::Anterior;
         return std::nullopt;
     });
@@ -113,7 +83,7 @@ std::optional<lc::Leiaute> leiauteDosBytes(const QStringList& linhas) {
 }
 
 // The first byte of the line that is not Windows-1252 text, as the problem.
-std::optional<QString> problemaBytes(const QByteArray& bytes, const Larguras& larguras, bool primeira) {
+std::optional<QString> problemaBytes(const QByteArray& bytes, const Larguras& larguras) {
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if (b == 0) return QStringLiteral("byte nulo; o arquivo não é texto Windows-1252");
@@ -121,7 +91,7 @@ std::optional<QString> problemaBytes(const QByteArray& bytes, const Larguras& la
         if (b < 0x20 || b == 0x7F) return QStringLiteral("caractere de controle; o arquivo não é texto Windows-1252");
         if (win1252::byteIndefinido(b)) return QStringLiteral("byte que não é caractere do Windows-1252");
     }
-    if (salvaEmUtf8(bytes, larguras, primeira)) return QStringLiteral("caracteres em UTF-8; o arquivo deve estar em Windows-1252");
+    if (salvaEmUtf8(bytes, larguras)) return QStringLiteral("caracteres em UTF-8; o arquivo deve estar em Windows-1252");
     return std::nullopt;
 }
 
@@ -321,7 +291,7 @@ std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
             larguras = {secao->comprimento, secao->comprimentoAnterior};
         }
         // The lines were read one byte per character: encoding gives the bytes back.
-        if (const auto problema = problemaBytes(win1252::codificar(linha), larguras, i == 0))
+        if (const auto problema = problemaBytes(win1252::codificar(linha), larguras))
             return atualizacao::naLinha(i + 1, *problema);
     }
     if (!linhas.isEmpty() && linhas.first().size() != lc::kComprimentoIdentificacao)

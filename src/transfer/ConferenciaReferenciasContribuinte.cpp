@@ -2,11 +2,16 @@
 
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/Arquivos.h"
 #include "core/tabelas/ArquivoAtualizacao.h"
+#include "core/tabelas/ImportarCNAE.h"
+#include "core/upgrade/PassosAtualizacao.h"
+#include "platform/Settings.h"
 #include "transfer/ConferenciaValoresContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 namespace kvo {
@@ -15,15 +20,19 @@ namespace {
 
 namespace lc = layout_contribuinte;
 
-// A file from a computer whose CNAE table was updated further names codes
-// this one lacks until it gets the same update: the box names the code and
-// the function that applies the update.
-QString atividadeAusente(qint64 cdAtividade) {
-    return QStringLiteral("a atividade %1 não está na tabela CNAE deste computador: aplique antes nele a mesma "
-                          "atualização da tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, "
-                          "Importação, \"Atualizar CNAE\")")
-        .arg(FormatarCodigoAtividade(cdAtividade));
+// A code that a CNAE update shipped with the program holds, which this
+// computer's table lacks (the update was not applied here): the box names
+// the code and the file to apply.
+QString atividadeDoArquivoEntregue(qint64 cdAtividade, const QString& arquivo) {
+    return QStringLiteral("a atividade %1 não está na tabela CNAE deste computador: aplique antes nele o arquivo de "
+                          "atualização da tabela CNAE %2, que acompanha o programa (menu Ferramentas, Importação, "
+                          "\"Atualizar CNAE\")")
+        .arg(FormatarCodigoAtividade(cdAtividade), arquivo);
 }
+
+// The description of a code taken in as out of use: the file carries no
+// description, and the code is none of this computer's table.
+const QString kDescricaoForaDeUso = QStringLiteral("Atividade fora da tabela CNAE deste computador");
 
 qint64 numero(const QString& linha, const lc::Campo& c) { return NumeroCampo(linha, c); }
 bool emBranco(const QString& linha, const lc::Campo& c) { return trechoAparado(linha, c).isEmpty(); }
@@ -50,7 +59,6 @@ private:
     std::optional<QString> servicoDeclarado(const QString& linha, int secao) const;
     std::optional<QString> codigo(const QString& linha, int secao, const char* coluna, const QSet<qint64>& tabela,
                                   const QString& problema) const;
-    std::optional<QString> atividadeContribuinte(const QString& linha) const;
     std::optional<QString> atividade(const QString& linha, int secao) const;
     std::optional<QString> aliquota(const QString& linha, int secao) const;
     std::optional<QString> tomador(const QString& linha) const;
@@ -105,27 +113,37 @@ std::optional<QString> Referencias::codigo(const QString& linha, int secao, cons
     return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c), problema);
 }
 
-// A taxpayer's activity: a code of the CNAE table, which its relation asks.
-std::optional<QString> Referencias::atividadeContribuinte(const QString& linha) const {
-    const lc::Campo& c = lc::campo(2, "cdAtividade");
+// A taxpayer's activity (H02) or the activity of an issued invoice (H10) or
+// a movement (H12) the table lacks: the code the import takes in as out of
+// use, or a code a shipped update holds; nothing when the line's activity
+// is held. A document's activity is held when it is none (blank, or the 0
+// the document import keeps for a cancelled or lost invoice), the successor
+// the fix-up of an inactive code moves it to, or an activity this
+// database's documents already hold (the successor an earlier CNAE update
+// named, to which the fix-up moved an invoice before a later update
+// corrected it). A taxpayer's activity is held only as a code of the
+// table, which its relation asks.
+std::optional<qint64> atividadeAusente(const TabelasReferencia& t, const QString& linha, int secao) {
+    if (secao != 2 && secao != 10 && secao != 12) return std::nullopt;
+    const lc::Campo& c = lc::campo(secao, "cdAtividade");
+    if (emBranco(linha, c)) return std::nullopt;
     const qint64 cd = numero(linha, c);
-    if (emBranco(linha, c) || m_t.atividades.contains(cd)) return std::nullopt;
-    return DescreverProblemaCampos({&c}, 2, trechoAparado(linha, c), atividadeAusente(cd));
+    if (t.atividades.contains(cd)) return std::nullopt;
+    if (secao != 2 && (cd == 0 || t.atividadesSucessoras.contains(cd) || t.atividadesDocumentos.contains(cd)))
+        return std::nullopt;
+    return cd;
 }
 
-// The activity of an issued invoice or a movement: none (blank, or the 0
-// the document import keeps for a cancelled or lost invoice), a code of the
-// CNAE table, the successor the fix-up of an inactive code moves it to, or
-// an activity this database's documents already hold (the successor an
-// earlier CNAE update named, to which the fix-up moved an invoice before a
-// later update corrected it).
 std::optional<QString> Referencias::atividade(const QString& linha, int secao) const {
+    const std::optional<qint64> cd = atividadeAusente(m_t, linha, secao);
+    if (!cd) return std::nullopt;
     const lc::Campo& c = lc::campo(secao, "cdAtividade");
-    const qint64 cd = numero(linha, c);
-    if (cd == 0 || m_t.atividades.contains(cd) || m_t.atividadesSucessoras.contains(cd) ||
-        m_t.atividadesDocumentos.contains(cd))
-        return std::nullopt;
-    return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c), atividadeAusente(cd));
+    if (*cd == 0)
+        return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c),
+                                       QStringLiteral("a atividade do contribuinte deve ter um código da tabela CNAE"));
+    if (!m_t.atividadesEntregues.contains(*cd)) return std::nullopt;
+    return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c),
+                                   atividadeDoArquivoEntregue(*cd, m_t.atividadesEntregues.value(*cd)));
 }
 
 const ServicoArquivo* Referencias::servicoDaLinha(const QString& linha, int secao) const {
@@ -171,7 +189,7 @@ std::optional<QString> Referencias::conferir(const QString& l, int secao) {
     const QString tipoDocumento = QStringLiteral("o tipo de documento não está na tabela TipoDocumento");
     switch (secao) {
     case 2:
-        return atividadeContribuinte(l);
+        return atividade(l, 2);
     case 4:
         m_declaracoes.insert(competencia(numero(l, lc::campo(4, "aaRef")), numero(l, lc::campo(4, "mmRef"))));
         return codigo(l, 4, "cdQualificacao", m_t.qualificacoes,
@@ -241,6 +259,36 @@ QSet<qint64> codigos(Database& db, const QString& sql) {
     return r;
 }
 
+// Calls `f` with the index and section of each detail line of a section
+// the check reads, in order, until it answers something.
+template <class F>
+std::optional<QString> percorrerLinhas(const QStringList& linhas, F&& f) {
+    int secao = 0;
+    for (int i = 1; i < linhas.size(); ++i) {
+        const QString& linha = linhas.at(i);
+        if (!linha.startsWith(QLatin1Char('L'))) {
+            secao = linha.size() == 8 && linha.startsWith(QLatin1Char('H')) ? linha.mid(1, 2).toInt() : 0;
+            continue;
+        }
+        if (secao < 2 || secao > static_cast<int>(lc::kSecoes.size())) continue;
+        if (auto problema = f(i, secao)) return problema;
+    }
+    return std::nullopt;
+}
+
+// The codes of the shipped CNAE update files that the table lacks, each
+// with the newest file that holds it.
+QHash<qint64, QString> atividadesEntregues(const QSet<qint64>& tabela) {
+    QHash<qint64, QString> r;
+    for (const QString& nome : arquivosCNAEEntregues()) {
+        const QString caminho = Settings::arquivoPrograma(nome);
+        if (!ExisteArquivo(caminho)) continue;
+        for (const qint64 cd : AtividadesArquivoCNAE(caminho))
+            if (!tabela.contains(cd) && !r.contains(cd)) r.insert(cd, QFileInfo(caminho).fileName());
+    }
+    return r;
+}
+
 }  // namespace
 
 TabelasReferencia LerTabelasReferencia(Database& db) {
@@ -255,26 +303,34 @@ TabelasReferencia LerTabelasReferencia(Database& db) {
     t.motivosCancelamento = codigos(db, QStringLiteral("SELECT sqMotivo FROM MotivoCancelamentoExtravio"));
     t.motivosCompensacao = codigos(db, QStringLiteral("SELECT cdMotivoCompensacao FROM MotivoCompensacao"));
     t.qualificacoes = codigos(db, QStringLiteral("SELECT cdQualificacao FROM Qualificacao"));
+    t.atividadesEntregues = atividadesEntregues(t.atividades);
     return t;
 }
 
 std::optional<QString> ProblemaReferenciasArquivo(const QStringList& linhas, const TabelasReferencia& tabelas) {
     Referencias r(tabelas);
-    int secao = 0;
-    for (int i = 1; i < linhas.size(); ++i) {
-        const QString& linha = linhas.at(i);
-        if (!linha.startsWith(QLatin1Char('L'))) {
-            secao = linha.size() == 8 && linha.startsWith(QLatin1Char('H')) ? linha.mid(1, 2).toInt() : 0;
-            continue;
-        }
-        if (secao < 2 || secao > static_cast<int>(lc::kSecoes.size())) continue;
-        if (auto problema = r.conferir(linha, secao)) return atualizacao::naLinha(i + 1, *problema);
-    }
-    return std::nullopt;
+    return percorrerLinhas(linhas, [&](int i, int secao) -> std::optional<QString> {
+        if (auto problema = r.conferir(linhas.at(i), secao)) return atualizacao::naLinha(i + 1, *problema);
+        return std::nullopt;
+    });
 }
 
 std::optional<QString> ProblemaReferenciasContribuinte(Database& db, const QStringList& linhas) {
     return ProblemaReferenciasArquivo(linhas, LerTabelasReferencia(db));
+}
+
+void IncluirAtividadesForaDeUso(Database& db, const QStringList& linhas) {
+    const TabelasReferencia t = LerTabelasReferencia(db);
+    QSet<qint64> incluidas;
+    percorrerLinhas(linhas, [&](int i, int secao) -> std::optional<QString> {
+        const std::optional<qint64> cd = atividadeAusente(t, linhas.at(i), secao);
+        if (cd && *cd != 0 && !t.atividadesEntregues.contains(*cd) && !incluidas.contains(*cd)) {
+            db.execute(QStringLiteral("INSERT INTO CNAE (cdAtividade, dsAtividade, STATIVO) VALUES (?, ?, 'N')"),
+                       {*cd, kDescricaoForaDeUso});
+            incluidas.insert(*cd);
+        }
+        return std::nullopt;
+    });
 }
 
 }  // namespace kvo

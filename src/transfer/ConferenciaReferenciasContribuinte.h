@@ -4,11 +4,14 @@
 // of a declaration's month that no H04 line before it declares, a service
 // number no H05 line before it carries (or, for a material or subcontracted
 // invoice, a service no H06 line declares in that month), a document type,
-// a cancellation or compensation motive or an activity that the local
-// tables do not hold (for a document's activity, what this database's
-// documents already hold counts as held). The import would store such a
-// line only to have the engine refuse it, or store an activity no table
-// knows. It also checks the values that depend on the service a line
+// a cancellation or compensation motive that the local tables do not hold.
+// The import would store such a line only to have the engine refuse it. An
+// activity the local CNAE table lacks is refused only when a CNAE update
+// file that ships beside the program holds it (the box names that file);
+// any other is taken in as a code out of use (IncluirAtividadesForaDeUso),
+// as the upgrade leaves the codes of an earlier table: a user's history on
+// such codes travels. For a document's activity, what this database's
+// documents already hold counts as held. It also checks the values that depend on the service a line
 // names: a month's service line, an issued invoice or a movement at a rate
 // above 5 % must belong to one of the file's services (whatever its kind
 // now: its rows keep the rate they were saved with) unless it is an issued
@@ -20,6 +23,7 @@
 
 #include "platform/Database.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -38,6 +42,9 @@ struct TabelasReferencia {
     // no code and a later update corrected it. The file of such a taxpayer
     // comes back on the computer that holds it.
     QSet<qint64> atividadesDocumentos;
+    // The codes the table lacks that a shipped CNAE update file holds, with
+    // the name of the newest such file.
+    QHash<qint64, QString> atividadesEntregues;
     QSet<qint64> tiposDocumento;
     QSet<qint64> motivosCancelamento;
     QSet<qint64> motivosCompensacao;
@@ -52,5 +59,11 @@ std::optional<QString> ProblemaReferenciasArquivo(const QStringList& linhas, con
 
 // The same against the database's tables.
 std::optional<QString> ProblemaReferenciasContribuinte(Database& db, const QStringList& linhas);
+
+// Adds to the CNAE table, as codes out of use (inactive, no successor), the
+// activities of the file's taxpayer (H02), issued invoices (H10) and
+// movements (H12) that it lacks and that the check above lets through; the
+// official rows of the table stay as they are. Throws DbError.
+void IncluirAtividadesForaDeUso(Database& db, const QStringList& linhas);
 
 }  // namespace kvo

@@ -13,6 +13,7 @@
 #include "platform/Win1252.h"
 #include "transfer/ArquivoExportacaoContribuinte.h"
 #include "transfer/ConferenciaImportacaoContribuinte.h"
+#include "transfer/ConferenciaReferenciasContribuinte.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
 #include <QFileInfo>
@@ -570,6 +571,9 @@ bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocia
     QString arquivoAtual;
     FalhaArquivo falha{0, QString()};
     try {
+        // The activities this computer's table lacks come in as codes out of
+        // use (judged before the stored taxpayer's documents are replaced).
+        IncluirAtividadesForaDeUso(db, linhas);
         const qint64 existentes =
             db.scalar(QStringLiteral("SELECT count(*) FROM Contribuinte WHERE nuINMBase = ? AND nuINMFilial = ? "
                                      "AND nuINMDigito = ?"),

@@ -86,14 +86,26 @@ TEST_F(AtividadesAliquotasTest, InactiveInvoicesMoveToTheirSuccessorsButMovement
     EXPECT_TRUE(ExisteAtividadeInativa(outra));
 }
 
-TEST_F(AtividadesAliquotasTest, AnInactiveCodeWithoutSuccessorIsRefusedAndNothingChanges) {
+// A code of an earlier table, as the upgrade leaves it (inactive, no
+// successor): one box says in plain words which code cannot be moved and
+// what to do, with no database error, and nothing is moved, the invoices of
+// codes that could be included; the box comes before any other code's.
+TEST_F(AtividadesAliquotasTest, AnInactiveCodeWithoutSuccessorIsNamedInPlainWordsAndNothingChanges) {
+    db().execute("INSERT INTO CNAE (cdAtividade, dsAtividade, STATIVO, CDATIVIDADE_PARA) VALUES (9999906, 'teste', 'N', 9999905)");
     const qint64 primeira = nota(kInativa);
     const qint64 segunda = nota(kSemSucessora);
-    msgs.expectContains("3075");
+    const qint64 terceira = nota(9999906);
+    msgs.expect(QStringLiteral(
+        "A atividade 9999-9/03 dos documentos fiscais emitidos está fora de uso e a tabela CNAE deste computador não "
+        "indica a atividade que a substitui. Nenhum documento fiscal foi alterado: altere a atividade de cada "
+        "documento fiscal emitido com a atividade 9999-9/03 na Relação de Notas Fiscais Emitidas, escolhendo uma "
+        "atividade atual do contribuinte."));
     SubstituirAtividadesInativas(chave);
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
     EXPECT_EQ(atividadeDaNota(primeira).toInt(), kInativa);
     EXPECT_EQ(atividadeDaNota(segunda).toInt(), kSemSucessora);
-    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(atividadeDaNota(terceira).toInt(), 9999906);
 }
 
 // A successor that is no code of the table (an update that named a code it

@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                 1, true},
         CasoBom{"dataJaNaTabelaFicaComoEsta",
                 {"Feriados 2005", contagem(1), feriado("07/02/2005", "Outro nome"), "F00004"}, 0, false},
+        // Windows-1252 text whose bytes read whole as UTF-8 ("É" before a
+        // typographic quote or a no-break space), as characters no text
+        // saved as UTF-8 holds: Windows-1252, taken.
+        CasoBom{"textoQueSeLeComoUtf8",
+                {"Feriados 2038", contagem(1), feriado("20/11/2038", "CAFÉ” JOSÉ\u00A0SILVA"), "F00004"}, 1, true},
         CasoBom{"feriadoSemDescricao",
                 {"Feriados de 2037", contagem(2), "H0201/01/2037", feriado("21/04/2037", "Tiradentes"), "F00005"}, 2,
                 true},

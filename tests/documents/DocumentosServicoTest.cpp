@@ -83,6 +83,31 @@ TEST_F(DocumentosServicoTest, AliquotaEISSPeloTipoDoServico) {
     EXPECT_TRUE(notaDoServico(celulas("E"), servico(sqA, "CS"), false)->atividade.isNull());
 }
 
+// A lost note's activity cell stands for a whole number a 64-bit integer
+// holds exactly, or the row is none: a fraction or a number past that
+// bound is refused, not converted.
+TEST_F(DocumentosServicoTest, AtividadeDaNotaExtraviadaSoNumeroInteiroQueCabe) {
+    const struct {
+        QVariant atividade;
+        std::optional<qint64> gravada;
+    } casos[] = {
+        {6201501.0, 6201501},
+        {QStringLiteral("6201501"), 6201501},
+        {8999999999999999.0, 8999999999999999},
+        {6201501.5, std::nullopt},
+        {1e16, std::nullopt},
+        {1e300, std::nullopt},
+        {-1e300, std::nullopt},
+    };
+    for (const auto& k : casos) {
+        CelulasNotaEmitida c = celulas("E");
+        c.atividade = k.atividade;
+        const auto n = notaDoServico(c, servico(sqA, "CS"), true);
+        ASSERT_EQ(n.has_value(), k.gravada.has_value()) << k.atividade.toString().toStdString();
+        if (n) EXPECT_EQ(n->atividade.toLongLong(), *k.gravada);
+    }
+}
+
 TEST_F(DocumentosServicoTest, DuplicataEmTodaADeclaracao) {
     const auto gravada = notaDoServico(celulas(), servico(sqA, "IN"), true);
     const qint64 id = inserirNotaEmitida(db(), chave, *gravada);

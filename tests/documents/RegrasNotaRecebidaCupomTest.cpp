@@ -232,6 +232,25 @@ TEST(GravacaoNotaRecebida, ValoresDaLinha) {
     EXPECT_EQ(n->digitoPrestador, 25);
 }
 
+// The document type cell stands for a whole number a 64-bit integer holds
+// exactly, or the row is none: past that bound it is refused, not converted.
+TEST(NotaRecebidaCelulas, TipoDeDocumentoSoNumeroInteiroQueCabe) {
+    const struct {
+        QVariant tipo;
+        std::optional<qint64> gravado;
+    } casos[] = {
+        {6.0, 6}, {QStringLiteral("1"), 1}, {1.5, std::nullopt}, {1e16, std::nullopt}, {1e300, std::nullopt},
+        {-1e300, std::nullopt},
+    };
+    for (const auto& k : casos) {
+        CelulasNotaRecebida c = recebida();
+        c.tipoDocumento = k.tipo;
+        const auto n = notaRecebidaDasCelulas(c, true);
+        ASSERT_EQ(n.has_value(), k.gravado.has_value()) << k.tipo.toString().toStdString();
+        if (n) EXPECT_EQ(n->tipoDocumento.toLongLong(), *k.gravado);
+    }
+}
+
 // ---- coupons ---------------------------------------------------------------------------
 
 CelulasCupom cupom() {

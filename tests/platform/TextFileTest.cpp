@@ -31,10 +31,6 @@ TEST(Win1252, CaracteresQueUmArquivoLeva) {
     EXPECT_EQ(win1252::primeiroNaoRepresentavel(u"ab\U0001F600"), 2);
 }
 
-TEST(Win1252, UpperCaseByCodePageLetters) {
-    EXPECT_EQ(win1252::maiusculas(QString::fromUtf8("ação çé ÿ ß µ")), QString::fromUtf8("AÇÃO ÇÉ Ÿ ß µ"));
-}
-
 // Each letter becomes its one-character capital only where the code page
 // has it: the text keeps its width and every character a file carries.
 TEST(Win1252, MaiusculasDoCodigo) {
@@ -55,6 +51,7 @@ TEST(Win1252, MaiusculasDoCodigo) {
         {u"÷ ×", u"÷ ×"},  // signs
         {u"ő", u"ő"},  // a letter the code page lacks stays, for the check to name
         {u"série µ1", u"SÉRIE µ1"},
+        {u"ação çé ÿ ß µ", u"AÇÃO ÇÉ Ÿ ß µ"},
     };
     for (const auto& c : casos) {
         const QString entrada = QString::fromUtf16(c.entrada);
@@ -125,23 +122,52 @@ TEST(Win1252, TextoComposto) {
 TEST(Win1252, LinhaCodificadaEJulgada) {
     const struct {
         QString linha;
+        QByteArray bytes;  // what the file carries
         qsizetype recusado;
     } casos[] = {
-        {QStringLiteral("L0001 texto comum"), -1},
-        {QStringLiteral("Lação € ™ ÿ"), -1},
-        {QStringLiteral("Lab\tc"), 3},
-        {QStringLiteral("Lab\nc\u0150"), 3},
-        {QStringLiteral("L\x7F"), 1},
-        {QStringLiteral("Labc\u0150\n"), 4},
-        {QStringLiteral("La\u0081"), 2},
-        {QStringLiteral("L") + QString::fromUtf8("\xF0\x9F\x98\x80"), 1},
-        {QString(300, QLatin1Char('x')) + QStringLiteral("\r"), 300},
+        {QStringLiteral("L0001 texto comum"), "L0001 texto comum", -1},
+        {QStringLiteral("Lação € ™ ÿ"), "La\xE7\xE3o \x80 \x99 \xFF", -1},
+        {QStringLiteral("Lab\tc"), "Lab\tc", 3},
+        {QStringLiteral("Lab\nc\u0150"), "Lab\nc?", 3},
+        {QStringLiteral("L\x7F"), "L\x7F", 1},
+        {QStringLiteral("Labc\u0150\n"), "Labc?\n", 4},
+        {QStringLiteral("La\u0081"), "La\x81", 2},
+        {QStringLiteral("L") + QString::fromUtf8("\xF0\x9F\x98\x80"), "L??", 1},
+        {QString(300, QLatin1Char('x')) + QStringLiteral("\r"), QByteArray(300, 'x') + "\r", 300},
     };
     for (const auto& c : casos) {
-        QByteArray linha("antes"), esperado("antes");
+        QByteArray linha("antes");
         EXPECT_EQ(win1252::acrescentarLinha(linha, c.linha), c.recusado) << c.linha.toStdString();
-        win1252::acrescentar(esperado, c.linha);
-        EXPECT_EQ(linha, esperado);
+        EXPECT_EQ(linha, "antes" + c.bytes) << c.linha.toStdString();
+    }
+}
+
+// A line saved as UTF-8 reads whole as UTF-8 with a character of the code
+// page among its multi-byte ones; Windows-1252 text that reads whole as
+// UTF-8 does so as characters the code page lacks.
+TEST(Win1252, LinhaSalvaEmUtf8) {
+    const struct {
+        const char* nome;
+        QByteArray bytes;
+        bool utf8;
+        qsizetype caracteres;  // of the UTF-8 reading, when it is one
+    } casos[] = {
+        {"accents saved as UTF-8", QString::fromUtf8("JOSÉ AÇÃO").toUtf8(), true, 9},
+        {"a sign saved as UTF-8", QString::fromUtf8("Total €").toUtf8(), true, 7},
+        {"UTF-8 with a character the code page lacks too", QString::fromUtf8("Açaí \xF0\x9F\x98\x80").toUtf8(), true, 6},
+        {"a byte-order mark before plain text", "\xEF\xBB\xBF" "CNAE", true, 4},
+        {"Windows-1252 capital before a no-break space", "JOS\xC9\xA0SILVA", false, 0},
+        {"Windows-1252 capital before a typographic quote", "CAF\xC9\x94", false, 0},
+        {"Windows-1252 accents", "A\xC7\xC3O", false, 0},
+        {"plain text", "CNAE 2.3", false, 0},
+        {"a sequence cut at the end", "JOS\xC3", false, 0},
+        {"a longer form of a plain letter", "\xE0\x81\x81", false, 0},
+        {"a character the code page lacks alone", QString::fromUtf8("\u0150").toUtf8(), false, 0},
+    };
+    for (const auto& c : casos) {
+        qsizetype caracteres = -1;
+        EXPECT_EQ(win1252::lidoComoUtf8(c.bytes, &caracteres), c.utf8) << c.nome;
+        if (c.utf8) EXPECT_EQ(caracteres, c.caracteres) << c.nome;
     }
 }
 
@@ -163,4 +189,22 @@ TEST(Win1252, WritesCrLfAndReadsBack) {
     ASSERT_TRUE(win1252::lerLinhas(caminho, linhas));
     EXPECT_EQ(linhas, QStringList({QString::fromUtf8("ção"), "2"}));
     EXPECT_FALSE(win1252::gravarLinhas(dir.filePath("nao/existe/t.txt"), {"x"}));
+}
+
+// A read that fails once the file is open gives no lines and says why, as
+// a file that does not open does.
+TEST(Win1252, ReadFailureAfterOpeningIsReported) {
+    QStringList linhas{QStringLiteral("anterior")};
+    QString erro;
+    // The process's own memory opens for reading, and its first page cannot be read.
+    EXPECT_FALSE(win1252::lerLinhas(QStringLiteral("/proc/self/mem"), linhas, &erro));
+    EXPECT_TRUE(linhas.isEmpty());
+    EXPECT_FALSE(erro.isEmpty());
+
+    QTemporaryDir dir;
+    erro.clear();
+    linhas = QStringList{QStringLiteral("anterior")};
+    EXPECT_FALSE(win1252::lerLinhas(dir.filePath(QStringLiteral("falta.txt")), linhas, &erro));
+    EXPECT_TRUE(linhas.isEmpty());
+    EXPECT_FALSE(erro.isEmpty());
 }

@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <map>
 
-void PrintTo(const QString& t, std::ostream* os) { *os << '"' << t.toStdString() << '"'; }
-
 using namespace kvo;
 using kvo::test::ConsolidadoTeste;
 using kvo::test::ContribuinteDAM;

@@ -8,6 +8,7 @@
 
 #include "ProblemaEsperado.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace kvo;
@@ -24,6 +25,7 @@ TabelasReferencia tabelas() {
     t.atividades = {4120400, 4120300};
     t.atividadesSucessoras = {4120500};
     t.atividadesDocumentos = {4120600};
+    t.atividadesEntregues = {{5611204, QStringLiteral("AtualizacaoCNAE_2_3.CNAE")}};
     t.tiposDocumento = {1};
     t.motivosCancelamento = {1};
     t.motivosCompensacao = {1};
@@ -49,18 +51,18 @@ TEST(ConferenciaReferenciasContribuinte, NamesTheFirstLineThatPointsAtNothing) {
     ASSERT_EQ(genuino.at(kEmitida - 2), QStringLiteral("H1000001"));
     const Caso casos[] = {
         {"the genuine file", {}, nullptr},
-        {"an activity no CNAE row holds", {{kAtividade, 2, "0005000"}},
-         "linha 5: campo cdAtividade da seção H02 com \"0005000\": a atividade 0005-0/00 não está na tabela CNAE "
-         "deste computador: aplique antes nele a mesma atualização da tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, "
-         "Importação, \"Atualizar CNAE\")"},
-        {"a taxpayer's activity that only a successor names", {{kAtividade, 2, "4120500"}},
-         "linha 5: campo cdAtividade da seção H02 com \"4120500\": a atividade 4120-5/00 não está na tabela CNAE "
-         "deste computador: aplique antes nele a mesma atualização da tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, "
-         "Importação, \"Atualizar CNAE\")"},
-        {"a taxpayer's activity that only a stored document holds", {{kAtividade, 2, "4120600"}},
-         "linha 5: campo cdAtividade da seção H02 com \"4120600\": a atividade 4120-6/00 não está na tabela CNAE "
-         "deste computador: aplique antes nele a mesma atualização da tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, "
-         "Importação, \"Atualizar CNAE\")"},
+        // A code no table of this computer holds is taken in as out of use;
+        // one a shipped update holds is refused, naming that file.
+        {"an activity no CNAE row holds", {{kAtividade, 2, "7229700"}}, nullptr},
+        {"a taxpayer's activity that only a successor names", {{kAtividade, 2, "4120500"}}, nullptr},
+        {"a taxpayer's activity that only a stored document holds", {{kAtividade, 2, "4120600"}}, nullptr},
+        {"a taxpayer's activity of code 0", {{kAtividade, 2, "0000000"}},
+         "linha 5: campo cdAtividade da seção H02 com \"0000000\": a atividade do contribuinte deve ter um código "
+         "da tabela CNAE"},
+        {"a taxpayer's activity a shipped update holds", {{kAtividade, 2, "5611204"}},
+         "linha 5: campo cdAtividade da seção H02 com \"5611204\": a atividade 5611-2/04 não está na tabela CNAE "
+         "deste computador: aplique antes nele o arquivo de atualização da tabela CNAE AtualizacaoCNAE_2_3.CNAE, que "
+         "acompanha o programa (menu Ferramentas, Importação, \"Atualizar CNAE\")"},
         {"a declared service no H05 line carries", {{kServicoDeclarado, 2, "000000901"}},
          "linha 14: campo sqServico da seção H06 com \"000000901\": nenhum serviço com esse número vem antes na "
          "seção H05"},
@@ -76,17 +78,19 @@ TEST(ConferenciaReferenciasContribuinte, NamesTheFirstLineThatPointsAtNothing) {
         {"a received invoice of a month without declaration", {{kRecebida, 6, "05"}},
          "linha 21: campos aaRef e mmRef da seção H09 com \"05/2024\": nenhuma declaração dessa competência vem "
          "antes na seção H04"},
-        {"an issued invoice of an activity no table holds", {{kEmitida, 69, "0005000"}},
-         "linha 23: campo cdAtividade da seção H10 com \"0005000\": a atividade 0005-0/00 não está na tabela CNAE "
-         "deste computador: aplique antes nele a mesma atualização da tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, "
-         "Importação, \"Atualizar CNAE\")"},
+        {"an issued invoice of an activity no table holds", {{kEmitida, 69, "7229700"}}, nullptr},
+        {"an issued invoice of an activity a shipped update holds", {{kEmitida, 69, "5611204"}},
+         "linha 23: campo cdAtividade da seção H10 com \"5611204\": a atividade 5611-2/04 não está na tabela CNAE "
+         "deste computador: aplique antes nele o arquivo de atualização da tabela CNAE AtualizacaoCNAE_2_3.CNAE, que "
+         "acompanha o programa (menu Ferramentas, Importação, \"Atualizar CNAE\")"},
         {"an issued invoice moved to a successor code", {{kEmitida, 69, "4120500"}}, nullptr},
         {"an issued invoice of an activity a stored document holds", {{kEmitida, 69, "4120600"}}, nullptr},
         {"a movement of an activity a stored document holds", {{kMovimento, 167, "4120600S"}}, nullptr},
-        {"a movement of an activity no table holds", {{kMovimento, 167, "0005000S"}},
-         "linha 27: campo cdAtividade da seção H12 com \"0005000\": a atividade 0005-0/00 não está na tabela CNAE "
-         "deste computador: aplique antes nele a mesma atualização da tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, "
-         "Importação, \"Atualizar CNAE\")"},
+        {"a movement of an activity no table holds", {{kMovimento, 167, "7229700S"}}, nullptr},
+        {"a movement of an activity a shipped update holds", {{kMovimento, 167, "5611204S"}},
+         "linha 27: campo cdAtividade da seção H12 com \"5611204\": a atividade 5611-2/04 não está na tabela CNAE "
+         "deste computador: aplique antes nele o arquivo de atualização da tabela CNAE AtualizacaoCNAE_2_3.CNAE, que "
+         "acompanha o programa (menu Ferramentas, Importação, \"Atualizar CNAE\")"},
         {"an issued invoice without activity", {{kEmitida, 69, "0000000"}}, nullptr},
         {"an issued invoice of a service no H05 line carries", {{kEmitida, 132, "000000901"}},
          "linha 23: campo sqServico da seção H10 com \"000000901\": nenhum serviço com esse número vem antes na "
@@ -160,6 +164,21 @@ TEST_F(ReferenciasImportacaoTest, TheLocalTablesHoldWhatAGenuineFileNames) {
     EXPECT_TRUE(t.motivosCompensacao.contains(1));
     EXPECT_EQ(t.qualificacoes, (QSet<qint64>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_FALSE(t.motivosCancelamento.isEmpty());
+}
+
+// The codes of the CNAE update files that ship beside the program which the
+// table lacks are read, each with the newest file that holds it; a program
+// folder without those files names none.
+TEST_F(ReferenciasImportacaoTest, TheShippedUpdatesCodesTheTableLacksAreRead) {
+    EXPECT_TRUE(LerTabelasReferencia(db()).atividadesEntregues.isEmpty());
+    for (const char* nome : {"AtualizacaoCNAE_2_3.CNAE", "ATUALIZACAOCNAEKVO_03_01_2012.CNAE"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KVO_SOURCE_DIR "/data/") + QLatin1String(nome),
+                                pasta() + QLatin1Char('/') + QLatin1String(nome)));
+    EXPECT_TRUE(LerTabelasReferencia(db()).atividadesEntregues.isEmpty());
+    db().execute(QStringLiteral("DELETE FROM CNAE WHERE cdAtividade IN (5611204, 4120400)"));
+    const QHash<qint64, QString> esperado{{5611204, QStringLiteral("AtualizacaoCNAE_2_3.CNAE")},
+                                          {4120400, QStringLiteral("AtualizacaoCNAE_2_3.CNAE")}};
+    EXPECT_EQ(LerTabelasReferencia(db()).atividadesEntregues, esperado);
 }
 
 // The activities of the stored issued invoices and movements that are no

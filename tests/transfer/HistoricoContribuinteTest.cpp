@@ -389,16 +389,23 @@ INSTANTIATE_TEST_SUITE_P(Historias, HistoricoContribuinteTest, ::testing::Values
 
 using AtividadesCNAEContribuinteTest = HistoricoContribuinteTest;
 
-const QString kAplique = QStringLiteral(
-    "não está na tabela CNAE deste computador: aplique antes nele a mesma atualização da tabela CNAE do computador "
-    "de onde o arquivo veio (menu Ferramentas, Importação, \"Atualizar CNAE\")");
+// The CNAE row a code the table lacked became at the import.
+QString linhaCNAEDe(Database& db, int codigo) {
+    const Recordset rs = db.query(QStringLiteral("SELECT dsAtividade, STATIVO, CDATIVIDADE_PARA, cdNivelAtiv3 FROM CNAE "
+                                                 "WHERE cdAtividade = ?"),
+                                  {codigo});
+    if (rs.isEmpty()) return QStringLiteral("<nenhuma>");
+    QStringList v;
+    for (const QString& c : rs.fieldNames()) v << (rs.value(c).isNull() ? QStringLiteral("<null>") : rs.value(c).toString());
+    return v.join(QLatin1Char('|'));
+}
 
 // An invoice that the fix-up of an earlier version moved to a successor
 // that is no code, before a later update corrected the successor: the
 // database holds it, and its taxpayer's file comes back in on the computer
-// that holds it. Where no document holds that activity, the refusal names
-// it and the update to apply.
-TEST_F(AtividadesCNAEContribuinteTest, AnActivityAnEarlierFixUpLeftTravelsOnTheComputerThatHoldsIt) {
+// that holds it. On a computer that lacks that activity it comes in as a
+// code out of use, and the official rows of the table stay as they were.
+TEST_F(AtividadesCNAEContribuinteTest, AnActivityAnEarlierFixUpLeftTravelsAsACodeOutOfUse) {
     atualizarCNAE({linhaCNAE(kAntiga, true, {}), linhaCNAE(kNova, true, {})});
     contribuinte(QStringLiteral("SG"), QStringLiteral("Servicos Gerais Ltda"), kAntiga);
     const ChaveDeclaracao outubro = declarar(2026, 10);
@@ -414,18 +421,29 @@ TEST_F(AtividadesCNAEContribuinteTest, AnActivityAnEarlierFixUpLeftTravelsOnTheC
     ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Contribuinte")))
         << (msgs.shown().empty() ? "" : msgs.last().texto.toStdString());
     EXPECT_EQ(atividadeDasNotas(), kSemCodigo);
+    EXPECT_EQ(linhaCNAEDe(db(), kSemCodigo), QStringLiteral("<nenhuma>"));  // held by the document, as it was
 
     abrirSegundaPasta(atualizacoes.size());
-    msgs.expectContains(QStringLiteral("campo cdAtividade da seção H10 com \"9990199\": a atividade 9990-1/99 ") + kAplique);
-    EXPECT_FALSE(ImportarContribuinte(caminho, QStringLiteral("Contribuinte")));
-    msgs.verify();
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")).toInt(), 0);
+    const QString oficiais = db().scalar(QStringLiteral("SELECT group_concat(cdAtividade || STATIVO || "
+                                                        "ifnull(CDATIVIDADE_PARA, '')) FROM CNAE")).toString();
+    const std::size_t antes = msgs.shown().size();
+    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Contribuinte")))
+        << (msgs.shown().size() > antes ? msgs.last().texto.toStdString() : "");
+    EXPECT_EQ(msgs.shown().size(), antes);
+    compararTabelas(*exportador, db());
+    EXPECT_EQ(linhaCNAEDe(db(), kSemCodigo),
+              QStringLiteral("Atividade fora da tabela CNAE deste computador|N|<null>|<null>"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(cdAtividade || STATIVO || ifnull(CDATIVIDADE_PARA, '')) "
+                                         "FROM CNAE WHERE cdAtividade <> ?"),
+                          {kSemCodigo})
+                  .toString(),
+              oficiais);
 }
 
-// A taxpayer whose activity came with a CNAE update is refused where the
-// table is the shipped one, by a box that names the activity and the
-// update; after the same update the file comes in.
-TEST_F(AtividadesCNAEContribuinteTest, ANewerTableIsNamedInTheRefusalAndTheSameUpdateLetsTheFileIn) {
+// A taxpayer whose activity came with a CNAE update comes in where the
+// table is the shipped one, its code taken as out of use; the same update
+// applied later makes it that update's row.
+TEST_F(AtividadesCNAEContribuinteTest, ACodeOfANewerTableComesInOutOfUseAndItsUpdateCompletesIt) {
     atualizarCNAE({linhaCNAE(kNova, true, {})});
     contribuinte(QStringLiteral("SG"), QStringLiteral("Servicos Gerais Ltda"), kNova);
     notaEmitida(declarar(2026, 10), kNova);
@@ -433,15 +451,15 @@ TEST_F(AtividadesCNAEContribuinteTest, ANewerTableIsNamedInTheRefusalAndTheSameU
     ASSERT_FALSE(caminho.isEmpty());
 
     abrirSegundaPasta(0);
-    msgs.expectContains(QStringLiteral("campo cdAtividade da seção H02 com \"9990102\": a atividade 9990-1/02 ") + kAplique);
-    EXPECT_FALSE(ImportarContribuinte(caminho, QStringLiteral("Contribuinte")));
-    msgs.verify();
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")).toInt(), 0);
+    const std::size_t antes = msgs.shown().size();
+    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Contribuinte")))
+        << (msgs.shown().size() > antes ? msgs.last().texto.toStdString() : "");
+    compararTabelas(*exportador, db());
+    EXPECT_EQ(linhaCNAEDe(db(), kNova), QStringLiteral("Atividade fora da tabela CNAE deste computador|N|<null>|<null>"));
 
     ASSERT_TRUE(ImportarCNAE(atualizacoes.first()));
-    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Contribuinte")))
-        << (msgs.shown().empty() ? "" : msgs.last().texto.toStdString());
-    compararTabelas(*exportador, db());
+    EXPECT_EQ(linhaCNAEDe(db(), kNova), linhaCNAEDe(*exportador, kNova));
+    EXPECT_EQ(linhaCNAEDe(db(), kNova), QStringLiteral("Atividade 9990102|S|<null>|41204"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 #include "transfer/ImportarContribuinte.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
@@ -187,6 +188,11 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
         QStringList caixas;  // "~" at the start: the box contains the rest
     };
     const Contribuinte c;
+    // A computer whose table lacks a code of the CNAE update that ships
+    // beside the program (the update was not applied there).
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KVO_SOURCE_DIR "/data/AtualizacaoCNAE_2_3.CNAE"),
+                            pasta() + QStringLiteral("/AtualizacaoCNAE_2_3.CNAE")));
+    db().execute(QStringLiteral("DELETE FROM CNAE WHERE cdAtividade = 5611204"));
     auto base = [&] { return montarArquivo(c, secoesCompletas()); };
     auto trocar = [&](int secao, QStringList linhas) {
         QList<Secao> s = secoesCompletas();
@@ -266,11 +272,11 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
         {"duplicate economic movement",
          [&] { return trocar(12, {movimento(), movimento()}); },
          {erros, problema(QStringLiteral("linha %1").arg(base().size() - 6))}},
-        {"activity missing from CNAE", [&] { return trocar(2, {atividade(9999999)}); },
-         {problema(QStringLiteral("linha 5: campo cdAtividade da seção H02 com \"9999999\": a atividade 9999-9/99 não "
-                                  "está na tabela CNAE deste computador: aplique antes nele a mesma atualização da "
-                                  "tabela CNAE do computador de onde o arquivo veio (menu Ferramentas, Importação, "
-                                  "\"Atualizar CNAE\")"))}},
+        {"activity of the shipped CNAE update missing from CNAE", [&] { return trocar(2, {atividade(5611204)}); },
+         {problema(QStringLiteral("linha 5: campo cdAtividade da seção H02 com \"5611204\": a atividade 5611-2/04 não "
+                                  "está na tabela CNAE deste computador: aplique antes nele o arquivo de atualização "
+                                  "da tabela CNAE AtualizacaoCNAE_2_3.CNAE, que acompanha o programa (menu "
+                                  "Ferramentas, Importação, \"Atualizar CNAE\")"))}},
         {"service no H05 line carried", [&] { return trocar(6, {servicoDeclarado(901, 2024, 1), servicoDeclarado(900, 2024, 2)}); },
          {problema(QStringLiteral("linha 14: campo sqServico da seção H06 com \"000000901\": nenhum serviço com esse "
                                   "número vem antes na seção H05"))}},

@@ -63,62 +63,66 @@ bool ExisteAtividadeInativa(const ChaveDeclaracao& chave) {
 
 namespace {
 
-// The first inactive activity of the declaration's issued invoices whose
-// successor is no code of the CNAE table (an update that named a code the
-// table lacks), with that successor; nothing when there is none.
-std::optional<std::pair<qint64, qint64>> sucessoraAusente(const ChaveDeclaracao& chave) {
+// The first inactive activity of the declaration's issued invoices that the
+// fix-up cannot move, with its successor (Null when the table names none, a
+// code the table lacks otherwise); nothing when every one can be moved.
+std::optional<std::pair<qint64, QVariant>> atividadeSemSubstituta(const ChaveDeclaracao& chave) {
     const Recordset rs = banco().query(
         QStringLiteral("SELECT CNAE.cdAtividade, CNAE.CDATIVIDADE_PARA FROM CNAE INNER JOIN NotaFiscalEmitida "
                        "ON CNAE.cdAtividade = NotaFiscalEmitida.cdAtividade WHERE") +
             condicaoChave(QStringLiteral("NotaFiscalEmitida")) +
-            QStringLiteral(" AND CNAE.STATIVO = 'N' AND CNAE.CDATIVIDADE_PARA IS NOT NULL AND NOT EXISTS "
-                           "(SELECT 1 FROM CNAE P WHERE P.cdAtividade = CNAE.CDATIVIDADE_PARA) "
-                           "ORDER BY CNAE.cdAtividade LIMIT 1"),
+            QStringLiteral(" AND CNAE.STATIVO = 'N' AND (CNAE.CDATIVIDADE_PARA IS NULL OR NOT EXISTS "
+                           "(SELECT 1 FROM CNAE P WHERE P.cdAtividade = CNAE.CDATIVIDADE_PARA)) "
+                           "ORDER BY CNAE.CDATIVIDADE_PARA IS NOT NULL, CNAE.cdAtividade LIMIT 1"),
         valoresChave(chave));
     if (rs.isEmpty()) return std::nullopt;
-    return std::pair{rs.value(QStringLiteral("cdAtividade")).toLongLong(),
-                     rs.value(QStringLiteral("CDATIVIDADE_PARA")).toLongLong()};
+    return std::pair{rs.value(QStringLiteral("cdAtividade")).toLongLong(), rs.value(QStringLiteral("CDATIVIDADE_PARA"))};
+}
+
+// Why the fix-up moved nothing, and what the user does instead.
+QString textoSemSubstituta(qint64 atividade, const QVariant& sucessora) {
+    const QString codigo = FormatarCodigoAtividade(atividade);
+    if (sucessora.isNull())
+        return QStringLiteral("A atividade %1 dos documentos fiscais emitidos está fora de uso e a tabela CNAE deste "
+                              "computador não indica a atividade que a substitui. Nenhum documento fiscal foi "
+                              "alterado: altere a atividade de cada documento fiscal emitido com a atividade %1 na "
+                              "Relação de Notas Fiscais Emitidas, escolhendo uma atividade atual do contribuinte.")
+            .arg(codigo);
+    return QStringLiteral("A atividade %1 dos documentos fiscais emitidos tem como substituta a atividade %2, "
+                          "que não está na tabela CNAE deste computador. Nenhum documento fiscal foi alterado: "
+                          "aplique a atualização da tabela CNAE que traz a atividade substituta (menu "
+                          "Ferramentas, Importação, \"Atualizar CNAE\") e abra a declaração de novo.")
+        .arg(codigo, FormatarCodigoAtividade(sucessora.toLongLong()));
 }
 
 }  // namespace
 
 void SubstituirAtividadesInativas(const ChaveDeclaracao& chave) {
-    // An invoice moved to a successor that is no code would carry an
-    // activity no table knows: nothing is moved until an update names a
-    // code.
-    std::optional<std::pair<qint64, qint64>> ausente;
+    // An invoice moved to no code, or to a successor that is no code, would
+    // carry an activity no table knows: nothing is moved while one of the
+    // declaration's inactive activities cannot be, and the box says which
+    // and what to do.
+    std::optional<std::pair<qint64, QVariant>> semSubstituta;
     try {
-        ausente = sucessoraAusente(chave);
+        semSubstituta = atividadeSemSubstituta(chave);
     } catch (const DbError& e) {
         relatarErroBanco(e);
         return;
     }
-    if (ausente) {
-        msgBox(QStringLiteral("A atividade %1 dos documentos fiscais emitidos tem como substituta a atividade %2, "
-                              "que não está na tabela CNAE deste computador. Nenhum documento fiscal foi alterado: "
-                              "aplique a atualização da tabela CNAE que traz a atividade substituta (menu "
-                              "Ferramentas, Importação, \"Atualizar CNAE\") e abra a declaração de novo.")
-                   .arg(FormatarCodigoAtividade(ausente->first), FormatarCodigoAtividade(ausente->second)),
-               Icone::Exclamacao);
+    if (semSubstituta) {
+        msgBox(textoSemSubstituta(semSubstituta->first, semSubstituta->second), Icone::Exclamacao);
         return;
     }
     repararProtegido([&](Database& db) {
-        Recordset rs = db.query(QStringLiteral("SELECT NotaFiscalEmitida.sqNotaFiscalEmit, CNAE.cdAtividade, "
-                                               "CNAE.CDATIVIDADE_PARA FROM CNAE INNER JOIN NotaFiscalEmitida "
+        Recordset rs = db.query(QStringLiteral("SELECT NotaFiscalEmitida.sqNotaFiscalEmit, CNAE.CDATIVIDADE_PARA "
+                                               "FROM CNAE INNER JOIN NotaFiscalEmitida "
                                                "ON CNAE.cdAtividade = NotaFiscalEmitida.cdAtividade WHERE") +
                                     condicaoChave(QStringLiteral("NotaFiscalEmitida")) +
                                     QStringLiteral(" AND CNAE.STATIVO = 'N'"),
                                 valoresChave(chave));
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            // Without a successor the invoice would lose its activity.
-            if (rs.isNull(QStringLiteral("CDATIVIDADE_PARA")))
-                throw DbError(erro::SintaxeInvalida,
-                              QStringLiteral("Syntax error (missing operator) in query expression "
-                                             "'cdatividade = '. Inactive activity %1 has no successor.")
-                                  .arg(rs.text(QStringLiteral("cdAtividade"))));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET cdAtividade = ? WHERE sqNotaFiscalEmit = ?"),
                        {rs.value(QStringLiteral("CDATIVIDADE_PARA")), rs.value(QStringLiteral("sqNotaFiscalEmit"))});
-        }
     });
 }
 

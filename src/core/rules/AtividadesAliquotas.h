@@ -17,10 +17,10 @@ namespace kvo {
 // inactive activity code.
 bool ExisteAtividadeInativa(const ChaveDeclaracao& chave);
 // Moves the declaration's issued invoices from inactive activity codes to
-// their successors (economic movements are left). An inactive code without a
-// successor is refused (error box) and nothing is changed; so is one whose
-// successor is no code of the CNAE table (a box names both codes and the
-// update to apply).
+// their successors (economic movements are left). When an inactive code has
+// no successor (a code of an earlier table, as the upgrade left it), or one
+// that is no code of the CNAE table, nothing is changed and a box says which
+// code cannot be moved and what the user does instead.
 void SubstituirAtividadesInativas(const ChaveDeclaracao& chave);
 
 // A coupon, or an issued invoice outside situations "R" and "D", has a rate

@@ -10,36 +10,7 @@
 #include "platform/WaitCursor.h"
 #include "platform/Win1252.h"
 
-#include <QFile>
-
 namespace kvo::atualizacao {
-
-namespace {
-
-// How many continuation bytes (10xxxxxx) a UTF-8 lead byte announces; 0 when
-// the byte leads no multi-byte sequence.
-int continuacoes(unsigned char b) {
-    if (b >= 0xC2 && b <= 0xDF) return 1;
-    if (b >= 0xE0 && b <= 0xEF) return 2;
-    if (b >= 0xF0 && b <= 0xF4) return 3;
-    return 0;
-}
-
-bool ehContinuacao(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-bool temSequenciaUtf8(const QByteArray& bytes) {
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const int k = continuacoes(static_cast<unsigned char>(bytes[i]));
-        if (k == 0 || i + k >= n) continue;
-        bool todas = true;
-        for (int j = 1; j <= k; ++j) todas = todas && ehContinuacao(static_cast<unsigned char>(bytes[i + j]));
-        if (todas) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 QString naLinha(int numero, const QString& problema) {
     return QStringLiteral("linha %1: ").arg(numero) + problema;
@@ -47,18 +18,10 @@ QString naLinha(int numero, const QString& problema) {
 
 void falhar(int numero, const QString& problema) { throw Falha{naLinha(numero, problema)}; }
 
-bool lerLinhas(const QString& caminho, QStringList& linhas) {
-    linhas.clear();
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    linhas = win1252::separarLinhas(f.readAll());
-    return f.error() == QFileDevice::NoError;
-}
-
 QString LerPrimeiraLinha(const QString& caminho, QStringList& linhas) {
     linhas.clear();
     if (!ExisteArquivo(caminho)) return {};
-    if (!lerLinhas(caminho, linhas)) return {};
+    if (!win1252::lerLinhas(caminho, linhas)) return {};
     return linhas.isEmpty() ? QString() : linhas.first();
 }
 
@@ -75,7 +38,7 @@ void verificarTexto(const QStringList& linhas) {
             if (b < 0x20 || b == 0x7F)
                 falhar(i + 1, QStringLiteral("caractere de controle; o arquivo não é texto Windows-1252"));
         }
-        if (temSequenciaUtf8(bytes))
+        if (win1252::lidoComoUtf8(bytes))
             falhar(i + 1, QStringLiteral("caracteres em UTF-8; o arquivo deve estar em Windows-1252"));
         for (const char c : bytes)
             if (win1252::byteIndefinido(static_cast<unsigned char>(c)))

@@ -33,18 +33,14 @@ QString naLinha(int numero, const QString& problema);
 // on as it is, for aplicarEmTransacao to name its cause, no line blamed.
 [[noreturn]] void recusaDoBanco(Database& db, const DbError& e, int numero, const QString& problema);
 
-// The whole file as lines (CR LF or a lone CR ends a line); false when it
-// cannot be read.
-bool lerLinhas(const QString& caminho, QStringList& linhas);
-
 // The first line of the file; empty when the file is missing, cannot be read
 // or is empty. The lines are kept for the load.
 QString LerPrimeiraLinha(const QString& caminho, QStringList& linhas);
 
 // Throws Falha naming the first line that is not Windows-1252 text: a NUL or
-// other control byte (a line end without its CR among them), a byte the code
-// page does not define, or bytes that form a UTF-8 multi-byte sequence (a
-// file saved as UTF-8 would otherwise load with its accents garbled).
+// other control byte (a line end without its CR among them), a line saved
+// as UTF-8 (win1252::lidoComoUtf8: a file saved so would otherwise load with
+// its accents garbled), or a byte the code page does not define.
 void verificarTexto(const QStringList& linhas);
 
 // The trailer of the line scheme: "F" and the count of the file's lines up to

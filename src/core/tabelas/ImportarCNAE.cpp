@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/WaitCursor.h"
+#include "platform/Win1252.h"
 #include "core/tabelas/ArquivoAtualizacao.h"
 
 #include <QStringList>
@@ -110,6 +111,8 @@ void gravarAtividadeNivel3(Database& db, const Registro& r) {
 
 // An activity code that exists keeps its description, level-3 code and
 // service-provision flag; only whether it is active and its successor change.
+// A row no update wrote (a code a taxpayer import took in as out of use,
+// without a level-3 code) gets the whole of the file's row.
 void gravarAtividadeCNAE(Database& db, const Registro& r) {
     const QVariant& cd = r.chave;
     const QVariant nivel3 = campoNumero(r, 9, 7, "o código do nível superior");
@@ -117,7 +120,11 @@ void gravarAtividadeCNAE(Database& db, const Registro& r) {
     const QVariant servico = campoIndicador(r, 271, "o indicador de prestação de serviço");
     const QVariant ativo = campoIndicador(r, 272, "o indicador de atividade ativa");
     const QVariant para = campoNumero(r, 273, 7, "o código que substitui a atividade");
-    if (existe(db, QStringLiteral("SELECT 1 FROM CNAE WHERE cdAtividade = ?"), cd))
+    if (existe(db, QStringLiteral("SELECT 1 FROM CNAE WHERE cdAtividade = ? AND cdNivelAtiv3 IS NULL"), cd))
+        db.execute(QStringLiteral("UPDATE CNAE SET cdNivelAtiv3 = ?, dsAtividade = ?, flPrestacaoServico = ?, "
+                                  "STATIVO = ?, CDATIVIDADE_PARA = ? WHERE cdAtividade = ?"),
+                   Params{nivel3, ds, servico, ativo, para, cd});
+    else if (existe(db, QStringLiteral("SELECT 1 FROM CNAE WHERE cdAtividade = ?"), cd))
         db.execute(QStringLiteral("UPDATE CNAE SET STATIVO = ?, CDATIVIDADE_PARA = ? WHERE cdAtividade = ?"),
                    Params{ativo, para, cd});
     else
@@ -267,6 +274,24 @@ void aplicarLinhas(Database& db, const QStringList& linhas) {
 }
 
 }  // namespace
+
+QSet<qint64> AtividadesArquivoCNAE(const QString& caminho) {
+    QSet<qint64> codigos;
+    QStringList linhas;
+    if (!win1252::lerLinhas(caminho, linhas)) return codigos;
+    bool atividades = false;
+    for (const QString& linha : linhas) {
+        if (pareceCabecalho(linha)) {
+            atividades = linha.startsWith(QLatin1String("H05"));
+            continue;
+        }
+        if (!atividades || !ehRegistro(linha)) continue;
+        bool ok = false;
+        const qint64 cd = trecho(linha, 2, 7).toLongLong(&ok);
+        if (ok) codigos.insert(cd);
+    }
+    return codigos;
+}
 
 bool ImportarCNAE(const QString& dsPathArquivo) {
     QStringList linhas;

@@ -5,7 +5,9 @@
 #include "core/totals/ConsultasArmazenadas.h"
 #include "core/upgrade/PassosAtualizacao.h"
 #include "core/upgrade/ReconstrucaoTabela.h"
+#include "core/rules/Arquivos.h"
 #include "platform/Messages.h"
+#include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 
 #include <QStringList>
@@ -141,6 +143,13 @@ const QList<Passo>& passos() {
         {50, QStringLiteral("Atualiza Tabela CNAE para 2011."), ImportarCNAE2011, formaE(T16), R::Parar, N1, false, true},
         {51, QStringLiteral("Iserindo um Tipo de Documento."), IncluirTipoDocumento13, R17, R::Parar, N4},
         {52, QStringLiteral("Atualiza Tabela CNAE para 2012."), ImportarCNAE2012, formaE(T16), R::Parar, N1, false, true},
+        // The tables a new installation's template holds: the CNAE table and
+        // the holidays of the files that ship beside the program. A program
+        // folder without the file has nothing to apply: the step waits,
+        // unrecorded, for a start that finds it.
+        {53, QStringLiteral("Atualiza Tabela CNAE para 2.3."), ImportarCNAEAtual, formaE(T16), R::Prosseguir, N1},
+        {54, QStringLiteral("Inclusão dos feriados nacionais do arquivo de atualização de feriados."),
+         IncluirFeriadosEntregues, formaC(B), R::Prosseguir, N4},
     };
     return lista;
 }
@@ -225,7 +234,21 @@ Desfecho executarPasso(const Passo& p) {
 
 }  // namespace
 
-bool ehPassoCargaCNAE(int passo) { return passo == 28 || passo == 40 || passo == 42 || passo == 50 || passo == 52; }
+bool ehPassoCargaCNAE(int passo) {
+    return passo == 28 || passo == 40 || passo == 42 || passo == 50 || passo == 52 || passo == 53;
+}
+
+namespace {
+
+// Whether the file a step applies ships in the program folder; the steps
+// that apply no such file always run.
+bool arquivoDoPassoPresente(int passo) {
+    if (passo == 53) return ExisteArquivo(Settings::arquivoPrograma(kArquivoCNAEAtual));
+    if (passo == 54) return ExisteArquivo(Settings::arquivoPrograma(kArquivoFeriados));
+    return true;
+}
+
+}  // namespace
 
 bool CriarTabelaAtualizaDados() {
     try {
@@ -286,7 +309,7 @@ RelatorioAtualizacao executarAtualizacao(const OpcoesAtualizacao& opcoes) {
                 if (!registrado(42) || registrado(43)) continue;
             } else if (p.numero == 42) {
                 if (!registrado(39) || registrado(42) || existeCNAEAtivo()) continue;
-            } else if (registrado(p.numero)) {
+            } else if (registrado(p.numero) || !arquivoDoPassoPresente(p.numero)) {
                 continue;
             }
         } catch (const DbError&) {

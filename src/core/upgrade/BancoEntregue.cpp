@@ -5,13 +5,10 @@
 #include "core/db/BancoDados.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
-#include "core/tabelas/ImportarCNAE.h"
-#include "core/tabelas/ImportarFeriados.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,10 +17,6 @@
 namespace kvo {
 
 namespace {
-
-const QString kArquivoCNAEAtual = QStringLiteral("AtualizacaoCNAE_2_3.CNAE");
-// The national holidays of the years after the ones the upgrade inserts.
-const QString kArquivoFeriados = QStringLiteral("AtualizacaoFeriados.fer");
 
 // Boxes of a run without windows: written to the error output under the
 // running program's own name (the template's builder, a benchmark) and
@@ -104,12 +97,6 @@ void construirBancoEntregue(Database& db, const QString& pastaDados) {
     }
 
     garantirIndices();
-    const QString atual = Settings::arquivoPrograma(kArquivoCNAEAtual);
-    if (QFileInfo::exists(atual) && !ImportarCNAE(atual))
-        throw std::runtime_error(QStringLiteral("the CNAE file %1 was not loaded").arg(atual).toStdString());
-    const QString feriados = Settings::arquivoPrograma(kArquivoFeriados);
-    if (QFileInfo::exists(feriados) && !ImportarFeriados(feriados))
-        throw std::runtime_error(QStringLiteral("the holiday file %1 was not loaded").arg(feriados).toStdString());
 }
 
 }  // namespace kvo

@@ -12,11 +12,11 @@ namespace kvo {
 void criarEsquemaBase(Database& db, const QString& pastaDados);
 
 // Fills an open, empty database from the files of the data folder: the base
-// schema, the 52 upgrade steps run without windows (their boxes go to the
-// error output, answered with their default button; the CNAE update files
-// are looked up in the data folder), then the current CNAE update file and
-// the holiday update file when the data folder holds them. Throws when a step other than a CNAE table load
-// fails.
+// schema, then the upgrade steps run without windows (their boxes go to the
+// error output, answered with their default button; the update files are
+// looked up in the data folder), the last of which load the current CNAE
+// update file and the holiday update file, as the start does for a database
+// of an earlier version. Throws when a step fails.
 void construirBancoEntregue(Database& db, const QString& pastaDados);
 
 }  // namespace kvo

@@ -8,6 +8,7 @@
 #include "platform/DbError.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -65,12 +66,22 @@ bool IncluirMotivosSimplesNacional();         // 45
 bool ImportarCNAE2011();                      // 50
 bool IncluirTipoDocumento13();                // 51
 bool ImportarCNAE2012();                      // 52
+bool ImportarCNAEAtual();                     // 53
+bool IncluirFeriadosEntregues();              // 54
 
 // The CNAE update files the steps load, looked up in the program folder.
 inline const QString kArquivoCNAE2004 = QStringLiteral("ATUALIZACAOCNAEKVO_10_08_2004.CNAE");
 inline const QString kArquivoCNAE2007 = QStringLiteral("ATUALIZACAOCNAEKVO_02_03_2007.CNAE");
 inline const QString kArquivoCNAE2011 = QStringLiteral("ATUALIZACAOCNAEKVO_03_01_2011.CNAE");
 inline const QString kArquivoCNAE2012 = QStringLiteral("ATUALIZACAOCNAEKVO_03_01_2012.CNAE");
+// The current CNAE table and the national holidays of the years after 2005,
+// which ship beside the program: a new installation's template holds them,
+// and the start brings a database of an earlier version to the same tables.
+inline const QString kArquivoCNAEAtual = QStringLiteral("AtualizacaoCNAE_2_3.CNAE");
+inline const QString kArquivoFeriados = QStringLiteral("AtualizacaoFeriados.fer");
+
+// The CNAE update files that ship beside the program, the newest first.
+QStringList arquivosCNAEEntregues();
 
 // The loader the CNAE steps call with the path of the file (ImportarCNAE
 // unless replaced; an empty function restores it).

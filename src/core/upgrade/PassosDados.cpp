@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
 #include "core/tabelas/ImportarCNAE.h"
+#include "core/tabelas/ImportarFeriados.h"
 
 #include <QDateTime>
 
@@ -221,5 +222,18 @@ bool ImportarCNAE2004() { return carregarCNAE(kArquivoCNAE2004, true); }
 bool ImportarCNAE2007() { return carregarCNAE(kArquivoCNAE2007, false); }
 bool ImportarCNAE2011() { return carregarCNAE(kArquivoCNAE2011, false); }
 bool ImportarCNAE2012() { return carregarCNAE(kArquivoCNAE2012, false); }
+bool ImportarCNAEAtual() { return carregarCNAE(kArquivoCNAEAtual, false); }
+
+bool IncluirFeriadosEntregues() {
+    try {
+        const QString caminho = Settings::arquivoPrograma(kArquivoFeriados);
+        return ExisteArquivo(caminho) && ImportarFeriados(caminho);
+    } catch (const DbError& e) {
+        exibirErroMotor(e.errors());
+        return false;
+    }
+}
+
+QStringList arquivosCNAEEntregues() { return {kArquivoCNAEAtual, kArquivoCNAE2012, kArquivoCNAE2011, kArquivoCNAE2007}; }
 
 }  // namespace kvo
