@@ -83,5 +83,14 @@ TEST(DefinicaoValorMonetario, CentavosAndTheDocumentsRange) {
     EXPECT_FALSE(valor_monetario::cabeNaLargura(-9999999999999.99, 15));
 }
 
+TEST(DefinicaoValorMonetario, MonthsTotalOfTenLargestDocumentsFitsEleventhDoesNot) {
+    double total = 0;
+    for (int i = 0; i < 10; ++i) total += 999999999999.99;
+    EXPECT_TRUE(valor_monetario::cabeNoTotalDoMes(total));
+    EXPECT_FALSE(valor_monetario::cabeNoTotalDoMes(total + 999999999999.99));
+    EXPECT_TRUE(valor_monetario::cabeNoTotalDoMes(9999999999999.99));
+    EXPECT_FALSE(valor_monetario::cabeNoTotalDoMes(10000000000000.0));
+}
+
 }  // namespace
 }  // namespace kvo
