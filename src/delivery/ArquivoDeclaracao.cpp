@@ -234,16 +234,16 @@ QString linhaDetalhe(std::span<const ld::Campo> campos, int comprimento, const Q
     return texto;
 }
 
-// A number of a record's row (named `quem`) wider than its field: an amount
-// says its value and limit, any other number its width.
+// An amount of a record's row (named `quem`) wider than its field is refused
+// saying its value and limit; any other failure is left to the caller.
 template <class Fonte>
-[[noreturn]] void recusarLargura(const ErroCampoLinha& e, std::span<const ld::Campo> campos, const Fonte& fonte,
-                                 const ConferenciaTexto& conferir, const QString& quem) {
+void recusarValorLargo(const ErroCampoLinha& e, std::span<const ld::Campo> campos, const Fonte& fonte,
+                       const ConferenciaTexto& conferir, const QString& quem) {
+    if (e.motivo() != ErroCampoLinha::Motivo::NaoCabe) return;
     const QByteArray coluna = e.coluna().toLatin1();
     const int i = indiceCampo(campos, coluna.constData());
     if (i >= 0 && campos[static_cast<std::size_t>(i)].tipo == TipoCampo::Dinheiro)
         conferir.recusarValor(e, quem, fonte.value(e.coluna()));
-    conferir.recusarLargura(e, quem);
 }
 
 template <class Fonte>
@@ -255,8 +255,8 @@ QString linhaDeRegistro(std::span<const ld::Campo> campos, int comprimento, cons
             return conferir(fonte.value(QLatin1String(coluna)), coluna, onde, quem);
         });
     } catch (const ErroCampoLinha& e) {
-        if (e.motivo() != ErroCampoLinha::Motivo::NaoCabe) throw;
-        recusarLargura(e, campos, fonte, conferir, quem);
+        recusarValorLargo(e, campos, fonte, conferir, quem);
+        throw;
     }
 }
 
@@ -555,8 +555,8 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
                 linha += CampoLinha(conferir(valores.value(QLatin1String(c.coluna)), c.coluna, id, kContribuinte),
                                     c.tipo, c.largura, c.coluna, id);
         } catch (const ErroCampoLinha& e) {
-            if (e.motivo() != ErroCampoLinha::Motivo::NaoCabe) throw;
-            recusarLargura(e, ld::kID, valores, conferir, QStringLiteral("a declaração"));
+            recusarValorLargo(e, ld::kID, valores, conferir, QStringLiteral("a declaração"));
+            throw;
         }
         return linha + QStringLiteral("VR") + versao;
     };

@@ -38,14 +38,15 @@ bool cabeNaLargura(double valor, int largura) {
 bool cabeNoTotalDoMes(double total) { return cabeNaLargura(total, kLarguraTotalMes); }
 
 QString textoCaixa(double valor) {
-    if (centavos(valor) || !std::isfinite(valor)) return formatarValor(valor);
+    const QString duasCasas = formatarValor(valor);
+    if (!std::isfinite(valor) || lerNumero(duasCasas) == valor || centavos(valor)) return duasCasas;
     // More than two decimals: as many as the value holds, up to the 15
     // significant digits of a typed amount.
     for (int casas = 3; casas < 15; ++casas) {
         const QString texto = formatarNumero(valor, QStringLiteral("#,##0.") + QString(casas, QLatin1Char('0')));
         if (lerNumero(texto) == valor) return texto;
     }
-    return formatarValor(valor);
+    return duasCasas;
 }
 
 QString textoCelula(const QVariant& valor) {
