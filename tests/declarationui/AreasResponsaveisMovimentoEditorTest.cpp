@@ -57,6 +57,19 @@ protected:
         QCoreApplication::sendEvent(lista, &sai);
     }
     // The window active, so that focus moves as under the user's hands.
+    // An "SU" declaration of a band of 78,84 a professional, with its
+    // totals and its professionals' row as stored.
+    void abrirSU(double faturado, double retido, double profissionais, double iss) {
+        db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
+        db().execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, "
+                     "vlISSUniProfissional, aaRef) VALUES (1, 999999999, 78.84, 2010)");
+        abrir("SU", {{"vlTotalFaturado", faturado}, {"vlReceitaSujeitoRetencao", retido}, {"vlIssProprioDeclarado", iss}});
+        inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                     chaveDe(kContribuinteEditor) + Params{2010, 3},
+                     {{"nuProfissionaisHabilitados", profissionais}, {"vlISS", iss}});
+    }
+    // Each amount box of the list takes what every amount box takes.
+    void conferirCaixasDeValor(std::initializer_list<const char*> caixas);
     void ativar() {
         principal->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(principal));
@@ -440,12 +453,7 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoGeralAliquotaDeixadaOuEsco
 // A count of professionals that is not whole (stored or imported so) is shown
 // as stored, and saving the page leaves it as it is.
 TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisNaoInteirosMostradosEGravadosComoEstao) {
-    db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
-    db().execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, vlISSUniProfissional, "
-                 "aaRef) VALUES (1, 999999999, 78.84, 2010)");
-    abrir("SU", {{"vlTotalFaturado", 9000.0}, {"vlReceitaSujeitoRetencao", 1000.0}, {"vlIssProprioDeclarado", 197.1}});
-    inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
-                 chaveDe(kContribuinteEditor) + Params{2010, 3}, {{"nuProfissionaisHabilitados", 2.5}, {"vlISS", 197.1}});
+    abrirSU(9000.0, 1000.0, 2.5, 197.1);
     clicar(w, "cmdResumo");
     EXPECT_EQ(texto(w, "txtnuProfissionais"), "2,5");
     EXPECT_EQ(texto(w, "txtValorProfissional"), "78,84");
@@ -460,12 +468,7 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisNaoInteirosMostradosEG
 }
 
 TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisGravamOISSDasFaixasSemCompensacao) {
-    db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
-    db().execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, vlISSUniProfissional, "
-                 "aaRef) VALUES (1, 999999999, 78.84, 2010)");
-    abrir("SU", {{"vlTotalFaturado", 9000.0}, {"vlReceitaSujeitoRetencao", 1000.0}, {"vlIssProprioDeclarado", 157.68}});
-    inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
-                 chaveDe(kContribuinteEditor) + Params{2010, 3}, {{"nuProfissionaisHabilitados", 2.0}, {"vlISS", 157.68}});
+    abrirSU(9000.0, 1000.0, 2.0, 157.68);
     db().execute("INSERT INTO Compensacao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
                  "aaRef, mmRef, aaRefCompensacao, mmRefCompensacao, cdMotivoCompensacao, vlACompensar, vlCompensado, "
                  "dsOutroMotivo) VALUES (?,?,?,?,?,2010,3,2010,1,1,50,50,'')",
@@ -507,18 +510,22 @@ const CasoCaixaValor kCasosCaixaValor[] = {
     {"1234,5", "1.234,50", nullptr},
 };
 
-TEST_F(AreasResponsaveisMovimentoEditorTest, CaixasDeValorDoMovimentoGeralTomamSoOQueADefinicaoToma) {
-    abrir("SG");
-    clicar(w, "cmdDadosFiscais");
-    clicar(w, "cmdMovimentoEconomico");
-    clicar(w, "cmdInserir");
-    for (const char* caixa : {"txtReceita", "txtReceitaSujeitaRetencao"})
+void AreasResponsaveisMovimentoEditorTest::conferirCaixasDeValor(std::initializer_list<const char*> caixas) {
+    for (const char* caixa : caixas)
         for (const CasoCaixaValor& c : kCasosCaixaValor) {
             SCOPED_TRACE(std::string(caixa) + " " + c.digitado);
             if (c.recusa) msgs.expectContains(QString::fromUtf8(c.recusa));
             preencher(caixa, QString::fromUtf8(c.digitado));
             EXPECT_EQ(texto(w, caixa), QString::fromUtf8(c.mostrado));
         }
+}
+
+TEST_F(AreasResponsaveisMovimentoEditorTest, CaixasDeValorDoMovimentoGeralTomamSoOQueADefinicaoToma) {
+    abrir("SG");
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdMovimentoEconomico");
+    clicar(w, "cmdInserir");
+    conferirCaixasDeValor({"txtReceita", "txtReceitaSujeitaRetencao"});
 }
 
 TEST_F(AreasResponsaveisMovimentoEditorTest, CaixasDeValorDoMovimentoDeEnsinoTomamSoOQueADefinicaoToma) {
@@ -528,13 +535,7 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, CaixasDeValorDoMovimentoDeEnsinoTom
     msgs.expect(mensagemDoisRegistrosEducacao());
     clicar(w, "cmdMovimentoEconomico");
     clicar(w, "cmdInserir");
-    for (const char* caixa : {"txtPrevisaoReceitaTotalMensal", "txtReceitaMesesAnteriores", "txtValorTotalMensalDescontos"})
-        for (const CasoCaixaValor& c : kCasosCaixaValor) {
-            SCOPED_TRACE(std::string(caixa) + " " + c.digitado);
-            if (c.recusa) msgs.expectContains(QString::fromUtf8(c.recusa));
-            preencher(caixa, QString::fromUtf8(c.digitado));
-            EXPECT_EQ(texto(w, caixa), QString::fromUtf8(c.mostrado));
-        }
+    conferirCaixasDeValor({"txtPrevisaoReceitaTotalMensal", "txtReceitaMesesAnteriores", "txtValorTotalMensalDescontos"});
     // The save refuses what the box refused, naming it.
     substituir(w, "txtPrevisaoReceitaTotalMensal", "1000,555");
     msgs.expectContains("O valor \"1000,555\" do campo Receita Total Mensal tem mais de 2 casas decimais.");
@@ -545,12 +546,7 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, CaixasDeValorDoMovimentoDeEnsinoTom
 // The uni-professional totals show what is stored; a save that did not touch
 // them keeps them exactly, and a third decimal typed there is refused.
 TEST_F(AreasResponsaveisMovimentoEditorTest, TotaisDoUniProfissionalMostradosEGuardadosComoEstao) {
-    db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
-    db().execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, vlISSUniProfissional, "
-                 "aaRef) VALUES (1, 999999999, 78.84, 2010)");
-    abrir("SU", {{"vlTotalFaturado", 9000.555}, {"vlReceitaSujeitoRetencao", 1000.005}, {"vlIssProprioDeclarado", 157.68}});
-    inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
-                 chaveDe(kContribuinteEditor) + Params{2010, 3}, {{"nuProfissionaisHabilitados", 2.0}, {"vlISS", 157.68}});
+    abrirSU(9000.555, 1000.005, 2.0, 157.68);
     clicar(w, "cmdResumo");
     EXPECT_EQ(texto(w, "txtTotalFaturado"), "9.000,555");
     EXPECT_EQ(texto(w, "txtISSRetidoTerceiros"), "1.000,005");
