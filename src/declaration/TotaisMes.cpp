@@ -10,7 +10,7 @@ namespace kvo {
 
 namespace {
 
-const TotalMes kTotais[] = {
+const TotalDaDeclaracao kTotais[] = {
     {"vlTotalFaturado", "total faturado"},
     {"vlReceitaSujeitoRetencao", "total da receita sujeita a retenção"},
     {"vlBaseCalculoISSTotal", "total da base de cálculo do ISS"},
@@ -27,22 +27,22 @@ const TotalMes kTotais[] = {
 
 }  // namespace
 
-std::vector<TotalMes> lerTotaisMes(Database& db, const ChaveDeclaracao& chave) {
+std::vector<TotalDaDeclaracao> lerTotaisMes(Database& db, const ChaveDeclaracao& chave) {
     QString colunas;
-    for (const TotalMes& t : kTotais)
+    for (const TotalDaDeclaracao& t : kTotais)
         colunas += (colunas.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(t.coluna);
     const Recordset rs = db.query(QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM Declaracao WHERE ") +
                                       ChaveDeclaracao::filtro(),
                                   chave.valores());
-    std::vector<TotalMes> totais;
+    std::vector<TotalDaDeclaracao> totais;
     if (rs.isEmpty()) return totais;
-    for (const TotalMes& t : kTotais) totais.push_back({t.coluna, t.legenda, rs.number(QLatin1String(t.coluna))});
+    for (const TotalDaDeclaracao& t : kTotais) totais.push_back({t.coluna, t.legenda, rs.number(QLatin1String(t.coluna))});
     return totais;
 }
 
-std::optional<TotalMes> totalForaDoMes(const std::vector<TotalMes>& antes, const std::vector<TotalMes>& depois) {
+std::optional<TotalDaDeclaracao> totalForaDoMes(const std::vector<TotalDaDeclaracao>& antes, const std::vector<TotalDaDeclaracao>& depois) {
     for (std::size_t i = 0; i < depois.size(); ++i) {
-        const TotalMes& t = depois[i];
+        const TotalDaDeclaracao& t = depois[i];
         // A sum carries the noise of binary arithmetic: judged to the cent.
         if (valor_monetario::cabeNoTotalDoMes(arredondar(t.valor, 2))) continue;
         const bool cresceu = i >= antes.size() || std::fabs(t.valor) > std::fabs(antes[i].valor);
@@ -67,7 +67,7 @@ QString descreverDocumento(const QString& tipo, const QVariant& numero, const QV
     return d;
 }
 
-QString mensagemTotalMes(const QString& documento, const TotalMes& total) {
+QString mensagemTotalMes(const QString& documento, const TotalDaDeclaracao& total) {
     return QStringLiteral("Não foi possível gravar %1: com esse documento o %2 da declaração chegaria a %3, e os "
                           "arquivos da declaração levam até 9.999.999.999.999,99. Corrija o valor do documento ou "
                           "exclua da declaração os documentos que não pertencem a ela.")
@@ -77,7 +77,7 @@ QString mensagemTotalMes(const QString& documento, const TotalMes& total) {
 std::optional<qint64> gravarDentroDoMes(Database& db, const ChaveDeclaracao& chave, const QString& documento,
                                         const std::function<std::optional<qint64>()>& gravar) {
     Transaction t(db);
-    const std::vector<TotalMes> antes = lerTotaisMes(db, chave);
+    const std::vector<TotalDaDeclaracao> antes = lerTotaisMes(db, chave);
     const std::optional<qint64> id = gravar();
     if (!id) return std::nullopt;
     if (const auto fora = totalForaDoMes(antes, lerTotaisMes(db, chave))) {

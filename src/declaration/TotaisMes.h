@@ -16,19 +16,19 @@
 
 namespace kvo {
 
-struct TotalMes {
+struct TotalDaDeclaracao {
     const char* coluna;  // the Declaracao column
     const char* legenda;  // how the user knows it
     double valor = 0;
 };
 
 // The declaration's stored totals, in a fixed order; none without its row.
-std::vector<TotalMes> lerTotaisMes(Database& db, const ChaveDeclaracao& chave);
+std::vector<TotalDaDeclaracao> lerTotaisMes(Database& db, const ChaveDeclaracao& chave);
 
 // The first total of `depois` the files cannot carry that grew from `antes`
 // (a month already past the limit can still be mended by lowering it);
 // nothing when there is none.
-std::optional<TotalMes> totalForaDoMes(const std::vector<TotalMes>& antes, const std::vector<TotalMes>& depois);
+std::optional<TotalDaDeclaracao> totalForaDoMes(const std::vector<TotalDaDeclaracao>& antes, const std::vector<TotalDaDeclaracao>& depois);
 
 // A document as the box names it: its kind, number and amount as the grid
 // shows them ("a nota fiscal nº 11 de 999.999.999.999,99"); a part left
@@ -36,7 +36,7 @@ std::optional<TotalMes> totalForaDoMes(const std::vector<TotalMes>& antes, const
 QString descreverDocumento(const QString& tipo, const QVariant& numero, const QVariant& valor);
 
 // The box of a refused document, `documento` naming it.
-QString mensagemTotalMes(const QString& documento, const TotalMes& total);
+QString mensagemTotalMes(const QString& documento, const TotalDaDeclaracao& total);
 
 // Runs `gravar` (the store of one document of the declaration with the totals
 // it moves, answering the document's id or nothing when it refused) inside a
