@@ -5,6 +5,7 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/ValorMonetario.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "platform/Money.h"
 #include "platform/Win1252.h"
@@ -14,10 +15,11 @@
 namespace kvo {
 
 namespace {
-QString valor(const Recordset& rs, const char* coluna, const char* padrao = "#,##0.#0") {
+// An amount column as its box shows it.
+QString valor(const Recordset& rs, const char* coluna) {
     const QVariant v = rs.value(QString::fromLatin1(coluna));
     if (v.isNull()) return {};
-    return formatarNumero(v.toDouble(), QString::fromLatin1(padrao));
+    return valor_monetario::textoCaixa(v.toDouble());
 }
 
 QString flag(const Recordset& rs, const char* coluna) {
@@ -153,7 +155,7 @@ ExibicaoSaldoInicial exibicaoSaldoInicial(Database& db, const Recordset& s, cons
     const QVariant saldo = db.scalar(QStringLiteral("SELECT vlSaldoDeducaoInicial FROM DeclaracaoServicoPrestado "
                                                     "WHERE sqServico = ? AND aaRef * 100 + mmRef = ?"),
                                      {sq, primeira});
-    if (!saldo.isNull()) e.texto = formatarNumero(saldo.toDouble(), QStringLiteral("#,###,##0.00"));
+    if (!saldo.isNull()) e.texto = valor_monetario::textoCaixa(saldo.toDouble());
     return e;
 }
 

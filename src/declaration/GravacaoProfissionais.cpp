@@ -13,10 +13,14 @@ std::optional<RecusaArea> ValidarResumoProfissionais(const CamposProfissionais& 
     if (c.totalFaturado.trimmed().isEmpty()) return recusa("Total Faturado é de preenchimento obrigatório.", total);
     if (c.issRetidoTerceiros.trimmed().isEmpty())
         return recusa("Faturado com ISS Retido por Terceiros é de preenchimento obrigatório.", total);
-    double faturado = 0, retido = 0;
-    if (!numero(c.totalFaturado, &faturado)) return recusa("Campo Total Faturado inválido.", total);
-    if (!numero(c.issRetidoTerceiros, &retido))
-        return recusa("Campo Faturado com ISS Retido por Terceiros inválido.", total);
+    if (!numero(c.totalFaturado)) return recusa("Campo Total Faturado inválido.", total);
+    if (!numero(c.issRetidoTerceiros)) return recusa("Campo Faturado com ISS Retido por Terceiros inválido.", total);
+    if (auto r = recusaValor(c.totalFaturado, "Total Faturado", total, c.totalFaturadoArmazenado)) return r;
+    if (auto r = recusaValor(c.issRetidoTerceiros, "Faturado com ISS Retido por Terceiros", "txtISSRetidoTerceiros",
+                             c.issRetidoArmazenado))
+        return r;
+    const double faturado = *valor_monetario::lerCaixa(c.totalFaturado, c.totalFaturadoArmazenado);
+    const double retido = *valor_monetario::lerCaixa(c.issRetidoTerceiros, c.issRetidoArmazenado);
     if (retido > faturado) return recusa("Faturado com ISS Retido deve ser menor ou igual ao Total Faturado.", total);
     double profissionais = 0;
     if (c.profissionais.trimmed().isEmpty() || !numero(c.profissionais, &profissionais) || profissionais == 0.0)
@@ -40,7 +44,9 @@ void GravarResumoProfissionais(Database& db, const ChaveDeclaracao& chave, const
     int linhas = db.execute(QStringLiteral("UPDATE Declaracao SET vlTotalFaturado = ?, vlReceitaSujeitoRetencao = ? "
                                            "WHERE ") +
                                 ChaveDeclaracao::filtro(),
-                            Params{lerNumero(c.totalFaturado), lerNumero(c.issRetidoTerceiros)} + chave.valores());
+                            Params{valor_monetario::lerCaixa(c.totalFaturado, c.totalFaturadoArmazenado).value_or(0),
+                                   valor_monetario::lerCaixa(c.issRetidoTerceiros, c.issRetidoArmazenado).value_or(0)} +
+                                chave.valores());
     if (linhas != 1) lancarSemRegistroCorrente();
     const ValoresProfissionais v = valoresProfissionais(db, chave.competencia.aaRef, c.profissionais);
     if (inserir) {

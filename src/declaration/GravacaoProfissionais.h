@@ -8,6 +8,8 @@
 #include "declaration/RecusaArea.h"
 #include "platform/Database.h"
 
+#include <QVariant>
+
 #include <optional>
 
 namespace kvo {
@@ -17,6 +19,10 @@ struct CamposProfissionais {
     QString totalFaturado;       // txtTotalFaturado
     QString issRetidoTerceiros;  // txtISSRetidoTerceiros
     QString profissionais;       // txtnuProfissionais
+    // What the two amount boxes showed from the declaration's row (Null for
+    // none): a box the user did not change keeps it exactly.
+    QVariant totalFaturadoArmazenado;
+    QVariant issRetidoArmazenado;
 };
 
 // The rules in their order; the first one broken (with the box that gets the

@@ -54,9 +54,12 @@ std::optional<RecusaArea> ValidarMovimentoEconomico(Database& db, const CamposMo
                       "não haja movimento econômico cancele a operação e, sendo necessário, exclua o registro.");
     double total = 0;
     if (!numero(c.receita, &total)) return recusa("Valor de Receita inválido.");
+    if (auto r = recusaValor(c.receita, "Receita Total na Competência", "txtReceita")) return r;
     if (!semValor(c.receitaSujeitaRetencao)) {
         double sujeita = 0;
         if (!numero(c.receitaSujeitaRetencao, &sujeita)) return recusa("Valor de Receita Sujeita a Retenção inválido.");
+        if (auto r = recusaValor(c.receitaSujeitaRetencao, "Receita Sujeita a Retenção", "txtReceitaSujeitaRetencao"))
+            return r;
         if (sujeita > total)
             return recusa("Receita Sujeita a Retenção deve ser menor que a Receita Total na Competência.");
     }
@@ -126,10 +129,13 @@ std::optional<RecusaArea> ValidarMovimentoEconomicoServico(const CamposMovimento
                       "não haja movimento econômico cancele a operação e, sendo necessário, exclua o registro.");
     double total = 0;
     if (!numero(c.receita, &total)) return recusa("Valor de Receita inválido.");
+    if (auto r = recusaValor(c.receita, "Receita Total", "txtReceita")) return r;
     if (!semValor(c.receitaSujeitaRetencao)) {
         double sujeita = 0;
         if (!numero(c.receitaSujeitaRetencao, &sujeita))
             return recusa("Campo Receita Sujeita a Retenção é de preenchimento obrigatório.");
+        if (auto r = recusaValor(c.receitaSujeitaRetencao, "Receita Sujeita a Retenção", "txtReceitaSujeitaRetencao"))
+            return r;
         if (sujeita > total)
             return recusa("Receita Sujeita a Retenção deve ser menor que a Receita Total na Competência.");
     }

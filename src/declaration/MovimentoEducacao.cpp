@@ -121,6 +121,22 @@ std::optional<RecusaArea> ValidarMovimentoEducacao(Database& db, const ChaveDecl
     if (!numero(c.valorTotalMensalDescontos)) return recusa("Valor Total Mensal de Descontos inválido.");
     if (vazio(c.receitaAntecipadaCompetencia) || !numero(c.receitaAntecipadaCompetencia))
         return recusa("Valor Receita Antecipada Competência inválido.");
+    const struct {
+        const QString& texto;
+        const char* legenda;
+        const char* caixa;
+    } valores[] = {
+        {c.receitaMesesAnteriores, "Receita Realizada Meses Anteriores", "txtReceitaMesesAnteriores"},
+        {c.receitaAntecipada, "Receita Antecipada", "txtReceitaAntecipada"},
+        {c.previsaoReceitaTotalMensal, "Receita Total Mensal", "txtPrevisaoReceitaTotalMensal"},
+        {c.valorTotalMensalInadimplentes, "Total Mensal de Inadimplência", "txtValorTotalMensalInadimplentes"},
+        {c.valorTotalMensalBolsas, "Total Mensal de Bolsas Concedidas", "txtValorTotalMensalBolsas"},
+        {c.valorTotalMensalDescontos, "Total Mensal de Descontos e deduções", "txtValorTotalMensalDescontos"},
+        {c.receitaAntecipadaCompetencia, "Receita Antecipada Competência", "txtReceitaAntecipadaCompetencia"},
+        {c.receitaRetencaoEducacao, "Receita Sujeita a Retenção", "txtReceitaRetencaoEducacao"},
+    };
+    for (const auto& v : valores)
+        if (auto r = recusaValor(v.texto, v.legenda, v.caixa)) return r;
     if (!s.simples && vazio(c.aliquota)) return recusa("Campo Alíquota é de preenchimento obrigatório.");
     if (c.imune) {
         if (s.simples) return recusa("Optantes do simples Nacional não podem ser Imune.");

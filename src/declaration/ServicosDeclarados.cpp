@@ -8,6 +8,7 @@
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/ValorMonetario.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
 
@@ -338,6 +339,10 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
                 // A balance that is no number would be written as 0 without a word.
                 if (!lerQuantia(saldo, valor))
                     return recusa(QStringLiteral("Formato de número incorreto no Saldo Inicial."),
+                                  QStringLiteral("txtSaldoInicial"));
+                valor_monetario::Recusa motivo = valor_monetario::Recusa::Nenhuma;
+                if (!valor_monetario::lerDigitado(saldo, &motivo))
+                    return recusa(valor_monetario::mensagemRecusa(QStringLiteral("Saldo Inicial"), saldo, motivo),
                                   QStringLiteral("txtSaldoInicial"));
                 if (!e.blnInserindoServico && temServicoAtual(e)) {
                     const double armazenado =

@@ -9,6 +9,7 @@
 #include "core/db/ErrosBanco.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TiposDocumento.h"
+#include "core/rules/ValorMonetario.h"
 #include "core/sessao/Identidade.h"
 #include "delivery/LayoutArquivoDeclaracao.h"
 #include "platform/CausaFalha.h"
@@ -98,6 +99,28 @@ public:
                            "\"%5\", que não cabe em %6 posições.")
                 .arg(m_declaracao, quem, e.registro(), e.coluna(), e.valor())
                 .arg(e.largura()));
+    }
+
+    // An amount of a row named `quem` wider than its field: a month's total
+    // past what the file carries, left by documents stored before their
+    // amounts were bounded. The box names the declaration, the value and
+    // what to mend.
+    [[noreturn]] void recusarValor(const ErroCampoLinha& e, const QString& quem, const QVariant& valor) const {
+        QString maximo = QStringLiteral(",99");
+        for (int i = 0; i < e.largura() - 2; ++i) {
+            if (i > 0 && i % 3 == 0) maximo.prepend(QLatin1Char('.'));
+            maximo.prepend(QLatin1Char('9'));
+        }
+        bool numero = false;
+        const double v = valor.toDouble(&numero);
+        throw ErroArquivoDeclaracao(
+            QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 tem no campo %3 (registro %4) o valor "
+                           "%5, que não cabe em %6 posições (até %7). Abra a declaração e corrija o valor dos "
+                           "documentos que levam esse total além do limite, ou exclua os que não pertencem a ela.")
+                .arg(m_declaracao, quem, e.coluna(), e.registro(),
+                     numero ? valor_monetario::textoCaixa(arredondar(v, 2)) : e.valor())
+                .arg(e.largura())
+                .arg(maximo));
     }
 
 private:
@@ -195,13 +218,30 @@ QString linhaDetalhe(std::span<const ld::Campo> campos, int comprimento, const Q
     return texto;
 }
 
+// An amount of a record's row (named `quem`) wider than its field is refused
+// saying its value and limit; any other failure is left to the caller.
+template <class Fonte>
+void recusarValorLargo(const ErroCampoLinha& e, std::span<const ld::Campo> campos, const Fonte& fonte,
+                       const ConferenciaTexto& conferir, const QString& quem) {
+    if (e.motivo() != ErroCampoLinha::Motivo::NaoCabe) return;
+    const QByteArray coluna = e.coluna().toLatin1();
+    const int i = indiceCampo(campos, coluna.constData());
+    if (i >= 0 && campos[static_cast<std::size_t>(i)].tipo == TipoCampo::Dinheiro)
+        conferir.recusarValor(e, quem, fonte.value(e.coluna()));
+}
+
 template <class Fonte>
 QString linhaDeRegistro(std::span<const ld::Campo> campos, int comprimento, const QString& onde, const Fonte& fonte,
                         const ConferenciaTexto& conferir, const QString& quem) {
-    return linhaDetalhe(campos, comprimento, onde, [&](int i) {
-        const char* coluna = campos[static_cast<std::size_t>(i)].coluna;
-        return conferir(fonte.value(QLatin1String(coluna)), coluna, onde, quem);
-    });
+    try {
+        return linhaDetalhe(campos, comprimento, onde, [&](int i) {
+            const char* coluna = campos[static_cast<std::size_t>(i)].coluna;
+            return conferir(fonte.value(QLatin1String(coluna)), coluna, onde, quem);
+        });
+    } catch (const ErroCampoLinha& e) {
+        recusarValorLargo(e, campos, fonte, conferir, quem);
+        throw;
+    }
 }
 
 bool ehNumerico(const QVariant& v) {
@@ -495,9 +535,14 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
         const QString id = QStringLiteral("ID");
         QString linha = id + dataGravacao.toString(QStringLiteral("dd/MM/yyyy")) +
                         CampoLinha(mmRef, TipoCampo::Numero, 2, "mmRef", id) + QString::number(aaRef);
-        for (const ld::Campo& c : ld::kID)
-            linha += CampoLinha(conferir(valores.value(QLatin1String(c.coluna)), c.coluna, id, kContribuinte), c.tipo,
-                                c.largura, c.coluna, id);
+        try {
+            for (const ld::Campo& c : ld::kID)
+                linha += CampoLinha(conferir(valores.value(QLatin1String(c.coluna)), c.coluna, id, kContribuinte),
+                                    c.tipo, c.largura, c.coluna, id);
+        } catch (const ErroCampoLinha& e) {
+            recusarValorLargo(e, ld::kID, valores, conferir, QStringLiteral("a declaração"));
+            throw;
+        }
         return linha + QStringLiteral("VR") + versao;
     };
     const QString semContagens = identificacao({});

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace kvo {
 
@@ -17,6 +18,18 @@ namespace kvo {
 QString mensagemValorForaDaColuna();
 // The messages of a refused duplicate.
 QString mensagemDuplicada(bool inserir);
+
+// An amount column of a grid: its index and caption.
+struct ColunaValor {
+    int coluna;
+    QString legenda;
+};
+
+// The box for the first amount cell the user typed in the row that the
+// amount's definition refuses (a third decimal, more than 12 integer digits,
+// a sign); nothing when every typed amount fits. A cell the user did not
+// type keeps what is stored and is not judged here.
+std::optional<QString> recusaValoresDigitados(const LinhaGrade& linha, const std::vector<ColunaValor>& colunas);
 
 // The stored row's id when the row is changed; nothing when it is added.
 inline std::optional<qint64> idAlterado(const LinhaGrade& linha, bool inserir) {

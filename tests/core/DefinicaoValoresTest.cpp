@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QVariant>
+
 #include <limits>
 
 namespace kvo {
@@ -81,6 +83,68 @@ TEST(DefinicaoValorMonetario, CentavosAndTheDocumentsRange) {
     EXPECT_FALSE(valor_monetario::cabeNaLargura(10000000000000.0, 15));
     EXPECT_TRUE(valor_monetario::cabeNaLargura(-999999999999.99, 15));
     EXPECT_FALSE(valor_monetario::cabeNaLargura(-9999999999999.99, 15));
+}
+
+TEST(DefinicaoValorMonetario, MonthsTotalOfTenLargestDocumentsFitsEleventhDoesNot) {
+    double total = 0;
+    for (int i = 0; i < 10; ++i) total += 999999999999.99;
+    EXPECT_TRUE(valor_monetario::cabeNoTotalDoMes(total));
+    EXPECT_FALSE(valor_monetario::cabeNoTotalDoMes(total + 999999999999.99));
+    EXPECT_TRUE(valor_monetario::cabeNoTotalDoMes(9999999999999.99));
+    EXPECT_FALSE(valor_monetario::cabeNoTotalDoMes(10000000000000.0));
+}
+
+// Every amount box and cell reads and shows an amount through these: what is
+// typed is what is stored and shown, a third decimal is refused, never
+// rounded away, and a stored amount shows as stored.
+TEST(DefinicaoValorMonetario, TypedAmountsAreTakenWholeOrRefusedByReason) {
+    using valor_monetario::Recusa;
+    const struct {
+        const char* digitado;
+        std::optional<double> valor;
+        Recusa motivo;
+        const char* mostrado;
+    } casos[] = {
+        {"1.234,57", 1234.57, Recusa::Nenhuma, "1.234,57"},
+        {"1234,5", 1234.5, Recusa::Nenhuma, "1.234,50"},
+        {"", 0.0, Recusa::Nenhuma, "0,00"},
+        {"999999999999,99", 999999999999.99, Recusa::Nenhuma, "999.999.999.999,99"},
+        {"9999999999999,99", {}, Recusa::InteirosDemais, nullptr},
+        {"1000,555", {}, Recusa::CasasDemais, nullptr},
+        {"20,005", {}, Recusa::CasasDemais, nullptr},
+        {"-5,00", {}, Recusa::Negativo, nullptr},
+        {"12,3,4", {}, Recusa::NaoNumero, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        Recusa motivo = Recusa::Nenhuma;
+        const auto v = valor_monetario::lerDigitado(QString::fromUtf8(c.digitado), &motivo);
+        EXPECT_EQ(v, c.valor);
+        EXPECT_EQ(motivo, c.motivo);
+        if (v) {
+            EXPECT_EQ(valor_monetario::textoCaixa(*v), QString::fromUtf8(c.mostrado));
+            // What a box shows reads back as the very amount.
+            EXPECT_EQ(valor_monetario::lerDigitado(valor_monetario::textoCaixa(*v)), v);
+        } else {
+            EXPECT_FALSE(valor_monetario::mensagemRecusa(QStringLiteral("Saldo Inicial"),
+                                                         QString::fromUtf8(c.digitado), motivo)
+                             .isEmpty());
+        }
+    }
+}
+
+TEST(DefinicaoValorMonetario, StoredAmountShowsAsStoredAndAnUntouchedBoxKeepsIt) {
+    EXPECT_EQ(valor_monetario::textoCaixa(1000.555), "1.000,555");
+    EXPECT_EQ(valor_monetario::textoCaixa(20.005), "20,005");
+    // The box still showing what was stored keeps it exactly; typed, the
+    // same text is refused.
+    EXPECT_EQ(valor_monetario::lerCaixa(QStringLiteral("1.000,555"), 1000.555), 1000.555);
+    EXPECT_FALSE(valor_monetario::lerCaixa(QStringLiteral("1.000,555"), QVariant()));
+    EXPECT_EQ(valor_monetario::lerCaixa(QStringLiteral("1.000,55"), 1000.555), 1000.55);
+    EXPECT_EQ(valor_monetario::mensagemRecusa(QStringLiteral("Saldo Inicial"), QStringLiteral("1000,555"),
+                                              valor_monetario::Recusa::CasasDemais),
+              "O valor \"1000,555\" do campo Saldo Inicial tem mais de 2 casas decimais. Digite o valor com até 2 "
+              "casas decimais (centavos).");
 }
 
 }  // namespace

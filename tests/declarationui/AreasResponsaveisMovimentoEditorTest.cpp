@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <string>
+
 namespace kvo {
 namespace {
 
@@ -57,6 +59,19 @@ protected:
         QCoreApplication::sendEvent(lista, &sai);
     }
     // The window active, so that focus moves as under the user's hands.
+    // An "SU" declaration of a band of 78,84 a professional, with its
+    // totals and its professionals' row as stored.
+    void abrirSU(double faturado, double retido, double profissionais, double iss) {
+        db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
+        db().execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, "
+                     "vlISSUniProfissional, aaRef) VALUES (1, 999999999, 78.84, 2010)");
+        abrir("SU", {{"vlTotalFaturado", faturado}, {"vlReceitaSujeitoRetencao", retido}, {"vlIssProprioDeclarado", iss}});
+        inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                     chaveDe(kContribuinteEditor) + Params{2010, 3},
+                     {{"nuProfissionaisHabilitados", profissionais}, {"vlISS", iss}});
+    }
+    // Each amount box of the list takes what every amount box takes.
+    void conferirCaixasDeValor(std::initializer_list<const char*> caixas);
     void ativar() {
         principal->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(principal));
@@ -211,7 +226,11 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoGeralInsereRecalculaEGrava
     clicar(w, "cmdInserir");
     EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
 
+    // A third decimal is refused, never rounded away: the box keeps it.
+    msgs.expectContains("O valor \"1234,567\" do campo Receita Total na Competência tem mais de 2 casas decimais.");
     preencher("txtReceita", "1234,567");
+    EXPECT_EQ(texto(w, "txtReceita"), "1234,567");
+    preencher("txtReceita", "1234,57");
     EXPECT_EQ(texto(w, "txtReceita"), "1.234,57");
     preencherLista("cmbAliquota", "5");
     EXPECT_EQ(caixaLista("cmbAliquota")->text(), "5,0");
@@ -443,12 +462,7 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoGeralAliquotaDeixadaOuEsco
 // A count of professionals that is not whole (stored or imported so) is shown
 // as stored, and saving the page leaves it as it is.
 TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisNaoInteirosMostradosEGravadosComoEstao) {
-    db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
-    db().execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, vlISSUniProfissional, "
-                 "aaRef) VALUES (1, 999999999, 78.84, 2010)");
-    abrir("SU", {{"vlTotalFaturado", 9000.0}, {"vlReceitaSujeitoRetencao", 1000.0}, {"vlIssProprioDeclarado", 197.1}});
-    inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
-                 chaveDe(kContribuinteEditor) + Params{2010, 3}, {{"nuProfissionaisHabilitados", 2.5}, {"vlISS", 197.1}});
+    abrirSU(9000.0, 1000.0, 2.5, 197.1);
     clicar(w, "cmdResumo");
     EXPECT_EQ(texto(w, "txtnuProfissionais"), "2,5");
     EXPECT_EQ(texto(w, "txtValorProfissional"), "78,84");
@@ -463,12 +477,7 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisNaoInteirosMostradosEG
 }
 
 TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisGravamOISSDasFaixasSemCompensacao) {
-    db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
-    db().execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, vlISSUniProfissional, "
-                 "aaRef) VALUES (1, 999999999, 78.84, 2010)");
-    abrir("SU", {{"vlTotalFaturado", 9000.0}, {"vlReceitaSujeitoRetencao", 1000.0}, {"vlIssProprioDeclarado", 157.68}});
-    inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
-                 chaveDe(kContribuinteEditor) + Params{2010, 3}, {{"nuProfissionaisHabilitados", 2.0}, {"vlISS", 157.68}});
+    abrirSU(9000.0, 1000.0, 2.0, 157.68);
     db().execute("INSERT INTO Compensacao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
                  "aaRef, mmRef, aaRefCompensacao, mmRefCompensacao, cdMotivoCompensacao, vlACompensar, vlCompensado, "
                  "dsOutroMotivo) VALUES (?,?,?,?,?,2010,3,2010,1,1,50,50,'')",
@@ -492,6 +501,76 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisGravamOISSDasFaixasSem
     EXPECT_EQ(coluna("ProfissionaisHabilitados", "vlISS").toDouble(), 157.68);
     EXPECT_EQ(coluna("ProfissionaisHabilitados", "nuProfissionaisHabilitados").toDouble(), 2.0);
     EXPECT_GE(totais.declaracoes, 1);
+}
+
+// The amount boxes of the movement take what every amount box takes (12
+// integer digits, 2 decimals): anything else is refused with a box naming
+// the box, and stays as typed, never cut to the box's length nor rounded.
+struct CasoCaixaValor {
+    const char* digitado;
+    const char* mostrado;
+    const char* recusa;  // part of the box, or none
+};
+const CasoCaixaValor kCasosCaixaValor[] = {
+    {"999999999999,99", "999.999.999.999,99", nullptr},
+    {"9999999999999,99", "9999999999999,99", "tem mais de 12 dígitos inteiros"},
+    {"1000,555", "1000,555", "tem mais de 2 casas decimais"},
+    {"20,005", "20,005", "tem mais de 2 casas decimais"},
+    {"1234,5", "1.234,50", nullptr},
+};
+
+void AreasResponsaveisMovimentoEditorTest::conferirCaixasDeValor(std::initializer_list<const char*> caixas) {
+    for (const char* caixa : caixas)
+        for (const CasoCaixaValor& c : kCasosCaixaValor) {
+            SCOPED_TRACE(std::string(caixa) + " " + c.digitado);
+            if (c.recusa) msgs.expectContains(QString::fromUtf8(c.recusa));
+            preencher(caixa, QString::fromUtf8(c.digitado));
+            EXPECT_EQ(texto(w, caixa), QString::fromUtf8(c.mostrado));
+        }
+}
+
+TEST_F(AreasResponsaveisMovimentoEditorTest, CaixasDeValorDoMovimentoGeralTomamSoOQueADefinicaoToma) {
+    abrir("SG");
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdMovimentoEconomico");
+    clicar(w, "cmdInserir");
+    conferirCaixasDeValor({"txtReceita", "txtReceitaSujeitaRetencao"});
+}
+
+TEST_F(AreasResponsaveisMovimentoEditorTest, CaixasDeValorDoMovimentoDeEnsinoTomamSoOQueADefinicaoToma) {
+    abrir("ED");
+    inserirAtividade(db(), 8512100);
+    clicar(w, "cmdDadosFiscais");
+    msgs.expect(mensagemDoisRegistrosEducacao());
+    clicar(w, "cmdMovimentoEconomico");
+    clicar(w, "cmdInserir");
+    conferirCaixasDeValor({"txtPrevisaoReceitaTotalMensal", "txtReceitaMesesAnteriores", "txtValorTotalMensalDescontos"});
+    // The save refuses what the box refused, naming it.
+    substituir(w, "txtPrevisaoReceitaTotalMensal", "1000,555");
+    msgs.expectContains("O valor \"1000,555\" do campo Receita Total Mensal tem mais de 2 casas decimais.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM MovimentoEconomico").toInt(), 0);
+}
+
+// The uni-professional totals show what is stored; a save that did not touch
+// them keeps them exactly, and a third decimal typed there is refused.
+TEST_F(AreasResponsaveisMovimentoEditorTest, TotaisDoUniProfissionalMostradosEGuardadosComoEstao) {
+    abrirSU(9000.555, 1000.005, 2.0, 157.68);
+    clicar(w, "cmdResumo");
+    EXPECT_EQ(texto(w, "txtTotalFaturado"), "9.000,555");
+    EXPECT_EQ(texto(w, "txtISSRetidoTerceiros"), "1.000,005");
+
+    substituir(w, "txtnuProfissionais", "3");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
+    EXPECT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), 9000.555);
+    EXPECT_EQ(coluna("Declaracao", "vlReceitaSujeitoRetencao").toDouble(), 1000.005);
+
+    substituir(w, "txtTotalFaturado", "9000,556");
+    msgs.expectContains("O valor \"9000,556\" do campo Total Faturado tem mais de 2 casas decimais.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), 9000.555);
 }
 
 }  // namespace

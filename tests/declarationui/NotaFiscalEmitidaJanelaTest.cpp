@@ -305,7 +305,12 @@ TEST_F(NotaFiscalEmitidaJanelaTest, NovoMovimentoComSequenciaUmEOServico) {
     clicar(j, "cmdInserir");
     EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
     EXPECT_TRUE(ligado(j, "fraMovimentoEconomico"));
+    // A third decimal is refused, never rounded away: the box keeps it.
+    msgs.expectContains("O valor \"1234,567\" do campo Receita Total tem mais de 2 casas decimais.");
     substituir(j, "txtReceita", "1234,567");
+    desfocar(j, "txtReceita");
+    EXPECT_EQ(texto(j, "txtReceita"), "1234,567");
+    substituir(j, "txtReceita", "1234,57");
     desfocar(j, "txtReceita");
     EXPECT_EQ(texto(j, "txtReceita"), "1.234,57");
     escolher(j, "cmbAliquota", "5,0");

@@ -496,6 +496,13 @@ TEST_F(ArquivoDeclaracaoTest, FalhaNaoDeixaArquivoNemMarca) {
              d.execute("DELETE FROM Declaracao");
          },
          "3021"},
+        // A month's total past what the file carries names the declaration,
+        // the value as the screens show it, and what to mend.
+        {"total largo", [](Database& d) { d.execute("UPDATE Declaracao SET vlTotalFaturado = 10999999999999.89"); },
+         QStringLiteral("O arquivo da declaração de 03/2024 da inscrição 123.456/001-07 não pode ser gravado: a "
+                        "declaração tem no campo vlTotalFaturado (registro H03) o valor 10.999.999.999.999,89, que não "
+                        "cabe em 15 posições (até 9.999.999.999.999,99). Abra a declaração e corrija o valor dos "
+                        "documentos")},
     };
     inserirSG();
     inserir(db(), "NotaFiscalEmitida", comChave(kSG, {{"aaRef", 2024}, {"mmRef", 3}, {"nuNotaFiscalEmit", 1}}));

@@ -9,6 +9,7 @@
 // its documents and must still fit the fields of the files that carry it.
 
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <optional>
@@ -42,5 +43,44 @@ inline constexpr int kLarguraTotalMes = 15;
 // Whether a month's total (a sum of its documents' amounts) is one the files
 // carry: the test every door runs before it takes a document into a month.
 bool cabeNoTotalDoMes(double total);
+
+// ---- boxes and grid cells ---------------------------------------------------
+
+// The characters of the longest amount a box shows: "999.999.999.999,99".
+inline constexpr int kTamanhoCaixa = 18;
+
+// How a box or a grid cell shows an amount: "#,##0.00" ("1.234,50"). An
+// amount stored with more decimals (by an earlier version) shows every one
+// of them ("1.000,555"): a box shows what is stored, never a rounding of it.
+QString textoCaixa(double valor);
+// How a grid cell shows an amount: a number as a box shows it, a text (what
+// is being typed) as it stands, Null as nothing.
+QString textoCelula(const QVariant& valor);
+
+// Why a typed amount is not one a box or cell takes.
+enum class Recusa {
+    Nenhuma,
+    NaoNumero,       // no number in the pt-BR form
+    Negativo,        // an amount takes no sign
+    CasasDemais,     // a third decimal: the files carry centavos
+    InteirosDemais,  // more than 12 integer digits
+};
+
+// Why a document's amount does not fit (Recusa::Nenhuma when it does).
+Recusa recusaDocumento(double valor);
+
+// A typed amount ("1.234,5", "1234,50"; blank is 0) read as the amount the
+// files carry. The one rule of every box and cell: what is typed is stored
+// as typed, so a third decimal is refused, never rounded away.
+std::optional<double> lerDigitado(const QString& texto, Recusa* motivo = nullptr);
+
+// The amount of a box that showed `armazenado` (Null for none): the stored
+// amount itself when the box still shows it (a save that did not touch the
+// box keeps it exactly), else the box read as typed (lerDigitado).
+std::optional<double> lerCaixa(const QString& texto, const QVariant& armazenado, Recusa* motivo = nullptr);
+
+// The box telling the user why `digitado`, typed in the field `campo` (its
+// caption), is refused, and what to type instead.
+QString mensagemRecusa(const QString& campo, const QString& digitado, Recusa motivo);
 
 }  // namespace kvo::valor_monetario

@@ -6,7 +6,9 @@
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TributacaoCupom.h"
 #include "declaration/ui/ColunaAliquota.h"
+#include "core/rules/ValorMonetario.h"
 #include "declaration/ui/ControlesArea.h"
+#include "declaration/TotaisMes.h"
 #include "declaration/ui/GravacaoLinhaArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "documents/GravacaoCupom.h"
@@ -76,7 +78,7 @@ void AreaCupomFiscal::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
         grade.adicionarValor(Tributacao, QString(t.codigo), QString::fromUtf8(t.legenda));
     for (int c : {Maquina, ContadorZ, Inicial, Final})
         grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "0"); });
-    for (int c : {Base, ISSDevido}) grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "#,##0.00"); });
+    for (int c : {Base, ISSDevido}) grade.definirFormato(c, [](const QVariant& v) { return valor_monetario::textoCelula(v); });
     grade.definirFormato(Aliquota, [](const QVariant& v) { return aliquota::texto(v); });
     for (int c = Maquina; c <= ISSDevido; ++c) grade.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
     // The ISS due is computed, never typed.
@@ -138,7 +140,10 @@ bool AreaCupomFiscal::GravarLinhaDocumento(frmDecDeclaracao& editor, const Linha
     GravacaoLinhaArea gravacao(m_linhaGravando, linha);
     const ChaveDeclaracao chave = editor.chaveDeclaracao();
     const QString tipo = editor.tipoDeclaracaoArmazenado();
-    const std::optional<qint64> id = gravacao.gravar(editor, [&](Database& db) -> std::optional<qint64> {
+    const QString documento =
+        descreverDocumento(QStringLiteral("o cupom da máquina"), linha.valor(Maquina), linha.valor(Base));
+    const std::optional<qint64> id = gravacao.gravar(editor, documento, [&](Database& db) -> std::optional<qint64> {
+        if (const auto recusa = recusaValoresDigitados(linha, {{Base, QStringLiteral("Base de Cálculo")}})) return recusarValor(*recusa);
         auto cupom = cupomDasCelulas(celulas(linha.valores), inserir);
         if (!cupom) return recusarValorForaDaColuna();
         flagsCupom(tipo, linha.valor(Tributacao), marcado(&editor, "chkEstimativa"), cupom->estimativa, cupom->educacao);

@@ -4,6 +4,7 @@
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesContribuinte.h"
+#include "core/rules/ValorMonetario.h"
 #include "declaration/DadosFiscais.h"
 #include "declaration/MovimentoEconomico.h"
 #include "declaration/MovimentoEducacao.h"
@@ -59,11 +60,27 @@ public:
         foco->installEventFilter(this);
     }
 
+    // An amount box (`legenda` its caption) takes what the amount's
+    // definition takes: anything else is refused with its box and stays as
+    // typed, never cut to the box's length nor rounded.
+    void quantia(QString legenda) { m_legenda = std::move(legenda); }
+
     void sair() {
         bool ok = false;
         const double valor = lerNumero(m_caixa->text(), &ok);
         if (!ok) {
             msgBox(m_mensagem, Icone::Exclamacao);
+            return;
+        }
+        if (!m_legenda.isEmpty()) {
+            valor_monetario::Recusa motivo = valor_monetario::Recusa::Nenhuma;
+            const auto v = valor_monetario::lerDigitado(m_caixa->text(), &motivo);
+            if (!v) {
+                msgBox(valor_monetario::mensagemRecusa(m_legenda, m_caixa->text(), motivo), Icone::Exclamacao);
+                return;
+            }
+            escreverPrograma(m_e, m_caixa, valor_monetario::textoCaixa(*v));
+            m_recalcular();
             return;
         }
         escreverPrograma(m_e, m_caixa, m_formatar(valor));
@@ -90,15 +107,17 @@ private:
     QString m_vazio;
     std::function<QString(double)> m_formatar;
     QString m_mensagem;
+    QString m_legenda;
     std::function<void()> m_recalcular;
 };
 
-void caixaValor(frmDecDeclaracao& e, QLineEdit* caixa, const char* vazio, const char* padrao, const char* mensagem,
+// An amount box, `legenda` its caption.
+void caixaValor(frmDecDeclaracao& e, QLineEdit* caixa, const char* legenda, const char* mensagem,
                 std::function<void()> recalcular) {
     aceitarDecimal(caixa);
-    const QString p = QString::fromLatin1(padrao);
-    new CaixaValor(e, caixa, caixa, vazio, [p](double v) { return formatarNumero(v, p); }, QString::fromUtf8(mensagem),
-                   std::move(recalcular));
+    auto* valor = new CaixaValor(e, caixa, caixa, "0,00", [](double v) { return valor_monetario::textoCaixa(v); },
+                                 QString::fromUtf8(mensagem), std::move(recalcular));
+    valor->quantia(QString::fromUtf8(legenda));
 }
 
 // The rate list: its text box behaves as an amount box, the list's own focus
@@ -218,9 +237,9 @@ void AreaMovimentoGravacao::montar(frmDecDeclaracao& e, QGroupBox* frame) {
     AreaMovimento::montar(e, frame);
     frmDecDeclaracao* ed = &e;
     auto recalcular = [ed] { ed->CalcularMovimentoEconomico(); };
-    caixaValor(e, c(ed, "txtReceita"), "0,00", "#,##0.#0",
+    caixaValor(e, c(ed, "txtReceita"), "Receita Total na Competência",
                "Formato de número incorreto no Campo Receita Total na Competência.", recalcular);
-    caixaValor(e, c(ed, "txtReceitaSujeitaRetencao"), "0,00", "#,##0.#0",
+    caixaValor(e, c(ed, "txtReceitaSujeitaRetencao"), "Receita Sujeita a Retenção",
                "Formato de número incorreto no Campo Receita Sujeita a Retenção.", recalcular);
     listaValor(e, c<QComboBox>(ed, "cmbAliquota"), "Formato de número incorreto no Campo Aliquota.", recalcular);
     auto* atividades = c<QComboBox>(ed, "cmbAtividadesPrestadas");
@@ -253,17 +272,28 @@ void AreaMovimentoEducacaoGravacao::montar(frmDecDeclaracao& e, QGroupBox* frame
     AreaMovimentoEducacao::montar(e, frame);
     frmDecDeclaracao* ed = &e;
     auto recalcular = [ed] { ed->CalcularMovimentoEducacao(); };
-    const std::pair<const char*, const char*> caixas[] = {
-        {"txtReceitaMesesAnteriores", "Formato de número incorreto no Campo Receita Realizada Meses Anteriores."},
-        {"txtReceitaAntecipada", "Formato de número incorreto no Campo Receita Antecipada."},
-        {"txtPrevisaoReceitaTotalMensal", "Formato de número incorreto no Campo Receita Total Mensal."},
-        {"txtValorTotalMensalInadimplentes", "Formato de número incorreto no Campo Total Mensal de Inadimplência."},
-        {"txtValorTotalMensalBolsas", "Formato de número incorreto no Campo Total Mensal de Bolsas Concedidas."},
-        {"txtValorTotalMensalDescontos", "Formato de número incorreto no Campo Total Mensal de Descontos/Deduções."},
-        {"txtReceitaAntecipadaCompetencia", "Formato de número incorreto no Campo Receita Antecipada."},
-        {"txtReceitaRetencaoEducacao", "Formato de número incorreto no Campo Receita Sujeita a Retenção."},
+    const struct {
+        const char* nome;
+        const char* legenda;
+        const char* mensagem;
+    } caixas[] = {
+        {"txtReceitaMesesAnteriores", "Receita Realizada Meses Anteriores",
+         "Formato de número incorreto no Campo Receita Realizada Meses Anteriores."},
+        {"txtReceitaAntecipada", "Receita Antecipada", "Formato de número incorreto no Campo Receita Antecipada."},
+        {"txtPrevisaoReceitaTotalMensal", "Receita Total Mensal",
+         "Formato de número incorreto no Campo Receita Total Mensal."},
+        {"txtValorTotalMensalInadimplentes", "Total Mensal de Inadimplência",
+         "Formato de número incorreto no Campo Total Mensal de Inadimplência."},
+        {"txtValorTotalMensalBolsas", "Total Mensal de Bolsas Concedidas",
+         "Formato de número incorreto no Campo Total Mensal de Bolsas Concedidas."},
+        {"txtValorTotalMensalDescontos", "Total Mensal de Descontos e deduções",
+         "Formato de número incorreto no Campo Total Mensal de Descontos/Deduções."},
+        {"txtReceitaAntecipadaCompetencia", "Receita Antecipada Competência",
+         "Formato de número incorreto no Campo Receita Antecipada."},
+        {"txtReceitaRetencaoEducacao", "Receita Sujeita a Retenção",
+         "Formato de número incorreto no Campo Receita Sujeita a Retenção."},
     };
-    for (const auto& [nome, mensagem] : caixas) caixaValor(e, c(ed, nome), "0,00", "#,##0.#0", mensagem, recalcular);
+    for (const auto& x : caixas) caixaValor(e, c(ed, x.nome), x.legenda, x.mensagem, recalcular);
     listaValor(e, c<QComboBox>(ed, "cmbPercentualAliquota"), "Formato de número incorreto no Campo Aliquota.",
                recalcular);
     // The two boxes act on every change, the program's included.

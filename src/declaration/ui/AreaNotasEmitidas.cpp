@@ -8,12 +8,14 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/ValorMonetario.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/ExibicaoAreas.h"
 #include "declaration/ui/ColunaAliquota.h"
 #include "declaration/ui/ControlesArea.h"
 #include "declaration/ui/DialogosNotaEmitidaJanelas.h"
 #include "declaration/ui/EditorDadosFiscaisJanela.h"
+#include "declaration/TotaisMes.h"
 #include "declaration/ui/GravacaoLinhaArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "documents/GravacaoDocumento.h"
@@ -101,7 +103,7 @@ void AreaNotasEmitidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     grade.definirTraducao(Situacao, true);
     for (const ItemCodigo& s : SituacaoNota::kListaEditor)
         grade.adicionarValor(Situacao, QString(s.codigo), QString::fromUtf8(s.legenda));
-    grade.definirFormato(Valor, [](const QVariant& v) { return formatarNumero(v.toDouble(), QStringLiteral("#,##0.00")); });
+    grade.definirFormato(Valor, [](const QVariant& v) { return valor_monetario::textoCelula(v); });
     grade.definirFormato(Aliquota, [](const QVariant& v) { return aliquota::texto(v, 2); });
     grade.definirFormato(Numero, [](const QVariant& v) {
         bool ok = false;
@@ -252,7 +254,10 @@ bool AreaNotasEmitidas::GravarLinhaDocumento(frmDecDeclaracao& editor, const Lin
     const ChaveDeclaracao chave = editor.chaveDeclaracao();
     const QString tipo = tipoDeclaracao();
     QString situacao;
-    const std::optional<qint64> gravado = gravacao.gravar(editor, [&](Database& db) -> std::optional<qint64> {
+    const QString documento =
+        descreverDocumento(QStringLiteral("a nota fiscal emitida"), linha.valor(Numero), linha.valor(Valor));
+    const std::optional<qint64> gravado = gravacao.gravar(editor, documento, [&](Database& db) -> std::optional<qint64> {
+        if (const auto recusa = recusaValoresDigitados(linha, {{Valor, QStringLiteral("Valor Serviço")}})) return recusarValor(*recusa);
         const auto nota = notaDasCelulas(celulas(linha.valores));
         if (!nota) return recusarValorForaDaColuna();
         situacao = nota->situacao;

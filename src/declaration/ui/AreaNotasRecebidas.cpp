@@ -7,7 +7,9 @@
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
 #include "declaration/ui/ColunaAliquota.h"
+#include "core/rules/ValorMonetario.h"
 #include "declaration/ui/ControlesArea.h"
+#include "declaration/TotaisMes.h"
 #include "declaration/ui/GravacaoLinhaArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "documents/GravacaoDocumento.h"
@@ -82,7 +84,7 @@ void AreaNotasRecebidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     for (const ItemCodigo& m : CodigoMunicipio::kLista)
         grade.adicionarValor(Municipio, QString(m.codigo), QString::fromUtf8(m.legenda));
     for (int c : {Valor, ValorISS})
-        grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "#,##0.00"); });
+        grade.definirFormato(c, [](const QVariant& v) { return valor_monetario::textoCelula(v); });
     grade.definirFormato(Aliquota, [](const QVariant& v) { return aliquota::texto(v, 2); });
     grade.definirFormato(Numero, [](const QVariant& v) { return textoNumero(v, "########0"); });
     for (int c : {Numero, Valor, Aliquota, ValorISS}) grade.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -162,7 +164,11 @@ bool AreaNotasRecebidas::GravarLinhaDocumento(frmDecDeclaracao& editor, const Li
     GravacaoLinhaArea gravacao(m_linhaGravando, linha);
     const ChaveDeclaracao chave = editor.chaveDeclaracao();
     const QString tipo = editor.tipoDeclaracaoArmazenado();
-    const std::optional<qint64> id = gravacao.gravar(editor, [&](Database& db) -> std::optional<qint64> {
+    const QString documento =
+        descreverDocumento(QStringLiteral("a nota fiscal recebida"), linha.valor(Numero), linha.valor(Valor));
+    const std::optional<qint64> id = gravacao.gravar(editor, documento, [&](Database& db) -> std::optional<qint64> {
+        if (const auto recusa = recusaValoresDigitados(linha, {{Valor, QStringLiteral("Valor Total da Nota")}, {ValorISS, QStringLiteral("Valor ISS Retido")}}))
+            return recusarValor(*recusa);
         const auto nota = notaRecebidaDasCelulas(m_celulasValidadas, inserir);
         if (!nota) return recusarValorForaDaColuna();
         const std::optional<qint64> proprio = idAlterado(linha, inserir);

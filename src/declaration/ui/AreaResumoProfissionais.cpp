@@ -18,8 +18,13 @@ QString textoCaixa(const QWidget* w, const char* nome) {
 }
 
 CamposProfissionais camposDaArea(const frmDecDeclaracao& e) {
-    return {textoCaixa(&e, "txtTotalFaturado"), textoCaixa(&e, "txtISSRetidoTerceiros"),
-            textoCaixa(&e, "txtnuProfissionais")};
+    CamposProfissionais c{textoCaixa(&e, "txtTotalFaturado"), textoCaixa(&e, "txtISSRetidoTerceiros"),
+                          textoCaixa(&e, "txtnuProfissionais"), {}, {}};
+    if (!e.rsDeclaracao.isEmpty() && !e.blnInserindoProfissionais) {
+        c.totalFaturadoArmazenado = e.rsDeclaracao.value(QStringLiteral("vlTotalFaturado"));
+        c.issRetidoArmazenado = e.rsDeclaracao.value(QStringLiteral("vlReceitaSujeitoRetencao"));
+    }
+    return c;
 }
 
 }  // namespace

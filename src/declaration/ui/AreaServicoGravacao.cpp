@@ -8,6 +8,7 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/ValorMonetario.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/AberturaMapaDeducao.h"
 #include "declaration/ui/EditorDadosFiscaisJanela.h"
@@ -125,18 +126,19 @@ private:
     QLineEdit* m_caixa;
 };
 
-// "Saldo Inicial" shows a typed number in its money format when left.
+// "Saldo Inicial" shows a typed amount in its money format when left; one
+// the amount's definition refuses stays as typed (the save names it), never
+// cut to the box's length nor rounded.
 class SaldoInicial : public QObject {
 public:
     explicit SaldoInicial(QLineEdit* caixa) : QObject(caixa), m_caixa(caixa) {}
     bool eventFilter(QObject* alvo, QEvent* evento) override {
         if (alvo == m_caixa && evento->type() == QEvent::FocusOut) {
-            bool ok = false;
             const QString t = m_caixa->text().trimmed();
-            const double v = lerNumero(t, &ok);
-            if (!t.isEmpty() && ok) {
+            const auto v = valor_monetario::lerDigitado(t);
+            if (!t.isEmpty() && v) {
                 const QSignalBlocker b(m_caixa);
-                m_caixa->setText(formatarNumero(v, QStringLiteral("#,###,##0.00")));
+                m_caixa->setText(valor_monetario::textoCaixa(*v));
             }
         }
         return false;

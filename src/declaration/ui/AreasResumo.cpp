@@ -9,6 +9,7 @@
 #include "core/rules/Aliquota.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TiposGuiaRecibo.h"
+#include "core/rules/ValorMonetario.h"
 #include "core/ui/ControlesJanela.h"
 #include "declaration/EmissaoGuia.h"
 #include "declaration/GravacaoProfissionais.h"
@@ -526,9 +527,15 @@ void AreaResumoISSProprio::preencherUniProfissional(frmDecDeclaracao& e, const R
             c(&e, "txtISSProprioSU")->setText(iss);
         }
     }
-    c(&e, "txtTotalFaturado")->setText(r.totalFaturado.texto());
+    // The two boxes the user types show what is stored, so a save that
+    // does not touch them keeps it.
+    auto armazenado = [&e](const char* coluna, const CaixaResumo& soma) {
+        const QVariant v = e.rsDeclaracao.isEmpty() ? QVariant() : e.rsDeclaracao.value(QString::fromLatin1(coluna));
+        return v.isNull() ? soma.texto() : valor_monetario::textoCaixa(v.toDouble());
+    };
+    c(&e, "txtTotalFaturado")->setText(armazenado("vlTotalFaturado", r.totalFaturado));
     c(&e, "txtBaseCalculoTotal")->setText(r.baseCalculoTotal.texto());
-    c(&e, "txtISSRetidoTerceiros")->setText(r.issRetidoTerceiros.texto());
+    c(&e, "txtISSRetidoTerceiros")->setText(armazenado("vlReceitaSujeitoRetencao", r.issRetidoTerceiros));
     c(&e, "txtImpostoDevido")->setText(r.impostoDevido.texto());
     e.blnCarregando = false;
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
+#include "declaration/TotaisMes.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "documents/GravacaoDocumento.h"
 #include "platform/Messages.h"
@@ -22,11 +23,12 @@ GravacaoLinhaArea::GravacaoLinhaArea(const LinhaGrade*& gravando, const LinhaGra
 
 GravacaoLinhaArea::~GravacaoLinhaArea() { m_gravando = nullptr; }
 
-std::optional<qint64> GravacaoLinhaArea::gravar(frmDecDeclaracao& editor,
+std::optional<qint64> GravacaoLinhaArea::gravar(frmDecDeclaracao& editor, const QString& documento,
                                                 const std::function<std::optional<qint64>(Database&)>& gravar) {
     try {
         if (!editor.ValidarArea()) return std::nullopt;
-        return gravar(banco());
+        Database& db = banco();
+        return gravarDentroDoMes(db, editor.chaveDeclaracao(), documento, [&] { return gravar(db); });
     } catch (const DbError& e) {
         ExibirErrosBanco(e.errors());
         return std::nullopt;
@@ -35,6 +37,11 @@ std::optional<qint64> GravacaoLinhaArea::gravar(frmDecDeclaracao& editor,
 
 std::optional<qint64> recusarValorForaDaColuna() {
     msgBox(mensagemValorForaDaColuna(), Icone::Exclamacao);
+    return std::nullopt;
+}
+
+std::optional<qint64> recusarValor(const QString& mensagem) {
+    msgBox(mensagem, Icone::Exclamacao);
     return std::nullopt;
 }
 

@@ -26,10 +26,13 @@ public:
 
     // The editor's rules check the row; then `gravar` reads the row's
     // document and stores it with the declaration's totals, answering its id,
-    // or nothing when it refused the row (having said why). A database error
-    // is shown. Answers the stored id; nothing when the row was not stored
-    // (the grid keeps it in edit as typed).
-    std::optional<qint64> gravar(frmDecDeclaracao& editor, const std::function<std::optional<qint64>(Database&)>& gravar);
+    // or nothing when it refused the row (having said why). A document that
+    // takes a month's total past what the files carry is undone and refused
+    // by its name, `documento`. A database error is shown. Answers the stored
+    // id; nothing when the row was not stored (the grid keeps it in edit as
+    // typed).
+    std::optional<qint64> gravar(frmDecDeclaracao& editor, const QString& documento,
+                                 const std::function<std::optional<qint64>(Database&)>& gravar);
 
 private:
     WaitCursor m_espera;
@@ -44,5 +47,7 @@ QVector<QVariant> valoresParaRegras(const LinhaGrade* gravando, const GradeDesvi
 // duplicate) and answer nothing.
 std::optional<qint64> recusarValorForaDaColuna();
 std::optional<qint64> recusarDuplicada(bool inserir);
+// Say why a typed amount is refused (recusaValoresDigitados) and answer nothing.
+std::optional<qint64> recusarValor(const QString& mensagem);
 
 }  // namespace kvo

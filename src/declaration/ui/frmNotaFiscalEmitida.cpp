@@ -10,6 +10,7 @@
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/ValorMonetario.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/JanelaPrincipal.h"
@@ -21,6 +22,7 @@
 #include "declaration/ui/ColunaAliquota.h"
 #include "declaration/ui/ControlesCompetencia.h"
 #include "declaration/ui/frmDecDeclaracao.h"
+#include "declaration/TotaisMes.h"
 #include "documents/GravacaoDocumento.h"
 #include "documents/RegrasCupom.h"
 #include "declaration/ui/frmDadosCupomNotaEmitida.h"
@@ -138,6 +140,8 @@ public:
           m_preenchendo(preenchendo) {
         caixa->installEventFilter(this);
     }
+    // An amount box, `legenda` its caption.
+    void quantia(QString legenda) { m_legenda = std::move(legenda); }
 
 protected:
     bool eventFilter(QObject*, QEvent* evento) override {
@@ -165,6 +169,19 @@ private:
             aviso(m_mensagem);
             return;
         }
+        if (!m_legenda.isEmpty()) {
+            // An amount takes what the amount's definition takes; anything
+            // else stays as typed, never rounded.
+            valor_monetario::Recusa motivo = valor_monetario::Recusa::Nenhuma;
+            const auto v = valor_monetario::lerDigitado(m_caixa->text(), &motivo);
+            if (!v) {
+                aviso(valor_monetario::mensagemRecusa(m_legenda, m_caixa->text(), motivo));
+                return;
+            }
+            escrever(valor_monetario::textoCaixa(*v));
+            m_recalcular();
+            return;
+        }
         escrever(m_formatar(valor));
         m_recalcular();
     }
@@ -175,6 +192,7 @@ private:
     QString m_mensagem;
     std::function<void()> m_recalcular;
     bool* m_preenchendo;
+    QString m_legenda;
 };
 
 // ---- building -------------------------------------------------------------------------
@@ -392,8 +410,7 @@ void frmNotaFiscalEmitida::montarGradeNotas() {
     g.definirTraducao(kSituacao, true);
     for (const ItemCodigo& s : SituacaoNota::kListaJanela)
         g.adicionarValor(kSituacao, QString(s.codigo), QString::fromUtf8(s.legenda));
-    g.definirFormato(kValor, [](const QVariant& v) { return formato(v, "#,##0.00"); });
-    g.definirFormato(kISS, [](const QVariant& v) { return formato(v, "#,##0.00"); });
+    for (int c : {kValor, kISS}) g.definirFormato(c, [](const QVariant& v) { return valor_monetario::textoCelula(v); });
     g.definirFormato(kNumero, [](const QVariant& v) {
         bool ok = false;
         const double x = v.toDouble(&ok);
@@ -422,7 +439,7 @@ void frmNotaFiscalEmitida::montarGradeCupons() {
     g.permitirExclusao(true);
     g.definirTipo(ReducaoZ, TipoValor::Data);
     for (int c : {Maquina, ContadorZ, Inicial, Final, Base, AliquotaCupom}) g.definirTipo(c, TipoValor::Numero);
-    g.definirFormato(Base, [](const QVariant& v) { return formato(v, "#,##0.00"); });
+    g.definirFormato(Base, [](const QVariant& v) { return valor_monetario::textoCelula(v); });
     g.definirFormato(ISSDevido, [](const QVariant& v) { return formato(v, "#,##0.00"); });
     g.travarColuna(ISSDevido);
     for (int c : {Base, AliquotaCupom, ISSDevido}) g.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -439,14 +456,15 @@ void frmNotaFiscalEmitida::ligarMovimento() {
     aceitarDecimal(m_receita);
     aceitarDecimal(m_sujeita);
     auto recalcular = [this] { CalcularMovimentoEconomico(); };
-    auto padrao = [](const char* p) {
-        return [p = QString::fromLatin1(p)](double v) { return formatarNumero(v, p); };
-    };
-    new CaixaMovimento(m_receita, QStringLiteral("0,00"), padrao("#,##0.00"),
-                       QStringLiteral("Formato de número incorreto no Campo Receita Total."), recalcular, &m_preenchendo);
-    new CaixaMovimento(m_sujeita, QStringLiteral("0,00"), padrao("#,##0.#0"),
-                       QStringLiteral("Formato de número incorreto no Campo Receita Sujeita a Retenção."), recalcular,
-                       &m_preenchendo);
+    auto quantia = [](double v) { return valor_monetario::textoCaixa(v); };
+    (new CaixaMovimento(m_receita, QStringLiteral("0,00"), quantia,
+                        QStringLiteral("Formato de número incorreto no Campo Receita Total."), recalcular, &m_preenchendo))
+        ->quantia(QStringLiteral("Receita Total"));
+    (new CaixaMovimento(m_sujeita, QStringLiteral("0,00"), quantia,
+                        QStringLiteral("Formato de número incorreto no Campo Receita Sujeita a Retenção."), recalcular,
+                        &m_preenchendo))
+        ->quantia(QStringLiteral("Receita Sujeita a Retenção"));
+    for (QLineEdit* c : {m_receita, m_sujeita}) c->setMaxLength(valor_monetario::kTamanhoCaixa);
     // A rate is chosen from the list: every typed character is discarded.
     QLineEdit* caixaAliquota = m_aliquota->lineEdit();
     caixaAliquota->setReadOnly(true);
@@ -803,7 +821,7 @@ void frmNotaFiscalEmitida::PreencherMovimentoJanela() {
     if (m_rsMovimentos.bof() || m_rsMovimentos.eof()) m_rsMovimentos.moveFirst();
     const Recordset& m = m_rsMovimentos;
     m_aliquota->setEnabled(!soSimples);
-    auto valor = [&](const char* campo) { return formato(m.value(QString::fromLatin1(campo)), "#,##0.#0"); };
+    auto valor = [&](const char* campo) { return valor_monetario::textoCelula(m.value(QString::fromLatin1(campo))); };
     m_receita->setText(valor("vlMesAtual"));
     m_tributavel->setText(valor("vlReceitaTributavel"));
     m_sujeita->setText(valor("vlReceitaSujeitoRetencao"));
@@ -1200,6 +1218,10 @@ CelulasNotaEmitida frmNotaFiscalEmitida::celulasNota(const LinhaGrade& linha) {
 
 bool frmNotaFiscalEmitida::gravarNota(const LinhaGrade& linha, QVariant& marcador, bool inserir) {
     const CelulasNotaEmitida c = celulasNota(linha);
+    if (const auto recusa = recusaValoresDigitados(linha, {{kValor, QStringLiteral("Valor Serviço")}, {kISS, QStringLiteral("Valor ISS")}})) {
+        aviso(*recusa);
+        return false;
+    }
     qint64 id = 0;
     QString situacaoNota;
     try {
@@ -1216,8 +1238,14 @@ bool frmNotaFiscalEmitida::gravarNota(const LinhaGrade& linha, QVariant& marcado
             return false;
         }
         // After a failure the grid keeps the row in edit as typed.
-        id = gravarComTotais(db, proprio, [&] { return inserirNotaEmitida(db, m_chave, *nota); },
-                             [&](qint64 sq) { alterarNotaEmitida(db, sq, *nota); }, [&] { AtualizarTotais(); });
+        const auto gravado = gravarDentroDoMes(
+            db, m_chave, descreverDocumento(QStringLiteral("a nota fiscal emitida"), c.numero, c.valor), [&] {
+                return std::optional<qint64>(gravarComTotais(
+                    db, proprio, [&] { return inserirNotaEmitida(db, m_chave, *nota); },
+                    [&](qint64 sq) { alterarNotaEmitida(db, sq, *nota); }, [&] { AtualizarTotais(); }));
+            });
+        if (!gravado) return false;
+        id = *gravado;
     } catch (const DbError& e) {
         ExibirErrosBanco(e.errors());
         return false;
@@ -1245,6 +1273,10 @@ bool frmNotaFiscalEmitida::gravarNota(const LinhaGrade& linha, QVariant& marcado
 }
 
 bool frmNotaFiscalEmitida::gravarCupom(const LinhaGrade& linha, QVariant& marcador, bool inserir) {
+    if (const auto recusa = recusaValoresDigitados(linha, {{Base, QStringLiteral("Base de Cálculo")}})) {
+        aviso(*recusa);
+        return false;
+    }
     qint64 id = 0;
     try {
         const auto cupom = cupomDasCelulas(linha.valores);
@@ -1254,9 +1286,16 @@ bool frmNotaFiscalEmitida::gravarCupom(const LinhaGrade& linha, QVariant& marcad
         }
         Database& db = banco();
         const std::optional<qint64> proprio = idAlterado(linha, inserir);
-        id = gravarComTotais(db, proprio, [&] { return inserirCupomServico(db, m_chave, m_servico.sqServico, *cupom); },
-                             [&](qint64 sq) { alterarCupomServico(db, sq, m_servico.sqServico, *cupom); },
-                             [&] { AtualizarTotais(); });
+        const auto gravado = gravarDentroDoMes(
+            db, m_chave, descreverDocumento(QStringLiteral("o cupom da máquina"), linha.valor(Maquina), linha.valor(Base)),
+            [&] {
+                return std::optional<qint64>(gravarComTotais(
+                    db, proprio, [&] { return inserirCupomServico(db, m_chave, m_servico.sqServico, *cupom); },
+                    [&](qint64 sq) { alterarCupomServico(db, sq, m_servico.sqServico, *cupom); },
+                    [&] { AtualizarTotais(); }));
+            });
+        if (!gravado) return false;
+        id = *gravado;
     } catch (const DbError& e) {
         ExibirErrosBanco(e.errors());
         return false;

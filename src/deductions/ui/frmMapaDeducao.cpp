@@ -6,6 +6,7 @@
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TiposDocumento.h"
+#include "core/rules/ValorMonetario.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
@@ -71,7 +72,7 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const Q
     return b;
 }
 
-QString valorMonetario(const QVariant& v) { return v.isNull() ? QString() : formatarValor(v.toDouble()); }
+QString valorMonetario(const QVariant& v) { return v.isNull() ? QString() : valor_monetario::textoCaixa(v.toDouble()); }
 QString valorAliquota(const QVariant& v) { return aliquota::texto(v, 2); }
 QString dataTexto(const QVariant& v) {
     const QDate d = Database::toDate(v);
@@ -806,6 +807,16 @@ bool frmMapaDeducao::incluirLinha(GradeDesvinculada& g, const LinhaGrade& linha)
 bool frmMapaDeducao::GravarLinhaDeducao(AbaDeducao aba, const LinhaGrade& linha, QVariant& marcador, bool inserir) {
     WaitCursor espera;
     GradeDesvinculada& g = grade(aba);
+    // An amount the user typed is judged by the amount's definition; one
+    // left as shown keeps what is stored.
+    std::vector<ColunaValor> valores;
+    for (int i = 0; i < g.columnCount(); ++i)
+        if (const ColunaDeducao* c = colunaDe(aba, i); c && c->formato == Formato::Valor)
+            valores.push_back({i, g.headerData(i, Qt::Horizontal, Qt::DisplayRole).toString()});
+    if (const auto recusa = recusaValoresDigitados(linha, valores)) {
+        aviso(*recusa);
+        return false;
+    }
     CelulasDeducao celulas = celulasDe(aba, linha.valores);
     const QVariant pagamentoAntes = celulas.dtPagamento;
     const ContextoDeducao k = contextoRegras();

@@ -1,0 +1,92 @@
+#include "declaration/TotaisMes.h"
+
+#include "core/rules/ValorMonetario.h"
+#include "platform/Messages.h"
+#include "platform/Money.h"
+
+#include <cmath>
+
+namespace kvo {
+
+namespace {
+
+const TotalDaDeclaracao kTotais[] = {
+    {"vlTotalFaturado", "total faturado"},
+    {"vlReceitaSujeitoRetencao", "total da receita sujeita a retenção"},
+    {"vlBaseCalculoISSTotal", "total da base de cálculo do ISS"},
+    {"vlBaseCalculoProprio", "total da base de cálculo do ISS próprio"},
+    {"vlISSProprioDeclarado", "total do ISS próprio"},
+    {"vlISSTotal", "total do ISS"},
+    {"vlISSRetidoTerceiro", "total do ISS retido por terceiros"},
+    {"vlBaseCalculoRetido", "total da base de cálculo do ISS retido"},
+    {"vlISSRetidoDeclarado", "total do ISS retido"},
+    {"vlTotalNotaRecebida", "total das notas recebidas"},
+    {"vlMaterialTotal", "total de material"},
+    {"vlSubEmpProdTotal", "total de subempreitadas e produção"},
+};
+
+}  // namespace
+
+std::vector<TotalDaDeclaracao> lerTotaisMes(Database& db, const ChaveDeclaracao& chave) {
+    QString colunas;
+    for (const TotalDaDeclaracao& t : kTotais)
+        colunas += (colunas.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(t.coluna);
+    const Recordset rs = db.query(QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM Declaracao WHERE ") +
+                                      ChaveDeclaracao::filtro(),
+                                  chave.valores());
+    std::vector<TotalDaDeclaracao> totais;
+    if (rs.isEmpty()) return totais;
+    for (const TotalDaDeclaracao& t : kTotais) totais.push_back({t.coluna, t.legenda, rs.number(QLatin1String(t.coluna))});
+    return totais;
+}
+
+std::optional<TotalDaDeclaracao> totalForaDoMes(const std::vector<TotalDaDeclaracao>& antes, const std::vector<TotalDaDeclaracao>& depois) {
+    for (std::size_t i = 0; i < depois.size(); ++i) {
+        const TotalDaDeclaracao& t = depois[i];
+        // A sum carries the noise of binary arithmetic: judged to the cent.
+        if (valor_monetario::cabeNoTotalDoMes(arredondar(t.valor, 2))) continue;
+        const bool cresceu = i >= antes.size() || std::fabs(t.valor) > std::fabs(antes[i].valor);
+        if (cresceu) return t;
+    }
+    return std::nullopt;
+}
+
+QString descreverDocumento(const QString& tipo, const QVariant& numero, const QVariant& valor) {
+    auto texto = [](const QVariant& v, bool quantia) {
+        if (!v.isValid() || v.isNull()) return QString();
+        if (v.typeId() != QMetaType::QString) {
+            bool ok = false;
+            const double x = v.toDouble(&ok);
+            if (ok) return quantia ? valor_monetario::textoCaixa(x) : formatarNumero(x, QStringLiteral("########0"));
+        }
+        return v.toString().trimmed();
+    };
+    QString d = tipo;
+    if (const QString n = texto(numero, false); !n.isEmpty()) d += QStringLiteral(" nº ") + n;
+    if (const QString v = texto(valor, true); !v.isEmpty()) d += QStringLiteral(" de ") + v;
+    return d;
+}
+
+QString mensagemTotalMes(const QString& documento, const TotalDaDeclaracao& total) {
+    return QStringLiteral("Não foi possível gravar %1: com esse documento o %2 da declaração chegaria a %3, e os "
+                          "arquivos da declaração levam até 9.999.999.999.999,99. Corrija o valor do documento ou "
+                          "exclua da declaração os documentos que não pertencem a ela.")
+        .arg(documento, QLatin1String(total.legenda), valor_monetario::textoCaixa(arredondar(total.valor, 2)));
+}
+
+std::optional<qint64> gravarDentroDoMes(Database& db, const ChaveDeclaracao& chave, const QString& documento,
+                                        const std::function<std::optional<qint64>()>& gravar) {
+    Transaction t(db);
+    const std::vector<TotalDaDeclaracao> antes = lerTotaisMes(db, chave);
+    const std::optional<qint64> id = gravar();
+    if (!id) return std::nullopt;
+    if (const auto fora = totalForaDoMes(antes, lerTotaisMes(db, chave))) {
+        t.rollback();
+        msgBox(mensagemTotalMes(documento, *fora), Icone::Exclamacao);
+        return std::nullopt;
+    }
+    t.commit();
+    return id;
+}
+
+}  // namespace kvo

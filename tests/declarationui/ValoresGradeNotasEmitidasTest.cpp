@@ -1,0 +1,120 @@
+// The amount cell of the editor's issued-invoice grid, typed into the cell's
+// own editor: it takes 12 integer digits and 2 decimals, refuses the rest
+// with a box naming the column, shows what is stored; a document that would
+// take the month's total past what the files carry is refused naming it.
+
+#include "core/db/BancoDados.h"
+#include "declaration/AberturaDeclaracao.h"
+#include "declaration/ui/AreaNotasEmitidas.h"
+#include "declarationui/EditorNaPrincipal.h"
+#include "platform/ui/VisaoGrade.h"
+#include "support/DriverGrade.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+using namespace kvo::colunaNota;
+
+const QStringList kLinha{"P", "15/03/2010", "A", "", "41", "1", "", "5", "6201501", "11.444.777/0001-61"};
+
+class ValoresGradeNotasEmitidasTest : public EditorNaPrincipalTest {
+protected:
+    void SetUp() override {
+        EditorNaPrincipalTest::SetUp();
+        inserirContribuinte(db(), "SG");
+        inserirDeclaracaoEditor(db(), 3, 2010, "SG");
+        inserirAtividade(db(), 6201501);
+        w = abrirEditor(3, 2010, recalculoPadrao());
+        clicar(w, "cmdDadosFiscais");
+        visao = controle<VisaoGrade>(w, "tdbNotaFiscalEmitida");
+        grade = visao->grade();
+    }
+    // A new row: its other cells set, its amount typed into the cell's own
+    // editor; then Confirmar.
+    void digitarNota(int numero, const QString& valor) {
+        clicar(w, "cmdInserir");
+        QStringList linha = kLinha;
+        linha[4] = QString::number(numero);
+        DriverGrade d(*grade);
+        ASSERT_TRUE(d.digitarLinhaNova(linha, 1));
+        const QModelIndex celula = grade->index(grade->linhaNova(), Valor);
+        visao->setCurrentIndex(celula);
+        visao->edit(celula);
+        auto* editor = visao->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, valor);
+        visao->concluirEdicaoCelula();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        clicar(w, "cmdConfirmar");
+    }
+    int notas() { return db().scalar("SELECT count(*) FROM NotaFiscalEmitida").toInt(); }
+
+    VisaoGrade* visao = nullptr;
+    GradeDesvinculada* grade = nullptr;
+};
+
+TEST_F(ValoresGradeNotasEmitidasTest, CelulaDeValorTomaSoOQueADefinicaoToma) {
+    const struct {
+        const char* digitado;
+        std::optional<double> gravado;
+        const char* mostrado;
+        const char* recusa;
+    } casos[] = {
+        {"1234,57", 1234.57, "1.234,57", nullptr},
+        {"999999999999,99", 999999999999.99, "999.999.999.999,99", nullptr},
+        {"1000,555", {}, nullptr, "O valor \"1000,555\" do campo Valor Serviço tem mais de 2 casas decimais."},
+        {"20,005", {}, nullptr, "O valor \"20,005\" do campo Valor Serviço tem mais de 2 casas decimais."},
+        {"9999999999999,99", {}, nullptr, "mais do que 12 dígitos"},
+    };
+    int numero = 100;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        const int antes = notas();
+        if (c.recusa) msgs.expectContains(QString::fromUtf8(c.recusa));
+        digitarNota(++numero, QString::fromUtf8(c.digitado));
+        if (!c.gravado) {
+            EXPECT_EQ(notas(), antes);
+            EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+            clicar(w, "cmdCancelar");
+            continue;
+        }
+        ASSERT_EQ(notas(), antes + 1);
+        EXPECT_EQ(db().scalar("SELECT vlServicoNFiscalEmit FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = ?",
+                              {numero})
+                      .toDouble(),
+                  *c.gravado);
+        DriverGrade d(*grade);
+        bool achou = false;
+        for (int l = 0; l < grade->totalLinhas(); ++l)
+            if (d.texto(l, Numero) == QString::number(numero)) {
+                achou = true;
+                EXPECT_EQ(d.texto(l, Valor), QString::fromUtf8(c.mostrado));
+            }
+        EXPECT_TRUE(achou);
+    }
+}
+
+// Ten invoices of the largest amount fill the month's total the files carry;
+// the eleventh is refused where it is typed, naming it, and nothing of it stays.
+TEST_F(ValoresGradeNotasEmitidasTest, NotaQueLevariaOTotalDoMesAlemDosArquivosEhRecusada) {
+    for (int n = 1; n <= 10; ++n) digitarNota(n, QStringLiteral("999999999999,99"));
+    ASSERT_EQ(notas(), 10);
+    msgs.expectContains("Não foi possível gravar a nota fiscal emitida nº 11 de 999.999.999.999,99: com esse documento o "
+                "total faturado da declaração chegaria a 10.999.999.999.999,89");
+    digitarNota(11, QStringLiteral("999999999999,99"));
+    EXPECT_EQ(notas(), 10);
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(db().scalar("SELECT vlTotalFaturado FROM Declaracao").toDouble(), 9999999999999.9);
+    clicar(w, "cmdCancelar");
+}
+
+}  // namespace
+}  // namespace kvo
