@@ -3,6 +3,7 @@
 // that the exporting and the importing database can be compared row for
 // row after a trip through the file.
 
+#include "core/rules/CodecCampo.h"
 #include "platform/Database.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
