@@ -26,13 +26,31 @@ constexpr const char* kCadastroPrestador = "\"Cadastro de Prestador\"";
 constexpr const char* kServicosTomados = "\"Declaração\" (botão \"Serviços Tomados\")";
 constexpr const char* kNotasEmitidas = "\"Declaração\" (botão \"Notas Emitidas\")";
 constexpr const char* kCuponsEmitidos = "\"Declaração\" (botão \"Cupons Emitidos\")";
+constexpr const char* kMapaMaterial =
+    "\"Mapa de Deduções de Materiais e Sub-empreitada\" (botão \"Material\"; abre-se pelo botão \"Mapa de "
+    "Deduções\" do serviço na janela \"Declaração\")";
+constexpr const char* kMapaSubEmpreitada =
+    "\"Mapa de Deduções de Materiais e Sub-empreitada\" (botão \"Sub Empreitada\"; abre-se pelo botão \"Mapa de "
+    "Deduções\" do serviço na janela \"Declaração\")";
+constexpr const char* kMapaProducao =
+    "\"Mapa de Deduções de Custos com Produção Externa\" (abre-se pelo botão \"Mapa de Deduções\" do serviço na "
+    "janela \"Declaração\")";
+constexpr const char* kMovimento = "\"Declaração\" (botão \"Movimento Econômico\")";
+constexpr const char* kMovimentoEducacao = "\"Declaração\" de Educação (botão \"Movimento Econômico\")";
+constexpr const char* kMovimentoServico =
+    "\"Relação de Notas Fiscais Emitidas\" (botão \"Movimento Econômico\"; abre-se pelo botão \"Dados Fiscais do "
+    "Serviço\" do serviço na janela \"Declaração\")";
 
 constexpr TipoControle kOpcoes = TipoControle::Opcoes;
 constexpr TipoControle kLista = TipoControle::Lista;
 constexpr TipoControle kMarca = TipoControle::Marca;
 constexpr TipoControle kColuna = TipoControle::Coluna;
 
-// The boxes as their windows caption them.
+// The boxes as their windows caption them. A field that more than one
+// window sets (a subcontract and a production cost, the movement of a
+// declaration, of an education declaration and of a declared service) has
+// an entry for each, one after the other. A caption of two forms ("A / B")
+// is the one the window shows in either of its states.
 constexpr Entrada kCaixas[] = {
     {0, "dsRazaoSocial", {kCadastroContribuinte, nullptr, "Nome ou Razão Social do Declarante"}},
 
@@ -150,6 +168,73 @@ constexpr Entrada kCaixas[] = {
     {11, "vlBaseCalculoISSCupom", {kCuponsEmitidos, nullptr, "Base de Cálculo", kColuna}},
     {11, "pcAliquotaISS", {kCuponsEmitidos, nullptr, "Alíquota (%)", kColuna}},
 
+    {7, "dtEmissaoNFiscalMaterial", {kMapaMaterial, nullptr, "Emissão", kColuna}},
+    {7, "cdSerieNFiscalMaterial", {kMapaMaterial, nullptr, "Série", kColuna}},
+    {7, "cdSubSerieNFiscalMaterial", {kMapaMaterial, nullptr, "Sub Série", kColuna}},
+    {7, "nuNotaFiscalMaterial", {kMapaMaterial, nullptr, "Número", kColuna}},
+    // The value's caption follows the kind of the service.
+    {7, "vlMaterial", {kMapaMaterial, nullptr, "Valor do Material / Valor do Total da Nota", kColuna}},
+    {7, "vlMaterialAplicado", {kMapaMaterial, nullptr, "Valor do Material Aplicado", kColuna}},
+    {7, "nuCNPJBaseFornecedor", {kMapaMaterial, nullptr, "CNPJ do Fornecedor", kColuna}},
+    {7, "nuCNPJFilialFornecedor", {kMapaMaterial, nullptr, "CNPJ do Fornecedor", kColuna}},
+    {7, "nuCNPJDigitoFornecedor", {kMapaMaterial, nullptr, "CNPJ do Fornecedor", kColuna}},
+    {7, "stOperacao", {kMapaMaterial, nullptr, "Situação da Operação", kColuna}},
+
+    {8, "dtEmissaoNFSubEmp", {kMapaSubEmpreitada, nullptr, "Data de Emissão", kColuna}},
+    {8, "dtEmissaoNFSubEmp", {kMapaProducao, nullptr, "Data de Emissão", kColuna}},
+    {8, "dtPagamentoNFSubEmp", {kMapaSubEmpreitada, nullptr, "Data de Retenção", kColuna}},
+    {8, "dtPagamentoNFSubEmp", {kMapaProducao, nullptr, "Data de Retenção", kColuna}},
+    {8, "cdTipoDocumento", {kMapaSubEmpreitada, nullptr, "Espécie de Documento", kColuna}},
+    {8, "cdTipoDocumento", {kMapaProducao, nullptr, "Espécie de Documento", kColuna}},
+    {8, "cdSerieNFiscalSubEmp", {kMapaSubEmpreitada, nullptr, "Série", kColuna}},
+    {8, "cdSerieNFiscalSubEmp", {kMapaProducao, nullptr, "Série", kColuna}},
+    {8, "cdSubSerieNFiscalSubEmp", {kMapaSubEmpreitada, nullptr, "Sub Serie", kColuna}},
+    {8, "cdSubSerieNFiscalSubEmp", {kMapaProducao, nullptr, "Sub Serie", kColuna}},
+    {8, "nuNotaFiscalSubEmp", {kMapaSubEmpreitada, nullptr, "Número", kColuna}},
+    {8, "nuNotaFiscalSubEmp", {kMapaProducao, nullptr, "Número", kColuna}},
+    {8, "vlServicoSubEmp", {kMapaSubEmpreitada, nullptr, "Valor Total da Nota", kColuna}},
+    {8, "vlServicoSubEmp", {kMapaProducao, nullptr, "Valor Total da Nota", kColuna}},
+    {8, "vlServicoAplicado", {kMapaSubEmpreitada, nullptr, "Valor do Serviço Aplicado", kColuna}},
+    {8, "flISSRetidoNFSubEmp", {kMapaSubEmpreitada, nullptr, "ISS Retido?", kColuna}},
+    {8, "flISSRetidoNFSubEmp", {kMapaProducao, nullptr, "ISS Retido?", kColuna}},
+    {8, "FLPrestadorSimplesNacional", {kMapaSubEmpreitada, nullptr, "Prestador optante Simples Nacional?", kColuna}},
+    {8, "FLPrestadorSimplesNacional", {kMapaProducao, nullptr, "Prestador Optante Simples Nacional ?", kColuna}},
+    {8, "pcAliquotaISS", {kMapaSubEmpreitada, nullptr, "Alíquota (%)", kColuna}},
+    {8, "pcAliquotaISS", {kMapaProducao, nullptr, "Aliquota (%)", kColuna}},
+    {8, "vlISSRetidoSubEmp", {kMapaSubEmpreitada, nullptr, "Valor ISS Retido", kColuna}},
+    {8, "vlISSRetidoSubEmp", {kMapaProducao, nullptr, "Valor ISS Retido", kColuna}},
+    {8, "stTipoServicoPublicidade", {kMapaProducao, nullptr, "Tipo Serviço", kColuna}},
+    {8, "nuCNPJCPFBaseSubEmp", {kMapaSubEmpreitada, nullptr, "CNPJ/CPF Prestador", kColuna}},
+    {8, "nuCNPJCPFBaseSubEmp", {kMapaProducao, nullptr, "CNPJ/CPF Prestador", kColuna}},
+    {8, "nuCNPJCPFFilialSubEmp", {kMapaSubEmpreitada, nullptr, "CNPJ/CPF Prestador", kColuna}},
+    {8, "nuCNPJCPFFilialSubEmp", {kMapaProducao, nullptr, "CNPJ/CPF Prestador", kColuna}},
+    {8, "nuCNPJCPFDigitoSubEmp", {kMapaSubEmpreitada, nullptr, "CNPJ/CPF Prestador", kColuna}},
+    {8, "nuCNPJCPFDigitoSubEmp", {kMapaProducao, nullptr, "CNPJ/CPF Prestador", kColuna}},
+    {8, "flMunicipioPrestador", {kMapaSubEmpreitada, nullptr, "Município Prestador", kColuna}},
+    {8, "flMunicipioPrestador", {kMapaProducao, nullptr, "Município Prestador", kColuna}},
+
+    {12, "cdAtividade", {kMovimento, nullptr, "Atividade Econômica", kLista}},
+    {12, "flEstimativaMovEconomico", {kMovimento, nullptr, "Estimativa", kMarca}},
+    {12, "vlMesAtual", {kMovimento, nullptr, "Receita Total na Competência"}},
+    {12, "vlMesAtual", {kMovimentoEducacao, nullptr, "(+) Receita Total Mensal"}},
+    {12, "vlMesAtual", {kMovimentoServico, nullptr, "Receita Total"}},
+    {12, "vlReceitaSujeitoRetencao", {kMovimento, nullptr, "(-) Receita Sujeita a Retenção"}},
+    {12, "vlReceitaSujeitoRetencao", {kMovimentoEducacao, nullptr, "(-) Receita Sujeita a Retenção"}},
+    {12, "vlReceitaSujeitoRetencao", {kMovimentoServico, nullptr, "(-) Receita Sujeita a Retenção"}},
+    {12, "pcAliquotaISS", {kMovimento, nullptr, "(%) Alíquota", kLista}},
+    {12, "pcAliquotaISS", {kMovimentoEducacao, nullptr, "(%) Alíquota", kLista}},
+    {12, "pcAliquotaISS", {kMovimentoServico, nullptr, "(%) Alíquota", kLista}},
+    {12, "vlAtrasado", {kMovimentoEducacao, nullptr, "Receita Realizada Meses Anteriores"}},
+    {12, "vlReceitaAntecipada", {kMovimentoEducacao, nullptr, "(+) Receita Antecipada"}},
+    {12, "vlInadimplencia", {kMovimentoEducacao, nullptr, "(-) Total Mensal de Inadimplência"}},
+    {12, "vlBolsaConcedida", {kMovimentoEducacao, nullptr, "(-) Total Mensal de Bolsas Concedidas"}},
+    // The caption of the discounts follows the month: the later one first.
+    {12, "vlDesconto",
+     {kMovimentoEducacao, nullptr, "(-) Total de Descontos Incondicionais / (-) Total Mensal de Descontos e deduções"}},
+    {12, "vlReceitaAntecipadaCompetencia", {kMovimentoEducacao, nullptr, "(-) Receita Antecipada Competência"}},
+    {12, "flEscolaConveniada", {kMovimentoEducacao, nullptr, "Escola conveniada da TRZ", kMarca}},
+    {12, "flImuneServicoEducacao", {kMovimentoEducacao, nullptr, "Imune", kMarca}},
+
     {15, "dsRazaoSocialPrestador", {kCadastroPrestador, nullptr, "Nome / Razão Social"}},
     {15, "nuCNPJCPFBasePrestador", {kCadastroPrestador, nullptr, "CPF / CNPJ"}},
     {15, "nuCNPJCPFFilialPrestador", {kCadastroPrestador, nullptr, "CPF / CNPJ"}},
@@ -214,8 +299,18 @@ std::vector<CampoCaixa> CaixasArquivoContribuinte() {
 }
 
 QString OndeCorrigir(int secao, const QString& coluna) {
-    const auto c = CaixaDoCampo(secao, coluna);
-    return c ? frase({*c}, QString::fromUtf8(c->janela)) : QString();
+    // Every window that sets the field, in the order of the table.
+    QList<CaixaDigitada> portas;
+    for (const Entrada& e : kCaixas)
+        if (e.secao == secao && QLatin1String(e.coluna.data(), static_cast<qsizetype>(e.coluna.size())) == coluna)
+            portas << e.caixa;
+    if (portas.isEmpty()) return QString();
+    if (portas.size() == 1) return frase(portas, QString::fromUtf8(portas.first().janela));
+    QStringList onde;
+    for (const CaixaDigitada& c : portas)
+        onde << controleNomeado(c) + QStringLiteral(" da janela ") + QString::fromUtf8(c.janela);
+    return QStringLiteral(" Esse valor vem %1 ou %2.")
+        .arg(onde.mid(0, onde.size() - 1).join(QStringLiteral(", ")), onde.last());
 }
 
 QString OndeCorrigirNoTexto(int secao, const QString& texto) {

@@ -37,12 +37,14 @@ struct CampoCaixa {
 std::vector<CampoCaixa> CaixasArquivoContribuinte();
 
 // The box of the field `coluna` of section `secao` (0 for the
-// identification line), or nothing for a field no box fills.
+// identification line), the first where several windows set it, or
+// nothing for a field no box fills.
 std::optional<CaixaDigitada> CaixaDoCampo(int secao, const QString& coluna);
 
 // " Esse valor vem da caixa "…" [do quadro "…"] da janela …." for the
 // field (das opções "…", da lista "…", da marca "…", da coluna "…" da grade
-// for the other controls), or "".
+// for the other controls), or "". A field that several windows set names
+// each: " Esse valor vem da coluna "…" da grade da janela …, … ou …".
 QString OndeCorrigir(int secao, const QString& coluna);
 
 // The same for every field of the section whose name the text mentions

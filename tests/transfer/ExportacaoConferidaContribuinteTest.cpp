@@ -113,7 +113,10 @@ TEST_F(ExportacaoConferidaTest, AWidthRefusalNamesTheRowAndTheValue) {
                         "\"Serviço\").")},
         {"UPDATE NotaFiscalMaterial SET nuNotaFiscalMaterial = ?", 12345678901LL,
          QStringLiteral("O valor \"12345678901\" do campo nuNotaFiscalMaterial (registro H07, linha 1 da seção, nota "
-                        "12345678901, serviço 7, declaração 01/2024) não cabe em 10 posições.")},
+                        "12345678901, serviço 7, declaração 01/2024) não cabe em 10 posições. Esse valor vem da "
+                        "coluna \"Número\" da grade da janela \"Mapa de Deduções de Materiais e Sub-empreitada\" "
+                        "(botão \"Material\"; abre-se pelo botão \"Mapa de Deduções\" do serviço na janela "
+                        "\"Declaração\").")},
         // A text with a tab leaves with a blank in its place, and is measured so.
         {"UPDATE Contador SET dsEmail = ?", QString(25, QLatin1Char('e')) + QStringLiteral("\t") + QString(25, QLatin1Char('e')),
          QStringLiteral("O texto \"") + QString(25, QLatin1Char('e')) + QLatin1Char(' ') + QString(25, QLatin1Char('e')) +
@@ -166,6 +169,21 @@ TEST_F(ExportacaoConferidaTest, AMovementOfNoServiceAbove5PercentTravels) {
 // boxes: the Sim/Não options, a list, a check mark, a grid's column.
 TEST_F(ExportacaoConferidaTest, ARefusalNamesTheOptionsListOrColumnTheUserSet) {
     const QString contribuinte = QStringLiteral(" da janela \"Declaração\" (botão \"Contribuinte\").");
+    const QString abreMapa = QStringLiteral("abre-se pelo botão \"Mapa de Deduções\" do serviço na janela \"Declaração\")");
+    const QString material =
+        QStringLiteral(" da grade da janela \"Mapa de Deduções de Materiais e Sub-empreitada\" (botão \"Material\"; ") +
+        abreMapa;
+    const QString subEmpreitada = QStringLiteral(" da grade da janela \"Mapa de Deduções de Materiais e Sub-empreitada\" "
+                                                 "(botão \"Sub Empreitada\"; ") +
+                                  abreMapa;
+    const QString producao =
+        QStringLiteral(" da grade da janela \"Mapa de Deduções de Custos com Produção Externa\" (") + abreMapa;
+    const QString movimento = QStringLiteral(" da janela \"Declaração\" (botão \"Movimento Econômico\")");
+    const QString movimentoEducacao =
+        QStringLiteral(" da janela \"Declaração\" de Educação (botão \"Movimento Econômico\")");
+    const QString movimentoServico =
+        QStringLiteral(" da janela \"Relação de Notas Fiscais Emitidas\" (botão \"Movimento Econômico\"; abre-se pelo "
+                       "botão \"Dados Fiscais do Serviço\" do serviço na janela \"Declaração\")");
     const struct {
         const char* sql;
         QString fim;  // how the refusal ends
@@ -186,6 +204,28 @@ TEST_F(ExportacaoConferidaTest, ARefusalNamesTheOptionsListOrColumnTheUserSet) {
         {"UPDATE CupomEmitido SET pcAliquotaISS = 150",
          QStringLiteral(" Esse valor vem da coluna \"Alíquota (%)\" da grade da janela \"Declaração\" (botão "
                         "\"Cupons Emitidos\").")},
+        // The deduction map of a construction, tab of the materials.
+        {"UPDATE NotaFiscalMaterial SET stOperacao = 'X'",
+         QStringLiteral(" Esse valor vem da coluna \"Situação da Operação\"") + material + QLatin1Char('.')},
+        // The value's caption follows the kind of the service: both forms.
+        {"UPDATE NotaFiscalMaterial SET vlMaterial = 1e13",
+         QStringLiteral(" Esse valor vem da coluna \"Valor do Material / Valor do Total da Nota\"") + material +
+             QLatin1Char('.')},
+        // A subcontract and a production cost are rows of one section: both grids, each by its caption.
+        {"UPDATE NotaServicoSubEmpreitado SET flISSRetidoNFSubEmp = 'X'",
+         QStringLiteral(" Esse valor vem da coluna \"ISS Retido?\"") + subEmpreitada +
+             QStringLiteral(" ou da coluna \"ISS Retido?\"") + producao + QLatin1Char('.')},
+        {"UPDATE NotaServicoSubEmpreitado SET pcAliquotaISS = 150",
+         QStringLiteral(" Esse valor vem da coluna \"Alíquota (%)\"") + subEmpreitada +
+             QStringLiteral(" ou da coluna \"Aliquota (%)\"") + producao + QLatin1Char('.')},
+        // The economic movement: the general area alone sets the estimate; a
+        // rate is set in the area of the declaration's kind or of a declared service.
+        {"UPDATE MovimentoEconomico SET flEstimativaMovEconomico = 'X'",
+         QStringLiteral(" Esse valor vem da marca \"Estimativa\"") + movimento + QLatin1Char('.')},
+        {"UPDATE MovimentoEconomico SET pcAliquotaISS = 150",
+         QStringLiteral(" Esse valor vem da lista \"(%) Alíquota\"") + movimento +
+             QStringLiteral(", da lista \"(%) Alíquota\"") + movimentoEducacao +
+             QStringLiteral(" ou da lista \"(%) Alíquota\"") + movimentoServico + QLatin1Char('.')},
     };
     int i = 0;
     for (const auto& c : casos) {

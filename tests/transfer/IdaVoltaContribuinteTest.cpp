@@ -311,8 +311,8 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
         {"UPDATE NotaFiscalEmitida SET pcAliquotaISS = ?", 2.345,
          QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H10, linha 1 da seção, nota 1001, "
                         "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas: arredondada, ela "
-                        "chegaria mudada ao outro computador. Abra esse documento na declaração e digite de novo a sua "
-                        "alíquota, com duas casas decimais.")},
+                        "chegaria mudada ao outro computador. Esse valor vem da coluna \"Alíquota (%)\" da grade da "
+                        "janela \"Declaração\" (botão \"Notas Emitidas\"). Digite-a de novo, com duas casas decimais.")},
         {"UPDATE DeclaracaoServicoPrestado SET pcAliquotaISS = ? WHERE mmRef = 1", 2.345,
          QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H06, linha 1 da seção, serviço 7, "
                         "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas: arredondada, ela "
@@ -373,7 +373,10 @@ TEST_F(IdaVoltaContribuinteTest, AnOperationOtherThanAOrTOfAMaterialInvoiceStops
     origem->execute(QStringLiteral("UPDATE NotaFiscalMaterial SET stOperacao = 'x'"));
     EXPECT_EQ(recusaExportacao(*origem),
               QStringLiteral("O valor \"x\" do campo stOperacao (registro H07, linha 1 da seção, nota 123, serviço 7, "
-                             "declaração 01/2024) não seria aceito na importação do arquivo: deve ser A ou T."));
+                             "declaração 01/2024) não seria aceito na importação do arquivo: deve ser A ou T. Esse valor "
+                             "vem da coluna \"Situação da Operação\" da grade da janela \"Mapa de Deduções de "
+                             "Materiais e Sub-empreitada\" (botão \"Material\"; abre-se pelo botão \"Mapa de "
+                             "Deduções\" do serviço na janela \"Declaração\")."));
 }
 
 // A tab and each line break (CR LF, a lone CR, a lone LF) stored in a text

@@ -4,8 +4,11 @@
 // control the sentence names. Renaming a label, a frame, an option, a check
 // box or a grid's column without the table fails here.
 
+#include "declaration/ui/frmNotaFiscalEmitida.h"
 #include "declaration/ui/frmObservacaoDeclaracao.h"
 #include "declarationui/EditorNaPrincipal.h"
+#include "deductions/ui/frmMapaDeducao.h"
+#include "deductionsui/ArgumentosMapaTeste.h"
 #include "registriesui/LinhasCadastro.h"
 #include "support/JanelaTeste.h"
 #include "transfer/CaixasArquivoContribuinte.h"
@@ -63,6 +66,7 @@ QStringList legendas(QWidget* janela, QWidget* w, TipoControle tipo) {
 
 // A caption as the sentence names it: without a colon at its end.
 QString semDoisPontos(QString t) {
+    t = t.trimmed();
     if (t.endsWith(QLatin1Char(':'))) t.chop(1);
     return t;
 }
@@ -94,6 +98,12 @@ protected:
         inserirContribuinte(db(), "SG");
         inserirDeclaracaoEditor(db(), 3, 2010, "SG");
         inserirDeclaracaoEditor(db(), 4, 2010, "CC");
+        inserirDeclaracaoEditor(db(), 5, 2010, "ED");
+        // A declared service of the kind whose fiscal data window has a
+        // movement; and one of 05/2009, for the deduction maps.
+        inserirServico(db(), {{"stTipoServico", "OC"}, {"pcAliquotaISS", 5}},
+                       {inserirDeclaracaoEditor(db(), 6, 2010, "CC")}, {{"pcAliquotaISS", 5}});
+        servicoMapa = inserirServico(db(), {{"stTipoServico", "CS"}}, {inserirDeclaracaoEditor(db(), 5, 2009, "CC")});
         inserirAtividade(db(), 6201501);
         // A record in each registry, a person and a company: their frames are captioned by the type.
         inserirContador(db(), QStringLiteral("Ana Contadora"), 12345, 7, QStringLiteral("BA"));
@@ -131,11 +141,59 @@ protected:
         return nullptr;
     }
 
+    // The deduction map of the service of 05/2009 for a declaration of `tipo`
+    // ("CC" or "PP"), on the tab of the button `aba` (none for "PP").
+    // The title and the buttons the table names are the window's.
+    QWidget* mapa(const QString& tipo, const char* aba, const QString& titulo, const QString& legendaAba) {
+        // The editor's button that opens it.
+        if (!editorNoBotao(4, "Serviço")) return nullptr;
+        EXPECT_EQ(controle<QPushButton>(w, "cmdMapaDeducao")->text(), QStringLiteral("Mapa de Deduções"));
+        mapaAberto = std::make_unique<frmMapaDeducao>(principal);
+        if (!mapaAberto->carregar(argumentosMapa(servicoMapa, tipo, QStringLiteral("Obra")))) return nullptr;
+        mapaAberto->show();
+        EXPECT_EQ(mapaAberto->windowTitle(), titulo);
+        if (aba) {
+            clicar(mapaAberto.get(), aba);
+            // The button of the tab in use is shown in capitals.
+            EXPECT_EQ(controle<QPushButton>(mapaAberto.get(), aba)->text().compare(legendaAba, Qt::CaseInsensitive), 0);
+        }
+        return mapaAberto.get();
+    }
+
+    // The fiscal data window of the service of 06/2010, on its tab of the movement.
+    QWidget* dadosFiscaisDoServico() {
+        if (!editorNoBotao(6, "Serviço")) return nullptr;
+        EXPECT_EQ(controle<QPushButton>(w, "cmdNFEmitida")->text(), QStringLiteral("Dados Fiscais do Serviço"));
+        clicar(w, "cmdNFEmitida");
+        dadosFiscais = frmNotaFiscalEmitida::aberta();
+        if (!dadosFiscais) return nullptr;
+        EXPECT_EQ(dadosFiscais->windowTitle(), QStringLiteral("Relação de Notas Fiscais Emitidas"));
+        clicar(dadosFiscais, "cmdMovimentoEconomico");
+        EXPECT_EQ(controle<QPushButton>(dadosFiscais, "cmdMovimentoEconomico")
+                      ->text()
+                      .compare(QStringLiteral("Movimento Econômico"), Qt::CaseInsensitive),
+                  0);
+        EXPECT_TRUE(controle<QWidget>(dadosFiscais, "fraMovimentoEconomico")->isVisible());
+        return dadosFiscais;
+    }
+
+    // The windows a check opened over the editor, closed.
+    void fecharJanelas() {
+        if (mapaAberto) mapaAberto->ContextoEdicao = "INICIAL";
+        mapaAberto.reset();
+        if (dadosFiscais) dadosFiscais->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     TotaisNenhum totais;
+    qint64 servicoMapa = 0;
+    std::unique_ptr<frmMapaDeducao> mapaAberto;
+    QPointer<frmNotaFiscalEmitida> dadosFiscais;
 };
 
 TEST_F(LegendasArquivoContribuinteTest, CadaLegendaDaTabelaEstaNaSuaJanela) {
     std::unique_ptr<frmObservacaoDeclaracao> observacao;
+    const QString materiais = QStringLiteral("Mapa de Deduções de Materiais e Sub-empreitada");
     // How the user reaches each window the table names.
     const std::map<QString, std::function<QWidget*()>> janelas = {
         {QStringLiteral("\"Cadastro de Contribuinte\""), [&] { return cadastro("mnuCadContribuinte", "frmContContribuinte"); }},
@@ -148,6 +206,31 @@ TEST_F(LegendasArquivoContribuinteTest, CadaLegendaDaTabelaEstaNaSuaJanela) {
         {QStringLiteral("\"Declaração\" (botão \"Notas Emitidas\")"), [&] { return editorNoBotao(3, "Notas Emitidas"); }},
         {QStringLiteral("\"Declaração\" (botão \"Cupons Emitidos\")"), [&] { return editorNoBotao(3, "Cupons Emitidos"); }},
         {QStringLiteral("\"Declaração\" (botão \"Serviço\")"), [&] { return editorNoBotao(4, "Serviço"); }},
+        {QStringLiteral("\"Declaração\" (botão \"Movimento Econômico\")"),
+         [&] { return editorNoBotao(3, "Movimento Econômico"); }},
+        {QStringLiteral("\"Declaração\" de Educação (botão \"Movimento Econômico\")"),
+         [&] {
+             // The area of an education declaration opens with its advice on rates.
+             msgs.expectContains(QStringLiteral("Para declaração de serviços de Educação com alíquotas diferentes"));
+             QWidget* j = editorNoBotao(5, "Movimento Econômico");
+             msgs.verify();
+             return j;
+         }},
+        {QStringLiteral("\"Relação de Notas Fiscais Emitidas\" (botão \"Movimento Econômico\"; abre-se pelo botão "
+                        "\"Dados Fiscais do Serviço\" do serviço na janela \"Declaração\")"),
+         [&] { return dadosFiscaisDoServico(); }},
+        {QStringLiteral("\"Mapa de Deduções de Materiais e Sub-empreitada\" (botão \"Material\"; abre-se pelo botão "
+                        "\"Mapa de Deduções\" do serviço na janela \"Declaração\")"),
+         [&] { return mapa(QStringLiteral("CC"), "cmdMaterial", materiais, QStringLiteral("Material")); }},
+        {QStringLiteral("\"Mapa de Deduções de Materiais e Sub-empreitada\" (botão \"Sub Empreitada\"; abre-se pelo "
+                        "botão \"Mapa de Deduções\" do serviço na janela \"Declaração\")"),
+         [&] { return mapa(QStringLiteral("CC"), "cmdSubempreitada", materiais, QStringLiteral("Sub Empreitada")); }},
+        {QStringLiteral("\"Mapa de Deduções de Custos com Produção Externa\" (abre-se pelo botão \"Mapa de "
+                        "Deduções\" do serviço na janela \"Declaração\")"),
+         [&] {
+             return mapa(QStringLiteral("PP"), nullptr, QStringLiteral("Mapa de Deduções de Custos com Produção Externa"),
+                         QString());
+         }},
         {QStringLiteral("\"Observação\" (botão \"Observações\" da janela \"Declaração\")"),
          [&]() -> QWidget* {
              // The button that opens it is the editor's.
@@ -173,6 +256,7 @@ TEST_F(LegendasArquivoContribuinteTest, CadaLegendaDaTabelaEstaNaSuaJanela) {
         ASSERT_NE(aberta, nullptr);
         EXPECT_TRUE(mostra(aberta, campo.caixa));
         if (observacao) observacao.reset();
+        fecharJanelas();
         ++vistos;
     }
     EXPECT_EQ(vistos, static_cast<int>(campos.size()));
