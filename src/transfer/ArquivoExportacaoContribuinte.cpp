@@ -452,7 +452,7 @@ protected:
     [[noreturn]] void falhar(const QString& texto) override { throw ErroExportacao(texto); }
     [[noreturn]] void excedido(const QString& texto) override {
         if (!m_periodo) throw Excedido{};
-        falhar(texto);
+        throw ErroExportacao(texto);
     }
     QString textoFalhaGravacao(const QString& motivo) const override {
         return QStringLiteral("Não foi possível gravar o arquivo %1 (%2).")
