@@ -2,6 +2,7 @@
 // through the toolbar's Confirmar inside the real main window.
 
 #include "app/mdiKvoContribuinte.h"
+#include "declaration/AberturaDeclaracao.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/DadosFiscais.h"
 #include "declaration/ui/frmDecDeclaracao.h"
@@ -271,6 +272,53 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoGeralInsereRecalculaEGrava
     clicar(w, "cmdConfirmar");
     EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
     EXPECT_EQ(linhas("MovimentoEconomico"), 1);
+}
+
+// Ten issued invoices of the largest amount fill the month's invoiced total
+// to 9.999.999.999.999,90: a general movement whose revenue would take it past
+// what the files carry is refused on Confirmar, naming the movement, and
+// nothing of it stays; one that keeps it within them is stored.
+TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoQueLevariaOTotalDoMesAlemDosArquivosEhRecusado) {
+    inserirContribuinte(db(), "SG");
+    inserirDeclaracaoEditor(db(), 3, 2010, "SG");
+    inserirAtividade(db(), 6201501);
+    for (int n = 1; n <= 10; ++n)
+        inserirLinha(db(), "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                     chaveDe(kContribuinteEditor) + Params{2010, 3},
+                     {{"dtEmissaoNFiscalEmit", "2010-03-05"}, {"nuNotaFiscalEmit", n}, {"stSituacaoNotaFiscal", "P"},
+                      {"vlServicoNFiscalEmit", 999999999999.99}, {"pcAliquotaISS", 5.0}, {"cdAtividade", 6201501}});
+    w = abrirEditor(3, 2010, recalculoPadrao());
+    ASSERT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), 9999999999999.9);
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdMovimentoEconomico");
+    ASSERT_EQ(w->AreaAtual, "FRADADOSFISCAISMOVIMENTOECONOMICO");
+    clicar(w, "cmdInserir");
+    preencherLista("cmbAliquota", "5");
+    escolher(w, "cmbAtividadesPrestadas", controle<QComboBox>(w, "cmbAtividadesPrestadas")->itemText(1));
+    const struct {
+        const char* receita;
+        const char* recusa;
+        double faturado;
+    } casos[] = {
+        {"999999999999,99",
+         "Não foi possível gravar o movimento econômico com Receita Total na Competência de 999.999.999.999,99: com "
+         "esse documento o total faturado da declaração chegaria a 10.999.999.999.999,89",
+         9999999999999.9},
+        {"0,10",
+         "Não foi possível gravar o movimento econômico com Receita Total na Competência de 0,10: com esse documento "
+         "o total faturado da declaração chegaria a 10.000.000.000.000,00",
+         9999999999999.9},
+        {"0,09", nullptr, 9999999999999.99},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.receita);
+        preencher("txtReceita", QString::fromLatin1(c.receita));
+        if (c.recusa) msgs.expectContains(QString::fromUtf8(c.recusa));
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(linhas("MovimentoEconomico"), c.recusa ? 0 : 1);
+        EXPECT_EQ(w->ContextoEdicao, c.recusa ? "CONFIRMACAO" : "SOALTERACAO");
+        EXPECT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), c.faturado);
+    }
 }
 
 // A movement's rate as stored, in the editor's general and education
