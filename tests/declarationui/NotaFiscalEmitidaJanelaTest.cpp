@@ -7,6 +7,7 @@
 #include "core/rules/SituacaoNota.h"
 #include "core/ui/IconesBarra.h"
 #include "app/mdiKvoContribuinte.h"
+#include "declaration/AberturaDeclaracao.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/frmNotaFiscalEmitida.h"
@@ -331,6 +332,52 @@ TEST_F(NotaFiscalEmitidaJanelaTest, NovoMovimentoComSequenciaUmEOServico) {
     EXPECT_EQ(texto(j, "txtReceitaISSProprio"), "1.234,57");
     EXPECT_EQ(controle<QLabel>(j, "lblTotalISSMovimentoEconomico")->text(), "61,73");
     EXPECT_FALSE(ligado(j, "fraMovimentoEconomico"));
+}
+
+// Ten invoices of the service of the largest amount fill the month's
+// invoiced total to 9.999.999.999.999,90: a movement whose revenue would take
+// it past what the files carry is refused on Confirmar, naming the movement,
+// and nothing of it stays; one that keeps it within them is stored.
+TEST_F(NotaFiscalEmitidaJanelaTest, MovimentoQueLevariaOTotalDoMesAlemDosArquivosEhRecusado) {
+    abrir("OC");
+    for (int n = 1; n <= 10; ++n)
+        inserirLinha(db(), "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                     chaveDe(kContribuinteEditor) + Params{2010, 3},
+                     {{"sqServico", sq}, {"stSituacaoNotaFiscal", "P"}, {"dtEmissaoNFiscalEmit", "2010-03-15"},
+                      {"nuNotaFiscalEmit", n}, {"cdTipoDocumento", 1}, {"vlServicoNFiscalEmit", 999999999999.99},
+                      {"pcAliquotaISS", 5}, {"cdAtividade", 6201501}});
+    j->definirRecalculoTotais(&recalculoPadrao());
+    recalculoPadrao().declaracao(chave, "CC");
+    const auto faturado = [&] { return db().scalar("SELECT vlTotalFaturado FROM Declaracao").toDouble(); };
+    ASSERT_EQ(faturado(), 9999999999999.9);
+    clicar(j, "cmdMovimentoEconomico");
+    clicar(j, "cmdInserir");
+    escolher(j, "cmbAliquota", "5,0");
+    const struct {
+        const char* receita;
+        const char* recusa;
+        double faturado;
+    } casos[] = {
+        {"999999999999,99",
+         "Não foi possível gravar o movimento econômico com Receita Total de 999.999.999.999,99: com esse documento o "
+         "total faturado da declaração chegaria a 10.999.999.999.999,89",
+         9999999999999.9},
+        {"0,10",
+         "Não foi possível gravar o movimento econômico com Receita Total de 0,10: com esse documento o total "
+         "faturado da declaração chegaria a 10.000.000.000.000,00",
+         9999999999999.9},
+        {"0,09", nullptr, 9999999999999.99},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.receita);
+        substituir(j, "txtReceita", QString::fromLatin1(c.receita));
+        desfocar(j, "txtReceita");
+        if (c.recusa) msgs.expectContains(QString::fromUtf8(c.recusa));
+        clicar(j, "cmdConfirmar");
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM MovimentoEconomico").toInt(), c.recusa ? 0 : 1);
+        EXPECT_EQ(j->ContextoEdicao(), c.recusa ? "CONFIRMACAO" : "SOALTERACAO");
+        EXPECT_EQ(faturado(), c.faturado);
+    }
 }
 
 TEST_F(NotaFiscalEmitidaJanelaTest, EditorFechaAJanelaAntesERecusaComEdicaoPendente) {
