@@ -321,6 +321,35 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoQueLevariaOTotalDoMesAlemD
     }
 }
 
+// The same for an education movement: its monthly revenue past what the
+// files carry is refused, naming the movement, and nothing of it stays.
+TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoDeEducacaoQueLevariaOTotalDoMesAlemDosArquivosEhRecusado) {
+    inserirContribuinte(db(), "ED");
+    inserirDeclaracaoEditor(db(), 3, 2010, "ED");
+    inserirAtividade(db(), 8512100);
+    for (int n = 1; n <= 10; ++n)
+        inserirLinha(db(), "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                     chaveDe(kContribuinteEditor) + Params{2010, 3},
+                     {{"dtEmissaoNFiscalEmit", "2010-03-05"}, {"nuNotaFiscalEmit", n}, {"stSituacaoNotaFiscal", "P"},
+                      {"vlServicoNFiscalEmit", 999999999999.99}, {"pcAliquotaISS", 5.0}, {"cdAtividade", 8512100}});
+    w = abrirEditor(3, 2010, recalculoPadrao());
+    ASSERT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), 9999999999999.9);
+    clicar(w, "cmdDadosFiscais");
+    msgs.expect(mensagemDoisRegistrosEducacao());
+    clicar(w, "cmdMovimentoEconomico");
+    ASSERT_EQ(w->AreaAtual, "FRADADOSFISCAISMOVIMENTOECONOMICOEDUCACAO");
+    clicar(w, "cmdInserir");
+    preencher("txtPrevisaoReceitaTotalMensal", "999999999999,99");
+    preencherLista("cmbPercentualAliquota", "5");
+    msgs.expectContains("Não foi possível gravar o movimento de educação com Receita Total Mensal de "
+                        "999.999.999.999,99: com esse documento o total faturado da declaração chegaria a "
+                        "10.999.999.999.999,89");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(linhas("MovimentoEconomico"), 0);
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), 9999999999999.9);
+}
+
 // A movement's rate as stored, in the editor's general and education
 // movements: shown exactly, the ISS computed on it, and a save that changes
 // only an amount keeps it as stored, unjudged: a rate of two decimals, a rate
