@@ -7,6 +7,7 @@
 #include "declaration/DadosFiscais.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declarationui/EditorNaPrincipal.h"
+#include "declarationui/MovimentoNoTotalDoMes.h"
 #include "support/JanelaTeste.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
@@ -282,11 +283,7 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoQueLevariaOTotalDoMesAlemD
     inserirContribuinte(db(), "SG");
     inserirDeclaracaoEditor(db(), 3, 2010, "SG");
     inserirAtividade(db(), 6201501);
-    for (int n = 1; n <= 10; ++n)
-        inserirLinha(db(), "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
-                     chaveDe(kContribuinteEditor) + Params{2010, 3},
-                     {{"dtEmissaoNFiscalEmit", "2010-03-05"}, {"nuNotaFiscalEmit", n}, {"stSituacaoNotaFiscal", "P"},
-                      {"vlServicoNFiscalEmit", 999999999999.99}, {"pcAliquotaISS", 5.0}, {"cdAtividade", 6201501}});
+    inserirNotasAteOTotalDoMes(db(), 6201501);
     w = abrirEditor(3, 2010, recalculoPadrao());
     ASSERT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), 9999999999999.9);
     clicar(w, "cmdDadosFiscais");
@@ -295,28 +292,14 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoQueLevariaOTotalDoMesAlemD
     clicar(w, "cmdInserir");
     preencherLista("cmbAliquota", "5");
     escolher(w, "cmbAtividadesPrestadas", controle<QComboBox>(w, "cmbAtividadesPrestadas")->itemText(1));
-    const struct {
-        const char* receita;
-        const char* recusa;
-        double faturado;
-    } casos[] = {
-        {"999999999999,99",
-         "Não foi possível gravar o movimento econômico com Receita Total na Competência de 999.999.999.999,99: com "
-         "esse documento o total faturado da declaração chegaria a 10.999.999.999.999,89",
-         9999999999999.9},
-        {"0,10",
-         "Não foi possível gravar o movimento econômico com Receita Total na Competência de 0,10: com esse documento "
-         "o total faturado da declaração chegaria a 10.000.000.000.000,00",
-         9999999999999.9},
-        {"0,09", nullptr, 9999999999999.99},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.receita);
-        preencher("txtReceita", QString::fromLatin1(c.receita));
-        if (c.recusa) msgs.expectContains(QString::fromUtf8(c.recusa));
+    for (const ReceitaNoTotalDoMes& c :
+         receitasNoTotalDoMes(QStringLiteral("o movimento econômico com Receita Total na Competência"))) {
+        SCOPED_TRACE(c.receita.toStdString());
+        preencher("txtReceita", c.receita);
+        if (!c.recusa.isEmpty()) msgs.expectContains(c.recusa);
         clicar(w, "cmdConfirmar");
-        EXPECT_EQ(linhas("MovimentoEconomico"), c.recusa ? 0 : 1);
-        EXPECT_EQ(w->ContextoEdicao, c.recusa ? "CONFIRMACAO" : "SOALTERACAO");
+        EXPECT_EQ(linhas("MovimentoEconomico"), c.recusa.isEmpty() ? 1 : 0);
+        EXPECT_EQ(w->ContextoEdicao, c.recusa.isEmpty() ? "SOALTERACAO" : "CONFIRMACAO");
         EXPECT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), c.faturado);
     }
 }
@@ -327,11 +310,7 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoDeEducacaoQueLevariaOTotal
     inserirContribuinte(db(), "ED");
     inserirDeclaracaoEditor(db(), 3, 2010, "ED");
     inserirAtividade(db(), 8512100);
-    for (int n = 1; n <= 10; ++n)
-        inserirLinha(db(), "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
-                     chaveDe(kContribuinteEditor) + Params{2010, 3},
-                     {{"dtEmissaoNFiscalEmit", "2010-03-05"}, {"nuNotaFiscalEmit", n}, {"stSituacaoNotaFiscal", "P"},
-                      {"vlServicoNFiscalEmit", 999999999999.99}, {"pcAliquotaISS", 5.0}, {"cdAtividade", 8512100}});
+    inserirNotasAteOTotalDoMes(db(), 8512100);
     w = abrirEditor(3, 2010, recalculoPadrao());
     ASSERT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), 9999999999999.9);
     clicar(w, "cmdDadosFiscais");
@@ -339,15 +318,16 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoDeEducacaoQueLevariaOTotal
     clicar(w, "cmdMovimentoEconomico");
     ASSERT_EQ(w->AreaAtual, "FRADADOSFISCAISMOVIMENTOECONOMICOEDUCACAO");
     clicar(w, "cmdInserir");
-    preencher("txtPrevisaoReceitaTotalMensal", "999999999999,99");
     preencherLista("cmbPercentualAliquota", "5");
-    msgs.expectContains("Não foi possível gravar o movimento de educação com Receita Total Mensal de "
-                        "999.999.999.999,99: com esse documento o total faturado da declaração chegaria a "
-                        "10.999.999.999.999,89");
-    clicar(w, "cmdConfirmar");
-    EXPECT_EQ(linhas("MovimentoEconomico"), 0);
-    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
-    EXPECT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), 9999999999999.9);
+    for (const ReceitaNoTotalDoMes& c :
+         receitasNoTotalDoMes(QStringLiteral("o movimento de educação com Receita Total Mensal"))) {
+        SCOPED_TRACE(c.receita.toStdString());
+        preencher("txtPrevisaoReceitaTotalMensal", c.receita);
+        if (!c.recusa.isEmpty()) msgs.expectContains(c.recusa);
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(linhas("MovimentoEconomico"), c.recusa.isEmpty() ? 1 : 0);
+        EXPECT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), c.faturado);
+    }
 }
 
 // A movement's rate as stored, in the editor's general and education

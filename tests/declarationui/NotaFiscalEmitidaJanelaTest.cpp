@@ -11,6 +11,7 @@
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/frmNotaFiscalEmitida.h"
+#include "declarationui/MovimentoNoTotalDoMes.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
@@ -340,12 +341,7 @@ TEST_F(NotaFiscalEmitidaJanelaTest, NovoMovimentoComSequenciaUmEOServico) {
 // and nothing of it stays; one that keeps it within them is stored.
 TEST_F(NotaFiscalEmitidaJanelaTest, MovimentoQueLevariaOTotalDoMesAlemDosArquivosEhRecusado) {
     abrir("OC");
-    for (int n = 1; n <= 10; ++n)
-        inserirLinha(db(), "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
-                     chaveDe(kContribuinteEditor) + Params{2010, 3},
-                     {{"sqServico", sq}, {"stSituacaoNotaFiscal", "P"}, {"dtEmissaoNFiscalEmit", "2010-03-15"},
-                      {"nuNotaFiscalEmit", n}, {"cdTipoDocumento", 1}, {"vlServicoNFiscalEmit", 999999999999.99},
-                      {"pcAliquotaISS", 5}, {"cdAtividade", 6201501}});
+    inserirNotasAteOTotalDoMes(db(), 6201501, sq);
     j->definirRecalculoTotais(&recalculoPadrao());
     recalculoPadrao().declaracao(chave, "CC");
     const auto faturado = [&] { return db().scalar("SELECT vlTotalFaturado FROM Declaracao").toDouble(); };
@@ -353,29 +349,15 @@ TEST_F(NotaFiscalEmitidaJanelaTest, MovimentoQueLevariaOTotalDoMesAlemDosArquivo
     clicar(j, "cmdMovimentoEconomico");
     clicar(j, "cmdInserir");
     escolher(j, "cmbAliquota", "5,0");
-    const struct {
-        const char* receita;
-        const char* recusa;
-        double faturado;
-    } casos[] = {
-        {"999999999999,99",
-         "Não foi possível gravar o movimento econômico com Receita Total de 999.999.999.999,99: com esse documento o "
-         "total faturado da declaração chegaria a 10.999.999.999.999,89",
-         9999999999999.9},
-        {"0,10",
-         "Não foi possível gravar o movimento econômico com Receita Total de 0,10: com esse documento o total "
-         "faturado da declaração chegaria a 10.000.000.000.000,00",
-         9999999999999.9},
-        {"0,09", nullptr, 9999999999999.99},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.receita);
-        substituir(j, "txtReceita", QString::fromLatin1(c.receita));
+    for (const ReceitaNoTotalDoMes& c :
+         receitasNoTotalDoMes(QStringLiteral("o movimento econômico com Receita Total"))) {
+        SCOPED_TRACE(c.receita.toStdString());
+        substituir(j, "txtReceita", c.receita);
         desfocar(j, "txtReceita");
-        if (c.recusa) msgs.expectContains(QString::fromUtf8(c.recusa));
+        if (!c.recusa.isEmpty()) msgs.expectContains(c.recusa);
         clicar(j, "cmdConfirmar");
-        EXPECT_EQ(db().scalar("SELECT count(*) FROM MovimentoEconomico").toInt(), c.recusa ? 0 : 1);
-        EXPECT_EQ(j->ContextoEdicao(), c.recusa ? "CONFIRMACAO" : "SOALTERACAO");
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM MovimentoEconomico").toInt(), c.recusa.isEmpty() ? 1 : 0);
+        EXPECT_EQ(j->ContextoEdicao(), c.recusa.isEmpty() ? "SOALTERACAO" : "CONFIRMACAO");
         EXPECT_EQ(faturado(), c.faturado);
     }
 }
