@@ -2,10 +2,12 @@
 // through the toolbar's Confirmar inside the real main window.
 
 #include "app/mdiKvoContribuinte.h"
+#include "declaration/AberturaDeclaracao.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/DadosFiscais.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declarationui/EditorNaPrincipal.h"
+#include "declarationui/MovimentoNoTotalDoMes.h"
 #include "support/JanelaTeste.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
@@ -271,6 +273,61 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoGeralInsereRecalculaEGrava
     clicar(w, "cmdConfirmar");
     EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
     EXPECT_EQ(linhas("MovimentoEconomico"), 1);
+}
+
+// Ten issued invoices of the largest amount fill the month's invoiced total
+// to 9.999.999.999.999,90: a general movement whose revenue would take it past
+// what the files carry is refused on Confirmar, naming the movement, and
+// nothing of it stays; one that keeps it within them is stored.
+TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoQueLevariaOTotalDoMesAlemDosArquivosEhRecusado) {
+    inserirContribuinte(db(), "SG");
+    inserirDeclaracaoEditor(db(), 3, 2010, "SG");
+    inserirAtividade(db(), 6201501);
+    inserirNotasAteOTotalDoMes(db(), 6201501);
+    w = abrirEditor(3, 2010, recalculoPadrao());
+    ASSERT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), 9999999999999.9);
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdMovimentoEconomico");
+    ASSERT_EQ(w->AreaAtual, "FRADADOSFISCAISMOVIMENTOECONOMICO");
+    clicar(w, "cmdInserir");
+    preencherLista("cmbAliquota", "5");
+    escolher(w, "cmbAtividadesPrestadas", controle<QComboBox>(w, "cmbAtividadesPrestadas")->itemText(1));
+    for (const ReceitaNoTotalDoMes& c :
+         receitasNoTotalDoMes(QStringLiteral("o movimento econômico com Receita Total na Competência"))) {
+        SCOPED_TRACE(c.receita.toStdString());
+        preencher("txtReceita", c.receita);
+        if (!c.recusa.isEmpty()) msgs.expectContains(c.recusa);
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(linhas("MovimentoEconomico"), c.recusa.isEmpty() ? 1 : 0);
+        EXPECT_EQ(w->ContextoEdicao, c.recusa.isEmpty() ? "SOALTERACAO" : "CONFIRMACAO");
+        EXPECT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), c.faturado);
+    }
+}
+
+// The same for an education movement: its monthly revenue past what the
+// files carry is refused, naming the movement, and nothing of it stays.
+TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoDeEducacaoQueLevariaOTotalDoMesAlemDosArquivosEhRecusado) {
+    inserirContribuinte(db(), "ED");
+    inserirDeclaracaoEditor(db(), 3, 2010, "ED");
+    inserirAtividade(db(), 8512100);
+    inserirNotasAteOTotalDoMes(db(), 8512100);
+    w = abrirEditor(3, 2010, recalculoPadrao());
+    ASSERT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), 9999999999999.9);
+    clicar(w, "cmdDadosFiscais");
+    msgs.expect(mensagemDoisRegistrosEducacao());
+    clicar(w, "cmdMovimentoEconomico");
+    ASSERT_EQ(w->AreaAtual, "FRADADOSFISCAISMOVIMENTOECONOMICOEDUCACAO");
+    clicar(w, "cmdInserir");
+    preencherLista("cmbPercentualAliquota", "5");
+    for (const ReceitaNoTotalDoMes& c :
+         receitasNoTotalDoMes(QStringLiteral("o movimento de educação com Receita Total Mensal"))) {
+        SCOPED_TRACE(c.receita.toStdString());
+        preencher("txtPrevisaoReceitaTotalMensal", c.receita);
+        if (!c.recusa.isEmpty()) msgs.expectContains(c.recusa);
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(linhas("MovimentoEconomico"), c.recusa.isEmpty() ? 1 : 0);
+        EXPECT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), c.faturado);
+    }
 }
 
 // A movement's rate as stored, in the editor's general and education

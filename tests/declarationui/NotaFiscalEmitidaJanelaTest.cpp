@@ -7,9 +7,11 @@
 #include "core/rules/SituacaoNota.h"
 #include "core/ui/IconesBarra.h"
 #include "app/mdiKvoContribuinte.h"
+#include "declaration/AberturaDeclaracao.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/frmNotaFiscalEmitida.h"
+#include "declarationui/MovimentoNoTotalDoMes.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
@@ -331,6 +333,33 @@ TEST_F(NotaFiscalEmitidaJanelaTest, NovoMovimentoComSequenciaUmEOServico) {
     EXPECT_EQ(texto(j, "txtReceitaISSProprio"), "1.234,57");
     EXPECT_EQ(controle<QLabel>(j, "lblTotalISSMovimentoEconomico")->text(), "61,73");
     EXPECT_FALSE(ligado(j, "fraMovimentoEconomico"));
+}
+
+// Ten invoices of the service of the largest amount fill the month's
+// invoiced total to 9.999.999.999.999,90: a movement whose revenue would take
+// it past what the files carry is refused on Confirmar, naming the movement,
+// and nothing of it stays; one that keeps it within them is stored.
+TEST_F(NotaFiscalEmitidaJanelaTest, MovimentoQueLevariaOTotalDoMesAlemDosArquivosEhRecusado) {
+    abrir("OC");
+    inserirNotasAteOTotalDoMes(db(), 6201501, sq);
+    j->definirRecalculoTotais(&recalculoPadrao());
+    recalculoPadrao().declaracao(chave, "CC");
+    const auto faturado = [&] { return db().scalar("SELECT vlTotalFaturado FROM Declaracao").toDouble(); };
+    ASSERT_EQ(faturado(), 9999999999999.9);
+    clicar(j, "cmdMovimentoEconomico");
+    clicar(j, "cmdInserir");
+    escolher(j, "cmbAliquota", "5,0");
+    for (const ReceitaNoTotalDoMes& c :
+         receitasNoTotalDoMes(QStringLiteral("o movimento econômico com Receita Total"))) {
+        SCOPED_TRACE(c.receita.toStdString());
+        substituir(j, "txtReceita", c.receita);
+        desfocar(j, "txtReceita");
+        if (!c.recusa.isEmpty()) msgs.expectContains(c.recusa);
+        clicar(j, "cmdConfirmar");
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM MovimentoEconomico").toInt(), c.recusa.isEmpty() ? 1 : 0);
+        EXPECT_EQ(j->ContextoEdicao(), c.recusa.isEmpty() ? "SOALTERACAO" : "CONFIRMACAO");
+        EXPECT_EQ(faturado(), c.faturado);
+    }
 }
 
 TEST_F(NotaFiscalEmitidaJanelaTest, EditorFechaAJanelaAntesERecusaComEdicaoPendente) {

@@ -440,6 +440,76 @@ TEST_F(frmMapaDeducaoTest, FalhaNoRecalculoDepoisDeIncluirNaoDeixaLinha) {
     EXPECT_FALSE(g.emEdicao());
 }
 
+// A tab's row of the largest amount, for the month's total.
+struct LinhaNoTotalDoMes {
+    const char* tipo;
+    const char* kind;
+    AbaDeducao aba;
+    const char* botao;  // the tab's button; none where the tab opens first
+    QStringList linha;  // from the tab's first column on, the number at `numero`
+    int numero;
+    const char* tabela;
+    const char* total;  // a Declaracao column it fills
+    const char* caixa;  // names the first total past the files
+};
+
+class frmMapaDeducaoTotalMesTest : public frmMapaDeducaoTest,
+                                   public ::testing::WithParamInterface<LinhaNoTotalDoMes> {};
+
+// Ten rows of the largest amount fill the month's total of the tab's kind
+// the files carry; the eleventh is refused where it is typed, naming it, and
+// nothing of it stays: the row, the declaration's total and the grid's count.
+TEST_P(frmMapaDeducaoTotalMesTest, LinhaQueLevariaOTotalAlemDosArquivosEhRecusada) {
+    const LinhaNoTotalDoMes& c = GetParam();
+    abrir(c.tipo, c.kind);
+    if (c.botao) clicar(mapa, c.botao);
+    mapa->findChild<QCheckBox*>("chkVerificaPrestador")->setChecked(false);
+    GradeDesvinculada& g = mapa->grade(c.aba);
+    DriverGrade d(g);
+    const int primeira = c.aba == AbaDeducao::Material ? M::Emissao : 0;
+    auto digitar = [&](int n) {
+        QStringList linha = c.linha;
+        linha[c.numero] = QString::number(n);
+        clicar(mapa, "cmdInserir");
+        EXPECT_TRUE(d.digitarLinhaNova(linha, primeira));
+        clicar(mapa, "cmdConfirmar");
+    };
+    for (int n = 1; n <= 10; ++n) digitar(n);
+    ASSERT_EQ(linhas(c.tabela), 10);
+    const QString total = QStringLiteral("SELECT %1 FROM Declaracao").arg(QLatin1String(c.total));
+    EXPECT_EQ(db().scalar(total).toDouble(), 9999999999999.9);
+    msgs.expectContains(QString::fromUtf8(c.caixa));
+    digitar(11);
+    EXPECT_EQ(linhas(c.tabela), 10);
+    EXPECT_EQ(mapa->contador(c.aba), 10);
+    EXPECT_TRUE(g.emEdicao());
+    EXPECT_EQ(mapa->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(db().scalar(total).toDouble(), 9999999999999.9);
+    clicar(mapa, "cmdCancelar");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Abas, frmMapaDeducaoTotalMesTest,
+    ::testing::Values(
+        LinhaNoTotalDoMes{"CC", "CS", AbaDeducao::Material, nullptr,
+                          {"02052009", "1", "U", "", "999999999999,99", "", "", "11.444.777/0001-61", "A"}, 3,
+                          "NotaFiscalMaterial", "vlMaterialTotal",
+                          "Não foi possível gravar a nota fiscal de material nº 11 de 999.999.999.999,99: com esse "
+                          "documento o total de material da declaração chegaria a 10.999.999.999.999,89"},
+        LinhaNoTotalDoMes{"CC", "CS", AbaDeducao::SubEmpreitada, "cmdSubempreitada",
+                          {"10/05/2009", "", "1", "A", "", "", "999999999999,99", "", "N", "", "", "", "",
+                           "11.444.777/0001-61", "ORV"},
+                          5, "NotaServicoSubEmpreitado", "vlTotalNotaRecebida",
+                          "Não foi possível gravar a nota fiscal de subempreitada nº 11 de 999.999.999.999,99: com "
+                          "esse documento o total das notas recebidas da declaração chegaria a "
+                          "10.999.999.999.999,89"},
+        LinhaNoTotalDoMes{"PP", "PP", AbaDeducao::Producao, nullptr,
+                          {"10/05/2009", "", "1", "A", "", "", "999999999999,99", "N", "", "", "", "v", "",
+                           "11.444.777/0001-61", "l"},
+                          5, "NotaServicoSubEmpreitado", "vlSubEmpProdTotal",
+                          "Não foi possível gravar a nota fiscal de produção nº 11 de 999.999.999.999,99: com esse "
+                          "documento o total das notas recebidas da declaração chegaria a 10.999.999.999.999,89"}));
+
 // The empty new-row line under the mouse and Tab: a clicked cell keeps its
 // column, from the line itself (an empty tab) or from a stored row, and Tab
 // walks along the line; only the keyboard, from a stored row, starts the

@@ -8,6 +8,7 @@
 #include "declaration/DadosFiscais.h"
 #include "declaration/MovimentoEconomico.h"
 #include "declaration/MovimentoEducacao.h"
+#include "declaration/TotaisMes.h"
 #include "declaration/ui/ControlesArea.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
@@ -159,6 +160,19 @@ void reabrirMovimentos(frmDecDeclaracao& e, qint64 sq) {
         if (rs.value(i, QStringLiteral("sqMovimentoEconomico")).toLongLong() == sq) rs.setAbsolutePosition(i);
 }
 
+// Writes the movement row (`gravar` answers its sequence) with the
+// declaration's totals recomputed, in one transaction: a row that would take
+// a month's total past what the files carry is refused with its box naming
+// it (`movimento`), and nothing of it stays.
+std::optional<qint64> gravarMovimentoDentroDoMes(frmDecDeclaracao& e, const QString& movimento,
+                                                 const std::function<qint64()>& gravar) {
+    return gravarDentroDoMes(banco(), e.chaveDeclaracao(), movimento, [&]() -> std::optional<qint64> {
+        const qint64 sq = gravar();
+        e.recalculo().declaracao(e.chaveDeclaracao(), e.tipoDeclaracaoArmazenado());
+        return sq;
+    });
+}
+
 bool recusar(frmDecDeclaracao& e, const std::optional<RecusaArea>& recusa) {
     if (!recusa) return false;
     msgBox(recusa->mensagem, Icone::Exclamacao);
@@ -260,9 +274,17 @@ bool AreaMovimentoGravacao::ValidarArea(frmDecDeclaracao& e) {
 
 bool AreaMovimentoGravacao::GravarArea(frmDecDeclaracao& e) {
     const std::optional<qint64> sq = sequenciaAtual(e);
-    GravarMovimentoEconomico(banco(), e.chaveDeclaracao(), e.tipoDeclaracaoArmazenado(), camposMovimento(e), sq);
+    const CamposMovimento campos = camposMovimento(e);
+    const std::optional<qint64> gravado = gravarMovimentoDentroDoMes(
+        e, descreverDocumento(QStringLiteral("o movimento econômico com Receita Total na Competência"), {},
+                              lerNumero(campos.receita)),
+        [&] {
+            GravarMovimentoEconomico(banco(), e.chaveDeclaracao(), e.tipoDeclaracaoArmazenado(), campos, sq);
+            return sq.value_or(1);
+        });
+    if (!gravado) return false;
     e.blnInserindoMovimento = false;
-    reabrirMovimentos(e, sq.value_or(1));
+    reabrirMovimentos(e, *gravado);
     return true;
 }
 
@@ -320,9 +342,14 @@ bool AreaMovimentoEducacaoGravacao::ValidarArea(frmDecDeclaracao& e) {
 }
 
 bool AreaMovimentoEducacaoGravacao::GravarArea(frmDecDeclaracao& e) {
-    const qint64 sq = GravarMovimentoEducacao(banco(), e.chaveDeclaracao(), camposEducacao(e), sequenciaAtual(e));
+    const CamposMovimentoEducacao campos = camposEducacao(e);
+    const std::optional<qint64> sq = gravarMovimentoDentroDoMes(
+        e, descreverDocumento(QStringLiteral("o movimento de educação com Receita Total Mensal"), {},
+                              lerNumero(campos.previsaoReceitaTotalMensal)),
+        [&] { return GravarMovimentoEducacao(banco(), e.chaveDeclaracao(), campos, sequenciaAtual(e)); });
+    if (!sq) return false;
     e.blnInserindoMovimento = false;
-    reabrirMovimentos(e, sq);
+    reabrirMovimentos(e, *sq);
     return true;
 }
 

@@ -970,10 +970,14 @@ void frmNotaFiscalEmitida::gravarMovimento() {
     }
     try {
         Database& db = banco();
-        Transaction t(db);
-        GravarMovimentoEconomicoServico(db, m_chave, m_servico.sqServico, c, alterado);
-        AtualizarTotais();
-        t.commit();
+        const QString movimento =
+            descreverDocumento(QStringLiteral("o movimento econômico com Receita Total"), {}, lerNumero(c.receita));
+        const auto gravado = gravarDentroDoMes(db, m_chave, movimento, [&] {
+            GravarMovimentoEconomicoServico(db, m_chave, m_servico.sqServico, c, alterado);
+            AtualizarTotais();
+            return std::optional<qint64>(alterado.value_or(1));
+        });
+        if (!gravado) return;
     } catch (const DbError& e) {
         ExibirErrosBanco(e.errors());
         return;

@@ -18,6 +18,7 @@
 #include "core/totals/TotaisDeclaracao.h"
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/TeclaAjuda.h"
+#include "declaration/TotaisMes.h"
 #include "deductions/AberturaEnderecoPrestador.h"
 #include "deductions/GravacaoDeducao.h"
 #include "documents/GravacaoDocumento.h"
@@ -804,6 +805,18 @@ bool frmMapaDeducao::incluirLinha(GradeDesvinculada& g, const LinhaGrade& linha)
     return GravarLinhaDeducao(abaDe(g), linha, marcador, true);
 }
 
+namespace {
+
+// The row as a refusal's box names it.
+QString documentoDaLinha(AbaDeducao aba, const DocumentoDeducao& doc) {
+    const QString tipo = aba == AbaDeducao::Material        ? QStringLiteral("a nota fiscal de material")
+                         : aba == AbaDeducao::SubEmpreitada ? QStringLiteral("a nota fiscal de subempreitada")
+                                                            : QStringLiteral("a nota fiscal de produção");
+    return descreverDocumento(tipo, doc.numero, doc.valor);
+}
+
+}  // namespace
+
 bool frmMapaDeducao::GravarLinhaDeducao(AbaDeducao aba, const LinhaGrade& linha, QVariant& marcador, bool inserir) {
     WaitCursor espera;
     GradeDesvinculada& g = grade(aba);
@@ -849,10 +862,20 @@ bool frmMapaDeducao::GravarLinhaDeducao(AbaDeducao aba, const LinhaGrade& linha,
         // The row, the totals and the row read back into the grid's source
         // go together: a failure leaves none of them, and the grid keeps the
         // row in edit as typed.
-        gravarDeducao(db, m_chave, aba, *doc, proprio, [&](qint64 id) {
-            m_recalcular();
-            posicao = inserir ? rs.add(id) : rs.refresh(id);
-        });
+        // A row that would take a month's total past what the files carry
+        // is refused with its box, and nothing of it stays.
+        const std::optional<qint64> gravado =
+            gravarDentroDoMes(db, m_chave.declaracao, documentoDaLinha(aba, *doc), [&]() -> std::optional<qint64> {
+                return gravarDeducao(db, m_chave, aba, *doc, proprio, [&](qint64 id) {
+                    m_recalcular();
+                    posicao = inserir ? rs.add(id) : rs.refresh(id);
+                });
+            });
+        if (!gravado) {
+            executarProtegido([&] { rs.requery(); });
+            m_contadores[indice(aba)] = rs.recordCount();
+            return false;
+        }
     } catch (const DbError& e) {
         executarProtegido([&] { rs.requery(); });
         m_contadores[indice(aba)] = rs.recordCount();
