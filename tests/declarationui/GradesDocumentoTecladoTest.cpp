@@ -42,13 +42,13 @@ const QList<Caso>& casos() {
     namespace K = colunaCupom;
     static const QList<Caso> lista = {
         {"cmdNotasEmitidas", "tdbNotaFiscalEmitida", "NotaFiscalEmitida",
-         {"P", "15/03/2010", "A", "", "41", "1", "1.234,57", "5", "6201501", "11.444.777/0001-61"}, N::Situacao,
+         {"P", "15/03/2010", "A", "", "41", "1", "1234,57", "5", "6201501", "11.444.777/0001-61"}, N::Situacao,
          N::Emissao, N::Tomador, N::Tomador, "", "Campo CNPJ/CPF Tomador é de Preenchimento Obrigatório."},
         {"cmdNotasRecebidas", "tdbNotaFiscalRecebida", "NotaFiscalRecebida",
-         {"15/03/2010", "", "1", "A", "", "41", "1.000,00", "S", "N", "5", "50,00", "11.444.777/0001-61", "ORV"},
+         {"15/03/2010", "", "1", "A", "", "41", "1000,00", "S", "N", "5", "50,00", "11.444.777/0001-61", "ORV"},
          R::Emissao, R::Valor, R::Municipio, R::Numero, "",
          "Campo Número é de Preenchimento Obrigatório. No caso de Recibo sem número, preencher com zero."},
-        {"cmdCupomFiscal", "tdbCupomFiscal", "CupomEmitido", {"1", "10/03/2010", "7", "100", "200", "1.000,00", "5"},
+        {"cmdCupomFiscal", "tdbCupomFiscal", "CupomEmitido", {"1", "10/03/2010", "7", "100", "200", "1000,00", "5"},
          K::Maquina, K::Base, K::Aliquota, K::Final, "99", "Campo Nº Final deve ser maior ou igual ao Nº Inicial."},
     };
     return lista;

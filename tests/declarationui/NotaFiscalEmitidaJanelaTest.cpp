@@ -153,7 +153,7 @@ TEST_F(NotaFiscalEmitidaJanelaTest, AbasCabecalhoEColunasPeloTipo) {
 
 // Columns 1..11 of the window's grid; empty texts leave their cells alone.
 QStringList linha(const QString& sit, const QString& numero, const QString& tomador = "") {
-    return {sit, "15/03/2010", "a", "", numero, "1", "1.000,00", "", "", "6201501", tomador};
+    return {sit, "15/03/2010", "a", "", numero, "1", "1000,00", "", "", "6201501", tomador};
 }
 
 // The situation column offers the window's list: the same codes as the
@@ -210,7 +210,7 @@ TEST_F(NotaFiscalEmitidaJanelaTest, GravaComOsPadroesERecusaDuplicataDeOutroServ
     EXPECT_TRUE(dialogos.chamadas.isEmpty());
 
     // Stored unchanged: it matches only itself.
-    ASSERT_TRUE(d.digitar(0, 7, "1.000,00"));
+    ASSERT_TRUE(d.digitar(0, 7, "1000,00"));
     clicar(j, "cmdConfirmar");
     EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
     // Changed into the other service's invoice: refused as a change.
@@ -401,7 +401,7 @@ TEST_F(NotaFiscalEmitidaJanelaTest, CuponsComRegrasDaJanelaTaxaDoServicoEEstimat
     EXPECT_EQ(j->quantidadeCupons(), 1);
     EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
     clicar(j, "cmdInserir");
-    ASSERT_TRUE(d.digitarLinhaNova({"", "02/03/2010", "7", "100", "150", "1.000,00"}, 0));
+    ASSERT_TRUE(d.digitarLinhaNova({"", "02/03/2010", "7", "100", "150", "1000,00"}, 0));
     EXPECT_DOUBLE_EQ(g.valor(g.linhaNova(), 6).toDouble(), 5) << "a new coupon starts with the service rate";
     msgs.expect("Campo Nº Máquina é de preenchimento obrigatório.");
     clicar(j, "cmdConfirmar");

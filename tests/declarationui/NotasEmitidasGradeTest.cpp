@@ -50,7 +50,7 @@ public:
     bool excluirNova = false;
 };
 
-const QStringList kLinha{"P", "15/03/2010", "a", "", "41", "1", "1.234,57", "5", "6201501", "11.444.777/0001-61"};
+const QStringList kLinha{"P", "15/03/2010", "a", "", "41", "1", "1234,57", "5", "6201501", "11.444.777/0001-61"};
 
 class NotasEmitidasGradeTest : public EditorNaPrincipalTest {
 protected:
@@ -120,7 +120,7 @@ TEST_F(NotasEmitidasGradeTest, DigitaConfirmaRecusaDuplicataEExclui) {
     clicar(w, "cmdConfirmar");
     EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
     EXPECT_TRUE(grade->edicaoNova());
-    EXPECT_EQ(d.texto(grade->linhaNova(), 7), "1.234,57");
+    EXPECT_EQ(d.texto(grade->linhaNova(), 7), "1234,57");
     EXPECT_EQ(notas(), 1);
 
     // Number 40 instead: stored, placed before the first by its number.

@@ -54,9 +54,9 @@ namespace K = colunaCupom;
 
 // Emission, retention, type, série, sub-série, number, value, withheld,
 // Simples, rate, ISS, provider, municipality.
-const QStringList kRecebida{"15/03/2010", "", "1", "a", "", "41", "1.000,00", "S", "N", "5", "50,00",
+const QStringList kRecebida{"15/03/2010", "", "1", "a", "", "41", "1000,00", "S", "N", "5", "50,00",
                             "11.444.777/0001-61", "ORV"};
-const QStringList kCupom{"1", "10/03/2010", "7", "100", "200", "1.000,00", "5"};
+const QStringList kCupom{"1", "10/03/2010", "7", "100", "200", "1000,00", "5"};
 
 class NotasRecebidasCuponsGradeTest : public EditorNaPrincipalTest {
 protected:
@@ -110,7 +110,7 @@ TEST_F(NotasRecebidasCuponsGradeTest, ServicoTomadoDigitadoGravadoERecusado) {
     clicar(w, "cmdConfirmar");
     EXPECT_EQ(contar("NotaFiscalRecebida"), 0);
     EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
-    EXPECT_EQ(d.texto(g->linhaNova(), R::Valor), "1.000,00");
+    EXPECT_EQ(d.texto(g->linhaNova(), R::Valor), "1000,00");
 
     ASSERT_TRUE(d.digitar(g->linhaNova(), R::Numero, "41"));
     clicar(w, "cmdConfirmar");
@@ -408,7 +408,7 @@ TEST_F(NotasRecebidasCuponsGradeTest, DadosDoCupomDaNotaEmitida) {
     ScriptedDialogs dialogos;
     GradeDesvinculada* g = gradeDe("cmdNotasEmitidas", "tdbNotaFiscalEmitida");
     DriverGrade d(*g);
-    const QStringList nota{"A", "15/03/2010", "a", "", "41", "1", "1.234,57", "5", "6201501", "11.444.777/0001-61"};
+    const QStringList nota{"A", "15/03/2010", "a", "", "41", "1", "1234,57", "5", "6201501", "11.444.777/0001-61"};
 
     // A new "A" invoice: the boxes start empty; OK refuses a blank box, then stores.
     dialogos.onDialog([&](QDialog& dlg) {

@@ -44,15 +44,7 @@ protected:
         linha[4] = QString::number(numero);
         DriverGrade d(*grade);
         ASSERT_TRUE(d.digitarLinhaNova(linha, 1));
-        const QModelIndex celula = grade->index(grade->linhaNova(), Valor);
-        visao->setCurrentIndex(celula);
-        visao->edit(celula);
-        auto* editor = visao->viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, valor);
-        visao->concluirEdicaoCelula();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(d.digitarNoEditor(*visao, grade->linhaNova(), Valor, valor));
         clicar(w, "cmdConfirmar");
     }
     int notas() { return db().scalar("SELECT count(*) FROM NotaFiscalEmitida").toInt(); }

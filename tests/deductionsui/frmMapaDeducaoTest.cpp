@@ -100,7 +100,7 @@ protected:
     int linhas(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
     // A retained subcontract row, typed on the new-row line.
     void digitarSubEmpreitada(DriverGrade& d, const QString& numero) {
-        d.digitarLinhaNova({"10/05/2009", "15/05/2009", "1", "A", "", numero, "1.000,00", "", "S", "N", "5,00", "50,00",
+        d.digitarLinhaNova({"10/05/2009", "15/05/2009", "1", "A", "", numero, "1000,00", "", "S", "N", "5,00", "50,00",
                             "", "11.444.777/0001-61", "ORV"});
     }
 

@@ -2,11 +2,14 @@
 // Drives an unbound grid through its model as the user does, without pixels:
 // type the cells of a row, click a cell, Tab along the cells, move to another
 // row (which commits the row being left), confirm, select rows and delete them.
-// With the grid's view, a cell is typed through the cell's own editor.
+// Where a view shows the grid, every cell is typed through the cell's own
+// editor, as the user types it; a grid no view shows takes a cell's text into
+// its model, parsed as typing is.
 
 #include "platform/GradeDesvinculada.h"
 #include "platform/ui/VisaoGrade.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QList>
@@ -19,8 +22,16 @@ class DriverGrade {
 public:
     explicit DriverGrade(GradeDesvinculada& grade) : m_grade(grade) {}
 
-    // Types one cell's text (parsed by the grid as the user's typing is).
+    // Types one cell's text: through the cell's own editor where a view
+    // shows the grid (see digitarNoEditor), else into the model.
     bool digitar(int linha, int coluna, const QString& texto) {
+        VisaoGrade* visao = visaoDaGrade();
+        return visao ? digitarNoEditor(*visao, linha, coluna, texto) : gravarNoModelo(linha, coluna, texto);
+    }
+    // Puts a cell's text into the grid's model, parsed as typing is, with no
+    // editor, key filter or typing pattern: only for a value the test stands
+    // for as already stored, or a grid that no view shows.
+    bool gravarNoModelo(int linha, int coluna, const QString& texto) {
         return m_grade.setData(m_grade.index(linha, coluna), texto, Qt::EditRole);
     }
     // Types the texts into consecutive cells from `primeiraColuna`; an empty
@@ -46,11 +57,26 @@ public:
         visao.edit(celula);
         QWidget* editor = visao.indexWidget(celula);
         if (!editor) return false;
+        // A list that takes no typing: an item named by its value or its
+        // text is picked and handed over as the cell is left; anything else
+        // is keyed in (the owner's letters, the list's own search).
+        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && !combo->isEditable()) {
+            int i = combo->findData(texto);
+            if (i < 0) i = combo->findText(texto);
+            if (i >= 0) {
+                combo->setCurrentIndex(i);
+                visao.concluirEdicaoCelula();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return true;
+            }
+        }
         // An open cell's text is typed over, as a double click's selection is.
         if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit()) combo->lineEdit()->selectAll();
         else if (auto* caixa = qobject_cast<QLineEdit*>(editor)) caixa->selectAll();
         for (const QChar ch : texto) QTest::keyClicks(editor, QString(ch));
         visao.concluirEdicaoCelula();
+        // The closed editor goes, as the event loop would take it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return true;
     }
     bool irParaLinha(int linha) { return m_grade.moverLinha(linha); }
@@ -70,6 +96,13 @@ public:
     }
 
 private:
+    // The view that shows this grid, if a window has one.
+    VisaoGrade* visaoDaGrade() const {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* visao = qobject_cast<VisaoGrade*>(w); visao && visao->grade() == &m_grade) return visao;
+        return nullptr;
+    }
+
     GradeDesvinculada& m_grade;
 };
 
