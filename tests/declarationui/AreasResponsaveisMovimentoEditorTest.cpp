@@ -121,6 +121,17 @@ protected:
     }
     int linhas(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
 
+    // A declaration of `tipo` whose ten issued invoices of the largest amount
+    // fill its invoiced total to 9.999.999.999.999,90, open in the editor.
+    void abrirNoTotalDoMes(const char* tipo, int atividade) {
+        inserirContribuinte(db(), tipo);
+        inserirDeclaracaoEditor(db(), 3, 2010, tipo);
+        inserirAtividade(db(), atividade);
+        inserirNotasAteOTotalDoMes(db(), atividade);
+        w = abrirEditor(3, 2010, recalculoPadrao());
+        ASSERT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), 9999999999999.9);
+    }
+
     TotaisContados totais;
 };
 
@@ -280,12 +291,8 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoGeralInsereRecalculaEGrava
 // what the files carry is refused on Confirmar, naming the movement, and
 // nothing of it stays; one that keeps it within them is stored.
 TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoQueLevariaOTotalDoMesAlemDosArquivosEhRecusado) {
-    inserirContribuinte(db(), "SG");
-    inserirDeclaracaoEditor(db(), 3, 2010, "SG");
-    inserirAtividade(db(), 6201501);
-    inserirNotasAteOTotalDoMes(db(), 6201501);
-    w = abrirEditor(3, 2010, recalculoPadrao());
-    ASSERT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), 9999999999999.9);
+    abrirNoTotalDoMes("SG", 6201501);
+    if (HasFatalFailure()) return;
     clicar(w, "cmdDadosFiscais");
     clicar(w, "cmdMovimentoEconomico");
     ASSERT_EQ(w->AreaAtual, "FRADADOSFISCAISMOVIMENTOECONOMICO");
@@ -307,12 +314,8 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoQueLevariaOTotalDoMesAlemD
 // The same for an education movement: its monthly revenue past what the
 // files carry is refused, naming the movement, and nothing of it stays.
 TEST_F(AreasResponsaveisMovimentoEditorTest, MovimentoDeEducacaoQueLevariaOTotalDoMesAlemDosArquivosEhRecusado) {
-    inserirContribuinte(db(), "ED");
-    inserirDeclaracaoEditor(db(), 3, 2010, "ED");
-    inserirAtividade(db(), 8512100);
-    inserirNotasAteOTotalDoMes(db(), 8512100);
-    w = abrirEditor(3, 2010, recalculoPadrao());
-    ASSERT_EQ(coluna("Declaracao", "vlTotalFaturado").toDouble(), 9999999999999.9);
+    abrirNoTotalDoMes("ED", 8512100);
+    if (HasFatalFailure()) return;
     clicar(w, "cmdDadosFiscais");
     msgs.expect(mensagemDoisRegistrosEducacao());
     clicar(w, "cmdMovimentoEconomico");
