@@ -1,5 +1,6 @@
 #include "declaration/Compensacoes.h"
 
+#include "core/rules/ValorMonetario.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
 #include "platform/Money.h"
@@ -38,6 +39,23 @@ QString validarCompensacao(const LinhaCompensacao& l, const Competencia& declara
     if (vazio(l.vlACompensar)) return QStringLiteral("Campo Valor a ser Compensado é de preenchimento obrigatório.");
     if (vazio(l.vlCompensado))
         return QStringLiteral("Campo Valor Compensado na Declaração é de preenchimento obrigatório.");
+    // Each typed amount is one a document's amount may be.
+    const struct {
+        const QVariant& valor;
+        bool digitado;
+        const char* legenda;
+    } valores[] = {{l.vlACompensar, l.aCompensarDigitado, "Valor a ser Compensado"},
+                   {l.vlCompensado, l.compensadoDigitado, "Valor Compensado na Declaração"}};
+    for (const auto& v : valores) {
+        if (!v.digitado) continue;
+        bool numero = false;
+        const double x = v.valor.toDouble(&numero);
+        const valor_monetario::Recusa motivo =
+            numero ? valor_monetario::recusaDocumento(x) : valor_monetario::Recusa::NaoNumero;
+        if (motivo != valor_monetario::Recusa::Nenhuma)
+            return valor_monetario::mensagemRecusa(QString::fromUtf8(v.legenda),
+                                                   numero ? valor_monetario::textoCaixa(x) : v.valor.toString(), motivo);
+    }
     if (l.vlCompensado.toDouble() > l.vlACompensar.toDouble())
         return QStringLiteral("Valor Compensado na Declaração deve ser menor ou igual ao Valor a ser Compensado.");
     if (vazio(l.cdMotivoCompensacao)) return QStringLiteral("Campo Motivo da Compensação é de preenchimento obrigatório.");
@@ -95,14 +113,15 @@ TotaisCompensacao totaisCompensacao(Database& db, const ChaveDeclaracao& chave) 
 
 QString textoTotalCompensacao(const QVariant& total) {
     if (total.isNull()) return QString();
-    return formatarNumero(total.toDouble(), QStringLiteral("#,##0.#0"));
+    return valor_monetario::textoCaixa(total.toDouble());
 }
 
 bool compensacaoAcimaDoLimite(double issProprio, const QString& textoCompensado, bool simples) {
     if (textoCompensado.trimmed().isEmpty() || simples) return false;
     // Both sides are amounts of two decimals: compared in centavos.
     const qint64 limite = std::llround(arredondar(issProprio, 2) * 100.0);
-    const qint64 compensado = std::llround(arredondar(lerNumero(textoCompensado), 2) * 100.0);
+    const qint64 compensado =
+        std::llround(arredondar(valor_monetario::lerTexto(textoCompensado).value_or(0.0), 2) * 100.0);
     return limite < compensado;
 }
 

@@ -23,6 +23,10 @@ struct LinhaCompensacao {
     QVariant vlCompensado;
     QVariant cdMotivoCompensacao;
     QString dsOutroMotivo;
+    // Whether the amount was typed in this edit: one left as stored (by an
+    // earlier version, with a third decimal) is kept as it is.
+    bool aCompensarDigitado = true;
+    bool compensadoDigitado = true;
 };
 
 // The first rule the row breaks, as the message to show; empty when it

@@ -1,5 +1,6 @@
 #include "declaration/EmissaoGuia.h"
 
+#include "core/rules/ValorMonetario.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
 #include "platform/Money.h"
@@ -48,13 +49,17 @@ AnaliseGuia analisarEmissaoGuia(const PedidoGuia& p) {
     // number (the withheld slip also refuses an informed 0 here).
     bool numero = true;
     if (p.valorCalculado) {
-        r.valor = lerNumero(p.textoCalculado, &numero);
+        const auto lido = valor_monetario::lerTexto(p.textoCalculado);
+        numero = lido.has_value();
+        r.valor = lido.value_or(0.0);
     } else {
         if (p.textoInformado.trimmed().isEmpty()) {
             r.recusa = recusa(QStringLiteral("Valor do Imposto deve ser preenchido."));
             return r;
         }
-        r.valor = lerNumero(p.textoInformado, &numero);
+        const auto lido = valor_monetario::lerTexto(p.textoInformado);
+        numero = lido.has_value();
+        r.valor = lido.value_or(0.0);
         if (numero && !p.proprio && r.valor == 0) {
             r.recusa = recusa(QStringLiteral("Valor do Imposto deve ser preenchido."));
             return r;

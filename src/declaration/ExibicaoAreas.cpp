@@ -77,7 +77,7 @@ ExibicaoMovimento exibicaoMovimento(const Recordset& m, bool simples) {
         } else {
             e.aliquota = aliquota::texto(aliquota);
         }
-        const double taxa = e.aliquota.isEmpty() ? 0.0 : lerNumero(e.aliquota);
+        const double taxa = aliquota::ler(e.aliquota).value_or(0.0);
         e.totalISS = formatarNumero(taxa * tributavel / 100.0, QStringLiteral("#,##0.#0"));
     } else {
         if (flag(m, "flEstimativaMovEconomico") == QLatin1String("S")) {

@@ -1,5 +1,6 @@
 #include "declaration/GravacaoProfissionais.h"
 
+#include "core/rules/NumeroInteiro.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "declaration/RegrasArea.h"
 #include "platform/Money.h"
@@ -13,8 +14,8 @@ std::optional<RecusaArea> ValidarResumoProfissionais(const CamposProfissionais& 
     if (c.totalFaturado.trimmed().isEmpty()) return recusa("Total Faturado é de preenchimento obrigatório.", total);
     if (c.issRetidoTerceiros.trimmed().isEmpty())
         return recusa("Faturado com ISS Retido por Terceiros é de preenchimento obrigatório.", total);
-    if (!numero(c.totalFaturado)) return recusa("Campo Total Faturado inválido.", total);
-    if (!numero(c.issRetidoTerceiros)) return recusa("Campo Faturado com ISS Retido por Terceiros inválido.", total);
+    if (!quantia(c.totalFaturado)) return recusa("Campo Total Faturado inválido.", total);
+    if (!quantia(c.issRetidoTerceiros)) return recusa("Campo Faturado com ISS Retido por Terceiros inválido.", total);
     if (auto r = recusaValor(c.totalFaturado, "Total Faturado", total, c.totalFaturadoArmazenado)) return r;
     if (auto r = recusaValor(c.issRetidoTerceiros, "Faturado com ISS Retido por Terceiros", "txtISSRetidoTerceiros",
                              c.issRetidoArmazenado))
@@ -22,15 +23,15 @@ std::optional<RecusaArea> ValidarResumoProfissionais(const CamposProfissionais& 
     const double faturado = *valor_monetario::lerCaixa(c.totalFaturado, c.totalFaturadoArmazenado);
     const double retido = *valor_monetario::lerCaixa(c.issRetidoTerceiros, c.issRetidoArmazenado);
     if (retido > faturado) return recusa("Faturado com ISS Retido deve ser menor ou igual ao Total Faturado.", total);
-    double profissionais = 0;
-    if (c.profissionais.trimmed().isEmpty() || !numero(c.profissionais, &profissionais) || profissionais == 0.0)
+    const auto profissionais = numero_inteiro::lerContagem(c.profissionais);
+    if (!profissionais || *profissionais == 0)
         return recusa("Número de Profissionais é de preenchimento obrigatório.", "txtnuProfissionais");
     return std::nullopt;
 }
 
 ValoresProfissionais valoresProfissionais(Database& db, int ano, const QString& textoProfissionais) {
     ValoresProfissionais v;
-    v.profissionais = lerNumero(textoProfissionais);
+    v.profissionais = numero_inteiro::lerContagem(textoProfissionais).value_or(0.0);
     v.iss = arredondar(calcularISSUniProfissional(db, ano, v.profissionais).iss, 2);
     return v;
 }

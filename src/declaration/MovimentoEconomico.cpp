@@ -17,7 +17,8 @@ namespace {
 QVariant aliquotaAGravar(const QString& texto, const QVariant& gravada) {
     if (aliquota::intocada(texto, gravada)) return gravada;
     const QString t = texto.trimmed();
-    return t.isEmpty() ? QVariant() : QVariant(lerNumero(t));
+    double v = 0;
+    return t.isEmpty() || !taxa(t, &v) ? QVariant() : QVariant(v);
 }
 
 // Empty or the "0,00" an empty amount box shows: no amount.
@@ -31,16 +32,16 @@ bool semValor(const QString& texto) {
 CalculoMovimento CalcularMovimentoEconomico(const CamposMovimento& c) {
     CalculoMovimento r;
     double total = 0, sujeita = 0, aliquota = 0;
-    if (!numero(c.receita, &total) || !numero(c.receitaTributavel) || !numero(c.aliquota, &aliquota) ||
-        !numero(c.receitaSujeitaRetencao, &sujeita)) {
+    if (!quantia(c.receita, &total) || !quantia(c.receitaTributavel) || !taxa(c.aliquota, &aliquota) ||
+        !quantia(c.receitaSujeitaRetencao, &sujeita)) {
         r.totalISS = QStringLiteral("0,00");
         return r;
     }
     r.numerico = true;
     // Each amount as the box shows it, to the cent, before the difference.
-    const double tributavel = lerNumero(formatarNumero(total, kValor)) - lerNumero(formatarNumero(sujeita, kValor));
+    const double tributavel = arredondar(total, valor_monetario::kCasas) - arredondar(sujeita, valor_monetario::kCasas);
     r.receitaTributavel = formatarNumero(tributavel, kValor);
-    r.totalISS = formatarNumero(aliquota * lerNumero(r.receitaTributavel) / 100.0, kValor);
+    r.totalISS = formatarNumero(aliquota * arredondar(tributavel, valor_monetario::kCasas) / 100.0, kValor);
     return r;
 }
 
@@ -53,12 +54,14 @@ std::optional<RecusaArea> ValidarMovimentoEconomico(Database& db, const CamposMo
         return recusa("Campo Receita Total na Competência deve ser preenchido com valor diferente de 0(zero). Caso "
                       "não haja movimento econômico cancele a operação e, sendo necessário, exclua o registro.");
     double total = 0;
-    if (!numero(c.receita, &total)) return recusa("Valor de Receita inválido.");
-    if (auto r = recusaValor(c.receita, "Receita Total na Competência", "txtReceita")) return r;
+    if (!quantia(c.receita, &total)) return recusa("Valor de Receita inválido.");
+    if (auto r = recusaValor(c.receita, "Receita Total na Competência", "txtReceita", c.receitaGravada)) return r;
     if (!semValor(c.receitaSujeitaRetencao)) {
         double sujeita = 0;
-        if (!numero(c.receitaSujeitaRetencao, &sujeita)) return recusa("Valor de Receita Sujeita a Retenção inválido.");
-        if (auto r = recusaValor(c.receitaSujeitaRetencao, "Receita Sujeita a Retenção", "txtReceitaSujeitaRetencao"))
+        if (!quantia(c.receitaSujeitaRetencao, &sujeita))
+            return recusa("Valor de Receita Sujeita a Retenção inválido.");
+        if (auto r = recusaValor(c.receitaSujeitaRetencao, "Receita Sujeita a Retenção", "txtReceitaSujeitaRetencao",
+                                 c.sujeitaGravada))
             return r;
         if (sujeita > total)
             return recusa("Receita Sujeita a Retenção deve ser menor que a Receita Total na Competência.");
@@ -67,7 +70,7 @@ std::optional<RecusaArea> ValidarMovimentoEconomico(Database& db, const CamposMo
     if (!c.estimativa) {
         if (s.simples) {
             double valor = 0;
-            if (!numero(aliquota, &valor) || valor != 0.0) {
+            if (!taxa(aliquota, &valor) || valor != 0.0) {
                 RecusaArea r = recusa("O campo Alíquota não deve ser preenchido.");
                 r.cancelar = true;
                 return r;
@@ -78,7 +81,7 @@ std::optional<RecusaArea> ValidarMovimentoEconomico(Database& db, const CamposMo
         // A row stored before the rate table (or its rule) is saved as it is.
         if (aliquota::intocada(aliquota, c.aliquotaGravada)) return std::nullopt;
         double valor = 0;
-        if (!numero(aliquota, &valor) ||
+        if (!taxa(aliquota, &valor) ||
             db.query(QStringLiteral("SELECT 1 FROM Aliquota WHERE pcAliquota = ?"), {valor}).isEmpty())
             return recusa("Alíquota inválida. Selecione um valor da lista de alíquotas.");
     } else if (!aliquota.isEmpty()) {
@@ -89,8 +92,8 @@ std::optional<RecusaArea> ValidarMovimentoEconomico(Database& db, const CamposMo
 
 void GravarMovimentoEconomico(Database& db, const ChaveDeclaracao& chave, const QString& tipoServico,
                               const CamposMovimento& c, std::optional<qint64> sqAlterado) {
-    const double total = lerNumero(c.receita);
-    const double sujeita = lerNumero(c.receitaSujeitaRetencao);
+    const double total = valorDaCaixa(c.receita, c.receitaGravada);
+    const double sujeita = valorDaCaixa(c.receitaSujeitaRetencao, c.sujeitaGravada);
     const QString aliquota = c.aliquota.trimmed();
     const bool sg = tipoServico == TipoServicoPrestado::ServicosGerais;
     const Params valores{
@@ -128,20 +131,21 @@ std::optional<RecusaArea> ValidarMovimentoEconomicoServico(const CamposMovimento
         return recusa("Campo Receita Total na Competência deve ser preenchido com valor diferente de 0(zero). Caso "
                       "não haja movimento econômico cancele a operação e, sendo necessário, exclua o registro.");
     double total = 0;
-    if (!numero(c.receita, &total)) return recusa("Valor de Receita inválido.");
-    if (auto r = recusaValor(c.receita, "Receita Total", "txtReceita")) return r;
+    if (!quantia(c.receita, &total)) return recusa("Valor de Receita inválido.");
+    if (auto r = recusaValor(c.receita, "Receita Total", "txtReceita", c.receitaGravada)) return r;
     if (!semValor(c.receitaSujeitaRetencao)) {
         double sujeita = 0;
-        if (!numero(c.receitaSujeitaRetencao, &sujeita))
+        if (!quantia(c.receitaSujeitaRetencao, &sujeita))
             return recusa("Campo Receita Sujeita a Retenção é de preenchimento obrigatório.");
-        if (auto r = recusaValor(c.receitaSujeitaRetencao, "Receita Sujeita a Retenção", "txtReceitaSujeitaRetencao"))
+        if (auto r = recusaValor(c.receitaSujeitaRetencao, "Receita Sujeita a Retenção", "txtReceitaSujeitaRetencao",
+                                 c.sujeitaGravada))
             return r;
         if (sujeita > total)
             return recusa("Receita Sujeita a Retenção deve ser menor que a Receita Total na Competência.");
     }
     if (c.aliquota.trimmed().isEmpty()) return recusa("Campo Aliquota é de preenchimento obrigatório.");
     double aliquota = 0;
-    if (!numero(c.aliquota.trimmed(), &aliquota)) return recusa("Valor de Aliquota inválido.");
+    if (!taxa(c.aliquota.trimmed(), &aliquota)) return recusa("Valor de Aliquota inválido.");
     // The box offers the rate list and shows a stored rate as it is: a rate
     // left as stored is kept, another must be one the files carry.
     if (!aliquota::intocada(c.aliquota, c.aliquotaGravada) && !AliquotaCabeNosArquivos(aliquota))
@@ -151,8 +155,8 @@ std::optional<RecusaArea> ValidarMovimentoEconomicoServico(const CamposMovimento
 
 void GravarMovimentoEconomicoServico(Database& db, const ChaveDeclaracao& chave, qint64 sqServico,
                                      const CamposMovimento& c, std::optional<qint64> sqAlterado) {
-    const double total = lerNumero(c.receita);
-    const double sujeita = lerNumero(c.receitaSujeitaRetencao);
+    const double total = valorDaCaixa(c.receita, c.receitaGravada);
+    const double sujeita = valorDaCaixa(c.receitaSujeitaRetencao, c.sujeitaGravada);
     const Params valores{total, total - sujeita, sujeita, aliquotaAGravar(c.aliquota, c.aliquotaGravada)};
     if (!sqAlterado) {
         db.execute(QStringLiteral("INSERT INTO MovimentoEconomico (vlMesAtual, vlReceitaTributavel, "

@@ -22,6 +22,10 @@ struct CamposMovimento {
     // The rate the row being changed holds (Null for a new row): left as the
     // box shows it, it is kept as stored and judged by no rule.
     QVariant aliquotaGravada;
+    // The amounts the row being changed holds (Null for a new row): a box
+    // left as it shows them keeps them as stored.
+    QVariant receitaGravada;         // vlMesAtual
+    QVariant sujeitaGravada;         // vlReceitaSujeitoRetencao
     bool estimativa = false;         // chkEstimativaMovEconomico
     // The chosen activity's code: 0 for the blank item, -1 without a choice.
     qint64 cdAtividade = -1;

@@ -14,14 +14,14 @@ bool vazio(const QString& texto) { return texto.trimmed().isEmpty(); }
 
 // A rate compared with a value: empty counts as 0, a text that is not a
 // number as no rate at all.
-std::optional<double> taxa(const QString& texto) {
+std::optional<double> taxaDigitada(const QString& texto) {
     double v = 0;
-    if (!numero(texto, &v)) return std::nullopt;
+    if (!taxa(texto, &v)) return std::nullopt;
     return v;
 }
 
 bool diferenteDeZero(const QString& texto) {
-    const auto v = taxa(texto);
+    const auto v = taxaDigitada(texto);
     return !v || *v != 0.0;
 }
 
@@ -38,12 +38,16 @@ double ReceitaTributavelEducacao(const CamposMovimentoEducacao& c) {
     // recomputes it while the box is checked.
     if (c.imune) return 0.0;
     const double tributavel = receitaTributavel(
-        lerNumero(c.receitaMesesAnteriores), lerNumero(c.receitaAntecipada), lerNumero(c.previsaoReceitaTotalMensal),
-        lerNumero(c.valorTotalMensalInadimplentes), lerNumero(c.valorTotalMensalBolsas),
-        lerNumero(c.valorTotalMensalDescontos), lerNumero(c.receitaAntecipadaCompetencia),
-        lerNumero(c.receitaRetencaoEducacao));
+        valorDaCaixa(c.receitaMesesAnteriores, c.anterioresGravado),
+        valorDaCaixa(c.receitaAntecipada, c.antecipadaGravado),
+        valorDaCaixa(c.previsaoReceitaTotalMensal, c.totalGravado),
+        valorDaCaixa(c.valorTotalMensalInadimplentes, c.inadimplentesGravado),
+        valorDaCaixa(c.valorTotalMensalBolsas, c.bolsasGravado),
+        valorDaCaixa(c.valorTotalMensalDescontos, c.descontosGravado),
+        valorDaCaixa(c.receitaAntecipadaCompetencia, c.antecipadaCompetenciaGravado),
+        valorDaCaixa(c.receitaRetencaoEducacao, c.retencaoGravado));
     // To the cent, as the derived box shows it.
-    return lerNumero(formatarNumero(tributavel, kValor));
+    return arredondar(tributavel, valor_monetario::kCasas);
 }
 
 CalculoMovimentoEducacao CalcularMovimentoEducacao(const CamposMovimentoEducacao& c) {
@@ -52,11 +56,11 @@ CalculoMovimentoEducacao CalcularMovimentoEducacao(const CamposMovimentoEducacao
     r.calculado = true;
     double anteriores = 0, antecipada = 0, total = 0, inadimplentes = 0, bolsas = 0, descontos = 0,
            antecipadaCompetencia = 0, retencao = 0, aliquota = 0;
-    if (!numero(c.receitaMesesAnteriores, &anteriores) || !numero(c.receitaAntecipada, &antecipada) ||
-        !numero(c.previsaoReceitaTotalMensal, &total) || !numero(c.valorTotalMensalInadimplentes, &inadimplentes) ||
-        !numero(c.valorTotalMensalBolsas, &bolsas) || !numero(c.valorTotalMensalDescontos, &descontos) ||
-        !numero(c.receitaAntecipadaCompetencia, &antecipadaCompetencia) ||
-        !numero(c.receitaRetencaoEducacao, &retencao) || !numero(c.aliquota, &aliquota)) {
+    if (!quantia(c.receitaMesesAnteriores, &anteriores) || !quantia(c.receitaAntecipada, &antecipada) ||
+        !quantia(c.previsaoReceitaTotalMensal, &total) || !quantia(c.valorTotalMensalInadimplentes, &inadimplentes) ||
+        !quantia(c.valorTotalMensalBolsas, &bolsas) || !quantia(c.valorTotalMensalDescontos, &descontos) ||
+        !quantia(c.receitaAntecipadaCompetencia, &antecipadaCompetencia) ||
+        !quantia(c.receitaRetencaoEducacao, &retencao) || !taxa(c.aliquota, &aliquota)) {
         r.totalISS = QStringLiteral("0,00");
         return r;
     }
@@ -64,7 +68,7 @@ CalculoMovimentoEducacao CalcularMovimentoEducacao(const CamposMovimentoEducacao
     r.receitaTributavel = formatarNumero(receitaTributavel(anteriores, antecipada, total, inadimplentes, bolsas,
                                                            descontos, antecipadaCompetencia, retencao),
                                          kValor);
-    r.totalISS = formatarNumero(lerNumero(r.receitaTributavel) * aliquota / 100.0, kValor);
+    r.totalISS = formatarNumero(valor_monetario::lerTexto(r.receitaTributavel).value_or(0.0) * aliquota / 100.0, kValor);
     return r;
 }
 
@@ -102,41 +106,46 @@ std::optional<RecusaArea> ValidarMovimentoEducacao(Database& db, const ChaveDecl
     if (s.semMovimento) return recusa("Impossível Incluir Movimento Econômico em uma declaração sem movimento.");
     if (c.conveniado) {
         double bolsas = 0;
-        const bool ehNumero = numero(c.valorTotalMensalBolsas, &bolsas);
+        const bool ehNumero = quantia(c.valorTotalMensalBolsas, &bolsas);
         if (vazio(c.valorTotalMensalBolsas) || (ehNumero && bolsas == 0.0))
             return recusa("Campo Valor Total Mensal de Bolsas é de preenchimento obrigatório.");
         if (!ehNumero) return recusa("Valor Total Mensal de Bolsas inválido.");
     }
     if (vazio(c.previsaoReceitaTotalMensal))
         return recusa("Campo Previsão de Receita Total é de preenchimento obrigatório.");
-    if (!numero(c.previsaoReceitaTotalMensal)) return recusa("Valor Previsão de Receita Total Mensal inválido.");
+    if (!quantia(c.previsaoReceitaTotalMensal)) return recusa("Valor Previsão de Receita Total Mensal inválido.");
     const QString anteriores = c.receitaMesesAnteriores.trimmed();
-    if (!anteriores.isEmpty() && anteriores != QLatin1String("0,00") && !numero(anteriores))
+    if (!anteriores.isEmpty() && anteriores != QLatin1String("0,00") && !quantia(anteriores))
         return recusa("Valor Receita dos Meses Anteriores inválido.");
     if (vazio(c.valorTotalMensalInadimplentes))
         return recusa("Campo Total Mensal de Inadimplentes é de preenchimento obrigatório.");
-    if (!numero(c.valorTotalMensalInadimplentes)) return recusa("Valor Total Mensal de Inadimplentes inválido.");
+    if (!quantia(c.valorTotalMensalInadimplentes)) return recusa("Valor Total Mensal de Inadimplentes inválido.");
     if (vazio(c.valorTotalMensalDescontos))
         return recusa("Campo Total Mensal de Descontos é de preenchimento obrigatório.");
-    if (!numero(c.valorTotalMensalDescontos)) return recusa("Valor Total Mensal de Descontos inválido.");
-    if (vazio(c.receitaAntecipadaCompetencia) || !numero(c.receitaAntecipadaCompetencia))
+    if (!quantia(c.valorTotalMensalDescontos)) return recusa("Valor Total Mensal de Descontos inválido.");
+    if (vazio(c.receitaAntecipadaCompetencia) || !quantia(c.receitaAntecipadaCompetencia))
         return recusa("Valor Receita Antecipada Competência inválido.");
     const struct {
         const QString& texto;
         const char* legenda;
         const char* caixa;
+        const QVariant& gravado;
     } valores[] = {
-        {c.receitaMesesAnteriores, "Receita Realizada Meses Anteriores", "txtReceitaMesesAnteriores"},
-        {c.receitaAntecipada, "Receita Antecipada", "txtReceitaAntecipada"},
-        {c.previsaoReceitaTotalMensal, "Receita Total Mensal", "txtPrevisaoReceitaTotalMensal"},
-        {c.valorTotalMensalInadimplentes, "Total Mensal de Inadimplência", "txtValorTotalMensalInadimplentes"},
-        {c.valorTotalMensalBolsas, "Total Mensal de Bolsas Concedidas", "txtValorTotalMensalBolsas"},
-        {c.valorTotalMensalDescontos, "Total Mensal de Descontos e deduções", "txtValorTotalMensalDescontos"},
-        {c.receitaAntecipadaCompetencia, "Receita Antecipada Competência", "txtReceitaAntecipadaCompetencia"},
-        {c.receitaRetencaoEducacao, "Receita Sujeita a Retenção", "txtReceitaRetencaoEducacao"},
+        {c.receitaMesesAnteriores, "Receita Realizada Meses Anteriores", "txtReceitaMesesAnteriores",
+         c.anterioresGravado},
+        {c.receitaAntecipada, "Receita Antecipada", "txtReceitaAntecipada", c.antecipadaGravado},
+        {c.previsaoReceitaTotalMensal, "Receita Total Mensal", "txtPrevisaoReceitaTotalMensal", c.totalGravado},
+        {c.valorTotalMensalInadimplentes, "Total Mensal de Inadimplência", "txtValorTotalMensalInadimplentes",
+         c.inadimplentesGravado},
+        {c.valorTotalMensalBolsas, "Total Mensal de Bolsas Concedidas", "txtValorTotalMensalBolsas", c.bolsasGravado},
+        {c.valorTotalMensalDescontos, "Total Mensal de Descontos e deduções", "txtValorTotalMensalDescontos",
+         c.descontosGravado},
+        {c.receitaAntecipadaCompetencia, "Receita Antecipada Competência", "txtReceitaAntecipadaCompetencia",
+         c.antecipadaCompetenciaGravado},
+        {c.receitaRetencaoEducacao, "Receita Sujeita a Retenção", "txtReceitaRetencaoEducacao", c.retencaoGravado},
     };
     for (const auto& v : valores)
-        if (auto r = recusaValor(v.texto, v.legenda, v.caixa)) return r;
+        if (auto r = recusaValor(v.texto, v.legenda, v.caixa, v.gravado)) return r;
     if (!s.simples && vazio(c.aliquota)) return recusa("Campo Alíquota é de preenchimento obrigatório.");
     if (c.imune) {
         if (s.simples) return recusa("Optantes do simples Nacional não podem ser Imune.");
@@ -146,7 +155,7 @@ std::optional<RecusaArea> ValidarMovimentoEducacao(Database& db, const ChaveDecl
     if (!s.simples) {
         // A row stored before the rule is saved with its rate as it is.
         if (aliquota::intocada(c.aliquota, c.aliquotaGravada)) return std::nullopt;
-        const auto v = taxa(c.aliquota);
+        const auto v = taxaDigitada(c.aliquota);
         // A rate that is not a number is neither 5 nor 2.
         const QString motivo = MotivoAliquotaEducacao(db, chave, v.value_or(-1.0), sqAlterado);
         if (!motivo.isEmpty()) return RecusaArea{motivo, QString(), false};
@@ -177,18 +186,18 @@ qint64 GravarMovimentoEducacao(Database& db, const ChaveDeclaracao& chave, const
                                std::optional<qint64> sqAlterado) {
     const QString aliquota = c.aliquota.trimmed();
     const Params valores{
-        lerNumero(c.receitaMesesAnteriores),
-        lerNumero(c.receitaAntecipada),
-        lerNumero(c.previsaoReceitaTotalMensal),
-        lerNumero(c.valorTotalMensalInadimplentes),
-        lerNumero(c.valorTotalMensalBolsas),
-        lerNumero(c.valorTotalMensalDescontos),
-        lerNumero(c.receitaAntecipadaCompetencia),
-        lerNumero(c.receitaRetencaoEducacao),
+        valorDaCaixa(c.receitaMesesAnteriores, c.anterioresGravado),
+        valorDaCaixa(c.receitaAntecipada, c.antecipadaGravado),
+        valorDaCaixa(c.previsaoReceitaTotalMensal, c.totalGravado),
+        valorDaCaixa(c.valorTotalMensalInadimplentes, c.inadimplentesGravado),
+        valorDaCaixa(c.valorTotalMensalBolsas, c.bolsasGravado),
+        valorDaCaixa(c.valorTotalMensalDescontos, c.descontosGravado),
+        valorDaCaixa(c.receitaAntecipadaCompetencia, c.antecipadaCompetenciaGravado),
+        valorDaCaixa(c.receitaRetencaoEducacao, c.retencaoGravado),
         ReceitaTributavelEducacao(c),
         aliquota::intocada(aliquota, c.aliquotaGravada) ? c.aliquotaGravada
         : aliquota.isEmpty()                              ? QVariant()
-                                                          : QVariant(lerNumero(aliquota)),
+                                                          : QVariant(taxaDigitada(aliquota).value_or(0.0)),
         c.conveniado ? QStringLiteral("S") : QStringLiteral("N"),
         c.imune ? QStringLiteral("S") : QStringLiteral("N"),
     };

@@ -27,6 +27,16 @@ struct CamposMovimentoEducacao {
     // The rate the row being changed holds (Null for a new row): left as the
     // box shows it, it is kept as stored and judged by no rule.
     QVariant aliquotaGravada;
+    // The amounts the row being changed holds (Null for a new row): a box
+    // left as it shows them keeps them as stored.
+    QVariant anterioresGravado;            // vlAtrasado
+    QVariant antecipadaGravado;            // vlReceitaAntecipada
+    QVariant totalGravado;                 // vlMesAtual
+    QVariant inadimplentesGravado;         // vlInadimplencia
+    QVariant bolsasGravado;                // vlBolsaConcedida
+    QVariant descontosGravado;             // vlDesconto
+    QVariant antecipadaCompetenciaGravado; // vlReceitaAntecipadaCompetencia
+    QVariant retencaoGravado;              // vlReceitaSujeitoRetencao
     bool imune = false;                    // chkImune
     bool conveniado = false;               // chkConveniadoTRZ
 };

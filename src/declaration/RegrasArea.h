@@ -2,9 +2,9 @@
 // Small helpers the editor areas' validation and save rules share. For their
 // .cpp files, which take them with `using namespace kvo::regrasArea;`.
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/ValorMonetario.h"
 #include "declaration/RecusaArea.h"
-#include "platform/Money.h"
 
 #include <optional>
 
@@ -18,12 +18,27 @@ inline RecusaArea recusa(const char* texto, const char* foco = nullptr) {
     return {QString::fromUtf8(texto), foco ? QString::fromLatin1(foco) : QString(), false};
 }
 
-// A box's text read as a number; false when it is not one.
-inline bool numero(const QString& texto, double* valor = nullptr) {
-    bool ok = false;
-    const double v = lerNumero(texto, &ok);
-    if (valor) *valor = v;
-    return ok;
+// An amount box's text read by the amount's definition (blank is 0);
+// false when it is no amount.
+inline bool quantia(const QString& texto, double* valor = nullptr) {
+    const std::optional<double> v = valor_monetario::lerTexto(texto);
+    if (valor) *valor = v.value_or(0.0);
+    return v.has_value();
+}
+
+// A rate box's text read by the rate's definition (blank is 0); false when
+// it is no rate.
+inline bool taxa(const QString& texto, double* valor = nullptr) {
+    const std::optional<double> v = texto.trimmed().isEmpty() ? std::optional<double>(0.0) : aliquota::ler(texto);
+    if (valor) *valor = v.value_or(0.0);
+    return v.has_value();
+}
+
+// What an amount box stands for: the stored amount while the box still
+// shows it, else the text read by the amount's definition; 0 when it is no
+// amount (the save's rules refused it before).
+inline double valorDaCaixa(const QString& texto, const QVariant& armazenado = {}) {
+    return valor_monetario::lerCaixa(texto, armazenado).value_or(valor_monetario::lerTexto(texto).value_or(0.0));
 }
 
 // The refusal of an amount box whose text the amount's definition does not

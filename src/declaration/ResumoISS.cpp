@@ -1,5 +1,6 @@
 #include "declaration/ResumoISS.h"
 
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
@@ -247,13 +248,15 @@ QString valorPorProfissional(Database& db, int ano, double profissionais) {
 
 BandaUniProfissional calcularBandaUniProfissional(Database& db, int ano, const QString& textoProfissionais) {
     BandaUniProfissional b;
-    bool ok = false;
-    const double digitado = lerNumero(textoProfissionais, &ok);
-    if (!ok) return b;
+    // Blank is no professional yet; any other text a whole number must read.
+    const auto digitado = textoProfissionais.trimmed().isEmpty() ? std::optional<double>(0.0)
+                                                                 : numero_inteiro::lerContagem(textoProfissionais);
+    if (!digitado) return b;
     b.numero = true;
-    b.profissionais = formatarNumero(digitado, QStringLiteral("########0"));
+    // Leaving the box rounds the count to a whole number, in sight.
+    b.profissionais = formatarNumero(*digitado, QStringLiteral("########0"));
     if (b.profissionais.isEmpty()) b.profissionais = QStringLiteral("0");
-    const double n = lerNumero(b.profissionais);
+    const double n = numero_inteiro::lerContagem(b.profissionais).value_or(0.0);
     const QVariant v = valorBanda(db, ano, n);
     b.valorProfissional = textoValorBanda(v);
     b.valorISS = n * (v.isNull() ? 0.0 : v.toDouble());

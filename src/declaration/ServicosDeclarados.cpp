@@ -30,21 +30,19 @@ ValidacaoServico recusa(const QString& mensagem, const QString& foco = {}) {
     return v;
 }
 
-// A rate or amount typed with the decimal comma; false when blank or not a number.
+// A typed rate, read by the rate's definition; false when blank or no rate.
 bool lerValor(const QString& texto, double& valor) {
-    const QString t = texto.trimmed();
-    if (t.isEmpty() || !ValidarNumero(t)) return false;
-    bool ok = false;
-    valor = lerNumero(t, &ok);
-    return ok;
+    const auto v = aliquota::ler(texto);
+    if (v) valor = *v;
+    return v.has_value();
 }
 
-// An amount as the money boxes show it ("1.234,50"); false when blank or not a number.
+// An amount as the money boxes show it ("1.234,50"; blank is 0); false when
+// it is no amount.
 bool lerQuantia(const QString& texto, double& valor) {
-    const QString t = texto.trimmed();
-    bool ok = false;
-    valor = t.isEmpty() ? 0.0 : lerNumero(t, &ok);
-    return ok;
+    const auto v = valor_monetario::lerTexto(texto);
+    valor = v.value_or(0.0);
+    return v.has_value();
 }
 
 bool tem(Database& db, const char* tabela, const ChaveServicoDeclarado& chave) {
@@ -299,8 +297,10 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
         // municipality's may be any rate the files carry.
         if (c.aliquota.trimmed().isEmpty()) return recusa(kAliquotaObrigatoria, focoAliquota);
         double aliquota = 0;
-        if (!lerValor(c.aliquota, aliquota)) return recusa(QStringLiteral("(%) Alíquota inválida."), focoAliquota);
         const bool outroMunicipio = tipo == TipoServicoDeclarado::ConstrucaoOutrosMunicipios;
+        // A text that is no rate at all is refused as one outside the kind's rates.
+        if (!lerValor(c.aliquota, aliquota))
+            return recusa(outroMunicipio ? kAliquotaForaDosArquivos : aliquota::mensagemForaDaLista(), focoAliquota);
         if (!aliquotaIntocada && !outroMunicipio &&
             (!AliquotaCabeNosArquivos(aliquota) ||
              db.scalar(QStringLiteral("SELECT 1 FROM Aliquota WHERE pcAliquota = ?"), {aliquota}).isNull()))

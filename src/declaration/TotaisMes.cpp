@@ -69,9 +69,10 @@ QString descreverDocumento(const QString& tipo, const QVariant& numero, const QV
 
 QString mensagemTotalMes(const QString& documento, const TotalDaDeclaracao& total) {
     return QStringLiteral("Não foi possível gravar %1: com esse documento o %2 da declaração chegaria a %3, e os "
-                          "arquivos da declaração levam até 9.999.999.999.999,99. Corrija o valor do documento ou "
-                          "exclua da declaração os documentos que não pertencem a ela.")
-        .arg(documento, QLatin1String(total.legenda), valor_monetario::textoCaixa(arredondar(total.valor, 2)));
+                          "arquivos da declaração levam até %4. Corrija o valor do documento ou exclua da declaração os "
+                          "documentos que não pertencem a ela.")
+        .arg(documento, QLatin1String(total.legenda), valor_monetario::textoCaixa(arredondar(total.valor, 2)),
+             valor_monetario::textoMaximoTotalDoMes());
 }
 
 std::optional<qint64> gravarDentroDoMes(Database& db, const ChaveDeclaracao& chave, const QString& documento,

@@ -18,9 +18,14 @@ QVariant textoOuNulo(const QVariant& v) {
     return v.toString();
 }
 
-std::optional<double> numeroOuZero(const QVariant& v) {
+std::optional<double> valorOuZero(const QVariant& v) {
     if (celula::vazia(v)) return 0.0;
-    return celula::numero(v);
+    return celula::valor(v);
+}
+
+std::optional<double> aliquotaOuZero(const QVariant& v) {
+    if (celula::vazia(v)) return 0.0;
+    return celula::aliquota(v);
 }
 
 QString municipioArmazenado(const QVariant& v) {
@@ -47,14 +52,14 @@ std::optional<DocumentoDeducao> documentoDeducao(AbaDeducao aba, const CelulasDe
     const auto emissao = celula::data(c.dtEmissao);
     if (!emissao) return std::nullopt;
     d.emissao = *emissao;
-    const auto numero = celula::numero(c.nuNotaFiscal);
+    const auto numero = celula::inteiro(c.nuNotaFiscal);
     if (!numero || std::floor(*numero) != *numero || std::fabs(*numero) >= 1e10) return std::nullopt;
     d.numero = static_cast<qint64>(*numero);
-    const auto valor = celula::numero(c.vlServico);
+    const auto valor = celula::valor(c.vlServico);
     if (!valor) return std::nullopt;
     d.valor = *valor;
     if (aplicadoVisivel && aba != AbaDeducao::Producao) {
-        const auto aplicado = numeroOuZero(c.vlAplicado);
+        const auto aplicado = valorOuZero(c.vlAplicado);
         if (!aplicado) return std::nullopt;
         d.aplicado = *aplicado;
     }
@@ -67,7 +72,7 @@ std::optional<DocumentoDeducao> documentoDeducao(AbaDeducao aba, const CelulasDe
         return d;
     }
 
-    const auto tipo = celula::numero(c.cdTipoDocumento);
+    const auto tipo = celula::inteiro(c.cdTipoDocumento);
     if (!tipo) return std::nullopt;
     d.tipoDocumento = static_cast<int>(*tipo);
     d.municipio = municipioArmazenado(c.flMunicipioPrestador);
@@ -79,8 +84,8 @@ std::optional<DocumentoDeducao> documentoDeducao(AbaDeducao aba, const CelulasDe
             if (!pagamento) return std::nullopt;
             d.pagamento = *pagamento;
         }
-        const auto aliquota = numeroOuZero(c.pcAliquotaISS);
-        const auto retido = numeroOuZero(c.vlISSRetido);
+        const auto aliquota = aliquotaOuZero(c.pcAliquotaISS);
+        const auto retido = valorOuZero(c.vlISSRetido);
         if (!aliquota || !retido) return std::nullopt;
         d.aliquota = *aliquota;
         d.valorRetido = *retido;

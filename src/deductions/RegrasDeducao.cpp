@@ -28,14 +28,15 @@ QString quatroDigitos(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1
 std::optional<QDate> data(const QVariant& v) { return celula::data(v); }
 
 // Empty, or a number equal to 0.
+// A rate or an amount cell: the two read "0" and "0,00" alike.
 bool vaziaOuZero(const QVariant& v) {
     if (vazia(v)) return true;
-    const auto x = celula::numero(v);
+    const auto x = celula::valor(v);
     return x && *x == 0;
 }
 
 bool inteiro(const QVariant& v) {
-    const auto x = celula::numero(v);
+    const auto x = celula::inteiro(v);
     return x && std::floor(*x) == *x && std::fabs(*x) < 1e10;
 }
 
@@ -109,12 +110,12 @@ ResultadoRegrasDeducao regrasMaterial(const CelulasDeducao& c, const ContextoDed
     if (vazia(c.nuNotaFiscal)) return falhou(aviso(kNumeroObrigatorio));
     if (!inteiro(c.nuNotaFiscal)) return falhou(aviso(kNumeroInvalido));
     if (vazia(c.vlServico)) return falhou(aviso(kValorObrigatorio));
-    const auto valor = celula::numero(c.vlServico);
+    const auto valor = celula::valor(c.vlServico);
     if (!valor || *valor < 0) return falhou(aviso(kValorInvalido));
     if (k.aplicadoVisivel) {
         if (vazia(c.vlAplicado))
             return falhou(aviso(QStringLiteral("Campo Valor do Material Aplicado é de Preenchimento Obrigatório.")));
-        const auto aplicado = celula::numero(c.vlAplicado);
+        const auto aplicado = celula::valor(c.vlAplicado);
         if (!aplicado || *aplicado < 0) return falhou(aviso(QStringLiteral("Valor do Material Aplicado inválido.")));
         if (*aplicado > *valor)
             return falhou(aviso(QStringLiteral("Valor do Material Aplicado deve ser menor que o valor do Material.")));
@@ -158,14 +159,14 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
         return falhou(aviso(QStringLiteral(
             "Campo Número é de Preenchimento Obrigatório. No caso de Recibo sem número, preencher com zero.")));
     if (!inteiro(c.nuNotaFiscal)) return falhou(aviso(kNumeroInvalido));
-    if (!recibo && *celula::numero(c.nuNotaFiscal) == 0) return falhou(aviso(kNumeroObrigatorio));
+    if (!recibo && *celula::inteiro(c.nuNotaFiscal) == 0) return falhou(aviso(kNumeroObrigatorio));
     if (vazia(c.vlServico)) return falhou(aviso(kValorObrigatorio));
-    const auto valor = celula::numero(c.vlServico);
+    const auto valor = celula::valor(c.vlServico);
     if (!valor || *valor < 0) return falhou(aviso(kValorInvalido));
     if (!producao && k.aplicadoVisivel) {
         if (vazia(c.vlAplicado))
             return falhou(aviso(QStringLiteral("Campo Valor do Serviço Aplicado é de Preenchimento Obrigatório.")));
-        const auto aplicado = celula::numero(c.vlAplicado);
+        const auto aplicado = celula::valor(c.vlAplicado);
         if (!aplicado || *aplicado < 0) return falhou(aviso(QStringLiteral("Valor do Serviço Aplicado inválido.")));
         if (*aplicado > *valor)
             return falhou(aviso(QStringLiteral("Valor do Serviço Aplicado deve ser menor que o valor do Serviço.")));
@@ -200,7 +201,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
     }
 
     const QString simples = win1252::maiusculas(texto(c.FLPrestadorSimplesNacional));
-    const auto aliquota = celula::numero(c.pcAliquotaISS);
+    const auto aliquota = celula::aliquota(c.pcAliquotaISS);
     const bool aliquotaVaziaOuZero = vaziaOuZero(c.pcAliquotaISS);
     const bool aliquotaObrigatoria =
         aliquotaVaziaOuZero && (retido || (retidoCelula != QLatin1String("N") && !recibo));
@@ -208,7 +209,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
     auto naoListada = [&] {
         return !aliquotaVaziaOuZero && (!aliquota || !k.consultas.existeAliquota || !k.consultas.existeAliquota(*aliquota));
     };
-    const auto retidoValor = celula::numero(c.vlISSRetido);
+    const auto retidoValor = celula::valor(c.vlISSRetido);
     const QString digitos = RetirarMascara(texto(c.nuCNPJCPF));
     const QString declarante = numeroDeclarante(k.cnpjBase, k.cnpjFilial, k.cnpjDigito);
 

@@ -106,11 +106,7 @@ public:
     // amounts were bounded. The box names the declaration, the value and
     // what to mend.
     [[noreturn]] void recusarValor(const ErroCampoLinha& e, const QString& quem, const QVariant& valor) const {
-        QString maximo = QStringLiteral(",99");
-        for (int i = 0; i < e.largura() - 2; ++i) {
-            if (i > 0 && i % 3 == 0) maximo.prepend(QLatin1Char('.'));
-            maximo.prepend(QLatin1Char('9'));
-        }
+        const QString maximo = valor_monetario::textoMaximoNaLargura(e.largura());
         bool numero = false;
         const double v = valor.toDouble(&numero);
         throw ErroArquivoDeclaracao(
@@ -123,9 +119,32 @@ public:
                 .arg(maximo));
     }
 
+    // A document's amount of a row named `quem` stored with a third decimal
+    // (by an earlier version): the file carries centavos, and a rounded
+    // amount would be delivered as another without a word.
+    [[noreturn]] void recusarCasas(const QString& quem, const char* coluna, const QString& registro,
+                                   const QVariant& valor) const {
+        throw ErroArquivoDeclaracao(
+            QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 o valor "
+                           "%5, com mais de duas casas decimais, e o arquivo leva duas (centavos): arredondado, ele "
+                           "seria entregue mudado. Abra esse documento na declaração e digite de novo o seu valor, "
+                           "com duas casas decimais.")
+                .arg(m_declaracao, quem, registro, QLatin1String(coluna), TextoDoValor(valor, TipoCampo::Dinheiro)));
+    }
+
 private:
     QString m_declaracao;
 };
+
+// Whether the i-th field of a document's row holds an amount of more
+// decimals than the file carries. A document's ISS is the ISS definition's
+// to round; the services' sums follow their documents.
+bool valorDeMaisCasas(int secao, const ld::Campo& c, const RowView& row, int i) {
+    if (secao < 7 || c.tipo != TipoCampo::Dinheiro || row.columnType(i) != RowView::ColumnType::Real) return false;
+    if (QByteArrayView(c.coluna).startsWith("vlISS")) return false;
+    const double v = row.value(i).toDouble();
+    return std::isfinite(v) && std::fabs(v) < 1e13 && !valor_monetario::centavos(v);
+}
 
 // The index of a record's field by its column; -1 when it has none.
 int indiceCampo(std::span<const ld::Campo> campos, const char* coluna) {
@@ -372,6 +391,12 @@ public:
                                        if (servicos && row.int64(ultima) != 0)
                                            throw DbError(3021, QStringLiteral("No current record."));
                                        m_linhaAtual = &row;
+                                       for (int i = 0; i < static_cast<int>(s.campos.size()); ++i)
+                                           if (valorDeMaisCasas(s.numero, s.campos[static_cast<std::size_t>(i)], row, i))
+                                               m_conferir.recusarCasas(
+                                                   quemNaSecao(s.numero, [&](int k) { return row.value(k); }, s.campos),
+                                                   s.campos[static_cast<std::size_t>(i)].coluna, cabecalho(s.numero),
+                                                   row.value(i));
                                        if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
                                        if (cupons) ++m_contagens.cupons;
                                    });

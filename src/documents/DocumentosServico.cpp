@@ -13,7 +13,7 @@ bool semClienteProprio(const QString& tipo) {
 }
 
 // Null for a blank cell, the number otherwise; false when it is none.
-bool numeroOuNulo(const QVariant& celulaValor, QVariant& saida, bool inteiro) {
+bool numeroOuNulo(const QVariant& celulaValor, QVariant& saida, bool inteiro, bool taxa = false) {
     saida = QVariant();
     if (celula::vazia(celulaValor)) return true;
     if (inteiro) {
@@ -22,7 +22,7 @@ bool numeroOuNulo(const QVariant& celulaValor, QVariant& saida, bool inteiro) {
         saida = *n;
         return true;
     }
-    const auto v = celula::numero(celulaValor);
+    const auto v = taxa ? celula::aliquota(celulaValor) : celula::valor(celulaValor);
     if (!v) return false;
     saida = *v;
     return true;
@@ -31,7 +31,7 @@ bool numeroOuNulo(const QVariant& celulaValor, QVariant& saida, bool inteiro) {
 }  // namespace
 
 double aliquotaNotaServico(const ServicoDocumentos& s, const CelulasNotaEmitida& c) {
-    if (s.cupomFiscal && !semClienteProprio(s.tipoServico)) return celula::numero(c.aliquota).value_or(0);
+    if (s.cupomFiscal && !semClienteProprio(s.tipoServico)) return celula::aliquota(c.aliquota).value_or(0);
     return s.aliquotaServico;
 }
 
@@ -47,7 +47,7 @@ std::optional<NotaEmitida> notaDoServico(const CelulasNotaEmitida& c, const Serv
     }
     if (nota->situacao == SituacaoNota::Retido && s.colunaISSVisivel) {
         if (!celula::vazia(c.valorISS)) {
-            const auto iss = celula::numero(c.valorISS);
+            const auto iss = celula::valor(c.valorISS);
             if (!iss) return std::nullopt;
             nota->issRetido = *iss;
         } else {
@@ -56,7 +56,7 @@ std::optional<NotaEmitida> notaDoServico(const CelulasNotaEmitida& c, const Serv
         nota->compararISS = !celula::vazia(c.tomador);
     } else {
         // The ISS of the rate the row shows (blank counts as 0).
-        nota->issRetido = celula::numero(c.aliquota).value_or(0) * nota->valor / 100.0;
+        nota->issRetido = celula::aliquota(c.aliquota).value_or(0) * nota->valor / 100.0;
     }
     return nota;
 }
@@ -72,7 +72,7 @@ std::optional<CupomServico> cupomDasCelulas(const QVector<QVariant>& v) {
     }
     if (!numeroOuNulo(c(2), cupom.contadorZ, true) || !numeroOuNulo(c(3), cupom.inicial, true) ||
         !numeroOuNulo(c(4), cupom.final_, true) || !numeroOuNulo(c(5), cupom.base, false) ||
-        !numeroOuNulo(c(6), cupom.aliquota, false))
+        !numeroOuNulo(c(6), cupom.aliquota, false, true))
         return std::nullopt;
     return cupom;
 }

@@ -36,7 +36,7 @@ std::optional<CupomFiscal> cupomDasCelulas(const CelulasCupom& c, bool inserir) 
     const auto contador = inteiroCelula(c.contadorZ);
     const auto inicial = inteiroCelula(c.inicial);
     const auto final = inteiroCelula(c.final);
-    const auto base = celula::numero(c.base);
+    const auto base = celula::valor(c.base);
     if (!maquina || !data || !contador || !inicial || !final || !base) return std::nullopt;
     r.maquina = *maquina;
     r.reducaoZ = *data;
@@ -47,7 +47,7 @@ std::optional<CupomFiscal> cupomDasCelulas(const CelulasCupom& c, bool inserir) 
     if (celula::vazia(c.aliquota)) {
         if (!inserir) r.aliquota = 0.0;
     } else {
-        const auto aliquota = celula::numero(c.aliquota);
+        const auto aliquota = celula::aliquota(c.aliquota);
         if (!aliquota) return std::nullopt;
         r.aliquota = *aliquota;
     }

@@ -15,7 +15,7 @@ namespace {
 
 // A whole number a cell stands for; nothing for a fraction or one too large.
 std::optional<qint64> inteiro(const QVariant& v) {
-    const auto x = celula::numero(v);
+    const auto x = celula::inteiro(v);
     if (!x || std::floor(*x) != *x || std::fabs(*x) > 9e15) return std::nullopt;
     return static_cast<qint64>(*x);
 }
@@ -67,12 +67,12 @@ std::optional<NotaEmitida> notaDasCelulas(const CelulasNotaEmitida& c) {
         n.tipoDocumento = *tipo;
     }
     if (!celula::vazia(c.valor)) {
-        const auto v = celula::numero(c.valor);
+        const auto v = celula::valor(c.valor);
         if (!v) return std::nullopt;
         n.valor = *v;
     }
     if (!celula::vazia(c.aliquota)) {
-        const auto v = celula::numero(c.aliquota);
+        const auto v = celula::aliquota(c.aliquota);
         if (!v) return std::nullopt;
         n.aliquota = *v;
     }

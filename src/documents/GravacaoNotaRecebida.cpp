@@ -34,8 +34,8 @@ std::optional<NotaRecebida> notaRecebidaDasCelulas(const CelulasNotaRecebida& c,
     }
     n.serie = textoOuNulo(c.serie);
     n.subSerie = textoOuNulo(c.subSerie);
-    const auto numero = celula::numero(c.numero);
-    const auto valor = celula::numero(c.valor);
+    const auto numero = celula::inteiro(c.numero);
+    const auto valor = celula::valor(c.valor);
     if (!numero || !valor) return std::nullopt;
     n.numero = *numero;
     n.valor = *valor;
@@ -46,12 +46,12 @@ std::optional<NotaRecebida> notaRecebidaDasCelulas(const CelulasNotaRecebida& c,
         if (celula::vazia(c.aliquota)) {
             if (inserir) n.aliquota = 0.0;
         } else {
-            const auto aliquota = celula::numero(c.aliquota);
+            const auto aliquota = celula::aliquota(c.aliquota);
             if (!aliquota) return std::nullopt;
             n.aliquota = *aliquota;
         }
         if (!celula::vazia(c.valorISS)) {
-            const auto iss = celula::numero(c.valorISS);
+            const auto iss = celula::valor(c.valorISS);
             if (!iss) return std::nullopt;
             n.valorISS = *iss;
         }

@@ -50,20 +50,14 @@ bool naLista(const ContextoCupom& k, double aliquota) { return k.existeAliquota 
 
 std::optional<qint64> inteiroCelula(const QVariant& v) {
     if (vazia(v)) return std::nullopt;
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString().trimmed();
-        bool ok = false;
-        const qint64 n = t.toLongLong(&ok);
-        if (ok) return n;
-    }
-    const auto x = celula::numero(v);
+    const auto x = celula::inteiro(v);
     if (!x || std::floor(*x) != *x || std::fabs(*x) > 9e15) return std::nullopt;
     return static_cast<qint64>(*x);
 }
 
 std::optional<FalhaRegra> RegrasCupomEditor(const CelulasCupom& c, const ContextoCupom& k) {
     if (auto f = regrasComuns(c, k, QStringLiteral("Data da Redução Z inválida."))) return f;
-    const auto base = celula::numero(c.base);
+    const auto base = celula::valor(c.base);
     if (!base) return aviso(QStringLiteral("Formato numérico do Campo Base de Cálculo inválido."));
     if (std::floor(std::fabs(*base)) >= 1e12)
         return FalhaRegra{QStringLiteral("Não é possível inserir um valor de base de cálculo onde a parte inteira "
@@ -73,7 +67,7 @@ std::optional<FalhaRegra> RegrasCupomEditor(const CelulasCupom& c, const Context
     if (k.tipoDeclaracao != TipoServicoPrestado::Uniprofissional && k.simples)
         return RegraAliquotaNosArquivos(c.aliquota);
     if (vazia(c.aliquota)) return aviso(kAliquotaObrigatoria);
-    const auto aliquota = celula::numero(c.aliquota);
+    const auto aliquota = celula::aliquota(c.aliquota);
     if (!aliquota) return aviso(kAliquotaFormato);
     if (!naLista(k, *aliquota)) return aviso(kAliquotaLista);
     return std::nullopt;
@@ -81,9 +75,9 @@ std::optional<FalhaRegra> RegrasCupomEditor(const CelulasCupom& c, const Context
 
 std::optional<FalhaRegra> RegrasCupomJanela(const CelulasCupom& c, const ContextoCupom& k) {
     if (auto f = regrasComuns(c, k, QStringLiteral("Data de Redução Z inválida."))) return f;
-    if (!celula::numero(c.base)) return aviso(QStringLiteral("Valor Campo Base de Cálculo inválido."));
+    if (!celula::valor(c.base)) return aviso(QStringLiteral("Valor Campo Base de Cálculo inválido."));
     if (vazia(c.aliquota)) return aviso(kAliquotaObrigatoria);
-    const auto aliquota = celula::numero(c.aliquota);
+    const auto aliquota = celula::aliquota(c.aliquota);
     if (!aliquota) return aviso(kAliquotaFormato);
     if (k.simples) return RegraAliquotaNosArquivos(c.aliquota);
     if (*aliquota == 0) return aviso(kAliquotaObrigatoria);

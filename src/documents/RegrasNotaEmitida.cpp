@@ -3,11 +3,13 @@
 #include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesAliquotas.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/Serie.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TiposDocumento.h"
+#include "core/rules/ValorMonetario.h"
 #include "platform/Database.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
@@ -33,14 +35,37 @@ QString texto(const QVariant& v) {
 
 bool vazia(const QVariant& v) { return texto(v).isEmpty(); }
 
-std::optional<double> numero(const QVariant& v) {
+namespace {
+// A parsed number as it is; typed text as `ler` reads it.
+template <typename Leitor>
+std::optional<double> numero(const QVariant& v, Leitor ler) {
     if (vazia(v)) return std::nullopt;
-    bool ok = false;
-    double x = 0;
-    if (v.typeId() == QMetaType::QString) x = lerNumero(v.toString().trimmed(), &ok);
-    else x = v.toDouble(&ok);
-    if (!ok || !std::isfinite(x)) return std::nullopt;
+    std::optional<double> x;
+    if (v.typeId() == QMetaType::QString) {
+        x = ler(v.toString());
+    } else {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok) x = d;
+    }
+    if (!x || !std::isfinite(*x)) return std::nullopt;
     return x;
+}
+}  // namespace
+
+std::optional<double> valor(const QVariant& v) {
+    return numero(v, [](const QString& t) { return valor_monetario::lerTexto(t); });
+}
+
+std::optional<double> aliquota(const QVariant& v) {
+    return numero(v, [](const QString& t) { return aliquota::ler(t); });
+}
+
+std::optional<double> inteiro(const QVariant& v) {
+    return numero(v, [](const QString& t) -> std::optional<double> {
+        const auto n = numero_inteiro::ler(t);
+        return n ? std::optional<double>(static_cast<double>(*n)) : std::nullopt;
+    });
 }
 
 std::optional<QDate> data(const QVariant& v) {
@@ -58,7 +83,7 @@ std::optional<QDate> data(const QVariant& v) {
 }
 
 bool inteiroLongo(const QVariant& v) {
-    if (const auto x = numero(v)) return std::floor(std::fabs(*x)) >= 1e12;
+    if (const auto x = valor(v)) return std::floor(std::fabs(*x)) >= 1e12;
     QString inteiro = texto(v).section(QLatin1Char(','), 0, 0);
     inteiro.remove(QLatin1Char('.'));
     inteiro.remove(QLatin1Char('-'));
@@ -75,7 +100,7 @@ ConsultasRegrasNota ConsultasRegrasNota::doBanco() {
 }
 
 std::optional<FalhaRegra> RegraAliquotaNosArquivos(const QVariant& aliquota) {
-    const auto v = celula::numero(aliquota);
+    const auto v = celula::aliquota(aliquota);
     if (!v || AliquotaCabeNosArquivos(*v)) return std::nullopt;
     return FalhaRegra{aliquota::mensagemForaDosArquivos(), FormaFalha::Aviso, {}};
 }
@@ -113,7 +138,7 @@ const QString kAtividadeObrigatoria = QStringLiteral("Campo Atividade é de Pree
 const QString kTomadorObrigatorio = QStringLiteral("Campo CNPJ/CPF Tomador é de Preenchimento Obrigatório.");
 
 bool naLista(const ConsultasRegrasNota& c, const QVariant& aliquota) {
-    const auto v = celula::numero(aliquota);
+    const auto v = celula::aliquota(aliquota);
     return v && c.existeAliquota && c.existeAliquota(*v);
 }
 
@@ -164,7 +189,7 @@ std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, c
     const QString declarante = RetirarMascara(k.cnpjDeclarante);
     auto valorObrigatorio = [&]() -> std::optional<FalhaRegra> {
         if (k.semMovimento) return aviso(kSemMovimento);
-        const auto v = celula::numero(n.valor);
+        const auto v = celula::valor(n.valor);
         if (vazia(n.valor) || (v && *v == 0)) return aviso(kValorObrigatorio);
         if (celula::inteiroLongo(n.valor))
             return FalhaRegra{QStringLiteral("Não é possível inserir um valor de serviço onde a parte inteira possua "
@@ -187,7 +212,7 @@ std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, c
         if (auto f = atividadeTomador()) return f;
     } else {
         if (auto f = valorObrigatorio()) return f;
-        const auto aliquota = celula::numero(n.aliquota);
+        const auto aliquota = celula::aliquota(n.aliquota);
         if (codigoEm(sit, {SituacaoNota::RetidoMovimentoEconomico, SituacaoNota::MovimentoEconomico,
                            SituacaoNota::Estimativa})) {
             if (!vazia(n.aliquota) && !(aliquota && *aliquota == 0) && !naLista(k.consultas, n.aliquota))
@@ -212,7 +237,7 @@ std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, c
     auto serieNumero = [&]() -> std::optional<FalhaRegra> {
         if (vazia(n.serie)) return aviso(kSerieObrigatoria);
         if (auto f = regraSerie(k.consultas, n, k.aaRefDeclaracao)) return f;
-        const auto numero = celula::numero(n.numero);
+        const auto numero = celula::inteiro(n.numero);
         if (vazia(n.numero) || texto(n.numero) == QLatin1String("0") || (numero && *numero == 0))
             return aviso(kNumeroObrigatorio);
         return std::nullopt;
@@ -256,7 +281,7 @@ std::optional<FalhaRegra> RegrasNotaEmitidaJanela(const CelulasNotaEmitida& n, c
                    TipoServicoDeclarado::Concretagem, TipoServicoDeclarado::ExecucaoAdministracao,
                    TipoServicoDeclarado::OutrosConstrucao})))
         return aviso(QStringLiteral("Situação do Documento válida somente para Tipo de Serviço Prestado igual a Outros Serviços."));
-    const auto valor = celula::numero(n.valor);
+    const auto valor = celula::valor(n.valor);
     if (sit == SituacaoNota::Proprio) {
         if (vazia(n.valor)) return aviso(kValorObrigatorio);
         if (!valor) return aviso(QStringLiteral("Valor do Serviço inválido."));
@@ -275,13 +300,13 @@ std::optional<FalhaRegra> RegrasNotaEmitidaJanela(const CelulasNotaEmitida& n, c
         if (!valor || *valor < 0) return aviso(QStringLiteral("Valor do Serviço inválido."));
     }
     if (!vazia(n.aliquota) && !k.aliquotaDoServico) {
-        const auto aliquota = celula::numero(n.aliquota);
+        const auto aliquota = celula::aliquota(n.aliquota);
         if (!aliquota) return aviso(QStringLiteral("Formato numérico do Campo Aliquota (%) inválido."));
         if (*aliquota != 0 && !naLista(k.consultas, n.aliquota)) return aviso(kAliquotaLista);
     }
     if (sit != SituacaoNota::Cancelada) {
         if (k.colunaISSVisivel) {
-            const double iss = celula::numero(n.valorISS).value_or(0);
+            const double iss = celula::valor(n.valorISS).value_or(0);
             if (sit == SituacaoNota::Retido && iss == 0)
                 return aviso(QStringLiteral("Valor do ISS Retido é de preenchimento obrigatório."));
             if (iss > valor.value_or(0))

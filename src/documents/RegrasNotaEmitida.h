@@ -109,8 +109,11 @@ namespace celula {
 // The cell as text, trimmed: a date as dd/mm/yyyy, a number in pt-BR.
 QString texto(const QVariant& v);
 bool vazia(const QVariant& v);
-// The number a cell stands for (typed text in pt-BR, or a parsed number).
-std::optional<double> numero(const QVariant& v);
+// The number a cell stands for: a parsed number as it is, typed text read by
+// the definition of the cell's kind (an amount, a rate, a whole number).
+std::optional<double> valor(const QVariant& v);
+std::optional<double> aliquota(const QVariant& v);
+std::optional<double> inteiro(const QVariant& v);
 // The date a cell stands for (typed dd/mm/yyyy, or a parsed date).
 std::optional<QDate> data(const QVariant& v);
 // The integer part of the amount has more than 12 digits.

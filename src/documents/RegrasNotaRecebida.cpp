@@ -72,7 +72,7 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
     // Simples Nacional answer and its rate) wait for it, and the row is
     // refused for the missing municipality instead.
     const bool local = !vazia(n.municipio) && prestadorLocal(n.municipio);
-    const auto numero = celula::numero(n.numero);
+    const auto numero = celula::inteiro(n.numero);
     if (texto(n.tipoDocumento) != QString::number(CodigoTipoDocumento::Recibo)) {
         if (local && vazia(n.serie)) return aviso(QStringLiteral("Campo Série é de Preenchimento Obrigatório."));
         if (numero && *numero == 0)
@@ -90,7 +90,7 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
 
     // Value.
     if (vazia(n.valor)) return aviso(QStringLiteral("Campo Valor do Serviço é de Preenchimento Obrigatório."));
-    const auto valor = celula::numero(n.valor);
+    const auto valor = celula::valor(n.valor);
     if (!valor) return aviso(QStringLiteral("Valor do Serviço inválido."));
     if (inteiroLongo(n.valor))
         return simples(QStringLiteral("Não é possível inserir um valor de serviço onde a parte inteira possua mais do "
@@ -118,7 +118,7 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
             const QString optante = win1252::maiusculas(texto(n.prestadorSimples));
             if (optante.isEmpty())
                 return aviso(QStringLiteral("Campo Prestador Optante do Simples Nacional? é de preenchimento obrigatório."));
-            const auto aliquota = celula::numero(n.aliquota);
+            const auto aliquota = celula::aliquota(n.aliquota);
             if (optante == QLatin1String("S")) {
                 if (!aliquota || *aliquota < 2 || *aliquota > 5)
                     return aviso(QStringLiteral(
@@ -131,7 +131,7 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
         // A rate the files carry: of another municipality any, of the
         // Simples range one of two decimals.
         if (auto f = RegraAliquotaNosArquivos(n.aliquota)) return f;
-        const auto iss = celula::numero(n.valorISS);
+        const auto iss = celula::valor(n.valorISS);
         if (vazia(n.valorISS) || (iss && *iss == 0))
             return aviso(QStringLiteral("O campo Valor ISS Retido é de Preenchimento Obrigatório."));
         if (!iss) return aviso(QStringLiteral("Formato numérico do Campo Valor ISS Retido inválido."));

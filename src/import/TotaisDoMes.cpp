@@ -55,10 +55,9 @@ QString textoTotalDoMes(TotalMes qual, double valor, double total) {
     case TotalMes::SubEmpreitada: nome = "das subempreitadas"; break;
     case TotalMes::Material: nome = "das notas de material"; break;
     }
-    QString maximo(valor_monetario::kLarguraTotalMes - valor_monetario::kCasas, QLatin1Char('9'));
     return QStringLiteral("O documento fiscal de valor %1 levaria o total do mês %2 a %3, acima de %4, o maior total "
                           "que os arquivos da declaração levam.")
-        .arg(reais(valor), QString::fromUtf8(nome), reais(total), reais(maximo.toDouble() + 0.99));
+        .arg(reais(valor), QString::fromUtf8(nome), reais(total), valor_monetario::textoMaximoTotalDoMes());
 }
 
 }  // namespace kvo

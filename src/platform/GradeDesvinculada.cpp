@@ -1,7 +1,6 @@
 #include "platform/GradeDesvinculada.h"
 
 #include "platform/Database.h"
-#include "platform/Money.h"
 #include "platform/Services.h"
 
 #include <QBrush>
@@ -130,7 +129,13 @@ void GradeDesvinculada::definirTipo(int c, TipoValor tipo) {
     avisarColuna(c);
 }
 
-bool GradeDesvinculada::converterValor(TipoValor tipo, const QVariant& entrada, QVariant& saida) {
+void GradeDesvinculada::definirNumero(int c, LeitorNumero leitor) {
+    m_colunas[c].leitor = std::move(leitor);
+    definirTipo(c, TipoValor::Numero);
+}
+
+bool GradeDesvinculada::converterValor(TipoValor tipo, const QVariant& entrada, QVariant& saida,
+                                       const LeitorNumero& leitor) {
     saida = entrada;
     if (tipo == TipoValor::Texto) return true;
     if (!entrada.isValid() || entrada.isNull()) {
@@ -158,10 +163,9 @@ bool GradeDesvinculada::converterValor(TipoValor tipo, const QVariant& entrada, 
         return true;
     }
     if (tipo == TipoValor::Numero) {
-        bool ok = false;
-        const double v = lerNumero(texto, &ok);
-        if (!ok || !std::isfinite(v)) return false;
-        saida = v;
+        const std::optional<double> v = leitor ? leitor(texto) : std::nullopt;
+        if (!v || !std::isfinite(*v)) return false;
+        saida = *v;
         return true;
     }
     // "05/03/2024" (or "5/3/2024") as typed; the ISO form is how a stored
@@ -430,7 +434,7 @@ bool GradeDesvinculada::confirmarLinha() {
     for (int c = 0; c < n; ++c) {
         if (!lg.alteradas[c]) continue;  // the owner's own stored value
         QVariant tipado;
-        if (converterValor(m_colunas[c].tipo, lg.valores[c], tipado)) {
+        if (converterValor(m_colunas[c].tipo, lg.valores[c], tipado, m_colunas[c].leitor)) {
             lg.valores[c] = tipado;
             continue;
         }

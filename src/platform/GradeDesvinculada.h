@@ -30,9 +30,15 @@ namespace kvo {
 class GradeDesvinculada;
 
 // What a column's cells hold. Text typed into a number or date column is
-// read (pt-BR "1.234,57", "dd/mm/yyyy") into a double or a QDate before the
-// row reaches the owner; text that is neither refuses the row.
+// read into a double (by the column's reader: the definition of the value
+// its cells hold, a rate, an amount, a whole number) or a QDate
+// ("dd/mm/yyyy") before the row reaches the owner; text neither reads
+// refuses the row.
 enum class TipoValor { Texto, Numero, Data };
+
+// How a number column reads typed text: the number, or nothing when the text
+// is none the column's kind takes.
+using LeitorNumero = std::function<std::optional<double>(const QString& texto)>;
 
 // One item of a column's value list: the stored value (a code) and the text
 // shown for it.
@@ -108,6 +114,7 @@ struct ColunaGrade {
     // empty lets anything through.
     QString padraoDigitado;
     TipoValor tipo = TipoValor::Texto;
+    LeitorNumero leitor;  // a number column's reader; none refuses typed text
 };
 
 class GradeDesvinculada : public QAbstractTableModel {
@@ -136,10 +143,14 @@ public:
     void definirListaEditavel(int c, bool editavel);
     void definirPadraoDigitado(int c, const QString& padrao);
     void definirTipo(int c, TipoValor tipo);
+    // A number column whose typed text `leitor` reads.
+    void definirNumero(int c, LeitorNumero leitor);
     // The typed value a cell's text stands for: Null for blank, a double for
-    // a number column, a QDate for a date column; false when the text is
-    // neither. Numbers and dates pass as they are; text columns unchanged.
-    static bool converterValor(TipoValor tipo, const QVariant& entrada, QVariant& saida);
+    // a number column (read by `leitor`), a QDate for a date column; false
+    // when the text is neither. Numbers and dates pass as they are; text
+    // columns unchanged.
+    static bool converterValor(TipoValor tipo, const QVariant& entrada, QVariant& saida,
+                               const LeitorNumero& leitor = {});
     // The message of a refused value, naming the column.
     QString mensagemValorInvalido(int c, const QVariant& valor) const;
     // The text shown for a value of a column (translation, then format).

@@ -201,19 +201,4 @@ QString formatarAliquota(double valor, int casasMinimas) {
     return formatarNumero(valor, QStringLiteral("#,##0.") + QString(decimais, QLatin1Char('0')));
 }
 
-double lerNumero(const QString& texto, bool* ok) {
-    QString t = texto.trimmed();
-    if (ok) *ok = true;
-    if (t.isEmpty()) return 0.0;
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool valido = false;
-    const double v = t.toDouble(&valido);
-    if (!valido) {
-        if (ok) *ok = false;
-        return 0.0;
-    }
-    return v;
-}
-
 }  // namespace kvo

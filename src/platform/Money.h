@@ -34,8 +34,4 @@ inline QString formatarValor(double valor) { return formatarCasas(valor, 2, true
 // (2 gives "5,00").
 QString formatarAliquota(double valor, int casasMinimas = 1);
 
-// Reads a box's text back as a number ("1.234,50" -> 1234.5; blank -> 0).
-// ok is false when the text is not a number (the answer is then 0).
-double lerNumero(const QString& texto, bool* ok = nullptr);
-
 }  // namespace kvo

@@ -1,5 +1,6 @@
 #include "reports/ProtocoloEntrega.h"
 
+#include "core/rules/ValorMonetario.h"
 #include "core/rules/Relatorio.h"
 #include "core/rules/TextoMarcado.h"
 #include "platform/Messages.h"
@@ -56,9 +57,9 @@ void tabela(DocumentoImpressao& d, BordaTabela borda, const QString& formato, co
 // stops the printout with a box naming the tag and the value.
 bool lerValor(const QString& texto, const char* nome, double& valor) {
     const QString lido = tag(texto, nome);
-    bool ok = true;
-    valor = lido.isEmpty() ? 0.0 : lerNumero(lido, &ok);
-    if (ok) return true;
+    const auto v = valor_monetario::lerTexto(lido);
+    valor = v.value_or(0.0);
+    if (v) return true;
     WaitCursor::cursorNormal();
     msgBox(QStringLiteral("O protocolo não pode ser impresso: o valor \"") + lido + QStringLiteral("\" da tag \"") +
                QString::fromLatin1(nome) + QStringLiteral("\" não é um número."),

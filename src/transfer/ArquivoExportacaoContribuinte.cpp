@@ -7,6 +7,7 @@
 #include "core/rules/CodecCampo.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/SecaoRegistros.h"
+#include "core/rules/ValorMonetario.h"
 #include "platform/Win1252.h"
 #include "transfer/CaixasArquivoContribuinte.h"
 #include "transfer/ConferenciaCamposContribuinte.h"
@@ -244,11 +245,33 @@ bool aliquotaDeMaisCasas(const lc::Campo& c, const RowView& row, int i) {
     throw ErroExportacao(
         QStringLiteral("A alíquota %1 do campo %2 (%3) tem mais de duas casas decimais, e o arquivo leva duas: "
                        "arredondada, ela chegaria mudada ao outro computador.")
-            .arg(QString::number(valor.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(',')),
-                 QLatin1String(c.coluna), registro) +
+            .arg(TextoDoValor(valor, c.tipo), QLatin1String(c.coluna), registro) +
         (onde.isEmpty() ? QStringLiteral(" Abra esse documento na declaração e digite de novo a sua alíquota, com "
                                          "duas casas decimais.")
                         : onde + QStringLiteral(" Digite-a de novo, com duas casas decimais.")));
+}
+
+// A document's amount stored with more decimals than the files carry
+// (1.000,555, typed before a box held it to centavos): rounded, it would
+// arrive as another amount without a word, so it is refused as a rate of
+// three decimals is. A document's ISS is the ISS definition's to round.
+bool valorDeMaisCasas(int secao, const lc::Campo& c, const RowView& row, int i) {
+    if (secao < 7 || c.tipo != TipoCampo::Dinheiro || row.columnType(i) != RowView::ColumnType::Real) return false;
+    if (QByteArrayView(c.coluna).startsWith("vlISS")) return false;
+    const double v = row.value(i).toDouble();
+    return std::isfinite(v) && std::fabs(v) < 1e13 && !valor_monetario::centavos(v);
+}
+
+[[noreturn]] void recusarValorDeMaisCasas(const QVariant& valor, const lc::Campo& c, int secao,
+                                          const QString& registro) {
+    const QString onde = OndeCorrigir(secao, QLatin1String(c.coluna));
+    throw ErroExportacao(
+        QStringLiteral("O valor %1 do campo %2 (%3) tem mais de duas casas decimais, e o arquivo leva duas "
+                       "(centavos): arredondado, ele chegaria mudado ao outro computador.")
+            .arg(TextoDoValor(valor, c.tipo), QLatin1String(c.coluna), registro) +
+        (onde.isEmpty() ? QStringLiteral(" Abra esse documento na declaração e digite de novo o seu valor, com duas "
+                                         "casas decimais.")
+                        : onde + QStringLiteral(" Digite-o de novo, com duas casas decimais.")));
 }
 
 // A number or rate below zero.
@@ -287,6 +310,7 @@ void acrescentarComSinal(QString& linha, const QVariant& valor, const lc::Campo&
 bool campoEspecial(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return true;
     if (aliquotaDeMaisCasas(lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
+    if (valorDeMaisCasas(numero, lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
     if (negativoSemSinal(numero, row, i)) return true;
     return negativoComSinal(numero, row, i);
 }
@@ -495,6 +519,7 @@ private:
                 return registroDosValores(numero, valores, ordem + 1);
             };
             if (aliquotaDeMaisCasas(campo, row, i)) recusarAliquotaDeMaisCasas(row.value(i), campo, numero, registro());
+            if (valorDeMaisCasas(numero, campo, row, i)) recusarValorDeMaisCasas(row.value(i), campo, numero, registro());
             if (negativoSemSinal(numero, row, i))
                 throw ErroExportacao(QStringLiteral("O valor \"%1\" do campo %2 (%3) não pode ser negativo: o campo não "
                                                     "tem sinal.")

@@ -1,11 +1,15 @@
 #include "core/rules/Aliquota.h"
+#include "core/rules/CodecCampo.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/ValorMonetario.h"
 
 #include <gtest/gtest.h>
 
 #include <QVariant>
 
+#include <cmath>
 #include <limits>
+#include <random>
 
 namespace kvo {
 namespace {
@@ -32,7 +36,7 @@ TEST(DefinicaoAliquota, ABoxShowsTheStoredRateAndReadsItBack) {
     } casos[] = {
         {5, 1, "5,0"},       {2, 2, "2,00"},        {2.35, 1, "2,35"},     {2.35, 2, "2,35"},
         {99.99, 1, "99,99"}, {2.4, 1, "2,4"},       {2.345, 1, "2,345"},   {2.345, 2, "2,345"},
-        {0, 1, "0,0"},       {150, 1, "150,0"},     {1234.5, 1, "1.234,5"}, {0.1 + 0.2, 1, "0,30000000000000004"},
+        {0, 1, "0,0"},       {150, 1, "150,0"},     {0.1 + 0.2, 1, "0,30000000000000004"},
     };
     for (const auto& c : casos) {
         const QString t = aliquota::texto(c.aliquota, c.casasMinimas);
@@ -41,6 +45,10 @@ TEST(DefinicaoAliquota, ABoxShowsTheStoredRateAndReadsItBack) {
         ASSERT_TRUE(lida) << t.toStdString();
         EXPECT_EQ(*lida, c.aliquota) << t.toStdString();  // exactly, not to a decimal
     }
+    // A rate of four integer digits no file carries shows grouped, and is no
+    // rate to read: only an untouched box keeps it (intocada).
+    EXPECT_EQ(aliquota::texto(1234.5), QStringLiteral("1.234,5"));
+    EXPECT_FALSE(aliquota::ler(QStringLiteral("1.234,5")));
     EXPECT_EQ(aliquota::texto(QVariant()), QString());
     EXPECT_EQ(aliquota::texto(QVariant(QStringLiteral("2,350"))), QStringLiteral("2,35"));  // typed, not stored yet
 }
@@ -50,9 +58,12 @@ TEST(DefinicaoAliquota, WhatATypedRateMayBe) {
         const char* texto;
         std::optional<double> valor;
     } casos[] = {
-        {"4", 4.0},   {"2,79", 2.79}, {"5,0", 5.0},  {",5", 0.5},   {"5,", 5.0},  {" 2,35 ", 2.35},
-        {"", {}},     {",", {}},      {"-1", {}},    {"2.35", {}},  {"2,3,5", {}}, {"a", {}},
-        {"1e2", {}},  {"+3", {}},
+        {"4", 4.0},    {"2,79", 2.79},  {"5,0", 5.0},   {",5", 0.5},     {"5,", 5.0},    {" 2,35 ", 2.35},
+        // A keypad's decimal point is the decimal it means, never thousands.
+        {"2.5", 2.5},  {"4.75", 4.75},  {".5", 0.5},    {"5.", 5.0},     {"2.345", 2.345}, {"1.000", 1.0},
+        {"", {}},      {",", {}},       {".", {}},      {"-1", {}},      {"2,3,5", {}},  {"2.3.5", {}},
+        {"2.3,5", {}}, {"a", {}},       {"1e2", {}},    {"+3", {}},      {"0x5", {}},    {"inf", {}},
+        {"nan", {}},   {"2 5", {}},     {"\xd9\xa3", {}},  // an Arabic-Indic digit
     };
     for (const auto& c : casos) EXPECT_EQ(aliquota::ler(QString::fromUtf8(c.texto)), c.valor) << c.texto;
 }
@@ -145,6 +156,97 @@ TEST(DefinicaoValorMonetario, StoredAmountShowsAsStoredAndAnUntouchedBoxKeepsIt)
                                               valor_monetario::Recusa::CasasDemais),
               "O valor \"1000,555\" do campo Saldo Inicial tem mais de 2 casas decimais. Digite o valor com até 2 "
               "casas decimais (centavos).");
+}
+
+// The one form a box writes an amount in, read back; any other form is no
+// amount (a keypad's "." in "2.5" is refused, never read as 25).
+TEST(DefinicaoValorMonetario, TheFormOfAShownAmount) {
+    const struct {
+        const char* texto;
+        std::optional<double> valor;
+    } casos[] = {
+        {"1.234,56", 1234.56},   {"1234,56", 1234.56},  {" 12 ", 12.0},        {"", 0.0},
+        {"-1,005", -1.005},      {",5", 0.5},           {"5,", 5.0},           {"1.234", 1234.0},
+        {"12.345.678,90", 12345678.9},                  {"-0,00", 0.0},
+        {"2.5", {}},             {"1.23", {}},          {"1.2.3", {}},         {"12.34,5", {}},
+        {"+3", {}},              {"1e2", {}},           {"inf", {}},           {"nan", {}},
+        {"0x10", {}},            {"-", {}},             {",", {}},             {"1,2,3", {}},
+        {"1 234,56", {}},        {"--1", {}},
+    };
+    for (const auto& c : casos) EXPECT_EQ(valor_monetario::lerTexto(QString::fromUtf8(c.texto)), c.valor) << c.texto;
+}
+
+// A third decimal is decided in whole centavos, whatever the integer digits
+// before it: near 10^12 as near 1.
+TEST(DefinicaoValorMonetario, AThirdDecimalIsRefusedNearTheLargestAmounts) {
+    const struct {
+        const char* digitado;
+        std::optional<double> valor;
+    } casos[] = {
+        {"966.047.423.157,631", {}},      {"999.999.999.999,991", {}},     {"100.000.000.000,005", {}},
+        {"999.999.999.999,99", 999999999999.99}, {"966.047.423.157,63", 966047423157.63},
+        {"999.999.999.999,990", 999999999999.99},  // a trailing zero is no decimal
+        {"1,005", {}},                    {"0,001", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        valor_monetario::Recusa motivo = valor_monetario::Recusa::Nenhuma;
+        EXPECT_EQ(valor_monetario::lerDigitado(QString::fromUtf8(c.digitado), &motivo), c.valor);
+        if (!c.valor) EXPECT_EQ(motivo, valor_monetario::Recusa::CasasDemais);
+    }
+    EXPECT_FALSE(valor_monetario::centavos(966047423157.631));
+    EXPECT_EQ(valor_monetario::centavos(966047423157.63), 96604742315763LL);
+    EXPECT_EQ(valor_monetario::centavos(0.1 + 0.2), 30);  // a sum is its centavos still
+    EXPECT_EQ(valor_monetario::centavos(9999999999999.99), 999999999999999LL);
+
+    // Random amounts of 12 integer digits: with a third decimal every one is
+    // refused; with two, every one is taken as typed and shown as typed.
+    std::mt19937_64 gerador(76);
+    std::uniform_int_distribution<qint64> inteiros(100000000000LL, 999999999999LL);
+    std::uniform_int_distribution<int> decimais(0, 99), terceira(1, 9);
+    for (int i = 0; i < 20000; ++i) {
+        const qint64 inteiro = inteiros(gerador);
+        const int d = decimais(gerador);
+        const QString duas = QStringLiteral("%1,%2").arg(inteiro).arg(d, 2, 10, QLatin1Char('0'));
+        const QString tres = duas + QString::number(terceira(gerador));
+        ASSERT_FALSE(valor_monetario::lerDigitado(tres)) << tres.toStdString();
+        const auto v = valor_monetario::lerDigitado(duas);
+        ASSERT_TRUE(v) << duas.toStdString();
+        ASSERT_EQ(valor_monetario::centavos(*v), inteiro * 100 + d) << duas.toStdString();
+        ASSERT_EQ(valor_monetario::lerTexto(valor_monetario::textoCaixa(*v)), v) << duas.toStdString();
+    }
+}
+
+// A writer's refusal names a field's value as a box shows it.
+TEST(DefinicaoValorMonetario, AFieldsValueInARefusalAsABoxShowsIt) {
+    const struct {
+        QVariant valor;
+        TipoCampo tipo;
+        const char* texto;
+    } casos[] = {
+        {-1.005, TipoCampo::Dinheiro, "-1,005"},  {1000.555, TipoCampo::Dinheiro, "1.000,555"},
+        {2.345, TipoCampo::Aliquota, "2,345"},    {12.5, TipoCampo::Dinheiro, "12,50"},
+        {1e9, TipoCampo::Numero, "1000000000"},   {QStringLiteral("a\nb"), TipoCampo::Texto, "a b"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(TextoDoValor(c.valor, c.tipo), QString::fromUtf8(c.texto)) << c.texto;
+}
+
+TEST(DefinicaoNumeroInteiro, WhatATypedWholeNumberMayBe) {
+    const struct {
+        const char* texto;
+        std::optional<qint64> valor;
+    } casos[] = {
+        {"0", 0},        {"42", 42},        {" 1234 ", 1234},   {"1.234", 1234},  {"999999999999999", 999999999999999LL},
+        {"", {}},        {"-1", {}},        {"+1", {}},         {"1,0", {}},      {"1e3", {}},
+        {"1.23", {}},    {"1000000000000000", {}},              {"12a", {}},
+    };
+    for (const auto& c : casos) EXPECT_EQ(numero_inteiro::ler(QString::fromUtf8(c.texto)), c.valor) << c.texto;
+    // A count an earlier version stored with decimals reads as the box shows it.
+    EXPECT_EQ(numero_inteiro::lerContagem(QStringLiteral("2,5")), 2.5);
+    EXPECT_EQ(numero_inteiro::lerContagem(QStringLiteral("1.234,25")), 1234.25);
+    EXPECT_EQ(numero_inteiro::lerContagem(QStringLiteral("3")), 3.0);
+    for (const char* t : {"", "2.5", "-2", "+2", "2,", "1e2", "2,5,1"})
+        EXPECT_FALSE(numero_inteiro::lerContagem(QString::fromUtf8(t))) << t;
 }
 
 }  // namespace

@@ -392,6 +392,76 @@ INSTANTIATE_TEST_SUITE_P(Aliquotas, AliquotaMovimentoEditorTest,
                                          CasoAliquotaMovimento{"ED", 2.35, "2,35", "23,50"},
                                          CasoAliquotaMovimento{"ED", 3.0, "3,0", "30,00"}));
 
+// A movement's amounts stored with a third decimal by an earlier version:
+// shown as stored, and a save that changes only the rate keeps each of them
+// untouched, in the general and the education movement alike; retyped, the
+// same text is refused.
+class ValoresTerceiraCasaEditorTest : public AreasResponsaveisMovimentoEditorTest,
+                                      public testing::WithParamInterface<const char*> {};
+
+TEST_P(ValoresTerceiraCasaEditorTest, MantidosPorOutraAlteracao) {
+    {
+        const char* tipo = GetParam();
+        const bool educacao = QString(tipo) == "ED";
+        abrir(tipo);
+        QVariantMap linha{{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.555}, {"vlReceitaSujeitoRetencao", 10.005},
+                          {"vlReceitaTributavel", 990.55}, {"pcAliquotaISS", 5.0}};
+        if (educacao) {
+            inserirAtividade(db(), 8512100);
+            for (const char* v : {"vlAtrasado", "vlReceitaAntecipada", "vlInadimplencia", "vlBolsaConcedida",
+                                  "vlReceitaAntecipadaCompetencia"})
+                linha.insert(v, 0.0);
+            linha.insert("vlDesconto", 20.005);
+            linha.insert("flEscolaConveniada", "N");
+            linha.insert("flImuneServicoEducacao", "N");
+        } else {
+            linha.insert("cdAtividade", 6201501);
+            linha.insert("flEstimativaMovEconomico", "N");
+        }
+        inserirLinha(db(), "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                     chaveDe(kContribuinteEditor) + Params{2010, 3}, linha);
+        clicar(w, "cmdDadosFiscais");
+        if (educacao) msgs.expect(mensagemDoisRegistrosEducacao());
+        clicar(w, "cmdMovimentoEconomico");
+        const char* total = educacao ? "txtPrevisaoReceitaTotalMensal" : "txtReceita";
+        const char* sujeita = educacao ? "txtReceitaRetencaoEducacao" : "txtReceitaSujeitaRetencao";
+        EXPECT_EQ(texto(w, total), "1.000,555");
+        EXPECT_EQ(texto(w, sujeita), "10,005");
+        if (educacao) EXPECT_EQ(texto(w, "txtValorTotalMensalDescontos"), "20,005");
+        clicar(w, "cmdAlterar");
+        // The rate typed on the numeric keypad: "2.0" is the table's 2 %.
+        const char* lista = educacao ? "cmbPercentualAliquota" : "cmbAliquota";
+        controle<QComboBox>(w, lista)->setFocus(Qt::TabFocusReason);
+        caixaLista(lista)->selectAll();
+        QTest::keyClick(caixaLista(lista), Qt::Key_2);
+        QTest::keyClick(caixaLista(lista), Qt::Key_Period, Qt::KeypadModifier);
+        QTest::keyClick(caixaLista(lista), Qt::Key_0);
+        EXPECT_EQ(caixaLista(lista)->text(), "2.0");
+        if (educacao) {
+            // Education takes 2 % only for its infant-school activity: 5 % again.
+            caixaLista(lista)->selectAll();
+            QTest::keyClicks(caixaLista(lista), "5");
+        }
+        clicar(w, "cmdConfirmar");
+        EXPECT_NE(w->ContextoEdicao, "CONFIRMACAO");
+        EXPECT_EQ(coluna("MovimentoEconomico", "vlMesAtual").toDouble(), 1000.555);
+        EXPECT_EQ(coluna("MovimentoEconomico", "vlReceitaSujeitoRetencao").toDouble(), 10.005);
+        if (educacao) EXPECT_EQ(coluna("MovimentoEconomico", "vlDesconto").toDouble(), 20.005);
+        EXPECT_EQ(coluna("MovimentoEconomico", "pcAliquotaISS").toDouble(), educacao ? 5.0 : 2.0);
+        EXPECT_EQ(texto(w, total), "1.000,555");
+
+        // Typed again, the stored text is a third decimal and refused.
+        clicar(w, "cmdAlterar");
+        substituir(w, total, "1000,555");
+        msgs.expectContains("tem mais de 2 casas decimais");
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+        clicar(w, "cmdCancelar");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Movimentos, ValoresTerceiraCasaEditorTest, testing::Values("SG", "ED"));
+
 TEST_F(AreasResponsaveisMovimentoEditorTest, SimplesComAliquotaRecusaECancela) {
     abrir("SG", {{"flOpcaoSimplesNacional", "S"}});
     inserirLinha(db(), "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},

@@ -244,10 +244,14 @@ TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDigitadaNaCelulaPorPrestador) {
         {"OUT", "N", "2,79", "2,79", 2.79, {}},    {"OUT", "N", "150", "150", 0, faixa},
         {"OUT", "N", "100", "100", 0, faixa},      {"OUT", "N", "2,345", "2,345", 0, faixa},
         {"OUT", "N", "99,999", "99,999", 0, faixa}, {"OUT", "N", "3,456", "3,456", 0, faixa},
-        {"OUT", "N", "-3.5", "35", 35.0, {}},      {"ORV", "S", "2,79", "2,79", 2.79, {}},
+        {"OUT", "N", "-3.5", "3.5", 3.5, {}},      {"ORV", "S", "2,79", "2,79", 2.79, {}},
         {"ORV", "S", "5", "5", 5.0, {}},           {"ORV", "S", "2,345", "2,345", 0, faixa},
         {"ORV", "S", "5,01", "5,01", 0, simples},  {"ORV", "N", "4", "4", 0, lista},
         {"ORV", "N", "150", "150", 0, lista},      {"ORV", "N", "3", "3", 3.0, {}},
+        // A keypad's "." is the decimal it means; a sign, a letter or a second
+        // point goes nowhere.
+        {"OUT", "N", "2.5", "2.5", 2.5, {}},       {"OUT", "N", "2.3.5", "2.35", 2.35, {}},
+        {"OUT", "N", "2.345", "2.345", 0, faixa},  {"OUT", "N", "+1e2", "12", 12.0, {}},
     };
     abrir("SG");
     GradeDesvinculada* g = gradeDe("cmdNotasRecebidas", "tdbNotaFiscalRecebida");
@@ -260,6 +264,7 @@ TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDigitadaNaCelulaPorPrestador) {
     for (const auto& c : casos) {
         const QString caso = QStringLiteral("%1 %2 %3").arg(c.municipio, c.optante, c.digitado);
         db().execute("DELETE FROM NotaFiscalRecebida");
+        clicar(w, "cmdNotasRecebidas");  // the area reads its rows again: no row deleted under it
         clicar(w, "cmdInserir");
         QStringList linha = kRecebida;
         linha[R::Municipio] = c.municipio;

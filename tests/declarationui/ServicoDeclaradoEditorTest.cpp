@@ -9,12 +9,15 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+
+#include <string>
 
 namespace kvo {
 namespace {
@@ -255,6 +258,64 @@ TEST_F(ServicoDeclaradoEditorTest, AliquotaGuardadaApareceESobreviveAAlteracao) 
                         .toString()
                         .endsWith(" nova"));
         clicar(w, "cmdProx");
+    }
+}
+
+// The rate list of a service takes what the rate's definition reads, keyed
+// in or pasted: a numeric keypad's decimal point is the decimal it means
+// ("2.5" is 2,5 %, never 25 %), a sign, a letter or a second separator goes
+// nowhere, and what is still no rate the files carry is refused by the range.
+TEST_F(ServicoDeclaradoEditorTest, AliquotaDigitadaOuColadaLidaPelaDefinicao) {
+    const char* const faixa =
+        "(%) Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.";
+    const struct {
+        const char* teclas;  // "." typed on the numeric keypad
+        bool colar;          // pasted instead of keyed in
+        const char* naCaixa;
+        double gravada;      // 0: refused
+        const char* mostrada;
+    } casos[] = {
+        {"2.5", false, "2.5", 2.5, "2,5"},      {"4.75", false, "4.75", 4.75, "4,75"},
+        {"4,75", false, "4,75", 4.75, "4,75"},  {"2.3.5", false, "2.35", 2.35, "2,35"},
+        {"+3", false, "3", 3.0, "3,0"},          {"1e2", false, "12", 12.0, "12,0"},
+        {"-1", false, "1", 1.0, "1,0"},          {"2.5", true, "2.5", 2.5, "2,5"},
+        {" 4,5% ", true, "4,5", 4.5, "4,5"},     {"99.995", false, "99.995", 0, nullptr},
+        {"2.345", true, "2.345", 0, nullptr},    {"150", false, "150", 0, nullptr},
+    };
+    abrirServicos({{{"stTipoServico", "CO"}, {"stTipoDeducaoMaterial", "N"}, {"dsServico", "Obra fora"},
+                    {"nmRazaoSocialCliente", "Cliente"}, {"nuCNPJCPFBaseCliente", 11444777},
+                    {"nuCNPJCPFFilialCliente", 1}, {"nuCNPJCPFDigitoCliente", 61}, {"dsEndereco", "Rua A"},
+                    {"nuEndereco", "10"}, {"nuCEP", 40000000}, {"dsBairro", "Centro"}, {"dsMunicipio", "Salvador"},
+                    {"sgUF", "BA"}, {"dtInicio", "2009-01-01"}, {"pcAliquotaISS", 8.0}}});
+    auto* aliquota = controle<QComboBox>(w, "cmbAliquotaServico");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.teclas);
+        const double antes = db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado").toDouble();
+        clicar(w, "cmdAlterar");
+        aliquota->setFocus();
+        aliquota->lineEdit()->selectAll();
+        if (c.colar) {
+            QApplication::clipboard()->setText(QString::fromUtf8(c.teclas));
+            QTest::keyClick(aliquota->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            for (const char ch : std::string(c.teclas)) {
+                if (ch == '.') QTest::keyClick(aliquota->lineEdit(), Qt::Key_Period, Qt::KeypadModifier);
+                else QTest::keyClicks(aliquota->lineEdit(), QString(QLatin1Char(ch)));
+            }
+        }
+        EXPECT_EQ(aliquota->currentText(), QString::fromUtf8(c.naCaixa));
+        if (c.gravada == 0) msgs.expect(faixa);
+        clicar(w, "cmdConfirmar");
+        if (c.gravada == 0) {
+            EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+            EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado").toDouble(), antes);
+            clicar(w, "cmdCancelar");
+            continue;
+        }
+        EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+        EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado").toDouble(), c.gravada);
+        EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM DeclaracaoServicoPrestado").toDouble(), c.gravada);
+        EXPECT_EQ(aliquota->currentText(), QString::fromUtf8(c.mostrada));
     }
 }
 

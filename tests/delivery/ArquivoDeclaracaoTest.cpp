@@ -887,6 +887,16 @@ TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
         {"CupomEmitido", "nuInicial", -9999999999999.0,
          "a redução Z dos cupons nº -9999999999999 a 20 da máquina 7 (registro H11) tem no campo nuInicial o valor "
          "\"-9999999999999\", que não cabe em 14 posições."},
+        // An amount of a third decimal, negative or not, is never rounded
+        // away: named as its box shows it.
+        {"NotaFiscalRecebida", "vlServicoNFiscalRec", 100.005,
+         "a nota fiscal recebida nº 5 (registro H09) tem no campo vlServicoNFiscalRec o valor 100,005, com mais de "
+         "duas casas decimais, e o arquivo leva duas (centavos): arredondado, ele seria entregue mudado. Abra esse "
+         "documento na declaração e digite de novo o seu valor, com duas casas decimais."},
+        {"CupomEmitido", "vlBaseCalculoISSCupom", -1.005,
+         "a redução Z dos cupons nº 10 a 20 da máquina 7 (registro H11) tem no campo vlBaseCalculoISSCupom o valor "
+         "-1,005, com mais de duas casas decimais, e o arquivo leva duas (centavos): arredondado, ele seria entregue "
+         "mudado. Abra esse documento na declaração e digite de novo o seu valor, com duas casas decimais."},
         {"NotaFiscalRecebida", "vlServicoNFiscalRec", -999999999999.99, "-99999999999999"},
         {"CupomEmitido", "vlBaseCalculoISSCupom", -0.01, "-00000000000001"},
     };

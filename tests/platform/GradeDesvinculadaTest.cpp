@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace kvo;
 
@@ -604,6 +605,15 @@ TEST_F(GradeTest, ViewSelectsWholeRowsElseRowsWithSelectedCellsAndAReloadClearsT
 
 TEST(ConverterValor, TypedTextBecomesANumberOrADateOrIsRefused) {
     struct Caso { TipoValor tipo; QVariant entrada; bool ok; QVariant saida; };
+    // A number column reads typed text by its column's reader alone.
+    const LeitorNumero leitor = [](const QString& t) -> std::optional<double> {
+        if (t == QLatin1String("1.234,57")) return 1234.57;
+        if (t == QLatin1String("-0,5")) return -0.5;
+        if (t == QLatin1String("inf")) return std::numeric_limits<double>::infinity();
+        return std::nullopt;
+    };
+    QVariant semLeitor;
+    EXPECT_FALSE(GradeDesvinculada::converterValor(TipoValor::Numero, QStringLiteral("1.234,57"), semLeitor));
     const QDate d(2024, 3, 5);
     for (const Caso& c : {Caso{TipoValor::Numero, "1.234,57", true, 1234.57},
                           Caso{TipoValor::Numero, " -0,5 ", true, -0.5},
@@ -622,7 +632,8 @@ TEST(ConverterValor, TypedTextBecomesANumberOrADateOrIsRefused) {
                           Caso{TipoValor::Data, 45000, false, {}},
                           Caso{TipoValor::Texto, "1.234,57", true, "1.234,57"}}) {
         QVariant saida;
-        EXPECT_EQ(GradeDesvinculada::converterValor(c.tipo, c.entrada, saida), c.ok) << c.entrada.toString().toStdString();
+        EXPECT_EQ(GradeDesvinculada::converterValor(c.tipo, c.entrada, saida, leitor), c.ok)
+            << c.entrada.toString().toStdString();
         if (!c.ok) continue;
         EXPECT_EQ(saida.typeId(), c.saida.typeId()) << c.entrada.toString().toStdString();
         EXPECT_EQ(saida, c.saida) << c.entrada.toString().toStdString();

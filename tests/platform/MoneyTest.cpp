@@ -46,18 +46,6 @@ TEST(Money, FormatsLikeTheScreens) {
     for (const auto& c : casos) EXPECT_EQ(formatarNumero(c.valor, c.padrao), QString(c.texto)) << c.padrao;
 }
 
-TEST(Money, ReadsBoxTextBack) {
-    bool ok = false;
-    EXPECT_DOUBLE_EQ(lerNumero("1.234,50", &ok), 1234.5);
-    EXPECT_TRUE(ok);
-    EXPECT_DOUBLE_EQ(lerNumero("  ", &ok), 0);
-    EXPECT_TRUE(ok);
-    EXPECT_DOUBLE_EQ(lerNumero("-0,5"), -0.5);
-    EXPECT_DOUBLE_EQ(lerNumero("abc", &ok), 0);
-    EXPECT_FALSE(ok);
-    EXPECT_DOUBLE_EQ(lerNumero(formatarValor(98765.43)), 98765.43);
-}
-
 // The columns of long reports write amounts and rates straight from their
 // digits: every value gives the text the general pattern gives, at each
 // number of places, grouped or not.

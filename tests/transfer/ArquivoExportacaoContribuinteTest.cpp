@@ -362,13 +362,13 @@ TEST_F(ArquivoExportacaoTest, FalhaDeixaOArquivoAnteriorIntacto) {
          "O valor \"123456789\" do campo nuCEP (registro H01) não cabe em 8 posições. Esse valor vem da caixa \"CEP\" "
          "da janela \"Declaração\" (botão \"Contribuinte\")."},
         {"valor largo", [](Database& d) { d.execute("UPDATE Declaracao SET vlISSTotal = 1e13"); },
-         "O valor \"10000000000000\" do campo vlISSTotal (registro H04, linha 1 da seção, declaração 01/2024) não cabe "
+         "O valor \"10.000.000.000.000,00\" do campo vlISSTotal (registro H04, linha 1 da seção, declaração 01/2024) não cabe "
          "em 15 posições."},
         {"negativo largo", [](Database& d) { d.execute("UPDATE Declaracao SET vlISSTotal = -1e12"); },
-         "O valor \"-1000000000000\" do campo vlISSTotal (registro H04, linha 1 da seção, declaração 01/2024) não "
+         "O valor \"-1.000.000.000.000,00\" do campo vlISSTotal (registro H04, linha 1 da seção, declaração 01/2024) não "
          "cabe em 15 posições."},
         {"taxa larga", [](Database& d) { d.execute("UPDATE DeclaracaoServicoPrestado SET pcAliquotaISS = 100"); },
-         "O valor \"100\" do campo pcAliquotaISS (registro H06, linha 1 da seção, serviço 7, declaração 01/2024) não "
+         "O valor \"100,0\" do campo pcAliquotaISS (registro H06, linha 1 da seção, serviço 7, declaração 01/2024) não "
          "cabe em 4 posições. Esse valor vem da caixa \"(%) Alíquota\" da janela \"Declaração\" (botão \"Serviço\")."},
         {"razão social longa",
          [](Database& d) { d.execute("UPDATE Contribuinte SET dsRazaoSocial = ?", {QString(101, 'x')}); },

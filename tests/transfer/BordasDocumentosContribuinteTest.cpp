@@ -624,7 +624,7 @@ TEST_F(BordasDocumentosContribuinteTest, TotalMaisLargoQueSeuCampoRecusaAExporta
         GravarArquivoExportacaoContribuinte(db(), chave, saida, {QDate(2024, 12, 15), {}});
         ADD_FAILURE() << "exported";
     } catch (const ErroExportacao& e) {
-        EXPECT_EQ(e.texto(), QStringLiteral("O valor \"19999999999999,98\" do campo vlISSRetidoDeclarado (registro H04, linha 1 "
+        EXPECT_EQ(e.texto(), QStringLiteral("O valor \"19.999.999.999.999,98\" do campo vlISSRetidoDeclarado (registro H04, linha 1 "
                                             "da seção, declaração 03/2024) não cabe em 15 posições."));
     }
     EXPECT_TRUE(QDir(saida).entryList(QDir::Files | QDir::Hidden).isEmpty());

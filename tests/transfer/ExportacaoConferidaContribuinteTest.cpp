@@ -104,7 +104,7 @@ TEST_F(ExportacaoConferidaTest, AWidthRefusalNamesTheRowAndTheValue) {
                         "Sub Filial Outra) tem mais de 3 caracteres. Esse valor vem da caixa \"Município\" da janela "
                         "\"Cadastro de Prestador\".")},
         {"UPDATE NotaFiscalRecebida SET pcAliquotaISS = ?", 150,
-         QStringLiteral("O valor \"150\" do campo pcAliquotaISS (registro H09, linha 1 da seção, nota 77, declaração "
+         QStringLiteral("O valor \"150,0\" do campo pcAliquotaISS (registro H09, linha 1 da seção, nota 77, declaração "
                         "01/2024) não cabe em 4 posições. Esse valor vem da coluna \"Aliquota (%)\" da grade da "
                         "janela \"Declaração\" (botão \"Serviços Tomados\").")},
         {"UPDATE ServicoPrestado SET pcAliquotaISS = ? WHERE sqServico = 7", 100.5,

@@ -320,6 +320,15 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
         {"UPDATE CupomEmitido SET pcAliquotaISS = ?", 4.999,
          QStringLiteral("A alíquota 4,999 do campo pcAliquotaISS (registro H11, linha 1 da seção, declaração "
                         "01/2024) tem mais de duas casas decimais")},
+        // An amount of a third decimal likewise, the rule of every box.
+        {"UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = ?", 100.005,
+         QStringLiteral("O valor 100,005 do campo vlServicoNFiscalEmit (registro H10, linha 1 da seção, nota 1001, "
+                        "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas (centavos): "
+                        "arredondado, ele chegaria mudado ao outro computador.")},
+        {"UPDATE NotaFiscalRecebida SET vlServicoNFiscalRec = ?", 1000.555,
+         QStringLiteral("O valor 1.000,555 do campo vlServicoNFiscalRec (registro H09")},
+        {"UPDATE MovimentoEconomico SET vlMesAtual = ?", 10.005,
+         QStringLiteral("O valor 10,005 do campo vlMesAtual (registro H12")},
         {"UPDATE ProfissionaisHabilitados SET nuProfissionaisHabilitados = ?", -3,
          QStringLiteral("O valor \"-3\" do campo nuProfissionaisHabilitados (registro H14, linha 1 da seção, "
                         "declaração 01/2024) não pode ser negativo: o campo não tem sinal.")},

@@ -1,7 +1,9 @@
 #include "core/edit/AuxiliaresGrade.h"
 
 #include "core/rules/TipoServicoPrestado.h"
-#include "platform/Money.h"
+#include "core/rules/Aliquota.h"
+#include "core/rules/NumeroInteiro.h"
+#include "core/rules/ValorMonetario.h"
 
 #include <cmath>
 
@@ -69,17 +71,32 @@ void definirColunasNotaEmitida(GradeDesvinculada& grade, const QString& tipoServ
     for (C c : {C::EspecieDocumento, C::Atividade}) grade.definirExpansivel(indiceColuna(c, tipoServico));
     grade.definirTipo(indiceColuna(C::Emissao, tipoServico), TipoValor::Data);
     definirColunaCPFCNPJ(grade, indiceColuna(C::Tomador, tipoServico));
-    for (C c : {C::Numero, C::ValorServico, C::Aliquota, C::ValorISS}) {
-        const int i = indiceColuna(c, tipoServico);
-        if (i >= 0) grade.definirTipo(i, TipoValor::Numero);
-    }
+    if (const int i = indiceColuna(C::Numero, tipoServico); i >= 0) definirColunaInteiro(grade, i);
+    for (C c : {C::ValorServico, C::ValorISS})
+        if (const int i = indiceColuna(c, tipoServico); i >= 0) definirColunaValor(grade, i);
+    if (const int i = indiceColuna(C::Aliquota, tipoServico); i >= 0) definirColunaTaxa(grade, i);
+}
+
+void definirColunaValor(GradeDesvinculada& grade, int coluna) {
+    grade.definirNumero(coluna, [](const QString& t) { return valor_monetario::lerTexto(t); });
+}
+
+void definirColunaTaxa(GradeDesvinculada& grade, int coluna) {
+    grade.definirNumero(coluna, [](const QString& t) { return aliquota::ler(t); });
+}
+
+void definirColunaInteiro(GradeDesvinculada& grade, int coluna) {
+    grade.definirNumero(coluna, [](const QString& t) -> std::optional<double> {
+        const auto n = numero_inteiro::ler(t);
+        return n ? std::optional<double>(static_cast<double>(*n)) : std::nullopt;
+    });
 }
 
 namespace {
 // The next document number as text ("41" gives "42").
 QString proximoNumero(const QVariant& numero) {
     double v = 0;
-    if (numero.typeId() == QMetaType::QString) v = lerNumero(numero.toString());
+    if (numero.typeId() == QMetaType::QString) v = static_cast<double>(numero_inteiro::ler(numero.toString()).value_or(0));
     else v = numero.toDouble();
     v += 1;
     if (std::floor(v) == v && std::fabs(v) < 9e15) return QString::number(static_cast<qint64>(v));

@@ -38,6 +38,11 @@ void definirColunasNotaEmitida(GradeDesvinculada& grade, const QString& tipoServ
 
 // A column that shows a masked CPF/CNPJ is as wide as the CNPJ mask.
 void definirColunaCPFCNPJ(GradeDesvinculada& grade, int coluna);
+// Number columns whose typed text their kind's definition reads: an amount
+// (valor_monetario), a rate (aliquota), a whole number (numero_inteiro).
+void definirColunaValor(GradeDesvinculada& grade, int coluna);
+void definirColunaTaxa(GradeDesvinculada& grade, int coluna);
+void definirColunaInteiro(GradeDesvinculada& grade, int coluna);
 // A column that shows a date as text (not a date column) is as wide as one.
 void definirColunaTextoData(GradeDesvinculada& grade, int coluna);
 

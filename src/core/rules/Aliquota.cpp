@@ -35,10 +35,11 @@ QString texto(const QVariant& pcAliquota, int casasMinimas) {
 }
 
 std::optional<double> ler(const QString& digitado) {
-    static const QRegularExpression forma(QStringLiteral("^(\\d+|\\d{1,3}(\\.\\d{3})+)?(,\\d*)?$"));
+    static const QRegularExpression forma(QStringLiteral("^[0-9]*([,.][0-9]*)?$"));
     const QString t = digitado.trimmed();
-    if (t.isEmpty() || t == QLatin1String(",") || !forma.match(t).hasMatch()) return std::nullopt;
-    std::string s = QString(t).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
+    if (!forma.match(t).hasMatch()) return std::nullopt;
+    std::string s = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
+    if (s.empty() || s == ".") return std::nullopt;
     if (s.front() == '.') s.insert(s.begin(), '0');
     if (s.back() == '.') s.pop_back();
     double v = 0;

@@ -45,14 +45,22 @@ inline QString mensagemForaDaLista() {
 QString texto(double pcAliquota, int casasMinimas = 1);
 QString texto(const QVariant& pcAliquota, int casasMinimas = 1);
 
-// What a user types for a rate: digits, one decimal comma ("4", "2,79",
-// "5,0", ",5"); the "." a shown rate of four integer digits groups with is
-// taken too. Nothing for a blank or anything else (a sign, a letter, a
-// second comma). The value is the decimal typed, read to the nearest double.
+// What a user types for a rate: digits and one decimal separator ("4",
+// "2,79", "5,0", ",5"). A rate has at most two integer digits, so a "." is
+// never a thousands separator in it: it is the decimal point a numeric
+// keypad types, read as the comma ("2.5" is 2,5; "4.75" is 4,75), the same
+// at every box, list and cell. Nothing for a blank or anything else (a sign,
+// a letter, an exponent, a second separator). The value is the decimal
+// typed, read to the nearest double; whether the files carry it is
+// centesimos' question.
 std::optional<double> ler(const QString& texto);
 
 // The characters a rate box or cell lets through as they are typed.
-inline QString padraoDigitacao() { return QStringLiteral("[0-9]*,?[0-9]*"); }
+inline QString padraoDigitacao() { return QStringLiteral("[0-9]*[,.]?[0-9]*"); }
+// Whether a typed character may go into a rate (a digit, "," or ".").
+inline bool caractereDigitavel(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',') || c == QLatin1Char('.');
+}
 
 // Whether a rate box's text still shows the stored rate, untouched: a save
 // then keeps the stored value as it is, judged by no rule made after it was

@@ -35,18 +35,6 @@ void campoLinha(QString& linha, TipoCampo tipo, int largura, const char* coluna,
     }
 }
 
-// A value as the user knows it: a number with a decimal comma, no
-// exponent, no trailing zeros after the comma; a text on one line, as the
-// field carries it.
-QString textoDoValor(const QVariant& valor) {
-    if (valor.typeId() == QMetaType::QString) return TextoEmUmaLinha(*static_cast<const QString*>(valor.constData()));
-    if (valor.typeId() != QMetaType::Double) return valor.toString();
-    QString t = QString::number(valor.toDouble(), 'f', 2);
-    while (t.endsWith(QLatin1Char('0')) && t.contains(QLatin1Char('.'))) t.chop(1);
-    if (t.endsWith(QLatin1Char('.'))) t.chop(1);
-    return t.replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 void acrescentarValor(QString& linha, const QVariant& valor, TipoCampo tipo, int largura) {
     AcrescentarCampo(linha, valor, tipo, static_cast<quint8>(largura));
 }
@@ -85,7 +73,7 @@ void AcrescentarCampoLinha(QString& linha, const QVariant& valor, TipoCampo tipo
                            const QString& registro) {
     campoLinha(
         linha, tipo, largura, coluna, registro, [&](TipoCampo t) { acrescentarValor(linha, valor, t, largura); },
-        [&] { return textoDoValor(valor); });
+        [&] { return TextoDoValor(valor, tipo); });
 }
 
 void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, TipoCampo tipo, int largura,
@@ -94,7 +82,7 @@ void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, TipoC
         campoLinha(
             linha, tipo, largura, coluna, registro,
             [&](TipoCampo t) { AcrescentarCampo(linha, row, column, t, static_cast<quint8>(largura)); },
-            [&] { return textoDoValor(row.value(column)); });
+            [&] { return TextoDoValor(row.value(column), tipo); });
     } catch (ErroCampoLinha& e) {
         QVariantList valores;
         for (int i = 0; i < row.columnCount(); ++i) valores << row.value(i);

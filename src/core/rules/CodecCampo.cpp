@@ -1,5 +1,7 @@
 #include "core/rules/CodecCampo.h"
 
+#include "core/rules/Aliquota.h"
+#include "core/rules/ValorMonetario.h"
 #include "core/rules/Brancos.h"
 #include "platform/Database.h"
 #include "platform/Money.h"
@@ -46,7 +48,7 @@ bool ehNumerico(const QVariant& v) {
     }
 }
 
-QString textoDoValor(const QVariant& v) {
+QString textoNoCampoTexto(const QVariant& v) {
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
         // A number in a text field is its plain digits, with the comma of the
         // regional settings when it has a fraction.
@@ -63,10 +65,9 @@ QString textoDoValor(const QVariant& v) {
 
 double numeroDoValor(const QVariant& v, TipoCampo tipo, int largura) {
     if (ehNumerico(v)) return v.toDouble();
-    bool ok = false;
-    const QString t = v.toString().trimmed();
-    const double d = t.isEmpty() ? 0 : lerNumero(t, &ok);
-    if (!ok || !std::isfinite(d))
+    const auto lido = valor_monetario::lerTexto(v.toString());
+    const double d = lido.value_or(0.0);
+    if (!lido || !std::isfinite(d))
         throw ErroCampo(ErroCampo::Motivo::ValorInvalido, tipo, largura, v.toString());
     return d;
 }
@@ -429,7 +430,7 @@ void AcrescentarCampo(QString& linha, const QVariant& valor, TipoCampo tipo, qui
         if (valor.typeId() == QMetaType::QString)
             acrescentarTexto(linha, *static_cast<const QString*>(valor.constData()), tipo, largura);
         else
-            acrescentarTexto(linha, textoDoValor(valor), tipo, largura);
+            acrescentarTexto(linha, textoNoCampoTexto(valor), tipo, largura);
         return;
     case TipoCampo::Numero: {
         if (numeroDireto(linha, valor, tipo, largura)) return;
@@ -594,5 +595,15 @@ QVariant LerCampo(TipoCampo tipo, const QString& campo) {
 }
 
 bool ehVazio(const QVariant& valor) { return valor.metaType() == QMetaType::fromType<CampoVazio>(); }
+
+QString TextoDoValor(const QVariant& valor, TipoCampo tipo) {
+    if (valor.typeId() == QMetaType::QString) return TextoEmUmaLinha(*static_cast<const QString*>(valor.constData()));
+    if (valor.typeId() != QMetaType::Double && valor.typeId() != QMetaType::Float) return valor.toString();
+    const double v = valor.toDouble();
+    if (!std::isfinite(v)) return valor.toString();
+    if (tipo == TipoCampo::Dinheiro) return valor_monetario::textoCaixa(v);
+    if (tipo == TipoCampo::Aliquota) return aliquota::texto(v);
+    return textoNoCampoTexto(valor);
+}
 
 }  // namespace kvo

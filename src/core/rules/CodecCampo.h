@@ -48,6 +48,12 @@ private:
     QString m_valor;
 };
 
+// A field's value as a box shows it, for a refusal that names it: an
+// amount as an amount box shows it, with every decimal it holds ("-1,005"),
+// a rate as a rate box ("2,345"), any other number by its digits with the
+// decimal comma, a text on one line as the field carries it.
+QString TextoDoValor(const QVariant& valor, TipoCampo tipo);
+
 // Appends the field text of a value to a line being built (the file
 // writers): a text as TextoEmUmaLinha writes it, a Null value (null QVariant) is width blanks, a reading kind
 // appends nothing. Throws ErroCampo, and nothing is appended then.

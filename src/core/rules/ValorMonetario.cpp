@@ -2,24 +2,61 @@
 
 #include "platform/Money.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace kvo::valor_monetario {
 
 namespace {
 constexpr double kLimiteCentavos = 1e15;  // exact in a double, with the centavo
-}
+// The significant digits of a typed amount: 13 integer digits and centavos.
+constexpr int kDigitosDigitados = 15;
+}  // namespace
 
 std::optional<qint64> centavos(double valor) {
     if (!std::isfinite(valor)) return std::nullopt;
-    const double escalado = valor * 100;
-    if (std::fabs(escalado) >= kLimiteCentavos) return std::nullopt;
-    const double inteiro = std::round(escalado);
-    // A value typed with two decimals is a whole number of centavos but for
-    // the binary fraction (0,29 is 28,999999999999996 centavos).
-    if (std::fabs(escalado - inteiro) >= 1e-6 * std::max(1.0, std::fabs(escalado) / 1e9)) return std::nullopt;
-    return static_cast<qint64>(inteiro);
+    if (std::fabs(valor) * 100 >= kLimiteCentavos) return std::nullopt;
+    if (valor == 0) return 0;
+    // d.dddddddddddddde+XX: the value's 15 significant digits and exponent.
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(valor), std::chars_format::scientific,
+                                   kDigitosDigitados - 1);
+    const char* e = std::find(buf, res.ptr, 'e');
+    std::string digitos;
+    for (const char* c = buf; c < e; ++c)
+        if (*c != '.') digitos += *c;
+    int expoente = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), res.ptr, expoente);
+    // The digits before the centavos' place make the whole number of
+    // centavos; every digit after it must be a zero.
+    const int inteiros = expoente + 1 + kCasas;
+    if (inteiros > kDigitosDigitados) return std::nullopt;
+    for (int i = std::max(0, inteiros); i < kDigitosDigitados; ++i)
+        if (digitos[i] != '0') return std::nullopt;
+    qint64 c = 0;
+    for (int i = 0; i < inteiros; ++i) c = c * 10 + (digitos[i] - '0');
+    return valor < 0 ? -c : c;
+}
+
+std::optional<double> lerTexto(const QString& digitado) {
+    static const QRegularExpression forma(
+        QStringLiteral("^-?([0-9]+|[0-9]{1,3}(\\.[0-9]{3})+)?(,[0-9]*)?$"));
+    const QString t = digitado.trimmed();
+    if (t.isEmpty()) return 0.0;
+    if (!forma.match(t).hasMatch() || !t.contains(QRegularExpression(QStringLiteral("[0-9]")))) return std::nullopt;
+    std::string s = QString(t).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
+    const bool negativo = s.front() == '-';
+    if (negativo) s.erase(s.begin());
+    if (s.front() == '.') s.insert(s.begin(), '0');
+    if (s.back() == '.') s.pop_back();
+    double v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return negativo && v != 0 ? -v : v;
 }
 
 bool cabeNoDocumento(double valor) {
@@ -37,14 +74,23 @@ bool cabeNaLargura(double valor, int largura) {
 
 bool cabeNoTotalDoMes(double total) { return cabeNaLargura(total, kLarguraTotalMes); }
 
+QString textoMaximoNaLargura(int largura) {
+    QString texto = QStringLiteral(",") + QString(kCasas, QLatin1Char('9'));
+    for (int i = 0; i < largura - kCasas; ++i) {
+        if (i > 0 && i % 3 == 0) texto.prepend(QLatin1Char('.'));
+        texto.prepend(QLatin1Char('9'));
+    }
+    return texto;
+}
+
 QString textoCaixa(double valor) {
     const QString duasCasas = formatarValor(valor);
-    if (!std::isfinite(valor) || lerNumero(duasCasas) == valor || centavos(valor)) return duasCasas;
+    if (!std::isfinite(valor) || lerTexto(duasCasas) == valor || centavos(valor)) return duasCasas;
     // More than two decimals: as many as the value holds, up to the 15
     // significant digits of a typed amount.
     for (int casas = 3; casas < 15; ++casas) {
         const QString texto = formatarNumero(valor, QStringLiteral("#,##0.") + QString(casas, QLatin1Char('0')));
-        if (lerNumero(texto) == valor) return texto;
+        if (lerTexto(texto) == valor) return texto;
     }
     return duasCasas;
 }
@@ -66,9 +112,8 @@ Recusa recusaDocumento(double valor) {
 }
 
 std::optional<double> lerDigitado(const QString& texto, Recusa* motivo) {
-    bool ok = false;
-    const double valor = lerNumero(texto, &ok);
-    const Recusa r = ok ? recusaDocumento(valor) : Recusa::NaoNumero;
+    const auto valor = lerTexto(texto);
+    const Recusa r = valor ? recusaDocumento(*valor) : Recusa::NaoNumero;
     if (motivo) *motivo = r;
     if (r != Recusa::Nenhuma) return std::nullopt;
     return valor;

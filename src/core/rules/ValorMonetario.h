@@ -24,6 +24,11 @@ inline constexpr int kDigitosInteirosDocumento = 12;
 // The amount in whole centavos, when it has at most two decimals and is held
 // exactly (below 10^15 centavos in magnitude). Nothing otherwise (a third
 // decimal, a value a double cannot hold to the centavo, no finite number).
+// Decided on the decimal the value stands for, written with the 15
+// significant digits of a typed amount (the digits every amount up to
+// 9.999.999.999.999,99 has): 0,29 is 29 centavos though its double is
+// 28,999999999999996 centavos, a sum 0,1 + 0,2 is 30, and 157,631 is no
+// whole number of centavos whatever the integer digits before it.
 std::optional<qint64> centavos(double valor);
 
 // Whether a document's amount is one a box or grid cell takes and the files
@@ -44,7 +49,21 @@ inline constexpr int kLarguraTotalMes = 15;
 // carry: the test every door runs before it takes a document into a month.
 bool cabeNoTotalDoMes(double total);
 
+// The largest amount a field of `largura` positions carries, as a box shows
+// it ("9.999.999.999.999,99" for 15).
+QString textoMaximoNaLargura(int largura);
+// The largest month's total the files carry, as a box shows it.
+inline QString textoMaximoTotalDoMes() { return textoMaximoNaLargura(kLarguraTotalMes); }
+
 // ---- boxes and grid cells ---------------------------------------------------
+
+// The number a text shows in the form a box writes an amount: digits, with
+// the "." of thousands in their places or none ("1.234,56", "1234,5"), one
+// decimal comma, a "-" in front (a shown balance may be negative). Blank is
+// 0. Nothing for any other form: a "+", an exponent, a "." out of place
+// ("2.5": an amount's "." groups thousands). What a box shows is read by
+// this before the rule of its kind judges it (recusaDocumento).
+std::optional<double> lerTexto(const QString& texto);
 
 // The characters of the longest amount a box shows: "999.999.999.999,99".
 inline constexpr int kTamanhoCaixa = 18;

@@ -2,6 +2,7 @@
 // window of the declared service shown, reading the editor's Simples and
 // no-movement answers live.
 
+#include "core/rules/Aliquota.h"
 #include "declaration/ui/AreaServicoGravacao.h"
 
 #include "core/rules/TipoServicoDeclarado.h"
@@ -52,10 +53,8 @@ void AreaServicoGravacao::cmdNFEmitida_Click(frmDecDeclaracao& e) {
     const QString tipoLista = codigoServicoDeclarado(tipoDeclaracao, lista ? lista->currentIndex() : -1);
     const bool cupomFiscal =
         codigoEm(tipoLista, {TipoServicoDeclarado::OutrosNaoConstrucao, TipoServicoDeclarado::OutrosPublicidade});
-    bool ok = false;
-    const auto* aliquota = e.findChild<QComboBox*>(QStringLiteral("cmbAliquotaServico"));
-    double pcAliquota = aliquota ? lerNumero(aliquota->currentText().trimmed(), &ok) : 0;
-    if (!ok) pcAliquota = 0;
+    const auto* caixaAliquota = e.findChild<QComboBox*>(QStringLiteral("cmbAliquotaServico"));
+    const double pcAliquota = caixaAliquota ? aliquota::ler(caixaAliquota->currentText()).value_or(0.0) : 0.0;
     const auto* cliente = e.findChild<QLineEdit*>(QStringLiteral("txtnuCNPJCPF"));
     const ChaveContribuinte k = e.chaveContribuinte();
 

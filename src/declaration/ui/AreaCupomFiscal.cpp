@@ -1,5 +1,6 @@
 #include "declaration/ui/AreaCupomFiscal.h"
 
+#include "core/edit/AuxiliaresGrade.h"
 #include "core/edit/Marcador.h"
 #include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesAliquotas.h"
@@ -70,7 +71,9 @@ void AreaCupomFiscal::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     grade.permitirInclusao(true);
     grade.permitirExclusao(true);
     grade.definirTipo(ReducaoZ, TipoValor::Data);
-    for (int c : {Maquina, ContadorZ, Inicial, Final, Base, Aliquota}) grade.definirTipo(c, TipoValor::Numero);
+    for (int c : {Maquina, ContadorZ, Inicial, Final}) definirColunaInteiro(grade, c);
+    definirColunaValor(grade, Base);
+    definirColunaTaxa(grade, Aliquota);
     grade.definirListaSuspensa(Aliquota, true);
     grade.definirListaSuspensa(Tributacao, true);
     grade.definirTraducao(Tributacao, true);

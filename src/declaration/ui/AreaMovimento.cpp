@@ -83,6 +83,7 @@ void AreaMovimento::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
         aceitarDecimal(c(p, nome));
     }
     ligarAlteracao(editor, c<QComboBox>(p, "cmbAliquota"));
+    aceitarAliquota(c<QComboBox>(p, "cmbAliquota"));
 }
 
 void AreaMovimento::PreencherRegistro(frmDecDeclaracao& e) {
@@ -167,6 +168,7 @@ void AreaMovimentoEducacao::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
         aceitarDecimal(c(p, nome));
     }
     ligarAlteracao(editor, c<QComboBox>(p, "cmbPercentualAliquota"));
+    aceitarAliquota(c<QComboBox>(p, "cmbPercentualAliquota"));
 }
 
 void AreaMovimentoEducacao::preencher(frmDecDeclaracao& e) {

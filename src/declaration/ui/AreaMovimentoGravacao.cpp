@@ -67,16 +67,24 @@ public:
     void quantia(QString legenda) { m_legenda = std::move(legenda); }
 
     void sair() {
-        bool ok = false;
-        const double valor = lerNumero(m_caixa->text(), &ok);
-        if (!ok) {
+        // An amount box reads by the amount's definition, the rate list by
+        // the rate's (blank is 0 for both).
+        const std::optional<double> lido =
+            !m_legenda.isEmpty() || m_caixa->text().trimmed().isEmpty()
+                ? valor_monetario::lerTexto(m_caixa->text())
+                : aliquota::ler(m_caixa->text());
+        if (!lido) {
             msgBox(m_mensagem, Icone::Exclamacao);
             return;
         }
+        const double valor = *lido;
         if (!m_legenda.isEmpty()) {
             valor_monetario::Recusa motivo = valor_monetario::Recusa::Nenhuma;
             const auto v = valor_monetario::lerDigitado(m_caixa->text(), &motivo);
             if (!v) {
+                // A box the user has not typed in shows the stored amount (a
+                // third decimal an earlier version stored): left as it is.
+                if (!m_caixa->isModified()) return;
                 msgBox(valor_monetario::mensagemRecusa(m_legenda, m_caixa->text(), motivo), Icone::Exclamacao);
                 return;
             }
@@ -121,12 +129,12 @@ void caixaValor(frmDecDeclaracao& e, QLineEdit* caixa, const char* legenda, cons
     valor->quantia(QString::fromUtf8(legenda));
 }
 
-// The rate list: its text box behaves as an amount box, the list's own focus
-// standing for the box's, and shows a rate as a rate box does; a value
-// picked from the list is left at once.
+// The rate list: its text box is emptied and left as an amount box is, the
+// list's own focus standing for the box's; it reads and shows a rate as a
+// rate box does; a value picked from the list is left at once.
 void listaValor(frmDecDeclaracao& e, QComboBox* lista, const char* mensagem, std::function<void()> recalcular) {
+    // The list takes what the rate's definition reads (aceitarAliquota).
     QLineEdit* caixa = lista->lineEdit();
-    aceitarDecimal(caixa);
     auto* valor = new CaixaValor(e, caixa, lista, "0,0", [](double v) { return aliquota::texto(v); },
                                  QString::fromUtf8(mensagem), std::move(recalcular));
     QObject::connect(lista, &QComboBox::activated, valor,
@@ -149,6 +157,12 @@ std::optional<qint64> sequenciaAtual(const frmDecDeclaracao& e) {
 QVariant aliquotaGravada(const frmDecDeclaracao& e) {
     if (!sequenciaAtual(e)) return {};
     return e.rsMovimentoEconomico.value(QStringLiteral("pcAliquotaISS"));
+}
+
+// An amount of the row shown, for an alteration; Null while inserting.
+QVariant valorGravado(const frmDecDeclaracao& e, const char* coluna) {
+    if (!sequenciaAtual(e)) return {};
+    return e.rsMovimentoEconomico.value(QString::fromLatin1(coluna));
 }
 
 // The declaration's movement rows again, the written one current.
@@ -189,6 +203,8 @@ CamposMovimento camposMovimento(const frmDecDeclaracao& e) {
     m.receitaTributavel = c(&e, "txtReceitaISSProprio")->text();
     m.aliquota = c<QComboBox>(&e, "cmbAliquota")->currentText();
     m.aliquotaGravada = aliquotaGravada(e);
+    m.receitaGravada = valorGravado(e, "vlMesAtual");
+    m.sujeitaGravada = valorGravado(e, "vlReceitaSujeitoRetencao");
     m.estimativa = c<QCheckBox>(&e, "chkEstimativaMovEconomico")->isChecked();
     auto* atividades = c<QComboBox>(&e, "cmbAtividadesPrestadas");
     m.cdAtividade = atividades->currentIndex() < 0 ? -1 : atividades->currentData().toLongLong();
@@ -223,6 +239,14 @@ CamposMovimentoEducacao camposEducacao(const frmDecDeclaracao& e) {
     m.receitaTributavel = c(&e, "txtReceitaTributavel")->text();
     m.aliquota = c<QComboBox>(&e, "cmbPercentualAliquota")->currentText();
     m.aliquotaGravada = aliquotaGravada(e);
+    m.anterioresGravado = valorGravado(e, "vlAtrasado");
+    m.antecipadaGravado = valorGravado(e, "vlReceitaAntecipada");
+    m.totalGravado = valorGravado(e, "vlMesAtual");
+    m.inadimplentesGravado = valorGravado(e, "vlInadimplencia");
+    m.bolsasGravado = valorGravado(e, "vlBolsaConcedida");
+    m.descontosGravado = valorGravado(e, "vlDesconto");
+    m.antecipadaCompetenciaGravado = valorGravado(e, "vlReceitaAntecipadaCompetencia");
+    m.retencaoGravado = valorGravado(e, "vlReceitaSujeitoRetencao");
     m.imune = c<QCheckBox>(&e, "chkImune")->isChecked();
     m.conveniado = c<QCheckBox>(&e, "chkConveniadoTRZ")->isChecked();
     return m;
@@ -277,7 +301,7 @@ bool AreaMovimentoGravacao::GravarArea(frmDecDeclaracao& e) {
     const CamposMovimento campos = camposMovimento(e);
     const std::optional<qint64> gravado = gravarMovimentoDentroDoMes(
         e, descreverDocumento(QStringLiteral("o movimento econômico com Receita Total na Competência"), {},
-                              lerNumero(campos.receita)),
+                              valor_monetario::lerCaixa(campos.receita, campos.receitaGravada).value_or(0.0)),
         [&] {
             GravarMovimentoEconomico(banco(), e.chaveDeclaracao(), e.tipoDeclaracaoArmazenado(), campos, sq);
             return sq.value_or(1);
@@ -345,7 +369,8 @@ bool AreaMovimentoEducacaoGravacao::GravarArea(frmDecDeclaracao& e) {
     const CamposMovimentoEducacao campos = camposEducacao(e);
     const std::optional<qint64> sq = gravarMovimentoDentroDoMes(
         e, descreverDocumento(QStringLiteral("o movimento de educação com Receita Total Mensal"), {},
-                              lerNumero(campos.previsaoReceitaTotalMensal)),
+                              valor_monetario::lerCaixa(campos.previsaoReceitaTotalMensal, campos.totalGravado)
+                                  .value_or(0.0)),
         [&] { return GravarMovimentoEducacao(banco(), e.chaveDeclaracao(), campos, sequenciaAtual(e)); });
     if (!sq) return false;
     e.blnInserindoMovimento = false;

@@ -383,7 +383,7 @@ void AreaNotasEmitidas::celulaAlterada(frmDecDeclaracao& editor, int linha, int 
             return;
         }
         if (codigoEm(sit, {SituacaoNota::RetidoCupomFiscal, SituacaoNota::Retido})) {
-            const auto aliquota = celula::numero(g.valor(linha, Aliquota));
+            const auto aliquota = celula::aliquota(g.valor(linha, Aliquota));
             if (!aliquota || *aliquota == 0) aviso(QStringLiteral("Alíquota inválida. Selecione da lista."));
         } else if (!celula::vazia(g.valor(linha, Aliquota))) {
             g.escreverCelula(linha, Aliquota, QVariant());

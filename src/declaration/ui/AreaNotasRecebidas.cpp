@@ -71,7 +71,9 @@ void AreaNotasRecebidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     grade.permitirInclusao(true);
     grade.permitirExclusao(true);
     for (int c : {Emissao, Retencao}) grade.definirTipo(c, TipoValor::Data);
-    for (int c : {Numero, Valor, Aliquota, ValorISS}) grade.definirTipo(c, TipoValor::Numero);
+    definirColunaInteiro(grade, Numero);
+    for (int c : {Valor, ValorISS}) definirColunaValor(grade, c);
+    definirColunaTaxa(grade, Aliquota);
     for (int c : {TipoDocumento, ISSRetido, PrestadorSimples, Municipio}) {
         grade.definirListaSuspensa(c, true);
         grade.definirTraducao(c, true);

@@ -115,6 +115,7 @@ void AreaServico::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
 
     for (const char* nome : kCaixasServico) ligarAlteracao(editor, c(p, nome));
     ligarAlteracao(editor, c<QComboBox>(p, "cmbAliquotaServico"));
+    aceitarAliquota(c<QComboBox>(p, "cmbAliquotaServico"));
     ligarAlteracao(editor, c<QComboBox>(p, "cmbUFServico"));
     mascarar(
         c(p, "txtCEPServico"), [](const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("CEP")); },

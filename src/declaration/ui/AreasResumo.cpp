@@ -102,10 +102,9 @@ void aoFocar(QLineEdit* caixa, std::function<void()> entrou, std::function<void(
 // is not a number stays).
 void formatarAoSair(QLineEdit* caixa) {
     aoFocar(caixa, {}, [caixa] {
-        bool ok = false;
-        const double v = lerNumero(caixa->text(), &ok);
-        if (ok && !caixa->text().trimmed().isEmpty())
-            caixa->setText(formatarNumero(v, QStringLiteral("#,###,##0.#0")));
+        const auto v = valor_monetario::lerTexto(caixa->text());
+        if (v && !caixa->text().trimmed().isEmpty())
+            caixa->setText(formatarNumero(*v, QStringLiteral("#,###,##0.#0")));
     });
 }
 
@@ -434,7 +433,7 @@ void AreaResumoISSProprio::habilitarEdicao(frmDecDeclaracao& e, bool habilitar) 
 }
 
 double AreaResumoISSProprio::issProfissionais(frmDecDeclaracao& e) const {
-    return lerNumero(c(&e, "txtISSProprioSU")->text());
+    return valor_monetario::lerTexto(c(&e, "txtISSProprioSU")->text()).value_or(0.0);
 }
 
 void AreaResumoISSProprio::PreencherRegistro(frmDecDeclaracao& e) {

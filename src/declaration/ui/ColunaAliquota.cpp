@@ -1,12 +1,13 @@
 #include "declaration/ui/ColunaAliquota.h"
 
+#include "core/edit/AuxiliaresGrade.h"
 #include "core/rules/Aliquota.h"
 #include "platform/Database.h"
 
 namespace kvo {
 
 void definirColunaAliquota(GradeDesvinculada& grade, int coluna, Recordset& rsAliquota, int casasMinimas) {
-    grade.definirTipo(coluna, TipoValor::Numero);
+    definirColunaTaxa(grade, coluna);
     grade.definirListaSuspensa(coluna, true);
     grade.definirListaEditavel(coluna, true);
     grade.definirPadraoDigitado(coluna, aliquota::padraoDigitacao());
@@ -22,7 +23,8 @@ void definirColunaAliquota(GradeDesvinculada& grade, int coluna, Recordset& rsAl
 }
 
 bool teclaDeAliquota(int tecla) {
-    return (tecla >= Qt::Key_0 && tecla <= Qt::Key_9) || tecla == Qt::Key_Comma || tecla == Qt::Key_Backspace;
+    return (tecla >= Qt::Key_0 && tecla <= Qt::Key_9) || tecla == Qt::Key_Comma || tecla == Qt::Key_Period ||
+           tecla == Qt::Key_Backspace;
 }
 
 }  // namespace kvo

@@ -1,5 +1,6 @@
 #include "declaration/ui/frmDecCompensacao.h"
 
+#include "core/rules/ValorMonetario.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
 #include "core/edit/AuxiliaresGrade.h"
@@ -73,8 +74,11 @@ private:
 };
 
 LinhaCompensacao linhaDe(const LinhaGrade& l) {
-    return {mascararCompetencia(l.valor(ColCompetencia).toString()), l.valor(ACompensar), l.valor(Compensado),
-            l.valor(Motivo), l.valor(OutroMotivo).toString()};
+    LinhaCompensacao r{mascararCompetencia(l.valor(ColCompetencia).toString()), l.valor(ACompensar),
+                       l.valor(Compensado), l.valor(Motivo), l.valor(OutroMotivo).toString()};
+    r.aCompensarDigitado = l.nova || l.alterada(ACompensar);
+    r.compensadoDigitado = l.nova || l.alterada(Compensado);
+    return r;
 }
 
 }  // namespace
@@ -117,8 +121,8 @@ frmDecCompensacao::frmDecCompensacao(frmDecDeclaracao* editor, QWidget* parent)
     m_grade->permitirInclusao(true);
     m_grade->permitirExclusao(true);
     for (int c : {ACompensar, Compensado}) {
-        m_grade->definirTipo(c, TipoValor::Numero);
-        m_grade->definirFormato(c, [](const QVariant& v) { return v.isNull() ? QString() : formatarValor(v.toDouble()); });
+        definirColunaValor(*m_grade, c);
+        m_grade->definirFormato(c, [](const QVariant& v) { return valor_monetario::textoCelula(v); });
         m_grade->definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     m_grade->definirTraducao(Motivo, true);
@@ -513,7 +517,7 @@ void AbrirCompensacao(frmDecDeclaracao& editor) {
     aviso(QStringLiteral("Certifique-se de que sua solicitação está de acordo com a Legislação Vigente."));
     auto numero = [&editor](const char* nome) {
         auto* caixa = editor.findChild<QLineEdit*>(QString::fromLatin1(nome));
-        return caixa ? lerNumero(caixa->text()) : 0.0;
+        return caixa ? valor_monetario::lerTexto(caixa->text()).value_or(0.0) : 0.0;
     };
     const double issProprio = numero("txtImpostoDevido") + numero("txtCompensarISS");
     const ChaveContribuinte k = editor.chaveContribuinte();

@@ -163,18 +163,26 @@ private:
         *m_preenchendo = antes;
     }
     void sair() {
-        bool ok = false;
-        const double valor = lerNumero(m_caixa->text(), &ok);
-        if (!ok) {
+        // An amount box reads by the amount's definition, the rate list by
+        // the rate's (blank is 0 for both).
+        const std::optional<double> lido =
+            !m_legenda.isEmpty() || m_caixa->text().trimmed().isEmpty()
+                ? valor_monetario::lerTexto(m_caixa->text())
+                : aliquota::ler(m_caixa->text());
+        if (!lido) {
             aviso(m_mensagem);
             return;
         }
+        const double valor = *lido;
         if (!m_legenda.isEmpty()) {
             // An amount takes what the amount's definition takes; anything
             // else stays as typed, never rounded.
             valor_monetario::Recusa motivo = valor_monetario::Recusa::Nenhuma;
             const auto v = valor_monetario::lerDigitado(m_caixa->text(), &motivo);
             if (!v) {
+                // A box the user has not typed in shows the stored amount (a
+                // third decimal an earlier version stored): left as it is.
+                if (!m_caixa->isModified()) return;
                 aviso(valor_monetario::mensagemRecusa(m_legenda, m_caixa->text(), motivo));
                 return;
             }
@@ -438,7 +446,9 @@ void frmNotaFiscalEmitida::montarGradeCupons() {
     g.permitirInclusao(true);
     g.permitirExclusao(true);
     g.definirTipo(ReducaoZ, TipoValor::Data);
-    for (int c : {Maquina, ContadorZ, Inicial, Final, Base, AliquotaCupom}) g.definirTipo(c, TipoValor::Numero);
+    for (int c : {Maquina, ContadorZ, Inicial, Final}) definirColunaInteiro(g, c);
+    definirColunaValor(g, Base);
+    definirColunaTaxa(g, AliquotaCupom);
     g.definirFormato(Base, [](const QVariant& v) { return valor_monetario::textoCelula(v); });
     g.definirFormato(ISSDevido, [](const QVariant& v) { return formato(v, "#,##0.00"); });
     g.travarColuna(ISSDevido);
@@ -839,7 +849,7 @@ void frmNotaFiscalEmitida::PreencherMovimentoJanela() {
             m_aliquota->setEnabled(true);
             m_aliquota->setEditText(formatarNumero(aliquota, QStringLiteral("#,##0.#0")));
         }
-        const double taxa = lerNumero(m_aliquota->currentText());
+        const double taxa = aliquota::ler(m_aliquota->currentText()).value_or(0.0);
         m_totalISS->setText(formatarNumero(taxa * m.number(QStringLiteral("vlReceitaTributavel")) / 100.0,
                                            QStringLiteral("#,##0.#0")));
     } else {
@@ -963,6 +973,8 @@ void frmNotaFiscalEmitida::gravarMovimento() {
         if (m_rsMovimentos.bof() || m_rsMovimentos.eof()) m_rsMovimentos.moveFirst();
         alterado = m_rsMovimentos.integer(QStringLiteral("sqMovimentoEconomico"));
         c.aliquotaGravada = m_rsMovimentos.value(QStringLiteral("pcAliquotaISS"));
+        c.receitaGravada = m_rsMovimentos.value(QStringLiteral("vlMesAtual"));
+        c.sujeitaGravada = m_rsMovimentos.value(QStringLiteral("vlReceitaSujeitoRetencao"));
     }
     if (const auto recusa = ValidarMovimentoEconomicoServico(c, semMovimento())) {
         aviso(recusa->mensagem);
@@ -971,7 +983,8 @@ void frmNotaFiscalEmitida::gravarMovimento() {
     try {
         Database& db = banco();
         const QString movimento =
-            descreverDocumento(QStringLiteral("o movimento econômico com Receita Total"), {}, lerNumero(c.receita));
+            descreverDocumento(QStringLiteral("o movimento econômico com Receita Total"), {},
+                               valor_monetario::lerCaixa(c.receita, c.receitaGravada).value_or(0.0));
         const auto gravado = gravarDentroDoMes(db, m_chave, movimento, [&] {
             GravarMovimentoEconomicoServico(db, m_chave, m_servico.sqServico, c, alterado);
             AtualizarTotais();
@@ -1440,7 +1453,7 @@ void frmNotaFiscalEmitida::celulaNotas(int linha, int coluna) {
             return;
         }
         if (codigoEm(sit, {SituacaoNota::RetidoCupomFiscal, SituacaoNota::Retido})) {
-            const auto aliquota = celula::numero(g.valor(linha, kAliquota));
+            const auto aliquota = celula::aliquota(g.valor(linha, kAliquota));
             if (!aliquota || *aliquota == 0) aviso(QStringLiteral("Alíquota inválida. Selecione da lista."));
         } else {
             g.escreverCelula(linha, kAliquota, QStringLiteral("0"));

@@ -942,6 +942,8 @@ int frmMapaDeducao::teclaPressionada(GradeDesvinculada& g, int tecla, Qt::Keyboa
     const QList<int> numericas = producao ? QList<int>{P::Numero, P::Valor, P::Aliquota, P::ValorRetido, P::CNPJCPF}
                                           : QList<int>{S::Numero, S::Valor, S::Aplicado, S::Aliquota, S::ValorRetido,
                                                        S::CNPJCPF};
+    // A rate takes the keypad's decimal point too, which its definition reads.
+    if (c == colunaDaGrade(producao, P::Aliquota, S::Aliquota)) return numero || tecla == Qt::Key_Period ? tecla : 0;
     if (numericas.contains(c)) return numero ? tecla : 0;
     return tecla;
 }

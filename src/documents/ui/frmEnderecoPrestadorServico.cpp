@@ -1,5 +1,6 @@
 #include "documents/ui/frmEnderecoPrestadorServico.h"
 
+#include "core/rules/ValorMonetario.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TiposGuiaRecibo.h"
 #include "core/sessao/Ajuda.h"
@@ -217,10 +218,8 @@ void frmEnderecoPrestadorServico::montar() {
 bool frmEnderecoPrestadorServico::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::FocusOut) {
         if (auto* c = qobject_cast<QLineEdit*>(objeto)) {
-            bool ok = false;
-            const double v = lerNumero(c->text(), &ok);
             // An amount that cannot be read keeps its text: the print refuses it.
-            if (ok || c->text().trimmed().isEmpty()) c->setText(formatarNumero(v, kPadraoValor));
+            if (const auto v = valor_monetario::lerTexto(c->text())) c->setText(formatarNumero(*v, kPadraoValor));
         }
     }
     return QDialog::eventFilter(objeto, evento);
@@ -364,9 +363,9 @@ void frmEnderecoPrestadorServico::cmdOk_Click() {
                    {txtSubEmpreitada, "Sub-Empreitadas", &p.PdblSubEmpreitada},
                    {txtProducao, "Produção", &p.PdblProducao}};
     for (const auto& v : valores) {
-        bool ok = false;
-        *v.destino = lerNumero(v.caixa->text(), &ok);
-        if (!ok && !v.caixa->text().trimmed().isEmpty()) {
+        const auto lido = valor_monetario::lerTexto(v.caixa->text());
+        *v.destino = lido.value_or(0.0);
+        if (!lido) {
             msgBox(QStringLiteral("Formato de número incorreto no campo ") + QString::fromUtf8(v.nome) +
                        QStringLiteral("."),
                    Icone::Exclamacao);

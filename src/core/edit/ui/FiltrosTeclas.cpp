@@ -1,5 +1,6 @@
 #include "core/edit/ui/FiltrosTeclas.h"
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/Documentos.h"
 #include "platform/Protegido.h"
 
@@ -9,6 +10,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 #include <vector>
 
@@ -172,6 +175,21 @@ private:
 
 void aceitarSoDigitos(QLineEdit* caixa) { new FiltroCaixa(caixa, FiltrarTeclaNumero, {}); }
 void aceitarDecimal(QLineEdit* caixa) { new FiltroCaixa(caixa, FiltrarTeclaDecimal, {}); }
+
+namespace {
+int filtrarTeclaAliquota(int tecla) {
+    return tecla == 8 || aliquota::caractereDigitavel(QChar(tecla)) ? tecla : 0;
+}
+}  // namespace
+
+void aceitarAliquota(QComboBox* lista) {
+    QLineEdit* caixa = lista->lineEdit();
+    if (!caixa) return;
+    new FiltroCaixa(caixa, filtrarTeclaAliquota, {});
+    // The filter passes characters; the pattern keeps them in the rate's form
+    // (a second separator goes nowhere).
+    lista->setValidator(new QRegularExpressionValidator(QRegularExpression(aliquota::padraoDigitacao()), lista));
+}
 void aceitarData(QLineEdit* caixa) { new FiltroCaixa(caixa, FiltrarTeclaNumero, {2, 5}); }
 void aceitarMesAno(QLineEdit* caixa) { new FiltroCaixa(caixa, FiltrarTeclaNumero, {2}); }
 

@@ -27,6 +27,9 @@ namespace kvo {
 void aceitarSoDigitos(QLineEdit* caixa);
 // Digits, backspace and the decimal comma (amount boxes).
 void aceitarDecimal(QLineEdit* caixa);
+// A rate list that takes typing: what the rate's definition reads (digits
+// and one decimal separator, "," or the keypad's "."), typed or pasted.
+void aceitarAliquota(QComboBox* lista);
 // A date typed as digits: the "/" is typed in after the day and the month,
 // so eight digits come out as dd/mm/yyyy.
 void aceitarData(QLineEdit* caixa);

@@ -1,0 +1,32 @@
+#include "core/rules/NumeroInteiro.h"
+
+#include <QRegularExpression>
+
+namespace kvo::numero_inteiro {
+
+std::optional<qint64> ler(const QString& digitado) {
+    static const QRegularExpression forma(QStringLiteral("^([0-9]+|[0-9]{1,3}(\\.[0-9]{3})+)$"));
+    const QString t = digitado.trimmed();
+    if (!forma.match(t).hasMatch()) return std::nullopt;
+    const QString digitos = QString(t).remove(QLatin1Char('.'));
+    if (digitos.size() > kMaximoDigitos) return std::nullopt;
+    qint64 n = 0;
+    for (QChar c : digitos) n = n * 10 + (c.unicode() - u'0');
+    return n;
+}
+
+std::optional<double> lerContagem(const QString& digitado) {
+    static const QRegularExpression forma(QStringLiteral("^([0-9]+|[0-9]{1,3}(\\.[0-9]{3})+)(,[0-9]+)?$"));
+    const QString t = digitado.trimmed();
+    if (!forma.match(t).hasMatch()) return std::nullopt;
+    const QString normal = QString(t).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    if (normal.indexOf(QLatin1Char('.')) > kMaximoDigitos ||
+        (normal.indexOf(QLatin1Char('.')) < 0 && normal.size() > kMaximoDigitos))
+        return std::nullopt;
+    bool ok = false;
+    const double v = normal.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+}  // namespace kvo::numero_inteiro

@@ -1,0 +1,27 @@
+#pragma once
+// The one definition of a whole number a user types that is neither a rate
+// nor an amount: a count (professionals), a document's or a machine's
+// number, a counter.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace kvo::numero_inteiro {
+
+// The most digits a typed whole number takes (every one held exactly).
+inline constexpr int kMaximoDigitos = 15;
+
+// Digits, with the "." of thousands in their places or none ("1234",
+// "1.234"); blanks around them. Nothing for a blank, a sign, a decimal
+// comma, an exponent or more than kMaximoDigitos digits.
+std::optional<qint64> ler(const QString& texto);
+
+// A count as a box shows it, which an earlier version may have stored with
+// decimals ("2,5"): the whole number's form and one decimal comma. Nothing
+// for a blank or anything else. The box that shows it rounds it to a whole
+// number in the user's sight; a save keeps what the box shows.
+std::optional<double> lerContagem(const QString& texto);
+
+}  // namespace kvo::numero_inteiro
