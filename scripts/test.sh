@@ -21,11 +21,16 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 # A compiler cache, where one is installed, spares recompiling what another
-# build folder or checkout already compiled the same way: paths under the
-# checkout's parent count as relative ones, so a clone beside this one finds
-# the same objects.
+# build folder already compiled the same way. It lives in the checkout, in
+# .ccache/ beside the build folders (not in the user's home), at most 1 GB,
+# unless CCACHE_DIR names another; paths under the checkout's parent count as
+# relative ones, so clones beside this one that share a CCACHE_DIR find the
+# same objects.
 launcher=()
 if command -v ccache >/dev/null; then
+  if [ -z "${CCACHE_DIR:-}" ]; then
+    export CCACHE_DIR="$PWD/.ccache" CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-1G}"
+  fi
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$PWD")}"
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
