@@ -68,8 +68,16 @@ testar() {
   local estado=0
   # The log of this run only: an earlier run's is no list of this one.
   rm -f "$pasta/Testing/Temporary/LastTest.log"
-  QT_QPA_PLATFORM=offscreen ctest --test-dir "$pasta" --output-on-failure -j"$(nproc)" || estado=$?
+  local saida="$pasta/Testing/saida-ctest.txt"
+  mkdir -p "$pasta/Testing"
+  set +e
+  QT_QPA_PLATFORM=offscreen ctest --test-dir "$pasta" --output-on-failure -j"$(nproc)" | tee "$saida"
+  estado=${PIPESTATUS[0]}
+  set -e
   listar_pulados "$pasta" || true
+  # ctest's own closing lines end the output again, below the list, so
+  # whoever reads the last lines reads the run's count.
+  grep -E '^[0-9]+% tests passed|^Total Test time' "$saida" || true
   return "$estado"
 }
 
