@@ -504,3 +504,25 @@ TEST_F(ImportarContribuinteTest, MutatedFilesNeverLeaveAHalfImport) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file that opens but cannot be read (a disk error: the kernel refuses the
+// read of /proc/self/mem from its first byte) is reported as a read error,
+// naming the file, not as a file that is no taxpayer's; nothing is stored.
+TEST_F(ImportarContribuinteTest, AFileThatCannotBeReadIsReportedAsSuch) {
+    const QString caminho = QStringLiteral("/proc/self/mem");
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no /proc/self/mem here";
+    f.close();
+    const QString antes = retrato(db());
+    msgs.expectContains(QStringLiteral("Não foi possível importar os dados do contribuinte ") + kRazao +
+                        QStringLiteral(". O arquivo /proc/self/mem não pôde ser lido ("));
+    EXPECT_FALSE(importar(caminho));
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_TRUE(msgs.last().texto.contains(QStringLiteral("verifique o disco ou a mídia")));
+    EXPECT_EQ(retrato(db()), antes);
+}
+
+}  // namespace
