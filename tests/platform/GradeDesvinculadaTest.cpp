@@ -697,8 +697,10 @@ TEST_F(GradeTest, ViewListThatTakesTypingIsTypedOverNeverSearched) {
     combo = qobject_cast<QComboBox*>(visao.indexWidget(grade.index(1, 2)));
     ASSERT_NE(combo, nullptr);
     ASSERT_TRUE(combo->view()->isVisible());
-    QTest::keyClicks(combo->view(), QStringLiteral("2,35"));
+    combo->lineEdit()->deselect();  // as a window system's focus round trip through the drop-down leaves it
+    QTest::keyClick(combo->view(), Qt::Key_2);
     EXPECT_FALSE(combo->view()->isVisible());
+    QTest::keyClicks(combo, QStringLiteral(",35"));  // the focus is back on the list's box
     EXPECT_EQ(combo->currentText(), QStringLiteral("2,35"));
     QTest::keyClick(combo, Qt::Key_Return);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

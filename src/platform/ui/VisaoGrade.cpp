@@ -42,8 +42,9 @@ bool digita(const QKeyEvent& tecla) {
 }
 
 // The open drop-down of a list that takes typing hands a typed character to
-// the list's box, closing itself: the keys type the value, never search the
-// items (typing "2,35" on an open list of rates must not pick "2,00").
+// the list's box, closing itself: the keys type the value over the one
+// shown, never search the items (typing "2,35" on an open list of rates must
+// not pick "2,00").
 class TeclasDaListaNaCaixa : public QObject {
 public:
     explicit TeclasDaListaNaCaixa(QComboBox* combo) : QObject(combo), m_combo(combo) {
@@ -54,8 +55,10 @@ protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override {
         if (evento->type() != QEvent::KeyPress || alvo != m_combo->view()) return false;
         auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (!digita(*tecla) || !m_combo->lineEdit()) return false;
+        if (!digita(*tecla) || !m_combo->lineEdit() || !m_combo->view()->isVisible()) return false;
         m_combo->hidePopup();
+        // The key starts the value over, as a key on the closed cell does.
+        m_combo->lineEdit()->selectAll();
         QKeyEvent copia(QEvent::KeyPress, tecla->key(), tecla->modifiers(), tecla->text());
         QCoreApplication::sendEvent(m_combo, &copia);
         return true;
