@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
@@ -632,6 +633,28 @@ INSTANTIATE_TEST_SUITE_P(Aliquotas, AliquotaDoServicoTest,
                                          CasoAliquotaServico{"CO", 99.99, "99,99"},
                                          CasoAliquotaServico{"CO", 2.345, "2,345"},
                                          CasoAliquotaServico{"CS", 5.0, "5,0"}));
+
+}  // namespace
+}  // namespace kvo
+
+namespace kvo {
+namespace {
+
+// The service's button brings its window, already open behind the editor,
+// to the front, reloaded: never a hidden window reloaded out of sight.
+TEST_F(NotaFiscalEmitidaJanelaTest, DadosFiscaisDoServicoTrazAJanelaAbertaParaAFrente) {
+    abrir("CO");
+    QMdiArea* area = principal->areaMdi();
+    auto* subJanela = qobject_cast<QMdiSubWindow*>(j->parentWidget());
+    auto* subEditor = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(subJanela && subEditor);
+    EXPECT_EQ(area->activeSubWindow(), subJanela);
+    area->setActiveSubWindow(subEditor);
+    ASSERT_EQ(area->activeSubWindow(), subEditor);
+    clicar(w, "cmdNFEmitida");
+    EXPECT_EQ(frmNotaFiscalEmitida::aberta(), j.data());
+    EXPECT_EQ(area->activeSubWindow(), subJanela);
+}
 
 }  // namespace
 }  // namespace kvo
