@@ -130,7 +130,8 @@ void notaExtraviada(Database& db) {
                  chaveDe(kContribuinteEditor) + Params{2010, 4},
                  {{"sqNotaFiscalEmit", 1}, {"stSituacaoNotaFiscal", "E"}, {"dtEmissaoNFiscalEmit", "2010-04-05"},
                   {"cdSerieNFiscalEmit", "A"}, {"nuNotaFiscalEmit", 15}, {"cdTipoDocumento", 1},
-                  {"pcAliquotaISS", 5.555}, {"sqServico", sq}, {"sqMotivo", 1}});
+                  {"vlServicoNFiscalEmit", 1000.0}, {"vlISSNFiscalEmit", 55.55}, {"pcAliquotaISS", 5.555},
+                  {"sqServico", sq}, {"sqMotivo", 1}});
 }
 
 void cupom(Database& db) {
