@@ -668,7 +668,12 @@ TEST_F(GradeTest, ViewCellEditorsSelectAllAndPasteThroughTheOwnersFilter) {
 TEST_F(GradeTest, ViewListThatTakesTypingIsTypedOverNeverSearched) {
     VisaoGrade visao;
     visao.definirGrade(&grade);
-    grade.definirTipo(2, TipoValor::Numero);
+    // A number column reads typed text by its own reader (here the pt-BR form).
+    grade.definirNumero(2, [](const QString& t) -> std::optional<double> {
+        bool ok = false;
+        const double v = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(t, &ok);
+        return ok ? std::optional<double>(v) : std::nullopt;
+    });
     grade.definirListaSuspensa(2, true);
     grade.definirListaEditavel(2, true);
     grade.definirTraducao(2, false);
