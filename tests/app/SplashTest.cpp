@@ -237,6 +237,8 @@ TEST_F(SplashTest, UmBancoDanificadoNoInicioLevaARestauracao) {
     Servicos::definirRelogio(&relogio);
     const QString boa = QDir(pasta()).filePath(QStringLiteral("KVO_14122026.BAK"));
     ASSERT_TRUE(QFile::copy(caminhoBanco(), boa));
+    // A copy the backup named as damaged is not offered.
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), QDir(pasta()).filePath(QStringLiteral("KVO_15122026-danificado.BAK"))));
     GdbBancoDados.reset();
     ASSERT_TRUE(QFile(caminhoBanco()).resize(QFileInfo(caminhoBanco()).size() / 2));
     const auto conteudo = [](const QString& caminho) {
@@ -260,11 +262,13 @@ TEST_F(SplashTest, UmBancoDanificadoNoInicioLevaARestauracao) {
     dialogos.onDialog([&](QDialog& d) {
         auto* lista = d.findChild<QListWidget*>(QStringLiteral("fleListaCopiaSeguranca"));
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Restaurar Cópia de Segurança"));
-        if (!lista || lista->count() != 1) {
+        const auto achados = lista ? lista->findItems(QStringLiteral("KVO_14122026.BAK"), Qt::MatchExactly)
+                                   : QList<QListWidgetItem*>{};
+        if (achados.size() != 1) {
             ADD_FAILURE() << "the backup of the data folder is not listed";
             return int(QDialog::Rejected);
         }
-        lista->setCurrentRow(0);
+        lista->setCurrentItem(achados.first());
         msgs.expectContains(QStringLiteral("Ao restaurar uma cópia de segurança"), Resposta::Sim)
             .expect(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso. O banco de dados "
                                    "danificado que ela substituiu não foi apagado: ficou guardado em ") +

@@ -54,13 +54,15 @@ namespace {
 QString bancoNaPasta() { return QDir::toNativeSeparators(Settings::arquivoDados(QStringLiteral("KVO.MDB"))); }
 
 // The backups in the data folder, where the program saves them unless the
-// user chose another folder, the newest first.
+// user chose another folder, the newest first; a copy the backup itself named
+// as damaged is none to restore.
 QStringList copiasNaPastaDados() {
     QStringList copias;
-    const QFileInfoList arquivos =
-        QDir(Settings::pastaDados()).entryInfoList(QDir::Files, QDir::Time);
+    const QFileInfoList arquivos = QDir(Settings::pastaDados()).entryInfoList(QDir::Files, QDir::Time);
     for (const QFileInfo& a : arquivos)
-        if (a.suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) == 0) copias << a.fileName();
+        if (a.suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) == 0 &&
+            !a.completeBaseName().contains(QLatin1String("-danificado")))
+            copias << a.fileName();
     return copias;
 }
 
