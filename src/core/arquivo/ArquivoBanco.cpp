@@ -357,7 +357,9 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
     const auto gravar = [&](const QString& nome) {
         ArquivoPrivado copia(nome);
         if (!copia.abrir() || !entrada.seek(0)) {
-            texto = textoFalhaArquivo(errno, nome, copia.erro());
+            const int e = errno;
+            texto = textoFalhaArquivo(e, nome, copia.erro());
+            errno = e;
             return false;
         }
         QByteArray bloco;
