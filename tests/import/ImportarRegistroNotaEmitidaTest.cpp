@@ -1,5 +1,6 @@
 #include "support/ImportacaoTeste.h"
 
+#include "core/rules/ISSDocumento.h"
 #include "import/ImportarRegistroNotaEmitida.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ TEST_F(NotaEmitidaTest, IssIsValueTimesRateHalfToEvenWhateverTheLineSays) {
         EXPECT_DOUBLE_EQ(coluna("vlISSNFiscalEmit").toDouble(), c.iss) << c.valor;
     }
     EXPECT_DOUBLE_EQ(coluna("vlServicoNFiscalEmit").toDouble(), 999999999999.99);
-    EXPECT_EQ(issEmCentavos(-10050, 500), -502);
+    EXPECT_EQ(iss_documento::centavos(-10050, 500), -502);
 }
 
 TEST_F(NotaEmitidaTest, StoredRowTakesTheLineAndTheDeclarationKey) {
