@@ -132,7 +132,11 @@ ContextoCupom AreaCupomFiscal::contextoRegras(const frmDecDeclaracao& e) {
 }
 
 bool AreaCupomFiscal::ValidarArea(frmDecDeclaracao& editor) {
-    return semFalha(RegrasCupomEditor(celulas(valoresParaRegras(m_linhaGravando, m_grade)), contextoRegras(editor)));
+    CelulasCupom c = celulas(valoresParaRegras(m_linhaGravando, m_grade));
+    if (m_linhaGravando && m_grade)
+        c.aliquotaIntocada =
+            aliquotaIntocada(m_linhaGravando, Aliquota, valorCelula(*m_grade, m_linhaGravando->linha, Aliquota));
+    return semFalha(RegrasCupomEditor(c, contextoRegras(editor)));
 }
 
 bool AreaCupomFiscal::GravarLinhaDocumento(frmDecDeclaracao& editor, const LinhaGrade& linha, QVariant& marcador,
