@@ -80,7 +80,7 @@ bool ArquivoPrivado::abrir() {
     return falhou(EEXIST);
 }
 
-bool ArquivoPrivado::concluir() {
+bool ArquivoPrivado::paraODisco() {
     if (!m_arquivo.isOpen() || m_trabalho.isEmpty()) return falhou(EBADF);
     // On the disk before it takes the final name; a system that cannot sync
     // this file (EINVAL) still renames it.
@@ -90,7 +90,33 @@ bool ArquivoPrivado::concluir() {
         return falhou(e);
     }
     m_arquivo.close();
+    return true;
+}
+
+bool ArquivoPrivado::concluir() {
+    if (!paraODisco()) return false;
     if (std::rename(QFile::encodeName(m_trabalho).constData(), QFile::encodeName(m_destino).constData()) != 0) {
+        const int e = errno;
+        descartar();
+        return falhou(e);
+    }
+    m_trabalho.clear();
+    return true;
+}
+
+bool ArquivoPrivado::concluirSemSubstituir() {
+    if (!paraODisco()) return false;
+    const QByteArray de = QFile::encodeName(m_trabalho);
+    const QByteArray para = QFile::encodeName(m_destino);
+    // The system's rename that refuses a taken name; where the file system
+    // knows no such rename, a second name for the work file, which a taken
+    // name refuses as well.
+    int feito = ::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE);
+    if (feito != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        feito = ::link(de.constData(), para.constData());
+        if (feito == 0) ::unlink(de.constData());
+    }
+    if (feito != 0) {
         const int e = errno;
         descartar();
         return falhou(e);
