@@ -53,6 +53,8 @@ public:
     QString erro() const;
 
 private:
+    // Syncs and closes the work file; on a failure drops it.
+    bool paraODisco();
     bool falhou(int erroSistema);
 
     QString m_caminho;
