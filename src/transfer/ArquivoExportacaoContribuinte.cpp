@@ -51,7 +51,8 @@ QString valorMostrado(const QString& valor) {
 // field, the row (`registro`, as registroDaLinha says it), why, and the box
 // the user typed it in where a box did. `secao` is 0 for the
 // identification line.
-[[noreturn]] void recusarLargura(const ErroCampoLinha& e, int secao, const QString& registro) {
+[[noreturn]] void recusarLargura(const ErroCampoLinha& e, int secao, const QString& registro,
+                                 const std::optional<ServicoDaNota>& servico = std::nullopt) {
     QString texto;
     switch (e.motivo()) {
     case ErroCampoLinha::Motivo::TextoLongo:
@@ -69,7 +70,7 @@ QString valorMostrado(const QString& valor) {
                     .arg(valorMostrado(e.valor()), e.coluna(), registro);
         break;
     }
-    throw ErroExportacao(texto + OndeCorrigir(secao, e.coluna()));
+    throw ErroExportacao(texto + OndeCorrigir(secao, e.coluna(), servico));
 }
 
 // The text of one field of the identification line, exactly `largura`
@@ -201,6 +202,28 @@ constexpr std::size_t indice(const lc::Campo& c, const lc::Secao& s) {
 constexpr std::size_t kInscricaoImobiliaria = indice(lc::campo(5, "nuIncImobiliaria"), lc::secao(5));
 constexpr std::size_t kServicoH05 = indice(lc::campo(5, "sqServico"), lc::secao(5));
 constexpr std::size_t kDescricaoServico = indice(lc::campo(5, "dsServico"), lc::secao(5));
+constexpr std::size_t kServicoH10 = indice(lc::campo(10, "sqServico"), lc::secao(10));
+
+// How the declared service an issued invoice belongs to (`sqServico`, null
+// or blank for none) sets it: such an invoice is mended in the service's
+// windows, not in the declaration's invoice grid. Nothing for a row of
+// another section or an invoice of no declared service.
+std::optional<ServicoDaNota> servicoDaNota(Database& db, int secao, const QVariant& sqServico) {
+    if (secao != 10 || sqServico.isNull() || sqServico.toString().trimmed().isEmpty()) return std::nullopt;
+    const QString tipo = db.scalar(QStringLiteral("SELECT stTipoServico FROM ServicoPrestado WHERE sqServico = ?"),
+                                   {sqServico.toLongLong()})
+                             .toString()
+                             .trimmed();
+    namespace t = TipoServicoDeclarado;
+    return ServicoDaNota{codigoEm(tipo, {t::OutrosNaoConstrucao, t::OutrosPublicidade}),
+                         codigoEm(tipo, {t::ConstrucaoOrvalina, t::ConstrucaoOutrosMunicipios,
+                                         t::ExecucaoAdministracao, t::Publicidade})};
+}
+
+std::optional<ServicoDaNota> servicoDaNota(Database& db, int secao, const RowView& row) {
+    if (secao != 10) return std::nullopt;
+    return servicoDaNota(db, secao, row.value(static_cast<int>(kServicoH10)));
+}
 
 // The field holds the registration's number without its check digit (the
 // reader rebuilds it by the registration's rule), so only a value that the
@@ -238,22 +261,6 @@ bool aliquotaDeMaisCasas(const lc::Campo& c, const RowView& row, int i) {
     if (c.tipo != TipoCampo::Aliquota || row.columnType(i) != RowView::ColumnType::Real) return false;
     const double v = std::fabs(row.value(i).toDouble());
     return std::isfinite(v) && v < 100 && !aliquota::cabeNosArquivos(v);
-}
-
-// An issued invoice of a declared service takes its rate where the service
-// sets it, not in the declaration's own invoice grid.
-constexpr std::size_t kServicoH10 = indice(lc::campo(10, "sqServico"), lc::secao(10));
-
-QString ondeCorrigirAliquota(Database& db, int secao, const lc::Campo& c, const RowView& row) {
-    if (secao == 10 && !row.value(static_cast<int>(kServicoH10)).isNull()) {
-        const QString tipo = db.scalar(QStringLiteral("SELECT stTipoServico FROM ServicoPrestado WHERE sqServico = ?"),
-                                       {row.value(static_cast<int>(kServicoH10))})
-                                 .toString()
-                                 .trimmed();
-        return OndeCorrigirAliquotaNotaDoServico(
-            codigoEm(tipo, {TipoServicoDeclarado::OutrosNaoConstrucao, TipoServicoDeclarado::OutrosPublicidade}));
-    }
-    return OndeCorrigir(secao, QLatin1String(c.coluna));
 }
 
 [[noreturn]] void recusarAliquotaDeMaisCasas(const QVariant& valor, const lc::Campo& c, const QString& onde,
@@ -424,30 +431,32 @@ QString registroNoArquivo(const QStringList& linhas, int n) {
 
 // The refusal of a line the import would refuse: the value, the field, the
 // row and why.
-[[noreturn]] void recusarCampo(const ProblemaCampo& p, int secao, const QString& registro) {
+[[noreturn]] void recusarCampo(const ProblemaCampo& p, int secao, const QString& registro,
+                               const std::optional<ServicoDaNota>& servico = std::nullopt) {
     if (p.emBranco)
         throw ErroExportacao(
             QStringLiteral("O campo %1 (%2) está em branco, e a importação do arquivo o exige preenchido.")
                 .arg(p.coluna, registro) +
-            OndeCorrigir(secao, p.coluna));
+            OndeCorrigir(secao, p.coluna, servico));
     throw ErroExportacao(
         QStringLiteral("O valor \"%1\" do campo %2 (%3) não seria aceito na importação do arquivo: %4.")
             .arg(p.valor, p.coluna, registro, p.motivo) +
-        OndeCorrigir(secao, p.coluna));
+        OndeCorrigir(secao, p.coluna, servico));
 }
 
 // The refusal of a line whose fields each hold what they may but whose
 // values the import would refuse together (check digits, a rate, a date
 // before another): the import's own words name the fields.
-[[noreturn]] void recusarValores(const QString& problema, int secao, const QString& registro) {
+[[noreturn]] void recusarValores(const QString& problema, int secao, const QString& registro,
+                                 const std::optional<ServicoDaNota>& servico = std::nullopt) {
     throw ErroExportacao(QStringLiteral("Os valores (%1) não seriam aceitos na importação do arquivo: %2.")
                              .arg(registro, problema) +
-                         OndeCorrigirNoTexto(secao, problema));
+                         OndeCorrigirNoTexto(secao, problema, servico));
 }
 
 // The refusal of the whole file as written, by the import's own check: the
 // line and its row, and the import's words.
-[[noreturn]] void recusarArquivo(const ProblemaImportacao& p, const QStringList& linhas) {
+[[noreturn]] void recusarArquivo(Database& db, const ProblemaImportacao& p, const QStringList& linhas) {
     switch (p.tipo) {
     case ProblemaImportacao::Tipo::NaoEContribuinte:
         throw ErroExportacao(QStringLiteral("O arquivo gravado não começa pela linha de identificação do contribuinte, "
@@ -464,11 +473,14 @@ QString registroNoArquivo(const QStringList& linhas, int n) {
     const QString motivo = doisPontos >= 0 ? p.descricao.mid(doisPontos + 2) : p.descricao;
     const QString registro = registroNoArquivo(linhas, p.linha);
     const int secao = secaoNoArquivo(linhas, p.linha);
+    const auto servico =
+        secao == 10 ? servicoDaNota(db, secao, textoNaLinha(linhas.at(p.linha - 1), lc::campo(10, "sqServico")))
+                    : std::nullopt;
     throw ErroExportacao(QStringLiteral("A linha %1 do arquivo%2 não seria aceita na importação: %3.")
                              .arg(p.linha)
                              .arg(registro.isEmpty() ? QString() : QStringLiteral(" (") + registro + QLatin1Char(')'),
                                   motivo) +
-                         OndeCorrigirNoTexto(secao, motivo));
+                         OndeCorrigirNoTexto(secao, motivo, servico));
 }
 
 class Escritor : public ArquivoSecoes {
@@ -510,7 +522,7 @@ protected:
         if (!win1252::lerLinhas(trabalho, linhas, &erro))
             throw ErroExportacao(QStringLiteral("Não foi possível ler o arquivo %1 para conferi-lo (%2).")
                                      .arg(QDir::toNativeSeparators(caminho()), erro));
-        if (const auto problema = ConferirImportacaoContribuinte(m_db, linhas)) recusarArquivo(*problema, linhas);
+        if (const auto problema = ConferirImportacaoContribuinte(m_db, linhas)) recusarArquivo(m_db, *problema, linhas);
     }
 
 private:
@@ -518,12 +530,12 @@ private:
         const ConsultaSecao c = consulta(numero, m_chave, m_periodo);
         int ordem = 0;
         // Each line is checked as the import will check it, before it is written.
-        const auto conferir = [numero, &ordem](const RowView&, const QString& linha) {
+        const auto conferir = [this, numero, &ordem](const RowView& row, const QString& linha) {
             ++ordem;
             if (const auto p = ProblemaRegistroContribuinte(linha, numero))
-                recusarCampo(*p, numero, registroDaLinha(numero, linha, ordem));
+                recusarCampo(*p, numero, registroDaLinha(numero, linha, ordem), servicoDaNota(m_db, numero, row));
             if (const auto p = ProblemaValoresRegistro(linha, numero))
-                recusarValores(*p, numero, registroDaLinha(numero, linha, ordem));
+                recusarValores(*p, numero, registroDaLinha(numero, linha, ordem), servicoDaNota(m_db, numero, row));
         };
         // A field written otherwise than its column stands is written here,
         // where its row is at hand, so that a failure can name the row.
@@ -535,14 +547,16 @@ private:
                 return registroDosValores(numero, valores, ordem + 1);
             };
             if (aliquotaDeMaisCasas(campo, row, i))
-                recusarAliquotaDeMaisCasas(row.value(i), campo, ondeCorrigirAliquota(m_db, numero, campo, row),
+                recusarAliquotaDeMaisCasas(row.value(i), campo,
+                                           OndeCorrigir(numero, QLatin1String(campo.coluna),
+                                                        servicoDaNota(m_db, numero, row)),
                                            registro());
             if (valorDeMaisCasas(numero, campo, row, i)) recusarValorDeMaisCasas(row.value(i), campo, numero, registro());
             if (negativoSemSinal(numero, row, i))
                 throw ErroExportacao(QStringLiteral("O valor \"%1\" do campo %2 (%3) não pode ser negativo: o campo não "
                                                     "tem sinal.")
                                          .arg(valorPorDigitos(row.value(i)), QLatin1String(campo.coluna), registro()) +
-                                     OndeCorrigir(numero, QLatin1String(campo.coluna)));
+                                     OndeCorrigir(numero, QLatin1String(campo.coluna), servicoDaNota(m_db, numero, row)));
             try {
                 if (negativoComSinal(numero, row, i))
                     acrescentarComSinal(linha, row.value(i), campo, numeroSecao(numero));
@@ -566,9 +580,12 @@ private:
             throw;
         } catch (const ErroCampoLinha& e) {
             // The row whose line was being built comes after the `ordem` built before it.
+            const QVariantList& valores = e.valoresDaLinha();
             recusarLargura(e, numero,
-                           e.valoresDaLinha().isEmpty() ? QStringLiteral("registro ") + numeroSecao(numero)
-                                                        : registroDosValores(numero, e.valoresDaLinha(), ordem + 1));
+                           valores.isEmpty() ? QStringLiteral("registro ") + numeroSecao(numero)
+                                             : registroDosValores(numero, valores, ordem + 1),
+                           valores.isEmpty() ? std::nullopt
+                                             : servicoDaNota(m_db, numero, valores.value(static_cast<int>(kServicoH10))));
         }
     }
 

@@ -296,14 +296,19 @@ std::optional<CaixaDigitada> CaixaDoCampo(int secao, const QString& coluna) {
     return std::nullopt;
 }
 
-CaixaDigitada CaixaAliquotaNotaDoServico(bool aliquotaPorNota) {
-    if (aliquotaPorNota) return {kNotasDoServico, nullptr, "Alíquota (%)", kColuna};
-    return {kServico, nullptr, "(%) Alíquota"};
+std::optional<CaixaDigitada> CaixaNotaDoServico(const QString& coluna, const ServicoDaNota& servico) {
+    if (coluna == QLatin1String("pcAliquotaISS") && !servico.aliquotaPorNota)
+        return CaixaDigitada{kServico, nullptr, "(%) Alíquota"};
+    const bool tomador = coluna.startsWith(QLatin1String("nuCNPJCPF")) && coluna.endsWith(QLatin1String("Tomador"));
+    if (tomador && servico.clienteDoServico) return CaixaDigitada{kServico, nullptr, "CNPJ/CPF do Cliente"};
+    // The service's invoice list has the columns of the declaration's grid.
+    const std::optional<CaixaDigitada> grade = CaixaDoCampo(10, coluna);
+    if (!grade) return std::nullopt;
+    return CaixaDigitada{kNotasDoServico, grade->quadro, grade->caixa, grade->tipo};
 }
 
-QString OndeCorrigirAliquotaNotaDoServico(bool aliquotaPorNota) {
-    const CaixaDigitada c = CaixaAliquotaNotaDoServico(aliquotaPorNota);
-    return frase({c}, QString::fromUtf8(c.janela));
+CaixaDigitada CaixaAliquotaNotaDoServico(bool aliquotaPorNota) {
+    return *CaixaNotaDoServico(QStringLiteral("pcAliquotaISS"), {aliquotaPorNota, false});
 }
 
 std::vector<CampoCaixa> CaixasArquivoContribuinte() {
@@ -312,7 +317,11 @@ std::vector<CampoCaixa> CaixasArquivoContribuinte() {
     return r;
 }
 
-QString OndeCorrigir(int secao, const QString& coluna) {
+QString OndeCorrigir(int secao, const QString& coluna, const std::optional<ServicoDaNota>& servico) {
+    if (secao == 10 && servico) {
+        const std::optional<CaixaDigitada> c = CaixaNotaDoServico(coluna, *servico);
+        return c ? frase({*c}, QString::fromUtf8(c->janela)) : QString();
+    }
     // Every window that sets the field, in the order of the table.
     QList<CaixaDigitada> portas;
     for (const Entrada& e : kCaixas)
@@ -327,7 +336,7 @@ QString OndeCorrigir(int secao, const QString& coluna) {
         .arg(onde.mid(0, onde.size() - 1).join(QStringLiteral(", ")), onde.last());
 }
 
-QString OndeCorrigirNoTexto(int secao, const QString& texto) {
+QString OndeCorrigirNoTexto(int secao, const QString& texto, const std::optional<ServicoDaNota>& servico) {
     // The controls in the order of the table, each once; the window of the first.
     QList<CaixaDigitada> caixas;
     QStringList nomes;
@@ -337,12 +346,15 @@ QString OndeCorrigirNoTexto(int secao, const QString& texto) {
         const QLatin1String coluna(e.coluna.data(), static_cast<qsizetype>(e.coluna.size()));
         const QRegularExpression palavra(QStringLiteral("\\b%1\\b").arg(coluna));
         if (!texto.contains(palavra)) continue;
-        if (janela && QByteArrayView(janela) != QByteArrayView(e.caixa.janela)) continue;
-        janela = e.caixa.janela;
-        const QString nome = controleNomeado(e.caixa);
+        const std::optional<CaixaDigitada> caixa =
+            secao == 10 && servico ? CaixaNotaDoServico(coluna, *servico) : std::optional<CaixaDigitada>(e.caixa);
+        if (!caixa) continue;
+        if (janela && QByteArrayView(janela) != QByteArrayView(caixa->janela)) continue;
+        janela = caixa->janela;
+        const QString nome = controleNomeado(*caixa);
         if (nomes.contains(nome)) continue;
         nomes << nome;
-        caixas << e.caixa;
+        caixas << *caixa;
     }
     return janela ? frase(caixas, QString::fromUtf8(janela)) : QString();
 }

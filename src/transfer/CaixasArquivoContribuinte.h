@@ -41,22 +41,38 @@ std::vector<CampoCaixa> CaixasArquivoContribuinte();
 // nothing for a field no box fills.
 std::optional<CaixaDigitada> CaixaDoCampo(int secao, const QString& coluna);
 
-// " Esse valor vem da caixa "…" [do quadro "…"] da janela …." for the
-// field (das opções "…", da lista "…", da marca "…", da coluna "…" da grade
-// for the other controls), or "". A field that several windows set names
-// each: " Esse valor vem da coluna "…" da grade da janela …, … ou …".
-QString OndeCorrigir(int secao, const QString& coluna);
+// How a declared service sets its issued invoices (section 10): whether
+// each invoice carries its own rate (else every invoice takes the
+// service's), and whether the service's client is every invoice's buyer.
+// Such an invoice is typed in the service's own invoice list, not in the
+// declaration's invoice grid.
+struct ServicoDaNota {
+    bool aliquotaPorNota = false;
+    bool clienteDoServico = false;
+};
+
+// The control of the field `coluna` of an issued invoice of such a service:
+// the service's box for what the service sets (the rate, the buyer), the
+// column of the service's invoice list otherwise; nothing for a field no
+// control sets.
+std::optional<CaixaDigitada> CaixaNotaDoServico(const QString& coluna, const ServicoDaNota& servico);
 
 // The rate of an issued invoice (section 10) of a declared service: the
 // service's "(%) Alíquota", which every invoice of the service takes when
 // the service is stored, or, for a service whose invoices each carry their
 // own rate (`aliquotaPorNota`), the rate column of the service's invoices.
 CaixaDigitada CaixaAliquotaNotaDoServico(bool aliquotaPorNota);
-// " Esse valor vem …" for that control.
-QString OndeCorrigirAliquotaNotaDoServico(bool aliquotaPorNota);
+
+// " Esse valor vem da caixa "…" [do quadro "…"] da janela …." for the
+// field (das opções "…", da lista "…", da marca "…", da coluna "…" da grade
+// for the other controls), or "". A field that several windows set names
+// each: " Esse valor vem da coluna "…" da grade da janela …, … ou …".
+// `servico`: the service an issued invoice belongs to, whose windows set it.
+QString OndeCorrigir(int secao, const QString& coluna, const std::optional<ServicoDaNota>& servico = std::nullopt);
 
 // The same for every field of the section whose name the text mentions
 // (a refusal that names several fields): each box once, or "".
-QString OndeCorrigirNoTexto(int secao, const QString& texto);
+QString OndeCorrigirNoTexto(int secao, const QString& texto,
+                            const std::optional<ServicoDaNota>& servico = std::nullopt);
 
 }  // namespace kvo

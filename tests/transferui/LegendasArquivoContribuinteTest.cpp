@@ -280,5 +280,33 @@ TEST_F(LegendasArquivoContribuinteTest, AliquotaDaNotaDoServicoEstaNaSuaJanela) 
     fecharJanelas();
 }
 
+// Every field of an issued invoice of a declared service names a control
+// its windows show: each column of the service's invoice list (the OC
+// service of 06/2010 shows them all), and the service's client box for the
+// buyer of a service with a client.
+TEST_F(LegendasArquivoContribuinteTest, CamposDaNotaDoServicoEstaoNasSuasJanelas) {
+    const CaixaDigitada cliente = *CaixaNotaDoServico(QStringLiteral("nuCNPJCPFBaseTomador"), {false, true});
+    EXPECT_EQ(QString::fromUtf8(cliente.janela), QStringLiteral("\"Declaração\" (botão \"Serviço\")"));
+    QWidget* servico = editorNoBotao(4, "Serviço");
+    ASSERT_NE(servico, nullptr);
+    EXPECT_TRUE(mostra(servico, cliente));
+
+    ASSERT_NE(dadosFiscaisDoServico(), nullptr);
+    clicar(dadosFiscais, "cmdNotasEmitidas");
+    int vistos = 0;
+    for (const CampoCaixa& campo : CaixasArquivoContribuinte()) {
+        if (campo.secao != 10) continue;
+        const auto caixa = CaixaNotaDoServico(QLatin1String(campo.coluna), {true, false});
+        ASSERT_TRUE(caixa.has_value()) << campo.coluna;
+        SCOPED_TRACE(campo.coluna);
+        EXPECT_TRUE(QString::fromUtf8(caixa->janela)
+                        .startsWith(QStringLiteral("\"%1\"").arg(dadosFiscais->windowTitle())));
+        EXPECT_TRUE(mostra(dadosFiscais, *caixa));
+        ++vistos;
+    }
+    EXPECT_GT(vistos, 0);
+    fecharJanelas();
+}
+
 }  // namespace
 }  // namespace kvo

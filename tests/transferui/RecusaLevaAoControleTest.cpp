@@ -6,7 +6,10 @@
 // that cannot take the mend fails here.
 
 #include "core/rules/Documentos.h"
+#include "core/edit/AuxiliaresGrade.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/ui/AreaCupomFiscal.h"
+#include "declaration/ui/frmNotaFiscalEmitida.h"
 #include "declarationui/EditorNaPrincipal.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
@@ -16,6 +19,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +85,22 @@ public:
     void digitarNaListaPublico(const char* nome, const QString& texto) { digitarNaLista(nome, texto); }
     void abrirAreaPublico(int mes, const char* botao) { abrirArea(mes, botao); }
     frmDecDeclaracao* editor() { return w; }
+
+    // The service's invoice list as the user opens it: the service's button
+    // "Dados Fiscais do Serviço" in the editor's service area.
+    frmNotaFiscalEmitida* notasDoServico(int mes) {
+        abrirArea(mes, "cmdServico");
+        clicar(w, "cmdNFEmitida");
+        lista = frmNotaFiscalEmitida::aberta();
+        return lista.data();
+    }
+
+    void TearDown() override {
+        if (lista) lista->close();
+        RecusaLevaAoControleTest::TearDown();
+    }
+
+    QPointer<frmNotaFiscalEmitida> lista;
 };
 
 TEST_P(RecusaLevaAoControleCasosTest, ARecusaLevaAUmControleQueAceitaACorrecao) {
@@ -144,6 +164,86 @@ void cupom(Database& db) {
                   {"nuInicial", 100}, {"nuFinal", 200}, {"vlBaseCalculoISSCupom", 1000.0}, {"pcAliquotaISS", 2.345},
                   {"flEstimativaCupomFiscal", "N"}, {"flServicoEducacao", "N"}});
 }
+
+// A CC declaration of 04/2010 with a service of kind `tipo` at 5 % and one
+// issued invoice of it, of the columns given over a sound own-ISS invoice.
+void notaDoServico(Database& db, const char* tipo, const QVariantMap& colunas) {
+    contribuinte(db, "CC");
+    const ChaveDeclaracao abril = inserirDeclaracaoEditor(db, 4, 2010, "CC");
+    inserirAtividade(db, 4120400);
+    const qint64 sq = inserirServico(
+        db,
+        {{"stTipoServico", tipo}, {"stTipoDeducaoMaterial", "N"}, {"dsServico", "Obra fora"},
+         {"nmRazaoSocialCliente", "Cliente"}, {"nuCNPJCPFBaseCliente", 11444777}, {"nuCNPJCPFFilialCliente", 1},
+         {"nuCNPJCPFDigitoCliente", 61}, {"dsEndereco", "Rua A"}, {"nuEndereco", "10"}, {"nuCEP", 40000000},
+         {"dsBairro", "Centro"}, {"dsMunicipio", "Salvador"}, {"sgUF", "BA"}, {"dtInicio", "2009-01-01"},
+         {"pcAliquotaISS", 5.0}},
+        {abril}, {{"pcAliquotaISS", 5.0}});
+    QVariantMap nota = {
+        {"sqNotaFiscalEmit", 1},      {"stSituacaoNotaFiscal", "P"},  {"dtEmissaoNFiscalEmit", "2010-04-05"},
+        {"cdSerieNFiscalEmit", "A"},  {"nuNotaFiscalEmit", 15},       {"cdTipoDocumento", 1},
+        {"vlServicoNFiscalEmit", 1000.0}, {"vlISSNFiscalEmit", 50.0}, {"pcAliquotaISS", 5.0},
+        {"cdAtividade", 4120400},     {"nuCNPJCPFBaseTomador", 11444777}, {"nuCNPJCPFFilialTomador", 1},
+        {"nuCNPJCPFDigitoTomador", 61}, {"sqServico", sq}};
+    nota.insert(colunas);
+    inserirLinha(db, "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 4}, nota);
+}
+
+// A cell of the service's invoice list typed through its own editor, and the row confirmed.
+void digitarNaListaDoServico(RecusaLevaAoControleCasosTest& c, ColunaNotaEmitida coluna, const QString& texto) {
+    frmNotaFiscalEmitida* lista = c.notasDoServico(4);
+    ASSERT_NE(lista, nullptr);
+    DriverGrade d(*lista->gradeNotas());
+    ASSERT_TRUE(d.digitar(0, indiceColuna(coluna, TipoServicoPrestado::ConstrucaoCivil), texto));
+    clicar(lista, "cmdConfirmar");
+    EXPECT_EQ(lista->ContextoEdicao(), "INICIAL");
+}
+
+const QString kListaDoServico =
+    QStringLiteral(" da grade da janela \"Relação de Notas Fiscais Emitidas\" (botão \"Notas Emitidas\"; abre-se pelo "
+                   "botão \"Dados Fiscais do Serviço\" do serviço na janela \"Declaração\").");
+
+// Every other refusal of an invoice of a declared service leads to the
+// service's windows too: a column of its invoice list, or the service's own
+// box for what the service sets on its invoices (the buyer, for a service
+// with a client).
+INSTANTIATE_TEST_SUITE_P(
+    NotasDoServico, RecusaLevaAoControleCasosTest,
+    testing::Values(
+        Caso{"nota extraviada sem valor",
+             [](Database& db) {
+                 notaDoServico(db, "CO",
+                               {{"stSituacaoNotaFiscal", "E"}, {"vlServicoNFiscalEmit", QVariant()},
+                                {"vlISSNFiscalEmit", QVariant()}, {"sqMotivo", 1}});
+             },
+             QStringLiteral("Esse valor vem da coluna \"Valor Serviço\"") + kListaDoServico,
+             [](RecusaLevaAoControleTest& t) {
+                 digitarNaListaDoServico(static_cast<RecusaLevaAoControleCasosTest&>(t), ColunaNotaEmitida::ValorServico,
+                                         QStringLiteral("1000,00"));
+             }},
+        Caso{"emissão fora do mês",
+             [](Database& db) { notaDoServico(db, "CO", {{"dtEmissaoNFiscalEmit", "2010-05-05"}}); },
+             QStringLiteral("Esse valor vem da coluna \"Emissão\"") + kListaDoServico,
+             [](RecusaLevaAoControleTest& t) {
+                 digitarNaListaDoServico(static_cast<RecusaLevaAoControleCasosTest&>(t), ColunaNotaEmitida::Emissao,
+                                         QStringLiteral("05/04/2010"));
+             }},
+        Caso{"tomador inválido de um serviço com cliente",
+             [](Database& db) { notaDoServico(db, "CS", {{"nuCNPJCPFDigitoTomador", 62}}); },
+             QStringLiteral("Esse valor vem da caixa \"CNPJ/CPF do Cliente\" da janela \"Declaração\" (botão "
+                            "\"Serviço\")."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = static_cast<RecusaLevaAoControleCasosTest&>(t);
+                 c.abrirAreaPublico(4, "cmdServico");
+                 clicar(c.editor(), "cmdAlterar");
+                 auto* documento = controle<QLineEdit>(c.editor(), "txtnuCNPJCPF");
+                 documento->setFocus();
+                 documento->selectAll();
+                 QTest::keyClicks(documento, "11444777000161");
+                 clicar(c.editor(), "cmdConfirmar");
+             }}),
+    [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 
 INSTANTIATE_TEST_SUITE_P(
     Aliquotas, RecusaLevaAoControleCasosTest,
