@@ -48,6 +48,11 @@ public:
     QString trabalho() const { return m_trabalho; }
     QString erro() const;
 
+    // Removes from `pasta` the work files that killed runs left of every
+    // final name matching `padraoNome` (a pattern of whole names): of ended
+    // processes only, of exactly this writer's shape.
+    static void removerSobras(const QString& pasta, const QString& padraoNome);
+
 private:
     bool falhou(int erroSistema);
 
