@@ -160,12 +160,10 @@ QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<s
             // Each part of that export: a file of the folder, a ticked one first.
             const ArquivoExportado primeiro = lidoDe(marcadosDoConjunto.first());
             QList<int> porParte(primeiro.parte->partes, -1);
-            QList<int> daExportacao;
             for (const QList<int>& lista : {marcadosDoConjunto, membros})
                 for (const int i : lista) {
                     const ArquivoExportado a = lidoDe(i);
                     if (!a.parte || a.parte->exportacao() != exportacoes.first()) continue;
-                    if (!daExportacao.contains(i)) daExportacao << i;
                     int& lugar = porParte[a.parte->parte - 1];
                     if (lugar < 0) lugar = i;
                 }
@@ -174,10 +172,14 @@ QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<s
                 if (i >= 0 && !marcados.contains(i)) naoMarcados << arquivos.at(i);
             if (porParte.contains(-1)) {
                 // Which files of the folder go together: this export's and any other's.
-                QList<int> comMarca;
+                QList<ArquivoExportado> comMarca;
                 for (const int i : membros)
-                    if (lidoDe(i).parte) comMarca << i;
-                recusar(comMarca.size() > daExportacao.size() ? comMarca : daExportacao);
+                    if (lidoDe(i).parte) comMarca << lidoDe(i);
+                lote.recusa = inicio +
+                              QStringLiteral(" Não estão nesta pasta todas as partes da exportação de que o arquivo %1 "
+                                             "faz parte. Vão juntos os arquivos %2.")
+                                  .arg(primeiro.nome, DescreverExportacoes(comMarca)) +
+                              TextoRefazerConjunto();
             } else if (!naoMarcados.isEmpty()) {
                 lote.recusa = inicio + QStringLiteral(" Marque também: %1.").arg(naoMarcados.join(QStringLiteral(", ")));
             } else {

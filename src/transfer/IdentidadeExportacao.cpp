@@ -127,11 +127,7 @@ QString NomearPartes(const QList<int>& partes) {
     return (partes.size() == 1 ? QStringLiteral("a parte ") : QStringLiteral("as partes ")) + listar(numeros);
 }
 
-namespace {
-
-// Each export the files are parts of, in the order of its first file: when
-// it was made, how many parts it has, its files and the parts missing.
-QString descreverExportacoes(const QList<ArquivoExportado>& arquivos) {
+QString DescreverExportacoes(const QList<ArquivoExportado>& arquivos) {
     QStringList exportacoes;
     QStringList vistas;
     for (const ArquivoExportado& a : arquivos) {
@@ -161,11 +157,13 @@ QString descreverExportacoes(const QList<ArquivoExportado>& arquivos) {
     return exportacoes.join(QStringLiteral("; "));
 }
 
-}  // namespace
+QString TextoRefazerConjunto() {
+    return QStringLiteral(" Copie para uma mesma pasta todos os arquivos de uma só exportação e importe-os juntos, ou "
+                          "exporte o contribuinte de novo.");
+}
 
 std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arquivos) {
-    const QString refazer = QStringLiteral(" Copie para uma mesma pasta todos os arquivos de uma só exportação e "
-                                           "importe-os juntos, ou exporte o contribuinte de novo.");
+    const QString refazer = TextoRefazerConjunto();
     for (const ArquivoExportado& a : arquivos)
         if (!a.parte)
             return QStringLiteral("O arquivo %1 não traz a marca de uma parte de exportação (foi gravado por uma versão "
@@ -186,7 +184,7 @@ std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arq
         return QStringLiteral("Os arquivos não são todos de uma mesma exportação do contribuinte, e só as partes de uma "
                               "exportação se completam: cada parte traz só algumas competências. Vão juntos os "
                               "arquivos %1.")
-                   .arg(descreverExportacoes(arquivos)) +
+                   .arg(DescreverExportacoes(arquivos)) +
                refazer;
     std::stable_sort(ordem.begin(), ordem.end(),
                      [](const ArquivoExportado* a, const ArquivoExportado* b) { return a->parte->parte < b->parte->parte; });
@@ -195,7 +193,7 @@ std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arq
     if (!completa)
         return QStringLiteral("Os arquivos não formam uma exportação completa do contribuinte: são %1. Cada parte "
                               "traz só algumas competências, e a importação lê todas as partes juntas.")
-                   .arg(descreverExportacoes(arquivos)) +
+                   .arg(DescreverExportacoes(arquivos)) +
                refazer;
     for (qsizetype i = 0; i < ordem.size(); ++i) {
         const ArquivoExportado& a = *ordem.at(i);

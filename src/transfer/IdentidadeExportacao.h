@@ -79,6 +79,13 @@ ArquivoExportado ArquivoExportadoDasLinhas(const QString& nome, const QStringLis
 // "as partes 2 e 3", "a parte 1".
 QString NomearPartes(const QList<int>& partes);
 
+// Each export the files are parts of, in the order of its first file: "da
+// exportação de <quando>, em T partes: <file> (parte N), ...; faltam as
+// partes ...", one after another.
+QString DescreverExportacoes(const QList<ArquivoExportado>& arquivos);
+// What to do with a set that cannot be imported, after its refusal.
+QString TextoRefazerConjunto();
+
 // Why these files (each a part, in any order) are not every part of one
 // export, covering every month once, of one taxpayer; or nothing. The text
 // names the files and says which belong together.
