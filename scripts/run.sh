@@ -23,8 +23,13 @@ case "${QT_QPA_PLATFORM:-xcb}" in
 esac
 
 bash scripts/install-deps.sh
+# The compiler cache lives in the checkout, in .ccache/ (the test command's
+# too), at most 1 GB, unless CCACHE_DIR names another.
 launcher=()
 if command -v ccache >/dev/null; then
+  if [ -z "${CCACHE_DIR:-}" ]; then
+    export CCACHE_DIR="$PWD/.ccache" CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-1G}"
+  fi
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF "${launcher[@]}" >/dev/null

@@ -202,9 +202,13 @@ TEST_F(CopiaSegurancaJanelaTest, AClickedFolderStaysUnderTheMouseWhenItsNeighbou
     ASSERT_NE(lista, nullptr);
     auto* modelo = qobject_cast<QFileSystemModel*>(lista->model());
     ASSERT_NE(modelo, nullptr);
+    // The model sorts the rows it read after it inserted them (a layout
+    // change of its own): the rows are where they stay only after that.
+    bool ordenado = false;
+    QObject::connect(modelo, &QAbstractItemModel::rowsInserted, &j, [&] { ordenado = false; });
+    QObject::connect(modelo, &QAbstractItemModel::layoutChanged, &j, [&] { ordenado = true; });
     const QModelIndex escolhida = modelo->index(destino.filePath("p20"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return modelo->rowCount(escolhida.parent()) == 40; }, 5000));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modelo->rowCount(escolhida.parent()) == 40 && ordenado; }, 10000));
 
     // The lowest folder row in view, clicked as the user does.
     QModelIndex alvo;
@@ -218,8 +222,7 @@ TEST_F(CopiaSegurancaJanelaTest, AClickedFolderStaysUnderTheMouseWhenItsNeighbou
     const int rolagem = lista->verticalScrollBar()->value();
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(alvo).center());
     ASSERT_TRUE(QDir(destino.path()).mkdir(QStringLiteral("p99")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return modelo->rowCount(escolhida.parent()) == 41; }, 10000));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modelo->rowCount(escolhida.parent()) == 41 && ordenado; }, 10000));
 
     EXPECT_EQ(modelo->filePath(lista->currentIndex()), clicada);
     EXPECT_EQ(j.pastaEscolhida(), clicada);

@@ -7,7 +7,6 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -19,9 +18,12 @@
 
 #include <atomic>
 #include <functional>
+#include <string_view>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -500,12 +502,79 @@ TEST_F(ArquivoBancoTest, AtravesDeUmLinkAsFerramentasGravamOArquivoQueEleNomeia)
     GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
 }
 
+// The moments at which a compacting process is stopped, each told by what
+// the folder holds: the work file made and not yet written; the engine's
+// journal of the work file just made, and further on in the copy; the copy
+// written (its journal gone) and being checked.
+enum class Momento { TrabalhoVazio, DiarioNovo, DiarioAdiante, CopiaEscrita };
+
+// The child that compacts stops itself at its moment: every connection it
+// opens runs a progress handler, called by the engine every few steps of
+// any statement, the copy's included. At the moment, the handler tells the
+// parent through a pipe and waits there to be killed, so the parent kills
+// it then, whatever the load of the machine.
+namespace parada {
+
+QByteArray pasta;  // the database's folder
+Momento momento = Momento::DiarioNovo;
+int aviso = -1;  // the pipe's end the child tells on
+int vezesComDiario = 0;
+bool diarioVisto = false;
+
+// How many calls of the handler, once the journal is there, before
+// DiarioAdiante: well inside the copy of the rows.
+constexpr int kAdiante = 2000;
+
+void trabalhoNaPasta(bool& arquivo, bool& diario) {
+    arquivo = diario = false;
+    DIR* d = ::opendir(pasta.constData());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view n(e->d_name);
+        if (!n.starts_with(".KVO.MDB.KVO.")) continue;
+        if (n.ends_with(".compactando")) arquivo = true;
+        if (n.ends_with(".compactando-journal")) diario = true;
+    }
+    ::closedir(d);
+}
+
+int progresso(void*) {
+    bool arquivo = false;
+    bool diario = false;
+    trabalhoNaPasta(arquivo, diario);
+    if (diario) {
+        diarioVisto = true;
+        ++vezesComDiario;
+    }
+    bool agora = false;
+    switch (momento) {
+    case Momento::TrabalhoVazio: agora = arquivo && !diarioVisto; break;
+    case Momento::DiarioNovo: agora = diario; break;
+    case Momento::DiarioAdiante: agora = diario && vezesComDiario >= kAdiante; break;
+    case Momento::CopiaEscrita: agora = arquivo && !diario && diarioVisto; break;
+    }
+    if (agora) {
+        const char c = 1;
+        if (::write(aviso, &c, 1) == 1)
+            for (;;) ::pause();
+        ::_exit(3);
+    }
+    return 0;
+}
+
+int instalar(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    sqlite3_progress_handler(db, 5, progresso, nullptr);
+    return SQLITE_OK;
+}
+
+}  // namespace parada
+
 // A compaction killed (kill -9) at any moment, while the engine writes the
 // compacted copy or after, leaves the database whole; the next compaction
 // removes what the killed one left, the engine's journal of its work file
 // too, and nothing else: the user's KVONEW.MDB and its journal stay.
 TEST_F(ArquivoBancoTest, UmaCompactacaoMortaNoMeioNaoDeixaNadaParaAProxima) {
-    // Enough pages that the engine writes the copy for a while.
+    // Enough pages that the engine writes the copy over many steps.
     banco().execute("CREATE TABLE Enchimento (x BLOB)");
     banco().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                     "INSERT INTO Enchimento SELECT randomblob(1000) FROM n");
@@ -516,43 +585,56 @@ TEST_F(ArquivoBancoTest, UmaCompactacaoMortaNoMeioNaoDeixaNadaParaAProxima) {
         arquivo.write(f.toUtf8());
     }
     const QStringList pastaAntes = nomes(pasta());
-    // Whether the work file's journal is in the folder now.
-    const auto diarioDoTrabalho = [this] {
-        for (const QString& n : nomes(pasta()))
-            if (n.startsWith(".KVO.MDB.KVO.") && n.endsWith(".compactando-journal")) return true;
-        return false;
+    const struct {
+        Momento momento;
+        const char* nome;
+        bool comDiario;  // the work file's journal is in the folder then
+    } casos[] = {
+        {Momento::TrabalhoVazio, "work file not yet written", false},
+        {Momento::DiarioNovo, "journal just made", true},
+        {Momento::DiarioAdiante, "journal, further on in the copy", true},
+        {Momento::CopiaEscrita, "copy written, being checked", false},
     };
-    int mortasComDiario = 0;
-    // Killed as soon as the journal shows, or after a while.
-    for (const int esperaMs : {-1, -1, 0, 10, 40}) {
-        SCOPED_TRACE(esperaMs);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
         GdbBancoDados.reset();
+        int canal[2];
+        ASSERT_EQ(::pipe(canal), 0);
         const pid_t filho = ::fork();
         if (filho == 0) {
+            ::close(canal[0]);
+            parada::pasta = QFile::encodeName(pasta());
+            parada::momento = c.momento;
+            parada::aviso = canal[1];
+            sqlite3_auto_extension(reinterpret_cast<void (*)()>(&parada::instalar));
             compactarBanco();
             ::_exit(0);
         }
+        ::close(canal[1]);
         ASSERT_GT(filho, 0);
-        QElapsedTimer relogio;
-        relogio.start();
-        bool comDiario = false;
-        bool terminou = false;
+        // The child's word that it stands at its moment; the end of the pipe
+        // when it ended without reaching it. The wait is bounded for a child
+        // that hangs, and long enough for any load.
+        pollfd p{canal[0], POLLIN, 0};
+        char c1 = 0;
+        const bool parado = ::poll(&p, 1, 120000) == 1 && ::read(canal[0], &c1, 1) == 1;
+        ::close(canal[0]);
+        EXPECT_TRUE(parado) << "the compaction did not reach the moment";
+        if (parado) {
+            bool arquivo = false;
+            bool diario = false;
+            parada::pasta = QFile::encodeName(pasta());
+            parada::trabalhoNaPasta(arquivo, diario);
+            EXPECT_TRUE(arquivo);
+            EXPECT_EQ(diario, c.comDiario);
+        }
+        ::kill(filho, SIGKILL);
         int estado = 0;
-        while (relogio.elapsed() < 10000) {
-            comDiario = diarioDoTrabalho();
-            if (esperaMs < 0 ? comDiario : relogio.elapsed() >= esperaMs) break;
-            if ((terminou = ::waitpid(filho, &estado, WNOHANG) == filho)) break;
-            ::usleep(100);
-        }
-        if (!terminou) {
-            ::kill(filho, SIGKILL);
-            ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
-        }
-        // The child ends by the kill or on its own with 0: a sanitizer's
-        // report (its own exit code) or a crash fails the test.
-        EXPECT_TRUE(WIFSIGNALED(estado) ? WTERMSIG(estado) == SIGKILL : WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
+        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+        // Killed while it stood there: a sanitizer's report or a crash on
+        // the way fails the test.
+        EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL)
             << "the compacting child ended with status " << estado;
-        if (comDiario) ++mortasComDiario;
 
         GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
         EXPECT_EQ(linhas(), 1);
@@ -563,7 +645,6 @@ TEST_F(ArquivoBancoTest, UmaCompactacaoMortaNoMeioNaoDeixaNadaParaAProxima) {
         EXPECT_EQ(nomes(pasta()), pastaAntes);
         for (const QString& f : doUsuario) EXPECT_EQ(bytes(QDir(pasta()).filePath(f)), f.toUtf8());
     }
-    EXPECT_GT(mortasComDiario, 0) << "no compaction was killed while the engine wrote its copy";
 }
 
 }  // namespace
