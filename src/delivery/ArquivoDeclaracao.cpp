@@ -123,6 +123,16 @@ public:
                 .arg(maximo));
     }
 
+    // More documents than one delivery file carries: a declaration goes
+    // whole in one file, so nothing can be written for it.
+    [[noreturn]] void recusarTamanho() const {
+        throw ErroArquivoDeclaracao(
+            QStringLiteral("O arquivo da declaração %1 não pode ser gravado: a declaração tem documentos demais para "
+                           "um arquivo de entrega. Ela vai inteira num arquivo, que comporta no máximo 99.999 linhas, "
+                           "e os seus documentos ocupariam mais que isso.")
+                .arg(m_declaracao));
+    }
+
 private:
     QString m_declaracao;
 };
@@ -389,6 +399,7 @@ public:
 
 protected:
     [[noreturn]] void falhar(const QString& texto) override { throw ErroArquivoDeclaracao(texto); }
+    [[noreturn]] void excedido(const QString&) override { m_conferir.recusarTamanho(); }
     QString textoFalhaGravacao(const QString& motivo) const override {
         const QFileInfo info(caminho());
         return QStringLiteral("Não foi possível gravar o arquivo %1 na pasta %2 (%3).")

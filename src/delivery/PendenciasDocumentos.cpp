@@ -1,6 +1,7 @@
 // The document and rate rules of the check, and the one pass over each
 // document table that counts what every rule of the check asks about.
 #include "core/db/BancoDados.h"
+#include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/CodigosDeducao.h"
 #include "core/rules/SituacaoNota.h"
@@ -45,6 +46,14 @@ const QString kAtividadesContribuinte = QStringLiteral(
     "(SELECT A.cdAtividade FROM AtividadeEconomicaContribuinte A WHERE A.nuCNPJCPFBase = :tBase "
     "AND A.nuCNPJCPFFilial = :tFilial AND A.nuCNPJCPFDigito = :tDigito AND A.nuINMBase = :tInm "
     "AND A.nuINMFilial = :tInmFilial)");
+
+// The codes out of use: those of an earlier CNAE table, which the fix-up
+// moves to their successors, and those a taxpayer import took in from
+// another computer, which an update of this computer's table brings.
+const QString kAtividadesAntigas = QStringLiteral("(SELECT cdAtividade FROM CNAE WHERE STATIVO = 'N' AND NOT ") +
+                                   CondicaoAtividadeTrazida() + QLatin1Char(')');
+const QString kAtividadesTrazidas = QStringLiteral("(SELECT cdAtividade FROM CNAE WHERE STATIVO = 'N' AND ") +
+                                    CondicaoAtividadeTrazida() + QLatin1Char(')');
 
 // The kinds of declared service of a construction and of a publicity firm.
 const std::span<const ItemCodigo> kTiposObra = TipoServicoDeclarado::kListaConstrucao;
@@ -127,8 +136,10 @@ void contarNotasEmitidas(VerificacaoPendencias& v) {
         itens.push_back({valida + QStringLiteral(" AND sqServico IN ") + servicosDoTipo(kTiposPublicidade),
                          "notasPublicidade"});
     if (v.temContribuinte) {
-        itens.push_back({QStringLiteral("cdAtividade IN (SELECT cdAtividade FROM CNAE WHERE STATIVO = 'N')") +
-                             kInvoiceDoContribuinte, "atividadeInativa"});
+        itens.push_back({QStringLiteral("cdAtividade IN ") + kAtividadesAntigas + kInvoiceDoContribuinte,
+                         "atividadeInativa"});
+        itens.push_back({QStringLiteral("cdAtividade IN ") + kAtividadesTrazidas + kInvoiceDoContribuinte,
+                         "atividadeTrazida"});
         itens.push_back({QStringLiteral("cdAtividade IS NOT NULL AND cdAtividade NOT IN ") + kAtividadesContribuinte +
                              kInvoiceDoContribuinte, "atividadeNaoCadastrada"});
     }
@@ -224,8 +235,10 @@ void contarOutros(VerificacaoPendencias& v) {
                 {QStringLiteral("vlMesAtual > 0"), "movimentosMes"},
                 {QStringLiteral("vlAtrasado + vlMesAtual > 0"), "movimentosEducacao"},
                 {QStringLiteral("vlMesAtual > 0 AND sqServico IN ") + servicosDoTipo(kTiposObra), "movimentosObra"},
-                {QStringLiteral(":tBase IS NOT NULL AND cdAtividade IN (SELECT cdAtividade FROM CNAE WHERE STATIVO = 'N')") +
-                     kInvoiceDoContribuinte, "movimentoInativa"},
+                {QStringLiteral(":tBase IS NOT NULL AND cdAtividade IN ") + kAtividadesAntigas + kInvoiceDoContribuinte,
+                 "movimentoInativa"},
+                {QStringLiteral(":tBase IS NOT NULL AND cdAtividade IN ") + kAtividadesTrazidas + kInvoiceDoContribuinte,
+                 "movimentoTrazida"},
                 {QStringLiteral(":tBase IS NOT NULL AND cdAtividade IS NOT NULL AND cdAtividade NOT IN ") +
                      kAtividadesContribuinte + kInvoiceDoContribuinte, "movimentoNaoCadastrada"},
                 {QStringLiteral("vlMesAtual > 0 AND sqServico IN ") + servicosDoTipo(kTiposPublicidade),
@@ -310,12 +323,18 @@ void regrasDocumentos(VerificacaoPendencias& v) {
 void regrasAtividadesDocumentos(VerificacaoPendencias& v) {
     regra(v, v.contagens["d18"],
           "Situação Ensino Fundamental inválida.Os valores devem ser cadastrados em Movimento Econômico.");
-    // An issued invoice or a movement with a code no longer in force, or
-    // with a code the taxpayer's activity list lacks (both counted in the
-    // one pass over each table).
+    // An issued invoice or a movement with a code no longer in force, with a
+    // code another computer's table holds and this one's lacks, or with a
+    // code the taxpayer's activity list lacks (all counted in the one pass
+    // over each table).
     if (v.contagens["atividadeInativa"] + v.contagens["movimentoInativa"] > 0) {
         v.erro(QStringLiteral("Existem documentos fiscais cadastrados com código de Atividade Econômica antigo (CNAE). "));
         v.continuacao(QStringLiteral("Verificar o cadastro de Notas Emitidas e o Movimento Econômico."));
+    }
+    if (v.contagens["atividadeTrazida"] + v.contagens["movimentoTrazida"] > 0) {
+        v.erro(QStringLiteral("Existem documentos fiscais com atividade que a tabela CNAE deste computador não tem. "));
+        v.continuacao(QStringLiteral("Aplicar a atualização CNAE do outro computador (Ferramentas, Importação, Atualizar "
+                                     "CNAE)."));
     }
     if (v.contagens["atividadeNaoCadastrada"] + v.contagens["movimentoNaoCadastrada"] > 0) {
         v.erro(QStringLiteral("Existem Códigos de atividades econômicas nos documentos fiscais cadastrados que não "

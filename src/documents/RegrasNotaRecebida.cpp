@@ -4,6 +4,7 @@
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/PrestadorDocumento.h"
+#include "core/rules/RegrasRecebido.h"
 #include "core/rules/TiposDocumento.h"
 #include "platform/Win1252.h"
 
@@ -25,6 +26,7 @@ QString ano(int a) { return QStringLiteral("%1").arg(a, 4, 10, QLatin1Char('0'))
 
 // Month, then year, of the emission date against the reference month.
 std::optional<FalhaRegra> emissaoNoMes(const QDate& d, int mm, int aa) {
+    if (recebido::emissaoNoMes(d, mm, aa)) return std::nullopt;
     if (d.month() != mm) return aviso(QStringLiteral("Data de Emissão deve ser do mes ") + mes(mm) + QStringLiteral("."));
     if (d.year() != aa) return aviso(QStringLiteral("Data de Emissão deve ser do ano ") + ano(aa) + QStringLiteral("."));
     return std::nullopt;
@@ -60,7 +62,7 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
     const auto emissao = celula::data(n.emissao);
     if (!emissao) return aviso(QStringLiteral("Data de Emissão inválida."));
     const QDate ultimo = UltimoDiaMes(k.mmRef, k.aaRef);
-    if (*emissao > ultimo)
+    if (!recebido::emissaoAteOMes(*emissao, k.mmRef, k.aaRef))
         return aviso(QStringLiteral("Data de Emissão deve ser menor que ") + ultimo.toString(QStringLiteral("dd/MM/yyyy")) +
                      QStringLiteral("."));
 
@@ -103,17 +105,21 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
             if (vazia(n.retencao)) return aviso(QStringLiteral("Campo Data de Retenção é de preenchimento obrigatório."));
             const auto retencao = celula::data(n.retencao);
             if (!retencao) return aviso(QStringLiteral("Data de Retenção inválida."));
-            if (retencao->month() != k.mmRef)
-                return aviso(QStringLiteral("Data de Retenção deve ser do mes ") + mes(k.mmRef) + QStringLiteral("."));
-            if (retencao->year() != k.aaRef)
+            switch (recebido::conferirRetencao(*retencao, *emissao, k.mmRef, k.aaRef)) {
+            case recebido::Retencao::ForaDoMes:
+                if (retencao->month() != k.mmRef)
+                    return aviso(QStringLiteral("Data de Retenção deve ser do mes ") + mes(k.mmRef) + QStringLiteral("."));
                 return aviso(QStringLiteral("Data de Retenção deve ser do ano ") + ano(k.aaRef) + QStringLiteral("."));
-            if (*retencao < *emissao)
+            case recebido::Retencao::AntesDaEmissao:
                 return aviso(QStringLiteral("Data de Retenção deve ser maior ou igual a Data de Emissão."));
+            case recebido::Retencao::Valida: break;
+            }
         } else {
             // The retention is the emission here: the row keeps the copy.
             n.retencao = n.emissao;
-            if (auto f = emissaoNoMes(*emissao, k.mmRef, k.aaRef)) return f;
         }
+        if (recebido::exigeEmissaoNoMes(true, k.possuiAtividadeCNAE84))
+            if (auto f = emissaoNoMes(*emissao, k.mmRef, k.aaRef)) return f;
         if (local) {
             const QString optante = win1252::maiusculas(texto(n.prestadorSimples));
             if (optante.isEmpty())
@@ -132,15 +138,20 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
         // Simples range one of two decimals.
         if (auto f = RegraAliquotaNosArquivos(n.aliquota)) return f;
         const auto iss = celula::numero(n.valorISS);
-        if (vazia(n.valorISS) || (iss && *iss == 0))
-            return aviso(QStringLiteral("O campo Valor ISS Retido é de Preenchimento Obrigatório."));
+        const QString issObrigatorio = QStringLiteral("O campo Valor ISS Retido é de Preenchimento Obrigatório.");
+        if (vazia(n.valorISS)) return aviso(issObrigatorio);
         if (!iss) return aviso(QStringLiteral("Formato numérico do Campo Valor ISS Retido inválido."));
-        if (*iss > *valor) return aviso(QStringLiteral("Valor ISS Retido deve ser menor que o Valor do Serviço."));
+        switch (recebido::conferirISSRetido(*iss, *valor)) {
+        case recebido::ISSRetido::Zero: return aviso(issObrigatorio);
+        case recebido::ISSRetido::AcimaDoValor:
+            return aviso(QStringLiteral("Valor ISS Retido deve ser menor que o Valor do Serviço."));
+        case recebido::ISSRetido::Valido: break;
+        }
         if (inteiroLongo(n.valorISS))
             return simples(QStringLiteral("Não é possível inserir um valor do ISS retido onde a parte inteira possua "
                                           "mais do que 12 dígitos!"));
-    } else if (auto f = emissaoNoMes(*emissao, k.mmRef, k.aaRef)) {
-        return f;
+    } else if (recebido::exigeEmissaoNoMes(false, k.possuiAtividadeCNAE84)) {
+        if (auto f = emissaoNoMes(*emissao, k.mmRef, k.aaRef)) return f;
     }
 
     // Provider.

@@ -30,10 +30,6 @@ QString atividadeDoArquivoEntregue(qint64 cdAtividade, const QString& arquivo) {
         .arg(FormatarCodigoAtividade(cdAtividade), arquivo);
 }
 
-// The description of a code taken in as out of use: the file carries no
-// description, and the code is none of this computer's table.
-const QString kDescricaoForaDeUso = QStringLiteral("Atividade fora da tabela CNAE deste computador");
-
 qint64 numero(const QString& linha, const lc::Campo& c) { return NumeroCampo(linha, c); }
 bool emBranco(const QString& linha, const lc::Campo& c) { return trechoAparado(linha, c).isEmpty(); }
 
@@ -325,8 +321,10 @@ void IncluirAtividadesForaDeUso(Database& db, const QStringList& linhas) {
     percorrerLinhas(linhas, [&](int i, int secao) -> std::optional<QString> {
         const std::optional<qint64> cd = atividadeAusente(t, linhas.at(i), secao);
         if (cd && *cd != 0 && !t.atividadesEntregues.contains(*cd) && !incluidas.contains(*cd)) {
+            // The file carries no description, and the code is none of this
+            // computer's table.
             db.execute(QStringLiteral("INSERT INTO CNAE (cdAtividade, dsAtividade, STATIVO) VALUES (?, ?, 'N')"),
-                       {*cd, kDescricaoForaDeUso});
+                       {*cd, kDescricaoAtividadeTrazida});
             incluidas.insert(*cd);
         }
         return std::nullopt;

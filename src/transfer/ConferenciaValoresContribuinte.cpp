@@ -2,6 +2,8 @@
 
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/DocumentoPessoa.h"
+#include "core/rules/RegrasRecebido.h"
+#include "core/rules/ValorMonetario.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TiposDocumento.h"
@@ -234,6 +236,105 @@ std::optional<QString> problemaData(const QString& linha, int secao, const char*
     return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c), problema);
 }
 
+// The centavos of an amount field, or the hundredths of a rate field, as
+// the file writes them ("-" and digits, or digits); nothing when blank.
+std::optional<qint64> inteiroDoCampo(const QString& linha, const lc::Campo& c) {
+    const QString t = trechoAparado(linha, c);
+    if (t.isEmpty()) return std::nullopt;
+    return t.toLongLong();
+}
+
+// The month of the line's declaration, as "MM/AAAA".
+QString mesDaDeclaracao(const QString& linha, int secao) {
+    return QStringLiteral("%1/%2")
+        .arg(numero(linha, lc::campo(secao, "mmRef")), 2, 10, QLatin1Char('0'))
+        .arg(numero(linha, lc::campo(secao, "aaRef")), 4, 10, QLatin1Char('0'));
+}
+
+// A document's amount as every box, grid cell and the fiscal-document import
+// take it: at most 12 integer digits. A negative amount is an earlier
+// version's (its fiscal-document import stored one from a leading "-"), and
+// only its size is judged.
+std::optional<QString> problemaValorDocumento(const QString& linha, int secao, const char* coluna) {
+    const lc::Campo& c = lc::campo(secao, coluna);
+    const auto centavos = inteiroDoCampo(linha, c);
+    if (!centavos || valor_monetario::cabeNoDocumento(static_cast<double>(std::llabs(*centavos)) / 100.0))
+        return std::nullopt;
+    return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c),
+                                   QStringLiteral("o valor de um documento tem no máximo %1 algarismos inteiros "
+                                                  "(até 999.999.999.999,99)")
+                                       .arg(valor_monetario::kDigitosInteirosDocumento));
+}
+
+// A received invoice held to the rules of its grid and of the fiscal-document
+// import (core/rules/RegrasRecebido.h). The line does not tell whether its
+// declarant withheld on a day of its own when the row was stored (its
+// activities may have changed since), so a withheld invoice's emission is
+// bounded by the end of the month only; its payment date, when it has one,
+// is in the month (a row stored before the column existed has none).
+std::optional<QString> problemaRegrasRecebida(const QString& linha) {
+    static constexpr const lc::Campo& kEmissao = lc::campo(9, "dtEmissaoNFiscalRec");
+    static constexpr const lc::Campo& kPagamento = lc::campo(9, "dtPagamentoNFiscalRec");
+    static constexpr const lc::Campo& kRetido = lc::campo(9, "flISSRetidoNFiscalRec");
+    static constexpr const lc::Campo& kValor = lc::campo(9, "vlServicoNFiscalRec");
+    static constexpr const lc::Campo& kISS = lc::campo(9, "vlISSRetidoNFiscalRec");
+    static constexpr CamposDocumento kPrestador =
+        documento(9, "nuCNPJCPFBasePrestador", "nuCNPJCPFFilialPrestador", "nuCNPJCPFDigitoPrestador");
+    const bool retido = trechoAparado(linha, kRetido) == QLatin1String("S");
+    const int ano = static_cast<int>(numero(linha, lc::campo(9, "aaRef")));
+    const int mes = static_cast<int>(numero(linha, lc::campo(9, "mmRef")));
+    const QDate emissao = dataCampo(linha, kEmissao);
+    const QString mesDeclaracao = mesDaDeclaracao(linha, 9);
+    // Whether it withheld on a day of its own is not known: it may have.
+    if (emissao.isValid() && recebido::exigeEmissaoNoMes(retido, true) && !recebido::emissaoNoMes(emissao, mes, ano))
+        return DescreverProblemaCampos({&kRetido, &kEmissao}, 9,
+                                       trechoAparado(linha, kRetido) + QStringLiteral(" e ") + trechoAparado(linha, kEmissao),
+                                       QStringLiteral("uma nota sem ISS retido é emitida no mês da declaração (%1)")
+                                           .arg(mesDeclaracao));
+    if (!emBranco(linha, kPagamento)) {
+        const QDate pagamento = dataCampo(linha, kPagamento);
+        if (!retido)
+            return DescreverProblemaCampos({&kRetido, &kPagamento}, 9,
+                                           trechoAparado(linha, kRetido) + QStringLiteral(" e ") +
+                                               trechoAparado(linha, kPagamento),
+                                           QStringLiteral("uma nota sem ISS retido não tem data de pagamento"));
+        if (emissao.isValid() &&
+            recebido::conferirRetencao(pagamento, emissao, mes, ano) == recebido::Retencao::ForaDoMes)
+            return DescreverProblemaCampos({&kPagamento}, 9, trechoAparado(linha, kPagamento),
+                                           QStringLiteral("o ISS retido é pago no mês da declaração (%1)")
+                                               .arg(mesDeclaracao));
+    }
+    if (retido) {
+        const auto iss = inteiroDoCampo(linha, kISS);
+        const auto valor = inteiroDoCampo(linha, kValor);
+        if (iss && valor &&
+            recebido::conferirISSRetido(static_cast<double>(*iss), static_cast<double>(*valor)) ==
+                recebido::ISSRetido::Zero)
+            return DescreverProblemaCampos({&kISS}, 9, trechoAparado(linha, kISS),
+                                           QStringLiteral("uma nota com ISS retido tem o valor do ISS retido"));
+    }
+    const qint64 base = numero(linha, kPrestador.base);
+    const int filial = static_cast<int>(numero(linha, kPrestador.filial));
+    const int digito = static_cast<int>(numero(linha, kPrestador.digito));
+    if (!recebido::temPrestador(base, filial, digito))
+        return DescreverProblemaCampos({&kPrestador.base, &kPrestador.filial, &kPrestador.digito}, 9,
+                                       FormatarCPFCNPJ(base, filial, digito),
+                                       QStringLiteral("a nota recebida deve ter o CPF/CNPJ do prestador"));
+    return std::nullopt;
+}
+
+// A substitute invoice is a cancelled invoice's: every save of another
+// situation clears it, and the fiscal-document import reads it for a
+// cancelled invoice only.
+std::optional<QString> problemaSubstituta(const QString& linha) {
+    static constexpr const lc::Campo& kData = lc::campo(10, "dtEmissaoNFSubstituta");
+    static constexpr const lc::Campo& kSituacao = lc::campo(10, "stSituacaoNotaFiscal");
+    if (emBranco(linha, kData) || trechoAparado(linha, kSituacao) == SituacaoNota::Cancelada) return std::nullopt;
+    return DescreverProblemaCampos({&kSituacao, &kData}, 10,
+                                   trechoAparado(linha, kSituacao) + QStringLiteral(" e ") + trechoAparado(linha, kData),
+                                   QStringLiteral("só uma nota cancelada tem nota substituta"));
+}
+
 // An issued invoice's activity and number: 0 only where a store path
 // writes it, the activity of a cancelled or lost invoice (the service
 // layouts of the document file) and the number of a receipt.
@@ -288,14 +389,6 @@ std::optional<QString> problemaISS(const QString& linha, int secao, const char* 
     if (numero(linha, i) <= numero(linha, v)) return std::nullopt;
     return DescreverProblemaCampos({&v, &i}, secao, trechoAparado(linha, v) + QStringLiteral(" e ") + trechoAparado(linha, i),
                                    QStringLiteral("o ISS passa do valor do serviço"));
-}
-
-// The centavos of an amount field, or the hundredths of a rate field, as
-// the file writes them ("-" and digits, or digits); nothing when blank.
-std::optional<qint64> inteiroDoCampo(const QString& linha, const lc::Campo& c) {
-    const QString t = trechoAparado(linha, c);
-    if (t.isEmpty()) return std::nullopt;
-    return t.toLongLong();
 }
 
 // The ISS of an issued invoice of no service, where every store path
@@ -428,11 +521,13 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
                                 [&] { return problemaAliquotaServico(linha); });
     case 7:
         return PrimeiroProblema([&] { return problemaData(linha, 7, "dtEmissaoNFiscalMaterial", Limite::AteOMes); },
+                                [&] { return problemaValorDocumento(linha, 7, "vlMaterial"); },
                                 [&] { return problemaFornecedor(linha); });
     case 8:
         return PrimeiroProblema(
             [&] { return problemaData(linha, 8, "dtEmissaoNFSubEmp", Limite::AteOMes); },
             [&] { return problemaData(linha, 8, "dtPagamentoNFSubEmp", Limite::AteOMes, "dtEmissaoNFSubEmp"); },
+            [&] { return problemaValorDocumento(linha, 8, "vlServicoSubEmp"); },
             [&] { return problemaISS(linha, 8, "vlServicoSubEmp", "vlISSRetidoSubEmp", "flISSRetidoNFSubEmp"); },
             [&] {
                 return problemaDocumentoGrade(
@@ -443,6 +538,8 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
         return PrimeiroProblema(
             [&] { return problemaData(linha, 9, "dtEmissaoNFiscalRec", Limite::AteOMes); },
             [&] { return problemaData(linha, 9, "dtPagamentoNFiscalRec", Limite::AteOMes, "dtEmissaoNFiscalRec"); },
+            [&] { return problemaValorDocumento(linha, 9, "vlServicoNFiscalRec"); },
+            [&] { return problemaRegrasRecebida(linha); },
             [&] {
                 return problemaISS(linha, 9, "vlServicoNFiscalRec", "vlISSRetidoNFiscalRec", "flISSRetidoNFiscalRec");
             },
@@ -456,6 +553,7 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
         return PrimeiroProblema(
             [&] { return problemaData(linha, 10, "dtEmissaoNFiscalEmit", Limite::NoMes); },
             [&] { return problemaZerosNotaEmitida(linha); },
+            [&] { return problemaValorDocumento(linha, 10, "vlServicoNFiscalEmit"); },
             [&] { return problemaISS(linha, 10, "vlServicoNFiscalEmit", "vlISSNFiscalEmit", nullptr); },
             [&] { return problemaISSCalculado(linha); },
             [&] {
@@ -463,9 +561,12 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
                     linha, 10,
                     documento(10, "nuCNPJCPFBaseTomador", "nuCNPJCPFFilialTomador", "nuCNPJCPFDigitoTomador"));
             },
+            [&] { return problemaSubstituta(linha); },
             [&] { return problemaData(linha, 10, "dtEmissaoNFSubstituta", Limite::De1998); },
             [&] { return problemaData(linha, 10, "dtPublicacao", Limite::De1998); });
-    case 11: return problemaData(linha, 11, "dtReducaoZ", Limite::NoMes);
+    case 11:
+        return PrimeiroProblema([&] { return problemaData(linha, 11, "dtReducaoZ", Limite::NoMes); },
+                                [&] { return problemaValorDocumento(linha, 11, "vlBaseCalculoISSCupom"); });
     case 13: return problemaCompensacao(linha);
     case 15:
         return PrimeiroProblema([&] { return problemaNumeroPrestador(linha); },

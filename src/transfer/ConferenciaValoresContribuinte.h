@@ -38,10 +38,17 @@
 // keeps the coupons and movements stored before the step that created the
 // table (the delivery file's check lists a rate outside it as pending). The grids of received
 // and subcontracted invoices hold a local provider's rate to at most 5 %
-// and take any rate of a provider of another municipality. No window or
-// import bounds an amount below its field's width, so an amount is checked
-// by its field alone: two amounts swapped, each valid where it lands, stay
-// undetected unless one is an issued invoice's ISS. A month's totals (H04,
+// and take any rate of a provider of another municipality. A document's
+// amount (an invoice's, a coupon's base) holds at most 12 integer digits, as
+// every box and the fiscal-document import take it; the other amounts are
+// checked by their field alone: two amounts swapped, each valid where it
+// lands, stay undetected unless one is an issued invoice's ISS.
+//
+// A received invoice is held to the rules its grid decides by
+// (core/rules/RegrasRecebido.h): without withholding it is of the month and
+// has no payment date; withheld, its payment date (when the row has one) is
+// in the month and its ISS is not 0; it names its provider. A substitute
+// invoice's date stands on a cancelled invoice only. A month's totals (H04,
 // H06) are not judged against its documents: the editor recomputes them
 // only when the month is saved, and the typed revenues and the rates it
 // zeroes leave totals of earlier saves beside documents that now give others.

@@ -21,7 +21,10 @@
 // store path fills: a document's situation, a service's kind, the
 // withholding and municipality flags of a received or subcontracted
 // invoice, the flags of a declaration that change its figures, the state of
-// an accountant. A code that a path leaves Null stays optional: a column an
+// an accountant; and the fields of a document that every window and the
+// fiscal-document import require (an invoice's emission date, number,
+// document type and amount, a coupon's Z date and base). A code that a
+// path leaves Null stays optional: a column an
 // upgrade step added without a fill, a flag written for one service type
 // only, a field the earlier layout of the file lacks, and a column the
 // first schema left without a default where a blank changes no figure and
@@ -119,6 +122,9 @@ constexpr Dominio cep(const char* coluna) { return {coluna, false, Restricao::CE
 constexpr Dominio algarismos(const char* coluna) { return {coluna, false, Restricao::Algarismos, {}}; }
 constexpr Dominio comSinal(const char* coluna) { return {coluna, false, Restricao::ComSinal, {}}; }
 constexpr Dominio chaveComSinal(const char* coluna) { return {coluna, true, Restricao::ComSinal, {}}; }
+// A document's field that every window requires: never blank.
+constexpr Dominio exigido(const char* coluna) { return {coluna, true, Restricao::Nenhuma, {}}; }
+constexpr Dominio exigidoComSinal(const char* coluna) { return {coluna, true, Restricao::ComSinal, {}}; }
 constexpr Dominio codigo(const char* coluna, std::span<const Codigo> codigos) {
     return {coluna, false, Restricao::Codigo, codigos};
 }
@@ -221,8 +227,8 @@ inline constexpr Dominio kDominiosH06[] = {
 };
 
 inline constexpr Dominio kDominiosH07[] = {
-    livre("sqServico"), livre("dtEmissaoNFiscalMaterial"), comSinal("nuNotaFiscalMaterial"),
-    livre("cdSerieNFiscalMaterial"), livre("cdSubSerieNFiscalMaterial"), livre("vlMaterial"),
+    livre("sqServico"), exigido("dtEmissaoNFiscalMaterial"), exigidoComSinal("nuNotaFiscalMaterial"),
+    livre("cdSerieNFiscalMaterial"), livre("cdSubSerieNFiscalMaterial"), exigido("vlMaterial"),
     livre("dsRazaoSocialFornecedor"), livre("nuCNPJBaseFornecedor"), livre("nuCNPJFilialFornecedor"),
     livre("nuCNPJDigitoFornecedor"), ano("aaRef"), mes("mmRef"),
     // A (acquisition) or T (transfer), the two operations the grid offers and
@@ -231,9 +237,9 @@ inline constexpr Dominio kDominiosH07[] = {
 };
 
 inline constexpr Dominio kDominiosH08[] = {
-    livre("sqServico"), ano("aaRef"), mes("mmRef"), livre("dtEmissaoNFSubEmp"), livre("cdSerieNFiscalSubEmp"),
-    livre("cdSubSerieNFiscalSubEmp"), comSinal("nuNotaFiscalSubEmp"), livre("cdTipoDocumento"),
-    livre("vlServicoSubEmp"), codigoChave("flISSRetidoNFSubEmp", kSimNao), livre("vlISSRetidoSubEmp"),
+    livre("sqServico"), ano("aaRef"), mes("mmRef"), exigido("dtEmissaoNFSubEmp"), livre("cdSerieNFiscalSubEmp"),
+    livre("cdSubSerieNFiscalSubEmp"), exigidoComSinal("nuNotaFiscalSubEmp"), exigido("cdTipoDocumento"),
+    exigido("vlServicoSubEmp"), codigoChave("flISSRetidoNFSubEmp", kSimNao), livre("vlISSRetidoSubEmp"),
     livre("dsRazaoSocSubEmp"), livre("nuCNPJCPFBaseSubEmp"), livre("nuCNPJCPFFilialSubEmp"),
     livre("nuCNPJCPFDigitoSubEmp"), codigoChave("flMunicipioPrestador", kMunicipiosPrestador),
     codigo("stTipoServicoPublicidade", kTiposServicoPublicidade), comSinal("pcAliquotaISS"),
@@ -243,18 +249,18 @@ inline constexpr Dominio kDominiosH08[] = {
 };
 
 inline constexpr Dominio kDominiosH09[] = {
-    ano("aaRef"), mes("mmRef"), livre("dtEmissaoNFiscalRec"), livre("cdSerieNFiscalRec"),
-    livre("cdSubSerieNFiscalRec"), comSinal("nuNotaFiscalRec"), livre("cdTipoDocumento"),
-    livre("vlServicoNFiscalRec"), codigoChave("flISSRetidoNFiscalRec", kSimNao), comSinal("pcAliquotaISS"),
+    ano("aaRef"), mes("mmRef"), exigido("dtEmissaoNFiscalRec"), livre("cdSerieNFiscalRec"),
+    livre("cdSubSerieNFiscalRec"), exigidoComSinal("nuNotaFiscalRec"), exigido("cdTipoDocumento"),
+    exigido("vlServicoNFiscalRec"), codigoChave("flISSRetidoNFiscalRec", kSimNao), comSinal("pcAliquotaISS"),
     livre("vlISSRetidoNFiscalRec"), livre("nuCNPJCPFBasePrestador"), livre("nuCNPJCPFFilialPrestador"),
     livre("nuCNPJCPFDigitoPrestador"), codigoChave("flMunicipioPrestador", kMunicipiosPrestador),
     livre("dtPagamentoNFiscalRec"), codigo("FLPrestadorSimplesNacional", kSimNao),
 };
 
 inline constexpr Dominio kDominiosH10[] = {
-    livre("dtEmissaoNFiscalEmit"), livre("cdSerieNFiscalEmit"), livre("cdSubSerieNFiscalEmit"),
-    comSinal("nuNotaFiscalEmit"), livre("cdTipoDocumento"), codigoChave("stSituacaoNotaFiscal", kSituacoesNotaFiscal),
-    livre("vlServicoNFiscalEmit"), comSinal("pcAliquotaISS"), livre("vlISSNFiscalEmit"), livre("cdAtividade"),
+    exigido("dtEmissaoNFiscalEmit"), livre("cdSerieNFiscalEmit"), livre("cdSubSerieNFiscalEmit"),
+    exigidoComSinal("nuNotaFiscalEmit"), exigido("cdTipoDocumento"),
+    codigoChave("stSituacaoNotaFiscal", kSituacoesNotaFiscal), exigido("vlServicoNFiscalEmit"), comSinal("pcAliquotaISS"), livre("vlISSNFiscalEmit"), livre("cdAtividade"),
     livre("nuCNPJCPFBaseTomador"), livre("nuCNPJCPFFilialTomador"), livre("nuCNPJCPFDigitoTomador"),
     livre("sqMotivo"), livre("dtEmissaoNFSubstituta"), livre("cdSerieNFSubstituta"),
     livre("cdSubSerieNFSubstituta"), comSinal("nuNotaFiscalSubstituta"), livre("cdTipoDocumentoNotaSubstituta"),
@@ -263,9 +269,9 @@ inline constexpr Dominio kDominiosH10[] = {
 };
 
 inline constexpr Dominio kDominiosH11[] = {
-    livre("dtReducaoZ"), chaveComSinal("nuContadorZ"), chaveComSinal("nuMaquina"), comSinal("nuInicial"),
+    exigido("dtReducaoZ"), chaveComSinal("nuContadorZ"), chaveComSinal("nuMaquina"), comSinal("nuInicial"),
     comSinal("nuFinal"),
-    livre("vlBaseCalculoISSCupom"), livre("pcAliquotaISS"), livre("sqServico"), ano("aaRef"), mes("mmRef"),
+    exigido("vlBaseCalculoISSCupom"), livre("pcAliquotaISS"), livre("sqServico"), ano("aaRef"), mes("mmRef"),
     codigo("flEstimativaCupomFiscal", kSimNao), codigo("flServicoEducacao", kSimNao),
 };
 

@@ -17,6 +17,7 @@
 #include "transfer/IdentidadeExportacao.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -486,8 +487,17 @@ bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocia
     QList<QStringList> arquivos;
     for (const QString& caminho : ordenados) {
         QStringList linhas;
-        if (ExisteArquivo(caminho)) win1252::lerLinhas(caminho, linhas);
         const QString nome = QFileInfo(caminho).fileName();
+        QString erroLeitura;
+        // A file that is there but cannot be read (a disk or media error) is
+        // no fault of its contents: the box says what failed.
+        if (ExisteArquivo(caminho) && !win1252::lerLinhas(caminho, linhas, &erroLeitura)) {
+            msgBox(naoFoiPossivel(razaoSocial) + QStringLiteral(" O arquivo %1 não pôde ser lido (%2): verifique o "
+                                                                "disco ou a mídia em que ele está e tente de novo.")
+                                                     .arg(QDir::toNativeSeparators(caminho), erroLeitura),
+                   Icone::Critico);
+            return false;
+        }
         const QString noArquivo = conjunto ? QStringLiteral("arquivo ") + nome + QStringLiteral(", ") : QString();
         // A file whose second line is not the head of the taxpayer's one record
         // is no taxpayer export: refused as one whose first line is not, before

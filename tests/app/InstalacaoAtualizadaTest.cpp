@@ -10,6 +10,7 @@
 #include "core/rules/Chaves.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
+#include "core/tabelas/ImportarCNAE.h"
 #include "core/upgrade/BancoEntregue.h"
 #include "platform/Shell.h"
 #include "support/ShellGravado.h"
@@ -197,10 +198,93 @@ TEST_F(InstalacaoAtualizadaTest, AnUpdateFileTheProgramFolderLacksWaitsForAStart
     EXPECT_EQ(linhas(db(), kFeriados), linhas(*modelo, kFeriados));
 }
 
+// A CNAE update later than the shipped table, made from it: 9609-2/02 goes
+// out of use, replaced by 9609-2/08, a code of its class is added and the
+// class gets another description. `parcial`: only the record of 9609-2/02.
+QByteArray atualizacaoPosterior(bool parcial) {
+    const QByteArray antes = "L96092020096092";
+    if (parcial)
+        return "CNAE posterior\r\nH0500001\r\n" + antes + QByteArray("Posterior").leftJustified(255, ' ') +
+               "SN9609208\r\nF00004\r\n";
+    QFile f(QStringLiteral(KVO_SOURCE_DIR "/data/AtualizacaoCNAE_2_3.CNAE"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QList<QByteArray> linhas = f.readAll().split('\n');
+    for (QByteArray& l : linhas) l.replace("\r", "");
+    while (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
+    int ultimaAtividade = -1;
+    bool secaoAtividades = false;
+    for (int i = 0; i < linhas.size(); ++i) {
+        QByteArray& l = linhas[i];
+        if (l.size() == 8 && l.startsWith('H')) secaoAtividades = l.startsWith("H05");
+        if (l.startsWith(antes)) l = l.leftJustified(279, ' ').left(271) + "N9609208";
+        if (l.startsWith("L00960920000960")) l = l.left(15) + QByteArray("Classe da atualizacao posterior").leftJustified(255, ' ');
+        if (secaoAtividades && l.startsWith('L')) ultimaAtividade = i;
+        if (l == "H0501356") l = "H0501357";
+        if (l.startsWith('F')) l = "F" + QByteArray::number(linhas.size() + 1).rightJustified(5, '0');
+    }
+    linhas.insert(ultimaAtividade + 1, "L96092090096092" + QByteArray("Atividade da atualizacao posterior").leftJustified(255, ' ') +
+                                           "SS       ");
+    return linhas.join("\r\n") + "\r\n";
+}
+
+// A user of an earlier version (its upgrade steps up to 52) applied by hand
+// an update later than the table this version ships. The start of this
+// version applies its table, and undoes nothing of that update: a code it
+// took out of use keeps its successor, the code it added stays, and a whole
+// later table keeps its descriptions; what the shipped table brings that the
+// user's table lacks comes all the same.
+TEST_F(InstalacaoAtualizadaTest, TheShippedTableNeverUndoesALaterUpdate) {
+    const QString entregue = QDir(pasta()).filePath(QStringLiteral("AtualizacaoCNAE_2_3.CNAE"));
+    const QString guardado = QDir(pasta()).filePath(QStringLiteral("guardado.txt"));
+    struct Caso {
+        const char* nome;
+        bool parcial;
+    };
+    for (const Caso& c : {Caso{"atualização inteira", false}, Caso{"só a atividade substituída", true}}) {
+        SCOPED_TRACE(c.nome);
+        GdbBancoDados.reset();
+        bancoPrimeiraVersao();
+        ASSERT_FALSE(HasFatalFailure());
+        // The earlier version: no shipped table to apply.
+        ASSERT_TRUE(QFile::rename(entregue, guardado));
+        iniciar();
+        ASSERT_TRUE(linhas(db(), QStringLiteral("SELECT 1 FROM AtualizaDados WHERE CdAtualizacao = 53")).isEmpty());
+        const QString posterior = pasta() + QStringLiteral("/posterior.CNAE");
+        {
+            QFile f(posterior);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(atualizacaoPosterior(c.parcial));
+        }
+        ASSERT_TRUE(ImportarCNAE(posterior));
+        const QStringList depoisDoUsuario = linhas(db(), kCNAE) + linhas(db(), kNiveis);
+        ASSERT_EQ(linhas(db(), QStringLiteral("SELECT STATIVO, CDATIVIDADE_PARA FROM CNAE WHERE cdAtividade = 9609202")),
+                  QStringList{QStringLiteral("N|9609208")});
+
+        GdbBancoDados.reset();
+        ASSERT_TRUE(QFile::rename(guardado, entregue));
+        iniciar();
+        EXPECT_EQ(linhas(db(), QStringLiteral("SELECT 1 FROM AtualizaDados WHERE CdAtualizacao = 53")).size(), 1);
+        EXPECT_EQ(linhas(db(), QStringLiteral("SELECT STATIVO, CDATIVIDADE_PARA FROM CNAE WHERE cdAtividade = 9609202")),
+                  QStringList{QStringLiteral("N|9609208")});
+        if (!c.parcial) {
+            EXPECT_EQ(linhas(db(), kCNAE) + linhas(db(), kNiveis), depoisDoUsuario);
+        } else {
+            // The shipped table's own changes over the earlier one.
+            auto modelo = Database::open(bancoModelo(), kChaveTeste);
+            const QString novas = QStringLiteral("SELECT cdAtividade, STATIVO, CDATIVIDADE_PARA FROM CNAE WHERE "
+                                                 "cdAtividade IN (1610201, 1610203, 5611204) ORDER BY 1");
+            EXPECT_EQ(linhas(db(), novas), linhas(*modelo, novas));
+            EXPECT_EQ(linhas(db(), novas).size(), 3);
+        }
+    }
+}
+
 // The taxpayer of the first version, on a code of the first CNAE table,
 // exports; a new installation takes the file, the code as one out of use
 // (the official rows of its table stay as they are), and the editor's
-// fix-up says in plain words that the invoice has no code to move to.
+// fix-up says in plain words that the code came from the other computer,
+// what brings it here, and where to change it should the other computer
+// hold it out of use too.
 TEST_F(InstalacaoAtualizadaTest, AFirstVersionTaxpayerOnAnOldCodeTravelsToANewInstallation) {
     iniciar();
     const QString saida = pasta() + QStringLiteral("/ida");
@@ -235,10 +319,13 @@ TEST_F(InstalacaoAtualizadaTest, AFirstVersionTaxpayerOnAnOldCodeTravelsToANewIn
     const ChaveDeclaracao declaracao{chave, {2006, 3}};
     EXPECT_TRUE(ExisteAtividadeInativa(declaracao));
     msgs.expect(QStringLiteral(
-        "A atividade 7229-7/00 dos documentos fiscais emitidos está fora de uso e a tabela CNAE deste computador não "
-        "indica a atividade que a substitui. Nenhum documento fiscal foi alterado: altere a atividade de cada "
-        "documento fiscal emitido com a atividade 7229-7/00 na Relação de Notas Fiscais Emitidas, escolhendo uma "
-        "atividade atual do contribuinte."));
+        "A atividade 7229-7/00 dos documentos fiscais veio de outro computador com os dados do contribuinte e não "
+        "está na tabela CNAE deste computador. Nenhum documento fiscal foi alterado: aplique neste computador a "
+        "atualização da tabela CNAE que o outro computador aplicou (janela \"Atualização da tabela CNAE\": menu "
+        "Ferramentas, Importação, \"Atualizar CNAE\") e abra a declaração de novo. Se a atividade 7229-7/00 estiver "
+        "fora de uso também na tabela CNAE do outro computador, altere a atividade dos documentos fiscais com a "
+        "atividade 7229-7/00 em \"Notas Emitidas\" (aba \"Dados Fiscais\" da declaração), escolhendo uma atividade "
+        "atual do contribuinte."));
     SubstituirAtividadesInativas(declaracao);
     msgs.verify();
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT cdAtividade FROM NotaFiscalEmitida")).toInt(), kCodigoAntigo);

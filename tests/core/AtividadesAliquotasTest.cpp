@@ -98,8 +98,8 @@ TEST_F(AtividadesAliquotasTest, AnInactiveCodeWithoutSuccessorIsNamedInPlainWord
     msgs.expect(QStringLiteral(
         "A atividade 9999-9/03 dos documentos fiscais emitidos está fora de uso e a tabela CNAE deste computador não "
         "indica a atividade que a substitui. Nenhum documento fiscal foi alterado: altere a atividade de cada "
-        "documento fiscal emitido com a atividade 9999-9/03 na Relação de Notas Fiscais Emitidas, escolhendo uma "
-        "atividade atual do contribuinte."));
+        "documento fiscal emitido com a atividade 9999-9/03 em \"Notas Emitidas\" (aba \"Dados Fiscais\" da "
+        "declaração), escolhendo uma atividade atual do contribuinte."));
     SubstituirAtividadesInativas(chave);
     msgs.verify();
     EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);

@@ -7,6 +7,7 @@
 #include "declaration/AberturaDeclaracao.h"
 #include "declaration/ui/AreaNotasEmitidas.h"
 #include "declarationui/EditorNaPrincipal.h"
+#include "declarationui/MovimentoNoTotalDoMes.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
@@ -106,6 +107,80 @@ TEST_F(ValoresGradeNotasEmitidasTest, NotaQueLevariaOTotalDoMesAlemDosArquivosEh
     EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
     EXPECT_EQ(db().scalar("SELECT vlTotalFaturado FROM Declaracao").toDouble(), 9999999999999.9);
     clicar(w, "cmdCancelar");
+}
+
+// A month an earlier version left past what the files carry (eleven invoices
+// of the largest amount): an edit that lowers its total is stored though the
+// total stays past the limit, so the month can be mended step by step; an
+// edit that raises it, and a new invoice, are refused naming the document.
+class MesAlemDosArquivosTest : public EditorNaPrincipalTest {
+protected:
+    void SetUp() override {
+        EditorNaPrincipalTest::SetUp();
+        inserirContribuinte(db(), "SG");
+        inserirDeclaracaoEditor(db(), 3, 2010, "SG");
+        inserirAtividade(db(), 6201501);
+        inserirNotasAteOTotalDoMes(db(), 6201501);
+        inserirLinha(db(), "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                     chaveDe(kContribuinteEditor) + Params{2010, 3},
+                     {{"dtEmissaoNFiscalEmit", "2010-03-05"}, {"nuNotaFiscalEmit", 11},
+                      {"stSituacaoNotaFiscal", "P"}, {"cdTipoDocumento", 1},
+                      {"vlServicoNFiscalEmit", 999999999999.99}, {"pcAliquotaISS", 5.0}, {"cdAtividade", 6201501}});
+        // The série and buyer a row of the grid shows.
+        db().execute("UPDATE NotaFiscalEmitida SET cdSerieNFiscalEmit = 'A', nuCNPJCPFBaseTomador = 11444777, "
+                     "nuCNPJCPFFilialTomador = 1, nuCNPJCPFDigitoTomador = 61");
+        w = abrirEditor(3, 2010, recalculoPadrao());
+        clicar(w, "cmdDadosFiscais");
+        visao = controle<VisaoGrade>(w, "tdbNotaFiscalEmitida");
+        grade = visao->grade();
+    }
+    double faturado() { return db().scalar("SELECT vlTotalFaturado FROM Declaracao").toDouble(); }
+    double valorDa(int numero) {
+        return db().scalar("SELECT vlServicoNFiscalEmit FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = ?", {numero})
+            .toDouble();
+    }
+    // The row of the invoice of that number.
+    int linhaDa(int numero) {
+        DriverGrade d(*grade);
+        for (int l = 0; l < grade->totalLinhas(); ++l)
+            if (d.texto(l, Numero) == QString::number(numero)) return l;
+        return -1;
+    }
+
+    VisaoGrade* visao = nullptr;
+    GradeDesvinculada* grade = nullptr;
+};
+
+TEST_F(MesAlemDosArquivosTest, UmaAlteracaoQueBaixaOTotalEhGravadaEUmaQueOSobeNao) {
+    ASSERT_NEAR(faturado(), 10999999999999.89, 0.005);
+    DriverGrade d(*grade);
+
+    // Lowered by a half: still past the limit, stored.
+    const int onze = linhaDa(11);
+    ASSERT_GE(onze, 0);
+    ASSERT_TRUE(d.digitarNoEditor(*visao, onze, Valor, QStringLiteral("500000000000,00")));
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+    EXPECT_EQ(valorDa(11), 500000000000.0);
+    EXPECT_NEAR(faturado(), 10499999999999.9, 0.005);
+
+    // Raised again by a cent: refused, naming it, nothing of it stays.
+    const int dez = linhaDa(10);
+    ASSERT_GE(dez, 0);
+    msgs.expectContains("Não foi possível gravar a nota fiscal emitida nº 11 de 500.000.000.000,01: com esse "
+                        "documento o total faturado da declaração chegaria a 10.499.999.999.999,91");
+    ASSERT_TRUE(d.digitarNoEditor(*visao, linhaDa(11), Valor, QStringLiteral("500000000000,01")));
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    clicar(w, "cmdCancelar");
+    EXPECT_EQ(valorDa(11), 500000000000.0);
+    EXPECT_NEAR(faturado(), 10499999999999.9, 0.005);
+
+    // Another invoice lowered to a cent: stored.
+    ASSERT_TRUE(d.digitarNoEditor(*visao, dez, Valor, QStringLiteral("0,01")));
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+    EXPECT_EQ(valorDa(10), 0.01);
 }
 
 }  // namespace

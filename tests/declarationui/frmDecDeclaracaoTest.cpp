@@ -298,6 +298,117 @@ TEST_F(frmDecDeclaracaoTest, DadosFiscaisExigeAtividadesEMovimentoComSimplesEspe
     EXPECT_EQ(texto(w, "txtReceita"), "1.000,00");
 }
 
+// What "Dados Fiscais" says of the documents' activities out of use, by
+// what the CNAE table holds of each code: a code a taxpayer import took in
+// from another computer gets its own box (no automatic change is offered),
+// naming where its documents are; a code of an earlier table keeps the
+// question, and its box names the window that holds the invoices (the
+// editor's for those of the declaration, the service's for a declared
+// service's).
+TEST_F(frmDecDeclaracaoTest, AtividadesForaDeUsoNaAbaDadosFiscais) {
+    constexpr int kTrazida = 9609209;  // a code of an update this computer lacks
+    constexpr int kAntiga = 7229700;   // a code of the first table, no successor
+    constexpr int kSubstituida = 5611202;  // replaced by 5611204 in the shipped table
+    const QString pergunta = QStringLiteral(
+        "Existem documentos fiscais cadastrados com código de Atividade Econômica antigo(CNAE 1.1). Para enviar essa "
+        "declaração é preciso que as atividades Econômicas dos documentos fiscais cadastrados sejam alterados para um "
+        "código de Atividade Atual(CNAE 2.0). Confirma essa alteração automática?");
+    auto trazida = [](const QString& onde) {
+        return QStringLiteral(
+                   "A atividade 9609-2/09 dos documentos fiscais veio de outro computador com os dados do contribuinte "
+                   "e não está na tabela CNAE deste computador. Nenhum documento fiscal foi alterado: aplique neste "
+                   "computador a atualização da tabela CNAE que o outro computador aplicou (janela \"Atualização da "
+                   "tabela CNAE\": menu Ferramentas, Importação, \"Atualizar CNAE\") e abra a declaração de novo. Se a "
+                   "atividade 9609-2/09 estiver fora de uso também na tabela CNAE do outro computador, altere a "
+                   "atividade dos documentos fiscais com a atividade 9609-2/09 ") +
+               onde + QStringLiteral(", escolhendo uma atividade atual do contribuinte.");
+    };
+    auto antiga = [](const QString& onde) {
+        return QStringLiteral("A atividade 7229-7/00 dos documentos fiscais emitidos está fora de uso e a tabela CNAE "
+                              "deste computador não indica a atividade que a substitui. Nenhum documento fiscal foi "
+                              "alterado: altere a atividade de cada documento fiscal emitido com a atividade 7229-7/00 ") +
+               onde + QStringLiteral(", escolhendo uma atividade atual do contribuinte.");
+    };
+    const QString notasDaDeclaracao = QStringLiteral("em \"Notas Emitidas\" (aba \"Dados Fiscais\" da declaração)");
+    const QString notasDoServico = QStringLiteral(
+        "na \"Relação de Notas Fiscais Emitidas\" de cada serviço (botão \"Dados Fiscais do Serviço\")");
+    const QString movimento = QStringLiteral("em \"Movimento Econômico\" (aba \"Dados Fiscais\" da declaração)");
+
+    enum Lugar { NotaDaDeclaracao, NotaDoServico, Movimento };
+    struct Caixa {
+        QString texto;
+        Resposta resposta = Resposta::Ok;
+    };
+    struct Caso {
+        const char* nome;
+        const char* tipo;
+        int atividade;
+        QList<Lugar> lugares;
+        QList<Caixa> caixas;
+        int atividadeDepois;  // of every invoice
+    };
+    const Caso casos[] = {
+        {"trazida numa nota de SG", "SG", kTrazida, {NotaDaDeclaracao}, {{trazida(notasDaDeclaracao)}}, kTrazida},
+        {"trazida no movimento", "SG", kTrazida, {Movimento}, {{trazida(movimento)}}, kTrazida},
+        {"trazida em notas da declaração e do serviço e no movimento", "CC", kTrazida,
+         {NotaDaDeclaracao, NotaDoServico, Movimento},
+         {{trazida(notasDaDeclaracao + QStringLiteral(", ") + notasDoServico + QStringLiteral(" e ") + movimento)}},
+         kTrazida},
+        {"antiga numa nota de SG", "SG", kAntiga, {NotaDaDeclaracao},
+         {{pergunta, Resposta::Sim}, {antiga(notasDaDeclaracao)}}, kAntiga},
+        {"antiga numa nota de serviço de CC", "CC", kAntiga, {NotaDoServico},
+         {{pergunta, Resposta::Sim}, {antiga(notasDoServico)}}, kAntiga},
+        {"substituída numa nota de SG", "SG", kSubstituida, {NotaDaDeclaracao}, {{pergunta, Resposta::Sim}}, 5611204},
+    };
+    db().execute("INSERT INTO CNAE (cdAtividade, dsAtividade, STATIVO) VALUES (?, ?, 'N')",
+                 {kTrazida, QStringLiteral("Atividade fora da tabela CNAE deste computador")});
+    db().execute("INSERT INTO CNAE (cdAtividade, cdNivelAtiv3, dsAtividade, STATIVO) VALUES (?, 72290, 'Outras', 'N')",
+                 {kAntiga});
+    ASSERT_EQ(db().scalar("SELECT CDATIVIDADE_PARA FROM CNAE WHERE cdAtividade = ?", {kSubstituida}).toInt(), 5611204);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* tabela : {"NotaFiscalEmitida", "MovimentoEconomico", "DeclaracaoServicoPrestado",
+                                   "ServicoPrestado", "Declaracao", "AtividadeEconomicaContribuinte", "Contribuinte"})
+            db().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        inserirContribuinte(db(), c.tipo);
+        const ChaveDeclaracao mes = inserirDeclaracaoEditor(db(), 3, 2010, c.tipo);
+        inserirAtividade(db(), 6201501, {{"flAtividadePrincipal", "S"}});
+        inserirAtividade(db(), c.atividade);
+        const qint64 servico = inserirServico(db(), {{"stTipoServico", "CS"}}, {mes});
+        const QStringList chaveMes = kColunasContribuinte + QStringList{"aaRef", "mmRef"};
+        const Params valoresMes = chaveDe(kContribuinteEditor) + Params{2010, 3};
+        int numero = 0;
+        for (Lugar l : c.lugares) {
+            if (l == Movimento) {
+                inserirLinha(db(), "MovimentoEconomico", chaveMes, valoresMes,
+                             {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 100.0}, {"vlReceitaTributavel", 100.0},
+                              {"vlReceitaSujeitoRetencao", 0.0}, {"pcAliquotaISS", 5.0}, {"cdAtividade", c.atividade}});
+                continue;
+            }
+            QVariantMap nota{{"nuNotaFiscalEmit", ++numero}, {"cdSerieNFiscalEmit", "A"}, {"cdTipoDocumento", 1},
+                             {"stSituacaoNotaFiscal", "P"}, {"vlServicoNFiscalEmit", 100.0}, {"pcAliquotaISS", 5.0},
+                             {"vlISSNFiscalEmit", 5.0}, {"dtEmissaoNFiscalEmit", "2010-03-05"},
+                             {"cdAtividade", c.atividade}};
+            if (l == NotaDoServico) nota.insert("sqServico", servico);
+            inserirLinha(db(), "NotaFiscalEmitida", chaveMes, valoresMes, nota);
+        }
+        abrir(3, 2010);
+        for (const Caixa& cx : c.caixas) msgs.expect(cx.texto, cx.resposta);
+        clicar(w, "cmdDadosFiscais");
+        msgs.verify();
+        EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+        const Recordset notas = db().query("SELECT DISTINCT cdAtividade FROM NotaFiscalEmitida");
+        for (int i = 0; i < notas.recordCount(); ++i)
+            EXPECT_EQ(notas.value(i, QStringLiteral("cdAtividade")).toInt(), c.atividadeDepois);
+        // The next case on a main window of its own, as a new start.
+        fecharPrincipal();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        principal = new mdiKvoContribuinte;
+        principal->resize(1366, 768);
+        principal->show();
+    }
+}
+
 TEST_F(frmDecDeclaracaoTest, CabeNaAreaDaJanelaPrincipal) {
     inserirContribuinte(db(), "SG");
     inserirDeclaracaoEditor(db(), 3, 2010, "SG");

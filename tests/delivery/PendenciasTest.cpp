@@ -1,8 +1,10 @@
 #include "FixturePendencias.h"
 #include "core/db/BancoDados.h"
+#include "core/tabelas/ImportarCNAE.h"
 #include "delivery/Pendencias.h"
 #include "support/PlanosConsultas.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -614,6 +616,82 @@ TEST_F(PendenciasTest, ActivityCodesOfTheDocumentsAddTwoRowsEachCountedOnce) {
                                                                               "Contribuinte. Verificar o Cadastro do "
                                                                               "Contribuinte.")}));
     EXPECT_EQ(l.erros, 2);
+}
+
+// The documents' codes out of use, by what the CNAE table holds of each: a
+// code of an earlier table and a code a taxpayer import took in from
+// another computer (which an update of this computer's table brings) each
+// have their own rows; applying the update that holds the taken-in code
+// clears its rows.
+TEST_F(PendenciasTest, ActivityCodesOutOfUseByWhatTheTableHolds) {
+    const QString antigo =
+        QStringLiteral("Existem documentos fiscais cadastrados com código de Atividade Econômica antigo (CNAE). ");
+    const QString trazido =
+        QStringLiteral("Existem documentos fiscais com atividade que a tabela CNAE deste computador não tem. ");
+    const ResultadoPendencia continuacaoTrazido{
+        QString(), QStringLiteral("Aplicar a atualização CNAE do outro computador (Ferramentas, Importação, Atualizar "
+                                  "CNAE).")};
+    constexpr int kTrazida = 9609209;
+    constexpr int kAntiga = 7229700;
+    // The update the other computer applied, which holds the taken-in code.
+    const QString atualizacao = pasta() + QStringLiteral("/posterior.CNAE");
+    {
+        QFile f(atualizacao);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("CNAE posterior\r\nH0500001\r\nL9609209" + QByteArray("0096092") +
+                 QByteArray("Atividade nova").leftJustified(255, ' ') + "SS" + QByteArray(7, ' ') + "\r\nF00004\r\n"));
+    }
+    auto documento = [](int atividade, bool naNota) {
+        return [atividade, naNota](DeclaracaoPendencias& d) {
+            d.atividade(atividade);
+            QVariantMap linha = naNota ? nota("P") : movimento(1, 5.0);
+            linha.insert(QStringLiteral("cdAtividade"), atividade);
+            d.inserir(naNota ? NFE : MOV, linha);
+        };
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void(DeclaracaoPendencias&)> preparar;
+        bool aplicarAtualizacao;
+        int antigos;
+        int trazidos;
+    };
+    const Caso casos[] = {
+        {"nota com código trazido", documento(kTrazida, true), false, 0, 1},
+        {"movimento com código trazido", documento(kTrazida, false), false, 0, 1},
+        {"nota com código antigo", documento(kAntiga, true), false, 1, 0},
+        {"um de cada",
+         [&](DeclaracaoPendencias& d) {
+             documento(kAntiga, true)(d);
+             documento(kTrazida, false)(d);
+         },
+         false, 1, 1},
+        {"código trazido depois da atualização", documento(kTrazida, true), true, 0, 0},
+        {"código antigo depois da atualização", documento(kAntiga, true), true, 1, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Transaction t(db());
+        d->criar();
+        d->alterarDeclaracao(QStringLiteral("flSemMovimento"), QStringLiteral("N"));
+        // As the taxpayer import and the upgrade leave them.
+        db().execute("INSERT INTO CNAE (cdAtividade, dsAtividade, STATIVO) VALUES (?, ?, 'N')",
+                     {kTrazida, QStringLiteral("Atividade fora da tabela CNAE deste computador")});
+        db().execute("INSERT INTO CNAE (cdAtividade, cdNivelAtiv3, dsAtividade, STATIVO) VALUES (?, 72290, 'Outras', 'N')",
+                     {kAntiga});
+        c.preparar(*d);
+        if (c.aplicarAtualizacao) ASSERT_TRUE(ImportarCNAE(atualizacao));
+        const ListaPendencias l = verificar();
+        EXPECT_EQ(vezes(l, antigo), c.antigos);
+        EXPECT_EQ(vezes(l, trazido), c.trazidos);
+        for (std::size_t i = 0; i < l.linhas.size(); ++i)
+            if (l.linhas[i].mensagem == trazido) {
+                EXPECT_EQ(l.linhas[i].status, QStringLiteral("ERRO"));
+                ASSERT_LT(i + 1, l.linhas.size());
+                EXPECT_EQ(l.linhas[i + 1], continuacaoTrazido);
+            }
+        t.rollback();
+    }
 }
 
 TEST_F(PendenciasTest, RevenueAndMovementByServiceType) {

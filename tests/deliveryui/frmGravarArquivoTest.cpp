@@ -4,6 +4,7 @@
 
 #include "../delivery/FixturePendencias.h"
 #include "core/db/BancoDados.h"
+#include "core/rules/ArquivoSecoes.h"
 #include "core/sessao/Formularios.h"
 #include "app/mdiKvoContribuinte.h"
 #include "delivery/ArquivoDeclaracao.h"
@@ -223,6 +224,71 @@ TEST_F(frmGravarArquivoTest, TresSelecionadasASegundaComErros) {
               (QStringList{saida + "/00011100101_022024.kvo", saida + "/00022200102_012024.kvo",
                            saida + "/00033300105_032023.kvo"}));
     EXPECT_EQ(empacotamento.chamadas[0].valores, (QStringList{"", "KVO", "7.8.0", "", ""}));
+}
+
+// A declaration goes whole in one file of at most 99,999 lines: one
+// document more than fits refuses the file in a box that names the
+// declaration and says why, and leaves nothing in the folder; the largest
+// that fits is written whole.
+TEST_F(frmGravarArquivoTest, DeclaracaoComDocumentosDemaisParaUmArquivo) {
+    inserirDeclaracaoSimples(db(), kA, 1, QStringLiteral("Alfa"), 2024, 2, QStringLiteral("SG"));
+    inserir(db(), "NotaFiscalEmitida",
+            comChave(kA, {{"aaRef", 2024}, {"mmRef", 2}, {"dtEmissaoNFiscalEmit", "2024-02-05"},
+                          {"cdSerieNFiscalEmit", "A"}, {"nuNotaFiscalEmit", 1}, {"cdTipoDocumento", 1},
+                          {"stSituacaoNotaFiscal", "P"}, {"vlServicoNFiscalEmit", 10}, {"pcAliquotaISS", 5},
+                          {"vlISSNFiscalEmit", 0.5}, {"cdAtividade", 4120400}}));
+    frmGravarArquivo* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    const QString arquivo = saida + QStringLiteral("/00011100101_022024.kvo");
+    // The lines of the file with one invoice: each further invoice is one more.
+    selecionar(janela, {0});
+    msgs.expect(kSucesso);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    const int linhasComUma = static_cast<int>(lerArquivo(arquivo).count("\r\n"));
+    ASSERT_GT(linhasComUma, 5);
+    ASSERT_TRUE(QFile::remove(arquivo));
+    const int cabem = ArquivoSecoes::kMaximoContagem - linhasComUma + 1;
+
+    struct Caso {
+        const char* nome;
+        int notas;
+        bool grava;
+    };
+    const Caso casos[] = {{"a maior que cabe", cabem, true}, {"uma nota a mais", cabem + 1, false}};
+    int inseridas = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().execute(QStringLiteral(
+                         "INSERT INTO NotaFiscalEmitida (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                         "nuINMFilial, aaRef, mmRef, dtEmissaoNFiscalEmit, cdSerieNFiscalEmit, nuNotaFiscalEmit, "
+                         "cdTipoDocumento, stSituacaoNotaFiscal, vlServicoNFiscalEmit, pcAliquotaISS, vlISSNFiscalEmit, "
+                         "cdAtividade) WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                         "SELECT s.nuCNPJCPFBase, s.nuCNPJCPFFilial, s.nuCNPJCPFDigito, s.nuINMBase, s.nuINMFilial, "
+                         "s.aaRef, s.mmRef, s.dtEmissaoNFiscalEmit, s.cdSerieNFiscalEmit, i, s.cdTipoDocumento, "
+                         "s.stSituacaoNotaFiscal, s.vlServicoNFiscalEmit, s.pcAliquotaISS, s.vlISSNFiscalEmit, "
+                         "s.cdAtividade FROM n, NotaFiscalEmitida s WHERE s.nuNotaFiscalEmit = 1"),
+                     {inseridas + 1, c.notas});
+        inseridas = c.notas;
+        selecionar(janela, {0});
+        if (c.grava) {
+            msgs.expect(kSucesso);
+        } else {
+            msgs.expect(QStringLiteral(
+                "O arquivo da declaração de 02/2024 da inscrição 000.111/001-01 não pode ser gravado: a declaração "
+                "tem documentos demais para um arquivo de entrega. Ela vai inteira num arquivo, que comporta no "
+                "máximo 99.999 linhas, e os seus documentos ocupariam mais que isso."));
+            msgs.expect(kRecusa);
+        }
+        controle(janela, "cmdGravar")->click();
+        msgs.verify();
+        if (c.grava) {
+            EXPECT_EQ(lerArquivo(arquivo).count("\r\n"), ArquivoSecoes::kMaximoContagem);
+            ASSERT_TRUE(QFile::remove(arquivo));
+        } else {
+            EXPECT_TRUE(arquivos().isEmpty()) << arquivos().join(QLatin1Char(' ')).toStdString();
+        }
+    }
 }
 
 // The first column, from `desde`, of `imagem` that holds a dark pixel; -1 when none.

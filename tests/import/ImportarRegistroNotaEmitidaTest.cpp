@@ -85,6 +85,7 @@ TEST_F(NotaEmitidaTest, EachBrokenRuleGivesItsCodedText) {
         {"no taker digits", LinhaNota().tomador("011222333", "0001", ""), "DE25 - Não foi possível identificar o dígito do CNPJ ou CPF."},
         {"bad CPF", LinhaNota().tomador("529982247", "0000", "26"), "DE26 - O CPF do tomador está incorreto."},
         {"bad CNPJ", LinhaNota().tomador("011222333", "0001", "82"), "DE27 - O CNPJ do tomador está incorreto."},
+        {"nine-digit CNPJ root", LinhaNota().tomador("111222333", "0001", "81"), "DE27 - O CNPJ do tomador está incorreto."},
         {"no motive", LinhaNota().situacao("C"), "DE28 - Deve haver um motivo informado quando o documento fiscal é cancelado / extraviado."},
         {"motive 10", LinhaNota().situacao("C").motivo("000000010"), "DE29 - Código do motivo de cancelamento / extravio incorreto."},
         {"cancelled motive 3", LinhaNota().situacao("C").motivo("000000003"), "DE30 - Código do motivo de cancelamento incorreto."},

@@ -76,6 +76,9 @@ TEST_F(NotasRecebidasTest, EachBrokenRuleGivesItsCodedText) {
         {"bad CPF", nota().campo(71, 9, "529982247").campo(80, 4, "0000").campo(84, 2, "26"),
          "DR23 - O CPF do prestador está incorreto."},
         {"bad CNPJ", nota().campo(84, 2, "82"), "DR24 - O CNPJ do prestador está incorreto."},
+        // A CNPJ's root has eight digits: a ninth before them is no CNPJ,
+        // though its last eight, branch and check digits are one.
+        {"nine-digit CNPJ root", nota().campo(71, 9, "111222333"), "DR24 - O CNPJ do prestador está incorreto."},
         {"no municipality", nota().campo(86, 3, ""), "DR25 - Não foi possível identificar o município do prestador."},
         {"municipality XYZ", nota().campo(86, 3, "XYZ"), "DR25 - O município do prestador informado está incorreto."},
         {"no payment date", retida(),

@@ -288,8 +288,10 @@ TEST_F(ArquivoExportacaoTest, DoisContribuintesComOMesmoINM) {
         const int digito = CalcularDigitoCNPJ(PreencherZeros(5000000 + sq, 8) + QStringLiteral("0001")).toInt();
         inserirPrestador(db(), QString::fromLatin1(nome), 5000000 + sq, 1, digito);
         inserir(db(), "NotaFiscalRecebida",
-                comChave(chave, {{"aaRef", 2024}, {"mmRef", sq - 6}, {"dtEmissaoNFiscalRec", "2024-01-01"},
-                                 {"nuNotaFiscalRec", sq}, {"cdTipoDocumento", 1}, {"flISSRetidoNFiscalRec", "N"},
+                comChave(chave, {{"aaRef", 2024}, {"mmRef", sq - 6},
+                                 {"dtEmissaoNFiscalRec", QStringLiteral("2024-%1-01").arg(sq - 6, 2, 10, QLatin1Char('0'))},
+                                 {"nuNotaFiscalRec", sq}, {"cdTipoDocumento", 1}, {"vlServicoNFiscalRec", 100.0},
+                                 {"flISSRetidoNFiscalRec", "N"},
                                  {"flMunicipioPrestador", "OUT"}, {"nuCNPJCPFBasePrestador", 5000000 + sq},
                                  {"nuCNPJCPFFilialPrestador", 1}, {"nuCNPJCPFDigitoPrestador", digito}}));
     }

@@ -130,8 +130,11 @@ protected:
     }
 
     // A service taken the editor's rules accept, saved by its grid.
-    void recebida(const ChaveDeclaracao& d, CelulasNotaRecebida c) {
+    // `cnae84`: the declarant withholds on a day of its own (a public
+    // administration), so the grid takes a retention date.
+    void recebida(const ChaveDeclaracao& d, CelulasNotaRecebida c, bool cnae84 = false) {
         ContextoNotaRecebida k;
+        k.possuiAtividadeCNAE84 = cnae84;
         k.mmRef = d.competencia.mmRef;
         k.aaRef = k.aaRefDeclaracao = d.competencia.aaRef;
         k.cnpjDeclarante = kCNPJ;
@@ -433,6 +436,42 @@ TEST_F(BordasDocumentosContribuinteTest, MovimentoEconomicoEServicosTomados) {
     recebida(janeiro, n);
     ASSERT_EQ(linhas("NotaFiscalRecebida"), 4);
     ASSERT_EQ(linhas("MovimentoEconomico"), 1);
+    idaEVolta();
+}
+
+// Services taken the rules of today's grid judge by what the row's history
+// holds: a public administration's withheld invoice emitted in an earlier
+// month and paid in the month (its activities may have changed since), one
+// stored before the payment date had a column, and one not withheld.
+TEST_F(BordasDocumentosContribuinteTest, ServicosTomadosQueSuaHistoriaExplica) {
+    const ChaveDeclaracao janeiro = contribuinte(QStringLiteral("SG"), 1);
+    CelulasNotaRecebida n;
+    n.emissao = QStringLiteral("15/12/2023");
+    n.retencao = QStringLiteral("10/01/2024");
+    n.tipoDocumento = QStringLiteral("1");
+    n.serie = QStringLiteral("A");
+    n.numero = QStringLiteral("1");
+    n.valor = QStringLiteral("1000,00");
+    n.issRetido = QStringLiteral("S");
+    n.aliquota = QStringLiteral("5");
+    n.valorISS = QStringLiteral("50,00");
+    n.prestador = QStringLiteral("11.444.777/0001-61");
+    n.municipio = QStringLiteral("O");
+    recebida(janeiro, n, true);
+    n.emissao = QStringLiteral("20/01/2024");
+    n.retencao = QVariant();
+    n.numero = QStringLiteral("2");
+    recebida(janeiro, n);
+    db().execute(QStringLiteral("UPDATE NotaFiscalRecebida SET dtPagamentoNFiscalRec = NULL WHERE nuNotaFiscalRec = 2"));
+    n.numero = QStringLiteral("3");
+    n.issRetido = QStringLiteral("N");
+    n.aliquota = QString();
+    n.valorISS = QString();
+    recebida(janeiro, n);
+    ASSERT_EQ(linhas("NotaFiscalRecebida"), 3);
+    ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM NotaFiscalRecebida WHERE dtPagamentoNFiscalRec IS NULL"))
+                  .toInt(),
+              2);
     idaEVolta();
 }
 

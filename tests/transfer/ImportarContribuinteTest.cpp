@@ -435,12 +435,13 @@ TEST_F(ImportarContribuinteTest, AFailureOfTheDatabaseEndsTheFileWithItsCauseAnd
 
 TEST_F(ImportarContribuinteTest, BlankAndZeroServiceNumbersAreNull) {
     QList<Secao> s = secoesCompletas();
-    s[8].linhas = {Linha(308).a(2, 10, "15/02/2024").n(32, 2, 1).a(34, 1, "P").n(132, 9, 0).n(141, 4, 2024).n(145, 2, 2)};
-    s[9].linhas = {Linha(103).n(12, 14, 1).n(26, 14, 1).n(96, 4, 2024).n(100, 2, 2)};
+    s[8].linhas = {Linha(308).a(2, 10, "15/02/2024").n(22, 10, 5).n(32, 2, 1).a(34, 1, "P").n(35, 15, 0)
+                       .n(132, 9, 0).n(141, 4, 2024).n(145, 2, 2)};
+    s[9].linhas = {Linha(103).a(2, 10, "16/02/2024").n(12, 14, 1).n(26, 14, 1).n(68, 15, 0).n(96, 4, 2024)
+                       .n(100, 2, 2)};
     ASSERT_TRUE(importar(gravar(montarArquivo(Contribuinte(), s))));
     EXPECT_TRUE(db().query("SELECT sqServico FROM NotaFiscalEmitida").isNull("sqServico"));
     EXPECT_TRUE(db().query("SELECT sqServico FROM CupomEmitido").isNull("sqServico"));
-    EXPECT_TRUE(db().query("SELECT dtReducaoZ FROM CupomEmitido").isNull("dtReducaoZ"));
 }
 
 // Mutated files: whatever the damage, no crash, no open transaction, and a
@@ -500,6 +501,28 @@ TEST_F(ImportarContribuinteTest, MutatedFilesNeverLeaveAHalfImport) {
         }
         verificar(win1252::separarLinhas(b), "random " + std::to_string(i));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A file that opens but cannot be read (a disk error: the kernel refuses the
+// read of /proc/self/mem from its first byte) is reported as a read error,
+// naming the file, not as a file that is no taxpayer's; nothing is stored.
+TEST_F(ImportarContribuinteTest, AFileThatCannotBeReadIsReportedAsSuch) {
+    const QString caminho = QStringLiteral("/proc/self/mem");
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no /proc/self/mem here";
+    f.close();
+    const QString antes = retrato(db());
+    msgs.expectContains(QStringLiteral("Não foi possível importar os dados do contribuinte ") + kRazao +
+                        QStringLiteral(". O arquivo /proc/self/mem não pôde ser lido ("));
+    EXPECT_FALSE(importar(caminho));
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_TRUE(msgs.last().texto.contains(QStringLiteral("verifique o disco ou a mídia")));
+    EXPECT_EQ(retrato(db()), antes);
 }
 
 }  // namespace

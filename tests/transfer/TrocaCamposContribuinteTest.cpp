@@ -96,7 +96,6 @@ const std::map<QString, const char*> kAceitas = {
     {"H06 vlSaldoDeducaoInicial<>vlSaldoDeducao", kValores},
     {"H06 vlServicoTributavel<>vlBaseISSServico", kValores},
     {"H07 cdSerieNFiscalMaterial<>cdSubSerieNFiscalMaterial", kTextos},
-    {"H07 vlMaterial<>dsRazaoSocialFornecedor", kBrancoETexto},
     {"H08 vlISSRetidoSubEmp<>dsRazaoSocSubEmp", kBrancoETexto},
     {"H09 cdSerieNFiscalRec<>cdSubSerieNFiscalRec", kTextos},
     {"H10 cdSerieNFiscalEmit<>cdSubSerieNFiscalEmit", kTextos},

@@ -7,6 +7,8 @@
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -63,54 +65,113 @@ bool ExisteAtividadeInativa(const ChaveDeclaracao& chave) {
 
 namespace {
 
-// The first inactive activity of the declaration's issued invoices that the
-// fix-up cannot move, with its successor (Null when the table names none, a
-// code the table lacks otherwise); nothing when every one can be moved.
-std::optional<std::pair<qint64, QVariant>> atividadeSemSubstituta(const ChaveDeclaracao& chave) {
+// An inactive activity of the declaration that the fix-up cannot move.
+struct AtividadeSemSubstituta {
+    qint64 codigo = 0;
+    QVariant sucessora;    // Null when the table names none, a code the table lacks otherwise
+    bool trazida = false;  // a code a taxpayer import took in from another computer
+};
+
+// The first inactive activity of the declaration's documents (`tabela`:
+// issued invoices or movements) that the fix-up cannot move, a code taken
+// in from another computer first; nothing when every one can be moved.
+std::optional<AtividadeSemSubstituta> atividadeSemSubstituta(const ChaveDeclaracao& chave, const QString& tabela,
+                                                             bool soTrazidas) {
+    const QString trazida = CondicaoAtividadeTrazida(QStringLiteral("CNAE"));
+    const QString semSubstituta =
+        soTrazidas ? trazida
+                   : QLatin1Char('(') + trazida +
+                         QStringLiteral(" OR CNAE.CDATIVIDADE_PARA IS NULL OR NOT EXISTS "
+                                        "(SELECT 1 FROM CNAE P WHERE P.cdAtividade = CNAE.CDATIVIDADE_PARA))");
     const Recordset rs = banco().query(
-        QStringLiteral("SELECT CNAE.cdAtividade, CNAE.CDATIVIDADE_PARA FROM CNAE INNER JOIN NotaFiscalEmitida "
-                       "ON CNAE.cdAtividade = NotaFiscalEmitida.cdAtividade WHERE") +
-            condicaoChave(QStringLiteral("NotaFiscalEmitida")) +
-            QStringLiteral(" AND CNAE.STATIVO = 'N' AND (CNAE.CDATIVIDADE_PARA IS NULL OR NOT EXISTS "
-                           "(SELECT 1 FROM CNAE P WHERE P.cdAtividade = CNAE.CDATIVIDADE_PARA)) "
-                           "ORDER BY CNAE.CDATIVIDADE_PARA IS NOT NULL, CNAE.cdAtividade LIMIT 1"),
+        QStringLiteral("SELECT CNAE.cdAtividade, CNAE.CDATIVIDADE_PARA, %2 AS trazida FROM CNAE INNER JOIN %1 "
+                       "ON CNAE.cdAtividade = %1.cdAtividade WHERE")
+                .arg(tabela, trazida) +
+            condicaoChave(tabela) + QStringLiteral(" AND CNAE.STATIVO = 'N' AND ") + semSubstituta +
+            QStringLiteral(" ORDER BY trazida DESC, CNAE.CDATIVIDADE_PARA IS NOT NULL, CNAE.cdAtividade LIMIT 1"),
         valoresChave(chave));
     if (rs.isEmpty()) return std::nullopt;
-    return std::pair{rs.value(QStringLiteral("cdAtividade")).toLongLong(), rs.value(QStringLiteral("CDATIVIDADE_PARA"))};
+    return AtividadeSemSubstituta{rs.value(QStringLiteral("cdAtividade")).toLongLong(),
+                                  rs.value(QStringLiteral("CDATIVIDADE_PARA")), rs.integer(QStringLiteral("trazida")) != 0};
 }
 
-// Why the fix-up moved nothing, and what the user does instead.
-QString textoSemSubstituta(qint64 atividade, const QVariant& sucessora) {
-    const QString codigo = FormatarCodigoAtividade(atividade);
-    if (sucessora.isNull())
+// Where the user finds the declaration's documents of an activity: issued
+// invoices of the declaration itself in the editor's "Notas Emitidas",
+// those of a declared service in the service's own window, movements in the
+// editor's "Movimento Econômico".
+QString ondeAlterar(const ChaveDeclaracao& chave, qint64 atividade) {
+    const Params valores = valoresChave(chave) + Params{atividade};
+    const Recordset notas = banco().query(
+        QStringLiteral("SELECT max(sqServico IS NULL) AS daDeclaracao, max(sqServico IS NOT NULL) AS deServico "
+                       "FROM NotaFiscalEmitida WHERE") +
+            condicaoChave() + QStringLiteral(" AND cdAtividade = ?"),
+        valores);
+    const bool movimento =
+        existe(QStringLiteral("SELECT 1 FROM MovimentoEconomico WHERE") + condicaoChave() +
+                   QStringLiteral(" AND cdAtividade = ?"),
+               valores);
+    QStringList lugares;
+    if (notas.integer(QStringLiteral("daDeclaracao")) != 0)
+        lugares << QStringLiteral("em \"Notas Emitidas\" (aba \"Dados Fiscais\" da declaração)");
+    if (notas.integer(QStringLiteral("deServico")) != 0)
+        lugares << QStringLiteral("na \"Relação de Notas Fiscais Emitidas\" de cada serviço (botão \"Dados Fiscais do "
+                                  "Serviço\")");
+    if (movimento) lugares << QStringLiteral("em \"Movimento Econômico\" (aba \"Dados Fiscais\" da declaração)");
+    if (lugares.size() > 1) {
+        const QString ultimo = lugares.takeLast();
+        return lugares.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+    }
+    return lugares.value(0);
+}
+
+// Why the fix-up moves nothing, and what the user does instead.
+QString textoSemSubstituta(const ChaveDeclaracao& chave, const AtividadeSemSubstituta& a) {
+    const QString codigo = FormatarCodigoAtividade(a.codigo);
+    if (a.trazida)
+        return QStringLiteral("A atividade %1 dos documentos fiscais veio de outro computador com os dados do "
+                              "contribuinte e não está na tabela CNAE deste computador. Nenhum documento fiscal foi "
+                              "alterado: aplique neste computador a atualização da tabela CNAE que o outro computador "
+                              "aplicou (janela \"Atualização da tabela CNAE\": menu Ferramentas, Importação, "
+                              "\"Atualizar CNAE\") e abra a declaração de novo. Se a atividade %1 estiver fora de uso "
+                              "também na tabela CNAE do outro computador, altere a atividade dos documentos fiscais "
+                              "com a atividade %1 %2, escolhendo uma atividade atual do contribuinte.")
+            .arg(codigo, ondeAlterar(chave, a.codigo));
+    if (a.sucessora.isNull())
         return QStringLiteral("A atividade %1 dos documentos fiscais emitidos está fora de uso e a tabela CNAE deste "
                               "computador não indica a atividade que a substitui. Nenhum documento fiscal foi "
-                              "alterado: altere a atividade de cada documento fiscal emitido com a atividade %1 na "
-                              "Relação de Notas Fiscais Emitidas, escolhendo uma atividade atual do contribuinte.")
-            .arg(codigo);
+                              "alterado: altere a atividade de cada documento fiscal emitido com a atividade %1 %2, "
+                              "escolhendo uma atividade atual do contribuinte.")
+            .arg(codigo, ondeAlterar(chave, a.codigo));
     return QStringLiteral("A atividade %1 dos documentos fiscais emitidos tem como substituta a atividade %2, "
                           "que não está na tabela CNAE deste computador. Nenhum documento fiscal foi alterado: "
                           "aplique a atualização da tabela CNAE que traz a atividade substituta (menu "
                           "Ferramentas, Importação, \"Atualizar CNAE\") e abra a declaração de novo.")
-        .arg(codigo, FormatarCodigoAtividade(sucessora.toLongLong()));
+        .arg(codigo, FormatarCodigoAtividade(a.sucessora.toLongLong()));
 }
 
 }  // namespace
+
+std::optional<QString> AvisoAtividadeTrazida(const ChaveDeclaracao& chave) {
+    for (const QString& tabela : {QStringLiteral("NotaFiscalEmitida"), QStringLiteral("MovimentoEconomico")})
+        if (const auto a = atividadeSemSubstituta(chave, tabela, true)) return textoSemSubstituta(chave, *a);
+    return std::nullopt;
+}
 
 void SubstituirAtividadesInativas(const ChaveDeclaracao& chave) {
     // An invoice moved to no code, or to a successor that is no code, would
     // carry an activity no table knows: nothing is moved while one of the
     // declaration's inactive activities cannot be, and the box says which
     // and what to do.
-    std::optional<std::pair<qint64, QVariant>> semSubstituta;
+    std::optional<QString> aviso;
     try {
-        semSubstituta = atividadeSemSubstituta(chave);
+        if (const auto a = atividadeSemSubstituta(chave, QStringLiteral("NotaFiscalEmitida"), false))
+            aviso = textoSemSubstituta(chave, *a);
     } catch (const DbError& e) {
         relatarErroBanco(e);
         return;
     }
-    if (semSubstituta) {
-        msgBox(textoSemSubstituta(semSubstituta->first, semSubstituta->second), Icone::Exclamacao);
+    if (aviso) {
+        msgBox(*aviso, Icone::Exclamacao);
         return;
     }
     repararProtegido([&](Database& db) {

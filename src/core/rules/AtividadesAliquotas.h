@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kvo {
 
 // An issued invoice or an economic movement of the declaration has an
@@ -19,9 +21,16 @@ bool ExisteAtividadeInativa(const ChaveDeclaracao& chave);
 // Moves the declaration's issued invoices from inactive activity codes to
 // their successors (economic movements are left). When an inactive code has
 // no successor (a code of an earlier table, as the upgrade left it), or one
-// that is no code of the CNAE table, nothing is changed and a box says which
-// code cannot be moved and what the user does instead.
+// that is no code of the CNAE table, or is a code a taxpayer import took in
+// from another computer, nothing is changed and a box says which code
+// cannot be moved and what the user does instead.
 void SubstituirAtividadesInativas(const ChaveDeclaracao& chave);
+// The box for a code of the declaration's issued invoices or movements that
+// a taxpayer import took in from another computer (the CNAE update that
+// computer applied brings it here; no successor can be chosen for it);
+// nothing when the declaration has none. A database failure reaches the
+// caller.
+std::optional<QString> AvisoAtividadeTrazida(const ChaveDeclaracao& chave);
 
 // A coupon, or an issued invoice outside situations "R" and "D", has a rate
 // other than zero. The service type is not read.

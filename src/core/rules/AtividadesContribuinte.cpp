@@ -161,6 +161,16 @@ QString AtividadeUtilizadaEmNotas(Database& db, const LinhasAtividade& lista) {
     return {};
 }
 
+QString CondicaoAtividadeTrazida(const QString& tabela) {
+    const QString t = tabela.isEmpty() ? QString() : tabela + QLatin1Char('.');
+    // The description is the program's own constant, written as an SQL text.
+    QString descricao = kDescricaoAtividadeTrazida;
+    descricao.replace(QLatin1Char('\''), QStringLiteral("''"));
+    // True or false, never Null: the callers negate it too.
+    return QStringLiteral("(%1cdNivelAtiv3 IS NULL AND %1dsAtividade IS NOT NULL AND %1dsAtividade = '%2')")
+        .arg(t, descricao);
+}
+
 bool AtividadeInativa(Database& db, qint64 cdAtividade) {
     try {
         const Recordset rs =

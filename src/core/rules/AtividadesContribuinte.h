@@ -64,6 +64,15 @@ bool ListaPossuiAtividadePrincipal(const QStringList& linhas);
 // successor of the invoice's activity; "" when none.
 QString AtividadeUtilizadaEmNotas(Database& db, const LinhasAtividade& lista);
 
+// A code that a taxpayer import took in from another computer, whose CNAE
+// table holds it while this computer's lacks it: the row stands out of use
+// under this description and without a level-3 code (no update file wrote
+// it) until an update that holds the code fills it. Both mark such a row.
+inline const QString kDescricaoAtividadeTrazida = QStringLiteral("Atividade fora da tabela CNAE deste computador");
+// The condition, on the CNAE row of alias `tabela` ("" for none), that its
+// code is such a code.
+QString CondicaoAtividadeTrazida(const QString& tabela = QString());
+
 // Lookups on CNAE; a failure of their query answers False or "".
 bool AtividadeInativa(Database& db, qint64 cdAtividade);
 QString AtividadeSubstituta(Database& db, qint64 cdAtividade);

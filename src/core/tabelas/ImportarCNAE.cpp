@@ -8,6 +8,7 @@
 #include "platform/Win1252.h"
 #include "core/tabelas/ArquivoAtualizacao.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace kvo {
@@ -16,6 +17,12 @@ using namespace atualizacao;
 
 namespace {
 
+// What a file keeps of the rows the tables hold (AplicacaoCNAE).
+struct Preservar {
+    bool substituidas = false;  // a code out of use with a successor keeps both
+    bool arvore = false;        // the tree rows keep their descriptions and parents
+};
+
 // One record line of a section, as long as its layout (a line whose
 // trailing blanks were trimmed has them back), with its number in the file
 // for the messages and the key of its row, never Null.
@@ -23,6 +30,7 @@ struct Registro {
     const QString& linha;
     int numero;
     QVariant chave;
+    const Preservar& preservar;
 };
 
 // Number field: a whole number of 32 bits when the text is numeric; Null when
@@ -59,60 +67,73 @@ bool existe(Database& db, const QString& sql, const QVariant& chave) {
 void gravarClasseAtividade(Database& db, const Registro& r) {
     const QVariant& cd = r.chave;
     const QVariant ds = campoTexto(r.linha, 3, 120);
-    if (existe(db, QStringLiteral("SELECT 1 FROM ClasseAtividade WHERE cdClasseAtividade = ?"), cd))
+    if (existe(db, QStringLiteral("SELECT 1 FROM ClasseAtividade WHERE cdClasseAtividade = ?"), cd)) {
+        if (r.preservar.arvore) return;
         db.execute(QStringLiteral("UPDATE ClasseAtividade SET dsClasseAtividade = ? WHERE cdClasseAtividade = ?"),
                    Params{ds, cd});
-    else
+    } else {
         db.execute(QStringLiteral("INSERT INTO ClasseAtividade (cdClasseAtividade, dsClasseAtividade) VALUES (?, ?)"),
                    Params{cd, ds});
+    }
 }
 
 void gravarAtividadeNivel1(Database& db, const Registro& r) {
     const QVariant& cd = r.chave;
     const QVariant classe = campoTexto(r.linha, 9, 1);
     const QVariant ds = campoTexto(r.linha, 10, 255);
-    if (existe(db, QStringLiteral("SELECT 1 FROM AtividadeNivel1 WHERE cdNivelAtiv1 = ?"), cd))
+    if (existe(db, QStringLiteral("SELECT 1 FROM AtividadeNivel1 WHERE cdNivelAtiv1 = ?"), cd)) {
+        if (r.preservar.arvore) return;
         db.execute(QStringLiteral("UPDATE AtividadeNivel1 SET dsNivelAtiv1 = ?, cdClasseAtividade = ? "
                                   "WHERE cdNivelAtiv1 = ?"),
                    Params{ds, classe, cd});
-    else
+    } else {
         db.execute(QStringLiteral("INSERT INTO AtividadeNivel1 (cdNivelAtiv1, dsNivelAtiv1, cdClasseAtividade) "
                                   "VALUES (?, ?, ?)"),
                    Params{cd, ds, classe});
+    }
 }
 
 void gravarAtividadeNivel2(Database& db, const Registro& r) {
     const QVariant& cd = r.chave;
     const QVariant nivel1 = campoNumero(r, 2, 7, "o código do nível superior");
     const QVariant ds = campoTexto(r.linha, 16, 255);
-    if (existe(db, QStringLiteral("SELECT 1 FROM AtividadeNivel2 WHERE cdNivelAtiv2 = ?"), cd))
+    if (existe(db, QStringLiteral("SELECT 1 FROM AtividadeNivel2 WHERE cdNivelAtiv2 = ?"), cd)) {
+        if (r.preservar.arvore) return;
         db.execute(QStringLiteral("UPDATE AtividadeNivel2 SET cdNivelAtiv1 = ?, dsNivelAtiv2 = ? "
                                   "WHERE cdNivelAtiv2 = ?"),
                    Params{nivel1, ds, cd});
-    else
+    } else {
         db.execute(QStringLiteral("INSERT INTO AtividadeNivel2 (cdNivelAtiv2, cdNivelAtiv1, dsNivelAtiv2) "
                                   "VALUES (?, ?, ?)"),
                    Params{cd, nivel1, ds});
+    }
 }
 
 void gravarAtividadeNivel3(Database& db, const Registro& r) {
     const QVariant& cd = r.chave;
     const QVariant nivel2 = campoNumero(r, 9, 7, "o código do nível superior");
     const QVariant ds = campoTexto(r.linha, 16, 255);
-    if (existe(db, QStringLiteral("SELECT 1 FROM AtividadeNivel3 WHERE cdNivelAtiv3 = ?"), cd))
+    if (existe(db, QStringLiteral("SELECT 1 FROM AtividadeNivel3 WHERE cdNivelAtiv3 = ?"), cd)) {
+        if (r.preservar.arvore) return;
         db.execute(QStringLiteral("UPDATE AtividadeNivel3 SET cdNivelAtiv2 = ?, dsNivelAtiv3 = ? "
                                   "WHERE cdNivelAtiv3 = ?"),
                    Params{nivel2, ds, cd});
-    else
+    } else {
         db.execute(QStringLiteral("INSERT INTO AtividadeNivel3 (cdNivelAtiv3, cdNivelAtiv2, dsNivelAtiv3) "
                                   "VALUES (?, ?, ?)"),
                    Params{cd, nivel2, ds});
+    }
 }
+
+// The codes the table holds out of use with a successor of the table.
+const QString kSelecaoSubstituida = QStringLiteral(
+    "SELECT cdAtividade FROM CNAE WHERE STATIVO = 'N' AND CDATIVIDADE_PARA IN (SELECT cdAtividade FROM CNAE)");
 
 // An activity code that exists keeps its description, level-3 code and
 // service-provision flag; only whether it is active and its successor change.
 // A row no update wrote (a code a taxpayer import took in as out of use,
-// without a level-3 code) gets the whole of the file's row.
+// without a level-3 code) gets the whole of the file's row. A file that may
+// be older than the table leaves a code the table holds replaced as it is.
 void gravarAtividadeCNAE(Database& db, const Registro& r) {
     const QVariant& cd = r.chave;
     const QVariant nivel3 = campoNumero(r, 9, 7, "o código do nível superior");
@@ -124,6 +145,8 @@ void gravarAtividadeCNAE(Database& db, const Registro& r) {
         db.execute(QStringLiteral("UPDATE CNAE SET cdNivelAtiv3 = ?, dsAtividade = ?, flPrestacaoServico = ?, "
                                   "STATIVO = ?, CDATIVIDADE_PARA = ? WHERE cdAtividade = ?"),
                    Params{nivel3, ds, servico, ativo, para, cd});
+    else if (r.preservar.substituidas && existe(db, kSelecaoSubstituida + QStringLiteral(" AND cdAtividade = ?"), cd))
+        return;
     else if (existe(db, QStringLiteral("SELECT 1 FROM CNAE WHERE cdAtividade = ?"), cd))
         db.execute(QStringLiteral("UPDATE CNAE SET STATIVO = ?, CDATIVIDADE_PARA = ? WHERE cdAtividade = ?"),
                    Params{ativo, para, cd});
@@ -196,14 +219,14 @@ QVariant lerChave(const Secao& secao, const QString& completa, int tamanho, int 
 // Checks the record's layout, then hands it to its writer. A line shorter
 // than its layout lost its trailing blanks on the way: the fields it lacks
 // are blank. A refusal of the engine shows the database error box first.
-void gravarRegistro(Database& db, const Secao& secao, const QString& linha, int numero) {
+void gravarRegistro(Database& db, const Secao& secao, const QString& linha, int numero, const Preservar& preservar) {
     if (linha.size() > secao.largura)
         falhar(numero, QStringLiteral("registro da seção %1 com %2 caracteres, além dos %3 do leiaute")
                            .arg(QLatin1String(secao.prefixo))
                            .arg(linha.size())
                            .arg(secao.largura));
     const QString completa = linha.leftJustified(secao.largura, QLatin1Char(' '));
-    const Registro r{completa, numero, lerChave(secao, completa, static_cast<int>(linha.size()), numero)};
+    const Registro r{completa, numero, lerChave(secao, completa, static_cast<int>(linha.size()), numero), preservar};
     try {
         secao.gravar(db, r);
     } catch (const DbError& e) {
@@ -215,7 +238,7 @@ void gravarRegistro(Database& db, const Secao& secao, const QString& linha, int 
 // applied only when it is read whole: every section holds exactly the records
 // its header counts, and the data end at the trailer or at blank lines that
 // close the file.
-void aplicarLinhas(Database& db, const QStringList& linhas) {
+void aplicarLinhas(Database& db, const QStringList& linhas, const Preservar& preservar) {
     int proxima = 0;
     qint64 pendentes = 0;
     for (;;) {
@@ -249,7 +272,7 @@ void aplicarLinhas(Database& db, const QStringList& linhas) {
                 if (!ehRegistro(registro))
                     falhar(n, QStringLiteral("registro da seção %1 que não começa por \"L\": %2")
                                   .arg(prefixo, conteudo(registro)));
-                gravarRegistro(db, *secao, registro, n);
+                gravarRegistro(db, *secao, registro, n, preservar);
             }
             if (proxima < linhas.size() && ehRegistro(linhas.at(proxima)))
                 falhar(proxima + 1, QStringLiteral("registro a mais depois dos %1 que a seção %2 da linha %3 anuncia")
@@ -273,27 +296,52 @@ void aplicarLinhas(Database& db, const QStringList& linhas) {
     }
 }
 
+// Each activity code of the file's H05 records with its active flag, read
+// leniently: the load itself refuses a file out of its layout.
+QHash<qint64, QString> atividadesDasLinhas(const QStringList& linhas) {
+    QHash<qint64, QString> atividades;
+    bool secaoAtividades = false;
+    for (const QString& linha : linhas) {
+        if (pareceCabecalho(linha)) {
+            secaoAtividades = linha.startsWith(QLatin1String("H05"));
+            continue;
+        }
+        if (!secaoAtividades || !ehRegistro(linha)) continue;
+        bool ok = false;
+        const qint64 cd = trecho(linha, 2, 7).toLongLong(&ok);
+        if (ok) atividades.insert(cd, trecho(linha, 272, 1));
+    }
+    return atividades;
+}
+
+// Whether the tables hold a later update than the file: a code the table
+// holds replaced that the file holds in use, or a code in use that an update
+// wrote (it has a level-3 code) and the file lacks.
+bool tabelaPosterior(Database& db, const QStringList& linhas) {
+    const QHash<qint64, QString> arquivo = atividadesDasLinhas(linhas);
+    const Recordset substituidas = db.query(kSelecaoSubstituida);
+    for (int i = 0; i < substituidas.recordCount(); ++i)
+        if (arquivo.value(substituidas.value(i, QStringLiteral("cdAtividade")).toLongLong()) == QLatin1String("S"))
+            return true;
+    const Recordset ativas =
+        db.query(QStringLiteral("SELECT cdAtividade FROM CNAE WHERE STATIVO = 'S' AND cdNivelAtiv3 IS NOT NULL"));
+    for (int i = 0; i < ativas.recordCount(); ++i)
+        if (!arquivo.contains(ativas.value(i, QStringLiteral("cdAtividade")).toLongLong())) return true;
+    return false;
+}
+
 }  // namespace
 
 QSet<qint64> AtividadesArquivoCNAE(const QString& caminho) {
-    QSet<qint64> codigos;
     QStringList linhas;
-    if (!win1252::lerLinhas(caminho, linhas)) return codigos;
-    bool atividades = false;
-    for (const QString& linha : linhas) {
-        if (pareceCabecalho(linha)) {
-            atividades = linha.startsWith(QLatin1String("H05"));
-            continue;
-        }
-        if (!atividades || !ehRegistro(linha)) continue;
-        bool ok = false;
-        const qint64 cd = trecho(linha, 2, 7).toLongLong(&ok);
-        if (ok) codigos.insert(cd);
-    }
+    if (!win1252::lerLinhas(caminho, linhas)) return {};
+    QSet<qint64> codigos;
+    const QHash<qint64, QString> atividades = atividadesDasLinhas(linhas);
+    for (auto it = atividades.cbegin(); it != atividades.cend(); ++it) codigos.insert(it.key());
     return codigos;
 }
 
-bool ImportarCNAE(const QString& dsPathArquivo) {
+bool ImportarCNAE(const QString& dsPathArquivo, AplicacaoCNAE modo) {
     QStringList linhas;
     const QString primeira = LerPrimeiraLinha(dsPathArquivo, linhas);
     if (primeira.isEmpty() || !primeira.startsWith(QLatin1String("CNAE"))) {
@@ -303,7 +351,16 @@ bool ImportarCNAE(const QString& dsPathArquivo) {
     }
 
     return aplicarEmTransacao(
-        linhas, [&linhas](Database& db) { aplicarLinhas(db, linhas); }, QStringLiteral("a CNAE"));
+        linhas,
+        [&linhas, modo](Database& db) {
+            Preservar preservar;
+            if (modo == AplicacaoCNAE::SemDesfazerPosterior) {
+                preservar.substituidas = true;
+                preservar.arvore = tabelaPosterior(db, linhas);
+            }
+            aplicarLinhas(db, linhas, preservar);
+        },
+        QStringLiteral("a CNAE"));
 }
 
 }  // namespace kvo

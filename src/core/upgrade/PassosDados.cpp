@@ -36,11 +36,11 @@ void exibirErroMotor(const QList<DbErrorItem>& erros) {
 // Loads a CNAE update file of the program folder (the name is matched
 // without regard to case). A missing file is a success only when the
 // caller says so.
-bool carregarCNAE(const QString& nome, bool faltaEhSucesso) {
+bool carregarCNAE(const QString& nome, bool faltaEhSucesso, AplicacaoCNAE modo = AplicacaoCNAE::Integral) {
     try {
         const QString caminho = Settings::arquivoPrograma(nome);
         if (!ExisteArquivo(caminho)) return faltaEhSucesso;
-        return carregador() ? carregador()(caminho) : ImportarCNAE(caminho);
+        return carregador() ? carregador()(caminho) : ImportarCNAE(caminho, modo);
     } catch (const DbError& e) {
         exibirErroMotor(e.errors());
         return false;
@@ -222,7 +222,9 @@ bool ImportarCNAE2004() { return carregarCNAE(kArquivoCNAE2004, true); }
 bool ImportarCNAE2007() { return carregarCNAE(kArquivoCNAE2007, false); }
 bool ImportarCNAE2011() { return carregarCNAE(kArquivoCNAE2011, false); }
 bool ImportarCNAE2012() { return carregarCNAE(kArquivoCNAE2012, false); }
-bool ImportarCNAEAtual() { return carregarCNAE(kArquivoCNAEAtual, false); }
+// The shipped table may be older than one the user applied by hand in an
+// earlier version: it adds what the table lacks and undoes no later update.
+bool ImportarCNAEAtual() { return carregarCNAE(kArquivoCNAEAtual, false, AplicacaoCNAE::SemDesfazerPosterior); }
 
 bool IncluirFeriadosEntregues() {
     try {

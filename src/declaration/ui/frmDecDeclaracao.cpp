@@ -361,18 +361,24 @@ void frmDecDeclaracao::cmdDadosFiscais_Click() {
     }
     const ChaveDeclaracao declaracao = chaveDeclaracao();
     if (ExisteAtividadeInativa(declaracao)) {
-        const Resposta r = msgBox(
-            QStringLiteral("Existem documentos fiscais cadastrados com código de Atividade Econômica antigo(CNAE 1.1). "
-                           "Para enviar essa declaração é preciso que as atividades Econômicas dos documentos fiscais "
-                           "cadastrados sejam alterados para um código de Atividade Atual(CNAE 2.0). Confirma essa "
-                           "alteração automática?"),
-            Icone::Exclamacao, Botoes::SimNao);
-        if (r == Resposta::Sim)
-            SubstituirAtividadesInativas(declaracao);
-        else
-            msgBox(QStringLiteral("Para enviar uma retificadora dessa declaração será nescessário a alteração da "
-                                  "Atividade Econômica dos documentos fiscais emitidos."),
-                   Icone::Informacao);
+        // A code taken in from another computer is no old code: no automatic
+        // change is offered for it, only the box that says what brings it here.
+        if (const std::optional<QString> trazida = AvisoAtividadeTrazida(declaracao)) {
+            msgBox(*trazida, Icone::Exclamacao);
+        } else {
+            const Resposta r = msgBox(
+                QStringLiteral("Existem documentos fiscais cadastrados com código de Atividade Econômica antigo(CNAE 1.1). "
+                               "Para enviar essa declaração é preciso que as atividades Econômicas dos documentos fiscais "
+                               "cadastrados sejam alterados para um código de Atividade Atual(CNAE 2.0). Confirma essa "
+                               "alteração automática?"),
+                Icone::Exclamacao, Botoes::SimNao);
+            if (r == Resposta::Sim)
+                SubstituirAtividadesInativas(declaracao);
+            else
+                msgBox(QStringLiteral("Para enviar uma retificadora dessa declaração será nescessário a alteração da "
+                                      "Atividade Econômica dos documentos fiscais emitidos."),
+                       Icone::Informacao);
+        }
     }
     if (PaaRef == 2003 || (PaaRef == 2004 && PmmRef < 6)) {
         FstPossuiAtividadeCNAE84 = true;
