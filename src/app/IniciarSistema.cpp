@@ -10,6 +10,7 @@
 #include "core/db/ErrosBanco.h"
 #include "core/rules/FonteCodigoBarras.h"
 #include "core/db/IndicesBanco.h"
+#include "app/frmRestaurarSalvarCopiaSeguranca.h"
 #include "app/mdiKvoContribuinte.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "deductions/AberturaEnderecoPrestador.h"
@@ -31,13 +32,26 @@ void instalarAberturasJanelas() {
     definirJanelaAjuda(mostrarAjudaNaJanela);
 }
 
+namespace {
+
+// The restore window, before the main window, for a database that does not
+// open because it is damaged: whether a backup was restored.
+bool restaurarNoInicio() {
+    frmRestaurarSalvarCopiaSeguranca janela;
+    janela.definirNoInicio(true);
+    janela.Exibir(QStringLiteral("RESTAURAR"));
+    return janela.restaurada();
+}
+
+}  // namespace
+
 mdiKvoContribuinte* IniciarSistema() {
     // Every window and box without an icon of its own shows the program's.
     QApplication::setWindowIcon(icones::programa());
     instalarRelatorErrosBanco();
     definirConsultaPrestador(&consultaPrestadorBanco());
     instalarAberturasJanelas();
-    if (!PrepararPastaDados() || !AbrirBancoDados()) return nullptr;
+    if (!PrepararPastaDados() || !AbrirBancoDadosNoInicio(restaurarNoInicio)) return nullptr;
     InstalarFonteCodigoBarras();
 
     QPointer<mdiKvoContribuinte> janela = new mdiKvoContribuinte;

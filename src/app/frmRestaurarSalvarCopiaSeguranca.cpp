@@ -180,8 +180,27 @@ void frmRestaurarSalvarCopiaSeguranca::salvarOuRestaurar() {
 void frmRestaurarSalvarCopiaSeguranca::salvar() {
     const QString nome = nomeCopiaSeguranca(Servicos::relogio().hoje());
     const QDir pasta(m_pasta);
-    if (pasta.entryList({nome}, QDir::Files).contains(nome)) {
-        if (msgBox(QStringLiteral("Já existe uma Cópia de Segurança feita na Data atual. Se clicar em SIM uma Cópia de "
+    const auto falhou = [](const QString& causa) {
+        msgBox(QStringLiteral("Não foi possível realizar a Cópia de Segurança (%1).")
+                   .arg(causa.isEmpty() ? QStringLiteral("erro desconhecido") : causa),
+               Icone::Critico);
+    };
+    const bool existe = pasta.entryList({nome}, QDir::Files).contains(nome);
+    // The database is read whole before the day's backup is offered to be
+    // replaced: a damaged one replaces nothing, and is not asked about.
+    if (existe) {
+        QString causa;
+        EstadoBancoCopia estado;
+        {
+            WaitCursor espera;
+            estado = conferirBancoParaCopia(&causa);
+        }
+        if (estado == EstadoBancoCopia::EmUso || estado == EstadoBancoCopia::Falhou) {
+            falhou(causa);
+            return;
+        }
+        if (estado == EstadoBancoCopia::Integro &&
+            msgBox(QStringLiteral("Já existe uma Cópia de Segurança feita na Data atual. Se clicar em SIM uma Cópia de "
                                   "Segurança mais atualizada substituirá a anterior. Deseja continuar?"),
                    Icone::Exclamacao, Botoes::SimNao) == Resposta::Nao) {
             msgBox(QStringLiteral("Cópia de Segurança não realizada."), Icone::Informacao);
@@ -190,25 +209,32 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
     }
     ResultadoCopiaSeguranca r;
     QString causa;
+    QString gravada;
     {
         WaitCursor espera;
-        r = salvarCopiaBanco(pasta.filePath(nome), &causa);
+        r = salvarCopiaBanco(pasta.filePath(nome), &causa, &gravada);
     }
     switch (r) {
     case ResultadoCopiaSeguranca::Sucesso:
         msgBox(QStringLiteral("Cópia de Segurança realizada com sucesso."), Icone::Informacao);
         break;
-    case ResultadoCopiaSeguranca::BancoDanificado:
-        msgBox(QStringLiteral("A Cópia de Segurança foi gravada em %1, mas o banco de dados está danificado e a cópia "
-                              "o guarda como ele está, com o dano. Guarde essa cópia (ela pode ser tudo o que resta "
-                              "dos dados mais recentes) e restaure uma Cópia de Segurança feita antes do dano.")
-                   .arg(QDir::toNativeSeparators(pasta.filePath(nome))),
-               Icone::Exclamacao);
+    case ResultadoCopiaSeguranca::BancoDanificado: {
+        QString texto = QStringLiteral("O banco de dados está danificado (uma parte dele não pode ser lida). A cópia "
+                                       "dele, com o dano, foi gravada em %1, com um nome que diz que está danificada, "
+                                       "sem substituir nenhuma outra Cópia de Segurança. ")
+                            .arg(QDir::toNativeSeparators(gravada));
+        // The day's backup was made before the damage was found: it is
+        // what may still be whole.
+        if (QFileInfo::exists(pasta.filePath(nome)))
+            texto += QStringLiteral("A Cópia de Segurança anterior desta data, %1, foi mantida como estava. ")
+                         .arg(QDir::toNativeSeparators(pasta.filePath(nome)));
+        texto += QStringLiteral("Guarde a cópia danificada (ela pode ser tudo o que resta dos dados mais recentes) e "
+                                "restaure uma Cópia de Segurança feita antes do dano.");
+        msgBox(texto, Icone::Exclamacao);
         break;
+    }
     case ResultadoCopiaSeguranca::Falhou:
-        msgBox(QStringLiteral("Não foi possível realizar a Cópia de Segurança (%1).")
-                   .arg(causa.isEmpty() ? QStringLiteral("erro desconhecido") : causa),
-               Icone::Critico);
+        falhou(causa);
         break;
     }
 }
@@ -227,13 +253,27 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
     }
     ResultadoRestauracao r;
     QString causa;
+    QString guardado;
     {
         WaitCursor espera;
-        r = restaurarCopiaBanco(QDir(m_pasta).filePath(item->text()), &causa);
+        r = restaurarCopiaBanco(QDir(m_pasta).filePath(item->text()), &causa, &guardado);
     }
     switch (r) {
     case ResultadoRestauracao::Sucesso:
-        msgBox(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso."), Icone::Informacao);
+        if (guardado.isEmpty())
+            msgBox(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso."), Icone::Informacao);
+        else
+            msgBox(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso. O banco de dados "
+                                  "danificado que ela substituiu não foi apagado: ficou guardado em %1.")
+                       .arg(QDir::toNativeSeparators(guardado)),
+                   Icone::Informacao);
+        m_restaurada = true;
+        // At start the program goes on with the restored file, and brings it
+        // up to date itself.
+        if (m_noInicio) {
+            accept();
+            return;
+        }
         // A backup taken by an older version is brought up to date at once.
         if (CriarTabelaAtualizaDados()) {
             if (AtualizarBancoDados() == ResultadoAtualizacao::EncerrarPrograma) {

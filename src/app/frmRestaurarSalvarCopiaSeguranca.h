@@ -25,6 +25,13 @@ public:
     // Lays the window out for the mode without showing it.
     void configurar(const QString& PstrStSalvarRestaurar);
 
+    // At start, when the database does not open: the window restores and
+    // closes once a backup is restored, leaving the schema upgrade to the
+    // start sequence.
+    void definirNoInicio(bool noInicio) { m_noInicio = noInicio; }
+    // Whether a backup was restored while the window was open.
+    bool restaurada() const { return m_restaurada; }
+
     // The folder chosen in the folder list.
     QString pastaEscolhida() const { return m_pasta; }
     void escolherPasta(const QString& pasta);
@@ -46,6 +53,8 @@ private:
     QString m_modo;
     QString m_pasta;
     int m_ultimoDriveLegivel = 0;
+    bool m_noInicio = false;
+    bool m_restaurada = false;
     QGroupBox* fraRestaurarSalvar;
     QLabel* lblMensagem;
     QComboBox* dlbDriveCopiaSeguranca;

@@ -79,7 +79,8 @@ std::optional<RecusaArea> ValidarMovimentoEconomico(Database& db, const CamposMo
         if (aliquota::intocada(aliquota, c.aliquotaGravada)) return std::nullopt;
         double valor = 0;
         if (!numero(aliquota, &valor) ||
-            db.query(QStringLiteral("SELECT 1 FROM Aliquota WHERE pcAliquota = ?"), {valor}).isEmpty())
+            (!aliquota::redigitadaComDuasCasas(valor, c.aliquotaGravada) &&
+             db.query(QStringLiteral("SELECT 1 FROM Aliquota WHERE pcAliquota = ?"), {valor}).isEmpty()))
             return recusa("Alíquota inválida. Selecione um valor da lista de alíquotas.");
     } else if (!aliquota.isEmpty()) {
         return recusa("O campo Alíquota não deve ser preenchido.");

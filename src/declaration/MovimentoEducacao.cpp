@@ -147,6 +147,8 @@ std::optional<RecusaArea> ValidarMovimentoEducacao(Database& db, const ChaveDecl
         // A row stored before the rule is saved with its rate as it is.
         if (aliquota::intocada(c.aliquota, c.aliquotaGravada)) return std::nullopt;
         const auto v = taxa(c.aliquota);
+        // The stored rate of a third decimal typed again to two, as the export asks.
+        if (v && aliquota::redigitadaComDuasCasas(*v, c.aliquotaGravada)) return std::nullopt;
         // A rate that is not a number is neither 5 nor 2.
         const QString motivo = MotivoAliquotaEducacao(db, chave, v.value_or(-1.0), sqAlterado);
         if (!motivo.isEmpty()) return RecusaArea{motivo, QString(), false};

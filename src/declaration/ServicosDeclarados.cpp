@@ -464,8 +464,10 @@ qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposS
                        QStringLiteral(" WHERE sqServico = ?"),
                    valores << sq);
 
-        // The month's issued invoices follow the rate and, with a client, take it as buyer. Lost
-        // invoices keep everything; withheld ones keep their ISS.
+        // The month's issued invoices follow the rate and, with a client, take it as buyer; a lost
+        // one follows the rate too (no other window sets it: a rate the files cannot carry would
+        // otherwise stay on it for good). Lost invoices keep their ISS and buyer; withheld ones
+        // keep their ISS.
         if (!codigoEm(tipo, {TipoServicoDeclarado::OutrosNaoConstrucao, TipoServicoDeclarado::OutrosPublicidade})) {
             const ChaveServicoDeclarado chave{declaracao, sq};
             const QString tomador = comCliente ? QStringLiteral(", nuCNPJCPFBaseTomador = ?, nuCNPJCPFFilialTomador = ?, "
@@ -476,6 +478,10 @@ qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposS
                            QStringLiteral(" WHERE stSituacaoNotaFiscal <> ") + sqlCodigo(SituacaoNota::Extraviada) +
                            QStringLiteral(" AND ") + ChaveServicoDeclarado::filtro(),
                        Params{aliquotaOuNula(c.aliquota)} + valoresTomador + chave.valores());
+            db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET pcAliquotaISS = ? WHERE stSituacaoNotaFiscal = ") +
+                           sqlCodigo(SituacaoNota::Extraviada) + QStringLiteral(" AND ") +
+                           ChaveServicoDeclarado::filtro(),
+                       Params{aliquotaOuNula(c.aliquota)} + chave.valores());
             db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET vlISSNFiscalEmit = ? * vlServicoNFiscalEmit / 100.0") +
                            tomador +
                            QStringLiteral(" WHERE stSituacaoNotaFiscal <> ") + sqlCodigo(SituacaoNota::Extraviada) +

@@ -284,7 +284,9 @@ std::optional<FalhaRegra> RegrasNotaEmitidaJanela(const CelulasNotaEmitida& n, c
             const double iss = celula::numero(n.valorISS).value_or(0);
             if (sit == SituacaoNota::Retido && iss == 0)
                 return aviso(QStringLiteral("Valor do ISS Retido é de preenchimento obrigatório."));
-            if (iss > valor.value_or(0))
+            // Only a withheld ISS is typed: any other is the value times the
+            // rate, computed again as the row is stored.
+            if (sit == SituacaoNota::Retido && iss > valor.value_or(0))
                 return aviso(QStringLiteral("Valor do ISS Retido deve ser menor que o Valor do Serviço."));
         }
         if (sit != SituacaoNota::Extraviada && vazia(n.atividade)) return aviso(kAtividadeObrigatoria);

@@ -103,6 +103,33 @@ bool ArquivoPrivado::concluir() {
     return true;
 }
 
+bool ArquivoPrivado::concluirSemSubstituir() {
+    if (!m_arquivo.isOpen() || m_trabalho.isEmpty()) return falhou(EBADF);
+    if (::fsync(m_arquivo.handle()) != 0 && errno != EINVAL) {
+        const int e = errno;
+        descartar();
+        return falhou(e);
+    }
+    m_arquivo.close();
+    const QByteArray de = QFile::encodeName(m_trabalho);
+    const QByteArray para = QFile::encodeName(m_destino);
+    // The system's rename that refuses a taken name; where the file system
+    // knows no such rename, a second name for the work file, which a taken
+    // name refuses as well.
+    int feito = ::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE);
+    if (feito != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        feito = ::link(de.constData(), para.constData());
+        if (feito == 0) ::unlink(de.constData());
+    }
+    if (feito != 0) {
+        const int e = errno;
+        descartar();
+        return falhou(e);
+    }
+    m_trabalho.clear();
+    return true;
+}
+
 void ArquivoPrivado::descartar() {
     const int e = errno;
     if (m_arquivo.isOpen()) m_arquivo.close();

@@ -39,6 +39,10 @@ public:
     QFile& arquivo() { return m_arquivo; }
     // Syncs, closes and renames the work file over the final name.
     bool concluir();
+    // The same, but a file (or anything else) already at the final name is
+    // never replaced: then nothing is written, the work file is removed and
+    // errno is EEXIST.
+    bool concluirSemSubstituir();
     // Closes and removes the work file; the final name is not touched.
     void descartar();
 

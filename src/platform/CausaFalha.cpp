@@ -150,12 +150,11 @@ QString textoCausa(CausaFalha causa) {
 }
 
 QString textoFalha(CausaFalha causa, const QString& original) {
+    // The sentence of a known cause says what happened and what to do; the
+    // engine's or the system's own text, in English, would add nothing the
+    // user can read.
     const QString texto = textoCausa(causa);
-    if (texto.isEmpty()) return original;
-    // The toolkit's "Unknown error" tells nothing more.
-    const QString detalhe = original.trimmed();
-    if (detalhe.isEmpty() || detalhe == QLatin1String("Unknown error")) return texto;
-    return texto + QStringLiteral(". Detalhe: ") + detalhe;
+    return texto.isEmpty() ? original : texto;
 }
 
 QString textoFalhaBanco(const DbErrorItem& erro) { return textoFalha(causaFalhaBanco(erro), erro.description); }

@@ -1,7 +1,7 @@
 #pragma once
 // What the user is told when the engine or the file system refuses work: the
-// common causes as Portuguese sentences that say what to do, with the
-// engine's or the toolkit's own (English) text only as a detail after them.
+// common causes as Portuguese sentences that say what to do; the engine's or
+// the toolkit's own (English) text is shown only for a cause not known.
 // Every box that shows an engine or file failure takes its text from here.
 
 #include "platform/DbError.h"
@@ -49,8 +49,8 @@ bool arquivoProtegido(const QString& caminho);
 // novamente"); empty for Desconhecida.
 QString textoCausa(CausaFalha causa);
 
-// The sentence of the cause followed by ". Detalhe: " and the original text;
-// the original text alone when the cause is not known.
+// The sentence of the cause alone; the original text when the cause is not
+// known.
 QString textoFalha(CausaFalha causa, const QString& original);
 QString textoFalhaBanco(const DbErrorItem& erro);
 QString textoFalhaArquivo(int erroSistema, const QString& caminho, const QString& original);

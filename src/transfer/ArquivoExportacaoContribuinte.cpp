@@ -7,6 +7,7 @@
 #include "core/rules/CodecCampo.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/SecaoRegistros.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "platform/ArquivoPrivado.h"
 #include "platform/Win1252.h"
 #include "transfer/CaixasArquivoContribuinte.h"
@@ -241,9 +242,24 @@ bool aliquotaDeMaisCasas(const lc::Campo& c, const RowView& row, int i) {
     return std::isfinite(v) && v < 100 && !aliquota::cabeNosArquivos(v);
 }
 
-[[noreturn]] void recusarAliquotaDeMaisCasas(const QVariant& valor, const lc::Campo& c, int secao,
+// An issued invoice of a declared service takes its rate where the service
+// sets it, not in the declaration's own invoice grid.
+constexpr std::size_t kServicoH10 = indice(lc::campo(10, "sqServico"), lc::secao(10));
+
+QString ondeCorrigirAliquota(Database& db, int secao, const lc::Campo& c, const RowView& row) {
+    if (secao == 10 && !row.value(static_cast<int>(kServicoH10)).isNull()) {
+        const QString tipo = db.scalar(QStringLiteral("SELECT stTipoServico FROM ServicoPrestado WHERE sqServico = ?"),
+                                       {row.value(static_cast<int>(kServicoH10))})
+                                 .toString()
+                                 .trimmed();
+        return OndeCorrigirAliquotaNotaDoServico(
+            codigoEm(tipo, {TipoServicoDeclarado::OutrosNaoConstrucao, TipoServicoDeclarado::OutrosPublicidade}));
+    }
+    return OndeCorrigir(secao, QLatin1String(c.coluna));
+}
+
+[[noreturn]] void recusarAliquotaDeMaisCasas(const QVariant& valor, const lc::Campo& c, const QString& onde,
                                               const QString& registro) {
-    const QString onde = OndeCorrigir(secao, QLatin1String(c.coluna));
     throw ErroExportacao(
         QStringLiteral("A alíquota %1 do campo %2 (%3) tem mais de duas casas decimais, e o arquivo leva duas: "
                        "arredondada, ela chegaria mudada ao outro computador.")
@@ -495,14 +511,16 @@ private:
         };
         // A field written otherwise than its column stands is written here,
         // where its row is at hand, so that a failure can name the row.
-        const auto valor = [numero, &ordem](QString& linha, const RowView& row, int i) {
+        const auto valor = [this, numero, &ordem](QString& linha, const RowView& row, int i) {
             const lc::Campo& campo = lc::secao(numero).campos[static_cast<std::size_t>(i)];
             const auto registro = [&] {
                 QVariantList valores;
                 for (int k = 0; k < row.columnCount(); ++k) valores << row.value(k);
                 return registroDosValores(numero, valores, ordem + 1);
             };
-            if (aliquotaDeMaisCasas(campo, row, i)) recusarAliquotaDeMaisCasas(row.value(i), campo, numero, registro());
+            if (aliquotaDeMaisCasas(campo, row, i))
+                recusarAliquotaDeMaisCasas(row.value(i), campo, ondeCorrigirAliquota(m_db, numero, campo, row),
+                                           registro());
             if (negativoSemSinal(numero, row, i))
                 throw ErroExportacao(QStringLiteral("O valor \"%1\" do campo %2 (%3) não pode ser negativo: o campo não "
                                                     "tem sinal.")

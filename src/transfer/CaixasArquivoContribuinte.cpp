@@ -41,6 +41,10 @@ constexpr const char* kMovimentoServico =
     "\"Relação de Notas Fiscais Emitidas\" (botão \"Movimento Econômico\"; abre-se pelo botão \"Dados Fiscais do "
     "Serviço\" do serviço na janela \"Declaração\")";
 
+constexpr const char* kNotasDoServico =
+    "\"Relação de Notas Fiscais Emitidas\" (botão \"Notas Emitidas\"; abre-se pelo botão \"Dados Fiscais do "
+    "Serviço\" do serviço na janela \"Declaração\")";
+
 constexpr TipoControle kOpcoes = TipoControle::Opcoes;
 constexpr TipoControle kLista = TipoControle::Lista;
 constexpr TipoControle kMarca = TipoControle::Marca;
@@ -290,6 +294,16 @@ std::optional<CaixaDigitada> CaixaDoCampo(int secao, const QString& coluna) {
         if (e.secao == secao && e.coluna == std::string_view(nome.constData(), static_cast<std::size_t>(nome.size())))
             return e.caixa;
     return std::nullopt;
+}
+
+CaixaDigitada CaixaAliquotaNotaDoServico(bool aliquotaPorNota) {
+    if (aliquotaPorNota) return {kNotasDoServico, nullptr, "Alíquota (%)", kColuna};
+    return {kServico, nullptr, "(%) Alíquota"};
+}
+
+QString OndeCorrigirAliquotaNotaDoServico(bool aliquotaPorNota) {
+    const CaixaDigitada c = CaixaAliquotaNotaDoServico(aliquotaPorNota);
+    return frase({c}, QString::fromUtf8(c.janela));
 }
 
 std::vector<CampoCaixa> CaixasArquivoContribuinte() {

@@ -47,6 +47,14 @@ std::optional<CaixaDigitada> CaixaDoCampo(int secao, const QString& coluna);
 // each: " Esse valor vem da coluna "…" da grade da janela …, … ou …".
 QString OndeCorrigir(int secao, const QString& coluna);
 
+// The rate of an issued invoice (section 10) of a declared service: the
+// service's "(%) Alíquota", which every invoice of the service takes when
+// the service is stored, or, for a service whose invoices each carry their
+// own rate (`aliquotaPorNota`), the rate column of the service's invoices.
+CaixaDigitada CaixaAliquotaNotaDoServico(bool aliquotaPorNota);
+// " Esse valor vem …" for that control.
+QString OndeCorrigirAliquotaNotaDoServico(bool aliquotaPorNota);
+
 // The same for every field of the section whose name the text mentions
 // (a refusal that names several fields): each box once, or "".
 QString OndeCorrigirNoTexto(int secao, const QString& texto);

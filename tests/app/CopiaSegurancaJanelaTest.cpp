@@ -34,6 +34,19 @@ protected:
         db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
                      "nuINMFilial) VALUES (9, 1, 0, 9, 1)");
     }
+    // Overwrites part of page `pagina` (from 1) of the database file, as a
+    // failing disk does, while the program has it open.
+    void danificarPagina(int pagina) {
+        const int tamanho = db().scalar("PRAGMA page_size").toInt();
+        QFile f(caminhoBanco());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(pagina - 1) * tamanho + 100));
+        f.write(QByteArray(64, '\x5a'));
+    }
+    static QByteArray conteudo(const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     void clicar(frmRestaurarSalvarCopiaSeguranca& j) {
         j.findChild<QPushButton*>("cmdRestaurarSalvar")->click();
     }
@@ -134,31 +147,28 @@ TEST_F(CopiaSegurancaJanelaTest, RestoreListsBackupsInAnyCaseAndAsksFirst) {
 }
 
 // The live database damaged (a page overwritten while the program runs):
-// the backup is kept and its box says the database is damaged; restoring
-// that copy is refused as a damaged backup; a good backup is restored.
+// the backup is kept under a name that says so and its box says the
+// database is damaged; restoring that copy is refused as a damaged backup;
+// a good backup is restored.
 TEST_F(CopiaSegurancaJanelaTest, ComOBancoDanificadoACopiaAvisaEARestauracaoFunciona) {
     const QString boa = destino.filePath("KVO_04032012.BAK");
     ASSERT_TRUE(QFile::copy(caminhoBanco(), boa));
     inserir();
-    {
-        const int pagina = db().scalar("PRAGMA page_size").toInt();
-        QFile f(caminhoBanco());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(4 * pagina + 100));
-        f.write(QByteArray(64, '\x5a'));
-    }
+    danificarPagina(5);
     frmRestaurarSalvarCopiaSeguranca salvar;
     salvar.configurar("SALVAR");
     salvar.escolherPasta(destino.path());
-    const QString copia = QDir::toNativeSeparators(destino.filePath("KVO_05032012.BAK"));
-    msgs.expect("A Cópia de Segurança foi gravada em " + copia +
-                ", mas o banco de dados está danificado e a cópia o guarda como ele está, com o dano. Guarde essa "
-                "cópia (ela pode ser tudo o que resta dos dados mais recentes) e restaure uma Cópia de Segurança "
-                "feita antes do dano.");
+    const QString copia = QDir::toNativeSeparators(destino.filePath("KVO_05032012-danificado.BAK"));
+    msgs.expect("O banco de dados está danificado (uma parte dele não pode ser lida). A cópia dele, com o dano, foi "
+                "gravada em " + copia +
+                ", com um nome que diz que está danificada, sem substituir nenhuma outra Cópia de Segurança. Guarde a "
+                "cópia danificada (ela pode ser tudo o que resta dos dados mais recentes) e restaure uma Cópia de "
+                "Segurança feita antes do dano.");
     clicar(salvar);
     msgs.verify();
     EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
     EXPECT_TRUE(QFile::exists(copia));
+    EXPECT_FALSE(QFile::exists(destino.filePath("KVO_05032012.BAK")));
 
     frmRestaurarSalvarCopiaSeguranca j;
     j.configurar("RESTAURAR");
@@ -166,7 +176,7 @@ TEST_F(CopiaSegurancaJanelaTest, ComOBancoDanificadoACopiaAvisaEARestauracaoFunc
     auto* lista = j.findChild<QListWidget*>("fleListaCopiaSeguranca");
     ASSERT_EQ(lista->count(), 2);
     lista->setCurrentRow(1);
-    ASSERT_EQ(lista->currentItem()->text(), "KVO_05032012.BAK");
+    ASSERT_EQ(lista->currentItem()->text(), "KVO_05032012-danificado.BAK");
     msgs.expectContains("Ao restaurar", Resposta::Sim)
         .expect("A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser lida) e não foi "
                 "restaurada: escolha outra Cópia de Segurança. O banco de dados atual não foi alterado.");
@@ -174,11 +184,57 @@ TEST_F(CopiaSegurancaJanelaTest, ComOBancoDanificadoACopiaAvisaEARestauracaoFunc
     msgs.verify();
     lista->setCurrentRow(0);
     msgs.expectContains("Ao restaurar", Resposta::Sim)
-        .expect("Restauração da Cópia de Segurança realizada com sucesso.");
+        .expect("Restauração da Cópia de Segurança realizada com sucesso. O banco de dados danificado que ela "
+                "substituiu não foi apagado: ficou guardado em " +
+                QDir::toNativeSeparators(QDir(pasta()).filePath("KVO_05032012-danificado.MDB")) + ".");
     clicar(j);
     msgs.verify();
     EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
     EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 0);
+}
+
+// The day's sound backup is there and the database is found damaged: the
+// database is read before anything is asked, so no question comes; the
+// damaged copy takes a name of its own and the box names both files; the
+// day's backup stays byte for byte. A sound database then asks, as ever,
+// before it replaces the day's backup.
+TEST_F(CopiaSegurancaJanelaTest, UmBancoDanificadoNaoSubstituiACopiaDoDia) {
+    frmRestaurarSalvarCopiaSeguranca salvar;
+    salvar.configurar("SALVAR");
+    salvar.escolherPasta(destino.path());
+    const QString dia = destino.filePath("KVO_05032012.BAK");
+    msgs.expect("Cópia de Segurança realizada com sucesso.");
+    clicar(salvar);
+    const QByteArray boa = conteudo(dia);
+    ASSERT_FALSE(boa.isEmpty());
+    const QByteArray vivo = conteudo(caminhoBanco());
+    danificarPagina(5);
+
+    msgs.expect("O banco de dados está danificado (uma parte dele não pode ser lida). A cópia dele, com o dano, foi "
+                "gravada em " + QDir::toNativeSeparators(destino.filePath("KVO_05032012-danificado.BAK")) +
+                ", com um nome que diz que está danificada, sem substituir nenhuma outra Cópia de Segurança. A Cópia "
+                "de Segurança anterior desta data, " + QDir::toNativeSeparators(dia) +
+                ", foi mantida como estava. Guarde a cópia danificada (ela pode ser tudo o que resta dos dados mais "
+                "recentes) e restaure uma Cópia de Segurança feita antes do dano.");
+    clicar(salvar);
+    msgs.verify();
+    EXPECT_EQ(conteudo(dia), boa);
+    // A second time: the next free name.
+    msgs.expectContains(QDir::toNativeSeparators(destino.filePath("KVO_05032012-danificado-2.BAK")));
+    clicar(salvar);
+    msgs.verify();
+    EXPECT_EQ(conteudo(dia), boa);
+
+    // Mended (the sound bytes back), the database asks before replacing.
+    {
+        QFile f(caminhoBanco());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(vivo);
+    }
+    msgs.expectContains("Já existe uma Cópia de Segurança feita na Data atual.", Resposta::Sim)
+        .expect("Cópia de Segurança realizada com sucesso.");
+    clicar(salvar);
+    msgs.verify();
 }
 
 TEST_F(CopiaSegurancaJanelaTest, MissingFolderIsReportedWithItsDrive) {

@@ -7,12 +7,16 @@
 #include "support/PastaDadosTeste.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
+#include "platform/Clock.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -134,7 +138,19 @@ struct CasoArquivoRuim {
     void (*preparar)(const QString& caminho, const QString& pasta);
     bool comoUsuarioComum;
     QString texto;  // {pasta}: the data folder
+    Resposta resposta = Resposta::Ok;
 };
+
+// The box of a database that is damaged at start, with no backup in the
+// data folder: it offers the restore.
+const QString kDanificadoSemCopias =
+    QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                   "O banco de dados {pasta}/KVO.MDB está danificado (uma parte dele não pode ser lida) e não abre. "
+                   "Restaure uma Cópia de Segurança feita antes do dano: o arquivo danificado não será apagado, ele "
+                   "ficará guardado na mesma pasta com um nome que diz que está danificado. Nenhuma Cópia de "
+                   "Segurança foi encontrada na pasta de dados: escolha a pasta em que você as guarda. Deseja "
+                   "restaurar uma Cópia de Segurança agora? (Não encerra o programa sem alterar nada.)\r"
+                   "Erro: 3049(Base de Dados KVO)");
 
 class ArquivoRuimTest : public SplashTest, public ::testing::WithParamInterface<CasoArquivoRuim> {};
 
@@ -148,7 +164,7 @@ TEST_P(ArquivoRuimTest, MostraACaixaEEncerraSemEscreverNoArquivo) {
     };
     const QByteArray antes = conteudo();
     const QStringList arquivos = QDir(pasta()).entryList(QDir::Files);
-    msgs.expect(QString(c.texto).replace(QStringLiteral("{pasta}"), pasta()));
+    msgs.expect(QString(c.texto).replace(QStringLiteral("{pasta}"), pasta()), c.resposta);
     {
         std::optional<test::UsuarioComum> comum;
         if (c.comoUsuarioComum) {
@@ -171,12 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
     Inicio, ArquivoRuimTest,
     ::testing::Values(
         CasoArquivoRuim{"Vazio", [](const QString& caminho, const QString&) { QFile(caminho).resize(0); }, false,
-                        QStringLiteral("Erro ao tentar abrir o banco de dados!\r\rErro: 3049(Base de Dados KVO)")},
+                        kDanificadoSemCopias, Resposta::Nao},
         CasoArquivoRuim{"Truncado",
                         [](const QString& caminho, const QString&) {
                             QFile(caminho).resize(QFileInfo(caminho).size() / 2);
                         },
-                        false, QStringLiteral("Erro ao tentar abrir o banco de dados!\r\rErro: 3049(Base de Dados KVO)")},
+                        false, kDanificadoSemCopias, Resposta::Nao},
         CasoArquivoRuim{"PrimeiraPaginaDanificada",
                         [](const QString& caminho, const QString&) {
                             QFile f(caminho);
@@ -208,6 +224,87 @@ INSTANTIATE_TEST_SUITE_P(
                                        "O arquivo KVO.mdb se encontra como 'Somente leitura'!\r"
                                        "Erro: 3051(Base de Dados KVO)")}),
     [](const ::testing::TestParamInfo<CasoArquivoRuim>& i) { return std::string(i.param.nome); });
+
+// The database damaged at start (the key opens it, a page does not read):
+// the box names the backups of the data folder and offers the restore; the
+// restore window restores one, and the program starts on the restored file.
+// The damaged file is not removed: it stays beside, under a name that says
+// it is damaged. A restore window closed without a restore asks again, and
+// Não ends the program with the file as it was.
+TEST_F(SplashTest, UmBancoDanificadoNoInicioLevaARestauracao) {
+    test::ScriptedDialogs dialogos;
+    FixedClock relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
+    Servicos::definirRelogio(&relogio);
+    const QString boa = QDir(pasta()).filePath(QStringLiteral("KVO_14122026.BAK"));
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), boa));
+    // A copy the backup named as damaged is not offered.
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), QDir(pasta()).filePath(QStringLiteral("KVO_15122026-danificado.BAK"))));
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile(caminhoBanco()).resize(QFileInfo(caminhoBanco()).size() / 2));
+    const auto conteudo = [](const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray danificado = conteudo(caminhoBanco());
+    const QString caixa = QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                                         "O banco de dados %1/KVO.MDB está danificado (uma parte dele não pode ser "
+                                         "lida) e não abre. Restaure uma Cópia de Segurança feita antes do dano: o "
+                                         "arquivo danificado não será apagado, ele ficará guardado na mesma pasta com "
+                                         "um nome que diz que está danificado. Cópias de Segurança na pasta de dados: "
+                                         "KVO_14122026.BAK. Deseja restaurar uma Cópia de Segurança agora? (Não "
+                                         "encerra o programa sem alterar nada.)\r"
+                                         "Erro: 3049(Base de Dados KVO)")
+                              .arg(pasta());
+    const QString guardado = QDir(pasta()).filePath(QStringLiteral("KVO_15122026-danificado.MDB"));
+    // The window closed at first without a restore: the box comes again.
+    msgs.expect(caixa, Resposta::Sim).expect(caixa, Resposta::Sim);
+    dialogos.onDialog([](QDialog&) { return int(QDialog::Rejected); });
+    dialogos.onDialog([&](QDialog& d) {
+        auto* lista = d.findChild<QListWidget*>(QStringLiteral("fleListaCopiaSeguranca"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Restaurar Cópia de Segurança"));
+        const auto achados = lista ? lista->findItems(QStringLiteral("KVO_14122026.BAK"), Qt::MatchExactly)
+                                   : QList<QListWidgetItem*>{};
+        if (achados.size() != 1) {
+            ADD_FAILURE() << "the backup of the data folder is not listed";
+            return int(QDialog::Rejected);
+        }
+        lista->setCurrentItem(achados.first());
+        msgs.expectContains(QStringLiteral("Ao restaurar uma cópia de segurança"), Resposta::Sim)
+            .expect(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso. O banco de dados "
+                                   "danificado que ela substituiu não foi apagado: ficou guardado em ") +
+                    guardado + QStringLiteral("."));
+        d.findChild<QPushButton*>(QStringLiteral("cmdRestaurarSalvar"))->click();
+        return d.result();
+    });
+    splash->iniciar();
+    msgs.verify();
+    dialogos.verify();
+    EXPECT_FALSE(encerrado.has_value());
+    ASSERT_NE(mdiKvoContribuinte::instancia(), nullptr);
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(GdbBancoDados->path(), caminhoBanco());
+    EXPECT_EQ(GdbBancoDados->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(conteudo(caminhoBanco()), conteudo(boa));
+    EXPECT_EQ(conteudo(guardado), danificado);
+    Servicos::definirRelogio(nullptr);
+}
+
+TEST_F(SplashTest, UmBancoDanificadoNoInicioSemRestauracaoEncerraSemTocarEmNada) {
+    test::ScriptedDialogs dialogos;
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile(caminhoBanco()).resize(QFileInfo(caminhoBanco()).size() / 2));
+    const QStringList antes = QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString caixa = QString(kDanificadoSemCopias).replace(QStringLiteral("{pasta}"), pasta());
+    msgs.expect(caixa, Resposta::Sim).expect(caixa, Resposta::Nao);
+    dialogos.onDialog([](QDialog&) { return int(QDialog::Rejected); });
+    splash->iniciar();
+    msgs.verify();
+    dialogos.verify();
+    EXPECT_EQ(encerrado, std::optional<int>(1));
+    EXPECT_EQ(janelasPrincipais(), 0);
+    EXPECT_FALSE(GdbBancoDados);
+    EXPECT_EQ(QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
+}
 
 TEST_F(SplashTest, OInicioInstalaACaixaDeErrosDoBanco) {
     splash->iniciar();

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <sqlcipher/sqlite3.h>
 #include <gtest/gtest.h>
@@ -659,7 +660,7 @@ TEST_F(ArquivoBancoTest, CompactionToolTellsHowItWent) {
     EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
     danificarUltimaPagina();
     msgs.expect("Não foi possível Compactar/Reparar a base de dados: banco de dados danificado: restaure uma cópia de "
-                "segurança. Detalhe: integrity check failed. O banco de dados não foi alterado.");
+                "segurança. O banco de dados não foi alterado.");
     CompactarRepararBancoDados();
     EXPECT_EQ(msgs.last().icone, Icone::Critico);
     EXPECT_EQ(linhas(), 1);
@@ -755,15 +756,16 @@ TEST_F(ArquivoBancoTest, ComOBancoDanificadoARestauracaoFunciona) {
         SCOPED_TRACE(c.pagina);
         danificarPagina(caminhoBanco(), c.pagina);
         const QByteArray danificado = bytes(caminhoBanco());
-        const QString copia = copias.filePath("KVO_05032012.BAK");
-
+        QString copia;
         QString causa;
-        EXPECT_EQ(salvarCopiaBanco(copia, &causa), ResultadoCopiaSeguranca::BancoDanificado);
+        EXPECT_EQ(salvarCopiaBanco(copias.filePath("KVO_05032012.BAK"), &causa, &copia),
+                  ResultadoCopiaSeguranca::BancoDanificado);
+        EXPECT_TRUE(QFileInfo(copia).fileName().startsWith("KVO_05032012-danificado")) << copia.toStdString();
         EXPECT_EQ(bytes(copia), danificado) << "the copy is kept as the file is";
 
         causa.clear();
         EXPECT_EQ(compactarBanco(&causa), ResultadoCompactacao::Falhou);
-        EXPECT_TRUE(causa.startsWith("banco de dados danificado: restaure uma cópia de segurança")) << causa.toStdString();
+        EXPECT_EQ(causa, "banco de dados danificado: restaure uma cópia de segurança");
         EXPECT_EQ(bytes(caminhoBanco()), danificado);
 
         EXPECT_EQ(restaurarCopiaBanco(copia), c.copiaDanificada);
@@ -854,12 +856,12 @@ TEST_F(ArquivoBancoTest, DiscoCheioNaCompactacaoENaRestauracao) {
 
     QString causa;
     EXPECT_EQ(compactarBanco(&causa), ResultadoCompactacao::Falhou);
-    EXPECT_TRUE(causa.startsWith(kDiscoCheio)) << causa.toStdString();
+    EXPECT_EQ(causa, kDiscoCheio);
     causa.clear();
     EXPECT_EQ(restaurarCopiaBanco(copia, &causa), ResultadoRestauracao::Falhou);
-    EXPECT_TRUE(causa.startsWith(kDiscoCheio)) << causa.toStdString();
+    EXPECT_EQ(causa, kDiscoCheio);
     msgs.expect(QStringLiteral("Não foi possível Compactar/Reparar a base de dados: ") + kDiscoCheio +
-                QStringLiteral(". Detalhe: database or disk is full. O banco de dados não foi alterado."));
+                QStringLiteral(". O banco de dados não foi alterado."));
     CompactarRepararBancoDados();
     msgs.verify();
 
@@ -868,6 +870,226 @@ TEST_F(ArquivoBancoTest, DiscoCheioNaCompactacaoENaRestauracao) {
     EXPECT_EQ(bytes(lugar + "/KVO.MDB"), antes);
     EXPECT_EQ(nomes(lugar), discoAntes);
     GdbBancoDados.reset();
+}
+
+}  // namespace
+
+#include "platform/Clock.h"
+#include "platform/Services.h"
+
+namespace {
+
+// Every page of the database is read before a backup is written: a page
+// deep in the file that does not read (no table the opening reads holds it)
+// makes the backup a damaged one, both for the check the window makes
+// before it asks and for the backup itself.
+TEST_F(ArquivoBancoTest, UmaPaginaDanificadaNoFimDoArquivoNaoSaiComoSucesso) {
+    danificarUltimaPagina();
+    QTemporaryDir copias;
+    EXPECT_EQ(conferirBancoParaCopia(), EstadoBancoCopia::Danificado);
+    QString gravada;
+    EXPECT_EQ(salvarCopiaBanco(copias.filePath("KVO_05032012.BAK"), nullptr, &gravada),
+              ResultadoCopiaSeguranca::BancoDanificado);
+    EXPECT_EQ(gravada, copias.filePath("KVO_05032012-danificado.BAK"));
+    EXPECT_EQ(bytes(gravada), bytes(caminhoBanco()));
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(linhas(), 1);
+}
+
+// A copy of a damaged database never takes the name of a backup nor
+// replaces any file: it goes to the first free name that says it is
+// damaged, whatever holds the names before it (an earlier backup, an
+// earlier damaged copy, a folder, a link to nothing), and each of them stays
+// as it was. A sound database still replaces the day's backup.
+TEST_F(ArquivoBancoTest, ACopiaDeUmBancoDanificadoNaoSubstituiNada) {
+    QTemporaryDir copias;
+    const QString destino = copias.filePath("KVO_05032012.BAK");
+    ASSERT_EQ(salvarCopiaBanco(destino), ResultadoCopiaSeguranca::Sucesso);
+    const QByteArray boa = bytes(destino);
+    danificarUltimaPagina();
+    const QByteArray danificado = bytes(caminhoBanco());
+    const struct {
+        const char* caso;
+        std::function<void(const QString&)> ocupar;  // what stands at the damaged name before
+        QString esperado;
+    } casos[] = {
+        {"the day's backup only", [](const QString&) {}, "KVO_05032012-danificado.BAK"},
+        {"an earlier damaged copy",
+         [](const QString& n) {
+             QFile f(n);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("anterior");
+         },
+         "KVO_05032012-danificado-2.BAK"},
+        {"a folder", [](const QString& n) { ASSERT_TRUE(QDir().mkpath(n)); }, "KVO_05032012-danificado-2.BAK"},
+        {"a link to nothing", [](const QString& n) { ASSERT_TRUE(QFile::link(n + ".nada", n)); },
+         "KVO_05032012-danificado-2.BAK"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir pastaCaso;
+        const QString dia = pastaCaso.filePath("KVO_05032012.BAK");
+        ASSERT_TRUE(QFile::copy(destino, dia));
+        const QString primeiro = pastaCaso.filePath("KVO_05032012-danificado.BAK");
+        c.ocupar(primeiro);
+        const QStringList antes = nomes(pastaCaso.path());
+        const QByteArray primeiroAntes = bytes(primeiro);
+        QString gravada;
+        QString causa;
+        EXPECT_EQ(salvarCopiaBanco(dia, &causa, &gravada), ResultadoCopiaSeguranca::BancoDanificado)
+            << causa.toStdString();
+        EXPECT_EQ(gravada, pastaCaso.filePath(c.esperado));
+        EXPECT_EQ(bytes(gravada), danificado);
+        EXPECT_EQ(bytes(dia), boa) << "the day's backup stays";
+        if (gravada != primeiro) EXPECT_EQ(bytes(primeiro), primeiroAntes) << "what held the name stays";
+        QStringList depois = antes + QStringList{c.esperado};
+        depois.removeDuplicates();
+        depois.sort();
+        EXPECT_EQ(nomes(pastaCaso.path()), depois) << "no work file, nothing else";
+    }
+}
+
+// While restore and compaction put their file in place of the database, the
+// write lock they took before reading it is still theirs: another program
+// that begins to write then is refused, so no commit of its falls between
+// the read and the replacement, to be lost with the replaced file.
+TEST_F(ArquivoBancoTest, AsFerramentasSeguramATravaAteSubstituirOArquivo) {
+    QTemporaryDir copias;
+    const QString copia = copias.filePath("KVO_05032012.BAK");
+    ASSERT_EQ(salvarCopiaBanco(copia), ResultadoCopiaSeguranca::Sucesso);
+    const struct {
+        const char* caso;
+        std::function<bool()> ferramenta;
+    } casos[] = {
+        {"restore", [&] { return restaurarCopiaBanco(copia) == ResultadoRestauracao::Sucesso; }},
+        {"compaction", [] { return compactarBanco() == ResultadoCompactacao::Sucesso; }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        int chamadas = 0;
+        bool recusado = false;
+        definirAntesDeSubstituir([&] {
+            ++chamadas;
+            auto outro = Database::open(caminhoBanco(), Settings::chaveBanco());
+            outro->execute("PRAGMA busy_timeout = 50");
+            try {
+                outro->execute("BEGIN IMMEDIATE");
+                outro->execute("ROLLBACK");
+            } catch (const DbError& e) {
+                recusado = e.number() == erro::Bloqueado;
+            }
+        });
+        const bool feita = c.ferramenta();
+        definirAntesDeSubstituir({});
+        EXPECT_TRUE(feita);
+        EXPECT_EQ(chamadas, 1);
+        EXPECT_TRUE(recusado) << "another program could write while the file was being replaced";
+        ASSERT_TRUE(GdbBancoDados);
+        EXPECT_EQ(linhas(), 1);
+    }
+}
+
+// The live file is kept by a second name of itself while the restored one
+// is put in place: a disk with room for one copy of the database beside it
+// (not two) takes the restore.
+TEST_F(ArquivoBancoTest, ARestauracaoCabeNumDiscoComEspacoParaUmaCopia) {
+    banco().execute("CREATE TABLE Enchimento (x BLOB)");
+    banco().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                    "INSERT INTO Enchimento SELECT randomblob(1000) FROM n");
+    QTemporaryDir copias;
+    const QString copia = copias.filePath("KVO_05032012.BAK");
+    ASSERT_EQ(salvarCopiaBanco(copia), ResultadoCopiaSeguranca::Sucesso);
+    inserir(2);
+    const qint64 tamanho = QFileInfo(caminhoBanco()).size();
+    const QString lugar = pasta() + "/disco";
+    // The database and 1.3 times its size free.
+    test::DiscoPequeno disco(lugar, static_cast<int>(tamanho * 23 / 10 / 1024) + 64);
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), lugar + "/KVO.MDB"));
+    ASSERT_TRUE(QFile::remove(caminhoBanco()));
+    ASSERT_TRUE(QFile::link(lugar + "/KVO.MDB", caminhoBanco()));
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+    ASSERT_LT(QStorageInfo(lugar).bytesAvailable(), 2 * tamanho) << "the disk has room for two copies";
+    ASSERT_GT(QStorageInfo(lugar).bytesAvailable(), tamanho + 32 * 1024);
+    const QStringList discoAntes = nomes(lugar);
+
+    QString causa;
+    EXPECT_EQ(restaurarCopiaBanco(copia, &causa), ResultadoRestauracao::Sucesso) << causa.toStdString();
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_EQ(bytes(lugar + "/KVO.MDB"), bytes(copia));
+    EXPECT_EQ(nomes(lugar), discoAntes) << "no work file is left";
+    GdbBancoDados.reset();
+}
+
+// A damaged live database that a restore replaces is not removed: it stays
+// beside the database under a name that says so, the next free one, with
+// the bytes it had (damaged on the first page, which the key no longer
+// opens, or on a page deep in the file, which opens).
+TEST_F(ArquivoBancoTest, ARestauracaoGuardaOBancoDanificadoQueSubstitui) {
+    FixedClock relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
+    Servicos::definirRelogio(&relogio);
+    QTemporaryDir copias;
+    const QString boa = copias.filePath("KVO_14122026.BAK");
+    ASSERT_EQ(salvarCopiaBanco(boa), ResultadoCopiaSeguranca::Sucesso);
+    const struct {
+        const char* caso;
+        std::function<void()> danificar;
+        QString guardado;
+    } casos[] = {
+        {"a page deep in the file", [this] { danificarUltimaPagina(); }, "KVO_15122026-danificado.MDB"},
+        {"the first page", [this] { danificarPagina(caminhoBanco(), 1); }, "KVO_15122026-danificado-2.MDB"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        c.danificar();
+        const QByteArray danificado = bytes(caminhoBanco());
+        QString guardado;
+        QString causa;
+        EXPECT_EQ(restaurarCopiaBanco(boa, &causa, &guardado), ResultadoRestauracao::Sucesso) << causa.toStdString();
+        EXPECT_EQ(guardado, QDir(pasta()).filePath(c.guardado));
+        EXPECT_EQ(bytes(guardado), danificado);
+        ASSERT_TRUE(GdbBancoDados);
+        EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(bytes(caminhoBanco()), bytes(boa));
+        EXPECT_FALSE(nomes(pasta()).join(' ').contains(".KVO.MDB.KVO.")) << "no work file stays";
+    }
+    // A sound database replaced by a restore is not kept.
+    const QStringList antes = nomes(pasta());
+    EXPECT_EQ(restaurarCopiaBanco(boa), ResultadoRestauracao::Sucesso);
+    EXPECT_EQ(nomes(pasta()), antes);
+    Servicos::definirRelogio(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged database backed up to a full disk: the failure is named,
+// nothing is left there under any name, and the day's backup stays.
+TEST_F(ArquivoBancoTest, ACopiaDeUmBancoDanificadoNumDiscoCheioNaoDeixaNada) {
+    danificarUltimaPagina();
+    const QString lugar = pasta() + "/disco";
+    test::DiscoPequeno disco(lugar, 256);
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    const QString dia = lugar + "/KVO_05032012.BAK";
+    {
+        QFile f(dia);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a copia do dia");
+    }
+    ASSERT_TRUE(disco.encher());
+    const QStringList antes = nomes(lugar);
+    QString causa;
+    QString gravada;
+    EXPECT_EQ(salvarCopiaBanco(dia, &causa, &gravada), ResultadoCopiaSeguranca::Falhou);
+    EXPECT_EQ(causa, "disco cheio: libere espaço no disco e tente novamente");
+    EXPECT_TRUE(gravada.isEmpty());
+    EXPECT_EQ(nomes(lugar), antes);
+    EXPECT_EQ(bytes(dia), QByteArray("a copia do dia"));
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(linhas(), 1);
 }
 
 }  // namespace

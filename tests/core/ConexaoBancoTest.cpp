@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <sqlcipher/sqlite3.h>
 
 #include <optional>
 
@@ -93,14 +94,55 @@ TEST_F(ConexaoBancoTest, FalhaMostraTresLinhasEEncerra) {
                         "novamente!\r"
                         "Erro: 3260(Base de Dados KVO)")
              .arg(pasta())},
-        // Any other number keeps the middle line empty.
-        {"outro erro: linha do meio vazia",
+        // Every other failure names its cause in Portuguese and the way
+        // out; one the program does not know says so, in Portuguese too.
+        {"outro erro",
          [] {
              definirAberturaBanco([](const QString&, const QByteArray&) -> std::shared_ptr<Database> {
                  throw DbError(erro::Desconhecido, QStringLiteral("unknown"));
              });
          },
-         QStringLiteral("Erro ao tentar abrir o banco de dados!\r\rErro: 3000(Base de Dados KVO)")},
+         QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                        "O banco de dados %1/KVO.MDB não pôde ser aberto por uma falha que o programa não reconhece: "
+                        "verifique o disco e inicie o KVO novamente; persistindo o erro, entre em contato com o "
+                        "suporte do Sistema KVO!\r"
+                        "Erro: 3000(Base de Dados KVO)")
+             .arg(pasta())},
+        {"erro de disco",
+         [] {
+             definirAberturaBanco([](const QString&, const QByteArray&) -> std::shared_ptr<Database> {
+                 DbErrorItem item{erro::ErroDisco, QStringLiteral("disk I/O error")};
+                 item.resultCode = SQLITE_IOERR_READ;
+                 throw DbError(QList<DbErrorItem>{item});
+             });
+         },
+         QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                        "O banco de dados %1/KVO.MDB não pôde ser aberto: erro de leitura ou gravação no disco: "
+                        "verifique o disco e inicie o KVO novamente!\r"
+                        "Erro: 3043(Base de Dados KVO)")
+             .arg(pasta())},
+        {"memória insuficiente",
+         [] {
+             definirAberturaBanco([](const QString&, const QByteArray&) -> std::shared_ptr<Database> {
+                 DbErrorItem item{erro::Desconhecido, QStringLiteral("out of memory")};
+                 item.resultCode = SQLITE_NOMEM;
+                 throw DbError(QList<DbErrorItem>{item});
+             });
+         },
+         QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                        "O banco de dados %1/KVO.MDB não pôde ser aberto: memória insuficiente: feche outros "
+                        "programas e inicie o KVO novamente!\r"
+                        "Erro: 3000(Base de Dados KVO)")
+             .arg(pasta())},
+        // Damaged, where no restore can be offered (the file reopened after
+        // a compaction): what to do.
+        {"danificado",
+         [this] { ASSERT_TRUE(QFile(caminhoBanco()).resize(0)); },
+         QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                        "O banco de dados %1/KVO.MDB está danificado (uma parte dele não pode ser lida) e não abre: "
+                        "guarde uma cópia dele em outra pasta e restaure uma Cópia de Segurança feita antes do dano!\r"
+                        "Erro: 3049(Base de Dados KVO)")
+             .arg(pasta())},
         {"arquivo ausente",
          [this] { ASSERT_TRUE(QFile::remove(caminhoBanco())); },
          QStringLiteral("Erro ao tentar abrir o banco de dados!\r"

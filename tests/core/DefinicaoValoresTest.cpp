@@ -66,6 +66,25 @@ TEST(DefinicaoAliquota, ABoxLeftAsItShowsTheStoredRateIsUntouched) {
     EXPECT_FALSE(aliquota::intocada(QStringLiteral(""), QVariant()));      // a new row has no stored rate
 }
 
+// A stored rate of a third decimal is mended by typing it again to two:
+// either neighbour stands, any other rate, or a stored rate the files carry
+// already, is for the list to judge.
+TEST(DefinicaoAliquota, AStoredThirdDecimalRetypedToTwoIsItsMend) {
+    const struct {
+        double digitada;
+        QVariant gravada;
+        bool mend;
+    } casos[] = {
+        {2.35, 2.345, true},  {2.34, 2.345, true},  {5.56, 5.555, true}, {5.55, 5.555, true},
+        {2.33, 2.345, false}, {2.36, 2.345, false}, {2.345, 2.345, false},  // still three decimals
+        {2.35, 2.35, false},  {2.5, 2.5, false},    {2.35, QVariant(), false},
+        {99.99, 99.994, true}, {0.0, 0.001, true},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(aliquota::redigitadaComDuasCasas(c.digitada, c.gravada), c.mend)
+            << c.digitada << " / " << c.gravada.toString().toStdString();
+}
+
 TEST(DefinicaoValorMonetario, CentavosAndTheDocumentsRange) {
     EXPECT_EQ(valor_monetario::centavos(0.29), 29);
     EXPECT_EQ(valor_monetario::centavos(-1234.5), -123450);

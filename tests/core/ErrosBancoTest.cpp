@@ -112,18 +112,15 @@ TEST_F(ErrosBancoTest, UmaCausaComumEhDitaEmPortugues) {
         QString linha;
     } casos[] = {
         {SQLITE_FULL, true,
-         QStringLiteral("3043: Disco cheio: libere espaço no disco e tente novamente. Detalhe: database or disk is "
-                        "full\r")},
+         QStringLiteral("3043: Disco cheio: libere espaço no disco e tente novamente\r")},
         {SQLITE_BUSY, false,
-         QStringLiteral("3260: Banco de dados em uso por outro programa: feche o outro programa e tente novamente. "
-                        "Detalhe: database is locked\r")},
+         QStringLiteral("3260: Banco de dados em uso por outro programa: feche o outro programa e tente novamente\r")},
         // The file was replaced under this connection (a restore or a
         // compaction in another window or program).
         {SQLITE_READONLY_DBMOVED, false,
          QStringLiteral("3051: O banco de dados foi substituído por uma restauração de cópia de segurança ou por uma "
                         "compactação feita em outra janela ou outro programa, e o que foi gravado agora não entrou "
-                        "nele: feche o programa e inicie-o novamente. Detalhe: attempt to write a readonly "
-                        "database\r")},
+                        "nele: feche o programa e inicie-o novamente\r")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.linha.toStdString());

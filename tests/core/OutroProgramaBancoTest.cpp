@@ -341,7 +341,7 @@ TEST_F(OutroProgramaBancoTest, QuemTinhaOBancoAbertoSabeQueEleFoiSubstituido) {
         msgs.expect(QStringLiteral("Ocorreram os seguintes erros: \r3051: O banco de dados foi substituído por uma "
                                    "restauração de cópia de segurança ou por uma compactação feita em outra janela ou "
                                    "outro programa, e o que foi gravado agora não entrou nele: feche o programa e "
-                                   "inicie-o novamente. Detalhe: attempt to write a readonly database\r"
+                                   "inicie-o novamente\r"
                                    "Persistindo o erro envie um e-mail para \r") +
                     Settings::emailSuporte() + QStringLiteral(" ou entre em contato com o suporte do Sistema KVO."));
         ExibirErrosBanco(e.errors());

@@ -620,6 +620,8 @@ TEST_P(FalhaPastaDadosTest, DizACausaENaoDeixaBancoPelaMetade) {
                 (texto.startsWith(esperado + QStringLiteral(". Detalhe: ")) && texto.endsWith(QStringLiteral("."))))
         << texto.toStdString();
     EXPECT_FALSE(QFileInfo::exists(banco()));
+    EXPECT_FALSE(QFileInfo::exists(p.xdg() + QStringLiteral("/KVO-real"))) << "nothing is made where a link leads";
+    EXPECT_FALSE(QFileInfo::exists(p.xdg() + QStringLiteral("/disco")));
     if (QFileInfo(p.dados()).isDir())
         EXPECT_TRUE(QDir(p.dados()).entryList({QStringLiteral("*KVO.MDB*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
@@ -670,7 +672,28 @@ INSTANTIATE_TEST_SUITE_P(
                       QFile::setPermissions(p.dados(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                            QFileDevice::ReadOther | QFileDevice::ExeOther);
                   },
-                  semPermissao(QStringLiteral("{dados}")), true}),
+                  semPermissao(QStringLiteral("{dados}")), true},
+        // A data folder kept elsewhere through a link, its place gone (a
+        // disk not plugged in): the box says it is a link and where it
+        // leads, and nothing is made there.
+        CasoFalha{"PastaDeDadosLinkParaUmaPastaQueNaoExiste",
+                  [](PastaDadosTeste& p) {
+                      QDir().mkpath(p.xdg());
+                      ASSERT_TRUE(QFile::link(p.xdg() + QStringLiteral("/KVO-real"), p.dados()));
+                  },
+                  QStringLiteral("a pasta de dados {dados} é um link simbólico para {xdg}/KVO-real, que não existe: "
+                                 "devolva essa pasta a esse lugar (ligue o disco em que ela fica, por exemplo) ou, se "
+                                 "ela não existe mais, apague o link (o programa começará com um banco de dados "
+                                 "vazio)")},
+        CasoFalha{"PastaDeDadosLinkParaUmDiscoDesligado",
+                  [](PastaDadosTeste& p) {
+                      QDir().mkpath(p.xdg());
+                      ASSERT_TRUE(QFile::link(p.xdg() + QStringLiteral("/disco/KVO"), p.dados()));
+                  },
+                  QStringLiteral("a pasta de dados {dados} é um link simbólico para {xdg}/disco/KVO, que não existe: "
+                                 "devolva essa pasta a esse lugar (ligue o disco em que ela fica, por exemplo) ou, se "
+                                 "ela não existe mais, apague o link (o programa começará com um banco de dados "
+                                 "vazio)")}),
     [](const ::testing::TestParamInfo<CasoFalha>& i) { return std::string(i.param.nome); });
 
 }  // namespace

@@ -158,6 +158,14 @@ TEST_F(AreasResponsaveisMovimentoTest, MovimentoRegrasNaOrdem) {
         {[](auto& m, auto&) { m.aliquota = " "; }, "O campo Alíquota deve ser preenchido."},
         {[](auto& m, auto&) { m.aliquota = "2,5"; }, "Alíquota inválida. Selecione um valor da lista de alíquotas."},
         {[](auto& m, auto&) { m.aliquota = "3"; }, nullptr},
+        // A rate of a third decimal an earlier version stored, typed again to
+        // two as the export asks, stands beside the table; nothing else does.
+        {[](auto& m, auto&) { m.aliquota = "2,35"; m.aliquotaGravada = 2.345; }, nullptr},
+        {[](auto& m, auto&) { m.aliquota = "2,34"; m.aliquotaGravada = 2.345; }, nullptr},
+        {[](auto& m, auto&) { m.aliquota = "2,4"; m.aliquotaGravada = 2.345; },
+         "Alíquota inválida. Selecione um valor da lista de alíquotas."},
+        {[](auto& m, auto&) { m.aliquota = "2,35"; m.aliquotaGravada = 2.5; },
+         "Alíquota inválida. Selecione um valor da lista de alíquotas."},
         {[](auto& m, auto&) { m.estimativa = true; }, "O campo Alíquota não deve ser preenchido."},
         // A stored estimate row shown again (its rate box empty) saves again.
         {[](auto& m, auto&) { m.estimativa = true; m.aliquota = ""; }, nullptr},

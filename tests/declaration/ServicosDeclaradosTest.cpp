@@ -364,7 +364,9 @@ TEST_F(ServicosDeclaradosTest, AlteracaoLevaAliquotaEClienteAsNotasDoMes) {
         double aliquota, iss;
         qint64 tomador;
     };
-    const Esperado esperado[] = {{5, 10, 11444777}, {5, 5, 11444777}, {5, 9, 11444777}, {3, 12, 0}, {3, 15, 0}};
+    // The lost invoice takes the rate and keeps its ISS and buyer; the next
+    // month's invoice is no invoice of this month's service.
+    const Esperado esperado[] = {{5, 10, 11444777}, {5, 5, 11444777}, {5, 9, 11444777}, {5, 12, 0}, {3, 15, 0}};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         n.setAbsolutePosition(i);

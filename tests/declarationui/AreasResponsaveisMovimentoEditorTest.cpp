@@ -43,6 +43,28 @@ protected:
         inserirAtividade(db(), 6201501);
         w = abrirEditor(3, 2010, totais);
     }
+    // A stored movement row of a taxable revenue of 1.000,00 at `aliquota`,
+    // shown in its area of the editor.
+    void movimentoGravado(bool educacao, double aliquota) {
+        QVariantMap linha{{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.0}, {"vlReceitaSujeitoRetencao", 0.0},
+                          {"vlReceitaTributavel", 1000.0}, {"pcAliquotaISS", aliquota}};
+        if (educacao) {
+            inserirAtividade(db(), 8512100);
+            for (const char* v : {"vlAtrasado", "vlReceitaAntecipada", "vlInadimplencia", "vlBolsaConcedida",
+                                  "vlDesconto", "vlReceitaAntecipadaCompetencia"})
+                linha.insert(v, 0.0);
+            linha.insert("flEscolaConveniada", "N");
+            linha.insert("flImuneServicoEducacao", "N");
+        } else {
+            linha.insert("cdAtividade", 6201501);
+            linha.insert("flEstimativaMovEconomico", "N");
+        }
+        inserirLinha(db(), "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                     chaveDe(kContribuinteEditor) + Params{2010, 3}, linha);
+        clicar(w, "cmdDadosFiscais");
+        if (educacao) msgs.expect(mensagemDoisRegistrosEducacao());
+        clicar(w, "cmdMovimentoEconomico");
+    }
     QLineEdit* caixaLista(const char* nome) { return controle<QComboBox>(w, nome)->lineEdit(); }
     // Types into a box and leaves it, as the user does.
     void preencher(const char* nome, const QString& valor) {
@@ -352,24 +374,7 @@ TEST_P(AliquotaMovimentoEditorTest, MostradaCalculadaEMantidaPorOutraAlteracao) 
     const CasoAliquotaMovimento& c = GetParam();
     const bool educacao = QString(c.tipo) == "ED";
     abrir(c.tipo);
-    QVariantMap linha{{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.0}, {"vlReceitaSujeitoRetencao", 0.0},
-                      {"vlReceitaTributavel", 1000.0}, {"pcAliquotaISS", c.aliquota}};
-    if (educacao) {
-        inserirAtividade(db(), 8512100);
-        for (const char* v : {"vlAtrasado", "vlReceitaAntecipada", "vlInadimplencia", "vlBolsaConcedida", "vlDesconto",
-                              "vlReceitaAntecipadaCompetencia"})
-            linha.insert(v, 0.0);
-        linha.insert("flEscolaConveniada", "N");
-        linha.insert("flImuneServicoEducacao", "N");
-    } else {
-        linha.insert("cdAtividade", 6201501);
-        linha.insert("flEstimativaMovEconomico", "N");
-    }
-    inserirLinha(db(), "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
-                 chaveDe(kContribuinteEditor) + Params{2010, 3}, linha);
-    clicar(w, "cmdDadosFiscais");
-    if (educacao) msgs.expect(mensagemDoisRegistrosEducacao());
-    clicar(w, "cmdMovimentoEconomico");
+    movimentoGravado(educacao, c.aliquota);
     const char* lista = educacao ? "cmbPercentualAliquota" : "cmbAliquota";
     EXPECT_EQ(caixaLista(lista)->text(), c.mostrada);
     EXPECT_EQ(controle<QLabel>(w, educacao ? "lblTotalISSMovimentoEducacao" : "lblTotalISSMovimentoEconomico")->text(),
@@ -391,6 +396,52 @@ INSTANTIATE_TEST_SUITE_P(Aliquotas, AliquotaMovimentoEditorTest,
                                          CasoAliquotaMovimento{"SG", 2.345, "2,345", "23,45"},
                                          CasoAliquotaMovimento{"ED", 2.35, "2,35", "23,50"},
                                          CasoAliquotaMovimento{"ED", 3.0, "3,0", "30,00"}));
+
+// A rate of a third decimal an earlier version stored: typed again to two
+// decimals in the rate list, as the export asks, it is taken although the
+// table holds neither; another rate the table lacks is still refused.
+class AliquotaRedigitadaEditorTest : public AreasResponsaveisMovimentoEditorTest,
+                                     public testing::WithParamInterface<const char*> {};
+
+TEST_P(AliquotaRedigitadaEditorTest, AliquotaDeTresCasasRedigitadaComDuasEhAceita) {
+    const bool educacao = QString(GetParam()) == "ED";
+    abrir(GetParam());
+    movimentoGravado(educacao, 2.345);
+    const char* lista = educacao ? "cmbPercentualAliquota" : "cmbAliquota";
+    clicar(w, "cmdAlterar");
+    preencherLista(lista, "2,4");
+    msgs.expectContains(QStringLiteral("Alíquota inválida."));
+    clicar(w, "cmdConfirmar");
+    msgs.verify();
+    EXPECT_DOUBLE_EQ(coluna("MovimentoEconomico", "pcAliquotaISS").toDouble(), 2.345);
+    preencherLista(lista, "2,35");
+    clicar(w, "cmdConfirmar");
+    EXPECT_NE(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_DOUBLE_EQ(coluna("MovimentoEconomico", "pcAliquotaISS").toDouble(), 2.35);
+    EXPECT_EQ(caixaLista(lista)->text(), "2,35");
+}
+
+INSTANTIATE_TEST_SUITE_P(Movimentos, AliquotaRedigitadaEditorTest, testing::Values("SG", "ED"));
+
+// In the education movement of a month after 2006, Tab from the monthly
+// revenue lands on the discounts (the two boxes between are off): the box
+// is emptied for typing, and a Confirmar of the toolbar (which takes no
+// focus) reads it as the "0,00" it showed.
+TEST_F(AreasResponsaveisMovimentoEditorTest, TabParaOsDescontosEConfirmarGravaSemRecusa) {
+    abrir("ED");
+    movimentoGravado(true, 5.0);
+    ativar();
+    clicar(w, "cmdAlterar");
+    digitarETab("txtPrevisaoReceitaTotalMensal", "2000");
+    auto* descontos = controle<QLineEdit>(w, "txtValorTotalMensalDescontos");
+    ASSERT_TRUE(descontos->hasFocus());
+    EXPECT_EQ(descontos->text(), "");
+    clicar(w, "cmdConfirmar");
+    EXPECT_NE(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_DOUBLE_EQ(coluna("MovimentoEconomico", "vlMesAtual").toDouble(), 2000.0);
+    EXPECT_DOUBLE_EQ(coluna("MovimentoEconomico", "vlDesconto").toDouble(), 0.0);
+    EXPECT_EQ(descontos->text(), "0,00");
+}
 
 TEST_F(AreasResponsaveisMovimentoEditorTest, SimplesComAliquotaRecusaECancela) {
     abrir("SG", {{"flOpcaoSimplesNacional", "S"}});

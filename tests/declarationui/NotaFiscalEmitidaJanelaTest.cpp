@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
@@ -632,6 +633,68 @@ INSTANTIATE_TEST_SUITE_P(Aliquotas, AliquotaDoServicoTest,
                                          CasoAliquotaServico{"CO", 99.99, "99,99"},
                                          CasoAliquotaServico{"CO", 2.345, "2,345"},
                                          CasoAliquotaServico{"CS", 5.0, "5,0"}));
+
+}  // namespace
+}  // namespace kvo
+
+namespace kvo {
+namespace {
+
+// The service's button brings its window, already open behind the editor,
+// to the front, reloaded: never a hidden window reloaded out of sight.
+TEST_F(NotaFiscalEmitidaJanelaTest, DadosFiscaisDoServicoTrazAJanelaAbertaParaAFrente) {
+    abrir("CO");
+    QMdiArea* area = principal->areaMdi();
+    auto* subJanela = qobject_cast<QMdiSubWindow*>(j->parentWidget());
+    auto* subEditor = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(subJanela && subEditor);
+    EXPECT_EQ(area->activeSubWindow(), subJanela);
+    area->setActiveSubWindow(subEditor);
+    ASSERT_EQ(area->activeSubWindow(), subEditor);
+    clicar(w, "cmdNFEmitida");
+    EXPECT_EQ(frmNotaFiscalEmitida::aberta(), j.data());
+    EXPECT_EQ(area->activeSubWindow(), subJanela);
+}
+
+}  // namespace
+}  // namespace kvo
+
+namespace kvo {
+namespace {
+
+// An own-ISS invoice's value corrected below the ISS it showed is taken: its
+// ISS is the value times the service's rate again, never bounded as a
+// withheld one is. A value of a third decimal is refused for that first,
+// before any rule compares it with another cell.
+TEST_F(NotaFiscalEmitidaJanelaTest, ValorDeISSProprioCorrigidoAbaixoDoISSMostrado) {
+    abrir("CO");
+    inserirLinha(db(), "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 {{"sqServico", sq}, {"stSituacaoNotaFiscal", "P"}, {"dtEmissaoNFiscalEmit", "2010-03-15"},
+                  {"cdSerieNFiscalEmit", "A"}, {"nuNotaFiscalEmit", 41}, {"cdTipoDocumento", 1},
+                  {"vlServicoNFiscalEmit", 100000}, {"pcAliquotaISS", 5}, {"vlISSNFiscalEmit", 5000},
+                  {"cdAtividade", 6201501}, {"nuCNPJCPFBaseTomador", 11444777}, {"nuCNPJCPFFilialTomador", 1},
+                  {"nuCNPJCPFDigitoTomador", 61}});
+    clicar(w, "cmdNFEmitida");
+    ASSERT_EQ(frmNotaFiscalEmitida::aberta(), j.data());
+    DriverGrade d(*grade);
+    ASSERT_EQ(j->quantidadeNotas(), 1);
+
+    ASSERT_TRUE(d.digitar(0, 7, "1000,555"));
+    msgs.expectContains(QStringLiteral("Valor Serviço"));
+    clicar(j, "cmdConfirmar");
+    msgs.verify();
+    EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT vlServicoNFiscalEmit FROM NotaFiscalEmitida").toDouble(), 100000.0);
+
+    ASSERT_TRUE(d.digitar(0, 7, "1000,00"));
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+    Recordset r = db().query("SELECT * FROM NotaFiscalEmitida");
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(r.number("vlServicoNFiscalEmit"), 1000.0);
+    EXPECT_DOUBLE_EQ(r.number("vlISSNFiscalEmit"), 50.0);
+}
 
 }  // namespace
 }  // namespace kvo

@@ -470,7 +470,7 @@ TEST_F(frmDecDeclaracaoTest, OutroProgramaGravandoAoAbrirUmaSoCaixa) {
     outro->execute("BEGIN IMMEDIATE");
     outro->execute("UPDATE Contribuinte SET dsRazaoSocial = dsRazaoSocial");
     msgs.expect(QStringLiteral("Ocorreram os seguintes erros: \r3260: Banco de dados em uso por outro programa: feche o "
-                               "outro programa e tente novamente. Detalhe: database is locked\rPersistindo o erro "
+                               "outro programa e tente novamente\rPersistindo o erro "
                                "envie um e-mail para \rsuporte@teste.invalid ou entre em contato com o suporte do "
                                "Sistema KVO."));
     w = frmDecDeclaracao::carregar();

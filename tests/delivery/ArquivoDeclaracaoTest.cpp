@@ -679,8 +679,7 @@ TEST_F(ArquivoDeclaracaoTest, RegravaEMarcaQueFalha) {
     db().failNextMatchingAsEngine("UPDATE Contribuinte SET flExisteDeclaracaoGravada", SQLITE_FULL, true);
     // One box: the file is written, the mark is not, and what that means.
     msgs.expect(TextoMarcaNaoGravada({saida + QStringLiteral("/12345600107_032024.kvo")},
-                                     QStringLiteral("disco cheio: libere espaço no disco e tente novamente. Detalhe: "
-                                                    "database or disk is full")));
+                                     QStringLiteral("disco cheio: libere espaço no disco e tente novamente")));
     const QString caminho = gravar(kSG, 2024, 3, 7);
     msgs.verify();
     EXPECT_TRUE(msgs.last().texto.startsWith(QStringLiteral("O arquivo ") + saida +

@@ -354,8 +354,7 @@ TEST_F(frmGravarArquivoTest, DiscoCheioNaMarcaUmaSoCaixa) {
     ASSERT_EQ(gravados.size(), 2);
     EXPECT_EQ(msgs.last().texto,
               TextoMarcaNaoGravada({saida + "/" + gravados[0], saida + "/" + gravados[1]},
-                                   QStringLiteral("disco cheio: libere espaço no disco e tente novamente. Detalhe: "
-                                                  "database or disk is full")));
+                                   QStringLiteral("disco cheio: libere espaço no disco e tente novamente")));
     EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
     EXPECT_EQ(empacotamento.chamadas.size(), 1);
     EXPECT_NE(marca(111), QStringLiteral("S"));

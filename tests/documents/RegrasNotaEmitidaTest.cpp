@@ -198,6 +198,12 @@ TEST(RegrasNotaEmitidaJanela, SituacaoPorRegra) {
         {"cupom em OC", [](auto&, auto& k) { k.tipoServico = "OC"; k.cupomFiscal = true; }, "A", "(passa)"},
         {"ISS maior que o valor", [](auto& c, auto& k) { k.colunaISSVisivel = true; c.valorISS = "2.000,00"; }, "R",
          "Valor do ISS Retido deve ser menor que o Valor do Serviço."},
+        // An own ISS is the value times the rate, computed again on save: the
+        // ISS the row shows from before a correction of the value is no bound.
+        {"próprio corrigido abaixo do ISS", [](auto& c, auto& k) { k.colunaISSVisivel = true; c.valor = "1.000,00"; c.valorISS = "5.000,00"; }, "P",
+         "(passa)"},
+        {"extraviada com ISS acima", [](auto& c, auto& k) { k.colunaISSVisivel = true; c.valorISS = "2.000,00"; }, "E",
+         "(passa)"},
         {"retido sem ISS", [](auto&, auto& k) { k.colunaISSVisivel = true; }, "R",
          "Valor do ISS Retido é de preenchimento obrigatório."},
         {"valor negativo", [](auto& c, auto&) { c.valor = "-1"; }, "I", "Valor do Serviço inválido."},

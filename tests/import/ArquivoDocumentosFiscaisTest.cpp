@@ -221,12 +221,11 @@ TEST_F(ArquivoTest, AFailureOfTheDatabaseEndsTheFileWithItsCauseAndNoFaultyLine)
     };
     const Caso casos[] = {
         {"disco cheio, o motor desfaz a transação", SQLITE_FULL, true,
-         "disco cheio: libere espaço no disco e tente novamente. Detalhe: database or disk is full"},
+         "disco cheio: libere espaço no disco e tente novamente"},
         {"erro de disco, o motor desfaz a transação", SQLITE_IOERR_WRITE, true,
-         "erro de leitura ou gravação no disco: verifique o disco e tente novamente. Detalhe: disk I/O error"},
+         "erro de leitura ou gravação no disco: verifique o disco e tente novamente"},
         {"outro programa com o banco", SQLITE_BUSY, false,
-         "banco de dados em uso por outro programa: feche o outro programa e tente novamente. Detalhe: database is "
-         "locked"},
+         "banco de dados em uso por outro programa: feche o outro programa e tente novamente"},
     };
     const QList<std::pair<int, QStringList>> tabelas = {
         {1, {LinhaNota(), LinhaNota().numero("0000000124")}}, {2, {test::linhas::recebida()}},

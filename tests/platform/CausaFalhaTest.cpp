@@ -25,34 +25,35 @@ DbErrorItem falha(int numero, const char* texto, int codigo) {
     return e;
 }
 
-// The engine's failures read as their cause, the engine's text after it as
-// a detail; the engine's refusal of a value, or a failure with no common
-// cause, keeps the engine's text alone.
-TEST(CausaFalha, EngineFailuresReadAsTheirCauseWithTheEngineTextAsDetail) {
+// The engine's failures read as their cause, in Portuguese and nothing else
+// (the engine's English text would tell the user nothing more); the
+// engine's refusal of a value, or a failure with no common cause, keeps the
+// engine's text alone.
+TEST(CausaFalha, EngineFailuresReadAsTheirCauseAlone) {
     const struct {
         DbErrorItem erro;
         QString texto;
     } casos[] = {
-        {falha(3043, "database or disk is full", SQLITE_FULL), kDiscoCheio + ". Detalhe: database or disk is full"},
+        {falha(3043, "database or disk is full", SQLITE_FULL), kDiscoCheio},
         {falha(3043, "disk I/O error", SQLITE_IOERR_WRITE),
-         "erro de leitura ou gravação no disco: verifique o disco e tente novamente. Detalhe: disk I/O error"},
-        {falha(3260, "database is locked", SQLITE_BUSY), kBancoEmUso + ". Detalhe: database is locked"},
+         "erro de leitura ou gravação no disco: verifique o disco e tente novamente"},
+        {falha(3260, "database is locked", SQLITE_BUSY), kBancoEmUso},
         {falha(3260, "database table is locked", SQLITE_LOCKED_SHAREDCACHE),
-         kBancoEmUso + ". Detalhe: database table is locked"},
+         kBancoEmUso},
         {falha(3051, "attempt to write a readonly database", SQLITE_READONLY),
          "sem permissão de gravação no banco de dados ou na sua pasta: peça a permissão ao administrador do "
-         "computador. Detalhe: attempt to write a readonly database"},
+         "computador"},
         // The file replaced under the connection: no permission is missing.
         {falha(3051, "attempt to write a readonly database", SQLITE_READONLY_DBMOVED),
          "o banco de dados foi substituído por uma restauração de cópia de segurança ou por uma compactação feita em "
          "outra janela ou outro programa, e o que foi gravado agora não entrou nele: feche o programa e inicie-o "
-         "novamente. Detalhe: attempt to write a readonly database"},
+         "novamente"},
         {falha(3049, "database disk image is malformed", SQLITE_CORRUPT),
-         "banco de dados danificado: restaure uma cópia de segurança. Detalhe: database disk image is malformed"},
+         "banco de dados danificado: restaure uma cópia de segurança"},
         {falha(3000, "out of memory", SQLITE_NOMEM),
-         "memória insuficiente: feche outros programas e tente novamente. Detalhe: out of memory"},
+         "memória insuficiente: feche outros programas e tente novamente"},
         // Known by the number alone (a failure the program numbered itself).
-        {falha(erro::Bloqueado, "Locked", 0), kBancoEmUso + ". Detalhe: Locked"},
+        {falha(erro::Bloqueado, "Locked", 0), kBancoEmUso},
         // No common cause: the text as it came.
         {falha(3022, "UNIQUE constraint failed: Pai.cd", SQLITE_CONSTRAINT_PRIMARYKEY),
          "UNIQUE constraint failed: Pai.cd"},
@@ -77,13 +78,12 @@ TEST(CausaFalha, AFullDiskFromTheConnectionReadsAsDiscoCheio) {
     } catch (const DbError& e) {
         EXPECT_EQ(e.number(), erro::ErroDisco);
         EXPECT_EQ(causaFalhaBanco(e.last()), CausaFalha::DiscoCheio);
-        EXPECT_EQ(textoFalhaBanco(e.last()), kDiscoCheio + ". Detalhe: database or disk is full");
+        EXPECT_EQ(textoFalhaBanco(e.last()), kDiscoCheio);
     }
 }
 
 // A failed write of a file: the system's number where it tells, else the
-// place (a folder that is no folder); the toolkit's "Unknown error" is no
-// detail worth showing.
+// place (a folder that is no folder), its sentence alone.
 TEST(CausaFalha, FileFailuresReadAsTheirCause) {
     QTemporaryDir dir;
     const QString arquivo = dir.filePath("saida.kvo");
@@ -110,22 +110,20 @@ TEST(CausaFalha, FileFailuresReadAsTheirCause) {
     } casos[] = {
         {"disco cheio", ENOSPC, arquivo, "Unknown error", kDiscoCheio},
         {"disco cheio com texto", ENOSPC, arquivo, "No space left on device",
-         kDiscoCheio + ". Detalhe: No space left on device"},
-        {"permissão negada", EACCES, arquivo, "Permission denied", kSemPermissao + ". Detalhe: Permission denied"},
+         kDiscoCheio},
+        {"permissão negada", EACCES, arquivo, "Permission denied", kSemPermissao},
         {"disco só de leitura", EROFS, arquivo, "Read-only file system",
-         kSemPermissao + ". Detalhe: Read-only file system"},
+         kSemPermissao},
         {"arquivo em uso", ETXTBSY, arquivo, "Text file busy",
-         "arquivo em uso por outro programa: feche o outro programa e tente novamente. Detalhe: Text file busy"},
+         "arquivo em uso por outro programa: feche o outro programa e tente novamente"},
         {"a pasta é um arquivo", ENOTDIR, bloqueio + "/sub/saida.kvo", "Not a directory",
-         "a pasta não existe: escolha outra pasta. Detalhe: Not a directory"},
+         "a pasta não existe: escolha outra pasta"},
         {"arquivo protegido", EACCES, protegido, "Permission denied",
-         "o arquivo existente está protegido contra gravação: retire a proteção ou escolha outra pasta. Detalhe: "
-         "Permission denied"},
+         "o arquivo existente está protegido contra gravação: retire a proteção ou escolha outra pasta"},
         {"arquivo protegido sem número", 0, protegido, "Existing file is not writable",
-         "o arquivo existente está protegido contra gravação: retire a proteção ou escolha outra pasta. Detalhe: "
-         "Existing file is not writable"},
+         "o arquivo existente está protegido contra gravação: retire a proteção ou escolha outra pasta"},
         {"uma pasta com o nome do arquivo", EISDIR, dir.filePath("pasta.kvo"), "Is a directory",
-         "há uma pasta com o nome do arquivo: mude o nome da pasta ou escolha outra pasta. Detalhe: Is a directory"},
+         "há uma pasta com o nome do arquivo: mude o nome da pasta ou escolha outra pasta"},
         {"sem causa conhecida", EFBIG, arquivo, "File too large", "File too large"},
     };
     for (const auto& c : casos) {

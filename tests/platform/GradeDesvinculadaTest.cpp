@@ -4,11 +4,13 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QBrush>
+#include <QClipboard>
 #include <QColor>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QSignalSpy>
@@ -66,6 +68,11 @@ public:
     bool antesEditarCelula(GradeDesvinculada&, int, int) override {
         ++perguntasAntesEditar;
         return permitirEdicao;
+    }
+    // The window's key filter, as its columns take keys (none: every key).
+    std::function<int(int)> filtro;
+    int teclaPressionada(GradeDesvinculada&, int tecla, Qt::KeyboardModifiers) override {
+        return filtro ? filtro(tecla) : tecla;
     }
     QVariant fundoCelula(const GradeDesvinculada&, int linha, int coluna) override {
         return (linha == 0 && coluna == 2) ? QVariant(QColor(Qt::yellow)) : QVariant();
@@ -600,6 +607,104 @@ TEST_F(GradeTest, ViewSelectsWholeRowsElseRowsWithSelectedCellsAndAReloadClearsT
     grade.recarregar();
     EXPECT_TRUE(grade.linhasSelecionadas().isEmpty());
     EXPECT_FALSE(sel->hasSelection());
+}
+
+// Digits, the comma and Backspace of the characters: an amount or rate
+// cell's filter (a key that types nothing passes).
+int soNumero(int tecla) {
+    const bool caractere = tecla >= 0x20 && tecla <= 0xff;
+    const bool numero = (tecla >= Qt::Key_0 && tecla <= Qt::Key_9) || tecla == Qt::Key_Comma;
+    return !caractere || numero ? tecla : 0;
+}
+
+// The commands of a text box work in a cell editor whatever the window's
+// key filter takes: Ctrl+A selects the text, Ctrl+V and Shift+Insert paste
+// what the filter would let a key type, in place of the selection, in a box
+// cell and in a list cell that takes typing.
+TEST_F(GradeTest, ViewCellEditorsSelectAllAndPasteThroughTheOwnersFilter) {
+    VisaoGrade visao;
+    visao.definirGrade(&grade);
+    grade.definirTipo(2, TipoValor::Numero);
+    dono.filtro = soNumero;
+    visao.resize(400, 300);
+    visao.show();
+    struct Caso {
+        const char* nome;
+        bool lista;
+        QKeySequence colar;
+    };
+    const Caso casos[] = {{"box, Ctrl+V", false, QKeySequence(Qt::CTRL | Qt::Key_V)},
+                          {"box, Shift+Insert", false, QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+                          {"list, Ctrl+V", true, QKeySequence(Qt::CTRL | Qt::Key_V)}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        grade.definirListaSuspensa(2, c.lista);
+        grade.definirListaEditavel(2, c.lista);
+        visao.setCurrentIndex(grade.index(0, 2));
+        visao.edit(grade.index(0, 2));
+        QWidget* editor = visao.indexWidget(grade.index(0, 2));
+        ASSERT_NE(editor, nullptr);
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        auto* caixa = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        ASSERT_NE(caixa, nullptr);
+        ASSERT_EQ(combo != nullptr, c.lista);
+        caixa->setText(QStringLiteral("100,00"));
+        caixa->deselect();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(caixa->selectedText(), QStringLiteral("100,00"));
+        QApplication::clipboard()->setText(QStringLiteral("R$ 1.234,5x"));
+        QTest::keySequence(editor, c.colar);
+        EXPECT_EQ(caixa->text(), QStringLiteral("1234,5"));
+        visao.concluirEdicaoCelula();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(grade.valor(0, 2).toString(), QStringLiteral("1234,5"));  // parsed when the row is stored
+    }
+}
+
+// A list cell that takes typing: a key on the cell replaces the value it
+// shows, and the keys typed on its open drop-down type the value rather
+// than search the items ("2,35" never picks "2,00").
+TEST_F(GradeTest, ViewListThatTakesTypingIsTypedOverNeverSearched) {
+    VisaoGrade visao;
+    visao.definirGrade(&grade);
+    grade.definirTipo(2, TipoValor::Numero);
+    grade.definirListaSuspensa(2, true);
+    grade.definirListaEditavel(2, true);
+    grade.definirTraducao(2, false);
+    grade.adicionarValor(2, 2.0, QStringLiteral("2,00"));
+    grade.adicionarValor(2, 5.0, QStringLiteral("5,00"));
+    grade.definirFormato(2, [](const QVariant& v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'f', 2); });
+    dono.filtro = soNumero;
+    dono.linhas[0][2] = 5.0;
+    dono.linhas[1][2] = 5.0;
+    grade.recarregar();
+    visao.resize(400, 300);
+    visao.show();
+
+    // A key on the selected cell.
+    visao.setCurrentIndex(grade.index(0, 2));
+    QTest::keyClick(&visao, Qt::Key_4);
+    auto* combo = qobject_cast<QComboBox*>(visao.indexWidget(grade.index(0, 2)));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("4"));
+    visao.concluirEdicaoCelula();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grade.texto(0, 2), QStringLiteral("4"));  // shown as typed until the row is stored
+
+    // A click opens the list; the keys go to the value, Enter takes it.
+    visao.setCurrentIndex(grade.index(1, 2));
+    QTest::mouseClick(visao.viewport(), Qt::LeftButton, {}, visao.visualRect(grade.index(1, 2)).center());
+    combo = qobject_cast<QComboBox*>(visao.indexWidget(grade.index(1, 2)));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->view()->isVisible());
+    combo->lineEdit()->deselect();  // as a window system's focus round trip through the drop-down leaves it
+    QTest::keyClick(combo->view(), Qt::Key_2);
+    EXPECT_FALSE(combo->view()->isVisible());
+    QTest::keyClicks(combo, QStringLiteral(",35"));  // the focus is back on the list's box
+    EXPECT_EQ(combo->currentText(), QStringLiteral("2,35"));
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grade.texto(1, 2), QStringLiteral("2,35"));
 }
 
 TEST(ConverterValor, TypedTextBecomesANumberOrADateOrIsRefused) {

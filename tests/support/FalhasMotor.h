@@ -14,10 +14,9 @@ struct FalhaMotor {
 };
 
 inline constexpr FalhaMotor kFalhasMotorComuns[] = {
-    {SQLITE_FULL, true, "disco cheio: libere espaço no disco e tente novamente. Detalhe: database or disk is full"},
+    {SQLITE_FULL, true, "disco cheio: libere espaço no disco e tente novamente"},
     {SQLITE_BUSY, false,
-     "banco de dados em uso por outro programa: feche o outro programa e tente novamente. Detalhe: database is "
-     "locked"},
+     "banco de dados em uso por outro programa: feche o outro programa e tente novamente"},
 };
 
 }  // namespace kvo::test

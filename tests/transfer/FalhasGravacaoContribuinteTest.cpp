@@ -101,10 +101,9 @@ protected:
 TEST_F(FalhasGravacaoContribuinteTest, UmaPastaComONomeDoArquivo) {
     ASSERT_TRUE(QDir().mkpath(alvo()));
     ASSERT_TRUE(escrever(alvo() + "/dentro.txt", "do usuário"));
-    // The system's own words follow as a detail, in the system's language.
     const QString texto = recusa();
     EXPECT_TRUE(texto.startsWith(inicio() + QStringLiteral("há uma pasta com o nome do arquivo: mude o nome da pasta "
-                                                           "ou escolha outra pasta. Detalhe: ")))
+                                                           "ou escolha outra pasta")))
         << texto.toStdString();
     EXPECT_TRUE(QFileInfo(alvo()).isDir());
     EXPECT_EQ(lerBytes(alvo() + "/dentro.txt"), "do usuário");
@@ -138,7 +137,7 @@ TEST_F(FalhasGravacaoContribuinteTest, DiscoCheioAntesOuDuranteAConferencia) {
             ASSERT_TRUE(disco.encher());
             texto = recusa();
             EXPECT_TRUE(texto.startsWith(
-                inicio() + QStringLiteral("disco cheio: libere espaço no disco e tente novamente. Detalhe: ")))
+                inicio() + QStringLiteral("disco cheio: libere espaço no disco e tente novamente")))
                 << texto.toStdString();
             EXPECT_EQ(lerBytes(alvo()), anterior);
         }
@@ -173,8 +172,7 @@ TEST_F(FalhasGravacaoContribuinteTest, UmArquivoAnteriorProtegidoFica) {
     ASSERT_TRUE(UsuarioComum::abrirCaminho(pasta()));
     const QString esperado =
         inicio() + QStringLiteral("o arquivo existente está protegido contra gravação: retire a proteção ou escolha "
-                                  "outra pasta. Detalhe: Existing file ") +
-        alvo() + QStringLiteral(" is not writable).");
+                                  "outra pasta).");
     for (const bool comum : {false, true}) {
         SCOPED_TRACE(comum ? "ordinary user" : "root");
         if (QFileInfo::exists(alvo())) ASSERT_TRUE(definirModo(alvo(), 0644));

@@ -329,7 +329,7 @@ TEST_F(ImportarContribuinteTest, FailedDeletionOrCommitLeaveTheDatabaseAsItWas) 
     msgs.expectContains(QStringLiteral("O contador "), Resposta::Sim);
     msgs.expectContains(QStringLiteral("O Prestador "), Resposta::Sim);
     msgs.expect(problema(QStringLiteral(
-        "erro de leitura ou gravação no disco: verifique o disco e tente novamente. Detalhe: Disk full")));
+        "erro de leitura ou gravação no disco: verifique o disco e tente novamente")));
     EXPECT_FALSE(importar(gravar(linhas)));
     EXPECT_EQ(retrato(db()), antes);
     EXPECT_EQ(db().transactionDepth(), 0);

@@ -262,5 +262,23 @@ TEST_F(LegendasArquivoContribuinteTest, CadaLegendaDaTabelaEstaNaSuaJanela) {
     EXPECT_EQ(vistos, static_cast<int>(campos.size()));
 }
 
+// The rate of an issued invoice of a declared service: the service's box,
+// and, for a service whose invoices carry each its own rate, the rate column
+// of its invoices (the service of 06/2010 is of kind "OC").
+TEST_F(LegendasArquivoContribuinteTest, AliquotaDaNotaDoServicoEstaNaSuaJanela) {
+    const CaixaDigitada doServico = CaixaAliquotaNotaDoServico(false);
+    EXPECT_EQ(QString::fromUtf8(doServico.janela), QStringLiteral("\"Declaração\" (botão \"Serviço\")"));
+    QWidget* servico = editorNoBotao(4, "Serviço");
+    ASSERT_NE(servico, nullptr);
+    EXPECT_TRUE(mostra(servico, doServico));
+
+    const CaixaDigitada porNota = CaixaAliquotaNotaDoServico(true);
+    ASSERT_NE(dadosFiscaisDoServico(), nullptr);
+    clicar(dadosFiscais, "cmdNotasEmitidas");
+    EXPECT_TRUE(QString::fromUtf8(porNota.janela).startsWith(QStringLiteral("\"%1\"").arg(dadosFiscais->windowTitle())));
+    EXPECT_TRUE(mostra(dadosFiscais, porNota));
+    fecharJanelas();
+}
+
 }  // namespace
 }  // namespace kvo

@@ -7,15 +7,17 @@
 #include "platform/ArquivoPrivado.h"
 #include "platform/CausaFalha.h"
 #include "platform/DestinoLink.h"
+#include "platform/Services.h"
 #include "platform/Settings.h"
 
+#include <QDir>
 #include <QFile>
-
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +128,86 @@ void reabrir() {
     if (!AbrirBancoDados()) throw DbError(erro::Desconhecido, QStringLiteral("The database could not be opened again."));
 }
 
+std::function<void()>& antesDeSubstituir() {
+    static std::function<void()> gancho;
+    return gancho;
+}
+
+void avisarAntesDeSubstituir() {
+    if (antesDeSubstituir()) antesDeSubstituir()();
+}
+
+// Takes the write lock and reads every page of the live database once.
+// The lock stays held for the caller (when there is a database to lock).
+EstadoBancoCopia conferirSobTrava(TravaEscrita& trava, QString* causa) {
+    const auto falhou = [&](const QString& texto) {
+        if (causa) *causa = texto;
+        return EstadoBancoCopia::Falhou;
+    };
+    try {
+        switch (trava.tomar()) {
+        case TravaEscrita::Estado::EmUso:
+            if (causa) *causa = textoCausa(CausaFalha::BancoEmUso);
+            return EstadoBancoCopia::EmUso;
+        case TravaEscrita::Estado::SemBanco:
+            return EstadoBancoCopia::Danificado;
+        case TravaEscrita::Estado::Tomada:
+            break;
+        }
+        try {
+            return trava.db().scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok")
+                       ? EstadoBancoCopia::Integro
+                       : EstadoBancoCopia::Danificado;
+        } catch (const DbError& e) {
+            if (!falhaDeDano(e)) return falhou(textoFalhaBanco(e.last()));
+            return EstadoBancoCopia::Danificado;
+        }
+    } catch (const DbError& e) {
+        return falhou(textoFalhaBanco(e.last()));
+    }
+}
+
+// Whether a name is taken by anything at all, a link to nothing included.
+bool ocupado(const QString& caminho) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0 || errno != ENOENT;
+}
+
+// Whether a refused second name (hard link) means the file system has none.
+bool semSegundoNome(int erroSistema) {
+    return erroSistema == EPERM || erroSistema == EMLINK || erroSistema == ENOTSUP || erroSistema == EOPNOTSUPP ||
+           erroSistema == ENOSYS;
+}
+
+// Keeps the damaged live file `banco` beside it under the first free name
+// that says so: a second name of the same file, else a copy of the bytes of
+// `vivo` (open at its first byte). Empty when it cannot (errno holds why).
+QString guardarDanificado(const QString& banco, QFile& vivo) {
+    const QDate hoje = Servicos::relogio().hoje();
+    const QByteArray de = QFile::encodeName(banco);
+    for (int n = 1; n < 1000; ++n) {
+        const QString nome = nomeBancoDanificado(banco, hoje, n);
+        if (ocupado(nome)) continue;
+        const QByteArray para = QFile::encodeName(nome);
+        if (::link(de.constData(), para.constData()) == 0) return nome;
+        if (errno == EEXIST) continue;
+        if (!semSegundoNome(errno)) return {};
+        const int fd = ::open(para.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        ::close(fd);
+        if (copiarParaTrabalho(vivo, nome)) return nome;
+        const int e = errno;
+        ::unlink(para.constData());
+        errno = e;
+        return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
 }  // namespace
 
 QString caminhoBancoDados() { return Settings::arquivoDados(QStringLiteral("KVO.MDB")); }
@@ -140,6 +222,33 @@ QString FormatarDataDDMMAAAA(const QDate& data) { return data.toString(QStringLi
 
 QString nomeCopiaSeguranca(const QDate& data) {
     return QStringLiteral("KVO_") + FormatarDataDDMMAAAA(data) + QStringLiteral(".BAK");
+}
+
+QString nomeCopiaDanificada(const QString& destino, int n) {
+    const QFileInfo info(destino);
+    QString nome = info.completeBaseName() + QStringLiteral("-danificado");
+    if (n > 1) nome += QLatin1Char('-') + QString::number(n);
+    if (!info.suffix().isEmpty()) nome += QLatin1Char('.') + info.suffix();
+    return info.dir().filePath(nome);
+}
+
+QString nomeBancoDanificado(const QString& banco, const QDate& data, int n) {
+    QString nome = QStringLiteral("KVO_") + FormatarDataDDMMAAAA(data) + QStringLiteral("-danificado");
+    if (n > 1) nome += QLatin1Char('-') + QString::number(n);
+    return QFileInfo(banco).dir().filePath(nome + QStringLiteral(".MDB"));
+}
+
+void definirAntesDeSubstituir(std::function<void()> gancho) { antesDeSubstituir() = std::move(gancho); }
+
+EstadoBancoCopia conferirBancoParaCopia(QString* causa) {
+    const QString banco = caminhoBancoDados();
+    QFile entrada(banco);
+    if (!entrada.open(QIODevice::ReadOnly)) {
+        if (causa) *causa = textoFalhaArquivo(errno, banco, entrada.errorString());
+        return EstadoBancoCopia::Falhou;
+    }
+    TravaEscrita trava;
+    return conferirSobTrava(trava, causa);
 }
 
 ResultadoCompactacao compactarBanco(QString* causa) {
@@ -191,6 +300,7 @@ ResultadoCompactacao compactarBanco(QString* causa) {
             if (!integro(*copia)) throw DbError(erro::ArquivoDanificado, QStringLiteral("integrity check failed"));
         }
         manterModoEDono(novo, banco);
+        avisarAntesDeSubstituir();
         if (!substituir(novo, banco)) {
             const int e = errno;
             descartarTrabalho(novo);
@@ -222,7 +332,7 @@ ResultadoCompactacao compactarBanco(QString* causa) {
 // Writes the live database to the target through a hidden work file beside
 // it, renamed over the target once whole: the target is never left half
 // written, and no other file of that folder is touched.
-ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa) {
+ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa, QString* gravada) {
     const auto falhou = [&](const QString& texto) {
         if (causa) *causa = texto;
         return ResultadoCopiaSeguranca::Falhou;
@@ -235,45 +345,60 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa)
     QFile entrada(banco);
     if (!entrada.open(QIODevice::ReadOnly)) return falhou(textoFalhaArquivo(errno, banco, entrada.errorString()));
     TravaEscrita trava;
-    bool danificado = false;
-    try {
-        switch (trava.tomar()) {
-        case TravaEscrita::Estado::EmUso:
-            return falhou(textoCausa(CausaFalha::BancoEmUso));
-        case TravaEscrita::Estado::SemBanco:
-            // Still copied: the file as it is may be all the user has.
-            danificado = true;
-            break;
-        case TravaEscrita::Estado::Tomada:
-            // Every page read once: a damaged one is told, not copied in
-            // silence.
-            try {
-                danificado =
-                    trava.db().scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok");
-            } catch (const DbError& e) {
-                if (!falhaDeDano(e)) return falhou(textoFalhaBanco(e.last()));
-                danificado = true;
-            }
-            break;
+    // Every page read once, before anything is written: a damaged one is
+    // told, and its copy replaces nothing.
+    QString texto;
+    const EstadoBancoCopia estado = conferirSobTrava(trava, &texto);
+    if (estado == EstadoBancoCopia::EmUso || estado == EstadoBancoCopia::Falhou) return falhou(texto);
+    const bool danificado = estado == EstadoBancoCopia::Danificado;
+
+    // Writes the whole file under `nome`; EEXIST when a damaged copy finds
+    // the name taken at the last moment.
+    const auto gravar = [&](const QString& nome) {
+        ArquivoPrivado copia(nome);
+        if (!copia.abrir() || !entrada.seek(0)) {
+            const int e = errno;
+            texto = textoFalhaArquivo(e, nome, copia.erro());
+            errno = e;
+            return false;
         }
-    } catch (const DbError& e) {
-        return falhou(textoFalhaBanco(e.last()));
+        QByteArray bloco;
+        bool ok = true;
+        while (ok && !(bloco = entrada.read(1 << 20)).isEmpty()) ok = copia.arquivo().write(bloco) == bloco.size();
+        if (ok && entrada.error() != QFileDevice::NoError) {
+            texto = textoFalhaArquivo(0, banco, entrada.errorString());
+            errno = 0;
+            return false;
+        }
+        if (ok && (danificado ? copia.concluirSemSubstituir() : copia.concluir())) return true;
+        const int e = errno;
+        texto = textoFalhaArquivo(e, nome, copia.erro());
+        errno = e;
+        return false;
+    };
+    if (!danificado) {
+        if (!gravar(destino)) return falhou(texto);
+        if (gravada) *gravada = destino;
+        return ResultadoCopiaSeguranca::Sucesso;
     }
-    ArquivoPrivado copia(destino);
-    if (!copia.abrir()) return falhou(textoFalhaArquivo(errno, destino, copia.erro()));
-    QByteArray bloco;
-    bool ok = true;
-    while (ok && !(bloco = entrada.read(1 << 20)).isEmpty()) ok = copia.arquivo().write(bloco) == bloco.size();
-    if (ok && entrada.error() != QFileDevice::NoError) return falhou(textoFalhaArquivo(0, banco, entrada.errorString()));
-    if (!ok || !copia.concluir()) return falhou(textoFalhaArquivo(errno, destino, copia.erro()));
-    return danificado ? ResultadoCopiaSeguranca::BancoDanificado : ResultadoCopiaSeguranca::Sucesso;
+    for (int n = 1; n < 1000; ++n) {
+        const QString nome = nomeCopiaDanificada(destino, n);
+        if (ocupado(nome)) continue;
+        if (gravar(nome)) {
+            if (gravada) *gravada = nome;
+            return ResultadoCopiaSeguranca::BancoDanificado;
+        }
+        if (errno != EEXIST) return falhou(texto);
+    }
+    return falhou(textoFalhaArquivo(EEXIST, destino, qt_error_string(EEXIST)));
 }
 
-ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa) {
+ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, QString* guardado) {
     const auto falhou = [&](const QString& texto) {
         if (causa) *causa = texto;
         return ResultadoRestauracao::Falhou;
     };
+    const bool estavaAberto = static_cast<bool>(GdbBancoDados);
     const QString banco = arquivoDoBanco();
     if (banco.isEmpty()) return falhou(causaArquivo(errno, caminhoBancoDados()));
     removerSobrasBanco(banco);
@@ -330,33 +455,58 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa) 
         return falhou(textoFalhaArquivo(0, banco, vivo.errorString()));
     }
     TravaEscrita trava;
-    try {
-        // A live file that does not open as a database (damaged) is what a
-        // restore is for: it is replaced without a lock no program can hold.
-        if (vivo.isOpen() && trava.tomar() == TravaEscrita::Estado::EmUso) {
+    // A live file that does not open as a database (damaged) is what a
+    // restore is for: it is replaced without a lock no program can hold.
+    // Read whole under the lock, a damaged one is told from a sound one.
+    bool vivoDanificado = false;
+    if (vivo.isOpen()) {
+        QString texto;
+        switch (conferirSobTrava(trava, &texto)) {
+        case EstadoBancoCopia::EmUso:
             vivo.close();
             descartarTrabalho(candidato);
             return ResultadoRestauracao::EmUso;
+        case EstadoBancoCopia::Falhou:
+            trava.soltar();
+            vivo.close();
+            descartarTrabalho(candidato);
+            return falhou(texto);
+        case EstadoBancoCopia::Danificado:
+            vivoDanificado = true;
+            break;
+        case EstadoBancoCopia::Integro:
+            break;
         }
-    } catch (const DbError& e) {
-        vivo.close();
-        descartarTrabalho(candidato);
-        return falhou(textoFalhaBanco(e.last()));
     }
-    // The live file is kept until the restored one opens.
+    // The live file is kept until the restored one opens: a sound one under
+    // a work name, removed afterwards, a damaged one under the name that
+    // says so, for good.
     QString anterior;
     const auto desistir = [&](int erroSistema) {
         trava.soltar();
         vivo.close();
         descartarTrabalho(candidato);
-        descartarTrabalho(anterior);
+        if (vivoDanificado)
+            ::unlink(QFile::encodeName(anterior).constData());
+        else
+            descartarTrabalho(anterior);
         return falhou(causaArquivo(erroSistema, banco));
     };
-    if (vivo.isOpen()) {
-        anterior = criarTrabalhoBanco(banco, kTrabalhoAnterior);
-        if (anterior.isEmpty() || !copiarParaTrabalho(vivo, anterior)) return desistir(errno);
+    if (vivoDanificado) {
+        anterior = guardarDanificado(banco, vivo);
+        if (anterior.isEmpty()) return desistir(errno);
+    } else if (vivo.isOpen()) {
+        // A second name of the same file needs no room; where the file
+        // system has none, a copy.
+        anterior = ligarTrabalhoBanco(banco, kTrabalhoAnterior);
+        if (anterior.isEmpty()) {
+            if (!semSegundoNome(errno)) return desistir(errno);
+            anterior = criarTrabalhoBanco(banco, kTrabalhoAnterior);
+            if (anterior.isEmpty() || !copiarParaTrabalho(vivo, anterior)) return desistir(errno);
+        }
     }
     manterModoEDono(candidato, banco);
+    avisarAntesDeSubstituir();
     if (!substituir(candidato, banco)) return desistir(errno);
     // Closed while the lock still holds the replaced file.
     fecharConexaoPrograma();
@@ -366,10 +516,14 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa) 
         abrirConexaoPrograma();
     } catch (const DbError& e) {
         if (!anterior.isEmpty()) substituir(anterior, banco);
-        reabrir();
+        if (estavaAberto) reabrir();
         return falhou(textoFalhaBanco(e.last()));
     }
-    descartarTrabalho(anterior);
+    if (vivoDanificado) {
+        if (guardado) *guardado = anterior;
+    } else {
+        descartarTrabalho(anterior);
+    }
     return ResultadoRestauracao::Sucesso;
 }
 

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 namespace kvo {
 
 // KVO.MDB in the data folder (found without regard to case only when no
@@ -34,17 +36,37 @@ enum class ResultadoCompactacao { Sucesso, ConsultasNaoRecriadas, Falhou, EmUso 
 // database ...), empty when none is known; the database was not changed.
 ResultadoCompactacao compactarBanco(QString* causa = nullptr);
 
+// What a check of the live database before a backup found: every page
+// reads (Integro), a page does not read or the file no longer opens with
+// the key (Danificado), another program writes to it (EmUso), or the check
+// itself failed (Falhou, the cause for the user in `causa`).
+enum class EstadoBancoCopia { Integro, Danificado, EmUso, Falhou };
+// Reads every page of the live database under the write lock, which is let
+// go again at once: what the backup window knows before it asks to replace
+// the day's backup.
+EstadoBancoCopia conferirBancoParaCopia(QString* causa = nullptr);
+
+// The name a copy of a damaged database takes beside `destino`, the n-th
+// free one from 1: "KVO_DDMMAAAA-danificado.BAK", then
+// "KVO_DDMMAAAA-danificado-2.BAK" ...
+QString nomeCopiaDanificada(const QString& destino, int n);
+
 // BancoDanificado: the copy is whole and kept, but the database it copies
 // is damaged (a page does not read, or the file no longer opens with the
 // key): it may be all the user has, and the user is told.
 enum class ResultadoCopiaSeguranca { Sucesso, BancoDanificado, Falhou };
-// Copies the live database file to the target (replacing it) through a
-// hidden work file beside it (see ArquivoPrivado), under the write lock when
-// there is a database to lock; the program's connection stays open. On
-// Falhou, `causa`, where given, receives the cause for the user (another
-// program writing to the database, a full disk ...). Nothing is copied while
-// another program writes to the database.
-ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa = nullptr);
+// Copies the live database file to the target through a hidden work file
+// beside it (see ArquivoPrivado), under the write lock when there is a
+// database to lock, after reading every page of it; the program's
+// connection stays open. A sound database replaces the target. A damaged
+// one never takes the target's name nor replaces any file: its copy goes to
+// the first free name of nomeCopiaDanificada, and an earlier backup stays
+// as it was. `gravada`, where given, receives the name written. On Falhou,
+// `causa`, where given, receives the cause for the user (another program
+// writing to the database, a full disk ...). Nothing is copied while another
+// program writes to the database.
+ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa = nullptr,
+                                         QString* gravada = nullptr);
 
 // ArquivoInvalido: the file opens with the key but holds no taxpayer table:
 // no backup of this program. NaoAbreComAChave: the key of KVO.ini does not
@@ -55,15 +77,31 @@ enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, NaoAbreComAChave, Co
 // Replaces the live database with the backup, after checking that the key
 // opens it, that it is a database of this program and that every page
 // reads. The live file is kept until the restored one opens, and put back if
-// it does not. The work files are hidden ones of the program's own beside
-// the database (see TrabalhoBanco); through a link at its name, beside the
-// file the link names, which is the one replaced (found as the engine finds
-// the file it opens, see DestinoLink), keeping its mode, group and owner.
-// The backup is read once: the copy checked is the copy put in place. The
-// write lock is held from before the live file is read until it is
-// replaced; a live file that does not open as a database (damaged) has no
-// lock to take and is replaced all the same. On Falhou, `causa` (where
-// given) receives the cause for the user, empty when none is known.
-ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa = nullptr);
+// it does not: by a second name of the same file where the file system has
+// them (no room for a copy of it is needed), else by a copy. A live file
+// that is damaged (it does not open with the key, or a page does not read)
+// is never removed: it stays beside the database under a name that says so
+// ("KVO_DDMMAAAA-danificado.MDB", see nomeBancoDanificado), which
+// `guardado`, where given, receives. The work files are hidden ones of the
+// program's own beside the database (see TrabalhoBanco); through a link at
+// its name, beside the file the link names, which is the one replaced (found
+// as the engine finds the file it opens, see DestinoLink), keeping its mode,
+// group and owner. The backup is read once: the copy checked is the copy put
+// in place. The write lock is held from before the live file is read until
+// it is replaced; a live file that does not open as a database (damaged) has
+// no lock to take and is replaced all the same. The program's connection is
+// open afterwards when it was open before or the restore succeeded. On
+// Falhou, `causa` (where given) receives the cause for the user, empty when
+// none is known.
+ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa = nullptr,
+                                         QString* guardado = nullptr);
+
+// The name a damaged database is kept under beside `banco` on `data`, the
+// n-th from 1: "KVO_DDMMAAAA-danificado.MDB", "KVO_DDMMAAAA-danificado-2.MDB" ...
+QString nomeBancoDanificado(const QString& banco, const QDate& data, int n);
+
+// Test hook: runs while restore and compaction hold the write lock, right
+// before their file takes the database's place. An empty function removes it.
+void definirAntesDeSubstituir(std::function<void()> gancho);
 
 }  // namespace kvo

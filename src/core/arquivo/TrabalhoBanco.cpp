@@ -63,6 +63,22 @@ QString criarTrabalhoBanco(const QString& banco, const char* palavra) {
     return {};
 }
 
+QString ligarTrabalhoBanco(const QString& banco, const char* palavra) {
+    const QFileInfo info(banco);
+    const QByteArray de = QFile::encodeName(banco);
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        const QString nome = info.absoluteDir().filePath(nomeTrabalho(info.fileName(), QLatin1String(palavra)));
+        if (::link(de.constData(), QFile::encodeName(nome).constData()) != 0) {
+            if (errno != EEXIST) return {};
+            continue;
+        }
+        if (!algumCompanheiro(nome)) return nome;
+        ::unlink(QFile::encodeName(nome).constData());
+    }
+    errno = EEXIST;
+    return {};
+}
+
 bool copiarParaTrabalho(const QString& origem, const QString& trabalho) {
     QFile entrada(origem);
     return entrada.open(QIODevice::ReadOnly) && copiarParaTrabalho(entrada, trabalho);

@@ -30,6 +30,12 @@ void removerSobrasBanco(const QString& banco);
 // taken. Empty when it cannot be created (errno holds why).
 QString criarTrabalhoBanco(const QString& banco, const char* palavra);
 
+// Gives the file `banco` a second name (a hard link), a new work name of
+// this process with `palavra`, as criarTrabalhoBanco picks it: the same file,
+// with no byte copied. Empty when it cannot (errno holds why: EPERM, EMLINK
+// or ENOTSUP where the file system has no second names).
+QString ligarTrabalhoBanco(const QString& banco, const char* palavra);
+
 // Writes the bytes of `origem` over `trabalho`, a work file this run made,
 // and puts them on the disk. False when the copy is not whole; errno then
 // holds the number of the failed write, 0 when the reading failed.

@@ -2,6 +2,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/db/PastaDados.h"
+#include "platform/CausaFalha.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
@@ -41,6 +42,60 @@ void definirEncerramento(Encerramento e) { encerramento() = std::move(e); }
 void definirAberturaBanco(AberturaBanco a) { abertura() = std::move(a); }
 
 QString MensagemFalhaAberturaBanco(int numero) {
+    DbErrorItem falha;
+    falha.number = numero;
+    return MensagemFalhaAberturaBanco(falha);
+}
+
+namespace {
+
+// The database file as it is named in the folder (KVO.MDB, or the name of
+// another case taken when none has the exact one), with its folder.
+QString bancoNaPasta() { return QDir::toNativeSeparators(Settings::arquivoDados(QStringLiteral("KVO.MDB"))); }
+
+// The backups in the data folder, where the program saves them unless the
+// user chose another folder, the newest first; a copy the backup itself named
+// as damaged is none to restore.
+QStringList copiasNaPastaDados() {
+    QStringList copias;
+    const QFileInfoList arquivos = QDir(Settings::pastaDados()).entryInfoList(QDir::Files, QDir::Time);
+    for (const QFileInfo& a : arquivos)
+        if (a.suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) == 0 &&
+            !a.completeBaseName().contains(QLatin1String("-danificado")))
+            copias << a.fileName();
+    return copias;
+}
+
+QString textoDanificado() {
+    QString texto = QStringLiteral("O banco de dados %1 está danificado (uma parte dele não pode ser lida) e não "
+                                   "abre. Restaure uma Cópia de Segurança feita antes do dano: o arquivo danificado "
+                                   "não será apagado, ele ficará guardado na mesma pasta com um nome que diz que "
+                                   "está danificado. ")
+                        .arg(bancoNaPasta());
+    const QStringList copias = copiasNaPastaDados();
+    if (copias.isEmpty())
+        texto += QStringLiteral("Nenhuma Cópia de Segurança foi encontrada na pasta de dados: escolha a pasta em que "
+                                "você as guarda. ");
+    else
+        texto += QStringLiteral("Cópias de Segurança na pasta de dados: %1. ").arg(copias.join(QStringLiteral(", ")));
+    return texto + QStringLiteral("Deseja restaurar uma Cópia de Segurança agora? (Não encerra o programa sem alterar "
+                                  "nada.)");
+}
+
+QString tresLinhas(const QString& detalhe, int numero) {
+    return QStringLiteral("Erro ao tentar abrir o banco de dados!\r") + detalhe + QStringLiteral("\rErro: ") +
+           QString::number(numero) + QStringLiteral("(Base de Dados KVO)");
+}
+
+// A damaged file the key opens: a page of it, not the key, fails.
+bool danificado(const DbErrorItem& falha) {
+    return falha.number == erro::ArquivoDanificado || causaFalhaBanco(falha) == CausaFalha::BancoDanificado;
+}
+
+}  // namespace
+
+QString MensagemFalhaAberturaBanco(const DbErrorItem& falha) {
+    const int numero = falha.number;
     QString detalhe;
     if (numero == erro::ArquivoInexistente)
         detalhe = QStringLiteral("Verifique se o arquivo KVO.mdb se encontra na pasta de dados ") +
@@ -78,10 +133,24 @@ QString MensagemFalhaAberturaBanco(int numero) {
         detalhe = QStringLiteral("O banco de dados %1 está em uso por outro programa (ou por outra cópia do KVO) que "
                                  "está gravando nele: aguarde o fim da gravação, ou feche o outro programa, e inicie "
                                  "o KVO novamente!")
-                      .arg(QDir::toNativeSeparators(Settings::arquivoDados(QStringLiteral("KVO.MDB"))));
+                      .arg(bancoNaPasta());
+    } else if (danificado(falha)) {
+        detalhe = QStringLiteral("O banco de dados %1 está danificado (uma parte dele não pode ser lida) e não abre: "
+                                 "guarde uma cópia dele em outra pasta e restaure uma Cópia de Segurança feita antes "
+                                 "do dano!")
+                      .arg(bancoNaPasta());
+    } else {
+        const QString causa = textoCausa(causaFalhaBanco(falha));
+        if (!causa.isEmpty())
+            detalhe = QStringLiteral("O banco de dados %1 não pôde ser aberto: %2 e inicie o KVO novamente!")
+                          .arg(bancoNaPasta(), causa.section(QStringLiteral(" e tente novamente"), 0, 0));
+        else
+            detalhe = QStringLiteral("O banco de dados %1 não pôde ser aberto por uma falha que o programa não "
+                                     "reconhece: verifique o disco e inicie o KVO novamente; persistindo o erro, "
+                                     "entre em contato com o suporte do Sistema KVO!")
+                          .arg(bancoNaPasta());
     }
-    return QStringLiteral("Erro ao tentar abrir o banco de dados!\r") + detalhe +
-           QStringLiteral("\rErro: ") + QString::number(numero) + QStringLiteral("(Base de Dados KVO)");
+    return tresLinhas(detalhe, numero);
 }
 
 bool AbrirBancoDados() {
@@ -94,7 +163,32 @@ bool AbrirBancoDados() {
     } catch (const DbError& e) {
         GdbBancoDados.reset();
         WaitCursor::cursorNormal();
-        msgBox(MensagemFalhaAberturaBanco(e.number()), Icone::Critico, Botoes::Ok, kTituloAplicacao);
+        msgBox(MensagemFalhaAberturaBanco(e.last()), Icone::Critico, Botoes::Ok, kTituloAplicacao);
+    }
+    encerrar(1);
+    return false;
+}
+
+bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
+    const QString caminho = Settings::arquivoDados(QStringLiteral("KVO.MDB"));
+    for (;;) {
+        try {
+            const QByteArray chave = Settings::chaveBanco();
+            GdbBancoDados = abertura() ? abertura()(caminho, chave) : Database::open(caminho, chave);
+            if (!GdbBancoDados) throw DbError(erro::Desconhecido, QStringLiteral("No database."));
+            return true;
+        } catch (const DbError& e) {
+            GdbBancoDados.reset();
+            WaitCursor::cursorNormal();
+            if (!danificado(e.last()) || !restaurar) {
+                msgBox(MensagemFalhaAberturaBanco(e.last()), Icone::Critico, Botoes::Ok, kTituloAplicacao);
+                break;
+            }
+            if (msgBox(tresLinhas(textoDanificado(), e.number()), Icone::Critico, Botoes::SimNao, kTituloAplicacao) !=
+                Resposta::Sim)
+                break;
+            if (restaurar() && GdbBancoDados) return true;
+        }
     }
     encerrar(1);
     return false;

@@ -21,6 +21,15 @@ bool PrepararPastaDados();
 // false must stop at once.
 bool AbrirBancoDados();
 
+// At start: as AbrirBancoDados, but a database that is damaged (the key
+// opens it, a page of it does not read) is met with a box that says so,
+// names the backups found in the data folder and offers to restore one;
+// Sim runs `restaurar` (the restore window, which answers whether a backup
+// was restored and opened) and the program goes on with the restored file;
+// a restore not made asks again; Não ends the program as AbrirBancoDados
+// does. Nothing of the damaged file is removed here.
+bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar);
+
 // Closes GdbBancoDados and leaves it empty.
 void FecharBancoDados();
 
@@ -32,6 +41,9 @@ void FecharBancoDados();
 // anything over it; a database another program is writing to is named with
 // what to do.
 QString MensagemFalhaAberturaBanco(int numero);
+// The same from the engine's failure, whose own code tells a full disk, a
+// failing disk or a lack of memory from one another.
+QString MensagemFalhaAberturaBanco(const DbErrorItem& falha);
 
 // How the program ends after that box. The program's default ends the
 // process at once with exit code 1: no window is asked, nothing is written.

@@ -39,6 +39,7 @@ struct Falha {
 // folder, so a folder that cannot be written names the two ways out.
 QString textoFalhaPasta(int erroSistema, const QString& caminho) {
     const QString original = QString::fromLocal8Bit(std::strerror(erroSistema));
+    // The system's own text only where no known cause says what happened.
     const QString detalhe = erroSistema == 0 ? QString() : QStringLiteral(". Detalhe: ") + original;
     switch (causaFalhaArquivo(erroSistema, caminho)) {
     case CausaFalha::SemPermissaoPasta:
@@ -47,10 +48,10 @@ QString textoFalhaPasta(int erroSistema, const QString& caminho) {
                QStringLiteral(": libere a gravação nessa pasta para o seu usuário (ou peça isso ao administrador do "
                               "computador), ou inicie o programa com outra pasta de dados, indicada na variável "
                               "XDG_DATA_HOME (por exemplo: XDG_DATA_HOME=/outra/pasta ") +
-               QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) + QLatin1Char(')') + detalhe;
+               QDir::toNativeSeparators(QCoreApplication::applicationFilePath()) + QLatin1Char(')');
     case CausaFalha::ArquivoProtegido:
         return QStringLiteral("o arquivo ") + QDir::toNativeSeparators(caminho) +
-               QStringLiteral(" está protegido contra gravação: retire a proteção desse arquivo") + detalhe;
+               QStringLiteral(" está protegido contra gravação: retire a proteção desse arquivo");
     case CausaFalha::Desconhecida:
         return QStringLiteral("o arquivo ") + QDir::toNativeSeparators(caminho) +
                QStringLiteral(" não pôde ser gravado") + detalhe;
@@ -94,6 +95,35 @@ QString textoNaoAbre(const QString& banco, const QString& ini) {
                           "ao lado dele o arquivo KVO.ini que o acompanhava, ") + kComModelo;
 }
 
+// A folder of the way to the data folder (or the data folder itself) that
+// is missing while a link stands at its name: the link leads to a place
+// that is gone (a disk not plugged in, say). Nothing is made there: the box
+// says it is a link and where it leads.
+void conferirLinkDePasta(const QString& caminho, const QString& pastaDados) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(caminho).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
+    const FimDoLink fim = fimDoLink(caminho);
+    const QString nome = caminho == pastaDados
+                             ? QStringLiteral("a pasta de dados ") + QDir::toNativeSeparators(caminho)
+                             : QStringLiteral("a pasta ") + QDir::toNativeSeparators(caminho) +
+                                   QStringLiteral(", no caminho da pasta de dados,");
+    const QString saida = QStringLiteral(" ou, se ela não existe mais, apague o link (o programa começará com um "
+                                         "banco de dados vazio)");
+    if (fim.arquivo.isEmpty() && fim.erro == ELOOP)
+        falhar(nome + QStringLiteral(" é um link simbólico, mas os links formam um laço (cada um leva a outro, sem "
+                                     "nunca chegar a uma pasta): corrija o link para que leve à pasta") +
+               saida);
+    const QString destino = fim.arquivo.isEmpty() ? fim.lugar : fim.arquivo;
+    if (fim.arquivo.isEmpty() && fim.erro == ENOTDIR)
+        falhar(nome + QStringLiteral(" é um link simbólico para ") + QDir::toNativeSeparators(destino) +
+               QStringLiteral(", mas ") + QDir::toNativeSeparators(fim.pasta) +
+               QStringLiteral(" é um arquivo, não uma pasta: corrija o link") + saida);
+    falhar(nome + QStringLiteral(" é um link simbólico para ") + QDir::toNativeSeparators(destino) +
+           QStringLiteral(", que não existe: devolva essa pasta a esse lugar (ligue o disco em que ela fica, por "
+                          "exemplo)") +
+           saida);
+}
+
 // Creates the missing folders down to `pasta`, the last one readable by its
 // owner only, each by its own call so a refusal names its true cause.
 void criarPasta(const QString& pasta) {
@@ -101,6 +131,7 @@ void criarPasta(const QString& pasta) {
     QStringList faltam;
     QString existente = alvo;
     while (!QFileInfo::exists(existente)) {
+        conferirLinkDePasta(existente, alvo);
         faltam.prepend(existente);
         const QString mae = QFileInfo(existente).absolutePath();
         if (mae == existente) break;

@@ -51,4 +51,15 @@ bool intocada(const QString& textoDaCaixa, const QVariant& gravada) {
     return !gravada.isNull() && gravada.isValid() && textoDaCaixa.trimmed() == texto(gravada);
 }
 
+bool redigitadaComDuasCasas(double digitada, const QVariant& gravada) {
+    if (!gravada.isValid() || gravada.isNull()) return false;
+    bool ok = false;
+    const double g = gravada.toDouble(&ok);
+    if (!ok || !std::isfinite(g) || cabeNosArquivos(g)) return false;
+    const auto c = centesimos(digitada);
+    // Within half a hundredth of the stored rate, either way (2,345 is
+    // 2,34499999... in binary: both neighbours stand).
+    return c && std::fabs(static_cast<double>(*c) - g * 100) <= 0.5 + 1e-9;
+}
+
 }  // namespace kvo::aliquota

@@ -59,4 +59,11 @@ inline QString padraoDigitacao() { return QStringLiteral("[0-9]*,?[0-9]*"); }
 // stored.
 bool intocada(const QString& textoDaCaixa, const QVariant& gravada);
 
+// Whether `digitada` is the stored rate `gravada`, one of more decimals than
+// the files carry (2,345, stored by an earlier version), typed again to the
+// two decimals they carry (2,34 or 2,35). The export asks for exactly that
+// mend, so a list of rates takes it although its table does not hold it;
+// the month's tax moves by less than the stored rate's third decimal.
+bool redigitadaComDuasCasas(double digitada, const QVariant& gravada);
+
 }  // namespace kvo::aliquota

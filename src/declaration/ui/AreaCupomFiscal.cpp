@@ -132,7 +132,16 @@ ContextoCupom AreaCupomFiscal::contextoRegras(const frmDecDeclaracao& e) {
 }
 
 bool AreaCupomFiscal::ValidarArea(frmDecDeclaracao& editor) {
-    return semFalha(RegrasCupomEditor(celulas(valoresParaRegras(m_linhaGravando, m_grade)), contextoRegras(editor)));
+    ContextoCupom k = contextoRegras(editor);
+    // A stored rate of a third decimal typed again to two, as the export
+    // asks, stands although the table does not hold it.
+    if (m_linhaGravando && !m_linhaGravando->nova && m_grade) {
+        const QVariant gravada = valorCelula(*m_grade, m_linhaGravando->linha, Aliquota);
+        k.existeAliquota = [gravada, existe = k.existeAliquota](double v) {
+            return aliquota::redigitadaComDuasCasas(v, gravada) || existe(v);
+        };
+    }
+    return semFalha(RegrasCupomEditor(celulas(valoresParaRegras(m_linhaGravando, m_grade)), k));
 }
 
 bool AreaCupomFiscal::GravarLinhaDocumento(frmDecDeclaracao& editor, const LinhaGrade& linha, QVariant& marcador,

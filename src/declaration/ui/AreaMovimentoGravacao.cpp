@@ -16,10 +16,12 @@
 #include "platform/Protegido.h"
 #include "platform/Win1252.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -66,26 +68,41 @@ public:
     // typed, never cut to the box's length nor rounded.
     void quantia(QString legenda) { m_legenda = std::move(legenda); }
 
-    void sair() {
+    // False when the box refused its text (its warning shown).
+    bool sair() {
         bool ok = false;
         const double valor = lerNumero(m_caixa->text(), &ok);
         if (!ok) {
             msgBox(m_mensagem, Icone::Exclamacao);
-            return;
+            return false;
         }
         if (!m_legenda.isEmpty()) {
             valor_monetario::Recusa motivo = valor_monetario::Recusa::Nenhuma;
             const auto v = valor_monetario::lerDigitado(m_caixa->text(), &motivo);
             if (!v) {
                 msgBox(valor_monetario::mensagemRecusa(m_legenda, m_caixa->text(), motivo), Icone::Exclamacao);
-                return;
+                return false;
             }
             escreverPrograma(m_e, m_caixa, valor_monetario::textoCaixa(*v));
             m_recalcular();
-            return;
+            return true;
         }
         escreverPrograma(m_e, m_caixa, m_formatar(valor));
         m_recalcular();
+        return true;
+    }
+
+    // The box that has the focus inside `area` is left as if the focus went
+    // on (a toolbar's Confirmar takes no focus): a box emptied on entry and
+    // not typed in shows its value again. False when the box refused its text.
+    static bool concluirFoco(const QWidget* area) {
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || !area->isAncestorOf(foco)) return true;
+        QObject* caixa = foco;
+        if (auto* lista = qobject_cast<QComboBox*>(foco); lista && lista->lineEdit()) caixa = lista->lineEdit();
+        for (QObject* filho : caixa->children())
+            if (auto* valor = dynamic_cast<CaixaValor*>(filho)) return valor->sair();
+        return true;
     }
 
 protected:
@@ -97,7 +114,7 @@ protected:
             // not left.
             const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
             if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason)
-                executarProtegido([this] { sair(); });
+                executarProtegido([this] { (void)sair(); });
         }
         return false;
     }
@@ -130,7 +147,7 @@ void listaValor(frmDecDeclaracao& e, QComboBox* lista, const char* mensagem, std
     auto* valor = new CaixaValor(e, caixa, lista, "0,0", [](double v) { return aliquota::texto(v); },
                                  QString::fromUtf8(mensagem), std::move(recalcular));
     QObject::connect(lista, &QComboBox::activated, valor,
-                     [valor] { executarProtegido([valor] { valor->sair(); }); });
+                     [valor] { executarProtegido([valor] { (void)valor->sair(); }); });
 }
 
 bool sim(const QWidget* w, const char* opcao) {
@@ -263,6 +280,7 @@ void AreaMovimentoGravacao::montar(frmDecDeclaracao& e, QGroupBox* frame) {
 }
 
 bool AreaMovimentoGravacao::ValidarArea(frmDecDeclaracao& e) {
+    if (!CaixaValor::concluirFoco(e.frameArea(Area::MovimentoEconomico))) return false;
     SituacaoMovimento s;
     s.semMovimento = sim(&e, "optSemMovimento");
     s.tipoServico = e.tipoDeclaracaoArmazenado();
@@ -338,6 +356,7 @@ bool AreaMovimentoEducacaoGravacao::ValidarArea(frmDecDeclaracao& e) {
     SituacaoMovimentoEducacao s;
     s.semMovimento = sim(&e, "optSemMovimento");
     s.simples = sim(&e, "optSimples");
+    if (!CaixaValor::concluirFoco(e.frameArea(Area::MovimentoEconomicoEducacao))) return false;
     return !recusar(e, ValidarMovimentoEducacao(banco(), e.chaveDeclaracao(), camposEducacao(e), s, sequenciaAtual(e)));
 }
 

@@ -39,6 +39,7 @@
 #include "platform/Win1252.h"
 #include "registries/ui/IconesCadastro.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
@@ -49,6 +50,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -90,14 +92,34 @@ const char* const kCamposNota[] = {"sqNotaFiscalEmit",     "stSituacaoNotaFiscal
 const char* const kCamposCupom[] = {"nuMaquina", "dtReducaoZ", "nuContadorZ", "nuInicial",
                                     "nuFinal",   "vlBaseCalculoISSCupom", "pcAliquotaISS"};
 
+// The window in front of the others and active, inside the main window's
+// area or on its own; the keyboard goes back to its notes grid when the
+// focus was elsewhere (a dialog that closed hands it to whatever window it
+// likes).
+void trazerParaFrente(frmNotaFiscalEmitida& janela, QWidget* grade) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(janela.parentWidget())) {
+        sub->show();
+        sub->raise();
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    } else {
+        janela.raise();
+        janela.activateWindow();
+    }
+    QWidget* foco = QApplication::focusWidget();
+    if (grade && grade->isVisible() && (!foco || !janela.isAncestorOf(foco))) grade->setFocus(Qt::OtherFocusReason);
+}
+
 // The program's dialogs: the coupon data of a note issued with a coupon.
 class DialogosDaJanela : public DialogosNotaServico {
 public:
     void notaExtraviadaCancelada(frmNotaFiscalEmitida& janela, const QString& situacao, bool insercao,
                                  qint64 sq) override {
-        frmNotaExtraviadaCancelada dialogo(&janela);
-        centralizarSobre(&dialogo, &janela);
-        dialogo.Exibir(janela, situacao, insercao, sq, janela.mes(), janela.ano(), janela.servico());
+        {
+            frmNotaExtraviadaCancelada dialogo(&janela);
+            centralizarSobre(&dialogo, &janela);
+            dialogo.Exibir(janela, situacao, insercao, sq, janela.mes(), janela.ano(), janela.servico());
+        }
+        trazerParaFrente(janela, janela.findChild<QWidget*>(QStringLiteral("tdbNotaFiscalEmitida")));
     }
     void dadosCupom(frmNotaFiscalEmitida& janela, const QString& situacao, bool insercao, qint64 sq) override {
         frmDadosCupomNotaEmitida dialogo(&janela);
@@ -564,6 +586,7 @@ void frmNotaFiscalEmitida::Exibir(int PnuMes, int PnuAno, qint64 PnuCNPJCPFBase,
     if (m_carregada && emConfirmacao()) {
         // Reloading would lose what is being typed.
         show();
+        trazerParaFrente(*this, nullptr);
         aviso(QStringLiteral("Confirme ou Cancele a Operação."));
         return;
     }
@@ -584,6 +607,7 @@ void frmNotaFiscalEmitida::Exibir(int PnuMes, int PnuAno, qint64 PnuCNPJCPFBase,
         abrirRegistros();
         Carregar();
         show();
+        trazerParaFrente(*this, nullptr);
     });
 }
 
@@ -1195,6 +1219,17 @@ bool frmNotaFiscalEmitida::ValidarArea(const LinhaGrade& linha) {
 
 bool frmNotaFiscalEmitida::GravarDocumentoFiscal(const LinhaGrade& linha, QVariant& marcador, bool inserir) {
     WaitCursor espera;
+    // A typed amount the files cannot carry is refused before any rule
+    // compares it with another cell.
+    const auto recusa =
+        m_aba == kAbaNotas
+            ? recusaValoresDigitados(linha, {{kValor, QStringLiteral("Valor Serviço")}, {kISS, QStringLiteral("Valor ISS")}})
+        : m_aba == kAbaCupons ? recusaValoresDigitados(linha, {{Base, QStringLiteral("Base de Cálculo")}})
+                              : std::nullopt;
+    if (recusa) {
+        aviso(*recusa);
+        return false;
+    }
     if (!ValidarArea(linha)) return false;
     bool gravou = true;
     if (m_aba == kAbaNotas) gravou = gravarNota(linha, marcador, inserir);
@@ -1222,10 +1257,6 @@ CelulasNotaEmitida frmNotaFiscalEmitida::celulasNota(const LinhaGrade& linha) {
 
 bool frmNotaFiscalEmitida::gravarNota(const LinhaGrade& linha, QVariant& marcador, bool inserir) {
     const CelulasNotaEmitida c = celulasNota(linha);
-    if (const auto recusa = recusaValoresDigitados(linha, {{kValor, QStringLiteral("Valor Serviço")}, {kISS, QStringLiteral("Valor ISS")}})) {
-        aviso(*recusa);
-        return false;
-    }
     qint64 id = 0;
     QString situacaoNota;
     try {
@@ -1277,10 +1308,6 @@ bool frmNotaFiscalEmitida::gravarNota(const LinhaGrade& linha, QVariant& marcado
 }
 
 bool frmNotaFiscalEmitida::gravarCupom(const LinhaGrade& linha, QVariant& marcador, bool inserir) {
-    if (const auto recusa = recusaValoresDigitados(linha, {{Base, QStringLiteral("Base de Cálculo")}})) {
-        aviso(*recusa);
-        return false;
-    }
     qint64 id = 0;
     try {
         const auto cupom = cupomDasCelulas(linha.valores);

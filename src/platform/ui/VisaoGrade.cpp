@@ -2,7 +2,9 @@
 
 #include "platform/Protegido.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -26,6 +28,46 @@ namespace kvo {
 
 namespace {
 
+// A key with Ctrl, Alt or Meta is a command (select all, copy, undo...), not
+// a typed character: the owner's character filter never sees it.
+bool comando(const QKeyEvent& tecla) {
+    return tecla.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+// A key that types a character (Backspace included), no command.
+bool digita(const QKeyEvent& tecla) {
+    if (comando(tecla) || tecla.text().isEmpty()) return false;
+    const ushort u = tecla.text().at(0).unicode();
+    return u == 8 || (u >= 32 && u != 127);
+}
+
+// The open drop-down of a list that takes typing hands a typed character to
+// the list's box, closing itself: the keys type the value over the one
+// shown, never search the items (typing "2,35" on an open list of rates must
+// not pick "2,00").
+class TeclasDaListaNaCaixa : public QObject {
+public:
+    explicit TeclasDaListaNaCaixa(QComboBox* combo) : QObject(combo), m_combo(combo) {
+        combo->view()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        if (evento->type() != QEvent::KeyPress || alvo != m_combo->view()) return false;
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (!digita(*tecla) || !m_combo->lineEdit() || !m_combo->view()->isVisible()) return false;
+        m_combo->hidePopup();
+        // The key starts the value over, as a key on the closed cell does.
+        m_combo->lineEdit()->selectAll();
+        QKeyEvent copia(QEvent::KeyPress, tecla->key(), tecla->modifiers(), tecla->text());
+        QCoreApplication::sendEvent(m_combo, &copia);
+        return true;
+    }
+
+private:
+    QComboBox* m_combo;
+};
+
 // Value-list columns are edited through a drop-down of their items; the
 // model receives the item's stored value. Keys typed in an editor go to the
 // owner first, as keys typed in the grid do.
@@ -40,7 +82,10 @@ public:
             auto* combo = new QComboBox(parent);
             for (const ItemValor& item : g->coluna(index.column()).valores) combo->addItem(item.texto, item.valor);
             combo->setEditable(g->coluna(index.column()).listaEditavel);
-            if (combo->isEditable()) limitarDigitacao(combo->lineEdit(), g->coluna(index.column()));
+            if (combo->isEditable()) {
+                limitarDigitacao(combo->lineEdit(), g->coluna(index.column()));
+                new TeclasDaListaNaCaixa(combo);
+            }
             // An item picked from the list is the cell's value at once, as a
             // typed letter is, so the row reacts to it before the cell is left.
             QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
@@ -61,6 +106,14 @@ public:
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        preencherEditor(editor, index);
+        // The shown value is selected, as in a text cell: a key typed on the
+        // cell replaces it rather than being added to it.
+        if (combo && combo->lineEdit()) combo->lineEdit()->selectAll();
+    }
+
+    void preencherEditor(QWidget* editor, const QModelIndex& index) const {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             const QString atual = index.data(Qt::EditRole).toString();
             for (int i = 0; i < combo->count(); ++i)
@@ -132,6 +185,13 @@ protected:
     bool eventFilter(QObject* editor, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && m_visao->grade()) {
             auto* ke = static_cast<QKeyEvent*>(event);
+            if (ke->matches(QKeySequence::Paste)) {
+                colar(qobject_cast<QWidget*>(editor));
+                return true;
+            }
+        }
+        if (event->type() == QEvent::KeyPress && m_visao->grade() && !comando(*static_cast<QKeyEvent*>(event))) {
+            auto* ke = static_cast<QKeyEvent*>(event);
             int resposta = ke->key();
             executarProtegido([&] { resposta = m_visao->grade()->tecla(ke->key(), ke->modifiers()); });
             if (resposta == 0) return true;
@@ -150,6 +210,26 @@ protected:
     }
 
 private:
+    // A paste (Ctrl+V, Shift+Insert) goes through the owner's filter as
+    // typing does: only the characters it would let a key type go in, in
+    // place of the selection; the column's typing pattern then judges the
+    // result as it judges a key.
+    void colar(QWidget* editor) const {
+        QLineEdit* caixa = qobject_cast<QLineEdit*>(editor);
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) caixa = combo->lineEdit();
+        if (!caixa || caixa->isReadOnly()) return;
+        QString inserir;
+        for (const QChar c : QApplication::clipboard()->text()) {
+            if (c.unicode() < 32 || c.unicode() == 127) continue;
+            // The key that types the character (a letter's key is its capital).
+            const int tecla = c.toUpper().unicode();
+            int resposta = tecla;
+            executarProtegido([&] { resposta = m_visao->grade()->tecla(tecla, Qt::NoModifier); });
+            if (resposta != 0) inserir += c;
+        }
+        if (!inserir.isEmpty()) caixa->insert(inserir);
+    }
+
     // The typing the column lets through (its pattern), in the editor's box.
     static void limitarDigitacao(QLineEdit* caixa, const ColunaGrade& coluna) {
         if (!caixa || coluna.padraoDigitado.isEmpty()) return;
@@ -446,7 +526,8 @@ void VisaoGrade::mouseReleaseEvent(QMouseEvent* event) {
 void VisaoGrade::keyPressEvent(QKeyEvent* event) {
     if (m_grade) {
         int resposta = event->key();
-        executarProtegido([&] { resposta = m_grade->tecla(event->key(), event->modifiers()); });
+        if (!comando(*event))
+            executarProtegido([&] { resposta = m_grade->tecla(event->key(), event->modifiers()); });
         if (resposta == 0) {
             event->accept();
             return;

@@ -1,0 +1,185 @@
+// Every refusal of the taxpayer export that names a control leads the user
+// to a control that takes the mend: for each row, a value an earlier version
+// stored, the export's refusal naming its window and control, that window
+// opened as the user opens it, the mend typed into that control as the user
+// types it, and the export then passing. A row whose box names a control
+// that cannot take the mend fails here.
+
+#include "core/rules/Documentos.h"
+#include "declaration/ui/AreaCupomFiscal.h"
+#include "declarationui/EditorNaPrincipal.h"
+#include "platform/ui/VisaoGrade.h"
+#include "support/DriverGrade.h"
+#include "support/JanelaTeste.h"
+#include "transfer/ArquivoExportacaoContribuinte.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+class RecusaLevaAoControleTest : public EditorNaPrincipalTest {
+protected:
+    void SetUp() override {
+        EditorNaPrincipalTest::SetUp();
+        db().execute("DELETE FROM Aliquota");
+        for (double a : {2.0, 3.0, 5.0}) db().execute("INSERT INTO Aliquota (pcAliquota) VALUES (?)", {a});
+    }
+
+    // The export's refusal, or "" when the file was written.
+    QString recusaDaExportacao() {
+        QTemporaryDir pasta;
+        OpcoesExportacao opcoes;
+        opcoes.dataExportacao = QDate(2010, 6, 15);
+        try {
+            GravarArquivoExportacaoContribuinte(db(), kContribuinteEditor, pasta.path(), opcoes);
+        } catch (const ErroExportacao& e) {
+            return e.texto();
+        }
+        return {};
+    }
+
+    // The editor on the month, on the area of the fiscal-data button `botao`.
+    void abrirArea(int mes, const char* botao) {
+        w = abrirEditor(mes, 2010, totais);
+        clicar(w, "cmdDadosFiscais");
+        clicar(w, botao);
+    }
+
+    // The keys typed into a rate list's box as the user does: the list takes
+    // the focus, the shown rate is typed over, and the focus goes on.
+    void digitarNaLista(const char* nome, const QString& texto) {
+        auto* lista = controle<QComboBox>(w, nome);
+        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(lista, &entra);
+        lista->lineEdit()->selectAll();
+        QTest::keyClicks(lista, texto);
+        QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(lista, &sai);
+    }
+
+    TotaisNenhum totais;
+};
+
+struct Caso {
+    const char* nome;
+    std::function<void(Database&)> gravado;  // what an earlier version stored
+    QString controle;                        // the control the refusal names, with its window
+    std::function<void(RecusaLevaAoControleTest&)> corrigir;
+};
+
+class RecusaLevaAoControleCasosTest : public RecusaLevaAoControleTest, public testing::WithParamInterface<Caso> {
+public:
+    void digitarNaListaPublico(const char* nome, const QString& texto) { digitarNaLista(nome, texto); }
+    void abrirAreaPublico(int mes, const char* botao) { abrirArea(mes, botao); }
+    frmDecDeclaracao* editor() { return w; }
+};
+
+TEST_P(RecusaLevaAoControleCasosTest, ARecusaLevaAUmControleQueAceitaACorrecao) {
+    const Caso& c = GetParam();
+    c.gravado(db());
+    const QString recusa = recusaDaExportacao();
+    ASSERT_FALSE(recusa.isEmpty()) << "exported";
+    EXPECT_TRUE(recusa.contains(c.controle)) << recusa.toStdString();
+    c.corrigir(*this);
+    EXPECT_NE(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(recusaDaExportacao(), QString());
+}
+
+// A taxpayer whose registry row the export carries whole.
+void contribuinte(Database& db, const char* tipo) {
+    const ChaveContribuinte& k = kContribuinteEditor;
+    inserirContribuinte(db, tipo,
+                        {{"stTipoPessoa", "J"},
+                         {"flExisteDeclaracaoGravada", "N"},
+                         {"nuINMDigito", CalcularDigitoINM(k.nuINMBase * 1000 + k.nuINMFilial)}});
+}
+
+void movimento(Database& db) {
+    contribuinte(db, "SG");
+    inserirDeclaracaoEditor(db, 3, 2010, "SG");
+    inserirAtividade(db, 6201501);
+    inserirLinha(db, "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.0}, {"vlReceitaSujeitoRetencao", 0.0},
+                  {"vlReceitaTributavel", 1000.0}, {"pcAliquotaISS", 2.345}, {"cdAtividade", 6201501},
+                  {"flEstimativaMovEconomico", "N"}});
+}
+
+void notaExtraviada(Database& db) {
+    contribuinte(db, "CC");
+    const ChaveDeclaracao abril = inserirDeclaracaoEditor(db, 4, 2010, "CC");
+    inserirAtividade(db, 4120400);
+    const qint64 sq = inserirServico(
+        db,
+        {{"stTipoServico", "CO"}, {"stTipoDeducaoMaterial", "N"}, {"dsServico", "Obra fora"},
+         {"nmRazaoSocialCliente", "Cliente"}, {"nuCNPJCPFBaseCliente", 11444777}, {"nuCNPJCPFFilialCliente", 1},
+         {"nuCNPJCPFDigitoCliente", 61}, {"dsEndereco", "Rua A"}, {"nuEndereco", "10"}, {"nuCEP", 40000000},
+         {"dsBairro", "Centro"}, {"dsMunicipio", "Salvador"}, {"sgUF", "BA"}, {"dtInicio", "2009-01-01"},
+         {"pcAliquotaISS", 5.56}},
+        {abril}, {{"pcAliquotaISS", 5.56}});
+    inserirLinha(db, "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 4},
+                 {{"sqNotaFiscalEmit", 1}, {"stSituacaoNotaFiscal", "E"}, {"dtEmissaoNFiscalEmit", "2010-04-05"},
+                  {"cdSerieNFiscalEmit", "A"}, {"nuNotaFiscalEmit", 15}, {"cdTipoDocumento", 1},
+                  {"vlServicoNFiscalEmit", 1000.0}, {"vlISSNFiscalEmit", 55.55}, {"pcAliquotaISS", 5.555},
+                  {"sqServico", sq}, {"sqMotivo", 1}});
+}
+
+void cupom(Database& db) {
+    contribuinte(db, "SG");
+    inserirDeclaracaoEditor(db, 3, 2010, "SG");
+    inserirAtividade(db, 6201501);
+    inserirLinha(db, "CupomEmitido", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 {{"sqCupomEmitido", 1}, {"nuMaquina", 1}, {"dtReducaoZ", "2010-03-10"}, {"nuContadorZ", 7},
+                  {"nuInicial", 100}, {"nuFinal", 200}, {"vlBaseCalculoISSCupom", 1000.0}, {"pcAliquotaISS", 2.345},
+                  {"flEstimativaCupomFiscal", "N"}, {"flServicoEducacao", "N"}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Aliquotas, RecusaLevaAoControleCasosTest,
+    testing::Values(
+        Caso{"movimento de 2,345",
+             movimento,
+             QStringLiteral("da lista \"(%) Alíquota\" da janela \"Declaração\" (botão \"Movimento Econômico\")"),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = static_cast<RecusaLevaAoControleCasosTest&>(t);
+                 c.abrirAreaPublico(3, "cmdMovimentoEconomico");
+                 clicar(c.editor(), "cmdAlterar");
+                 c.digitarNaListaPublico("cmbAliquota", QStringLiteral("2,35"));
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        Caso{"nota extraviada de 5,555 de um serviço de 5,56",
+             notaExtraviada,
+             QStringLiteral("Esse valor vem da caixa \"(%) Alíquota\" da janela \"Declaração\" (botão \"Serviço\")."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = static_cast<RecusaLevaAoControleCasosTest&>(t);
+                 c.abrirAreaPublico(4, "cmdServico");
+                 clicar(c.editor(), "cmdAlterar");
+                 c.digitarNaListaPublico("cmbAliquotaServico", QStringLiteral("5,56"));
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        Caso{"cupom de 2,345",
+             cupom,
+             QStringLiteral("da coluna \"Alíquota (%)\" da grade da janela \"Declaração\" (botão \"Cupons Emitidos\")"),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = static_cast<RecusaLevaAoControleCasosTest&>(t);
+                 c.abrirAreaPublico(3, "cmdCupomFiscal");
+                 GradeDesvinculada& g = *controle<VisaoGrade>(c.editor(), "tdbCupomFiscal")->grade();
+                 DriverGrade d(g);
+                 ASSERT_TRUE(d.digitar(0, colunaCupom::Aliquota, QStringLiteral("2,35")));
+                 ASSERT_TRUE(d.confirmar());
+             }}),
+    [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
+
+}  // namespace
+}  // namespace kvo
