@@ -4,7 +4,9 @@
 #include "core/rules/AtividadesAliquotas.h"
 #include "core/rules/CodigosDeducao.h"
 #include "core/rules/Datas.h"
+#include "core/rules/DocumentoPessoa.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/ISSDocumento.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
@@ -244,7 +246,7 @@ ValidacaoServico ValidarAreaServico(Database& db, const EstadoEditor& e, const C
                               QStringLiteral("txtnuCNPJCPF"));
             if (digitos.size() != 11 && digitos.size() != 14)
                 return recusa(QStringLiteral("CNPJ/CPF deve ter 14 ou 11 caracteres respectivamente."));
-            if (ClassificarCPFCNPJ(digitos) == ClasseCPFCNPJ::Invalido)
+            if (!lerDocumentoGrade(digitos))
                 return recusa(QStringLiteral("CPF/CNPJ do Cliente inválido."), QStringLiteral("txtnuCNPJCPF"));
             if (digitos == RetirarMascara(c.cnpjDeclarante))
                 return recusa(QStringLiteral("CNPJ do cliente deve ser diferente do CNPJ do declarante."));
@@ -482,13 +484,20 @@ qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposS
                            sqlCodigo(SituacaoNota::Extraviada) + QStringLiteral(" AND ") +
                            ChaveServicoDeclarado::filtro(),
                        Params{aliquotaOuNula(c.aliquota)} + chave.valores());
-            db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET vlISSNFiscalEmit = ? * vlServicoNFiscalEmit / 100.0") +
-                           tomador +
-                           QStringLiteral(" WHERE stSituacaoNotaFiscal <> ") + sqlCodigo(SituacaoNota::Extraviada) +
-                           QStringLiteral(" AND stSituacaoNotaFiscal <> ") + sqlCodigo(SituacaoNota::Retido) +
-                           QStringLiteral(" AND ") +
-                           ChaveServicoDeclarado::filtro(),
-                       Params{aliquotaOuZero(c.aliquota)} + valoresTomador + chave.valores());
+            // Each invoice takes the ISS of its value at the new rate, by the invoice ISS's definition.
+            const double taxa = aliquotaOuZero(c.aliquota);
+            const Recordset notas = db.query(
+                QStringLiteral("SELECT sqNotaFiscalEmit, vlServicoNFiscalEmit FROM NotaFiscalEmitida WHERE "
+                               "stSituacaoNotaFiscal <> ") +
+                    sqlCodigo(SituacaoNota::Extraviada) + QStringLiteral(" AND stSituacaoNotaFiscal <> ") +
+                    sqlCodigo(SituacaoNota::Retido) + QStringLiteral(" AND ") + ChaveServicoDeclarado::filtro(),
+                chave.valores());
+            for (int i = 0; i < notas.recordCount(); ++i) {
+                const QVariant valor = notas.value(i, QStringLiteral("vlServicoNFiscalEmit"));
+                const QVariant iss = valor.isNull() ? QVariant() : QVariant(iss_documento::calcular(valor.toDouble(), taxa));
+                db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET vlISSNFiscalEmit = ? WHERE sqNotaFiscalEmit = ?"),
+                           Params{iss, notas.value(i, QStringLiteral("sqNotaFiscalEmit"))});
+            }
         }
         db.execute(QStringLiteral("UPDATE DeclaracaoServicoPrestado SET pcAliquotaISS = ?, vlSaldoDeducaoInicial = ? "
                                   "WHERE ") +

@@ -4,6 +4,7 @@
 #include "core/rules/CodigosDeducao.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Datas.h"
+#include "core/rules/DocumentoPessoa.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TiposDocumento.h"
 #include "core/rules/TiposPessoa.h"
@@ -231,7 +232,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
         if (digitos == declarante) return falhou(aviso(kCNPJDeclarante), dataRetencao);
         if (municipio.isEmpty()) return falhou(aviso(kMunicipioObrigatorio), dataRetencao);
         if (digitos.size() != 11 && digitos.size() != 14) return falhou(aviso(kTamanhoDocumento), dataRetencao);
-        if (ClassificarCPFCNPJ(digitos) == ClasseCPFCNPJ::Invalido) return falhou(aviso(kDocumentoIncorreto), dataRetencao);
+        if (!lerDocumentoGrade(digitos)) return falhou(aviso(kDocumentoIncorreto), dataRetencao);
         return falhou(std::nullopt, dataRetencao);
     }
 
@@ -247,7 +248,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
     if (vazia(c.nuCNPJCPF)) return falhou(aviso(kPrestadorObrigatorio), dataRetencao);
     if (municipio.isEmpty()) return falhou(aviso(kMunicipioObrigatorio), dataRetencao);
     if (digitos.size() != 11 && digitos.size() != 14) return falhou(aviso(kTamanhoDocumento), dataRetencao);
-    if (ClassificarCPFCNPJ(digitos) == ClasseCPFCNPJ::Invalido) return falhou(aviso(kDocumentoIncorreto), dataRetencao);
+    if (!lerDocumentoGrade(digitos)) return falhou(aviso(kDocumentoIncorreto), dataRetencao);
     if (digitos == declarante) return falhou(aviso(kCNPJDeclarante), dataRetencao);
 
     ResultadoRegrasDeducao r = falhou(std::nullopt, dataRetencao);

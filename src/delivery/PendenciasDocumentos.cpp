@@ -1,6 +1,7 @@
 // The document and rate rules of the check, and the one pass over each
 // document table that counts what every rule of the check asks about.
 #include "core/db/BancoDados.h"
+#include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/CodigosDeducao.h"
@@ -10,6 +11,7 @@
 #include "delivery/RegrasPendencias.h"
 
 #include <span>
+#include <vector>
 
 namespace kvo {
 
@@ -21,7 +23,7 @@ QString conta(const QString& condicao, const char* nome) {
            QString::fromLatin1(nome);
 }
 
-QString contas(std::initializer_list<std::pair<QString, const char*>> itens) {
+QString contas(const std::vector<std::pair<QString, const char*>>& itens) {
     QStringList partes;
     for (const auto& [condicao, nome] : itens) partes << conta(condicao, nome);
     return partes.join(QStringLiteral(", "));
@@ -29,6 +31,162 @@ QString contas(std::initializer_list<std::pair<QString, const char*>> itens) {
 
 const QString kAliquotaNaoCadastrada = QStringLiteral("pcAliquotaISS NOT IN (SELECT pcAliquota FROM Aliquota)");
 const QString kForaDaFaixa = QStringLiteral("(pcAliquotaISS < 2 OR pcAliquotaISS > 5)");
+
+// The situation of an issued invoice is a one-letter code: compared without
+// regard to case by the engine's own ASCII folding, not by the
+// accent-folding text collation, which would be called back for every
+// comparison of every invoice and makes the pass several times slower.
+const QString kSituacao = QStringLiteral("NFE.stSituacaoNotaFiscal COLLATE NOCASE");
+
+// The document tables a rate rule reads.
+enum class TabelaDocumento { NotaEmitida, NotaRecebida, SubEmpreitada, Cupom, Movimento };
+
+// One part of the rate rule of the month's documents (D10 for a taxpayer
+// that does not opt for the Simples Nacional, D11 otherwise): the rows of
+// one table whose rate the rule refuses. The same condition counts the rows
+// and, when the rule fires, names each of them.
+struct ParteAliquota {
+    const char* nome;
+    TabelaDocumento tabela;
+    QString condicao;
+};
+
+std::vector<ParteAliquota> partesAliquota(const VerificacaoPendencias& v) {
+    const QString sit = kSituacao;
+    const QString retidas = sqlCodigos({SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal});
+    const QString foraMunicipio =
+        QStringLiteral(" AND flMunicipioPrestador NOT IN (") + sqlCodigo(CodigoMunicipio::Outros) + QStringLiteral(") AND ");
+    const QString recebida = QStringLiteral("flIssRetidoNFiscalRec = 'S'");
+    const QString subEmpreitada = QStringLiteral("flIssRetidoNFSubEmp = 'S'");
+    const QString naoOptante = QStringLiteral(" AND (FLPrestadorSimplesNacional IS NULL OR FLPrestadorSimplesNacional <> 'S')");
+    const QString optante = QStringLiteral(" AND FLPrestadorSimplesNacional = 'S'");
+    const QString tributavel =
+        QStringLiteral("(flImuneServicoEducacao NOT IN ('S') OR flEstimativaMovEconomico NOT IN ('S')) AND ");
+    using T = TabelaDocumento;
+    if (v.naoOptanteSimples())
+        return {
+            {"d10a", T::NotaEmitida,
+             QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ") +
+                 sqlCodigos({SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal,
+                             SituacaoNota::CupomFiscal, SituacaoNota::NaoIncidencia}) +
+                 QStringLiteral(" AND ") + kAliquotaNaoCadastrada},
+            {"d10b", T::NotaRecebida, recebida + naoOptante + foraMunicipio + kAliquotaNaoCadastrada},
+            {"d10c", T::NotaRecebida, recebida + optante + foraMunicipio + kForaDaFaixa},
+            {"d10d", T::SubEmpreitada,
+             subEmpreitada + QStringLiteral(" AND FLPrestadorSimplesNacional = 'N'") + foraMunicipio +
+                 kAliquotaNaoCadastrada},
+            {"d10e", T::SubEmpreitada, subEmpreitada + optante + foraMunicipio + kForaDaFaixa},
+            {"d10f", T::Cupom, kAliquotaNaoCadastrada},
+            {"d10g", T::Movimento, tributavel + kAliquotaNaoCadastrada},
+        };
+    // An optant's coupons carry no rate (CupomSemAliquota): a
+    // uni-professional society counts as no optant here, its coupons keeping
+    // the rates of the table.
+    return {
+        {"d11a", T::NotaEmitida,
+         QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ") + retidas + QStringLiteral(" AND ") +
+             kForaDaFaixa},
+        {"d11b", T::NotaRecebida,
+         recebida + QStringLiteral(" AND FLPrestadorSimplesNacional = 'N'") + foraMunicipio + kAliquotaNaoCadastrada},
+        {"d10c", T::NotaRecebida, recebida + optante + foraMunicipio + kForaDaFaixa},
+        {"d11d", T::NotaEmitida,
+         QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" NOT IN ") + retidas +
+             QStringLiteral(" AND pcAliquotaISS <> 0")},
+        {"d11e", T::SubEmpreitada, subEmpreitada + naoOptante + foraMunicipio + kAliquotaNaoCadastrada},
+        {"d10e", T::SubEmpreitada, subEmpreitada + optante + foraMunicipio + kForaDaFaixa},
+        {"d11g", T::Cupom, QStringLiteral("pcAliquotaISS > 0")},
+        {"d11h", T::Movimento, tributavel + QStringLiteral("pcAliquotaISS > 0")},
+    };
+}
+
+// The rate rule's counts of one table, for the one pass over it.
+void contasAliquota(const VerificacaoPendencias& v, TabelaDocumento tabela,
+                    std::vector<std::pair<QString, const char*>>& itens) {
+    for (const ParteAliquota& p : partesAliquota(v))
+        if (p.tabela == tabela) itens.push_back({p.condicao, p.nome});
+}
+
+std::vector<std::pair<QString, const char*>> comAliquota(const VerificacaoPendencias& v, TabelaDocumento tabela,
+                                                         std::vector<std::pair<QString, const char*>> itens) {
+    contasAliquota(v, tabela, itens);
+    return itens;
+}
+
+QString tabelaSql(TabelaDocumento t) {
+    switch (t) {
+    case TabelaDocumento::NotaEmitida: return QStringLiteral("NotaFiscalEmitida NFE");
+    case TabelaDocumento::NotaRecebida: return QStringLiteral("NotaFiscalRecebida");
+    case TabelaDocumento::SubEmpreitada: return QStringLiteral("NotaServicoSubEmpreitado");
+    case TabelaDocumento::Cupom: return QStringLiteral("CupomEmitido");
+    case TabelaDocumento::Movimento: return QStringLiteral("MovimentoEconomico");
+    }
+    return {};
+}
+
+QString dataDe(const Recordset& rs, int i, const char* coluna) {
+    return Database::toDate(rs.value(i, QString::fromLatin1(coluna))).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString textoDe(const Recordset& rs, int i, const char* coluna) {
+    return rs.value(i, QString::fromLatin1(coluna)).toString().trimmed();
+}
+
+// The document of a row the rate rule refused, named as its window lists
+// it, and its rate as a box shows it.
+QString nomeDocumento(TabelaDocumento t, const Recordset& rs, int i) {
+    const QString taxa = aliquota::texto(rs.value(i, QStringLiteral("pcAliquotaISS")));
+    const QString aliquota = QStringLiteral(": alíquota ") + (taxa.isEmpty() ? QStringLiteral("em branco") : taxa + QLatin1Char('%')) +
+                             QLatin1Char('.');
+    switch (t) {
+    case TabelaDocumento::NotaEmitida:
+        return QStringLiteral("Notas Emitidas: nota nº %1 de %2").arg(textoDe(rs, i, "nuNotaFiscalEmit"),
+                                                                    dataDe(rs, i, "dtEmissaoNFiscalEmit")) + aliquota;
+    case TabelaDocumento::NotaRecebida:
+        return QStringLiteral("Serviços Tomados: nota nº %1 de %2").arg(textoDe(rs, i, "nuNotaFiscalRec"),
+                                                                      dataDe(rs, i, "dtEmissaoNFiscalRec")) + aliquota;
+    case TabelaDocumento::SubEmpreitada:
+        return QStringLiteral("SubEmpreitada/Produção: nota nº %1 de %2").arg(textoDe(rs, i, "nuNotaFiscalSubEmp"),
+                                                                            dataDe(rs, i, "dtEmissaoNFSubEmp")) + aliquota;
+    case TabelaDocumento::Cupom:
+        return QStringLiteral("Cupons Emitidos: máquina %1, Redução Z de %2, COO %3 a %4")
+                   .arg(textoDe(rs, i, "nuMaquina"), dataDe(rs, i, "dtReducaoZ"), textoDe(rs, i, "nuInicial"),
+                        textoDe(rs, i, "nuFinal")) + aliquota;
+    case TabelaDocumento::Movimento: {
+        const QVariant atividade = rs.value(i, QStringLiteral("cdAtividade"));
+        return QStringLiteral("Movimento Econômico: atividade %1")
+                   .arg(atividade.isNull() ? QStringLiteral("em branco") : FormatarCodigoAtividade(atividade.toLongLong())) +
+               aliquota;
+    }
+    }
+    return {};
+}
+
+QString ordemDocumentos(TabelaDocumento t) {
+    switch (t) {
+    case TabelaDocumento::NotaEmitida: return QStringLiteral("dtEmissaoNFiscalEmit, nuNotaFiscalEmit");
+    case TabelaDocumento::NotaRecebida: return QStringLiteral("dtEmissaoNFiscalRec, nuNotaFiscalRec");
+    case TabelaDocumento::SubEmpreitada: return QStringLiteral("dtEmissaoNFSubEmp, nuNotaFiscalSubEmp");
+    case TabelaDocumento::Cupom: return QStringLiteral("dtReducaoZ, nuMaquina, nuInicial");
+    case TabelaDocumento::Movimento: return QStringLiteral("cdAtividade, pcAliquotaISS");
+    }
+    return {};
+}
+
+// One continuation row per document the rate rule refused, so the user
+// knows which to mend (the list form only).
+void nomearDocumentosAliquota(VerificacaoPendencias& v) {
+    if (!v.listar) return;
+    for (const ParteAliquota& p : partesAliquota(v)) {
+        if (v.contagens[p.nome] == 0) continue;
+        const QString alias = p.tabela == TabelaDocumento::NotaEmitida ? QStringLiteral("NFE") : QString();
+        const Recordset rs = banco().query(QStringLiteral("SELECT * FROM ") + tabelaSql(p.tabela) +
+                                               QStringLiteral(" WHERE ") + VerificacaoPendencias::filtro(alias) +
+                                               QStringLiteral(" AND ") + p.condicao + QStringLiteral(" ORDER BY ") +
+                                               ordemDocumentos(p.tabela),
+                                           v.valores());
+        for (int i = 0; i < rs.recordCount(); ++i) v.continuacao(nomeDocumento(p.tabela, rs, i));
+    }
+}
 
 // The declared services of the declaration whose kind is in the list.
 QString servicosDoTipo(std::span<const ItemCodigo> tipos) {
@@ -81,11 +239,7 @@ void contarNotasEmitidas(VerificacaoPendencias& v) {
         d15 = QStringLiteral("EXISTS (") + cupom + QStringLiteral(" AND CE.pcAliquotaISS > 0)");
     const QString movimento = QStringLiteral("SELECT 1 FROM MovimentoEconomico ME WHERE ") +
                               VerificacaoPendencias::filtro(QStringLiteral("ME")) + mesmoServico;
-    // The situation is a one-letter code: compared without regard to case by
-    // the engine's own ASCII folding, not by the accent-folding text
-    // collation, which would be called back for every comparison of every
-    // invoice and makes the pass several times slower.
-    const QString sit = QStringLiteral("NFE.stSituacaoNotaFiscal COLLATE NOCASE");
+    const QString sit = kSituacao;
     const QString valida =
         sit + QStringLiteral(" NOT IN ") + sqlCodigos({SituacaoNota::Extraviada, SituacaoNota::Cancelada});
 
@@ -97,21 +251,7 @@ void contarNotasEmitidas(VerificacaoPendencias& v) {
         itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" = ") +
                              sqlCodigo(SituacaoNota::SimplesNacional),
                          "d9"});
-    if (v.naoOptanteSimples()) {
-        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ") +
-                             sqlCodigos({SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal,
-                                         SituacaoNota::CupomFiscal, SituacaoNota::NaoIncidencia}) +
-                             QStringLiteral(" AND ") + kAliquotaNaoCadastrada,
-                         "d10a"});
-    } else {
-        const QString retidas = sqlCodigos({SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal});
-        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ") + retidas +
-                             QStringLiteral(" AND ") + kForaDaFaixa,
-                         "d11a"});
-        itens.push_back({QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" NOT IN ") + retidas +
-                             QStringLiteral(" AND pcAliquotaISS <> 0"),
-                         "d11d"});
-    }
+    contasAliquota(v, TabelaDocumento::NotaEmitida, itens);
     itens.push_back({QStringLiteral("nuCNPJCPFBaseTomador = :cnpjBase AND nuCNPJCPFFilialTomador = :cnpjFilial AND "
                                     "nuCNPJCPFDigitoTomador = :cnpjDigito"), "d13nfe"});
     itens.push_back({sit + QStringLiteral(" IN ") +
@@ -152,27 +292,19 @@ void contarNotasEmitidas(VerificacaoPendencias& v) {
 }
 
 void contarRetidos(VerificacaoPendencias& v) {
-    const QString foraMunicipio =
-        QStringLiteral(" AND flMunicipioPrestador NOT IN (") + sqlCodigo(CodigoMunicipio::Outros) + QStringLiteral(") AND ");
     {
         const QString retido = QStringLiteral("flIssRetidoNFiscalRec = 'S'");
         const QString sql =
             QStringLiteral("SELECT ") +
-            contas({
+            contas(comAliquota(v, TabelaDocumento::NotaRecebida, {
                 {retido + QStringLiteral(" AND dtPagamentoNFiscalRec IS NULL"), "d1"},
                 {retido + QStringLiteral(" AND FLPrestadorSimplesNacional IS NULL"), "d3"},
                 {retido + QStringLiteral(" AND julianday(dtPagamentoNFiscalRec) <> julianday(dtEmissaoNFiscalRec)"),
                  "d5"},
-                {retido + QStringLiteral(" AND (FLPrestadorSimplesNacional IS NULL OR FLPrestadorSimplesNacional <> 'S')") +
-                     foraMunicipio + kAliquotaNaoCadastrada, "d10b"},
-                {retido + QStringLiteral(" AND FLPrestadorSimplesNacional = 'S'") + foraMunicipio + kForaDaFaixa,
-                 "d10c"},
-                {retido + QStringLiteral(" AND FLPrestadorSimplesNacional = 'N'") + foraMunicipio +
-                     kAliquotaNaoCadastrada, "d11b"},
                 {QStringLiteral("nuCNPJCPFBasePrestador = :cnpjBase AND nuCNPJCPFFilialPrestador = :cnpjFilial AND "
                                 "nuCNPJCPFDigitoPrestador = :cnpjDigito"), "d13nfr"},
                 {QStringLiteral("1 = 1"), "recebidas"},
-            }) +
+            })) +
             QStringLiteral(" FROM NotaFiscalRecebida WHERE ") + VerificacaoPendencias::filtro({});
         v.contagens.juntar(banco().query(sql, v.valores()));
     }
@@ -180,19 +312,13 @@ void contarRetidos(VerificacaoPendencias& v) {
         const QString retido = QStringLiteral("flIssRetidoNFSubEmp = 'S'");
         const QString sql =
             QStringLiteral("SELECT ") +
-            contas({
+            contas(comAliquota(v, TabelaDocumento::SubEmpreitada, {
                 {retido + QStringLiteral(" AND dtPagamentoNFSubEmp IS NULL"), "d2"},
                 {retido + QStringLiteral(" AND FLPrestadorSimplesNacional IS NULL"), "d4"},
                 {retido + QStringLiteral(" AND julianday(dtPagamentoNFSubEmp) <> julianday(dtEmissaoNFSubEmp)"), "d6"},
-                {retido + QStringLiteral(" AND FLPrestadorSimplesNacional = 'N'") + foraMunicipio +
-                     kAliquotaNaoCadastrada, "d10d"},
-                {retido + QStringLiteral(" AND FLPrestadorSimplesNacional = 'S'") + foraMunicipio + kForaDaFaixa,
-                 "d10e"},
-                {retido + QStringLiteral(" AND (FLPrestadorSimplesNacional IS NULL OR FLPrestadorSimplesNacional <> 'S')") +
-                     foraMunicipio + kAliquotaNaoCadastrada, "d11e"},
                 {QStringLiteral("nuCNPJCPFBaseSubEmp = :cnpjBase AND nuCNPJCPFFilialSubEmp = :cnpjFilial AND "
                                 "nuCNPJCPFDigitoSubEmp = :cnpjDigito"), "d13sub"},
-            }) +
+            })) +
             QStringLiteral(" FROM NotaServicoSubEmpreitado WHERE ") + VerificacaoPendencias::filtro({});
         v.contagens.juntar(banco().query(sql, v.valores()));
     }
@@ -215,21 +341,15 @@ void contarOutros(VerificacaoPendencias& v) {
         v.valores()));
     v.contagens.juntar(banco().query(
         QStringLiteral("SELECT ") +
-            contas({
-                {kAliquotaNaoCadastrada, "d10f"},
-                {QStringLiteral("pcAliquotaISS > 0"), "d11g"},
+            contas(comAliquota(v, TabelaDocumento::Cupom, {
                 {QStringLiteral("nuInicial > nuFinal"), "n1"},
                 {QStringLiteral("1 = 1"), "cupons"},
-            }) +
+            })) +
             QStringLiteral(" FROM CupomEmitido WHERE ") + VerificacaoPendencias::filtro({}),
         v.valores()));
-    const QString tributavel =
-        QStringLiteral("(flImuneServicoEducacao NOT IN ('S') OR flEstimativaMovEconomico NOT IN ('S')) AND ");
     v.contagens.juntar(banco().query(
         QStringLiteral("SELECT ") +
-            contas({
-                {tributavel + kAliquotaNaoCadastrada, "d10g"},
-                {tributavel + QStringLiteral("pcAliquotaISS > 0"), "d11h"},
+            contas(comAliquota(v, TabelaDocumento::Movimento, {
                 {QStringLiteral("pcAliquotaISS > 0"), "s2"},
                 {QStringLiteral("1 = 1"), "movimentos"},
                 {QStringLiteral("vlMesAtual > 0"), "movimentosMes"},
@@ -243,7 +363,7 @@ void contarOutros(VerificacaoPendencias& v) {
                      kAtividadesContribuinte + kInvoiceDoContribuinte, "movimentoNaoCadastrada"},
                 {QStringLiteral("vlMesAtual > 0 AND sqServico IN ") + servicosDoTipo(kTiposPublicidade),
                  "movimentosPublicidade"},
-            }) +
+            })) +
             QStringLiteral(" FROM MovimentoEconomico WHERE ") + VerificacaoPendencias::filtro({}),
         v.valores()));
     v.contagens.juntar(banco().query(
@@ -301,14 +421,16 @@ void regrasDocumentos(VerificacaoPendencias& v) {
     else if (v.naoOptanteSimples())
         regra(v, c["d9"], "A situação Simples Nacional deve ser apenas para optantes do Simples Nacional.",
               "Situação de Notas Emitidas preenchida corretamente.");
+    qint64 aliquotasInvalidas = 0;
+    for (const ParteAliquota& p : partesAliquota(v)) aliquotasInvalidas += c[p.nome];
     if (v.naoOptanteSimples())
-        regra(v, c["d10a"] + c["d10b"] + c["d10c"] + c["d10d"] + c["d10e"] + c["d10f"] + c["d10g"],
-              "Aliquota Inválida para Documentos Emitidos/Recebidos.",
+        regra(v, aliquotasInvalidas, "Aliquota Inválida para Documentos Emitidos/Recebidos.",
               "Aliquota Válida para Documentos Emitidos/Recebidos.");
     else
-        regra(v, c["d11a"] + c["d11b"] + c["d10c"] + c["d11d"] + c["d11e"] + c["d10e"] + c["d11g"] + c["d11h"],
+        regra(v, aliquotasInvalidas,
               "Aliquota Inválida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.",
               "Aliquota Válida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
+    nomearDocumentosAliquota(v);
     regra(v, c["d12"], "Aliquota Inválida do Serviço.");
     regra(v, c["d13sub"] + c["d13nfr"] + c["d13nfe"] + c["d13mat"],
           "CNPJ de Tomadores e/ou Prestadores de Serviços deve ser diferente do CNPJ do declarante.");

@@ -1,5 +1,6 @@
 #include "documents/DocumentosServico.h"
 
+#include "core/rules/ISSDocumento.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "documents/RegrasCupom.h"
@@ -56,7 +57,7 @@ std::optional<NotaEmitida> notaDoServico(const CelulasNotaEmitida& c, const Serv
         nota->compararISS = !celula::vazia(c.tomador);
     } else {
         // The ISS of the rate the row shows (blank counts as 0).
-        nota->issRetido = celula::numero(c.aliquota).value_or(0) * nota->valor / 100.0;
+        nota->issRetido = iss_documento::calcular(nota->valor, celula::numero(c.aliquota).value_or(0));
     }
     return nota;
 }

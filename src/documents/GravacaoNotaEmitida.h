@@ -5,6 +5,7 @@
 // Every value is bound; a failure reaches the caller as DbError.
 
 #include "core/rules/Chaves.h"
+#include "core/rules/ISSDocumento.h"
 #include "core/totals/TotaisDeclaracao.h"
 #include "documents/GravacaoDocumento.h"
 #include "documents/RegrasNotaEmitida.h"
@@ -38,8 +39,8 @@ struct NotaEmitida {
     // The declared service the invoice belongs to; Null for the editor's rows.
     QVariant sqServico;
 
-    // The ISS withheld when stated, else value x rate / 100, not rounded.
-    double iss() const { return issRetido ? *issRetido : valor * aliquota / 100.0; }
+    // The ISS withheld when stated, else the invoice's ISS of its value and rate.
+    double iss() const { return issRetido ? *issRetido : iss_documento::calcular(valor, aliquota); }
 };
 
 // The buyer's or provider's number split into base, branch and check digits:

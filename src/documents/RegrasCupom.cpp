@@ -1,6 +1,6 @@
 #include "documents/RegrasCupom.h"
 
-#include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/AtividadesAliquotas.h"
 
 #include <QDate>
 
@@ -46,6 +46,16 @@ std::optional<FalhaRegra> regrasComuns(const CelulasCupom& c, const ContextoCupo
 
 bool naLista(const ContextoCupom& k, double aliquota) { return k.existeAliquota && k.existeAliquota(aliquota); }
 
+// Where an optant's coupons carry no rate: blank or 0 (a stored rate the
+// user did not touch is kept).
+std::optional<FalhaRegra> regraCupomSemAliquota(const CelulasCupom& c) {
+    if (c.aliquotaIntocada || vazia(c.aliquota)) return std::nullopt;
+    const auto aliquota = celula::numero(c.aliquota);
+    if (!aliquota) return aviso(kAliquotaFormato);
+    if (*aliquota != 0) return aviso(mensagemCupomSemAliquota());
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<qint64> inteiroCelula(const QVariant& v) {
@@ -69,12 +79,11 @@ std::optional<FalhaRegra> RegrasCupomEditor(const CelulasCupom& c, const Context
         return FalhaRegra{QStringLiteral("Não é possível inserir um valor de base de cálculo onde a parte inteira "
                                          "possua mais do que 12 dígitos!"),
                           FormaFalha::Simples, {}};
-    // Under the Simples the rate is free, as far as the files carry it.
-    if (k.tipoDeclaracao != TipoServicoPrestado::Uniprofissional && k.simples)
-        return RegraAliquotaNosArquivos(c.aliquota);
+    if (CupomSemAliquota(k.tipoDeclaracao, k.simples)) return regraCupomSemAliquota(c);
     if (vazia(c.aliquota)) return aviso(kAliquotaObrigatoria);
     const auto aliquota = celula::numero(c.aliquota);
     if (!aliquota) return aviso(kAliquotaFormato);
+    if (c.aliquotaIntocada) return std::nullopt;
     if (!naLista(k, *aliquota)) return aviso(kAliquotaLista);
     return std::nullopt;
 }
@@ -82,10 +91,11 @@ std::optional<FalhaRegra> RegrasCupomEditor(const CelulasCupom& c, const Context
 std::optional<FalhaRegra> RegrasCupomJanela(const CelulasCupom& c, const ContextoCupom& k) {
     if (auto f = regrasComuns(c, k, QStringLiteral("Data de Redução Z inválida."))) return f;
     if (!celula::numero(c.base)) return aviso(QStringLiteral("Valor Campo Base de Cálculo inválido."));
+    if (CupomSemAliquota(k.tipoDeclaracao, k.simples)) return regraCupomSemAliquota(c);
     if (vazia(c.aliquota)) return aviso(kAliquotaObrigatoria);
     const auto aliquota = celula::numero(c.aliquota);
     if (!aliquota) return aviso(kAliquotaFormato);
-    if (k.simples) return RegraAliquotaNosArquivos(c.aliquota);
+    if (c.aliquotaIntocada) return std::nullopt;
     if (*aliquota == 0) return aviso(kAliquotaObrigatoria);
     if (!naLista(k, *aliquota)) return aviso(kAliquotaLista);
     return std::nullopt;

@@ -26,6 +26,9 @@ struct CelulasCupom {
     QVariant base;
     QVariant aliquota;
     QVariant tributacao;  // editor, "ED" declarations: "O", "E" or "S"
+    // A stored row whose rate cell was not typed in: the save keeps the
+    // stored rate as it is, judged by no rule made after it was stored.
+    bool aliquotaIntocada = false;
 };
 
 struct ContextoCupom {

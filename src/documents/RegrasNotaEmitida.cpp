@@ -2,6 +2,7 @@
 
 #include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesAliquotas.h"
+#include "core/rules/DocumentoPessoa.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/Serie.h"
 #include "core/rules/SituacaoNota.h"
@@ -9,6 +10,7 @@
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TiposDocumento.h"
 #include "platform/Database.h"
+#include "platform/GradeDesvinculada.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
 
@@ -74,6 +76,14 @@ ConsultasRegrasNota ConsultasRegrasNota::doBanco() {
             }};
 }
 
+bool aliquotaIntocada(const LinhaGrade* linha, int coluna, const QVariant& gravada) {
+    if (!linha || linha->nova || celula::vazia(gravada)) return false;
+    if (!linha->alterada(coluna)) return true;
+    const auto digitada = celula::numero(linha->valor(coluna));
+    const auto armazenada = celula::numero(gravada);
+    return digitada && armazenada && *digitada == *armazenada;
+}
+
 std::optional<FalhaRegra> RegraAliquotaNosArquivos(const QVariant& aliquota) {
     const auto v = celula::numero(aliquota);
     if (!v || AliquotaCabeNosArquivos(*v)) return std::nullopt;
@@ -117,6 +127,11 @@ bool naLista(const ConsultasRegrasNota& c, const QVariant& aliquota) {
     return v && c.existeAliquota && c.existeAliquota(*v);
 }
 
+// The row's rate passes the list: one of the table, or the stored rate kept.
+bool aceitaLista(const ConsultasRegrasNota& c, const CelulasNotaEmitida& n) {
+    return n.aliquotaIntocada || naLista(c, n.aliquota);
+}
+
 // Emission date: required, valid, of the reference month and year.
 std::optional<FalhaRegra> regrasData(const QVariant& emissao, int mes, int ano) {
     if (vazia(emissao)) return aviso(QStringLiteral("Campo Emissão é de preenchimento obrigatório."));
@@ -138,7 +153,7 @@ std::optional<FalhaRegra> testeTomador(const QVariant& tomador, const QString* d
     const QString digitos = RetirarMascara(t);
     if (digitos.size() != 11 && digitos.size() != 14)
         return aviso(QStringLiteral("CNPJ/CPF deve ter 14 ou 11 caracteres respectivamente."));
-    if (ClassificarCPFCNPJ(t) == ClasseCPFCNPJ::Invalido) return aviso(QStringLiteral("CNPJ/CPF Tomador incorreto."));
+    if (!lerDocumentoGrade(t)) return aviso(QStringLiteral("CNPJ/CPF Tomador incorreto."));
     if (declarante && digitos == *declarante)
         return aviso(QStringLiteral("CNPJ do tomador deve ser diferente do CNPJ do declarante."));
     return std::nullopt;
@@ -179,7 +194,7 @@ std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, c
     };
 
     if (codigoEm(sit, {SituacaoNota::Cancelada, SituacaoNota::Extraviada})) {
-        if (!vazia(n.aliquota) && !naLista(k.consultas, n.aliquota)) return aviso(kAliquotaLista);
+        if (!vazia(n.aliquota) && !aceitaLista(k.consultas, n)) return aviso(kAliquotaLista);
         if (!vazia(n.tomador))
             if (auto f = testeTomador(n.tomador, nullptr)) return f;
     } else if (codigoEm(sit, {SituacaoNota::ImuneIsento, SituacaoNota::AliquotaFixa})) {
@@ -190,19 +205,20 @@ std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, c
         const auto aliquota = celula::numero(n.aliquota);
         if (codigoEm(sit, {SituacaoNota::RetidoMovimentoEconomico, SituacaoNota::MovimentoEconomico,
                            SituacaoNota::Estimativa})) {
-            if (!vazia(n.aliquota) && !(aliquota && *aliquota == 0) && !naLista(k.consultas, n.aliquota))
+            if (!vazia(n.aliquota) && !(aliquota && *aliquota == 0) && !aceitaLista(k.consultas, n))
                 return aviso(kAliquotaLista);
         } else if (soSimples && codigoEm(sit, {SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal})) {
             if (vazia(n.aliquota)) return aviso(QStringLiteral("Alíquota inválida. Informe o valor da alíquota."));
-            if (!aliquota || *aliquota < 2 || *aliquota > 5)
+            if (!n.aliquotaIntocada && (!aliquota || *aliquota < 2 || *aliquota > 5))
                 return aviso(QStringLiteral(
                     "Alíquota inválida. (%) Alíquota para os optantes do Simples Nacional, nas situações de ISS Retido "
                     "ou Retido e Emitido Cupom, deverão estar dentro do intervalo de 2,00% a 5,00%."));
         } else if (!soSimples) {
-            if (vazia(n.aliquota) || !naLista(k.consultas, n.aliquota)) return aviso(kAliquotaLista);
+            if (vazia(n.aliquota) || !aceitaLista(k.consultas, n)) return aviso(kAliquotaLista);
         }
         // The Simples range takes a typed rate: of two decimals at most.
-        if (auto f = RegraAliquotaNosArquivos(n.aliquota)) return f;
+        if (!n.aliquotaIntocada)
+            if (auto f = RegraAliquotaNosArquivos(n.aliquota)) return f;
         if (auto f = atividadeTomador()) return f;
     }
 
@@ -277,7 +293,7 @@ std::optional<FalhaRegra> RegrasNotaEmitidaJanela(const CelulasNotaEmitida& n, c
     if (!vazia(n.aliquota) && !k.aliquotaDoServico) {
         const auto aliquota = celula::numero(n.aliquota);
         if (!aliquota) return aviso(QStringLiteral("Formato numérico do Campo Aliquota (%) inválido."));
-        if (*aliquota != 0 && !naLista(k.consultas, n.aliquota)) return aviso(kAliquotaLista);
+        if (*aliquota != 0 && !aceitaLista(k.consultas, n)) return aviso(kAliquotaLista);
     }
     if (sit != SituacaoNota::Cancelada) {
         if (k.colunaISSVisivel) {

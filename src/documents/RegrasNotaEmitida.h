@@ -31,7 +31,17 @@ struct CelulasNotaEmitida {
     QVariant valorISS;
     QVariant atividade;      // code
     QVariant tomador;        // CPF or CNPJ, masked or not
+    // A stored row whose rate cell was not typed in (aliquotaIntocada): the
+    // save keeps the stored rate as it is, judged by no rule made after it
+    // was stored.
+    bool aliquotaIntocada = false;
 };
+
+struct LinhaGrade;
+// Whether the grid row is a stored one whose rate cell, column `coluna`,
+// still holds its stored rate `gravada` (not blank): not typed in, or
+// typed again as the very rate stored.
+bool aliquotaIntocada(const LinhaGrade* linha, int coluna, const QVariant& gravada);
 
 // How a refusal is shown.
 enum class FormaFalha {

@@ -2,6 +2,7 @@
 
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Datas.h"
+#include "core/rules/DocumentoPessoa.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/PrestadorDocumento.h"
 #include "core/rules/RegrasRecebido.h"
@@ -161,7 +162,7 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
     const QString digitos = RetirarMascara(prestador);
     if (digitos.size() != 11 && digitos.size() != 14)
         return aviso(QStringLiteral("CNPJ/CPF deve ter 14 ou 11 caracteres respectivamente."));
-    if (ClassificarCPFCNPJ(prestador) == ClasseCPFCNPJ::Invalido)
+    if (!lerDocumentoGrade(prestador))
         return aviso(QStringLiteral("CNPJ/CPF do Prestador incorreto."));
     if (digitos == RetirarMascara(k.cnpjDeclarante))
         return aviso(QStringLiteral("CNPJ do prestador deve ser diferente do CNPJ do declarante."));

@@ -69,16 +69,6 @@ const LeiauteNotaEmitida& leiauteGeral() {
 
 }  // namespace
 
-qint64 issEmCentavos(qint64 valorCentavos, qint64 aliquotaCentesimos) {
-    const __int128 produto = static_cast<__int128>(valorCentavos) * aliquotaCentesimos;
-    const bool negativo = produto < 0;
-    const __int128 absoluto = negativo ? -produto : produto;
-    __int128 quociente = absoluto / 10000;
-    const __int128 resto = absoluto % 10000;
-    if (resto > 5000 || (resto == 5000 && quociente % 2 == 1)) ++quociente;
-    return static_cast<qint64>(negativo ? -quociente : quociente);
-}
-
 const registro::LeiauteCampos& camposNotaEmitida() { return leiauteGeral().campos; }
 
 bool ImportarRegistroNotaEmitida(ContextoRegistro& contexto, const QString& linha, QString& mensagem) {

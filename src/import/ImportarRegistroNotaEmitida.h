@@ -12,8 +12,4 @@ bool ImportarRegistroNotaEmitida(ContextoRegistro& contexto, const QString& linh
 // The fields of its line.
 const registro::LeiauteCampos& camposNotaEmitida();
 
-// The ISS of a note: value (in centavos) times rate (in hundredths of a per
-// cent) over 100, in whole centavos, an exact half going to the even centavo.
-qint64 issEmCentavos(qint64 valorCentavos, qint64 aliquotaCentesimos);
-
 }  // namespace kvo

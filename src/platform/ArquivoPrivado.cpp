@@ -84,7 +84,7 @@ void ArquivoPrivado::removerSobras(const QString& pasta, const QString& padraoNo
     removerSobrasTrabalho(pasta, formaTrabalhoDeNomes(padraoNome, {kGravando}));
 }
 
-bool ArquivoPrivado::concluir() {
+bool ArquivoPrivado::paraODisco() {
     if (!m_arquivo.isOpen() || m_trabalho.isEmpty()) return falhou(EBADF);
     // On the disk before it takes the final name; a system that cannot sync
     // this file (EINVAL) still renames it.
@@ -94,6 +94,11 @@ bool ArquivoPrivado::concluir() {
         return falhou(e);
     }
     m_arquivo.close();
+    return true;
+}
+
+bool ArquivoPrivado::concluir() {
+    if (!paraODisco()) return false;
     if (std::rename(QFile::encodeName(m_trabalho).constData(), QFile::encodeName(m_destino).constData()) != 0) {
         const int e = errno;
         descartar();
@@ -104,13 +109,7 @@ bool ArquivoPrivado::concluir() {
 }
 
 bool ArquivoPrivado::concluirSemSubstituir() {
-    if (!m_arquivo.isOpen() || m_trabalho.isEmpty()) return falhou(EBADF);
-    if (::fsync(m_arquivo.handle()) != 0 && errno != EINVAL) {
-        const int e = errno;
-        descartar();
-        return falhou(e);
-    }
-    m_arquivo.close();
+    if (!paraODisco()) return false;
     const QByteArray de = QFile::encodeName(m_trabalho);
     const QByteArray para = QFile::encodeName(m_destino);
     // The system's rename that refuses a taken name; where the file system

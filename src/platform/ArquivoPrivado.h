@@ -58,6 +58,8 @@ public:
     static void removerSobras(const QString& pasta, const QString& padraoNome);
 
 private:
+    // Syncs and closes the work file; on a failure drops it.
+    bool paraODisco();
     bool falhou(int erroSistema);
 
     QString m_caminho;

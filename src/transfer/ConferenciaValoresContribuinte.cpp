@@ -5,6 +5,7 @@
 #include "core/rules/RegrasRecebido.h"
 #include "core/rules/ValorMonetario.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/ISSDocumento.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TiposDocumento.h"
 #include "core/rules/TipoServicoDeclarado.h"
@@ -392,10 +393,10 @@ std::optional<QString> problemaISS(const QString& linha, int secao, const char* 
 }
 
 // The ISS of an issued invoice of no service, where every store path
-// computes it from the invoice's amount and rate: the editor's grid (amount
-// x rate, whatever the situation) and the general layout of the
-// fiscal-document import (the same, to the centavo). The file carries the
-// amount to the centavo, so the stored ISS of an amount typed with a third
+// computes it from the invoice's amount and rate by the invoice ISS's one
+// definition: the editor's grid (whatever the situation) and the general
+// layout of the fiscal-document import. The file carries the amount to the
+// centavo, so the ISS an earlier version stored for an amount with a third
 // decimal may stand one centavo off what the file's amount gives. A rate of
 // 0 is not judged: the editor zeroes the rates of a declaration's invoices
 // and keeps their ISS. An invoice of a service is not judged either: its
@@ -411,9 +412,7 @@ std::optional<QString> problemaISSCalculado(const QString& linha) {
     const auto aliquota = inteiroDoCampo(linha, kAliquota);
     const auto iss = inteiroDoCampo(linha, kISS);
     if (!valor || !aliquota || !iss || *aliquota <= 0 || *valor < 0) return std::nullopt;
-    // centavos x hundredths / 10^4, to the nearest centavo, in two parts so
-    // that no product passes 2^63.
-    const qint64 calculado = *valor / 10000 * *aliquota + (*valor % 10000 * *aliquota + 5000) / 10000;
+    const qint64 calculado = iss_documento::centavos(*valor, *aliquota);
     if (std::llabs(*iss - calculado) <= 1) return std::nullopt;
     return DescreverProblemaCampos(
         {&kValor, &kAliquota, &kISS}, 10,
@@ -500,13 +499,6 @@ QString DescreverProblemaCampos(std::initializer_list<const lc::Campo*> campos, 
                                     : QStringLiteral("da seção H%1").arg(secao, 2, 10, QLatin1Char('0'));
     return (campos.size() > 1 ? QStringLiteral("campos ") : QStringLiteral("campo ")) + lista + QLatin1Char(' ') +
            onde + QStringLiteral(" com \"") + valor + QStringLiteral("\": ") + problema;
-}
-
-bool DocumentoGradeArmazenavel(qint64 base, int filial, int digito) {
-    if (base == 0 && filial == 0 && digito == 0) return true;
-    if (base < 0 || filial < 0 || digito < 0 || digito > 99) return false;
-    if (filial == 0 && base < 1000000000 && ValidarCPF(DigitosCPFCNPJ(base, 0, digito, true))) return true;
-    return base < 100000000 && filial < 10000 && ValidarCNPJ(DigitosCPFCNPJ(base, filial, digito, false));
 }
 
 std::optional<QString> ProblemaValoresIdentificacao(const QString& linha) { return problemaIdentificacao(linha); }

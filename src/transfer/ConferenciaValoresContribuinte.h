@@ -13,7 +13,8 @@
 // material supplier's CNPJ and a declared service's client are always
 // validated; the document grids (issued, received and subcontracted
 // invoices) and the fiscal-document import take a CPF of 11 digits or a
-// CNPJ of 14 whose check digits follow, or none; the accountant and
+// CNPJ of 14 of a branch other than 0000 whose check digits follow, or
+// none (DocumentoGradeArmazenavel); the accountant and
 // provider registries check a number of full length and take a shorter one
 // unchecked, split as typed.
 //
@@ -53,6 +54,7 @@
 // only when the month is saved, and the typed revenues and the rates it
 // zeroes leave totals of earlier saves beside documents that now give others.
 
+#include "core/rules/DocumentoPessoa.h"  // DocumentoGradeArmazenavel, the check of a document's CPF/CNPJ
 #include "transfer/LayoutArquivoContribuinte.h"
 
 #include <QString>
@@ -75,10 +77,6 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
 // outside a construction service of another municipality.
 inline constexpr int kAliquotaMaximaCentesimos = 500;
 
-// Whether the three columns of a CPF/CNPJ of a document grid could be
-// stored: none (all three 0), a valid CPF (branch 0) or a valid CNPJ; the
-// check of every grid and of the fiscal-document import.
-bool DocumentoGradeArmazenavel(qint64 base, int filial, int digito);
 
 // The number a field holds, 0 when blank (a field that passed its own
 // check holds digits or blanks).

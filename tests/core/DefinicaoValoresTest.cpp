@@ -1,4 +1,6 @@
 #include "core/rules/Aliquota.h"
+#include "core/rules/DocumentoPessoa.h"
+#include "core/rules/ISSDocumento.h"
 #include "core/rules/ValorMonetario.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +166,70 @@ TEST(DefinicaoValorMonetario, StoredAmountShowsAsStoredAndAnUntouchedBoxKeepsIt)
                                               valor_monetario::Recusa::CasasDemais),
               "O valor \"1000,555\" do campo Saldo Inicial tem mais de 2 casas decimais. Digite o valor com até 2 "
               "casas decimais (centavos).");
+}
+
+// An invoice's ISS is its amount times its rate to the centavo, an exact
+// half going to the even centavo, judged on the decimal typed at any size.
+TEST(DefinicaoISSDocumento, AmountTimesRateToTheEvenCentavo) {
+    const struct {
+        double valor;
+        double aliquota;
+        double iss;
+    } casos[] = {
+        {0.50, 5, 0.02},           // 0,025: the half goes to the even centavo
+        {0.70, 5, 0.04},           // 0,035
+        {123.45, 5, 6.17},         // 6,1725
+        {100.10, 3, 3.00},         // 3,003
+        {100.50, 5, 5.02},         // 5,025
+        {0.29, 2.35, 0.01},        // 0,006815
+        {1000, 0, 0},
+        {999999999999.99, 99.99, 999899999999.99},
+        {100.005, 5, 5.00},        // an earlier version's third decimal: 5,00025
+        {0.015, 50, 0.01},         // 0,0075
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.valor << " x " << c.aliquota);
+        EXPECT_DOUBLE_EQ(iss_documento::calcular(c.valor, c.aliquota), c.iss);
+    }
+    double soma = 0;
+    for (int i = 0; i < 10; ++i) soma += iss_documento::calcular(0.50, 5);
+    EXPECT_DOUBLE_EQ(soma, 0.20) << "ten invoices of 0,50 at 5 %";
+    EXPECT_EQ(iss_documento::centavos(50, 500), 2);
+    EXPECT_EQ(iss_documento::centavos(-10050, 500), -502);
+}
+
+// A document's CPF/CNPJ: a branch of 0 is read back as a CPF, so a CNPJ of
+// branch 0000 has no stored form and is refused as typed and as stored.
+TEST(DefinicaoDocumentoPessoa, ACnpjOfBranchZeroIsNoDocumentNumber) {
+    const struct {
+        const char* digitado;
+        bool aceito;
+        qint64 base;
+        int filial;
+        int digito;
+    } casos[] = {
+        {"111.444.777-35", true, 111444777, 0, 35},
+        {"11144477735", true, 111444777, 0, 35},
+        {"11.222.333/0001-81", true, 11222333, 1, 81},
+        {"11.222.333/0000-09", false, 11222333, 0, 9},  // valid check digits, branch 0000
+        {"11222333000009", false, 11222333, 0, 9},
+        {"011.222.333-09", false, 11222333, 0, 9},      // what those columns read back as
+        {"11.222.333/0001-18", false, 0, 0, 0},
+        {"", false, 0, 0, 0},
+        {"000.000.000-00", false, 0, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        const auto partes = lerDocumentoGrade(QString::fromUtf8(c.digitado));
+        ASSERT_EQ(partes.has_value(), c.aceito);
+        if (partes) {
+            EXPECT_EQ(partes->base, c.base);
+            EXPECT_EQ(partes->filial, c.filial);
+            EXPECT_EQ(partes->digito, c.digito);
+        }
+        if (c.base != 0) EXPECT_EQ(DocumentoGradeArmazenavel(c.base, c.filial, c.digito), c.aceito);
+    }
+    EXPECT_TRUE(DocumentoGradeArmazenavel(0, 0, 0)) << "no number";
 }
 
 }  // namespace

@@ -124,6 +124,11 @@ TEST_F(ServicosDeclaradosTest, RegrasPorTipoNaOrdemComMensagemEFoco) {
         {"o próprio declarante", [](auto& c) { c.documentoCliente = "11222333000181"; },
          "CNPJ do cliente deve ser diferente do CNPJ do declarante.", ""},
         {"cliente CPF", [](auto& c) { c.documentoCliente = "529.982.247-25"; }, "", ""},
+        // Its check digits follow, but branch 0000 would be stored as the CPF 011.222.333-09.
+        {"CNPJ de filial 0000", [](auto& c) { c.documentoCliente = "11.222.333/0000-09"; },
+         "CPF/CNPJ do Cliente inválido.", "txtnuCNPJCPF"},
+        {"CNPJ de filial 0000 sem máscara", [](auto& c) { c.documentoCliente = "11222333000009"; },
+         "CPF/CNPJ do Cliente inválido.", "txtnuCNPJCPF"},
         {"sem rua", [](auto& c) { c.endereco = ""; }, "Campo Endereço do Serviço é de preenchimento obrigatório.",
          "txtEndServico"},
         {"sem UF", [](auto& c) { c.uf = ""; }, "Campo UF do Serviço é de preenchimento obrigatório.", "cmbUFServico"},
@@ -341,6 +346,28 @@ TEST_F(ServicosDeclaradosTest, InsercaoDeServicoMensalEDeObra) {
     EXPECT_TRUE(db().scalar("SELECT pcAliquotaISS FROM DeclaracaoServicoPrestado WHERE sqServico = ?", {ocSq})
                     .isNull());
     EXPECT_EQ(db().scalar("SELECT count(*) FROM ServicoPrestado").toInt(), 3);
+}
+
+// Moved to the service's new rate, each invoice takes the ISS of its value
+// as every door computes it: to the centavo, a half to the even centavo.
+TEST_F(ServicosDeclaradosTest, NotasLevadasANovaAliquotaTomamOISSDaNota) {
+    abrir();
+    const qint64 cs = servico({{"stTipoServico", "CS"}, {"stTipoDeducaoMaterial", "M"}, {"pcAliquotaISS", 3.0}},
+                              {{"pcAliquotaISS", 3.0}});
+    for (int i = 0; i < 10; ++i) nota(cs, "P", 0.50, 0.015);
+    nota(cs, "P", 123.45, 3.7035);
+    lerServicos();
+    naLinha(cs);
+    CamposServico c = obra();
+    c.aliquota = "5";
+    GravarServicoDeclarado(db(), e, c, totais);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida WHERE vlServicoNFiscalEmit = 0.5")
+                         .toDouble(),
+                     0.20)
+        << "ten invoices of 0,50 at 5 %";
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT vlISSNFiscalEmit FROM NotaFiscalEmitida WHERE vlServicoNFiscalEmit = 123.45")
+                         .toDouble(),
+                     6.17);
 }
 
 TEST_F(ServicosDeclaradosTest, AlteracaoLevaAliquotaEClienteAsNotasDoMes) {

@@ -430,6 +430,51 @@ TEST_F(NotaFiscalEmitidaJanelaTest, CuponsComRegrasDaJanelaTaxaDoServicoEEstimat
 // date cell keeps its column, from the line itself (no invoice yet) or from a
 // stored coupon, and Tab walks along the line; only the keyboard, from a
 // stored row, starts the new row at its first column.
+// An invoice and a coupon of an "OC" service stored at 2,35 (no rate of the
+// list) are saved again by a change of another cell with the rate kept; a
+// rate typed is judged as typed.
+TEST_F(NotaFiscalEmitidaJanelaTest, AliquotaGravadaForaDaListaFicaNumaGravacaoQueNaoAToca) {
+    abrir("OC");
+    inserirLinha(db(), "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 {{"sqServico", sq}, {"stSituacaoNotaFiscal", "P"}, {"dtEmissaoNFiscalEmit", "2010-03-05"},
+                  {"cdSerieNFiscalEmit", "A"}, {"nuNotaFiscalEmit", 41}, {"cdTipoDocumento", 1},
+                  {"vlServicoNFiscalEmit", 1000.0}, {"pcAliquotaISS", 2.35}, {"vlISSNFiscalEmit", 23.5},
+                  {"cdAtividade", 6201501}, {"nuCNPJCPFBaseTomador", 11444777}, {"nuCNPJCPFFilialTomador", 1},
+                  {"nuCNPJCPFDigitoTomador", 61}});
+    inserirLinha(db(), "CupomEmitido", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 {{"sqServico", sq}, {"nuMaquina", 1}, {"nuContadorZ", 7}, {"dtReducaoZ", "2010-03-01"},
+                  {"nuInicial", 100}, {"nuFinal", 200}, {"vlBaseCalculoISSCupom", 1000.0}, {"pcAliquotaISS", 2.35},
+                  {"flEstimativaCupomFiscal", "N"}});
+    clicar(j, "cmdNotasEmitidas");
+    {
+        GradeDesvinculada& g = *j->gradeNotas();
+        DriverGrade d(g);
+        ASSERT_EQ(j->quantidadeNotas(), 1);
+        ASSERT_TRUE(d.digitar(0, 5, "42"));
+        clicar(j, "cmdConfirmar");
+        EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+        EXPECT_EQ(db().scalar("SELECT nuNotaFiscalEmit FROM NotaFiscalEmitida").toInt(), 42);
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalEmitida").toDouble(), 2.35);
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT vlISSNFiscalEmit FROM NotaFiscalEmitida").toDouble(), 23.5);
+    }
+    clicar(j, "cmdCupomFiscal");
+    GradeDesvinculada& g = *j->gradeCupons();
+    DriverGrade d(g);
+    ASSERT_EQ(j->quantidadeCupons(), 1);
+    ASSERT_TRUE(d.digitar(0, 5, "2000,00"));
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT vlBaseCalculoISSCupom FROM CupomEmitido").toDouble(), 2000);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM CupomEmitido").toDouble(), 2.35);
+    ASSERT_TRUE(d.digitar(0, 6, "2,36"));
+    msgs.expect("Alíquota inválida. Selecione um valor da lista de alíquotas.");
+    clicar(j, "cmdConfirmar");
+    EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM CupomEmitido").toDouble(), 2.35);
+}
+
 TEST_F(NotaFiscalEmitidaJanelaTest, CliqueETabNaLinhaNovaMantemACelula) {
     abrir("OC");
     inserirLinha(db(), "CupomEmitido", kColunasContribuinte + QStringList{"aaRef", "mmRef", "sqServico"},

@@ -285,12 +285,12 @@ TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDigitadaNaCelulaPorPrestador) {
     }
 }
 
-// A coupon's rate typed through the cell's own editor: under the Simples any
-// rate the files carry (typing 5 stores 5, 2,79 stores 2,79), beyond them the
-// range is named; otherwise a rate of the table.
+// A coupon's rate typed through the cell's own editor: under the Simples an
+// optant's coupon carries none (0 is stored, any other rate refused), but a
+// uni-professional society's takes a rate of the table, as any taxpayer's.
 struct CasoAliquotaCupom {
     const char* digitado;
-    double gravada;  // 0: refused
+    double gravada;  // -1: refused
     const char* mensagem;
 };
 
@@ -311,7 +311,7 @@ void conferirAliquotasCupom(QWidget* w, GradeDesvinculada& g, ScriptedMessages& 
         if (c.mensagem) msgs.expect(QString::fromUtf8(c.mensagem));
         clicar(w, "cmdConfirmar");
         const int cupons = banco().scalar("SELECT count(*) FROM CupomEmitido").toInt();
-        if (c.gravada == 0) {
+        if (c.gravada < 0) {
             EXPECT_EQ(cupons, 0);
             clicar(w, "cmdCancelar");
         } else {
@@ -324,18 +324,26 @@ void conferirAliquotasCupom(QWidget* w, GradeDesvinculada& g, ScriptedMessages& 
 constexpr const char* kFaixa = "Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.";
 constexpr const char* kLista = "Alíquota inválida. Selecione um valor da lista de alíquotas.";
 
+constexpr const char* kZero = "Alíquota inválida. Aliquota deve ser Zero para Optantes do simples Nacional.";
+
 TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDoCupomDigitadaNaCelulaSobOSimples) {
     abrir("SG", {{"flOpcaoSimplesNacional", "S"}});
     GradeDesvinculada* g = gradeDe("cmdCupomFiscal", "tdbCupomFiscal");
     conferirAliquotasCupom(w, *g, msgs,
-                           {{"5", 5.0, nullptr}, {"2,79", 2.79, nullptr}, {"7", 7.0, nullptr}, {"150", 0, kFaixa},
-                            {"2,345", 0, kFaixa}});
+                           {{"0", 0.0, nullptr}, {"0,00", 0.0, nullptr}, {"5", -1, kZero}, {"4,5", -1, kZero},
+                            {"2,79", -1, kZero}, {"150", -1, kZero}, {"2,345", -1, kZero}});
+}
+
+TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDoCupomDaUniProfissionalSobOSimples) {
+    abrir("SU", {{"flOpcaoSimplesNacional", "S"}});
+    GradeDesvinculada* g = gradeDe("cmdCupomFiscal", "tdbCupomFiscal");
+    conferirAliquotasCupom(w, *g, msgs, {{"5", 5.0, nullptr}, {"4,5", -1, kLista}});
 }
 
 TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDoCupomDigitadaNaCelulaForaDoSimples) {
     abrir("SG");
     GradeDesvinculada* g = gradeDe("cmdCupomFiscal", "tdbCupomFiscal");
-    conferirAliquotasCupom(w, *g, msgs, {{"5", 5.0, nullptr}, {"4", 0, kLista}, {"2,345", 0, kLista}});
+    conferirAliquotasCupom(w, *g, msgs, {{"5", 5.0, nullptr}, {"4", -1, kLista}, {"2,345", -1, kLista}});
 }
 
 TEST_F(NotasRecebidasCuponsGradeTest, CupomGravaFlagsEEstimativaSegueADeclaracao) {

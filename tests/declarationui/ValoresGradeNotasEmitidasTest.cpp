@@ -25,13 +25,18 @@ using namespace kvo::colunaNota;
 
 const QStringList kLinha{"P", "15/03/2010", "A", "", "41", "1", "", "5", "6201501", "11.444.777/0001-61"};
 
+// The SG declaration of 03/2010 the tests of this file edit, with its activity.
+void inserirDeclaracaoSG(Database& db) {
+    inserirContribuinte(db, "SG");
+    inserirDeclaracaoEditor(db, 3, 2010, "SG");
+    inserirAtividade(db, 6201501);
+}
+
 class ValoresGradeNotasEmitidasTest : public EditorNaPrincipalTest {
 protected:
     void SetUp() override {
         EditorNaPrincipalTest::SetUp();
-        inserirContribuinte(db(), "SG");
-        inserirDeclaracaoEditor(db(), 3, 2010, "SG");
-        inserirAtividade(db(), 6201501);
+        inserirDeclaracaoSG(db());
         w = abrirEditor(3, 2010, recalculoPadrao());
         clicar(w, "cmdDadosFiscais");
         visao = controle<VisaoGrade>(w, "tdbNotaFiscalEmitida");
@@ -117,9 +122,7 @@ class MesAlemDosArquivosTest : public EditorNaPrincipalTest {
 protected:
     void SetUp() override {
         EditorNaPrincipalTest::SetUp();
-        inserirContribuinte(db(), "SG");
-        inserirDeclaracaoEditor(db(), 3, 2010, "SG");
-        inserirAtividade(db(), 6201501);
+        inserirDeclaracaoSG(db());
         inserirNotasAteOTotalDoMes(db(), 6201501);
         inserirLinha(db(), "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
                      chaveDe(kContribuinteEditor) + Params{2010, 3},

@@ -416,6 +416,85 @@ TEST_F(PendenciasTest, DocumentAndRateRules) {
     });
 }
 
+// Every refusal of a document's rate names each document it refused, as its
+// window lists it, on the rows that follow the error (rows that count for
+// nothing); an optant's coupons carry no rate, but a uni-professional
+// society's keep a rate of the table.
+TEST_F(PendenciasTest, RateRefusalNamesEachDocument) {
+    const QString d10 = QStringLiteral("Aliquota Inválida para Documentos Emitidos/Recebidos.");
+    const QString d11 = QStringLiteral("Aliquota Inválida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
+    const QString d11ok = QStringLiteral("Aliquota Válida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
+    auto notaNumerada = [](const char* situacao, double aliquota, int numero) {
+        QVariantMap n = nota(situacao, aliquota);
+        n.insert(QStringLiteral("nuNotaFiscalEmit"), numero);
+        n.insert(QStringLiteral("dtEmissaoNFiscalEmit"), QDate(2024, 3, 4));
+        return n;
+    };
+    auto cupomDatado = [](QVariant aliquota) {
+        QVariantMap c = cupom(1, 10, aliquota);
+        c.insert(QStringLiteral("dtReducaoZ"), QDate(2024, 3, 5));
+        return c;
+    };
+    const struct {
+        const char* nome;
+        QString tipo;
+        bool optante;
+        std::function<void(DeclaracaoPendencias&)> preparar;
+        QString erro;
+        QStringList documentos;
+    } casos[] = {
+        {"an invoice stored at 2,35 and one of the list", QStringLiteral("SG"), false,
+         [&](DeclaracaoPendencias& d) {
+             d.inserir(NFE, notaNumerada("P", 2.35, 41));
+             d.inserir(NFE, notaNumerada("P", 5.0, 42));
+         },
+         d10, {QStringLiteral("Notas Emitidas: nota nº 41 de 04/03/2024: alíquota 2,35%.")}},
+        {"a coupon and a retained invoice taken", QStringLiteral("SG"), false,
+         [&](DeclaracaoPendencias& d) {
+             d.inserir(CUPOM, cupomDatado(2.35));
+             QVariantMap r = recebida("S", QDate(2024, 3, 4), QStringLiteral("N"), 4.0);
+             r.insert(QStringLiteral("nuNotaFiscalRec"), 7);
+             d.inserir(NFR, r);
+         },
+         d10,
+         {QStringLiteral("Serviços Tomados: nota nº 7 de 04/03/2024: alíquota 4,0%."),
+          QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 05/03/2024, COO 1 a 10: alíquota 2,35%.")}},
+        {"an optant's coupon at 4,5", QStringLiteral("SG"), true,
+         [&](DeclaracaoPendencias& d) { d.inserir(CUPOM, cupomDatado(4.5)); }, d11,
+         {QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 05/03/2024, COO 1 a 10: alíquota 4,5%.")}},
+        {"an optant's coupon at 0", QStringLiteral("SG"), true,
+         [&](DeclaracaoPendencias& d) { d.inserir(CUPOM, cupomDatado(0.0)); }, d11ok, {}},
+        {"an optant's invoice in situation L at 5", QStringLiteral("SG"), true,
+         [&](DeclaracaoPendencias& d) { d.inserir(NFE, notaNumerada("L", 5.0, 9)); }, d11,
+         {QStringLiteral("Notas Emitidas: nota nº 9 de 04/03/2024: alíquota 5,0%.")}},
+        {"a uni-professional optant's coupon at a rate of the list", QStringLiteral("SU"), true,
+         [&](DeclaracaoPendencias& d) { d.inserir(CUPOM, cupomDatado(5.0)); },
+         QStringLiteral("Aliquota Válida para Documentos Emitidos/Recebidos."), {}},
+        {"a uni-professional optant's coupon outside the list", QStringLiteral("SU"), true,
+         [&](DeclaracaoPendencias& d) { d.inserir(CUPOM, cupomDatado(4.5)); }, d10,
+         {QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 05/03/2024, COO 1 a 10: alíquota 4,5%.")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Transaction t(db());
+        d->criar(c.tipo);
+        if (c.optante) optante(*d);
+        c.preparar(*d);
+        const ListaPendencias l = verificar();
+        const auto erro = std::find_if(l.linhas.begin(), l.linhas.end(),
+                                       [&](const ResultadoPendencia& r) { return r.mensagem == c.erro; });
+        ASSERT_NE(erro, l.linhas.end()) << [&] {
+            QStringList t;
+            for (const auto& r : l.linhas) t << r.status + ": " + r.mensagem;
+            return t.join('\n').toStdString();
+        }();
+        QStringList seguintes;
+        for (auto it = erro + 1; it != l.linhas.end() && it->status.isEmpty(); ++it) seguintes << it->mensagem;
+        EXPECT_EQ(seguintes, c.documentos);
+        t.rollback();
+    }
+}
+
 // The subcontract rows of a construction service go through the same rules
 // as the services taken: payment date, the provider's Simples answer, the
 // retention date, the rates of either option and the declarant's own CNPJ.

@@ -285,8 +285,7 @@ TEST(RegrasCupom, DuasTabelas) {
     };
     const QString obrigatoria = "Campo Aliquota (%) é de Preenchimento Obrigatório.";
     const QString lista = "Alíquota inválida. Selecione um valor da lista de alíquotas.";
-    const QString arquivos =
-        "Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.";
+    const QString zero = QStringLiteral("Alíquota inválida. Aliquota deve ser Zero para Optantes do simples Nacional.");
     const QList<Caso> casos = {
         {"linha boa", [](C&, K&) {}, "(passa)", "(passa)"},
         {"sem movimento", [](C&, K& k) { k.semMovimento = true; },
@@ -330,17 +329,24 @@ TEST(RegrasCupom, DuasTabelas) {
          "Formato numérico do Campo Aliquota (%) inválido."},
         {"alíquota 0", [](C& c, K&) { c.aliquota = "0"; }, lista, obrigatoria},
         {"alíquota fora da lista", [](C& c, K&) { c.aliquota = 4.0; }, lista, lista},
-        {"Simples SG sem alíquota", [](C& c, K& k) { k.simples = true; c.aliquota = ""; }, "(passa)", obrigatoria},
+        // Under the Simples an optant's coupon carries no rate: none or 0.
+        {"Simples SG sem alíquota", [](C& c, K& k) { k.simples = true; c.aliquota = ""; }, "(passa)", "(passa)"},
         {"Simples SG alíquota 0", [](C& c, K& k) { k.simples = true; c.aliquota = "0"; }, "(passa)", "(passa)"},
         {"Simples SU segue a lista", [](C& c, K& k) { k.simples = true; k.tipoDeclaracao = "SU"; c.aliquota = "4"; },
-         lista, "(passa)"},
-        // Under the Simples any rate the files carry: four digits, two of them decimals.
-        {"Simples SG 99,99", [](C& c, K& k) { k.simples = true; c.aliquota = "99,99"; }, "(passa)", "(passa)"},
-        {"Simples SG 100", [](C& c, K& k) { k.simples = true; c.aliquota = "100"; }, arquivos, arquivos},
-        {"Simples SG 150", [](C& c, K& k) { k.simples = true; c.aliquota = 150.0; }, arquivos, arquivos},
-        {"Simples SG 12,345", [](C& c, K& k) { k.simples = true; c.aliquota = "12,345"; }, arquivos, arquivos},
+         lista, lista},
+        {"Simples SG 4,5", [](C& c, K& k) { k.simples = true; c.aliquota = "4,5"; }, zero, zero},
+        {"Simples SG 99,99", [](C& c, K& k) { k.simples = true; c.aliquota = "99,99"; }, zero, zero},
+        {"Simples SG 100", [](C& c, K& k) { k.simples = true; c.aliquota = "100"; }, zero, zero},
+        {"Simples SG 150", [](C& c, K& k) { k.simples = true; c.aliquota = 150.0; }, zero, zero},
+        {"Simples SG 12,345", [](C& c, K& k) { k.simples = true; c.aliquota = "12,345"; }, zero, zero},
         {"Simples SU 150", [](C& c, K& k) { k.simples = true; k.tipoDeclaracao = "SU"; c.aliquota = "150"; }, lista,
-         arquivos},
+         lista},
+        // A stored rate the user did not touch is kept, judged by no rule made after it.
+        {"Simples SG 4,5 gravada, intocada", [](C& c, K& k) { k.simples = true; c.aliquota = 4.5; c.aliquotaIntocada = true; },
+         "(passa)", "(passa)"},
+        {"2,35 gravada fora da lista, intocada", [](C& c, K&) { c.aliquota = 2.35; c.aliquotaIntocada = true; },
+         "(passa)", "(passa)"},
+        {"2,35 digitada", [](C& c, K&) { c.aliquota = "2,35"; }, lista, lista},
     };
     for (const Caso& caso : casos) {
         C c = cupom();

@@ -1,5 +1,6 @@
 #include "support/ImportacaoTeste.h"
 
+#include "core/rules/ISSDocumento.h"
 #include "import/ImportarRegistroNotaEmitida.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,8 @@ TEST_F(NotaEmitidaTest, EachBrokenRuleGivesItsCodedText) {
         {"no taker branch", LinhaNota().tomador("011222333", "", "81"), "DE24 - Não foi possível identificar o filial do CNPJ ou CPF."},
         {"no taker digits", LinhaNota().tomador("011222333", "0001", ""), "DE25 - Não foi possível identificar o dígito do CNPJ ou CPF."},
         {"bad CPF", LinhaNota().tomador("529982247", "0000", "26"), "DE26 - O CPF do tomador está incorreto."},
+        // A CNPJ of branch 0000 whose check digits follow is read as the CPF its columns stand for.
+        {"CNPJ of branch 0000", LinhaNota().tomador("011222333", "0000", "09"), "DE26 - O CPF do tomador está incorreto."},
         {"bad CNPJ", LinhaNota().tomador("011222333", "0001", "82"), "DE27 - O CNPJ do tomador está incorreto."},
         {"nine-digit CNPJ root", LinhaNota().tomador("111222333", "0001", "81"), "DE27 - O CNPJ do tomador está incorreto."},
         {"no motive", LinhaNota().situacao("C"), "DE28 - Deve haver um motivo informado quando o documento fiscal é cancelado / extraviado."},
@@ -144,7 +147,8 @@ TEST_F(NotaEmitidaTest, FailuresTheLineCannotExplainGiveNoText) {
 
 TEST_F(NotaEmitidaTest, IssIsValueTimesRateHalfToEvenWhateverTheLineSays) {
     struct Caso { const char* valor; const char* aliquota; double iss; };
-    for (const Caso c : {Caso{"000000000012345", "0500", 6.17}, Caso{"000000000010050", "0500", 5.02},
+    for (const Caso c : {Caso{"000000000000050", "0500", 0.02}, Caso{"000000000012345", "0500", 6.17},
+                         Caso{"000000000010050", "0500", 5.02},
                          Caso{"000000000010070", "0500", 5.04}, Caso{"099999999999999", "9999", 999899999999.99}}) {
         EXPECT_EQ(importar(LinhaNota().valor(c.valor).aliquota(c.aliquota).iss("000000000999999")
                                .numero(QString::number(notas() + 1000))),
@@ -152,7 +156,7 @@ TEST_F(NotaEmitidaTest, IssIsValueTimesRateHalfToEvenWhateverTheLineSays) {
         EXPECT_DOUBLE_EQ(coluna("vlISSNFiscalEmit").toDouble(), c.iss) << c.valor;
     }
     EXPECT_DOUBLE_EQ(coluna("vlServicoNFiscalEmit").toDouble(), 999999999999.99);
-    EXPECT_EQ(issEmCentavos(-10050, 500), -502);
+    EXPECT_EQ(iss_documento::centavos(-10050, 500), -502);
 }
 
 TEST_F(NotaEmitidaTest, StoredRowTakesTheLineAndTheDeclarationKey) {

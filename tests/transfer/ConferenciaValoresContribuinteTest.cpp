@@ -170,6 +170,22 @@ TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneD
          "campos nuCNPJCPFBaseTomador, nuCNPJCPFFilialTomador e nuCNPJCPFDigitoTomador da seção H10 com "
          "\"00.000.002/8765-79\": os dígitos verificadores do CPF/CNPJ não conferem"},
         {"an issued invoice without a buyer", 10, trocar(notaEmitida(900), 76, QString(15, QLatin1Char(' '))), nullptr},
+        {"an issued invoice's buyer a CNPJ of branch 0000", 10,
+         trocar(trocar(trocar(notaEmitida(900), 76, QStringLiteral("011222333")), 85, QStringLiteral("0000")), 89,
+                QStringLiteral("09")),
+         "campos nuCNPJCPFBaseTomador, nuCNPJCPFFilialTomador e nuCNPJCPFDigitoTomador da seção H10 com "
+         "\"011.222.333-09\": os dígitos verificadores do CPF/CNPJ não conferem"},
+        {"an issued invoice of no service of 0,50 at 5 % whose ISS is 0,02", 10,
+         trocar(trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 35,
+                       QStringLiteral("000000000000050")),
+                54, QStringLiteral("000000000000002")),
+         nullptr},
+        {"an issued invoice of no service of 0,50 at 5 % whose ISS is 0,04", 10,
+         trocar(trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 35,
+                       QStringLiteral("000000000000050")),
+                54, QStringLiteral("000000000000004")),
+         "campos vlServicoNFiscalEmit, pcAliquotaISS e vlISSNFiscalEmit da seção H10 com \"000000000000050, 0500 e "
+         "000000000000004\": o ISS não é o valor vezes a alíquota (seria 0,02)"},
         {"an issued invoice of no service whose ISS is amount x rate", 10,
          trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), nullptr},
         {"an issued invoice of no service with amount and rate swapped", 10,
@@ -229,8 +245,8 @@ TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneD
 }
 
 // The grids and the fiscal-document import take a CPF of 11 digits or a
-// CNPJ of 14 with their check digits, or no number: a number whose check
-// digits fail is refused whatever its length.
+// CNPJ of 14 of a branch other than 0000 with their check digits, or no
+// number: a number whose check digits fail is refused whatever its length.
 TEST(ConferenciaValoresContribuinte, AGridsNumberIsAValidCPFOrCNPJOrNone) {
     struct Numero {
         qint64 base;
@@ -243,7 +259,8 @@ TEST(ConferenciaValoresContribuinte, AGridsNumberIsAValidCPFOrCNPJOrNone) {
         {0, 0, 0, true, "no number"},
         {111444777, 0, 35, true, "a CPF"},
         {11222333, 1, 81, true, "a CNPJ"},
-        {11222333, 0, CalcularDigitoCNPJ(QStringLiteral("112223330000")).toInt(), true, "a CNPJ of branch 0"},
+        {11222333, 0, CalcularDigitoCNPJ(QStringLiteral("112223330000")).toInt(), false,
+         "a CNPJ of branch 0, read back as a CPF whose check digits fail"},
         {9999999, 9999, 99, false, "13 digits typed"},
         {101122, 2333, 81, false, "a CNPJ's base and branch swapped"},
         {911222333, 1, 81, false, "a base of nine digits before a branch"},

@@ -320,9 +320,10 @@ std::function<void(HistoricoContribuinteTest&)> ufDoContador(const QString& uf) 
     };
 }
 
-// A coupon of a Simples Nacional declaration at a rate above 5 %, which the
-// editor's coupon grid takes under the Simples (the box that offers to zero
-// such rates answered "Não"); the coupon names no service.
+// A coupon of a Simples Nacional declaration stored at a rate above 5 %,
+// which the coupon grid no longer takes typed but keeps when the rate is not
+// touched (the box that offers to zero such rates answered "Não"); the
+// coupon names no service.
 void cupomDoSimples(HistoricoContribuinteTest& t) {
     t.contribuinte(QStringLiteral("SG"), QStringLiteral("Servicos Gerais Ltda"));
     const ChaveDeclaracao outubro = t.declarar(2026, 10);
@@ -339,6 +340,9 @@ void cupomDoSimples(HistoricoContribuinteTest& t) {
     k.mmRef = 10;
     k.simples = true;
     k.tipoDeclaracao = QStringLiteral("SG");
+    EXPECT_TRUE(RegrasCupomEditor(c, k)) << "typed, the rate is refused";
+    c.aliquota = 7.5;
+    c.aliquotaIntocada = true;
     const auto recusa = RegrasCupomEditor(c, k);
     ASSERT_FALSE(recusa) << recusa->mensagem.toStdString();
     const auto cupom = cupomDasCelulas(c, true);

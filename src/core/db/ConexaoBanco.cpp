@@ -153,21 +153,7 @@ QString MensagemFalhaAberturaBanco(const DbErrorItem& falha) {
     return tresLinhas(detalhe, numero);
 }
 
-bool AbrirBancoDados() {
-    const QString caminho = Settings::arquivoDados(QStringLiteral("KVO.MDB"));
-    const QByteArray chave = Settings::chaveBanco();
-    try {
-        GdbBancoDados = abertura() ? abertura()(caminho, chave) : Database::open(caminho, chave);
-        if (!GdbBancoDados) throw DbError(erro::Desconhecido, QStringLiteral("No database."));
-        return true;
-    } catch (const DbError& e) {
-        GdbBancoDados.reset();
-        WaitCursor::cursorNormal();
-        msgBox(MensagemFalhaAberturaBanco(e.last()), Icone::Critico, Botoes::Ok, kTituloAplicacao);
-    }
-    encerrar(1);
-    return false;
-}
+bool AbrirBancoDados() { return AbrirBancoDadosNoInicio({}); }
 
 bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
     const QString caminho = Settings::arquivoDados(QStringLiteral("KVO.MDB"));

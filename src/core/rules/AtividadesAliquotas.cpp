@@ -4,6 +4,7 @@
 #include "core/rules/Aliquota.h"
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 
@@ -185,6 +186,10 @@ void SubstituirAtividadesInativas(const ChaveDeclaracao& chave) {
             db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET cdAtividade = ? WHERE sqNotaFiscalEmit = ?"),
                        {rs.value(QStringLiteral("CDATIVIDADE_PARA")), rs.value(QStringLiteral("sqNotaFiscalEmit"))});
     });
+}
+
+bool CupomSemAliquota(const QString& tipoDeclaracao, bool optanteSimples) {
+    return optanteSimples && tipoDeclaracao.trimmed() != TipoServicoPrestado::Uniprofissional;
 }
 
 bool ExisteAliquotaInformada(const ChaveDeclaracao& chave, const QString& /*tipoServico*/) {

@@ -32,6 +32,17 @@ void SubstituirAtividadesInativas(const ChaveDeclaracao& chave);
 // caller.
 std::optional<QString> AvisoAtividadeTrazida(const ChaveDeclaracao& chave);
 
+// The rate rule of a coupon under the Simples Nacional: an optant declares
+// its coupons with a rate of zero, whatever was typed, unless it is a
+// uni-professional society (SU), whose coupons take a rate of the table as
+// any taxpayer's. The one rule of the coupon cells, of the question the
+// editor asks when it opens a declaration and of the pending check.
+bool CupomSemAliquota(const QString& tipoDeclaracao, bool optanteSimples);
+// The refusal of a coupon's rate other than zero where CupomSemAliquota holds.
+inline QString mensagemCupomSemAliquota() {
+    return QStringLiteral("Alíquota inválida. Aliquota deve ser Zero para Optantes do simples Nacional.");
+}
+
 // A coupon, or an issued invoice outside situations "R" and "D", has a rate
 // other than zero. The service type is not read.
 bool ExisteAliquotaInformada(const ChaveDeclaracao& chave, const QString& tipoServico = QString());

@@ -24,6 +24,22 @@ std::optional<PartesCPFCNPJ> dividirCPFCNPJ(const QString& digitos, bool pessoaF
     return PartesCPFCNPJ{*base, static_cast<int>(*filial), static_cast<int>(*digito)};
 }
 
+bool DocumentoGradeArmazenavel(qint64 base, int filial, int digito) {
+    if (base == 0 && filial == 0 && digito == 0) return true;
+    if (base < 0 || filial < 0 || digito < 0 || digito > 99) return false;
+    if (filial == 0) return base < 1000000000 && ValidarCPF(DigitosCPFCNPJ(base, 0, digito, true));
+    return base < 100000000 && filial < 10000 && ValidarCNPJ(DigitosCPFCNPJ(base, filial, digito, false));
+}
+
+std::optional<PartesCPFCNPJ> lerDocumentoGrade(const QString& texto) {
+    const QString digitos = RetirarMascara(texto.trimmed());
+    const QString tipo = ClassificarCPFCNPJ(digitos);
+    if (tipo != ClasseCPFCNPJ::CPF && tipo != ClasseCPFCNPJ::CNPJ) return std::nullopt;
+    const auto partes = dividirCPFCNPJ(digitos, tipo == ClasseCPFCNPJ::CPF);
+    if (!partes || !DocumentoGradeArmazenavel(partes->base, partes->filial, partes->digito)) return std::nullopt;
+    return partes;
+}
+
 QString conferirTipoPessoa(const QString& numero, bool pessoaFisica) {
     const QString tipo = ClassificarCPFCNPJ(numero);
     if (pessoaFisica && tipo == ClasseCPFCNPJ::CNPJ)

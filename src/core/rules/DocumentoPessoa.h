@@ -26,6 +26,20 @@ std::optional<PartesCPFCNPJ> dividirCPFCNPJ(const QString& digitos, bool pessoaF
 // length that is neither).
 QString conferirTipoPessoa(const QString& numero, bool pessoaFisica);
 
+// The CPF/CNPJ of a document's other party (an invoice's buyer or provider,
+// a subcontractor, a declared service's client) in its three stored
+// columns: none (all three 0), a valid CPF (its nine digits, branch 0) or a
+// valid CNPJ of a branch other than 0000. A branch of 0 is read back and
+// shown as a CPF, so a CNPJ of branch 0000 has no stored form: stored, it
+// would show another number, one its own check calls invalid. The one check
+// of every grid, the service window, the imports and the export.
+bool DocumentoGradeArmazenavel(qint64 base, int filial, int digito);
+
+// A typed CPF (11 digits) or CNPJ (14), with or without its mask, as the
+// columns that store it; nothing for a number DocumentoGradeArmazenavel
+// refuses (or none: a blank, all zeros, another length).
+std::optional<PartesCPFCNPJ> lerDocumentoGrade(const QString& texto);
+
 // Reads a text of digits as a number; nothing when it is not one.
 std::optional<qint64> lerDigitos(const QString& texto);
 

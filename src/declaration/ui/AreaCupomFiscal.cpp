@@ -133,15 +133,18 @@ ContextoCupom AreaCupomFiscal::contextoRegras(const frmDecDeclaracao& e) {
 
 bool AreaCupomFiscal::ValidarArea(frmDecDeclaracao& editor) {
     ContextoCupom k = contextoRegras(editor);
+    CelulasCupom c = celulas(valoresParaRegras(m_linhaGravando, m_grade));
     // A stored rate of a third decimal typed again to two, as the export
-    // asks, stands although the table does not hold it.
+    // asks, stands although the table does not hold it; a stored rate the
+    // user did not touch is kept.
     if (m_linhaGravando && !m_linhaGravando->nova && m_grade) {
         const QVariant gravada = valorCelula(*m_grade, m_linhaGravando->linha, Aliquota);
         k.existeAliquota = [gravada, existe = k.existeAliquota](double v) {
             return aliquota::redigitadaComDuasCasas(v, gravada) || existe(v);
         };
+        c.aliquotaIntocada = aliquotaIntocada(m_linhaGravando, Aliquota, gravada);
     }
-    return semFalha(RegrasCupomEditor(celulas(valoresParaRegras(m_linhaGravando, m_grade)), k));
+    return semFalha(RegrasCupomEditor(c, k));
 }
 
 bool AreaCupomFiscal::GravarLinhaDocumento(frmDecDeclaracao& editor, const LinhaGrade& linha, QVariant& marcador,

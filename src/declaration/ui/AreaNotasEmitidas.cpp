@@ -232,7 +232,10 @@ void AreaNotasEmitidas::InserirRegistro(frmDecDeclaracao& editor) {
 }
 
 bool AreaNotasEmitidas::ValidarArea(frmDecDeclaracao& editor) {
-    const CelulasNotaEmitida linha = celulas(valoresParaRegras(m_linhaGravando, m_grade));
+    CelulasNotaEmitida linha = celulas(valoresParaRegras(m_linhaGravando, m_grade));
+    if (m_linhaGravando && m_grade)
+        linha.aliquotaIntocada =
+            aliquotaIntocada(m_linhaGravando, Aliquota, valorCelula(*m_grade, m_linhaGravando->linha, Aliquota));
     return semFalha(RegrasNotaEmitidaEditor(linha, contextoRegras(editor)));
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/db/BancoDados.h"
 #include "core/rules/CodigosDeducao.h"
+#include "core/rules/DocumentoPessoa.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
@@ -105,7 +106,7 @@ private:
         if (m_e.blnCarregando || !m_caixa->isEnabled()) return;
         const QString digitos = RetirarMascara(m_caixa->text());
         const QString tipo = ClassificarCPFCNPJ(digitos);
-        if (tipo == ClasseCPFCNPJ::CPF || tipo == ClasseCPFCNPJ::CNPJ) {
+        if ((tipo == ClasseCPFCNPJ::CPF || tipo == ClasseCPFCNPJ::CNPJ) && lerDocumentoGrade(digitos)) {
             const QSignalBlocker b(m_caixa);
             m_caixa->setText(FormatarDocumento(QVariant(digitos), tipo));
             return;

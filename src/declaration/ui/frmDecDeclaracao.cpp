@@ -391,8 +391,7 @@ void frmDecDeclaracao::cmdDadosFiscais_Click() {
     }
     const QString tipoDecl = rsDeclaracao.isEmpty() ? QString()
                                                     : rsDeclaracao.text(QStringLiteral("stTipoServicoPrestado")).trimmed();
-    if (tipoDecl != TipoServicoPrestado::Uniprofissional &&
-        filho<QRadioButton>(this, "optSimples_1")->isChecked() &&
+    if (CupomSemAliquota(tipoDecl, filho<QRadioButton>(this, "optSimples_1")->isChecked()) &&
         ExisteAliquotaInformada(declaracao, tipoContribuinte())) {
         const Resposta r = msgBox(
             QStringLiteral("Existem Documentos Fiscais de Cupons Emitidos com Alíquotas inválidas para optantes do "

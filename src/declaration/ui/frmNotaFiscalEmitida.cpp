@@ -1194,7 +1194,9 @@ bool frmNotaFiscalEmitida::excluirLinhas(GradeDesvinculada& g, const QList<int>&
 
 bool frmNotaFiscalEmitida::ValidarArea(const LinhaGrade& linha) {
     if (m_aba == kAbaNotas) {
-        return semFalha(RegrasNotaEmitidaJanela(celulasNota(linha), contextoRegras()));
+        CelulasNotaEmitida c = celulasNota(linha);
+        c.aliquotaIntocada = aliquotaIntocada(&linha, kAliquota, valorCelula(*m_notas, linha.linha, kAliquota));
+        return semFalha(RegrasNotaEmitidaJanela(c, contextoRegras()));
     }
     if (m_aba == kAbaCupons) {
         CelulasCupom c;
@@ -1205,6 +1207,8 @@ bool frmNotaFiscalEmitida::ValidarArea(const LinhaGrade& linha) {
         c.final = linha.valor(Final);
         c.base = linha.valor(Base);
         c.aliquota = linha.valor(AliquotaCupom);
+        c.aliquotaIntocada =
+            aliquotaIntocada(&linha, AliquotaCupom, valorCelula(*m_cupons, linha.linha, AliquotaCupom));
         ContextoCupom k;
         k.mmRef = mes();
         k.aaRef = ano();
