@@ -80,6 +80,10 @@ bool ArquivoPrivado::abrir() {
     return falhou(EEXIST);
 }
 
+void ArquivoPrivado::removerSobras(const QString& pasta, const QString& padraoNome) {
+    removerSobrasTrabalho(pasta, formaTrabalhoDeNomes(padraoNome, {kGravando}));
+}
+
 bool ArquivoPrivado::paraODisco() {
     if (!m_arquivo.isOpen() || m_trabalho.isEmpty()) return falhou(EBADF);
     // On the disk before it takes the final name; a system that cannot sync

@@ -52,6 +52,11 @@ public:
     QString trabalho() const { return m_trabalho; }
     QString erro() const;
 
+    // Removes from `pasta` the work files that killed runs left of every
+    // final name matching `padraoNome` (a pattern of whole names): of ended
+    // processes only, of exactly this writer's shape.
+    static void removerSobras(const QString& pasta, const QString& padraoNome);
+
 private:
     // Syncs and closes the work file; on a failure drops it.
     bool paraODisco();

@@ -33,7 +33,12 @@ QString alternativas(const QStringList& textos) {
 }  // namespace
 
 QRegularExpression formaTrabalho(const QString& nome, const QStringList& palavras, const QStringList& companheiros) {
-    return QRegularExpression(QStringLiteral("\\.") + QRegularExpression::escape(nome) +
+    return formaTrabalhoDeNomes(QRegularExpression::escape(nome), palavras, companheiros);
+}
+
+QRegularExpression formaTrabalhoDeNomes(const QString& padraoNome, const QStringList& palavras,
+                                        const QStringList& companheiros) {
+    return QRegularExpression(QStringLiteral("\\.(?:") + padraoNome + QLatin1Char(')') +
                               QStringLiteral("\\.KVO\\.(?<pid>[1-9][0-9]{0,9})\\.[0-9]{1,10}\\.") +
                               alternativas(palavras) +
                               (companheiros.isEmpty() ? QString() : alternativas(companheiros) + QLatin1Char('?')));

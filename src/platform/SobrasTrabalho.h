@@ -26,6 +26,10 @@ QString nomeTrabalho(const QString& nome, const QString& palavra);
 QRegularExpression formaTrabalho(const QString& nome, const QStringList& palavras,
                                  const QStringList& companheiros = {});
 
+// The same for every final name that the pattern `padraoNome` matches whole.
+QRegularExpression formaTrabalhoDeNomes(const QString& padraoNome, const QStringList& palavras,
+                                        const QStringList& companheiros = {});
+
 // Removes from `pasta` the leftovers whose whole name matches `forma`, a
 // pattern whose group named "pid" holds the id of the process that made the
 // file. Nothing else in the folder is touched; a failure to remove is silent

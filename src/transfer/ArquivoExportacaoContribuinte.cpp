@@ -9,16 +9,19 @@
 #include "core/rules/SecaoRegistros.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/ValorMonetario.h"
+#include "platform/ArquivoPrivado.h"
 #include "platform/Win1252.h"
 #include "transfer/CaixasArquivoContribuinte.h"
 #include "transfer/ConferenciaCamposContribuinte.h"
 #include "transfer/ConferenciaImportacaoContribuinte.h"
 #include "transfer/ConferenciaValoresContribuinte.h"
 #include "transfer/DominiosArquivoContribuinte.h"
+#include "transfer/IdentidadeExportacao.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -486,8 +489,9 @@ QString registroNoArquivo(const QStringList& linhas, int n) {
 class Escritor : public ArquivoSecoes {
 public:
     Escritor(Database& db, const ChaveContribuinte& chave, const QString& caminho, const OpcoesExportacao& opcoes,
-             const Periodo* periodo = nullptr)
-        : ArquivoSecoes(caminho), m_db(db), m_chave(chave), m_opcoes(opcoes), m_periodo(periodo) {}
+             const Periodo* periodo = nullptr, std::optional<IdentidadeParte> identidade = std::nullopt)
+        : ArquivoSecoes(caminho), m_db(db), m_chave(chave), m_opcoes(opcoes), m_periodo(periodo),
+          m_identidade(std::move(identidade)) {}
 
     // The whole file, checked, still under its work name.
     void gravar(const QString& identificacao) {
@@ -505,6 +509,10 @@ protected:
     [[noreturn]] void excedido(const QString& texto) override {
         if (!m_periodo) throw Excedido{};
         throw ErroExportacao(texto);
+    }
+    // A part of a set says in its trailer which export it is a part of and what it covers.
+    QString rodape(int linhas) const override {
+        return m_identidade ? RodapeParte(linhas, *m_identidade) : ArquivoSecoes::rodape(linhas);
     }
     QString textoFalhaGravacao(const QString& motivo) const override {
         return QStringLiteral("Não foi possível gravar o arquivo %1 (%2).")
@@ -593,6 +601,7 @@ private:
     const ChaveContribuinte& m_chave;
     const OpcoesExportacao& m_opcoes;
     const Periodo* m_periodo;
+    std::optional<IdentidadeParte> m_identidade;
     QString m_texto;  // the line being built, its room kept from row to row
 };
 
@@ -690,18 +699,34 @@ std::vector<Periodo> planejarPartes(Database& db, const ChaveContribuinte& chave
     return partes;
 }
 
-// Removes the taxpayer's files of an earlier export in the folder that the
-// files just written replace: its single file and the parts of another set.
-// Only names of these two shapes for this very taxpayer are touched.
-void removerExportacaoAnterior(const QString& pasta, const QString& digitosINM, const QStringList& gravados) {
+// The files of an earlier export of this taxpayer in the folder, by the
+// names the export gives them (exactly: no other letter case, no other
+// count) and by what they carry: this taxpayer's identification and
+// record, and for a part of a set the mark of a part that its name
+// tells. Any other file, whatever its name, is the user's.
+QStringList exportacaoAnterior(const QString& pasta, const QString& digitosINM, const ChaveContribuinte& chave) {
     const QDir dir(pasta);
     const QString unico = digitosINM + QStringLiteral(".kvo");
+    const QString documento = PreencherZeros(chave.nuCNPJCPFBase, 9) + PreencherZeros(chave.nuCNPJCPFFilial, 4) +
+                              PreencherZeros(chave.nuCNPJCPFDigito, 2);
+    QStringList nomes;
     for (const QString& nome : dir.entryList({digitosINM + QStringLiteral("*")}, QDir::Files | QDir::Hidden)) {
         const auto parte = ParteDoNome(nome);
-        const bool doContribuinte = nome.compare(unico, Qt::CaseInsensitive) == 0 || (parte && parte->inm == digitosINM);
-        const QString caminho = dir.filePath(nome);
-        if (doContribuinte && !gravados.contains(caminho)) QFile::remove(caminho);
+        const bool forma = nome == unico || (parte && parte->inm == digitosINM &&
+                                             nome == digitosINM + QLatin1Char('-') + PreencherZeros(parte->parte, 2) +
+                                                         QStringLiteral("de") + PreencherZeros(parte->partes, 2) +
+                                                         QStringLiteral(".kvo"));
+        if (!forma) continue;
+        const auto arquivo = LerArquivoExportado(dir.filePath(nome));
+        if (!arquivo || arquivo->ib.size() != lc::kComprimentoIdentificacao || arquivo->ib.mid(12, 15) != documento ||
+            arquivo->inm() != digitosINM)
+            continue;
+        const bool conforme = parte ? arquivo->parte && arquivo->parte->parte == parte->parte &&
+                                          arquivo->parte->partes == parte->partes
+                                    : !arquivo->parte;
+        if (conforme) nomes << nome;
     }
+    return nomes;
 }
 
 }  // namespace
@@ -729,7 +754,9 @@ std::optional<ParteExportacao> ParteDoNome(const QString& nome) {
 }
 
 std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
-                                                                const QString& pasta, const OpcoesExportacao& opcoes) {
+                                                                const QString& pasta, const OpcoesExportacao& opcoes,
+                                                                QStringList* substituidosOut) {
+    const auto& nomeacao = opcoes.antesDeNomearPartes;
     const Recordset contribuinte =
         db.query(QStringLiteral("SELECT nuINMDigito, dsRazaoSocial FROM Contribuinte WHERE ") +
                      ChaveContribuinte::filtro(),
@@ -771,16 +798,50 @@ std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, co
 
     const int nuINMDigito = static_cast<int>(contribuinte.integer(QStringLiteral("nuINMDigito")));
     const QString digitosINM = DigitosINM(chave.nuINMBase, chave.nuINMFilial, nuINMDigito);
-    // The one file, written as long as the history fits it.
+    // The work files of this taxpayer's files, single or parts of any
+    // count, that a killed export left behind.
+    ArquivoPrivado::removerSobras(pasta, QRegularExpression::escape(digitosINM) +
+                                              QStringLiteral("(?:-[0-9]{2}de[0-9]{2})?\\.kvo"));
+    const QStringList anteriores = exportacaoAnterior(pasta, digitosINM, chave);
+    // What this export leaves of an earlier one: the files it recognised as
+    // such are removed once the new files have their names.
+    const auto substituir = [&](const QStringList& gravados) {
+        QStringList substituidos;
+        for (const QString& nome : anteriores) {
+            const QString caminho = QDir(pasta).filePath(nome);
+            if (!gravados.contains(caminho) && !QFile::remove(caminho)) continue;
+            substituidos << nome;
+        }
+        return substituidos;
+    };
+
+    // The lines of the one file, counted before a byte is written: a
+    // history that passes them goes straight to a set of files, so that a
+    // failure names the file that was being written.
+    qint64 linhasUnico = 2;  // the identification and the trailer
     try {
-        const QString caminho =
-            QDir(pasta).filePath(NomeArquivoExportacao(chave.nuINMBase, chave.nuINMFilial, nuINMDigito));
-        Escritor escritor(db, chave, caminho, opcoes);
-        escritor.gravar(identificacao(nullptr));
-        escritor.nomear();
-        removerExportacaoAnterior(pasta, digitosINM, {caminho});
-        return QStringList{caminho};
-    } catch (const Escritor::Excedido&) {
+        for (int numero = 1; numero <= static_cast<int>(lc::kSecoes.size()); ++numero)
+            linhasUnico += linhasSecao(db, consulta(numero, chave, nullptr));
+    } catch (const DbError& e) {
+        if (opcoes.aoFalharConsulta) opcoes.aoFalharConsulta(e);
+        throw;
+    }
+    // The one file, written as long as the history fits it.
+    if (linhasUnico <= ArquivoSecoes::kMaximoContagem) {
+        try {
+            const QString caminho =
+                QDir(pasta).filePath(NomeArquivoExportacao(chave.nuINMBase, chave.nuINMFilial, nuINMDigito));
+            Escritor escritor(db, chave, caminho, opcoes);
+            escritor.gravar(identificacao(nullptr));
+            escritor.nomear();
+            // A single file replacing the single file of its name is the
+            // ordinary case; the parts of a set it replaces are told.
+            QStringList substituidos = substituir({caminho});
+            substituidos.removeAll(QFileInfo(caminho).fileName());
+            if (substituidosOut) *substituidosOut = substituidos;
+            return QStringList{caminho};
+        } catch (const Escritor::Excedido&) {
+        }
     }
 
     std::vector<Periodo> periodos;
@@ -792,17 +853,23 @@ std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, co
     }
 
     // Every file is written and checked under its work name before any
-    // takes its name: a failure leaves none of the set.
+    // takes its name: a failure leaves none of the set. Each carries the
+    // mark of this export and the months it covers.
     const int total = static_cast<int>(periodos.size());
+    IdentidadeParte identidade = NovaIdentidadeExportacao();
+    identidade.partes = total;
     std::vector<std::unique_ptr<Escritor>> escritores;
     QStringList caminhos;
     for (int i = 0; i < total; ++i) {
         const QString nome = NomeParteExportacao(chave.nuINMBase, chave.nuINMFilial, nuINMDigito, i + 1, total);
         caminhos << QDir(pasta).filePath(nome);
+        const Periodo& periodo = periodos[static_cast<std::size_t>(i)];
+        identidade.parte = i + 1;
+        identidade.de = i == 0 ? IdentidadeParte::kDesdeOInicio : static_cast<int>(periodo.de);
+        identidade.ate = i + 1 == total ? IdentidadeParte::kAteOFim : static_cast<int>(periodo.ate);
         try {
-            escritores.push_back(
-                std::make_unique<Escritor>(db, chave, caminhos.back(), opcoes, &periodos[static_cast<std::size_t>(i)]));
-            escritores.back()->gravar(identificacao(&periodos[static_cast<std::size_t>(i)]));
+            escritores.push_back(std::make_unique<Escritor>(db, chave, caminhos.back(), opcoes, &periodo, identidade));
+            escritores.back()->gravar(identificacao(&periodo));
         } catch (const ErroExportacao& e) {
             throw ErroExportacao(QStringLiteral("No arquivo %1 (parte %2 de %3): %4")
                                      .arg(nome)
@@ -811,6 +878,13 @@ std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, co
                                      .arg(e.texto()));
         }
     }
+    // Files at the names of the set that are no earlier export of this
+    // taxpayer are replaced too, and told.
+    QStringList substituidos;
+    for (const QString& caminho : std::as_const(caminhos))
+        if (QFileInfo::exists(caminho) && !anteriores.contains(QFileInfo(caminho).fileName()))
+            substituidos << QFileInfo(caminho).fileName();
+    if (nomeacao) nomeacao(caminhos);
     for (std::size_t i = 0; i < escritores.size(); ++i) {
         try {
             escritores[i]->nomear();
@@ -819,7 +893,8 @@ std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, co
             throw;
         }
     }
-    removerExportacaoAnterior(pasta, digitosINM, caminhos);
+    substituidos = substituir(caminhos) + substituidos;
+    if (substituidosOut) *substituidosOut = substituidos;
     return caminhos;
 }
 

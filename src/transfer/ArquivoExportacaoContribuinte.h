@@ -59,6 +59,10 @@ struct OpcoesExportacao {
     // Called with the engine's failure when a section's query fails, before
     // the failure ends the file.
     std::function<void(const DbError&)> aoFalharConsulta;
+    // Called with the paths of a set's files once every one of them is
+    // written and checked under its work name, just before the first takes
+    // its name (a throw there ends the export and leaves none of them).
+    std::function<void(const QStringList&)> antesDeNomearPartes;
 };
 
 // Writes the export file of the taxpayer with that whole key into the
@@ -78,13 +82,22 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
 // own: the identification, the taxpayer and its activities in each; the
 // declarations of its months with every row filed under them, the
 // accountants of those declarations, the services those rows name and the
-// providers of their invoices. Every file of the set is checked before any
-// takes its name, so a failure leaves none of them. The taxpayer's files of
-// an earlier export in the folder that these replace (its single file, the
-// parts of another set) are removed. A month whose rows alone would pass a
-// file's lines cannot be written (ErroExportacao names it).
+// providers of their invoices; and in its trailer the mark of this export
+// and the months it covers (IdentidadeExportacao.h). The lines are counted
+// first, so a history that passes one file is written straight as a set.
+// Every file of the set is checked before any takes its name, so a failure
+// leaves none of them. The files of an earlier export of this taxpayer in
+// the folder (its single file, the parts of another set), recognised by
+// their exact names and by what they carry, are removed once the new files
+// have their names; no other file is touched, whatever its name. The work
+// files that a killed export of this taxpayer left (of any part) are
+// removed first. `substituidos` receives the names of the files this export
+// replaced or removed, but a single file replaced by the new single file.
+// A month whose rows alone would pass a file's lines cannot be written
+// (ErroExportacao names it).
 std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
                                                                 const QString& pasta,
-                                                                const OpcoesExportacao& opcoes);
+                                                                const OpcoesExportacao& opcoes,
+                                                                QStringList* substituidos = nullptr);
 
 }  // namespace kvo

@@ -4,6 +4,7 @@
 #include "core/rules/Documentos.h"
 #include "platform/Win1252.h"
 #include "transfer/ArquivoExportacaoContribuinte.h"
+#include "transfer/IdentidadeExportacao.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,8 +53,8 @@ QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStri
     QList<Item> itens;
     for (int indice = 0; indice < arquivos.size(); ++indice) {
         const QString& nome = arquivos.at(indice);
-        const auto parte = ParteDoNome(nome);
-        if (nome.size() != 15 && nome.size() != 19 && !parte) continue;
+        const auto nomeDeParte = ParteDoNome(nome);
+        if (nome.size() != 15 && nome.size() != 19 && !nomeDeParte) continue;
         const QStringList linhas = primeirasLinhas(caminhoDe(pasta, nome), nome.size() == 19 ? 3 : 1);
         const QString ib = linhas.value(0);
         if (ib.size() != 139 || !ib.startsWith(QLatin1String("IB"))) continue;
@@ -73,8 +74,15 @@ QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStri
         const QString colUltima = primeira.isEmpty() ? semCompetencia : competencia(ultima);
         const QString colPrimeira = primeira.isEmpty() ? semCompetencia : competencia(primeira);
         const QString quatro(4, QLatin1Char(' '));
-        const QString colRazao =
-            parte ? razao + QStringLiteral(" (parte %1 de %2)").arg(parte->parte).arg(parte->partes) : razao;
+        // A part says which it is by its mark, whatever its name; a file
+        // named as a part without one, by its name.
+        const auto lido = LerArquivoExportado(caminhoDe(pasta, nome));
+        QString qualParte;
+        if (lido && lido->parte)
+            qualParte = QStringLiteral(" (parte %1 de %2)").arg(lido->parte->parte).arg(lido->parte->partes);
+        else if (nomeDeParte)
+            qualParte = QStringLiteral(" (parte %1 de %2)").arg(nomeDeParte->parte).arg(nomeDeParte->partes);
+        const QString colRazao = razao + qualParte;
         ArquivoListado e;
         e.texto = cnpj + quatro + inm + quatro + colUltima + quatro + colPrimeira + quatro + ib.mid(2, 10) + quatro +
                   colRazao;
@@ -91,52 +99,102 @@ QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStri
     return resultado;
 }
 
-QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<int>& marcados) {
+QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<std::optional<ArquivoExportado>>& lidos,
+                                      const QList<int>& marcados) {
+    // The registry number of a file that is, or says it is, a part of a set.
+    const auto inmDaParte = [&](int i) -> QString {
+        const auto& lido = lidos.value(i);
+        const auto parte = ParteDoNome(arquivos.value(i));
+        if (lido && lido->parte && !lido->inm().isEmpty()) return lido->inm();
+        return parte ? parte->inm : QString();
+    };
+    const auto lidoDe = [&](int i) {
+        ArquivoExportado a = lidos.value(i).value_or(ArquivoExportado{});
+        a.nome = arquivos.value(i);
+        return a;
+    };
     QList<LoteImportacao> lotes;
-    QSet<QString> vistos;  // the sets already taken: INM and number of parts
+    QSet<QString> vistos;  // the taxpayers whose parts are already taken
     for (const int indice : marcados) {
-        const auto parte = ParteDoNome(arquivos.value(indice));
-        if (!parte) {
+        const QString inm = inmDaParte(indice);
+        if (inm.isEmpty()) {
             lotes.append({{indice}, QString()});
             continue;
         }
-        const QString conjunto = parte->inm + QLatin1Char('/') + QString::number(parte->partes);
-        if (vistos.contains(conjunto)) continue;
-        vistos.insert(conjunto);
-        // Each part: its place in the folder, and whether it is ticked.
-        QList<int> naPasta(parte->partes, -1);
+        if (vistos.contains(inm)) continue;
+        vistos.insert(inm);
+        // The files of the folder that are parts of this taxpayer's sets,
+        // and those of them that are ticked.
+        QList<int> membros, marcadosDoConjunto;
         for (int i = 0; i < arquivos.size(); ++i) {
-            const auto p = ParteDoNome(arquivos.at(i));
-            if (p && p->inm == parte->inm && p->partes == parte->partes) naPasta[p->parte - 1] = i;
-        }
-        QStringList faltam;
-        QStringList semMarca;
-        for (int k = 0; k < parte->partes; ++k) {
-            const QString nome = parte->inm + QStringLiteral("-%1de%2.kvo")
-                                                  .arg(k + 1, 2, 10, QLatin1Char('0'))
-                                                  .arg(parte->partes, 2, 10, QLatin1Char('0'));
-            if (naPasta.at(k) < 0)
-                faltam << nome;
-            else if (!marcados.contains(naPasta.at(k)))
-                semMarca << arquivos.at(naPasta.at(k));
+            if (inmDaParte(i) != inm) continue;
+            membros << i;
+            if (marcados.contains(i)) marcadosDoConjunto << i;
         }
         const QString inicio =
-            QStringLiteral("O contribuinte de INM %1 foi exportado em %2 arquivos, e a importação lê todos eles juntos, "
-                           "um após o outro.")
-                .arg(FormatarDocumento(QVariant(parte->inm), QStringLiteral("INM")))
-                .arg(parte->partes);
+            QStringLiteral("O contribuinte de INM %1 foi exportado em partes, e a importação lê juntas, uma após a "
+                           "outra, todas as partes de uma mesma exportação.")
+                .arg(FormatarDocumento(QVariant(inm), QStringLiteral("INM")));
         LoteImportacao lote;
-        if (!faltam.isEmpty())
-            lote.recusa = inicio + QStringLiteral(" Não estão nesta pasta: %1. Copie para ela todos os arquivos da "
-                                                  "exportação e marque-os juntos.")
-                                       .arg(faltam.join(QStringLiteral(", ")));
-        else if (!semMarca.isEmpty())
-            lote.recusa = inicio + QStringLiteral(" Marque também: %1.").arg(semMarca.join(QStringLiteral(", ")));
-        else
-            lote.indices = naPasta;
+        const auto recusar = [&](const QList<int>& quais) {
+            QList<ArquivoExportado> descritos;
+            for (const int i : quais) descritos << lidoDe(i);
+            lote.recusa = inicio + QLatin1Char(' ') + ProblemaConjuntoPartes(descritos).value_or(QString());
+        };
+        // The exports the ticked files are parts of.
+        QStringList exportacoes;
+        bool semMarca = false;
+        for (const int i : marcadosDoConjunto) {
+            const ArquivoExportado a = lidoDe(i);
+            if (!a.parte) semMarca = true;
+            else if (!exportacoes.contains(a.parte->exportacao())) exportacoes << a.parte->exportacao();
+        }
+        if (semMarca) {
+            recusar(marcadosDoConjunto);
+        } else if (exportacoes.size() > 1) {
+            QList<int> comMarca;
+            for (const int i : membros)
+                if (lidoDe(i).parte) comMarca << i;
+            recusar(comMarca);
+        } else {
+            // Each part of that export: a file of the folder, a ticked one first.
+            const ArquivoExportado primeiro = lidoDe(marcadosDoConjunto.first());
+            QList<int> porParte(primeiro.parte->partes, -1);
+            for (const QList<int>& lista : {marcadosDoConjunto, membros})
+                for (const int i : lista) {
+                    const ArquivoExportado a = lidoDe(i);
+                    if (!a.parte || a.parte->exportacao() != exportacoes.first()) continue;
+                    int& lugar = porParte[a.parte->parte - 1];
+                    if (lugar < 0) lugar = i;
+                }
+            QStringList naoMarcados;
+            for (const int i : porParte)
+                if (i >= 0 && !marcados.contains(i)) naoMarcados << arquivos.at(i);
+            if (porParte.contains(-1)) {
+                // Which files of the folder go together: this export's and any other's.
+                QList<ArquivoExportado> comMarca;
+                for (const int i : membros)
+                    if (lidoDe(i).parte) comMarca << lidoDe(i);
+                lote.recusa = inicio +
+                              QStringLiteral(" Não estão nesta pasta todas as partes da exportação de que o arquivo %1 "
+                                             "faz parte. Vão juntos os arquivos %2.")
+                                  .arg(primeiro.nome, DescreverExportacoes(comMarca)) +
+                              TextoRefazerConjunto();
+            } else if (!naoMarcados.isEmpty()) {
+                lote.recusa = inicio + QStringLiteral(" Marque também: %1.").arg(naoMarcados.join(QStringLiteral(", ")));
+            } else {
+                lote.indices = porParte;
+            }
+        }
         lotes.append(lote);
     }
     return lotes;
+}
+
+QList<LoteImportacao> LotesImportacao(const QString& pasta, const QStringList& arquivos, const QList<int>& marcados) {
+    QList<std::optional<ArquivoExportado>> lidos;
+    for (const QString& nome : arquivos) lidos << LerArquivoExportado(caminhoDe(pasta, nome));
+    return LotesImportacao(arquivos, lidos, marcados);
 }
 
 }  // namespace kvo

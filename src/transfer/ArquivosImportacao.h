@@ -2,9 +2,13 @@
 // The list of taxpayer export files of a folder that the import window
 // offers: which files qualify and what each row shows.
 
+#include "transfer/IdentidadeExportacao.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace kvo {
 
@@ -24,21 +28,29 @@ QStringList arquivosImportacao(const QString& pasta);
 QString LerPrimeiraLinha(const QString& caminho);
 
 // The rows of the files that can be imported, in order of razão social
-// (letter case aside), then CNPJ. A file of a set of parts (ParteDoNome) is
-// a row of its own, its razão social column saying which part it is.
+// (letter case aside), then CNPJ. A part of a set (by its mark, or a file
+// named as one) is a row of its own, its razão social column saying which
+// part it is.
 QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStringList& arquivos);
 
 // What one press of "Importar" does with the ticked files, in turn: a file
-// alone, or the whole set of parts of one export, in their order, taken
+// alone, or the whole set of parts of one export (by the mark each part
+// carries, whatever the files' names), in the order of their parts, taken
 // where the first of them was ticked; or a set that cannot be imported, with
-// the text that says why and what to tick or copy (`recusa`).
+// the text that says why, which files go together and what to tick or copy
+// (`recusa`): parts of different exports, an export whose parts are not all
+// in the folder, a file named as a part without a part's mark.
 struct LoteImportacao {
     QList<int> indices;  // places in the folder's file list
     QString recusa;
 };
 
-// `arquivos`: the folder's file list; `marcados`: the places of the ticked
-// files, in the order of the rows.
-QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<int>& marcados);
+// `arquivos`: the folder's file list; `lidos`: each file as it shows itself
+// (nothing for a file that cannot be read as an export file); `marcados`:
+// the places of the ticked files, in the order of the rows.
+QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<std::optional<ArquivoExportado>>& lidos,
+                                      const QList<int>& marcados);
+// The same, reading the folder's files.
+QList<LoteImportacao> LotesImportacao(const QString& pasta, const QStringList& arquivos, const QList<int>& marcados);
 
 }  // namespace kvo

@@ -1,5 +1,7 @@
 #include "transfer/ConferenciaArquivoContribuinte.h"
 
+#include "transfer/IdentidadeExportacao.h"
+
 #include "core/tabelas/ArquivoAtualizacao.h"
 #include "transfer/ConferenciaCamposContribuinte.h"
 #include "transfer/ConferenciaValoresContribuinte.h"
@@ -218,7 +220,8 @@ QString registrosDeOutraSecao(const QStringList& linhas, int primeira, int quant
 // order and as often as they come (what one line names in another must
 // come before it, which the reference check sees), each head's count the
 // number of detail lines ("L") that follow it; and the trailer "F" with the
-// count of the file's lines, itself included. A fault is named at the line
+// count of the file's lines, itself included (and, in a part of a set, the
+// part's identity). A fault is named at the line
 // that has it: a head whose count promises more or fewer records than
 // follow, at the head.
 std::optional<QString> problemaMoldura(const QStringList& linhas) {
@@ -226,7 +229,7 @@ std::optional<QString> problemaMoldura(const QStringList& linhas) {
         if (i >= linhas.size()) return atualizacao::naLinha(i + 1, kFimArquivo);
         const QString& linha = linhas.at(i);
         if (i > 1 && linha.startsWith(QLatin1Char('F'))) {
-            if (linha.size() != 6 || !algarismos(linha, 1) || linha.mid(1).toInt() != i + 1)
+            if (!RodapeBemFormado(linha) || linha.mid(1, 5).toInt() != i + 1)
                 return atualizacao::naLinha(i + 1, kTotalLinhas);
             return std::nullopt;
         }

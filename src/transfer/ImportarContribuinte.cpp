@@ -14,6 +14,7 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 #include "transfer/ConferenciaImportacaoContribuinte.h"
 #include "transfer/ConferenciaReferenciasContribuinte.h"
+#include "transfer/IdentidadeExportacao.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
 #include <QDir>
@@ -167,7 +168,7 @@ int lerSecoes(const QStringList& linhas, ImportacaoContribuinte& leitores) {
         const int numero = proxima;
         if (linha.startsWith(QLatin1Char('F'))) {
             qint64 total = 0;
-            if (linha.size() != 6 || !numeroDigitos(linha.mid(1), total) || total != numero)
+            if (!RodapeBemFormado(linha) || !numeroDigitos(linha.mid(1, 5), total) || total != numero)
                 throw FalhaArquivo{numero, kTotalLinhas};
             return numero;
         }
@@ -440,73 +441,51 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
 
 namespace {
 
-const QString kRefazer = QStringLiteral(" Exporte o contribuinte de novo e importe juntos todos os arquivos dessa "
-                                       "exportação.");
-
-// Why the names given are not every part of one set, in order, or nothing.
-std::optional<QString> problemaNomes(const QStringList& nomes) {
-    const auto primeira = ParteDoNome(nomes.value(0));
-    for (int i = 0; i < nomes.size(); ++i) {
-        const auto parte = ParteDoNome(nomes.at(i));
-        if (!parte || !primeira || parte->inm != primeira->inm || parte->partes != nomes.size())
-            return QStringLiteral("Os arquivos %1 não formam uma exportação completa: uma exportação em partes tem os "
-                                  "arquivos NNNNNNNNNNN-01deTT.kvo a NNNNNNNNNNN-TTdeTT.kvo, todos do mesmo "
-                                  "contribuinte.")
-                       .arg(nomes.join(QStringLiteral(", "))) +
-                   kRefazer;
-        if (parte->parte != i + 1)
-            return QStringLiteral("Os arquivos %1 estão fora de ordem: a parte %2 veio em %3º lugar, e as partes são "
-                                  "lidas da primeira à última.")
-                .arg(nomes.join(QStringLiteral(", ")))
-                .arg(parte->parte)
-                .arg(i + 1);
+// The files given, each as its first lines and its trailer tell it (a
+// file that cannot be read as an export file is left to the whole check).
+QList<ArquivoExportado> exportados(const QStringList& caminhos) {
+    QList<ArquivoExportado> r;
+    for (const QString& caminho : caminhos) {
+        ArquivoExportado a = LerArquivoExportado(caminho).value_or(ArquivoExportado{});
+        a.nome = QFileInfo(caminho).fileName();
+        r << a;
     }
-    return std::nullopt;
+    return r;
 }
 
-// Why files of a set (each already checked whole) are not of one export:
-// the same date, taxpayer and record in each, and the months of each file
-// after those of the one before; or nothing.
-std::optional<QString> problemaConteudo(const QStringList& nomes, const QList<QStringList>& linhas) {
-    const QString& ib = linhas.at(0).at(0);
-    qint64 ultima = 0;
-    for (int i = 0; i < linhas.size(); ++i) {
-        const QStringList& l = linhas.at(i);
-        if (l.at(0).left(127) != ib.left(127) || l.at(2) != linhas.at(0).at(2))
-            return QStringLiteral("O arquivo %1 não é da mesma exportação que %2 (a data da exportação ou os dados do "
-                                  "contribuinte diferem).")
-                       .arg(nomes.at(i), nomes.at(0)) +
-                   kRefazer;
-        const QString de = l.at(0).mid(127, 6).trimmed();
-        const QString ate = l.at(0).mid(133, 6).trimmed();
-        if (de.isEmpty()) continue;
-        const qint64 primeiraMes = de.right(4).toLongLong() * 100 + de.left(2).toLongLong();
-        if (primeiraMes <= ultima)
-            return QStringLiteral("O arquivo %1 traz competências que não vêm depois das do arquivo anterior.")
-                       .arg(nomes.at(i)) +
-                   kRefazer;
-        ultima = ate.right(4).toLongLong() * 100 + ate.left(2).toLongLong();
-    }
-    return std::nullopt;
+// Whether any of the files is a part of a set, by its mark or its name.
+bool algumaParte(const QList<ArquivoExportado>& arquivos) {
+    for (const ArquivoExportado& a : arquivos)
+        if (a.parte || ParteDoNome(a.nome)) return true;
+    return false;
 }
 
 }  // namespace
 
 bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocial) {
     // A part of a set is never imported alone: it holds only some months.
-    const bool conjunto = caminhos.size() > 1 || ParteDoNome(QFileInfo(caminhos.value(0)).fileName());
+    // The files of a set are every part of one export, by the mark each
+    // carries, and are read in the order of their parts.
     const auto recusarConjunto = [&](const QString& problema) {
         msgBox(QStringLiteral("Não foi possível importar os dados do contribuinte ") + razaoSocial +
                    QStringLiteral(". ") + problema,
                Icone::Critico);
         return false;
     };
+    QStringList ordenados = caminhos;
+    {
+        const QList<ArquivoExportado> marcas = exportados(caminhos);
+        if (caminhos.size() > 1 || algumaParte(marcas)) {
+            if (const auto problema = ProblemaConjuntoPartes(marcas)) return recusarConjunto(*problema);
+            for (qsizetype i = 0; i < marcas.size(); ++i)
+                ordenados[marcas.at(i).parte->parte - 1] = caminhos.at(i);
+        }
+    }
+    const bool conjunto = ordenados.size() > 1 || algumaParte(exportados(ordenados));
     QStringList nomes;
-    for (const QString& caminho : caminhos) nomes << QFileInfo(caminho).fileName();
-    if (conjunto)
-        if (const auto problema = problemaNomes(nomes)) return recusarConjunto(*problema);
+    for (const QString& caminho : ordenados) nomes << QFileInfo(caminho).fileName();
     QList<QStringList> arquivos;
-    for (const QString& caminho : caminhos) {
+    for (const QString& caminho : ordenados) {
         QStringList linhas;
         const QString nome = QFileInfo(caminho).fileName();
         QString erroLeitura;
@@ -549,8 +528,15 @@ bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocia
         }
         arquivos.append(linhas);
     }
-    if (conjunto)
-        if (const auto problema = problemaConteudo(nomes, arquivos)) return recusarConjunto(*problema);
+    // The marks again, as the files read whole carry them.
+    if (conjunto) {
+        QList<ArquivoExportado> lidos;
+        for (qsizetype i = 0; i < arquivos.size(); ++i) lidos << ArquivoExportadoDasLinhas(nomes.at(i), arquivos.at(i));
+        if (const auto problema = ProblemaConjuntoPartes(lidos)) return recusarConjunto(*problema);
+        for (qsizetype i = 0; i < lidos.size(); ++i)
+            if (lidos.at(i).parte->parte != i + 1)
+                return recusarConjunto(QStringLiteral("O arquivo %1 mudou enquanto era lido.").arg(nomes.at(i)));
+    }
     const QStringList& linhas = arquivos.first();
     const QString ib = linhas.value(0);
 

@@ -82,12 +82,15 @@ private:
 // is shown in its own box; the database is left as it was.
 bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial);
 
-// Imports the files of a set (ParteDoNome), given in their order, in one
-// transaction: each is checked whole first, as a single file is, and the
-// set must be whole (every part, in order, of the same export of one
-// taxpayer); the first file's taxpayer replaces a stored one after the
+// Imports the files of a set, in any order, in one transaction: the set
+// must be whole by the mark each part carries (IdentidadeExportacao.h:
+// every part of one export, covering every month once), and each file is
+// then checked whole, as a single file is; the files are read in the order
+// of their parts: the first file's taxpayer replaces a stored one after the
 // question, and each later file adds its months to what the earlier ones
-// brought. One path is a single file.
+// brought. One path is a single file, unless it is a part (by its mark or
+// its name): a part alone is refused. A refusal names the files and says
+// which go together.
 bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocial);
 
 // Deletes every row of the taxpayers whose Contribuinte rows have this

@@ -4,6 +4,7 @@
 
 #include "platform/Database.h"
 #include "platform/Win1252.h"
+#include "transfer/IdentidadeExportacao.h"
 
 #include <QDir>
 #include <QString>
@@ -201,6 +202,21 @@ inline QStringList comLeiauteAtual(QStringList linhas) {
         if (l.size() == 8 && l.startsWith(QLatin1Char('H'))) secao = l.mid(1, 2).toInt();
         else if (l.startsWith(QLatin1Char('L'))) l += acrescimos(secao);
     }
+    return linhas;
+}
+
+// A built file made part `parte` of `partes` of the export marked `marca`
+// (12 hexadecimal digits) at 10:20:30, covering `de` to `ate` (AAAAMM), as
+// the export ends a part.
+inline QStringList comoParte(QStringList linhas, int parte, int partes, const QString& marca, int de, int ate) {
+    IdentidadeParte id;
+    id.hora = QStringLiteral("102030");
+    id.marca = marca;
+    id.parte = parte;
+    id.partes = partes;
+    id.de = de;
+    id.ate = ate;
+    linhas.last() = RodapeParte(static_cast<int>(linhas.size()), id);
     return linhas;
 }
 

@@ -460,7 +460,8 @@ TEST_F(ArquivoExportacaoTest, SoODonoLeOArquivoDesdeQueNasce) {
         for (const QString& f : arquivosNaSaida())
             if (f.startsWith(".12345600170.kvo.KVO.")) modosEmGravacao << modoArquivo(saida + '/' + f);
     };
-    db().failNextMatching("FROM NotaFiscalEmitida t", 3043);
+    // (Its rows, not their count, which the export reads before it writes.)
+    db().failNextMatching("^SELECT (?!count).*FROM NotaFiscalEmitida t", 3043);
     EXPECT_THROW(GravarArquivoExportacaoContribuinte(db(), kA, saida, opcoes), DbError);
     EXPECT_EQ(modosEmGravacao, QList<int>{0600});
     EXPECT_TRUE(arquivosNaSaida().isEmpty());

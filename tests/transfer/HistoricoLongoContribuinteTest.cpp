@@ -8,6 +8,7 @@
 #include "transfer/ArquivosImportacao.h"
 #include "transfer/DoisBancosTest.h"
 #include "transfer/HistoricoLongo.h"
+#include "transfer/IdentidadeExportacao.h"
 #include "transfer/ImportarContribuinte.h"
 #include "transfer/RetratoContribuinte.h"
 #include "transfer/TabelasExportacao.h"
@@ -15,6 +16,8 @@
 #include "core/rules/ArquivoSecoes.h"
 #include "platform/Win1252.h"
 #include "support/BytesArquivo.h"
+#include "support/DiscoPequeno.h"
+#include "support/ProcessoEncerrado.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,7 +116,13 @@ TEST_F(HistoricoLongoContribuinteTest, AHistoryOf150000RowsTravelsInPartsAndCome
         SCOPED_TRACE(caminho.toStdString());
         const QStringList linhas = linhasDe(caminho);
         ASSERT_LE(linhas.size(), ArquivoSecoes::kMaximoContagem);
-        EXPECT_EQ(linhas.last(), QStringLiteral("F") + ContagemArquivo(static_cast<int>(linhas.size())));
+        // The trailer counts the lines, and marks the part: which, of how
+        // many, of which export.
+        EXPECT_TRUE(linhas.last().startsWith(QStringLiteral("F") + ContagemArquivo(static_cast<int>(linhas.size()))));
+        const auto id = IdentidadeDoRodape(linhas.last());
+        ASSERT_TRUE(id.has_value()) << linhas.last().toStdString();
+        EXPECT_EQ(id->partes, arquivos.size());
+        EXPECT_EQ(id->exportacao(), IdentidadeDoRodape(linhasDe(arquivos.first()).last())->exportacao());
         const QString ib = linhas.first();
         const QString primeira = ib.mid(127, 6), ultimaDoArquivo = ib.mid(133, 6);
         const auto aaaamm = [](const QString& mmaaaa) { return mmaaaa.right(4) + mmaaaa.left(2); };
@@ -177,32 +186,183 @@ TEST_F(HistoricoLongoContribuinteTest, AMonthLongerThanAFileIsRefusedByName) {
     EXPECT_TRUE(QDir(saida(QStringLiteral("recusa"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
-// A set given out of order, incomplete, or mixing two exports is refused
-// with its box before anything is stored.
-TEST_F(HistoricoLongoContribuinteTest, ASetOutOfOrderIncompleteOrOfTwoExportsIsRefused) {
+// A history that needs a set of two, exported over an earlier set. Every
+// part is written and checked under its work name before any takes its
+// name: when the first would take it, every final name still holds the
+// earlier export's bytes and every part is whole under its work name; an
+// export ended there leaves the earlier set as it was and no work file.
+TEST_F(HistoricoLongoContribuinteTest, EachPartTakesItsNameOnlyOnceTheWholeSetIsWrittenAndChecked) {
     preencherContribuinteCompleto(*origem, kA);
     mesesAnteriores(*origem, 12);
     notasEmitidas(*origem, ArquivoSecoes::kMaximoContagem, 5000, 12);
-    const QStringList partes = exportar(*origem, QStringLiteral("ida"));
-    ASSERT_EQ(partes.size(), 2);
-    // The second part of the same taxpayer's export of another day.
-    const QString outra = QDir(saida(QStringLiteral("outra"))).filePath(QFileInfo(partes.at(1)).fileName());
-    QByteArray bytes = lerBytes(partes.at(1));
-    bytes.replace(2, 10, "01/04/2024");
-    QFile f(outra);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
+    const QStringList anteriores = exportar(*origem, QStringLiteral("saida"));
+    ASSERT_EQ(anteriores.size(), 2);
+    QList<QByteArray> bytesAnteriores;
+    for (const QString& c : anteriores) bytesAnteriores << lerBytes(c);
+    notasEmitidas(*origem, 10, 900000, 1);
+
+    const QDir pastaSaida(saida(QStringLiteral("saida")));
+    for (const bool interromper : {false, true}) {
+        SCOPED_TRACE(interromper ? "ended before the names" : "named");
+        bool chamado = false;
+        OpcoesExportacao opcoes;
+        opcoes.dataExportacao = QDate(2024, 3, 15);
+        opcoes.antesDeNomearPartes = [&](const QStringList& caminhos) {
+            chamado = true;
+            EXPECT_EQ(caminhos, anteriores);
+            for (qsizetype i = 0; i < caminhos.size(); ++i) EXPECT_EQ(lerBytes(caminhos.at(i)), bytesAnteriores.at(i));
+            const QStringList trabalho = pastaSaida.entryList({QStringLiteral(".*.gravando")}, QDir::Files | QDir::Hidden);
+            ASSERT_EQ(trabalho.size(), caminhos.size());
+            for (const QString& t : trabalho) {
+                const QStringList linhas = linhasDe(pastaSaida.filePath(t));
+                ASSERT_FALSE(linhas.isEmpty());
+                EXPECT_TRUE(IdentidadeDoRodape(linhas.last()).has_value()) << t.toStdString();
+            }
+            if (interromper) throw ErroExportacao(QStringLiteral("interrompida"));
+        };
+        QString recusa;
+        try {
+            GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), opcoes);
+        } catch (const ErroExportacao& e) {
+            recusa = e.texto();
+        }
+        EXPECT_TRUE(chamado);
+        EXPECT_EQ(recusa, interromper ? QStringLiteral("interrompida") : QString());
+        EXPECT_EQ(pastaSaida.entryList(QDir::Files | QDir::Hidden), nomes(anteriores));
+        for (qsizetype i = 0; i < anteriores.size(); ++i) {
+            if (interromper) EXPECT_EQ(lerBytes(anteriores.at(i)), bytesAnteriores.at(i));
+            else EXPECT_NE(lerBytes(anteriores.at(i)), bytesAnteriores.at(i));
+        }
+        if (!interromper)
+            for (qsizetype i = 0; i < anteriores.size(); ++i) bytesAnteriores[i] = lerBytes(anteriores.at(i));
+    }
+}
+
+// What an export removes of what lies in the folder: the files of an
+// earlier export of this taxpayer it recognises by name and content, and
+// the work files that a killed export of any of its parts left; never a
+// file of the user's, whatever its name, nor the work file of a run that
+// goes on. It tells what it replaced.
+TEST_F(HistoricoLongoContribuinteTest, AnExportRemovesOnlyWhatItRecognisesAndTellsIt) {
+    preencherContribuinteCompleto(*origem, kA);
+    const QStringList unico = exportar(*origem, QStringLiteral("saida"));
+    ASSERT_EQ(unico.size(), 1);
+    mesesAnteriores(*origem, 12);
+    notasEmitidas(*origem, ArquivoSecoes::kMaximoContagem, 5000, 12);
+    const QDir pastaSaida(saida(QStringLiteral("saida")));
+    const QString encerrado = QString::number(idProcessoEncerrado());
+    const QStringList sobras = {QStringLiteral(".12345600170-02de05.kvo.KVO.") + encerrado + QStringLiteral(".3.gravando"),
+                                QStringLiteral(".12345600170.kvo.KVO.") + encerrado + QStringLiteral(".1.gravando")};
+    const QStringList doUsuario = {
+        QStringLiteral("12345600170-01de99.kvo"), QStringLiteral("12345600170.KVO"),
+        QStringLiteral("12345600170-01DE02.kvo"), QStringLiteral("12345600170.kvo.bak"),
+        QStringLiteral("12345600170-03de03.kvo"),  // a file of the user's under a part's name
+        QStringLiteral(".12345600170-02de05.kvo.KVO.1.3.gravando"),  // of a run that goes on
+    };
+    for (const QString& n : sobras + doUsuario) {
+        QFile f(pastaSaida.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(n.toUtf8());
+    }
+    OpcoesExportacao opcoes;
+    opcoes.dataExportacao = QDate(2024, 3, 15);
+    QStringList substituidos;
+    const auto partes = GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), opcoes, &substituidos);
+    ASSERT_TRUE(partes.has_value());
+    ASSERT_EQ(partes->size(), 2);
+    EXPECT_EQ(substituidos, nomes(unico));
+    QStringList esperados = doUsuario + nomes(*partes);
+    esperados.sort();
+    QStringList naPasta = pastaSaida.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    naPasta.sort();
+    EXPECT_EQ(naPasta, esperados);
+    for (const QString& n : doUsuario) EXPECT_EQ(lerBytes(pastaSaida.filePath(n)), n.toUtf8()) << n.toStdString();
+
+    // Back to one file: the parts of the earlier set go, and are told.
+    origem->execute(QStringLiteral("DELETE FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit > 5000"));
+    const auto de_novo = GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), opcoes, &substituidos);
+    ASSERT_TRUE(de_novo.has_value());
+    EXPECT_EQ(substituidos, nomes(*partes));
+    esperados = doUsuario + nomes(unico);
+    esperados.sort();
+    naPasta = pastaSaida.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    naPasta.sort();
+    EXPECT_EQ(naPasta, esperados);
+}
+
+// A full disk under a history that needs a set: the refusal names the part
+// it could not write, not a file it never meant to write.
+TEST_F(HistoricoLongoContribuinteTest, ASetOnAFullDiskNamesThePart) {
+    preencherContribuinteCompleto(*origem, kA);
+    mesesAnteriores(*origem, 12);
+    notasEmitidas(*origem, ArquivoSecoes::kMaximoContagem, 5000, 12);
+    const QString pastaCheia = saida(QStringLiteral("cheia"));
+    DiscoPequeno disco(pastaCheia, 64);
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    ASSERT_TRUE(disco.encher());
+    OpcoesExportacao opcoes;
+    opcoes.dataExportacao = QDate(2024, 3, 15);
+    QString texto;
+    try {
+        GravarArquivosExportacaoContribuinte(*origem, kA, pastaCheia, opcoes);
+    } catch (const ErroExportacao& e) {
+        texto = e.texto();
+    }
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("No arquivo 12345600170-01de02.kvo (parte 1 de 2): Não foi possível "
+                                                "gravar o arquivo ") +
+                                 QDir::toNativeSeparators(pastaCheia + QStringLiteral("/12345600170-01de02.kvo")) +
+                                 QStringLiteral(" (disco cheio")))
+        << texto.toStdString();
+    EXPECT_EQ(QDir(pastaCheia).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".enchimento")});
+}
+
+// Two exports of one day of a history of 13 months, as a set of two, the
+// second after a month more was added: the parts of one are refused with
+// those of the other under any name (the same names copied into one
+// folder, as a crash between the names of the parts leaves them, or a
+// rename by hand), and so is a part alone, under its own name or a single
+// file's. Each refusal is one box naming the files; nothing is stored. The
+// parts of one export, in any order, come in whole.
+TEST_F(HistoricoLongoContribuinteTest, PartsNotOfOneWholeExportAreRefusedNamingTheFiles) {
+    preencherContribuinteCompleto(*origem, kA);
+    mesesAnteriores(*origem, 12);
+    notasEmitidas(*origem, ArquivoSecoes::kMaximoContagem, 5000, 12);
+    const QStringList a = exportar(*origem, QStringLiteral("a"));
+    notasEmitidas(*origem, 20000, 900000, 1);
+    const QStringList b = exportar(*origem, QStringLiteral("b"));
+    ASSERT_EQ(a.size(), 2);
+    ASSERT_EQ(b.size(), 2);
+    // Of one day, and the same names: only the mark tells them apart.
+    EXPECT_EQ(nomes(a), nomes(b));
+    EXPECT_NE(IdentidadeDoRodape(linhasDe(a.at(0)).last())->exportacao(),
+              IdentidadeDoRodape(linhasDe(b.at(0)).last())->exportacao());
+
+    // Part 1 of the second export beside part 2 of the first, as a crash
+    // between the names of the parts leaves them.
+    const QString mistura = saida(QStringLiteral("mistura"));
+    ASSERT_TRUE(QFile::copy(b.at(0), mistura + QLatin1Char('/') + QFileInfo(b.at(0)).fileName()));
+    ASSERT_TRUE(QFile::copy(a.at(1), mistura + QLatin1Char('/') + QFileInfo(a.at(1)).fileName()));
+    const QStringList misturados = {mistura + QLatin1Char('/') + QFileInfo(b.at(0)).fileName(),
+                                    mistura + QLatin1Char('/') + QFileInfo(a.at(1)).fileName()};
+    // A part renamed to the single file's names.
+    const QString renomeadas = saida(QStringLiteral("renomeadas"));
+    const QString unico = renomeadas + QStringLiteral("/12345600170.kvo");
+    const QString copia = renomeadas + QStringLiteral("/12345600170 (1).kvo");
+    ASSERT_TRUE(QFile::copy(a.at(0), unico));
+    ASSERT_TRUE(QFile::copy(a.at(1), copia));
 
     const struct {
         const char* caso;
         QStringList arquivos;
         const char* diz;
     } casos[] = {
-        {"out of order", {partes.at(1), partes.at(0)}, "fora de ordem"},
-        {"first part alone", {partes.at(0)}, "não formam uma exportação completa"},
-        {"second part alone", {partes.at(1)}, "não formam uma exportação completa"},
-        {"two exports", {partes.at(0), outra}, "não é da mesma exportação"},
+        {"parts of two exports of one day", misturados, "não são todos de uma mesma exportação"},
+        {"the same, part 1 of one and part 2 of the other under any folder", {b.at(0), a.at(1)},
+         "não são todos de uma mesma exportação"},
+        {"a part alone", {a.at(0)}, "falta a parte 2"},
+        {"a part renamed to the single file's name", {unico}, "falta a parte 2"},
+        {"a part renamed as a copy of the single file", {copia}, "falta a parte 1"},
+        {"one part twice", {a.at(0), a.at(0)}, "não formam uma exportação completa"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -210,36 +370,90 @@ TEST_F(HistoricoLongoContribuinteTest, ASetOutOfOrderIncompleteOrOfTwoExportsIsR
         msgs.expectContains(QString::fromUtf8(c.diz), Resposta::Ok);
         EXPECT_FALSE(ImportarContribuinte(c.arquivos, kRazao));
         msgs.verify();
-        EXPECT_EQ(msgs.shown().size(), antes + 1);
+        ASSERT_EQ(msgs.shown().size(), antes + 1);
+        for (const QString& arquivo : c.arquivos)
+            EXPECT_TRUE(msgs.last().texto.contains(QFileInfo(arquivo).fileName())) << msgs.last().texto.toStdString();
         EXPECT_EQ(contar(db(), "Contribuinte"), 0);
     }
+    // The window's grouping of the mixed folder: one refusal that says
+    // which file is of which export.
+    const QStringList naPasta = QDir(mistura).entryList(QDir::Files, QDir::Name);
+    const QList<LoteImportacao> lotes = LotesImportacao(mistura, naPasta, {0, 1});
+    ASSERT_EQ(lotes.size(), 1);
+    EXPECT_TRUE(lotes.first().indices.isEmpty());
+    EXPECT_TRUE(lotes.first().recusa.contains(QStringLiteral("12345600170-01de02.kvo (parte 1); falta a parte 2")))
+        << lotes.first().recusa.toStdString();
+    EXPECT_TRUE(lotes.first().recusa.contains(QStringLiteral("12345600170-02de02.kvo (parte 2); falta a parte 1")))
+        << lotes.first().recusa.toStdString();
+
+    // The second export whole, its parts given in any order.
+    const std::size_t vistas = msgs.shown().size();
+    ASSERT_TRUE(ImportarContribuinte({b.at(1), b.at(0)}, kRazao));
+    EXPECT_EQ(msgs.shown().size(), vistas) << msgs.last().texto.toStdString();
+    EXPECT_EQ(contar(db(), "NotaFiscalEmitida"), contar(*origem, "NotaFiscalEmitida"));
+    historiaIgual();
 }
 
 // What one press of "Importar" takes from the ticked rows: a single file
-// alone, a set whole and in its order where its first part was ticked, or
-// a refusal naming the part to tick or to copy.
+// alone, a set whole and in the order of its parts where its first part was
+// ticked, or a refusal naming the part to tick or to copy and the files
+// that go together. The parts are known by their marks, whatever their
+// names.
 TEST(LotesImportacao, TicksGroupTheSetsOfParts) {
     const QString a = QStringLiteral("12345600170");
     const QString p1 = a + QStringLiteral("-01de03.kvo"), p2 = a + QStringLiteral("-02de03.kvo"),
                   p3 = a + QStringLiteral("-03de03.kvo");
     const QString unico = QStringLiteral("99988800155.kvo");
+    const QString h01 = QStringLiteral("L") + a;
+    const auto parte = [&](const QString& marca, int n) {
+        ArquivoExportado e;
+        e.ib = QStringLiteral("IB15/12/2026");
+        e.h01 = h01;
+        IdentidadeParte id;
+        id.hora = QStringLiteral("101010");
+        id.marca = marca;
+        id.parte = n;
+        id.partes = 3;
+        id.de = n == 1 ? 0 : 202400 + n;
+        id.ate = n == 3 ? 999999 : 202400 + n;
+        e.parte = id;
+        return std::optional<ArquivoExportado>(e);
+    };
+    const QString m = QStringLiteral("AAAAAAAAAAAA"), outra = QStringLiteral("BBBBBBBBBBBB");
+    ArquivoExportado simples;
+    simples.ib = QStringLiteral("IB15/12/2026");
+    simples.h01 = QStringLiteral("L99988800155");
     const QStringList pasta = {unico, p1, p2, p3};
-    const QStringList semSegunda = {unico, p1, p3};
+    const QList<std::optional<ArquivoExportado>> inteira = {simples, parte(m, 1), parte(m, 2), parte(m, 3)};
+    const QList<std::optional<ArquivoExportado>> misturada = {simples, parte(outra, 1), parte(m, 2), parte(m, 3)};
+    const QList<std::optional<ArquivoExportado>> semMarca = {simples, std::nullopt, parte(m, 2), parte(m, 3)};
+    // Part 2 renamed to the single file's name (the folder lists it first).
+    const QStringList renomeada = {a + QStringLiteral(".kvo"), p1, p3};
+    const QList<std::optional<ArquivoExportado>> marcasRenomeada = {parte(m, 2), parte(m, 1), parte(m, 3)};
     const struct {
         const char* caso;
         QStringList arquivos;
+        QList<std::optional<ArquivoExportado>> lidos;
         QList<int> marcados;
         QList<QList<int>> lotes;  // empty list: refused
         const char* diz;
     } casos[] = {
-        {"whole set ticked in another order", pasta, {3, 0, 1, 2}, {{1, 2, 3}, {0}}, ""},
-        {"single file first", pasta, {0, 2, 1, 3}, {{0}, {1, 2, 3}}, ""},
-        {"a part not ticked", pasta, {1, 3}, {{}}, "Marque também: 12345600170-02de03.kvo"},
-        {"a part not in the folder", semSegunda, {1, 2}, {{}}, "Não estão nesta pasta: 12345600170-02de03.kvo"},
+        {"whole set ticked in another order", pasta, inteira, {3, 0, 1, 2}, {{1, 2, 3}, {0}}, ""},
+        {"single file first", pasta, inteira, {0, 2, 1, 3}, {{0}, {1, 2, 3}}, ""},
+        {"a part not ticked", pasta, inteira, {1, 3}, {{}}, "Marque também: 12345600170-02de03.kvo"},
+        {"a part not in the folder", {unico, p1, p3}, {simples, parte(m, 1), parte(m, 3)}, {1, 2}, {{}},
+         "12345600170-01de03.kvo (parte 1), 12345600170-03de03.kvo (parte 3); falta a parte 2"},
+        {"part 1 of another export", pasta, misturada, {1, 2, 3}, {{}},
+         "não são todos de uma mesma exportação"},
+        {"a file named as a part without a mark", pasta, semMarca, {1, 2, 3}, {{}},
+         "O arquivo 12345600170-01de03.kvo não traz a marca"},
+        {"a part under the single file's name", renomeada, marcasRenomeada, {0, 1, 2}, {{1, 0, 2}}, ""},
+        {"that part ticked alone", renomeada, marcasRenomeada, {0}, {{}},
+         "Marque também: 12345600170-01de03.kvo, 12345600170-03de03.kvo"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        const QList<LoteImportacao> lotes = LotesImportacao(c.arquivos, c.marcados);
+        const QList<LoteImportacao> lotes = LotesImportacao(c.arquivos, c.lidos, c.marcados);
         ASSERT_EQ(lotes.size(), c.lotes.size());
         for (qsizetype i = 0; i < lotes.size(); ++i) {
             EXPECT_EQ(lotes.at(i).indices, c.lotes.at(i));

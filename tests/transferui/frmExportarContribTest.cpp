@@ -212,6 +212,24 @@ TEST_F(frmExportarContribTest, HistoricoLongoDizOsArquivosEComoImportar) {
     controle(janela, "cmdGravar")->click();
     msgs.verify();
     EXPECT_EQ(arquivos(), (QStringList{"12345600170-01de02.kvo", "12345600170-02de02.kvo"}));
+
+    // Again: the box says which files of the earlier export were replaced.
+    msgs.expectContains(QStringLiteral("na janela de importação: a importação os lê um após o outro. Foram substituídos "
+                                       "os arquivos de uma exportação anterior deste contribuinte que estavam na "
+                                       "pasta: 12345600170-01de02.kvo, 12345600170-02de02.kvo."));
+    msgs.expect(kSucesso);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+
+    // Back to one file: the success box says that the parts went.
+    db().execute("DELETE FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit > 5000");
+    msgs.expect(kSucesso + QStringLiteral("\n\nOs dados do contribuinte Construtora Ação Ltda foram gravados no arquivo "
+                                          "12345600170.kvo. Foram substituídos os arquivos de uma exportação anterior "
+                                          "deste contribuinte que estavam na pasta: 12345600170-01de02.kvo, "
+                                          "12345600170-02de02.kvo."));
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    EXPECT_EQ(arquivos(), QStringList{"12345600170.kvo"});
 }
 
 TEST_F(frmExportarContribTest, ConsultaQueFalhaEContribuinteQueSumiu) {

@@ -25,6 +25,8 @@ using namespace kvo::test;
 
 namespace {
 
+const QString kMarca = QStringLiteral("0123456789AB");
+
 class frmImportarContribTest : public DbTest {
 protected:
     void SetUp() override {
@@ -167,8 +169,8 @@ TEST_F(frmImportarContribTest, TheTwoPartsOfASetAreImportedTogetherOrNotAtAll) {
     QStringList dois = comLeiauteAtual(montarArquivo(c, fevereiro));
     um[0] = linhaIB(c, QStringLiteral("012024"), QStringLiteral("012024"));
     dois[0] = linhaIB(c, QStringLiteral("022024"), QStringLiteral("022024"));
-    gravar(QStringLiteral("12345600170-01de02.kvo"), um);
-    gravar(QStringLiteral("12345600170-02de02.kvo"), dois);
+    gravar(QStringLiteral("12345600170-01de02.kvo"), comoParte(um, 1, 2, kMarca, 0, 202401));
+    gravar(QStringLiteral("12345600170-02de02.kvo"), comoParte(dois, 2, 2, kMarca, 202402, 999999));
 
     frmImportarContrib* j = abrir();
     j->escolherPasta(arquivos.path());
@@ -207,6 +209,83 @@ TEST_F(frmImportarContribTest, TheTwoPartsOfASetAreImportedTogetherOrNotAtAll) {
                                          {"ServicoPrestado", 1}, {"DeclaracaoServicoPrestado", 2}, {"Prestador", 1}})
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(tabela)).toInt(), linhas)
             << tabela;
+}
+
+// Parts that are not one whole export, ticked in the real window: each
+// press gives one box that names the files and says which go together, and
+// stores nothing. The parts are those of two exports of one day (or of an
+// export killed between the names of its parts, over an earlier one): part
+// 1 of one beside part 2 of the other, under the same names; and a part
+// renamed by hand to a single file's names.
+TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTogether) {
+    Contribuinte c;
+    const QStringList um = montarArquivo(c, {{2, {atividade(4120400)}}});
+    const QStringList dois = montarArquivo(c, {});
+    const QString outra = QStringLiteral("BA9876543210");
+    const QString p1 = QStringLiteral("12345600170-01de02.kvo"), p2 = QStringLiteral("12345600170-02de02.kvo");
+    const struct {
+        const char* caso;
+        QList<std::pair<QString, QStringList>> pasta;
+        QList<int> marcar;  // rows, in the list's order of names
+        const char* diz;
+    } casos[] = {
+        {"part 1 of the newer export beside part 2 of the earlier",
+         {{p1, comoParte(um, 1, 2, outra, 0, 202401)}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
+         {0, 1},
+         "não são todos de uma mesma exportação"},
+        {"a part renamed to the single file's name",
+         {{QStringLiteral("12345600170.kvo"), comoParte(um, 1, 2, kMarca, 0, 202401)}},
+         {0},
+         "falta a parte 2"},
+        {"a part renamed as a copy of the single file",
+         {{QStringLiteral("12345600170 (1).kvo"), comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
+         {0},
+         "falta a parte 1"},
+        {"parts whose months leave a gap",
+         {{p1, comoParte(um, 1, 2, kMarca, 0, 202401)}, {p2, comoParte(dois, 2, 2, kMarca, 202403, 999999)}},
+         {0, 1},
+         "não se emendam"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        QTemporaryDir dir;
+        for (const auto& [nome, linhas] : caso.pasta) gravarArquivo(dir.path(), nome, linhas);
+        frmImportarContrib* j = abrir();
+        j->escolherPasta(dir.path());
+        QTreeWidget* l = lista(j);
+        ASSERT_EQ(l->topLevelItemCount(), caso.pasta.size());
+        for (const int r : caso.marcar) l->topLevelItem(r)->setCheckState(0, Qt::Checked);
+        // Each part says it is one, whatever its name.
+        for (int r = 0; r < l->topLevelItemCount(); ++r)
+            EXPECT_TRUE(l->topLevelItem(r)->text(5).contains(QStringLiteral("(parte "))) << r;
+        const std::size_t antes = msgs.shown().size();
+        msgs.expectContains(QString::fromUtf8(caso.diz));
+        botao(j, "cmdImportar")->click();
+        msgs.verify();
+        ASSERT_EQ(msgs.shown().size(), antes + 1);
+        const QString texto = msgs.last().texto;
+        for (const auto& [nome, linhas] : caso.pasta) EXPECT_TRUE(texto.contains(nome)) << texto.toStdString();
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM Contribuinte").toInt(), 0);
+    }
+}
+
+// In a list too narrow for a long razão social and its part, the whole text
+// is the tooltip of its cell.
+TEST_F(frmImportarContribTest, ARazaoSocialCutByTheColumnIsReadWholeInItsTooltip) {
+    Contribuinte c;
+    c.razao = QStringLiteral("Construtora e Incorporadora de Obras Civis e Industriais do Extremo Sul Ltda");
+    const QStringList um = montarArquivo(c, {});
+    gravar(QStringLiteral("12345600170-01de02.kvo"), comoParte(um, 1, 2, kMarca, 0, 202401));
+    principal->resize(1024, 768);
+    QCoreApplication::processEvents();
+    frmImportarContrib* j = abrir();
+    j->escolherPasta(arquivos.path());
+    QCoreApplication::processEvents();
+    QTreeWidget* l = lista(j);
+    ASSERT_EQ(l->topLevelItemCount(), 1);
+    const QString inteira = c.razao + QStringLiteral(" (parte 1 de 2)");
+    EXPECT_EQ(l->topLevelItem(0)->text(5), inteira);
+    EXPECT_EQ(l->topLevelItem(0)->toolTip(5), inteira);
 }
 
 TEST_F(frmImportarContribTest, OpensOnceInsideTheMainWindow) {

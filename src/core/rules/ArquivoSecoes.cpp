@@ -119,7 +119,7 @@ void ArquivoSecoes::concluir() {
 
 void ArquivoSecoes::terminar() {
     // The trailer counts every line, itself included.
-    escreverLinha(QString(QLatin1Char('F') + ContagemArquivo(m_linhas + 1)), true);
+    escreverLinha(rodape(m_linhas + 1), true);
     descarregar();
     conferirGravado(m_arquivo.trabalho());
 }
@@ -129,5 +129,7 @@ void ArquivoSecoes::nomear() {
 }
 
 void ArquivoSecoes::conferirGravado(const QString&) {}
+
+QString ArquivoSecoes::rodape(int linhas) const { return QLatin1Char('F') + ContagemArquivo(linhas); }
 
 }  // namespace kvo

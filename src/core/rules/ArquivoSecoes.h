@@ -78,6 +78,9 @@ protected:
     // write in its place, or throws to end the file. By default the line
     // goes as the code page encodes it (nullopt).
     virtual std::optional<QString> linhaRecusada(QStringView texto, qsizetype posicao);
+    // The trailer of a file of `linhas` lines, itself included: by default
+    // "F" and the count; a writer may add what follows the count.
+    virtual QString rodape(int linhas) const;
 
 private:
     [[noreturn]] void falhaGravacao();

@@ -236,14 +236,20 @@ void frmExportarContrib::trocarDrive(int indice) {
 
 void frmExportarContrib::exportar() {
     m_todosExportados = true;
+    m_substituidos.clear();
     const int itens = lstContrib->topLevelItemCount();
     for (int i = 0; i < itens; ++i)
         if (lstContrib->topLevelItem(i)->checkState(0) == Qt::Checked) ExportarContribuinte(i);
     if (m_todosExportados)
-        msgBox(QStringLiteral("Todos os contribuintes selecionados tiveram seus dados exportados com sucesso."));
+        msgBox(QStringList(QStringList{QStringLiteral(
+                                           "Todos os contribuintes selecionados tiveram seus dados exportados com sucesso.")} +
+                           m_substituidos)
+                   .join(QStringLiteral("\n\n")));
     else
-        msgBox(QStringLiteral("Aconteceu um ou mais problemas durante a exportação e um ou mais contribuintes não "
-                              "puderam ter seus dados exportados."),
+        msgBox(QStringList(QStringList{QStringLiteral("Aconteceu um ou mais problemas durante a exportação e um ou "
+                                                      "mais contribuintes não puderam ter seus dados exportados.")} +
+                           m_substituidos)
+                   .join(QStringLiteral("\n\n")),
                Icone::Critico);
 }
 
@@ -277,7 +283,16 @@ void frmExportarContrib::ExportarContribuinte(int indice) {
             WaitCursor::cursorNormal();
             msgBox(TextoErroMotor(e.errors()), Icone::Critico);
         };
-        const auto arquivos = GravarArquivosExportacaoContribuinte(banco(), chave, m_pasta, opcoes);
+        QStringList substituidos;
+        const auto arquivos = GravarArquivosExportacaoContribuinte(banco(), chave, m_pasta, opcoes, &substituidos);
+        // What an export put in the place of an earlier one is told: the
+        // files of a set, or the parts of a set that a single file replaced.
+        const QString textoSubstituidos =
+            substituidos.isEmpty()
+                ? QString()
+                : QStringLiteral(" Foram substituídos os arquivos de uma exportação anterior deste contribuinte que "
+                                 "estavam na pasta: %1.")
+                      .arg(substituidos.join(QStringLiteral(", ")));
         if (!arquivos) {
             espera.restaurar();
             m_todosExportados = false;
@@ -291,11 +306,15 @@ void frmExportarContrib::ExportarContribuinte(int indice) {
             msgBox(QStringLiteral("Os dados do contribuinte %1 passam das 99.999 linhas de um arquivo e foram gravados "
                                   "em %2 arquivos, de %3 a %4, na pasta %5. Para importá-los, copie todos eles para "
                                   "uma mesma pasta do outro computador e marque-os juntos na janela de importação: a "
-                                  "importação os lê um após o outro.")
+                                  "importação os lê um após o outro.%6")
                        .arg(razaoSocial)
                        .arg(arquivos->size())
                        .arg(QFileInfo(arquivos->first()).fileName(), QFileInfo(arquivos->last()).fileName(),
-                            QDir::toNativeSeparators(m_pasta)));
+                            QDir::toNativeSeparators(m_pasta), textoSubstituidos));
+        } else if (!textoSubstituidos.isEmpty()) {
+            m_substituidos << QStringLiteral("Os dados do contribuinte %1 foram gravados no arquivo %2.")
+                                      .arg(razaoSocial, QFileInfo(arquivos->first()).fileName()) +
+                                  textoSubstituidos;
         }
     } catch (const DbError& e) {
         espera.restaurar();

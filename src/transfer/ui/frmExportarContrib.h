@@ -46,6 +46,8 @@ private:
 
     Recordset m_contribuintes;
     bool m_todosExportados = true;
+    // What the exports of one press replaced of earlier exports, one text per taxpayer.
+    QStringList m_substituidos;
     bool m_menuAvisado = false;
     bool m_posicionada = false;
     int m_ultimoDriveLegivel = 0;

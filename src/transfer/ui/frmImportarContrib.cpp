@@ -227,6 +227,9 @@ void frmImportarContrib::ListarArquivosImportacao() {
         item->setCheckState(0, Qt::Unchecked);
         item->setData(0, kPapelIndice, e.indice);
         for (int c = 0; c < 5; ++c) item->setFont(c, fixa);
+        // A razão social longer than the column, or a part's "(parte N de
+        // T)" past its edge, is read whole where the pointer rests.
+        item->setToolTip(5, e.colunas.value(5));
     }
 }
 
@@ -260,7 +263,7 @@ void frmImportarContrib::importar() {
         QStringList arquivos;
         for (int i = 0; i < filListaImportacao->count(); ++i) arquivos << filListaImportacao->item(i)->text();
         // The parts of a set go together, in their order.
-        for (const LoteImportacao& lote : LotesImportacao(arquivos, marcados)) {
+        for (const LoteImportacao& lote : LotesImportacao(m_pasta, arquivos, marcados)) {
             if (!lote.recusa.isEmpty()) {
                 msgBox(lote.recusa, Icone::Critico);
                 ++falhas;

@@ -1,0 +1,218 @@
+#include "transfer/IdentidadeExportacao.h"
+
+#include "core/rules/Arquivos.h"
+#include "core/rules/Documentos.h"
+#include "platform/Win1252.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <algorithm>
+#include <map>
+
+namespace kvo {
+
+namespace {
+
+bool algarismos(QStringView t) {
+    if (t.isEmpty()) return false;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+QString mostrarMes(int aaaamm) {
+    return QStringLiteral("%1/%2").arg(aaaamm % 100, 2, 10, QLatin1Char('0')).arg(aaaamm / 100, 4, 10, QLatin1Char('0'));
+}
+
+// The bytes at the end of a file that hold its last line.
+QString ultimaLinha(QFile& f) {
+    constexpr qint64 kFim = 512;
+    const qint64 tamanho = f.size();
+    if (!f.seek(std::max<qint64>(0, tamanho - kFim))) return {};
+    const QStringList linhas = win1252::separarLinhas(f.read(kFim));
+    for (qsizetype i = linhas.size() - 1; i >= 0; --i)
+        if (!linhas.at(i).isEmpty()) return linhas.at(i);
+    return {};
+}
+
+QString listar(const QStringList& itens) {
+    if (itens.size() <= 1) return itens.value(0);
+    return QStringList(itens.mid(0, itens.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" e ") + itens.last();
+}
+
+}  // namespace
+
+IdentidadeParte NovaIdentidadeExportacao() {
+    IdentidadeParte id;
+    id.hora = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+    const quint64 sorteio = QRandomGenerator::system()->generate64() & 0xFFFFFFFFFFFFull;
+    id.marca = QStringLiteral("%1").arg(sorteio, 12, 16, QLatin1Char('0')).toUpper();
+    return id;
+}
+
+QString RodapeParte(int linhas, const IdentidadeParte& id) {
+    return QLatin1Char('F') + PreencherZeros(linhas, 5) + QLatin1Char('P') + PreencherZeros(id.parte, 2) +
+           PreencherZeros(id.partes, 2) + id.hora + id.marca + PreencherZeros(id.de, 6) + PreencherZeros(id.ate, 6);
+}
+
+std::optional<IdentidadeParte> IdentidadeDoRodape(const QString& linha) {
+    static const QRegularExpression kForma(
+        QStringLiteral("^F\\d{5}P(\\d{2})(\\d{2})(\\d{6})([0-9A-F]{12})(\\d{6})(\\d{6})$"));
+    const QRegularExpressionMatch m = kForma.match(linha);
+    if (!m.hasMatch()) return std::nullopt;
+    IdentidadeParte id;
+    id.parte = m.captured(1).toInt();
+    id.partes = m.captured(2).toInt();
+    id.hora = m.captured(3);
+    id.marca = m.captured(4);
+    id.de = m.captured(5).toInt();
+    id.ate = m.captured(6).toInt();
+    if (id.partes < 2 || id.parte < 1 || id.parte > id.partes) return std::nullopt;
+    if (!QTime::fromString(id.hora, QStringLiteral("HHmmss")).isValid()) return std::nullopt;
+    if (id.de > id.ate) return std::nullopt;
+    // The first part takes every month before, the last every month after.
+    if ((id.parte == 1) != (id.de == IdentidadeParte::kDesdeOInicio)) return std::nullopt;
+    if ((id.parte == id.partes) != (id.ate == IdentidadeParte::kAteOFim)) return std::nullopt;
+    return id;
+}
+
+bool RodapeBemFormado(const QString& linha) {
+    if (!linha.startsWith(QLatin1Char('F')) || !algarismos(QStringView(linha).mid(1, 5))) return false;
+    return linha.size() == 6 || IdentidadeDoRodape(linha).has_value();
+}
+
+QString ArquivoExportado::inm() const {
+    const QString d = h01.mid(1, 11);
+    return d.size() == 11 && algarismos(d) ? d : QString();
+}
+
+QString ArquivoExportado::quando() const {
+    const QString data = ib.mid(2, 10);
+    if (!parte) return data;
+    const QString& h = parte->hora;
+    return data + QStringLiteral(" às ") + h.mid(0, 2) + QLatin1Char(':') + h.mid(2, 2) + QLatin1Char(':') + h.mid(4, 2);
+}
+
+ArquivoExportado ArquivoExportadoDasLinhas(const QString& nome, const QStringList& linhas) {
+    ArquivoExportado a;
+    a.nome = nome;
+    a.ib = linhas.value(0);
+    a.h01 = linhas.value(2);
+    if (linhas.size() > 3) a.parte = IdentidadeDoRodape(linhas.last());
+    return a;
+}
+
+std::optional<ArquivoExportado> LerArquivoExportado(const QString& caminho) {
+    if (!ExisteArquivo(caminho)) return std::nullopt;
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    // A taxpayer file's first three lines are short: a few kilobytes hold them.
+    const QStringList inicio = win1252::separarLinhas(f.read(16384));
+    if (inicio.size() < 3 || !inicio.at(0).startsWith(QLatin1String("IB")) || inicio.at(1) != QLatin1String("H0100001"))
+        return std::nullopt;
+    ArquivoExportado a;
+    a.nome = caminho.mid(caminho.lastIndexOf(QLatin1Char('/')) + 1);
+    a.ib = inicio.at(0);
+    a.h01 = inicio.at(2);
+    a.parte = IdentidadeDoRodape(ultimaLinha(f));
+    return a;
+}
+
+QString NomearPartes(const QList<int>& partes) {
+    QStringList numeros;
+    for (const int p : partes) numeros << QString::number(p);
+    return (partes.size() == 1 ? QStringLiteral("a parte ") : QStringLiteral("as partes ")) + listar(numeros);
+}
+
+QString DescreverExportacoes(const QList<ArquivoExportado>& arquivos) {
+    QStringList exportacoes;
+    QStringList vistas;
+    for (const ArquivoExportado& a : arquivos) {
+        if (!a.parte || vistas.contains(a.parte->exportacao())) continue;
+        vistas << a.parte->exportacao();
+        std::map<int, QStringList> porParte;
+        for (const ArquivoExportado& b : arquivos)
+            if (b.parte && b.parte->exportacao() == a.parte->exportacao())
+                porParte[b.parte->parte] << b.nome + QStringLiteral(" (parte %1)").arg(b.parte->parte);
+        QStringList nomes;
+        QList<int> faltam;
+        for (int p = 1; p <= a.parte->partes; ++p) {
+            const auto i = porParte.find(p);
+            if (i == porParte.end())
+                faltam << p;
+            else
+                nomes << i->second;
+        }
+        QString texto = QStringLiteral("da exportação de %1, em %2 partes: %3")
+                            .arg(a.quando())
+                            .arg(a.parte->partes)
+                            .arg(nomes.join(QStringLiteral(", ")));
+        if (!faltam.isEmpty())
+            texto += (faltam.size() == 1 ? QStringLiteral("; falta ") : QStringLiteral("; faltam ")) + NomearPartes(faltam);
+        exportacoes << texto;
+    }
+    return exportacoes.join(QStringLiteral("; "));
+}
+
+QString TextoRefazerConjunto() {
+    return QStringLiteral(" Copie para uma mesma pasta todos os arquivos de uma só exportação e importe-os juntos, ou "
+                          "exporte o contribuinte de novo.");
+}
+
+std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arquivos) {
+    const QString refazer = TextoRefazerConjunto();
+    for (const ArquivoExportado& a : arquivos)
+        if (!a.parte)
+            return QStringLiteral("O arquivo %1 não traz a marca de uma parte de exportação (foi gravado por uma versão "
+                                  "anterior do programa, ou é um arquivo único com nome de parte), e a importação não "
+                                  "pode conferir que as partes são de uma mesma exportação e trazem todas as "
+                                  "competências.")
+                       .arg(a.nome) +
+                   refazer;
+    if (arquivos.isEmpty()) return std::nullopt;
+    const ArquivoExportado& primeiro = arquivos.first();
+    QList<const ArquivoExportado*> ordem;
+    bool umaSo = true;
+    for (const ArquivoExportado& a : arquivos) {
+        umaSo = umaSo && a.parte->exportacao() == primeiro.parte->exportacao() && a.ib.left(12) == primeiro.ib.left(12);
+        ordem << &a;
+    }
+    if (!umaSo)
+        return QStringLiteral("Os arquivos não são todos de uma mesma exportação do contribuinte, e só as partes de uma "
+                              "exportação se completam: cada parte traz só algumas competências. Vão juntos os "
+                              "arquivos %1.")
+                   .arg(DescreverExportacoes(arquivos)) +
+               refazer;
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [](const ArquivoExportado* a, const ArquivoExportado* b) { return a->parte->parte < b->parte->parte; });
+    bool completa = ordem.size() == primeiro.parte->partes;
+    for (qsizetype i = 0; completa && i < ordem.size(); ++i) completa = ordem.at(i)->parte->parte == i + 1;
+    if (!completa)
+        return QStringLiteral("Os arquivos não formam uma exportação completa do contribuinte: são %1. Cada parte "
+                              "traz só algumas competências, e a importação lê todas as partes juntas.")
+                   .arg(DescreverExportacoes(arquivos)) +
+               refazer;
+    for (qsizetype i = 0; i < ordem.size(); ++i) {
+        const ArquivoExportado& a = *ordem.at(i);
+        if (a.ib.left(127) != primeiro.ib.left(127) || a.h01 != primeiro.h01)
+            return QStringLiteral("O arquivo %1 traz outros dados do contribuinte que o arquivo %2, embora tenha a marca "
+                                  "da mesma exportação.")
+                       .arg(a.nome, ordem.first()->nome) +
+                   refazer;
+        if (i > 0 && a.parte->de != ordem.at(i - 1)->parte->ate + 1)
+            return QStringLiteral("As competências dos arquivos %1 e %2 não se emendam (a parte %3 termina antes de %4, "
+                                  "a parte %5 começa em %6): competências ficariam de fora ou viriam duas vezes.")
+                       .arg(ordem.at(i - 1)->nome, a.nome)
+                       .arg(a.parte->parte - 1)
+                       .arg(mostrarMes(ordem.at(i - 1)->parte->ate + 1))
+                       .arg(a.parte->parte)
+                       .arg(mostrarMes(a.parte->de)) +
+                   refazer;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kvo
