@@ -4,6 +4,8 @@
 #include "declaration/RegrasArea.h"
 #include "platform/Money.h"
 
+#include <array>
+
 namespace kvo {
 
 using namespace regrasArea;
@@ -31,13 +33,10 @@ double receitaTributavel(double anteriores, double antecipada, double total, dou
     return anteriores + total - inadimplentes - descontos - retencao + antecipada - antecipadaCompetencia - bolsas;
 }
 
-}  // namespace
-
-double ReceitaTributavelEducacao(const CamposMovimentoEducacao& c) {
-    // Imune: the click on the box zeroes the taxable revenue and nothing
-    // recomputes it while the box is checked.
-    if (c.imune) return 0.0;
-    const double tributavel = receitaTributavel(
+// The month's eight amounts as their boxes give them (a stored amount its
+// box still shows stays as stored), in the order the revenue combines them.
+std::array<double, 8> valoresDasCaixas(const CamposMovimentoEducacao& c) {
+    return {
         valorDaCaixa(c.receitaMesesAnteriores, c.anterioresGravado),
         valorDaCaixa(c.receitaAntecipada, c.antecipadaGravado),
         valorDaCaixa(c.previsaoReceitaTotalMensal, c.totalGravado),
@@ -45,7 +44,18 @@ double ReceitaTributavelEducacao(const CamposMovimentoEducacao& c) {
         valorDaCaixa(c.valorTotalMensalBolsas, c.bolsasGravado),
         valorDaCaixa(c.valorTotalMensalDescontos, c.descontosGravado),
         valorDaCaixa(c.receitaAntecipadaCompetencia, c.antecipadaCompetenciaGravado),
-        valorDaCaixa(c.receitaRetencaoEducacao, c.retencaoGravado));
+        valorDaCaixa(c.receitaRetencaoEducacao, c.retencaoGravado),
+    };
+}
+
+}  // namespace
+
+double ReceitaTributavelEducacao(const CamposMovimentoEducacao& c) {
+    // Imune: the click on the box zeroes the taxable revenue and nothing
+    // recomputes it while the box is checked.
+    if (c.imune) return 0.0;
+    const auto v = valoresDasCaixas(c);
+    const double tributavel = receitaTributavel(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
     // To the cent, as the derived box shows it.
     return arredondar(tributavel, valor_monetario::kCasas);
 }
@@ -187,15 +197,9 @@ QString ContextoMovimentoEconomico(Database& db, const ChaveDeclaracao& chave) {
 qint64 GravarMovimentoEducacao(Database& db, const ChaveDeclaracao& chave, const CamposMovimentoEducacao& c,
                                std::optional<qint64> sqAlterado) {
     const QString aliquota = c.aliquota.trimmed();
+    const auto v = valoresDasCaixas(c);
     const Params valores{
-        valorDaCaixa(c.receitaMesesAnteriores, c.anterioresGravado),
-        valorDaCaixa(c.receitaAntecipada, c.antecipadaGravado),
-        valorDaCaixa(c.previsaoReceitaTotalMensal, c.totalGravado),
-        valorDaCaixa(c.valorTotalMensalInadimplentes, c.inadimplentesGravado),
-        valorDaCaixa(c.valorTotalMensalBolsas, c.bolsasGravado),
-        valorDaCaixa(c.valorTotalMensalDescontos, c.descontosGravado),
-        valorDaCaixa(c.receitaAntecipadaCompetencia, c.antecipadaCompetenciaGravado),
-        valorDaCaixa(c.receitaRetencaoEducacao, c.retencaoGravado),
+        v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7],
         ReceitaTributavelEducacao(c),
         aliquota::intocada(aliquota, c.aliquotaGravada) ? c.aliquotaGravada
         : aliquota.isEmpty()                              ? QVariant()
