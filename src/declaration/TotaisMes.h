@@ -3,9 +3,12 @@
 // received total, the bases, the ISS, material and subcontracts of the
 // declaration's row) and the store of a document that keeps them within
 // what those files take: a document that would take a total past it is
-// refused where it is entered, naming it, and nothing of it stays.
+// refused where it is entered, naming it, and nothing of it stays. The
+// totals and their judgement are the ones every door that stores a document
+// shares.
 
 #include "core/rules/Chaves.h"
+#include "core/totals/LimiteTotaisMes.h"
 #include "platform/Database.h"
 
 #include <QString>
@@ -15,20 +18,6 @@
 #include <vector>
 
 namespace kvo {
-
-struct TotalDaDeclaracao {
-    const char* coluna;  // the Declaracao column
-    const char* legenda;  // how the user knows it
-    double valor = 0;
-};
-
-// The declaration's stored totals, in a fixed order; none without its row.
-std::vector<TotalDaDeclaracao> lerTotaisMes(Database& db, const ChaveDeclaracao& chave);
-
-// The first total of `depois` the files cannot carry that grew from `antes`
-// (a month already past the limit can still be mended by lowering it);
-// nothing when there is none.
-std::optional<TotalDaDeclaracao> totalForaDoMes(const std::vector<TotalDaDeclaracao>& antes, const std::vector<TotalDaDeclaracao>& depois);
 
 // A document as the box names it: its kind, number and amount as the grid
 // shows them ("a nota fiscal nº 11 de 999.999.999.999,99"); a part left

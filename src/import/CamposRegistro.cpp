@@ -128,12 +128,13 @@ void recusarAntesDoPrimeiroAno(const QDate& data, const QString& codigo) {
                               .arg(data.toString(QStringLiteral("dd/MM/yyyy")))};
 }
 
-void somarAoTotalDoMes(ContextoRegistro& contexto, TotalMes qual, double valor, const QString& codigo) {
+void gravarNoTotalDoMes(ContextoRegistro& contexto, double valor, const QString& codigo,
+                        const std::function<void()>& gravar) {
     TotaisDoMes local;
     TotaisDoMes& totais = contexto.totais ? *contexto.totais : local;
-    double total = 0;
-    if (!totais.somar(contexto.db, contexto.cabecalho.declaracao, qual, valor, total))
-        throw Recusa{codigo + QStringLiteral(" - ") + textoTotalDoMes(qual, valor, total)};
+    if (const auto fora = totais.gravar(contexto.db, contexto.cabecalho.declaracao,
+                                        contexto.cabecalho.stTipoServicoPrestado, valor, gravar))
+        throw Recusa{codigo + QStringLiteral(" - ") + textoTotalDoMes(valor, *fora)};
 }
 
 QString codigoDoTexto(const QString& texto) { return texto.trimmed().section(QLatin1Char(' '), 0, 0); }

@@ -141,10 +141,11 @@ inline constexpr int kPrimeiroAnoDocumento = 1998;
 // text that spells no date is left to the rules.
 void recusarAntesDoPrimeiroAno(const QDate& data, const QString& codigo);
 
-// Adds a document about to be stored to its month's total: one that would
-// take the total past what the files carry ends the line naming it, under
-// `codigo` (the code of its value's rule).
-void somarAoTotalDoMes(ContextoRegistro& contexto, TotalMes qual, double valor, const QString& codigo);
+// Stores a document (`gravar`) of amount `valor`: one that would take a
+// total of the declaration past what the files carry is not stored and ends
+// the line naming it, under `codigo` (the code of its value's rule).
+void gravarNoTotalDoMes(ContextoRegistro& contexto, double valor, const QString& codigo,
+                        const std::function<void()>& gravar);
 
 // The code that opens a coded text ("DR13" of "DR13 - ...").
 QString codigoDoTexto(const QString& texto);

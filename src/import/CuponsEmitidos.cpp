@@ -131,8 +131,7 @@ bool CupomEmitido::importar(QString& aviso) {
         aviso = QStringLiteral("CE12 - O cupom fiscal emitido já existe.");
         return true;
     }
-    somarAoTotalDoMes(m_c, TotalMes::Emitidos, m_base.toDouble(), campo(Campo::Valor).codigo);
-    gravar();
+    gravarNoTotalDoMes(m_c, m_base.toDouble(), campo(Campo::Valor).codigo, [this] { gravar(); });
     return true;
 }
 

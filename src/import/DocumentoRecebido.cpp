@@ -232,8 +232,7 @@ bool DocumentoRecebido::importar(QString& aviso, const std::function<QList<Colun
         aviso = m_l.texto(V::Duplicado);
         return true;
     }
-    somarAoTotalDoMes(m_c, m_l.total, m_valor.toDouble(), campo(Campo::Valor).codigo);
-    gravar(colunas);
+    gravarNoTotalDoMes(m_c, m_valor.toDouble(), campo(Campo::Valor).codigo, [&] { gravar(colunas); });
     return true;
 }
 

@@ -94,9 +94,6 @@ struct LeiauteRecebido {
     const char* colDigito;
     const char* colPagamento;
 
-    // The month's total the documents add to.
-    TotalMes total = TotalMes::Recebidos;
-
     QHash<VerificacaoRecebido, QString> textos;
     QString texto(VerificacaoRecebido v) const { return textos.value(v); }
 

@@ -91,8 +91,7 @@ bool NotaEmitida::importar(QString& aviso) {
         aviso = m_l.texto(V::Duplicada);
         return true;
     }
-    somarAoTotalDoMes(m_c, TotalMes::Emitidos, m_valor.toDouble(), campo(Campo::Valor).codigo);
-    gravar();
+    gravarNoTotalDoMes(m_c, m_valor.toDouble(), campo(Campo::Valor).codigo, [this] { gravar(); });
     return true;
 }
 

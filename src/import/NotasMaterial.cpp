@@ -143,8 +143,7 @@ bool NotaMaterial::importar(QString& aviso) {
         aviso = QStringLiteral("DM16 - O documento fiscal já existe.");
         return true;
     }
-    somarAoTotalDoMes(m_c, TotalMes::Material, m_valor.toDouble(), campo(Campo::Valor).codigo);
-    gravar();
+    gravarNoTotalDoMes(m_c, m_valor.toDouble(), campo(Campo::Valor).codigo, [this] { gravar(); });
     return true;
 }
 

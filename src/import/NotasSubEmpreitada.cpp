@@ -15,7 +15,6 @@ using V = VerificacaoRecebido;
 LeiauteRecebido leiauteBase() {
     LeiauteRecebido r;
     r.regrasSubEmpreitada = true;
-    r.total = TotalMes::SubEmpreitada;
     r.tabela = "NotaServicoSubEmpreitado";
     r.colData = "dtEmissaoNFSubEmp";
     r.colSerie = "cdSerieNFiscalSubEmp";

@@ -1,63 +1,59 @@
 #include "import/TotaisDoMes.h"
 
 #include "core/rules/ValorMonetario.h"
+#include "core/totals/TotaisDeclaracao.h"
 #include "platform/Money.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvo {
 
 namespace {
 
-// The tables and amount columns each total sums.
-QList<std::pair<const char*, const char*>> colunas(TotalMes qual) {
-    switch (qual) {
-    case TotalMes::Emitidos:
-        return {{"NotaFiscalEmitida", "vlServicoNFiscalEmit"}, {"CupomEmitido", "vlBaseCalculoISSCupom"}};
-    case TotalMes::Recebidos: return {{"NotaFiscalRecebida", "vlServicoNFiscalRec"}};
-    case TotalMes::SubEmpreitada: return {{"NotaServicoSubEmpreitado", "vlServicoSubEmp"}};
-    case TotalMes::Material: return {{"NotaFiscalMaterial", "vlMaterial"}};
-    }
-    return {};
-}
+qint64 emCentavos(double valor) { return std::llround(std::fabs(valor) * 100); }
 
-qint64 emCentavos(double valor) { return std::llround(valor * 100); }
+qint64 maiorTotal(const std::vector<TotalDaDeclaracao>& totais) {
+    qint64 maior = 0;
+    for (const TotalDaDeclaracao& t : totais) maior = std::max(maior, emCentavos(t.valor));
+    return maior;
+}
 
 QString reais(double valor) { return formatarNumero(valor, QStringLiteral("#,##0.00")); }
 
 }  // namespace
 
-bool TotaisDoMes::somar(Database& db, const ChaveDeclaracao& declaracao, TotalMes qual, double valor,
-                        double& total) {
-    const int chave = static_cast<int>(qual);
-    if (!m_centavos.contains(chave)) {
-        qint64 soma = 0;
-        for (const auto& [tabela, coluna] : colunas(qual))
-            soma += emCentavos(db.scalar(QStringLiteral("SELECT total(") + QString::fromLatin1(coluna) +
-                                             QStringLiteral(") FROM ") + QString::fromLatin1(tabela) +
-                                             QStringLiteral(" WHERE ") + ChaveDeclaracao::filtro(),
-                                         declaracao.valores())
-                                   .toDouble());
-        m_centavos.insert(chave, soma);
+std::optional<TotalDaDeclaracao> TotaisDoMes::gravar(Database& db, const ChaveDeclaracao& declaracao,
+                                                     const QString& tipo, double valor,
+                                                     const std::function<void()>& gravarDocumento) {
+    if (m_limite && valor_monetario::cabeNoTotalDoMes(static_cast<double>(*m_limite + emCentavos(valor)) / 100.0)) {
+        gravarDocumento();
+        *m_limite += emCentavos(valor);
+        return std::nullopt;
     }
-    const qint64 novo = m_centavos.value(chave) + emCentavos(valor);
-    total = static_cast<double>(novo) / 100.0;
-    if (!valor_monetario::cabeNoTotalDoMes(total)) return false;
-    m_centavos.insert(chave, novo);
-    return true;
+    // The totals are computed before and after the document, inside a
+    // savepoint that drops it when one of them no longer fits.
+    Transaction t(db);
+    AtualizarTotaisDeclaracao(declaracao, tipo);
+    const std::vector<TotalDaDeclaracao> antes = lerTotaisMes(db, declaracao);
+    gravarDocumento();
+    AtualizarTotaisDeclaracao(declaracao, tipo);
+    const std::vector<TotalDaDeclaracao> depois = lerTotaisMes(db, declaracao);
+    if (auto fora = totalForaDoMes(antes, depois)) {
+        t.rollback();
+        m_limite = maiorTotal(antes);
+        return fora;
+    }
+    t.commit();
+    m_limite = maiorTotal(depois);
+    return std::nullopt;
 }
 
-QString textoTotalDoMes(TotalMes qual, double valor, double total) {
-    const char* nome = "";
-    switch (qual) {
-    case TotalMes::Emitidos: nome = "dos documentos emitidos"; break;
-    case TotalMes::Recebidos: nome = "dos serviços tomados"; break;
-    case TotalMes::SubEmpreitada: nome = "das subempreitadas"; break;
-    case TotalMes::Material: nome = "das notas de material"; break;
-    }
-    return QStringLiteral("O documento fiscal de valor %1 levaria o total do mês %2 a %3, acima de %4, o maior total "
+QString textoTotalDoMes(double valor, const TotalDaDeclaracao& total) {
+    return QStringLiteral("O documento fiscal de valor %1 levaria o %2 da declaração a %3, acima de %4, o maior total "
                           "que os arquivos da declaração levam.")
-        .arg(reais(valor), QString::fromUtf8(nome), reais(total), valor_monetario::textoMaximoTotalDoMes());
+        .arg(reais(valor), QString::fromUtf8(total.legenda), reais(arredondar(total.valor, 2)),
+             valor_monetario::textoMaximoTotalDoMes());
 }
 
 }  // namespace kvo

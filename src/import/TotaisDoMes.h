@@ -1,40 +1,40 @@
 #pragma once
-// The month's totals a fiscal-document file adds to: each stored document
-// adds its amount to the total it feeds, and a document that would take a
-// total past what the files carry is refused where it is read, naming it.
-// The sums start from what the declaration holds and follow the file's
-// lines, so a file of many lines reads each table's sum once.
+// The month's totals a fiscal-document file adds to: a document that would
+// take a total of the declaration, as the totals are computed and stored,
+// past what the files carry is refused where it is read, naming it.
+//
+// A document raises any total by at most its amount, so the largest total
+// as last computed plus every amount stored since bounds them all: while
+// that bound fits, no total is computed, and a file of many lines computes
+// them only near the limit.
 
 #include "core/rules/Chaves.h"
+#include "core/totals/LimiteTotaisMes.h"
 #include "platform/Database.h"
 
-#include <QHash>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace kvo {
 
-// The month's totals the documents of these files feed. Each is bounded by
-// the sum of every document of its tables (whatever their situation), which
-// is never less than any total of the declaration they feed.
-enum class TotalMes {
-    Emitidos,       // issued invoices and coupons: the invoiced total
-    Recebidos,      // services taken: the received total
-    SubEmpreitada,  // subcontracts and production costs
-    Material,       // material invoices
-};
-
 class TotaisDoMes {
 public:
-    // Adds a document's amount to its total when the total then still fits
-    // the files, and answers whether it did. `total` gets the sum it reaches.
-    bool somar(Database& db, const ChaveDeclaracao& declaracao, TotalMes qual, double valor, double& total);
-    void limpar() { m_centavos.clear(); }
+    // Stores a document (`gravarDocumento`) of amount `valor` when the
+    // declaration's totals, computed for its service type `tipo`, then still
+    // fit the files; otherwise stores nothing and answers the first total it
+    // would take past them.
+    std::optional<TotalDaDeclaracao> gravar(Database& db, const ChaveDeclaracao& declaracao, const QString& tipo,
+                                            double valor, const std::function<void()>& gravarDocumento);
+    void limpar() { m_limite.reset(); }
 
 private:
-    QHash<int, qint64> m_centavos;
+    // The bound of every total, in centavos; none before the first document.
+    std::optional<qint64> m_limite;
 };
 
 // What a refusal of a document past its month's total says, after the code.
-QString textoTotalDoMes(TotalMes qual, double valor, double total);
+QString textoTotalDoMes(double valor, const TotalDaDeclaracao& total);
 
 }  // namespace kvo

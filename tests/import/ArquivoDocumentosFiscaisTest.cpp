@@ -1,3 +1,4 @@
+#include "core/totals/LimiteTotaisMes.h"
 #include "support/ImportacaoTeste.h"
 
 #include "import/RegistrosDocumentosFiscais.h"
@@ -316,7 +317,7 @@ TEST_F(ArquivoTest, ADocumentThatWouldTakeTheMonthsTotalPastTheFilesIsRefusedNam
     for (int n = 1; n <= 10; ++n)
         dez << LinhaNota().numero(QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'))).valor("099999999999999");
     const QString onze = LinhaNota().numero("0000000011").valor("099999999999999");
-    const QString texto = QStringLiteral(" levaria o total do mês dos documentos emitidos a %1, acima de "
+    const QString texto = QStringLiteral(" levaria o total faturado da declaração a %1, acima de "
                                          "9.999.999.999.999,99, o maior total que os arquivos da declaração levam.");
     struct Caso {
         const char* nome;
@@ -347,6 +348,44 @@ TEST_F(ArquivoTest, ADocumentThatWouldTakeTheMonthsTotalPastTheFilesIsRefusedNam
     ImportacaoDocumentosFiscais outra(db(), estado);
     EXPECT_FALSE(importar(outra, gravar(arquivo({onze}))));
     EXPECT_EQ(notas(), 10);
+}
+
+// A month near the limit: a cancelled invoice counts in no total the files
+// carry, so it is taken, as the declaration's editor takes it; the same
+// invoice issued is refused naming the total it would pass. The month's
+// totals as stored are what both judge.
+TEST_F(ArquivoTest, ACancelledInvoiceNearTheMonthsLimitIsTakenAsTheEditorTakesIt) {
+    QStringList dez;
+    for (int n = 1; n <= 10; ++n)
+        dez << LinhaNota().numero(QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'))).valor("099999999999999");
+    ImportacaoDocumentosFiscais imp(db(), estado);
+    ASSERT_TRUE(importar(imp, gravar(arquivo(dez))));
+    const auto faturado = [&] {
+        for (const TotalDaDeclaracao& t : lerTotaisMes(db(), estado.declaracao))
+            if (QLatin1String(t.coluna) == QLatin1String("vlTotalFaturado")) return t.valor;
+        return -1.0;
+    };
+    EXPECT_DOUBLE_EQ(faturado(), 9999999999999.90);
+
+    const QString cancelada =
+        LinhaNota().numero("0000000011").situacao("C").motivo("000000004").valor("099999999999999");
+    ImportacaoDocumentosFiscais comCancelada(db(), estado);
+    EXPECT_TRUE(importar(comCancelada, gravar(arquivo({cancelada})))) << linhas(comCancelada).join("\n").toStdString();
+    EXPECT_EQ(notas(), 11);
+    EXPECT_DOUBLE_EQ(faturado(), 9999999999999.90);
+    EXPECT_FALSE(totalForaDoMes({}, lerTotaisMes(db(), estado.declaracao)));
+
+    const QString emitida = LinhaNota().numero("0000000012").valor("000000000000010").iss("000000000000000");
+    ImportacaoDocumentosFiscais comEmitida(db(), estado);
+    EXPECT_FALSE(importar(comEmitida, gravar(arquivo({emitida}))));
+    QStringList erros;
+    for (const QString& l : linhas(comEmitida))
+        if (l.startsWith("ERRO")) erros << l;
+    EXPECT_EQ(erros, QStringList{"ERRO 3: DE16 - O documento fiscal de valor 0,10 levaria o total faturado da "
+                                 "declaração a 10.000.000.000.000,00, acima de 9.999.999.999.999,99, o maior total "
+                                 "que os arquivos da declaração levam."});
+    EXPECT_EQ(notas(), 11);
+    EXPECT_DOUBLE_EQ(faturado(), 9999999999999.90);
 }
 
 // A line repeated in a file is stored once: a root spelled with a sign in
