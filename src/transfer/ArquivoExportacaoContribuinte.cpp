@@ -266,15 +266,25 @@ bool aliquotaDeMaisCasas(const lc::Campo& c, const RowView& row, int i) {
     return std::isfinite(v) && v < 100 && !aliquota::cabeNosArquivos(v);
 }
 
-[[noreturn]] void recusarAliquotaDeMaisCasas(const QVariant& valor, const lc::Campo& c, const QString& onde,
-                                              const QString& registro) {
-    throw ErroExportacao(
-        QStringLiteral("A alíquota %1 do campo %2 (%3) tem mais de duas casas decimais, e o arquivo leva duas: "
-                       "arredondada, ela chegaria mudada ao outro computador.")
-            .arg(TextoDoValor(valor, c.tipo), QLatin1String(c.coluna), registro) +
-        (onde.isEmpty() ? QStringLiteral(" Abra esse documento na declaração e digite de novo a sua alíquota, com "
-                                         "duas casas decimais.")
-                        : onde + QStringLiteral(" Digite-a de novo, com duas casas decimais.")));
+// A rate or an amount stored with more decimals than the field carries:
+// the refusal names it, the field, the row and the place to type it again.
+[[noreturn]] void recusarDeMaisCasas(const QVariant& valor, const lc::Campo& c, const QString& onde,
+                                     const QString& registro) {
+    const bool aliquota = c.tipo == TipoCampo::Aliquota;
+    const QString oQue = aliquota ? QStringLiteral("A alíquota %1 do campo %2 (%3) tem mais de duas casas decimais, "
+                                                   "e o arquivo leva duas: arredondada, ela chegaria mudada ao outro "
+                                                   "computador.")
+                                  : QStringLiteral("O valor %1 do campo %2 (%3) tem mais de duas casas decimais, e o "
+                                                   "arquivo leva duas (centavos): arredondado, ele chegaria mudado ao "
+                                                   "outro computador.");
+    const QString semLugar = aliquota ? QStringLiteral(" Abra esse documento na declaração e digite de novo a sua "
+                                                       "alíquota, com duas casas decimais.")
+                                      : QStringLiteral(" Abra esse documento na declaração e digite de novo o seu "
+                                                       "valor, com duas casas decimais.");
+    const QString noLugar = aliquota ? QStringLiteral(" Digite-a de novo, com duas casas decimais.")
+                                     : QStringLiteral(" Digite-o de novo, com duas casas decimais.");
+    throw ErroExportacao(oQue.arg(TextoDoValor(valor, c.tipo), QLatin1String(c.coluna), registro) +
+                         (onde.isEmpty() ? semLugar : onde + noLugar));
 }
 
 // A document's amount stored with more decimals than the files carry
@@ -288,17 +298,6 @@ bool valorDeMaisCasas(int secao, const lc::Campo& c, const RowView& row, int i) 
     return std::isfinite(v) && std::fabs(v) < 1e13 && !valor_monetario::centavos(v);
 }
 
-[[noreturn]] void recusarValorDeMaisCasas(const QVariant& valor, const lc::Campo& c, int secao,
-                                          const QString& registro) {
-    const QString onde = OndeCorrigir(secao, QLatin1String(c.coluna));
-    throw ErroExportacao(
-        QStringLiteral("O valor %1 do campo %2 (%3) tem mais de duas casas decimais, e o arquivo leva duas "
-                       "(centavos): arredondado, ele chegaria mudado ao outro computador.")
-            .arg(TextoDoValor(valor, c.tipo), QLatin1String(c.coluna), registro) +
-        (onde.isEmpty() ? QStringLiteral(" Abra esse documento na declaração e digite de novo o seu valor, com duas "
-                                         "casas decimais.")
-                        : onde + QStringLiteral(" Digite-o de novo, com duas casas decimais.")));
-}
 
 // A number or rate below zero.
 bool negativo(const RowView& row, int i) {
@@ -554,12 +553,10 @@ private:
                 for (int k = 0; k < row.columnCount(); ++k) valores << row.value(k);
                 return registroDosValores(numero, valores, ordem + 1);
             };
-            if (aliquotaDeMaisCasas(campo, row, i))
-                recusarAliquotaDeMaisCasas(row.value(i), campo,
-                                           OndeCorrigir(numero, QLatin1String(campo.coluna),
-                                                        servicoDaNota(m_db, numero, row)),
-                                           registro());
-            if (valorDeMaisCasas(numero, campo, row, i)) recusarValorDeMaisCasas(row.value(i), campo, numero, registro());
+            if (aliquotaDeMaisCasas(campo, row, i) || valorDeMaisCasas(numero, campo, row, i))
+                recusarDeMaisCasas(row.value(i), campo,
+                                   OndeCorrigir(numero, QLatin1String(campo.coluna), servicoDaNota(m_db, numero, row)),
+                                   registro());
             if (negativoSemSinal(numero, row, i))
                 throw ErroExportacao(QStringLiteral("O valor \"%1\" do campo %2 (%3) não pode ser negativo: o campo não "
                                                     "tem sinal.")

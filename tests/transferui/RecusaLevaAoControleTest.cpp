@@ -229,6 +229,15 @@ INSTANTIATE_TEST_SUITE_P(
                  digitarNaListaDoServico(static_cast<RecusaLevaAoControleCasosTest&>(t), ColunaNotaEmitida::Emissao,
                                          QStringLiteral("05/04/2010"));
              }},
+        Caso{"valor de três casas de uma nota do serviço",
+             [](Database& db) {
+                 notaDoServico(db, "CO", {{"vlServicoNFiscalEmit", 1000.555}, {"vlISSNFiscalEmit", 50.03}});
+             },
+             QStringLiteral("Esse valor vem da coluna \"Valor Serviço\"") + kListaDoServico,
+             [](RecusaLevaAoControleTest& t) {
+                 digitarNaListaDoServico(static_cast<RecusaLevaAoControleCasosTest&>(t), ColunaNotaEmitida::ValorServico,
+                                         QStringLiteral("1000,56"));
+             }},
         Caso{"tomador inválido de um serviço com cliente",
              [](Database& db) { notaDoServico(db, "CS", {{"nuCNPJCPFDigitoTomador", 62}}); },
              QStringLiteral("Esse valor vem da caixa \"CNPJ/CPF do Cliente\" da janela \"Declaração\" (botão "
