@@ -10,6 +10,7 @@
 #include "core/rules/TipoServicoPrestado.h"
 #include "delivery/RegrasPendencias.h"
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -39,7 +40,7 @@ const QString kForaDaFaixa = QStringLiteral("(pcAliquotaISS < 2 OR pcAliquotaISS
 const QString kSituacao = QStringLiteral("NFE.stSituacaoNotaFiscal COLLATE NOCASE");
 
 // The document tables a rate rule reads.
-enum class TabelaDocumento { NotaEmitida, NotaRecebida, SubEmpreitada, Cupom, Movimento };
+enum class TabelaDocumento { NotaEmitida, NotaRecebida, SubEmpreitada, Cupom, Movimento, Material };
 
 // One part of the rate rule of the month's documents (D10 for a taxpayer
 // that does not opt for the Simples Nacional, D11 otherwise): the rows of
@@ -119,6 +120,7 @@ QString tabelaSql(TabelaDocumento t) {
     case TabelaDocumento::SubEmpreitada: return QStringLiteral("NotaServicoSubEmpreitado");
     case TabelaDocumento::Cupom: return QStringLiteral("CupomEmitido");
     case TabelaDocumento::Movimento: return QStringLiteral("MovimentoEconomico");
+    case TabelaDocumento::Material: return QStringLiteral("NotaFiscalMaterial");
     }
     return {};
 }
@@ -131,34 +133,55 @@ QString textoDe(const Recordset& rs, int i, const char* coluna) {
     return rs.value(i, QString::fromLatin1(coluna)).toString().trimmed();
 }
 
-// The document of a row the rate rule refused, named as its window lists
-// it, and its rate as a box shows it.
+// Where a document is kept: the area of the editor by its button's caption,
+// or, for a document of a declared service, that tab of the service's
+// window, which its button in the editor's service area opens.
+QString lugar(const char* area, const Recordset& rs, int i) {
+    const QString servico = textoDe(rs, i, "dsServicoDocumento");
+    if (rs.value(i, QStringLiteral("sqServico")).isNull()) return QString::fromUtf8(area);
+    return QString::fromUtf8(area) + QStringLiteral(" do serviço \"%1\" (botão \"Dados Fiscais do Serviço\")").arg(servico);
+}
+
+// The document of a row a rule refused, named where it is kept and as its
+// grid shows it.
 QString nomeDocumento(TabelaDocumento t, const Recordset& rs, int i) {
-    const QString taxa = aliquota::texto(rs.value(i, QStringLiteral("pcAliquotaISS")));
-    const QString aliquota = QStringLiteral(": alíquota ") + (taxa.isEmpty() ? QStringLiteral("em branco") : taxa + QLatin1Char('%')) +
-                             QLatin1Char('.');
     switch (t) {
     case TabelaDocumento::NotaEmitida:
-        return QStringLiteral("Notas Emitidas: nota nº %1 de %2").arg(textoDe(rs, i, "nuNotaFiscalEmit"),
-                                                                    dataDe(rs, i, "dtEmissaoNFiscalEmit")) + aliquota;
+        return lugar("Notas Emitidas", rs, i) +
+               QStringLiteral(": nota nº %1 de %2").arg(textoDe(rs, i, "nuNotaFiscalEmit"),
+                                                       dataDe(rs, i, "dtEmissaoNFiscalEmit"));
     case TabelaDocumento::NotaRecebida:
         return QStringLiteral("Serviços Tomados: nota nº %1 de %2").arg(textoDe(rs, i, "nuNotaFiscalRec"),
-                                                                      dataDe(rs, i, "dtEmissaoNFiscalRec")) + aliquota;
+                                                                      dataDe(rs, i, "dtEmissaoNFiscalRec"));
     case TabelaDocumento::SubEmpreitada:
-        return QStringLiteral("SubEmpreitada/Produção: nota nº %1 de %2").arg(textoDe(rs, i, "nuNotaFiscalSubEmp"),
-                                                                            dataDe(rs, i, "dtEmissaoNFSubEmp")) + aliquota;
+        return QStringLiteral("SubEmpreitada/Produção do Mapa de Deduções do serviço \"%1\": nota nº %2 de %3")
+            .arg(textoDe(rs, i, "dsServicoDocumento"), textoDe(rs, i, "nuNotaFiscalSubEmp"),
+                 dataDe(rs, i, "dtEmissaoNFSubEmp"));
     case TabelaDocumento::Cupom:
-        return QStringLiteral("Cupons Emitidos: máquina %1, Redução Z de %2, COO %3 a %4")
+        return lugar("Cupons Emitidos", rs, i) +
+               QStringLiteral(": máquina %1, Redução Z de %2, COO %3 a %4")
                    .arg(textoDe(rs, i, "nuMaquina"), dataDe(rs, i, "dtReducaoZ"), textoDe(rs, i, "nuInicial"),
-                        textoDe(rs, i, "nuFinal")) + aliquota;
+                        textoDe(rs, i, "nuFinal"));
     case TabelaDocumento::Movimento: {
         const QVariant atividade = rs.value(i, QStringLiteral("cdAtividade"));
-        return QStringLiteral("Movimento Econômico: atividade %1")
-                   .arg(atividade.isNull() ? QStringLiteral("em branco") : FormatarCodigoAtividade(atividade.toLongLong())) +
-               aliquota;
+        return lugar("Movimento Econômico", rs, i) +
+               QStringLiteral(": atividade %1")
+                   .arg(atividade.isNull() ? QStringLiteral("em branco")
+                                           : FormatarCodigoAtividade(atividade.toLongLong()));
     }
+    case TabelaDocumento::Material:
+        return QStringLiteral("MATERIAL do Mapa de Deduções do serviço \"%1\": nota nº %2 de %3")
+            .arg(textoDe(rs, i, "dsServicoDocumento"), textoDe(rs, i, "nuNotaFiscalMaterial"),
+                 dataDe(rs, i, "dtEmissaoNFiscalMaterial"));
     }
     return {};
+}
+
+// The rate of a refused row as a box shows it.
+QString textoAliquota(const Recordset& rs, int i) {
+    const QString taxa = aliquota::texto(rs.value(i, QStringLiteral("pcAliquotaISS")));
+    return QStringLiteral(": alíquota ") + (taxa.isEmpty() ? QStringLiteral("em branco") : taxa + QLatin1Char('%')) +
+           QLatin1Char('.');
 }
 
 QString ordemDocumentos(TabelaDocumento t) {
@@ -168,24 +191,94 @@ QString ordemDocumentos(TabelaDocumento t) {
     case TabelaDocumento::SubEmpreitada: return QStringLiteral("dtEmissaoNFSubEmp, nuNotaFiscalSubEmp");
     case TabelaDocumento::Cupom: return QStringLiteral("dtReducaoZ, nuMaquina, nuInicial");
     case TabelaDocumento::Movimento: return QStringLiteral("cdAtividade, pcAliquotaISS");
+    case TabelaDocumento::Material: return QStringLiteral("dtEmissaoNFiscalMaterial, nuNotaFiscalMaterial");
     }
     return {};
 }
 
-// One continuation row per document the rate rule refused, so the user
-// knows which to mend (the list form only).
-void nomearDocumentosAliquota(VerificacaoPendencias& v) {
+// One continuation row per row of the table that meets the rule's
+// condition, naming the document and what to mend in it (the list form
+// only), so the user knows which to open when several could be at fault.
+void nomearDocumentos(VerificacaoPendencias& v, TabelaDocumento t, const QString& condicao,
+                      const std::function<QString(const Recordset&, int)>& correcao) {
     if (!v.listar) return;
-    for (const ParteAliquota& p : partesAliquota(v)) {
-        if (v.contagens[p.nome] == 0) continue;
-        const QString alias = p.tabela == TabelaDocumento::NotaEmitida ? QStringLiteral("NFE") : QString();
-        const Recordset rs = banco().query(QStringLiteral("SELECT * FROM ") + tabelaSql(p.tabela) +
-                                               QStringLiteral(" WHERE ") + VerificacaoPendencias::filtro(alias) +
-                                               QStringLiteral(" AND ") + p.condicao + QStringLiteral(" ORDER BY ") +
-                                               ordemDocumentos(p.tabela),
-                                           v.valores());
-        for (int i = 0; i < rs.recordCount(); ++i) v.continuacao(nomeDocumento(p.tabela, rs, i));
-    }
+    const QString tabela = tabelaSql(t);
+    const QString alias = t == TabelaDocumento::NotaEmitida ? QStringLiteral("NFE") : QString();
+    const QString dono = alias.isEmpty() ? tabela : alias;
+    // The service a document belongs to names where it is kept (a service
+    // taken belongs to none).
+    const QString servico =
+        t == TabelaDocumento::NotaRecebida
+            ? QString()
+            : QStringLiteral(", (SELECT SP.dsServico FROM ServicoPrestado SP WHERE SP.sqServico = ") + dono +
+                  QStringLiteral(".sqServico) AS dsServicoDocumento");
+    const Recordset rs = banco().query(QStringLiteral("SELECT *") + servico + QStringLiteral(" FROM ") + tabela +
+                                           QStringLiteral(" WHERE ") + VerificacaoPendencias::filtro(alias) +
+                                           QStringLiteral(" AND ") + condicao + QStringLiteral(" ORDER BY ") +
+                                           ordemDocumentos(t),
+                                       v.valores());
+    for (int i = 0; i < rs.recordCount(); ++i) v.continuacao(nomeDocumento(t, rs, i) + correcao(rs, i));
+}
+
+// A refused rate: each document named with its rate.
+void nomearDocumentosAliquota(VerificacaoPendencias& v) {
+    for (const ParteAliquota& p : partesAliquota(v))
+        if (v.contagens[p.nome] > 0) nomearDocumentos(v, p.tabela, p.condicao, textoAliquota);
+}
+
+// The column of the document's grid that takes the mend.
+std::function<QString(const Recordset&, int)> naColuna(const QString& coluna) {
+    return [coluna](const Recordset&, int) { return QStringLiteral(": coluna \"") + coluna + QStringLiteral("\"."); };
+}
+
+// A declared service whose rate is not in the table (its kinds of another
+// municipality excepted), under the names D for DeclaracaoServicoPrestado
+// and SP for ServicoPrestado.
+QString condicaoAliquotaServico() {
+    return QStringLiteral("SP.stTipoServico NOT IN ") +
+           sqlCodigos({TipoServicoDeclarado::ConstrucaoOutrosMunicipios, TipoServicoDeclarado::OutrosNaoConstrucao,
+                       TipoServicoDeclarado::OutrosPublicidade}) +
+           QStringLiteral(" AND SP.pcAliquotaISS NOT IN (SELECT pcAliquota FROM Aliquota)");
+}
+
+// A refused service rate: each service named with its rate, where its box is.
+void nomearServicosAliquota(VerificacaoPendencias& v) {
+    if (!v.listar) return;
+    const Recordset rs = banco().query(
+        QStringLiteral("SELECT SP.dsServico, SP.pcAliquotaISS FROM DeclaracaoServicoPrestado D INNER JOIN "
+                       "ServicoPrestado SP ON SP.sqServico = D.sqServico WHERE ") +
+            VerificacaoPendencias::filtro(QStringLiteral("D")) + QStringLiteral(" AND ") + condicaoAliquotaServico() +
+            QStringLiteral(" ORDER BY SP.dsServico, SP.sqServico"),
+        v.valores());
+    for (int i = 0; i < rs.recordCount(); ++i)
+        v.continuacao(QStringLiteral("Serviço \"%1\" (botão \"Serviço\"), caixa \"(%) Alíquota\"")
+                          .arg(textoDe(rs, i, "dsServico")) +
+                      textoAliquota(rs, i));
+}
+
+// The conditions of the document rules that name their documents; the same
+// condition counts the rows and names them.
+const QString kRecebidaRetida = QStringLiteral("flIssRetidoNFiscalRec = 'S'");
+const QString kSubEmpreitadaRetida = QStringLiteral("flIssRetidoNFSubEmp = 'S'");
+const QString kD1 = kRecebidaRetida + QStringLiteral(" AND dtPagamentoNFiscalRec IS NULL");
+const QString kD2 = kSubEmpreitadaRetida + QStringLiteral(" AND dtPagamentoNFSubEmp IS NULL");
+const QString kD3 = kRecebidaRetida + QStringLiteral(" AND FLPrestadorSimplesNacional IS NULL");
+const QString kD4 = kSubEmpreitadaRetida + QStringLiteral(" AND FLPrestadorSimplesNacional IS NULL");
+const QString kD5 =
+    kRecebidaRetida + QStringLiteral(" AND julianday(dtPagamentoNFiscalRec) <> julianday(dtEmissaoNFiscalRec)");
+const QString kD6 =
+    kSubEmpreitadaRetida + QStringLiteral(" AND julianday(dtPagamentoNFSubEmp) <> julianday(dtEmissaoNFSubEmp)");
+const QString kD7 = QStringLiteral("stOperacao IS NULL");
+const QString kN1 = QStringLiteral("nuInicial > nuFinal");
+
+// Where the retention date of a service taken is typed: its own column for
+// a taxpayer of an activity of group 84; for any other it is the emission
+// date, which the grid copies into it when the row is confirmed.
+std::function<QString(const Recordset&, int)> correcaoRetencaoTomada(const VerificacaoPendencias& v) {
+    if (v.atividadeComeca(QStringLiteral("84"))) return naColuna(QStringLiteral("Data de Retenção"));
+    return [](const Recordset&, int) {
+        return QStringLiteral(": a Data de Retenção é a da coluna \"Data de Emissão\"; digite-a de novo e confirme.");
+    };
 }
 
 // The declared services of the declaration whose kind is in the list.
@@ -293,14 +386,12 @@ void contarNotasEmitidas(VerificacaoPendencias& v) {
 
 void contarRetidos(VerificacaoPendencias& v) {
     {
-        const QString retido = QStringLiteral("flIssRetidoNFiscalRec = 'S'");
         const QString sql =
             QStringLiteral("SELECT ") +
             contas(comAliquota(v, TabelaDocumento::NotaRecebida, {
-                {retido + QStringLiteral(" AND dtPagamentoNFiscalRec IS NULL"), "d1"},
-                {retido + QStringLiteral(" AND FLPrestadorSimplesNacional IS NULL"), "d3"},
-                {retido + QStringLiteral(" AND julianday(dtPagamentoNFiscalRec) <> julianday(dtEmissaoNFiscalRec)"),
-                 "d5"},
+                {kD1, "d1"},
+                {kD3, "d3"},
+                {kD5, "d5"},
                 {QStringLiteral("nuCNPJCPFBasePrestador = :cnpjBase AND nuCNPJCPFFilialPrestador = :cnpjFilial AND "
                                 "nuCNPJCPFDigitoPrestador = :cnpjDigito"), "d13nfr"},
                 {QStringLiteral("1 = 1"), "recebidas"},
@@ -309,13 +400,12 @@ void contarRetidos(VerificacaoPendencias& v) {
         v.contagens.juntar(banco().query(sql, v.valores()));
     }
     {
-        const QString retido = QStringLiteral("flIssRetidoNFSubEmp = 'S'");
         const QString sql =
             QStringLiteral("SELECT ") +
             contas(comAliquota(v, TabelaDocumento::SubEmpreitada, {
-                {retido + QStringLiteral(" AND dtPagamentoNFSubEmp IS NULL"), "d2"},
-                {retido + QStringLiteral(" AND FLPrestadorSimplesNacional IS NULL"), "d4"},
-                {retido + QStringLiteral(" AND julianday(dtPagamentoNFSubEmp) <> julianday(dtEmissaoNFSubEmp)"), "d6"},
+                {kD2, "d2"},
+                {kD4, "d4"},
+                {kD6, "d6"},
                 {QStringLiteral("nuCNPJCPFBaseSubEmp = :cnpjBase AND nuCNPJCPFFilialSubEmp = :cnpjFilial AND "
                                 "nuCNPJCPFDigitoSubEmp = :cnpjDigito"), "d13sub"},
             })) +
@@ -331,7 +421,7 @@ void contarOutros(VerificacaoPendencias& v) {
     v.contagens.juntar(banco().query(
         QStringLiteral("SELECT ") +
             contas({
-                {QStringLiteral("stOperacao IS NULL"), "d7"},
+                {kD7, "d7"},
                 {declarante + QStringLiteral(" AND stOperacao = ") + sqlCodigo(OperacaoMaterial::Aquisicao), "d13mat"},
                 {QStringLiteral("stOperacao = ") + sqlCodigo(OperacaoMaterial::Transferencia) +
                      QStringLiteral(" AND NOT (") + declarante + QLatin1Char(')'),
@@ -342,7 +432,7 @@ void contarOutros(VerificacaoPendencias& v) {
     v.contagens.juntar(banco().query(
         QStringLiteral("SELECT ") +
             contas(comAliquota(v, TabelaDocumento::Cupom, {
-                {QStringLiteral("nuInicial > nuFinal"), "n1"},
+                {kN1, "n1"},
                 {QStringLiteral("1 = 1"), "cupons"},
             })) +
             QStringLiteral(" FROM CupomEmitido WHERE ") + VerificacaoPendencias::filtro({}),
@@ -369,11 +459,7 @@ void contarOutros(VerificacaoPendencias& v) {
     v.contagens.juntar(banco().query(
         QStringLiteral("SELECT ") +
             contas({
-                {QStringLiteral("SP.stTipoServico NOT IN ") +
-                     sqlCodigos({TipoServicoDeclarado::ConstrucaoOutrosMunicipios,
-                                 TipoServicoDeclarado::OutrosNaoConstrucao, TipoServicoDeclarado::OutrosPublicidade}) +
-                     QStringLiteral(" AND SP.pcAliquotaISS NOT IN (SELECT pcAliquota FROM Aliquota)"),
-                 "d12"},
+                {condicaoAliquotaServico(), "d12"},
                 {QStringLiteral("SP.stTipoServico IN ") + sqlCodigos(kTiposObra), "servicosObra"},
                 {QStringLiteral("SP.stTipoServico IN ") + sqlCodigos(kTiposPublicidade), "servicosPublicidade"},
             }) +
@@ -391,6 +477,11 @@ void regra(VerificacaoPendencias& v, qint64 contagem, const char* erro, const ch
 
 }  // namespace
 
+void nomearCuponsNumeracaoInvalida(VerificacaoPendencias& v) {
+    nomearDocumentos(v, TabelaDocumento::Cupom, kN1,
+                     naColuna(QStringLiteral("Nº Inicial COO\" ou \"Nº Final COO")));
+}
+
 void contarDocumentos(VerificacaoPendencias& v) {
     contarNotasEmitidas(v);
     contarRetidos(v);
@@ -399,22 +490,41 @@ void contarDocumentos(VerificacaoPendencias& v) {
 
 void regrasDocumentos(VerificacaoPendencias& v) {
     const ContagensDocumentos& c = v.contagens;
-    regra(v, c["d1"], "Data de Retenção não informada para Serviços Tomados com ISS Retido.");
-    regra(v, c["d2"], "Data de Retenção não informada para Serviços de SubEmpreitada/Produção com ISS Retido.");
-    regra(v, c["d3"],
-          "Campo Prestador Optante do Simples Nacional não informado para Serviços Tomados com ISS Retido.");
-    regra(v, c["d4"],
-          "Campo Prestador Optante do Simples Nacional não informado para Serviços de SubEmpreitada/Produção com "
-          "ISS Retido.");
+    using T = TabelaDocumento;
+    // A rule on documents names each document it refused on the rows after it.
+    const auto regraDocumentos = [&v](qint64 contagem, const char* erro, T tabela, const QString& condicao,
+                                      const std::function<QString(const Recordset&, int)>& correcao,
+                                      const char* ok = nullptr) {
+        regra(v, contagem, erro, ok);
+        if (contagem > 0) nomearDocumentos(v, tabela, condicao, correcao);
+    };
+    const auto retencaoTomada = correcaoRetencaoTomada(v);
+    const auto retencaoSubEmpreitada = naColuna(QStringLiteral("Data de Retenção"));
+    regraDocumentos(c["d1"], "Data de Retenção não informada para Serviços Tomados com ISS Retido.", T::NotaRecebida,
+                    kD1, retencaoTomada);
+    regraDocumentos(c["d2"], "Data de Retenção não informada para Serviços de SubEmpreitada/Produção com ISS Retido.",
+                    T::SubEmpreitada, kD2, retencaoSubEmpreitada);
+    // The grids call the column by a name of their own.
+    regraDocumentos(c["d3"],
+                    "Campo Prestador Optante do Simples Nacional não informado para Serviços Tomados com ISS Retido.",
+                    T::NotaRecebida, kD3, naColuna(QStringLiteral("Prestador Optante Simples Nacional ?")));
+    regraDocumentos(c["d4"],
+                    "Campo Prestador Optante do Simples Nacional não informado para Serviços de SubEmpreitada/Produção "
+                    "com ISS Retido.",
+                    T::SubEmpreitada, kD4, naColuna(QStringLiteral("Prestador optante Simples Nacional?")));
     // Retention dates may differ from emission dates up to May 2004, and
     // always for a taxpayer with an activity of group 84.
     if (v.chave.aaRef * 100 + v.chave.mmRef >= 200406 && !v.atividadeComeca(QStringLiteral("84"))) {
-        regra(v, c["d5"], "Data de Retenção diferente da Data de Emissão para Serviços Tomados com ISS Retido.");
-        regra(v, c["d6"],
-              "Data de Retenção diferente da Data de Emissão para Serviços de SubEmpreitada/Produção com ISS Retido.");
+        regraDocumentos(c["d5"], "Data de Retenção diferente da Data de Emissão para Serviços Tomados com ISS Retido.",
+                        T::NotaRecebida, kD5, retencaoTomada);
+        regraDocumentos(c["d6"],
+                        "Data de Retenção diferente da Data de Emissão para Serviços de SubEmpreitada/Produção com ISS "
+                        "Retido.",
+                        T::SubEmpreitada, kD6, retencaoSubEmpreitada);
     }
-    regra(v, c["d7"], "Campo situação da Operação é de preenchimento obrigatório.",
-          "Campo Situação da Operação preenchido corretamente.");
+    regraDocumentos(c["d7"], "Campo situação da Operação é de preenchimento obrigatório.", T::Material, kD7,
+                    naColuna(QStringLiteral("Situação da Operação")),
+                    "Campo Situação da Operação preenchido corretamente.");
     if (v.optanteSimples())
         regra(v, c["d8"], "Situação de Notas Emitidas Inválida para optantes do Simples Nacional.",
               "Situação de Notas Emitidas preenchida corretamente.");
@@ -432,6 +542,7 @@ void regrasDocumentos(VerificacaoPendencias& v) {
               "Aliquota Válida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
     nomearDocumentosAliquota(v);
     regra(v, c["d12"], "Aliquota Inválida do Serviço.");
+    if (c["d12"] > 0) nomearServicosAliquota(v);
     regra(v, c["d13sub"] + c["d13nfr"] + c["d13nfe"] + c["d13mat"],
           "CNPJ de Tomadores e/ou Prestadores de Serviços deve ser diferente do CNPJ do declarante.");
     regra(v, c["d14"], "CNPJ do Fornecedor inválido para Tipo de Operação igual a Transferência.");
@@ -441,6 +552,26 @@ void regrasDocumentos(VerificacaoPendencias& v) {
     regra(v, c["d17"],
           "Dados de Movimento Econômico de Documentos Cadastrados não conferem com o Movimento Economico cadastrado.");
 }
+
+namespace {
+
+// Each code the documents use that the taxpayer's activity list lacks, on a
+// row of its own, so the user knows which activity to add (the list form only).
+void nomearAtividadesNaoCadastradas(VerificacaoPendencias& v) {
+    if (!v.listar) return;
+    const QString naoCadastrada = QStringLiteral(" AND cdAtividade IS NOT NULL AND cdAtividade NOT IN ") +
+                                  kAtividadesContribuinte + kInvoiceDoContribuinte;
+    const Recordset rs = banco().query(
+        QStringLiteral("SELECT cdAtividade FROM NotaFiscalEmitida WHERE ") + VerificacaoPendencias::filtro({}) +
+            naoCadastrada + QStringLiteral(" UNION SELECT cdAtividade FROM MovimentoEconomico WHERE ") +
+            VerificacaoPendencias::filtro({}) + naoCadastrada + QStringLiteral(" ORDER BY cdAtividade"),
+        v.valores());
+    for (int i = 0; i < rs.recordCount(); ++i)
+        v.continuacao(QStringLiteral("Atividade que falta no cadastro do contribuinte: %1.")
+                          .arg(FormatarCodigoAtividade(rs.value(i, QStringLiteral("cdAtividade")).toLongLong())));
+}
+
+}  // namespace
 
 void regrasAtividadesDocumentos(VerificacaoPendencias& v) {
     regra(v, v.contagens["d18"],
@@ -462,6 +593,7 @@ void regrasAtividadesDocumentos(VerificacaoPendencias& v) {
         v.erro(QStringLiteral("Existem Códigos de atividades econômicas nos documentos fiscais cadastrados que não "
                               "constam"));
         v.continuacao(QStringLiteral("no cadastro de Atividades do Contribuinte. Verificar o Cadastro do Contribuinte."));
+        nomearAtividadesNaoCadastradas(v);
     }
 }
 

@@ -148,9 +148,11 @@ void regrasTipoServico(VerificacaoPendencias& v) {
             v.erro(QStringLiteral("Não houve receita na competência. A declaração deve ser 'sem movimento'."));
     }
 
-    if (v.contagens["n1"] > 0)
+    if (v.contagens["n1"] > 0) {
         v.erro(QStringLiteral("Numeração do Cupom Fiscal Inválida. O número Final deve ser maior ou igual ao número "
                               "Inicial."));
+        nomearCuponsNumeracaoInvalida(v);
+    }
 }
 
 }  // namespace kvo

@@ -73,6 +73,8 @@ void regrasDocumentos(VerificacaoPendencias& v);
 void regrasAtividadesDocumentos(VerificacaoPendencias& v);
 // Revenue, service type, movement and coupon numbering (taxpayer present).
 void regrasTipoServico(VerificacaoPendencias& v);
+// One continuation row per coupon whose first number is above its last.
+void nomearCuponsNumeracaoInvalida(VerificacaoPendencias& v);
 
 bool ExisteReceita(const VerificacaoPendencias& v, const QString& tipoServico);
 // "" when the education rates of the movement are valid, else the message.

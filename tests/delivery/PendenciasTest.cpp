@@ -420,7 +420,9 @@ TEST_F(PendenciasTest, DocumentAndRateRules) {
 // window lists it, on the rows that follow the error (rows that count for
 // nothing); an optant's coupons carry no rate, but a uni-professional
 // society's keep a rate of the table.
-TEST_F(PendenciasTest, RateRefusalNamesEachDocument) {
+// Every refusal of a document names, on the rows after it, each document at
+// fault (and only those) and where it is mended.
+TEST_F(PendenciasTest, RefusalsNameEachDocumentAtFault) {
     const QString d10 = QStringLiteral("Aliquota Inválida para Documentos Emitidos/Recebidos.");
     const QString d11 = QStringLiteral("Aliquota Inválida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
     const QString d11ok = QStringLiteral("Aliquota Válida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
@@ -473,6 +475,76 @@ TEST_F(PendenciasTest, RateRefusalNamesEachDocument) {
         {"a uni-professional optant's coupon outside the list", QStringLiteral("SU"), true,
          [&](DeclaracaoPendencias& d) { d.inserir(CUPOM, cupomDatado(4.5)); }, d10,
          {QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 05/03/2024, COO 1 a 10: alíquota 4,5%.")}},
+        {"two retained invoices taken, one without retention date", QStringLiteral("SG"), false,
+         [&](DeclaracaoPendencias& d) {
+             QVariantMap r = recebida("S", QVariant());
+             r.insert(QStringLiteral("nuNotaFiscalRec"), 7);
+             d.inserir(NFR, r);
+             r = recebida("S", QDate(2024, 3, 4));
+             r.insert(QStringLiteral("nuNotaFiscalRec"), 8);
+             d.inserir(NFR, r);
+         },
+         QStringLiteral("Data de Retenção não informada para Serviços Tomados com ISS Retido."),
+         {QStringLiteral("Serviços Tomados: nota nº 7 de 04/03/2024: a Data de Retenção é a da coluna \"Data de "
+                         "Emissão\"; digite-a de novo e confirme.")}},
+        {"a retained invoice taken without the provider's Simples answer", QStringLiteral("SG"), false,
+         [&](DeclaracaoPendencias& d) {
+             QVariantMap r = recebida("S", QDate(2024, 3, 4), QVariant());
+             r.insert(QStringLiteral("nuNotaFiscalRec"), 7);
+             d.inserir(NFR, r);
+         },
+         QStringLiteral("Campo Prestador Optante do Simples Nacional não informado para Serviços Tomados com ISS "
+                        "Retido."),
+         {QStringLiteral("Serviços Tomados: nota nº 7 de 04/03/2024: coluna \"Prestador Optante Simples Nacional "
+                         "?\".")}},
+        {"two coupons, the second numbered backwards", QStringLiteral("SG"), false,
+         [&](DeclaracaoPendencias& d) {
+             d.inserir(CUPOM, cupomDatado(5.0));
+             QVariantMap c = cupom(20, 15, 5.0, 2);
+             c.insert(QStringLiteral("dtReducaoZ"), QDate(2024, 3, 6));
+             d.inserir(CUPOM, c);
+         },
+         QStringLiteral("Numeração do Cupom Fiscal Inválida. O número Final deve ser maior ou igual ao número "
+                        "Inicial."),
+         {QStringLiteral("Cupons Emitidos: máquina 2, Redução Z de 06/03/2024, COO 20 a 15: coluna \"Nº Inicial "
+                         "COO\" ou \"Nº Final COO\".")}},
+        {"two services of a construction, one outside the table", QStringLiteral("CC"), false,
+         [&](DeclaracaoPendencias& d) {
+             d.servico(QStringLiteral("CS"), 4.0);
+             d.servico(QStringLiteral("CS"), 5.0);
+         },
+         QStringLiteral("Aliquota Inválida do Serviço."),
+         {QStringLiteral("Serviço \"Servico\" (botão \"Serviço\"), caixa \"(%) Alíquota\": alíquota 4,0%.")}},
+        {"a retained subcontract without retention date, kept in its service's map", QStringLiteral("CC"), false,
+         [&](DeclaracaoPendencias& d) {
+             QVariantMap n = subempreitada(d.servico(QStringLiteral("CS")), "S", QVariant());
+             n.insert(QStringLiteral("nuNotaFiscalSubEmp"), 3);
+             d.inserir(QStringLiteral("NotaServicoSubEmpreitado"), n);
+         },
+         QStringLiteral("Data de Retenção não informada para Serviços de SubEmpreitada/Produção com ISS Retido."),
+         {QStringLiteral("SubEmpreitada/Produção do Mapa de Deduções do serviço \"Servico\": nota nº 3 de "
+                         "04/03/2024: coluna \"Data de Retenção\".")}},
+        {"a material invoice without its operation", QStringLiteral("CC"), false,
+         [&](DeclaracaoPendencias& d) {
+             QVariantMap m = material(QVariant(), 11444777, 1, 61);
+             m.insert(QStringLiteral("sqServico"), d.servico(QStringLiteral("CS")));
+             m.insert(QStringLiteral("nuNotaFiscalMaterial"), 11);
+             m.insert(QStringLiteral("dtEmissaoNFiscalMaterial"), QDate(2024, 3, 2));
+             d.inserir(MAT, m);
+         },
+         QStringLiteral("Campo situação da Operação é de preenchimento obrigatório."),
+         {QStringLiteral("MATERIAL do Mapa de Deduções do serviço \"Servico\": nota nº 11 de 02/03/2024: coluna "
+                         "\"Situação da Operação\".")}},
+        {"a movement of a declared service outside the table", QStringLiteral("CC"), false,
+         [&](DeclaracaoPendencias& d) {
+             QVariantMap m = movimento(1, 4.0);
+             m.insert(QStringLiteral("sqServico"), d.servico(QStringLiteral("OC")));
+             m.insert(QStringLiteral("cdAtividade"), 6201501);
+             d.inserir(MOV, m);
+         },
+         d10,
+         {QStringLiteral("Movimento Econômico do serviço \"Servico\" (botão \"Dados Fiscais do Serviço\"): "
+                         "atividade 6201-5/01: alíquota 4,0%.")}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -894,14 +966,21 @@ TEST_F(PendenciasTest, RevenueAndMovementByServiceType) {
          },
          deveSer, "ERRO", 2024, 3, "XX"},
     });
-    // The coupon numbering rule closes the list.
+    // The coupon numbering rule closes the list, followed only by the row
+    // naming its coupon.
     Transaction t(db());
     d->criar();
     d->alterarDeclaracao(QStringLiteral("FLOpcaoNFS"), QStringLiteral("S"));
     d->inserir(CUPOM, cupom(10, 5));
     const ListaPendencias l = verificar();
-    EXPECT_EQ(l.linhas.back().mensagem, QStringLiteral("Numeração do Cupom Fiscal Inválida. O número Final deve ser "
-                                                       "maior ou igual ao número Inicial."));
+    ASSERT_GE(l.linhas.size(), 2u);
+    EXPECT_EQ(l.linhas[l.linhas.size() - 2],
+              (ResultadoPendencia{QStringLiteral("ERRO"), QStringLiteral("Numeração do Cupom Fiscal Inválida. O número "
+                                                                        "Final deve ser maior ou igual ao número "
+                                                                        "Inicial.")}));
+    EXPECT_EQ(l.linhas.back(), (ResultadoPendencia{QString(), QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de , "
+                                                                             "COO 10 a 5: coluna \"Nº Inicial COO\" ou "
+                                                                             "\"Nº Final COO\".")}));
 }
 
 TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {

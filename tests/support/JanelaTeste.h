@@ -111,6 +111,20 @@ inline void digitarNoFoco(const QString& teclas) {
     QTest::keyClicks(foco, teclas);
 }
 
+// The keys typed into an editable list's box as the user does: the list
+// takes the focus, the shown text is typed over, and the focus goes on.
+inline void digitarNaLista(QWidget* janela, const char* nome, const QString& teclas) {
+    auto* lista = controle<QComboBox>(janela, nome);
+    ASSERT_NE(lista, nullptr);
+    ASSERT_NE(lista->lineEdit(), nullptr) << nome;
+    QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(lista, &entra);
+    lista->lineEdit()->selectAll();
+    QTest::keyClicks(lista, teclas);
+    QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(lista, &sai);
+}
+
 inline void escolher(QWidget* janela, const char* nome, const QString& item) {
     auto* combo = controle<QComboBox>(janela, nome);
     const int i = combo->findText(item);

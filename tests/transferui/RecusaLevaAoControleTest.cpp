@@ -17,7 +17,6 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -58,17 +57,7 @@ protected:
         clicar(w, botao);
     }
 
-    // The keys typed into a rate list's box as the user does: the list takes
-    // the focus, the shown rate is typed over, and the focus goes on.
-    void digitarNaLista(const char* nome, const QString& texto) {
-        auto* lista = controle<QComboBox>(w, nome);
-        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(lista, &entra);
-        lista->lineEdit()->selectAll();
-        QTest::keyClicks(lista, texto);
-        QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(lista, &sai);
-    }
+    void digitarNaLista(const char* nome, const QString& texto) { test::digitarNaLista(w, nome, texto); }
 
     TotaisNenhum totais;
 };

@@ -1,0 +1,469 @@
+// Every error of the pending-items check that names a place leads the user
+// to a control that takes the mend: for each row, a declaration stored with
+// the fault (as an earlier version or an import could store it), the check
+// run as its window runs it, the error and the row after it naming the
+// document and where it is mended, that place opened as the user opens it
+// (the editor's button of the caption the row names, the control the row
+// names), the mend typed into that control as the user types it, and the
+// check run again without that error. A row whose text names a place or a
+// control the user cannot reach, or that refuses the mend, fails here.
+
+#include "../delivery/FixturePendencias.h"
+#include "core/rules/ConsultaPrestador.h"
+#include "core/rules/Documentos.h"
+#include "declaration/AberturaMapaDeducao.h"
+#include "declarationui/EditorNaPrincipal.h"
+#include "declaration/ui/frmNotaFiscalEmitida.h"
+#include "deductions/ui/frmMapaDeducao.h"
+#include "delivery/ui/frmDecVerificarPendencias.h"
+#include "platform/ui/VisaoGrade.h"
+#include "support/DriverGrade.h"
+#include "support/JanelaTeste.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <functional>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+// Every provider is in the registry: the provider check asks nothing.
+class TodosPrestadores : public ConsultaPrestador {
+public:
+    bool RetornaDadosPrestador(Recordset&, qint64, int, int) override { return false; }
+    bool ExistePrestador(const QString&, const QString&, const QString&) override { return true; }
+    bool ExistePrestadorMunicipio(const QString&, const QString&, const QString&) override { return true; }
+};
+
+class PendenciaLevaAoControleTest : public EditorNaPrincipalTest {
+protected:
+    void SetUp() override {
+        EditorNaPrincipalTest::SetUp();
+        definirConsultaPrestador(&prestadores);
+        definirAberturaMapaDeducao(abrirMapaNaJanela);
+        db().execute("DELETE FROM Aliquota");
+        for (double a : {2.0, 3.0, 5.0}) db().execute("INSERT INTO Aliquota (pcAliquota) VALUES (?)", {a});
+        fixture = std::make_unique<DeclaracaoPendencias>(DeclaracaoPendencias{db()});
+        fixture->aa = 2010;
+        fixture->mm = 3;
+        fixture->inm = kContribuinteEditor.nuINMBase;
+        fixture->inmFilial = kContribuinteEditor.nuINMFilial;
+    }
+    void TearDown() override {
+        fecharPrincipal();
+        definirAberturaMapaDeducao({});
+        definirConsultaPrestador(nullptr);
+        dialogos.verify();
+        DbTest::TearDown();
+    }
+
+public:
+    frmDecDeclaracao* editor() { return w; }
+    DeclaracaoPendencias& d() { return *fixture; }
+
+    // The rows of the check as its window shows them: status and message.
+    std::vector<ResultadoPendencia> linhasDaJanela() {
+        std::vector<ResultadoPendencia> linhas;
+        dialogos.onDialog([&linhas](QDialog& janela) {
+            auto* f = qobject_cast<frmDecVerificarPendencias*>(&janela);
+            EXPECT_NE(f, nullptr);
+            if (!f) return int(QDialog::Rejected);
+            for (int i = 0; i < f->grade()->rowCount(); ++i)
+                linhas.push_back({f->grade()->texto(i, 0), f->grade()->texto(i, 1)});
+            controle<QPushButton>(f, "cmdOk")->click();
+            return janela.result();
+        });
+        frmDecVerificarPendencias janela(principal);
+        EXPECT_TRUE(janela.Exibir(d().chave()));
+        return linhas;
+    }
+
+    // The editor on the declaration, on its fiscal data.
+    void abrirEditorFiscal() {
+        if (!w) w = abrirEditor(d().mm, d().aa, totais);
+        clicar(w, "cmdDadosFiscais");
+    }
+
+    // Follows the row naming the document: the editor's button whose caption
+    // the row names (after "botão", else the place before the first colon),
+    // as the user reads it; false when the editor shows no such button.
+    bool seguir(const QString& linha) {
+        if (!w) abrirEditorFiscal();
+        static const QRegularExpression botaoNomeado(QStringLiteral("botão \"([^\"]+)\""));
+        const QRegularExpressionMatch m = botaoNomeado.match(linha);
+        const QString legenda = m.hasMatch() ? m.captured(1) : linha.section(QLatin1Char(':'), 0, 0);
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isVisible() && b->isEnabled() && b->text().compare(legenda, Qt::CaseInsensitive) == 0) {
+                b->click();
+                return true;
+            }
+        ADD_FAILURE() << "no button \"" << legenda.toStdString() << "\" in the editor";
+        return false;
+    }
+
+    // The column of a grid by its title; -1 when the grid has none.
+    static int colunaDeTitulo(const GradeDesvinculada& g, const QString& titulo) {
+        for (int c = 0; c < g.columnCount(); ++c)
+            if (g.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == titulo) return c;
+        ADD_FAILURE() << "no column \"" << titulo.toStdString() << "\"";
+        return -1;
+    }
+
+    // The row of the area's grid (the one the editor shows), the cell of the
+    // column titled `titulo` typed through its own editor, and the row
+    // confirmed with the editor's "Confirmar".
+    void digitarNaGrade(const char* grade, const QString& titulo, const QString& texto) {
+        auto* visao = controle<VisaoGrade>(w, grade);
+        ASSERT_NE(visao, nullptr);
+        GradeDesvinculada& g = *visao->grade();
+        const int coluna = colunaDeTitulo(g, titulo);
+        ASSERT_GE(coluna, 0);
+        DriverGrade driver(g);
+        ASSERT_TRUE(driver.digitar(0, coluna, texto)) << titulo.toStdString();
+        clicar(w, "cmdConfirmar");
+    }
+
+    // The column the row names ("coluna" followed by its title, the last
+    // title when it names two).
+    static QString colunaNomeada(const QString& linha) {
+        static const QRegularExpression nomeada(QStringLiteral("colunas? (?:\"[^\"]+\" ou )?\"([^\"]+)\""));
+        const QRegularExpressionMatch m = nomeada.match(linha);
+        EXPECT_TRUE(m.hasMatch()) << linha.toStdString();
+        return m.captured(1);
+    }
+
+    std::unique_ptr<DeclaracaoPendencias> fixture;
+    TotaisNenhum totais;
+    TodosPrestadores prestadores;
+    ScriptedDialogs dialogos;
+};
+
+struct Caso {
+    const char* nome;
+    std::function<void(DeclaracaoPendencias&)> gravado;  // the fault as stored
+    QString erro;
+    QString documento;  // the row after the error, naming the document and where it is mended
+    std::function<void(PendenciaLevaAoControleTest&, const QString& documento)> corrigir;
+};
+
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
+
+class PendenciaLevaAoControleCasosTest : public PendenciaLevaAoControleTest, public testing::WithParamInterface<Caso> {};
+
+TEST_P(PendenciaLevaAoControleCasosTest, OErroLevaAUmControleQueAceitaACorrecao) {
+    const Caso& c = GetParam();
+    d().criar();
+    // A month with documents, of a taxpayer whose registry row the editor saves.
+    d().alterarDeclaracao(QStringLiteral("flSemMovimento"), QStringLiteral("N"));
+    db().execute("UPDATE Contribuinte SET nuINMDigito = ?",
+                 {CalcularDigitoINM(kContribuinteEditor.nuINMBase * 1000 + kContribuinteEditor.nuINMFilial)});
+    c.gravado(d());
+    const std::vector<ResultadoPendencia> antes = linhasDaJanela();
+    const auto erro = std::find(antes.begin(), antes.end(), ResultadoPendencia{QStringLiteral("ERRO"), c.erro});
+    ASSERT_NE(erro, antes.end()) << c.erro.toStdString();
+    ASSERT_NE(erro + 1, antes.end());
+    EXPECT_EQ(*(erro + 1), (ResultadoPendencia{QString(), c.documento}));
+    c.corrigir(*this, (erro + 1)->mensagem);
+    if (editor()) EXPECT_NE(editor()->ContextoEdicao, "CONFIRMACAO");
+    const std::vector<ResultadoPendencia> depois = linhasDaJanela();
+    EXPECT_EQ(std::count(depois.begin(), depois.end(), ResultadoPendencia{QStringLiteral("ERRO"), c.erro}), 0);
+    EXPECT_EQ(std::count_if(depois.begin(), depois.end(),
+                            [&c](const ResultadoPendencia& r) { return r.mensagem == c.documento; }),
+              0);
+}
+
+// ---- what an earlier version or an import stored
+
+const QString kRecebidas = QStringLiteral("NotaFiscalRecebida");
+
+// A withheld service taken from a local provider outside the Simples, at
+// 5 %, with the columns given over it.
+void recebida(DeclaracaoPendencias& d, const QVariantMap& colunas) {
+    QVariantMap n{{"sqNotaFiscalRec", 1},
+                  {"dtEmissaoNFiscalRec", "2010-03-15"},
+                  {"dtPagamentoNFiscalRec", "2010-03-15"},
+                  {"cdTipoDocumento", 1},
+                  {"cdSerieNFiscalRec", "A"},
+                  {"nuNotaFiscalRec", 41},
+                  {"vlServicoNFiscalRec", 1000.0},
+                  {"flISSRetidoNFiscalRec", "S"},
+                  {"FLPrestadorSimplesNacional", "N"},
+                  {"pcAliquotaIss", 5.0},
+                  {"vlISSRetidoNFiscalRec", 50.0},
+                  {"nuCNPJCPFBasePrestador", 11444777},
+                  {"nuCNPJCPFFilialPrestador", 1},
+                  {"nuCNPJCPFDigitoPrestador", 61},
+                  {"flMunicipioPrestador", "ORV"}};
+    n.insert(colunas);
+    d.inserir(kRecebidas, n);
+}
+
+void cupom(DeclaracaoPendencias& d, const QVariantMap& colunas) {
+    QVariantMap c{{"sqCupomEmitido", 1}, {"nuMaquina", 1},        {"dtReducaoZ", "2010-03-10"},
+                  {"nuContadorZ", 7},    {"nuInicial", 100},      {"nuFinal", 200},
+                  {"vlBaseCalculoISSCupom", 1000.0}, {"pcAliquotaISS", 5.0},
+                  {"flEstimativaCupomFiscal", "N"},  {"flServicoEducacao", "N"}};
+    c.insert(colunas);
+    d.inserir(QStringLiteral("CupomEmitido"), c);
+}
+
+// A service of a construction declaration, with its client, at the rate
+// given, its materials deducted by maps or not at all.
+qint64 servico(DeclaracaoPendencias& d, const char* tipo, double aliquota, const char* deducaoMaterial = "N") {
+    d.atividade(4120400);
+    const ChaveDeclaracao mes{{d.base, d.filial, d.digito, d.inm, d.inmFilial}, {d.aa, d.mm}};
+    return inserirServico(
+        d.db,
+        {{"stTipoServico", tipo}, {"stTipoDeducaoMaterial", deducaoMaterial}, {"dsServico", "Obra da praça"},
+         {"nmRazaoSocialCliente", "Cliente"}, {"nuCNPJCPFBaseCliente", 11444777}, {"nuCNPJCPFFilialCliente", 1},
+         {"nuCNPJCPFDigitoCliente", 61}, {"dsEndereco", "Rua A"}, {"nuEndereco", "10"}, {"nuCEP", 40000000},
+         {"dsBairro", "Centro"}, {"dsMunicipio", "Salvador"}, {"sgUF", "BA"}, {"dtInicio", "2009-01-01"},
+         {"pcAliquotaISS", aliquota}},
+        {mes}, {{"pcAliquotaISS", aliquota}});
+}
+
+void construcao(DeclaracaoPendencias& d) {
+    d.db.execute("UPDATE Contribuinte SET stTipoServicoPrestado = 'CC'");
+    d.alterarDeclaracao(QStringLiteral("stTipoServicoPrestado"), QStringLiteral("CC"));
+}
+
+// ---- the mends, as the user types them
+
+// A grid cell of the area the row names, in the column it names.
+auto naColunaNomeada(const char* grade, const QString& texto) {
+    return [grade, texto](PendenciaLevaAoControleTest& t, const QString& documento) {
+        ASSERT_TRUE(t.seguir(documento));
+        t.digitarNaGrade(grade, PendenciaLevaAoControleTest::colunaNomeada(documento), texto);
+    };
+}
+
+// A grid cell of the area the row names, in the rate column of that grid.
+auto naColuna(const char* grade, const QString& titulo, const QString& texto) {
+    return [grade, titulo, texto](PendenciaLevaAoControleTest& t, const QString& documento) {
+        ASSERT_TRUE(t.seguir(documento));
+        t.digitarNaGrade(grade, titulo, texto);
+    };
+}
+
+// A rate list of the area the row names, after "Alterar".
+auto naLista(const char* lista, const QString& texto) {
+    return [lista, texto](PendenciaLevaAoControleTest& t, const QString& documento) {
+        ASSERT_TRUE(t.seguir(documento));
+        clicar(t.editor(), "cmdAlterar");
+        digitarNaLista(t.editor(), lista, texto);
+        clicar(t.editor(), "cmdConfirmar");
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServicosTomados, PendenciaLevaAoControleCasosTest,
+    testing::Values(
+        // With an activity of group 84 the retention date is the user's own.
+        Caso{"sem data de retenção, atividade 84",
+             [](DeclaracaoPendencias& d) {
+                 d.atividade(8411600);
+                 recebida(d, {{"dtPagamentoNFiscalRec", QVariant()}});
+             },
+             QStringLiteral("Data de Retenção não informada para Serviços Tomados com ISS Retido."),
+             QStringLiteral("Serviços Tomados: nota nº 41 de 15/03/2010: coluna \"Data de Retenção\"."),
+             naColunaNomeada("tdbNotaFiscalRecebida", QStringLiteral("20/03/2010"))},
+        // Otherwise it is the emission date, copied when the row is confirmed.
+        Caso{"sem data de retenção",
+             [](DeclaracaoPendencias& d) { recebida(d, {{"dtPagamentoNFiscalRec", QVariant()}}); },
+             QStringLiteral("Data de Retenção não informada para Serviços Tomados com ISS Retido."),
+             QStringLiteral("Serviços Tomados: nota nº 41 de 15/03/2010: a Data de Retenção é a da coluna \"Data de "
+                            "Emissão\"; digite-a de novo e confirme."),
+             naColunaNomeada("tdbNotaFiscalRecebida", QStringLiteral("15/03/2010"))},
+        Caso{"retenção diferente da emissão",
+             [](DeclaracaoPendencias& d) { recebida(d, {{"dtPagamentoNFiscalRec", "2010-03-20"}}); },
+             QStringLiteral("Data de Retenção diferente da Data de Emissão para Serviços Tomados com ISS Retido."),
+             QStringLiteral("Serviços Tomados: nota nº 41 de 15/03/2010: a Data de Retenção é a da coluna \"Data de "
+                            "Emissão\"; digite-a de novo e confirme."),
+             naColunaNomeada("tdbNotaFiscalRecebida", QStringLiteral("15/03/2010"))},
+        // The rule calls the column otherwise than the grid does.
+        Caso{"prestador optante não informado",
+             [](DeclaracaoPendencias& d) { recebida(d, {{"FLPrestadorSimplesNacional", QVariant()}}); },
+             QStringLiteral("Campo Prestador Optante do Simples Nacional não informado para Serviços Tomados com ISS "
+                            "Retido."),
+             QStringLiteral("Serviços Tomados: nota nº 41 de 15/03/2010: coluna \"Prestador Optante Simples Nacional "
+                            "?\"."),
+             naColunaNomeada("tdbNotaFiscalRecebida", QStringLiteral("N"))}),
+    [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
+
+const QString kAliquotaDocumentos = QStringLiteral("Aliquota Inválida para Documentos Emitidos/Recebidos.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Aliquotas, PendenciaLevaAoControleCasosTest,
+    testing::Values(
+        Caso{"nota recebida fora da tabela", [](DeclaracaoPendencias& d) { recebida(d, {{"pcAliquotaIss", 4.0}}); },
+             kAliquotaDocumentos, QStringLiteral("Serviços Tomados: nota nº 41 de 15/03/2010: alíquota 4,0%."),
+             naColuna("tdbNotaFiscalRecebida", QStringLiteral("Aliquota (%)"), QStringLiteral("5,00"))},
+        Caso{"cupom de 2,345", [](DeclaracaoPendencias& d) { cupom(d, {{"pcAliquotaISS", 2.345}}); },
+             kAliquotaDocumentos,
+             QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 10/03/2010, COO 100 a 200: alíquota 2,345%."),
+             naColuna("tdbCupomFiscal", QStringLiteral("Alíquota (%)"), QStringLiteral("2,00"))},
+        Caso{"movimento de 4",
+             [](DeclaracaoPendencias& d) {
+                 d.inserir(QStringLiteral("MovimentoEconomico"),
+                           {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.0}, {"vlReceitaSujeitoRetencao", 0.0},
+                            {"vlReceitaTributavel", 1000.0}, {"pcAliquotaISS", 4.0}, {"cdAtividade", 6201501},
+                            {"flEstimativaMovEconomico", "N"}});
+             },
+             kAliquotaDocumentos, QStringLiteral("Movimento Econômico: atividade 6201-5/01: alíquota 4,0%."),
+             naLista("cmbAliquota", QStringLiteral("5,00"))},
+        Caso{"nota emitida de uma declaração de serviços gerais",
+             [](DeclaracaoPendencias& d) {
+                 d.inserir(QStringLiteral("NotaFiscalEmitida"),
+                           {{"sqNotaFiscalEmit", 1}, {"stSituacaoNotaFiscal", "P"},
+                            {"dtEmissaoNFiscalEmit", "2010-03-05"}, {"cdSerieNFiscalEmit", "A"},
+                            {"nuNotaFiscalEmit", 15}, {"cdTipoDocumento", 1}, {"vlServicoNFiscalEmit", 1000.0},
+                            {"vlISSNFiscalEmit", 40.0}, {"pcAliquotaISS", 4.0}, {"cdAtividade", 6201501},
+                            {"nuCNPJCPFBaseTomador", 11444777}, {"nuCNPJCPFFilialTomador", 1},
+                            {"nuCNPJCPFDigitoTomador", 61}});
+             },
+             kAliquotaDocumentos, QStringLiteral("Notas Emitidas: nota nº 15 de 05/03/2010: alíquota 4,0%."),
+             naColuna("tdbNotaFiscalEmitida", QStringLiteral("Alíquota (%)"), QStringLiteral("5,00"))},
+        // A coupon of a declared service is kept in the service's window, not
+        // in an area of the editor.
+        Caso{"cupom de 2,345 de outro serviço de uma construção",
+             [](DeclaracaoPendencias& d) {
+                 construcao(d);
+                 cupom(d, {{"sqServico", servico(d, "OC", 5.0)}, {"pcAliquotaISS", 2.345}});
+             },
+             kAliquotaDocumentos,
+             QStringLiteral("Cupons Emitidos do serviço \"Obra da praça\" (botão \"Dados Fiscais do Serviço\"): "
+                            "máquina 1, Redução Z de 10/03/2010, COO 100 a 200: alíquota 2,345%."),
+             [](PendenciaLevaAoControleTest& t, const QString& documento) {
+                 t.abrirEditorFiscal();
+                 clicar(t.editor(), "cmdServico");
+                 EXPECT_TRUE(documento.contains(controle<QLineEdit>(t.editor(), "tsvDescServico")->text()));
+                 ASSERT_TRUE(t.seguir(documento));
+                 QPointer<frmNotaFiscalEmitida> lista = frmNotaFiscalEmitida::aberta();
+                 ASSERT_NE(lista, nullptr);
+                 const QString aba = documento.section(QStringLiteral(" do serviço"), 0, 0);
+                 QPushButton* botao = controle<QPushButton>(lista, "cmdCupomFiscal");
+                 EXPECT_EQ(botao->text(), aba);
+                 botao->click();
+                 GradeDesvinculada& g = *lista->gradeCupons();
+                 const int c = PendenciaLevaAoControleTest::colunaDeTitulo(g, QStringLiteral("Alíquota (%)"));
+                 ASSERT_GE(c, 0);
+                 EXPECT_TRUE(DriverGrade(g).digitar(0, c, QStringLiteral("2,00")));
+                 clicar(lista, "cmdConfirmar");
+                 EXPECT_EQ(lista->ContextoEdicao(), "INICIAL");
+                 lista->close();
+             }},
+        // The rule's text names no service: the row after it does.
+        Caso{"serviço de uma construção fora da tabela",
+             [](DeclaracaoPendencias& d) {
+                 construcao(d);
+                 servico(d, "CS", 4.0);
+             },
+             QStringLiteral("Aliquota Inválida do Serviço."),
+             QStringLiteral("Serviço \"Obra da praça\" (botão \"Serviço\"), caixa \"(%) Alíquota\": alíquota 4,0%."),
+             naLista("cmbAliquotaServico", QStringLiteral("5,00"))}),
+    [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Documentos, PendenciaLevaAoControleCasosTest,
+    testing::Values(
+        // The rule's text names no coupon: the row after it does.
+        Caso{"numeração do cupom invertida", [](DeclaracaoPendencias& d) { cupom(d, {{"nuInicial", 300}}); },
+             QStringLiteral("Numeração do Cupom Fiscal Inválida. O número Final deve ser maior ou igual ao número "
+                            "Inicial."),
+             QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 10/03/2010, COO 300 a 200: coluna \"Nº Inicial "
+                            "COO\" ou \"Nº Final COO\"."),
+             naColunaNomeada("tdbCupomFiscal", QStringLiteral("400"))},
+        // A material invoice is kept in its service's map of deductions, a
+        // window the service area's button opens.
+        Caso{"operação do material em branco",
+             [](DeclaracaoPendencias& d) {
+                 construcao(d);
+                 const qint64 sq = servico(d, "CS", 5.0, "M");
+                 d.inserir(QStringLiteral("NotaFiscalMaterial"),
+                           {{"sqServico", sq}, {"dtEmissaoNFiscalMaterial", "2010-03-02"},
+                            {"cdSerieNFiscalMaterial", "1"}, {"nuNotaFiscalMaterial", 11}, {"vlMaterial", 10.0},
+                            {"vlMaterialAplicado", 10.0}, {"nuCNPJBaseFornecedor", 11444777},
+                            {"nuCNPJFilialFornecedor", 1}, {"nuCNPJDigitoFornecedor", 61}, {"stOperacao", QVariant()}});
+             },
+             QStringLiteral("Campo situação da Operação é de preenchimento obrigatório."),
+             QStringLiteral("MATERIAL do Mapa de Deduções do serviço \"Obra da praça\": nota nº 11 de 02/03/2010: "
+                            "coluna \"Situação da Operação\"."),
+             [](PendenciaLevaAoControleTest& t, const QString& documento) {
+                 t.abrirEditorFiscal();
+                 clicar(t.editor(), "cmdServico");
+                 EXPECT_TRUE(documento.contains(controle<QLineEdit>(t.editor(), "tsvDescServico")->text()));
+                 const QString aba = documento.section(QStringLiteral(" do Mapa"), 0, 0);
+                 const QString coluna = PendenciaLevaAoControleTest::colunaNomeada(documento);
+                 t.dialogos.onDialog([&](QDialog& janela) {
+                     auto* mapa = qobject_cast<frmMapaDeducao*>(&janela);
+                     EXPECT_NE(mapa, nullptr) << janela.objectName().toStdString() << " "
+                                              << janela.metaObject()->className();
+                     if (!mapa) return int(QDialog::Rejected);
+                     EXPECT_EQ(controle<QPushButton>(mapa, "cmdMaterial")->text(), aba);
+                     clicar(mapa, "cmdMaterial");
+                     GradeDesvinculada& g = mapa->grade(AbaDeducao::Material);
+                     const int c = PendenciaLevaAoControleTest::colunaDeTitulo(g, coluna);
+                     EXPECT_TRUE(DriverGrade(g).digitar(0, c, QStringLiteral("A")));
+                     clicar(mapa, "cmdConfirmar");
+                     EXPECT_EQ(mapa->ContextoEdicao, "INICIAL");
+                     clicar(mapa, "cmdFechar");
+                     return janela.result();
+                 });
+                 clicar(t.editor(), "cmdMapaDeducao");
+             }},
+        // The rule's text names no code: a row after it does, and the
+        // taxpayer's activities take it through the CNAE picker.
+        Caso{"atividade de uma nota fora do cadastro do contribuinte",
+             [](DeclaracaoPendencias& d) {
+                 DeclaracaoPendencias::cnae(d.db, 4120400);
+                 d.inserir(QStringLiteral("NotaFiscalEmitida"),
+                           {{"sqNotaFiscalEmit", 1}, {"stSituacaoNotaFiscal", "P"},
+                            {"dtEmissaoNFiscalEmit", "2010-03-05"}, {"cdSerieNFiscalEmit", "A"},
+                            {"nuNotaFiscalEmit", 15}, {"cdTipoDocumento", 1}, {"vlServicoNFiscalEmit", 1000.0},
+                            {"vlISSNFiscalEmit", 50.0}, {"pcAliquotaISS", 5.0}, {"cdAtividade", 4120400},
+                            {"nuCNPJCPFBaseTomador", 11444777}, {"nuCNPJCPFFilialTomador", 1},
+                            {"nuCNPJCPFDigitoTomador", 61}});
+             },
+             QStringLiteral("Existem Códigos de atividades econômicas nos documentos fiscais cadastrados que não "
+                            "constam"),
+             QStringLiteral("no cadastro de Atividades do Contribuinte. Verificar o Cadastro do Contribuinte."),
+             [](PendenciaLevaAoControleTest& t, const QString&) {
+                 const std::vector<ResultadoPendencia> linhas = t.linhasDaJanela();
+                 const auto falta = std::find_if(linhas.begin(), linhas.end(), [](const ResultadoPendencia& r) {
+                     return r.mensagem.startsWith(QStringLiteral("Atividade que falta no cadastro do contribuinte: "));
+                 });
+                 ASSERT_NE(falta, linhas.end());
+                 EXPECT_TRUE(falta->status.isEmpty());
+                 const QString codigo = falta->mensagem.section(QStringLiteral(": "), 1).chopped(1);
+                 EXPECT_EQ(codigo, QStringLiteral("4120-4/00"));
+                 t.abrirEditorFiscal();
+                 clicar(t.editor(), "cmdDadosCadastrais");
+                 clicar(t.editor(), "cmdContribuinte");
+                 t.dialogos.onDialog([&codigo](QDialog& janela) {
+                     auto* arvore = janela.findChild<QListWidget*>(QStringLiteral("lstCNAE"));
+                     EXPECT_NE(arvore, nullptr);
+                     int marcadas = 0;
+                     for (int i = 0; arvore && i < arvore->count(); ++i)
+                         if (arvore->item(i)->text().contains(codigo)) {
+                             arvore->item(i)->setCheckState(Qt::Checked);
+                             ++marcadas;
+                         }
+                     EXPECT_EQ(marcadas, 1);
+                     controle<QPushButton>(&janela, "cmdOk")->click();
+                     return janela.result();
+                 });
+                 clicar(t.editor(), "cmdPsqCNAE");
+                 clicar(t.editor(), "cmdConfirmar");
+             }}),
+    [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
+
+}  // namespace
+}  // namespace kvo
