@@ -277,7 +277,7 @@ const QString kN1 = QStringLiteral("nuInicial > nuFinal");
 std::function<QString(const Recordset&, int)> correcaoRetencaoTomada(const VerificacaoPendencias& v) {
     if (v.atividadeComeca(QStringLiteral("84"))) return naColuna(QStringLiteral("Data de Retenção"));
     return [](const Recordset&, int) {
-        return QStringLiteral(": a Data de Retenção é a da coluna \"Data de Emissão\"; digite-a de novo e confirme.");
+        return QStringLiteral(": redigite \"Data de Emissão\", que é a de retenção.");
     };
 }
 
@@ -478,8 +478,8 @@ void regra(VerificacaoPendencias& v, qint64 contagem, const char* erro, const ch
 }  // namespace
 
 void nomearCuponsNumeracaoInvalida(VerificacaoPendencias& v) {
-    nomearDocumentos(v, TabelaDocumento::Cupom, kN1,
-                     naColuna(QStringLiteral("Nº Inicial COO\" ou \"Nº Final COO")));
+    // The error names the two numbers; the row names the coupon.
+    nomearDocumentos(v, TabelaDocumento::Cupom, kN1, [](const Recordset&, int) { return QStringLiteral("."); });
 }
 
 void contarDocumentos(VerificacaoPendencias& v) {

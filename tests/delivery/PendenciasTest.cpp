@@ -485,8 +485,8 @@ TEST_F(PendenciasTest, RefusalsNameEachDocumentAtFault) {
              d.inserir(NFR, r);
          },
          QStringLiteral("Data de Retenção não informada para Serviços Tomados com ISS Retido."),
-         {QStringLiteral("Serviços Tomados: nota nº 7 de 04/03/2024: a Data de Retenção é a da coluna \"Data de "
-                         "Emissão\"; digite-a de novo e confirme.")}},
+         {QStringLiteral("Serviços Tomados: nota nº 7 de 04/03/2024: redigite \"Data de Emissão\", que é a "
+                         "de retenção.")}},
         {"a retained invoice taken without the provider's Simples answer", QStringLiteral("SG"), false,
          [&](DeclaracaoPendencias& d) {
              QVariantMap r = recebida("S", QDate(2024, 3, 4), QVariant());
@@ -506,8 +506,7 @@ TEST_F(PendenciasTest, RefusalsNameEachDocumentAtFault) {
          },
          QStringLiteral("Numeração do Cupom Fiscal Inválida. O número Final deve ser maior ou igual ao número "
                         "Inicial."),
-         {QStringLiteral("Cupons Emitidos: máquina 2, Redução Z de 06/03/2024, COO 20 a 15: coluna \"Nº Inicial "
-                         "COO\" ou \"Nº Final COO\".")}},
+         {QStringLiteral("Cupons Emitidos: máquina 2, Redução Z de 06/03/2024, COO 20 a 15.")}},
         {"two services of a construction, one outside the table", QStringLiteral("CC"), false,
          [&](DeclaracaoPendencias& d) {
              d.servico(QStringLiteral("CS"), 4.0);
@@ -979,8 +978,7 @@ TEST_F(PendenciasTest, RevenueAndMovementByServiceType) {
                                                                         "Final deve ser maior ou igual ao número "
                                                                         "Inicial.")}));
     EXPECT_EQ(l.linhas.back(), (ResultadoPendencia{QString(), QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de , "
-                                                                             "COO 10 a 5: coluna \"Nº Inicial COO\" ou "
-                                                                             "\"Nº Final COO\".")}));
+                                                                             "COO 10 a 5.")}));
 }
 
 TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {

@@ -131,10 +131,9 @@ public:
         clicar(w, "cmdConfirmar");
     }
 
-    // The column the row names ("coluna" followed by its title, the last
-    // title when it names two).
+    // The column the row names: its title after "coluna" or "redigite".
     static QString colunaNomeada(const QString& linha) {
-        static const QRegularExpression nomeada(QStringLiteral("colunas? (?:\"[^\"]+\" ou )?\"([^\"]+)\""));
+        static const QRegularExpression nomeada(QStringLiteral("(?:coluna|redigite) \"([^\"]+)\""));
         const QRegularExpressionMatch m = nomeada.match(linha);
         EXPECT_TRUE(m.hasMatch()) << linha.toStdString();
         return m.captured(1);
@@ -279,14 +278,14 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"sem data de retenção",
              [](DeclaracaoPendencias& d) { recebida(d, {{"dtPagamentoNFiscalRec", QVariant()}}); },
              QStringLiteral("Data de Retenção não informada para Serviços Tomados com ISS Retido."),
-             QStringLiteral("Serviços Tomados: nota nº 41 de 15/03/2010: a Data de Retenção é a da coluna \"Data de "
-                            "Emissão\"; digite-a de novo e confirme."),
+             QStringLiteral("Serviços Tomados: nota nº 41 de 15/03/2010: redigite \"Data de Emissão\", que é a "
+                            "de retenção."),
              naColunaNomeada("tdbNotaFiscalRecebida", QStringLiteral("15/03/2010"))},
         Caso{"retenção diferente da emissão",
              [](DeclaracaoPendencias& d) { recebida(d, {{"dtPagamentoNFiscalRec", "2010-03-20"}}); },
              QStringLiteral("Data de Retenção diferente da Data de Emissão para Serviços Tomados com ISS Retido."),
-             QStringLiteral("Serviços Tomados: nota nº 41 de 15/03/2010: a Data de Retenção é a da coluna \"Data de "
-                            "Emissão\"; digite-a de novo e confirme."),
+             QStringLiteral("Serviços Tomados: nota nº 41 de 15/03/2010: redigite \"Data de Emissão\", que é a "
+                            "de retenção."),
              naColunaNomeada("tdbNotaFiscalRecebida", QStringLiteral("15/03/2010"))},
         // The rule calls the column otherwise than the grid does.
         Caso{"prestador optante não informado",
@@ -378,9 +377,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"numeração do cupom invertida", [](DeclaracaoPendencias& d) { cupom(d, {{"nuInicial", 300}}); },
              QStringLiteral("Numeração do Cupom Fiscal Inválida. O número Final deve ser maior ou igual ao número "
                             "Inicial."),
-             QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 10/03/2010, COO 300 a 200: coluna \"Nº Inicial "
-                            "COO\" ou \"Nº Final COO\"."),
-             naColunaNomeada("tdbCupomFiscal", QStringLiteral("400"))},
+             QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 10/03/2010, COO 300 a 200."),
+             naColuna("tdbCupomFiscal", QStringLiteral("Nº Final COO"), QStringLiteral("400"))},
         // A material invoice is kept in its service's map of deductions, a
         // window the service area's button opens.
         Caso{"operação do material em branco",
