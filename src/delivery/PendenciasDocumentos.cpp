@@ -269,6 +269,22 @@ const QString kD5 =
 const QString kD6 =
     kSubEmpreitadaRetida + QStringLiteral(" AND julianday(dtPagamentoNFSubEmp) <> julianday(dtEmissaoNFSubEmp)");
 const QString kD7 = QStringLiteral("stOperacao IS NULL");
+// A document whose other party is the declarant itself.
+const QString kD13NotaEmitida = QStringLiteral(
+    "nuCNPJCPFBaseTomador = :cnpjBase AND nuCNPJCPFFilialTomador = :cnpjFilial AND nuCNPJCPFDigitoTomador = :cnpjDigito");
+const QString kD13Recebida = QStringLiteral(
+    "nuCNPJCPFBasePrestador = :cnpjBase AND nuCNPJCPFFilialPrestador = :cnpjFilial AND "
+    "nuCNPJCPFDigitoPrestador = :cnpjDigito");
+const QString kD13SubEmpreitada = QStringLiteral(
+    "nuCNPJCPFBaseSubEmp = :cnpjBase AND nuCNPJCPFFilialSubEmp = :cnpjFilial AND nuCNPJCPFDigitoSubEmp = :cnpjDigito");
+const QString kFornecedorDeclarante = QStringLiteral(
+    "nuCNPJBaseFornecedor = :cnpjBase AND nuCNPJFilialFornecedor = :cnpjFilial AND "
+    "nuCNPJDigitoFornecedor = :cnpjDigito");
+const QString kD13Material =
+    kFornecedorDeclarante + QStringLiteral(" AND stOperacao = ") + sqlCodigo(OperacaoMaterial::Aquisicao);
+// A transfer comes from another establishment of the declarant only.
+const QString kD14 = QStringLiteral("stOperacao = ") + sqlCodigo(OperacaoMaterial::Transferencia) +
+                     QStringLiteral(" AND NOT (") + kFornecedorDeclarante + QLatin1Char(')');
 const QString kN1 = QStringLiteral("nuInicial > nuFinal");
 
 // Where the retention date of a service taken is typed: its own column for
@@ -314,7 +330,9 @@ bool obraOuPublicidade(const VerificacaoPendencias& v) {
     return codigoEm(v.tipoServico(), {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade});
 }
 
-void contarNotasEmitidas(VerificacaoPendencias& v) {
+// What the one pass over the issued invoices counts, by name: only the
+// counts this declaration's rules read.
+std::vector<std::pair<QString, const char*>> itensNotasEmitidas(const VerificacaoPendencias& v) {
     const QString mesmoServico = obraOuPublicidade(v) ? QStringLiteral(" AND ME.sqServico = NFE.sqServico") : QString();
     // An invoice issued against a coupon: the coupon of the declaration it
     // points to (of its service, for construction and publicity), or, for an
@@ -337,7 +355,6 @@ void contarNotasEmitidas(VerificacaoPendencias& v) {
         sit + QStringLiteral(" NOT IN ") + sqlCodigos({SituacaoNota::Extraviada, SituacaoNota::Cancelada});
 
     std::vector<std::pair<QString, const char*>> itens;
-    // Only the counts this declaration's rules read.
     if (v.optanteSimples())
         itens.push_back({sit + QStringLiteral(" NOT IN ") + sqlCodigos(SituacaoNota::kPermitidasSimples), "d8"});
     else if (v.naoOptanteSimples())
@@ -345,8 +362,7 @@ void contarNotasEmitidas(VerificacaoPendencias& v) {
                              sqlCodigo(SituacaoNota::SimplesNacional),
                          "d9"});
     contasAliquota(v, TabelaDocumento::NotaEmitida, itens);
-    itens.push_back({QStringLiteral("nuCNPJCPFBaseTomador = :cnpjBase AND nuCNPJCPFFilialTomador = :cnpjFilial AND "
-                                    "nuCNPJCPFDigitoTomador = :cnpjDigito"), "d13nfe"});
+    itens.push_back({kD13NotaEmitida, "d13nfe"});
     itens.push_back({sit + QStringLiteral(" IN ") +
                          sqlCodigos({SituacaoNota::RetidoCupomFiscal, SituacaoNota::CupomFiscal}) +
                          QStringLiteral(" AND ") + d15,
@@ -376,9 +392,18 @@ void contarNotasEmitidas(VerificacaoPendencias& v) {
         itens.push_back({QStringLiteral("cdAtividade IS NOT NULL AND cdAtividade NOT IN ") + kAtividadesContribuinte +
                              kInvoiceDoContribuinte, "atividadeNaoCadastrada"});
     }
-    QStringList partes;
-    for (const auto& [condicao, nome] : itens) partes << conta(condicao, nome);
-    const QString sql = QStringLiteral("SELECT ") + partes.join(QStringLiteral(", ")) +
+    return itens;
+}
+
+// The condition an issued-invoice count of this declaration was taken by.
+QString condicaoNotaEmitida(const VerificacaoPendencias& v, const char* nome) {
+    for (const auto& [condicao, item] : itensNotasEmitidas(v))
+        if (qstrcmp(item, nome) == 0) return condicao;
+    return QStringLiteral("0 = 1");
+}
+
+void contarNotasEmitidas(VerificacaoPendencias& v) {
+    const QString sql = QStringLiteral("SELECT ") + contas(itensNotasEmitidas(v)) +
                         QStringLiteral(" FROM NotaFiscalEmitida NFE WHERE ") +
                         VerificacaoPendencias::filtro(QStringLiteral("NFE"));
     v.contagens.juntar(banco().query(sql, v.valores()));
@@ -392,8 +417,7 @@ void contarRetidos(VerificacaoPendencias& v) {
                 {kD1, "d1"},
                 {kD3, "d3"},
                 {kD5, "d5"},
-                {QStringLiteral("nuCNPJCPFBasePrestador = :cnpjBase AND nuCNPJCPFFilialPrestador = :cnpjFilial AND "
-                                "nuCNPJCPFDigitoPrestador = :cnpjDigito"), "d13nfr"},
+                {kD13Recebida, "d13nfr"},
                 {QStringLiteral("1 = 1"), "recebidas"},
             })) +
             QStringLiteral(" FROM NotaFiscalRecebida WHERE ") + VerificacaoPendencias::filtro({});
@@ -406,8 +430,7 @@ void contarRetidos(VerificacaoPendencias& v) {
                 {kD2, "d2"},
                 {kD4, "d4"},
                 {kD6, "d6"},
-                {QStringLiteral("nuCNPJCPFBaseSubEmp = :cnpjBase AND nuCNPJCPFFilialSubEmp = :cnpjFilial AND "
-                                "nuCNPJCPFDigitoSubEmp = :cnpjDigito"), "d13sub"},
+                {kD13SubEmpreitada, "d13sub"},
             })) +
             QStringLiteral(" FROM NotaServicoSubEmpreitado WHERE ") + VerificacaoPendencias::filtro({});
         v.contagens.juntar(banco().query(sql, v.valores()));
@@ -415,17 +438,12 @@ void contarRetidos(VerificacaoPendencias& v) {
 }
 
 void contarOutros(VerificacaoPendencias& v) {
-    const QString declarante = QStringLiteral(
-        "nuCNPJBaseFornecedor = :cnpjBase AND nuCNPJFilialFornecedor = :cnpjFilial AND "
-        "nuCNPJDigitoFornecedor = :cnpjDigito");
     v.contagens.juntar(banco().query(
         QStringLiteral("SELECT ") +
             contas({
                 {kD7, "d7"},
-                {declarante + QStringLiteral(" AND stOperacao = ") + sqlCodigo(OperacaoMaterial::Aquisicao), "d13mat"},
-                {QStringLiteral("stOperacao = ") + sqlCodigo(OperacaoMaterial::Transferencia) +
-                     QStringLiteral(" AND NOT (") + declarante + QLatin1Char(')'),
-                 "d14"},
+                {kD13Material, "d13mat"},
+                {kD14, "d14"},
             }) +
             QStringLiteral(" FROM NotaFiscalMaterial WHERE ") + VerificacaoPendencias::filtro({}),
         v.valores()));
@@ -525,12 +543,16 @@ void regrasDocumentos(VerificacaoPendencias& v) {
     regraDocumentos(c["d7"], "Campo situação da Operação é de preenchimento obrigatório.", T::Material, kD7,
                     naColuna(QStringLiteral("Situação da Operação")),
                     "Campo Situação da Operação preenchido corretamente.");
+    const auto situacao = naColuna(QStringLiteral("Situação"));
+    const auto documento = [](const Recordset&, int) { return QStringLiteral("."); };
     if (v.optanteSimples())
-        regra(v, c["d8"], "Situação de Notas Emitidas Inválida para optantes do Simples Nacional.",
-              "Situação de Notas Emitidas preenchida corretamente.");
+        regraDocumentos(c["d8"], "Situação de Notas Emitidas Inválida para optantes do Simples Nacional.",
+                        T::NotaEmitida, condicaoNotaEmitida(v, "d8"), situacao,
+                        "Situação de Notas Emitidas preenchida corretamente.");
     else if (v.naoOptanteSimples())
-        regra(v, c["d9"], "A situação Simples Nacional deve ser apenas para optantes do Simples Nacional.",
-              "Situação de Notas Emitidas preenchida corretamente.");
+        regraDocumentos(c["d9"], "A situação Simples Nacional deve ser apenas para optantes do Simples Nacional.",
+                        T::NotaEmitida, condicaoNotaEmitida(v, "d9"), situacao,
+                        "Situação de Notas Emitidas preenchida corretamente.");
     qint64 aliquotasInvalidas = 0;
     for (const ParteAliquota& p : partesAliquota(v)) aliquotasInvalidas += c[p.nome];
     if (v.naoOptanteSimples())
@@ -543,14 +565,30 @@ void regrasDocumentos(VerificacaoPendencias& v) {
     nomearDocumentosAliquota(v);
     regra(v, c["d12"], "Aliquota Inválida do Serviço.");
     if (c["d12"] > 0) nomearServicosAliquota(v);
-    regra(v, c["d13sub"] + c["d13nfr"] + c["d13nfe"] + c["d13mat"],
-          "CNPJ de Tomadores e/ou Prestadores de Serviços deve ser diferente do CNPJ do declarante.");
-    regra(v, c["d14"], "CNPJ do Fornecedor inválido para Tipo de Operação igual a Transferência.");
-    regra(v, c["d15"], "Dados de Cupom Fiscal de Documentos Cadastrados não conferem com os Cupons cadastrados.");
-    regra(v, c["d16"],
-          "Dados de Movimento Econômico de Documentos Cadastrados não conferem com o Movimento Economico cadastrado.");
-    regra(v, c["d17"],
-          "Dados de Movimento Econômico de Documentos Cadastrados não conferem com o Movimento Economico cadastrado.");
+    const qint64 d13 = c["d13sub"] + c["d13nfr"] + c["d13nfe"] + c["d13mat"];
+    regra(v, d13, "CNPJ de Tomadores e/ou Prestadores de Serviços deve ser diferente do CNPJ do declarante.");
+    if (d13 > 0) {
+        const auto prestador = naColuna(QStringLiteral("CNPJ/CPF Prestador"));
+        if (c["d13sub"] > 0) nomearDocumentos(v, T::SubEmpreitada, kD13SubEmpreitada, prestador);
+        if (c["d13nfr"] > 0) nomearDocumentos(v, T::NotaRecebida, kD13Recebida, prestador);
+        if (c["d13nfe"] > 0)
+            nomearDocumentos(v, T::NotaEmitida, kD13NotaEmitida, naColuna(QStringLiteral("CNPJ/CPF Tomador")));
+        if (c["d13mat"] > 0)
+            nomearDocumentos(v, T::Material, kD13Material, naColuna(QStringLiteral("CNPJ do Fornecedor")));
+    }
+    regraDocumentos(c["d14"], "CNPJ do Fornecedor inválido para Tipo de Operação igual a Transferência.", T::Material,
+                    kD14, naColuna(QStringLiteral("CNPJ do Fornecedor")));
+    regraDocumentos(c["d15"],
+                    "Dados de Cupom Fiscal de Documentos Cadastrados não conferem com os Cupons cadastrados.",
+                    T::NotaEmitida, condicaoNotaEmitida(v, "d15"), documento);
+    regraDocumentos(c["d16"],
+                    "Dados de Movimento Econômico de Documentos Cadastrados não conferem com o Movimento Economico "
+                    "cadastrado.",
+                    T::NotaEmitida, condicaoNotaEmitida(v, "d16"), documento);
+    regraDocumentos(c["d17"],
+                    "Dados de Movimento Econômico de Documentos Cadastrados não conferem com o Movimento Economico "
+                    "cadastrado.",
+                    T::NotaEmitida, condicaoNotaEmitida(v, "d17"), documento);
 }
 
 namespace {
@@ -576,6 +614,9 @@ void nomearAtividadesNaoCadastradas(VerificacaoPendencias& v) {
 void regrasAtividadesDocumentos(VerificacaoPendencias& v) {
     regra(v, v.contagens["d18"],
           "Situação Ensino Fundamental inválida.Os valores devem ser cadastrados em Movimento Econômico.");
+    if (v.contagens["d18"] > 0)
+        nomearDocumentos(v, TabelaDocumento::NotaEmitida, condicaoNotaEmitida(v, "d18"),
+                         naColuna(QStringLiteral("Situação")));
     // An issued invoice or a movement with a code no longer in force, with a
     // code another computer's table holds and this one's lacks, or with a
     // code the taxpayer's activity list lacks (all counted in the one pass

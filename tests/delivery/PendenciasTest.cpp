@@ -534,6 +534,51 @@ TEST_F(PendenciasTest, RefusalsNameEachDocumentAtFault) {
          QStringLiteral("Campo situação da Operação é de preenchimento obrigatório."),
          {QStringLiteral("MATERIAL do Mapa de Deduções do serviço \"Servico\": nota nº 11 de 02/03/2024: coluna "
                          "\"Situação da Operação\".")}},
+        {"an optant's invoice in a situation of no optant", QStringLiteral("SG"), true,
+         [&](DeclaracaoPendencias& d) {
+             d.inserir(NFE, notaNumerada("P", 0.0, 12));
+             d.inserir(NFE, notaNumerada("L", 0.0, 13));
+         },
+         QStringLiteral("Situação de Notas Emitidas Inválida para optantes do Simples Nacional."),
+         {QStringLiteral("Notas Emitidas: nota nº 12 de 04/03/2024: coluna \"Situação\".")}},
+        {"an invoice taken from the declarant itself and one issued to it", QStringLiteral("SG"), false,
+         [&](DeclaracaoPendencias& d) {
+             QVariantMap r = recebida("N", QVariant());
+             r.insert(QStringLiteral("nuNotaFiscalRec"), 7);
+             r.insert(QStringLiteral("nuCNPJCPFBasePrestador"), d.base);
+             r.insert(QStringLiteral("nuCNPJCPFFilialPrestador"), d.filial);
+             r.insert(QStringLiteral("nuCNPJCPFDigitoPrestador"), d.digito);
+             d.inserir(NFR, r);
+             QVariantMap n = notaNumerada("P", 5.0, 41);
+             n.insert(QStringLiteral("nuCNPJCPFBaseTomador"), d.base);
+             n.insert(QStringLiteral("nuCNPJCPFFilialTomador"), d.filial);
+             n.insert(QStringLiteral("nuCNPJCPFDigitoTomador"), d.digito);
+             d.inserir(NFE, n);
+             d.inserir(NFE, notaNumerada("P", 5.0, 42));
+         },
+         QStringLiteral("CNPJ de Tomadores e/ou Prestadores de Serviços deve ser diferente do CNPJ do declarante."),
+         {QStringLiteral("Serviços Tomados: nota nº 7 de 04/03/2024: coluna \"CNPJ/CPF Prestador\"."),
+          QStringLiteral("Notas Emitidas: nota nº 41 de 04/03/2024: coluna \"CNPJ/CPF Tomador\".")}},
+        {"a transfer of material from another firm", QStringLiteral("CC"), false,
+         [&](DeclaracaoPendencias& d) {
+             QVariantMap m = material(QStringLiteral("T"), 11444777, 1, 61);
+             m.insert(QStringLiteral("sqServico"), d.servico(QStringLiteral("CS")));
+             m.insert(QStringLiteral("nuNotaFiscalMaterial"), 11);
+             m.insert(QStringLiteral("dtEmissaoNFiscalMaterial"), QDate(2024, 3, 2));
+             d.inserir(MAT, m);
+         },
+         QStringLiteral("CNPJ do Fornecedor inválido para Tipo de Operação igual a Transferência."),
+         {QStringLiteral("MATERIAL do Mapa de Deduções do serviço \"Servico\": nota nº 11 de 02/03/2024: coluna "
+                         "\"CNPJ do Fornecedor\".")}},
+        {"an invoice in the situation of primary education", QStringLiteral("SG"), false,
+         [&](DeclaracaoPendencias& d) { d.inserir(NFE, notaNumerada("U", 0.0, 14)); },
+         QStringLiteral("Situação Ensino Fundamental inválida.Os valores devem ser cadastrados em Movimento Econômico."),
+         {QStringLiteral("Notas Emitidas: nota nº 14 de 04/03/2024: coluna \"Situação\".")}},
+        {"an invoice of a movement's rate without that movement", QStringLiteral("SG"), false,
+         [&](DeclaracaoPendencias& d) { d.inserir(NFE, notaNumerada("M", 5.0, 15)); },
+         QStringLiteral("Dados de Movimento Econômico de Documentos Cadastrados não conferem com o Movimento "
+                        "Economico cadastrado."),
+         {QStringLiteral("Notas Emitidas: nota nº 15 de 04/03/2024.")}},
         {"a movement of a declared service outside the table", QStringLiteral("CC"), false,
          [&](DeclaracaoPendencias& d) {
              QVariantMap m = movimento(1, 4.0);

@@ -214,6 +214,18 @@ void cupom(DeclaracaoPendencias& d, const QVariantMap& colunas) {
     d.inserir(QStringLiteral("CupomEmitido"), c);
 }
 
+// An own-ISS invoice issued at 5 % without a declared service, with the
+// columns given over it.
+void notaEmitida(DeclaracaoPendencias& d, const QVariantMap& colunas) {
+    QVariantMap n{{"sqNotaFiscalEmit", 1},          {"stSituacaoNotaFiscal", "P"},    {"dtEmissaoNFiscalEmit", "2010-03-05"},
+                  {"cdSerieNFiscalEmit", "A"},      {"nuNotaFiscalEmit", 15},         {"cdTipoDocumento", 1},
+                  {"vlServicoNFiscalEmit", 1000.0}, {"vlISSNFiscalEmit", 50.0},       {"pcAliquotaISS", 5.0},
+                  {"cdAtividade", 6201501},         {"nuCNPJCPFBaseTomador", 11444777}, {"nuCNPJCPFFilialTomador", 1},
+                  {"nuCNPJCPFDigitoTomador", 61}};
+    n.insert(colunas);
+    d.inserir(QStringLiteral("NotaFiscalEmitida"), n);
+}
+
 // A service of a construction declaration, with its client, at the rate
 // given, its materials deducted by maps or not at all.
 qint64 servico(DeclaracaoPendencias& d, const char* tipo, double aliquota, const char* deducaoMaterial = "N") {
@@ -319,15 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
              kAliquotaDocumentos, QStringLiteral("Movimento Econômico: atividade 6201-5/01: alíquota 4,0%."),
              naLista("cmbAliquota", QStringLiteral("5,00"))},
         Caso{"nota emitida de uma declaração de serviços gerais",
-             [](DeclaracaoPendencias& d) {
-                 d.inserir(QStringLiteral("NotaFiscalEmitida"),
-                           {{"sqNotaFiscalEmit", 1}, {"stSituacaoNotaFiscal", "P"},
-                            {"dtEmissaoNFiscalEmit", "2010-03-05"}, {"cdSerieNFiscalEmit", "A"},
-                            {"nuNotaFiscalEmit", 15}, {"cdTipoDocumento", 1}, {"vlServicoNFiscalEmit", 1000.0},
-                            {"vlISSNFiscalEmit", 40.0}, {"pcAliquotaISS", 4.0}, {"cdAtividade", 6201501},
-                            {"nuCNPJCPFBaseTomador", 11444777}, {"nuCNPJCPFFilialTomador", 1},
-                            {"nuCNPJCPFDigitoTomador", 61}});
-             },
+             [](DeclaracaoPendencias& d) { notaEmitida(d, {{"pcAliquotaISS", 4.0}, {"vlISSNFiscalEmit", 40.0}}); },
              kAliquotaDocumentos, QStringLiteral("Notas Emitidas: nota nº 15 de 05/03/2010: alíquota 4,0%."),
              naColuna("tdbNotaFiscalEmitida", QStringLiteral("Alíquota (%)"), QStringLiteral("5,00"))},
         // A coupon of a declared service is kept in the service's window, not
@@ -379,6 +383,19 @@ INSTANTIATE_TEST_SUITE_P(
                             "Inicial."),
              QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 10/03/2010, COO 300 a 200."),
              naColuna("tdbCupomFiscal", QStringLiteral("Nº Final COO"), QStringLiteral("400"))},
+        Caso{"serviço tomado do próprio declarante",
+             [](DeclaracaoPendencias& d) {
+                 recebida(d, {{"nuCNPJCPFBasePrestador", d.base}, {"nuCNPJCPFFilialPrestador", d.filial},
+                              {"nuCNPJCPFDigitoPrestador", d.digito}});
+             },
+             QStringLiteral("CNPJ de Tomadores e/ou Prestadores de Serviços deve ser diferente do CNPJ do declarante."),
+             QStringLiteral("Serviços Tomados: nota nº 41 de 15/03/2010: coluna \"CNPJ/CPF Prestador\"."),
+             naColunaNomeada("tdbNotaFiscalRecebida", QStringLiteral("11444777000161"))},
+        Caso{"situação do Simples numa declaração fora do Simples",
+             [](DeclaracaoPendencias& d) { notaEmitida(d, {{"stSituacaoNotaFiscal", "L"}}); },
+             QStringLiteral("A situação Simples Nacional deve ser apenas para optantes do Simples Nacional."),
+             QStringLiteral("Notas Emitidas: nota nº 15 de 05/03/2010: coluna \"Situação\"."),
+             naColunaNomeada("tdbNotaFiscalEmitida", QStringLiteral("P"))},
         // A material invoice is kept in its service's map of deductions, a
         // window the service area's button opens.
         Caso{"operação do material em branco",
@@ -422,13 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"atividade de uma nota fora do cadastro do contribuinte",
              [](DeclaracaoPendencias& d) {
                  DeclaracaoPendencias::cnae(d.db, 4120400);
-                 d.inserir(QStringLiteral("NotaFiscalEmitida"),
-                           {{"sqNotaFiscalEmit", 1}, {"stSituacaoNotaFiscal", "P"},
-                            {"dtEmissaoNFiscalEmit", "2010-03-05"}, {"cdSerieNFiscalEmit", "A"},
-                            {"nuNotaFiscalEmit", 15}, {"cdTipoDocumento", 1}, {"vlServicoNFiscalEmit", 1000.0},
-                            {"vlISSNFiscalEmit", 50.0}, {"pcAliquotaISS", 5.0}, {"cdAtividade", 4120400},
-                            {"nuCNPJCPFBaseTomador", 11444777}, {"nuCNPJCPFFilialTomador", 1},
-                            {"nuCNPJCPFDigitoTomador", 61}});
+                 notaEmitida(d, {{"cdAtividade", 4120400}});
              },
              QStringLiteral("Existem Códigos de atividades econômicas nos documentos fiscais cadastrados que não "
                             "constam"),
