@@ -1,9 +1,9 @@
 // Every document grid that holds amounts, through its real window and the
 // cell's own editor, with an amount an earlier version stored with a third
-// decimal: the cell shows it as stored; a change of another cell of the row
-// stores the row with that amount kept exactly, no box; the amount typed
-// again as shown is refused with the amount's box; typed with two decimals
-// it is stored as typed.
+// decimal: the cell shows it as stored; a change of another cell of the row,
+// the amount's cell opened and left as it was, stores the row with that
+// amount kept exactly, no box; the amount typed again as shown is refused
+// with the amount's box; typed with two decimals it is stored as typed.
 
 #include "core/totals/TotaisDeclaracao.h"
 #include "declaration/ui/AreaCupomFiscal.h"
@@ -19,7 +19,9 @@
 #include "support/JanelaTeste.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPointer>
 
 #include <functional>
@@ -212,6 +214,11 @@ protected:
         grade = &compensacao->grade();
     }
 
+    static VisaoGrade* visaoDe(const GradeDesvinculada& g) {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* v = qobject_cast<VisaoGrade*>(w); v && v->grade() == &g) return v;
+        return nullptr;
+    }
     int contar(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
     QVariant gravado(const Caso& c, const char* campo) {
         return db().scalar(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(campo), QLatin1String(c.tabela)));
@@ -238,8 +245,17 @@ TEST_P(ValoresTerceiraCasaGradesTest, MostradoEGuardadoComoEstaERedigitadoComDua
     ASSERT_EQ(grade->totalLinhas(), 1);
     EXPECT_EQ(d.texto(0, c.coluna), "100,005");
 
-    // Another cell of the row changed: the amount stays as stored.
+    // Another cell of the row changed, the amount's cell passed through
+    // (Tab, Enter or a double click opens it) and left as it shows: the
+    // amount stays as stored.
     ASSERT_TRUE(d.digitar(0, c.outra, c.textoOutra));
+    VisaoGrade* visao = visaoDe(*grade);
+    ASSERT_NE(visao, nullptr);
+    ASSERT_TRUE(d.clicar(0, c.coluna));
+    visao->edit(grade->index(0, c.coluna));
+    auto* caixa = qobject_cast<QLineEdit*>(visao->indexWidget(grade->index(0, c.coluna)));
+    ASSERT_NE(caixa, nullptr);
+    EXPECT_EQ(caixa->text(), "100,005");
     clicar(janela, "cmdConfirmar");
     msgs.verify();
     EXPECT_FALSE(grade->emEdicao());
