@@ -144,7 +144,7 @@ QString lugar(const char* area, const Recordset& rs, int i) {
 
 // The document of a row a rule refused, named where it is kept and as its
 // grid shows it.
-QString nomeDocumento(TabelaDocumento t, const Recordset& rs, int i) {
+QString nomeDocumento(const VerificacaoPendencias& v, TabelaDocumento t, const Recordset& rs, int i) {
     switch (t) {
     case TabelaDocumento::NotaEmitida:
         return lugar("Notas Emitidas", rs, i) +
@@ -154,9 +154,13 @@ QString nomeDocumento(TabelaDocumento t, const Recordset& rs, int i) {
         return QStringLiteral("Serviços Tomados: nota nº %1 de %2").arg(textoDe(rs, i, "nuNotaFiscalRec"),
                                                                       dataDe(rs, i, "dtEmissaoNFiscalRec"));
     case TabelaDocumento::SubEmpreitada:
-        return QStringLiteral("SubEmpreitada/Produção do Mapa de Deduções do serviço \"%1\": nota nº %2 de %3")
-            .arg(textoDe(rs, i, "dsServicoDocumento"), textoDe(rs, i, "nuNotaFiscalSubEmp"),
-                 dataDe(rs, i, "dtEmissaoNFSubEmp"));
+        // A construction's map shows its subcontracts under their tab; a
+        // publicity map shows its production only.
+        return (v.tipoServico() == TipoServicoPrestado::ConstrucaoCivil ? QStringLiteral("Sub Empreitada do ")
+                                                                         : QString()) +
+               QStringLiteral("Mapa de Deduções do serviço \"%1\": nota nº %2 de %3")
+                   .arg(textoDe(rs, i, "dsServicoDocumento"), textoDe(rs, i, "nuNotaFiscalSubEmp"),
+                        dataDe(rs, i, "dtEmissaoNFSubEmp"));
     case TabelaDocumento::Cupom:
         return lugar("Cupons Emitidos", rs, i) +
                QStringLiteral(": máquina %1, Redução Z de %2, COO %3 a %4")
@@ -217,7 +221,7 @@ void nomearDocumentos(VerificacaoPendencias& v, TabelaDocumento t, const QString
                                            QStringLiteral(" AND ") + condicao + QStringLiteral(" ORDER BY ") +
                                            ordemDocumentos(t),
                                        v.valores());
-    for (int i = 0; i < rs.recordCount(); ++i) v.continuacao(nomeDocumento(t, rs, i) + correcao(rs, i));
+    for (int i = 0; i < rs.recordCount(); ++i) v.continuacao(nomeDocumento(v, t, rs, i) + correcao(rs, i));
 }
 
 // A refused rate: each document named with its rate.
@@ -529,7 +533,10 @@ void regrasDocumentos(VerificacaoPendencias& v) {
     regraDocumentos(c["d4"],
                     "Campo Prestador Optante do Simples Nacional não informado para Serviços de SubEmpreitada/Produção "
                     "com ISS Retido.",
-                    T::SubEmpreitada, kD4, naColuna(QStringLiteral("Prestador optante Simples Nacional?")));
+                    T::SubEmpreitada, kD4,
+                    naColuna(v.tipoServico() == TipoServicoPrestado::ConstrucaoCivil
+                                 ? QStringLiteral("Prestador optante Simples Nacional?")
+                                 : QStringLiteral("Prestador Optante Simples Nacional ?")));
     // Retention dates may differ from emission dates up to May 2004, and
     // always for a taxpayer with an activity of group 84.
     if (v.chave.aaRef * 100 + v.chave.mmRef >= 200406 && !v.atividadeComeca(QStringLiteral("84"))) {

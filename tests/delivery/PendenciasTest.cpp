@@ -521,8 +521,18 @@ TEST_F(PendenciasTest, RefusalsNameEachDocumentAtFault) {
              d.inserir(QStringLiteral("NotaServicoSubEmpreitado"), n);
          },
          QStringLiteral("Data de Retenção não informada para Serviços de SubEmpreitada/Produção com ISS Retido."),
-         {QStringLiteral("SubEmpreitada/Produção do Mapa de Deduções do serviço \"Servico\": nota nº 3 de "
+         {QStringLiteral("Sub Empreitada do Mapa de Deduções do serviço \"Servico\": nota nº 3 de "
                          "04/03/2024: coluna \"Data de Retenção\".")}},
+        {"a publicity production without the provider's Simples answer", QStringLiteral("PP"), false,
+         [&](DeclaracaoPendencias& d) {
+             QVariantMap n = subempreitada(d.servico(QStringLiteral("PP")), "S", QDate(2024, 3, 4), QVariant());
+             n.insert(QStringLiteral("nuNotaFiscalSubEmp"), 4);
+             d.inserir(QStringLiteral("NotaServicoSubEmpreitado"), n);
+         },
+         QStringLiteral("Campo Prestador Optante do Simples Nacional não informado para Serviços de "
+                        "SubEmpreitada/Produção com ISS Retido."),
+         {QStringLiteral("Mapa de Deduções do serviço \"Servico\": nota nº 4 de 04/03/2024: coluna \"Prestador "
+                         "Optante Simples Nacional ?\".")}},
         {"a material invoice without its operation", QStringLiteral("CC"), false,
          [&](DeclaracaoPendencias& d) {
              QVariantMap m = material(QVariant(), 11444777, 1, 61);

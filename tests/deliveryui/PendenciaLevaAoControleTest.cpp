@@ -264,6 +264,35 @@ auto naColuna(const char* grade, const QString& titulo, const QString& texto) {
     };
 }
 
+// A cell of a tab of the service's map of deductions, the tab and the column
+// the row names, typed and confirmed, and the map closed.
+auto noMapa(const char* botaoAba, AbaDeducao aba, const QString& texto) {
+    return [botaoAba, aba, texto](PendenciaLevaAoControleTest& t, const QString& documento) {
+        t.abrirEditorFiscal();
+        clicar(t.editor(), "cmdServico");
+        EXPECT_TRUE(documento.contains(QStringLiteral("do serviço \"") +
+                                       controle<QLineEdit>(t.editor(), "tsvDescServico")->text() +
+                                       QLatin1Char('"')));
+        const QString legendaAba = documento.section(QStringLiteral(" do Mapa"), 0, 0);
+        const QString coluna = PendenciaLevaAoControleTest::colunaNomeada(documento);
+        t.dialogos.onDialog([&](QDialog& janela) {
+            auto* mapa = qobject_cast<frmMapaDeducao*>(&janela);
+            EXPECT_NE(mapa, nullptr) << janela.metaObject()->className();
+            if (!mapa) return int(QDialog::Rejected);
+            EXPECT_EQ(controle<QPushButton>(mapa, botaoAba)->text(), legendaAba);
+            clicar(mapa, botaoAba);
+            GradeDesvinculada& g = mapa->grade(aba);
+            const int c = PendenciaLevaAoControleTest::colunaDeTitulo(g, coluna);
+            EXPECT_TRUE(DriverGrade(g).digitar(0, c, texto));
+            clicar(mapa, "cmdConfirmar");
+            EXPECT_EQ(mapa->ContextoEdicao, "INICIAL");
+            clicar(mapa, "cmdFechar");
+            return janela.result();
+        });
+        clicar(t.editor(), "cmdMapaDeducao");
+    };
+}
+
 // A rate list of the area the row names, after "Alterar".
 auto naLista(const char* lista, const QString& texto) {
     return [lista, texto](PendenciaLevaAoControleTest& t, const QString& documento) {
@@ -411,29 +440,27 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral("Campo situação da Operação é de preenchimento obrigatório."),
              QStringLiteral("MATERIAL do Mapa de Deduções do serviço \"Obra da praça\": nota nº 11 de 02/03/2010: "
                             "coluna \"Situação da Operação\"."),
-             [](PendenciaLevaAoControleTest& t, const QString& documento) {
-                 t.abrirEditorFiscal();
-                 clicar(t.editor(), "cmdServico");
-                 EXPECT_TRUE(documento.contains(controle<QLineEdit>(t.editor(), "tsvDescServico")->text()));
-                 const QString aba = documento.section(QStringLiteral(" do Mapa"), 0, 0);
-                 const QString coluna = PendenciaLevaAoControleTest::colunaNomeada(documento);
-                 t.dialogos.onDialog([&](QDialog& janela) {
-                     auto* mapa = qobject_cast<frmMapaDeducao*>(&janela);
-                     EXPECT_NE(mapa, nullptr) << janela.objectName().toStdString() << " "
-                                              << janela.metaObject()->className();
-                     if (!mapa) return int(QDialog::Rejected);
-                     EXPECT_EQ(controle<QPushButton>(mapa, "cmdMaterial")->text(), aba);
-                     clicar(mapa, "cmdMaterial");
-                     GradeDesvinculada& g = mapa->grade(AbaDeducao::Material);
-                     const int c = PendenciaLevaAoControleTest::colunaDeTitulo(g, coluna);
-                     EXPECT_TRUE(DriverGrade(g).digitar(0, c, QStringLiteral("A")));
-                     clicar(mapa, "cmdConfirmar");
-                     EXPECT_EQ(mapa->ContextoEdicao, "INICIAL");
-                     clicar(mapa, "cmdFechar");
-                     return janela.result();
-                 });
-                 clicar(t.editor(), "cmdMapaDeducao");
-             }},
+             noMapa("cmdMaterial", AbaDeducao::Material, QStringLiteral("A"))},
+        // A subcontract too, under the map's tab of that caption; the rule
+        // calls the column otherwise than the grid does.
+        Caso{"subempreitada sem o prestador optante",
+             [](DeclaracaoPendencias& d) {
+                 construcao(d);
+                 d.inserir(QStringLiteral("NotaServicoSubEmpreitado"),
+                           {{"sqServico", servico(d, "CS", 5.0, "M")}, {"dtEmissaoNFSubEmp", "2010-03-15"},
+                            {"dtPagamentoNFSubEmp", "2010-03-15"}, {"cdTipoDocumento", 1},
+                            {"cdSerieNFiscalSubEmp", "A"}, {"nuNotaFiscalSubEmp", 10}, {"vlServicoSubEmp", 1000.0},
+                            {"vlServicoAplicado", 1000.0}, {"flISSRetidoNFSubEmp", "S"},
+                            {"FLPrestadorSimplesNacional", QVariant()}, {"pcAliquotaISS", 5.0},
+                            {"vlISSRetidoSubEmp", 50.0}, {"nuCNPJCPFBaseSubEmp", 11444777},
+                            {"nuCNPJCPFFilialSubEmp", 1}, {"nuCNPJCPFDigitoSubEmp", 61},
+                            {"flMunicipioPrestador", "ORV"}});
+             },
+             QStringLiteral("Campo Prestador Optante do Simples Nacional não informado para Serviços de "
+                            "SubEmpreitada/Produção com ISS Retido."),
+             QStringLiteral("Sub Empreitada do Mapa de Deduções do serviço \"Obra da praça\": nota nº 10 de "
+                            "15/03/2010: coluna \"Prestador optante Simples Nacional?\"."),
+             noMapa("cmdSubempreitada", AbaDeducao::SubEmpreitada, QStringLiteral("N"))},
         // The rule's text names no code: a row after it does, and the
         // taxpayer's activities take it through the CNAE picker.
         Caso{"atividade de uma nota fora do cadastro do contribuinte",
