@@ -31,6 +31,12 @@
 #include <functional>
 
 namespace kvo {
+
+// A row of the check, as a failure prints it.
+void PrintTo(const ResultadoPendencia& r, std::ostream* os) {
+    *os << '"' << r.status.toStdString() << "\" \"" << r.mensagem.toStdString() << '"';
+}
+
 namespace {
 
 using namespace kvo::test;
