@@ -9,7 +9,10 @@
 #include "declaration/ui/AreaNotasRecebidas.h"
 #include "deductions/ui/frmMapaDeducao.h"
 #include "platform/ui/VisaoGrade.h"
+#include "registries/ui/frmCadContador.h"
+#include "registries/ui/frmCadPrestador.h"
 #include "registries/ui/frmContContribuinte.h"
+#include "registriesui/LinhasCadastro.h"
 #include "support/DriverGrade.h"
 #include "support/ScriptedDialogs.h"
 #include "transferui/RecusaLevaAoControle.h"
@@ -275,6 +278,13 @@ INSTANTIATE_TEST_SUITE_P(
              }}),
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 
+// A property registration of 12345678 with its check digit, or with a wrong one.
+qint64 inscricao(bool valida) {
+    for (int d = 0; d <= 9; ++d)
+        if (ValidarInscricaoImobiliaria(12345678, d) == valida) return 123456780 + d;
+    return 0;
+}
+
 // A box's text typed over, as the user selects it and types.
 void digitarNaCaixa(QWidget* janela, const char* nome, const QString& texto) {
     auto* caixa = controle<QLineEdit>(janela, nome);
@@ -319,6 +329,93 @@ INSTANTIATE_TEST_SUITE_P(
                  digitarNaCaixa(&cadastro, "txtNomeFantasia", QStringLiteral("Fantasia"));
                  clicar(&cadastro, "cmdConfirmar");
                  EXPECT_EQ(cadastro.ContextoEdicao(), "INICIAL");
+             }},
+        // The provider's municipality and the accountant's state are lists
+        // of the registries: the refusal names them so, and a pick mends them.
+        Caso{"município do prestador que não é um código",
+             [](Database& db) {
+                 recebida(db, {});
+                 db.execute("UPDATE Prestador SET dsMunicipioPrestador = 'ORVALINA', nuINMBasePrestador = 654321, "
+                            "nuINMFilialPrestador = 1, nuINMDigitoPrestador = ?",
+                            {CalcularDigitoINM(654321001)});
+             },
+             QStringLiteral("tem mais de 3 caracteres. Esse valor vem da lista \"Município\" da janela \"Cadastro de "
+                            "Prestador\"."),
+             [](RecusaLevaAoControleTest&) {
+                 frmCadPrestador cadastro;
+                 clicar(&cadastro, "cmdAlterar");
+                 escolher(&cadastro, "cmbMunicipioPrestador", QStringLiteral("Orvalina"));
+                 clicar(&cadastro, "cmdConfirmar");
+                 EXPECT_EQ(cadastro.ContextoEdicao(), "INICIAL");
+             }},
+        Caso{"UF do contador que não é uma UF",
+             [](Database& db) {
+                 declaracaoGeral(db);
+                 inserirContador(db, QStringLiteral("João"), 12345678, 90, QStringLiteral("BA"));
+                 db.execute("UPDATE Contador SET sgUF = 'BAH'");
+                 db.execute("UPDATE Declaracao SET nuCRCBase = 12345678, nuCRCDigito = 90, sgUFCRC = 'BA'");
+             },
+             QStringLiteral("tem mais de 2 caracteres. Esse valor vem da lista \"UF\" do quadro \"Endereço\" da janela "
+                            "\"Cadastro de Contador\"."),
+             [](RecusaLevaAoControleTest&) {
+                 frmCadContador cadastro;
+                 escolher(&cadastro, "cmbUF", QStringLiteral("BA"));
+                 clicar(&cadastro, "cmdConfirmar");
+                 EXPECT_EQ(cadastro.ContextoEdicao(), "INICIAL");
+             }},
+        Caso{"opção sem movimento que não é Sim nem Não",
+             [](Database& db) {
+                 declaracaoGeral(db);
+                 db.execute("UPDATE Contribuinte SET dsEndereco = 'Rua A', nuEndereco = '10', dsBairro = 'Centro', "
+                            "nuCEP = 40000123, nuTelefone = '7133334444'");
+                 db.execute("UPDATE Declaracao SET flSemMovimento = 'X'");
+             },
+             QStringLiteral(" Esse valor vem das opções \"Declaração sem Movimento ?\" da janela \"Declaração\" (botão "
+                            "\"Contribuinte\")."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 // The editor opens on the taxpayer's area with "Não", the
+                 // nearest answer, shown to be confirmed.
+                 c.abrirEditorNoMes(3);
+                 EXPECT_EQ(c.editor()->ContextoEdicao, "CONFIRMACAO");
+                 EXPECT_TRUE(controle<QWidget>(c.editor(), "fraSemMovimento")->isVisible());
+                 clicar(c.editor(), "optSemMovimento_0");
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        // The revenue of a month's movement is set in three windows: the
+        // refusal names each, and the general declaration's is the one here.
+        Caso{"receita do movimento de três casas",
+             [](Database& db) {
+                 declaracaoGeral(db);
+                 inserirLinha(db, "MovimentoEconomico", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3},
+                              {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.555}, {"vlReceitaSujeitoRetencao", 0.0},
+                               {"vlReceitaTributavel", 1000.555}, {"pcAliquotaISS", 2.0}, {"cdAtividade", 6201501},
+                               {"flEstimativaMovEconomico", "N"}});
+             },
+             QStringLiteral(" Esse valor vem da caixa \"Receita Total na Competência\" da janela \"Declaração\" "
+                            "(botão \"Movimento Econômico\"), da caixa \"(+) Receita Total Mensal\" da janela "
+                            "\"Declaração\" de Educação (botão \"Movimento Econômico\") ou da caixa \"Receita Total\" "
+                            "da janela \"Relação de Notas Fiscais Emitidas\""),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirAreaPublico(3, "cmdMovimentoEconomico");
+                 clicar(c.editor(), "cmdAlterar");
+                 digitarNaCaixa(c.editor(), "txtReceita", QStringLiteral("1000,56"));
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        Caso{"inscrição imobiliária de dígito errado",
+             [](Database& db) {
+                 mapa(db, {}, {});
+                 db.execute("UPDATE ServicoPrestado SET nuIncImobiliaria = ?", {inscricao(false)});
+             },
+             QStringLiteral("não é uma inscrição imobiliária válida. Esse valor vem da caixa \"Insc. Imobiliária\" da "
+                            "janela \"Declaração\" (botão \"Serviço\")."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirAreaPublico(4, "cmdServico");
+                 clicar(c.editor(), "cmdAlterar");
+                 digitarNaCaixa(c.editor(), "txtInscricaoImobiliaria", QString::number(inscricao(true)));
+                 clicar(c.editor(), "cmdConfirmar");
              }}),
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 

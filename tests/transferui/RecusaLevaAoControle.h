@@ -82,6 +82,8 @@ class RecusaLevaAoControleCasosTest : public RecusaLevaAoControleTest, public te
 public:
     void digitarNaListaPublico(const char* nome, const QString& texto) { digitarNaLista(nome, texto); }
     void abrirAreaPublico(int mes, const char* botao) { abrirArea(mes, botao); }
+    // The editor on the month, as it opens (on the taxpayer's area).
+    void abrirEditorNoMes(int mes) { w = abrirEditor(mes, 2010, totais); }
     // The editor on the month, on the registry area of the button `botao`.
     void abrirAreaCadastral(int mes, const char* botao) {
         w = abrirEditor(mes, 2010, totais);
