@@ -15,6 +15,8 @@
 #include "registriesui/LinhasCadastro.h"
 #include "support/DriverGrade.h"
 #include "support/ScriptedDialogs.h"
+
+#include <QPlainTextEdit>
 #include "transferui/RecusaLevaAoControle.h"
 
 namespace kvo {
@@ -238,6 +240,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 indiceColuna(ColunaNotaEmitida::ValorServico, QStringLiteral("SG")),
                                 QStringLiteral("1000,56"));
              }},
+        Caso{"tomador inválido de uma nota emitida",
+             [](Database& db) { emitida(db, {{"nuCNPJCPFDigitoTomador", 62}}); },
+             QStringLiteral("os dígitos verificadores do CPF/CNPJ não conferem. Esse valor vem da coluna \"CNPJ/CPF "
+                            "Tomador\"") +
+                 kNotasEmitidas,
+             [](RecusaLevaAoControleTest& t) {
+                 digitarNaGrade(t, 3, "cmdNotasEmitidas", "tdbNotaFiscalEmitida",
+                                indiceColuna(ColunaNotaEmitida::Tomador, QStringLiteral("SG")),
+                                QStringLiteral("11444777000161"));
+             }},
         Caso{"nota emitida sem data de emissão",
              [](Database& db) { emitida(db, {{"dtEmissaoNFiscalEmit", QVariant()}}); },
              QStringLiteral("está em branco, e a importação do arquivo o exige preenchido. Esse valor vem da coluna "
@@ -314,6 +326,31 @@ INSTANTIATE_TEST_SUITE_P(
                  clicar(c.editor(), "cmdAlterar");
                  digitarNaCaixa(c.editor(), "txtCepResp", QStringLiteral("40000123"));
                  clicar(c.editor(), "cmdConfirmar");
+             }},
+        Caso{"observação com um caractere que o arquivo não leva",
+             [](Database& db) {
+                 declaracaoGeral(db);
+                 db.execute("UPDATE Declaracao SET dsObservacao = ?", {QStringLiteral("Sr. Ődön")});
+             },
+             QStringLiteral(" Esse valor vem da caixa \"Observação\" da janela \"Observação\" (botão \"Observações\" "
+                            "da janela \"Declaração\")."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirEditorNoMes(3);
+                 ScriptedDialogs dialogos;
+                 bool aberta = false;
+                 dialogos.onDialog([&](QDialog& d) {
+                     aberta = true;
+                     auto* caixa = controle<QPlainTextEdit>(&d, "txtObservacao");
+                     caixa->setFocus();
+                     caixa->selectAll();
+                     QTest::keyClicks(caixa, QStringLiteral("Sr. Odon"));
+                     clicar(&d, "cmdFechar");
+                     d.done(QDialog::Accepted);
+                     return int(QDialog::Accepted);
+                 });
+                 clicar(c.editor(), "cmdObservacao");
+                 EXPECT_TRUE(aberta);
              }},
         Caso{"nome fantasia mais longo que o campo",
              [](Database& db) {
