@@ -17,6 +17,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include "transferui/RecusaLevaAoControle.h"
 
 namespace kvo {
@@ -411,11 +412,11 @@ INSTANTIATE_TEST_SUITE_P(
                             "\"Contribuinte\")."),
              [](RecusaLevaAoControleTest& t) {
                  auto& c = casos(t);
-                 // The editor opens on the taxpayer's area with "Não", the
-                 // nearest answer, shown to be confirmed.
-                 c.abrirEditorNoMes(3);
-                 EXPECT_EQ(c.editor()->ContextoEdicao, "CONFIRMACAO");
-                 EXPECT_TRUE(controle<QWidget>(c.editor(), "fraSemMovimento")->isVisible());
+                 // A value that is neither shows "Não"; Alterar and Confirmar
+                 // store the answer the options show.
+                 c.abrirAreaCadastral(3, "cmdContribuinte");
+                 EXPECT_TRUE(controle<QRadioButton>(c.editor(), "optSemMovimento_0")->isChecked());
+                 clicar(c.editor(), "cmdAlterar");
                  clicar(c.editor(), "optSemMovimento_0");
                  clicar(c.editor(), "cmdConfirmar");
              }},

@@ -31,16 +31,6 @@ using namespace area;
 
 namespace {
 
-// Whether a stored Sim/Não answer is neither code (a value of an earlier
-// version or of a file, which the files refuse): the options then show the
-// nearest answer, and only a confirmation can store it. `exigida`: an
-// answer every declaration gives, for which a blank is no answer either.
-bool respostaForaDoSimNao(const QVariant& valor, bool exigida) {
-    const QString t = valor.toString().trimmed();
-    if (t.isEmpty()) return exigida;
-    return t != QLatin1String("S") && t != QLatin1String("N");
-}
-
 template <class T = QLineEdit> T* c(const QWidget* w, const char* nome) {
     return w->findChild<T*>(QString::fromLatin1(nome));
 }
@@ -219,13 +209,8 @@ void AreaContribuinte::preencher(frmDecDeclaracao& e) {
     marcarSimNao(&e, "optNFS", indiceSimNao(d.value(QStringLiteral("flOpcaoNFS"))));
     marcarSimNao(&e, "optEnderecoDiferente", indiceSimNao(d.value(QStringLiteral("flEnderecoDiferenteDecAnterior"))));
     // An unanswered Simples Nacional option: "Não" is shown and the user must
-    // confirm or cancel that answer. So for any option stored as neither
-    // answer: the shown one is stored only when the user confirms it.
-    if (simples.isEmpty() || respostaForaDoSimNao(d.value(QStringLiteral("flOpcaoSimplesNacional")), false) ||
-        respostaForaDoSimNao(d.value(QStringLiteral("flRetificadora")), true) ||
-        respostaForaDoSimNao(d.value(QStringLiteral("flSemMovimento")), true) ||
-        respostaForaDoSimNao(d.value(QStringLiteral("flOpcaoNFS")), false) ||
-        respostaForaDoSimNao(d.value(QStringLiteral("flEnderecoDiferenteDecAnterior")), false)) {
+    // confirm or cancel that answer.
+    if (simples.isEmpty()) {
         e.ContextoEdicao = QStringLiteral("CONFIRMACAO");
         e.AtivarContexto(e.ContextoEdicao);
     }
