@@ -1,23 +1,16 @@
-// The rows of the refusals of the taxpayer export that name a control of
-// the declaration's own grids (services taken, issued invoices, coupons),
-// of a construction service's deduction map, of the declaration's boxes and
-// of the taxpayer registry: one row per kind of refusal and window, each
-// followed to the control it names and mended there.
+// The rows of the refusals of the taxpayer export that name a column of
+// the declaration's own grids (services taken, issued invoices, coupons) or
+// of a construction service's deduction map: one row per kind of refusal
+// and grid, each followed to the column it names and mended there through
+// the cell's own editor.
 
 #include "core/edit/AuxiliaresGrade.h"
 #include "declaration/ui/AreaCupomFiscal.h"
 #include "declaration/ui/AreaNotasRecebidas.h"
 #include "deductions/ui/frmMapaDeducao.h"
 #include "platform/ui/VisaoGrade.h"
-#include "registries/ui/frmCadContador.h"
-#include "registries/ui/frmCadPrestador.h"
-#include "registries/ui/frmContContribuinte.h"
-#include "registriesui/LinhasCadastro.h"
 #include "support/DriverGrade.h"
 #include "support/ScriptedDialogs.h"
-
-#include <QPlainTextEdit>
-#include <QRadioButton>
 #include "transferui/RecusaLevaAoControle.h"
 
 namespace kvo {
@@ -27,43 +20,6 @@ using namespace kvo::test;
 
 namespace R = colunaRecebida;
 namespace K = colunaCupom;
-
-const QStringList kChaveMes = kColunasContribuinte + QStringList{"aaRef", "mmRef"};
-
-// An SG declaration of 03/2010 of the taxpayer, with its activity.
-void declaracaoGeral(Database& db) {
-    contribuinte(db, "SG");
-    inserirDeclaracaoEditor(db, 3, 2010, "SG");
-    inserirAtividade(db, 6201501);
-}
-
-// A withheld service taken of a registered provider, as its grid stores
-// it, of the columns given.
-void recebida(Database& db, const QVariantMap& colunas) {
-    declaracaoGeral(db);
-    inserirLinha(db, "Prestador",
-                 {{"nuCNPJCPFBasePrestador", 11444777}, {"nuCNPJCPFFilialPrestador", 1},
-                  {"nuCNPJCPFDigitoPrestador", 61}, {"dsRazaoSocialPrestador", "Prestador"},
-                  {"nuINMBasePrestador", 0}, {"nuINMFilialPrestador", 0}, {"nuINMDigitoPrestador", 0},
-                  {"dsMunicipioPrestador", "ORV"}, {"stTipoPessoa", "J"}});
-    QVariantMap nota{{"sqNotaFiscalRec", 1},
-                     {"dtEmissaoNFiscalRec", "2010-03-15"},
-                     {"dtPagamentoNFiscalRec", "2010-03-15"},
-                     {"cdTipoDocumento", 1},
-                     {"cdSerieNFiscalRec", "A"},
-                     {"nuNotaFiscalRec", 41},
-                     {"vlServicoNFiscalRec", 1000.0},
-                     {"flISSRetidoNFiscalRec", "S"},
-                     {"FLPrestadorSimplesNacional", "N"},
-                     {"pcAliquotaISS", 5.0},
-                     {"vlISSRetidoNFiscalRec", 50.0},
-                     {"nuCNPJCPFBasePrestador", 11444777},
-                     {"nuCNPJCPFFilialPrestador", 1},
-                     {"nuCNPJCPFDigitoPrestador", 61},
-                     {"flMunicipioPrestador", "ORV"}};
-    nota.insert(colunas);
-    inserirLinha(db, "NotaFiscalRecebida", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3}, nota);
-}
 
 void cupomDe(Database& db, const QVariantMap& colunas) {
     declaracaoGeral(db);
@@ -87,63 +43,6 @@ void emitida(Database& db, const QVariantMap& colunas) {
                      {"nuCNPJCPFDigitoTomador", 61}};
     nota.insert(colunas);
     inserirLinha(db, "NotaFiscalEmitida", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3}, nota);
-}
-
-// A CC declaration of 04/2010 with a construction service whose deduction
-// map has a material invoice and a withheld subcontract, of the columns given.
-void mapa(Database& db, const QVariantMap& material, const QVariantMap& subEmpreitada) {
-    contribuinte(db, "CC");
-    const ChaveDeclaracao abril = inserirDeclaracaoEditor(db, 4, 2010, "CC");
-    inserirAtividade(db, 4120400);
-    const qint64 sq = inserirServico(
-        db,
-        {{"stTipoServico", "CS"}, {"stTipoDeducaoMaterial", "M"}, {"dsServico", "Obra"},
-         {"nmRazaoSocialCliente", "Cliente"}, {"nuCNPJCPFBaseCliente", 11444777}, {"nuCNPJCPFFilialCliente", 1},
-         {"nuCNPJCPFDigitoCliente", 61}, {"dsEndereco", "Rua A"}, {"nuEndereco", "10"}, {"nuCEP", 40000000},
-         {"dsBairro", "Centro"}, {"dsMunicipio", "Orvalina"}, {"sgUF", "BA"}, {"dtInicio", "2009-01-01"},
-         {"pcAliquotaISS", 5.0}},
-        {abril}, {{"pcAliquotaISS", 5.0}});
-    inserirLinha(db, "Prestador",
-                 {{"nuCNPJCPFBasePrestador", 11444777}, {"nuCNPJCPFFilialPrestador", 1},
-                  {"nuCNPJCPFDigitoPrestador", 61}, {"dsRazaoSocialPrestador", "Prestador"},
-                  {"nuINMBasePrestador", 0}, {"nuINMFilialPrestador", 0}, {"nuINMDigitoPrestador", 0},
-                  {"dsMunicipioPrestador", "ORV"}, {"stTipoPessoa", "J"}});
-    QVariantMap m{{"sqServico", sq},
-                  {"dtEmissaoNFiscalMaterial", "2010-04-02"},
-                  {"cdSerieNFiscalMaterial", "1"},
-                  {"nuNotaFiscalMaterial", 5},
-                  {"vlMaterial", 100.0},
-                  {"vlMaterialAplicado", 100.0},
-                  {"dsRazaoSocialFornecedor", "Fornecedor"},
-                  {"nuCNPJBaseFornecedor", 11444777},
-                  {"nuCNPJFilialFornecedor", 1},
-                  {"nuCNPJDigitoFornecedor", 61},
-                  {"stOperacao", "A"}};
-    m.insert(material);
-    inserirLinha(db, "NotaFiscalMaterial", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 4}, m);
-    QVariantMap s{{"sqServico", sq},
-                  {"dtEmissaoNFSubEmp", "2010-04-10"},
-                  {"dtPagamentoNFSubEmp", "2010-04-15"},
-                  {"cdTipoDocumento", 1},
-                  {"cdSerieNFiscalSubEmp", "A"},
-                  {"nuNotaFiscalSubEmp", 10},
-                  {"vlServicoSubEmp", 300.0},
-                  {"vlServicoAplicado", 300.0},
-                  {"flISSRetidoNFSubEmp", "S"},
-                  {"FLPrestadorSimplesNacional", "N"},
-                  {"pcAliquotaISS", 5.0},
-                  {"vlISSRetidoSubEmp", 15.0},
-                  {"dsRazaoSocSubEmp", "Prestador"},
-                  {"nuCNPJCPFBaseSubEmp", 11444777},
-                  {"nuCNPJCPFFilialSubEmp", 1},
-                  {"nuCNPJCPFDigitoSubEmp", 61},
-                  {"flMunicipioPrestador", "ORV"}};
-    s.insert(subEmpreitada);
-    inserirLinha(db, "NotaServicoSubEmpreitado", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 4}, s);
-}
-
-RecusaLevaAoControleCasosTest& casos(RecusaLevaAoControleTest& t) {
-    return static_cast<RecusaLevaAoControleCasosTest&>(t);
 }
 
 // A cell of the first row of a grid of the editor's fiscal data, typed
@@ -288,172 +187,6 @@ INSTANTIATE_TEST_SUITE_P(
              [](RecusaLevaAoControleTest& t) {
                  digitarNoMapa(t, AbaDeducao::SubEmpreitada, "cmdSubempreitada", colunaSubEmpreitada::Valor,
                                QStringLiteral("300,56"));
-             }}),
-    [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
-
-// A property registration of 12345678 with its check digit, or with a wrong one.
-qint64 inscricao(bool valida) {
-    for (int d = 0; d <= 9; ++d)
-        if (ValidarInscricaoImobiliaria(12345678, d) == valida) return 123456780 + d;
-    return 0;
-}
-
-// A box's text typed over, as the user selects it and types.
-void digitarNaCaixa(QWidget* janela, const char* nome, const QString& texto) {
-    auto* caixa = controle<QLineEdit>(janela, nome);
-    caixa->setFocus();
-    caixa->selectAll();
-    QTest::keyClicks(caixa, texto);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CaixasECadastro, RecusaLevaAoControleCasosTest,
-    testing::Values(
-        Caso{"CEP do responsável que não é um CEP",
-             [](Database& db) {
-                 declaracaoGeral(db);
-                 db.execute("UPDATE Contribuinte SET dsEndereco = 'Rua A', nuEndereco = '10', dsBairro = 'Centro', "
-                            "nuCEP = 40000123, nuTelefone = '7133334444'");
-                 db.execute("UPDATE Declaracao SET nmResponsavelInformacao = 'Maria', nuCPFBaseResponsavel = "
-                            "123456789, nuCPFDigitoResponsavel = 9, cdQualificacao = 3, dsEnderecoResp = 'Rua B', "
-                            "nuEnderecoResp = '20', dsBairroResp = 'Barra', nuTelefoneResponsavel = '7133335555', "
-                            "nuCEPResp = 'CEP 4000'");
-             },
-             QStringLiteral(" Esse valor vem da caixa \"CEP\" do quadro \"Representante Legal\" da janela "
-                            "\"Declaração\" (botão \"Responsáveis pela Declaração\")."),
-             [](RecusaLevaAoControleTest& t) {
-                 auto& c = casos(t);
-                 c.abrirAreaCadastral(3, "cmdResponsaveis");
-                 clicar(c.editor(), "cmdAlterar");
-                 digitarNaCaixa(c.editor(), "txtCepResp", QStringLiteral("40000123"));
-                 clicar(c.editor(), "cmdConfirmar");
-             }},
-        Caso{"observação com um caractere que o arquivo não leva",
-             [](Database& db) {
-                 declaracaoGeral(db);
-                 db.execute("UPDATE Declaracao SET dsObservacao = ?", {QStringLiteral("Sr. Ődön")});
-             },
-             QStringLiteral(" Esse valor vem da caixa \"Observação\" da janela \"Observação\" (botão \"Observações\" "
-                            "da janela \"Declaração\")."),
-             [](RecusaLevaAoControleTest& t) {
-                 auto& c = casos(t);
-                 c.abrirEditorNoMes(3);
-                 ScriptedDialogs dialogos;
-                 bool aberta = false;
-                 dialogos.onDialog([&](QDialog& d) {
-                     aberta = true;
-                     auto* caixa = controle<QPlainTextEdit>(&d, "txtObservacao");
-                     caixa->setFocus();
-                     caixa->selectAll();
-                     QTest::keyClicks(caixa, QStringLiteral("Sr. Odon"));
-                     clicar(&d, "cmdFechar");
-                     d.done(QDialog::Accepted);
-                     return int(QDialog::Accepted);
-                 });
-                 clicar(c.editor(), "cmdObservacao");
-                 EXPECT_TRUE(aberta);
-             }},
-        Caso{"nome fantasia mais longo que o campo",
-             [](Database& db) {
-                 declaracaoGeral(db);
-                 db.execute("UPDATE Contribuinte SET dsEndereco = 'Rua A', nuEndereco = '10', dsBairro = 'Centro', "
-                            "nuCEP = 40000123, nuTelefone = '7133334444', nmFantasia = ?",
-                            {QString(101, QLatin1Char('F'))});
-             },
-             QStringLiteral("tem mais de 100 caracteres. Esse valor vem da caixa \"Nome Fantasia\" da janela "
-                            "\"Cadastro de Contribuinte\"."),
-             [](RecusaLevaAoControleTest&) {
-                 frmContContribuinte cadastro;
-                 digitarNaCaixa(&cadastro, "txtNomeFantasia", QStringLiteral("Fantasia"));
-                 clicar(&cadastro, "cmdConfirmar");
-                 EXPECT_EQ(cadastro.ContextoEdicao(), "INICIAL");
-             }},
-        // The provider's municipality and the accountant's state are lists
-        // of the registries: the refusal names them so, and a pick mends them.
-        Caso{"município do prestador que não é um código",
-             [](Database& db) {
-                 recebida(db, {});
-                 db.execute("UPDATE Prestador SET dsMunicipioPrestador = 'ORVALINA', nuINMBasePrestador = 654321, "
-                            "nuINMFilialPrestador = 1, nuINMDigitoPrestador = ?",
-                            {CalcularDigitoINM(654321001)});
-             },
-             QStringLiteral("tem mais de 3 caracteres. Esse valor vem da lista \"Município\" da janela \"Cadastro de "
-                            "Prestador\"."),
-             [](RecusaLevaAoControleTest&) {
-                 frmCadPrestador cadastro;
-                 clicar(&cadastro, "cmdAlterar");
-                 escolher(&cadastro, "cmbMunicipioPrestador", QStringLiteral("Orvalina"));
-                 clicar(&cadastro, "cmdConfirmar");
-                 EXPECT_EQ(cadastro.ContextoEdicao(), "INICIAL");
-             }},
-        Caso{"UF do contador que não é uma UF",
-             [](Database& db) {
-                 declaracaoGeral(db);
-                 inserirContador(db, QStringLiteral("João"), 12345678, 90, QStringLiteral("BA"));
-                 db.execute("UPDATE Contador SET sgUF = 'BAH'");
-                 db.execute("UPDATE Declaracao SET nuCRCBase = 12345678, nuCRCDigito = 90, sgUFCRC = 'BA'");
-             },
-             QStringLiteral("tem mais de 2 caracteres. Esse valor vem da lista \"UF\" do quadro \"Endereço\" da janela "
-                            "\"Cadastro de Contador\"."),
-             [](RecusaLevaAoControleTest&) {
-                 frmCadContador cadastro;
-                 escolher(&cadastro, "cmbUF", QStringLiteral("BA"));
-                 clicar(&cadastro, "cmdConfirmar");
-                 EXPECT_EQ(cadastro.ContextoEdicao(), "INICIAL");
-             }},
-        Caso{"opção sem movimento que não é Sim nem Não",
-             [](Database& db) {
-                 declaracaoGeral(db);
-                 db.execute("UPDATE Contribuinte SET dsEndereco = 'Rua A', nuEndereco = '10', dsBairro = 'Centro', "
-                            "nuCEP = 40000123, nuTelefone = '7133334444'");
-                 db.execute("UPDATE Declaracao SET flSemMovimento = 'X'");
-             },
-             QStringLiteral(" Esse valor vem das opções \"Declaração sem Movimento ?\" da janela \"Declaração\" (botão "
-                            "\"Contribuinte\")."),
-             [](RecusaLevaAoControleTest& t) {
-                 auto& c = casos(t);
-                 // A value that is neither shows "Não"; Alterar and Confirmar
-                 // store the answer the options show.
-                 c.abrirAreaCadastral(3, "cmdContribuinte");
-                 EXPECT_TRUE(controle<QRadioButton>(c.editor(), "optSemMovimento_0")->isChecked());
-                 clicar(c.editor(), "cmdAlterar");
-                 clicar(c.editor(), "optSemMovimento_0");
-                 clicar(c.editor(), "cmdConfirmar");
-             }},
-        // The revenue of a month's movement is set in three windows: the
-        // refusal names each, and the general declaration's is the one here.
-        Caso{"receita do movimento de três casas",
-             [](Database& db) {
-                 declaracaoGeral(db);
-                 inserirLinha(db, "MovimentoEconomico", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3},
-                              {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.555}, {"vlReceitaSujeitoRetencao", 0.0},
-                               {"vlReceitaTributavel", 1000.555}, {"pcAliquotaISS", 2.0}, {"cdAtividade", 6201501},
-                               {"flEstimativaMovEconomico", "N"}});
-             },
-             QStringLiteral(" Esse valor vem da caixa \"Receita Total na Competência\" da janela \"Declaração\" "
-                            "(botão \"Movimento Econômico\"), da caixa \"(+) Receita Total Mensal\" da janela "
-                            "\"Declaração\" de Educação (botão \"Movimento Econômico\") ou da caixa \"Receita Total\" "
-                            "da janela \"Relação de Notas Fiscais Emitidas\""),
-             [](RecusaLevaAoControleTest& t) {
-                 auto& c = casos(t);
-                 c.abrirAreaPublico(3, "cmdMovimentoEconomico");
-                 clicar(c.editor(), "cmdAlterar");
-                 digitarNaCaixa(c.editor(), "txtReceita", QStringLiteral("1000,56"));
-                 clicar(c.editor(), "cmdConfirmar");
-             }},
-        Caso{"inscrição imobiliária de dígito errado",
-             [](Database& db) {
-                 mapa(db, {}, {});
-                 db.execute("UPDATE ServicoPrestado SET nuIncImobiliaria = ?", {inscricao(false)});
-             },
-             QStringLiteral("não é uma inscrição imobiliária válida. Esse valor vem da caixa \"Insc. Imobiliária\" da "
-                            "janela \"Declaração\" (botão \"Serviço\")."),
-             [](RecusaLevaAoControleTest& t) {
-                 auto& c = casos(t);
-                 c.abrirAreaPublico(4, "cmdServico");
-                 clicar(c.editor(), "cmdAlterar");
-                 digitarNaCaixa(c.editor(), "txtInscricaoImobiliaria", QString::number(inscricao(true)));
-                 clicar(c.editor(), "cmdConfirmar");
              }}),
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 

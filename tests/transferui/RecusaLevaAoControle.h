@@ -33,6 +33,10 @@ protected:
         db().execute("DELETE FROM Aliquota");
         for (double a : {2.0, 3.0, 5.0}) db().execute("INSERT INTO Aliquota (pcAliquota) VALUES (?)", {a});
     }
+    void TearDown() override {
+        EditorNaPrincipalTest::TearDown();
+        definirConsultaPrestador(nullptr);
+    }
 
     // The export's refusal, or "" when the file was written.
     QString recusaDaExportacao() {
@@ -82,6 +86,8 @@ class RecusaLevaAoControleCasosTest : public RecusaLevaAoControleTest, public te
 public:
     void digitarNaListaPublico(const char* nome, const QString& texto) { digitarNaLista(nome, texto); }
     void abrirAreaPublico(int mes, const char* botao) { abrirArea(mes, botao); }
+    // A message box the mend meets on its way, expected.
+    void esperarMensagem(const QString& texto) { msgs.expect(texto); }
     // The editor on the month, as it opens (on the taxpayer's area).
     void abrirEditorNoMes(int mes) { w = abrirEditor(mes, 2010, totais); }
     // The editor on the month, on the registry area of the button `botao`.
@@ -104,7 +110,6 @@ public:
     void TearDown() override {
         if (lista) lista->close();
         RecusaLevaAoControleTest::TearDown();
-        definirConsultaPrestador(nullptr);
     }
 
     QPointer<frmNotaFiscalEmitida> lista;
@@ -117,6 +122,100 @@ inline void contribuinte(Database& db, const char* tipo) {
                         {{"stTipoPessoa", "J"},
                          {"flExisteDeclaracaoGravada", "N"},
                          {"nuINMDigito", CalcularDigitoINM(k.nuINMBase * 1000 + k.nuINMFilial)}});
+}
+
+inline const QStringList kChaveMes = kColunasContribuinte + QStringList{"aaRef", "mmRef"};
+
+// An SG declaration of 03/2010 of the taxpayer, with its activity.
+inline void declaracaoGeral(Database& db) {
+    contribuinte(db, "SG");
+    inserirDeclaracaoEditor(db, 3, 2010, "SG");
+    inserirAtividade(db, 6201501);
+}
+
+// A withheld service taken of a registered provider, as its grid stores
+// it, of the columns given.
+inline void recebida(Database& db, const QVariantMap& colunas) {
+    declaracaoGeral(db);
+    inserirLinha(db, "Prestador",
+                 {{"nuCNPJCPFBasePrestador", 11444777}, {"nuCNPJCPFFilialPrestador", 1},
+                  {"nuCNPJCPFDigitoPrestador", 61}, {"dsRazaoSocialPrestador", "Prestador"},
+                  {"nuINMBasePrestador", 0}, {"nuINMFilialPrestador", 0}, {"nuINMDigitoPrestador", 0},
+                  {"dsMunicipioPrestador", "ORV"}, {"stTipoPessoa", "J"}});
+    QVariantMap nota{{"sqNotaFiscalRec", 1},
+                     {"dtEmissaoNFiscalRec", "2010-03-15"},
+                     {"dtPagamentoNFiscalRec", "2010-03-15"},
+                     {"cdTipoDocumento", 1},
+                     {"cdSerieNFiscalRec", "A"},
+                     {"nuNotaFiscalRec", 41},
+                     {"vlServicoNFiscalRec", 1000.0},
+                     {"flISSRetidoNFiscalRec", "S"},
+                     {"FLPrestadorSimplesNacional", "N"},
+                     {"pcAliquotaISS", 5.0},
+                     {"vlISSRetidoNFiscalRec", 50.0},
+                     {"nuCNPJCPFBasePrestador", 11444777},
+                     {"nuCNPJCPFFilialPrestador", 1},
+                     {"nuCNPJCPFDigitoPrestador", 61},
+                     {"flMunicipioPrestador", "ORV"}};
+    nota.insert(colunas);
+    inserirLinha(db, "NotaFiscalRecebida", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3}, nota);
+}
+
+// A CC declaration of 04/2010 with a construction service whose deduction
+// map has a material invoice and a withheld subcontract, of the columns given.
+inline void mapa(Database& db, const QVariantMap& material, const QVariantMap& subEmpreitada) {
+    contribuinte(db, "CC");
+    const ChaveDeclaracao abril = inserirDeclaracaoEditor(db, 4, 2010, "CC");
+    inserirAtividade(db, 4120400);
+    const qint64 sq = inserirServico(
+        db,
+        {{"stTipoServico", "CS"}, {"stTipoDeducaoMaterial", "M"}, {"dsServico", "Obra"},
+         {"nmRazaoSocialCliente", "Cliente"}, {"nuCNPJCPFBaseCliente", 11444777}, {"nuCNPJCPFFilialCliente", 1},
+         {"nuCNPJCPFDigitoCliente", 61}, {"dsEndereco", "Rua A"}, {"nuEndereco", "10"}, {"nuCEP", 40000000},
+         {"dsBairro", "Centro"}, {"dsMunicipio", "Orvalina"}, {"sgUF", "BA"}, {"dtInicio", "2009-01-01"},
+         {"pcAliquotaISS", 5.0}},
+        {abril}, {{"pcAliquotaISS", 5.0}});
+    inserirLinha(db, "Prestador",
+                 {{"nuCNPJCPFBasePrestador", 11444777}, {"nuCNPJCPFFilialPrestador", 1},
+                  {"nuCNPJCPFDigitoPrestador", 61}, {"dsRazaoSocialPrestador", "Prestador"},
+                  {"nuINMBasePrestador", 0}, {"nuINMFilialPrestador", 0}, {"nuINMDigitoPrestador", 0},
+                  {"dsMunicipioPrestador", "ORV"}, {"stTipoPessoa", "J"}});
+    QVariantMap m{{"sqServico", sq},
+                  {"dtEmissaoNFiscalMaterial", "2010-04-02"},
+                  {"cdSerieNFiscalMaterial", "1"},
+                  {"nuNotaFiscalMaterial", 5},
+                  {"vlMaterial", 100.0},
+                  {"vlMaterialAplicado", 100.0},
+                  {"dsRazaoSocialFornecedor", "Fornecedor"},
+                  {"nuCNPJBaseFornecedor", 11444777},
+                  {"nuCNPJFilialFornecedor", 1},
+                  {"nuCNPJDigitoFornecedor", 61},
+                  {"stOperacao", "A"}};
+    m.insert(material);
+    inserirLinha(db, "NotaFiscalMaterial", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 4}, m);
+    QVariantMap s{{"sqServico", sq},
+                  {"dtEmissaoNFSubEmp", "2010-04-10"},
+                  {"dtPagamentoNFSubEmp", "2010-04-15"},
+                  {"cdTipoDocumento", 1},
+                  {"cdSerieNFiscalSubEmp", "A"},
+                  {"nuNotaFiscalSubEmp", 10},
+                  {"vlServicoSubEmp", 300.0},
+                  {"vlServicoAplicado", 300.0},
+                  {"flISSRetidoNFSubEmp", "S"},
+                  {"FLPrestadorSimplesNacional", "N"},
+                  {"pcAliquotaISS", 5.0},
+                  {"vlISSRetidoSubEmp", 15.0},
+                  {"dsRazaoSocSubEmp", "Prestador"},
+                  {"nuCNPJCPFBaseSubEmp", 11444777},
+                  {"nuCNPJCPFFilialSubEmp", 1},
+                  {"nuCNPJCPFDigitoSubEmp", 61},
+                  {"flMunicipioPrestador", "ORV"}};
+    s.insert(subEmpreitada);
+    inserirLinha(db, "NotaServicoSubEmpreitado", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 4}, s);
+}
+
+inline RecusaLevaAoControleCasosTest& casos(RecusaLevaAoControleTest& t) {
+    return static_cast<RecusaLevaAoControleCasosTest&>(t);
 }
 
 }  // namespace kvo::test
