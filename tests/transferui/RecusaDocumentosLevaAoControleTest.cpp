@@ -124,6 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
              [](RecusaLevaAoControleTest& t) {
                  digitarNaGrade(t, 3, "cmdCupomFiscal", "tdbCupomFiscal", K::Aliquota, QStringLiteral("2,00"));
              }},
+        Caso{"cupom de uma redução Z que não é uma data",
+             [](Database& db) { cupomDe(db, {{"dtReducaoZ", "2010-03-32"}}); },
+             QStringLiteral("\"2010-03-32\" do campo dtReducaoZ (registro H11, linha 1 da seção, declaração 03/2010) não "
+                            "é válido. Esse valor vem da coluna \"Data Redução Z\"") +
+                 kCupons,
+             [](RecusaLevaAoControleTest& t) {
+                 digitarNaGrade(t, 3, "cmdCupomFiscal", "tdbCupomFiscal", K::ReducaoZ, QStringLiteral("10/03/2010"));
+             }},
         Caso{"cupom sem base de cálculo",
              [](Database& db) { cupomDe(db, {{"vlBaseCalculoISSCupom", QVariant()}}); },
              QStringLiteral("está em branco, e a importação do arquivo o exige preenchido. Esse valor vem da coluna "
