@@ -241,7 +241,8 @@ QVariant numeroInscricaoImobiliaria(const RowView& row) {
         throw ErroExportacao(QStringLiteral("O valor %1 do campo nuIncImobiliaria (registro H05, serviço %2%3) não é "
                                             "uma inscrição imobiliária válida.")
                                  .arg(valor.toString(), row.value(static_cast<int>(kServicoH05)).toString(),
-                                      descricao.isEmpty() ? QString() : QStringLiteral(" - ") + descricao));
+                                      descricao.isEmpty() ? QString() : QStringLiteral(" - ") + descricao) +
+                             OndeCorrigir(5, QStringLiteral("nuIncImobiliaria")));
     }
     return v / 10;
 }

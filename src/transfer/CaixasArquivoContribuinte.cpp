@@ -73,7 +73,7 @@ constexpr Entrada kCaixas[] = {
 
     {3, "nuCRCBase", {kCadastroContador, "CRC", "Número"}},
     {3, "nuCRCDigito", {kCadastroContador, "CRC", "Número"}},
-    {3, "sgUFCRC", {kCadastroContador, "CRC", "UF"}},
+    {3, "sgUFCRC", {kCadastroContador, "CRC", "UF", kLista}},
     {3, "nmContador", {kCadastroContador, nullptr, "Nome / Razão Social"}},
     {3, "dsEndereco", {kCadastroContador, "Endereço", "Rua,Avenida, Praça..."}},
     {3, "dsEdificio", {kCadastroContador, "Endereço", "Edifício"}},
@@ -82,7 +82,7 @@ constexpr Entrada kCaixas[] = {
     {3, "dsBairro", {kCadastroContador, "Endereço", "Bairro"}},
     {3, "nuCEP", {kCadastroContador, "Endereço", "CEP"}},
     {3, "dsMunicipio", {kCadastroContador, "Endereço", "Município"}},
-    {3, "sgUF", {kCadastroContador, "Endereço", "UF"}},
+    {3, "sgUF", {kCadastroContador, "Endereço", "UF", kLista}},
     {3, "nuTelefone", {kCadastroContador, "Endereço", "Telefone"}},
     {3, "nuFax", {kCadastroContador, "Endereço", "Fax"}},
     {3, "dsEmail", {kCadastroContador, "Endereço", "E-mail"}},
@@ -246,7 +246,7 @@ constexpr Entrada kCaixas[] = {
     {15, "nuINMBasePrestador", {kCadastroPrestador, nullptr, "Inscrição Municipal/INM"}},
     {15, "nuINMFilialPrestador", {kCadastroPrestador, nullptr, "Inscrição Municipal/INM"}},
     {15, "nuINMDigitoPrestador", {kCadastroPrestador, nullptr, "Inscrição Municipal/INM"}},
-    {15, "dsMunicipioPrestador", {kCadastroPrestador, nullptr, "Município"}},
+    {15, "dsMunicipioPrestador", {kCadastroPrestador, nullptr, "Município", kLista}},
 };
 
 // The control as a sentence names it: "da caixa "UF" do quadro "Contador"",

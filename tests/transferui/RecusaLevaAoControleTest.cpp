@@ -5,103 +5,17 @@
 // types it, and the export then passing. A row whose box names a control
 // that cannot take the mend fails here.
 
-#include "core/rules/Documentos.h"
 #include "core/edit/AuxiliaresGrade.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "declaration/ui/AreaCupomFiscal.h"
-#include "declaration/ui/frmNotaFiscalEmitida.h"
-#include "declarationui/EditorNaPrincipal.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
-#include "support/JanelaTeste.h"
-#include "transfer/ArquivoExportacaoContribuinte.h"
-
-#include <QComboBox>
-#include <QFocusEvent>
-#include <QLineEdit>
-#include <QPointer>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <functional>
+#include "transferui/RecusaLevaAoControle.h"
 
 namespace kvo {
 namespace {
 
 using namespace kvo::test;
-
-class RecusaLevaAoControleTest : public EditorNaPrincipalTest {
-protected:
-    void SetUp() override {
-        EditorNaPrincipalTest::SetUp();
-        db().execute("DELETE FROM Aliquota");
-        for (double a : {2.0, 3.0, 5.0}) db().execute("INSERT INTO Aliquota (pcAliquota) VALUES (?)", {a});
-    }
-
-    // The export's refusal, or "" when the file was written.
-    QString recusaDaExportacao() {
-        QTemporaryDir pasta;
-        OpcoesExportacao opcoes;
-        opcoes.dataExportacao = QDate(2010, 6, 15);
-        try {
-            GravarArquivoExportacaoContribuinte(db(), kContribuinteEditor, pasta.path(), opcoes);
-        } catch (const ErroExportacao& e) {
-            return e.texto();
-        }
-        return {};
-    }
-
-    // The editor on the month, on the area of the fiscal-data button `botao`.
-    void abrirArea(int mes, const char* botao) {
-        w = abrirEditor(mes, 2010, totais);
-        clicar(w, "cmdDadosFiscais");
-        clicar(w, botao);
-    }
-
-    // The keys typed into a rate list's box as the user does: the list takes
-    // the focus, the shown rate is typed over, and the focus goes on.
-    void digitarNaLista(const char* nome, const QString& texto) {
-        auto* lista = controle<QComboBox>(w, nome);
-        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(lista, &entra);
-        lista->lineEdit()->selectAll();
-        QTest::keyClicks(lista, texto);
-        QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(lista, &sai);
-    }
-
-    TotaisNenhum totais;
-};
-
-struct Caso {
-    const char* nome;
-    std::function<void(Database&)> gravado;  // what an earlier version stored
-    QString controle;                        // the control the refusal names, with its window
-    std::function<void(RecusaLevaAoControleTest&)> corrigir;
-};
-
-class RecusaLevaAoControleCasosTest : public RecusaLevaAoControleTest, public testing::WithParamInterface<Caso> {
-public:
-    void digitarNaListaPublico(const char* nome, const QString& texto) { digitarNaLista(nome, texto); }
-    void abrirAreaPublico(int mes, const char* botao) { abrirArea(mes, botao); }
-    frmDecDeclaracao* editor() { return w; }
-
-    // The service's invoice list as the user opens it: the service's button
-    // "Dados Fiscais do Serviço" in the editor's service area.
-    frmNotaFiscalEmitida* notasDoServico(int mes) {
-        abrirArea(mes, "cmdServico");
-        clicar(w, "cmdNFEmitida");
-        lista = frmNotaFiscalEmitida::aberta();
-        return lista.data();
-    }
-
-    void TearDown() override {
-        if (lista) lista->close();
-        RecusaLevaAoControleTest::TearDown();
-    }
-
-    QPointer<frmNotaFiscalEmitida> lista;
-};
 
 TEST_P(RecusaLevaAoControleCasosTest, ARecusaLevaAUmControleQueAceitaACorrecao) {
     const Caso& c = GetParam();
@@ -110,17 +24,8 @@ TEST_P(RecusaLevaAoControleCasosTest, ARecusaLevaAUmControleQueAceitaACorrecao) 
     ASSERT_FALSE(recusa.isEmpty()) << "exported";
     EXPECT_TRUE(recusa.contains(c.controle)) << recusa.toStdString();
     c.corrigir(*this);
-    EXPECT_NE(w->ContextoEdicao, "CONFIRMACAO");
+    if (w) EXPECT_NE(w->ContextoEdicao, "CONFIRMACAO");
     EXPECT_EQ(recusaDaExportacao(), QString());
-}
-
-// A taxpayer whose registry row the export carries whole.
-void contribuinte(Database& db, const char* tipo) {
-    const ChaveContribuinte& k = kContribuinteEditor;
-    inserirContribuinte(db, tipo,
-                        {{"stTipoPessoa", "J"},
-                         {"flExisteDeclaracaoGravada", "N"},
-                         {"nuINMDigito", CalcularDigitoINM(k.nuINMBase * 1000 + k.nuINMFilial)}});
 }
 
 void movimento(Database& db) {
@@ -240,6 +145,23 @@ INSTANTIATE_TEST_SUITE_P(
              }},
         Caso{"tomador inválido de um serviço com cliente",
              [](Database& db) { notaDoServico(db, "CS", {{"nuCNPJCPFDigitoTomador", 62}}); },
+             QStringLiteral("Esse valor vem da caixa \"CNPJ/CPF do Cliente\" da janela \"Declaração\" (botão "
+                            "\"Serviço\")."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = static_cast<RecusaLevaAoControleCasosTest&>(t);
+                 c.abrirAreaPublico(4, "cmdServico");
+                 clicar(c.editor(), "cmdAlterar");
+                 auto* documento = controle<QLineEdit>(c.editor(), "txtnuCNPJCPF");
+                 documento->setFocus();
+                 documento->selectAll();
+                 QTest::keyClicks(documento, "11444777000161");
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        // A lost invoice keeps its buyer, but one it names follows the client as the others do.
+        Caso{"nota extraviada de tomador inválido de um serviço com cliente",
+             [](Database& db) {
+                 notaDoServico(db, "CS", {{"stSituacaoNotaFiscal", "E"}, {"nuCNPJCPFDigitoTomador", 62}, {"sqMotivo", 1}});
+             },
              QStringLiteral("Esse valor vem da caixa \"CNPJ/CPF do Cliente\" da janela \"Declaração\" (botão "
                             "\"Serviço\")."),
              [](RecusaLevaAoControleTest& t) {
