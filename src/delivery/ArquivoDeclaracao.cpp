@@ -296,14 +296,17 @@ void recusarValorLargo(const ErroCampoLinha& e, std::span<const ld::Campo> campo
         conferir.recusarValor(e, quem, fonte.value(e.coluna()));
 }
 
-// A value of a header record (the identification line, the taxpayer, the
-// declaration, the accountant) that its field cannot carry, of a field the
-// user set in a control: refused with the failure's own text and that
-// control. Any other failure is left to the caller.
-void recusarNoControle(const ErroCampoLinha& e) {
+// A value of a header record's row named `quem` (the identification line,
+// the taxpayer, the declaration, the accountant) that its field cannot
+// carry, of a field the user set in a control: refused as a document's row
+// is (a number wider than its field) or with the failure's own text, and
+// that control. Any other failure is left to the caller.
+void recusarNoControle(const ErroCampoLinha& e, const ConferenciaTexto& conferir, const QString& quem) {
     const QByteArray coluna = e.coluna().toLatin1();
     const QString onde = ondeCorrigir(e.registro(), coluna.constData());
-    if (!onde.isEmpty()) throw ErroArquivoDeclaracao(e.texto() + onde);
+    if (onde.isEmpty()) return;
+    if (e.motivo() == ErroCampoLinha::Motivo::NaoCabe) conferir.recusarLargura(e, quem, onde);
+    throw ErroArquivoDeclaracao(e.texto() + onde);
 }
 
 template <class Fonte>
@@ -316,7 +319,7 @@ QString linhaDeRegistro(std::span<const ld::Campo> campos, int comprimento, cons
         });
     } catch (const ErroCampoLinha& e) {
         recusarValorLargo(e, campos, fonte, conferir, quem);
-        recusarNoControle(e);
+        recusarNoControle(e, conferir, quem);
         throw;
     }
 }
@@ -630,7 +633,9 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
                                     c.tipo, c.largura, c.coluna, id);
         } catch (const ErroCampoLinha& e) {
             recusarValorLargo(e, ld::kID, valores, conferir, QStringLiteral("a declaração"));
-            recusarNoControle(e);
+            // The taxpayer's values first, as the line takes them.
+            recusarNoControle(e, conferir,
+                              contribuinte.fieldIndex(e.coluna()) >= 0 ? kContribuinte : QStringLiteral("a declaração"));
             throw;
         }
         return linha + QStringLiteral("VR") + versao;

@@ -493,9 +493,9 @@ TEST_F(ArquivoDeclaracaoTest, FalhaNaoDeixaArquivoNemMarca) {
                         "caixa \"Nome / Razão Social\" da janela \"Cadastro de Contador\".")},
         // A field of a header record the user typed names its box.
         {"cep largo", [](Database& d) { d.execute("UPDATE Declaracao SET nuCEPResp = 123456789"); },
-         QStringLiteral("O valor do campo nuCEPResp (registro ID) não cabe em 8 posições. Esse valor vem da caixa "
-                        "\"CEP\" do quadro \"Representante Legal\" da janela \"Declaração\" (botão \"Responsáveis "
-                        "pela Declaração\").")},
+         QStringLiteral("a declaração (registro ID) tem no campo nuCEPResp o valor \"123456789\", que não cabe em 8 "
+                        "posições. Esse valor vem da caixa \"CEP\" do quadro \"Representante Legal\" da janela "
+                        "\"Declaração\" (botão \"Responsáveis pela Declaração\").")},
         {"sem declaracao",
          [](Database& d) {
              d.execute("DELETE FROM NotaFiscalEmitida");

@@ -15,8 +15,10 @@
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
 #include "support/RecusaLevaAoControle.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -208,6 +210,59 @@ INSTANTIATE_TEST_SUITE_P(
                                                              QStringLiteral("1000,56"));
                                }}),
     [](const testing::TestParamInfo<CasoRecusa>& i) { return std::to_string(i.index); });
+
+// An SG declaration of 03/2010 of the columns given, with no document.
+void declaracao(Database& db, const QVariantMap& colunas) {
+    contribuinteDosArquivos(db, "SG");
+    inserirDeclaracaoEditor(db, 3, 2010, "SG", colunas);
+    inserirAtividade(db, 6201501);
+}
+
+// The taxpayer's and the declaration's own records (the identification
+// line, H01, H03, H04) name the editor's boxes and windows too.
+INSTANTIATE_TEST_SUITE_P(
+    Declaracao, RecusaArquivoLevaAoControleTest,
+    testing::Values(
+        CasoRecusa{"observação que o arquivo não leva",
+                   [](Database& db) { declaracao(db, {{"dsObservacao", QStringLiteral("Obra Ő")}}); },
+                   QStringLiteral("Esse valor vem da caixa \"Observação\" da janela \"Observação\" (botão "
+                                  "\"Observações\" da janela \"Declaração\")."),
+                   [](RecusaLevaAoControleBase& t) {
+                       t.abrirArea(3, "cmdNotasEmitidas");
+                       ScriptedDialogs dialogos;
+                       dialogos.onDialog([](QDialog& janela) {
+                           janela.show();
+                           auto* texto = controle<QPlainTextEdit>(&janela, "txtObservacao");
+                           texto->setFocus();
+                           texto->selectAll();
+                           QTest::keyClicks(texto, "Obra O");
+                           clicar(&janela, "cmdFechar");
+                           return 0;
+                       });
+                       clicar(t.editor(), "cmdObservacao");
+                       dialogos.verify();
+                   }},
+        CasoRecusa{"CEP do responsável de nove dígitos",
+                   [](Database& db) {
+                       declaracao(db, {{"nmResponsavelInformacao", "Maria"}, {"nuTelefoneResponsavel", "7133336666"},
+                                       {"cdQualificacao", 1}, {"dsEnderecoResp", "Rua E"}, {"dsBairroResp", "Pituba"},
+                                       {"nuCEPResp", 123456789}, {"nuEnderecoResp", "30"},
+                                       {"nuCPFBaseResponsavel", 111444777}, {"nuCPFDigitoResponsavel", 35}});
+                   },
+                   QStringLiteral("Esse valor vem da caixa \"CEP\" do quadro \"Representante Legal\" da janela "
+                                  "\"Declaração\" (botão \"Responsáveis pela Declaração\")."),
+                   [](RecusaLevaAoControleBase& t) {
+                       t.abrirArea(3, "cmdDadosCadastrais");
+                       clicar(t.editor(), "cmdResponsaveis");
+                       clicar(t.editor(), "cmdAlterar");
+                       auto* cep = controle<QLineEdit>(t.editor(), "txtCepResp");
+                       cep->setFocus();
+                       cep->selectAll();
+                       QTest::keyClicks(cep, "41000000");
+                       clicar(t.editor(), "cmdConfirmar");
+                   }}),
+    [](const testing::TestParamInfo<CasoRecusa>& i) { return std::to_string(i.index); });
+
 
 }  // namespace
 }  // namespace kvo
