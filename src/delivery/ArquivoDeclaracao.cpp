@@ -114,16 +114,29 @@ public:
             onde);
     }
 
-    // A number of a row named `quem` wider than its field (a negative rate
-    // or document number a database of an earlier version holds: the field
-    // has no room for the sign).
-    [[noreturn]] void recusarLargura(const ErroCampoLinha& e, const QString& quem, const QString& onde) const {
+    // A value of a row named `quem` that its field cannot carry: a number
+    // wider than the field (a negative rate or document number a database
+    // of an earlier version holds: the field has no room for the sign), a
+    // longer text, a value of another kind.
+    [[noreturn]] void recusarCampo(const ErroCampoLinha& e, const QString& quem, const QString& onde) const {
+        QString problema;
+        switch (e.motivo()) {
+        case ErroCampoLinha::Motivo::NaoCabe:
+            problema = QStringLiteral("o valor \"%1\", que não cabe em %2 posições.").arg(e.valor()).arg(e.largura());
+            break;
+        case ErroCampoLinha::Motivo::TextoLongo:
+            problema = QStringLiteral("o texto \"%1\", com mais de %2 caracteres.")
+                           .arg(win1252::textoParaMensagem(TextoEmUmaLinha(e.valor())))
+                           .arg(e.largura());
+            break;
+        case ErroCampoLinha::Motivo::ValorInvalido:
+            problema = QStringLiteral("o valor \"%1\", que não é válido.").arg(win1252::textoParaMensagem(e.valor()));
+            break;
+        }
         throw ErroArquivoDeclaracao(
-            QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 o valor "
-                           "\"%5\", que não cabe em %6 posições.")
-                .arg(m_declaracao, quem, e.registro(), e.coluna(), e.valor())
-                .arg(e.largura()) +
-            onde);
+            QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 ")
+                .arg(m_declaracao, quem, e.registro(), e.coluna()) +
+            problema + onde);
     }
 
     // An amount of a row named `quem` wider than its field: a month's total
@@ -299,14 +312,11 @@ void recusarValorLargo(const ErroCampoLinha& e, std::span<const ld::Campo> campo
 // A value of a header record's row named `quem` (the identification line,
 // the taxpayer, the declaration, the accountant) that its field cannot
 // carry, of a field the user set in a control: refused as a document's row
-// is (a number wider than its field) or with the failure's own text, and
-// that control. Any other failure is left to the caller.
+// is, naming that control. Any other failure is left to the caller.
 void recusarNoControle(const ErroCampoLinha& e, const ConferenciaTexto& conferir, const QString& quem) {
     const QByteArray coluna = e.coluna().toLatin1();
-    const QString onde = ondeCorrigir(e.registro(), coluna.constData());
-    if (onde.isEmpty()) return;
-    if (e.motivo() == ErroCampoLinha::Motivo::NaoCabe) conferir.recusarLargura(e, quem, onde);
-    throw ErroArquivoDeclaracao(e.texto() + onde);
+    if (const QString onde = ondeCorrigir(e.registro(), coluna.constData()); !onde.isEmpty())
+        conferir.recusarCampo(e, quem, onde);
 }
 
 template <class Fonte>
@@ -464,13 +474,14 @@ public:
                                        if (cupons) ++m_contagens.cupons;
                                    });
         } catch (const ErroCampoLinha& e) {
-            // The failure carries the row's values: the refusal names the row.
+            // The failure carries the row's values: the refusal names the row
+            // and the control of the field.
             const QVariantList& valores = e.valoresDaLinha();
-            if (e.motivo() != ErroCampoLinha::Motivo::NaoCabe || valores.isEmpty()) throw;
+            if (valores.isEmpty()) throw;
             const auto valor = [&](int i) { return valores.value(i); };
             const QByteArray coluna = e.coluna().toLatin1();
-            m_conferir.recusarLargura(e, quemNaSecao(s.numero, valor, s.campos),
-                                      ondeNaSecao(m_db, s, coluna.constData(), valor));
+            m_conferir.recusarCampo(e, quemNaSecao(s.numero, valor, s.campos),
+                                    ondeNaSecao(m_db, s, coluna.constData(), valor));
         }
         m_secao = nullptr;
         m_linhaAtual = nullptr;

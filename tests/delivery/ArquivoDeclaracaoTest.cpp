@@ -489,8 +489,9 @@ TEST_F(ArquivoDeclaracaoTest, FalhaNaoDeixaArquivoNemMarca) {
          QStringLiteral("O valor do campo nuProtocolo (registro ID) não cabe em 12 posições.")},
         {"texto longo",
          [](Database& d) { d.execute("UPDATE Contador SET nmContador = ?", {QString(101, QLatin1Char('x'))}); },
-         QStringLiteral("O texto do campo nmContador (registro H04) tem mais de 100 caracteres. Esse valor vem da "
-                        "caixa \"Nome / Razão Social\" da janela \"Cadastro de Contador\".")},
+         QStringLiteral("(registro H04) tem no campo nmContador o texto \"") + QString(101, QLatin1Char('x')) +
+             QStringLiteral("\", com mais de 100 caracteres. Esse valor vem da caixa \"Nome / Razão Social\" da janela "
+                            "\"Cadastro de Contador\".")},
         // A field of a header record the user typed names its box.
         {"cep largo", [](Database& d) { d.execute("UPDATE Declaracao SET nuCEPResp = 123456789"); },
          QStringLiteral("a declaração (registro ID) tem no campo nuCEPResp o valor \"123456789\", que não cabe em 8 "

@@ -127,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                    [](RecusaLevaAoControleBase& t) {
                        digitarNosServicosTomados(t, colunaRecebida::Serie, QStringLiteral("A1"));
                    }},
+        CasoRecusa{"série mais longa que o campo",
+                   [](Database& db) { documento(db, "NotaFiscalRecebida", recebida({{"cdSerieNFiscalRec", "ABCDEF1"}})); },
+                   QStringLiteral("tem no campo cdSerieNFiscalRec o texto \"ABCDEF1\", com mais de 5 caracteres. Esse "
+                                  "valor vem da coluna \"Série\"") +
+                       kServicosTomados,
+                   [](RecusaLevaAoControleBase& t) { digitarNosServicosTomados(t, colunaRecebida::Serie, "A1"); }},
         CasoRecusa{"número negativo de um serviço tomado",
                    [](Database& db) { documento(db, "NotaFiscalRecebida", recebida({{"nuNotaFiscalRec", -41}})); },
                    QStringLiteral("Esse valor vem da coluna \"Número\"") + kServicosTomados,
