@@ -7,12 +7,15 @@
 #include "declaration/ContribuintesDeclaracao.h"
 #include "platform/Protegido.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QFontMetrics>
 #include <QScreen>
@@ -145,6 +148,20 @@ void centralizarSobre(QWidget* janela, QWidget* dono) {
     janela->adjustSize();
     const QPoint centro = dono->mapToGlobal(dono->rect().center());
     janela->move(centro - QPoint(janela->width() / 2, janela->height() / 2));
+}
+
+void trazerParaFrente(QWidget& janela, QWidget* controle) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(janela.parentWidget())) {
+        sub->show();
+        sub->raise();
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    } else {
+        janela.raise();
+        janela.activateWindow();
+    }
+    QWidget* foco = QApplication::focusWidget();
+    if (controle && controle->isVisible() && (!foco || !janela.isAncestorOf(foco)))
+        controle->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace kvo

@@ -9,9 +9,12 @@ namespace kvo {
 
 void DialogosNotaEmitidaJanelas::notaExtraviadaCancelada(frmDecDeclaracao& editor, const QString& situacao,
                                                          bool insercao, qint64 sqNotaFiscalEmit) {
-    frmNotaExtraviadaCancelada dialogo(&editor);
-    centralizarSobre(&dialogo, &editor);
-    dialogo.Exibir(editor, situacao, insercao, sqNotaFiscalEmit, editor.PmmRef, editor.PaaRef, 0);
+    {
+        frmNotaExtraviadaCancelada dialogo(&editor);
+        centralizarSobre(&dialogo, &editor);
+        dialogo.Exibir(editor, situacao, insercao, sqNotaFiscalEmit, editor.PmmRef, editor.PaaRef, 0);
+    }
+    trazerParaFrente(editor, editor.findChild<QWidget*>(QStringLiteral("tdbNotaFiscalEmitida")));
 }
 
 void DialogosNotaEmitidaJanelas::dadosCupom(frmDecDeclaracao& editor, const QString& situacao, bool insercao,

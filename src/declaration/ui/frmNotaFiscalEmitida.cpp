@@ -92,23 +92,6 @@ const char* const kCamposNota[] = {"sqNotaFiscalEmit",     "stSituacaoNotaFiscal
 const char* const kCamposCupom[] = {"nuMaquina", "dtReducaoZ", "nuContadorZ", "nuInicial",
                                     "nuFinal",   "vlBaseCalculoISSCupom", "pcAliquotaISS"};
 
-// The window in front of the others and active, inside the main window's
-// area or on its own; the keyboard goes back to its notes grid when the
-// focus was elsewhere (a dialog that closed hands it to whatever window it
-// likes).
-void trazerParaFrente(frmNotaFiscalEmitida& janela, QWidget* grade) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(janela.parentWidget())) {
-        sub->show();
-        sub->raise();
-        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
-    } else {
-        janela.raise();
-        janela.activateWindow();
-    }
-    QWidget* foco = QApplication::focusWidget();
-    if (grade && grade->isVisible() && (!foco || !janela.isAncestorOf(foco))) grade->setFocus(Qt::OtherFocusReason);
-}
-
 // The program's dialogs: the coupon data of a note issued with a coupon.
 class DialogosDaJanela : public DialogosNotaServico {
 public:

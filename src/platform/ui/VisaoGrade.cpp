@@ -72,6 +72,11 @@ private:
 // model receives the item's stored value. Keys typed in an editor go to the
 // owner first, as keys typed in the grid do.
 class DelegadoGrade : public QStyledItemDelegate {
+    // Properties of an open box: the text it was given, and whether a key
+    // typed or pasted into it went in.
+    static constexpr const char* kTextoDado = "kvoTextoDado";
+    static constexpr const char* kDigitado = "kvoDigitado";
+
 public:
     explicit DelegadoGrade(VisaoGrade* visao) : QStyledItemDelegate(visao), m_visao(visao) {}
 
@@ -111,6 +116,7 @@ public:
         // The shown value is selected, as in a text cell: a key typed on the
         // cell replaces it rather than being added to it.
         if (combo && combo->lineEdit()) combo->lineEdit()->selectAll();
+        if (auto* caixa = qobject_cast<QLineEdit*>(editor)) caixa->setProperty(kTextoDado, caixa->text());
     }
 
     void preencherEditor(QWidget* editor, const QModelIndex& index) const {
@@ -147,6 +153,14 @@ public:
             if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), Qt::EditRole);
             return;
         }
+        // A box opened and left untouched (Tab or Enter passing through the
+        // cell) hands nothing over: the cell keeps what is stored, as a cell
+        // never opened does, even where the stored value is one typing would
+        // refuse (an amount an earlier version stored with a third decimal).
+        if (auto* caixa = qobject_cast<QLineEdit*>(editor);
+            caixa && !caixa->isModified() && !caixa->property(kDigitado).toBool() &&
+            caixa->text() == caixa->property(kTextoDado).toString())
+            return;
         if (auto* linha = qobject_cast<QLineEdit*>(editor); linha && !linha->inputMask().isEmpty()) {
             // The bare mask ("//") is an empty cell, not a bad date.
             const QString texto = linha->text();
@@ -186,6 +200,7 @@ protected:
         if (event->type() == QEvent::KeyPress && m_visao->grade()) {
             auto* ke = static_cast<QKeyEvent*>(event);
             if (ke->matches(QKeySequence::Paste)) {
+                editor->setProperty(kDigitado, true);
                 colar(qobject_cast<QWidget*>(editor));
                 return true;
             }
@@ -195,6 +210,7 @@ protected:
             int resposta = ke->key();
             executarProtegido([&] { resposta = m_visao->grade()->tecla(ke->key(), ke->modifiers()); });
             if (resposta == 0) return true;
+            if (digita(*ke) || ke->key() == Qt::Key_Delete) editor->setProperty(kDigitado, true);
             // Enter takes the cell and goes on to the next one, as Tab does.
             const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
             if (enter && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {

@@ -1,0 +1,287 @@
+// Every document grid that holds amounts, through its real window and the
+// cell's own editor, with an amount an earlier version stored with a third
+// decimal: the cell shows it as stored; a change of another cell of the row,
+// the amount's cell opened and left as it was, stores the row with that
+// amount kept exactly, no box; the amount typed again as shown is refused
+// with the amount's box; typed with two decimals it is stored as typed.
+
+#include "core/totals/TotaisDeclaracao.h"
+#include "declaration/ui/AreaCupomFiscal.h"
+#include "declaration/ui/AreaNotasEmitidas.h"
+#include "declaration/ui/AreaNotasRecebidas.h"
+#include "declaration/ui/frmDecCompensacao.h"
+#include "declaration/ui/frmNotaFiscalEmitida.h"
+#include "declarationui/EditorNaPrincipal.h"
+#include "deductions/ui/frmMapaDeducao.h"
+#include "deductionsui/ArgumentosMapaTeste.h"
+#include "platform/ui/VisaoGrade.h"
+#include "support/DriverGrade.h"
+#include "support/JanelaTeste.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+enum class Janela { Editor, NotasDoServico, Mapa, Compensacao };
+
+struct Caso {
+    const char* nome;
+    Janela janela;
+    const char* declaracao;  // the declaration's kind
+    const char* servico;     // the declared service's kind (service windows)
+    const char* botao;       // the button that shows the grid and reads its rows again
+    QStringList linha;       // a row typed on the new-row line from `primeira`
+    int primeira;
+    int coluna;              // the amount's column ...
+    const char* campo;       // ... and its stored field
+    int outra;               // another cell of the row, typed ...
+    const char* textoOutra;  // ... with this text ...
+    const char* campoOutra;  // ... into this field ...
+    double outraGravada;     // ... stored as this
+    const char* tabela;
+};
+
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
+
+namespace R = colunaRecebida;
+namespace N = colunaNota;
+namespace K = colunaCupom;
+namespace M = colunaMaterial;
+namespace S = colunaSubEmpreitada;
+namespace P = colunaProducao;
+
+const QStringList kRecebida{"15/03/2010", "", "1", "a", "", "41", "1000,00", "S", "N", "5", "50,00",
+                            "11.444.777/0001-61", "ORV"};
+const QStringList kEmitida{"P", "15/03/2010", "A", "", "41", "1", "1000,00", "5", "6201501", "11.444.777/0001-61"};
+const QStringList kCupom{"1", "10/03/2010", "7", "100", "200", "1000,00", "5"};
+// Columns 1..10 of the service's invoice list; columns 0..5 of its coupons.
+const QStringList kEmitidaServico{"P", "15/03/2010", "a", "", "41", "1", "1000,00"};
+const QStringList kCupomServico{"12", "02/03/2010", "7", "100", "150", "1000,00"};
+const QStringList kMaterial{"02052009", "1", "U", "123", "1000,00", "80,00", "", "11.444.777/0001-61", "A"};
+const QStringList kSubEmpreitada{"10/05/2009", "15/05/2009", "1", "A", "", "10", "1.000,00", "90,00",
+                                 "S", "N", "5,00", "45,00", "", "000.000.001-91", "ORV"};
+const QStringList kProducao{"10/05/2009", "15/05/2009", "1", "A", "", "7", "1000,00", "S", "N", "5,00", "50,00",
+                            "v", "", "11.444.777/0001-61", "l"};
+const QStringList kCompensacao{"02/2006", "1000", "50", "Pagamento a Maior"};
+
+// The service window's columns (a construction declaration's grid).
+constexpr int kNumeroServico = 5, kValorServico = 7;
+constexpr int kFinalCupom = frmNotaFiscalEmitida::Final, kBaseCupom = frmNotaFiscalEmitida::Base;
+
+const Caso kCasos[] = {
+    {"ServicosTomadosValor", Janela::Editor, "SG", nullptr, "cmdNotasRecebidas", kRecebida, R::Emissao, R::Valor,
+     "vlServicoNFiscalRec", R::Numero, "42", "nuNotaFiscalRec", 42, "NotaFiscalRecebida"},
+    {"ServicosTomadosISSRetido", Janela::Editor, "SG", nullptr, "cmdNotasRecebidas", kRecebida, R::Emissao,
+     R::ValorISS, "vlISSRetidoNFiscalRec", R::Numero, "42", "nuNotaFiscalRec", 42, "NotaFiscalRecebida"},
+    {"NotasEmitidasValor", Janela::Editor, "SG", nullptr, "cmdNotasEmitidas", kEmitida, N::Situacao, N::Valor,
+     "vlServicoNFiscalEmit", N::Numero, "42", "nuNotaFiscalEmit", 42, "NotaFiscalEmitida"},
+    {"CuponsBase", Janela::Editor, "SG", nullptr, "cmdCupomFiscal", kCupom, K::Maquina, K::Base,
+     "vlBaseCalculoISSCupom", K::Final, "300", "nuFinal", 300, "CupomEmitido"},
+    {"RelacaoNotasServicoValor", Janela::NotasDoServico, "CC", "CS", "cmdNotasEmitidas", kEmitidaServico, 1,
+     kValorServico, "vlServicoNFiscalEmit", kNumeroServico, "42", "nuNotaFiscalEmit", 42, "NotaFiscalEmitida"},
+    {"CuponsServicoBase", Janela::NotasDoServico, "CC", "OC", "cmdCupomFiscal", kCupomServico, 0, kBaseCupom,
+     "vlBaseCalculoISSCupom", kFinalCupom, "300", "nuFinal", 300, "CupomEmitido"},
+    {"MapaMaterialValor", Janela::Mapa, "CC", "IN", "cmdMaterial", kMaterial, M::Emissao, M::Valor, "vlMaterial",
+     M::Numero, "124", "nuNotaFiscalMaterial", 124, "NotaFiscalMaterial"},
+    {"MapaMaterialAplicado", Janela::Mapa, "CC", "IN", "cmdMaterial", kMaterial, M::Emissao, M::Aplicado,
+     "vlMaterialAplicado", M::Numero, "124", "nuNotaFiscalMaterial", 124, "NotaFiscalMaterial"},
+    {"MapaSubEmpreitadaValor", Janela::Mapa, "CC", "IN", "cmdSubempreitada", kSubEmpreitada, S::Emissao, S::Valor,
+     "vlServicoSubEmp", S::Numero, "11", "nuNotaFiscalSubEmp", 11, "NotaServicoSubEmpreitado"},
+    {"MapaSubEmpreitadaAplicado", Janela::Mapa, "CC", "IN", "cmdSubempreitada", kSubEmpreitada, S::Emissao,
+     S::Aplicado, "vlServicoAplicado", S::Numero, "11", "nuNotaFiscalSubEmp", 11, "NotaServicoSubEmpreitado"},
+    {"MapaSubEmpreitadaISSRetido", Janela::Mapa, "CC", "IN", "cmdSubempreitada", kSubEmpreitada, S::Emissao,
+     S::ValorRetido, "vlISSRetidoSubEmp", S::Numero, "11", "nuNotaFiscalSubEmp", 11, "NotaServicoSubEmpreitado"},
+    {"MapaProducaoValor", Janela::Mapa, "PP", "PP", nullptr, kProducao, P::Emissao, P::Valor, "vlServicoSubEmp",
+     P::Numero, "8", "nuNotaFiscalSubEmp", 8, "NotaServicoSubEmpreitado"},
+    {"MapaProducaoISSRetido", Janela::Mapa, "PP", "PP", nullptr, kProducao, P::Emissao, P::ValorRetido,
+     "vlISSRetidoSubEmp", P::Numero, "8", "nuNotaFiscalSubEmp", 8, "NotaServicoSubEmpreitado"},
+    {"CompensacaoACompensar", Janela::Compensacao, "SG", nullptr, nullptr, kCompensacao, 0, 1, "vlACompensar", 2,
+     "60", "vlCompensado", 60, "Compensacao"},
+    {"CompensacaoCompensado", Janela::Compensacao, "SG", nullptr, nullptr, kCompensacao, 0, 2, "vlCompensado", 1,
+     "2000", "vlACompensar", 2000, "Compensacao"},
+};
+
+class ValoresTerceiraCasaGradesTest : public PrincipalTest, public testing::WithParamInterface<Caso> {
+protected:
+    void TearDown() override {
+        if (w) w->ContextoEdicao = "INICIAL";
+        if (notas) notas->CancelarOperacao();
+        if (mapa) mapa->ContextoEdicao = "INICIAL";
+        delete mapa.data();
+        if (compensacao) compensacao->ContextoEdicao = "INICIAL";
+        compensacao.reset();
+        PrincipalTest::TearDown();
+    }
+
+    // The window of the case with its grid, the row typed and stored.
+    void abrir(const Caso& c) {
+        switch (c.janela) {
+        case Janela::Editor: abrirEditorDoMes(c); break;
+        case Janela::NotasDoServico: abrirNotasDoServico(c); break;
+        case Janela::Mapa: abrirMapa(c); break;
+        case Janela::Compensacao: abrirCompensacao(); break;
+        }
+        DriverGrade d(*grade);
+        clicar(janela, "cmdInserir");
+        ASSERT_TRUE(d.digitarLinhaNova(c.linha, c.primeira));
+        clicar(janela, "cmdConfirmar");
+        ASSERT_EQ(contar(c.tabela), 1);
+        ASSERT_FALSE(grade->emEdicao());
+    }
+    void abrirEditorDoMes(const Caso& c) {
+        inserirContribuinte(db(), c.declaracao);
+        inserirDeclaracaoEditor(db(), 3, 2010, c.declaracao);
+        inserirAtividade(db(), 6201501);
+        w = abrirEditor(3, 2010, totais);
+        clicar(w, "cmdDadosFiscais");
+        // The provider registry is not what this is about.
+        controle<QCheckBox>(w, "chkVerificaPrestador")->setChecked(false);
+        janela = w;
+        recarregar = [this, botao = c.botao] { clicar(w, botao); };
+        recarregar();
+        grade = controle<VisaoGrade>(w, gradeDoEditor(c.botao))->grade();
+    }
+    static const char* gradeDoEditor(const QString& botao) {
+        return botao == "cmdNotasRecebidas"  ? "tdbNotaFiscalRecebida"
+               : botao == "cmdNotasEmitidas" ? "tdbNotaFiscalEmitida"
+                                             : "tdbCupomFiscal";
+    }
+    void abrirNotasDoServico(const Caso& c) {
+        inserirContribuinte(db(), c.declaracao);
+        const ChaveDeclaracao chave = inserirDeclaracaoEditor(db(), 3, 2010, c.declaracao);
+        inserirAtividade(db(), 6201501);
+        QVariantMap s{{"stTipoServico", c.servico}, {"dsServico", QStringLiteral("Obra")},
+                      {"stTipoDeducaoMaterial", "N"}, {"pcAliquotaISS", 5.0}};
+        if (QString(c.servico) == "CS")
+            s.insert({{"nuCNPJCPFBaseCliente", 11444777}, {"nuCNPJCPFFilialCliente", 1},
+                      {"nuCNPJCPFDigitoCliente", 61}});
+        inserirServico(db(), s, {chave}, {{"pcAliquotaISS", 5.0}});
+        w = abrirEditor(3, 2010, totais);
+        clicar(w, "cmdDadosFiscais");
+        clicar(w, "cmdServico");
+        clicar(w, "cmdNFEmitida");
+        notas = frmNotaFiscalEmitida::aberta();
+        ASSERT_TRUE(notas);
+        janela = notas;
+        recarregar = [this, botao = c.botao] { clicar(notas, botao); };
+        recarregar();
+        grade = QString(c.botao) == "cmdCupomFiscal" ? notas->gradeCupons() : notas->gradeNotas();
+    }
+    void abrirMapa(const Caso& c) {
+        inserirContribuinte(db(), c.declaracao);
+        const ChaveDeclaracao declaracao = inserirDeclaracaoEditor(db(), 5, 2009, c.declaracao);
+        const qint64 sq = inserirServico(db(), {{"stTipoServico", c.servico}}, {declaracao});
+        mapa = new frmMapaDeducao(principal);
+        const QString tipo = c.declaracao;
+        mapa->definirRecalculo([declaracao, sq, tipo] {
+            AtualizarTotaisDeclaracao(declaracao, tipo);
+            AtualizarTotaisServico({declaracao, sq}, tipo);
+        });
+        ArgumentosMapaDeducao a = argumentosMapa(sq, tipo, QStringLiteral("Obra da praça"));
+        a.PnuCNPJCPFCliente = "11.444.777/0001-61";
+        ASSERT_TRUE(mapa->carregar(a));
+        mapa->show();
+        const AbaDeducao aba = tipo == "PP"                                ? AbaDeducao::Producao
+                               : QString(c.botao) == "cmdSubempreitada" ? AbaDeducao::SubEmpreitada
+                                                                         : AbaDeducao::Material;
+        if (c.botao) clicar(mapa, c.botao);
+        mapa->findChild<QCheckBox*>("chkVerificaPrestador")->setChecked(false);
+        janela = mapa;
+        grade = &mapa->grade(aba);
+        recarregar = [this, aba] {
+            mapa->registros(aba).requery();
+            grade->recarregar();
+        };
+    }
+    void abrirCompensacao() {
+        inserirContribuinte(db(), "SG");
+        inserirDeclaracaoEditor(db(), 3, 2006, "SG");
+        compensacao = std::make_unique<frmDecCompensacao>(nullptr);
+        recarregar = [this] { ASSERT_TRUE(compensacao->carregar({kContribuinteEditor, {2006, 3}}, 5000)); };
+        recarregar();
+        compensacao->show();
+        janela = compensacao.get();
+        grade = &compensacao->grade();
+    }
+
+    static VisaoGrade* visaoDe(const GradeDesvinculada& g) {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* v = qobject_cast<VisaoGrade*>(w); v && v->grade() == &g) return v;
+        return nullptr;
+    }
+    int contar(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
+    QVariant gravado(const Caso& c, const char* campo) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(campo), QLatin1String(c.tabela)));
+    }
+
+    TotaisContados totais;
+    QPointer<frmDecDeclaracao> w;
+    QPointer<frmNotaFiscalEmitida> notas;
+    QPointer<frmMapaDeducao> mapa;
+    std::unique_ptr<frmDecCompensacao> compensacao;
+    QWidget* janela = nullptr;
+    GradeDesvinculada* grade = nullptr;
+    std::function<void()> recarregar;
+};
+
+TEST_P(ValoresTerceiraCasaGradesTest, MostradoEGuardadoComoEstaERedigitadoComDuasCasas) {
+    const Caso& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(abrir(c));
+    // What an earlier version stored.
+    db().execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QLatin1String(c.tabela), QLatin1String(c.campo)),
+                 {100.005});
+    recarregar();
+    DriverGrade d(*grade);
+    ASSERT_EQ(grade->totalLinhas(), 1);
+    EXPECT_EQ(d.texto(0, c.coluna), "100,005");
+
+    // Another cell of the row changed, the amount's cell passed through
+    // (Tab, Enter or a double click opens it) and left as it shows: the
+    // amount stays as stored.
+    ASSERT_TRUE(d.digitar(0, c.outra, c.textoOutra));
+    VisaoGrade* visao = visaoDe(*grade);
+    ASSERT_NE(visao, nullptr);
+    ASSERT_TRUE(d.clicar(0, c.coluna));
+    visao->edit(grade->index(0, c.coluna));
+    auto* caixa = qobject_cast<QLineEdit*>(visao->indexWidget(grade->index(0, c.coluna)));
+    ASSERT_NE(caixa, nullptr);
+    EXPECT_EQ(caixa->text(), "100,005");
+    clicar(janela, "cmdConfirmar");
+    msgs.verify();
+    EXPECT_FALSE(grade->emEdicao());
+    EXPECT_EQ(gravado(c, c.campoOutra).toDouble(), c.outraGravada);
+    EXPECT_EQ(gravado(c, c.campo).toDouble(), 100.005);
+    EXPECT_EQ(d.texto(0, c.coluna), "100,005");
+
+    // The amount typed again as it shows: refused, nothing stored.
+    ASSERT_TRUE(d.digitar(0, c.coluna, "100,005"));
+    msgs.expectContains("tem mais de 2 casas decimais");
+    clicar(janela, "cmdConfirmar");
+    msgs.verify();
+    EXPECT_TRUE(grade->emEdicao());
+    EXPECT_EQ(gravado(c, c.campo).toDouble(), 100.005);
+
+    // With two decimals: stored as typed.
+    ASSERT_TRUE(d.digitar(0, c.coluna, "100,01"));
+    clicar(janela, "cmdConfirmar");
+    msgs.verify();
+    EXPECT_FALSE(grade->emEdicao());
+    EXPECT_EQ(gravado(c, c.campo).toDouble(), 100.01);
+    EXPECT_EQ(d.texto(0, c.coluna), "100,01");
+}
+
+INSTANTIATE_TEST_SUITE_P(Grades, ValoresTerceiraCasaGradesTest, testing::ValuesIn(kCasos),
+                         [](const testing::TestParamInfo<Caso>& i) { return std::string(i.param.nome); });
+
+}  // namespace
+}  // namespace kvo
