@@ -36,10 +36,8 @@ protected:
     QString gravarArquivo() {
         const ChaveContribuinte& k = kContribuinteEditor;
         const int mes = db().scalar("SELECT mmRef FROM Declaracao").toInt();
-        const QString caminho = GravarArquivoDeclaracao(ChaveDeclaracao{k, {2010, mes}},
-                                                        CalcularDigitoINM(k.nuINMBase * 1000 + k.nuINMFilial),
-                                                        pasta.path());
-        return caminho;
+        return GravarArquivoDeclaracao(ChaveDeclaracao{k, {2010, mes}},
+                                       CalcularDigitoINM(k.nuINMBase * 1000 + k.nuINMFilial), pasta.path());
     }
 
     QTemporaryDir pasta;
