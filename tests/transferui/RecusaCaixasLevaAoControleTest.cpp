@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "da janela \"Relação de Notas Fiscais Emitidas\""),
              [](RecusaLevaAoControleTest& t) {
                  auto& c = casos(t);
-                 c.abrirAreaPublico(3, "cmdMovimentoEconomico");
+                 c.abrirArea(3, "cmdMovimentoEconomico");
                  clicar(c.editor(), "cmdAlterar");
                  digitarNaCaixa(c.editor(), "txtReceita", QStringLiteral("1000,56"));
                  clicar(c.editor(), "cmdConfirmar");
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A field only the education movement sets.
         Caso{"bolsas de três casas do movimento de educação",
              [](Database& db) {
-                 contribuinte(db, "ED");
+                 contribuinteDosArquivos(db, "ED");
                  inserirDeclaracaoEditor(db, 3, 2010, "ED");
                  inserirAtividade(db, 8512100);
                  QVariantMap linha{{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.0}, {"vlReceitaSujeitoRetencao", 0.0},
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the service's own window.
         Caso{"receita de três casas do movimento de um serviço",
              [](Database& db) {
-                 contribuinte(db, "CC");
+                 contribuinteDosArquivos(db, "CC");
                  const ChaveDeclaracao abril = inserirDeclaracaoEditor(db, 4, 2010, "CC");
                  inserirAtividade(db, 4120400);
                  const qint64 sq = inserirServico(db,
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "janela \"Declaração\" (botão \"Serviço\")."),
              [](RecusaLevaAoControleTest& t) {
                  auto& c = casos(t);
-                 c.abrirAreaPublico(4, "cmdServico");
+                 c.abrirArea(4, "cmdServico");
                  clicar(c.editor(), "cmdAlterar");
                  digitarNaCaixa(c.editor(), "txtInscricaoImobiliaria", QString::number(inscricao(true)));
                  clicar(c.editor(), "cmdConfirmar");

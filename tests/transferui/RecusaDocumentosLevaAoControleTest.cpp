@@ -50,7 +50,7 @@ void emitida(Database& db, const QVariantMap& colunas) {
 void digitarNaGrade(RecusaLevaAoControleTest& t, int mes, const char* botao, const char* grade, int coluna,
                     const QString& texto) {
     auto& c = casos(t);
-    c.abrirAreaPublico(mes, botao);
+    c.abrirArea(mes, botao);
     DriverGrade d(*controle<VisaoGrade>(c.editor(), grade)->grade());
     ASSERT_TRUE(d.digitar(0, coluna, texto));
     ASSERT_TRUE(d.confirmar());
@@ -61,7 +61,7 @@ void digitarNaGrade(RecusaLevaAoControleTest& t, int mes, const char* botao, con
 // the row confirmed.
 void digitarNoMapa(RecusaLevaAoControleTest& t, AbaDeducao aba, const char* botaoAba, int coluna, const QString& texto) {
     auto& c = casos(t);
-    c.abrirAreaPublico(4, "cmdServico");
+    c.abrirArea(4, "cmdServico");
     ScriptedDialogs dialogos;
     bool aberto = false;
     dialogos.onDialog([&](QDialog& d) {

@@ -3,7 +3,8 @@
 // an earlier version stored, the control the refusal names with its window,
 // and the mend typed into that control as the user types it. The test
 // (RecusaLevaAoControleTest.cpp) runs every row; each file of rows gives its
-// instances.
+// instances. The ways to the controls are the delivery file's table's too
+// (support/RecusaLevaAoControle.h).
 
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
@@ -11,6 +12,7 @@
 #include "declaration/ui/frmNotaFiscalEmitida.h"
 #include "registries/Prestadores.h"
 #include "support/JanelaTeste.h"
+#include "support/RecusaLevaAoControle.h"
 #include "transfer/ArquivoExportacaoContribuinte.h"
 
 #include <QComboBox>
@@ -24,17 +26,15 @@
 
 namespace kvo::test {
 
-class RecusaLevaAoControleTest : public EditorNaPrincipalTest {
+class RecusaLevaAoControleTest : public RecusaLevaAoControleBase {
 protected:
     void SetUp() override {
-        EditorNaPrincipalTest::SetUp();
+        RecusaLevaAoControleBase::SetUp();
         // The grids ask the provider registry, as the program installs it at start-up.
         definirConsultaPrestador(&consultaPrestadorBanco());
-        db().execute("DELETE FROM Aliquota");
-        for (double a : {2.0, 3.0, 5.0}) db().execute("INSERT INTO Aliquota (pcAliquota) VALUES (?)", {a});
     }
     void TearDown() override {
-        EditorNaPrincipalTest::TearDown();
+        RecusaLevaAoControleBase::TearDown();
         definirConsultaPrestador(nullptr);
     }
 
@@ -50,27 +50,6 @@ protected:
         }
         return {};
     }
-
-    // The editor on the month, on the area of the fiscal-data button `botao`.
-    void abrirArea(int mes, const char* botao) {
-        w = abrirEditor(mes, 2010, totais);
-        clicar(w, "cmdDadosFiscais");
-        clicar(w, botao);
-    }
-
-    // The keys typed into a rate list's box as the user does: the list takes
-    // the focus, the shown rate is typed over, and the focus goes on.
-    void digitarNaLista(const char* nome, const QString& texto) {
-        auto* lista = controle<QComboBox>(w, nome);
-        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(lista, &entra);
-        lista->lineEdit()->selectAll();
-        QTest::keyClicks(lista, texto);
-        QFocusEvent sai(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(lista, &sai);
-    }
-
-    TotaisNenhum totais;
 };
 
 struct Caso {
@@ -84,8 +63,6 @@ inline void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
 
 class RecusaLevaAoControleCasosTest : public RecusaLevaAoControleTest, public testing::WithParamInterface<Caso> {
 public:
-    void digitarNaListaPublico(const char* nome, const QString& texto) { digitarNaLista(nome, texto); }
-    void abrirAreaPublico(int mes, const char* botao) { abrirArea(mes, botao); }
     // A message box the mend meets on its way, expected.
     void esperarMensagem(const QString& texto) { msgs.expect(texto); }
     // The editor on the month, as it opens (on the taxpayer's area).
@@ -96,39 +73,13 @@ public:
         clicar(w, "cmdDadosCadastrais");
         clicar(w, botao);
     }
-    frmDecDeclaracao* editor() { return w; }
-
-    // The service's invoice list as the user opens it: the service's button
-    // "Dados Fiscais do Serviço" in the editor's service area.
-    frmNotaFiscalEmitida* notasDoServico(int mes) {
-        abrirArea(mes, "cmdServico");
-        clicar(w, "cmdNFEmitida");
-        lista = frmNotaFiscalEmitida::aberta();
-        return lista.data();
-    }
-
-    void TearDown() override {
-        if (lista) lista->close();
-        RecusaLevaAoControleTest::TearDown();
-    }
-
-    QPointer<frmNotaFiscalEmitida> lista;
 };
-
-// A taxpayer whose registry row the export carries whole.
-inline void contribuinte(Database& db, const char* tipo) {
-    const ChaveContribuinte& k = kContribuinteEditor;
-    inserirContribuinte(db, tipo,
-                        {{"stTipoPessoa", "J"},
-                         {"flExisteDeclaracaoGravada", "N"},
-                         {"nuINMDigito", CalcularDigitoINM(k.nuINMBase * 1000 + k.nuINMFilial)}});
-}
 
 inline const QStringList kChaveMes = kColunasContribuinte + QStringList{"aaRef", "mmRef"};
 
 // An SG declaration of 03/2010 of the taxpayer, with its activity.
 inline void declaracaoGeral(Database& db) {
-    contribuinte(db, "SG");
+    contribuinteDosArquivos(db, "SG");
     inserirDeclaracaoEditor(db, 3, 2010, "SG");
     inserirAtividade(db, 6201501);
 }
@@ -164,7 +115,7 @@ inline void recebida(Database& db, const QVariantMap& colunas) {
 // A CC declaration of 04/2010 with a construction service whose deduction
 // map has a material invoice and a withheld subcontract, of the columns given.
 inline void mapa(Database& db, const QVariantMap& material, const QVariantMap& subEmpreitada) {
-    contribuinte(db, "CC");
+    contribuinteDosArquivos(db, "CC");
     const ChaveDeclaracao abril = inserirDeclaracaoEditor(db, 4, 2010, "CC");
     inserirAtividade(db, 4120400);
     const qint64 sq = inserirServico(
