@@ -468,8 +468,9 @@ qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposS
 
         // The month's issued invoices follow the rate and, with a client, take it as buyer; a lost
         // one follows the rate too (no other window sets it: a rate the files cannot carry would
-        // otherwise stay on it for good). Lost invoices keep their ISS and buyer; withheld ones
-        // keep their ISS.
+        // otherwise stay on it for good), and with a client a lost one that names a buyer takes
+        // the client as well (its buyer is set nowhere else either, so a wrong one would stay);
+        // a lost invoice without a buyer keeps none. Lost and withheld invoices keep their ISS.
         if (!codigoEm(tipo, {TipoServicoDeclarado::OutrosNaoConstrucao, TipoServicoDeclarado::OutrosPublicidade})) {
             const ChaveServicoDeclarado chave{declaracao, sq};
             const QString tomador = comCliente ? QStringLiteral(", nuCNPJCPFBaseTomador = ?, nuCNPJCPFFilialTomador = ?, "
@@ -484,6 +485,16 @@ qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposS
                            sqlCodigo(SituacaoNota::Extraviada) + QStringLiteral(" AND ") +
                            ChaveServicoDeclarado::filtro(),
                        Params{aliquotaOuNula(c.aliquota)} + chave.valores());
+            if (comCliente)
+                db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET nuCNPJCPFBaseTomador = ?, "
+                                          "nuCNPJCPFFilialTomador = ?, nuCNPJCPFDigitoTomador = ? WHERE "
+                                          "stSituacaoNotaFiscal = ") +
+                               sqlCodigo(SituacaoNota::Extraviada) +
+                               QStringLiteral(" AND (coalesce(nuCNPJCPFBaseTomador, 0) <> 0 OR "
+                                              "coalesce(nuCNPJCPFFilialTomador, 0) <> 0 OR "
+                                              "coalesce(nuCNPJCPFDigitoTomador, 0) <> 0) AND ") +
+                               ChaveServicoDeclarado::filtro(),
+                           Params{base, filial, digito} + chave.valores());
             // Each invoice takes the ISS of its value at the new rate, by the invoice ISS's definition.
             const double taxa = aliquotaOuZero(c.aliquota);
             const Recordset notas = db.query(

@@ -206,9 +206,11 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
     const bool aliquotaVaziaOuZero = vaziaOuZero(c.pcAliquotaISS);
     const bool aliquotaObrigatoria =
         aliquotaVaziaOuZero && (retido || (retidoCelula != QLatin1String("N") && !recibo));
-    const bool foraDaFaixa = !aliquota || *aliquota < 2 || *aliquota > 5;
+    // A stored rate kept as it is passes the range, the list and the files' rule.
+    const bool foraDaFaixa = !c.aliquotaIntocada && (!aliquota || *aliquota < 2 || *aliquota > 5);
     auto naoListada = [&] {
-        return !aliquotaVaziaOuZero && (!aliquota || !k.consultas.existeAliquota || !k.consultas.existeAliquota(*aliquota));
+        return !c.aliquotaIntocada && !aliquotaVaziaOuZero &&
+               (!aliquota || !k.consultas.existeAliquota || !k.consultas.existeAliquota(*aliquota));
     };
     const auto retidoValor = celula::valor(c.vlISSRetido);
     const QString digitos = RetirarMascara(texto(c.nuCNPJCPF));
@@ -223,7 +225,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
             return falhou(aviso(kAliquotaSimples), dataRetencao);
         if (local && retido && simples != QLatin1String("S") && naoListada())
             return falhou(aviso(kAliquotaLista), dataRetencao);
-        if (auto f = aliquotaRetidaNosArquivos(retido, c.pcAliquotaISS)) return falhou(f, dataRetencao);
+        if (auto f = aliquotaRetidaNosArquivos(retido && !c.aliquotaIntocada, c.pcAliquotaISS)) return falhou(f, dataRetencao);
         if (retido && vaziaOuZero(c.vlISSRetido)) return falhou(aviso(kRetidoObrigatorio), dataRetencao);
         if (retido && !retidoValor) return falhou(aviso(kRetidoInvalido), dataRetencao);
         if (retido && *retidoValor > *valor) return falhou(aviso(kRetidoMaior), dataRetencao);
@@ -242,7 +244,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
     if (local && simples != QLatin1String("S") && naoListada()) return falhou(aviso(kAliquotaLista), dataRetencao);
     if (aliquotaObrigatoria) return falhou(aviso(kAliquotaObrigatoria), dataRetencao);
     if (!aliquotaVaziaOuZero && !aliquota) return falhou(aviso(kAliquotaInvalida), dataRetencao);
-    if (auto f = aliquotaRetidaNosArquivos(retido, c.pcAliquotaISS)) return falhou(f, dataRetencao);
+    if (auto f = aliquotaRetidaNosArquivos(retido && !c.aliquotaIntocada, c.pcAliquotaISS)) return falhou(f, dataRetencao);
     if (retido && vaziaOuZero(c.vlISSRetido)) return falhou(aviso(kRetidoObrigatorio), dataRetencao);
     if (retido && !retidoValor) return falhou(aviso(kRetidoInvalido), dataRetencao);
     if (retido && *retidoValor > *valor) return falhou(aviso(kRetidoMaior), dataRetencao);

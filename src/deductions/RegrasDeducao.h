@@ -43,6 +43,10 @@ struct CelulasDeducao {
     QVariant nuCNPJCPF;            // the other party's CNPJ or CPF
     QVariant flMunicipioPrestador;
     QVariant stOperacao;           // material: "A" or "T"
+    // A stored row whose rate cell was not typed in (aliquotaIntocada): the
+    // save keeps the stored rate as it is, judged by no rule made after it
+    // was stored.
+    bool aliquotaIntocada = false;
 };
 
 // What the rules read besides the row.

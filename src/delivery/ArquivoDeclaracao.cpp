@@ -18,6 +18,7 @@
 #include "platform/Services.h"
 #include "platform/WaitCursor.h"
 #include "platform/Win1252.h"
+#include "transfer/CaixasArquivoContribuinte.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,6 +61,24 @@ QVariant valorEscrito(const QVariant& valor) {
     return win1252::composto(*static_cast<const QString*>(valor.constData()));
 }
 
+// The control the user set the field `coluna` of the record `registro`
+// ("ID", "H01" ...) in, as a sentence for a refusal (see OndeCorrigir), or
+// "" for a field no control sets (a month's total, a computed value). The
+// documents' records 5 to 14 are the taxpayer file's sections of the same
+// number; its header records stand there in another order.
+QString ondeCorrigir(const QString& registro, const char* coluna,
+                     const std::optional<ServicoDaNota>& servico = std::nullopt) {
+    QList<int> secoes;
+    if (registro == QLatin1String("ID")) secoes = {0, 1, 4};
+    else if (registro == QLatin1String("H01")) secoes = {1, 0};
+    else if (registro == QLatin1String("H03")) secoes = {4};
+    else if (registro == QLatin1String("H04")) secoes = {3};
+    else secoes = {QStringView(registro).mid(1).toInt()};
+    for (int secao : secoes)
+        if (const QString onde = OndeCorrigir(secao, QLatin1String(coluna), servico); !onde.isEmpty()) return onde;
+    return {};
+}
+
 // A row's text that the file cannot carry (a database edited by hand, a byte
 // an earlier import stored): the box names the declaration, the row and its
 // record, the field, the character (by its code where it cannot be seen) and
@@ -77,28 +96,47 @@ public:
         const QString& t = *static_cast<const QString*>(escrito.constData());
         const qsizetype i = win1252::primeiroNaoRepresentavel(t);
         // The stored text as the line would carry it, on one line.
-        if (i >= 0) recusar(TextoEmUmaLinha(valor.toString()), win1252::caractereEm(t, i), coluna, registro, quem);
+        if (i >= 0)
+            recusar(TextoEmUmaLinha(valor.toString()), win1252::caractereEm(t, i), coluna, registro, quem,
+                    ondeCorrigir(registro, coluna));
         return escrito;
     }
 
+    // `onde` (each refusal of a field's value ends with it): the control
+    // the user set the field in, as ondeCorrigir says it.
     [[noreturn]] void recusar(const QString& valor, const QString& caractere, const char* coluna,
-                              const QString& registro, const QString& quem) const {
+                              const QString& registro, const QString& quem, const QString& onde) const {
         throw ErroArquivoDeclaracao(
             QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 o "
                            "caractere %5, que o arquivo não pode gravar: \"%6\".")
                 .arg(m_declaracao, quem, registro, QLatin1String(coluna), win1252::nomeCaractere(caractere),
-                     win1252::textoParaMensagem(valor)));
+                     win1252::textoParaMensagem(valor)) +
+            onde);
     }
 
-    // A number of a row named `quem` wider than its field (a negative rate
-    // or document number a database of an earlier version holds: the field
-    // has no room for the sign).
-    [[noreturn]] void recusarLargura(const ErroCampoLinha& e, const QString& quem) const {
+    // A value of a row named `quem` that its field cannot carry: a number
+    // wider than the field (a negative rate or document number a database
+    // of an earlier version holds: the field has no room for the sign), a
+    // longer text, a value of another kind.
+    [[noreturn]] void recusarCampo(const ErroCampoLinha& e, const QString& quem, const QString& onde) const {
+        QString problema;
+        switch (e.motivo()) {
+        case ErroCampoLinha::Motivo::NaoCabe:
+            problema = QStringLiteral("o valor \"%1\", que não cabe em %2 posições.").arg(e.valor()).arg(e.largura());
+            break;
+        case ErroCampoLinha::Motivo::TextoLongo:
+            problema = QStringLiteral("o texto \"%1\", com mais de %2 caracteres.")
+                           .arg(win1252::textoParaMensagem(TextoEmUmaLinha(e.valor())))
+                           .arg(e.largura());
+            break;
+        case ErroCampoLinha::Motivo::ValorInvalido:
+            problema = QStringLiteral("o valor \"%1\", que não é válido.").arg(win1252::textoParaMensagem(e.valor()));
+            break;
+        }
         throw ErroArquivoDeclaracao(
-            QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 o valor "
-                           "\"%5\", que não cabe em %6 posições.")
-                .arg(m_declaracao, quem, e.registro(), e.coluna(), e.valor())
-                .arg(e.largura()));
+            QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 ")
+                .arg(m_declaracao, quem, e.registro(), e.coluna()) +
+            problema + onde);
     }
 
     // An amount of a row named `quem` wider than its field: a month's total
@@ -123,13 +161,14 @@ public:
     // (by an earlier version): the file carries centavos, and a rounded
     // amount would be delivered as another without a word.
     [[noreturn]] void recusarCasas(const QString& quem, const char* coluna, const QString& registro,
-                                   const QVariant& valor) const {
+                                   const QVariant& valor, const QString& onde) const {
         throw ErroArquivoDeclaracao(
             QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 o valor "
                            "%5, com mais de duas casas decimais, e o arquivo leva duas (centavos): arredondado, ele "
                            "seria entregue mudado. Abra esse documento na declaração e digite de novo o seu valor, "
                            "com duas casas decimais.")
-                .arg(m_declaracao, quem, registro, QLatin1String(coluna), TextoDoValor(valor, TipoCampo::Dinheiro)));
+                .arg(m_declaracao, quem, registro, QLatin1String(coluna), TextoDoValor(valor, TipoCampo::Dinheiro)) +
+            onde);
     }
 
     // More documents than one delivery file carries: a declaration goes
@@ -238,6 +277,17 @@ QString quemNaSecao(int secao, Valor&& valor, std::span<const ld::Campo> campos)
     }
 }
 
+// ondeCorrigir for the field `coluna` of a row of the section; `valor(i)`
+// answers the value of the i-th field. An issued invoice of a declared
+// service is mended in the service's windows.
+template <class Valor>
+QString ondeNaSecao(Database& db, const ld::Secao& s, const char* coluna, Valor&& valor) {
+    std::optional<ServicoDaNota> servico;
+    if (const int i = indiceCampo(s.campos, "sqServico"); s.numero == 10 && i >= 0)
+        servico = ServicoDaNotaEmitida(db, valor(i));
+    return ondeCorrigir(cabecalho(s.numero), coluna, servico);
+}
+
 // A detail line of the fields; `valor(i)` answers the value of the i-th.
 template <class Valor>
 QString linhaDetalhe(std::span<const ld::Campo> campos, int comprimento, const QString& onde, Valor&& valor) {
@@ -259,6 +309,16 @@ void recusarValorLargo(const ErroCampoLinha& e, std::span<const ld::Campo> campo
         conferir.recusarValor(e, quem, fonte.value(e.coluna()));
 }
 
+// A value of a header record's row named `quem` (the identification line,
+// the taxpayer, the declaration, the accountant) that its field cannot
+// carry, of a field the user set in a control: refused as a document's row
+// is, naming that control. Any other failure is left to the caller.
+void recusarNoControle(const ErroCampoLinha& e, const ConferenciaTexto& conferir, const QString& quem) {
+    const QByteArray coluna = e.coluna().toLatin1();
+    if (const QString onde = ondeCorrigir(e.registro(), coluna.constData()); !onde.isEmpty())
+        conferir.recusarCampo(e, quem, onde);
+}
+
 template <class Fonte>
 QString linhaDeRegistro(std::span<const ld::Campo> campos, int comprimento, const QString& onde, const Fonte& fonte,
                         const ConferenciaTexto& conferir, const QString& quem) {
@@ -269,6 +329,7 @@ QString linhaDeRegistro(std::span<const ld::Campo> campos, int comprimento, cons
         });
     } catch (const ErroCampoLinha& e) {
         recusarValorLargo(e, campos, fonte, conferir, quem);
+        recusarNoControle(e, conferir, quem);
         throw;
     }
 }
@@ -401,20 +462,26 @@ public:
                                        if (servicos && row.int64(ultima) != 0)
                                            throw DbError(3021, QStringLiteral("No current record."));
                                        m_linhaAtual = &row;
-                                       for (int i = 0; i < static_cast<int>(s.campos.size()); ++i)
+                                       const auto valor = [&](int k) { return row.value(k); };
+                                       for (int i = 0; i < static_cast<int>(s.campos.size()); ++i) {
+                                           const char* coluna = s.campos[static_cast<std::size_t>(i)].coluna;
                                            if (valorDeMaisCasas(s.numero, s.campos[static_cast<std::size_t>(i)], row, i))
-                                               m_conferir.recusarCasas(
-                                                   quemNaSecao(s.numero, [&](int k) { return row.value(k); }, s.campos),
-                                                   s.campos[static_cast<std::size_t>(i)].coluna, cabecalho(s.numero),
-                                                   row.value(i));
+                                               m_conferir.recusarCasas(quemNaSecao(s.numero, valor, s.campos), coluna,
+                                                                       cabecalho(s.numero), row.value(i),
+                                                                       ondeNaSecao(m_db, s, coluna, valor));
+                                       }
                                        if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
                                        if (cupons) ++m_contagens.cupons;
                                    });
         } catch (const ErroCampoLinha& e) {
-            // The failure carries the row's values: the refusal names the row.
+            // The failure carries the row's values: the refusal names the row
+            // and the control of the field.
             const QVariantList& valores = e.valoresDaLinha();
-            if (e.motivo() != ErroCampoLinha::Motivo::NaoCabe || valores.isEmpty()) throw;
-            m_conferir.recusarLargura(e, quemNaSecao(s.numero, [&](int i) { return valores.value(i); }, s.campos));
+            if (valores.isEmpty()) throw;
+            const auto valor = [&](int i) { return valores.value(i); };
+            const QByteArray coluna = e.coluna().toLatin1();
+            m_conferir.recusarCampo(e, quemNaSecao(s.numero, valor, s.campos),
+                                    ondeNaSecao(m_db, s, coluna.constData(), valor));
         }
         m_secao = nullptr;
         m_linhaAtual = nullptr;
@@ -446,12 +513,12 @@ protected:
         if (posicao < 0) return linha;
         // The field the character stands in: positions count from 1, the "L" first.
         int i = 0;
+        const auto valor = [&](int k) { return row.value(k); };
         for (const ld::Campo& c : m_secao->campos) {
             if (posicao + 1 >= c.posicao && posicao + 1 < c.posicao + c.largura)
                 m_conferir.recusar(TextoEmUmaLinha(row.value(i).toString()), win1252::caractereEm(linha, posicao),
-                                   c.coluna, registro,
-                                   quemNaSecao(m_secao->numero, [&](int i) { return row.value(i); },
-                                               m_secao->campos));
+                                   c.coluna, registro, quemNaSecao(m_secao->numero, valor, m_secao->campos),
+                                   ondeNaSecao(m_db, *m_secao, c.coluna, valor));
             ++i;
         }
         return std::nullopt;
@@ -577,6 +644,9 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
                                     c.tipo, c.largura, c.coluna, id);
         } catch (const ErroCampoLinha& e) {
             recusarValorLargo(e, ld::kID, valores, conferir, QStringLiteral("a declaração"));
+            // The taxpayer's values first, as the line takes them.
+            recusarNoControle(e, conferir,
+                              contribuinte.fieldIndex(e.coluna()) >= 0 ? kContribuinte : QStringLiteral("a declaração"));
             throw;
         }
         return linha + QStringLiteral("VR") + versao;

@@ -126,7 +126,9 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
             if (optante.isEmpty())
                 return aviso(QStringLiteral("Campo Prestador Optante do Simples Nacional? é de preenchimento obrigatório."));
             const auto aliquota = celula::aliquota(n.aliquota);
-            if (optante == QLatin1String("S")) {
+            if (n.aliquotaIntocada) {
+                // The stored rate is kept as it is.
+            } else if (optante == QLatin1String("S")) {
                 if (!aliquota || *aliquota < 2 || *aliquota > 5)
                     return aviso(QStringLiteral(
                         "Alíquota inválida.(%) Alíquota para os optantes do Simples Nacional, nas situações de ISS "
@@ -137,7 +139,8 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
         }
         // A rate the files carry: of another municipality any, of the
         // Simples range one of two decimals.
-        if (auto f = RegraAliquotaNosArquivos(n.aliquota)) return f;
+        if (!n.aliquotaIntocada)
+            if (auto f = RegraAliquotaNosArquivos(n.aliquota)) return f;
         const auto iss = celula::valor(n.valorISS);
         const QString issObrigatorio = QStringLiteral("O campo Valor ISS Retido é de Preenchimento Obrigatório.");
         if (vazia(n.valorISS)) return aviso(issObrigatorio);

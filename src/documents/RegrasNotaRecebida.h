@@ -33,6 +33,10 @@ struct CelulasNotaRecebida {
     QVariant valorISS;          // the ISS withheld
     QVariant prestador;         // CPF or CNPJ, masked or not
     QVariant municipio;         // "ORV", "OUT" (or the keys "L", "O")
+    // A stored row whose rate cell was not typed in (aliquotaIntocada): the
+    // save keeps the stored rate as it is, judged by no rule made after it
+    // was stored.
+    bool aliquotaIntocada = false;
 };
 
 struct ContextoNotaRecebida {

@@ -7,7 +7,6 @@
 #include "core/rules/CodecCampo.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/SecaoRegistros.h"
-#include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/ValorMonetario.h"
 #include "platform/ArquivoPrivado.h"
 #include "platform/Win1252.h"
@@ -207,20 +206,11 @@ constexpr std::size_t kServicoH05 = indice(lc::campo(5, "sqServico"), lc::secao(
 constexpr std::size_t kDescricaoServico = indice(lc::campo(5, "dsServico"), lc::secao(5));
 constexpr std::size_t kServicoH10 = indice(lc::campo(10, "sqServico"), lc::secao(10));
 
-// How the declared service an issued invoice belongs to (`sqServico`, null
-// or blank for none) sets it: such an invoice is mended in the service's
-// windows, not in the declaration's invoice grid. Nothing for a row of
-// another section or an invoice of no declared service.
+// How the declared service an issued invoice belongs to sets it (see
+// ServicoDaNotaEmitida); nothing for a row of another section.
 std::optional<ServicoDaNota> servicoDaNota(Database& db, int secao, const QVariant& sqServico) {
-    if (secao != 10 || sqServico.isNull() || sqServico.toString().trimmed().isEmpty()) return std::nullopt;
-    const QString tipo = db.scalar(QStringLiteral("SELECT stTipoServico FROM ServicoPrestado WHERE sqServico = ?"),
-                                   {sqServico.toLongLong()})
-                             .toString()
-                             .trimmed();
-    namespace t = TipoServicoDeclarado;
-    return ServicoDaNota{codigoEm(tipo, {t::OutrosNaoConstrucao, t::OutrosPublicidade}),
-                         codigoEm(tipo, {t::ConstrucaoOrvalina, t::ConstrucaoOutrosMunicipios,
-                                         t::ExecucaoAdministracao, t::Publicidade})};
+    if (secao != 10) return std::nullopt;
+    return ServicoDaNotaEmitida(db, sqServico);
 }
 
 std::optional<ServicoDaNota> servicoDaNota(Database& db, int secao, const RowView& row) {
@@ -241,7 +231,8 @@ QVariant numeroInscricaoImobiliaria(const RowView& row) {
         throw ErroExportacao(QStringLiteral("O valor %1 do campo nuIncImobiliaria (registro H05, serviço %2%3) não é "
                                             "uma inscrição imobiliária válida.")
                                  .arg(valor.toString(), row.value(static_cast<int>(kServicoH05)).toString(),
-                                      descricao.isEmpty() ? QString() : QStringLiteral(" - ") + descricao));
+                                      descricao.isEmpty() ? QString() : QStringLiteral(" - ") + descricao) +
+                             OndeCorrigir(5, QStringLiteral("nuIncImobiliaria")));
     }
     return v / 10;
 }

@@ -1,5 +1,9 @@
 #include "transfer/CaixasArquivoContribuinte.h"
 
+#include "core/rules/CodigosDominio.h"
+#include "core/rules/TipoServicoDeclarado.h"
+#include "platform/Database.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -40,6 +44,9 @@ constexpr const char* kMovimentoEducacao = "\"Declaração\" de Educação (bot�
 constexpr const char* kMovimentoServico =
     "\"Relação de Notas Fiscais Emitidas\" (botão \"Movimento Econômico\"; abre-se pelo botão \"Dados Fiscais do "
     "Serviço\" do serviço na janela \"Declaração\")";
+constexpr const char* kCompensacao =
+    "\"Compensação de ISS\" (abre-se pelo botão \"Compensação de ISS Próprio\" do botão \"Resumo\" da janela "
+    "\"Declaração\")";
 
 constexpr const char* kNotasDoServico =
     "\"Relação de Notas Fiscais Emitidas\" (botão \"Notas Emitidas\"; abre-se pelo botão \"Dados Fiscais do "
@@ -73,7 +80,7 @@ constexpr Entrada kCaixas[] = {
 
     {3, "nuCRCBase", {kCadastroContador, "CRC", "Número"}},
     {3, "nuCRCDigito", {kCadastroContador, "CRC", "Número"}},
-    {3, "sgUFCRC", {kCadastroContador, "CRC", "UF"}},
+    {3, "sgUFCRC", {kCadastroContador, "CRC", "UF", kLista}},
     {3, "nmContador", {kCadastroContador, nullptr, "Nome / Razão Social"}},
     {3, "dsEndereco", {kCadastroContador, "Endereço", "Rua,Avenida, Praça..."}},
     {3, "dsEdificio", {kCadastroContador, "Endereço", "Edifício"}},
@@ -82,7 +89,7 @@ constexpr Entrada kCaixas[] = {
     {3, "dsBairro", {kCadastroContador, "Endereço", "Bairro"}},
     {3, "nuCEP", {kCadastroContador, "Endereço", "CEP"}},
     {3, "dsMunicipio", {kCadastroContador, "Endereço", "Município"}},
-    {3, "sgUF", {kCadastroContador, "Endereço", "UF"}},
+    {3, "sgUF", {kCadastroContador, "Endereço", "UF", kLista}},
     {3, "nuTelefone", {kCadastroContador, "Endereço", "Telefone"}},
     {3, "nuFax", {kCadastroContador, "Endereço", "Fax"}},
     {3, "dsEmail", {kCadastroContador, "Endereço", "E-mail"}},
@@ -239,6 +246,13 @@ constexpr Entrada kCaixas[] = {
     {12, "flEscolaConveniada", {kMovimentoEducacao, nullptr, "Escola conveniada da TRZ", kMarca}},
     {12, "flImuneServicoEducacao", {kMovimentoEducacao, nullptr, "Imune", kMarca}},
 
+    {13, "mmRefCompensacao", {kCompensacao, nullptr, "Competência", kColuna}},
+    {13, "aaRefCompensacao", {kCompensacao, nullptr, "Competência", kColuna}},
+    {13, "vlACompensar", {kCompensacao, nullptr, "Valor a ser Compensado", kColuna}},
+    {13, "vlCompensado", {kCompensacao, nullptr, "Valor Compensado na Declaração", kColuna}},
+    {13, "cdMotivoCompensacao", {kCompensacao, nullptr, "Motivo da Compensação", kColuna}},
+    {13, "dsOutroMotivo", {kCompensacao, nullptr, "Outro Motivo", kColuna}},
+
     {15, "dsRazaoSocialPrestador", {kCadastroPrestador, nullptr, "Nome / Razão Social"}},
     {15, "nuCNPJCPFBasePrestador", {kCadastroPrestador, nullptr, "CPF / CNPJ"}},
     {15, "nuCNPJCPFFilialPrestador", {kCadastroPrestador, nullptr, "CPF / CNPJ"}},
@@ -246,7 +260,7 @@ constexpr Entrada kCaixas[] = {
     {15, "nuINMBasePrestador", {kCadastroPrestador, nullptr, "Inscrição Municipal/INM"}},
     {15, "nuINMFilialPrestador", {kCadastroPrestador, nullptr, "Inscrição Municipal/INM"}},
     {15, "nuINMDigitoPrestador", {kCadastroPrestador, nullptr, "Inscrição Municipal/INM"}},
-    {15, "dsMunicipioPrestador", {kCadastroPrestador, nullptr, "Município"}},
+    {15, "dsMunicipioPrestador", {kCadastroPrestador, nullptr, "Município", kLista}},
 };
 
 // The control as a sentence names it: "da caixa "UF" do quadro "Contador"",
@@ -294,6 +308,18 @@ std::optional<CaixaDigitada> CaixaDoCampo(int secao, const QString& coluna) {
         if (e.secao == secao && e.coluna == std::string_view(nome.constData(), static_cast<std::size_t>(nome.size())))
             return e.caixa;
     return std::nullopt;
+}
+
+std::optional<ServicoDaNota> ServicoDaNotaEmitida(Database& db, const QVariant& sqServico) {
+    if (sqServico.isNull() || sqServico.toString().trimmed().isEmpty()) return std::nullopt;
+    const QString tipo = db.scalar(QStringLiteral("SELECT stTipoServico FROM ServicoPrestado WHERE sqServico = ?"),
+                                   {sqServico.toLongLong()})
+                             .toString()
+                             .trimmed();
+    namespace t = TipoServicoDeclarado;
+    return ServicoDaNota{codigoEm(tipo, {t::OutrosNaoConstrucao, t::OutrosPublicidade}),
+                         codigoEm(tipo, {t::ConstrucaoOrvalina, t::ConstrucaoOutrosMunicipios,
+                                         t::ExecucaoAdministracao, t::Publicidade})};
 }
 
 std::optional<CaixaDigitada> CaixaNotaDoServico(const QString& coluna, const ServicoDaNota& servico) {

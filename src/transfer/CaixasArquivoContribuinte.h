@@ -6,11 +6,14 @@
 // what to mend rather than only the file's field name.
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 #include <vector>
 
 namespace kvo {
+
+class Database;
 
 // How the user sets the value.
 enum class TipoControle {
@@ -50,6 +53,12 @@ struct ServicoDaNota {
     bool aliquotaPorNota = false;
     bool clienteDoServico = false;
 };
+
+// How the declared service `sqServico` (null or blank for none) sets an
+// issued invoice of it, as its stored kind says; nothing for an invoice of
+// no declared service. Both the export and the delivery file ask it of each
+// issued invoice they refuse.
+std::optional<ServicoDaNota> ServicoDaNotaEmitida(Database& db, const QVariant& sqServico);
 
 // The control of the field `coluna` of an issued invoice of such a service:
 // the service's box for what the service sets (the rate, the buyer), the

@@ -399,8 +399,8 @@ TEST_F(ServicosDeclaradosTest, AlteracaoLevaAliquotaEClienteAsNotasDoMes) {
         double aliquota, iss;
         qint64 tomador;
     };
-    // The lost invoice takes the rate and keeps its ISS and buyer; the next
-    // month's invoice is no invoice of this month's service.
+    // The lost invoice takes the rate and keeps its ISS and, having none, no
+    // buyer; the next month's invoice is no invoice of this month's service.
     const Esperado esperado[] = {{5, 10, 11444777}, {5, 5, 11444777}, {5, 9, 11444777}, {5, 12, 0}, {3, 15, 0}};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
@@ -413,6 +413,46 @@ TEST_F(ServicosDeclaradosTest, AlteracaoLevaAliquotaEClienteAsNotasDoMes) {
                   .toDouble(),
               5.0);
     EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM ServicoPrestado").toDouble(), 5.0);
+}
+
+// A lost invoice's buyer is optional and no window but the service's sets
+// it: with a client, one that names a buyer (here a wrong one, a bad check
+// digit) takes the client, one without a buyer keeps none; both keep their ISS.
+TEST_F(ServicosDeclaradosTest, NotaExtraviadaComTomadorTomaOCliente) {
+    abrir();
+    const qint64 cs = servico({{"stTipoServico", "CS"}, {"stTipoDeducaoMaterial", "M"}, {"pcAliquotaISS", 3.0}},
+                              {{"pcAliquotaISS", 3.0}});
+    const auto extraviada = [&](int numero, const QVariantMap& tomador) {
+        QVariantMap nota{{"aaRef", 2009},        {"mmRef", 5},
+                         {"sqServico", cs},      {"stSituacaoNotaFiscal", "E"},
+                         {"nuNotaFiscalEmit", numero}, {"vlServicoNFiscalEmit", 400.0},
+                         {"vlISSNFiscalEmit", 12.0}, {"pcAliquotaISS", 3.0}};
+        nota.insert(tomador);
+        inserirLinha(db(), "NotaFiscalEmitida", kColunasContribuinte, chaveDe(kContribuinteEditor), nota);
+    };
+    extraviada(1, {});
+    extraviada(2, {{"nuCNPJCPFBaseTomador", 0}, {"nuCNPJCPFFilialTomador", 0}, {"nuCNPJCPFDigitoTomador", 0}});
+    extraviada(3, {{"nuCNPJCPFBaseTomador", 11444777}, {"nuCNPJCPFFilialTomador", 1}, {"nuCNPJCPFDigitoTomador", 62}});
+    lerServicos();
+    naLinha(cs);
+    GravarServicoDeclarado(db(), e, obra(), totais);
+
+    Recordset n = db().query("SELECT * FROM NotaFiscalEmitida ORDER BY nuNotaFiscalEmit");
+    ASSERT_EQ(n.recordCount(), 3);
+    const QVariantList esperado[] = {{QVariant(), QVariant(), QVariant()}, {0, 0, 0}, {11444777, 1, 61}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        n.setAbsolutePosition(i);
+        const QVariantList tomador{n.value("nuCNPJCPFBaseTomador"), n.value("nuCNPJCPFFilialTomador"),
+                                   n.value("nuCNPJCPFDigitoTomador")};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(tomador[k].isNull(), esperado[i][k].isNull());
+            if (!esperado[i][k].isNull()) {
+                EXPECT_EQ(tomador[k].toLongLong(), esperado[i][k].toLongLong());
+            }
+        }
+        EXPECT_DOUBLE_EQ(n.number("vlISSNFiscalEmit"), 12);
+    }
 }
 
 TEST_F(ServicosDeclaradosTest, AlteracaoPorTipoMantemOuLimpaColunas) {

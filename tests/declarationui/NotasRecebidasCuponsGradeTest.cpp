@@ -290,6 +290,72 @@ TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDigitadaNaCelulaPorPrestador) {
     }
 }
 
+// A rate stored before today's rules (three decimals from another
+// municipality, off the table for a local provider, outside the Simples
+// range) is kept by a save of another cell of its row, with no box, and
+// typed again as it stands; another rate typed is judged as any typed rate.
+TEST_F(NotasRecebidasCuponsGradeTest, AliquotaGravadaIntocadaFicaNaGravacaoDeOutraCelula) {
+    const QString faixa =
+        QStringLiteral("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+    const QString lista = QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas.");
+    const struct {
+        const char* municipio;
+        const char* optante;
+        double gravada;
+        const char* mostrada;
+        const char* outra;   // another rate of the same kind, typed
+        QString recusa;      // its refusal
+    } casos[] = {
+        {"OUT", "N", 2.345, "2,345", "2,346", faixa},
+        {"ORV", "N", 2.35, "2,35", "2,36", lista},
+        {"ORV", "S", 5.5, "5,50", "5,6", QStringLiteral("Alíquota inválida.(%) Alíquota para os optantes do Simples Nacional, "
+                                                 "nas situações de ISS Retido ou Retido e Emitido Cupom, deverão "
+                                                 "estar dentro do intervalo de 2,00% a 5,00%")},
+    };
+    abrir("SG");
+    GradeDesvinculada* g = gradeDe("cmdNotasRecebidas", "tdbNotaFiscalRecebida");
+    VisaoGrade* visao = controle<VisaoGrade>(w, "tdbNotaFiscalRecebida");
+    DriverGrade d(*g);
+    prestadores.numeros << "11444777000161";
+    for (const auto& c : casos) {
+        const QString caso = QStringLiteral("%1 %2 %3").arg(c.municipio, c.optante, c.mostrada);
+        db().execute("DELETE FROM NotaFiscalRecebida");
+        clicar(w, "cmdNotasRecebidas");
+        clicar(w, "cmdInserir");
+        QStringList linha = kRecebida;
+        linha[R::Municipio] = c.municipio;
+        linha[R::PrestadorSimples] = c.optante;
+        linha[R::Aliquota] = c.optante == QLatin1String("S") ? "5" : "3";
+        ASSERT_TRUE(d.digitarLinhaNova(linha)) << caso.toStdString();
+        clicar(w, "cmdConfirmar");
+        ASSERT_EQ(contar("NotaFiscalRecebida"), 1) << caso.toStdString();
+        db().execute("UPDATE NotaFiscalRecebida SET pcAliquotaISS = ?", {c.gravada});
+        clicar(w, "cmdNotasRecebidas");
+        EXPECT_EQ(d.texto(0, R::Aliquota), c.mostrada) << caso.toStdString();
+
+        ASSERT_TRUE(d.digitar(0, R::Numero, "42")) << caso.toStdString();
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao, "INICIAL") << caso.toStdString();
+        EXPECT_EQ(texto("SELECT nuNotaFiscalRec FROM NotaFiscalRecebida"), "42") << caso.toStdString();
+        EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalRecebida").toDouble(), c.gravada)
+            << caso.toStdString();
+
+        ASSERT_TRUE(d.digitarNoEditor(*visao, 0, R::Aliquota, QString::fromUtf8(c.mostrada))) << caso.toStdString();
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao, "INICIAL") << caso.toStdString();
+        EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalRecebida").toDouble(), c.gravada)
+            << caso.toStdString();
+
+        ASSERT_TRUE(d.digitarNoEditor(*visao, 0, R::Aliquota, QString::fromUtf8(c.outra))) << caso.toStdString();
+        msgs.expect(c.recusa);
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO") << caso.toStdString();
+        clicar(w, "cmdCancelar");
+        EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalRecebida").toDouble(), c.gravada)
+            << caso.toStdString();
+    }
+}
+
 // A coupon's rate typed through the cell's own editor: under the Simples an
 // optant's coupon carries none (0 is stored, any other rate refused), but a
 // uni-professional society's takes a rate of the table, as any taxpayer's.

@@ -413,6 +413,53 @@ TEST_F(frmMapaDeducaoTest, ProducaoRetidaSoComAliquotaQueCabeNosArquivos) {
     aliquotasDaLinha(AbaDeducao::Producao, simplesLocal, P::Aliquota, {"2,345"}, "2,35", 2.35);
 }
 
+// A retained subcontract rate stored before today's rules (three decimals
+// from another municipality, outside the Simples range, off the table) is
+// kept by a save of another cell of its row, with no box; another rate typed
+// in its place is judged as any typed rate.
+TEST_F(frmMapaDeducaoTest, AliquotaGravadaIntocadaFicaNaGravacaoDeOutraCelula) {
+    const QString arquivos =
+        QStringLiteral("Alíquota inválida. A alíquota deve estar entre 0,00% e 99,99%, com até duas casas decimais.");
+    const struct {
+        const char* municipio;
+        const char* optante;
+        double gravada;
+        const char* outra;  // another rate of the same kind, typed
+        QString recusa;     // its refusal
+    } casos[] = {
+        {"OUT", "N", 2.345, "2,346", arquivos},
+        {"ORV", "S", 5.5, "5,6",
+         QStringLiteral("Alíquota inválida.(%) Alíquota para os optantes do Simples Nacional, nas situações de ISS "
+                        "Retido, deverão estar dentro do intervalo de 2,00% a 5,00%")},
+        {"ORV", "N", 2.35, "2,36", QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas.")},
+    };
+    mapaComUmaSubEmpreitada();
+    GradeDesvinculada& g = mapa->grade(AbaDeducao::SubEmpreitada);
+    VisaoGrade& v = *mapa->visao(AbaDeducao::SubEmpreitada);
+    DriverGrade d(g);
+    int numero = 20;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.municipio, c.optante).arg(c.gravada).toStdString());
+        db().execute("UPDATE NotaServicoSubEmpreitado SET flMunicipioPrestador = ?, FLPrestadorSimplesNacional = ?, "
+                     "pcAliquotaISS = ?",
+                     {c.municipio, c.optante, c.gravada});
+        clicar(mapa, "cmdSubempreitada");
+        g.recarregar();
+        ASSERT_TRUE(d.digitar(0, S::Numero, QString::number(++numero)));
+        clicar(mapa, "cmdConfirmar");
+        EXPECT_EQ(mapa->ContextoEdicao, "INICIAL");
+        EXPECT_EQ(db().scalar("SELECT nuNotaFiscalSubEmp FROM NotaServicoSubEmpreitado").toInt(), numero);
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaServicoSubEmpreitado").toDouble(), c.gravada);
+
+        ASSERT_TRUE(d.digitarNoEditor(v, 0, S::Aliquota, QString::fromLatin1(c.outra)));
+        msgs.expect(c.recusa);
+        clicar(mapa, "cmdConfirmar");
+        EXPECT_EQ(mapa->ContextoEdicao, "CONFIRMACAO");
+        clicar(mapa, "cmdCancelar");
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaServicoSubEmpreitado").toDouble(), c.gravada);
+    }
+}
+
 TEST_F(frmMapaDeducaoTest, FalhaNoRecalculoDepoisDeIncluirNaoDeixaLinha) {
     abrir("CC");
     clicar(mapa, "cmdSubempreitada");

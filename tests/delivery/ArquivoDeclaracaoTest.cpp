@@ -489,7 +489,14 @@ TEST_F(ArquivoDeclaracaoTest, FalhaNaoDeixaArquivoNemMarca) {
          QStringLiteral("O valor do campo nuProtocolo (registro ID) não cabe em 12 posições.")},
         {"texto longo",
          [](Database& d) { d.execute("UPDATE Contador SET nmContador = ?", {QString(101, QLatin1Char('x'))}); },
-         QStringLiteral("O texto do campo nmContador (registro H04) tem mais de 100 caracteres.")},
+         QStringLiteral("(registro H04) tem no campo nmContador o texto \"") + QString(101, QLatin1Char('x')) +
+             QStringLiteral("\", com mais de 100 caracteres. Esse valor vem da caixa \"Nome / Razão Social\" da janela "
+                            "\"Cadastro de Contador\".")},
+        // A field of a header record the user typed names its box.
+        {"cep largo", [](Database& d) { d.execute("UPDATE Declaracao SET nuCEPResp = 123456789"); },
+         QStringLiteral("a declaração (registro ID) tem no campo nuCEPResp o valor \"123456789\", que não cabe em 8 "
+                        "posições. Esse valor vem da caixa \"CEP\" do quadro \"Representante Legal\" da janela "
+                        "\"Declaração\" (botão \"Responsáveis pela Declaração\").")},
         {"sem declaracao",
          [](Database& d) {
              d.execute("DELETE FROM NotaFiscalEmitida");
@@ -718,19 +725,25 @@ TEST_F(CaracteresArquivoDeclaracaoTest, TextoQueOArquivoNaoLevaEhRecusado) {
     } casos[] = {
         {"identificacao", "UPDATE Contribuinte SET dsRazaoSocial = ?", QStringLiteral("Őrs Kft"),
          inicio + QStringLiteral("o contribuinte (registro ID) tem no campo dsRazaoSocial o caractere \"Ő\", que o "
-                                 "arquivo não pode gravar: \"Őrs Kft\".")},
+                                 "arquivo não pode gravar: \"Őrs Kft\". Esse valor vem da caixa \"Nome ou Razão Social do "
+                                 "Declarante\" da janela \"Cadastro de Contribuinte\".")},
         {"contribuinte", "UPDATE Contribuinte SET nmFantasia = ?", QStringLiteral("Pão ") + emoji,
          inicio + QStringLiteral("o contribuinte (registro H01) tem no campo nmFantasia o caractere \"") + emoji +
-             QStringLiteral("\", que o arquivo não pode gravar: \"Pão ") + emoji + "\"."},
+             QStringLiteral("\", que o arquivo não pode gravar: \"Pão ") + emoji +
+             QStringLiteral("\". Esse valor vem da caixa \"Nome Fantasia\" da janela \"Cadastro de Contribuinte\".")},
         {"declaracao", "UPDATE Declaracao SET nmResponsavelInformacao = ?", QStringLiteral("Jo\u0081o"),
          inicio + QStringLiteral("a declaração (registro H03) tem no campo nmResponsavelInformacao o caractere "
-                                 "U+0081, que o arquivo não pode gravar: \"Jo<U+0081>o\".")},
+                                 "U+0081, que o arquivo não pode gravar: \"Jo<U+0081>o\". Esse valor vem da caixa \"Responsável "
+                                 "pelas Informações\" do quadro \"Representante Legal\" da janela \"Declaração\" "
+                                 "(botão \"Responsáveis pela Declaração\").")},
         {"contador", "UPDATE Contador SET nmContador = ?", QStringLiteral("Jőão"),
          inicio + QStringLiteral("o contador Jőão (registro H04) tem no campo nmContador o caractere \"ő\", que o "
-                                 "arquivo não pode gravar: \"Jőão\".")},
+                                 "arquivo não pode gravar: \"Jőão\". Esse valor vem da caixa \"Nome / Razão Social\" da "
+                                 "janela \"Cadastro de Contador\".")},
         {"nota emitida", "UPDATE NotaFiscalEmitida SET cdSerieNFiscalEmit = ?", QStringLiteral("AŐ"),
          inicio + QStringLiteral("a nota fiscal emitida nº 1, série AŐ (registro H10) tem no campo cdSerieNFiscalEmit "
-                                 "o caractere \"Ő\", que o arquivo não pode gravar: \"AŐ\".")},
+                                 "o caractere \"Ő\", que o arquivo não pode gravar: \"AŐ\". Esse valor vem da coluna \"Série\" da "
+                                 "grade da janela \"Declaração\" (botão \"Notas Emitidas\").")},
         {"nota emitida, marca sozinha", "UPDATE NotaFiscalEmitida SET dsOutroMotivo = ?",
          QStringLiteral("Extravi\u0327ada"),
          inicio + QStringLiteral("a nota fiscal emitida nº 1 (registro H10) tem no campo dsOutroMotivo o caractere "
@@ -742,14 +755,17 @@ TEST_F(CaracteresArquivoDeclaracaoTest, TextoQueOArquivoNaoLevaEhRecusado) {
         {"prestador pelo CNPJ", "UPDATE NotaFiscalRecebida SET cdSerieNFiscalRec = ?", QStringLiteral("\u009D"),
          inicio + QStringLiteral("a nota fiscal recebida nº 5 do prestador 33.444.555/0001-55 (registro H09) tem no "
                                  "campo cdSerieNFiscalRec o caractere U+009D, que o arquivo não pode gravar: "
-                                 "\"<U+009D>\".")},
+                                 "\"<U+009D>\". Esse valor vem da coluna \"Série\" da grade da janela \"Declaração\" (botão "
+                                 "\"Serviços Tomados\").")},
         {"servico", "UPDATE ServicoPrestado SET dsServico = ?", QStringLiteral("Obra Ő"),
          inicio + QStringLiteral("o serviço 8 - Obra Ő (registro H05) tem no campo dsServico o caractere \"Ő\", que "
-                                 "o arquivo não pode gravar: \"Obra Ő\".")},
+                                 "o arquivo não pode gravar: \"Obra Ő\". Esse valor vem da caixa \"Descrição do Serviço\" da "
+                                 "janela \"Declaração\" (botão \"Serviço\").")},
         {"carregaveis", "UPDATE Contribuinte SET nmFantasia = ?", QStringLiteral("ç ã º € Œ"), QString()},
         {"depois de um CR LF", "UPDATE Declaracao SET dsObservacao = ?", QStringLiteral("Linha1\r\nŐ"),
          inicio + QStringLiteral("a declaração (registro H03) tem no campo dsObservacao o caractere \"Ő\", que o "
-                                 "arquivo não pode gravar: \"Linha1 Ő\".")},
+                                 "arquivo não pode gravar: \"Linha1 Ő\". Esse valor vem da caixa \"Observação\" da janela "
+                                 "\"Observação\" (botão \"Observações\" da janela \"Declaração\").")},
         {"depois de um LF", "UPDATE NotaFiscalEmitida SET dsOutroMotivo = ?", QStringLiteral("Linha1\n\u0081"),
          inicio + QStringLiteral("a nota fiscal emitida nº 1 (registro H10) tem no campo dsOutroMotivo o caractere "
                                  "U+0081, que o arquivo não pode gravar: \"Linha1 <U+0081>\".")},
@@ -869,33 +885,40 @@ TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
     const QList<Caso> casos = {
         {"NotaFiscalRecebida", "pcAliquotaISS", -9.99,
          "a nota fiscal recebida nº 5 (registro H09) tem no campo pcAliquotaISS o valor \"-9,99\", que não cabe em 4 "
-         "posições."},
+         "posições. Esse valor vem da coluna \"Aliquota (%)\" da grade da janela \"Declaração\" (botão \"Serviços "
+         "Tomados\")."},
         {"NotaFiscalRecebida", "nuNotaFiscalRec", -999999999,
          "a nota fiscal recebida nº -999999999 (registro H09) tem no campo nuNotaFiscalRec o valor \"-999999999\", que "
-         "não cabe em 10 posições."},
+         "não cabe em 10 posições. Esse valor vem da coluna \"Número\" da grade da janela \"Declaração\" (botão "
+         "\"Serviços Tomados\")."},
         {"NotaFiscalEmitida", "pcAliquotaISS", -0.01,
          "a nota fiscal emitida nº 5, série A1 (registro H10) tem no campo pcAliquotaISS o valor \"-0,01\", que não "
-         "cabe em 4 posições."},
+         "cabe em 4 posições. Esse valor vem da coluna \"Alíquota (%)\" da grade da janela \"Declaração\" (botão "
+         "\"Notas Emitidas\")."},
         // Past what a 64-bit integer holds: the row is still named by it.
         {"NotaFiscalEmitida", "nuNotaFiscalEmit", 1e20,
          "a nota fiscal emitida nº 100000000000000000000, série A1 (registro H10) tem no campo nuNotaFiscalEmit o "
-         "valor \"100000000000000000000\", que não cabe em 10 posições."},
+         "valor \"100000000000000000000\", que não cabe em 10 posições. Esse valor vem da coluna \"Número\" da grade "
+         "da janela \"Declaração\" (botão \"Notas Emitidas\")."},
         {"NotaFiscalEmitida", "nuCupomFiscal", -1,
          "a nota fiscal emitida nº 5, série A1 (registro H10) tem no campo nuCupomFiscal o valor \"-1\", que não cabe "
          "em 14 posições."},
         {"CupomEmitido", "nuInicial", -9999999999999.0,
          "a redução Z dos cupons nº -9999999999999 a 20 da máquina 7 (registro H11) tem no campo nuInicial o valor "
-         "\"-9999999999999\", que não cabe em 14 posições."},
+         "\"-9999999999999\", que não cabe em 14 posições. Esse valor vem da coluna \"Nº Inicial COO\" da grade da "
+         "janela \"Declaração\" (botão \"Cupons Emitidos\")."},
         // An amount of a third decimal, negative or not, is never rounded
         // away: named as its box shows it.
         {"NotaFiscalRecebida", "vlServicoNFiscalRec", 100.005,
          "a nota fiscal recebida nº 5 (registro H09) tem no campo vlServicoNFiscalRec o valor 100,005, com mais de "
          "duas casas decimais, e o arquivo leva duas (centavos): arredondado, ele seria entregue mudado. Abra esse "
-         "documento na declaração e digite de novo o seu valor, com duas casas decimais."},
+         "documento na declaração e digite de novo o seu valor, com duas casas decimais. Esse valor vem da coluna \"Valor "
+         "Total da Nota\" da grade da janela \"Declaração\" (botão \"Serviços Tomados\")."},
         {"CupomEmitido", "vlBaseCalculoISSCupom", -1.005,
          "a redução Z dos cupons nº 10 a 20 da máquina 7 (registro H11) tem no campo vlBaseCalculoISSCupom o valor "
          "-1,005, com mais de duas casas decimais, e o arquivo leva duas (centavos): arredondado, ele seria entregue "
-         "mudado. Abra esse documento na declaração e digite de novo o seu valor, com duas casas decimais."},
+         "mudado. Abra esse documento na declaração e digite de novo o seu valor, com duas casas decimais. Esse valor vem "
+         "da coluna \"Base de Cálculo\" da grade da janela \"Declaração\" (botão \"Cupons Emitidos\")."},
         {"NotaFiscalRecebida", "vlServicoNFiscalRec", -999999999999.99, "-99999999999999"},
         {"CupomEmitido", "vlBaseCalculoISSCupom", -0.01, "-00000000000001"},
     };

@@ -12,13 +12,13 @@
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
 #include "declaration/AberturaMapaDeducao.h"
-#include "declarationui/EditorNaPrincipal.h"
 #include "declaration/ui/frmNotaFiscalEmitida.h"
 #include "deductions/ui/frmMapaDeducao.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
+#include "support/RecusaLevaAoControle.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QLineEdit>
@@ -49,14 +49,15 @@ public:
     bool ExistePrestadorMunicipio(const QString&, const QString&, const QString&) override { return true; }
 };
 
-class PendenciaLevaAoControleTest : public EditorNaPrincipalTest {
+// The editor inside the main window with the rate table of 2, 3 and 5 %
+// (the fixture of the tables of refusals), over a complete declaration of
+// 03/2010 of the editor's taxpayer that each row spoils.
+class PendenciaLevaAoControleTest : public RecusaLevaAoControleBase {
 protected:
     void SetUp() override {
-        EditorNaPrincipalTest::SetUp();
+        RecusaLevaAoControleBase::SetUp();
         definirConsultaPrestador(&prestadores);
         definirAberturaMapaDeducao(abrirMapaNaJanela);
-        db().execute("DELETE FROM Aliquota");
-        for (double a : {2.0, 3.0, 5.0}) db().execute("INSERT INTO Aliquota (pcAliquota) VALUES (?)", {a});
         fixture = std::make_unique<DeclaracaoPendencias>(DeclaracaoPendencias{db()});
         fixture->aa = 2010;
         fixture->mm = 3;
@@ -68,11 +69,10 @@ protected:
         definirAberturaMapaDeducao({});
         definirConsultaPrestador(nullptr);
         dialogos.verify();
-        DbTest::TearDown();
+        RecusaLevaAoControleBase::TearDown();
     }
 
 public:
-    frmDecDeclaracao* editor() { return w; }
     DeclaracaoPendencias& d() { return *fixture; }
 
     // The rows of the check as its window shows them: status and message.
@@ -304,7 +304,7 @@ auto naLista(const char* lista, const QString& texto) {
     return [lista, texto](PendenciaLevaAoControleTest& t, const QString& documento) {
         ASSERT_TRUE(t.seguir(documento));
         clicar(t.editor(), "cmdAlterar");
-        digitarNaLista(t.editor(), lista, texto);
+        t.digitarNaLista(lista, texto);
         clicar(t.editor(), "cmdConfirmar");
     };
 }

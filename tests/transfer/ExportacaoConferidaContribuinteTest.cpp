@@ -101,7 +101,7 @@ TEST_F(ExportacaoConferidaTest, AWidthRefusalNamesTheRowAndTheValue) {
         {"UPDATE Prestador SET dsMunicipioPrestador = ? WHERE dsRazaoSocialPrestador = 'Sub Filial Outra'",
          QStringLiteral("ORVALINA"),
          QStringLiteral("O texto \"ORVALINA\" do campo dsMunicipioPrestador (registro H15, linha 2 da seção, prestador "
-                        "Sub Filial Outra) tem mais de 3 caracteres. Esse valor vem da caixa \"Município\" da janela "
+                        "Sub Filial Outra) tem mais de 3 caracteres. Esse valor vem da lista \"Município\" da janela "
                         "\"Cadastro de Prestador\".")},
         {"UPDATE NotaFiscalRecebida SET pcAliquotaISS = ?", 150,
          QStringLiteral("O valor \"150,0\" do campo pcAliquotaISS (registro H09, linha 1 da seção, nota 77, declaração "

@@ -238,7 +238,8 @@ TEST_F(IdaVoltaContribuinteTest, ARegistrationItsRuleRefusesStopsTheExport) {
         origem->execute(QStringLiteral("UPDATE ServicoPrestado SET nuIncImobiliaria = ? WHERE sqServico = 7"), {recusada});
         EXPECT_EQ(recusaExportacao(*origem),
                   QStringLiteral("O valor %1 do campo nuIncImobiliaria (registro H05, serviço 7 - Obra) "
-                                 "não é uma inscrição imobiliária válida.")
+                                 "não é uma inscrição imobiliária válida. Esse valor vem da caixa \"Insc. "
+                                 "Imobiliária\" da janela \"Declaração\" (botão \"Serviço\").")
                       .arg(recusada));
     }
 }
@@ -264,7 +265,7 @@ TEST_F(IdaVoltaContribuinteTest, ARowTheImportWouldRefuseStopsTheExport) {
          QStringLiteral("O valor \"O\" do campo dsMunicipioPrestador (registro H15, linha 2 da seção, prestador Sub "
                         "Filial Outra)") +
              importacao +
-             QStringLiteral("deve ser ORV ou OUT. Esse valor vem da caixa \"Município\" da janela \"Cadastro de "
+             QStringLiteral("deve ser ORV ou OUT. Esse valor vem da lista \"Município\" da janela \"Cadastro de "
                             "Prestador\".")},
         {"UPDATE Declaracao SET dsObservacao = ? WHERE mmRef = 2", QStringLiteral("Sr. Ődön"),
          QStringLiteral("O valor \"Sr. Ődön\" do campo dsObservacao (registro H04, linha 2 da seção, declaração 02/2024)") +

@@ -4,6 +4,7 @@
 // control the sentence names. Renaming a label, a frame, an option, a check
 // box or a grid's column without the table fails here.
 
+#include "declaration/ui/frmDecCompensacao.h"
 #include "declaration/ui/frmNotaFiscalEmitida.h"
 #include "declaration/ui/frmObservacaoDeclaracao.h"
 #include "declarationui/EditorNaPrincipal.h"
@@ -193,6 +194,7 @@ protected:
 
 TEST_F(LegendasArquivoContribuinteTest, CadaLegendaDaTabelaEstaNaSuaJanela) {
     std::unique_ptr<frmObservacaoDeclaracao> observacao;
+    std::unique_ptr<frmDecCompensacao> compensacao;
     const QString materiais = QStringLiteral("Mapa de Deduções de Materiais e Sub-empreitada");
     // How the user reaches each window the table names.
     const std::map<QString, std::function<QWidget*()>> janelas = {
@@ -240,6 +242,18 @@ TEST_F(LegendasArquivoContribuinteTest, CadaLegendaDaTabelaEstaNaSuaJanela) {
              observacao->show();
              return observacao.get();
          }},
+        {QStringLiteral("\"Compensação de ISS\" (abre-se pelo botão \"Compensação de ISS Próprio\" do botão "
+                        "\"Resumo\" da janela \"Declaração\")"),
+         [&]() -> QWidget* {
+             // The editor's button opens it as a modal window: it is shown here as that button loads it.
+             if (!editorNoBotao(3, "Resumo")) return nullptr;
+             EXPECT_EQ(controle<QPushButton>(w, "cmdCompensarISS")->text(), QStringLiteral("Compensação de ISS Próprio"));
+             compensacao = std::make_unique<frmDecCompensacao>(w);
+             if (!compensacao->carregar(ChaveDeclaracao{kContribuinteEditor, {2010, 3}}, 0)) return nullptr;
+             compensacao->show();
+             EXPECT_EQ(compensacao->windowTitle(), QStringLiteral("Compensação de ISS"));
+             return compensacao.get();
+         }},
     };
     const std::vector<CampoCaixa> campos = CaixasArquivoContribuinte();
     ASSERT_FALSE(campos.empty());
@@ -256,6 +270,7 @@ TEST_F(LegendasArquivoContribuinteTest, CadaLegendaDaTabelaEstaNaSuaJanela) {
         ASSERT_NE(aberta, nullptr);
         EXPECT_TRUE(mostra(aberta, campo.caixa));
         if (observacao) observacao.reset();
+        compensacao.reset();
         fecharJanelas();
         ++vistos;
     }

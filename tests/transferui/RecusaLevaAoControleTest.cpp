@@ -5,92 +5,16 @@
 // types it, and the export then passing. A row whose box names a control
 // that cannot take the mend fails here.
 
-#include "core/rules/Documentos.h"
 #include "core/edit/AuxiliaresGrade.h"
-#include "core/rules/TipoServicoPrestado.h"
 #include "declaration/ui/AreaCupomFiscal.h"
-#include "declaration/ui/frmNotaFiscalEmitida.h"
-#include "declarationui/EditorNaPrincipal.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
-#include "support/JanelaTeste.h"
-#include "transfer/ArquivoExportacaoContribuinte.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPointer>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <functional>
+#include "transferui/RecusaLevaAoControle.h"
 
 namespace kvo {
 namespace {
 
 using namespace kvo::test;
-
-class RecusaLevaAoControleTest : public EditorNaPrincipalTest {
-protected:
-    void SetUp() override {
-        EditorNaPrincipalTest::SetUp();
-        db().execute("DELETE FROM Aliquota");
-        for (double a : {2.0, 3.0, 5.0}) db().execute("INSERT INTO Aliquota (pcAliquota) VALUES (?)", {a});
-    }
-
-    // The export's refusal, or "" when the file was written.
-    QString recusaDaExportacao() {
-        QTemporaryDir pasta;
-        OpcoesExportacao opcoes;
-        opcoes.dataExportacao = QDate(2010, 6, 15);
-        try {
-            GravarArquivoExportacaoContribuinte(db(), kContribuinteEditor, pasta.path(), opcoes);
-        } catch (const ErroExportacao& e) {
-            return e.texto();
-        }
-        return {};
-    }
-
-    // The editor on the month, on the area of the fiscal-data button `botao`.
-    void abrirArea(int mes, const char* botao) {
-        w = abrirEditor(mes, 2010, totais);
-        clicar(w, "cmdDadosFiscais");
-        clicar(w, botao);
-    }
-
-    void digitarNaLista(const char* nome, const QString& texto) { test::digitarNaLista(w, nome, texto); }
-
-    TotaisNenhum totais;
-};
-
-struct Caso {
-    const char* nome;
-    std::function<void(Database&)> gravado;  // what an earlier version stored
-    QString controle;                        // the control the refusal names, with its window
-    std::function<void(RecusaLevaAoControleTest&)> corrigir;
-};
-
-class RecusaLevaAoControleCasosTest : public RecusaLevaAoControleTest, public testing::WithParamInterface<Caso> {
-public:
-    void digitarNaListaPublico(const char* nome, const QString& texto) { digitarNaLista(nome, texto); }
-    void abrirAreaPublico(int mes, const char* botao) { abrirArea(mes, botao); }
-    frmDecDeclaracao* editor() { return w; }
-
-    // The service's invoice list as the user opens it: the service's button
-    // "Dados Fiscais do Serviço" in the editor's service area.
-    frmNotaFiscalEmitida* notasDoServico(int mes) {
-        abrirArea(mes, "cmdServico");
-        clicar(w, "cmdNFEmitida");
-        lista = frmNotaFiscalEmitida::aberta();
-        return lista.data();
-    }
-
-    void TearDown() override {
-        if (lista) lista->close();
-        RecusaLevaAoControleTest::TearDown();
-    }
-
-    QPointer<frmNotaFiscalEmitida> lista;
-};
 
 TEST_P(RecusaLevaAoControleCasosTest, ARecusaLevaAUmControleQueAceitaACorrecao) {
     const Caso& c = GetParam();
@@ -99,21 +23,12 @@ TEST_P(RecusaLevaAoControleCasosTest, ARecusaLevaAUmControleQueAceitaACorrecao) 
     ASSERT_FALSE(recusa.isEmpty()) << "exported";
     EXPECT_TRUE(recusa.contains(c.controle)) << recusa.toStdString();
     c.corrigir(*this);
-    EXPECT_NE(w->ContextoEdicao, "CONFIRMACAO");
+    if (w) EXPECT_NE(w->ContextoEdicao, "CONFIRMACAO");
     EXPECT_EQ(recusaDaExportacao(), QString());
 }
 
-// A taxpayer whose registry row the export carries whole.
-void contribuinte(Database& db, const char* tipo) {
-    const ChaveContribuinte& k = kContribuinteEditor;
-    inserirContribuinte(db, tipo,
-                        {{"stTipoPessoa", "J"},
-                         {"flExisteDeclaracaoGravada", "N"},
-                         {"nuINMDigito", CalcularDigitoINM(k.nuINMBase * 1000 + k.nuINMFilial)}});
-}
-
 void movimento(Database& db) {
-    contribuinte(db, "SG");
+    contribuinteDosArquivos(db, "SG");
     inserirDeclaracaoEditor(db, 3, 2010, "SG");
     inserirAtividade(db, 6201501);
     inserirLinha(db, "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
@@ -124,7 +39,7 @@ void movimento(Database& db) {
 }
 
 void notaExtraviada(Database& db) {
-    contribuinte(db, "CC");
+    contribuinteDosArquivos(db, "CC");
     const ChaveDeclaracao abril = inserirDeclaracaoEditor(db, 4, 2010, "CC");
     inserirAtividade(db, 4120400);
     const qint64 sq = inserirServico(
@@ -144,7 +59,7 @@ void notaExtraviada(Database& db) {
 }
 
 void cupom(Database& db) {
-    contribuinte(db, "SG");
+    contribuinteDosArquivos(db, "SG");
     inserirDeclaracaoEditor(db, 3, 2010, "SG");
     inserirAtividade(db, 6201501);
     inserirLinha(db, "CupomEmitido", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
@@ -153,45 +68,6 @@ void cupom(Database& db) {
                   {"nuInicial", 100}, {"nuFinal", 200}, {"vlBaseCalculoISSCupom", 1000.0}, {"pcAliquotaISS", 2.345},
                   {"flEstimativaCupomFiscal", "N"}, {"flServicoEducacao", "N"}});
 }
-
-// A CC declaration of 04/2010 with a service of kind `tipo` at 5 % and one
-// issued invoice of it, of the columns given over a sound own-ISS invoice.
-void notaDoServico(Database& db, const char* tipo, const QVariantMap& colunas) {
-    contribuinte(db, "CC");
-    const ChaveDeclaracao abril = inserirDeclaracaoEditor(db, 4, 2010, "CC");
-    inserirAtividade(db, 4120400);
-    const qint64 sq = inserirServico(
-        db,
-        {{"stTipoServico", tipo}, {"stTipoDeducaoMaterial", "N"}, {"dsServico", "Obra fora"},
-         {"nmRazaoSocialCliente", "Cliente"}, {"nuCNPJCPFBaseCliente", 11444777}, {"nuCNPJCPFFilialCliente", 1},
-         {"nuCNPJCPFDigitoCliente", 61}, {"dsEndereco", "Rua A"}, {"nuEndereco", "10"}, {"nuCEP", 40000000},
-         {"dsBairro", "Centro"}, {"dsMunicipio", "Salvador"}, {"sgUF", "BA"}, {"dtInicio", "2009-01-01"},
-         {"pcAliquotaISS", 5.0}},
-        {abril}, {{"pcAliquotaISS", 5.0}});
-    QVariantMap nota = {
-        {"sqNotaFiscalEmit", 1},      {"stSituacaoNotaFiscal", "P"},  {"dtEmissaoNFiscalEmit", "2010-04-05"},
-        {"cdSerieNFiscalEmit", "A"},  {"nuNotaFiscalEmit", 15},       {"cdTipoDocumento", 1},
-        {"vlServicoNFiscalEmit", 1000.0}, {"vlISSNFiscalEmit", 50.0}, {"pcAliquotaISS", 5.0},
-        {"cdAtividade", 4120400},     {"nuCNPJCPFBaseTomador", 11444777}, {"nuCNPJCPFFilialTomador", 1},
-        {"nuCNPJCPFDigitoTomador", 61}, {"sqServico", sq}};
-    nota.insert(colunas);
-    inserirLinha(db, "NotaFiscalEmitida", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
-                 chaveDe(kContribuinteEditor) + Params{2010, 4}, nota);
-}
-
-// A cell of the service's invoice list typed through its own editor, and the row confirmed.
-void digitarNaListaDoServico(RecusaLevaAoControleCasosTest& c, ColunaNotaEmitida coluna, const QString& texto) {
-    frmNotaFiscalEmitida* lista = c.notasDoServico(4);
-    ASSERT_NE(lista, nullptr);
-    DriverGrade d(*lista->gradeNotas());
-    ASSERT_TRUE(d.digitar(0, indiceColuna(coluna, TipoServicoPrestado::ConstrucaoCivil), texto));
-    clicar(lista, "cmdConfirmar");
-    EXPECT_EQ(lista->ContextoEdicao(), "INICIAL");
-}
-
-const QString kListaDoServico =
-    QStringLiteral(" da grade da janela \"Relação de Notas Fiscais Emitidas\" (botão \"Notas Emitidas\"; abre-se pelo "
-                   "botão \"Dados Fiscais do Serviço\" do serviço na janela \"Declaração\").");
 
 // Every other refusal of an invoice of a declared service leads to the
 // service's windows too: a column of its invoice list, or the service's own
@@ -208,15 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
              },
              QStringLiteral("Esse valor vem da coluna \"Valor Serviço\"") + kListaDoServico,
              [](RecusaLevaAoControleTest& t) {
-                 digitarNaListaDoServico(static_cast<RecusaLevaAoControleCasosTest&>(t), ColunaNotaEmitida::ValorServico,
-                                         QStringLiteral("1000,00"));
+                 t.digitarNaListaDoServico(ColunaNotaEmitida::ValorServico, QStringLiteral("1000,00"));
              }},
         Caso{"emissão fora do mês",
              [](Database& db) { notaDoServico(db, "CO", {{"dtEmissaoNFiscalEmit", "2010-05-05"}}); },
              QStringLiteral("Esse valor vem da coluna \"Emissão\"") + kListaDoServico,
              [](RecusaLevaAoControleTest& t) {
-                 digitarNaListaDoServico(static_cast<RecusaLevaAoControleCasosTest&>(t), ColunaNotaEmitida::Emissao,
-                                         QStringLiteral("05/04/2010"));
+                 t.digitarNaListaDoServico(ColunaNotaEmitida::Emissao, QStringLiteral("05/04/2010"));
              }},
         Caso{"valor de três casas de uma nota do serviço",
              [](Database& db) {
@@ -224,8 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
              },
              QStringLiteral("Esse valor vem da coluna \"Valor Serviço\"") + kListaDoServico,
              [](RecusaLevaAoControleTest& t) {
-                 digitarNaListaDoServico(static_cast<RecusaLevaAoControleCasosTest&>(t), ColunaNotaEmitida::ValorServico,
-                                         QStringLiteral("1000,56"));
+                 t.digitarNaListaDoServico(ColunaNotaEmitida::ValorServico, QStringLiteral("1000,56"));
              }},
         Caso{"tomador inválido de um serviço com cliente",
              [](Database& db) { notaDoServico(db, "CS", {{"nuCNPJCPFDigitoTomador", 62}}); },
@@ -233,7 +106,24 @@ INSTANTIATE_TEST_SUITE_P(
                             "\"Serviço\")."),
              [](RecusaLevaAoControleTest& t) {
                  auto& c = static_cast<RecusaLevaAoControleCasosTest&>(t);
-                 c.abrirAreaPublico(4, "cmdServico");
+                 c.abrirArea(4, "cmdServico");
+                 clicar(c.editor(), "cmdAlterar");
+                 auto* documento = controle<QLineEdit>(c.editor(), "txtnuCNPJCPF");
+                 documento->setFocus();
+                 documento->selectAll();
+                 QTest::keyClicks(documento, "11444777000161");
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        // A lost invoice keeps its buyer, but one it names follows the client as the others do.
+        Caso{"nota extraviada de tomador inválido de um serviço com cliente",
+             [](Database& db) {
+                 notaDoServico(db, "CS", {{"stSituacaoNotaFiscal", "E"}, {"nuCNPJCPFDigitoTomador", 62}, {"sqMotivo", 1}});
+             },
+             QStringLiteral("Esse valor vem da caixa \"CNPJ/CPF do Cliente\" da janela \"Declaração\" (botão "
+                            "\"Serviço\")."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = static_cast<RecusaLevaAoControleCasosTest&>(t);
+                 c.abrirArea(4, "cmdServico");
                  clicar(c.editor(), "cmdAlterar");
                  auto* documento = controle<QLineEdit>(c.editor(), "txtnuCNPJCPF");
                  documento->setFocus();
@@ -251,9 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral("da lista \"(%) Alíquota\" da janela \"Declaração\" (botão \"Movimento Econômico\")"),
              [](RecusaLevaAoControleTest& t) {
                  auto& c = static_cast<RecusaLevaAoControleCasosTest&>(t);
-                 c.abrirAreaPublico(3, "cmdMovimentoEconomico");
+                 c.abrirArea(3, "cmdMovimentoEconomico");
                  clicar(c.editor(), "cmdAlterar");
-                 c.digitarNaListaPublico("cmbAliquota", QStringLiteral("2,35"));
+                 c.digitarNaLista("cmbAliquota", QStringLiteral("2,35"));
                  clicar(c.editor(), "cmdConfirmar");
              }},
         Caso{"nota extraviada de 5,555 de um serviço de 5,56",
@@ -261,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral("Esse valor vem da caixa \"(%) Alíquota\" da janela \"Declaração\" (botão \"Serviço\")."),
              [](RecusaLevaAoControleTest& t) {
                  auto& c = static_cast<RecusaLevaAoControleCasosTest&>(t);
-                 c.abrirAreaPublico(4, "cmdServico");
+                 c.abrirArea(4, "cmdServico");
                  clicar(c.editor(), "cmdAlterar");
-                 c.digitarNaListaPublico("cmbAliquotaServico", QStringLiteral("5,56"));
+                 c.digitarNaLista("cmbAliquotaServico", QStringLiteral("5,56"));
                  clicar(c.editor(), "cmdConfirmar");
              }},
         Caso{"cupom de 2,345",
@@ -271,12 +161,24 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral("da coluna \"Alíquota (%)\" da grade da janela \"Declaração\" (botão \"Cupons Emitidos\")"),
              [](RecusaLevaAoControleTest& t) {
                  auto& c = static_cast<RecusaLevaAoControleCasosTest&>(t);
-                 c.abrirAreaPublico(3, "cmdCupomFiscal");
+                 c.abrirArea(3, "cmdCupomFiscal");
                  GradeDesvinculada& g = *controle<VisaoGrade>(c.editor(), "tdbCupomFiscal")->grade();
                  DriverGrade d(g);
                  ASSERT_TRUE(d.digitar(0, colunaCupom::Aliquota, QStringLiteral("2,35")));
                  ASSERT_TRUE(d.confirmar());
              }}),
+    [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
+
+// An amount of the window "Compensação de ISS" stored with a third decimal
+// leads to that window's grid.
+INSTANTIATE_TEST_SUITE_P(
+    Compensacao, RecusaLevaAoControleCasosTest,
+    testing::Values(Caso{"valor compensado de 100,555",
+                         [](Database& db) { compensacaoDoMes(db, {{"vlCompensado", 100.555}}); },
+                         QStringLiteral("Esse valor vem da coluna \"Valor Compensado na Declaração\"") + kCompensacao,
+                         [](RecusaLevaAoControleTest& t) {
+                             t.digitarNaCompensacao(0, kColunaCompensado, QStringLiteral("100,56"));
+                         }}),
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 
 }  // namespace

@@ -153,6 +153,9 @@ ContextoNotaRecebida AreaNotasRecebidas::contextoRegras(const frmDecDeclaracao& 
 bool AreaNotasRecebidas::ValidarArea(frmDecDeclaracao& editor) {
     const int linha = m_linhaGravando ? m_linhaGravando->linha : m_grade ? m_grade->linhaAtual() : -1;
     CelulasNotaRecebida cel = celulas(valoresParaRegras(m_linhaGravando, m_grade));
+    if (m_linhaGravando && m_grade)
+        cel.aliquotaIntocada =
+            aliquotaIntocada(m_linhaGravando, Aliquota, valorCelula(*m_grade, m_linhaGravando->linha, Aliquota));
     const QVariant retencaoAntes = cel.retencao;
     const auto falha = RegrasNotaRecebida(cel, contextoRegras(editor));
     // The retention date copied from the emission stays in the row.

@@ -831,6 +831,10 @@ bool frmMapaDeducao::GravarLinhaDeducao(AbaDeducao aba, const LinhaGrade& linha,
         return false;
     }
     CelulasDeducao celulas = celulasDe(aba, linha.valores);
+    if (aba != AbaDeducao::Material) {
+        const int colunaAliquota = colunaDaGrade(aba == AbaDeducao::Producao, P::Aliquota, S::Aliquota);
+        celulas.aliquotaIntocada = aliquotaIntocada(&linha, colunaAliquota, valorCelula(g, linha.linha, colunaAliquota));
+    }
     const QVariant pagamentoAntes = celulas.dtPagamento;
     const ContextoDeducao k = contextoRegras();
     bool valida = false;

@@ -1,0 +1,245 @@
+// The rows of the refusals of the taxpayer export that name a box, a list,
+// options or a mark of the declaration's windows, of a service's windows or
+// of the registries: one row per kind of refusal and window, each followed
+// to the control it names and mended there.
+
+#include "core/rules/Documentos.h"
+#include "declaration/DadosFiscais.h"
+#include "registries/ui/frmCadContador.h"
+#include "registries/ui/frmCadPrestador.h"
+#include "registries/ui/frmContContribuinte.h"
+#include "registriesui/LinhasCadastro.h"
+#include "support/ScriptedDialogs.h"
+#include "transferui/RecusaLevaAoControle.h"
+
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+namespace kvo {
+namespace {
+
+using namespace kvo::test;
+
+// A property registration of 12345678 with its check digit, or with a wrong one.
+qint64 inscricao(bool valida) {
+    for (int d = 0; d <= 9; ++d)
+        if (ValidarInscricaoImobiliaria(12345678, d) == valida) return 123456780 + d;
+    return 0;
+}
+
+// A box's text typed over, as the user selects it and types.
+void digitarNaCaixa(QWidget* janela, const char* nome, const QString& texto) {
+    auto* caixa = controle<QLineEdit>(janela, nome);
+    caixa->setFocus();
+    caixa->selectAll();
+    QTest::keyClicks(caixa, texto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CaixasECadastro, RecusaLevaAoControleCasosTest,
+    testing::Values(
+        Caso{"CEP do responsável que não é um CEP",
+             [](Database& db) {
+                 declaracaoGeral(db);
+                 db.execute("UPDATE Contribuinte SET dsEndereco = 'Rua A', nuEndereco = '10', dsBairro = 'Centro', "
+                            "nuCEP = 40000123, nuTelefone = '7133334444'");
+                 db.execute("UPDATE Declaracao SET nmResponsavelInformacao = 'Maria', nuCPFBaseResponsavel = "
+                            "123456789, nuCPFDigitoResponsavel = 9, cdQualificacao = 3, dsEnderecoResp = 'Rua B', "
+                            "nuEnderecoResp = '20', dsBairroResp = 'Barra', nuTelefoneResponsavel = '7133335555', "
+                            "nuCEPResp = 'CEP 4000'");
+             },
+             QStringLiteral(" Esse valor vem da caixa \"CEP\" do quadro \"Representante Legal\" da janela "
+                            "\"Declaração\" (botão \"Responsáveis pela Declaração\")."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirAreaCadastral(3, "cmdResponsaveis");
+                 clicar(c.editor(), "cmdAlterar");
+                 digitarNaCaixa(c.editor(), "txtCepResp", QStringLiteral("40000123"));
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        Caso{"observação com um caractere que o arquivo não leva",
+             [](Database& db) {
+                 declaracaoGeral(db);
+                 db.execute("UPDATE Declaracao SET dsObservacao = ?", {QStringLiteral("Sr. Ődön")});
+             },
+             QStringLiteral(" Esse valor vem da caixa \"Observação\" da janela \"Observação\" (botão \"Observações\" "
+                            "da janela \"Declaração\")."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirEditorNoMes(3);
+                 ScriptedDialogs dialogos;
+                 bool aberta = false;
+                 dialogos.onDialog([&](QDialog& d) {
+                     aberta = true;
+                     auto* caixa = controle<QPlainTextEdit>(&d, "txtObservacao");
+                     caixa->setFocus();
+                     caixa->selectAll();
+                     QTest::keyClicks(caixa, QStringLiteral("Sr. Odon"));
+                     clicar(&d, "cmdFechar");
+                     d.done(QDialog::Accepted);
+                     return int(QDialog::Accepted);
+                 });
+                 clicar(c.editor(), "cmdObservacao");
+                 EXPECT_TRUE(aberta);
+             }},
+        Caso{"nome fantasia mais longo que o campo",
+             [](Database& db) {
+                 declaracaoGeral(db);
+                 db.execute("UPDATE Contribuinte SET dsEndereco = 'Rua A', nuEndereco = '10', dsBairro = 'Centro', "
+                            "nuCEP = 40000123, nuTelefone = '7133334444', nmFantasia = ?",
+                            {QString(101, QLatin1Char('F'))});
+             },
+             QStringLiteral("tem mais de 100 caracteres. Esse valor vem da caixa \"Nome Fantasia\" da janela "
+                            "\"Cadastro de Contribuinte\"."),
+             [](RecusaLevaAoControleTest&) {
+                 frmContContribuinte cadastro;
+                 digitarNaCaixa(&cadastro, "txtNomeFantasia", QStringLiteral("Fantasia"));
+                 clicar(&cadastro, "cmdConfirmar");
+                 EXPECT_EQ(cadastro.ContextoEdicao(), "INICIAL");
+             }},
+        // The provider's municipality and the accountant's state are lists
+        // of the registries: the refusal names them so, and a pick mends them.
+        Caso{"município do prestador que não é um código",
+             [](Database& db) {
+                 recebida(db, {});
+                 db.execute("UPDATE Prestador SET dsMunicipioPrestador = 'ORVALINA', nuINMBasePrestador = 654321, "
+                            "nuINMFilialPrestador = 1, nuINMDigitoPrestador = ?",
+                            {CalcularDigitoINM(654321001)});
+             },
+             QStringLiteral("tem mais de 3 caracteres. Esse valor vem da lista \"Município\" da janela \"Cadastro de "
+                            "Prestador\"."),
+             [](RecusaLevaAoControleTest&) {
+                 frmCadPrestador cadastro;
+                 clicar(&cadastro, "cmdAlterar");
+                 escolher(&cadastro, "cmbMunicipioPrestador", QStringLiteral("Orvalina"));
+                 clicar(&cadastro, "cmdConfirmar");
+                 EXPECT_EQ(cadastro.ContextoEdicao(), "INICIAL");
+             }},
+        Caso{"UF do contador que não é uma UF",
+             [](Database& db) {
+                 declaracaoGeral(db);
+                 inserirContador(db, QStringLiteral("João"), 12345678, 90, QStringLiteral("BA"));
+                 db.execute("UPDATE Contador SET sgUF = 'BAH'");
+                 db.execute("UPDATE Declaracao SET nuCRCBase = 12345678, nuCRCDigito = 90, sgUFCRC = 'BA'");
+             },
+             QStringLiteral("tem mais de 2 caracteres. Esse valor vem da lista \"UF\" do quadro \"Endereço\" da janela "
+                            "\"Cadastro de Contador\"."),
+             [](RecusaLevaAoControleTest&) {
+                 frmCadContador cadastro;
+                 escolher(&cadastro, "cmbUF", QStringLiteral("BA"));
+                 clicar(&cadastro, "cmdConfirmar");
+                 EXPECT_EQ(cadastro.ContextoEdicao(), "INICIAL");
+             }},
+        Caso{"opção sem movimento que não é Sim nem Não",
+             [](Database& db) {
+                 declaracaoGeral(db);
+                 db.execute("UPDATE Contribuinte SET dsEndereco = 'Rua A', nuEndereco = '10', dsBairro = 'Centro', "
+                            "nuCEP = 40000123, nuTelefone = '7133334444'");
+                 db.execute("UPDATE Declaracao SET flSemMovimento = 'X'");
+             },
+             QStringLiteral(" Esse valor vem das opções \"Declaração sem Movimento ?\" da janela \"Declaração\" (botão "
+                            "\"Contribuinte\")."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 // A value that is neither shows "Não"; Alterar and Confirmar
+                 // store the answer the options show.
+                 c.abrirAreaCadastral(3, "cmdContribuinte");
+                 EXPECT_TRUE(controle<QRadioButton>(c.editor(), "optSemMovimento_0")->isChecked());
+                 clicar(c.editor(), "cmdAlterar");
+                 clicar(c.editor(), "optSemMovimento_0");
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        // The revenue of a month's movement is set in three windows: the
+        // refusal names each, and the general declaration's is the one here.
+        Caso{"receita do movimento de três casas",
+             [](Database& db) {
+                 declaracaoGeral(db);
+                 inserirLinha(db, "MovimentoEconomico", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3},
+                              {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.555}, {"vlReceitaSujeitoRetencao", 0.0},
+                               {"vlReceitaTributavel", 1000.555}, {"pcAliquotaISS", 2.0}, {"cdAtividade", 6201501},
+                               {"flEstimativaMovEconomico", "N"}});
+             },
+             QStringLiteral(" Esse valor vem da caixa \"Receita Total na Competência\" da janela \"Declaração\" "
+                            "(botão \"Movimento Econômico\"), da caixa \"(+) Receita Total Mensal\" da janela "
+                            "\"Declaração\" de Educação (botão \"Movimento Econômico\") ou da caixa \"Receita Total\" "
+                            "da janela \"Relação de Notas Fiscais Emitidas\""),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirArea(3, "cmdMovimentoEconomico");
+                 clicar(c.editor(), "cmdAlterar");
+                 digitarNaCaixa(c.editor(), "txtReceita", QStringLiteral("1000,56"));
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        // A field only the education movement sets.
+        Caso{"bolsas de três casas do movimento de educação",
+             [](Database& db) {
+                 contribuinteDosArquivos(db, "ED");
+                 inserirDeclaracaoEditor(db, 3, 2010, "ED");
+                 inserirAtividade(db, 8512100);
+                 QVariantMap linha{{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.0}, {"vlReceitaSujeitoRetencao", 0.0},
+                                   {"vlReceitaTributavel", 989.45}, {"pcAliquotaISS", 5.0}, {"vlBolsaConcedida", 10.555},
+                                   {"flEscolaConveniada", "N"}, {"flImuneServicoEducacao", "N"}};
+                 for (const char* v : {"vlAtrasado", "vlReceitaAntecipada", "vlInadimplencia", "vlDesconto",
+                                       "vlReceitaAntecipadaCompetencia"})
+                     linha.insert(v, 0.0);
+                 inserirLinha(db, "MovimentoEconomico", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3},
+                              linha);
+             },
+             QStringLiteral(" Esse valor vem da caixa \"(-) Total Mensal de Bolsas Concedidas\" da janela \"Declaração\" "
+                            "de Educação (botão \"Movimento Econômico\")."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirEditorNoMes(3);
+                 clicar(c.editor(), "cmdDadosFiscais");
+                 c.esperarMensagem(mensagemDoisRegistrosEducacao());
+                 clicar(c.editor(), "cmdMovimentoEconomico");
+                 clicar(c.editor(), "cmdAlterar");
+                 digitarNaCaixa(c.editor(), "txtValorTotalMensalBolsas", QStringLiteral("10,56"));
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        // The same revenue of a movement of a declared service, mended in
+        // the service's own window.
+        Caso{"receita de três casas do movimento de um serviço",
+             [](Database& db) {
+                 contribuinteDosArquivos(db, "CC");
+                 const ChaveDeclaracao abril = inserirDeclaracaoEditor(db, 4, 2010, "CC");
+                 inserirAtividade(db, 4120400);
+                 const qint64 sq = inserirServico(db,
+                                                  {{"stTipoServico", "OC"}, {"stTipoDeducaoMaterial", "N"},
+                                                   {"dsServico", "Consultoria"}, {"pcAliquotaISS", 5.0}},
+                                                  {abril}, {{"pcAliquotaISS", 5.0}});
+                 inserirLinha(db, "MovimentoEconomico", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 4},
+                              {{"sqMovimentoEconomico", 1}, {"sqServico", sq}, {"vlMesAtual", 1000.555},
+                               {"vlReceitaSujeitoRetencao", 0.0}, {"vlReceitaTributavel", 1000.555},
+                               {"pcAliquotaISS", 5.0}, {"cdAtividade", 4120400}, {"flEstimativaMovEconomico", "N"}});
+             },
+             QStringLiteral(" ou da caixa \"Receita Total\" da janela \"Relação de Notas Fiscais Emitidas\" (botão "
+                            "\"Movimento Econômico\"; abre-se pelo botão \"Dados Fiscais do Serviço\" do serviço na "
+                            "janela \"Declaração\")."),
+             [](RecusaLevaAoControleTest& t) {
+                 frmNotaFiscalEmitida* lista = casos(t).notasDoServico(4);
+                 ASSERT_NE(lista, nullptr);
+                 clicar(lista, "cmdMovimentoEconomico");
+                 clicar(lista, "cmdAlterar");
+                 digitarNaCaixa(lista, "txtReceita", QStringLiteral("1000,56"));
+                 clicar(lista, "cmdConfirmar");
+                 EXPECT_EQ(lista->ContextoEdicao(), "SOALTERACAO");
+             }},
+        Caso{"inscrição imobiliária de dígito errado",
+             [](Database& db) {
+                 mapa(db, {}, {});
+                 db.execute("UPDATE ServicoPrestado SET nuIncImobiliaria = ?", {inscricao(false)});
+             },
+             QStringLiteral("não é uma inscrição imobiliária válida. Esse valor vem da caixa \"Insc. Imobiliária\" da "
+                            "janela \"Declaração\" (botão \"Serviço\")."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirArea(4, "cmdServico");
+                 clicar(c.editor(), "cmdAlterar");
+                 digitarNaCaixa(c.editor(), "txtInscricaoImobiliaria", QString::number(inscricao(true)));
+                 clicar(c.editor(), "cmdConfirmar");
+             }}),
+    [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
+
+}  // namespace
+}  // namespace kvo
