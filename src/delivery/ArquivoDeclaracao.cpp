@@ -1,6 +1,7 @@
 #include "delivery/ArquivoDeclaracao.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/ValorDeMaisCasas.h"
 #include "core/rules/ArquivoSecoes.h"
 #include "core/rules/CampoLinha.h"
 #include "core/rules/CodecCampo.h"
@@ -184,16 +185,6 @@ public:
 private:
     QString m_declaracao;
 };
-
-// Whether the i-th field of a document's row holds an amount of more
-// decimals than the file carries. A document's ISS is the ISS definition's
-// to round; the services' sums follow their documents.
-bool valorDeMaisCasas(int secao, const ld::Campo& c, const RowView& row, int i) {
-    if (secao < 7 || c.tipo != TipoCampo::Dinheiro || row.columnType(i) != RowView::ColumnType::Real) return false;
-    if (QByteArrayView(c.coluna).startsWith("vlISS")) return false;
-    const double v = row.value(i).toDouble();
-    return std::isfinite(v) && std::fabs(v) < 1e13 && !valor_monetario::centavos(v);
-}
 
 // The index of a record's field by its column; -1 when it has none.
 int indiceCampo(std::span<const ld::Campo> campos, const char* coluna) {
@@ -465,7 +456,7 @@ public:
                                        const auto valor = [&](int k) { return row.value(k); };
                                        for (int i = 0; i < static_cast<int>(s.campos.size()); ++i) {
                                            const char* coluna = s.campos[static_cast<std::size_t>(i)].coluna;
-                                           if (valorDeMaisCasas(s.numero, s.campos[static_cast<std::size_t>(i)], row, i))
+                                           if (ValorDeMaisCasas(s.numero, s.campos[static_cast<std::size_t>(i)], row, i))
                                                m_conferir.recusarCasas(quemNaSecao(s.numero, valor, s.campos), coluna,
                                                                        cabecalho(s.numero), row.value(i),
                                                                        ondeNaSecao(m_db, s, coluna, valor));

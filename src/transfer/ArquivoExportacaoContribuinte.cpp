@@ -1,5 +1,6 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 
+#include "core/rules/ValorDeMaisCasas.h"
 #include "core/rules/Aliquota.h"
 #include "core/rules/ArquivoSecoes.h"
 #include "core/rules/Brancos.h"
@@ -278,18 +279,6 @@ bool aliquotaDeMaisCasas(const lc::Campo& c, const RowView& row, int i) {
                          (onde.isEmpty() ? semLugar : onde + noLugar));
 }
 
-// A document's amount stored with more decimals than the files carry
-// (1.000,555, typed before a box held it to centavos): rounded, it would
-// arrive as another amount without a word, so it is refused as a rate of
-// three decimals is. A document's ISS is the ISS definition's to round.
-bool valorDeMaisCasas(int secao, const lc::Campo& c, const RowView& row, int i) {
-    if (secao < 7 || c.tipo != TipoCampo::Dinheiro || row.columnType(i) != RowView::ColumnType::Real) return false;
-    if (QByteArrayView(c.coluna).startsWith("vlISS")) return false;
-    const double v = row.value(i).toDouble();
-    return std::isfinite(v) && std::fabs(v) < 1e13 && !valor_monetario::centavos(v);
-}
-
-
 // A number or rate below zero.
 bool negativo(const RowView& row, int i) {
     const RowView::ColumnType tipo = row.columnType(i);
@@ -326,7 +315,7 @@ void acrescentarComSinal(QString& linha, const QVariant& valor, const lc::Campo&
 bool campoEspecial(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return true;
     if (aliquotaDeMaisCasas(lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
-    if (valorDeMaisCasas(numero, lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
+    if (ValorDeMaisCasas(numero, lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
     if (negativoSemSinal(numero, row, i)) return true;
     return negativoComSinal(numero, row, i);
 }
@@ -544,7 +533,7 @@ private:
                 for (int k = 0; k < row.columnCount(); ++k) valores << row.value(k);
                 return registroDosValores(numero, valores, ordem + 1);
             };
-            if (aliquotaDeMaisCasas(campo, row, i) || valorDeMaisCasas(numero, campo, row, i))
+            if (aliquotaDeMaisCasas(campo, row, i) || ValorDeMaisCasas(numero, campo, row, i))
                 recusarDeMaisCasas(row.value(i), campo,
                                    OndeCorrigir(numero, QLatin1String(campo.coluna), servicoDaNota(m_db, numero, row)),
                                    registro());

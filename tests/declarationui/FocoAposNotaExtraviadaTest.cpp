@@ -7,6 +7,7 @@
 
 #include "declaration/ui/AreaNotasEmitidas.h"
 #include "declaration/ui/frmNotaFiscalEmitida.h"
+#include "declarationui/FaixaExtraviada.h"
 #include "declarationui/EditorNaPrincipal.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
@@ -92,13 +93,7 @@ TEST_P(FocoAposNotaExtraviadaTest, FocoVoltaAGradeDaJanelaQueAbriuODialogo) {
         EXPECT_TRUE(ativar(&dlg));
         controle<QLineEdit>(&dlg, "txtDtExtravio")->setFocus();
         EXPECT_TRUE(dlg.isAncestorOf(QApplication::focusWidget()));
-        digitar(&dlg, "txtDtExtravio", "05032010");
-        digitar(&dlg, "txtSerieNFExtraviada", "A");
-        escolher(&dlg, "cmbTipoDocumentoNFExtraviada", "Nota Fiscal de Prestação de Serviços");
-        digitar(&dlg, "txtNumeracaoInicial", "5");
-        digitar(&dlg, "txtNumeracaoFinal", "7");
-        escolher(&dlg, "cmbJustificativa", "Perda");
-        clicar(&dlg, "cmdOK");
+        preencherFaixaExtraviada(dlg);
         EXPECT_FALSE(dlg.isVisible());
         return dlg.result();
     });

@@ -11,6 +11,7 @@
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declaration/ui/frmNotaFiscalEmitida.h"
+#include "declarationui/FaixaExtraviada.h"
 #include "declarationui/MovimentoNoTotalDoMes.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
@@ -553,13 +554,7 @@ TEST_F(NotaFiscalEmitidaJanelaTest, NotasCanceladaEExtraviadaPeloDialogoReal) {
     clicar(j, "cmdInserir");
     reais.onDialog([](QDialog& dlg) {
         EXPECT_EQ(dlg.windowTitle(), "Notas Fiscais Extraviadas");
-        digitar(&dlg, "txtDtExtravio", "05032010");
-        digitar(&dlg, "txtSerieNFExtraviada", "A");
-        escolher(&dlg, "cmbTipoDocumentoNFExtraviada", "Nota Fiscal de Prestação de Serviços");
-        digitar(&dlg, "txtNumeracaoInicial", "5");
-        digitar(&dlg, "txtNumeracaoFinal", "7");
-        escolher(&dlg, "cmbJustificativa", "Perda");
-        clicar(&dlg, "cmdOK");
+        preencherFaixaExtraviada(dlg);
         return dlg.result();
     });
     ASSERT_TRUE(d.digitar(grade->linhaNova(), 1, "E"));

@@ -3,6 +3,7 @@
 // lost range reloads the grid and drops the row on which "E" was chosen.
 
 #include "declaration/ui/AreaNotasEmitidas.h"
+#include "declarationui/FaixaExtraviada.h"
 #include "declarationui/EditorNaPrincipal.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
@@ -85,13 +86,7 @@ TEST_F(NotasExtraviadasEditorTest, FaixaExtraviadaRecarregaAGradeSemALinhaPenden
     clicar(w, "cmdInserir");
     dialogos.onDialog([](QDialog& dlg) {
         EXPECT_EQ(dlg.windowTitle(), "Notas Fiscais Extraviadas");
-        digitar(&dlg, "txtDtExtravio", "05032010");
-        digitar(&dlg, "txtSerieNFExtraviada", "A");
-        escolher(&dlg, "cmbTipoDocumentoNFExtraviada", "Nota Fiscal de Prestação de Serviços");
-        digitar(&dlg, "txtNumeracaoInicial", "5");
-        digitar(&dlg, "txtNumeracaoFinal", "7");
-        escolher(&dlg, "cmbJustificativa", "Perda");
-        clicar(&dlg, "cmdOK");
+        preencherFaixaExtraviada(dlg);
         return dlg.result();
     });
     ASSERT_TRUE(d.digitar(grade->linhaNova(), colunaNota::Situacao, "E"));

@@ -179,10 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](RecusaLevaAoControleBase& t) {
                        t.abrirArea(3, "cmdMovimentoEconomico");
                        clicar(t.editor(), "cmdAlterar");
-                       auto* receita = controle<QLineEdit>(t.editor(), "txtReceita");
-                       receita->setFocus();
-                       receita->selectAll();
-                       QTest::keyClicks(receita, "1000,01");
+                       digitarNaCaixa(t.editor(), "txtReceita", QStringLiteral("1000,01"));
                        clicar(t.editor(), "cmdConfirmar");
                    }},
         CasoRecusa{"valor compensado de 100,555",
@@ -236,10 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ScriptedDialogs dialogos;
                        dialogos.onDialog([](QDialog& janela) {
                            janela.show();
-                           auto* texto = controle<QPlainTextEdit>(&janela, "txtObservacao");
-                           texto->setFocus();
-                           texto->selectAll();
-                           QTest::keyClicks(texto, "Obra O");
+                           digitarNaCaixa(&janela, "txtObservacao", QStringLiteral("Obra O"));
                            clicar(&janela, "cmdFechar");
                            return 0;
                        });
@@ -259,10 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                        t.abrirArea(3, "cmdDadosCadastrais");
                        clicar(t.editor(), "cmdResponsaveis");
                        clicar(t.editor(), "cmdAlterar");
-                       auto* cep = controle<QLineEdit>(t.editor(), "txtCepResp");
-                       cep->setFocus();
-                       cep->selectAll();
-                       QTest::keyClicks(cep, "41000000");
+                       digitarNaCaixa(t.editor(), "txtCepResp", QStringLiteral("41000000"));
                        clicar(t.editor(), "cmdConfirmar");
                    }}),
     [](const testing::TestParamInfo<CasoRecusa>& i) { return std::to_string(i.index); });

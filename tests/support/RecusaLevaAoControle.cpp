@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace kvo::test {
@@ -71,6 +72,16 @@ void RecusaLevaAoControleBase::digitarNaCompensacao(int linha, int coluna, const
     clicar(w, "cmdCompensarISS");
     msgs.verify();
     dialogos.verify();
+}
+
+void digitarNaCaixa(QWidget* janela, const char* nome, const QString& texto) {
+    auto* caixa = controle<QWidget>(janela, nome);
+    caixa->setFocus();
+    if (auto* linha = qobject_cast<QLineEdit*>(caixa))
+        linha->selectAll();
+    else if (auto* varias = qobject_cast<QPlainTextEdit*>(caixa))
+        varias->selectAll();
+    QTest::keyClicks(caixa, texto);
 }
 
 void compensacaoDoMes(Database& db, const QVariantMap& colunas) {

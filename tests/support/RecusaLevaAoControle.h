@@ -59,6 +59,10 @@ struct CasoRecusa {
     std::function<void(RecusaLevaAoControleBase&)> corrigir;
 };
 
+// A box's text (a line or a text of several lines) of `janela` typed over,
+// as the user selects it and types.
+void digitarNaCaixa(QWidget* janela, const char* nome, const QString& texto);
+
 // The taxpayer of the editor's key, of the declaration type `tipo`, with its
 // registry row whole (both files carry it).
 void contribuinteDosArquivos(Database& db, const char* tipo);

@@ -27,14 +27,6 @@ qint64 inscricao(bool valida) {
     return 0;
 }
 
-// A box's text typed over, as the user selects it and types.
-void digitarNaCaixa(QWidget* janela, const char* nome, const QString& texto) {
-    auto* caixa = controle<QLineEdit>(janela, nome);
-    caixa->setFocus();
-    caixa->selectAll();
-    QTest::keyClicks(caixa, texto);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     CaixasECadastro, RecusaLevaAoControleCasosTest,
     testing::Values(
@@ -71,10 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                  bool aberta = false;
                  dialogos.onDialog([&](QDialog& d) {
                      aberta = true;
-                     auto* caixa = controle<QPlainTextEdit>(&d, "txtObservacao");
-                     caixa->setFocus();
-                     caixa->selectAll();
-                     QTest::keyClicks(caixa, QStringLiteral("Sr. Odon"));
+                     digitarNaCaixa(&d, "txtObservacao", QStringLiteral("Sr. Odon"));
                      clicar(&d, "cmdFechar");
                      d.done(QDialog::Accepted);
                      return int(QDialog::Accepted);

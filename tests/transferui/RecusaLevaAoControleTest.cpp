@@ -69,6 +69,14 @@ void cupom(Database& db) {
                   {"flEstimativaCupomFiscal", "N"}, {"flServicoEducacao", "N"}});
 }
 
+// The service's client typed again in its box, the service confirmed.
+void digitarClienteDoServico(RecusaLevaAoControleTest& t) {
+    t.abrirArea(4, "cmdServico");
+    clicar(t.editor(), "cmdAlterar");
+    digitarNaCaixa(t.editor(), "txtnuCNPJCPF", QStringLiteral("11444777000161"));
+    clicar(t.editor(), "cmdConfirmar");
+}
+
 // Every other refusal of an invoice of a declared service leads to the
 // service's windows too: a column of its invoice list, or the service's own
 // box for what the service sets on its invoices (the buyer, for a service
@@ -104,16 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](Database& db) { notaDoServico(db, "CS", {{"nuCNPJCPFDigitoTomador", 62}}); },
              QStringLiteral("Esse valor vem da caixa \"CNPJ/CPF do Cliente\" da janela \"Declaração\" (botão "
                             "\"Serviço\")."),
-             [](RecusaLevaAoControleTest& t) {
-                 auto& c = static_cast<RecusaLevaAoControleCasosTest&>(t);
-                 c.abrirArea(4, "cmdServico");
-                 clicar(c.editor(), "cmdAlterar");
-                 auto* documento = controle<QLineEdit>(c.editor(), "txtnuCNPJCPF");
-                 documento->setFocus();
-                 documento->selectAll();
-                 QTest::keyClicks(documento, "11444777000161");
-                 clicar(c.editor(), "cmdConfirmar");
-             }},
+             digitarClienteDoServico},
         // A lost invoice keeps its buyer, but one it names follows the client as the others do.
         Caso{"nota extraviada de tomador inválido de um serviço com cliente",
              [](Database& db) {
@@ -121,16 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
              },
              QStringLiteral("Esse valor vem da caixa \"CNPJ/CPF do Cliente\" da janela \"Declaração\" (botão "
                             "\"Serviço\")."),
-             [](RecusaLevaAoControleTest& t) {
-                 auto& c = static_cast<RecusaLevaAoControleCasosTest&>(t);
-                 c.abrirArea(4, "cmdServico");
-                 clicar(c.editor(), "cmdAlterar");
-                 auto* documento = controle<QLineEdit>(c.editor(), "txtnuCNPJCPF");
-                 documento->setFocus();
-                 documento->selectAll();
-                 QTest::keyClicks(documento, "11444777000161");
-                 clicar(c.editor(), "cmdConfirmar");
-             }}),
+             digitarClienteDoServico}),
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 
 INSTANTIATE_TEST_SUITE_P(
