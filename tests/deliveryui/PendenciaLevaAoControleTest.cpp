@@ -192,23 +192,7 @@ const QString kRecebidas = QStringLiteral("NotaFiscalRecebida");
 // A withheld service taken from a local provider outside the Simples, at
 // 5 %, with the columns given over it.
 void recebida(DeclaracaoPendencias& d, const QVariantMap& colunas) {
-    QVariantMap n{{"sqNotaFiscalRec", 1},
-                  {"dtEmissaoNFiscalRec", "2010-03-15"},
-                  {"dtPagamentoNFiscalRec", "2010-03-15"},
-                  {"cdTipoDocumento", 1},
-                  {"cdSerieNFiscalRec", "A"},
-                  {"nuNotaFiscalRec", 41},
-                  {"vlServicoNFiscalRec", 1000.0},
-                  {"flISSRetidoNFiscalRec", "S"},
-                  {"FLPrestadorSimplesNacional", "N"},
-                  {"pcAliquotaIss", 5.0},
-                  {"vlISSRetidoNFiscalRec", 50.0},
-                  {"nuCNPJCPFBasePrestador", 11444777},
-                  {"nuCNPJCPFFilialPrestador", 1},
-                  {"nuCNPJCPFDigitoPrestador", 61},
-                  {"flMunicipioPrestador", "ORV"}};
-    n.insert(colunas);
-    d.inserir(kRecebidas, n);
+    d.inserir(kRecebidas, servicoTomadoRetido(colunas));
 }
 
 void cupom(DeclaracaoPendencias& d, const QVariantMap& colunas) {
@@ -349,7 +333,7 @@ const QString kAliquotaDocumentos = QStringLiteral("Aliquota Inválida para Docu
 INSTANTIATE_TEST_SUITE_P(
     Aliquotas, PendenciaLevaAoControleCasosTest,
     testing::Values(
-        Caso{"nota recebida fora da tabela", [](DeclaracaoPendencias& d) { recebida(d, {{"pcAliquotaIss", 4.0}}); },
+        Caso{"nota recebida fora da tabela", [](DeclaracaoPendencias& d) { recebida(d, {{"pcAliquotaISS", 4.0}}); },
              kAliquotaDocumentos, QStringLiteral("Serviços Tomados: nota nº 41 de 15/03/2010: alíquota 4,0%."),
              naColuna("tdbNotaFiscalRecebida", QStringLiteral("Aliquota (%)"), QStringLiteral("5,00"))},
         Caso{"cupom de 2,345", [](DeclaracaoPendencias& d) { cupom(d, {{"pcAliquotaISS", 2.345}}); },

@@ -84,6 +84,26 @@ void digitarNaCaixa(QWidget* janela, const char* nome, const QString& texto) {
     QTest::keyClicks(caixa, texto);
 }
 
+QVariantMap servicoTomadoRetido(const QVariantMap& colunas) {
+    QVariantMap nota{{"sqNotaFiscalRec", 1},
+                     {"dtEmissaoNFiscalRec", "2010-03-15"},
+                     {"dtPagamentoNFiscalRec", "2010-03-15"},
+                     {"cdTipoDocumento", 1},
+                     {"cdSerieNFiscalRec", "A"},
+                     {"nuNotaFiscalRec", 41},
+                     {"vlServicoNFiscalRec", 1000.0},
+                     {"flISSRetidoNFiscalRec", "S"},
+                     {"FLPrestadorSimplesNacional", "N"},
+                     {"pcAliquotaISS", 5.0},
+                     {"vlISSRetidoNFiscalRec", 50.0},
+                     {"nuCNPJCPFBasePrestador", 11444777},
+                     {"nuCNPJCPFFilialPrestador", 1},
+                     {"nuCNPJCPFDigitoPrestador", 61},
+                     {"flMunicipioPrestador", "ORV"}};
+    nota.insert(colunas);
+    return nota;
+}
+
 void compensacaoDoMes(Database& db, const QVariantMap& colunas) {
     contribuinteDosArquivos(db, "SG");
     inserirDeclaracaoEditor(db, 3, 2010, "SG");

@@ -63,6 +63,11 @@ struct CasoRecusa {
 // as the user selects it and types.
 void digitarNaCaixa(QWidget* janela, const char* nome, const QString& texto);
 
+// A withheld service taken of 15/03/2010 from the local provider
+// 11.444.777/0001-61 outside the Simples, at 5 %, as its grid stores it, of
+// the columns given over it (the month's key apart).
+QVariantMap servicoTomadoRetido(const QVariantMap& colunas = {});
+
 // The taxpayer of the editor's key, of the declaration type `tipo`, with its
 // registry row whole (both files carry it).
 void contribuinteDosArquivos(Database& db, const char* tipo);

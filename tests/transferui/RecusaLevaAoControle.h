@@ -93,23 +93,8 @@ inline void recebida(Database& db, const QVariantMap& colunas) {
                   {"nuCNPJCPFDigitoPrestador", 61}, {"dsRazaoSocialPrestador", "Prestador"},
                   {"nuINMBasePrestador", 0}, {"nuINMFilialPrestador", 0}, {"nuINMDigitoPrestador", 0},
                   {"dsMunicipioPrestador", "ORV"}, {"stTipoPessoa", "J"}});
-    QVariantMap nota{{"sqNotaFiscalRec", 1},
-                     {"dtEmissaoNFiscalRec", "2010-03-15"},
-                     {"dtPagamentoNFiscalRec", "2010-03-15"},
-                     {"cdTipoDocumento", 1},
-                     {"cdSerieNFiscalRec", "A"},
-                     {"nuNotaFiscalRec", 41},
-                     {"vlServicoNFiscalRec", 1000.0},
-                     {"flISSRetidoNFiscalRec", "S"},
-                     {"FLPrestadorSimplesNacional", "N"},
-                     {"pcAliquotaISS", 5.0},
-                     {"vlISSRetidoNFiscalRec", 50.0},
-                     {"nuCNPJCPFBasePrestador", 11444777},
-                     {"nuCNPJCPFFilialPrestador", 1},
-                     {"nuCNPJCPFDigitoPrestador", 61},
-                     {"flMunicipioPrestador", "ORV"}};
-    nota.insert(colunas);
-    inserirLinha(db, "NotaFiscalRecebida", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3}, nota);
+    inserirLinha(db, "NotaFiscalRecebida", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 servicoTomadoRetido(colunas));
 }
 
 // A CC declaration of 04/2010 with a construction service whose deduction
