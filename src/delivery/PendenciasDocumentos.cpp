@@ -32,6 +32,9 @@ QString contas(const std::vector<std::pair<QString, const char*>>& itens) {
 
 const QString kAliquotaNaoCadastrada = QStringLiteral("pcAliquotaISS NOT IN (SELECT pcAliquota FROM Aliquota)");
 const QString kForaDaFaixa = QStringLiteral("(pcAliquotaISS < 2 OR pcAliquotaISS > 5)");
+// A service taken, a subcontract, whose ISS was withheld.
+const QString kRecebidaRetida = QStringLiteral("flIssRetidoNFiscalRec = 'S'");
+const QString kSubEmpreitadaRetida = QStringLiteral("flIssRetidoNFSubEmp = 'S'");
 
 // The situation of an issued invoice is a one-letter code: compared without
 // regard to case by the engine's own ASCII folding, not by the
@@ -57,8 +60,8 @@ std::vector<ParteAliquota> partesAliquota(const VerificacaoPendencias& v) {
     const QString retidas = sqlCodigos({SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal});
     const QString foraMunicipio =
         QStringLiteral(" AND flMunicipioPrestador NOT IN (") + sqlCodigo(CodigoMunicipio::Outros) + QStringLiteral(") AND ");
-    const QString recebida = QStringLiteral("flIssRetidoNFiscalRec = 'S'");
-    const QString subEmpreitada = QStringLiteral("flIssRetidoNFSubEmp = 'S'");
+    const QString& recebida = kRecebidaRetida;
+    const QString& subEmpreitada = kSubEmpreitadaRetida;
     const QString naoOptante = QStringLiteral(" AND (FLPrestadorSimplesNacional IS NULL OR FLPrestadorSimplesNacional <> 'S')");
     const QString optante = QStringLiteral(" AND FLPrestadorSimplesNacional = 'S'");
     const QString tributavel =
@@ -262,8 +265,6 @@ void nomearServicosAliquota(VerificacaoPendencias& v) {
 
 // The conditions of the document rules that name their documents; the same
 // condition counts the rows and names them.
-const QString kRecebidaRetida = QStringLiteral("flIssRetidoNFiscalRec = 'S'");
-const QString kSubEmpreitadaRetida = QStringLiteral("flIssRetidoNFSubEmp = 'S'");
 const QString kD1 = kRecebidaRetida + QStringLiteral(" AND dtPagamentoNFiscalRec IS NULL");
 const QString kD2 = kSubEmpreitadaRetida + QStringLiteral(" AND dtPagamentoNFSubEmp IS NULL");
 const QString kD3 = kRecebidaRetida + QStringLiteral(" AND FLPrestadorSimplesNacional IS NULL");

@@ -44,8 +44,8 @@ protected:
         w = abrirEditor(3, 2010, totais);
     }
     // A stored movement row of a taxable revenue of 1.000,00 at `aliquota`,
-    // shown in its area of the editor.
-    void movimentoGravado(bool educacao, double aliquota) {
+    // with the columns given over it, shown in its area of the editor.
+    void movimentoGravado(bool educacao, double aliquota, const QVariantMap& colunas = {}) {
         QVariantMap linha{{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.0}, {"vlReceitaSujeitoRetencao", 0.0},
                           {"vlReceitaTributavel", 1000.0}, {"pcAliquotaISS", aliquota}};
         if (educacao) {
@@ -59,6 +59,7 @@ protected:
             linha.insert("cdAtividade", 6201501);
             linha.insert("flEstimativaMovEconomico", "N");
         }
+        linha.insert(colunas);
         inserirLinha(db(), "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
                      chaveDe(kContribuinteEditor) + Params{2010, 3}, linha);
         clicar(w, "cmdDadosFiscais");
@@ -409,25 +410,10 @@ TEST_P(ValoresTerceiraCasaEditorTest, MantidosPorOutraAlteracao) {
         const char* tipo = GetParam();
         const bool educacao = QString(tipo) == "ED";
         abrir(tipo);
-        QVariantMap linha{{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.555}, {"vlReceitaSujeitoRetencao", 10.005},
-                          {"vlReceitaTributavel", 990.55}, {"pcAliquotaISS", 5.0}};
-        if (educacao) {
-            inserirAtividade(db(), 8512100);
-            for (const char* v : {"vlAtrasado", "vlReceitaAntecipada", "vlInadimplencia", "vlBolsaConcedida",
-                                  "vlReceitaAntecipadaCompetencia"})
-                linha.insert(v, 0.0);
-            linha.insert("vlDesconto", 20.005);
-            linha.insert("flEscolaConveniada", "N");
-            linha.insert("flImuneServicoEducacao", "N");
-        } else {
-            linha.insert("cdAtividade", 6201501);
-            linha.insert("flEstimativaMovEconomico", "N");
-        }
-        inserirLinha(db(), "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
-                     chaveDe(kContribuinteEditor) + Params{2010, 3}, linha);
-        clicar(w, "cmdDadosFiscais");
-        if (educacao) msgs.expect(mensagemDoisRegistrosEducacao());
-        clicar(w, "cmdMovimentoEconomico");
+        QVariantMap colunas{{"vlMesAtual", 1000.555}, {"vlReceitaSujeitoRetencao", 10.005},
+                            {"vlReceitaTributavel", 990.55}};
+        if (educacao) colunas.insert("vlDesconto", 20.005);
+        movimentoGravado(educacao, 5.0, colunas);
         const char* total = educacao ? "txtPrevisaoReceitaTotalMensal" : "txtReceita";
         const char* sujeita = educacao ? "txtReceitaRetencaoEducacao" : "txtReceitaSujeitaRetencao";
         EXPECT_EQ(texto(w, total), "1.000,555");
