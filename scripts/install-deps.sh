@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the build, the tests and the program need.
 # Idempotent and quiet when everything is present; works as root or with sudo.
+# Package names given as arguments are installed as well (the run command
+# names what a Wayland-only desktop needs).
 set -euo pipefail
 
 PACKAGES=(
@@ -9,6 +11,7 @@ PACKAGES=(
   libsqlcipher-dev libssl-dev libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core poppler-utils zbar-tools xvfb xauth xdotool
+  "$@"
 )
 
 missing=()

@@ -22,14 +22,25 @@ case "${QT_QPA_PLATFORM:-xcb}" in
     ;;
 esac
 
-bash scripts/install-deps.sh
+# A desktop with Wayland alone (no X layer beside it): the windows go to
+# Wayland itself, through the platform plugin Debian ships apart.
+extra=()
+if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  extra=(qt6-wayland)
+  export QT_QPA_PLATFORM=wayland
+fi
+
+bash scripts/install-deps.sh "${extra[@]}"
 # The compiler cache lives in the checkout, in .ccache/ (the test command's
-# too), at most 1 GB, unless CCACHE_DIR names another.
+# too), at most 1 GB, unless CCACHE_DIR names another; paths under the
+# checkout's parent count as relative ones, so clones beside this one that
+# share a CCACHE_DIR find the same objects.
 launcher=()
 if command -v ccache >/dev/null; then
   if [ -z "${CCACHE_DIR:-}" ]; then
     export CCACHE_DIR="$PWD/.ccache" CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-1G}"
   fi
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$PWD")}"
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF "${launcher[@]}" >/dev/null

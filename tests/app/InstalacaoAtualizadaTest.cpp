@@ -200,12 +200,13 @@ TEST_F(InstalacaoAtualizadaTest, AnUpdateFileTheProgramFolderLacksWaitsForAStart
 
 // A CNAE update later than the shipped table, made from it: 9609-2/02 goes
 // out of use, replaced by 9609-2/08, a code of its class is added and the
-// class gets another description. `parcial`: only the record of 9609-2/02.
-QByteArray atualizacaoPosterior(bool parcial) {
+// class gets another description. `parcial`: only the record of 9609-2/02,
+// which goes out of use with the successor `para` (blank: none).
+QByteArray atualizacaoPosterior(bool parcial, const QByteArray& para = "9609208") {
     const QByteArray antes = "L96092020096092";
     if (parcial)
-        return "CNAE posterior\r\nH0500001\r\n" + antes + QByteArray("Posterior").leftJustified(255, ' ') +
-               "SN9609208\r\nF00004\r\n";
+        return "CNAE posterior\r\nH0500001\r\n" + antes + QByteArray("Posterior").leftJustified(255, ' ') + "SN" +
+               para.leftJustified(7, ' ') + "\r\nF00004\r\n";
     QFile f(QStringLiteral(KVO_SOURCE_DIR "/data/AtualizacaoCNAE_2_3.CNAE"));
     if (!f.open(QIODevice::ReadOnly)) return {};
     QList<QByteArray> linhas = f.readAll().split('\n');
@@ -230,17 +231,23 @@ QByteArray atualizacaoPosterior(bool parcial) {
 // A user of an earlier version (its upgrade steps up to 52) applied by hand
 // an update later than the table this version ships. The start of this
 // version applies its table, and undoes nothing of that update: a code it
-// took out of use keeps its successor, the code it added stays, and a whole
-// later table keeps its descriptions; what the shipped table brings that the
-// user's table lacks comes all the same.
+// took out of use stays out of use with its successor, whatever that
+// successor is (none, or a code no table holds), the code it added stays, and
+// a whole later table keeps its descriptions; what the shipped table brings
+// that the user's table lacks comes all the same.
 TEST_F(InstalacaoAtualizadaTest, TheShippedTableNeverUndoesALaterUpdate) {
     const QString entregue = QDir(pasta()).filePath(QStringLiteral("AtualizacaoCNAE_2_3.CNAE"));
     const QString guardado = QDir(pasta()).filePath(QStringLiteral("guardado.txt"));
     struct Caso {
         const char* nome;
         bool parcial;
+        QByteArray para;     // the successor the update gives 9609-2/02
+        const char* gravado;  // its state and successor as stored
     };
-    for (const Caso& c : {Caso{"atualização inteira", false}, Caso{"só a atividade substituída", true}}) {
+    for (const Caso& c : {Caso{"atualização inteira", false, "9609208", "N|9609208"},
+                          Caso{"só a atividade substituída", true, "9609208", "N|9609208"},
+                          Caso{"fora de uso sem substituta", true, "", "N|<null>"},
+                          Caso{"substituta que nenhuma tabela tem", true, "9609299", "N|9609299"}}) {
         SCOPED_TRACE(c.nome);
         GdbBancoDados.reset();
         bancoPrimeiraVersao();
@@ -253,19 +260,19 @@ TEST_F(InstalacaoAtualizadaTest, TheShippedTableNeverUndoesALaterUpdate) {
         {
             QFile f(posterior);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(atualizacaoPosterior(c.parcial));
+            f.write(atualizacaoPosterior(c.parcial, c.para));
         }
         ASSERT_TRUE(ImportarCNAE(posterior));
         const QStringList depoisDoUsuario = linhas(db(), kCNAE) + linhas(db(), kNiveis);
         ASSERT_EQ(linhas(db(), QStringLiteral("SELECT STATIVO, CDATIVIDADE_PARA FROM CNAE WHERE cdAtividade = 9609202")),
-                  QStringList{QStringLiteral("N|9609208")});
+                  QStringList{QString::fromUtf8(c.gravado)});
 
         GdbBancoDados.reset();
         ASSERT_TRUE(QFile::rename(guardado, entregue));
         iniciar();
         EXPECT_EQ(linhas(db(), QStringLiteral("SELECT 1 FROM AtualizaDados WHERE CdAtualizacao = 53")).size(), 1);
         EXPECT_EQ(linhas(db(), QStringLiteral("SELECT STATIVO, CDATIVIDADE_PARA FROM CNAE WHERE cdAtividade = 9609202")),
-                  QStringList{QStringLiteral("N|9609208")});
+                  QStringList{QString::fromUtf8(c.gravado)});
         if (!c.parcial) {
             EXPECT_EQ(linhas(db(), kCNAE) + linhas(db(), kNiveis), depoisDoUsuario);
         } else {

@@ -39,7 +39,7 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(KVO_SOURCE_DIR "/scripts/run.sh"),
                             raiz.filePath(QStringLiteral("projeto/scripts/run.sh"))));
     ASSERT_TRUE(escrever(raiz.filePath(QStringLiteral("projeto/scripts/install-deps.sh")),
-                         "echo install >> \"$PASSOS\"\n", false));
+                         "echo install \"$@\" >> \"$PASSOS\"\n", false));
     ASSERT_TRUE(escrever(raiz.filePath(QStringLiteral("bin/cmake")), "#!/bin/sh\necho cmake >> \"$PASSOS\"\n", true));
 
     auto executar = [&](const QList<std::pair<const char*, const char*>>& ambiente) {
@@ -65,6 +65,7 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
         const char* nome;
         QList<std::pair<const char*, const char*>> ambiente;
         bool recusa;
+        const char* passos = "install cmake cmake";  // where it goes on
     };
     const Caso casos[] = {
         {"no display at all", {}, true},
@@ -72,7 +73,9 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
         {"the desktop's platform named", {{"QT_QPA_PLATFORM", "xcb"}}, true},
         // The command goes on where there is a desktop: to the install, then the build.
         {"an X display", {{"DISPLAY", ":12"}}, false},
-        {"a Wayland display", {{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+        // Wayland alone: its platform plugin is installed too.
+        {"a Wayland display", {{"WAYLAND_DISPLAY", "wayland-0"}}, false, "install qt6-wayland cmake cmake"},
+        {"Wayland with its X layer", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, false},
         {"a platform that draws without a desktop", {{"QT_QPA_PLATFORM", "offscreen"}}, false},
     };
     for (const Caso& c : casos) {
@@ -84,7 +87,7 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
             EXPECT_EQ(s.passos.toStdString(), "") << "installed or built without a desktop";
         } else {
             EXPECT_FALSE(s.erros.contains(kSemDesktop)) << s.erros.toStdString();
-            EXPECT_EQ(s.passos.toStdString(), "install cmake cmake");
+            EXPECT_EQ(s.passos.toStdString(), c.passos);
         }
     }
 }

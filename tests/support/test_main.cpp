@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -22,11 +24,20 @@ int main(int argc, char** argv) {
     // per-user folders of data, settings (where the toolkit keeps the file
     // dialog's last folder and view, QtProject.conf), cache and state are
     // the test program's own, set before the toolkit first looks them up.
+    // A program that cannot make them says which folder and why, rather
+    // than ending with no word.
     QTemporaryDir usuario;
-    if (!usuario.isValid()) return 1;
+    if (!usuario.isValid()) {
+        std::fprintf(stderr, "%s: cannot make its temporary folder under %s: %s\n", argv[0],
+                     QDir::tempPath().toLocal8Bit().constData(), usuario.errorString().toLocal8Bit().constData());
+        return 1;
+    }
     for (const char* pasta : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
         const QString caminho = usuario.filePath(QString::fromLatin1(pasta));
-        if (!QDir().mkpath(caminho)) return 1;
+        if (!QDir().mkpath(caminho)) {
+            std::fprintf(stderr, "%s: cannot make the folder %s\n", argv[0], caminho.toLocal8Bit().constData());
+            return 1;
+        }
         qputenv(pasta, QFile::encodeName(caminho));
     }
     QApplication app(argc, argv);

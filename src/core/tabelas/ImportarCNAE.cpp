@@ -19,7 +19,7 @@ namespace {
 
 // What a file keeps of the rows the tables hold (AplicacaoCNAE).
 struct Preservar {
-    bool substituidas = false;  // a code out of use with a successor keeps both
+    bool retiradas = false;     // a code an update took out of use stays so, with its successor
     bool arvore = false;        // the tree rows keep their descriptions and parents
 };
 
@@ -126,14 +126,17 @@ void gravarAtividadeNivel3(Database& db, const Registro& r) {
 }
 
 // The codes the table holds out of use with a successor of the table.
-const QString kSelecaoSubstituida = QStringLiteral(
-    "SELECT cdAtividade FROM CNAE WHERE STATIVO = 'N' AND CDATIVIDADE_PARA IN (SELECT cdAtividade FROM CNAE)");
+// The codes an update took out of use, whatever their successor (none, one of
+// the table, or one no table holds); a row no update wrote has no level-3
+// code.
+const QString kSelecaoRetirada =
+    QStringLiteral("SELECT cdAtividade FROM CNAE WHERE STATIVO = 'N' AND cdNivelAtiv3 IS NOT NULL");
 
 // An activity code that exists keeps its description, level-3 code and
 // service-provision flag; only whether it is active and its successor change.
 // A row no update wrote (a code a taxpayer import took in as out of use,
 // without a level-3 code) gets the whole of the file's row. A file that may
-// be older than the table leaves a code the table holds replaced as it is.
+// be older than the table leaves a code the table holds retired as it is.
 void gravarAtividadeCNAE(Database& db, const Registro& r) {
     const QVariant& cd = r.chave;
     const QVariant nivel3 = campoNumero(r, 9, 7, "o código do nível superior");
@@ -145,7 +148,7 @@ void gravarAtividadeCNAE(Database& db, const Registro& r) {
         db.execute(QStringLiteral("UPDATE CNAE SET cdNivelAtiv3 = ?, dsAtividade = ?, flPrestacaoServico = ?, "
                                   "STATIVO = ?, CDATIVIDADE_PARA = ? WHERE cdAtividade = ?"),
                    Params{nivel3, ds, servico, ativo, para, cd});
-    else if (r.preservar.substituidas && existe(db, kSelecaoSubstituida + QStringLiteral(" AND cdAtividade = ?"), cd))
+    else if (r.preservar.retiradas && existe(db, kSelecaoRetirada + QStringLiteral(" AND cdAtividade = ?"), cd))
         return;
     else if (existe(db, QStringLiteral("SELECT 1 FROM CNAE WHERE cdAtividade = ?"), cd))
         db.execute(QStringLiteral("UPDATE CNAE SET STATIVO = ?, CDATIVIDADE_PARA = ? WHERE cdAtividade = ?"),
@@ -315,13 +318,13 @@ QHash<qint64, QString> atividadesDasLinhas(const QStringList& linhas) {
 }
 
 // Whether the tables hold a later update than the file: a code the table
-// holds replaced that the file holds in use, or a code in use that an update
+// holds retired that the file holds in use, or a code in use that an update
 // wrote (it has a level-3 code) and the file lacks.
 bool tabelaPosterior(Database& db, const QStringList& linhas) {
     const QHash<qint64, QString> arquivo = atividadesDasLinhas(linhas);
-    const Recordset substituidas = db.query(kSelecaoSubstituida);
-    for (int i = 0; i < substituidas.recordCount(); ++i)
-        if (arquivo.value(substituidas.value(i, QStringLiteral("cdAtividade")).toLongLong()) == QLatin1String("S"))
+    const Recordset retiradas = db.query(kSelecaoRetirada);
+    for (int i = 0; i < retiradas.recordCount(); ++i)
+        if (arquivo.value(retiradas.value(i, QStringLiteral("cdAtividade")).toLongLong()) == QLatin1String("S"))
             return true;
     const Recordset ativas =
         db.query(QStringLiteral("SELECT cdAtividade FROM CNAE WHERE STATIVO = 'S' AND cdNivelAtiv3 IS NOT NULL"));
@@ -355,7 +358,7 @@ bool ImportarCNAE(const QString& dsPathArquivo, AplicacaoCNAE modo) {
         [&linhas, modo](Database& db) {
             Preservar preservar;
             if (modo == AplicacaoCNAE::SemDesfazerPosterior) {
-                preservar.substituidas = true;
+                preservar.retiradas = true;
                 preservar.arvore = tabelaPosterior(db, linhas);
             }
             aplicarLinhas(db, linhas, preservar);

@@ -13,8 +13,9 @@ enum class AplicacaoCNAE {
     Integral,
     // A file that may be older than the tables (a table the program ships,
     // over a table the user updated by hand): it never undoes a later update.
-    // A code the table holds out of use with a successor of the table keeps
-    // both (an update never brings a code it replaced back into use); and
+    // A code an update took out of use stays out of use with its successor,
+    // whatever that successor is (an update never brings a code it retired
+    // back into use); and
     // when the tables show a later update than the file (such a code the
     // file holds in use, or a code in use, written by an update, that the
     // file lacks), the rows of the tree they hold keep their descriptions and
