@@ -278,7 +278,8 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
              Caso{"a backup, no settings", {}, {"KVO_14122026.BAK"}, true, chaveModelo},
              Caso{"a damaged database kept, no settings", {}, {"KVO_15122026-danificado.MDB"}, true, chaveModelo},
              Caso{"settings without a key", iniSemChave, {}, false, chaveModelo},
-             Caso{"settings with a key, a first start cut short", iniComChave, {cortado}, false, chaveUsuario},
+             Caso{"settings with a key, a first start cut short", iniComChave, {cortado, cortado + "-journal"}, false,
+                  chaveUsuario},
          }) {
         SCOPED_TRACE(c.nome);
         ASSERT_TRUE(QDir().mkpath(p.dados()));
@@ -309,7 +310,7 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
             EXPECT_EQ(preparo.estado, EstadoPastaDados::Pronta) << preparo.falha.toStdString();
             EXPECT_TRUE(Database::open(banco(), Settings::chaveBanco())->tableExists(QStringLiteral("Marcador")));
             EXPECT_EQ(Settings::valor(QStringLiteral("Janela/Largura")).toInt(), 800);
-            EXPECT_FALSE(QFileInfo::exists(QDir(p.dados()).filePath(cortado)));
+            for (const QString& f : c.outros) EXPECT_FALSE(QFileInfo::exists(QDir(p.dados()).filePath(f)));
         }
         EXPECT_EQ(Settings::chaveBanco(), c.chaveDepois);
         EXPECT_EQ(modo(banco()), kSoDono);
@@ -385,10 +386,14 @@ TEST_F(PastaDadosTest, CadaInicioRemoveSoAsSobrasDeUmInicioInterrompido) {
     ASSERT_GT(encerrado, 0);
     const QString n = QString::number(encerrado);
     const QString ativo = QString::number(::getppid());
-    const QStringList sobras{".KVO.MDB." + n + ".copiando", ".KVO.ini." + n + ".copiando"};
+    // The engine's journal beside the work copy: a start killed while it
+    // gave the copy the key of the folder's settings.
+    const QStringList sobras{".KVO.MDB." + n + ".copiando", ".KVO.ini." + n + ".copiando",
+                             ".KVO.MDB." + n + ".copiando-journal"};
     const QStringList doUsuario{
         "KVO.MDB." + n + ".copiando",            // not hidden
         ".KVO.MDB." + n + ".copiando.bak",       // more after it
+        ".KVO.MDB." + n + ".copiando-journal.1", // more after the journal's
         ".kvo.mdb." + n + ".copiando",           // another spelling
         ".KVO.MDB." + n + ".COPIANDO",
         ".KVO.BAK." + n + ".copiando",           // another file's
