@@ -1094,6 +1094,62 @@ TEST_F(ArquivoBancoTest, ARestauracaoGuardaOBancoDanificadoQueSubstitui) {
     Servicos::definirRelogio(nullptr);
 }
 
+// A restore killed (kill -9) while it keeps a damaged database on a file
+// system without second names, once the copy is whole under its work name
+// and before it takes its name: no file stands under the name that says it
+// is damaged, the damaged database is still the database, and the next
+// restore removes the work file, keeps the damaged file whole and restores.
+TEST_F(ArquivoBancoTest, UmaRestauracaoMortaAoGuardarOBancoDanificadoNaoDeixaCopiaPelaMetade) {
+    FixedClock relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
+    Servicos::definirRelogio(&relogio);
+    QTemporaryDir copias;
+    const QString boa = copias.filePath("KVO_14122026.BAK");
+    ASSERT_EQ(salvarCopiaBanco(boa), ResultadoCopiaSeguranca::Sucesso);
+    danificarUltimaPagina();
+    const QByteArray danificado = bytes(caminhoBanco());
+    const QString guardado = QDir(pasta()).filePath("KVO_15122026-danificado.MDB");
+    int canal[2];
+    ASSERT_EQ(::pipe(canal), 0);
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        ::close(canal[0]);
+        definirSemSegundoNome(true);
+        definirAntesDeNomearGuardado([&](const QString&, const QString&) {
+            const char c = 1;
+            if (::write(canal[1], &c, 1) == 1)
+                for (;;) ::pause();
+            ::_exit(3);
+        });
+        restaurarCopiaBanco(boa);
+        ::_exit(0);
+    }
+    ::close(canal[1]);
+    ASSERT_GT(filho, 0);
+    pollfd p{canal[0], POLLIN, 0};
+    char c1 = 0;
+    const bool parado = ::poll(&p, 1, 120000) == 1 && ::read(canal[0], &c1, 1) == 1;
+    ::close(canal[0]);
+    EXPECT_TRUE(parado) << "the restore did not reach the moment";
+    if (parado) EXPECT_TRUE(nomes(pasta()).join(' ').contains(".anterior")) << "the copy under its work name";
+    ::kill(filho, SIGKILL);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the restoring child ended with " << estado;
+
+    EXPECT_FALSE(QFileInfo::exists(guardado));
+    EXPECT_EQ(bytes(caminhoBanco()), danificado);
+    QString kept;
+    QString causa;
+    definirSemSegundoNome(true);
+    EXPECT_EQ(restaurarCopiaBanco(boa, &causa, &kept), ResultadoRestauracao::Sucesso) << causa.toStdString();
+    definirSemSegundoNome(false);
+    EXPECT_EQ(kept, guardado);
+    EXPECT_EQ(bytes(guardado), danificado);
+    EXPECT_EQ(bytes(caminhoBanco()), bytes(boa));
+    EXPECT_FALSE(nomes(pasta()).join(' ').contains(".KVO.MDB.KVO.")) << "no work file stays";
+    Servicos::definirRelogio(nullptr);
+}
+
 }  // namespace
 
 namespace {
