@@ -34,8 +34,8 @@ void instalarAberturasJanelas() {
 
 namespace {
 
-// The restore window, before the main window, for a database that does not
-// open because it is damaged: whether a backup was restored.
+// The restore window, before the main window, for a database that is
+// damaged or missing: whether a backup was restored.
 bool restaurarNoInicio() {
     frmRestaurarSalvarCopiaSeguranca janela;
     janela.definirNoInicio(true);
@@ -51,7 +51,7 @@ mdiKvoContribuinte* IniciarSistema() {
     instalarRelatorErrosBanco();
     definirConsultaPrestador(&consultaPrestadorBanco());
     instalarAberturasJanelas();
-    if (!PrepararPastaDados() || !AbrirBancoDadosNoInicio(restaurarNoInicio)) return nullptr;
+    if (!PrepararPastaDados(restaurarNoInicio) || !AbrirBancoDadosNoInicio(restaurarNoInicio)) return nullptr;
     InstalarFonteCodigoBarras();
 
     QPointer<mdiKvoContribuinte> janela = new mdiKvoContribuinte;

@@ -177,6 +177,80 @@ void frmRestaurarSalvarCopiaSeguranca::salvarOuRestaurar() {
     });
 }
 
+namespace {
+
+QString quantidade(qint64 n, const QString& um, const QString& varios) {
+    return QString::number(n) + QLatin1Char(' ') + (n == 1 ? um : varios);
+}
+
+QString quando(const QDateTime& momento) {
+    return momento.toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm"));
+}
+
+QString oQueGuarda(const ConteudoBanco& c) {
+    return quantidade(c.contribuintes, QStringLiteral("contribuinte"), QStringLiteral("contribuintes")) +
+           QStringLiteral(" e ") + quantidade(c.declaracoes, QStringLiteral("declaração"), QStringLiteral("declarações"));
+}
+
+// Whether the user lets the sound database's copy replace the day's backup
+// `anterior`. The question names what each holds; a database that holds
+// less than the backup, or a backup that cannot be read, is said to be so,
+// never called the more up to date, and the answer that keeps the backup
+// is the one the box offers first.
+bool substituirCopiaDoDia(const QString& anterior) {
+    const QString inicio = QStringLiteral("Já existe uma Cópia de Segurança feita na Data atual");
+    const ConteudoBanco atual = conteudoBanco(caminhoBancoDados());
+    const ConteudoBanco dia = conteudoBanco(anterior);
+    const QString nome = QDir::toNativeSeparators(anterior);
+    const QString oAtual = QStringLiteral("o banco de dados atual, alterado pela última vez em %1, tem %2")
+                               .arg(quando(atual.alteracao), oQueGuarda(atual));
+    QString texto;
+    bool mais = false;
+    if (!dia.lido) {
+        texto = inicio + QStringLiteral(". A anterior, %1, gravada em %2, não abre com a chave do KVO.ini (foi feita "
+                                        "com outro KVO.ini, ou está danificada) e não se sabe o que ela guarda; ")
+                             .arg(nome, quando(dia.alteracao)) +
+                oAtual + QStringLiteral(". Se clicar em SIM ela será substituída por uma cópia do banco de dados atual. "
+                                        "Deseja continuar?");
+    } else {
+        texto = inicio + QStringLiteral(". A anterior, %1, gravada em %2, tem %3; ")
+                             .arg(nome, quando(dia.alteracao), oQueGuarda(dia)) +
+                oAtual + QStringLiteral(". ");
+        mais = atual.contribuintes >= dia.contribuintes && atual.declaracoes >= dia.declaracoes;
+        texto += mais ? QStringLiteral("Se clicar em SIM uma Cópia de Segurança mais atualizada substituirá a "
+                                       "anterior. Deseja continuar?")
+                      : QStringLiteral("O banco de dados atual tem menos informações do que a Cópia de Segurança "
+                                       "anterior: se clicar em SIM ela será substituída por uma cópia dele, e o que só "
+                                       "ela guarda será perdido. Deseja continuar?");
+    }
+    return msgBox(texto, Icone::Exclamacao, Botoes::SimNao, kTituloAplicacao, mais ? 0 : 1) == Resposta::Sim;
+}
+
+// The question before a restore says what becomes of the live file: a
+// sound one is replaced, a damaged one is kept under a name that says so,
+// and where there is none the backup becomes the database.
+QString perguntaRestaurar() {
+    const QString inicio = QStringLiteral("Ao restaurar uma cópia de segurança ");
+    const QString fim = QStringLiteral("\rDeseja continuar?");
+    if (!QFileInfo::exists(caminhoBancoDados()))
+        return inicio + QStringLiteral("ela passará a ser o seu banco de dados:\rnão há banco de dados na pasta de "
+                                       "dados (o arquivo %1 não está lá).")
+                            .arg(QDir::toNativeSeparators(caminhoBancoDados())) +
+               fim;
+    EstadoBancoCopia estado;
+    {
+        WaitCursor espera;
+        estado = conferirBancoParaCopia();
+    }
+    if (estado == EstadoBancoCopia::Danificado)
+        return inicio + QStringLiteral("o seu banco de dados atual, que está danificado,\rnão será apagado: ele "
+                                       "ficará guardado na mesma pasta, com um nome que diz que está danificado.") +
+               fim;
+    return inicio + QStringLiteral("as informações atuais\rdo seu banco de dados serão perdidas.") + fim;
+}
+
+}  // namespace
+
 void frmRestaurarSalvarCopiaSeguranca::salvar() {
     const QString nome = nomeCopiaSeguranca(Servicos::relogio().hoje());
     const QDir pasta(m_pasta);
@@ -199,10 +273,7 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
             falhou(causa);
             return;
         }
-        if (estado == EstadoBancoCopia::Integro &&
-            msgBox(QStringLiteral("Já existe uma Cópia de Segurança feita na Data atual. Se clicar em SIM uma Cópia de "
-                                  "Segurança mais atualizada substituirá a anterior. Deseja continuar?"),
-                   Icone::Exclamacao, Botoes::SimNao) == Resposta::Nao) {
+        if (estado == EstadoBancoCopia::Integro && !substituirCopiaDoDia(pasta.filePath(nome))) {
             msgBox(QStringLiteral("Cópia de Segurança não realizada."), Icone::Informacao);
             return;
         }
@@ -233,6 +304,21 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
         msgBox(texto, Icone::Exclamacao);
         break;
     }
+    case ResultadoCopiaSeguranca::BancoDanificadoSemCopia: {
+        // The day's backup may be the last sound one: freeing room comes
+        // after the damage, and never by deleting it.
+        QString texto = QStringLiteral("O banco de dados está danificado (uma parte dele não pode ser lida), e a cópia "
+                                       "dele, com o dano, não pôde ser gravada na pasta %1: %2. ")
+                            .arg(QDir::toNativeSeparators(pasta.absolutePath()), causa);
+        if (QFileInfo::exists(pasta.filePath(nome)))
+            texto += QStringLiteral("A Cópia de Segurança anterior desta data, %1, foi mantida como estava: ela pode ter "
+                                    "sido feita antes do dano, não a apague para liberar espaço. ")
+                         .arg(QDir::toNativeSeparators(pasta.filePath(nome)));
+        texto += QStringLiteral("Guarde a cópia danificada em outra pasta e restaure uma Cópia de Segurança feita antes "
+                                "do dano.");
+        msgBox(texto, Icone::Critico);
+        break;
+    }
     case ResultadoCopiaSeguranca::Falhou:
         falhou(causa);
         break;
@@ -245,9 +331,7 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
         msgBox(QStringLiteral("Uma Cópia de Segurança deve ser selecionada."), Icone::Critico);
         return;
     }
-    if (msgBox(QStringLiteral("Ao restaurar uma cópia de segurança as informações atuais\rdo seu banco de dados serão "
-                              "perdidas.\rDeseja continuar?"),
-               Icone::Exclamacao, Botoes::SimNao) == Resposta::Nao) {
+    if (msgBox(perguntaRestaurar(), Icone::Exclamacao, Botoes::SimNao) == Resposta::Nao) {
         msgBox(QStringLiteral("Não foi restaurada uma cópia de segurança!"), Icone::Exclamacao);
         return;
     }

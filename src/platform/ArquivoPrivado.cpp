@@ -110,17 +110,7 @@ bool ArquivoPrivado::concluir() {
 
 bool ArquivoPrivado::concluirSemSubstituir() {
     if (!paraODisco()) return false;
-    const QByteArray de = QFile::encodeName(m_trabalho);
-    const QByteArray para = QFile::encodeName(m_destino);
-    // The system's rename that refuses a taken name; where the file system
-    // knows no such rename, a second name for the work file, which a taken
-    // name refuses as well.
-    int feito = ::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE);
-    if (feito != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
-        feito = ::link(de.constData(), para.constData());
-        if (feito == 0) ::unlink(de.constData());
-    }
-    if (feito != 0) {
+    if (!nomearSemSubstituir(m_trabalho, m_destino)) {
         const int e = errno;
         descartar();
         return falhou(e);
@@ -135,6 +125,33 @@ void ArquivoPrivado::descartar() {
     if (!m_trabalho.isEmpty()) ::unlink(QFile::encodeName(m_trabalho).constData());
     m_trabalho.clear();
     errno = e;
+}
+
+bool semSegundoNome(int erroSistema) {
+    return erroSistema == EPERM || erroSistema == EMLINK || erroSistema == ENOTSUP || erroSistema == EOPNOTSUPP ||
+           erroSistema == ENOSYS;
+}
+
+bool nomearSemSubstituir(const QString& trabalho, const QString& destino) {
+    const QByteArray de = QFile::encodeName(trabalho);
+    const QByteArray para = QFile::encodeName(destino);
+    // The system's rename that refuses a taken name; where the file system
+    // knows no such rename, a second name for the file, which a taken name
+    // refuses as well; where it has no second names either, a rename once
+    // the name is seen free.
+    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (::link(de.constData(), para.constData()) == 0) {
+        ::unlink(de.constData());
+        return true;
+    }
+    if (!semSegundoNome(errno)) return false;
+    struct stat st {};
+    if (::lstat(para.constData(), &st) == 0 || errno != ENOENT) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(de.constData(), para.constData()) == 0;
 }
 
 }  // namespace kvo

@@ -69,4 +69,12 @@ private:
     QString m_erro;
 };
 
+// Whether a refused second name (hard link) means the file system has none.
+bool semSegundoNome(int erroSistema);
+
+// Gives the whole file `trabalho` the name `destino` unless anything
+// already stands there (then false, errno EEXIST, and `trabalho` stays),
+// on any file system. False with errno on any other failure.
+bool nomearSemSubstituir(const QString& trabalho, const QString& destino);
+
 }  // namespace kvo

@@ -60,6 +60,10 @@ int engineNumber(int rc, const QString& message, const QString& sql) {
     case SQLITE_MISMATCH:
         return erro::TipoIncompativel;
     case SQLITE_ERROR:
+        // A page of the schema that does not read leaves the text of a
+        // table's definition cut or garbled: the file is damaged, whatever
+        // syntax the engine then trips over.
+        if (message.startsWith(QLatin1String("malformed database schema"))) return erro::ArquivoDanificado;
         if (message.startsWith(QLatin1String("no such table")) ||
             message.startsWith(QLatin1String("no such view")))
             return erro::TabelaInexistente;

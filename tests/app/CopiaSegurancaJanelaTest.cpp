@@ -2,6 +2,7 @@
 #include "app/frmRestaurarSalvarCopiaSeguranca.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "support/DiscoPequeno.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kvo;
 
@@ -183,7 +186,10 @@ TEST_F(CopiaSegurancaJanelaTest, ComOBancoDanificadoACopiaAvisaEARestauracaoFunc
     clicar(j);
     msgs.verify();
     lista->setCurrentRow(0);
-    msgs.expectContains("Ao restaurar", Resposta::Sim)
+    msgs.expect("Ao restaurar uma cópia de segurança o seu banco de dados atual, que está danificado,\rnão será "
+                "apagado: ele ficará guardado na mesma pasta, com um nome que diz que está danificado.\rDeseja "
+                "continuar?",
+                Resposta::Sim)
         .expect("Restauração da Cópia de Segurança realizada com sucesso. O banco de dados danificado que ela "
                 "substituiu não foi apagado: ficou guardado em " +
                 QDir::toNativeSeparators(QDir(pasta()).filePath("KVO_05032012-danificado.MDB")) + ".");
@@ -235,6 +241,105 @@ TEST_F(CopiaSegurancaJanelaTest, UmBancoDanificadoNaoSubstituiACopiaDoDia) {
         .expect("Cópia de Segurança realizada com sucesso.");
     clicar(salvar);
     msgs.verify();
+}
+
+// Before it replaces the day's backup, the question names what each holds:
+// taxpayers, declarations and when each was last written. A database that
+// holds less than the backup, or a backup the key does not open, is said
+// to be so and is never called the more up to date, and the box offers
+// first the answer that keeps the backup.
+TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCadaUmaGuarda) {
+    frmRestaurarSalvarCopiaSeguranca salvar;
+    salvar.configurar("SALVAR");
+    salvar.escolherPasta(destino.path());
+    const QString dia = destino.filePath("KVO_05032012.BAK");
+    inserir();
+    msgs.expect("Cópia de Segurança realizada com sucesso.");
+    clicar(salvar);
+    const auto quando = [](const QString& f) {
+        return QFileInfo(f).lastModified().toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm"));
+    };
+    const QString inicio = "Já existe uma Cópia de Segurança feita na Data atual. A anterior, " +
+                           QDir::toNativeSeparators(dia) + ", gravada em ";
+    const struct {
+        const char* caso;
+        std::function<void()> preparar;
+        QString fim;  // what follows the backup's time; {atual}: the database's
+        int botaoPadrao;
+    } casos[] = {
+        {"the database holds more",
+         [this] {
+             db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                          "nuINMFilial) VALUES (8, 1, 0, 8, 1)");
+         },
+         ", tem 1 contribuinte e 0 declarações; o banco de dados atual, alterado pela última vez em {atual}, tem 2 "
+         "contribuintes e 0 declarações. Se clicar em SIM uma Cópia de Segurança mais atualizada substituirá a "
+         "anterior. Deseja continuar?",
+         0},
+        {"the database holds less", [this] { db().execute("DELETE FROM Contribuinte"); },
+         ", tem 1 contribuinte e 0 declarações; o banco de dados atual, alterado pela última vez em {atual}, tem 0 "
+         "contribuintes e 0 declarações. O banco de dados atual tem menos informações do que a Cópia de Segurança "
+         "anterior: se clicar em SIM ela será substituída por uma cópia dele, e o que só ela guarda será perdido. "
+         "Deseja continuar?",
+         1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        c.preparar();
+        const QByteArray antes = conteudo(dia);
+        msgs.expect(inicio + quando(dia) + QString(c.fim).replace("{atual}", quando(caminhoBanco())), Resposta::Nao)
+            .expect("Cópia de Segurança não realizada.");
+        clicar(salvar);
+        msgs.verify();
+        EXPECT_EQ(msgs.at(msgs.shown().size() - 2).botaoPadrao, c.botaoPadrao);
+        EXPECT_EQ(conteudo(dia), antes);
+    }
+
+    // A backup of another key: what it holds is not known.
+    ASSERT_TRUE(QFile::remove(dia));
+    Database::open(dia, "ffffffffffffffffffff", Database::Mode::Create)->execute("CREATE TABLE Contribuinte (n INT)");
+    msgs.expect(inicio + quando(dia) +
+                    ", não abre com a chave do KVO.ini (foi feita com outro KVO.ini, ou está danificada) e não se sabe "
+                    "o que ela guarda; o banco de dados atual, alterado pela última vez em " +
+                    quando(caminhoBanco()) +
+                    ", tem 0 contribuintes e 0 declarações. Se clicar em SIM ela será substituída por uma cópia do "
+                    "banco de dados atual. Deseja continuar?",
+                Resposta::Sim)
+        .expect("Cópia de Segurança realizada com sucesso.");
+    clicar(salvar);
+    msgs.verify();
+    EXPECT_EQ(msgs.at(msgs.shown().size() - 2).botaoPadrao, 1);
+    EXPECT_EQ(conteudo(dia), conteudo(caminhoBanco()));
+}
+
+// A damaged database backed up into a full folder that holds the day's
+// sound backup: the box says first that the database is damaged, then why
+// its copy could not be written, and that the day's backup, which freeing
+// room would take, was kept.
+TEST_F(CopiaSegurancaJanelaTest, UmBancoDanificadoNumaPastaCheiaDizPrimeiroQueEstaDanificado) {
+    const QString lugar = destino.filePath("disco");
+    test::DiscoPequeno disco(lugar, 512);
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    frmRestaurarSalvarCopiaSeguranca salvar;
+    salvar.configurar("SALVAR");
+    salvar.escolherPasta(lugar);
+    const QString dia = lugar + "/KVO_05032012.BAK";
+    msgs.expect("Cópia de Segurança realizada com sucesso.");
+    clicar(salvar);
+    const QByteArray boa = conteudo(dia);
+    ASSERT_FALSE(boa.isEmpty());
+    danificarPagina(5);
+    ASSERT_TRUE(disco.encher());
+    msgs.expect("O banco de dados está danificado (uma parte dele não pode ser lida), e a cópia dele, com o dano, não "
+                "pôde ser gravada na pasta " + QDir::toNativeSeparators(lugar) +
+                ": disco cheio: libere espaço no disco e tente novamente. A Cópia de Segurança anterior desta data, " +
+                QDir::toNativeSeparators(dia) +
+                ", foi mantida como estava: ela pode ter sido feita antes do dano, não a apague para liberar espaço. "
+                "Guarde a cópia danificada em outra pasta e restaure uma Cópia de Segurança feita antes do dano.");
+    clicar(salvar);
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(conteudo(dia), boa);
 }
 
 TEST_F(CopiaSegurancaJanelaTest, MissingFolderIsReportedWithItsDrive) {

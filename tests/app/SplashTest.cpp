@@ -4,11 +4,14 @@
 #include "app/frmSplash.h"
 #include "app/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
+#include "support/BytesArquivo.h"
+#include "support/DanoEsquema.h"
 #include "support/PastaDadosTeste.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
+#include "platform/Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -118,6 +121,8 @@ TEST_F(SplashTest, OPrimeiroInicioAbreUmaCopiaDoModeloNaPastaDeDados) {
 TEST_F(SplashTest, SemBancoESemModeloOProgramaTerminaSemAJanelaPrincipal) {
     GdbBancoDados.reset();
     ASSERT_TRUE(QFile::remove(caminhoBanco()));
+    // A folder that never held a database: no settings with a key.
+    ASSERT_TRUE(QFile::remove(QDir(pasta()).filePath(QStringLiteral("KVO.ini"))));
     msgs.expect(QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") + pasta() +
                 QStringLiteral("): o arquivo ") + pasta() +
                 QStringLiteral("/modelo/KVO-modelo.MDB que acompanha o programa não foi encontrado: instale o "
@@ -191,6 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArquivoRuim{"Truncado",
                         [](const QString& caminho, const QString&) {
                             QFile(caminho).resize(QFileInfo(caminho).size() / 2);
+                        },
+                        false, kDanificadoSemCopias, Resposta::Nao},
+        // One byte of the text of the schema: the key opens the file, the
+        // engine finds its schema malformed.
+        CasoArquivoRuim{"PaginaDoEsquemaDanificada",
+                        [](const QString& caminho, const QString&) {
+                            EXPECT_TRUE(test::danificarEsquema(caminho, test::kChaveTeste));
                         },
                         false, kDanificadoSemCopias, Resposta::Nao},
         CasoArquivoRuim{"PrimeiraPaginaDanificada",
@@ -304,6 +316,119 @@ TEST_F(SplashTest, UmBancoDanificadoNoInicioSemRestauracaoEncerraSemTocarEmNada)
     EXPECT_EQ(janelasPrincipais(), 0);
     EXPECT_FALSE(GdbBancoDados);
     EXPECT_EQ(QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
+}
+
+// The box of a database missing from a data folder that has held one.
+QString caixaSemBanco(const QString& pasta, const QString& copias) {
+    return QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                          "O banco de dados %1/KVO.MDB não está na pasta de dados, que já teve um banco de dados: ele "
+                          "foi apagado, movido ou renomeado. Devolva o arquivo à pasta (o programa não cria outro no "
+                          "lugar dele sem a sua confirmação) ou restaure uma Cópia de Segurança. %2Deseja restaurar "
+                          "uma Cópia de Segurança agora? (Não pergunta se o programa deve começar com um banco de "
+                          "dados novo, vazio.)\r"
+                          "Erro: 3024(Base de Dados KVO)")
+        .arg(pasta, copias);
+}
+
+const QString kBancoNovo = QStringLiteral(
+    "Começar com um banco de dados novo, vazio, sem nenhum contribuinte? As Cópias de Segurança e o KVO.ini da pasta "
+    "de dados ficam como estão, e o banco novo abre com a chave desse KVO.ini: uma Cópia de Segurança feita com ela "
+    "ainda poderá ser restaurada depois. (Não encerra o programa sem alterar nada.)");
+
+// KVO.MDB gone from a data folder whose KVO.ini and backups stay: no first
+// start, but a box that names the missing file and the backups and offers
+// the restore, whose question says the backup becomes the database; the
+// program starts on the restored file, the settings as they were.
+TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
+    test::ScriptedDialogs dialogos;
+    const QString boa = QDir(pasta()).filePath(QStringLiteral("KVO_14122026.BAK"));
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), boa));
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::remove(caminhoBanco()));
+    const QString ini = QDir(pasta()).filePath(QStringLiteral("KVO.ini"));
+    const QByteArray iniAntes = test::lerBytes(ini);
+    msgs.expect(caixaSemBanco(pasta(), QStringLiteral("Cópias de Segurança na pasta de dados: KVO_14122026.BAK. ")),
+                Resposta::Sim);
+    dialogos.onDialog([&](QDialog& d) {
+        auto* lista = d.findChild<QListWidget*>(QStringLiteral("fleListaCopiaSeguranca"));
+        const auto achados = lista ? lista->findItems(QStringLiteral("KVO_14122026.BAK"), Qt::MatchExactly)
+                                   : QList<QListWidgetItem*>{};
+        if (achados.size() != 1) {
+            ADD_FAILURE() << "the backup of the data folder is not listed";
+            return int(QDialog::Rejected);
+        }
+        lista->setCurrentItem(achados.first());
+        msgs.expect(QStringLiteral("Ao restaurar uma cópia de segurança ela passará a ser o seu banco de dados:\rnão "
+                                   "há banco de dados na pasta de dados (o arquivo ") +
+                        caminhoBanco() + QStringLiteral(" não está lá).\rDeseja continuar?"),
+                    Resposta::Sim)
+            .expect(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso."));
+        d.findChild<QPushButton*>(QStringLiteral("cmdRestaurarSalvar"))->click();
+        return d.result();
+    });
+    splash->iniciar();
+    msgs.verify();
+    dialogos.verify();
+    EXPECT_FALSE(encerrado.has_value());
+    ASSERT_NE(mdiKvoContribuinte::instancia(), nullptr);
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(GdbBancoDados->path(), caminhoBanco());
+    EXPECT_EQ(test::lerBytes(ini), iniAntes);
+    EXPECT_NO_THROW(GdbBancoDados->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")));
+}
+
+// The same box answered Não: a new empty database only on the user's word
+// to a second question; Não to that ends the program with the folder as it
+// was. The new database is the template's, given the key of the folder's
+// KVO.ini, which stays byte for byte: the backups made with it still open.
+TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
+    GdbBancoDados.reset();
+    test::PastaDadosTeste p;
+    ASSERT_TRUE(p.pronta());
+    ASSERT_TRUE(QDir().mkpath(p.dados()));
+    const QByteArray chaveUsuario = "fedcba9876543210fedc";
+    const QString ini = p.dados() + QStringLiteral("/KVO.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[BancoDados]\nChave=" + chaveUsuario + "\n");
+    }
+    const QString copia = p.dados() + QStringLiteral("/KVO_14122026.BAK");
+    Database::open(copia, chaveUsuario, Database::Mode::Create)->execute(QStringLiteral("CREATE TABLE Contribuinte (n INT)"));
+    const QByteArray iniAntes = test::lerBytes(ini);
+    const auto entradas = [&] {
+        return QDir(p.dados()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const QStringList antes = entradas();
+    for (const bool novo : {false, true}) {
+        SCOPED_TRACE(novo ? "a new database" : "no new database");
+        encerrado.reset();
+        QPointer<frmSplash> outra = new frmSplash;
+        outra->show();
+        msgs.expect(caixaSemBanco(p.dados(), QStringLiteral("Cópias de Segurança na pasta de dados: KVO_14122026.BAK. ")),
+                    Resposta::Nao)
+            .expect(kBancoNovo, novo ? Resposta::Sim : Resposta::Nao);
+        outra->iniciar();
+        msgs.verify();
+        delete outra.data();
+        descartarPendentes();
+        EXPECT_EQ(msgs.last().botaoPadrao, 1) << "the answer that changes nothing comes first";
+        EXPECT_EQ(test::lerBytes(ini), iniAntes);
+        if (!novo) {
+            EXPECT_EQ(encerrado, std::optional<int>(1));
+            EXPECT_EQ(janelasPrincipais(), 0);
+            EXPECT_EQ(entradas(), antes);
+            continue;
+        }
+        EXPECT_FALSE(encerrado.has_value());
+        ASSERT_NE(mdiKvoContribuinte::instancia(), nullptr);
+        ASSERT_TRUE(GdbBancoDados);
+        EXPECT_EQ(GdbBancoDados->path(), p.dados() + QStringLiteral("/KVO.MDB"));
+        EXPECT_EQ(Settings::chaveBanco(), chaveUsuario);
+        EXPECT_EQ(GdbBancoDados->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")).toInt(), 0);
+        EXPECT_NO_THROW(Database::open(copia, Settings::chaveBanco())) << "the backup opens with the key kept";
+    }
+    GdbBancoDados.reset();
 }
 
 TEST_F(SplashTest, OInicioInstalaACaixaDeErrosDoBanco) {

@@ -722,6 +722,7 @@ TEST_F(ArquivoBancoTest, CompactacaoComChaveAcentuada) {
 }  // namespace
 
 
+#include "support/DanoEsquema.h"
 #include "support/DiscoPequeno.h"
 
 namespace {
@@ -738,23 +739,31 @@ void danificarPagina(const QString& caminho, int pagina) {
 }
 
 // The live database damaged while the program runs, on its first page (the
-// key no longer opens it: 3031) or on a later one (3049): backup keeps a
-// copy of it as it is and says it is damaged; compaction refuses, naming
-// the damage; restore of that damaged copy names the damage (or, for a
-// first page, that the key does not open it); and restore of a good backup
-// works, with no lock to take on a file no program can open.
+// key no longer opens it: 3031), on a later one (3049) or on a page of the
+// text of its schema (the engine's "malformed database schema", 3049 as
+// well): backup keeps a copy of it as it is and says it is damaged;
+// compaction refuses, naming the damage; restore of that damaged copy names
+// the damage (or, for a first page, that the key does not open it); and
+// restore of a good backup works, with no lock to take on a file no program
+// can open.
 TEST_F(ArquivoBancoTest, ComOBancoDanificadoARestauracaoFunciona) {
     QTemporaryDir copias;
     const QString boa = copias.filePath("KVO_04032012.BAK");
     ASSERT_EQ(salvarCopiaBanco(boa), ResultadoCopiaSeguranca::Sucesso);
     inserir(2);
     const struct {
-        int pagina;
+        const char* caso;
+        std::function<void()> danificar;
         ResultadoRestauracao copiaDanificada;
-    } casos[] = {{1, ResultadoRestauracao::NaoAbreComAChave}, {5, ResultadoRestauracao::CopiaDanificada}};
+    } casos[] = {
+        {"the first page", [this] { danificarPagina(caminhoBanco(), 1); }, ResultadoRestauracao::NaoAbreComAChave},
+        {"page 5", [this] { danificarPagina(caminhoBanco(), 5); }, ResultadoRestauracao::CopiaDanificada},
+        {"a page of the schema", [this] { ASSERT_TRUE(test::danificarEsquema(caminhoBanco(), test::kChaveTeste)); },
+         ResultadoRestauracao::CopiaDanificada},
+    };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.pagina);
-        danificarPagina(caminhoBanco(), c.pagina);
+        SCOPED_TRACE(c.caso);
+        c.danificar();
         const QByteArray danificado = bytes(caminhoBanco());
         QString copia;
         QString causa;
@@ -1037,17 +1046,40 @@ TEST_F(ArquivoBancoTest, ARestauracaoGuardaOBancoDanificadoQueSubstitui) {
         const char* caso;
         std::function<void()> danificar;
         QString guardado;
+        bool semSegundoNome = false;  // a file system without hard links (FAT)
     } casos[] = {
         {"a page deep in the file", [this] { danificarUltimaPagina(); }, "KVO_15122026-danificado.MDB"},
         {"the first page", [this] { danificarPagina(caminhoBanco(), 1); }, "KVO_15122026-danificado-2.MDB"},
+        {"a page of the schema", [this] { ASSERT_TRUE(test::danificarEsquema(caminhoBanco(), test::kChaveTeste)); },
+         "KVO_15122026-danificado-3.MDB"},
+        {"a page deep in the file, without second names", [this] { danificarUltimaPagina(); },
+         "KVO_15122026-danificado-4.MDB", true},
+        {"the first page, without second names", [this] { danificarPagina(caminhoBanco(), 1); },
+         "KVO_15122026-danificado-5.MDB", true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         c.danificar();
         const QByteArray danificado = bytes(caminhoBanco());
+        // Without second names the damaged file is copied: the copy is whole
+        // under a work name before the name that says it is damaged exists,
+        // so a run killed while it copies leaves no part of it there.
+        int copias = 0;
+        definirSemSegundoNome(c.semSegundoNome);
+        definirAntesDeNomearGuardado([&](const QString& trabalho, const QString& nome) {
+            ++copias;
+            EXPECT_EQ(nome, QDir(pasta()).filePath(c.guardado));
+            EXPECT_FALSE(QFileInfo::exists(nome));
+            EXPECT_TRUE(QFileInfo(trabalho).fileName().startsWith(".KVO.MDB.KVO.")) << trabalho.toStdString();
+            EXPECT_EQ(bytes(trabalho), danificado);
+        });
         QString guardado;
         QString causa;
-        EXPECT_EQ(restaurarCopiaBanco(boa, &causa, &guardado), ResultadoRestauracao::Sucesso) << causa.toStdString();
+        const ResultadoRestauracao r = restaurarCopiaBanco(boa, &causa, &guardado);
+        definirSemSegundoNome(false);
+        definirAntesDeNomearGuardado({});
+        EXPECT_EQ(copias, c.semSegundoNome ? 1 : 0);
+        EXPECT_EQ(r, ResultadoRestauracao::Sucesso) << causa.toStdString();
         EXPECT_EQ(guardado, QDir(pasta()).filePath(c.guardado));
         EXPECT_EQ(bytes(guardado), danificado);
         ASSERT_TRUE(GdbBancoDados);
@@ -1062,12 +1094,68 @@ TEST_F(ArquivoBancoTest, ARestauracaoGuardaOBancoDanificadoQueSubstitui) {
     Servicos::definirRelogio(nullptr);
 }
 
+// A restore killed (kill -9) while it keeps a damaged database on a file
+// system without second names, once the copy is whole under its work name
+// and before it takes its name: no file stands under the name that says it
+// is damaged, the damaged database is still the database, and the next
+// restore removes the work file, keeps the damaged file whole and restores.
+TEST_F(ArquivoBancoTest, UmaRestauracaoMortaAoGuardarOBancoDanificadoNaoDeixaCopiaPelaMetade) {
+    FixedClock relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
+    Servicos::definirRelogio(&relogio);
+    QTemporaryDir copias;
+    const QString boa = copias.filePath("KVO_14122026.BAK");
+    ASSERT_EQ(salvarCopiaBanco(boa), ResultadoCopiaSeguranca::Sucesso);
+    danificarUltimaPagina();
+    const QByteArray danificado = bytes(caminhoBanco());
+    const QString guardado = QDir(pasta()).filePath("KVO_15122026-danificado.MDB");
+    int canal[2];
+    ASSERT_EQ(::pipe(canal), 0);
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        ::close(canal[0]);
+        definirSemSegundoNome(true);
+        definirAntesDeNomearGuardado([&](const QString&, const QString&) {
+            const char c = 1;
+            if (::write(canal[1], &c, 1) == 1)
+                for (;;) ::pause();
+            ::_exit(3);
+        });
+        restaurarCopiaBanco(boa);
+        ::_exit(0);
+    }
+    ::close(canal[1]);
+    ASSERT_GT(filho, 0);
+    pollfd p{canal[0], POLLIN, 0};
+    char c1 = 0;
+    const bool parado = ::poll(&p, 1, 120000) == 1 && ::read(canal[0], &c1, 1) == 1;
+    ::close(canal[0]);
+    EXPECT_TRUE(parado) << "the restore did not reach the moment";
+    if (parado) EXPECT_TRUE(nomes(pasta()).join(' ').contains(".anterior")) << "the copy under its work name";
+    ::kill(filho, SIGKILL);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the restoring child ended with " << estado;
+
+    EXPECT_FALSE(QFileInfo::exists(guardado));
+    EXPECT_EQ(bytes(caminhoBanco()), danificado);
+    QString kept;
+    QString causa;
+    definirSemSegundoNome(true);
+    EXPECT_EQ(restaurarCopiaBanco(boa, &causa, &kept), ResultadoRestauracao::Sucesso) << causa.toStdString();
+    definirSemSegundoNome(false);
+    EXPECT_EQ(kept, guardado);
+    EXPECT_EQ(bytes(guardado), danificado);
+    EXPECT_EQ(bytes(caminhoBanco()), bytes(boa));
+    EXPECT_FALSE(nomes(pasta()).join(' ').contains(".KVO.MDB.KVO.")) << "no work file stays";
+    Servicos::definirRelogio(nullptr);
+}
+
 }  // namespace
 
 namespace {
 
-// A damaged database backed up to a full disk: the failure is named,
-// nothing is left there under any name, and the day's backup stays.
+// A damaged database backed up to a full disk: the damage is told with the
+// failure, nothing is left there under any name, and the day's backup stays.
 TEST_F(ArquivoBancoTest, ACopiaDeUmBancoDanificadoNumDiscoCheioNaoDeixaNada) {
     danificarUltimaPagina();
     const QString lugar = pasta() + "/disco";
@@ -1083,7 +1171,7 @@ TEST_F(ArquivoBancoTest, ACopiaDeUmBancoDanificadoNumDiscoCheioNaoDeixaNada) {
     const QStringList antes = nomes(lugar);
     QString causa;
     QString gravada;
-    EXPECT_EQ(salvarCopiaBanco(dia, &causa, &gravada), ResultadoCopiaSeguranca::Falhou);
+    EXPECT_EQ(salvarCopiaBanco(dia, &causa, &gravada), ResultadoCopiaSeguranca::BancoDanificadoSemCopia);
     EXPECT_EQ(causa, "disco cheio: libere espaço no disco e tente novamente");
     EXPECT_TRUE(gravada.isEmpty());
     EXPECT_EQ(nomes(lugar), antes);

@@ -92,12 +92,12 @@ TEST_F(PastaDadosTest, UmBancoQueJaEstaNaPastaNuncaETocado) {
     EXPECT_EQ(Settings::valor(QStringLiteral("Importacao/Pasta")).toString(), QStringLiteral("/tmp/notas"));
 }
 
-TEST_F(PastaDadosTest, ConfiguracoesQueOUsuarioGuardouFicamComAChaveDoBancoCopiado) {
+TEST_F(PastaDadosTest, ConfiguracoesQueOUsuarioGuardouSemChaveFicamComAChaveDoBancoCopiado) {
     QDir().mkpath(p.dados());
     {
-        QSettings s(ini(), QSettings::IniFormat);
-        s.setValue(QStringLiteral("BancoDados/Chave"), QStringLiteral("ffffffffffffffffffff"));
-        s.setValue(QStringLiteral("Importacao/Pasta"), QStringLiteral("/tmp/notas"));
+        QFile f(ini());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Importacao]\nPasta=/tmp/notas\n");
     }
     EXPECT_EQ(prepararPastaDados(), QString());
     EXPECT_EQ(chave(ini()), chave(p.modeloIni()));
@@ -205,7 +205,8 @@ QStringList entradas(const QString& pasta) {
 TEST_F(PastaDadosTest, UmTransporteQueFalhaNaoDeixaNadaNaPastaDeDados) {
     const QString antigo = p.programa() + QStringLiteral("/KVO.MDB");
     const QString iniAntigo = p.programa() + QStringLiteral("/KVO.ini");
-    const QByteArray iniDoUsuario = "[BancoDados]\nChave=ffffffffffffffffffff\n[Janela]\nLargura=800\n";
+    // Settings without a key: a folder that never held a database.
+    const QByteArray iniDoUsuario = "[Janela]\nLargura=800\n";
     for (const bool guardouConfiguracoes : {false, true}) {
         SCOPED_TRACE(guardouConfiguracoes ? "the user kept a KVO.ini in the data folder" : "an empty data folder");
         ASSERT_TRUE(QFile::copy(p.modeloBanco(), antigo));
@@ -241,6 +242,80 @@ TEST_F(PastaDadosTest, UmTransporteQueFalhaNaoDeixaNadaNaPastaDeDados) {
         ASSERT_TRUE(QDir(p.dados()).removeRecursively());
         ASSERT_TRUE(QFile::remove(antigo));
         ASSERT_TRUE(QFile::remove(iniAntigo));
+    }
+}
+
+// A data folder that has held a database (its KVO.ini holds a key, or
+// backups or a damaged database the program kept are there) and lacks it is
+// no first start: nothing is copied until the user asks for a new empty
+// database, and the database an earlier build kept beside the program is
+// not read. Settings deleted with the database come back from the template,
+// so that a restore has a key. The new database is the template's, given
+// the key the folder's KVO.ini holds, which is never rewritten: backups
+// made with it open in it. Settings without a key, or a first start cut
+// short (its work copy of the database still there), are a first start,
+// which carries the earlier build's database over.
+TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario) {
+    const QByteArray chaveUsuario = "fedcba9876543210fedc";
+    const QByteArray iniComChave = "[BancoDados]\nChave=" + chaveUsuario + "\n[Janela]\nLargura=800\n";
+    const QByteArray iniSemChave = "[Janela]\nLargura=800\n";
+    const QString antigo = p.programa() + QStringLiteral("/KVO.MDB");
+    ASSERT_TRUE(QFile::copy(p.modeloBanco(), antigo));
+    ASSERT_TRUE(QFile::copy(p.modeloIni(), p.programa() + QStringLiteral("/KVO.ini")));
+    Database::open(antigo, chave(p.modeloIni()))->execute(QStringLiteral("CREATE TABLE Marcador (n INT)"));
+    const QString cortado = QStringLiteral(".KVO.MDB.") + QString::number(test::idProcessoEncerrado()) +
+                            QStringLiteral(".copiando");
+    struct Caso {
+        const char* nome;
+        QByteArray ini;              // empty: no KVO.ini
+        QStringList outros;          // other files in the folder
+        bool teveBanco;
+        QByteArray chaveDepois;      // the key the database opens with
+    };
+    const QByteArray chaveModelo = chave(p.modeloIni());
+    for (const Caso& c : {
+             Caso{"settings with a key", iniComChave, {}, true, chaveUsuario},
+             Caso{"a backup, no settings", {}, {"KVO_14122026.BAK"}, true, chaveModelo},
+             Caso{"a damaged database kept, no settings", {}, {"KVO_15122026-danificado.MDB"}, true, chaveModelo},
+             Caso{"settings without a key", iniSemChave, {}, false, chaveModelo},
+             Caso{"settings with a key, a first start cut short", iniComChave, {cortado, cortado + "-journal"}, false,
+                  chaveUsuario},
+         }) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(QDir().mkpath(p.dados()));
+        if (!c.ini.isEmpty()) escrever(ini(), c.ini);
+        for (const QString& f : c.outros) escrever(QDir(p.dados()).filePath(f), f.toUtf8());
+
+        const PreparoPastaDados preparo = prepararPastaDados(false);
+
+        if (c.teveBanco) {
+            EXPECT_EQ(preparo.estado, EstadoPastaDados::SemBanco);
+            EXPECT_EQ(preparo.falha, esperadoPasta(p, QStringLiteral("o banco de dados ") + banco() +
+                                                          QStringLiteral(" não está na pasta, que já teve um banco "
+                                                                         "de dados")));
+            EXPECT_FALSE(QFileInfo::exists(banco()));
+            QStringList esperadas = c.outros + QStringList{"KVO.ini"};
+            esperadas.sort();
+            EXPECT_EQ(entradas(p.dados()), esperadas);
+            EXPECT_EQ(lerTudo(ini()), c.ini.isEmpty() ? lerTudo(p.modeloIni()) : c.ini);
+            const QByteArray iniAntes = lerTudo(ini());
+            for (const QString& f : c.outros) EXPECT_EQ(lerTudo(QDir(p.dados()).filePath(f)), f.toUtf8());
+
+            EXPECT_EQ(prepararPastaDados(true).estado, EstadoPastaDados::Pronta);
+            EXPECT_EQ(lerTudo(ini()), iniAntes) << "the key is never rewritten";
+            auto db = Database::open(banco(), Settings::chaveBanco());
+            EXPECT_FALSE(db->tableExists(QStringLiteral("Marcador"))) << "the template, not the earlier build's";
+            EXPECT_TRUE(db->tableExists(QStringLiteral("Contribuinte")));
+        } else {
+            EXPECT_EQ(preparo.estado, EstadoPastaDados::Pronta) << preparo.falha.toStdString();
+            EXPECT_TRUE(Database::open(banco(), Settings::chaveBanco())->tableExists(QStringLiteral("Marcador")));
+            EXPECT_EQ(Settings::valor(QStringLiteral("Janela/Largura")).toInt(), 800);
+            for (const QString& f : c.outros) EXPECT_FALSE(QFileInfo::exists(QDir(p.dados()).filePath(f)));
+        }
+        EXPECT_EQ(Settings::chaveBanco(), c.chaveDepois);
+        EXPECT_EQ(modo(banco()), kSoDono);
+        EXPECT_EQ(modo(ini()), kSoDono);
+        ASSERT_TRUE(QDir(p.dados()).removeRecursively());
     }
 }
 
@@ -311,10 +386,14 @@ TEST_F(PastaDadosTest, CadaInicioRemoveSoAsSobrasDeUmInicioInterrompido) {
     ASSERT_GT(encerrado, 0);
     const QString n = QString::number(encerrado);
     const QString ativo = QString::number(::getppid());
-    const QStringList sobras{".KVO.MDB." + n + ".copiando", ".KVO.ini." + n + ".copiando"};
+    // The engine's journal beside the work copy: a start killed while it
+    // gave the copy the key of the folder's settings.
+    const QStringList sobras{".KVO.MDB." + n + ".copiando", ".KVO.ini." + n + ".copiando",
+                             ".KVO.MDB." + n + ".copiando-journal"};
     const QStringList doUsuario{
         "KVO.MDB." + n + ".copiando",            // not hidden
         ".KVO.MDB." + n + ".copiando.bak",       // more after it
+        ".KVO.MDB." + n + ".copiando-journal.1", // more after the journal's
         ".kvo.mdb." + n + ".copiando",           // another spelling
         ".KVO.MDB." + n + ".COPIANDO",
         ".KVO.BAK." + n + ".copiando",           // another file's
@@ -540,7 +619,7 @@ TEST_F(PastaDadosTest, DiscoCheioNoPrimeiroInicioEDitoDiscoCheio) {
         QByteArray iniAntes;
         if (configuracoesGuardadas) {
             ASSERT_TRUE(QDir().mkpath(p.dados()));
-            escrever(ini(), "[BancoDados]\nChave=ffffffffffffffffffff\n[Importacao]\nPasta=/tmp/notas\n");
+            escrever(ini(), "[Importacao]\nPasta=/tmp/notas\n");
             iniAntes = lerTudo(ini());
             ASSERT_TRUE(disco.encher());
         }

@@ -1,5 +1,6 @@
 #include "platform/CausaFalha.h"
 #include "platform/Database.h"
+#include "support/DanoEsquema.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +80,25 @@ TEST(CausaFalha, AFullDiskFromTheConnectionReadsAsDiscoCheio) {
         EXPECT_EQ(e.number(), erro::ErroDisco);
         EXPECT_EQ(causaFalhaBanco(e.last()), CausaFalha::DiscoCheio);
         EXPECT_EQ(textoFalhaBanco(e.last()), kDiscoCheio);
+    }
+}
+
+// One byte of the text of the schema damaged: the engine calls the schema
+// malformed (a syntax error in a definition it cut), and the connection
+// names the file damaged, as any other page that does not read.
+TEST(CausaFalha, AMalformedSchemaIsADamagedDatabase) {
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath("KVO.MDB");
+    const QByteArray chave = "00112233445566778899";
+    Database::open(caminho, chave, Database::Mode::Create)->execute("CREATE TABLE T (cd INT)");
+    ASSERT_TRUE(test::danificarEsquema(caminho, chave));
+    try {
+        Database::open(caminho, chave);
+        ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), erro::ArquivoDanificado);
+        EXPECT_EQ(causaFalhaBanco(e.last()), CausaFalha::BancoDanificado);
+        EXPECT_EQ(textoFalhaBanco(e.last()), "banco de dados danificado: restaure uma cópia de segurança");
     }
 }
 

@@ -173,39 +173,57 @@ bool ocupado(const QString& caminho) {
     return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0 || errno != ENOENT;
 }
 
-// Whether a refused second name (hard link) means the file system has none.
-bool semSegundoNome(int erroSistema) {
-    return erroSistema == EPERM || erroSistema == EMLINK || erroSistema == ENOTSUP || erroSistema == EOPNOTSUPP ||
-           erroSistema == ENOSYS;
+std::function<void(const QString&, const QString&)>& antesDeNomearGuardado() {
+    static std::function<void(const QString&, const QString&)> gancho;
+    return gancho;
+}
+
+bool& semSegundoNomeForcado() {
+    static bool forcado = false;
+    return forcado;
+}
+
+// A second name `para` of the file `de` (a hard link); -1 with errno when
+// the file system gives none.
+int segundoNome(const QByteArray& de, const QByteArray& para) {
+    if (semSegundoNomeForcado()) {
+        errno = EPERM;
+        return -1;
+    }
+    return ::link(de.constData(), para.constData());
 }
 
 // Keeps the damaged live file `banco` beside it under the first free name
 // that says so: a second name of the same file, else a copy of the bytes of
-// `vivo` (open at its first byte). Empty when it cannot (errno holds why).
+// `vivo` (open at its first byte), written whole under a work name before
+// it takes that name, so that a copy cut short (a full disk, the program
+// killed) never stands under it. Empty when it cannot (errno holds why).
 QString guardarDanificado(const QString& banco, QFile& vivo) {
     const QDate hoje = Servicos::relogio().hoje();
     const QByteArray de = QFile::encodeName(banco);
+    QString trabalho;
+    const auto desistir = [&] {
+        const int e = errno;
+        descartarTrabalho(trabalho);
+        errno = e;
+        return QString();
+    };
     for (int n = 1; n < 1000; ++n) {
         const QString nome = nomeBancoDanificado(banco, hoje, n);
         if (ocupado(nome)) continue;
-        const QByteArray para = QFile::encodeName(nome);
-        if (::link(de.constData(), para.constData()) == 0) return nome;
-        if (errno == EEXIST) continue;
-        if (!semSegundoNome(errno)) return {};
-        const int fd = ::open(para.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        if (trabalho.isEmpty()) {
+            if (segundoNome(de, QFile::encodeName(nome)) == 0) return nome;
             if (errno == EEXIST) continue;
-            return {};
+            if (!semSegundoNome(errno)) return {};
+            trabalho = criarTrabalhoBanco(banco, kTrabalhoAnterior);
+            if (trabalho.isEmpty() || !copiarParaTrabalho(vivo, trabalho)) return desistir();
+            if (antesDeNomearGuardado()) antesDeNomearGuardado()(trabalho, nome);
         }
-        ::close(fd);
-        if (copiarParaTrabalho(vivo, nome)) return nome;
-        const int e = errno;
-        ::unlink(para.constData());
-        errno = e;
-        return {};
+        if (nomearSemSubstituir(trabalho, nome)) return nome;
+        if (errno != EEXIST) return desistir();
     }
     errno = EEXIST;
-    return {};
+    return desistir();
 }
 
 }  // namespace
@@ -239,6 +257,27 @@ QString nomeBancoDanificado(const QString& banco, const QDate& data, int n) {
 }
 
 void definirAntesDeSubstituir(std::function<void()> gancho) { antesDeSubstituir() = std::move(gancho); }
+
+void definirSemSegundoNome(bool semSegundoNome) { semSegundoNomeForcado() = semSegundoNome; }
+
+void definirAntesDeNomearGuardado(std::function<void(const QString&, const QString&)> gancho) {
+    antesDeNomearGuardado() = std::move(gancho);
+}
+
+ConteudoBanco conteudoBanco(const QString& caminho) {
+    ConteudoBanco conteudo;
+    conteudo.alteracao = QFileInfo(caminho).lastModified();
+    try {
+        auto db = Database::open(caminho, Settings::chaveBanco());
+        if (!db->tableExists(QStringLiteral("Contribuinte")) || !db->tableExists(QStringLiteral("Declaracao")))
+            return conteudo;
+        conteudo.contribuintes = db->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")).toLongLong();
+        conteudo.declaracoes = db->scalar(QStringLiteral("SELECT count(*) FROM Declaracao")).toLongLong();
+        conteudo.lido = true;
+    } catch (const DbError&) {
+    }
+    return conteudo;
+}
 
 EstadoBancoCopia conferirBancoParaCopia(QString* causa) {
     const QString banco = caminhoBancoDados();
@@ -381,6 +420,11 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
         if (gravada) *gravada = destino;
         return ResultadoCopiaSeguranca::Sucesso;
     }
+    // The damage is what the user reads first, then why its copy failed.
+    const auto semCopia = [&](const QString& texto) {
+        if (causa) *causa = texto;
+        return ResultadoCopiaSeguranca::BancoDanificadoSemCopia;
+    };
     for (int n = 1; n < 1000; ++n) {
         const QString nome = nomeCopiaDanificada(destino, n);
         if (ocupado(nome)) continue;
@@ -388,9 +432,9 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
             if (gravada) *gravada = nome;
             return ResultadoCopiaSeguranca::BancoDanificado;
         }
-        if (errno != EEXIST) return falhou(texto);
+        if (errno != EEXIST) return semCopia(texto);
     }
-    return falhou(textoFalhaArquivo(EEXIST, destino, qt_error_string(EEXIST)));
+    return semCopia(textoFalhaArquivo(EEXIST, destino, qt_error_string(EEXIST)));
 }
 
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, QString* guardado) {
@@ -498,7 +542,10 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     } else if (vivo.isOpen()) {
         // A second name of the same file needs no room; where the file
         // system has none, a copy.
-        anterior = ligarTrabalhoBanco(banco, kTrabalhoAnterior);
+        if (semSegundoNomeForcado())
+            errno = EPERM;
+        else
+            anterior = ligarTrabalhoBanco(banco, kTrabalhoAnterior);
         if (anterior.isEmpty()) {
             if (!semSegundoNome(errno)) return desistir(errno);
             anterior = criarTrabalhoBanco(banco, kTrabalhoAnterior);

@@ -3,6 +3,7 @@
 // connection, compaction, and the byte copies of backup and restore.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -46,6 +47,19 @@ enum class EstadoBancoCopia { Integro, Danificado, EmUso, Falhou };
 // the day's backup.
 EstadoBancoCopia conferirBancoParaCopia(QString* causa = nullptr);
 
+// What a database file (the live one, a backup) holds, as the question
+// before a backup replaces the day's one names it: its taxpayers, its
+// declarations and the last write of the file. `lido` is false when the key
+// of KVO.ini does not open it, a page of it does not read or it holds no
+// tables of the program. Nothing is written into the file.
+struct ConteudoBanco {
+    bool lido = false;
+    qint64 contribuintes = 0;
+    qint64 declaracoes = 0;
+    QDateTime alteracao;
+};
+ConteudoBanco conteudoBanco(const QString& caminho);
+
 // The name a copy of a damaged database takes beside `destino`, the n-th
 // free one from 1: "KVO_DDMMAAAA-danificado.BAK", then
 // "KVO_DDMMAAAA-danificado-2.BAK" ...
@@ -54,7 +68,9 @@ QString nomeCopiaDanificada(const QString& destino, int n);
 // BancoDanificado: the copy is whole and kept, but the database it copies
 // is damaged (a page does not read, or the file no longer opens with the
 // key): it may be all the user has, and the user is told.
-enum class ResultadoCopiaSeguranca { Sucesso, BancoDanificado, Falhou };
+// BancoDanificadoSemCopia: the database is damaged and its copy could not be
+// written (`causa` says why); nothing was left in the folder.
+enum class ResultadoCopiaSeguranca { Sucesso, BancoDanificado, BancoDanificadoSemCopia, Falhou };
 // Copies the live database file to the target through a hidden work file
 // beside it (see ArquivoPrivado), under the write lock when there is a
 // database to lock, after reading every page of it; the program's
@@ -103,5 +119,11 @@ QString nomeBancoDanificado(const QString& banco, const QDate& data, int n);
 // Test hook: runs while restore and compaction hold the write lock, right
 // before their file takes the database's place. An empty function removes it.
 void definirAntesDeSubstituir(std::function<void()> gancho);
+// Test hooks: the tools act as on a file system without second names (hard
+// links), as a FAT disk is; `gancho` runs when the copy of a damaged
+// database a restore keeps is whole under its work name `trabalho`, right
+// before it takes the name `nome`. An empty function removes it.
+void definirSemSegundoNome(bool semSegundoNome);
+void definirAntesDeNomearGuardado(std::function<void(const QString& trabalho, const QString& nome)> gancho);
 
 }  // namespace kvo

@@ -53,17 +53,13 @@ namespace {
 // another case taken when none has the exact one), with its folder.
 QString bancoNaPasta() { return QDir::toNativeSeparators(Settings::arquivoDados(QStringLiteral("KVO.MDB"))); }
 
-// The backups in the data folder, where the program saves them unless the
-// user chose another folder, the newest first; a copy the backup itself named
-// as damaged is none to restore.
-QStringList copiasNaPastaDados() {
-    QStringList copias;
-    const QFileInfoList arquivos = QDir(Settings::pastaDados()).entryInfoList(QDir::Files, QDir::Time);
-    for (const QFileInfo& a : arquivos)
-        if (a.suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) == 0 &&
-            !a.completeBaseName().contains(QLatin1String("-danificado")))
-            copias << a.fileName();
-    return copias;
+// The backups the data folder holds, or where to look for them.
+QString textoCopias() {
+    const QStringList copias = copiasNaPastaDados();
+    if (copias.isEmpty())
+        return QStringLiteral("Nenhuma Cópia de Segurança foi encontrada na pasta de dados: escolha a pasta em que "
+                              "você as guarda. ");
+    return QStringLiteral("Cópias de Segurança na pasta de dados: %1. ").arg(copias.join(QStringLiteral(", ")));
 }
 
 QString textoDanificado() {
@@ -72,14 +68,19 @@ QString textoDanificado() {
                                    "não será apagado, ele ficará guardado na mesma pasta com um nome que diz que "
                                    "está danificado. ")
                         .arg(bancoNaPasta());
-    const QStringList copias = copiasNaPastaDados();
-    if (copias.isEmpty())
-        texto += QStringLiteral("Nenhuma Cópia de Segurança foi encontrada na pasta de dados: escolha a pasta em que "
-                                "você as guarda. ");
-    else
-        texto += QStringLiteral("Cópias de Segurança na pasta de dados: %1. ").arg(copias.join(QStringLiteral(", ")));
-    return texto + QStringLiteral("Deseja restaurar uma Cópia de Segurança agora? (Não encerra o programa sem alterar "
-                                  "nada.)");
+    return texto + textoCopias() +
+           QStringLiteral("Deseja restaurar uma Cópia de Segurança agora? (Não encerra o programa sem alterar nada.)");
+}
+
+// The database missing from a data folder that has held one.
+QString textoSemBanco() {
+    return QStringLiteral("O banco de dados %1 não está na pasta de dados, que já teve um banco de dados: ele foi "
+                          "apagado, movido ou renomeado. Devolva o arquivo à pasta (o programa não cria outro no "
+                          "lugar dele sem a sua confirmação) ou restaure uma Cópia de Segurança. ")
+               .arg(bancoNaPasta()) +
+           textoCopias() +
+           QStringLiteral("Deseja restaurar uma Cópia de Segurança agora? (Não pergunta se o programa deve começar "
+                          "com um banco de dados novo, vazio.)");
 }
 
 QString tresLinhas(const QString& detalhe, int numero) {
@@ -180,11 +181,32 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
     return false;
 }
 
-bool PrepararPastaDados() {
-    const QString falha = prepararPastaDados();
-    if (falha.isEmpty()) return true;
-    WaitCursor::cursorNormal();
-    msgBox(falha, Icone::Critico, Botoes::Ok, kTituloAplicacao);
+bool PrepararPastaDados(const std::function<bool()>& restaurar) {
+    PreparoPastaDados preparo = prepararPastaDados(false);
+    while (preparo.estado == EstadoPastaDados::SemBanco) {
+        WaitCursor::cursorNormal();
+        const Resposta resposta = msgBox(tresLinhas(textoSemBanco(), erro::ArquivoInexistente), Icone::Critico,
+                                         restaurar ? Botoes::SimNao : Botoes::Ok, kTituloAplicacao);
+        if (resposta == Resposta::Sim) {
+            if (restaurar() && GdbBancoDados) return true;
+            preparo = prepararPastaDados(false);
+            continue;
+        }
+        // A new empty database only on the user's word, the backups and
+        // the key that opens them kept.
+        if (msgBox(QStringLiteral("Começar com um banco de dados novo, vazio, sem nenhum contribuinte? As Cópias de "
+                                  "Segurança e o KVO.ini da pasta de dados ficam como estão, e o banco novo abre com "
+                                  "a chave desse KVO.ini: uma Cópia de Segurança feita com ela ainda poderá ser "
+                                  "restaurada depois. (Não encerra o programa sem alterar nada.)"),
+                   Icone::Pergunta, Botoes::SimNao, kTituloAplicacao, 1) != Resposta::Sim)
+            break;
+        preparo = prepararPastaDados(true);
+    }
+    if (preparo.estado == EstadoPastaDados::Pronta) return true;
+    if (preparo.estado == EstadoPastaDados::Falhou) {
+        WaitCursor::cursorNormal();
+        msgBox(preparo.falha, Icone::Critico, Botoes::Ok, kTituloAplicacao);
+    }
     encerrar(1);
     return false;
 }

@@ -12,8 +12,14 @@ namespace kvo {
 
 // Makes sure the data folder holds the database (see prepararPastaDados).
 // When it cannot, shows one critical box naming the cause and the folder,
-// ends the program and answers false, as AbrirBancoDados does.
-bool PrepararPastaDados();
+// ends the program and answers false, as AbrirBancoDados does. A folder
+// that has held a database and lacks it gets a box that says so, names the
+// backups found in it and offers to restore one: Sim runs `restaurar` (the
+// restore window, which answers whether a backup was restored and opened)
+// and the program goes on with it, a restore not made asks again; Não asks
+// whether to begin with a new empty database (given the key of the folder's
+// KVO.ini), and Não to that ends the program without changing anything.
+bool PrepararPastaDados(const std::function<bool()>& restaurar = {});
 
 // Opens KVO.MDB of the data folder with the key of KVO.ini into
 // GdbBancoDados. When it cannot, shows the three-line critical box, ends the

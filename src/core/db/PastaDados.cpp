@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -196,10 +198,17 @@ QString nomeCopia(const QString& pasta, const QString& nome) {
                                 QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".copiando"));
 }
 
+// Removes this start's work copy of the database, with the journal the
+// engine may have left beside it.
+void descartarCopia(const QString& trabalho) {
+    ::unlink(QFile::encodeName(trabalho).constData());
+    ::unlink(QFile::encodeName(trabalho + QStringLiteral("-journal")).constData());
+}
+
 // Exactly the shape of those work names, and nothing else.
 const QRegularExpression& formaCopia() {
     static const QRegularExpression forma(
-        QStringLiteral("\\.KVO\\.(?:MDB|ini)\\.(?<pid>[1-9][0-9]{0,9})\\.copiando"));
+        QStringLiteral("\\.KVO\\.(?:MDB|ini)\\.(?<pid>[1-9][0-9]{0,9})\\.copiando(?:-journal)?"));
     return forma;
 }
 
@@ -274,6 +283,32 @@ QByteArray chaveDe(const QString& ini) {
     return QSettings(ini, QSettings::IniFormat).value(kChave).toString().toLatin1();
 }
 
+// A first start cut short leaves its work copy of the database, and the
+// settings it wrote before it are its own: that start is taken up again.
+bool inicioInterrompido(const QString& pasta) {
+    static const QRegularExpression forma(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\.KVO\\.MDB\\.[1-9][0-9]{0,9}\\.copiando")));
+    const QStringList nomes = QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& n : nomes)
+        if (forma.match(n).hasMatch()) return true;
+    return false;
+}
+
+// Whether the data folder has held a database: its settings hold a key (only
+// a database brings one), or backups or a damaged database the program kept
+// are there. Nothing of it is changed.
+bool jaTeveBanco(const QString& pasta) {
+    if (!QFileInfo(pasta).isDir() || inicioInterrompido(pasta)) return false;
+    const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
+    if (QFileInfo(ini).isFile() && !chaveDe(ini).isEmpty()) return true;
+    static const QRegularExpression guardado(QRegularExpression::anchoredPattern(
+        QStringLiteral("KVO_[0-9]{8}-danificado(?:-[0-9]+)?\\.MDB")), QRegularExpression::CaseInsensitiveOption);
+    const QStringList nomes = QDir(pasta).entryList(QDir::Files);
+    for (const QString& n : nomes)
+        if (n.endsWith(QLatin1String(".bak"), Qt::CaseInsensitive) || guardado.match(n).hasMatch()) return true;
+    return false;
+}
+
 // The copied database opens with its key and its pages read whole.
 void conferir(const QString& trabalho, const QString& origem, const QString& iniOrigem, const QByteArray& chave) {
     try {
@@ -282,7 +317,7 @@ void conferir(const QString& trabalho, const QString& origem, const QString& ini
             !db->tableExists(QStringLiteral("Contribuinte")))
             throw DbError(erro::ArquivoDanificado, QStringLiteral("quick_check failed"));
     } catch (const DbError&) {
-        ::unlink(QFile::encodeName(trabalho).constData());
+        descartarCopia(trabalho);
         falhar(textoNaoAbre(origem, iniOrigem));
     }
 }
@@ -307,9 +342,14 @@ ConfiguracoesAnteriores copiarConfiguracoes(const QString& pasta, const QString&
         anteriores.criadas = true;
         return anteriores;
     }
-    // Settings the user kept (the last folders chosen, say) stay; the key
-    // must be the one of the database that comes with them.
-    if (chaveDe(ini) == chave) return anteriores;
+    // Settings the user kept (the last folders chosen, say) stay, and so
+    // does a key they hold: the copy was given it (see darChave), so the
+    // backups made with it still open. Settings without a key get the one
+    // of the copied database.
+    if (!chaveDe(ini).isEmpty()) {
+        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return anteriores;
+    }
     {
         QSettings s(ini, QSettings::IniFormat);
         anteriores.chave = s.value(kChave);
@@ -339,6 +379,28 @@ void desfazer(const ConfiguracoesAnteriores& anteriores) {
     }
 }
 
+// The copied database `trabalho`, which opens with `chave`, is given the key
+// `nova` of the settings the data folder keeps: a key the user's backups
+// open with is never replaced.
+void darChave(const QString& trabalho, const QByteArray& chave, const QByteArray& nova, const QString& ini) {
+    try {
+        {
+            auto db = Database::open(trabalho, chave);
+            const int rc = sqlite3_rekey(db->handle(), nova.constData(), nova.size());
+            if (rc != SQLITE_OK) {
+                DbErrorItem falha{erro::Desconhecido, QString::fromUtf8(sqlite3_errmsg(db->handle()))};
+                falha.resultCode = rc;
+                throw DbError(QList<DbErrorItem>{falha});
+            }
+        }
+        Database::open(trabalho, nova);
+    } catch (const DbError& e) {
+        descartarCopia(trabalho);
+        falhar(QStringLiteral("a cópia do banco de dados não pôde receber a chave do arquivo de configurações ") +
+               QDir::toNativeSeparators(ini) + QStringLiteral(": ") + textoFalhaBanco(e.last()));
+    }
+}
+
 // Whether the key opens the database. One that cannot be judged (it cannot
 // be read or written at all) counts as opened: the opening that follows
 // names what stops it.
@@ -352,6 +414,14 @@ bool abreCom(const QString& banco, const QByteArray& chave) {
     }
 }
 
+// The settings that ship with the program, whose key is the build's, copied
+// to `ini` through a work name.
+void copiarIniModelo(const QString& pasta, const QString& ini) {
+    const QString trabalho = nomeCopia(pasta, QStringLiteral("KVO.ini"));
+    copiarParaTrabalho(caminhoModeloIni(), trabalho);
+    renomear(trabalho, ini);
+}
+
 // Settings deleted while the database stayed come back from the ones that
 // ship with the program, whose key is the build's, when that key opens the
 // database. When it does not, the box names the missing file.
@@ -360,9 +430,7 @@ void restaurarConfiguracoes(const QString& pasta, const QString& banco) {
     if (QFileInfo::exists(ini)) return;
     const QString modelo = caminhoModeloIni();
     if (QFileInfo(modelo).isFile() && abreCom(banco, chaveDe(modelo))) {
-        const QString trabalho = nomeCopia(pasta, QStringLiteral("KVO.ini"));
-        copiarParaTrabalho(modelo, trabalho);
-        renomear(trabalho, ini);
+        copiarIniModelo(pasta, ini);
         return;
     }
     falhar(QStringLiteral("o arquivo de configurações ") + QDir::toNativeSeparators(ini) +
@@ -382,11 +450,23 @@ QString caminhoModeloIni() {
     return QDir(Settings::pastaPrograma()).filePath(kModelo + QStringLiteral("/KVO-modelo.ini"));
 }
 
-QString prepararPastaDados() {
+QStringList copiasNaPastaDados() {
+    QStringList copias;
+    const QFileInfoList arquivos = QDir(Settings::pastaDados()).entryInfoList(QDir::Files, QDir::Time);
+    for (const QFileInfo& a : arquivos)
+        if (a.suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) == 0 &&
+            !a.completeBaseName().contains(QLatin1String("-danificado")))
+            copias << a.fileName();
+    return copias;
+}
+
+PreparoPastaDados prepararPastaDados(bool bancoNovo) {
     const QString pasta = Settings::pastaDados();
     try {
         if (pasta.isEmpty()) falhar(QStringLiteral("a pasta de dados do usuário não pôde ser determinada: verifique a "
                                                    "variável HOME da sessão"));
+        // Judged before the work files of a start cut short are removed.
+        const bool teveBanco = jaTeveBanco(pasta);
         arrumarPastaExistente(pasta);
         conferirEntrada(pasta, QStringLiteral("KVO.MDB"), QStringLiteral("o banco de dados"));
         conferirEntrada(pasta, QStringLiteral("KVO.ini"), QStringLiteral("o arquivo de configurações"));
@@ -395,10 +475,25 @@ QString prepararPastaDados() {
             restaurarConfiguracoes(pasta, banco);
             return {};
         }
+        if (teveBanco && !bancoNovo) {
+            // Nothing is copied without the user's word. Settings deleted
+            // with the database come back from the template, so that a
+            // backup can be restored with the build's key; settings that
+            // are there stay as they are.
+            const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
+            if (!QFileInfo::exists(ini) && QFileInfo(caminhoModeloIni()).isFile()) copiarIniModelo(pasta, ini);
+            return {EstadoPastaDados::SemBanco,
+                    QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") +
+                        QDir::toNativeSeparators(pasta) + QStringLiteral("): o banco de dados ") +
+                        QDir::toNativeSeparators(banco) +
+                        QStringLiteral(" não está na pasta, que já teve um banco de dados.")};
+        }
 
+        // A database an earlier build kept beside the program is carried
+        // over only into a folder that never held one.
         QString bancoOrigem = Settings::arquivoPrograma(QStringLiteral("KVO.MDB"));
         QString iniOrigem = Settings::arquivoPrograma(QStringLiteral("KVO.ini"));
-        if (!QFileInfo(bancoOrigem).isFile() || !QFileInfo(iniOrigem).isFile()) {
+        if (teveBanco || !QFileInfo(bancoOrigem).isFile() || !QFileInfo(iniOrigem).isFile()) {
             bancoOrigem = caminhoModeloBanco();
             iniOrigem = caminhoModeloIni();
         }
@@ -413,6 +508,9 @@ QString prepararPastaDados() {
         const QString trabalho = nomeCopia(pasta, QStringLiteral("KVO.MDB"));
         copiarParaTrabalho(bancoOrigem, trabalho);
         conferir(trabalho, bancoOrigem, iniOrigem, chave);
+        const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
+        const QByteArray chaveGuardada = QFileInfo(ini).isFile() ? chaveDe(ini) : QByteArray();
+        if (!chaveGuardada.isEmpty() && chaveGuardada != chave) darChave(trabalho, chave, chaveGuardada, ini);
         ConfiguracoesAnteriores anteriores;
         try {
             // The settings reach their final name first: a start killed
@@ -420,15 +518,18 @@ QString prepararPastaDados() {
             anteriores = copiarConfiguracoes(pasta, iniOrigem, chave);
             publicarBanco(trabalho, QDir(pasta).filePath(QStringLiteral("KVO.MDB")));
         } catch (const Falha&) {
-            ::unlink(QFile::encodeName(trabalho).constData());
+            descartarCopia(trabalho);
             desfazer(anteriores);
             throw;
         }
         return {};
     } catch (const Falha& f) {
-        return QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") + QDir::toNativeSeparators(pasta) +
-               QStringLiteral("): ") + f.causa + QStringLiteral(".");
+        return {EstadoPastaDados::Falhou, QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") +
+                                              QDir::toNativeSeparators(pasta) + QStringLiteral("): ") + f.causa +
+                                              QStringLiteral(".")};
     }
 }
+
+QString prepararPastaDados() { return prepararPastaDados(false).falha; }
 
 }  // namespace kvo

@@ -4,6 +4,7 @@
 // with its settings. A database already there is never touched.
 
 #include <QString>
+#include <QStringList>
 
 namespace kvo {
 
@@ -11,6 +12,17 @@ namespace kvo {
 // taken for the user's own files.
 QString caminhoModeloBanco();
 QString caminhoModeloIni();
+
+// What a start found in the data folder. SemBanco: the folder has held a
+// database (its KVO.ini holds a key, or backups or a damaged database the
+// program kept are there) and KVO.MDB is missing: nothing was copied, and
+// the user chooses between a restore and a new empty database.
+enum class EstadoPastaDados { Pronta, SemBanco, Falhou };
+struct PreparoPastaDados {
+    EstadoPastaDados estado = EstadoPastaDados::Pronta;
+    // The sentence of the box, when the folder is not ready.
+    QString falha;
+};
 
 // Makes sure the data folder holds KVO.MDB and KVO.ini. At every start a
 // folder that is already there is made readable by its owner only and
@@ -21,19 +33,33 @@ QString caminhoModeloIni();
 // stays come back from the template when its key opens the database,
 // else the box names them. Only the exact names count where they exist: an
 // entry whose name differs only in case (a folder "kvo.mdb") is judged only
-// when no file of the exact name is there. When the database is missing:
-// the folder is created (readable by its owner only), the database is
-// copied under a work name and checked to open with its key, then the
-// settings are copied (or, when the user kept a KVO.ini, given the key of
-// the copied database) and only then is the copy renamed to KVO.MDB, so no
-// half copy ever stands under the final name. The copy comes from a KVO.MDB
-// with its KVO.ini beside the program when there is one (data kept in the
-// program's folder are carried over, not left behind), else from the
+// when no file of the exact name is there.
+// When the database is missing from a folder that has held one, nothing is
+// copied unless `bancoNovo` says the user asked for a new empty database
+// (settings deleted with it come back from the template, so that a restore
+// has a key). Else (a first start, a first start cut short taken up again,
+// or the user's word): the folder is created (readable by its owner only),
+// the database is copied under a work name and checked to open with its
+// key; when the folder's KVO.ini holds another key, the copy is given that
+// key (a key is never rewritten: the user's backups keep opening); then the
+// settings are copied (or, when the user kept a KVO.ini without a key, given
+// the key of the copied database) and only then is the copy renamed to
+// KVO.MDB, so no half copy ever stands under the final name. At the first
+// start of a folder that never held a database, the copy comes from a
+// KVO.MDB with its KVO.ini beside the program when there is one (data kept
+// in the program's folder are carried over, not left behind), else from the
 // template. Those two files are the user's own and stay where they are; when
 // that database does not open with the key beside it, nothing is copied,
 // nothing is left in the data folder (a KVO.ini the user kept there stays as
 // it was) and the sentence names them and what the user can do.
-// Answers an empty text on success, else the sentence of the box to show.
+PreparoPastaDados prepararPastaDados(bool bancoNovo);
+// The same without the user's word: the sentence of the box, empty when the
+// folder is ready.
 QString prepararPastaDados();
+
+// The backups in the data folder, where the program saves them unless the
+// user chose another folder, the newest first; a copy the backup itself
+// named as damaged is none to restore.
+QStringList copiasNaPastaDados();
 
 }  // namespace kvo
