@@ -495,7 +495,7 @@ qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposS
                                               "coalesce(nuCNPJCPFDigitoTomador, 0) <> 0) AND ") +
                                ChaveServicoDeclarado::filtro(),
                            Params{base, filial, digito} + chave.valores());
-            // Each invoice takes the ISS of its value at the new rate, by the invoice ISS's definition.
+            // Each invoice takes the ISS of its value at the new rate, with all its decimals.
             const double taxa = aliquotaOuZero(c.aliquota);
             const Recordset notas = db.query(
                 QStringLiteral("SELECT sqNotaFiscalEmit, vlServicoNFiscalEmit FROM NotaFiscalEmitida WHERE "
@@ -505,7 +505,8 @@ qint64 GravarServicoDeclarado(Database& db, const EstadoEditor& e, const CamposS
                 chave.valores());
             for (int i = 0; i < notas.recordCount(); ++i) {
                 const QVariant valor = notas.value(i, QStringLiteral("vlServicoNFiscalEmit"));
-                const QVariant iss = valor.isNull() ? QVariant() : QVariant(iss_documento::calcular(valor.toDouble(), taxa));
+                const QVariant iss =
+                    valor.isNull() ? QVariant() : QVariant(iss_documento::comTodasAsCasas(valor.toDouble(), taxa));
                 db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET vlISSNFiscalEmit = ? WHERE sqNotaFiscalEmit = ?"),
                            Params{iss, notas.value(i, QStringLiteral("sqNotaFiscalEmit"))});
             }

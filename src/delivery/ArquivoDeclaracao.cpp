@@ -1,7 +1,6 @@
 #include "delivery/ArquivoDeclaracao.h"
 
 #include "core/db/BancoDados.h"
-#include "core/rules/ValorDeMaisCasas.h"
 #include "core/rules/ArquivoSecoes.h"
 #include "core/rules/CampoLinha.h"
 #include "core/rules/CodecCampo.h"
@@ -156,20 +155,6 @@ public:
                      numero ? valor_monetario::textoCaixa(arredondar(v, 2)) : e.valor())
                 .arg(e.largura())
                 .arg(maximo));
-    }
-
-    // A document's amount of a row named `quem` stored with a third decimal
-    // (by an earlier version): the file carries centavos, and a rounded
-    // amount would be delivered as another without a word.
-    [[noreturn]] void recusarCasas(const QString& quem, const char* coluna, const QString& registro,
-                                   const QVariant& valor, const QString& onde) const {
-        throw ErroArquivoDeclaracao(
-            QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 o valor "
-                           "%5, com mais de duas casas decimais, e o arquivo leva duas (centavos): arredondado, ele "
-                           "seria entregue mudado. Abra esse documento na declaração e digite de novo o seu valor, "
-                           "com duas casas decimais.")
-                .arg(m_declaracao, quem, registro, QLatin1String(coluna), TextoDoValor(valor, TipoCampo::Dinheiro)) +
-            onde);
     }
 
     // More documents than one delivery file carries: a declaration goes
@@ -453,14 +438,6 @@ public:
                                        if (servicos && row.int64(ultima) != 0)
                                            throw DbError(3021, QStringLiteral("No current record."));
                                        m_linhaAtual = &row;
-                                       const auto valor = [&](int k) { return row.value(k); };
-                                       for (int i = 0; i < static_cast<int>(s.campos.size()); ++i) {
-                                           const char* coluna = s.campos[static_cast<std::size_t>(i)].coluna;
-                                           if (ValorDeMaisCasas(s.numero, s.campos[static_cast<std::size_t>(i)], row, i))
-                                               m_conferir.recusarCasas(quemNaSecao(s.numero, valor, s.campos), coluna,
-                                                                       cabecalho(s.numero), row.value(i),
-                                                                       ondeNaSecao(m_db, s, coluna, valor));
-                                       }
                                        if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
                                        if (cupons) ++m_contagens.cupons;
                                    });

@@ -56,8 +56,8 @@ std::optional<NotaEmitida> notaDoServico(const CelulasNotaEmitida& c, const Serv
         }
         nota->compararISS = !celula::vazia(c.tomador);
     } else {
-        // The ISS of the rate the row shows (blank counts as 0).
-        nota->issRetido = iss_documento::calcular(nota->valor, celula::aliquota(c.aliquota).value_or(0));
+        // The ISS of the rate the row shows (blank counts as 0), every decimal kept.
+        nota->issRetido = iss_documento::comTodasAsCasas(nota->valor, celula::aliquota(c.aliquota).value_or(0));
     }
     return nota;
 }

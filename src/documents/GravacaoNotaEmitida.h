@@ -39,8 +39,9 @@ struct NotaEmitida {
     // The declared service the invoice belongs to; Null for the editor's rows.
     QVariant sqServico;
 
-    // The ISS withheld when stated, else the invoice's ISS of its value and rate.
-    double iss() const { return issRetido ? *issRetido : iss_documento::calcular(valor, aliquota); }
+    // The ISS withheld when stated, else the grid's ISS of its value and rate
+    // (every decimal kept).
+    double iss() const { return issRetido ? *issRetido : iss_documento::comTodasAsCasas(valor, aliquota); }
 };
 
 // The buyer's or provider's number split into base, branch and check digits:

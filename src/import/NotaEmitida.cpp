@@ -198,13 +198,13 @@ void NotaEmitida::verificarSituacaoGeral() {
                                     "serviços de Publicidade e Propaganda e Inst. Financeira.")};
 }
 
-// The ISS of a value at a rate, by the invoice ISS's definition. The value
-// field holds whole centavos, its layout's kind having been checked.
+// The ISS of a value at a rate, to the centavo as the import stores it. The
+// value field holds whole centavos, its layout's kind having been checked.
 QVariant issCalculado(const QString& campoValor, double aliquota) {
     const qint64 centesimos = std::llround(aliquota * 100);
     qint64 centavos = 0;
     if (!inteiroDoCampo(campoValor, centavos)) throw FalhaInesperada{};
-    return static_cast<double>(iss_documento::centavos(centavos, centesimos)) / 100.0;
+    return static_cast<double>(iss_documento::centavosArredondados(centavos, centesimos)) / 100.0;
 }
 
 void NotaEmitida::verificarValores() {

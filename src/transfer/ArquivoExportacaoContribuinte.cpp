@@ -315,7 +315,7 @@ void acrescentarComSinal(QString& linha, const QVariant& valor, const lc::Campo&
 bool campoEspecial(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return true;
     if (aliquotaDeMaisCasas(lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
-    if (ValorDeMaisCasas(numero, lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
+    if (ValorDeMaisCasas(numero, lc::secao(numero).campos, row, i)) return true;
     if (negativoSemSinal(numero, row, i)) return true;
     return negativoComSinal(numero, row, i);
 }
@@ -533,7 +533,7 @@ private:
                 for (int k = 0; k < row.columnCount(); ++k) valores << row.value(k);
                 return registroDosValores(numero, valores, ordem + 1);
             };
-            if (aliquotaDeMaisCasas(campo, row, i) || ValorDeMaisCasas(numero, campo, row, i))
+            if (aliquotaDeMaisCasas(campo, row, i) || ValorDeMaisCasas(numero, lc::secao(numero).campos, row, i))
                 recusarDeMaisCasas(row.value(i), campo,
                                    OndeCorrigir(numero, QLatin1String(campo.coluna), servicoDaNota(m_db, numero, row)),
                                    registro());

@@ -327,6 +327,12 @@ std::optional<CaixaDigitada> CaixaNotaDoServico(const QString& coluna, const Ser
         return CaixaDigitada{kServico, nullptr, "(%) Alíquota"};
     const bool tomador = coluna.startsWith(QLatin1String("nuCNPJCPF")) && coluna.endsWith(QLatin1String("Tomador"));
     if (tomador && servico.clienteDoServico) return CaixaDigitada{kServico, nullptr, "CNPJ/CPF do Cliente"};
+    // A withheld invoice's ISS is typed in the list's own column, which a
+    // service whose invoices each carry their rate does not show.
+    if (coluna == QLatin1String("vlISSNFiscalEmit")) {
+        if (servico.aliquotaPorNota) return std::nullopt;
+        return CaixaDigitada{kNotasDoServico, nullptr, "Valor ISS Retido", kColuna};
+    }
     // The service's invoice list has the columns of the declaration's grid.
     const std::optional<CaixaDigitada> grade = CaixaDoCampo(10, coluna);
     if (!grade) return std::nullopt;

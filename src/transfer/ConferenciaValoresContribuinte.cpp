@@ -393,16 +393,15 @@ std::optional<QString> problemaISS(const QString& linha, int secao, const char* 
 }
 
 // The ISS of an issued invoice of no service, where every store path
-// computes it from the invoice's amount and rate by the invoice ISS's one
-// definition: the editor's grid (whatever the situation) and the general
-// layout of the fiscal-document import. The file carries the amount to the
-// centavo, so the ISS an earlier version stored for an amount with a third
-// decimal may stand one centavo off what the file's amount gives. A rate of
-// 0 is not judged: the editor zeroes the rates of a declaration's invoices
-// and keeps their ISS. An invoice of a service is not judged either: its
-// grid computes the ISS on the rate its cell shows and takes a withheld
-// ISS as typed, and the service layouts of the fiscal-document file store
-// the line's ISS outside situation "P".
+// computes it from the invoice's amount and rate: the editor's grid
+// (whatever the situation) with all its decimals, the general layout of the
+// fiscal-document import to the centavo. The line carries it to the
+// centavo, as an amount field writes it: either form so written is taken,
+// no other. A rate of 0 is not judged: the editor zeroes the rates of a
+// declaration's invoices and keeps their ISS. An invoice of a service is not
+// judged either: its grid computes the ISS on the rate its cell shows and
+// takes a withheld ISS as typed, and the service layouts of the
+// fiscal-document file store the line's ISS outside situation "P".
 std::optional<QString> problemaISSCalculado(const QString& linha) {
     static constexpr const lc::Campo& kValor = lc::campo(10, "vlServicoNFiscalEmit");
     static constexpr const lc::Campo& kAliquota = lc::campo(10, "pcAliquotaISS");
@@ -412,14 +411,13 @@ std::optional<QString> problemaISSCalculado(const QString& linha) {
     const auto aliquota = inteiroDoCampo(linha, kAliquota);
     const auto iss = inteiroDoCampo(linha, kISS);
     if (!valor || !aliquota || !iss || *aliquota <= 0 || *valor < 0) return std::nullopt;
-    const qint64 calculado = iss_documento::centavos(*valor, *aliquota);
-    if (std::llabs(*iss - calculado) <= 1) return std::nullopt;
+    if (iss_documento::umaDasFormasNoArquivo(*iss, *valor, *aliquota)) return std::nullopt;
     return DescreverProblemaCampos(
         {&kValor, &kAliquota, &kISS}, 10,
         trechoAparado(linha, kValor) + QStringLiteral(", ") + trechoAparado(linha, kAliquota) + QStringLiteral(" e ") +
             trechoAparado(linha, kISS),
         QStringLiteral("o ISS não é o valor vezes a alíquota (seria %1)")
-            .arg(formatarValor(static_cast<double>(calculado) / 100.0)));
+            .arg(formatarValor(static_cast<double>(iss_documento::centavosArredondados(*valor, *aliquota)) / 100.0)));
 }
 
 // A declared service's client: none (a per-month kind, a service of other

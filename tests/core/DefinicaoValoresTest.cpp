@@ -270,34 +270,48 @@ TEST(DefinicaoNumeroInteiro, WhatATypedWholeNumberMayBe) {
         EXPECT_FALSE(numero_inteiro::lerContagem(QString::fromUtf8(t))) << t;
 }
 
-// An invoice's ISS is its amount times its rate to the centavo, an exact
-// half going to the even centavo, judged on the decimal typed at any size.
-TEST(DefinicaoISSDocumento, AmountTimesRateToTheEvenCentavo) {
+// An invoice's ISS in each form a door stores it: every decimal at the
+// grids and the service window, to the centavo at the fiscal-document
+// import (an exact half to the even centavo, judged exactly at any size).
+// The taxpayer file takes either form as an amount field writes it, and no
+// other figure: the two part only where a product passes the 15 digits of
+// a double.
+TEST(DefinicaoISSDocumento, EachFormOfADoorAndTheFileTakesEitherAsWritten) {
     const struct {
         double valor;
         double aliquota;
-        double iss;
+        double comTodasAsCasas;
+        qint64 arredondado;  // centavos
     } casos[] = {
-        {0.50, 5, 0.02},           // 0,025: the half goes to the even centavo
-        {0.70, 5, 0.04},           // 0,035
-        {123.45, 5, 6.17},         // 6,1725
-        {100.10, 3, 3.00},         // 3,003
-        {100.50, 5, 5.02},         // 5,025
-        {0.29, 2.35, 0.01},        // 0,006815
-        {1000, 0, 0},
-        {999999999999.99, 99.99, 999899999999.99},
-        {100.005, 5, 5.00},        // an earlier version's third decimal: 5,00025
-        {0.015, 50, 0.01},         // 0,0075
+        {100.10, 3, 3.003, 300},  // not rounded at the grid
+        {0.50, 5, 0.025, 2},      // the half goes to the even centavo
+        {0.70, 5, 0.035, 4},
+        {123.45, 5, 6.1725, 617},
+        {100.50, 5, 5.025, 502},
+        {0.29, 2.35, 0.006815, 1},
+        {1000, 0, 0, 0},
+        {999999999999.99, 99.99, 999899999999.99, 99989999999999},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.valor << " x " << c.aliquota);
-        EXPECT_DOUBLE_EQ(iss_documento::calcular(c.valor, c.aliquota), c.iss);
+        EXPECT_DOUBLE_EQ(iss_documento::comTodasAsCasas(c.valor, c.aliquota), c.comTodasAsCasas);
+        const qint64 valor = *valor_monetario::centavos(c.valor);
+        const qint64 aliquota = *aliquota::centesimos(c.aliquota);
+        EXPECT_EQ(iss_documento::centavosArredondados(valor, aliquota), c.arredondado);
+        EXPECT_TRUE(iss_documento::umaDasFormasNoArquivo(c.arredondado, valor, aliquota));
+        EXPECT_FALSE(iss_documento::umaDasFormasNoArquivo(c.arredondado + 1, valor, aliquota));
     }
     double soma = 0;
-    for (int i = 0; i < 10; ++i) soma += iss_documento::calcular(0.50, 5);
-    EXPECT_DOUBLE_EQ(soma, 0.20) << "ten invoices of 0,50 at 5 %";
-    EXPECT_EQ(iss_documento::centavos(50, 500), 2);
-    EXPECT_EQ(iss_documento::centavos(-10050, 500), -502);
+    for (int i = 0; i < 10; ++i) soma += iss_documento::comTodasAsCasas(0.50, 5);
+    EXPECT_DOUBLE_EQ(soma, 0.25) << "ten invoices of 0,50 at 5 % at the grid";
+    EXPECT_EQ(iss_documento::centavosArredondados(-10050, 500), -502);
+    // 666.298.105.477,66 at 2,35 % is 15.658.005.478,72501: to the centavo
+    // ,73; the grid's double holds 15 digits, ,7250, which a file writes ,72.
+    const qint64 valor = 66629810547766;
+    EXPECT_EQ(iss_documento::centavosArredondados(valor, 235), 1565800547873);
+    for (const qint64 iss : {1565800547871LL, 1565800547872LL, 1565800547873LL, 1565800547874LL})
+        EXPECT_EQ(iss_documento::umaDasFormasNoArquivo(iss, valor, 235), iss == 1565800547872 || iss == 1565800547873)
+            << iss;
 }
 
 // A document's CPF/CNPJ: a branch of 0 is read back as a CPF, so a CNPJ of

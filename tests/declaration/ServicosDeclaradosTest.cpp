@@ -357,7 +357,8 @@ TEST_F(ServicosDeclaradosTest, InsercaoDeServicoMensalEDeObra) {
 }
 
 // Moved to the service's new rate, each invoice takes the ISS of its value
-// as every door computes it: to the centavo, a half to the even centavo.
+// at that rate with all its decimals, so the month's own ISS is its base
+// times its rate.
 TEST_F(ServicosDeclaradosTest, NotasLevadasANovaAliquotaTomamOISSDaNota) {
     abrir();
     const qint64 cs = servico({{"stTipoServico", "CS"}, {"stTipoDeducaoMaterial", "M"}, {"pcAliquotaISS", 3.0}},
@@ -371,11 +372,11 @@ TEST_F(ServicosDeclaradosTest, NotasLevadasANovaAliquotaTomamOISSDaNota) {
     GravarServicoDeclarado(db(), e, c, totais);
     EXPECT_DOUBLE_EQ(db().scalar("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida WHERE vlServicoNFiscalEmit = 0.5")
                          .toDouble(),
-                     0.20)
+                     0.25)
         << "ten invoices of 0,50 at 5 %";
     EXPECT_DOUBLE_EQ(db().scalar("SELECT vlISSNFiscalEmit FROM NotaFiscalEmitida WHERE vlServicoNFiscalEmit = 123.45")
                          .toDouble(),
-                     6.17);
+                     6.1725);
 }
 
 TEST_F(ServicosDeclaradosTest, AlteracaoLevaAliquotaEClienteAsNotasDoMes) {

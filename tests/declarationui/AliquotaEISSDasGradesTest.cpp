@@ -74,9 +74,8 @@ protected:
     TotaisIgnorados totais;
 };
 
-// Ten invoices of 0,50 at 5 % typed in the grid declare an ISS of 0,20, as
-// the fiscal-document import and the taxpayer file take them: 0,025 each
-// goes to the even centavo.
+// Ten invoices of 0,50 at 5 % typed in the grid declare an ISS of 0,25, the
+// month's base times its rate: each stores 0,025, with all its decimals.
 TEST_F(AliquotaEISSDasGradesTest, DezNotasDeCinquentaCentavosACincoPorCento) {
     abrir("SG");
     VisaoGrade* visao = grade("cmdNotasEmitidas", "tdbNotaFiscalEmitida");
@@ -91,8 +90,8 @@ TEST_F(AliquotaEISSDasGradesTest, DezNotasDeCinquentaCentavosACincoPorCento) {
         ASSERT_EQ(w->ContextoEdicao, "INICIAL");
     }
     EXPECT_EQ(valor("SELECT count(*) FROM NotaFiscalEmitida").toInt(), 10);
-    EXPECT_DOUBLE_EQ(valor("SELECT max(vlISSNFiscalEmit) FROM NotaFiscalEmitida").toDouble(), 0.02);
-    EXPECT_DOUBLE_EQ(valor("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida").toDouble(), 0.20);
+    EXPECT_DOUBLE_EQ(valor("SELECT max(vlISSNFiscalEmit) FROM NotaFiscalEmitida").toDouble(), 0.025);
+    EXPECT_DOUBLE_EQ(valor("SELECT sum(vlISSNFiscalEmit) FROM NotaFiscalEmitida").toDouble(), 0.25);
 }
 
 // A buyer's CNPJ of branch 0000 has check digits that follow, but stored it

@@ -5,8 +5,10 @@
 
 #include "delivery/ArquivoDeclaracao.h"
 #include "delivery/DeclaracoesTeste.h"
+#include "delivery/LayoutArquivoDeclaracao.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/ISSDocumento.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/Win1252.h"
@@ -22,6 +24,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -125,6 +128,31 @@ protected:
         return "L" "00001234" "05" "BA" "F" + R(QStringLiteral("João Contador"), 100) + R("Rua A", 50) + B(28) +
                B(50) + R("10", 9) + R("Centro", 30) + "40000123" + R("Salvador", 30) + "BA" + R("7133334444", 11) +
                B(11) + B(50) + "111444777" "0000" "35";
+    }
+
+    // The lines of kSG's file of 03/2024 with one row of `tabela` stored, a
+    // sound document of its kind of the columns given (rolled back after),
+    // and the marks the writing left; no lines when the file was refused.
+    std::pair<QList<QByteArray>, QStringList> gravarComDocumento(const char* tabela, const QVariantMap& colunas) {
+        static const QHash<QString, QVariantMap> documentos{
+            {"NotaFiscalRecebida",
+             {{"dtEmissaoNFiscalRec", "2024-03-10"}, {"nuNotaFiscalRec", 5}, {"flISSRetidoNFiscalRec", "N"},
+              {"flMunicipioPrestador", "ORV"}}},
+            {"NotaFiscalEmitida",
+             {{"nuNotaFiscalEmit", 5}, {"stSituacaoNotaFiscal", "A"}, {"cdSerieNFiscalEmit", "A1"}}},
+            {"CupomEmitido",
+             {{"dtReducaoZ", "2024-03-10"}, {"nuMaquina", 7}, {"nuContadorZ", 3}, {"nuInicial", 10}, {"nuFinal", 20}}}};
+        Transaction t(db());
+        QVariantMap linha = documentos.value(QLatin1String(tabela));
+        linha.insert(colunas);
+        inserir(db(), tabela, comChave(kSG, com(linha, {{"aaRef", 2024}, {"mmRef", 3}})));
+        const QString caminho = gravar(kSG, 2024, 3, 7);
+        const QStringList marca = marcados();
+        t.rollback();
+        QList<QByteArray> r;
+        if (!caminho.isEmpty()) r = lerArquivo(caminho).split('\n');
+        for (const QString& f : arquivos()) QFile::remove(saida + QLatin1Char('/') + f);
+        return std::make_pair(r, marca);
     }
 
     FixedClock relogio{QDateTime(QDate(2024, 3, 15), QTime(9, 30))};
@@ -875,13 +903,6 @@ TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
         QVariant valor;
         QString esperado;  // the refusal after the declaration, or the field as written
     };
-    const QHash<QString, QVariantMap> linhas{
-        {"NotaFiscalRecebida",
-         {{"dtEmissaoNFiscalRec", "2024-03-10"}, {"nuNotaFiscalRec", 5}, {"flISSRetidoNFiscalRec", "N"},
-          {"flMunicipioPrestador", "ORV"}}},
-        {"NotaFiscalEmitida", {{"nuNotaFiscalEmit", 5}, {"stSituacaoNotaFiscal", "A"}, {"cdSerieNFiscalEmit", "A1"}}},
-        {"CupomEmitido",
-         {{"dtReducaoZ", "2024-03-10"}, {"nuMaquina", 7}, {"nuContadorZ", 3}, {"nuInicial", 10}, {"nuFinal", 20}}}};
     const QList<Caso> casos = {
         {"NotaFiscalRecebida", "pcAliquotaISS", -9.99,
          "a nota fiscal recebida nº 5 (registro H09) tem no campo pcAliquotaISS o valor \"-9,99\", que não cabe em 4 "
@@ -907,34 +928,11 @@ TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
          "a redução Z dos cupons nº -9999999999999 a 20 da máquina 7 (registro H11) tem no campo nuInicial o valor "
          "\"-9999999999999\", que não cabe em 14 posições. Esse valor vem da coluna \"Nº Inicial COO\" da grade da "
          "janela \"Declaração\" (botão \"Cupons Emitidos\")."},
-        // An amount of a third decimal, negative or not, is never rounded
-        // away: named as its box shows it.
-        {"NotaFiscalRecebida", "vlServicoNFiscalRec", 100.005,
-         "a nota fiscal recebida nº 5 (registro H09) tem no campo vlServicoNFiscalRec o valor 100,005, com mais de "
-         "duas casas decimais, e o arquivo leva duas (centavos): arredondado, ele seria entregue mudado. Abra esse "
-         "documento na declaração e digite de novo o seu valor, com duas casas decimais. Esse valor vem da coluna \"Valor "
-         "Total da Nota\" da grade da janela \"Declaração\" (botão \"Serviços Tomados\")."},
-        {"CupomEmitido", "vlBaseCalculoISSCupom", -1.005,
-         "a redução Z dos cupons nº 10 a 20 da máquina 7 (registro H11) tem no campo vlBaseCalculoISSCupom o valor "
-         "-1,005, com mais de duas casas decimais, e o arquivo leva duas (centavos): arredondado, ele seria entregue "
-         "mudado. Abra esse documento na declaração e digite de novo o seu valor, com duas casas decimais. Esse valor vem "
-         "da coluna \"Base de Cálculo\" da grade da janela \"Declaração\" (botão \"Cupons Emitidos\")."},
         {"NotaFiscalRecebida", "vlServicoNFiscalRec", -999999999999.99, "-99999999999999"},
         {"CupomEmitido", "vlBaseCalculoISSCupom", -0.01, "-00000000000001"},
     };
-    // The file's lines with the row of that value stored.
     const auto gravarCom = [&](const Caso& c, const QVariant& valor) {
-        Transaction t(db());
-        QVariantMap linha = linhas.value(QLatin1String(c.tabela));
-        linha.insert(QLatin1String(c.coluna), valor);
-        inserir(db(), c.tabela, comChave(kSG, com(linha, {{"aaRef", 2024}, {"mmRef", 3}})));
-        const QString caminho = gravar(kSG, 2024, 3, 7);
-        const QStringList marca = marcados();
-        t.rollback();
-        QList<QByteArray> r;
-        if (!caminho.isEmpty()) r = lerArquivo(caminho).split('\n');
-        for (const QString& f : arquivos()) QFile::remove(saida + QLatin1Char('/') + f);
-        return std::make_pair(r, marca);
+        return gravarComDocumento(c.tabela, {{QLatin1String(c.coluna), valor}});
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.tabela) + "." + c.coluna);
@@ -959,6 +957,52 @@ TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
             EXPECT_TRUE(negativo[i].contains(c.esperado.toLatin1())) << negativo[i].toStdString();
         }
         EXPECT_EQ(diferentes, 1);
+    }
+}
+
+// An amount stored with more decimals than the file carries (typed before a
+// box held it to centavos, or an invoice's ISS, which its grid stores with
+// all its decimals) is written as every amount is: to the centavo, an exact
+// half going to the even one, and the file is written.
+TEST_F(ArquivoDeclaracaoTest, ValoresDeMaisCasasVaoAoCentavoPar) {
+    inserirSG();
+    const struct {
+        const char* tabela;
+        QVariantMap colunas;
+        const char* coluna;
+        const char* campo;
+    } casos[] = {
+        {"NotaFiscalRecebida", {{"vlServicoNFiscalRec", 0.125}}, "vlServicoNFiscalRec", "000000000000012"},
+        {"NotaFiscalRecebida", {{"vlServicoNFiscalRec", 0.375}}, "vlServicoNFiscalRec", "000000000000038"},
+        {"NotaFiscalRecebida", {{"vlServicoNFiscalRec", 1000.555}}, "vlServicoNFiscalRec", "000000000100056"},
+        {"CupomEmitido", {{"vlBaseCalculoISSCupom", -1.005}}, "vlBaseCalculoISSCupom", "-00000000000100"},
+        {"NotaFiscalRecebida", {{"flISSRetidoNFiscalRec", "S"}, {"vlISSRetidoNFiscalRec", 10.555}},
+         "vlISSRetidoNFiscalRec", "000000000001056"},
+        // 100,10 at 3 %: 3,003 as the grid stores it.
+        {"NotaFiscalEmitida",
+         {{"vlServicoNFiscalEmit", 100.10}, {"pcAliquotaISS", 3.0},
+          {"vlISSNFiscalEmit", iss_documento::comTodasAsCasas(100.10, 3)}},
+         "vlISSNFiscalEmit", "000000000000300"},
+        // 100,00 at a rate of 2,345 % an earlier version stored: 2,345, a tie.
+        {"NotaFiscalEmitida",
+         {{"vlServicoNFiscalEmit", 100.0}, {"pcAliquotaISS", 2.345},
+          {"vlISSNFiscalEmit", iss_documento::comTodasAsCasas(100.0, 2.345)}},
+         "vlISSNFiscalEmit", "000000000000234"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tabela) + "." + c.coluna);
+        const auto [linhas, marca] = gravarComDocumento(c.tabela, c.colunas);
+        EXPECT_EQ(marca, QStringList{"123456=S"});
+        const auto secao = std::find_if(layout_declaracao::kSecoes.begin(), layout_declaracao::kSecoes.end(),
+                                        [&](const auto& s) { return qstrcmp(s.tabela, c.tabela) == 0; });
+        ASSERT_NE(secao, layout_declaracao::kSecoes.end());
+        const QByteArray cabecalho = QStringLiteral("H%1").arg(secao->numero, 2, 10, QLatin1Char('0')).toLatin1();
+        const auto linha = std::find_if(linhas.begin(), linhas.end(),
+                                        [&](const QByteArray& l) { return l.startsWith(cabecalho); });
+        ASSERT_TRUE(linha != linhas.end() && linha + 1 != linhas.end());
+        for (const auto& campo : secao->campos)
+            if (qstrcmp(campo.coluna, c.coluna) == 0)
+                EXPECT_EQ((linha + 1)->mid(campo.posicao - 1, campo.largura), QByteArray(c.campo));
     }
 }
 

@@ -7,8 +7,6 @@
 // whose box names a control that cannot take the mend fails here.
 
 #include "core/rules/Documentos.h"
-#include "declaration/ui/AreaCupomFiscal.h"
-#include "declaration/ui/AreaNotasEmitidas.h"
 #include "declaration/ui/AreaNotasRecebidas.h"
 #include "delivery/ArquivoDeclaracao.h"
 #include "platform/ui/VisaoGrade.h"
@@ -111,12 +109,6 @@ const QString kServicosTomados =
 INSTANTIATE_TEST_SUITE_P(
     Documentos, RecusaArquivoLevaAoControleTest,
     testing::Values(
-        CasoRecusa{"serviço tomado de 100,005",
-                   [](Database& db) { documento(db, "NotaFiscalRecebida", recebida({{"vlServicoNFiscalRec", 100.005}})); },
-                   QStringLiteral("Esse valor vem da coluna \"Valor Total da Nota\"") + kServicosTomados,
-                   [](RecusaLevaAoControleBase& t) {
-                       digitarNosServicosTomados(t, colunaRecebida::Valor, QStringLiteral("100,01"));
-                   }},
         CasoRecusa{"série que o arquivo não leva",
                    [](Database& db) {
                        documento(db, "NotaFiscalRecebida", recebida({{"cdSerieNFiscalRec", QStringLiteral("AŐ")}}));
@@ -136,80 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("Esse valor vem da coluna \"Número\"") + kServicosTomados,
                    [](RecusaLevaAoControleBase& t) {
                        digitarNosServicosTomados(t, colunaRecebida::Numero, QStringLiteral("41"));
-                   }},
-        CasoRecusa{"nota emitida de 1.000,555",
-                   [](Database& db) {
-                       documento(db, "NotaFiscalEmitida",
-                                 {{"sqNotaFiscalEmit", 1}, {"stSituacaoNotaFiscal", "P"},
-                                  {"dtEmissaoNFiscalEmit", "2010-03-15"}, {"cdSerieNFiscalEmit", "A"},
-                                  {"nuNotaFiscalEmit", 15}, {"cdTipoDocumento", 1}, {"vlServicoNFiscalEmit", 1000.555},
-                                  {"vlISSNFiscalEmit", 50.03}, {"pcAliquotaISS", 5.0}, {"cdAtividade", 6201501},
-                                  {"nuCNPJCPFBaseTomador", 11444777}, {"nuCNPJCPFFilialTomador", 1},
-                                  {"nuCNPJCPFDigitoTomador", 61}});
-                   },
-                   QStringLiteral("Esse valor vem da coluna \"Valor Serviço\" da grade da janela \"Declaração\" "
-                                  "(botão \"Notas Emitidas\")."),
-                   [](RecusaLevaAoControleBase& t) {
-                       digitarNaGrade(t, "cmdNotasEmitidas", "tdbNotaFiscalEmitida", colunaNota::Valor,
-                                      QStringLiteral("1000,56"));
-                   }},
-        CasoRecusa{"base de cupom de 1.000,555",
-                   [](Database& db) {
-                       documento(db, "CupomEmitido",
-                                 {{"sqCupomEmitido", 1}, {"nuMaquina", 1}, {"dtReducaoZ", "2010-03-10"},
-                                  {"nuContadorZ", 7}, {"nuInicial", 100}, {"nuFinal", 200},
-                                  {"vlBaseCalculoISSCupom", 1000.555}, {"pcAliquotaISS", 5.0},
-                                  {"flEstimativaCupomFiscal", "N"}, {"flServicoEducacao", "N"}});
-                   },
-                   QStringLiteral("Esse valor vem da coluna \"Base de Cálculo\" da grade da janela \"Declaração\" "
-                                  "(botão \"Cupons Emitidos\")."),
-                   [](RecusaLevaAoControleBase& t) {
-                       digitarNaGrade(t, "cmdCupomFiscal", "tdbCupomFiscal", colunaCupom::Base,
-                                      QStringLiteral("1000,56"));
-                   }},
-        CasoRecusa{"receita do movimento de 1.000,005",
-                   [](Database& db) {
-                       documento(db, "MovimentoEconomico",
-                                 {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.005},
-                                  {"vlReceitaSujeitoRetencao", 0.0}, {"vlReceitaTributavel", 1000.0},
-                                  {"pcAliquotaISS", 2.0}, {"cdAtividade", 6201501}, {"flEstimativaMovEconomico", "N"}});
-                   },
-                   QStringLiteral("da caixa \"Receita Total na Competência\" da janela \"Declaração\" (botão "
-                                  "\"Movimento Econômico\")"),
-                   [](RecusaLevaAoControleBase& t) {
-                       t.abrirArea(3, "cmdMovimentoEconomico");
-                       clicar(t.editor(), "cmdAlterar");
-                       digitarNaCaixa(t.editor(), "txtReceita", QStringLiteral("1000,01"));
-                       clicar(t.editor(), "cmdConfirmar");
-                   }},
-        CasoRecusa{"valor compensado de 100,555",
-                   [](Database& db) { compensacaoDoMes(db, {{"vlCompensado", 100.555}}); },
-                   QStringLiteral("Esse valor vem da coluna \"Valor Compensado na Declaração\"") + kCompensacao,
-                   [](RecusaLevaAoControleBase& t) {
-                       t.digitarNaCompensacao(0, kColunaCompensado, QStringLiteral("100,56"));
-                   }},
-        CasoRecusa{"valor a compensar de 150,505",
-                   [](Database& db) { compensacaoDoMes(db, {{"vlACompensar", 150.505}}); },
-                   QStringLiteral("Esse valor vem da coluna \"Valor a ser Compensado\"") + kCompensacao,
-                   [](RecusaLevaAoControleBase& t) {
-                       t.digitarNaCompensacao(0, kColunaACompensar, QStringLiteral("150,51"));
                    }}),
-    [](const testing::TestParamInfo<CasoRecusa>& i) { return std::to_string(i.index); });
-
-// An issued invoice of a declared service is mended in the service's own
-// invoice list, as the export names it.
-INSTANTIATE_TEST_SUITE_P(
-    NotasDoServico, RecusaArquivoLevaAoControleTest,
-    testing::Values(CasoRecusa{"valor de três casas de uma nota do serviço",
-                               [](Database& db) {
-                                   notaDoServico(db, "CO",
-                                                 {{"vlServicoNFiscalEmit", 1000.555}, {"vlISSNFiscalEmit", 50.03}});
-                               },
-                               QStringLiteral("Esse valor vem da coluna \"Valor Serviço\"") + kListaDoServico,
-                               [](RecusaLevaAoControleBase& t) {
-                                   t.digitarNaListaDoServico(ColunaNotaEmitida::ValorServico,
-                                                             QStringLiteral("1000,56"));
-                               }}),
     [](const testing::TestParamInfo<CasoRecusa>& i) { return std::to_string(i.index); });
 
 // An SG declaration of 03/2010 of the columns given, with no document.

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(GravacaoNotaEmitidaTest, CelulasViramColunas) {
     const qint64 id = inserirNotaEmitida(db(), chave, nota());
-    EXPECT_DOUBLE_EQ(coluna(id, "vlISSNFiscalEmit").toDouble(), 3.00);  // 3,003 to the centavo
+    EXPECT_DOUBLE_EQ(coluna(id, "vlISSNFiscalEmit").toDouble(), 3.003);  // 100,10 at 3 %, not rounded
     EXPECT_EQ(coluna(id, "nuCNPJCPFBaseTomador").toLongLong(), 111444777);
     EXPECT_EQ(coluna(id, "nuCNPJCPFFilialTomador").toInt(), 0);
     EXPECT_EQ(coluna(id, "nuCNPJCPFDigitoTomador").toInt(), 35);

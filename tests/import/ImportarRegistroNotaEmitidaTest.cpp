@@ -156,7 +156,7 @@ TEST_F(NotaEmitidaTest, IssIsValueTimesRateHalfToEvenWhateverTheLineSays) {
         EXPECT_DOUBLE_EQ(coluna("vlISSNFiscalEmit").toDouble(), c.iss) << c.valor;
     }
     EXPECT_DOUBLE_EQ(coluna("vlServicoNFiscalEmit").toDouble(), 999999999999.99);
-    EXPECT_EQ(iss_documento::centavos(-10050, 500), -502);
+    EXPECT_EQ(iss_documento::centavosArredondados(-10050, 500), -502);
 }
 
 TEST_F(NotaEmitidaTest, StoredRowTakesTheLineAndTheDeclarationKey) {

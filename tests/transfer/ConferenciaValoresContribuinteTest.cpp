@@ -31,6 +31,14 @@ std::optional<QString> conferir(const Caso& c) {
 
 QString trocar(QString linha, int posicao, const QString& texto) { return linha.replace(posicao - 1, texto.size(), texto); }
 
+// An issued invoice of no service of the amount, rate and ISS given as the
+// file writes them.
+QString notaSemServico(const char* valor, const char* aliquota, const char* iss) {
+    return trocar(trocar(trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 35, QLatin1String(valor)),
+                         50, QLatin1String(aliquota)),
+                  54, QLatin1String(iss));
+}
+
 TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneDoes) {
     const Contribuinte c;
     // A registry number the provider registry takes typed short: "1234567"
@@ -176,33 +184,40 @@ TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneD
          "campos nuCNPJCPFBaseTomador, nuCNPJCPFFilialTomador e nuCNPJCPFDigitoTomador da seção H10 com "
          "\"011.222.333-09\": os dígitos verificadores do CPF/CNPJ não conferem"},
         {"an issued invoice of no service of 0,50 at 5 % whose ISS is 0,02", 10,
-         trocar(trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 35,
-                       QStringLiteral("000000000000050")),
-                54, QStringLiteral("000000000000002")),
+         notaSemServico("000000000000050", "0500", "000000000000002"),
          nullptr},
         {"an issued invoice of no service of 0,50 at 5 % whose ISS is 0,04", 10,
-         trocar(trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 35,
-                       QStringLiteral("000000000000050")),
-                54, QStringLiteral("000000000000004")),
+         notaSemServico("000000000000050", "0500", "000000000000004"),
          "campos vlServicoNFiscalEmit, pcAliquotaISS e vlISSNFiscalEmit da seção H10 com \"000000000000050, 0500 e "
          "000000000000004\": o ISS não é o valor vezes a alíquota (seria 0,02)"},
         {"an issued invoice of no service whose ISS is amount x rate", 10,
-         trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), nullptr},
+         notaSemServico("000000000100000", "0500", "000000000005000"), nullptr},
         {"an issued invoice of no service with amount and rate swapped", 10,
-         trocar(trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 35,
-                       QStringLiteral("050000000000010")),
-                50, QStringLiteral("0037")),
+         notaSemServico("050000000000010", "0037", "000000000005000"),
          "campos vlServicoNFiscalEmit, pcAliquotaISS e vlISSNFiscalEmit da seção H10 com \"050000000000010, 0037 e "
          "000000000005000\": o ISS não é o valor vezes a alíquota (seria 1.850.000.000,00)"},
         {"an issued invoice of no service whose ISS is one centavo off", 10,
-         trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 54, QStringLiteral("000000000005001")),
+         notaSemServico("000000000100000", "0500", "000000000005001"),
+         "campos vlServicoNFiscalEmit, pcAliquotaISS e vlISSNFiscalEmit da seção H10 com \"000000000100000, 0500 e "
+         "000000000005001\": o ISS não é o valor vezes a alíquota (seria 50,00)"},
+        {"an issued invoice of no service of 0,50 at 5 % whose ISS is 0,03, its half away", 10,
+         notaSemServico("000000000000050", "0500", "000000000000003"),
+         "campos vlServicoNFiscalEmit, pcAliquotaISS e vlISSNFiscalEmit da seção H10 com \"000000000000050, 0500 e "
+         "000000000000003\": o ISS não é o valor vezes a alíquota (seria 0,02)"},
+        {"an issued invoice of no service of 100,10 at 3 % whose ISS is the grid's 3,003 as written", 10,
+         notaSemServico("000000000010010", "0300", "000000000000300"),
+         nullptr},
+        // 15.658.005.478,72501: the import's ,73; the grid's double, of 15
+        // digits, ,7250, written ,72.
+        {"an issued invoice of no service of 666.298.105.477,66 at 2,35 % whose ISS is the grid's as written", 10,
+         notaSemServico("066629810547766", "0235", "001565800547872"),
          nullptr},
         {"an issued invoice of no service whose ISS is two centavos off", 10,
-         trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 54, QStringLiteral("000000000005002")),
+         notaSemServico("000000000100000", "0500", "000000000005002"),
          "campos vlServicoNFiscalEmit, pcAliquotaISS e vlISSNFiscalEmit da seção H10 com \"000000000100000, 0500 e "
          "000000000005002\": o ISS não é o valor vezes a alíquota (seria 50,00)"},
         {"an issued invoice of no service at rate 0 keeps its ISS", 10,
-         trocar(trocar(notaEmitida(900), 132, QString(9, QLatin1Char(' '))), 50, QStringLiteral("0000")), nullptr},
+         notaSemServico("000000000100000", "0000", "000000000005000"), nullptr},
         {"an issued invoice of a service whose ISS was typed", 10,
          trocar(notaEmitida(900), 54, QStringLiteral("000000000004000")), nullptr},
         {"a coupon of another month", 11, trocar(cupom(900), 2, QStringLiteral("16/03/2024")),

@@ -10,6 +10,7 @@
 #include "transfer/TabelasExportacao.h"
 
 #include "core/rules/ConsultaPrestador.h"
+#include "core/rules/ISSDocumento.h"
 #include "platform/Win1252.h"
 #include "registries/Prestadores.h"
 #include "support/BytesArquivo.h"
@@ -330,6 +331,20 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
          QStringLiteral("O valor 1.000,555 do campo vlServicoNFiscalRec (registro H09")},
         {"UPDATE MovimentoEconomico SET vlMesAtual = ?", 10.005,
          QStringLiteral("O valor 10,005 do campo vlMesAtual (registro H12")},
+        // A typed withheld ISS as well: a received invoice's, a subcontract's
+        // and a withheld issued invoice's, whose ISS is no value times rate.
+        {"UPDATE NotaFiscalRecebida SET flISSRetidoNFiscalRec = 'S', vlISSRetidoNFiscalRec = ?", 10.555,
+         QStringLiteral("O valor 10,555 do campo vlISSRetidoNFiscalRec (registro H09, linha 1 da seção, nota 77, "
+                        "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas (centavos): "
+                        "arredondado, ele chegaria mudado ao outro computador. Esse valor vem da coluna \"Valor ISS "
+                        "Retido\" da grade da janela \"Declaração\" (botão \"Serviços Tomados\"). Digite-o de "
+                        "novo, com duas casas decimais.")},
+        {"UPDATE NotaServicoSubEmpreitado SET vlISSRetidoSubEmp = ?", 7.005,
+         QStringLiteral("O valor 7,005 do campo vlISSRetidoSubEmp (registro H08")},
+        {"UPDATE NotaFiscalEmitida SET stSituacaoNotaFiscal = 'R', vlISSNFiscalEmit = ?", 7.005,
+         QStringLiteral("O valor 7,005 do campo vlISSNFiscalEmit (registro H10, linha 1 da seção, nota 1001, "
+                        "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas (centavos): "
+                        "arredondado, ele chegaria mudado ao outro computador.")},
         {"UPDATE ProfissionaisHabilitados SET nuProfissionaisHabilitados = ?", -3,
          QStringLiteral("O valor \"-3\" do campo nuProfissionaisHabilitados (registro H14, linha 1 da seção, "
                         "declaração 01/2024) não pode ser negativo: o campo não tem sinal.")},
@@ -343,6 +358,29 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
         const QString recusa = recusaDoCompletoAlterado(c.sql, c.valor, ++i);
         EXPECT_TRUE(recusa.startsWith(c.texto)) << recusa.toStdString();
     }
+}
+
+// An ISS the program computed with more decimals (an issued invoice's own,
+// which its grid stores with all of them, 100,10 at 3 % being 3,003; a
+// withheld one the grid or an earlier version computed alike) travels to
+// the centavo, as the file carries it: written half to the even centavo,
+// it comes back so.
+TEST_F(IdaVoltaContribuinteTest, AnISSTheProgramComputedTravelsToTheCentavo) {
+    preencherContribuinteCompleto(*origem, kA);
+    origem->execute(QStringLiteral("UPDATE NotaFiscalEmitida SET stSituacaoNotaFiscal = 'R', sqMotivo = NULL, "
+                                   "dtEmissaoNFSubstituta = NULL, cdSerieNFSubstituta = NULL, "
+                                   "nuNotaFiscalSubstituta = NULL, cdTipoDocumentoNotaSubstituta = NULL, "
+                                   "vlServicoNFiscalEmit = 100.10, pcAliquotaISS = 3, vlISSNFiscalEmit = ?"),
+                    {iss_documento::comTodasAsCasas(100.10, 3)});
+    const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
+    ASSERT_FALSE(caminho.isEmpty());
+    const lc::Campo& iss = lc::campo(10, "vlISSNFiscalEmit");
+    const QStringList linhas = win1252::separarLinhas(lerBytes(caminho));
+    const auto nota = std::find_if(linhas.begin(), linhas.end(), [](const QString& l) { return l.startsWith("H10"); });
+    ASSERT_TRUE(nota != linhas.end() && nota + 1 != linhas.end());
+    EXPECT_EQ((nota + 1)->mid(iss.posicao - 1, iss.largura), QStringLiteral("000000000000300"));
+    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT vlISSNFiscalEmit FROM NotaFiscalEmitida")).toDouble(), 3.00);
 }
 
 // A negative number of a document travels as the fiscal-document import of

@@ -108,6 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                  digitarNaGrade(t, 3, "cmdNotasRecebidas", "tdbNotaFiscalRecebida", R::Valor,
                                 QStringLiteral("1000,56"));
              }},
+        // A typed withheld ISS is held to the rule of every typed amount.
+        Caso{"ISS retido de três casas de uma nota recebida",
+             [](Database& db) { recebida(db, {{"vlISSRetidoNFiscalRec", 50.005}}); },
+             QStringLiteral("Esse valor vem da coluna \"Valor ISS Retido\"") + kServicosTomados,
+             [](RecusaLevaAoControleTest& t) {
+                 digitarNaGrade(t, 3, "cmdNotasRecebidas", "tdbNotaFiscalRecebida", R::ValorISS,
+                                QStringLiteral("50,01"));
+             }},
         Caso{"prestador inválido de uma nota recebida",
              [](Database& db) { recebida(db, {{"nuCNPJCPFDigitoPrestador", 62}}); },
              QStringLiteral("os dígitos verificadores do CPF/CNPJ não conferem. Esse valor vem da coluna \"CNPJ/CPF "
@@ -195,6 +203,15 @@ INSTANTIATE_TEST_SUITE_P(
              [](RecusaLevaAoControleTest& t) {
                  digitarNoMapa(t, AbaDeducao::SubEmpreitada, "cmdSubempreitada", colunaSubEmpreitada::Valor,
                                QStringLiteral("300,56"));
+             }},
+        Caso{"ISS retido de três casas de uma sub-empreitada",
+             [](Database& db) { mapa(db, {}, {{"vlISSRetidoSubEmp", 15.005}}); },
+             QStringLiteral("Esse valor vem da coluna \"Valor ISS Retido\" da grade da janela \"Mapa de Deduções de "
+                            "Materiais e Sub-empreitada\" (botão \"Sub Empreitada\"; ") +
+                 kAbreMapa,
+             [](RecusaLevaAoControleTest& t) {
+                 digitarNoMapa(t, AbaDeducao::SubEmpreitada, "cmdSubempreitada", colunaSubEmpreitada::ValorRetido,
+                               QStringLiteral("15,01"));
              }}),
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 

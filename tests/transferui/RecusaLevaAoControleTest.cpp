@@ -108,6 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
              [](RecusaLevaAoControleTest& t) {
                  t.digitarNaListaDoServico(ColunaNotaEmitida::ValorServico, QStringLiteral("1000,56"));
              }},
+        Caso{"ISS retido de três casas de uma nota do serviço",
+             [](Database& db) {
+                 notaDoServico(db, "CO", {{"stSituacaoNotaFiscal", "R"}, {"vlISSNFiscalEmit", 50.005}});
+             },
+             QStringLiteral("Esse valor vem da coluna \"Valor ISS Retido\"") + kListaDoServico,
+             [](RecusaLevaAoControleTest& t) {
+                 t.digitarNaListaDoServico(ColunaNotaEmitida::ValorISS, QStringLiteral("50,01"));
+             }},
         Caso{"tomador inválido de um serviço com cliente",
              [](Database& db) { notaDoServico(db, "CS", {{"nuCNPJCPFDigitoTomador", 62}}); },
              QStringLiteral("Esse valor vem da caixa \"CNPJ/CPF do Cliente\" da janela \"Declaração\" (botão "

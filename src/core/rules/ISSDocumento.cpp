@@ -1,12 +1,13 @@
 #include "core/rules/ISSDocumento.h"
 
-#include "core/rules/Aliquota.h"
 #include "core/rules/ValorMonetario.h"
 #include "platform/Money.h"
 
 namespace kvo::iss_documento {
 
-long long centavos(long long valorCentavos, long long aliquotaCentesimos) {
+double comTodasAsCasas(double valor, double pcAliquota) { return pcAliquota * valor / 100.0; }
+
+long long centavosArredondados(long long valorCentavos, long long aliquotaCentesimos) {
     // centavos x hundredths / 10^4, in 128 bits so that no product overflows.
     const __int128 produto = static_cast<__int128>(valorCentavos) * aliquotaCentesimos;
     const bool negativo = produto < 0;
@@ -17,11 +18,14 @@ long long centavos(long long valorCentavos, long long aliquotaCentesimos) {
     return static_cast<long long>(negativo ? -quociente : quociente);
 }
 
-double calcular(double valor, double pcAliquota) {
-    const auto v = valor_monetario::centavos(valor);
-    const auto a = aliquota::centesimos(pcAliquota);
-    if (v && a) return static_cast<double>(centavos(*v, *a)) / 100.0;
-    return arredondarPar(valor * pcAliquota / 100.0, 2);
+bool umaDasFormasNoArquivo(long long issCentavos, long long valorCentavos, long long aliquotaCentesimos) {
+    if (issCentavos == centavosArredondados(valorCentavos, aliquotaCentesimos)) return true;
+    // The amount and the rate a grid stored are the doubles of the decimals
+    // the file carries; an amount field takes the centavo half to even.
+    const double iss = comTodasAsCasas(static_cast<double>(valorCentavos) / 100.0,
+                                       static_cast<double>(aliquotaCentesimos) / 100.0);
+    const auto escrito = valor_monetario::centavos(arredondarPar(iss, 2));
+    return escrito && *escrito == issCentavos;
 }
 
 }  // namespace kvo::iss_documento

@@ -1,17 +1,22 @@
 #pragma once
-// A document's amount stored with more decimals than the files carry
-// (1.000,555, typed before a box held it to centavos): rounded, it would
-// arrive as another amount without a word, so both writers refuse it, as
-// they refuse a rate of three decimals. A document's ISS is the ISS
-// definition's to round; the services' sums follow their documents.
+// A typed amount of a document stored with more decimals than the files
+// carry (1.000,555, typed before a box held it to centavos), a typed
+// withheld ISS among them: rounded, it would arrive on the other computer
+// as another amount without a word, so the taxpayer export refuses it, as
+// it refuses a rate of three decimals. An ISS the program computed (an
+// issued invoice's own, every decimal kept; a withheld one the grid
+// computed; a uni-professional society's) travels to the centavo, as the
+// amount field writes it. The delivery file writes every amount so.
 
 #include "core/rules/LayoutRegistro.h"
 #include "platform/Database.h"
 
+#include <span>
+
 namespace kvo {
 
-// Whether the i-th field `c` of a row of section `secao` (a document's from
-// section 7 on, in both files' numbering) holds such an amount.
-bool ValorDeMaisCasas(int secao, const layout_registro::Campo& c, const RowView& row, int i);
+// Whether the i-th field of a row of section `secao` (a document's from
+// section 7 on), whose fields are `campos`, holds such an amount.
+bool ValorDeMaisCasas(int secao, std::span<const layout_registro::Campo> campos, const RowView& row, int i);
 
 }  // namespace kvo
