@@ -881,7 +881,10 @@ TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
           {"flMunicipioPrestador", "ORV"}}},
         {"NotaFiscalEmitida", {{"nuNotaFiscalEmit", 5}, {"stSituacaoNotaFiscal", "A"}, {"cdSerieNFiscalEmit", "A1"}}},
         {"CupomEmitido",
-         {{"dtReducaoZ", "2024-03-10"}, {"nuMaquina", 7}, {"nuContadorZ", 3}, {"nuInicial", 10}, {"nuFinal", 20}}}};
+         {{"dtReducaoZ", "2024-03-10"}, {"nuMaquina", 7}, {"nuContadorZ", 3}, {"nuInicial", 10}, {"nuFinal", 20}}},
+        {"MovimentoEconomico",
+         {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 2000}, {"vlReceitaTributavel", 2000}, {"cdAtividade", 4120400},
+          {"flEstimativaMovEconomico", "N"}, {"flImuneServicoEducacao", "N"}}}};
     const QList<Caso> casos = {
         {"NotaFiscalRecebida", "pcAliquotaISS", -9.99,
          "a nota fiscal recebida nº 5 (registro H09) tem no campo pcAliquotaISS o valor \"-9,99\", que não cabe em 4 "
@@ -919,6 +922,10 @@ TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
          "-1,005, com mais de duas casas decimais, e o arquivo leva duas (centavos): arredondado, ele seria entregue "
          "mudado. Abra esse documento na declaração e digite de novo o seu valor, com duas casas decimais. Esse valor vem "
          "da coluna \"Base de Cálculo\" da grade da janela \"Declaração\" (botão \"Cupons Emitidos\")."},
+        // A movement of the declaration itself is named without a service.
+        {"MovimentoEconomico", "sqMovimentoEconomico", -1,
+         "o movimento econômico -1 (registro H12) tem no campo sqMovimentoEconomico o valor \"-1\", que não cabe em "
+         "9 posições."},
         {"NotaFiscalRecebida", "vlServicoNFiscalRec", -999999999999.99, "-99999999999999"},
         {"CupomEmitido", "vlBaseCalculoISSCupom", -0.01, "-00000000000001"},
     };
