@@ -326,6 +326,16 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
                         "01/2024) tem mais de duas casas decimais"),
          QStringLiteral(" Digite-a de novo, com duas casas decimais. Na verificação de pendências da entrega do mês, "
                         "esta linha aceita só a alíquota zero.")},
+        {"UPDATE MovimentoEconomico SET pcAliquotaISS = ?", 2.345,
+         QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H12"),
+         QStringLiteral(" Na verificação de pendências da entrega do mês, esta linha aceita só a alíquota zero.")},
+        // A withheld service taken of a local provider that does not opt:
+        // the delivery takes a rate of the list there, not the rate retyped.
+        {"UPDATE NotaFiscalRecebida SET pcAliquotaISS = ?, flISSRetidoNFiscalRec = 'S', "
+         "FLPrestadorSimplesNacional = 'N', flMunicipioPrestador = 'ORV'",
+         2.345, QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H09"),
+         QStringLiteral(" Digite-a de novo, com duas casas decimais. Na verificação de pendências da entrega do mês, "
+                        "esta linha aceita só uma alíquota da lista de alíquotas (2,0%, 3,0% ou 5,0%).")},
         // An amount of a third decimal likewise, the rule of every box.
         {"UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = ?", 100.005,
          QStringLiteral("O valor 100,005 do campo vlServicoNFiscalEmit (registro H10, linha 1 da seção, nota 1001, "
