@@ -352,6 +352,17 @@ INSTANTIATE_TEST_SUITE_P(
              },
              kAliquotaDocumentos, QStringLiteral("Movimento Econômico: atividade 6201-5/01: alíquota 4,0%") + kDaLista,
              naLista("cmbAliquota", QStringLiteral("5,00"))},
+        // A rate of three decimals typed again to two, as the taxpayer export
+        // asks, is still none of the list: the check names the rates it takes.
+        Caso{"movimento de 2,345 redigitado em 2,35",
+             [](DeclaracaoPendencias& d) {
+                 d.inserir(QStringLiteral("MovimentoEconomico"),
+                           {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.0}, {"vlReceitaSujeitoRetencao", 0.0},
+                            {"vlReceitaTributavel", 1000.0}, {"pcAliquotaISS", 2.35}, {"cdAtividade", 6201501},
+                            {"flEstimativaMovEconomico", "N"}});
+             },
+             kAliquotaDocumentos, QStringLiteral("Movimento Econômico: atividade 6201-5/01: alíquota 2,35%") + kDaLista,
+             naLista("cmbAliquota", QStringLiteral("2,00"))},
         Caso{"nota emitida de uma declaração de serviços gerais",
              [](DeclaracaoPendencias& d) { notaEmitida(d, {{"pcAliquotaISS", 4.0}, {"vlISSNFiscalEmit", 40.0}}); },
              kAliquotaDocumentos, QStringLiteral("Notas Emitidas: nota nº 15 de 05/03/2010: alíquota 4,0%") + kDaLista,
