@@ -67,6 +67,7 @@ std::vector<ParteAliquota> partesAliquota(const VerificacaoPendencias& v) {
         case aliquota_entrega::Tabela::SubEmpreitada: t = TabelaDocumento::SubEmpreitada; break;
         case aliquota_entrega::Tabela::Cupom: t = TabelaDocumento::Cupom; break;
         case aliquota_entrega::Tabela::Movimento: t = TabelaDocumento::Movimento; break;
+        case aliquota_entrega::Tabela::Servico: continue;  // the services' rule is D12
         }
         r.push_back({p.nome, t, p.condicao(), p.aceita});
     }
@@ -219,9 +220,7 @@ std::function<QString(const Recordset&, int)> naColuna(const QString& coluna) {
 // municipality excepted), under the names D for DeclaracaoServicoPrestado
 // and SP for ServicoPrestado.
 QString condicaoAliquotaServico() {
-    return QStringLiteral("SP.stTipoServico NOT IN ") +
-           sqlCodigos({TipoServicoDeclarado::ConstrucaoOutrosMunicipios, TipoServicoDeclarado::OutrosNaoConstrucao,
-                       TipoServicoDeclarado::OutrosPublicidade}) +
+    return aliquota_entrega::servicoComAliquotaDaLista(QStringLiteral("SP")) +
            QStringLiteral(" AND SP.pcAliquotaISS NOT IN (SELECT pcAliquota FROM Aliquota)");
 }
 

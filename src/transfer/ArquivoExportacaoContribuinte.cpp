@@ -249,10 +249,11 @@ bool aliquotaDeMaisCasas(const lc::Campo& c, const RowView& row, int i) {
     return std::isfinite(v) && v < 100 && !aliquota::cabeNosArquivos(v);
 }
 
-// What the delivery's check of pending items accepts as the rate of a
-// document's row of section `numero` (the row's fields in the layout's
-// order), in the declaration of its month: " Na verificação de pendências
-// da entrega, ..." or "" for a row it does not judge.
+// What the delivery's check of pending items accepts as the rate of a row
+// of section `numero` (the row's fields in the layout's order): a declared
+// service's by its kind, a document's in the declaration of its month.
+// " Na verificação de pendências da entrega do mês, ..." or "" for a row it
+// does not judge.
 QString aceitaNaEntrega(Database& db, const ChaveContribuinte& chave, int numero, const RowView& row) {
     namespace ae = aliquota_entrega;
     static const std::map<int, ae::Tabela> kTabelas{{8, ae::Tabela::SubEmpreitada},
@@ -260,8 +261,6 @@ QString aceitaNaEntrega(Database& db, const ChaveContribuinte& chave, int numero
                                                     {10, ae::Tabela::NotaEmitida},
                                                     {11, ae::Tabela::Cupom},
                                                     {12, ae::Tabela::Movimento}};
-    const auto tabela = kTabelas.find(numero);
-    if (tabela == kTabelas.end()) return {};
     const lc::Secao& s = lc::secao(numero);
     QStringList colunas;
     QVariantList valores;
@@ -269,19 +268,30 @@ QString aceitaNaEntrega(Database& db, const ChaveContribuinte& chave, int numero
         colunas << QLatin1String(s.campos[i].coluna);
         valores << row.value(static_cast<int>(i));
     }
+    const auto texto = [&db](std::optional<ae::Aceita> aceita) {
+        return aceita ? QStringLiteral(" Na verificação de pendências da entrega do mês, esta linha aceita só ") +
+                            ae::textoAceita(db, *aceita) + QLatin1Char('.')
+                      : QString();
+    };
+    // A declared service's rate, and its month's, by the service's kind.
+    if (numero == 5 || numero == 6) {
+        const QVariant tipo =
+            numero == 5 ? valores.value(static_cast<int>(colunas.indexOf(QStringLiteral("stTipoServico"))))
+                        : db.scalar(QStringLiteral("SELECT stTipoServico FROM ServicoPrestado WHERE sqServico = ?"),
+                                    {valores.value(static_cast<int>(colunas.indexOf(QStringLiteral("sqServico"))))});
+        return texto(ae::aceitaNaLinha(db, ae::Tabela::Servico, {QStringLiteral("stTipoServico")}, {tipo}, false));
+    }
+    const auto tabela = kTabelas.find(numero);
+    if (tabela == kTabelas.end()) return {};
     const Recordset declaracao = db.query(
         QStringLiteral("SELECT flOpcaoSimplesNacional, stTipoServicoPrestado FROM Declaracao WHERE ") +
             ChaveContribuinte::filtro() + QStringLiteral(" AND aaRef = ? AND mmRef = ?"),
         chave.valores() + Params{valores.value(static_cast<int>(colunas.indexOf(QStringLiteral("aaRef")))),
                                  valores.value(static_cast<int>(colunas.indexOf(QStringLiteral("mmRef"))))});
     if (declaracao.isEmpty()) return {};
-    const auto aceita = ae::aceitaNaLinha(
-        db, tabela->second, colunas, valores,
-        ae::naoOptante(declaracao.text(QStringLiteral("flOpcaoSimplesNacional")),
-                       declaracao.text(QStringLiteral("stTipoServicoPrestado"))));
-    if (!aceita) return {};
-    return QStringLiteral(" Na verificação de pendências da entrega do mês, esta linha aceita só ") +
-           ae::textoAceita(db, *aceita) + QLatin1Char('.');
+    return texto(ae::aceitaNaLinha(db, tabela->second, colunas, valores,
+                                   ae::naoOptante(declaracao.text(QStringLiteral("flOpcaoSimplesNacional")),
+                                                  declaracao.text(QStringLiteral("stTipoServicoPrestado")))));
 }
 
 // A rate or an amount stored with more decimals than the field carries:

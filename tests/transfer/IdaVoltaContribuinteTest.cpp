@@ -305,6 +305,8 @@ TEST_F(IdaVoltaContribuinteTest, ARowTheImportWouldRefuseStopsTheExport) {
 // of pending items accepts in that row; it writes no file. A document whose
 // number does not fit is named by that number, in digits.
 TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStopsTheExport) {
+    const QString kDaLista = QStringLiteral(" Na verificação de pendências da entrega do mês, esta linha aceita só uma "
+                                            "alíquota da lista de alíquotas (2,0%, 3,0% ou 5,0%).");
     const struct {
         const char* sql;
         QVariant valor;
@@ -316,10 +318,14 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
                         "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas: arredondada, ela "
                         "chegaria mudada ao outro computador. Esse valor vem da coluna \"Alíquota (%)\" da grade da "
                         "janela \"Declaração\" (botão \"Notas Emitidas\"). Digite-a de novo, com duas casas decimais.")},
+        // A construction's service takes a rate of the list at the delivery.
         {"UPDATE DeclaracaoServicoPrestado SET pcAliquotaISS = ? WHERE mmRef = 1", 2.345,
          QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H06, linha 1 da seção, serviço 7, "
                         "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas: arredondada, ela "
-                        "chegaria mudada ao outro computador.")},
+                        "chegaria mudada ao outro computador."),
+         kDaLista},
+        {"UPDATE ServicoPrestado SET pcAliquotaISS = ? WHERE sqServico = 7", 2.345,
+         QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H05, serviço 7 - Obra)"), kDaLista},
         // An optant's month: its coupons carry no rate.
         {"UPDATE CupomEmitido SET pcAliquotaISS = ?", 4.999,
          QStringLiteral("A alíquota 4,999 do campo pcAliquotaISS (registro H11, linha 1 da seção, declaração "
@@ -334,8 +340,7 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
         {"UPDATE NotaFiscalRecebida SET pcAliquotaISS = ?, flISSRetidoNFiscalRec = 'S', "
          "FLPrestadorSimplesNacional = 'N', flMunicipioPrestador = 'ORV'",
          2.345, QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H09"),
-         QStringLiteral(" Digite-a de novo, com duas casas decimais. Na verificação de pendências da entrega do mês, "
-                        "esta linha aceita só uma alíquota da lista de alíquotas (2,0%, 3,0% ou 5,0%).")},
+         QStringLiteral(" Digite-a de novo, com duas casas decimais.") + kDaLista},
         // An amount of a third decimal likewise, the rule of every box.
         {"UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = ?", 100.005,
          QStringLiteral("O valor 100,005 do campo vlServicoNFiscalEmit (registro H10, linha 1 da seção, nota 1001, "

@@ -4,6 +4,7 @@
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/CodigosDominio.h"
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "platform/Database.h"
 
@@ -75,6 +76,12 @@ std::vector<Parte> partes(bool naoOptanteSimples) {
     };
 }
 
+QString servicoComAliquotaDaLista(const QString& alias) {
+    return alias + QStringLiteral(".stTipoServico NOT IN ") +
+           sqlCodigos({TipoServicoDeclarado::ConstrucaoOutrosMunicipios, TipoServicoDeclarado::OutrosNaoConstrucao,
+                       TipoServicoDeclarado::OutrosPublicidade});
+}
+
 QString textoAceita(Database& db, Aceita aceita) {
     switch (aceita) {
     case Aceita::DaLista: {
@@ -102,6 +109,10 @@ std::optional<Aceita> aceitaNaLinha(Database& db, Tabela tabela, const QStringLi
                           QStringLiteral(") ") +
                           (tabela == Tabela::NotaEmitida ? QStringLiteral("NFE") : QStringLiteral("t")) +
                           QStringLiteral(" WHERE ");
+    if (tabela == Tabela::Servico) {
+        if (db.scalar(linha + servicoComAliquotaDaLista(QStringLiteral("t")), valores).isNull()) return std::nullopt;
+        return Aceita::DaLista;
+    }
     for (const Parte& p : partes(naoOptanteSimples)) {
         if (p.tabela != tabela) continue;
         if (p.linhas.isEmpty() || !db.scalar(linha + p.linhas, valores).isNull()) return p.aceita;

@@ -23,8 +23,9 @@ class Database;
 
 namespace kvo::aliquota_entrega {
 
-// The document tables whose rate the check judges.
-enum class Tabela { NotaEmitida, NotaRecebida, SubEmpreitada, Cupom, Movimento };
+// The tables whose rate the check judges: the documents', and the declared
+// services' (ServicoPrestado, by its own rule, apart from the parts below).
+enum class Tabela { NotaEmitida, NotaRecebida, SubEmpreitada, Cupom, Movimento, Servico };
 
 // The rates that pass in the rows of a part.
 enum class Aceita {
@@ -56,6 +57,11 @@ bool naoOptante(const QString& flOpcaoSimplesNacional, const QString& stTipoServ
 // The parts of the rule a declaration is held to.
 std::vector<Parte> partes(bool naoOptante);
 
+// The declared services (of the table ServicoPrestado, named `alias`) whose
+// rate the check holds to the table Aliquota: every kind but a construction
+// of another municipality and the other services.
+QString servicoComAliquotaDaLista(const QString& alias);
+
 // What the rows of a part accept, as the object of a sentence: "uma alíquota
 // da lista de alíquotas (2,0%, 3,0% ou 5,0%)", "uma alíquota de 2,00% a
 // 5,00%, com duas casas decimais" or "a alíquota zero": each has two
@@ -64,7 +70,8 @@ QString textoAceita(Database& db, Aceita aceita);
 
 // What the delivery accepts as the rate of a row of `tabela` whose columns
 // `colunas` (by their names in the table) hold `valores`, in a declaration
-// held to the rule `naoOptante`; nothing when no part holds the row.
+// held to the rule `naoOptante`; nothing when no part holds the row. A
+// declared service's row needs its kind (stTipoServico) only.
 std::optional<Aceita> aceitaNaLinha(Database& db, Tabela tabela, const QStringList& colunas,
                                     const QVariantList& valores, bool naoOptante);
 
