@@ -5,6 +5,7 @@
 #include "core/rules/CampoLinha.h"
 #include "core/rules/CodecCampo.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/SecaoRegistros.h"
 #include "core/db/ErrosBanco.h"
 #include "core/rules/TipoServicoPrestado.h"
@@ -186,13 +187,8 @@ QString textoColuna(Valor&& valor, std::span<const ld::Campo> campos, const char
     if (i < 0) return {};
     const QVariant v = valor(i);
     if (v.isNull()) return {};
-    // A whole number the engine holds as a double, of any size (one past
-    // a 64-bit integer too), by its digits.
-    if (v.typeId() == QMetaType::Double) {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && std::floor(d) == d) return QString::number(d, 'f', 0);
-    }
-    return win1252::textoParaMensagem(v.toString().trimmed());
+    // A whole number the engine holds as a double, of any size, by its digits.
+    return win1252::textoParaMensagem(numero_inteiro::texto(v));
 }
 
 // The row of a section for the user: the document by its number and its
@@ -243,9 +239,13 @@ QString quemNaSecao(int secao, Valor&& valor, std::span<const ld::Campo> campos)
     case 11:
         return QStringLiteral("a redução Z dos cupons nº %1 a %2 da máquina %3")
             .arg(col("nuInicial"), col("nuFinal"), col("nuMaquina"));
-    case 12:
-        return QStringLiteral("o movimento econômico %1 do serviço %2")
-            .arg(col("sqMovimentoEconomico"), col("sqServico"));
+    case 12: {
+        // A movement of the declaration itself belongs to no service.
+        const QString servico = col("sqServico");
+        const bool semServico = servico.isEmpty() || servico.toLongLong() == 0;
+        return QStringLiteral("o movimento econômico ") + col("sqMovimentoEconomico") +
+               (semServico ? QString() : QStringLiteral(" do serviço ") + servico);
+    }
     case 13:
         return QStringLiteral("a compensação de %1/%2")
             .arg(col("mmRefCompensacao").rightJustified(2, QLatin1Char('0')), col("aaRefCompensacao"));

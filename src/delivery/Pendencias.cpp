@@ -1,6 +1,7 @@
 #include "delivery/Pendencias.h"
 
 #include "core/db/BancoDados.h"
+#include "core/rules/AliquotaEntrega.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "delivery/RegrasPendencias.h"
 #include "platform/Messages.h"
@@ -116,8 +117,7 @@ bool VerificacaoPendencias::optanteSimples() const {
 }
 
 bool VerificacaoPendencias::naoOptanteSimples() const {
-    return tipoServico() == TipoServicoPrestado::Uniprofissional ||
-           textoDeclaracao("flOpcaoSimplesNacional") == QLatin1String("N");
+    return aliquota_entrega::naoOptante(textoDeclaracao("flOpcaoSimplesNacional"), tipoServico());
 }
 
 bool VerificacaoPendencias::atividadeComeca(const QString& prefixo) const {

@@ -2,9 +2,11 @@
 // document table that counts what every rule of the check asks about.
 #include "core/db/BancoDados.h"
 #include "core/rules/Aliquota.h"
+#include "core/rules/AliquotaEntrega.h"
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/CodigosDeducao.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
@@ -30,8 +32,6 @@ QString contas(const std::vector<std::pair<QString, const char*>>& itens) {
     return partes.join(QStringLiteral(", "));
 }
 
-const QString kAliquotaNaoCadastrada = QStringLiteral("pcAliquotaISS NOT IN (SELECT pcAliquota FROM Aliquota)");
-const QString kForaDaFaixa = QStringLiteral("(pcAliquotaISS < 2 OR pcAliquotaISS > 5)");
 // A service taken, a subcontract, whose ISS was withheld.
 const QString kRecebidaRetida = QStringLiteral("flIssRetidoNFiscalRec = 'S'");
 const QString kSubEmpreitadaRetida = QStringLiteral("flIssRetidoNFSubEmp = 'S'");
@@ -47,60 +47,31 @@ enum class TabelaDocumento { NotaEmitida, NotaRecebida, SubEmpreitada, Cupom, Mo
 
 // One part of the rate rule of the month's documents (D10 for a taxpayer
 // that does not opt for the Simples Nacional, D11 otherwise): the rows of
-// one table whose rate the rule refuses. The same condition counts the rows
-// and, when the rule fires, names each of them.
+// one table whose rate the rule refuses, and what the rule accepts there.
+// The same condition counts the rows and, when the rule fires, names each
+// of them.
 struct ParteAliquota {
     const char* nome;
     TabelaDocumento tabela;
     QString condicao;
+    aliquota_entrega::Aceita aceita;
 };
 
 std::vector<ParteAliquota> partesAliquota(const VerificacaoPendencias& v) {
-    const QString sit = kSituacao;
-    const QString retidas = sqlCodigos({SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal});
-    const QString foraMunicipio =
-        QStringLiteral(" AND flMunicipioPrestador NOT IN (") + sqlCodigo(CodigoMunicipio::Outros) + QStringLiteral(") AND ");
-    const QString& recebida = kRecebidaRetida;
-    const QString& subEmpreitada = kSubEmpreitadaRetida;
-    const QString naoOptante = QStringLiteral(" AND (FLPrestadorSimplesNacional IS NULL OR FLPrestadorSimplesNacional <> 'S')");
-    const QString optante = QStringLiteral(" AND FLPrestadorSimplesNacional = 'S'");
-    const QString tributavel =
-        QStringLiteral("(flImuneServicoEducacao NOT IN ('S') OR flEstimativaMovEconomico NOT IN ('S')) AND ");
-    using T = TabelaDocumento;
-    if (v.naoOptanteSimples())
-        return {
-            {"d10a", T::NotaEmitida,
-             QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ") +
-                 sqlCodigos({SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal,
-                             SituacaoNota::CupomFiscal, SituacaoNota::NaoIncidencia}) +
-                 QStringLiteral(" AND ") + kAliquotaNaoCadastrada},
-            {"d10b", T::NotaRecebida, recebida + naoOptante + foraMunicipio + kAliquotaNaoCadastrada},
-            {"d10c", T::NotaRecebida, recebida + optante + foraMunicipio + kForaDaFaixa},
-            {"d10d", T::SubEmpreitada,
-             subEmpreitada + QStringLiteral(" AND FLPrestadorSimplesNacional = 'N'") + foraMunicipio +
-                 kAliquotaNaoCadastrada},
-            {"d10e", T::SubEmpreitada, subEmpreitada + optante + foraMunicipio + kForaDaFaixa},
-            {"d10f", T::Cupom, kAliquotaNaoCadastrada},
-            {"d10g", T::Movimento, tributavel + kAliquotaNaoCadastrada},
-        };
-    // An optant's coupons carry no rate (CupomSemAliquota): a
-    // uni-professional society counts as no optant here, its coupons keeping
-    // the rates of the table.
-    return {
-        {"d11a", T::NotaEmitida,
-         QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" IN ") + retidas + QStringLiteral(" AND ") +
-             kForaDaFaixa},
-        {"d11b", T::NotaRecebida,
-         recebida + QStringLiteral(" AND FLPrestadorSimplesNacional = 'N'") + foraMunicipio + kAliquotaNaoCadastrada},
-        {"d10c", T::NotaRecebida, recebida + optante + foraMunicipio + kForaDaFaixa},
-        {"d11d", T::NotaEmitida,
-         QStringLiteral("sqServico IS NULL AND ") + sit + QStringLiteral(" NOT IN ") + retidas +
-             QStringLiteral(" AND pcAliquotaISS <> 0")},
-        {"d11e", T::SubEmpreitada, subEmpreitada + naoOptante + foraMunicipio + kAliquotaNaoCadastrada},
-        {"d10e", T::SubEmpreitada, subEmpreitada + optante + foraMunicipio + kForaDaFaixa},
-        {"d11g", T::Cupom, QStringLiteral("pcAliquotaISS > 0")},
-        {"d11h", T::Movimento, tributavel + QStringLiteral("pcAliquotaISS > 0")},
-    };
+    std::vector<ParteAliquota> r;
+    for (const aliquota_entrega::Parte& p : aliquota_entrega::partes(v.naoOptanteSimples())) {
+        TabelaDocumento t = TabelaDocumento::NotaEmitida;
+        switch (p.tabela) {
+        case aliquota_entrega::Tabela::NotaEmitida: t = TabelaDocumento::NotaEmitida; break;
+        case aliquota_entrega::Tabela::NotaRecebida: t = TabelaDocumento::NotaRecebida; break;
+        case aliquota_entrega::Tabela::SubEmpreitada: t = TabelaDocumento::SubEmpreitada; break;
+        case aliquota_entrega::Tabela::Cupom: t = TabelaDocumento::Cupom; break;
+        case aliquota_entrega::Tabela::Movimento: t = TabelaDocumento::Movimento; break;
+        case aliquota_entrega::Tabela::Servico: continue;  // the services' rule is D12
+        }
+        r.push_back({p.nome, t, p.condicao(), p.aceita});
+    }
+    return r;
 }
 
 // The rate rule's counts of one table, for the one pass over it.
@@ -132,8 +103,9 @@ QString dataDe(const Recordset& rs, int i, const char* coluna) {
     return Database::toDate(rs.value(i, QString::fromLatin1(coluna))).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+// A column's text; a document's number by its digits, as its grid shows it.
 QString textoDe(const Recordset& rs, int i, const char* coluna) {
-    return rs.value(i, QString::fromLatin1(coluna)).toString().trimmed();
+    return numero_inteiro::texto(rs.value(i, QString::fromLatin1(coluna)));
 }
 
 // Where a document is kept: the area of the editor by its button's caption,
@@ -184,10 +156,13 @@ QString nomeDocumento(const VerificacaoPendencias& v, TabelaDocumento t, const R
     return {};
 }
 
-// The rate of a refused row as a box shows it.
-QString textoAliquota(const Recordset& rs, int i) {
+// The rate of a refused row as a box shows it, and the rates the rule
+// accepts there: each has two decimals at most, as the taxpayer's file
+// carries a rate, so the mend passes its export too.
+QString textoAliquota(const Recordset& rs, int i, aliquota_entrega::Aceita aceita) {
     const QString taxa = aliquota::texto(rs.value(i, QStringLiteral("pcAliquotaISS")));
     return QStringLiteral(": alíquota ") + (taxa.isEmpty() ? QStringLiteral("em branco") : taxa + QLatin1Char('%')) +
+           QStringLiteral("; a entrega aceita aqui ") + aliquota_entrega::textoAceita(banco(), aceita) +
            QLatin1Char('.');
 }
 
@@ -230,7 +205,10 @@ void nomearDocumentos(VerificacaoPendencias& v, TabelaDocumento t, const QString
 // A refused rate: each document named with its rate.
 void nomearDocumentosAliquota(VerificacaoPendencias& v) {
     for (const ParteAliquota& p : partesAliquota(v))
-        if (v.contagens[p.nome] > 0) nomearDocumentos(v, p.tabela, p.condicao, textoAliquota);
+        if (v.contagens[p.nome] > 0)
+            nomearDocumentos(v, p.tabela, p.condicao, [aceita = p.aceita](const Recordset& rs, int i) {
+                return textoAliquota(rs, i, aceita);
+            });
 }
 
 // The column of the document's grid that takes the mend.
@@ -242,9 +220,7 @@ std::function<QString(const Recordset&, int)> naColuna(const QString& coluna) {
 // municipality excepted), under the names D for DeclaracaoServicoPrestado
 // and SP for ServicoPrestado.
 QString condicaoAliquotaServico() {
-    return QStringLiteral("SP.stTipoServico NOT IN ") +
-           sqlCodigos({TipoServicoDeclarado::ConstrucaoOutrosMunicipios, TipoServicoDeclarado::OutrosNaoConstrucao,
-                       TipoServicoDeclarado::OutrosPublicidade}) +
+    return aliquota_entrega::servicoComAliquotaDaLista(QStringLiteral("SP")) +
            QStringLiteral(" AND SP.pcAliquotaISS NOT IN (SELECT pcAliquota FROM Aliquota)");
 }
 
@@ -260,7 +236,7 @@ void nomearServicosAliquota(VerificacaoPendencias& v) {
     for (int i = 0; i < rs.recordCount(); ++i)
         v.continuacao(QStringLiteral("Serviço \"%1\" (botão \"Serviço\"), caixa \"(%) Alíquota\"")
                           .arg(textoDe(rs, i, "dsServico")) +
-                      textoAliquota(rs, i));
+                      textoAliquota(rs, i, aliquota_entrega::Aceita::DaLista));
 }
 
 // The conditions of the document rules that name their documents; the same

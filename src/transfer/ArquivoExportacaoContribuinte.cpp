@@ -2,11 +2,13 @@
 
 #include "core/rules/ValorDeMaisCasas.h"
 #include "core/rules/Aliquota.h"
+#include "core/rules/AliquotaEntrega.h"
 #include "core/rules/ArquivoSecoes.h"
 #include "core/rules/Brancos.h"
 #include "core/rules/CampoLinha.h"
 #include "core/rules/CodecCampo.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/SecaoRegistros.h"
 #include "core/rules/ValorMonetario.h"
 #include "platform/ArquivoPrivado.h"
@@ -238,17 +240,6 @@ QVariant numeroInscricaoImobiliaria(const RowView& row) {
     return v / 10;
 }
 
-// A value as the user reads it: a whole number by its digits (a double
-// holding -1000000000 is "-1000000000", not "-1e+09").
-QString valorPorDigitos(const QVariant& valor) {
-    if (valor.typeId() == QMetaType::Double) {
-        const double v = valor.toDouble();
-        if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 1e18)
-            return QString::number(static_cast<qint64>(v));
-    }
-    return valor.toString();
-}
-
 // A rate stored with more decimals than the files carry (2,345, typed
 // before a box held it to two): rounded, it would arrive as another rate
 // without a word, so it is refused and the user types it again.
@@ -258,10 +249,56 @@ bool aliquotaDeMaisCasas(const lc::Campo& c, const RowView& row, int i) {
     return std::isfinite(v) && v < 100 && !aliquota::cabeNosArquivos(v);
 }
 
+// What the delivery's check of pending items accepts as the rate of a row
+// of section `numero` (the row's fields in the layout's order): a declared
+// service's by its kind, a document's in the declaration of its month.
+// " Na verificação de pendências da entrega do mês, ..." or "" for a row it
+// does not judge.
+QString aceitaNaEntrega(Database& db, const ChaveContribuinte& chave, int numero, const RowView& row) {
+    namespace ae = aliquota_entrega;
+    static const std::map<int, ae::Tabela> kTabelas{{8, ae::Tabela::SubEmpreitada},
+                                                    {9, ae::Tabela::NotaRecebida},
+                                                    {10, ae::Tabela::NotaEmitida},
+                                                    {11, ae::Tabela::Cupom},
+                                                    {12, ae::Tabela::Movimento}};
+    const lc::Secao& s = lc::secao(numero);
+    QStringList colunas;
+    QVariantList valores;
+    for (std::size_t i = 0; i < s.campos.size(); ++i) {
+        colunas << QLatin1String(s.campos[i].coluna);
+        valores << row.value(static_cast<int>(i));
+    }
+    const auto texto = [&db](std::optional<ae::Aceita> aceita) {
+        return aceita ? QStringLiteral(" Na verificação de pendências da entrega do mês, esta linha aceita só ") +
+                            ae::textoAceita(db, *aceita) + QLatin1Char('.')
+                      : QString();
+    };
+    // A declared service's rate, and its month's, by the service's kind.
+    if (numero == 5 || numero == 6) {
+        const QVariant tipo =
+            numero == 5 ? valores.value(static_cast<int>(colunas.indexOf(QStringLiteral("stTipoServico"))))
+                        : db.scalar(QStringLiteral("SELECT stTipoServico FROM ServicoPrestado WHERE sqServico = ?"),
+                                    {valores.value(static_cast<int>(colunas.indexOf(QStringLiteral("sqServico"))))});
+        return texto(ae::aceitaNaLinha(db, ae::Tabela::Servico, {QStringLiteral("stTipoServico")}, {tipo}, false));
+    }
+    const auto tabela = kTabelas.find(numero);
+    if (tabela == kTabelas.end()) return {};
+    const Recordset declaracao = db.query(
+        QStringLiteral("SELECT flOpcaoSimplesNacional, stTipoServicoPrestado FROM Declaracao WHERE ") +
+            ChaveContribuinte::filtro() + QStringLiteral(" AND aaRef = ? AND mmRef = ?"),
+        chave.valores() + Params{valores.value(static_cast<int>(colunas.indexOf(QStringLiteral("aaRef")))),
+                                 valores.value(static_cast<int>(colunas.indexOf(QStringLiteral("mmRef"))))});
+    if (declaracao.isEmpty()) return {};
+    return texto(ae::aceitaNaLinha(db, tabela->second, colunas, valores,
+                                   ae::naoOptante(declaracao.text(QStringLiteral("flOpcaoSimplesNacional")),
+                                                  declaracao.text(QStringLiteral("stTipoServicoPrestado")))));
+}
+
 // A rate or an amount stored with more decimals than the field carries:
-// the refusal names it, the field, the row and the place to type it again.
+// the refusal names it, the field, the row and the place to type it again,
+// and for a rate what the delivery accepts there (`naEntrega`).
 [[noreturn]] void recusarDeMaisCasas(const QVariant& valor, const lc::Campo& c, const QString& onde,
-                                     const QString& registro) {
+                                     const QString& registro, const QString& naEntrega = {}) {
     const bool aliquota = c.tipo == TipoCampo::Aliquota;
     const QString oQue = aliquota ? QStringLiteral("A alíquota %1 do campo %2 (%3) tem mais de duas casas decimais, "
                                                    "e o arquivo leva duas: arredondada, ela chegaria mudada ao outro "
@@ -276,7 +313,7 @@ bool aliquotaDeMaisCasas(const lc::Campo& c, const RowView& row, int i) {
     const QString noLugar = aliquota ? QStringLiteral(" Digite-a de novo, com duas casas decimais.")
                                      : QStringLiteral(" Digite-o de novo, com duas casas decimais.");
     throw ErroExportacao(oQue.arg(TextoDoValor(valor, c.tipo), QLatin1String(c.coluna), registro) +
-                         (onde.isEmpty() ? semLugar : onde + noLugar));
+                         (onde.isEmpty() ? semLugar : onde + noLugar) + naEntrega);
 }
 
 // A number or rate below zero.
@@ -305,7 +342,7 @@ void acrescentarComSinal(QString& linha, const QVariant& valor, const lc::Campo&
     try {
         linha += QLatin1Char('-') + CampoLinha(-valor.toDouble(), c.tipo, c.largura - 1, c.coluna, registro);
     } catch (const ErroCampoLinha& e) {
-        throw ErroCampoLinha(e.motivo(), c.coluna, registro, c.largura, valorPorDigitos(valor));
+        throw ErroCampoLinha(e.motivo(), c.coluna, registro, c.largura, numero_inteiro::texto(valor));
     }
 }
 
@@ -385,7 +422,7 @@ QString registroDosValores(int numero, const QVariantList& valores, int ordem) {
         try {
             return CampoLinha(v, c.tipo, c.largura, c.coluna, QString()).trimmed();
         } catch (const ErroCampoLinha&) {
-            return valorMostrado(valorPorDigitos(v).trimmed());
+            return valorMostrado(numero_inteiro::texto(v));
         }
     });
 }
@@ -415,11 +452,17 @@ QString registroNoArquivo(const QStringList& linhas, int n) {
 // row and why.
 [[noreturn]] void recusarCampo(const ProblemaCampo& p, int secao, const QString& registro,
                                const std::optional<ServicoDaNota>& servico = std::nullopt) {
-    if (p.emBranco)
+    if (p.emBranco) {
+        // The control the user fills, named first; the file's field only
+        // where no control fills it.
+        const QString controle = ControleDoCampo(secao, p.coluna, servico);
+        if (!controle.isEmpty())
+            throw ErroExportacao(QStringLiteral("Falta preencher %1, que a importação do arquivo exige: %2.")
+                                     .arg(controle, registro));
         throw ErroExportacao(
             QStringLiteral("O campo %1 (%2) está em branco, e a importação do arquivo o exige preenchido.")
-                .arg(p.coluna, registro) +
-            OndeCorrigir(secao, p.coluna, servico));
+                .arg(p.coluna, registro));
+    }
     throw ErroExportacao(
         QStringLiteral("O valor \"%1\" do campo %2 (%3) não seria aceito na importação do arquivo: %4.")
             .arg(p.valor, p.coluna, registro, p.motivo) +
@@ -533,14 +576,18 @@ private:
                 for (int k = 0; k < row.columnCount(); ++k) valores << row.value(k);
                 return registroDosValores(numero, valores, ordem + 1);
             };
-            if (aliquotaDeMaisCasas(campo, row, i) || ValorDeMaisCasas(numero, lc::secao(numero).campos, row, i))
+            if (aliquotaDeMaisCasas(campo, row, i))
+                recusarDeMaisCasas(row.value(i), campo,
+                                   OndeCorrigir(numero, QLatin1String(campo.coluna), servicoDaNota(m_db, numero, row)),
+                                   registro(), aceitaNaEntrega(m_db, m_chave, numero, row));
+            if (ValorDeMaisCasas(numero, lc::secao(numero).campos, row, i))
                 recusarDeMaisCasas(row.value(i), campo,
                                    OndeCorrigir(numero, QLatin1String(campo.coluna), servicoDaNota(m_db, numero, row)),
                                    registro());
             if (negativoSemSinal(numero, row, i))
                 throw ErroExportacao(QStringLiteral("O valor \"%1\" do campo %2 (%3) não pode ser negativo: o campo não "
                                                     "tem sinal.")
-                                         .arg(valorPorDigitos(row.value(i)), QLatin1String(campo.coluna), registro()) +
+                                         .arg(numero_inteiro::texto(row.value(i)), QLatin1String(campo.coluna), registro()) +
                                      OndeCorrigir(numero, QLatin1String(campo.coluna), servicoDaNota(m_db, numero, row)));
             try {
                 if (negativoComSinal(numero, row, i))

@@ -349,6 +349,25 @@ std::vector<CampoCaixa> CaixasArquivoContribuinte() {
     return r;
 }
 
+QString ControleDoCampo(int secao, const QString& coluna, const std::optional<ServicoDaNota>& servico) {
+    QList<CaixaDigitada> portas;
+    if (secao == 10 && servico) {
+        if (const std::optional<CaixaDigitada> c = CaixaNotaDoServico(coluna, *servico)) portas << *c;
+    } else {
+        for (const Entrada& e : kCaixas)
+            if (e.secao == secao && QLatin1String(e.coluna.data(), static_cast<qsizetype>(e.coluna.size())) == coluna)
+                portas << e.caixa;
+    }
+    QStringList onde;
+    for (const CaixaDigitada& c : portas) {
+        // "da coluna …" as an object: "a coluna …".
+        const QString nomeado = controleNomeado(c);
+        onde << nomeado.mid(1) + QStringLiteral(" da janela ") + QString::fromUtf8(c.janela);
+    }
+    if (onde.size() < 2) return onde.value(0);
+    return onde.mid(0, onde.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" ou ") + onde.last();
+}
+
 QString OndeCorrigir(int secao, const QString& coluna, const std::optional<ServicoDaNota>& servico) {
     if (secao == 10 && servico) {
         const std::optional<CaixaDigitada> c = CaixaNotaDoServico(coluna, *servico);

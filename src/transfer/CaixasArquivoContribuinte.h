@@ -79,6 +79,11 @@ CaixaDigitada CaixaAliquotaNotaDoServico(bool aliquotaPorNota);
 // `servico`: the service an issued invoice belongs to, whose windows set it.
 QString OndeCorrigir(int secao, const QString& coluna, const std::optional<ServicoDaNota>& servico = std::nullopt);
 
+// The control of the field as the object of a sentence ("a coluna "…" da
+// grade da janela …", "a caixa "…" da janela …", each window that sets it
+// joined by "ou"), or "" for a field no control sets.
+QString ControleDoCampo(int secao, const QString& coluna, const std::optional<ServicoDaNota>& servico = std::nullopt);
+
 // The same for every field of the section whose name the text mentions
 // (a refusal that names several fields): each box once, or "".
 QString OndeCorrigirNoTexto(int secao, const QString& texto,

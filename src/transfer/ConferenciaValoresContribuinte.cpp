@@ -3,7 +3,6 @@
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/DocumentoPessoa.h"
 #include "core/rules/RegrasRecebido.h"
-#include "core/rules/ValorMonetario.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/ISSDocumento.h"
 #include "core/rules/SituacaoNota.h"
@@ -252,21 +251,6 @@ QString mesDaDeclaracao(const QString& linha, int secao) {
         .arg(numero(linha, lc::campo(secao, "aaRef")), 4, 10, QLatin1Char('0'));
 }
 
-// A document's amount as every box, grid cell and the fiscal-document import
-// take it: at most 12 integer digits. A negative amount is an earlier
-// version's (its fiscal-document import stored one from a leading "-"), and
-// only its size is judged.
-std::optional<QString> problemaValorDocumento(const QString& linha, int secao, const char* coluna) {
-    const lc::Campo& c = lc::campo(secao, coluna);
-    const auto centavos = inteiroDoCampo(linha, c);
-    if (!centavos || valor_monetario::cabeNoDocumento(static_cast<double>(std::llabs(*centavos)) / 100.0))
-        return std::nullopt;
-    return DescreverProblemaCampos({&c}, secao, trechoAparado(linha, c),
-                                   QStringLiteral("o valor de um documento tem no máximo %1 algarismos inteiros "
-                                                  "(até 999.999.999.999,99)")
-                                       .arg(valor_monetario::kDigitosInteirosDocumento));
-}
-
 // A received invoice held to the rules of its grid and of the fiscal-document
 // import (core/rules/RegrasRecebido.h). The line does not tell whether its
 // declarant withheld on a day of its own when the row was stored (its
@@ -511,13 +495,11 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
                                 [&] { return problemaAliquotaServico(linha); });
     case 7:
         return PrimeiroProblema([&] { return problemaData(linha, 7, "dtEmissaoNFiscalMaterial", Limite::AteOMes); },
-                                [&] { return problemaValorDocumento(linha, 7, "vlMaterial"); },
                                 [&] { return problemaFornecedor(linha); });
     case 8:
         return PrimeiroProblema(
             [&] { return problemaData(linha, 8, "dtEmissaoNFSubEmp", Limite::AteOMes); },
             [&] { return problemaData(linha, 8, "dtPagamentoNFSubEmp", Limite::AteOMes, "dtEmissaoNFSubEmp"); },
-            [&] { return problemaValorDocumento(linha, 8, "vlServicoSubEmp"); },
             [&] { return problemaISS(linha, 8, "vlServicoSubEmp", "vlISSRetidoSubEmp", "flISSRetidoNFSubEmp"); },
             [&] {
                 return problemaDocumentoGrade(
@@ -528,7 +510,6 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
         return PrimeiroProblema(
             [&] { return problemaData(linha, 9, "dtEmissaoNFiscalRec", Limite::AteOMes); },
             [&] { return problemaData(linha, 9, "dtPagamentoNFiscalRec", Limite::AteOMes, "dtEmissaoNFiscalRec"); },
-            [&] { return problemaValorDocumento(linha, 9, "vlServicoNFiscalRec"); },
             [&] { return problemaRegrasRecebida(linha); },
             [&] {
                 return problemaISS(linha, 9, "vlServicoNFiscalRec", "vlISSRetidoNFiscalRec", "flISSRetidoNFiscalRec");
@@ -543,7 +524,6 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
         return PrimeiroProblema(
             [&] { return problemaData(linha, 10, "dtEmissaoNFiscalEmit", Limite::NoMes); },
             [&] { return problemaZerosNotaEmitida(linha); },
-            [&] { return problemaValorDocumento(linha, 10, "vlServicoNFiscalEmit"); },
             [&] { return problemaISS(linha, 10, "vlServicoNFiscalEmit", "vlISSNFiscalEmit", nullptr); },
             [&] { return problemaISSCalculado(linha); },
             [&] {
@@ -555,8 +535,7 @@ std::optional<QString> ProblemaValoresRegistro(const QString& linha, int numero)
             [&] { return problemaData(linha, 10, "dtEmissaoNFSubstituta", Limite::De1998); },
             [&] { return problemaData(linha, 10, "dtPublicacao", Limite::De1998); });
     case 11:
-        return PrimeiroProblema([&] { return problemaData(linha, 11, "dtReducaoZ", Limite::NoMes); },
-                                [&] { return problemaValorDocumento(linha, 11, "vlBaseCalculoISSCupom"); });
+        return PrimeiroProblema([&] { return problemaData(linha, 11, "dtReducaoZ", Limite::NoMes); });
     case 13: return problemaCompensacao(linha);
     case 15:
         return PrimeiroProblema([&] { return problemaNumeroPrestador(linha); },

@@ -39,11 +39,12 @@
 // keeps the coupons and movements stored before the step that created the
 // table (the delivery file's check lists a rate outside it as pending). The grids of received
 // and subcontracted invoices hold a local provider's rate to at most 5 %
-// and take any rate of a provider of another municipality. A document's
-// amount (an invoice's, a coupon's base) holds at most 12 integer digits, as
-// every box and the fiscal-document import take it; the other amounts are
-// checked by their field alone: two amounts swapped, each valid where it
-// lands, stay undetected unless one is an issued invoice's ISS.
+// and take any rate of a provider of another municipality. Every amount is
+// checked by its field alone, as the delivery file carries it: a document's
+// amount of 13 integer digits, which an earlier fiscal-document import
+// stored and no box takes today, travels as its month was delivered. Two
+// amounts swapped, each valid where it lands, stay undetected unless one is
+// an issued invoice's ISS.
 //
 // A received invoice is held to the rules its grid decides by
 // (core/rules/RegrasRecebido.h): without withholding it is of the month and

@@ -268,6 +268,16 @@ TEST(DefinicaoNumeroInteiro, WhatATypedWholeNumberMayBe) {
     EXPECT_EQ(numero_inteiro::lerContagem(QStringLiteral("3")), 3.0);
     for (const char* t : {"", "2.5", "-2", "+2", "2,", "1e2", "2,5,1"})
         EXPECT_FALSE(numero_inteiro::lerContagem(QString::fromUtf8(t))) << t;
+    // A stored number as the user reads it: by its digits, though a real
+    // column hands it as a double.
+    const struct {
+        QVariant valor;
+        const char* texto;
+    } mostrados[] = {
+        {3e9, "3000000000"}, {-5.0, "-5"}, {-0.0, "0"}, {1e20, "100000000000000000000"},
+        {qint64{42}, "42"},  {2.5, "2.5"}, {QStringLiteral(" 12 "), "12"}, {QVariant(), ""},
+    };
+    for (const auto& c : mostrados) EXPECT_EQ(numero_inteiro::texto(c.valor), QString::fromUtf8(c.texto)) << c.texto;
 }
 
 // An invoice's ISS in each form a door stores it: every decimal at the

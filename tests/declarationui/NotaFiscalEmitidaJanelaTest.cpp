@@ -376,11 +376,16 @@ TEST_F(NotaFiscalEmitidaJanelaTest, EditorFechaAJanelaAntesERecusaComEdicaoPende
 
     clicar(j, "cmdInserir");
     ASSERT_TRUE(d.digitarLinhaNova(linha("P", "41"), 1));
+    // The window with the pending edit, behind the editor, comes to the
+    // front as it refuses, so that the user sees which window it means.
+    QMdiArea* area = principal->areaMdi();
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
     msgs.expect("Confirme ou Cancele a Operação.");
     w->Fechar();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(j);
     EXPECT_TRUE(w);
+    EXPECT_EQ(area->activeSubWindow(), j->parentWidget());
     clicar(j, "cmdCancelar");
     EXPECT_EQ(j->ContextoEdicao(), "NEXCLUSAO");
     w->Fechar();

@@ -141,7 +141,10 @@ protected:
             {"NotaFiscalEmitida",
              {{"nuNotaFiscalEmit", 5}, {"stSituacaoNotaFiscal", "A"}, {"cdSerieNFiscalEmit", "A1"}}},
             {"CupomEmitido",
-             {{"dtReducaoZ", "2024-03-10"}, {"nuMaquina", 7}, {"nuContadorZ", 3}, {"nuInicial", 10}, {"nuFinal", 20}}}};
+             {{"dtReducaoZ", "2024-03-10"}, {"nuMaquina", 7}, {"nuContadorZ", 3}, {"nuInicial", 10}, {"nuFinal", 20}}},
+            {"MovimentoEconomico",
+             {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 2000}, {"vlReceitaTributavel", 2000}, {"cdAtividade", 4120400},
+              {"flEstimativaMovEconomico", "N"}, {"flImuneServicoEducacao", "N"}}}};
         Transaction t(db());
         QVariantMap linha = documentos.value(QLatin1String(tabela));
         linha.insert(colunas);
@@ -928,6 +931,10 @@ TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
          "a redução Z dos cupons nº -9999999999999 a 20 da máquina 7 (registro H11) tem no campo nuInicial o valor "
          "\"-9999999999999\", que não cabe em 14 posições. Esse valor vem da coluna \"Nº Inicial COO\" da grade da "
          "janela \"Declaração\" (botão \"Cupons Emitidos\")."},
+        // A movement of the declaration itself is named without a service.
+        {"MovimentoEconomico", "sqMovimentoEconomico", -1,
+         "o movimento econômico -1 (registro H12) tem no campo sqMovimentoEconomico o valor \"-1\", que não cabe em "
+         "9 posições."},
         {"NotaFiscalRecebida", "vlServicoNFiscalRec", -999999999999.99, "-99999999999999"},
         {"CupomEmitido", "vlBaseCalculoISSCupom", -0.01, "-00000000000001"},
     };

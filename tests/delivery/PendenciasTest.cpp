@@ -425,6 +425,10 @@ TEST_F(PendenciasTest, DocumentAndRateRules) {
 TEST_F(PendenciasTest, RefusalsNameEachDocumentAtFault) {
     const QString d10 = QStringLiteral("Aliquota Inválida para Documentos Emitidos/Recebidos.");
     const QString d11 = QStringLiteral("Aliquota Inválida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
+    // What the delivery accepts in place of a refused rate, each of two
+    // decimals at most, as the taxpayer export carries a rate.
+    const QString kDaLista = QStringLiteral("; a entrega aceita aqui uma alíquota da lista de alíquotas (2,0%, 3,0% ou 5,0%).");
+    const QString kZero = QStringLiteral("; a entrega aceita aqui a alíquota zero.");
     const QString d11ok = QStringLiteral("Aliquota Válida. Documentos Emitidos/Recebidos para optantes do Simples Nacional.");
     auto notaNumerada = [](const char* situacao, double aliquota, int numero) {
         QVariantMap n = nota(situacao, aliquota);
@@ -450,7 +454,7 @@ TEST_F(PendenciasTest, RefusalsNameEachDocumentAtFault) {
              d.inserir(NFE, notaNumerada("P", 2.35, 41));
              d.inserir(NFE, notaNumerada("P", 5.0, 42));
          },
-         d10, {QStringLiteral("Notas Emitidas: nota nº 41 de 04/03/2024: alíquota 2,35%.")}},
+         d10, {QStringLiteral("Notas Emitidas: nota nº 41 de 04/03/2024: alíquota 2,35%") + kDaLista}},
         {"a coupon and a retained invoice taken", QStringLiteral("SG"), false,
          [&](DeclaracaoPendencias& d) {
              d.inserir(CUPOM, cupomDatado(2.35));
@@ -459,22 +463,22 @@ TEST_F(PendenciasTest, RefusalsNameEachDocumentAtFault) {
              d.inserir(NFR, r);
          },
          d10,
-         {QStringLiteral("Serviços Tomados: nota nº 7 de 04/03/2024: alíquota 4,0%."),
-          QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 05/03/2024, COO 1 a 10: alíquota 2,35%.")}},
+         {QStringLiteral("Serviços Tomados: nota nº 7 de 04/03/2024: alíquota 4,0%") + kDaLista,
+          QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 05/03/2024, COO 1 a 10: alíquota 2,35%") + kDaLista}},
         {"an optant's coupon at 4,5", QStringLiteral("SG"), true,
          [&](DeclaracaoPendencias& d) { d.inserir(CUPOM, cupomDatado(4.5)); }, d11,
-         {QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 05/03/2024, COO 1 a 10: alíquota 4,5%.")}},
+         {QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 05/03/2024, COO 1 a 10: alíquota 4,5%") + kZero}},
         {"an optant's coupon at 0", QStringLiteral("SG"), true,
          [&](DeclaracaoPendencias& d) { d.inserir(CUPOM, cupomDatado(0.0)); }, d11ok, {}},
         {"an optant's invoice in situation L at 5", QStringLiteral("SG"), true,
          [&](DeclaracaoPendencias& d) { d.inserir(NFE, notaNumerada("L", 5.0, 9)); }, d11,
-         {QStringLiteral("Notas Emitidas: nota nº 9 de 04/03/2024: alíquota 5,0%.")}},
+         {QStringLiteral("Notas Emitidas: nota nº 9 de 04/03/2024: alíquota 5,0%") + kZero}},
         {"a uni-professional optant's coupon at a rate of the list", QStringLiteral("SU"), true,
          [&](DeclaracaoPendencias& d) { d.inserir(CUPOM, cupomDatado(5.0)); },
          QStringLiteral("Aliquota Válida para Documentos Emitidos/Recebidos."), {}},
         {"a uni-professional optant's coupon outside the list", QStringLiteral("SU"), true,
          [&](DeclaracaoPendencias& d) { d.inserir(CUPOM, cupomDatado(4.5)); }, d10,
-         {QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 05/03/2024, COO 1 a 10: alíquota 4,5%.")}},
+         {QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 05/03/2024, COO 1 a 10: alíquota 4,5%") + kDaLista}},
         {"two retained invoices taken, one without retention date", QStringLiteral("SG"), false,
          [&](DeclaracaoPendencias& d) {
              QVariantMap r = recebida("S", QVariant());
@@ -513,7 +517,7 @@ TEST_F(PendenciasTest, RefusalsNameEachDocumentAtFault) {
              d.servico(QStringLiteral("CS"), 5.0);
          },
          QStringLiteral("Aliquota Inválida do Serviço."),
-         {QStringLiteral("Serviço \"Servico\" (botão \"Serviço\"), caixa \"(%) Alíquota\": alíquota 4,0%.")}},
+         {QStringLiteral("Serviço \"Servico\" (botão \"Serviço\"), caixa \"(%) Alíquota\": alíquota 4,0%") + kDaLista}},
         {"a retained subcontract without retention date, kept in its service's map", QStringLiteral("CC"), false,
          [&](DeclaracaoPendencias& d) {
              QVariantMap n = subempreitada(d.servico(QStringLiteral("CS")), "S", QVariant());
@@ -598,7 +602,7 @@ TEST_F(PendenciasTest, RefusalsNameEachDocumentAtFault) {
          },
          d10,
          {QStringLiteral("Movimento Econômico do serviço \"Servico\" (botão \"Dados Fiscais do Serviço\"): "
-                         "atividade 6201-5/01: alíquota 4,0%.")}},
+                         "atividade 6201-5/01: alíquota 4,0%") + kDaLista}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

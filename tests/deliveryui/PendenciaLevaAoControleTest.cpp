@@ -329,16 +329,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 
 const QString kAliquotaDocumentos = QStringLiteral("Aliquota Inválida para Documentos Emitidos/Recebidos.");
+// What the delivery accepts in place of a refused rate: a rate of the list,
+// each of two decimals, which the taxpayer export carries too.
+const QString kDaLista = QStringLiteral("; a entrega aceita aqui uma alíquota da lista de alíquotas (2,0%, 3,0% ou 5,0%).");
 
 INSTANTIATE_TEST_SUITE_P(
     Aliquotas, PendenciaLevaAoControleCasosTest,
     testing::Values(
         Caso{"nota recebida fora da tabela", [](DeclaracaoPendencias& d) { recebida(d, {{"pcAliquotaISS", 4.0}}); },
-             kAliquotaDocumentos, QStringLiteral("Serviços Tomados: nota nº 41 de 15/03/2010: alíquota 4,0%."),
+             kAliquotaDocumentos, QStringLiteral("Serviços Tomados: nota nº 41 de 15/03/2010: alíquota 4,0%") + kDaLista,
              naColuna("tdbNotaFiscalRecebida", QStringLiteral("Aliquota (%)"), QStringLiteral("5,00"))},
         Caso{"cupom de 2,345", [](DeclaracaoPendencias& d) { cupom(d, {{"pcAliquotaISS", 2.345}}); },
              kAliquotaDocumentos,
-             QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 10/03/2010, COO 100 a 200: alíquota 2,345%."),
+             QStringLiteral("Cupons Emitidos: máquina 1, Redução Z de 10/03/2010, COO 100 a 200: alíquota 2,345%") + kDaLista,
              naColuna("tdbCupomFiscal", QStringLiteral("Alíquota (%)"), QStringLiteral("2,00"))},
         Caso{"movimento de 4",
              [](DeclaracaoPendencias& d) {
@@ -347,11 +350,22 @@ INSTANTIATE_TEST_SUITE_P(
                             {"vlReceitaTributavel", 1000.0}, {"pcAliquotaISS", 4.0}, {"cdAtividade", 6201501},
                             {"flEstimativaMovEconomico", "N"}});
              },
-             kAliquotaDocumentos, QStringLiteral("Movimento Econômico: atividade 6201-5/01: alíquota 4,0%."),
+             kAliquotaDocumentos, QStringLiteral("Movimento Econômico: atividade 6201-5/01: alíquota 4,0%") + kDaLista,
              naLista("cmbAliquota", QStringLiteral("5,00"))},
+        // A rate of three decimals typed again to two, as the taxpayer export
+        // asks, is still none of the list: the check names the rates it takes.
+        Caso{"movimento de 2,345 redigitado em 2,35",
+             [](DeclaracaoPendencias& d) {
+                 d.inserir(QStringLiteral("MovimentoEconomico"),
+                           {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.0}, {"vlReceitaSujeitoRetencao", 0.0},
+                            {"vlReceitaTributavel", 1000.0}, {"pcAliquotaISS", 2.35}, {"cdAtividade", 6201501},
+                            {"flEstimativaMovEconomico", "N"}});
+             },
+             kAliquotaDocumentos, QStringLiteral("Movimento Econômico: atividade 6201-5/01: alíquota 2,35%") + kDaLista,
+             naLista("cmbAliquota", QStringLiteral("2,00"))},
         Caso{"nota emitida de uma declaração de serviços gerais",
              [](DeclaracaoPendencias& d) { notaEmitida(d, {{"pcAliquotaISS", 4.0}, {"vlISSNFiscalEmit", 40.0}}); },
-             kAliquotaDocumentos, QStringLiteral("Notas Emitidas: nota nº 15 de 05/03/2010: alíquota 4,0%."),
+             kAliquotaDocumentos, QStringLiteral("Notas Emitidas: nota nº 15 de 05/03/2010: alíquota 4,0%") + kDaLista,
              naColuna("tdbNotaFiscalEmitida", QStringLiteral("Alíquota (%)"), QStringLiteral("5,00"))},
         // A coupon of a declared service is kept in the service's window, not
         // in an area of the editor.
@@ -362,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
              },
              kAliquotaDocumentos,
              QStringLiteral("Cupons Emitidos do serviço \"Obra da praça\" (botão \"Dados Fiscais do Serviço\"): "
-                            "máquina 1, Redução Z de 10/03/2010, COO 100 a 200: alíquota 2,345%."),
+                            "máquina 1, Redução Z de 10/03/2010, COO 100 a 200: alíquota 2,345%") + kDaLista,
              [](PendenciaLevaAoControleTest& t, const QString& documento) {
                  t.abrirEditorFiscal();
                  clicar(t.editor(), "cmdServico");
@@ -389,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
                  servico(d, "CS", 4.0);
              },
              QStringLiteral("Aliquota Inválida do Serviço."),
-             QStringLiteral("Serviço \"Obra da praça\" (botão \"Serviço\"), caixa \"(%) Alíquota\": alíquota 4,0%."),
+             QStringLiteral("Serviço \"Obra da praça\" (botão \"Serviço\"), caixa \"(%) Alíquota\": alíquota 4,0%") + kDaLista,
              naLista("cmbAliquotaServico", QStringLiteral("5,00"))}),
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 

@@ -476,6 +476,33 @@ TEST_F(RelatorioConsolidadoTest, OnePagePerServiceRuleAndHeaderOnlyOnItsFirstPag
     EXPECT_EQ(resumo(d().pagina(3)).back(), (QStringList{"ISS Próprio Devido: ", "50,00"}));
 }
 
+// The coupons' list, given wider columns than the other tables, is drawn
+// within their width, so that no printer's margin cuts its rate column.
+TEST_F(RelatorioConsolidadoTest, CouponListKeepsWithinTheWidthOfTheOtherTables) {
+    const qint64 oc = dados->servico("OC", 5.0);
+    dados->cupom(oc, 100.0);
+    ASSERT_TRUE(ccivil());
+    const PaginaImpressao& p = d().pagina(1);
+    const ItemImpressao* cupons = p.procurarTexto(QStringLiteral("CUPOM FISCAL"));
+    const ItemImpressao* resumoTitulo = p.procurarTexto(QStringLiteral("RESUMO"));
+    ASSERT_TRUE(cupons && resumoTitulo);
+    // The right end of the summary's rules, and of every rule and text of the coupons' list.
+    double resumoDireita = 0, cuponsDireita = 0;
+    for (const ItemImpressao& i : p.itens) {
+        const double topo = i.tipo == ItemImpressao::Tipo::Linha ? i.linha().y1() : i.area.top();
+        const double direita = i.tipo == ItemImpressao::Tipo::Linha ? std::max(i.linha().x1(), i.linha().x2())
+                                                                     : i.area.right();
+        if (topo > resumoTitulo->area.bottom() && i.tipo == ItemImpressao::Tipo::Linha)
+            resumoDireita = std::max(resumoDireita, direita);
+        else if (topo > cupons->area.bottom() && topo < resumoTitulo->area.top())
+            cuponsDireita = std::max(cuponsDireita, direita);
+    }
+    EXPECT_GT(cuponsDireita, 0);
+    EXPECT_NEAR(cuponsDireita, resumoDireita, 1);
+    EXPECT_TRUE(p.textos().contains(QStringLiteral("Aliquota (%)")));
+    EXPECT_EQ(linhaDe(p, QStringLiteral("7")).last(), QStringLiteral("5,00"));  // the rate, whole
+}
+
 TEST_F(RelatorioConsolidadoTest, FlagsChooseTheListsAndAnEmptyListDrawsNothing) {
     const qint64 sq = dados->servico("CS", 5.0);
     dados->nota(sq, "P", 1000.0);

@@ -44,15 +44,6 @@ QString emBranco(const char* campo, int secao) {
         .arg(secao, 2, 10, QLatin1Char('0'));
 }
 
-const QString kValorGrande = QStringLiteral("999999999999999");  // 9.999.999.999.999,99
-QString valorGrande(const char* campo, int secao) {
-    return QStringLiteral("campo %1 da seção H%2 com \"%3\": o valor de um documento tem no máximo 12 algarismos "
-                          "inteiros (até 999.999.999.999,99)")
-        .arg(QLatin1String(campo))
-        .arg(secao, 2, 10, QLatin1Char('0'))
-        .arg(kValorGrande);
-}
-
 // A received invoice without withholding, of the declaration's month.
 QString naoRetida() {
     return trocar(trocar(branco(notaRecebida(), 93, 10), 55, QStringLiteral("N")), 60, QStringLiteral("000000000000000"));
@@ -92,17 +83,6 @@ TEST_F(DocumentosRecusadosContribuinteTest, EachLineIsRefusedNamingItsLineAndFie
         {"issued invoice without amount", 10, branco(notaEmitida(900), 35, 15), emBranco("vlServicoNFiscalEmit", 10)},
         {"coupon without Z date", 11, branco(cupom(900), 2, 10), emBranco("dtReducaoZ", 11)},
         {"coupon without base", 11, branco(cupom(900), 68, 15), emBranco("vlBaseCalculoISSCupom", 11)},
-        // 13 integer digits, which no box and no fiscal-document line takes.
-        {"material invoice of 13 integer digits", 7, trocar(notaMaterial(900), 41, kValorGrande),
-         valorGrande("vlMaterial", 7)},
-        {"subcontract of 13 integer digits", 8, trocar(notaSubEmpreitada(900), 49, kValorGrande),
-         valorGrande("vlServicoSubEmp", 8)},
-        {"received invoice of 13 integer digits", 9, trocar(notaRecebida(), 40, kValorGrande),
-         valorGrande("vlServicoNFiscalRec", 9)},
-        {"issued invoice of 13 integer digits", 10, trocar(notaEmitida(900), 35, kValorGrande),
-         valorGrande("vlServicoNFiscalEmit", 10)},
-        {"coupon base of 13 integer digits", 11, trocar(cupom(900), 68, kValorGrande),
-         valorGrande("vlBaseCalculoISSCupom", 11)},
         // A received invoice as its grid and the fiscal-document import hold it.
         {"not withheld, emitted in an earlier month", 9, trocar(naoRetida(), 8, QStringLiteral("31/12/2023")),
          QStringLiteral("campos flISSRetidoNFiscalRec e dtEmissaoNFiscalRec da seção H09 com \"N e 31/12/2023\": uma "
@@ -176,6 +156,9 @@ TEST_F(DocumentosRecusadosContribuinteTest, WhatTheRulesLeaveIsTaken) {
         {"withheld without a payment date", 9, branco(notaRecebida(), 93, 10)},
         {"not withheld, of the month", 9, naoRetida()},
         {"the largest amount a document holds", 9, trocar(notaRecebida(), 40, QStringLiteral("099999999999999"))},
+        // 13 integer digits, which no box takes but an earlier fiscal-document
+        // import stored and the delivery file carries.
+        {"an amount of 13 integer digits", 9, trocar(notaRecebida(), 40, QStringLiteral("999999999999999"))},
         {"a provider's CPF", 9,
          prestador(notaRecebida(), QStringLiteral("111444777"), QStringLiteral("0000"), QStringLiteral("35"))},
     };

@@ -302,26 +302,46 @@ TEST_F(IdaVoltaContribuinteTest, ARowTheImportWouldRefuseStopsTheExport) {
 
 // A rate stored with three decimals by an earlier version would arrive
 // rounded, another rate, on the other computer: the export refuses it,
-// naming the row and where to type it again, and writes no file. A document
-// whose number does not fit is named by that number, in digits.
+// naming the row and where to type it again, and what the delivery's check
+// of pending items accepts in that row; it writes no file. A document whose
+// number does not fit is named by that number, in digits.
 TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStopsTheExport) {
+    const QString kDaLista = QStringLiteral(" Na verificação de pendências da entrega do mês, esta linha aceita só uma "
+                                            "alíquota da lista de alíquotas (2,0%, 3,0% ou 5,0%).");
     const struct {
         const char* sql;
         QVariant valor;
         QString texto;
+        QString fim = {};  // how the refusal ends, where it matters
     } casos[] = {
         {"UPDATE NotaFiscalEmitida SET pcAliquotaISS = ?", 2.345,
          QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H10, linha 1 da seção, nota 1001, "
                         "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas: arredondada, ela "
                         "chegaria mudada ao outro computador. Esse valor vem da coluna \"Alíquota (%)\" da grade da "
                         "janela \"Declaração\" (botão \"Notas Emitidas\"). Digite-a de novo, com duas casas decimais.")},
+        // A construction's service takes a rate of the list at the delivery.
         {"UPDATE DeclaracaoServicoPrestado SET pcAliquotaISS = ? WHERE mmRef = 1", 2.345,
          QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H06, linha 1 da seção, serviço 7, "
                         "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas: arredondada, ela "
-                        "chegaria mudada ao outro computador.")},
+                        "chegaria mudada ao outro computador."),
+         kDaLista},
+        {"UPDATE ServicoPrestado SET pcAliquotaISS = ? WHERE sqServico = 7", 2.345,
+         QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H05, serviço 7 - Obra)"), kDaLista},
+        // An optant's month: its coupons carry no rate.
         {"UPDATE CupomEmitido SET pcAliquotaISS = ?", 4.999,
          QStringLiteral("A alíquota 4,999 do campo pcAliquotaISS (registro H11, linha 1 da seção, declaração "
-                        "01/2024) tem mais de duas casas decimais")},
+                        "01/2024) tem mais de duas casas decimais"),
+         QStringLiteral(" Digite-a de novo, com duas casas decimais. Na verificação de pendências da entrega do mês, "
+                        "esta linha aceita só a alíquota zero.")},
+        {"UPDATE MovimentoEconomico SET pcAliquotaISS = ?", 2.345,
+         QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H12"),
+         QStringLiteral(" Na verificação de pendências da entrega do mês, esta linha aceita só a alíquota zero.")},
+        // A withheld service taken of a local provider that does not opt:
+        // the delivery takes a rate of the list there, not the rate retyped.
+        {"UPDATE NotaFiscalRecebida SET pcAliquotaISS = ?, flISSRetidoNFiscalRec = 'S', "
+         "FLPrestadorSimplesNacional = 'N', flMunicipioPrestador = 'ORV'",
+         2.345, QStringLiteral("A alíquota 2,345 do campo pcAliquotaISS (registro H09"),
+         QStringLiteral(" Digite-a de novo, com duas casas decimais.") + kDaLista},
         // An amount of a third decimal likewise, the rule of every box.
         {"UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = ?", 100.005,
          QStringLiteral("O valor 100,005 do campo vlServicoNFiscalEmit (registro H10, linha 1 da seção, nota 1001, "
@@ -357,6 +377,7 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
         SCOPED_TRACE(c.sql);
         const QString recusa = recusaDoCompletoAlterado(c.sql, c.valor, ++i);
         EXPECT_TRUE(recusa.startsWith(c.texto)) << recusa.toStdString();
+        EXPECT_TRUE(recusa.endsWith(c.fim)) << recusa.toStdString();
     }
 }
 
@@ -383,15 +404,33 @@ TEST_F(IdaVoltaContribuinteTest, AnISSTheProgramComputedTravelsToTheCentavo) {
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT vlISSNFiscalEmit FROM NotaFiscalEmitida")).toDouble(), 3.00);
 }
 
-// A negative number of a document travels as the fiscal-document import of
-// an earlier version stored it, and comes back as it was stored.
-TEST_F(IdaVoltaContribuinteTest, ANegativeDocumentNumberComesBackAsStored) {
-    preencherContribuinteCompleto(*origem, kA);
-    origem->execute(QStringLiteral("UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = -5"));
-    const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
-    ASSERT_FALSE(caminho.isEmpty());
-    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nuNotaFiscalEmit FROM NotaFiscalEmitida")).toLongLong(), -5);
+// What the fiscal-document import of an earlier version stored and the
+// delivery file carries travels, and comes back as it was stored: a negative
+// number of a document, an amount of 13 integer digits (no box takes one).
+TEST_F(IdaVoltaContribuinteTest, WhatAnEarlierImportStoredComesBackAsStored) {
+    const struct {
+        const char* alteracao;
+        const char* consulta;
+        QVariant esperado;
+    } casos[] = {
+        {"UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = -5", "SELECT nuNotaFiscalEmit FROM NotaFiscalEmitida",
+         qint64{-5}},
+        {"UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = 9999999999999.99, "
+         "vlISSNFiscalEmit = round(9999999999999.99 * pcAliquotaISS / 100, 2)",
+         "SELECT vlServicoNFiscalEmit FROM NotaFiscalEmitida", 9999999999999.99},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.alteracao);
+        origem = abrirOutroBanco(QStringLiteral("ida%1.mdb").arg(++n));
+        preencherContribuinteCompleto(*origem, kA);
+        origem->execute(QString::fromUtf8(c.alteracao));
+        const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida%1").arg(n));
+        ASSERT_FALSE(caminho.isEmpty());
+        msgs.tolerate(Resposta::Sim);  // the second file asks to replace the taxpayer
+        ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
+        EXPECT_EQ(db().scalar(QString::fromUtf8(c.consulta)), c.esperado);
+    }
 }
 
 // The registry's "declaration delivered" flag, the accountant's person type

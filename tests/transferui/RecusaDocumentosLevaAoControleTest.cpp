@@ -94,9 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Caso{"nota recebida sem data de emissão",
              [](Database& db) { recebida(db, {{"dtEmissaoNFiscalRec", QVariant()}}); },
-             QStringLiteral("está em branco, e a importação do arquivo o exige preenchido. Esse valor vem da coluna "
-                            "\"Data de Emissão\"") +
-                 kServicosTomados,
+             QStringLiteral("Falta preencher a coluna \"Data de Emissão\" da grade da janela \"Declaração\" (botão "
+                            "\"Serviços Tomados\"), que a importação do arquivo exige: registro "),
              [](RecusaLevaAoControleTest& t) {
                  digitarNaGrade(t, 3, "cmdNotasRecebidas", "tdbNotaFiscalRecebida", R::Emissao,
                                 QStringLiteral("15/03/2010"));
@@ -142,9 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
              }},
         Caso{"cupom sem base de cálculo",
              [](Database& db) { cupomDe(db, {{"vlBaseCalculoISSCupom", QVariant()}}); },
-             QStringLiteral("está em branco, e a importação do arquivo o exige preenchido. Esse valor vem da coluna "
-                            "\"Base de Cálculo\"") +
-                 kCupons,
+             QStringLiteral("Falta preencher a coluna \"Base de Cálculo\" da grade da janela \"Declaração\" (botão "
+                            "\"Cupons Emitidos\"), que a importação do arquivo exige: registro "),
              [](RecusaLevaAoControleTest& t) {
                  digitarNaGrade(t, 3, "cmdCupomFiscal", "tdbCupomFiscal", K::Base, QStringLiteral("1000,00"));
              }},
@@ -168,9 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
              }},
         Caso{"nota emitida sem data de emissão",
              [](Database& db) { emitida(db, {{"dtEmissaoNFiscalEmit", QVariant()}}); },
-             QStringLiteral("está em branco, e a importação do arquivo o exige preenchido. Esse valor vem da coluna "
-                            "\"Emissão\"") +
-                 kNotasEmitidas,
+             QStringLiteral("Falta preencher a coluna \"Emissão\" da grade da janela \"Declaração\" (botão "
+                            "\"Notas Emitidas\"), que a importação do arquivo exige: registro "),
              [](RecusaLevaAoControleTest& t) {
                  digitarNaGrade(t, 3, "cmdNotasEmitidas", "tdbNotaFiscalEmitida",
                                 indiceColuna(ColunaNotaEmitida::Emissao, QStringLiteral("SG")),

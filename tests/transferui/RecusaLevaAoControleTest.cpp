@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"stSituacaoNotaFiscal", "E"}, {"vlServicoNFiscalEmit", QVariant()},
                                 {"vlISSNFiscalEmit", QVariant()}, {"sqMotivo", 1}});
              },
-             QStringLiteral("Esse valor vem da coluna \"Valor Serviço\"") + kListaDoServico,
+             // The column is named first, its place after it.
+             QStringLiteral("Falta preencher a coluna \"Valor Serviço\"") + kListaDoServico.chopped(1) +
+                 QStringLiteral(", que a importação do arquivo exige: registro H10"),
              [](RecusaLevaAoControleTest& t) {
                  t.digitarNaListaDoServico(ColunaNotaEmitida::ValorServico, QStringLiteral("1000,00"));
              }},

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace kvo::numero_inteiro {
 
 std::optional<qint64> ler(const QString& digitado) {
@@ -27,6 +29,14 @@ std::optional<double> lerContagem(const QString& digitado) {
     const double v = normal.toDouble(&ok);
     if (!ok) return std::nullopt;
     return v;
+}
+
+QString texto(const QVariant& valor) {
+    if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float) {
+        const double v = valor.toDouble();
+        if (std::isfinite(v) && std::floor(v) == v) return QString::number(v == 0 ? 0.0 : v, 'f', 0);
+    }
+    return valor.toString().trimmed();
 }
 
 }  // namespace kvo::numero_inteiro

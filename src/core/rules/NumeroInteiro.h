@@ -4,6 +4,7 @@
 // number, a counter.
 
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <optional>
@@ -23,5 +24,10 @@ std::optional<qint64> ler(const QString& texto);
 // for a blank or anything else. The box that shows it rounds it to a whole
 // number in the user's sight; a save keeps what the box shows.
 std::optional<double> lerContagem(const QString& texto);
+
+// A stored whole number as a user reads it: by its digits, of any size,
+// although the engine hands a REAL column's value as a double ("3000000000",
+// never "3e+09"). Any other value is its text without the blanks around it.
+QString texto(const QVariant& valor);
 
 }  // namespace kvo::numero_inteiro

@@ -2,7 +2,10 @@
 
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace kvo {
@@ -27,6 +30,20 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect
 }
 
 void aviso(const QString& texto) { msgBox(texto, Icone::Exclamacao); }
+
+void trazerParaFrente(QWidget& janela, QWidget* controle) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(janela.parentWidget())) {
+        sub->show();
+        sub->raise();
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    } else {
+        janela.raise();
+        janela.activateWindow();
+    }
+    QWidget* foco = QApplication::focusWidget();
+    if (controle && controle->isVisible() && (!foco || !janela.isAncestorOf(foco)))
+        controle->setFocus(Qt::OtherFocusReason);
+}
 
 void HabilitarNavegacao(QWidget* janela, bool primeiro, bool anterior, bool proximo, bool ultimo) {
     const struct { const char* nome; bool habilitado; } botoes[] = {

@@ -25,6 +25,13 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect
 // A warning box: the text with the exclamation icon and OK.
 void aviso(const QString& texto);
 
+// The window in front of the others and active, inside the main window's
+// area or on its own; the keyboard goes back to `controle` (its grid) when
+// the focus is outside the window (a dialog that closed hands it to
+// whatever window it likes). A window that refuses to close while an edit is
+// pending comes to the front before it says so, so that the user sees which.
+void trazerParaFrente(QWidget& janela, QWidget* controle = nullptr);
+
 // Enables or disables the window's navigation buttons cmdPri, cmdAnt,
 // cmdProx and cmdUlt (found by name; a missing one is passed over).
 void HabilitarNavegacao(QWidget* janela, bool primeiro, bool anterior, bool proximo, bool ultimo);

@@ -150,18 +150,4 @@ void centralizarSobre(QWidget* janela, QWidget* dono) {
     janela->move(centro - QPoint(janela->width() / 2, janela->height() / 2));
 }
 
-void trazerParaFrente(QWidget& janela, QWidget* controle) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(janela.parentWidget())) {
-        sub->show();
-        sub->raise();
-        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
-    } else {
-        janela.raise();
-        janela.activateWindow();
-    }
-    QWidget* foco = QApplication::focusWidget();
-    if (controle && controle->isVisible() && (!foco || !janela.isAncestorOf(foco)))
-        controle->setFocus(Qt::OtherFocusReason);
-}
-
 }  // namespace kvo

@@ -5,6 +5,7 @@
 
 #include "core/sessao/Ajuda.h"
 #include "core/rules/Chaves.h"
+#include "core/ui/ControlesJanela.h"
 #include "platform/Database.h"
 
 class QBoxLayout;
@@ -52,10 +53,5 @@ void mostrarCompetencia(QComboBox* mes, QComboBox* ano, const Competencia& compe
 void centralizarNaTela(QWidget* janela);
 // Places the window in the middle of another one (or of the screen).
 void centralizarSobre(QWidget* janela, QWidget* dono);
-// The window in front of the others and active, inside the main window's
-// area or on its own; the keyboard goes back to `controle` (its grid) when
-// the focus is outside the window (a dialog that closed hands it to
-// whatever window it likes).
-void trazerParaFrente(QWidget& janela, QWidget* controle);
 
 }  // namespace kvo

@@ -184,6 +184,8 @@ void frmDecDeclaracao::Carregar() {
 
 void frmDecDeclaracao::closeEvent(QCloseEvent* evento) {
     if (emConfirmacao()) {
+        // The window may stand behind another: it comes to the front to say so.
+        trazerParaFrente(*this);
         aviso(QStringLiteral("Confirme ou Cancele a Operação."));
         evento->ignore();
         return;

@@ -1516,6 +1516,8 @@ void frmNotaFiscalEmitida::celulaCupons(int linha, int) {
 
 void frmNotaFiscalEmitida::closeEvent(QCloseEvent* evento) {
     if (emConfirmacao()) {
+        // The window may stand behind another: it comes to the front to say so.
+        trazerParaFrente(*this);
         aviso(QStringLiteral("Confirme ou Cancele a Operação."));
         evento->ignore();
         return;

@@ -421,6 +421,8 @@ void JanelaCadastro::MoverRegistro(const QString& PdsMov) {
 
 void JanelaCadastro::closeEvent(QCloseEvent* evento) {
     if (m_contexto == Contexto::Confirmacao) {
+        // The window may stand behind another: it comes to the front to ask.
+        trazerParaFrente(*this);
         if (m_config.fecharComEdicao == FecharComEdicao::Perguntar) {
             if (msgBox(QStringLiteral("Existem dados alterados. Fechar sem salvar as alterações?"), Icone::Exclamacao,
                        Botoes::SimNao) != Resposta::Sim) {

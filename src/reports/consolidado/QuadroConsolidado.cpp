@@ -7,6 +7,8 @@
 #include "platform/Money.h"
 #include "reports/ComposicaoRelatorio.h"
 
+#include <QRegularExpression>
+
 namespace kvo {
 
 namespace {
@@ -16,6 +18,10 @@ constexpr int kT = DocumentoImpressao::kTodas;
 
 // The rule under the page title of a service's first page.
 constexpr double kRegra = 1400;
+
+// The width of the report's tables (its blocks, totals and summary): the
+// page between its margins.
+constexpr double kLarguraQuadro = 11340;
 
 const QString kPadraoDinheiro = QStringLiteral("###,###,###,##0.00");
 const FonteImpressao kArial8{QStringLiteral("Arial"), 8};
@@ -30,6 +36,14 @@ QString situacaoNota(const QString& st, bool estimativa) {
     if (st == SituacaoNota::AliquotaFixa) return QStringLiteral("Alíquota Fixa");
     if (st == SituacaoNota::Estimativa && estimativa) return QStringLiteral("Estimativa");
     return {};
+}
+
+// The widths of a table's columns ("<+1500|>+1340": the twips of each).
+QList<double> larguras(const QString& formato) {
+    static const QRegularExpression digitos(QStringLiteral("(\\d+)"));
+    QList<double> r;
+    for (const QString& coluna : formato.split(QLatin1Char('|'))) r << digitos.match(coluna).captured(1).toDouble();
+    return r;
 }
 
 QString cnpjContribuinte(const QVariant& base, const QVariant& filial, const QVariant& digito) {
@@ -128,6 +142,16 @@ int QuadroConsolidado::lista(const QString& tituloLista, const QString& formato,
             m_doc.adicionarTabela(formato, cabecalho);
             m_doc.tabela(P::FonteNome, kArial8.nome);
             m_doc.tabela(P::FonteTamanho, kArial8.tamanho);
+            // A list wider than the report's other tables (the coupons')
+            // would run into the page's right edge, where a printer's
+            // margin cuts its last column: its columns keep their
+            // proportions within the common width.
+            const QList<double> colunas = larguras(formato);
+            double soma = 0;
+            for (double l : colunas) soma += l;
+            if (soma > kLarguraQuadro)
+                for (int c = 0; c < colunas.size(); ++c)
+                    m_doc.celula(P::LarguraColuna, kT, c + 1, kT, c + 1, colunas.at(c) * kLarguraQuadro / soma);
             m_doc.iniciarCorpo();
         }
         m_doc.adicionarLinha(linha(r));
