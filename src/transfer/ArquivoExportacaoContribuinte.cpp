@@ -10,6 +10,9 @@
 #include "core/rules/SecaoRegistros.h"
 #include "core/rules/ValorMonetario.h"
 #include "platform/ArquivoPrivado.h"
+#include "platform/CausaFalha.h"
+#include "platform/DestinoLink.h"
+#include "platform/SobrasTrabalho.h"
 #include "platform/Win1252.h"
 #include "transfer/CaixasArquivoContribuinte.h"
 #include "transfer/ConferenciaCamposContribuinte.h"
@@ -32,8 +35,15 @@
 #include <vector>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kvo {
 
@@ -676,6 +686,162 @@ std::vector<Periodo> planejarPartes(Database& db, const ChaveContribuinte& chave
     return partes;
 }
 
+// The word of the second name an earlier file at a part's name keeps while
+// the parts of a set take their names.
+constexpr QLatin1StringView kAnterior{"anterior"};
+
+// The mark of this taxpayer's export into one folder while it runs: a file
+// of the program's own name that only one export at a time holds locked.
+// A second export of the taxpayer into the folder finds it locked and is
+// refused; one that a killed export left is unlocked and taken over. A file
+// of that name the program did not write is never removed nor taken.
+class TravaExportacao {
+public:
+    TravaExportacao(const QString& pasta, const QString& digitosINM)
+        : m_caminho(QDir(pasta).filePath(QLatin1Char('.') + digitosINM + QStringLiteral(".KVO.exportando"))) {
+        const QByteArray nome = QFile::encodeName(m_caminho);
+        for (int tentativa = 0; tentativa < 20; ++tentativa) {
+            int fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0 && errno != EEXIST) return;  // a folder that takes no file: the export says why
+            const bool nova = fd >= 0;
+            if (!nova) {
+                fd = ::open(nome.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+                if (fd < 0) {
+                    if (errno == ENOENT) continue;  // released meanwhile
+                    recusarAlheio();
+                }
+            }
+            // Locked: another export holds it (one that has just made it
+            // may not have written it yet). Unlocked: one that a killed
+            // export left, taken over, unless the program did not write it.
+            const bool livre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            const Conteudo conteudo = nova ? Conteudo::DoPrograma : lerConteudo(fd);
+            if (conteudo == Conteudo::Alheio || (livre && conteudo == Conteudo::Vazio)) {
+                ::close(fd);
+                recusarAlheio();
+            }
+            if (!livre) {
+                if (nova) ::unlink(nome.constData());
+                ::close(fd);
+                throw ErroExportacao(
+                    QStringLiteral("Outra exportação deste contribuinte para a pasta %1 está em andamento. Aguarde o "
+                                   "fim dela e exporte o contribuinte de novo, se for preciso.")
+                        .arg(QDir::toNativeSeparators(pasta)));
+            }
+            // The file locked is still the one of the name (the export that
+            // held it may have removed it meanwhile).
+            struct stat aberto {}, naPasta {};
+            if (::fstat(fd, &aberto) != 0 || ::lstat(nome.constData(), &naPasta) != 0 || aberto.st_dev != naPasta.st_dev ||
+                aberto.st_ino != naPasta.st_ino) {
+                ::close(fd);
+                continue;
+            }
+            const QByteArray texto = kAssinatura.toByteArray() + QByteArray::number(::getpid()) + '\n';
+            // Unwritten, it still locks.
+            const bool assinada = ::ftruncate(fd, 0) == 0 &&
+                                  ::pwrite(fd, texto.constData(), static_cast<size_t>(texto.size()), 0) == texto.size();
+            Q_UNUSED(assinada);
+            m_fd = fd;
+            m_dispositivo = aberto.st_dev;
+            m_inode = aberto.st_ino;
+            return;
+        }
+    }
+    ~TravaExportacao() {
+        if (m_fd < 0) return;
+        // Only the file this export holds, never one put at the name since.
+        struct stat naPasta {};
+        const QByteArray nome = QFile::encodeName(m_caminho);
+        if (::lstat(nome.constData(), &naPasta) == 0 && naPasta.st_dev == m_dispositivo && naPasta.st_ino == m_inode)
+            ::unlink(nome.constData());
+        ::close(m_fd);
+    }
+    TravaExportacao(const TravaExportacao&) = delete;
+    TravaExportacao& operator=(const TravaExportacao&) = delete;
+
+private:
+    static constexpr QByteArrayView kAssinatura{"KVO exportando "};
+
+    enum class Conteudo { DoPrograma, Vazio, Alheio };
+    // A plain file that begins with what the program writes in it, or an
+    // empty one, or another.
+    static Conteudo lerConteudo(int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 64) return Conteudo::Alheio;
+        if (st.st_size == 0) return Conteudo::Vazio;
+        char inicio[64] = {};
+        const ssize_t lidos = ::pread(fd, inicio, sizeof inicio, 0);
+        return lidos >= kAssinatura.size() && QByteArrayView(inicio, kAssinatura.size()) == kAssinatura
+                   ? Conteudo::DoPrograma
+                   : Conteudo::Alheio;
+    }
+    [[noreturn]] void recusarAlheio() const {
+        throw ErroExportacao(QStringLiteral("Há na pasta um arquivo %1, que o programa não gravou, com o nome que ele "
+                                            "usa para marcar a exportação deste contribuinte em andamento. Mude o nome "
+                                            "desse arquivo ou escolha outra pasta.")
+                                 .arg(QDir::toNativeSeparators(m_caminho)));
+    }
+
+    QString m_caminho;
+    int m_fd = -1;
+    dev_t m_dispositivo = 0;
+    ino_t m_inode = 0;
+};
+
+// Puts the folder's names on the disk (the renames of a set).
+void sincronizarPasta(const QString& pasta) {
+    const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The earlier file at a part's name, kept under a second name of the
+// program's shape while the set takes its names: the same file where the
+// file system gives a file two names, a copy elsewhere.
+struct Guardado {
+    QString destino;  // the file the part replaces (links followed)
+    QString copia;    // its second name; empty when the name held no file
+};
+
+std::optional<QString> guardarAnterior(const QString& caminho, Guardado& g) {
+    g.destino = destinoDoLink(caminho);
+    if (g.destino.isEmpty()) g.destino = caminho;
+    const QFileInfo info(g.destino);
+    if (!info.exists() || info.isDir()) return std::nullopt;
+    const QString copia = info.absoluteDir().filePath(nomeTrabalho(info.fileName(), kAnterior));
+    const QByteArray de = QFile::encodeName(g.destino), para = QFile::encodeName(copia);
+    if (::link(de.constData(), para.constData()) == 0) {
+        g.copia = copia;
+        return std::nullopt;
+    }
+    QFile origem(g.destino);
+    ArquivoPrivado destino(copia);
+    if (!origem.open(QIODevice::ReadOnly))
+        return textoFalhaArquivo(0, g.destino, origem.errorString());
+    if (!destino.abrir()) return textoFalhaArquivo(errno, copia, destino.erro());
+    while (!origem.atEnd()) {
+        const QByteArray bloco = origem.read(1 << 20);
+        if (bloco.isEmpty() && origem.error() != QFileDevice::NoError) return textoFalhaArquivo(0, g.destino, origem.errorString());
+        if (destino.arquivo().write(bloco) != bloco.size()) return textoFalhaArquivo(errno, copia, destino.erro());
+    }
+    if (!destino.concluir()) return textoFalhaArquivo(errno, copia, destino.erro());
+    g.copia = copia;
+    return std::nullopt;
+}
+
+// What stands at a name of the folder after a set could not take its
+// names and could not be undone wholly: a part of this export, the file
+// that was there, or nothing.
+QString descreverNome(const QString& caminho, const QString& exportacao) {
+    const QString nome = QFileInfo(caminho).fileName();
+    if (!QFileInfo::exists(caminho)) return {};
+    const auto lido = LerArquivoExportado(caminho);
+    if (lido && lido->parte && lido->parte->exportacao() == exportacao)
+        return QStringLiteral("%1 (a parte %2 desta exportação, que não se completou)").arg(nome).arg(lido->parte->parte);
+    return QStringLiteral("%1 (o arquivo que já estava na pasta com esse nome)").arg(nome);
+}
+
 // The files of an earlier export of this taxpayer in the folder, by the
 // names the export gives them (exactly: no other letter case, no other
 // count) and by what they carry: this taxpayer's identification and
@@ -706,6 +872,88 @@ QStringList exportacaoAnterior(const QString& pasta, const QString& digitosINM, 
     return nomes;
 }
 
+
+// The parts of a set, each on the disk and checked under its work name,
+// take their names in turn. The earlier files at those names are kept
+// under second names first (a failure there changes nothing); a name that
+// cannot be taken puts back every earlier file, removes the parts that took
+// their names, and says so, or says what the folder holds where that could
+// not be done wholly.
+void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStringList& caminhos,
+                  const QString& exportacao, const OpcoesExportacao& opcoes) {
+    const std::size_t total = escritores.size();
+    std::vector<Guardado> guardados(total);
+    const auto descartarCopias = [&](std::size_t desde) {
+        for (std::size_t j = desde; j < total; ++j)
+            if (!guardados[j].copia.isEmpty()) QFile::remove(guardados[j].copia);
+    };
+    for (std::size_t i = 0; i < total; ++i) {
+        if (const auto falha = guardarAnterior(caminhos.at(static_cast<qsizetype>(i)), guardados[i])) {
+            descartarCopias(0);
+            throw ErroExportacao(QStringLiteral("Não foi possível guardar o arquivo %1, que já estava na pasta, "
+                                                "antes de substituí-lo (%2). Nenhum arquivo da pasta foi mudado.")
+                                     .arg(QFileInfo(caminhos.at(static_cast<qsizetype>(i))).fileName(), *falha));
+        }
+    }
+    for (std::size_t i = 0; i < total; ++i) {
+        try {
+            if (opcoes.antesDeNomearParte) opcoes.antesDeNomearParte(static_cast<int>(i) + 1);
+            escritores[i]->nomear();
+        } catch (const ErroExportacao& e) {
+            // Back to what the folder held, from the last name taken.
+            QStringList naoDesfeitos;
+            for (std::size_t j = i; j-- > 0;) {
+                const Guardado& g = guardados[j];
+                const bool desfeito =
+                    g.copia.isEmpty()
+                        ? QFile::remove(caminhos.at(static_cast<qsizetype>(j)))
+                        : std::rename(QFile::encodeName(g.copia).constData(), QFile::encodeName(g.destino).constData()) == 0;
+                if (!desfeito) naoDesfeitos.prepend(caminhos.at(static_cast<qsizetype>(j)));
+            }
+            QString texto = QStringLiteral("No arquivo %1 (parte %2 de %3): %4")
+                                .arg(QFileInfo(caminhos.at(static_cast<qsizetype>(i))).fileName())
+                                .arg(i + 1)
+                                .arg(total)
+                                .arg(e.texto());
+            if (naoDesfeitos.isEmpty()) {
+                descartarCopias(i);
+                bool algum = false;
+                for (const Guardado& g : guardados) algum = algum || !g.copia.isEmpty();
+                throw ErroExportacao(
+                    texto + (algum ? QStringLiteral(" Nenhuma parte desta exportação ficou na pasta, e os arquivos que "
+                                                    "já estavam nela foram mantidos como estavam.")
+                                   : QStringLiteral(" Nenhuma parte desta exportação ficou na pasta.")));
+            }
+            // What the folder holds now, name by name, and the second names
+            // that keep the earlier files that could not be put back.
+            QStringList pasta;
+            for (const QString& caminho : caminhos)
+                if (const QString d = descreverNome(caminho, exportacao); !d.isEmpty()) pasta << d;
+            QStringList copias;
+            for (std::size_t j = 0; j < total; ++j) {
+                const Guardado& g = guardados[j];
+                if (g.copia.isEmpty()) continue;
+                if (j < i && QFileInfo::exists(g.copia))
+                    copias << QStringLiteral("%1 (o arquivo %2 que estava na pasta)")
+                                  .arg(QFileInfo(g.copia).fileName(), QFileInfo(g.destino).fileName());
+                else if (j >= i)
+                    QFile::remove(g.copia);
+            }
+            texto += QStringLiteral(" A exportação não pôde ser desfeita por inteiro, e a pasta ficou com: %1.")
+                         .arg(pasta.join(QStringLiteral(", ")));
+            if (!copias.isEmpty())
+                texto += QStringLiteral(" Os arquivos que foram substituídos estão guardados como %1: apague as partes "
+                                        "desta exportação e devolva a eles os seus nomes, ou exporte o contribuinte de "
+                                        "novo.")
+                             .arg(copias.join(QStringLiteral(", ")));
+            else
+                texto += QStringLiteral(" Apague as partes desta exportação e exporte o contribuinte de novo.");
+            throw ErroExportacao(texto);
+        }
+    }
+    descartarCopias(0);
+}
+
 }  // namespace
 
 ErroExportacao::ErroExportacao(const QString& texto)
@@ -732,7 +980,8 @@ std::optional<ParteExportacao> ParteDoNome(const QString& nome) {
 
 std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
                                                                 const QString& pasta, const OpcoesExportacao& opcoes,
-                                                                QStringList* substituidosOut) {
+                                                                QStringList* substituidosOut, QStringList* outrosOut) {
+    if (outrosOut) outrosOut->clear();
     const auto& nomeacao = opcoes.antesDeNomearPartes;
     const Recordset contribuinte =
         db.query(QStringLiteral("SELECT nuINMDigito, dsRazaoSocial FROM Contribuinte WHERE ") +
@@ -775,10 +1024,15 @@ std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, co
 
     const int nuINMDigito = static_cast<int>(contribuinte.integer(QStringLiteral("nuINMDigito")));
     const QString digitosINM = DigitosINM(chave.nuINMBase, chave.nuINMFilial, nuINMDigito);
+    // One export of this taxpayer into this folder at a time.
+    const TravaExportacao trava(pasta, digitosINM);
     // The work files of this taxpayer's files, single or parts of any
-    // count, that a killed export left behind.
-    ArquivoPrivado::removerSobras(pasta, QRegularExpression::escape(digitosINM) +
-                                              QStringLiteral("(?:-[0-9]{2}de[0-9]{2})?\\.kvo"));
+    // count, that a killed export left behind, and the second names it
+    // kept of earlier files.
+    const QString nomesDoContribuinte =
+        QRegularExpression::escape(digitosINM) + QStringLiteral("(?:-[0-9]{2}de[0-9]{2})?\\.kvo");
+    ArquivoPrivado::removerSobras(pasta, nomesDoContribuinte);
+    removerSobrasTrabalho(pasta, formaTrabalhoDeNomes(nomesDoContribuinte, {kAnterior}));
     const QStringList anteriores = exportacaoAnterior(pasta, digitosINM, chave);
     // What this export leaves of an earlier one: the files it recognised as
     // such are removed once the new files have their names.
@@ -856,22 +1110,17 @@ std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, co
         }
     }
     // Files at the names of the set that are no earlier export of this
-    // taxpayer are replaced too, and told.
-    QStringList substituidos;
+    // taxpayer are replaced too, and told as files of those names.
+    QStringList outros;
     for (const QString& caminho : std::as_const(caminhos))
         if (QFileInfo::exists(caminho) && !anteriores.contains(QFileInfo(caminho).fileName()))
-            substituidos << QFileInfo(caminho).fileName();
+            outros << QFileInfo(caminho).fileName();
     if (nomeacao) nomeacao(caminhos);
-    for (std::size_t i = 0; i < escritores.size(); ++i) {
-        try {
-            escritores[i]->nomear();
-        } catch (...) {
-            for (std::size_t j = 0; j < i; ++j) QFile::remove(caminhos.at(static_cast<qsizetype>(j)));
-            throw;
-        }
-    }
-    substituidos = substituir(caminhos) + substituidos;
+    nomearPartes(escritores, caminhos, identidade.exportacao(), opcoes);
+    sincronizarPasta(pasta);
+    const QStringList substituidos = substituir(caminhos);
     if (substituidosOut) *substituidosOut = substituidos;
+    if (outrosOut) *outrosOut = outros;
     return caminhos;
 }
 
