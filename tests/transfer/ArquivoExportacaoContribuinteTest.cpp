@@ -76,8 +76,8 @@ TEST_F(ArquivoExportacaoTest, NomeDoArquivoPeloINM) {
 
 // The user's older copies of the export, under any name, stay byte for byte
 // when the taxpayer is exported again; only the work file of that name that
-// a killed export left goes, and a file of another registry number keeps its
-// own.
+// a killed export left goes (and the second name it kept of an earlier part
+// of a set), and a file of another registry number keeps its own.
 TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompidaSai) {
     inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 70);
     const QString nome = QStringLiteral("12345600170.kvo");
@@ -85,8 +85,10 @@ TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompid
                                 nome + ".bak",    nome + ".VELHO1", "12345600170_032024.kvo.backup"};
     const QString encerrado = QString::number(idProcessoEncerrado());
     const QString sobra = QLatin1Char('.') + nome + QStringLiteral(".KVO.") + encerrado + ".1.gravando";
+    // The second name a killed export of a set kept of an earlier part.
+    const QString guardadaDeParte = QStringLiteral(".12345600170-01de02.kvo.KVO.") + encerrado + ".2.anterior";
     const QString sobraDeOutro = QStringLiteral(".12345600108.kvo.KVO.") + encerrado + ".1.gravando";
-    for (const QString& n : doUsuario + QStringList{nome, sobra, sobraDeOutro}) {
+    for (const QString& n : doUsuario + QStringList{nome, sobra, guardadaDeParte, sobraDeOutro}) {
         QFile f(saida + '/' + n);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("copia " + n.toUtf8() + "\r\n");
