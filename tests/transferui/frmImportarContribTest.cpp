@@ -225,6 +225,10 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
     const QString p1 = QStringLiteral("12345600170-01de02.kvo"), p2 = QStringLiteral("12345600170-02de02.kvo");
     QStringList cortada = comoParte(um, 1, 2, kMarca, 0, 202401);
     cortada.removeLast();
+    QStringList noMeioDaSecao = cortada;
+    noMeioDaSecao.removeLast();
+    QStringList rodapeDanificado = comoParte(um, 1, 2, kMarca, 0, 202401);
+    rodapeDanificado.last().chop(1);
     QStringList editada = comoParte(um, 1, 2, kMarca, 0, 202401);
     editada[2].replace(QStringLiteral("Alfa"), QStringLiteral("Beta"));
     const QStringList fevereiroNaParte1 =
@@ -248,6 +252,16 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
          "são ambos a parte 1 da exportação de"},
         {"a part cut short", {{p1, cortada}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}}, {0, 1},
          "O arquivo 12345600170-01de02.kvo está incompleto ou danificado (linha 6: Entrada após o final do arquivo)", 1},
+        {"a part cut inside a section", {{p1, noMeioDaSecao}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
+         {0, 1},
+         "O arquivo 12345600170-01de02.kvo está incompleto ou danificado (linha 4: o cabeçalho da seção H02 anuncia 1 "
+         "registro, e a seção tem 0)",
+         1},
+        {"a part whose trailer was damaged",
+         {{p1, rodapeDanificado}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
+         {0, 1},
+         "O arquivo 12345600170-01de02.kvo está incompleto ou danificado (linha 6: Total de linhas não confere)",
+         1},
         {"parts that carry the same month",
          {{p1, fevereiroNaParte1}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
          {0, 1},
