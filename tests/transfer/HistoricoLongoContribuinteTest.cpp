@@ -22,7 +22,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kvo;
 using namespace kvo::test;
@@ -322,6 +328,57 @@ TEST_F(HistoricoLongoContribuinteTest, APartThatCannotTakeItsNamePutsTheFolderBa
     EXPECT_EQ(substituidos, QStringList{QStringLiteral("12345600170-01de02.kvo")});
     EXPECT_EQ(outros, QStringList{QStringLiteral("12345600170-02de02.kvo")});
     EXPECT_EQ(pastaSaida.entryList(QDir::Files | QDir::Hidden), nomes(anteriores));
+}
+
+// An export killed between the names of its parts, over files at those
+// names: its part 1 stands beside the file at part 2's name, the file that
+// was at part 1's name kept under a second name, its lock file unlocked.
+// The next export of the taxpayer takes the lock over, removes what the
+// killed one left and writes a whole set.
+TEST_F(HistoricoLongoContribuinteTest, AnExportKilledBetweenTheNamesOfItsPartsLeavesTheNextOneAWholeSet) {
+    preencherContribuinteCompleto(*origem, kA);
+    mesesAnteriores(*origem, 12);
+    notasEmitidas(*origem, ArquivoSecoes::kMaximoContagem, 5000, 12);
+    const QDir pastaSaida(saida(QStringLiteral("saida")));
+    const QStringList nomesPartes = {QStringLiteral("12345600170-01de02.kvo"), QStringLiteral("12345600170-02de02.kvo")};
+    for (const QString& n : nomesPartes) {
+        QFile f(pastaSaida.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anterior " + n.toUtf8());
+    }
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        OpcoesExportacao opcoes;
+        opcoes.dataExportacao = QDate(2024, 3, 15);
+        opcoes.antesDeNomearParte = [](int parte) {
+            if (parte == 2) ::kill(::getpid(), SIGKILL);
+        };
+        try {
+            GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), opcoes);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    ASSERT_GT(filho, 0);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the exporting child ended with " << estado;
+
+    const QStringList deixados = pastaSaida.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const auto quantos = [&](const char* forma) {
+        return deixados.filter(QRegularExpression(QString::fromLatin1(forma))).size();
+    };
+    EXPECT_EQ(IdentidadeDoRodape(linhasDe(pastaSaida.filePath(nomesPartes.at(0))).last())->parte, 1);
+    EXPECT_EQ(lerBytes(pastaSaida.filePath(nomesPartes.at(1))), "anterior " + nomesPartes.at(1).toUtf8());
+    EXPECT_EQ(quantos("^\\.12345600170-01de02\\.kvo\\.KVO\\.\\d+\\.\\d+\\.anterior$"), 1) << deixados.join(' ').toStdString();
+    EXPECT_EQ(quantos("^\\.12345600170-02de02\\.kvo\\.KVO\\.\\d+\\.\\d+\\.gravando$"), 1) << deixados.join(' ').toStdString();
+    EXPECT_EQ(quantos("^\\.12345600170\\.KVO\\.exportando$"), 1) << deixados.join(' ').toStdString();
+
+    const QStringList partes = exportar(*origem, QStringLiteral("saida"));
+    ASSERT_EQ(nomes(partes), nomesPartes);
+    EXPECT_EQ(pastaSaida.entryList(QDir::Files | QDir::Hidden, QDir::Name), nomesPartes);
+    EXPECT_EQ(IdentidadeDoRodape(linhasDe(partes.at(0)).last())->exportacao(),
+              IdentidadeDoRodape(linhasDe(partes.at(1)).last())->exportacao());
 }
 
 // What an export removes of what lies in the folder: the files of an
