@@ -170,7 +170,8 @@ QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<s
         if (const QList<int> unicos = unicosDe(inm); !unicos.isEmpty()) {
             QStringList descritos;
             for (const int i : unicos)
-                descritos << QStringLiteral("%1 (exportação em um só arquivo, de %2)").arg(arquivos.at(i), lidoDe(i).quando());
+                descritos << QStringLiteral("%1 (exportação em um só arquivo, de %2)")
+                                 .arg(arquivos.at(i), lidoDe(i).quando());
             QList<ArquivoExportado> partes;
             QStringList semMarcaNomes;
             for (const int i : marcadosDoConjunto) {
@@ -179,7 +180,8 @@ QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<s
             }
             if (!partes.isEmpty()) descritos << QStringLiteral("os arquivos ") + DescreverExportacoes(partes);
             if (!semMarcaNomes.isEmpty())
-                descritos << semMarcaNomes.join(QStringLiteral(", ")) + QStringLiteral(" (com nome de parte, sem a marca de uma exportação)");
+                descritos << semMarcaNomes.join(QStringLiteral(", ")) +
+                                 QStringLiteral(" (com nome de parte, sem a marca de uma exportação)");
             lote.recusa = QStringLiteral("Foram marcados arquivos de mais de uma exportação do contribuinte de INM %1: "
                                          "%2. Importados um após o outro, ficariam gravados os dados do último, que "
                                          "pode ser o mais antigo. Marque só os arquivos da exportação que deseja "

@@ -24,7 +24,6 @@ bool algarismos(QStringView t) {
     return true;
 }
 
-
 // The bytes at the end of a file that hold its last line.
 QString ultimaLinha(QFile& f) {
     constexpr qint64 kFim = 512;
