@@ -797,8 +797,10 @@ void sincronizarPasta(const QString& pasta) {
 }
 
 // The earlier file at a part's name, kept under a second name of the
-// program's shape while the set takes its names: the same file where the
-// file system gives a file two names, a copy elsewhere.
+// program's shape while the set takes its names: the same file under two
+// names, or, on a file system that gives a file one name only, the file
+// moved to the second name just before the part takes the first (no room
+// is needed either way).
 struct Guardado {
     QString destino;  // the file the part replaces (links followed)
     QString copia;    // its second name; empty when the name held no file
@@ -811,21 +813,12 @@ std::optional<QString> guardarAnterior(const QString& caminho, Guardado& g) {
     if (!info.exists() || info.isDir()) return std::nullopt;
     const QString copia = info.absoluteDir().filePath(nomeTrabalho(info.fileName(), kAnterior));
     const QByteArray de = QFile::encodeName(g.destino), para = QFile::encodeName(copia);
-    if (::link(de.constData(), para.constData()) == 0) {
-        g.copia = copia;
-        return std::nullopt;
+    if (::link(de.constData(), para.constData()) != 0) {
+        const int e = errno;
+        const bool semSegundoNome = e == EPERM || e == ENOTSUP || e == EOPNOTSUPP || e == EMLINK || e == ENOSYS;
+        if (!semSegundoNome || ::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) != 0)
+            return textoFalhaArquivo(semSegundoNome ? errno : e, g.destino, qt_error_string(semSegundoNome ? errno : e));
     }
-    QFile origem(g.destino);
-    ArquivoPrivado destino(copia);
-    if (!origem.open(QIODevice::ReadOnly))
-        return textoFalhaArquivo(0, g.destino, origem.errorString());
-    if (!destino.abrir()) return textoFalhaArquivo(errno, copia, destino.erro());
-    while (!origem.atEnd()) {
-        const QByteArray bloco = origem.read(1 << 20);
-        if (bloco.isEmpty() && origem.error() != QFileDevice::NoError) return textoFalhaArquivo(0, g.destino, origem.errorString());
-        if (destino.arquivo().write(bloco) != bloco.size()) return textoFalhaArquivo(errno, copia, destino.erro());
-    }
-    if (!destino.concluir()) return textoFalhaArquivo(errno, copia, destino.erro());
     g.copia = copia;
     return std::nullopt;
 }
@@ -874,51 +867,47 @@ QStringList exportacaoAnterior(const QString& pasta, const QString& digitosINM, 
 
 
 // The parts of a set, each on the disk and checked under its work name,
-// take their names in turn. The earlier files at those names are kept
-// under second names first (a failure there changes nothing); a name that
-// cannot be taken puts back every earlier file, removes the parts that took
-// their names, and says so, or says what the folder holds where that could
-// not be done wholly.
+// take their names in turn, the earlier file at each name kept under a
+// second name until every part has its own. A name that cannot be taken (or
+// an earlier file that cannot be kept) puts back every earlier file,
+// removes the parts that took their names, and says so, or says what the
+// folder holds where that could not be done wholly.
 void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStringList& caminhos,
                   const QString& exportacao, const OpcoesExportacao& opcoes) {
     const std::size_t total = escritores.size();
     std::vector<Guardado> guardados(total);
-    const auto descartarCopias = [&](std::size_t desde) {
-        for (std::size_t j = desde; j < total; ++j)
-            if (!guardados[j].copia.isEmpty()) QFile::remove(guardados[j].copia);
+    const auto nome = [&](std::size_t j) { return QFileInfo(caminhos.at(static_cast<qsizetype>(j))).fileName(); };
+    const auto devolver = [](const Guardado& g) {
+        return std::rename(QFile::encodeName(g.copia).constData(), QFile::encodeName(g.destino).constData()) == 0;
     };
     for (std::size_t i = 0; i < total; ++i) {
-        if (const auto falha = guardarAnterior(caminhos.at(static_cast<qsizetype>(i)), guardados[i])) {
-            descartarCopias(0);
-            throw ErroExportacao(QStringLiteral("Não foi possível guardar o arquivo %1, que já estava na pasta, "
-                                                "antes de substituí-lo (%2). Nenhum arquivo da pasta foi mudado.")
-                                     .arg(QFileInfo(caminhos.at(static_cast<qsizetype>(i))).fileName(), *falha));
-        }
-    }
-    for (std::size_t i = 0; i < total; ++i) {
         try {
+            if (const auto falha = guardarAnterior(caminhos.at(static_cast<qsizetype>(i)), guardados[i]))
+                throw ErroExportacao(QStringLiteral("Não foi possível guardar o arquivo %1, que já estava na pasta, "
+                                                    "antes de substituí-lo (%2).")
+                                         .arg(nome(i), *falha));
             if (opcoes.antesDeNomearParte) opcoes.antesDeNomearParte(static_cast<int>(i) + 1);
             escritores[i]->nomear();
         } catch (const ErroExportacao& e) {
-            // Back to what the folder held, from the last name taken.
+            // Back to what the folder held: this part's earlier file where
+            // it was, then from the last name taken.
             QStringList naoDesfeitos;
+            if (const Guardado& g = guardados[i]; !g.copia.isEmpty()) {
+                const bool aindaLa = QFileInfo::exists(g.destino);
+                if (aindaLa ? !QFile::remove(g.copia) : !devolver(g)) naoDesfeitos << caminhos.at(static_cast<qsizetype>(i));
+            }
             for (std::size_t j = i; j-- > 0;) {
                 const Guardado& g = guardados[j];
                 const bool desfeito =
-                    g.copia.isEmpty()
-                        ? QFile::remove(caminhos.at(static_cast<qsizetype>(j)))
-                        : std::rename(QFile::encodeName(g.copia).constData(), QFile::encodeName(g.destino).constData()) == 0;
+                    g.copia.isEmpty() ? QFile::remove(caminhos.at(static_cast<qsizetype>(j))) : devolver(g);
                 if (!desfeito) naoDesfeitos.prepend(caminhos.at(static_cast<qsizetype>(j)));
             }
-            QString texto = QStringLiteral("No arquivo %1 (parte %2 de %3): %4")
-                                .arg(QFileInfo(caminhos.at(static_cast<qsizetype>(i))).fileName())
-                                .arg(i + 1)
-                                .arg(total)
-                                .arg(e.texto());
+            QString texto =
+                QStringLiteral("No arquivo %1 (parte %2 de %3): %4").arg(nome(i)).arg(i + 1).arg(total).arg(e.texto());
             if (naoDesfeitos.isEmpty()) {
-                descartarCopias(i);
                 bool algum = false;
-                for (const Guardado& g : guardados) algum = algum || !g.copia.isEmpty();
+                for (std::size_t j = 0; j <= i; ++j) algum = algum || !guardados[j].copia.isEmpty();
+                for (std::size_t j = i + 1; j < total && !algum; ++j) algum = QFileInfo::exists(caminhos.at(static_cast<qsizetype>(j)));
                 throw ErroExportacao(
                     texto + (algum ? QStringLiteral(" Nenhuma parte desta exportação ficou na pasta, e os arquivos que "
                                                     "já estavam nela foram mantidos como estavam.")
@@ -930,14 +919,11 @@ void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStr
             for (const QString& caminho : caminhos)
                 if (const QString d = descreverNome(caminho, exportacao); !d.isEmpty()) pasta << d;
             QStringList copias;
-            for (std::size_t j = 0; j < total; ++j) {
+            for (std::size_t j = 0; j <= i; ++j) {
                 const Guardado& g = guardados[j];
-                if (g.copia.isEmpty()) continue;
-                if (j < i && QFileInfo::exists(g.copia))
+                if (!g.copia.isEmpty() && QFileInfo::exists(g.copia))
                     copias << QStringLiteral("%1 (o arquivo %2 que estava na pasta)")
                                   .arg(QFileInfo(g.copia).fileName(), QFileInfo(g.destino).fileName());
-                else if (j >= i)
-                    QFile::remove(g.copia);
             }
             texto += QStringLiteral(" A exportação não pôde ser desfeita por inteiro, e a pasta ficou com: %1.")
                          .arg(pasta.join(QStringLiteral(", ")));
@@ -951,7 +937,9 @@ void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStr
             throw ErroExportacao(texto);
         }
     }
-    descartarCopias(0);
+    // Every part has its name: the earlier files it replaced go.
+    for (const Guardado& g : guardados)
+        if (!g.copia.isEmpty()) QFile::remove(g.copia);
 }
 
 }  // namespace
