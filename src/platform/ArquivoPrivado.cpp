@@ -85,7 +85,8 @@ void ArquivoPrivado::removerSobras(const QString& pasta, const QString& padraoNo
 }
 
 bool ArquivoPrivado::paraODisco() {
-    if (!m_arquivo.isOpen() || m_trabalho.isEmpty()) return falhou(EBADF);
+    if (m_trabalho.isEmpty()) return falhou(EBADF);
+    if (!m_arquivo.isOpen()) return true;  // already on the disk and closed
     // On the disk before it takes the final name; a system that cannot sync
     // this file (EINVAL) still renames it.
     if (::fsync(m_arquivo.handle()) != 0 && errno != EINVAL) {

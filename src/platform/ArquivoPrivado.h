@@ -37,7 +37,11 @@ public:
     bool abrir();
     // The open work file: its writes, seeks and handle.
     QFile& arquivo() { return m_arquivo; }
-    // Syncs, closes and renames the work file over the final name.
+    // Syncs and closes the work file, which keeps its work name: files
+    // that go together are all on the disk before the first takes its name.
+    bool paraODisco();
+    // Syncs (unless paraODisco did), closes and renames the work file over
+    // the final name.
     bool concluir();
     // The same, but a file (or anything else) already at the final name is
     // never replaced: then nothing is written, the work file is removed and
@@ -58,8 +62,6 @@ public:
     static void removerSobras(const QString& pasta, const QString& padraoNome);
 
 private:
-    // Syncs and closes the work file; on a failure drops it.
-    bool paraODisco();
     bool falhou(int erroSistema);
 
     QString m_caminho;

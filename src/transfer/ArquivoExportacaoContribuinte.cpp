@@ -12,6 +12,9 @@
 #include "core/rules/SecaoRegistros.h"
 #include "core/rules/ValorMonetario.h"
 #include "platform/ArquivoPrivado.h"
+#include "platform/CausaFalha.h"
+#include "platform/DestinoLink.h"
+#include "platform/SobrasTrabalho.h"
 #include "platform/Win1252.h"
 #include "transfer/CaixasArquivoContribuinte.h"
 #include "transfer/ConferenciaCamposContribuinte.h"
@@ -34,8 +37,15 @@
 #include <vector>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kvo {
 
@@ -723,6 +733,155 @@ std::vector<Periodo> planejarPartes(Database& db, const ChaveContribuinte& chave
     return partes;
 }
 
+// The word of the second name an earlier file at a part's name keeps while
+// the parts of a set take their names.
+constexpr QLatin1StringView kAnterior{"anterior"};
+
+// The mark of this taxpayer's export into one folder while it runs: a file
+// of the program's own name that only one export at a time holds locked.
+// A second export of the taxpayer into the folder finds it locked and is
+// refused; one that a killed export left is unlocked and taken over. A file
+// of that name the program did not write is never removed nor taken.
+class TravaExportacao {
+public:
+    TravaExportacao(const QString& pasta, const QString& digitosINM)
+        : m_caminho(QDir(pasta).filePath(QLatin1Char('.') + digitosINM + QStringLiteral(".KVO.exportando"))) {
+        const QByteArray nome = QFile::encodeName(m_caminho);
+        for (int tentativa = 0; tentativa < 20; ++tentativa) {
+            int fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0 && errno != EEXIST) return;  // a folder that takes no file: the export says why
+            const bool nova = fd >= 0;
+            if (!nova) {
+                fd = ::open(nome.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+                if (fd < 0) {
+                    if (errno == ENOENT) continue;  // released meanwhile
+                    recusarAlheio();
+                }
+            }
+            // Locked: another export holds it (one that has just made it
+            // may not have written it yet). Unlocked: one that a killed
+            // export left, taken over, unless the program did not write it.
+            const bool livre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            const Conteudo conteudo = nova ? Conteudo::DoPrograma : lerConteudo(fd);
+            if (conteudo == Conteudo::Alheio || (livre && conteudo == Conteudo::Vazio)) {
+                ::close(fd);
+                recusarAlheio();
+            }
+            if (!livre) {
+                if (nova) ::unlink(nome.constData());
+                ::close(fd);
+                throw ErroExportacao(
+                    QStringLiteral("Outra exportação deste contribuinte para a pasta %1 está em andamento. Aguarde o "
+                                   "fim dela e exporte o contribuinte de novo, se for preciso.")
+                        .arg(QDir::toNativeSeparators(pasta)));
+            }
+            // The file locked is still the one of the name (the export that
+            // held it may have removed it meanwhile).
+            struct stat aberto {}, naPasta {};
+            if (::fstat(fd, &aberto) != 0 || ::lstat(nome.constData(), &naPasta) != 0 || aberto.st_dev != naPasta.st_dev ||
+                aberto.st_ino != naPasta.st_ino) {
+                ::close(fd);
+                continue;
+            }
+            const QByteArray texto = kAssinatura.toByteArray() + QByteArray::number(::getpid()) + '\n';
+            // Unwritten, it still locks.
+            const bool assinada = ::ftruncate(fd, 0) == 0 &&
+                                  ::pwrite(fd, texto.constData(), static_cast<size_t>(texto.size()), 0) == texto.size();
+            Q_UNUSED(assinada);
+            m_fd = fd;
+            m_dispositivo = aberto.st_dev;
+            m_inode = aberto.st_ino;
+            return;
+        }
+    }
+    ~TravaExportacao() {
+        if (m_fd < 0) return;
+        // Only the file this export holds, never one put at the name since.
+        struct stat naPasta {};
+        const QByteArray nome = QFile::encodeName(m_caminho);
+        if (::lstat(nome.constData(), &naPasta) == 0 && naPasta.st_dev == m_dispositivo && naPasta.st_ino == m_inode)
+            ::unlink(nome.constData());
+        ::close(m_fd);
+    }
+    TravaExportacao(const TravaExportacao&) = delete;
+    TravaExportacao& operator=(const TravaExportacao&) = delete;
+
+private:
+    static constexpr QByteArrayView kAssinatura{"KVO exportando "};
+
+    enum class Conteudo { DoPrograma, Vazio, Alheio };
+    // A plain file that begins with what the program writes in it, or an
+    // empty one, or another.
+    static Conteudo lerConteudo(int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 64) return Conteudo::Alheio;
+        if (st.st_size == 0) return Conteudo::Vazio;
+        char inicio[64] = {};
+        const ssize_t lidos = ::pread(fd, inicio, sizeof inicio, 0);
+        return lidos >= kAssinatura.size() && QByteArrayView(inicio, kAssinatura.size()) == kAssinatura
+                   ? Conteudo::DoPrograma
+                   : Conteudo::Alheio;
+    }
+    [[noreturn]] void recusarAlheio() const {
+        throw ErroExportacao(QStringLiteral("Há na pasta um arquivo %1, que o programa não gravou, com o nome que ele "
+                                            "usa para marcar a exportação deste contribuinte em andamento. Mude o nome "
+                                            "desse arquivo ou escolha outra pasta.")
+                                 .arg(QDir::toNativeSeparators(m_caminho)));
+    }
+
+    QString m_caminho;
+    int m_fd = -1;
+    dev_t m_dispositivo = 0;
+    ino_t m_inode = 0;
+};
+
+// Puts the folder's names on the disk (the renames of a set).
+void sincronizarPasta(const QString& pasta) {
+    const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The earlier file at a part's name, kept under a second name of the
+// program's shape while the set takes its names: the same file under two
+// names, or, on a file system that gives a file one name only, the file
+// moved to the second name just before the part takes the first (no room
+// is needed either way).
+struct Guardado {
+    QString destino;  // the file the part replaces (links followed)
+    QString copia;    // its second name; empty when the name held no file
+};
+
+std::optional<QString> guardarAnterior(const QString& caminho, Guardado& g) {
+    g.destino = destinoDoLink(caminho);
+    if (g.destino.isEmpty()) g.destino = caminho;
+    const QFileInfo info(g.destino);
+    if (!info.exists() || info.isDir()) return std::nullopt;
+    const QString copia = info.absoluteDir().filePath(nomeTrabalho(info.fileName(), kAnterior));
+    const QByteArray de = QFile::encodeName(g.destino), para = QFile::encodeName(copia);
+    if (::link(de.constData(), para.constData()) != 0) {
+        const int e = errno;
+        const bool semSegundoNome = e == EPERM || e == ENOTSUP || e == EOPNOTSUPP || e == EMLINK || e == ENOSYS;
+        if (!semSegundoNome || ::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) != 0)
+            return textoFalhaArquivo(semSegundoNome ? errno : e, g.destino, qt_error_string(semSegundoNome ? errno : e));
+    }
+    g.copia = copia;
+    return std::nullopt;
+}
+
+// What stands at a name of the folder after a set could not take its
+// names and could not be undone wholly: a part of this export, the file
+// that was there, or nothing.
+QString descreverNome(const QString& caminho, const QString& exportacao) {
+    const QString nome = QFileInfo(caminho).fileName();
+    if (!QFileInfo::exists(caminho)) return {};
+    const auto lido = LerArquivoExportado(caminho);
+    if (lido && lido->parte && lido->parte->exportacao() == exportacao)
+        return QStringLiteral("%1 (a parte %2 desta exportação, que não se completou)").arg(nome).arg(lido->parte->parte);
+    return QStringLiteral("%1 (o arquivo que já estava na pasta com esse nome)").arg(nome);
+}
+
 // The files of an earlier export of this taxpayer in the folder, by the
 // names the export gives them (exactly: no other letter case, no other
 // count) and by what they carry: this taxpayer's identification and
@@ -753,6 +912,83 @@ QStringList exportacaoAnterior(const QString& pasta, const QString& digitosINM, 
     return nomes;
 }
 
+
+// The parts of a set, each on the disk and checked under its work name,
+// take their names in turn, the earlier file at each name kept under a
+// second name until every part has its own. A name that cannot be taken (or
+// an earlier file that cannot be kept) puts back every earlier file,
+// removes the parts that took their names, and says so, or says what the
+// folder holds where that could not be done wholly.
+void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStringList& caminhos,
+                  const QString& exportacao, const OpcoesExportacao& opcoes) {
+    const std::size_t total = escritores.size();
+    std::vector<Guardado> guardados(total);
+    const auto nome = [&](std::size_t j) { return QFileInfo(caminhos.at(static_cast<qsizetype>(j))).fileName(); };
+    const auto devolver = [](const Guardado& g) {
+        return std::rename(QFile::encodeName(g.copia).constData(), QFile::encodeName(g.destino).constData()) == 0;
+    };
+    for (std::size_t i = 0; i < total; ++i) {
+        try {
+            if (const auto falha = guardarAnterior(caminhos.at(static_cast<qsizetype>(i)), guardados[i]))
+                throw ErroExportacao(QStringLiteral("Não foi possível guardar o arquivo %1, que já estava na pasta, "
+                                                    "antes de substituí-lo (%2).")
+                                         .arg(nome(i), *falha));
+            if (opcoes.antesDeNomearParte) opcoes.antesDeNomearParte(static_cast<int>(i) + 1);
+            escritores[i]->nomear();
+        } catch (const ErroExportacao& e) {
+            // Back to what the folder held: this part's earlier file where
+            // it was, then from the last name taken.
+            QStringList naoDesfeitos;
+            if (const Guardado& g = guardados[i]; !g.copia.isEmpty()) {
+                const bool aindaLa = QFileInfo::exists(g.destino);
+                if (aindaLa ? !QFile::remove(g.copia) : !devolver(g)) naoDesfeitos << caminhos.at(static_cast<qsizetype>(i));
+            }
+            for (std::size_t j = i; j-- > 0;) {
+                const Guardado& g = guardados[j];
+                const bool desfeito =
+                    g.copia.isEmpty() ? QFile::remove(caminhos.at(static_cast<qsizetype>(j))) : devolver(g);
+                if (!desfeito) naoDesfeitos.prepend(caminhos.at(static_cast<qsizetype>(j)));
+            }
+            QString texto =
+                QStringLiteral("No arquivo %1 (parte %2 de %3): %4").arg(nome(i)).arg(i + 1).arg(total).arg(e.texto());
+            if (naoDesfeitos.isEmpty()) {
+                bool algum = false;
+                for (std::size_t j = 0; j <= i; ++j) algum = algum || !guardados[j].copia.isEmpty();
+                for (std::size_t j = i + 1; j < total && !algum; ++j) algum = QFileInfo::exists(caminhos.at(static_cast<qsizetype>(j)));
+                throw ErroExportacao(
+                    texto + (algum ? QStringLiteral(" Nenhuma parte desta exportação ficou na pasta, e os arquivos que "
+                                                    "já estavam nela foram mantidos como estavam.")
+                                   : QStringLiteral(" Nenhuma parte desta exportação ficou na pasta.")));
+            }
+            // What the folder holds now, name by name, and the second names
+            // that keep the earlier files that could not be put back.
+            QStringList pasta;
+            for (const QString& caminho : caminhos)
+                if (const QString d = descreverNome(caminho, exportacao); !d.isEmpty()) pasta << d;
+            QStringList copias;
+            for (std::size_t j = 0; j <= i; ++j) {
+                const Guardado& g = guardados[j];
+                if (!g.copia.isEmpty() && QFileInfo::exists(g.copia))
+                    copias << QStringLiteral("%1 (o arquivo %2 que estava na pasta)")
+                                  .arg(QFileInfo(g.copia).fileName(), QFileInfo(g.destino).fileName());
+            }
+            texto += QStringLiteral(" A exportação não pôde ser desfeita por inteiro, e a pasta ficou com: %1.")
+                         .arg(pasta.join(QStringLiteral(", ")));
+            if (!copias.isEmpty())
+                texto += QStringLiteral(" Os arquivos que foram substituídos estão guardados como %1: apague as partes "
+                                        "desta exportação e devolva a eles os seus nomes, ou exporte o contribuinte de "
+                                        "novo.")
+                             .arg(copias.join(QStringLiteral(", ")));
+            else
+                texto += QStringLiteral(" Apague as partes desta exportação e exporte o contribuinte de novo.");
+            throw ErroExportacao(texto);
+        }
+    }
+    // Every part has its name: the earlier files it replaced go.
+    for (const Guardado& g : guardados)
+        if (!g.copia.isEmpty()) QFile::remove(g.copia);
+}
+
 }  // namespace
 
 ErroExportacao::ErroExportacao(const QString& texto)
@@ -779,7 +1015,8 @@ std::optional<ParteExportacao> ParteDoNome(const QString& nome) {
 
 std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
                                                                 const QString& pasta, const OpcoesExportacao& opcoes,
-                                                                QStringList* substituidosOut) {
+                                                                QStringList* substituidosOut, QStringList* outrosOut) {
+    if (outrosOut) outrosOut->clear();
     const auto& nomeacao = opcoes.antesDeNomearPartes;
     const Recordset contribuinte =
         db.query(QStringLiteral("SELECT nuINMDigito, dsRazaoSocial FROM Contribuinte WHERE ") +
@@ -822,10 +1059,15 @@ std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, co
 
     const int nuINMDigito = static_cast<int>(contribuinte.integer(QStringLiteral("nuINMDigito")));
     const QString digitosINM = DigitosINM(chave.nuINMBase, chave.nuINMFilial, nuINMDigito);
+    // One export of this taxpayer into this folder at a time.
+    const TravaExportacao trava(pasta, digitosINM);
     // The work files of this taxpayer's files, single or parts of any
-    // count, that a killed export left behind.
-    ArquivoPrivado::removerSobras(pasta, QRegularExpression::escape(digitosINM) +
-                                              QStringLiteral("(?:-[0-9]{2}de[0-9]{2})?\\.kvo"));
+    // count, that a killed export left behind, and the second names it
+    // kept of earlier files.
+    const QString nomesDoContribuinte =
+        QRegularExpression::escape(digitosINM) + QStringLiteral("(?:-[0-9]{2}de[0-9]{2})?\\.kvo");
+    ArquivoPrivado::removerSobras(pasta, nomesDoContribuinte);
+    removerSobrasTrabalho(pasta, formaTrabalhoDeNomes(nomesDoContribuinte, {kAnterior}));
     const QStringList anteriores = exportacaoAnterior(pasta, digitosINM, chave);
     // What this export leaves of an earlier one: the files it recognised as
     // such are removed once the new files have their names.
@@ -903,22 +1145,17 @@ std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, co
         }
     }
     // Files at the names of the set that are no earlier export of this
-    // taxpayer are replaced too, and told.
-    QStringList substituidos;
+    // taxpayer are replaced too, and told as files of those names.
+    QStringList outros;
     for (const QString& caminho : std::as_const(caminhos))
         if (QFileInfo::exists(caminho) && !anteriores.contains(QFileInfo(caminho).fileName()))
-            substituidos << QFileInfo(caminho).fileName();
+            outros << QFileInfo(caminho).fileName();
     if (nomeacao) nomeacao(caminhos);
-    for (std::size_t i = 0; i < escritores.size(); ++i) {
-        try {
-            escritores[i]->nomear();
-        } catch (...) {
-            for (std::size_t j = 0; j < i; ++j) QFile::remove(caminhos.at(static_cast<qsizetype>(j)));
-            throw;
-        }
-    }
-    substituidos = substituir(caminhos) + substituidos;
+    nomearPartes(escritores, caminhos, identidade.exportacao(), opcoes);
+    sincronizarPasta(pasta);
+    const QStringList substituidos = substituir(caminhos);
     if (substituidosOut) *substituidosOut = substituidos;
+    if (outrosOut) *outrosOut = outros;
     return caminhos;
 }
 

@@ -63,6 +63,9 @@ struct OpcoesExportacao {
     // written and checked under its work name, just before the first takes
     // its name (a throw there ends the export and leaves none of them).
     std::function<void(const QStringList&)> antesDeNomearPartes;
+    // Called with the part's number just before each part of a set takes
+    // its name (a throw there counts as that name's failure).
+    std::function<void(int)> antesDeNomearParte;
 };
 
 // Writes the export file of the taxpayer with that whole key into the
@@ -85,19 +88,30 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
 // providers of their invoices; and in its trailer the mark of this export
 // and the months it covers (IdentidadeExportacao.h). The lines are counted
 // first, so a history that passes one file is written straight as a set.
-// Every file of the set is checked before any takes its name, so a failure
-// leaves none of them. The files of an earlier export of this taxpayer in
-// the folder (its single file, the parts of another set), recognised by
-// their exact names and by what they carry, are removed once the new files
-// have their names; no other file is touched, whatever its name. The work
-// files that a killed export of this taxpayer left (of any part) are
-// removed first. `substituidos` receives the names of the files this export
-// replaced or removed, but a single file replaced by the new single file.
+// Every file of the set is on the disk and checked under its work name
+// before any takes its name, so a failure while they are written leaves
+// none of them. The earlier files at the names of the parts are kept under
+// second names while the parts take their names: a name that cannot be
+// taken puts them all back and removes the parts already named, or the
+// failure's text says which files the folder holds and where the earlier
+// ones are kept. The files of an earlier export of this taxpayer in the
+// folder (its single file, the parts of another set), recognised by their
+// exact names and by what they carry, are removed once the new files have
+// their names; no other file is touched, whatever its name. The work files
+// that a killed export of this taxpayer left (of any part) are removed
+// first. One export of a taxpayer into a folder runs at a time: a second
+// one while it runs is refused (the first holds a lock file of the
+// program's own name, removed when it ends).
+// `substituidos` receives the names of the files of an earlier export this
+// export replaced or removed, but a single file replaced by the new single
+// file; `outros` those of other files at the names of the parts that the
+// parts replaced.
 // A month whose rows alone would pass a file's lines cannot be written
 // (ErroExportacao names it).
 std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
                                                                 const QString& pasta,
                                                                 const OpcoesExportacao& opcoes,
-                                                                QStringList* substituidos = nullptr);
+                                                                QStringList* substituidos = nullptr,
+                                                                QStringList* outros = nullptr);
 
 }  // namespace kvo

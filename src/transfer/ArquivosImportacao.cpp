@@ -113,13 +113,28 @@ QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<s
         a.nome = arquivos.value(i);
         return a;
     };
+    // The ticked single files of a taxpayer whose parts are ticked too.
+    const auto unicosDe = [&](const QString& inm) {
+        QList<int> unicos;
+        for (const int i : marcados)
+            if (inmDaParte(i).isEmpty() && lidos.value(i) && lidos.value(i)->inm() == inm) unicos << i;
+        return unicos;
+    };
     QList<LoteImportacao> lotes;
     QSet<QString> vistos;  // the taxpayers whose parts are already taken
     for (const int indice : marcados) {
-        const QString inm = inmDaParte(indice);
+        QString inm = inmDaParte(indice);
         if (inm.isEmpty()) {
-            lotes.append({{indice}, QString()});
-            continue;
+            // A single file goes alone, unless parts of its taxpayer are
+            // ticked too: then the refusal below names them all, once.
+            const QString doUnico = lidos.value(indice) ? lidos.value(indice)->inm() : QString();
+            bool comPartes = false;
+            for (const int i : marcados) comPartes = comPartes || (!doUnico.isEmpty() && inmDaParte(i) == doUnico);
+            if (!comPartes) {
+                lotes.append({{indice}, QString()});
+                continue;
+            }
+            inm = doUnico;
         }
         if (vistos.contains(inm)) continue;
         vistos.insert(inm);
@@ -149,6 +164,33 @@ QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<s
             if (!a.parte) semMarca = true;
             else if (!exportacoes.contains(a.parte->exportacao())) exportacoes << a.parte->exportacao();
         }
+        // Ticked with a single file of the same taxpayer: imported one after
+        // the other, the export imported last would stay, whichever is the
+        // newer.
+        if (const QList<int> unicos = unicosDe(inm); !unicos.isEmpty()) {
+            QStringList descritos;
+            for (const int i : unicos)
+                descritos << QStringLiteral("%1 (exportação em um só arquivo, de %2)")
+                                 .arg(arquivos.at(i), lidoDe(i).quando());
+            QList<ArquivoExportado> partes;
+            QStringList semMarcaNomes;
+            for (const int i : marcadosDoConjunto) {
+                if (lidoDe(i).parte) partes << lidoDe(i);
+                else semMarcaNomes << arquivos.at(i);
+            }
+            if (!partes.isEmpty()) descritos << QStringLiteral("os arquivos ") + DescreverExportacoes(partes);
+            if (!semMarcaNomes.isEmpty())
+                descritos << semMarcaNomes.join(QStringLiteral(", ")) +
+                                 QStringLiteral(" (com nome de parte, sem a marca de uma exportação)");
+            lote.recusa = QStringLiteral("Foram marcados arquivos de mais de uma exportação do contribuinte de INM %1: "
+                                         "%2. Importados um após o outro, ficariam gravados os dados do último, que "
+                                         "pode ser o mais antigo. Marque só os arquivos da exportação que deseja "
+                                         "importar (em geral, a mais recente) e importe de novo.")
+                              .arg(FormatarDocumento(QVariant(inm), QStringLiteral("INM")),
+                                   descritos.join(QStringLiteral("; ")));
+            lotes.append(lote);
+            continue;
+        }
         if (semMarca) {
             recusar(marcadosDoConjunto);
         } else if (exportacoes.size() > 1) {
@@ -159,6 +201,21 @@ QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<s
         } else {
             // Each part of that export: a file of the folder, a ticked one first.
             const ArquivoExportado primeiro = lidoDe(marcadosDoConjunto.first());
+            // One part ticked twice (a copy, edited or not): which of them
+            // to take is the user's to say.
+            QString repetida;
+            for (qsizetype a = 0; a < marcadosDoConjunto.size() && repetida.isEmpty(); ++a)
+                for (qsizetype b = a + 1; b < marcadosDoConjunto.size() && repetida.isEmpty(); ++b) {
+                    const ArquivoExportado x = lidoDe(marcadosDoConjunto.at(a)), y = lidoDe(marcadosDoConjunto.at(b));
+                    if (x.parte->parte == y.parte->parte)
+                        repetida = QStringLiteral(" Os arquivos %1 e %2 são ambos a parte %3 da exportação de %4, e "
+                                                  "um deles pode ter sido copiado ou mudado depois dela. Marque só um "
+                                                  "deles, o que veio da exportação como ela o gravou, e importe de "
+                                                  "novo.")
+                                       .arg(x.nome, y.nome)
+                                       .arg(x.parte->parte)
+                                       .arg(x.quando());
+                }
             QList<int> porParte(primeiro.parte->partes, -1);
             for (const QList<int>& lista : {marcadosDoConjunto, membros})
                 for (const int i : lista) {
@@ -170,7 +227,9 @@ QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<s
             QStringList naoMarcados;
             for (const int i : porParte)
                 if (i >= 0 && !marcados.contains(i)) naoMarcados << arquivos.at(i);
-            if (porParte.contains(-1)) {
+            if (!repetida.isEmpty()) {
+                lote.recusa = inicio + repetida;
+            } else if (porParte.contains(-1)) {
                 // Which files of the folder go together: this export's and any other's.
                 QList<ArquivoExportado> comMarca;
                 for (const int i : membros)

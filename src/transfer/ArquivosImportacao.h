@@ -39,7 +39,9 @@ QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStri
 // where the first of them was ticked; or a set that cannot be imported, with
 // the text that says why, which files go together and what to tick or copy
 // (`recusa`): parts of different exports, an export whose parts are not all
-// in the folder, a file named as a part without a part's mark.
+// in the folder, a file named as a part without a part's mark (or cut short
+// or damaged), one part ticked twice, a single file of the taxpayer ticked
+// with parts of it (each named with its export and when it was made).
 struct LoteImportacao {
     QList<int> indices;  // places in the folder's file list
     QString recusa;

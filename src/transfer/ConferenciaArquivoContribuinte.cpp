@@ -221,7 +221,8 @@ QString registrosDeOutraSecao(const QStringList& linhas, int primeira, int quant
 // come before it, which the reference check sees), each head's count the
 // number of detail lines ("L") that follow it; and the trailer "F" with the
 // count of the file's lines, itself included (and, in a part of a set, the
-// part's identity). A fault is named at the line
+// part's identity), after which only empty lines may come. A fault is named
+// at the line
 // that has it: a head whose count promises more or fewer records than
 // follow, at the head.
 std::optional<QString> problemaMoldura(const QStringList& linhas) {
@@ -231,6 +232,16 @@ std::optional<QString> problemaMoldura(const QStringList& linhas) {
         if (i > 1 && linha.startsWith(QLatin1Char('F'))) {
             if (!RodapeBemFormado(linha) || linha.mid(1, 5).toInt() != i + 1)
                 return atualizacao::naLinha(i + 1, kTotalLinhas);
+            // Nothing follows the trailer but empty lines: a file appended
+            // to this one would be read by no one.
+            for (int depois = i + 1; depois < linhas.size(); ++depois)
+                if (!linhas.at(depois).isEmpty())
+                    return atualizacao::naLinha(
+                        depois + 1, QStringLiteral("linha depois do final do arquivo (o final, \"%1\", está na linha "
+                                                   "%2): outro arquivo pode ter sido acrescentado a este; copie de novo "
+                                                   "o arquivo como foi exportado")
+                                        .arg(linha.left(6))
+                                        .arg(i + 1));
             return std::nullopt;
         }
         if (linha.size() != 8 || !linha.startsWith(QLatin1Char('H')) || !algarismos(linha, 1)) {

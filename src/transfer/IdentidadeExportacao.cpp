@@ -3,6 +3,7 @@
 #include "core/rules/Arquivos.h"
 #include "core/rules/Documentos.h"
 #include "platform/Win1252.h"
+#include "transfer/ConferenciaArquivoContribuinte.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -23,10 +24,6 @@ bool algarismos(QStringView t) {
     return true;
 }
 
-QString mostrarMes(int aaaamm) {
-    return QStringLiteral("%1/%2").arg(aaaamm % 100, 2, 10, QLatin1Char('0')).arg(aaaamm / 100, 4, 10, QLatin1Char('0'));
-}
-
 // The bytes at the end of a file that hold its last line.
 QString ultimaLinha(QFile& f) {
     constexpr qint64 kFim = 512;
@@ -43,7 +40,28 @@ QString listar(const QStringList& itens) {
     return QStringList(itens.mid(0, itens.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" e ") + itens.last();
 }
 
+// What is wrong with a file without a part's mark whose last line is not
+// a single file's trailer either: a part cut short or whose trailer was
+// damaged, as the whole check of its lines names it ("linha N: ...").
+std::optional<QString> danoDaParte(const ArquivoExportado& a) {
+    if (a.caminho.isEmpty() || (a.ultima.size() == 6 && RodapeBemFormado(a.ultima))) return std::nullopt;
+    QStringList linhas;
+    if (!win1252::lerLinhas(a.caminho, linhas)) return std::nullopt;
+    return ProblemaArquivoContribuinte(linhas);
+}
+
 }  // namespace
+
+QString MostrarCompetencia(int aaaamm) {
+    return QStringLiteral("%1/%2").arg(aaaamm % 100, 2, 10, QLatin1Char('0')).arg(aaaamm / 100, 4, 10, QLatin1Char('0'));
+}
+
+QString CompetenciasDaParte(const IdentidadeParte& id) {
+    if (id.de == IdentidadeParte::kDesdeOInicio) return QStringLiteral("até ") + MostrarCompetencia(id.ate);
+    if (id.ate == IdentidadeParte::kAteOFim)
+        return QStringLiteral("de %1 em diante").arg(MostrarCompetencia(id.de));
+    return QStringLiteral("de %1 a %2").arg(MostrarCompetencia(id.de), MostrarCompetencia(id.ate));
+}
 
 IdentidadeParte NovaIdentidadeExportacao() {
     IdentidadeParte id;
@@ -101,6 +119,7 @@ ArquivoExportado ArquivoExportadoDasLinhas(const QString& nome, const QStringLis
     a.nome = nome;
     a.ib = linhas.value(0);
     a.h01 = linhas.value(2);
+    for (qsizetype i = linhas.size() - 1; i >= 0 && a.ultima.isEmpty(); --i) a.ultima = linhas.at(i);
     if (linhas.size() > 3) a.parte = IdentidadeDoRodape(linhas.last());
     return a;
 }
@@ -117,7 +136,9 @@ std::optional<ArquivoExportado> LerArquivoExportado(const QString& caminho) {
     a.nome = caminho.mid(caminho.lastIndexOf(QLatin1Char('/')) + 1);
     a.ib = inicio.at(0);
     a.h01 = inicio.at(2);
-    a.parte = IdentidadeDoRodape(ultimaLinha(f));
+    a.ultima = ultimaLinha(f);
+    a.caminho = caminho;
+    a.parte = IdentidadeDoRodape(a.ultima);
     return a;
 }
 
@@ -166,6 +187,14 @@ std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arq
     const QString refazer = TextoRefazerConjunto();
     for (const ArquivoExportado& a : arquivos)
         if (!a.parte)
+            if (const auto dano = danoDaParte(a))
+                return QStringLiteral("O arquivo %1 está incompleto ou danificado (%2): não termina no final de uma "
+                                      "parte de exportação, que conta as suas linhas e diz de que exportação ela é e "
+                                      "que competências traz.")
+                           .arg(a.nome, *dano) +
+                       refazer;
+    for (const ArquivoExportado& a : arquivos)
+        if (!a.parte)
             return QStringLiteral("O arquivo %1 não traz a marca de uma parte de exportação (foi gravado por uma versão "
                                   "anterior do programa, ou é um arquivo único com nome de parte), e a importação não "
                                   "pode conferir que as partes são de uma mesma exportação e trazem todas as "
@@ -207,9 +236,9 @@ std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arq
                                   "a parte %5 começa em %6): competências ficariam de fora ou viriam duas vezes.")
                        .arg(ordem.at(i - 1)->nome, a.nome)
                        .arg(a.parte->parte - 1)
-                       .arg(mostrarMes(ordem.at(i - 1)->parte->ate + 1))
+                       .arg(MostrarCompetencia(ordem.at(i - 1)->parte->ate + 1))
                        .arg(a.parte->parte)
-                       .arg(mostrarMes(a.parte->de)) +
+                       .arg(MostrarCompetencia(a.parte->de)) +
                    refazer;
     }
     return std::nullopt;

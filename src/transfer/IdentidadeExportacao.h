@@ -41,6 +41,12 @@ struct IdentidadeParte {
     QString exportacao() const { return hora + marca; }
 };
 
+// "até 01/2024", "de 02/2024 a 06/2024", "de 07/2024 em diante": the
+// months a part covers.
+QString CompetenciasDaParte(const IdentidadeParte& id);
+// "02/2024": a month held as AAAAMM.
+QString MostrarCompetencia(int aaaamm);
+
 // A new export's time and mark (parte, partes, de and ate left to fill).
 IdentidadeParte NovaIdentidadeExportacao();
 
@@ -62,6 +68,8 @@ struct ArquivoExportado {
     QString ib;
     QString h01;      // the taxpayer record
     std::optional<IdentidadeParte> parte;
+    QString ultima;   // its last line that is not empty
+    QString caminho;  // where it was read, to be read whole if need be
 
     // The 11 digits of the registry number the H01 record carries ("" when
     // the file has none).
@@ -88,7 +96,9 @@ QString TextoRefazerConjunto();
 
 // Why these files (each a part, in any order) are not every part of one
 // export, covering every month once, of one taxpayer; or nothing. The text
-// names the files and says which belong together.
+// names the files and says which belong together. A file without a part's
+// mark is told as one written without it (a single file's trailer), or as
+// one cut short or damaged, with the line its whole check refuses.
 std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arquivos);
 
 }  // namespace kvo

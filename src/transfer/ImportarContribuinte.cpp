@@ -453,6 +453,42 @@ QList<ArquivoExportado> exportados(const QStringList& caminhos) {
     return r;
 }
 
+// The first detail line of a part whose month is not one its trailer says
+// it covers: the parts of one export cover each month once, and a month
+// carried by two parts would come in twice.
+std::optional<FalhaArquivo> mesForaDaParte(const QStringList& linhas, const IdentidadeParte& id, const QString& nome) {
+    const lc::Secao* secao = nullptr;
+    for (int i = 1; i < linhas.size(); ++i) {
+        const QString& linha = linhas.at(i);
+        if (!linha.startsWith(QLatin1Char('L'))) {
+            const int numero = linha.size() == 8 && linha.startsWith(QLatin1Char('H')) ? linha.mid(1, 2).toInt() : 0;
+            secao = numero >= 1 && numero <= static_cast<int>(lc::kSecoes.size()) ? &lc::secao(numero) : nullptr;
+            continue;
+        }
+        if (!secao) continue;
+        const lc::Campo* ano = nullptr;
+        const lc::Campo* mes = nullptr;
+        for (const lc::Campo& c : secao->campos) {
+            if (QLatin1String(c.coluna) == QLatin1String("aaRef")) ano = &c;
+            if (QLatin1String(c.coluna) == QLatin1String("mmRef")) mes = &c;
+        }
+        if (!ano || !mes) continue;
+        const int aaaamm = linha.mid(ano->posicao - 1, ano->largura).trimmed().toInt() * 100 +
+                           linha.mid(mes->posicao - 1, mes->largura).trimmed().toInt();
+        if (aaaamm >= id.de && aaaamm <= id.ate) continue;
+        return FalhaArquivo{i + 1,
+                            QStringLiteral("registro da seção H%1 da competência %2, que a parte %3 de %4 não traz (ela "
+                                           "traz as competências %5); a mesma competência viria em mais de uma parte")
+                                .arg(secao->numero, 2, 10, QLatin1Char('0'))
+                                .arg(MostrarCompetencia(aaaamm))
+                                .arg(id.parte)
+                                .arg(id.partes)
+                                .arg(CompetenciasDaParte(id)),
+                            nome};
+    }
+    return std::nullopt;
+}
+
 // Whether any of the files is a part of a set, by its mark or its name.
 bool algumaParte(const QList<ArquivoExportado>& arquivos) {
     for (const ArquivoExportado& a : arquivos)
@@ -536,6 +572,11 @@ bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocia
         for (qsizetype i = 0; i < lidos.size(); ++i)
             if (lidos.at(i).parte->parte != i + 1)
                 return recusarConjunto(QStringLiteral("O arquivo %1 mudou enquanto era lido.").arg(nomes.at(i)));
+        for (qsizetype i = 0; i < lidos.size(); ++i)
+            if (const auto fora = mesForaDaParte(arquivos.at(i), *lidos.at(i).parte, nomes.at(i))) {
+                msgBox(houveProblema(*fora, razaoSocial), Icone::Critico);
+                return false;
+            }
     }
     const QStringList& linhas = arquivos.first();
     const QString ib = linhas.value(0);

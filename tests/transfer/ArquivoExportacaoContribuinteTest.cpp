@@ -20,7 +20,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -73,8 +76,8 @@ TEST_F(ArquivoExportacaoTest, NomeDoArquivoPeloINM) {
 
 // The user's older copies of the export, under any name, stay byte for byte
 // when the taxpayer is exported again; only the work file of that name that
-// a killed export left goes, and a file of another registry number keeps its
-// own.
+// a killed export left goes (and the second name it kept of an earlier part
+// of a set), and a file of another registry number keeps its own.
 TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompidaSai) {
     inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 70);
     const QString nome = QStringLiteral("12345600170.kvo");
@@ -82,8 +85,10 @@ TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompid
                                 nome + ".bak",    nome + ".VELHO1", "12345600170_032024.kvo.backup"};
     const QString encerrado = QString::number(idProcessoEncerrado());
     const QString sobra = QLatin1Char('.') + nome + QStringLiteral(".KVO.") + encerrado + ".1.gravando";
+    // The second name a killed export of a set kept of an earlier part.
+    const QString guardadaDeParte = QStringLiteral(".12345600170-01de02.kvo.KVO.") + encerrado + ".2.anterior";
     const QString sobraDeOutro = QStringLiteral(".12345600108.kvo.KVO.") + encerrado + ".1.gravando";
-    for (const QString& n : doUsuario + QStringList{nome, sobra, sobraDeOutro}) {
+    for (const QString& n : doUsuario + QStringList{nome, sobra, guardadaDeParte, sobraDeOutro}) {
         QFile f(saida + '/' + n);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("copia " + n.toUtf8() + "\r\n");
@@ -94,6 +99,63 @@ TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompid
     esperados.sort();
     EXPECT_EQ(arquivosNaSaida(), esperados);
     EXPECT_NE(lerBytes(saida + '/' + nome), "copia " + nome.toUtf8() + "\r\n") << "the file itself is written";
+}
+
+// One export of a taxpayer into a folder at a time, by a lock file of the
+// program's own name: one that another export holds refuses this one and
+// stays; one that a killed export left is taken over and removed after; a
+// file of the user's at that name is refused by name and never removed.
+TEST_F(ArquivoExportacaoTest, UmaExportacaoDoContribuinteNaPastaPorVez) {
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 70);
+    const QString trava = saida + QStringLiteral("/.12345600170.KVO.exportando");
+    const QByteArray deOutra = "KVO exportando 1\n";
+    const QByteArray doKill = "KVO exportando " + QByteArray::number(idProcessoEncerrado()) + "\n";
+    const struct {
+        const char* caso;
+        std::optional<QByteArray> naTrava;  // nothing: no file at the lock's name
+        bool travada;        // held by another export while this one runs
+        const char* recusa;  // empty: exported
+    } casos[] = {
+        {"no other export", std::nullopt, false, ""},
+        {"left by a killed export", doKill, false, ""},
+        {"another export runs", deOutra, true, "Outra exportação deste contribuinte para a pasta"},
+        {"another export has just made it, not yet written", QByteArray(), true, "Outra exportação deste contribuinte para a pasta"},
+        {"an empty file of the user's at the lock's name", QByteArray(), false, "que o programa não gravou"},
+        {"a file of the user's at the lock's name", "meu arquivo\n", false, "que o programa não gravou"},
+        {"the same, held open by the user", "meu arquivo\n", true, "que o programa não gravou"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (const QString& n : arquivosNaSaida()) QFile::remove(saida + '/' + n);
+        int fd = -1;
+        if (c.naTrava) {
+            QFile f(trava);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*c.naTrava);
+        }
+        if (c.travada) {
+            fd = ::open(QFile::encodeName(trava).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        }
+        QString texto;
+        try {
+            exportar(kA);
+        } catch (const ErroExportacao& e) {
+            texto = e.texto();
+        }
+        if (fd >= 0) ::close(fd);
+        if (*c.recusa == '\0') {
+            EXPECT_EQ(texto.toStdString(), "");
+            EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});
+        } else {
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(c.recusa))) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QDir::toNativeSeparators(QByteArray(c.recusa).startsWith("Outra") ? saida : trava)))
+                << texto.toStdString();
+            EXPECT_EQ(arquivosNaSaida(), QStringList{".12345600170.KVO.exportando"});
+            EXPECT_EQ(lerBytes(trava), c.naTrava.value_or(QByteArray()));
+        }
+    }
 }
 
 TEST_F(ArquivoExportacaoTest, ContribuinteComUmaAtividadeSoSeisLinhas) {

@@ -319,6 +319,12 @@ TEST_F(ConferenciaArquivoContribuinteTest, DamagedHeadsAreNamedAtTheirOwnLineBef
          QStringLiteral("Total de linhas não confere")},
         {"trailer garbled", static_cast<int>(valido.size()), QStringLiteral("F0003x"), static_cast<int>(valido.size()),
          QStringLiteral("Total de linhas não confere")},
+        {"a second export appended after the trailer", static_cast<int>(valido.size()),
+         valido.last() + QStringLiteral("\r\n") + valido.join(QStringLiteral("\r\n")), static_cast<int>(valido.size()) + 1,
+         QStringLiteral("linha depois do final do arquivo (o final, \"%1\", está na linha %2): outro arquivo pode ter "
+                        "sido acrescentado a este; copie de novo o arquivo como foi exportado")
+             .arg(valido.last().left(6))
+             .arg(valido.size())},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -22,7 +22,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kvo;
 using namespace kvo::test;
@@ -238,6 +244,143 @@ TEST_F(HistoricoLongoContribuinteTest, EachPartTakesItsNameOnlyOnceTheWholeSetIs
     }
 }
 
+// A part that cannot take its name (its work file gone at that moment, as a
+// disk error leaves it), over an earlier set and a file of the user's at a
+// part's name: every earlier file is put back byte for byte and the parts
+// named before it are removed, and the refusal says so; where an earlier
+// file cannot be put back (its kept copy gone too), the refusal says which
+// files the folder holds.
+TEST_F(HistoricoLongoContribuinteTest, APartThatCannotTakeItsNamePutsTheFolderBackOrSaysWhatItHolds) {
+    preencherContribuinteCompleto(*origem, kA);
+    mesesAnteriores(*origem, 12);
+    notasEmitidas(*origem, ArquivoSecoes::kMaximoContagem, 5000, 12);
+    const QDir pastaSaida(saida(QStringLiteral("saida")));
+    const QStringList anteriores = exportar(*origem, QStringLiteral("saida"));
+    ASSERT_EQ(anteriores.size(), 2);
+    const QString guardada = pasta() + QStringLiteral("/parte1-anterior.kvo");
+    ASSERT_TRUE(QFile::copy(anteriores.at(0), guardada));
+    const QByteArray bytesAnterior = lerBytes(guardada);
+    notasEmitidas(*origem, 10, 900000, 1);
+    const QByteArray doUsuario = "arquivo do usuário\r\n";
+    const auto remover = [&](const QString& padrao) {
+        const QStringList achados = pastaSaida.entryList({padrao}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(achados.size(), 1) << padrao.toStdString();
+        ASSERT_TRUE(QFile::remove(pastaSaida.filePath(achados.first())));
+    };
+    const struct {
+        const char* caso;
+        int parte;                // the part whose name fails
+        bool copiaDaPrimeiraSome;  // the kept copy of part 1's earlier file is gone too
+        const char* diz;
+    } casos[] = {
+        {"part 1", 1, false, "Nenhuma parte desta exportação ficou na pasta, e os arquivos que já estavam nela foram "
+                              "mantidos como estavam."},
+        {"part 2, after part 1 took its name", 2, false,
+         "Nenhuma parte desta exportação ficou na pasta, e os arquivos que já estavam nela foram mantidos como estavam."},
+        {"part 2, and part 1's earlier file cannot come back", 2, true,
+         "A exportação não pôde ser desfeita por inteiro, e a pasta ficou com: 12345600170-01de02.kvo (a parte 1 desta "
+         "exportação, que não se completou), 12345600170-02de02.kvo (o arquivo que já estava na pasta com esse nome). "
+         "Apague as partes desta exportação e exporte o contribuinte de novo."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        // The earlier export's part 1, and a file of the user's at part 2's name.
+        for (const QString& n : pastaSaida.entryList(QDir::Files | QDir::Hidden)) QFile::remove(pastaSaida.filePath(n));
+        ASSERT_TRUE(QFile::copy(guardada, anteriores.at(0)));
+        {
+            QFile f(anteriores.at(1));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(doUsuario);
+        }
+        OpcoesExportacao opcoes;
+        opcoes.dataExportacao = QDate(2024, 3, 15);
+        opcoes.antesDeNomearParte = [&](int parte) {
+            if (parte != c.parte) return;
+            remover(QStringLiteral(".12345600170-%1de02.kvo.KVO.*.gravando").arg(parte, 2, 10, QLatin1Char('0')));
+            if (c.copiaDaPrimeiraSome) remover(QStringLiteral(".12345600170-01de02.kvo.KVO.*.anterior"));
+        };
+        QString texto;
+        try {
+            GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), opcoes);
+        } catch (const ErroExportacao& e) {
+            texto = e.texto();
+        }
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("No arquivo 12345600170-0%1de02.kvo (parte %1 de 2): Não foi "
+                                                    "possível gravar o arquivo ")
+                                         .arg(c.parte)))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.endsWith(QString::fromUtf8(c.diz))) << texto.toStdString();
+        EXPECT_EQ(pastaSaida.entryList(QDir::Files | QDir::Hidden), nomes(anteriores));
+        EXPECT_EQ(lerBytes(anteriores.at(1)), doUsuario);
+        if (c.copiaDaPrimeiraSome)
+            EXPECT_EQ(IdentidadeDoRodape(linhasDe(anteriores.at(0)).last())->parte, 1);
+        else
+            EXPECT_EQ(lerBytes(anteriores.at(0)), bytesAnterior);
+    }
+
+    // Nothing failing, the user's file is told apart from the earlier export's.
+    QStringList substituidos, outros;
+    OpcoesExportacao opcoes;
+    opcoes.dataExportacao = QDate(2024, 3, 15);
+    QFile::remove(anteriores.at(0));
+    ASSERT_TRUE(QFile::copy(guardada, anteriores.at(0)));
+    ASSERT_TRUE(GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), opcoes, &substituidos, &outros));
+    EXPECT_EQ(substituidos, QStringList{QStringLiteral("12345600170-01de02.kvo")});
+    EXPECT_EQ(outros, QStringList{QStringLiteral("12345600170-02de02.kvo")});
+    EXPECT_EQ(pastaSaida.entryList(QDir::Files | QDir::Hidden), nomes(anteriores));
+}
+
+// An export killed between the names of its parts, over files at those
+// names: its part 1 stands beside the file at part 2's name, the file that
+// was at part 1's name kept under a second name, its lock file unlocked.
+// The next export of the taxpayer takes the lock over, removes what the
+// killed one left and writes a whole set.
+TEST_F(HistoricoLongoContribuinteTest, AnExportKilledBetweenTheNamesOfItsPartsLeavesTheNextOneAWholeSet) {
+    preencherContribuinteCompleto(*origem, kA);
+    mesesAnteriores(*origem, 12);
+    notasEmitidas(*origem, ArquivoSecoes::kMaximoContagem, 5000, 12);
+    const QDir pastaSaida(saida(QStringLiteral("saida")));
+    const QStringList nomesPartes = {QStringLiteral("12345600170-01de02.kvo"), QStringLiteral("12345600170-02de02.kvo")};
+    for (const QString& n : nomesPartes) {
+        QFile f(pastaSaida.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anterior " + n.toUtf8());
+    }
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        OpcoesExportacao opcoes;
+        opcoes.dataExportacao = QDate(2024, 3, 15);
+        opcoes.antesDeNomearParte = [](int parte) {
+            if (parte == 2) ::kill(::getpid(), SIGKILL);
+        };
+        try {
+            GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), opcoes);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    ASSERT_GT(filho, 0);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the exporting child ended with " << estado;
+
+    const QStringList deixados = pastaSaida.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const auto quantos = [&](const char* forma) {
+        return deixados.filter(QRegularExpression(QString::fromLatin1(forma))).size();
+    };
+    EXPECT_EQ(IdentidadeDoRodape(linhasDe(pastaSaida.filePath(nomesPartes.at(0))).last())->parte, 1);
+    EXPECT_EQ(lerBytes(pastaSaida.filePath(nomesPartes.at(1))), "anterior " + nomesPartes.at(1).toUtf8());
+    EXPECT_EQ(quantos("^\\.12345600170-01de02\\.kvo\\.KVO\\.\\d+\\.\\d+\\.anterior$"), 1) << deixados.join(' ').toStdString();
+    EXPECT_EQ(quantos("^\\.12345600170-02de02\\.kvo\\.KVO\\.\\d+\\.\\d+\\.gravando$"), 1) << deixados.join(' ').toStdString();
+    EXPECT_EQ(quantos("^\\.12345600170\\.KVO\\.exportando$"), 1) << deixados.join(' ').toStdString();
+
+    const QStringList partes = exportar(*origem, QStringLiteral("saida"));
+    ASSERT_EQ(nomes(partes), nomesPartes);
+    EXPECT_EQ(pastaSaida.entryList(QDir::Files | QDir::Hidden, QDir::Name), nomesPartes);
+    EXPECT_EQ(IdentidadeDoRodape(linhasDe(partes.at(0)).last())->exportacao(),
+              IdentidadeDoRodape(linhasDe(partes.at(1)).last())->exportacao());
+}
+
 // What an export removes of what lies in the folder: the files of an
 // earlier export of this taxpayer it recognises by name and content, and
 // the work files that a killed export of any of its parts left; never a
@@ -427,6 +570,12 @@ TEST(LotesImportacao, TicksGroupTheSetsOfParts) {
     const QList<std::optional<ArquivoExportado>> inteira = {simples, parte(m, 1), parte(m, 2), parte(m, 3)};
     const QList<std::optional<ArquivoExportado>> misturada = {simples, parte(outra, 1), parte(m, 2), parte(m, 3)};
     const QList<std::optional<ArquivoExportado>> semMarca = {simples, std::nullopt, parte(m, 2), parte(m, 3)};
+    ArquivoExportado simplesDoMesmo = simples;
+    simplesDoMesmo.h01 = h01;
+    const QStringList comUnico = {a + QStringLiteral(".kvo"), p1, p2, p3};
+    const QList<std::optional<ArquivoExportado>> marcasComUnico = {simplesDoMesmo, parte(m, 1), parte(m, 2), parte(m, 3)};
+    const QStringList comCopia = {a + QStringLiteral(" (1).kvo"), p1, p2, p3};
+    const QList<std::optional<ArquivoExportado>> marcasComCopia = {parte(m, 1), parte(m, 1), parte(m, 2), parte(m, 3)};
     // Part 2 renamed to the single file's name (the folder lists it first).
     const QStringList renomeada = {a + QStringLiteral(".kvo"), p1, p3};
     const QList<std::optional<ArquivoExportado>> marcasRenomeada = {parte(m, 2), parte(m, 1), parte(m, 3)};
@@ -450,6 +599,17 @@ TEST(LotesImportacao, TicksGroupTheSetsOfParts) {
         {"a part under the single file's name", renomeada, marcasRenomeada, {0, 1, 2}, {{1, 0, 2}}, ""},
         {"that part ticked alone", renomeada, marcasRenomeada, {0}, {{}},
          "Marque também: 12345600170-01de03.kvo, 12345600170-03de03.kvo"},
+        {"the taxpayer's single file ticked with its set", comUnico, marcasComUnico, {0, 1, 2, 3}, {{}},
+         "12345600170.kvo (exportação em um só arquivo, de 15/12/2026); os arquivos da exportação de 15/12/2026 às "
+         "10:10:10, em 3 partes"},
+        {"the same, the set ticked first", comUnico, marcasComUnico, {1, 2, 3, 0}, {{}},
+         "Foram marcados arquivos de mais de uma exportação do contribuinte de INM"},
+        {"the same, one part ticked with it", comUnico, marcasComUnico, {2, 0}, {{}},
+         "Foram marcados arquivos de mais de uma exportação do contribuinte de INM"},
+        {"one part ticked twice", comCopia, marcasComCopia, {0, 1, 2, 3}, {{}},
+         "Os arquivos 12345600170 (1).kvo e 12345600170-01de03.kvo são ambos a parte 1 da exportação de 15/12/2026 às "
+         "10:10:10"},
+        {"the copy not ticked: the ticked part is taken", comCopia, marcasComCopia, {1, 2, 3}, {{1, 2, 3}}, ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

@@ -199,6 +199,12 @@ TEST_F(frmExportarContribTest, HistoricoLongoDizOsArquivosEComoImportar) {
         notasEmitidas(db(), ArquivoSecoes::kMaximoContagem, 5000, 12);
         t.commit();
     }
+    // A file of the user's at part 2's name is told as a file of that name.
+    {
+        QFile f(saida + QStringLiteral("/12345600170-02de02.kvo"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anotações\r\n");
+    }
     frmExportarContrib* janela = abrir();
     ASSERT_NE(janela, nullptr);
     marcar(janela, 0);
@@ -207,7 +213,9 @@ TEST_F(frmExportarContribTest, HistoricoLongoDizOsArquivosEComoImportar) {
                                "pasta ") +
                 QDir::toNativeSeparators(saida) +
                 QStringLiteral(". Para importá-los, copie todos eles para uma mesma pasta do outro computador e "
-                               "marque-os juntos na janela de importação: a importação os lê um após o outro."));
+                               "marque-os juntos na janela de importação: a importação os lê um após o outro. Foi "
+                               "substituído o arquivo 12345600170-02de02.kvo, que estava na pasta com o nome de uma das "
+                               "partes e não era de uma exportação deste contribuinte."));
     msgs.expect(kSucesso);
     controle(janela, "cmdGravar")->click();
     msgs.verify();

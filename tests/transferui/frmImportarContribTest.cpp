@@ -223,12 +223,51 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
     const QStringList dois = montarArquivo(c, {});
     const QString outra = QStringLiteral("BA9876543210");
     const QString p1 = QStringLiteral("12345600170-01de02.kvo"), p2 = QStringLiteral("12345600170-02de02.kvo");
+    QStringList cortada = comoParte(um, 1, 2, kMarca, 0, 202401);
+    cortada.removeLast();
+    QStringList noMeioDaSecao = cortada;
+    noMeioDaSecao.removeLast();
+    QStringList rodapeDanificado = comoParte(um, 1, 2, kMarca, 0, 202401);
+    rodapeDanificado.last().chop(1);
+    QStringList editada = comoParte(um, 1, 2, kMarca, 0, 202401);
+    editada[2].replace(QStringLiteral("Alfa"), QStringLiteral("Beta"));
+    const QStringList fevereiroNaParte1 =
+        comoParte(montarArquivo(c, {{3, {contador()}}, {4, {declaracao(2024, 2)}}}), 1, 2, kMarca, 0, 202401);
     const struct {
         const char* caso;
         QList<std::pair<QString, QStringList>> pasta;
         QList<int> marcar;  // rows, in the list's order of names
         const char* diz;
+        int nomeados = -1;  // how many of the files the box names, in the folder's order; all by default
     } casos[] = {
+        {"a single file and a set of the taxpayer ticked together, as a killed export leaves them",
+         {{p1, comoParte(um, 1, 2, kMarca, 0, 202401)},
+          {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)},
+          {QStringLiteral("12345600170.kvo"), um}},
+         {0, 1, 2},
+         "Foram marcados arquivos de mais de uma exportação do contribuinte de INM"},
+        {"one part given twice, one copy edited",
+         {{QStringLiteral("12345600170 (1).kvo"), editada}, {p1, comoParte(um, 1, 2, kMarca, 0, 202401)}},
+         {0, 1},
+         "são ambos a parte 1 da exportação de"},
+        {"a part cut short", {{p1, cortada}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}}, {0, 1},
+         "O arquivo 12345600170-01de02.kvo está incompleto ou danificado (linha 6: Entrada após o final do arquivo)", 1},
+        {"a part cut inside a section", {{p1, noMeioDaSecao}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
+         {0, 1},
+         "O arquivo 12345600170-01de02.kvo está incompleto ou danificado (linha 4: o cabeçalho da seção H02 anuncia 1 "
+         "registro, e a seção tem 0)",
+         1},
+        {"a part whose trailer was damaged",
+         {{p1, rodapeDanificado}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
+         {0, 1},
+         "O arquivo 12345600170-01de02.kvo está incompleto ou danificado (linha 6: Total de linhas não confere)",
+         1},
+        {"parts that carry the same month",
+         {{p1, fevereiroNaParte1}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
+         {0, 1},
+         "arquivo 12345600170-01de02.kvo, linha 7: registro da seção H04 da competência 02/2024, que a parte 1 de 2 "
+         "não traz (ela traz as competências até 01/2024)",
+         1},
         {"part 1 of the newer export beside part 2 of the earlier",
          {{p1, comoParte(um, 1, 2, outra, 0, 202401)}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
          {0, 1},
@@ -255,16 +294,20 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
         QTreeWidget* l = lista(j);
         ASSERT_EQ(l->topLevelItemCount(), caso.pasta.size());
         for (const int r : caso.marcar) l->topLevelItem(r)->setCheckState(0, Qt::Checked);
-        // Each part says it is one, whatever its name.
-        for (int r = 0; r < l->topLevelItemCount(); ++r)
-            EXPECT_TRUE(l->topLevelItem(r)->text(5).contains(QStringLiteral("(parte "))) << r;
+        // Each part says it is one, whatever its name; a single file does not.
+        for (int r = 0; r < l->topLevelItemCount(); ++r) {
+            const auto& [nome, linhas] = caso.pasta.at(r);
+            const bool unico = nome == QStringLiteral("12345600170.kvo") && linhas.last().size() == 6;
+            EXPECT_NE(l->topLevelItem(r)->text(5).contains(QStringLiteral("(parte ")), unico) << r;
+        }
         const std::size_t antes = msgs.shown().size();
         msgs.expectContains(QString::fromUtf8(caso.diz));
         botao(j, "cmdImportar")->click();
         msgs.verify();
         ASSERT_EQ(msgs.shown().size(), antes + 1);
         const QString texto = msgs.last().texto;
-        for (const auto& [nome, linhas] : caso.pasta) EXPECT_TRUE(texto.contains(nome)) << texto.toStdString();
+        for (const auto& [nome, linhas] : caso.pasta.mid(0, caso.nomeados < 0 ? caso.pasta.size() : caso.nomeados))
+            EXPECT_TRUE(texto.contains(nome)) << texto.toStdString();
         EXPECT_EQ(db().scalar("SELECT count(*) FROM Contribuinte").toInt(), 0);
     }
 }

@@ -121,6 +121,8 @@ void ArquivoSecoes::terminar() {
     // The trailer counts every line, itself included.
     escreverLinha(rodape(m_linhas + 1), true);
     descarregar();
+    // On the disk before it is checked: what passes is what stays.
+    if (!m_arquivo.paraODisco()) falhaGravacao();
     conferirGravado(m_arquivo.trabalho());
 }
 

@@ -43,9 +43,9 @@ public:
     // The trailer "F" and the count of lines, then the final name once
     // conferirGravado has passed the bytes: terminar() then nomear().
     void concluir();
-    // The trailer and the check of the bytes, the file still under its work
-    // name: files that go together take their names only once every one of
-    // them has passed.
+    // The trailer, the bytes on the disk and their check, the file still
+    // under its work name: files that go together take their names only
+    // once every one of them is on the disk and has passed.
     void terminar();
     // The final name, for a file terminar() has passed.
     void nomear();

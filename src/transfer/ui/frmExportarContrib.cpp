@@ -283,16 +283,26 @@ void frmExportarContrib::ExportarContribuinte(int indice) {
             WaitCursor::cursorNormal();
             msgBox(TextoErroMotor(e.errors()), Icone::Critico);
         };
-        QStringList substituidos;
-        const auto arquivos = GravarArquivosExportacaoContribuinte(banco(), chave, m_pasta, opcoes, &substituidos);
+        QStringList substituidos, outros;
+        const auto arquivos =
+            GravarArquivosExportacaoContribuinte(banco(), chave, m_pasta, opcoes, &substituidos, &outros);
         // What an export put in the place of an earlier one is told: the
-        // files of a set, or the parts of a set that a single file replaced.
-        const QString textoSubstituidos =
+        // files of a set, or the parts of a set that a single file replaced;
+        // and a file of another kind at a part's name, by its name.
+        QString textoSubstituidos =
             substituidos.isEmpty()
                 ? QString()
                 : QStringLiteral(" Foram substituídos os arquivos de uma exportação anterior deste contribuinte que "
                                  "estavam na pasta: %1.")
                       .arg(substituidos.join(QStringLiteral(", ")));
+        if (outros.size() == 1)
+            textoSubstituidos += QStringLiteral(" Foi substituído o arquivo %1, que estava na pasta com o nome de uma "
+                                                "das partes e não era de uma exportação deste contribuinte.")
+                                     .arg(outros.first());
+        else if (outros.size() > 1)
+            textoSubstituidos += QStringLiteral(" Foram substituídos os arquivos %1, que estavam na pasta com os nomes "
+                                                "de partes e não eram de uma exportação deste contribuinte.")
+                                     .arg(outros.join(QStringLiteral(", ")));
         if (!arquivos) {
             espera.restaurar();
             m_todosExportados = false;
