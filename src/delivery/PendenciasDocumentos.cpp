@@ -31,7 +31,7 @@ QString contas(const std::vector<std::pair<QString, const char*>>& itens) {
 }
 
 const QString kAliquotaNaoCadastrada = QStringLiteral("pcAliquotaISS NOT IN (SELECT pcAliquota FROM Aliquota)");
-const QString kForaDaFaixa = QStringLiteral("(pcAliquotaISS < 2 OR pcAliquotaISS > 5)");
+const QString kForaDaFaixa = aliquota::sqlForaDaFaixaSimples(QStringLiteral("pcAliquotaISS"));
 // A service taken, a subcontract, whose ISS was withheld.
 const QString kRecebidaRetida = QStringLiteral("flIssRetidoNFiscalRec = 'S'");
 const QString kSubEmpreitadaRetida = QStringLiteral("flIssRetidoNFSubEmp = 'S'");

@@ -41,7 +41,8 @@ struct IdentidadeParte {
     QString exportacao() const { return hora + marca; }
 };
 
-// A new export's time and mark (parte, partes, de and ate left to fill).
+// A new export's time (now, by the program's clock) and mark (parte, partes,
+// de and ate left to fill).
 IdentidadeParte NovaIdentidadeExportacao();
 
 // The trailer of a part of `linhas` lines.
