@@ -5,7 +5,6 @@
 #include "core/totals/TotaisDeclaracao.h"
 #include "platform/Money.h"
 
-#include <cmath>
 
 namespace kvo {
 
@@ -95,7 +94,7 @@ ISSUniProfissional calcularISSUniProfissional(Database& db, int ano, double prof
 
 namespace {
 // Values compared as the three-decimal texts the check was made on.
-qint64 milesimos(double valor) { return std::llround(arredondar(valor, 3) * 1000.0); }
+qint64 milesimos(double valor) { return arredondarEmUnidades(valor, 3); }
 }  // namespace
 
 std::optional<CorrecaoUniProfissional> verificarUniProfissional(Database& db, const ChaveDeclaracao& chave) {
@@ -115,7 +114,7 @@ std::optional<CorrecaoUniProfissional> verificarUniProfissional(Database& db, co
     }
     CorrecaoUniProfissional c;
     // The box shows the number as a whole number ("########0").
-    c.profissionais = static_cast<qint64>(arredondar(n.toDouble(), 0));
+    c.profissionais = arredondarEmUnidades(n.toDouble(), 0);
     c.iss = calcularISSUniProfissional(db, chave.competencia.aaRef, double(c.profissionais)).iss;
     return c;
 }

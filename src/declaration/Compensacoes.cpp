@@ -5,7 +5,6 @@
 #include "core/rules/Documentos.h"
 #include "platform/Money.h"
 
-#include <cmath>
 
 namespace kvo {
 
@@ -119,9 +118,9 @@ QString textoTotalCompensacao(const QVariant& total) {
 bool compensacaoAcimaDoLimite(double issProprio, const QString& textoCompensado, bool simples) {
     if (textoCompensado.trimmed().isEmpty() || simples) return false;
     // Both sides are amounts of two decimals: compared in centavos.
-    const qint64 limite = std::llround(arredondar(issProprio, 2) * 100.0);
+    const qint64 limite = valor_monetario::centavosArredondados(issProprio);
     const qint64 compensado =
-        std::llround(arredondar(valor_monetario::lerTexto(textoCompensado).value_or(0.0), 2) * 100.0);
+        valor_monetario::centavosArredondados(valor_monetario::lerTexto(textoCompensado).value_or(0.0));
     return limite < compensado;
 }
 

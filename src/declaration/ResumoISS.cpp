@@ -4,18 +4,16 @@
 #include "core/rules/SituacaoNota.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
+#include "core/rules/ValorMonetario.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/DbError.h"
 #include "platform/Money.h"
 #include "platform/Win1252.h"
 
-#include <cmath>
 
 namespace kvo {
 
 namespace {
-
-qint64 emCentavos(double valor) { return std::llround(arredondar(valor, 2) * 100.0); }
 
 // One single-value sum over the declaration's rows: the head (a SELECT of
 // one or two sums with its own conditions, ending in "WHERE" or "AND") and
@@ -182,9 +180,9 @@ void uniProfissional(Database& db, const ChaveDeclaracao& chave, ResumoISSPropri
 
 }  // namespace
 
-void CaixaResumo::definir(double soma) { m_centavos = emCentavos(soma); }
+void CaixaResumo::definir(double soma) { m_centavos = valor_monetario::centavosArredondados(soma); }
 
-void CaixaResumo::somar(double soma) { m_centavos = emCentavos(soma + numero()); }
+void CaixaResumo::somar(double soma) { m_centavos = valor_monetario::centavosArredondados(soma + numero()); }
 
 QString CaixaResumo::texto() const { return formatarValor(numero()); }
 

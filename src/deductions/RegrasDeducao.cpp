@@ -1,5 +1,6 @@
 #include "deductions/RegrasDeducao.h"
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/CodigosDeducao.h"
 #include "core/rules/ConsultaPrestador.h"
@@ -207,7 +208,7 @@ ResultadoRegrasDeducao regrasServico(AbaDeducao aba, const CelulasDeducao& c, co
     const bool aliquotaObrigatoria =
         aliquotaVaziaOuZero && (retido || (retidoCelula != QLatin1String("N") && !recibo));
     // A stored rate kept as it is passes the range, the list and the files' rule.
-    const bool foraDaFaixa = !c.aliquotaIntocada && (!aliquota || *aliquota < 2 || *aliquota > 5);
+    const bool foraDaFaixa = !c.aliquotaIntocada && (!aliquota || !kvo::aliquota::naFaixaSimples(*aliquota));
     auto naoListada = [&] {
         return !c.aliquotaIntocada && !aliquotaVaziaOuZero &&
                (!aliquota || !k.consultas.existeAliquota || !k.consultas.existeAliquota(*aliquota));

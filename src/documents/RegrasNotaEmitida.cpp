@@ -234,7 +234,7 @@ std::optional<FalhaRegra> RegrasNotaEmitidaEditor(const CelulasNotaEmitida& n, c
                 return aviso(kAliquotaLista);
         } else if (soSimples && codigoEm(sit, {SituacaoNota::Retido, SituacaoNota::RetidoCupomFiscal})) {
             if (vazia(n.aliquota)) return aviso(QStringLiteral("Alíquota inválida. Informe o valor da alíquota."));
-            if (!n.aliquotaIntocada && (!aliquota || *aliquota < 2 || *aliquota > 5))
+            if (!n.aliquotaIntocada && (!aliquota || !kvo::aliquota::naFaixaSimples(*aliquota)))
                 return aviso(QStringLiteral(
                     "Alíquota inválida. (%) Alíquota para os optantes do Simples Nacional, nas situações de ISS Retido "
                     "ou Retido e Emitido Cupom, deverão estar dentro do intervalo de 2,00% a 5,00%."));

@@ -1,5 +1,6 @@
 #include "documents/RegrasNotaRecebida.h"
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Datas.h"
 #include "core/rules/DocumentoPessoa.h"
@@ -129,7 +130,7 @@ std::optional<FalhaRegra> RegrasNotaRecebida(CelulasNotaRecebida& n, const Conte
             if (n.aliquotaIntocada) {
                 // The stored rate is kept as it is.
             } else if (optante == QLatin1String("S")) {
-                if (!aliquota || *aliquota < 2 || *aliquota > 5)
+                if (!aliquota || !kvo::aliquota::naFaixaSimples(*aliquota))
                     return aviso(QStringLiteral(
                         "Alíquota inválida.(%) Alíquota para os optantes do Simples Nacional, nas situações de ISS "
                         "Retido ou Retido e Emitido Cupom, deverão estar dentro do intervalo de 2,00% a 5,00%"));

@@ -1,12 +1,12 @@
 #include "import/DocumentoRecebido.h"
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Serie.h"
 #include "core/rules/TiposDocumento.h"
 #include "import/CamposRegistro.h"
 #include "platform/Win1252.h"
 
-#include <cmath>
 
 namespace kvo {
 
@@ -95,11 +95,11 @@ void DocumentoRecebido::verificarDocumento() {
 void DocumentoRecebido::verificarImposto() {
     m_aliquota = lerCampo(Campo::Aliquota);
     if (ausente(m_aliquota)) recusar(V::AliquotaAusente);
-    const qint64 aliquota = std::llround(m_aliquota.toDouble() * 100);
+    const double pcAliquota = m_aliquota.toDouble();
     if (retido()) {
-        if (aliquota <= 0) recusar(V::AliquotaRetidoZero);
-        if (aliquota < 200 || aliquota > 500) recusar(V::AliquotaFaixa);
-    } else if (aliquota > 0) {
+        if (pcAliquota <= 0) recusar(V::AliquotaRetidoZero);
+        if (!aliquota::naFaixaSimples(pcAliquota)) recusar(V::AliquotaFaixa);
+    } else if (pcAliquota > 0) {
         recusar(V::AliquotaNaoRetido);
     }
     m_iss = lerCampo(Campo::Iss);

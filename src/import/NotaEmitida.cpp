@@ -1,5 +1,6 @@
 #include "import/NotaEmitida.h"
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/CodecCampo.h"
 #include "core/rules/ISSDocumento.h"
 #include "core/rules/Serie.h"
@@ -12,7 +13,6 @@
 #include "platform/Money.h"
 #include "platform/Win1252.h"
 
-#include <cmath>
 
 namespace kvo {
 
@@ -198,13 +198,13 @@ void NotaEmitida::verificarSituacaoGeral() {
                                     "serviços de Publicidade e Propaganda e Inst. Financeira.")};
 }
 
-// The ISS of a value at a rate, to the centavo as the import stores it. The
-// value field holds whole centavos, its layout's kind having been checked.
-QVariant issCalculado(const QString& campoValor, double aliquota) {
-    const qint64 centesimos = std::llround(aliquota * 100);
+// The ISS of a value at a rate, to the centavo as the import stores it. The value
+// field holds whole centavos, its layout's kind having been checked.
+QVariant issCalculado(const QString& campoValor, double pcAliquota) {
+    const auto centesimos = aliquota::centesimos(pcAliquota);
     qint64 centavos = 0;
-    if (!inteiroDoCampo(campoValor, centavos)) throw FalhaInesperada{};
-    return static_cast<double>(iss_documento::centavosArredondados(centavos, centesimos)) / 100.0;
+    if (!centesimos || !inteiroDoCampo(campoValor, centavos)) throw FalhaInesperada{};
+    return static_cast<double>(iss_documento::centavosArredondados(centavos, *centesimos)) / 100.0;
 }
 
 void NotaEmitida::verificarValores() {
@@ -215,8 +215,7 @@ void NotaEmitida::verificarValores() {
     if (m_l.pAliquota) {
         m_aliquota = lerCampo(Campo::Aliquota);
         if (ausente(m_aliquota) && situacao() != SituacaoNota::Estimativa) recusar(V::AliquotaAusente);
-        if (m_l.faixaAliquota && !ausente(m_aliquota) &&
-            (std::llround(m_aliquota.toDouble() * 100) < 200 || std::llround(m_aliquota.toDouble() * 100) > 500))
+        if (m_l.faixaAliquota && !ausente(m_aliquota) && !aliquota::naFaixaSimples(m_aliquota.toDouble()))
             recusar(V::AliquotaFaixa);
     } else {
         m_aliquota = m_c.estado.pcAliquotaISS;

@@ -11,7 +11,7 @@ namespace kvo {
 
 namespace {
 
-qint64 emCentavos(double valor) { return std::llround(std::fabs(valor) * 100); }
+qint64 emCentavos(double valor) { return valor_monetario::centavosArredondados(std::fabs(valor)); }
 
 qint64 maiorTotal(const std::vector<TotalDaDeclaracao>& totais) {
     qint64 maior = 0;

@@ -109,6 +109,13 @@ double arredondarComo(double valor, int casas, bool par) {
 }  // namespace
 
 double arredondar(double valor, int casas) { return arredondarComo(valor, casas, false); }
+
+qint64 arredondarEmUnidades(double valor, int casas) {
+    if (!std::isfinite(valor)) return 0;
+    const Decimal d = valorDecimal(valor, casas);
+    const qint64 unidades = std::strtoll(escalarArredondado(d, casas, false).c_str(), nullptr, 10);
+    return d.negativo ? -unidades : unidades;
+}
 double arredondarPar(double valor, int casas) { return arredondarComo(valor, casas, true); }
 
 QString formatarNumero(double valor, const QString& padrao) {

@@ -7,6 +7,7 @@
 // a sum (0.051 + 0.004) rounds as the same amount typed (0.055).
 
 #include <QString>
+#include <QtGlobal>
 
 namespace kvo {
 
@@ -14,6 +15,10 @@ namespace kvo {
 double arredondar(double valor, int casas = 2);
 // Half to even: 2.5 -> 2, 3.5 -> 4, 0.125 -> 0.12 at two places.
 double arredondarPar(double valor, int casas = 2);
+// The value rounded half away from zero to `casas` places, as a whole number
+// of its last place: 10.125 -> 1013 at two places, 2.0005 -> 2001 at three.
+// Figures rounded the same way compare exactly in these units.
+qint64 arredondarEmUnidades(double valor, int casas = 2);
 
 // Formats with a number pattern of the screens and reports, with the
 // Brazilian separators (comma decimal sign, "." groups thousands):

@@ -289,14 +289,22 @@ std::optional<QString> problemaRegrasRecebida(const QString& linha) {
                                            QStringLiteral("o ISS retido é pago no mês da declaração (%1)")
                                                .arg(mesDeclaracao));
     }
+    // The grid asks a withheld invoice for its ISS and stores 0 for one
+    // without withholding; the fiscal-document import refuses an ISS above 0
+    // there (an earlier version of it stored a negative one as read).
+    const auto iss = inteiroDoCampo(linha, kISS);
     if (retido) {
-        const auto iss = inteiroDoCampo(linha, kISS);
+        const QString problema = QStringLiteral("uma nota com ISS retido tem o valor do ISS retido");
+        if (emBranco(linha, kISS)) return DescreverCampoEmBranco(kISS, 9, problema);
         const auto valor = inteiroDoCampo(linha, kValor);
         if (iss && valor &&
             recebido::conferirISSRetido(static_cast<double>(*iss), static_cast<double>(*valor)) ==
                 recebido::ISSRetido::Zero)
-            return DescreverProblemaCampos({&kISS}, 9, trechoAparado(linha, kISS),
-                                           QStringLiteral("uma nota com ISS retido tem o valor do ISS retido"));
+            return DescreverProblemaCampos({&kISS}, 9, trechoAparado(linha, kISS), problema);
+    } else if (iss && *iss > 0) {
+        return DescreverProblemaCampos({&kRetido, &kISS}, 9,
+                                       trechoAparado(linha, kRetido) + QStringLiteral(" e ") + trechoAparado(linha, kISS),
+                                       QStringLiteral("uma nota sem ISS retido não tem ISS retido"));
     }
     const qint64 base = numero(linha, kPrestador.base);
     const int filial = static_cast<int>(numero(linha, kPrestador.filial));
@@ -471,16 +479,28 @@ std::optional<QString> problemaCompensacao(const QString& linha) {
 
 qint64 NumeroCampo(const QString& linha, const lc::Campo& campo) { return trechoAparado(linha, campo).toLongLong(); }
 
-QString DescreverProblemaCampos(std::initializer_list<const lc::Campo*> campos, int secao, const QString& valor,
-                                const QString& problema) {
+namespace {
+
+// "campo X da seção H09", "campos X e Y da identificação".
+QString nomearCampos(std::initializer_list<const lc::Campo*> campos, int secao) {
     QStringList nomes;
     for (const lc::Campo* c : campos) nomes << QLatin1String(c->coluna);
     const QString ultimo = nomes.takeLast();
     const QString lista = nomes.isEmpty() ? ultimo : nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
     const QString onde = secao == 0 ? QStringLiteral("da identificação")
                                     : QStringLiteral("da seção H%1").arg(secao, 2, 10, QLatin1Char('0'));
-    return (campos.size() > 1 ? QStringLiteral("campos ") : QStringLiteral("campo ")) + lista + QLatin1Char(' ') +
-           onde + QStringLiteral(" com \"") + valor + QStringLiteral("\": ") + problema;
+    return (campos.size() > 1 ? QStringLiteral("campos ") : QStringLiteral("campo ")) + lista + QLatin1Char(' ') + onde;
+}
+
+}  // namespace
+
+QString DescreverProblemaCampos(std::initializer_list<const lc::Campo*> campos, int secao, const QString& valor,
+                                const QString& problema) {
+    return nomearCampos(campos, secao) + QStringLiteral(" com \"") + valor + QStringLiteral("\": ") + problema;
+}
+
+QString DescreverCampoEmBranco(const lc::Campo& campo, int secao, const QString& problema) {
+    return nomearCampos({&campo}, secao) + QStringLiteral(" em branco: ") + problema;
 }
 
 std::optional<QString> ProblemaValoresIdentificacao(const QString& linha) { return problemaIdentificacao(linha); }

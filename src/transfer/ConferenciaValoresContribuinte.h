@@ -95,5 +95,7 @@ std::optional<QString> PrimeiroProblema(Conferencias&&... conferencias) {
 // several; section 0 is the identification line.
 QString DescreverProblemaCampos(std::initializer_list<const layout_contribuinte::Campo*> campos, int secao,
                                 const QString& valor, const QString& problema);
+// "campo X da seção Hnn em branco: problema".
+QString DescreverCampoEmBranco(const layout_contribuinte::Campo& campo, int secao, const QString& problema);
 
 }  // namespace kvo

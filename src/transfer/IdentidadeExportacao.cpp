@@ -2,6 +2,7 @@
 
 #include "core/rules/Arquivos.h"
 #include "core/rules/Documentos.h"
+#include "platform/Services.h"
 #include "platform/Win1252.h"
 #include "transfer/ConferenciaArquivoContribuinte.h"
 
@@ -65,7 +66,7 @@ QString CompetenciasDaParte(const IdentidadeParte& id) {
 
 IdentidadeParte NovaIdentidadeExportacao() {
     IdentidadeParte id;
-    id.hora = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+    id.hora = Servicos::relogio().agora().time().toString(QStringLiteral("HHmmss"));
     const quint64 sorteio = QRandomGenerator::system()->generate64() & 0xFFFFFFFFFFFFull;
     id.marca = QStringLiteral("%1").arg(sorteio, 12, 16, QLatin1Char('0')).toUpper();
     return id;

@@ -47,7 +47,8 @@ QString CompetenciasDaParte(const IdentidadeParte& id);
 // "02/2024": a month held as AAAAMM.
 QString MostrarCompetencia(int aaaamm);
 
-// A new export's time and mark (parte, partes, de and ate left to fill).
+// A new export's time (now, by the program's clock) and mark (parte, partes,
+// de and ate left to fill).
 IdentidadeParte NovaIdentidadeExportacao();
 
 // The trailer of a part of `linhas` lines.

@@ -28,6 +28,22 @@ TEST(DefinicaoAliquota, HundredthsOfWhatTheFilesCarry) {
     for (const auto& c : casos) EXPECT_EQ(aliquota::centesimos(c.aliquota), c.centesimos) << c.aliquota;
 }
 
+// The rate withheld from a provider of the Simples Nacional: 2,00 to 5,00 %,
+// as a grid reads it and as a file's four digits of hundredths give it.
+TEST(DefinicaoAliquota, TheSimplesRangeIsTwoToFive) {
+    const struct {
+        double aliquota;
+        bool naFaixa;
+    } casos[] = {
+        {1.99, false}, {2, true},     {3.45, true},  {5, true},  {5.01, false},
+        {0, false},    {199 / 100.0, false}, {200 / 100.0, true}, {500 / 100.0, true}, {501 / 100.0, false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const auto& c : casos) EXPECT_EQ(aliquota::naFaixaSimples(c.aliquota), c.naFaixa) << c.aliquota;
+    EXPECT_EQ(aliquota::sqlForaDaFaixaSimples(QStringLiteral("pcAliquotaISS")),
+              QStringLiteral("(pcAliquotaISS < 2 OR pcAliquotaISS > 5)"));
+}
+
 // A box shows what is stored: one decimal for a rate of the table, every
 // further decimal the value holds; and the text read back is the value.
 TEST(DefinicaoAliquota, ABoxShowsTheStoredRateAndReadsItBack) {
@@ -105,6 +121,10 @@ TEST(DefinicaoValorMonetario, CentavosAndTheDocumentsRange) {
     EXPECT_FALSE(valor_monetario::centavos(1000.555));
     EXPECT_FALSE(valor_monetario::centavos(9999999999999999.99));  // not held to the centavo
     EXPECT_FALSE(valor_monetario::centavos(std::numeric_limits<double>::infinity()));
+    // Rounded half away, as a box of two decimals shows it.
+    EXPECT_EQ(valor_monetario::centavosArredondados(1000.555), 100056);
+    EXPECT_EQ(valor_monetario::centavosArredondados(0.051 + 0.004), 6);
+    EXPECT_EQ(valor_monetario::centavosArredondados(-10.125), -1013);
 
     EXPECT_TRUE(valor_monetario::cabeNoDocumento(999999999999.99));
     EXPECT_FALSE(valor_monetario::cabeNoDocumento(1000000000000.0));  // 13 integer digits

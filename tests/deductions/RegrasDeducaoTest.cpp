@@ -141,6 +141,8 @@ const Caso kCasos[] = {
      "Data de Retenção deve ser menor que 31/05/2009."},
     {"R5 retencao antes da emissao", Mat::SubEmpreitada, [](auto& c, auto&) { c.dtPagamento = "09/05/2009"; },
      "Data de Retenção deve ser maior ou igual a Data de Emissão."},
+    {"R5 retencao no dia da emissao passa", Mat::SubEmpreitada, [](auto& c, auto&) { c.dtPagamento = "10/05/2009"; },
+     ""},
     {"R6 retencao de outro mes", Mat::SubEmpreitada,
      [](auto& c, auto&) { c.dtEmissao = "10/04/2009"; c.dtPagamento = "30/04/2009"; }, "Data de Retenção deve ser do mes 05."},
     {"R8 data fixa, emissao do mes anterior", Mat::SubEmpreitada,

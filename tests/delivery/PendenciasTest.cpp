@@ -436,6 +436,13 @@ TEST_F(PendenciasTest, RefusalsNameEachDocumentAtFault) {
         n.insert(QStringLiteral("dtEmissaoNFiscalEmit"), QDate(2024, 3, 4));
         return n;
     };
+    // A retained subcontract of the service, numbered.
+    auto subNumerada = [](DeclaracaoPendencias& d, qint64 servico, QVariant pagamento, int numero,
+                          QVariant simples = QStringLiteral("N")) {
+        QVariantMap n = subempreitada(servico, "S", pagamento, simples);
+        n.insert(QStringLiteral("nuNotaFiscalSubEmp"), numero);
+        d.inserir(QStringLiteral("NotaServicoSubEmpreitado"), n);
+    };
     auto cupomDatado = [](QVariant aliquota) {
         QVariantMap c = cupom(1, 10, aliquota);
         c.insert(QStringLiteral("dtReducaoZ"), QDate(2024, 3, 5));
@@ -491,6 +498,22 @@ TEST_F(PendenciasTest, RefusalsNameEachDocumentAtFault) {
          QStringLiteral("Data de Retenção não informada para Serviços Tomados com ISS Retido."),
          {QStringLiteral("Serviços Tomados: nota nº 7 de 04/03/2024: redigite \"Data de Emissão\", que é a "
                          "de retenção.")}},
+        // Only the documents of the declaration's month are named.
+        {"retained invoices taken without retention date, one of the month before", QStringLiteral("SG"), false,
+         [&](DeclaracaoPendencias& d) {
+             QVariantMap r = recebida("S", QVariant());
+             r.insert(QStringLiteral("nuNotaFiscalRec"), 7);
+             d.inserir(NFR, r);
+             d.mm = 2;
+             d.declaracao(QStringLiteral("SG"));
+             r.insert(QStringLiteral("nuNotaFiscalRec"), 8);
+             r.insert(QStringLiteral("dtEmissaoNFiscalRec"), QDate(2024, 2, 4));
+             d.inserir(NFR, r);
+             d.mm = 3;
+         },
+         QStringLiteral("Data de Retenção não informada para Serviços Tomados com ISS Retido."),
+         {QStringLiteral("Serviços Tomados: nota nº 7 de 04/03/2024: redigite \"Data de Emissão\", que é a "
+                         "de retenção.")}},
         {"a retained invoice taken without the provider's Simples answer", QStringLiteral("SG"), false,
          [&](DeclaracaoPendencias& d) {
              QVariantMap r = recebida("S", QDate(2024, 3, 4), QVariant());
@@ -520,18 +543,24 @@ TEST_F(PendenciasTest, RefusalsNameEachDocumentAtFault) {
          {QStringLiteral("Serviço \"Servico\" (botão \"Serviço\"), caixa \"(%) Alíquota\": alíquota 4,0%") + kDaLista}},
         {"a retained subcontract without retention date, kept in its service's map", QStringLiteral("CC"), false,
          [&](DeclaracaoPendencias& d) {
-             QVariantMap n = subempreitada(d.servico(QStringLiteral("CS")), "S", QVariant());
-             n.insert(QStringLiteral("nuNotaFiscalSubEmp"), 3);
-             d.inserir(QStringLiteral("NotaServicoSubEmpreitado"), n);
+             subNumerada(d, d.servico(QStringLiteral("CS")), QVariant(), 3);
          },
          QStringLiteral("Data de Retenção não informada para Serviços de SubEmpreitada/Produção com ISS Retido."),
          {QStringLiteral("Sub Empreitada do Mapa de Deduções do serviço \"Servico\": nota nº 3 de "
                          "04/03/2024: coluna \"Data de Retenção\".")}},
+        {"a retained subcontract paid on another day, beside one without retention date", QStringLiteral("CC"), false,
+         [&](DeclaracaoPendencias& d) {
+             const qint64 servico = d.servico(QStringLiteral("CS"));
+             subNumerada(d, servico, QDate(2024, 3, 8), 5);
+             subNumerada(d, servico, QVariant(), 6);
+         },
+         QStringLiteral("Data de Retenção diferente da Data de Emissão para Serviços de SubEmpreitada/Produção com "
+                        "ISS Retido."),
+         {QStringLiteral("Sub Empreitada do Mapa de Deduções do serviço \"Servico\": nota nº 5 de "
+                         "04/03/2024: coluna \"Data de Retenção\".")}},
         {"a publicity production without the provider's Simples answer", QStringLiteral("PP"), false,
          [&](DeclaracaoPendencias& d) {
-             QVariantMap n = subempreitada(d.servico(QStringLiteral("PP")), "S", QDate(2024, 3, 4), QVariant());
-             n.insert(QStringLiteral("nuNotaFiscalSubEmp"), 4);
-             d.inserir(QStringLiteral("NotaServicoSubEmpreitado"), n);
+             subNumerada(d, d.servico(QStringLiteral("PP")), QDate(2024, 3, 4), 4, QVariant());
          },
          QStringLiteral("Campo Prestador Optante do Simples Nacional não informado para Serviços de "
                         "SubEmpreitada/Produção com ISS Retido."),

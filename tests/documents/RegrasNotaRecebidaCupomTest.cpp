@@ -110,6 +110,8 @@ TEST(RegrasNotaRecebida, PrimeiraRegraQueFalha) {
          "Data de Retenção deve ser do mes 03."},
         {"flag, retenção de outro ano", [](C& c, K& k) { k.possuiAtividadeCNAE84 = true; c.retencao = "15/03/2011"; },
          "Data de Retenção deve ser do ano 2010."},
+        {"flag, retenção no dia da emissão",
+         [](C& c, K& k) { k.possuiAtividadeCNAE84 = true; c.retencao = "15/03/2010"; }, "(passa)"},
         {"flag, retenção antes da emissão",
          [](C& c, K& k) { k.possuiAtividadeCNAE84 = true; c.retencao = "14/03/2010"; },
          "Data de Retenção deve ser maior ou igual a Data de Emissão."},

@@ -123,13 +123,15 @@ TEST_F(NotasRecebidasTest, PaymentDateIsStoredByItsRule) {
     EXPECT_EQ(coluna("dtEmissaoNFiscalRec").toString(), "2024-02-10");
     EXPECT_EQ(importar(retida().campo(89, 10, "15/03/2024")), "ok|");
     EXPECT_EQ(importar(retida().campo(89, 10, "16/03/2024")), "ok|");
+    EXPECT_EQ(importar(retida().campo(24, 10, "0000000124").campo(89, 10, "10/03/2024")), "ok|");
+    EXPECT_EQ(coluna("dtPagamentoNFiscalRec").toString(), "2024-03-10");
 
     EXPECT_EQ(importar(nota().campo(99, 1, "n")), "ok|");
     EXPECT_TRUE(coluna("dtPagamentoNFiscalRec").isNull());
     EXPECT_EQ(coluna("FLPrestadorSimplesNacional").toString(), "N");
     EXPECT_EQ(importar(nota().campo(24, 10, "124")), "ok|");
     EXPECT_TRUE(coluna("FLPrestadorSimplesNacional").isNull());
-    EXPECT_EQ(linhasDe("NotaFiscalRecebida"), 6);
+    EXPECT_EQ(linhasDe("NotaFiscalRecebida"), 7);
 }
 
 TEST_F(NotasRecebidasTest, ProvidersFromElsewhereAndReceipts) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iomanip>
 #include <limits>
 #include <vector>
@@ -27,6 +28,8 @@ TEST(Money, RoundingRules) {
     for (const auto& c : casos) {
         EXPECT_DOUBLE_EQ(arredondar(c.valor, c.casas), c.meioAfastado) << c.valor;
         EXPECT_DOUBLE_EQ(arredondarPar(c.valor, c.casas), c.meioPar) << c.valor;
+        EXPECT_EQ(arredondarEmUnidades(c.valor, c.casas), std::llround(c.meioAfastado * std::pow(10.0, c.casas)))
+            << c.valor;
     }
     EXPECT_FALSE(std::signbit(arredondar(-0.004, 2)));
 }

@@ -93,6 +93,10 @@ TEST(ConferenciaValoresContribuinte, RefusesWhatNoStorePathGivesAndKeepsWhatOneD
         {"an accountant's CPF of wrong check digits", 3, trocar(contador(), 407, QStringLiteral("00")),
          "campos nuCNPJCPFBaseContador, nuCNPJCPFFilialContador e nuCNPJCPFDigitoContador da seção H03 com "
          "\"111.444.777-00\": os dígitos verificadores do CPF/CNPJ não conferem"},
+        // A CPF has no branch: its digits under one are neither a CPF nor a CNPJ.
+        {"an accountant's CPF with a branch", 3, trocar(contador(), 403, QStringLiteral("0001")),
+         "campos nuCNPJCPFBaseContador, nuCNPJCPFFilialContador e nuCNPJCPFDigitoContador da seção H03 com "
+         "\"111.444.777/0001-35\": os dígitos verificadores do CPF/CNPJ não conferem"},
         {"an accountant's number typed short (\"12345\")", 3,
          trocar(trocar(contador(), 394, QStringLiteral("000012345")), 407, QStringLiteral("45")), nullptr},
         {"an accountant's CNPJ under a natural person", 3,

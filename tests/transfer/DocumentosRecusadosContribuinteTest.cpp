@@ -97,6 +97,12 @@ TEST_F(DocumentosRecusadosContribuinteTest, EachLineIsRefusedNamingItsLineAndFie
         {"withheld, ISS 0", 9, trocar(notaRecebida(), 60, QStringLiteral("000000000000000")),
          QStringLiteral("campo vlISSRetidoNFiscalRec da seção H09 com \"000000000000000\": uma nota com ISS retido "
                         "tem o valor do ISS retido")},
+        {"withheld, ISS blank", 9, branco(notaRecebida(), 60, 15),
+         QStringLiteral("campo vlISSRetidoNFiscalRec da seção H09 em branco: uma nota com ISS retido tem o valor do "
+                        "ISS retido")},
+        {"not withheld, with an ISS", 9, trocar(naoRetida(), 60, QStringLiteral("000000000000150")),
+         QStringLiteral("campos flISSRetidoNFiscalRec e vlISSRetidoNFiscalRec da seção H09 com \"N e "
+                        "000000000000150\": uma nota sem ISS retido não tem ISS retido")},
         {"no provider (0/0/0)", 9,
          prestador(notaRecebida(), QStringLiteral("000000000"), QStringLiteral("0000"), QStringLiteral("00")),
          kCamposPrestador + QStringLiteral(" com \"%1\": a nota recebida deve ter o CPF/CNPJ do prestador")
@@ -155,6 +161,7 @@ TEST_F(DocumentosRecusadosContribuinteTest, WhatTheRulesLeaveIsTaken) {
         // Stored before the payment date's column existed.
         {"withheld without a payment date", 9, branco(notaRecebida(), 93, 10)},
         {"not withheld, of the month", 9, naoRetida()},
+        {"not withheld, ISS blank", 9, branco(naoRetida(), 60, 15)},
         {"the largest amount a document holds", 9, trocar(notaRecebida(), 40, QStringLiteral("099999999999999"))},
         // 13 integer digits, which no box takes but an earlier fiscal-document
         // import stored and the delivery file carries.

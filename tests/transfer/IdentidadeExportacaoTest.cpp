@@ -4,6 +4,8 @@
 
 #include "transfer/IdentidadeExportacao.h"
 
+#include "platform/Services.h"
+
 #include <gtest/gtest.h>
 
 using namespace kvo;
@@ -38,6 +40,12 @@ TEST(IdentidadeExportacao, APartsTrailerCarriesItsMarkAndMonths) {
     EXPECT_FALSE(IdentidadeDoRodape(QStringLiteral("F01234")).has_value());
     // Two marks drawn for two exports of one second differ.
     EXPECT_NE(NovaIdentidadeExportacao().marca, NovaIdentidadeExportacao().marca);
+    // The export's time is the program's clock's.
+    FixedClock relogio(QDateTime(QDate(2026, 12, 15), QTime(14, 2, 11)));
+    Servicos::definirRelogio(&relogio);
+    const QString hora = NovaIdentidadeExportacao().hora;
+    Servicos::definirRelogio(nullptr);
+    EXPECT_EQ(hora, QStringLiteral("140211"));
 }
 
 TEST(IdentidadeExportacao, AnyOtherTextAfterTheCountIsNoMark) {

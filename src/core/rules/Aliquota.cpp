@@ -63,4 +63,9 @@ bool redigitadaComDuasCasas(double digitada, const QVariant& gravada) {
     return c && std::fabs(static_cast<double>(*c) - g * 100) <= 0.5 + 1e-9;
 }
 
+QString sqlForaDaFaixaSimples(const QString& coluna) {
+    return QStringLiteral("(%1 < %2 OR %1 > %3)")
+        .arg(coluna, QString::number(kMinimoSimplesCentesimos / 100.0), QString::number(kMaximoSimplesCentesimos / 100.0));
+}
+
 }  // namespace kvo::aliquota

@@ -74,4 +74,21 @@ bool intocada(const QString& textoDaCaixa, const QVariant& gravada);
 // the month's tax moves by less than the stored rate's third decimal.
 bool redigitadaComDuasCasas(double digitada, const QVariant& gravada);
 
+// ---- the rate withheld from a provider of the Simples Nacional ---------------
+// A local provider that opts for the Simples Nacional has its ISS withheld at
+// a rate of 2,00 to 5,00 %, whether the table holds it or not. The grids of
+// services taken, issued invoices and deductions, the fiscal-document import
+// and the pending check judge such a rate by this range alone.
+inline constexpr int kMinimoSimplesCentesimos = 200;
+inline constexpr int kMaximoSimplesCentesimos = 500;
+
+// Whether the rate lies in that range (its decimals are centesimos' question).
+inline constexpr bool naFaixaSimples(double pcAliquota) {
+    return pcAliquota >= kMinimoSimplesCentesimos / 100.0 && pcAliquota <= kMaximoSimplesCentesimos / 100.0;
+}
+
+// The SQL condition that the rate of `coluna` lies outside that range (a
+// Null rate meets no condition), its bounds written from the constants.
+QString sqlForaDaFaixaSimples(const QString& coluna);
+
 }  // namespace kvo::aliquota

@@ -13,7 +13,7 @@ namespace kvo::aliquota_entrega {
 namespace {
 
 const QString kNaoCadastrada = QStringLiteral("pcAliquotaISS NOT IN (SELECT pcAliquota FROM Aliquota)");
-const QString kForaDaFaixa = QStringLiteral("(pcAliquotaISS < 2 OR pcAliquotaISS > 5)");
+const QString kForaDaFaixa = aliquota::sqlForaDaFaixaSimples(QStringLiteral("pcAliquotaISS"));
 
 // The situation of an issued invoice is a one-letter code: compared without
 // regard to case by the engine's own ASCII folding.
@@ -94,7 +94,10 @@ QString textoAceita(Database& db, Aceita aceita) {
         return QStringLiteral("uma alíquota da lista de alíquotas") +
                (lista.isEmpty() ? QString() : QStringLiteral(" (") + lista + QLatin1Char(')'));
     }
-    case Aceita::DeDoisACinco: return QStringLiteral("uma alíquota de 2,00% a 5,00%, com duas casas decimais");
+    case Aceita::DeDoisACinco:
+        return QStringLiteral("uma alíquota de %1% a %2%, com duas casas decimais")
+            .arg(aliquota::texto(aliquota::kMinimoSimplesCentesimos / 100.0, 2),
+                 aliquota::texto(aliquota::kMaximoSimplesCentesimos / 100.0, 2));
     case Aceita::Zero: return QStringLiteral("a alíquota zero");
     }
     return {};

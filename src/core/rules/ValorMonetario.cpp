@@ -59,6 +59,8 @@ std::optional<double> lerTexto(const QString& digitado) {
     return negativo && v != 0 ? -v : v;
 }
 
+qint64 centavosArredondados(double valor) { return arredondarEmUnidades(valor, kCasas); }
+
 bool cabeNoDocumento(double valor) {
     const auto c = centavos(valor);
     return c && *c >= 0 && *c < 100000000000000LL;  // 10^12 reais

@@ -4,6 +4,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
 #include "core/edit/ui/FiltrosTeclas.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/ui/BotoesDialogo.h"
 #include "core/ui/TeclaAjuda.h"
 #include "declaration/ui/ControlesCompetencia.h"
@@ -128,15 +129,15 @@ void frmDadosCupomNotaEmitida::cmdOK_Click() {
     }
     qint64 numeros[3] = {};
     for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        numeros[i] = caixas[i].caixa->text().trimmed().toLongLong(&ok);
-        if (!ok || numeros[i] < 0) {
+        const auto numero = numero_inteiro::ler(caixas[i].caixa->text());
+        if (!numero) {
             msgBox(QStringLiteral("Formato de número incorreto no campo ") + QString::fromUtf8(caixas[i].rotulo) +
                        QStringLiteral("."),
                    Icone::Exclamacao);
             caixas[i].caixa->setFocus();
             return;
         }
+        numeros[i] = *numero;
     }
     try {
         if (!gravarDadosCupomNota(banco(), m_sqNotaFiscal, numeros[0], numeros[1], numeros[2])) {
