@@ -206,6 +206,9 @@ constexpr std::size_t kInscricaoImobiliaria = indice(lc::campo(5, "nuIncImobilia
 constexpr std::size_t kServicoH05 = indice(lc::campo(5, "sqServico"), lc::secao(5));
 constexpr std::size_t kDescricaoServico = indice(lc::campo(5, "dsServico"), lc::secao(5));
 constexpr std::size_t kServicoH10 = indice(lc::campo(10, "sqServico"), lc::secao(10));
+constexpr std::size_t kServicoH12 = indice(lc::campo(12, "sqServico"), lc::secao(12));
+constexpr std::size_t kAnoH12 = indice(lc::campo(12, "aaRef"), lc::secao(12));
+constexpr std::size_t kMesH12 = indice(lc::campo(12, "mmRef"), lc::secao(12));
 
 // How the declared service an issued invoice belongs to sets it (see
 // ServicoDaNotaEmitida); nothing for a row of another section.
@@ -217,6 +220,21 @@ std::optional<ServicoDaNota> servicoDaNota(Database& db, int secao, const QVaria
 std::optional<ServicoDaNota> servicoDaNota(Database& db, int secao, const RowView& row) {
     if (secao != 10) return std::nullopt;
     return servicoDaNota(db, secao, row.value(static_cast<int>(kServicoH10)));
+}
+
+// Where to mend a field of a row: the control of the one window the row
+// lives in (an issued invoice of a declared service, a movement of a
+// service, of an education declaration or of another declaration), else
+// every window that sets the field.
+QString ondeCorrigirLinha(Database& db, const ChaveContribuinte& chave, int secao, const RowView& row,
+                          const QString& coluna) {
+    if (secao != 12) return OndeCorrigir(secao, coluna, servicoDaNota(db, secao, row));
+    const QString tipo =
+        db.scalar(QStringLiteral("SELECT stTipoServicoPrestado FROM Declaracao WHERE ") + ChaveContribuinte::filtro() +
+                      QStringLiteral(" AND aaRef = ? AND mmRef = ?"),
+                  chave.valores() + Params{row.value(static_cast<int>(kAnoH12)), row.value(static_cast<int>(kMesH12))})
+            .toString();
+    return OndeCorrigirMovimento(coluna, JanelaDoMovimento(row.value(static_cast<int>(kServicoH12)), tipo));
 }
 
 // The field holds the registration's number without its check digit (the
@@ -535,13 +553,13 @@ private:
             };
             if (aliquotaDeMaisCasas(campo, row, i) || ValorDeMaisCasas(numero, campo, row, i))
                 recusarDeMaisCasas(row.value(i), campo,
-                                   OndeCorrigir(numero, QLatin1String(campo.coluna), servicoDaNota(m_db, numero, row)),
+                                   ondeCorrigirLinha(m_db, m_chave, numero, row, QLatin1String(campo.coluna)),
                                    registro());
             if (negativoSemSinal(numero, row, i))
                 throw ErroExportacao(QStringLiteral("O valor \"%1\" do campo %2 (%3) não pode ser negativo: o campo não "
                                                     "tem sinal.")
                                          .arg(valorPorDigitos(row.value(i)), QLatin1String(campo.coluna), registro()) +
-                                     OndeCorrigir(numero, QLatin1String(campo.coluna), servicoDaNota(m_db, numero, row)));
+                                     ondeCorrigirLinha(m_db, m_chave, numero, row, QLatin1String(campo.coluna)));
             try {
                 if (negativoComSinal(numero, row, i))
                     acrescentarComSinal(linha, row.value(i), campo, numeroSecao(numero));

@@ -2,6 +2,7 @@
 
 #include "core/rules/CodigosDominio.h"
 #include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "platform/Database.h"
 
 #include <QRegularExpression>
@@ -360,6 +361,25 @@ QString OndeCorrigir(int secao, const QString& coluna, const std::optional<Servi
         onde << controleNomeado(c) + QStringLiteral(" da janela ") + QString::fromUtf8(c.janela);
     return QStringLiteral(" Esse valor vem %1 ou %2.")
         .arg(onde.mid(0, onde.size() - 1).join(QStringLiteral(", ")), onde.last());
+}
+
+JanelaMovimento JanelaDoMovimento(const QVariant& sqServico, const QString& tipoDeclaracao) {
+    if (!sqServico.isNull() && !sqServico.toString().trimmed().isEmpty()) return JanelaMovimento::Servico;
+    return codigoEm(tipoDeclaracao, {TipoServicoPrestado::Educacao}) ? JanelaMovimento::Educacao
+                                                                       : JanelaMovimento::Declaracao;
+}
+
+QString OndeCorrigirMovimento(const QString& coluna, JanelaMovimento janela) {
+    const char* nome = janela == JanelaMovimento::Servico    ? kMovimentoServico
+                       : janela == JanelaMovimento::Educacao ? kMovimentoEducacao
+                                                              : kMovimento;
+    for (const Entrada& e : kCaixas)
+        if (e.secao == 12 && e.caixa.janela == nome &&
+            QLatin1String(e.coluna.data(), static_cast<qsizetype>(e.coluna.size())) == coluna)
+            return frase({e.caixa}, QString::fromUtf8(nome));
+    // A field that window does not set (an education field of a service's
+    // movement): every window that sets it.
+    return OndeCorrigir(12, coluna);
 }
 
 QString OndeCorrigirNoTexto(int secao, const QString& texto, const std::optional<ServicoDaNota>& servico) {

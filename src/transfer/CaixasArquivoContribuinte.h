@@ -79,6 +79,19 @@ CaixaDigitada CaixaAliquotaNotaDoServico(bool aliquotaPorNota);
 // `servico`: the service an issued invoice belongs to, whose windows set it.
 QString OndeCorrigir(int secao, const QString& coluna, const std::optional<ServicoDaNota>& servico = std::nullopt);
 
+// Which window holds an economic movement row (section 12): the
+// declaration's movement, an education declaration's, or the movement of a
+// declared service's documents window.
+enum class JanelaMovimento { Declaracao, Educacao, Servico };
+
+// The window of the movement of service `sqServico` (null or blank for
+// none) in a declaration of the service type `tipoDeclaracao`.
+JanelaMovimento JanelaDoMovimento(const QVariant& sqServico, const QString& tipoDeclaracao);
+
+// OndeCorrigir for a field of a movement row: the control of the one window
+// the row lives in, where three windows set the field.
+QString OndeCorrigirMovimento(const QString& coluna, JanelaMovimento janela);
+
 // The same for every field of the section whose name the text mentions
 // (a refusal that names several fields): each box once, or "".
 QString OndeCorrigirNoTexto(int secao, const QString& texto,
