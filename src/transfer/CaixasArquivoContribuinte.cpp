@@ -301,6 +301,22 @@ QString frase(const QList<CaixaDigitada>& controles, const QString& janela) {
              nomes.mid(0, nomes.size() - 1).join(QStringLiteral(", ")), nomes.last(), janela);
 }
 
+// The window of a movement row, as the table names it.
+const char* janelaDoMovimento(JanelaMovimento janela) {
+    switch (janela) {
+    case JanelaMovimento::Servico: return kMovimentoServico;
+    case JanelaMovimento::Educacao: return kMovimentoEducacao;
+    case JanelaMovimento::Declaracao: break;
+    }
+    return kMovimento;
+}
+
+// Whether an entry is of the window the row lives in (any, where the row
+// does not tell or the section is set by one window).
+bool daJanelaDaLinha(const Entrada& e, const LugarDaLinha& lugar) {
+    return e.secao != 12 || !lugar.movimento || e.caixa.janela == janelaDoMovimento(*lugar.movimento);
+}
+
 }  // namespace
 
 std::optional<CaixaDigitada> CaixaDoCampo(int secao, const QString& coluna) {
@@ -344,16 +360,22 @@ std::vector<CampoCaixa> CaixasArquivoContribuinte() {
     return r;
 }
 
-QString OndeCorrigir(int secao, const QString& coluna, const std::optional<ServicoDaNota>& servico) {
-    if (secao == 10 && servico) {
-        const std::optional<CaixaDigitada> c = CaixaNotaDoServico(coluna, *servico);
+QString OndeCorrigir(int secao, const QString& coluna, const LugarDaLinha& lugar) {
+    if (secao == 10 && lugar.nota) {
+        const std::optional<CaixaDigitada> c = CaixaNotaDoServico(coluna, *lugar.nota);
         return c ? frase({*c}, QString::fromUtf8(c->janela)) : QString();
     }
-    // Every window that sets the field, in the order of the table.
-    QList<CaixaDigitada> portas;
+    // Every window that sets the field, in the order of the table; the one
+    // the row lives in where it tells.
+    QList<CaixaDigitada> todas, portas;
     for (const Entrada& e : kCaixas)
-        if (e.secao == secao && QLatin1String(e.coluna.data(), static_cast<qsizetype>(e.coluna.size())) == coluna)
-            portas << e.caixa;
+        if (e.secao == secao && QLatin1String(e.coluna.data(), static_cast<qsizetype>(e.coluna.size())) == coluna) {
+            todas << e.caixa;
+            if (daJanelaDaLinha(e, lugar)) portas << e.caixa;
+        }
+    // A field that window does not set (an education field of a service's
+    // movement): every window that sets it.
+    if (portas.isEmpty()) portas = todas;
     if (portas.isEmpty()) return QString();
     if (portas.size() == 1) return frase(portas, QString::fromUtf8(portas.first().janela));
     QStringList onde;
@@ -369,31 +391,18 @@ JanelaMovimento JanelaDoMovimento(const QVariant& sqServico, const QString& tipo
                                                                        : JanelaMovimento::Declaracao;
 }
 
-QString OndeCorrigirMovimento(const QString& coluna, JanelaMovimento janela) {
-    const char* nome = janela == JanelaMovimento::Servico    ? kMovimentoServico
-                       : janela == JanelaMovimento::Educacao ? kMovimentoEducacao
-                                                              : kMovimento;
-    for (const Entrada& e : kCaixas)
-        if (e.secao == 12 && e.caixa.janela == nome &&
-            QLatin1String(e.coluna.data(), static_cast<qsizetype>(e.coluna.size())) == coluna)
-            return frase({e.caixa}, QString::fromUtf8(nome));
-    // A field that window does not set (an education field of a service's
-    // movement): every window that sets it.
-    return OndeCorrigir(12, coluna);
-}
-
-QString OndeCorrigirNoTexto(int secao, const QString& texto, const std::optional<ServicoDaNota>& servico) {
+QString OndeCorrigirNoTexto(int secao, const QString& texto, const LugarDaLinha& lugar) {
     // The controls in the order of the table, each once; the window of the first.
     QList<CaixaDigitada> caixas;
     QStringList nomes;
     const char* janela = nullptr;
     for (const Entrada& e : kCaixas) {
-        if (e.secao != secao) continue;
+        if (e.secao != secao || !daJanelaDaLinha(e, lugar)) continue;
         const QLatin1String coluna(e.coluna.data(), static_cast<qsizetype>(e.coluna.size()));
         const QRegularExpression palavra(QStringLiteral("\\b%1\\b").arg(coluna));
         if (!texto.contains(palavra)) continue;
         const std::optional<CaixaDigitada> caixa =
-            secao == 10 && servico ? CaixaNotaDoServico(coluna, *servico) : std::optional<CaixaDigitada>(e.caixa);
+            secao == 10 && lugar.nota ? CaixaNotaDoServico(coluna, *lugar.nota) : std::optional<CaixaDigitada>(e.caixa);
         if (!caixa) continue;
         if (janela && QByteArrayView(janela) != QByteArrayView(caixa->janela)) continue;
         janela = caixa->janela;
