@@ -126,7 +126,8 @@ void GravarMovimentoEconomico(Database& db, const ChaveDeclaracao& chave, const 
 
 namespace kvo {
 
-std::optional<RecusaArea> ValidarMovimentoEconomicoServico(const CamposMovimento& c, bool semMovimento) {
+std::optional<RecusaArea> ValidarMovimentoEconomicoServico(const CamposMovimento& c, bool semMovimento,
+                                                           const std::function<bool(double)>& existeAliquota) {
     if (semMovimento) return recusa("Impossível Incluir Movimento Econômico em uma declaração sem movimento.");
     if (semValor(c.receita))
         return recusa("Campo Receita Total na Competência deve ser preenchido com valor diferente de 0(zero). Caso "
@@ -148,9 +149,12 @@ std::optional<RecusaArea> ValidarMovimentoEconomicoServico(const CamposMovimento
     double aliquota = 0;
     if (!taxa(c.aliquota.trimmed(), &aliquota)) return recusa("Valor de Aliquota inválido.");
     // The box offers the rate list and shows a stored rate as it is: a rate
-    // left as stored is kept, another must be one the files carry.
-    if (!aliquota::intocada(c.aliquota, c.aliquotaGravada) && !AliquotaCabeNosArquivos(aliquota))
-        return RecusaArea{aliquota::mensagemForaDosArquivos(), {}, false};
+    // left as stored is kept, another must be one of the list (or the stored
+    // one typed again with two decimals) and one the files carry.
+    if (aliquota::intocada(c.aliquota, c.aliquotaGravada)) return std::nullopt;
+    if (existeAliquota && !aliquota::redigitadaComDuasCasas(aliquota, c.aliquotaGravada) && !existeAliquota(aliquota))
+        return RecusaArea{aliquota::mensagemForaDaLista(), {}, false};
+    if (!AliquotaCabeNosArquivos(aliquota)) return RecusaArea{aliquota::mensagemForaDosArquivos(), {}, false};
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "declaration/RecusaArea.h"
 #include "platform/Database.h"
 
+#include <functional>
 #include <optional>
 
 namespace kvo {
@@ -64,9 +65,14 @@ namespace kvo {
 
 // The rules of the movement tab of a declared service's documents window, in
 // their order; the first one broken, or nothing. There is no activity,
-// estimate, Simples Nacional or rate-list rule there (the rate is chosen
-// from the list).
-std::optional<RecusaArea> ValidarMovimentoEconomicoServico(const CamposMovimento& campos, bool semMovimento);
+// estimate or Simples Nacional rule there. The rate is one of the list: its
+// list takes a rate typed as the other movement lists do, so a rate changed
+// from the stored one must be one `existeAliquota` finds in the table, or
+// the stored rate of more decimals than the files carry typed again with two
+// (the mend the taxpayer export asks for). Without `existeAliquota` the rate
+// is taken as picked from the list.
+std::optional<RecusaArea> ValidarMovimentoEconomicoServico(const CamposMovimento& campos, bool semMovimento,
+                                                           const std::function<bool(double)>& existeAliquota = {});
 
 // Writes the declaration's movement row from that tab: a new one with
 // sequence 1 and the window's service (`sqAlterado` empty), else the row of

@@ -119,8 +119,9 @@ void GradeDesvinculada::definirListaEditavel(int c, bool editavel) {
     emit colunasAlteradas();
 }
 
-void GradeDesvinculada::definirPadraoDigitado(int c, const QString& padrao) {
+void GradeDesvinculada::definirDigitacao(int c, const QString& padrao, std::function<bool(QChar)> caractere) {
     m_colunas[c].padraoDigitado = padrao;
+    m_colunas[c].caractereDigitavel = std::move(caractere);
     emit colunasAlteradas();
 }
 
@@ -515,6 +516,10 @@ bool GradeDesvinculada::excluirSelecionadas() {
 
 int GradeDesvinculada::tecla(int codigo, Qt::KeyboardModifiers modificadores) {
     Operacao op(*this);
+    // A printable character has its own code as its key (a letter its capital).
+    const bool caractere = codigo >= 0x20 && codigo <= 0xff;
+    if (caractere && colunaValida(m_coluna) && m_colunas[m_coluna].caractereDigitavel)
+        return m_colunas[m_coluna].caractereDigitavel(QChar(codigo)) ? codigo : 0;
     return m_dono.teclaPressionada(*this, codigo, modificadores);
 }
 

@@ -113,6 +113,11 @@ struct ColunaGrade {
     // expression the whole text must match, a rate's digits and comma);
     // empty lets anything through.
     QString padraoDigitado;
+    // The characters a cell of the column takes, typed or pasted, by the
+    // definition of the value it holds. A column that has it answers its
+    // own typed characters: the owner's key filter is not asked about them,
+    // so no window can keep a character of the value's form out of its cell.
+    std::function<bool(QChar)> caractereDigitavel;
     TipoValor tipo = TipoValor::Texto;
     LeitorNumero leitor;  // a number column's reader; none refuses typed text
 };
@@ -141,7 +146,9 @@ public:
     void definirListaSuspensa(int c, bool suspensa);
     // A drop-down that also takes what is typed (an item's text stores its value).
     void definirListaEditavel(int c, bool editavel);
-    void definirPadraoDigitado(int c, const QString& padrao);
+    // What a cell of the column takes as it is typed: the pattern its text
+    // must match and each character it lets in (see ColunaGrade).
+    void definirDigitacao(int c, const QString& padrao, std::function<bool(QChar)> caractere);
     void definirTipo(int c, TipoValor tipo);
     // A number column whose typed text `leitor` reads.
     void definirNumero(int c, LeitorNumero leitor);
@@ -238,7 +245,9 @@ public:
     // again; false (nothing asked) while a row is in edit.
     bool excluirSelecionadas();
 
-    // --- keys (the view passes every key typed in the grid)
+    // --- keys (the view passes every key typed in the grid): a character
+    // typed in a column that says which characters it takes is answered by
+    // the column (0 refuses it); every other key goes to the owner.
     int tecla(int codigo, Qt::KeyboardModifiers modificadores = Qt::NoModifier);
 
     // --- QAbstractTableModel

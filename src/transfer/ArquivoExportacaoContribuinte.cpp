@@ -40,6 +40,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 #include <fcntl.h>
@@ -67,7 +68,7 @@ QString valorMostrado(const QString& valor) {
 // the user typed it in where a box did. `secao` is 0 for the
 // identification line.
 [[noreturn]] void recusarLargura(const ErroCampoLinha& e, int secao, const QString& registro,
-                                 const std::optional<ServicoDaNota>& servico = std::nullopt) {
+                                 const LugarDaLinha& lugar = {}) {
     QString texto;
     switch (e.motivo()) {
     case ErroCampoLinha::Motivo::TextoLongo:
@@ -85,7 +86,7 @@ QString valorMostrado(const QString& valor) {
                     .arg(valorMostrado(e.valor()), e.coluna(), registro);
         break;
     }
-    throw ErroExportacao(texto + OndeCorrigir(secao, e.coluna(), servico));
+    throw ErroExportacao(texto + OndeCorrigir(secao, e.coluna(), lugar));
 }
 
 // The text of one field of the identification line, exactly `largura`
@@ -218,6 +219,9 @@ constexpr std::size_t kInscricaoImobiliaria = indice(lc::campo(5, "nuIncImobilia
 constexpr std::size_t kServicoH05 = indice(lc::campo(5, "sqServico"), lc::secao(5));
 constexpr std::size_t kDescricaoServico = indice(lc::campo(5, "dsServico"), lc::secao(5));
 constexpr std::size_t kServicoH10 = indice(lc::campo(10, "sqServico"), lc::secao(10));
+constexpr std::size_t kServicoH12 = indice(lc::campo(12, "sqServico"), lc::secao(12));
+constexpr std::size_t kAnoH12 = indice(lc::campo(12, "aaRef"), lc::secao(12));
+constexpr std::size_t kMesH12 = indice(lc::campo(12, "mmRef"), lc::secao(12));
 
 // How the declared service an issued invoice belongs to sets it (see
 // ServicoDaNotaEmitida); nothing for a row of another section.
@@ -226,9 +230,27 @@ std::optional<ServicoDaNota> servicoDaNota(Database& db, int secao, const QVaria
     return ServicoDaNotaEmitida(db, sqServico);
 }
 
-std::optional<ServicoDaNota> servicoDaNota(Database& db, int secao, const RowView& row) {
-    if (secao != 10) return std::nullopt;
-    return servicoDaNota(db, secao, row.value(static_cast<int>(kServicoH10)));
+// The window a row lives in, from its values (`valor` of a field's index):
+// an issued invoice of a declared service, a movement of a service, of an
+// education declaration or of another declaration; empty for the others.
+LugarDaLinha lugarDaLinha(Database& db, const ChaveContribuinte& chave, int secao,
+                          const std::function<QVariant(std::size_t)>& valor) {
+    if (secao == 10) return servicoDaNota(db, secao, valor(kServicoH10));
+    if (secao != 12) return {};
+    const QString tipo =
+        db.scalar(QStringLiteral("SELECT stTipoServicoPrestado FROM Declaracao WHERE ") + ChaveContribuinte::filtro() +
+                      QStringLiteral(" AND aaRef = ? AND mmRef = ?"),
+                  chave.valores() + Params{valor(kAnoH12), valor(kMesH12)})
+            .toString();
+    return JanelaDoMovimento(valor(kServicoH12), tipo);
+}
+
+LugarDaLinha lugarDaLinha(Database& db, const ChaveContribuinte& chave, int secao, const RowView& row) {
+    return lugarDaLinha(db, chave, secao, [&row](std::size_t i) { return row.value(static_cast<int>(i)); });
+}
+
+LugarDaLinha lugarDaLinha(Database& db, const ChaveContribuinte& chave, int secao, const QVariantList& valores) {
+    return lugarDaLinha(db, chave, secao, [&valores](std::size_t i) { return valores.value(static_cast<int>(i)); });
 }
 
 // The field holds the registration's number without its check digit (the
@@ -461,32 +483,33 @@ QString registroNoArquivo(const QStringList& linhas, int n) {
 // The refusal of a line the import would refuse: the value, the field, the
 // row and why.
 [[noreturn]] void recusarCampo(const ProblemaCampo& p, int secao, const QString& registro,
-                               const std::optional<ServicoDaNota>& servico = std::nullopt) {
+                               const LugarDaLinha& lugar = {}) {
     if (p.emBranco) {
         // The control the user fills, named first; the file's field only
         // where no control fills it.
-        const QString controle = ControleDoCampo(secao, p.coluna, servico);
+        const QString controle = ControleDoCampo(secao, p.coluna, lugar.nota);
         if (!controle.isEmpty())
             throw ErroExportacao(QStringLiteral("Falta preencher %1, que a importação do arquivo exige: %2.")
                                      .arg(controle, registro));
         throw ErroExportacao(
             QStringLiteral("O campo %1 (%2) está em branco, e a importação do arquivo o exige preenchido.")
-                .arg(p.coluna, registro));
+                .arg(p.coluna, registro) +
+            OndeCorrigir(secao, p.coluna, lugar));
     }
     throw ErroExportacao(
         QStringLiteral("O valor \"%1\" do campo %2 (%3) não seria aceito na importação do arquivo: %4.")
             .arg(p.valor, p.coluna, registro, p.motivo) +
-        OndeCorrigir(secao, p.coluna, servico));
+        OndeCorrigir(secao, p.coluna, lugar));
 }
 
 // The refusal of a line whose fields each hold what they may but whose
 // values the import would refuse together (check digits, a rate, a date
 // before another): the import's own words name the fields.
 [[noreturn]] void recusarValores(const QString& problema, int secao, const QString& registro,
-                                 const std::optional<ServicoDaNota>& servico = std::nullopt) {
+                                 const LugarDaLinha& lugar = {}) {
     throw ErroExportacao(QStringLiteral("Os valores (%1) não seriam aceitos na importação do arquivo: %2.")
                              .arg(registro, problema) +
-                         OndeCorrigirNoTexto(secao, problema, servico));
+                         OndeCorrigirNoTexto(secao, problema, lugar));
 }
 
 // The refusal of the whole file as written, by the import's own check: the
@@ -573,9 +596,10 @@ private:
         const auto conferir = [this, numero, &ordem](const RowView& row, const QString& linha) {
             ++ordem;
             if (const auto p = ProblemaRegistroContribuinte(linha, numero))
-                recusarCampo(*p, numero, registroDaLinha(numero, linha, ordem), servicoDaNota(m_db, numero, row));
+                recusarCampo(*p, numero, registroDaLinha(numero, linha, ordem), lugarDaLinha(m_db, m_chave, numero, row));
             if (const auto p = ProblemaValoresRegistro(linha, numero))
-                recusarValores(*p, numero, registroDaLinha(numero, linha, ordem), servicoDaNota(m_db, numero, row));
+                recusarValores(*p, numero, registroDaLinha(numero, linha, ordem),
+                               lugarDaLinha(m_db, m_chave, numero, row));
         };
         // A field written otherwise than its column stands is written here,
         // where its row is at hand, so that a failure can name the row.
@@ -588,17 +612,20 @@ private:
             };
             if (aliquotaDeMaisCasas(campo, row, i))
                 recusarDeMaisCasas(row.value(i), campo,
-                                   OndeCorrigir(numero, QLatin1String(campo.coluna), servicoDaNota(m_db, numero, row)),
+                                   OndeCorrigir(numero, QLatin1String(campo.coluna),
+                                                lugarDaLinha(m_db, m_chave, numero, row)),
                                    registro(), aceitaNaEntrega(m_db, m_chave, numero, row));
             if (ValorDeMaisCasas(numero, lc::secao(numero).campos, row, i))
                 recusarDeMaisCasas(row.value(i), campo,
-                                   OndeCorrigir(numero, QLatin1String(campo.coluna), servicoDaNota(m_db, numero, row)),
+                                   OndeCorrigir(numero, QLatin1String(campo.coluna),
+                                                lugarDaLinha(m_db, m_chave, numero, row)),
                                    registro());
             if (negativoSemSinal(numero, row, i))
                 throw ErroExportacao(QStringLiteral("O valor \"%1\" do campo %2 (%3) não pode ser negativo: o campo não "
                                                     "tem sinal.")
                                          .arg(numero_inteiro::texto(row.value(i)), QLatin1String(campo.coluna), registro()) +
-                                     OndeCorrigir(numero, QLatin1String(campo.coluna), servicoDaNota(m_db, numero, row)));
+                                     OndeCorrigir(numero, QLatin1String(campo.coluna),
+                                                  lugarDaLinha(m_db, m_chave, numero, row)));
             try {
                 if (negativoComSinal(numero, row, i))
                     acrescentarComSinal(linha, row.value(i), campo, numeroSecao(numero));
@@ -626,8 +653,7 @@ private:
             recusarLargura(e, numero,
                            valores.isEmpty() ? QStringLiteral("registro ") + numeroSecao(numero)
                                              : registroDosValores(numero, valores, ordem + 1),
-                           valores.isEmpty() ? std::nullopt
-                                             : servicoDaNota(m_db, numero, valores.value(static_cast<int>(kServicoH10))));
+                           valores.isEmpty() ? LugarDaLinha{} : lugarDaLinha(m_db, m_chave, numero, valores));
         }
     }
 

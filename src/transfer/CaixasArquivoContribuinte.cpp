@@ -2,6 +2,7 @@
 
 #include "core/rules/CodigosDominio.h"
 #include "core/rules/TipoServicoDeclarado.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "platform/Database.h"
 
 #include <QRegularExpression>
@@ -300,6 +301,22 @@ QString frase(const QList<CaixaDigitada>& controles, const QString& janela) {
              nomes.mid(0, nomes.size() - 1).join(QStringLiteral(", ")), nomes.last(), janela);
 }
 
+// The window of a movement row, as the table names it.
+const char* janelaDoMovimento(JanelaMovimento janela) {
+    switch (janela) {
+    case JanelaMovimento::Servico: return kMovimentoServico;
+    case JanelaMovimento::Educacao: return kMovimentoEducacao;
+    case JanelaMovimento::Declaracao: break;
+    }
+    return kMovimento;
+}
+
+// Whether an entry is of the window the row lives in (any, where the row
+// does not tell or the section is set by one window).
+bool daJanelaDaLinha(const Entrada& e, const LugarDaLinha& lugar) {
+    return e.secao != 12 || !lugar.movimento || e.caixa.janela == janelaDoMovimento(*lugar.movimento);
+}
+
 }  // namespace
 
 std::optional<CaixaDigitada> CaixaDoCampo(int secao, const QString& coluna) {
@@ -368,16 +385,22 @@ QString ControleDoCampo(int secao, const QString& coluna, const std::optional<Se
     return onde.mid(0, onde.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" ou ") + onde.last();
 }
 
-QString OndeCorrigir(int secao, const QString& coluna, const std::optional<ServicoDaNota>& servico) {
-    if (secao == 10 && servico) {
-        const std::optional<CaixaDigitada> c = CaixaNotaDoServico(coluna, *servico);
+QString OndeCorrigir(int secao, const QString& coluna, const LugarDaLinha& lugar) {
+    if (secao == 10 && lugar.nota) {
+        const std::optional<CaixaDigitada> c = CaixaNotaDoServico(coluna, *lugar.nota);
         return c ? frase({*c}, QString::fromUtf8(c->janela)) : QString();
     }
-    // Every window that sets the field, in the order of the table.
-    QList<CaixaDigitada> portas;
+    // Every window that sets the field, in the order of the table; the one
+    // the row lives in where it tells.
+    QList<CaixaDigitada> todas, portas;
     for (const Entrada& e : kCaixas)
-        if (e.secao == secao && QLatin1String(e.coluna.data(), static_cast<qsizetype>(e.coluna.size())) == coluna)
-            portas << e.caixa;
+        if (e.secao == secao && QLatin1String(e.coluna.data(), static_cast<qsizetype>(e.coluna.size())) == coluna) {
+            todas << e.caixa;
+            if (daJanelaDaLinha(e, lugar)) portas << e.caixa;
+        }
+    // A field that window does not set (an education field of a service's
+    // movement): every window that sets it.
+    if (portas.isEmpty()) portas = todas;
     if (portas.isEmpty()) return QString();
     if (portas.size() == 1) return frase(portas, QString::fromUtf8(portas.first().janela));
     QStringList onde;
@@ -387,18 +410,24 @@ QString OndeCorrigir(int secao, const QString& coluna, const std::optional<Servi
         .arg(onde.mid(0, onde.size() - 1).join(QStringLiteral(", ")), onde.last());
 }
 
-QString OndeCorrigirNoTexto(int secao, const QString& texto, const std::optional<ServicoDaNota>& servico) {
+JanelaMovimento JanelaDoMovimento(const QVariant& sqServico, const QString& tipoDeclaracao) {
+    if (!sqServico.isNull() && !sqServico.toString().trimmed().isEmpty()) return JanelaMovimento::Servico;
+    return codigoEm(tipoDeclaracao, {TipoServicoPrestado::Educacao}) ? JanelaMovimento::Educacao
+                                                                       : JanelaMovimento::Declaracao;
+}
+
+QString OndeCorrigirNoTexto(int secao, const QString& texto, const LugarDaLinha& lugar) {
     // The controls in the order of the table, each once; the window of the first.
     QList<CaixaDigitada> caixas;
     QStringList nomes;
     const char* janela = nullptr;
     for (const Entrada& e : kCaixas) {
-        if (e.secao != secao) continue;
+        if (e.secao != secao || !daJanelaDaLinha(e, lugar)) continue;
         const QLatin1String coluna(e.coluna.data(), static_cast<qsizetype>(e.coluna.size()));
         const QRegularExpression palavra(QStringLiteral("\\b%1\\b").arg(coluna));
         if (!texto.contains(palavra)) continue;
         const std::optional<CaixaDigitada> caixa =
-            secao == 10 && servico ? CaixaNotaDoServico(coluna, *servico) : std::optional<CaixaDigitada>(e.caixa);
+            secao == 10 && lugar.nota ? CaixaNotaDoServico(coluna, *lugar.nota) : std::optional<CaixaDigitada>(e.caixa);
         if (!caixa) continue;
         if (janela && QByteArrayView(janela) != QByteArrayView(caixa->janela)) continue;
         janela = caixa->janela;

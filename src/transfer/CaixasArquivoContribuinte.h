@@ -72,12 +72,35 @@ std::optional<CaixaDigitada> CaixaNotaDoServico(const QString& coluna, const Ser
 // own rate (`aliquotaPorNota`), the rate column of the service's invoices.
 CaixaDigitada CaixaAliquotaNotaDoServico(bool aliquotaPorNota);
 
+// Which window holds an economic movement row (section 12): the
+// declaration's movement, an education declaration's, or the movement of a
+// declared service's documents window.
+enum class JanelaMovimento { Declaracao, Educacao, Servico };
+
+// The window a row lives in, where the windows that set a field are more
+// than one: a declared service's issued invoice (section 10) or a movement
+// (section 12). Empty: every window that sets the field.
+struct LugarDaLinha {
+    std::optional<ServicoDaNota> nota;
+    std::optional<JanelaMovimento> movimento;
+
+    LugarDaLinha() = default;
+    LugarDaLinha(std::nullopt_t) {}
+    LugarDaLinha(const std::optional<ServicoDaNota>& servico) : nota(servico) {}
+    LugarDaLinha(JanelaMovimento janela) : movimento(janela) {}
+};
+
+// The window of the movement of service `sqServico` (null or blank for
+// none) in a declaration of the service type `tipoDeclaracao`.
+JanelaMovimento JanelaDoMovimento(const QVariant& sqServico, const QString& tipoDeclaracao);
+
 // " Esse valor vem da caixa "…" [do quadro "…"] da janela …." for the
 // field (das opções "…", da lista "…", da marca "…", da coluna "…" da grade
 // for the other controls), or "". A field that several windows set names
 // each: " Esse valor vem da coluna "…" da grade da janela …, … ou …".
-// `servico`: the service an issued invoice belongs to, whose windows set it.
-QString OndeCorrigir(int secao, const QString& coluna, const std::optional<ServicoDaNota>& servico = std::nullopt);
+// `lugar`: the window the row lives in (the service an issued invoice
+// belongs to, whose windows set it; the window of a movement).
+QString OndeCorrigir(int secao, const QString& coluna, const LugarDaLinha& lugar = {});
 
 // The control of the field as the object of a sentence ("a coluna "…" da
 // grade da janela …", "a caixa "…" da janela …", each window that sets it
@@ -86,7 +109,6 @@ QString ControleDoCampo(int secao, const QString& coluna, const std::optional<Se
 
 // The same for every field of the section whose name the text mentions
 // (a refusal that names several fields): each box once, or "".
-QString OndeCorrigirNoTexto(int secao, const QString& texto,
-                            const std::optional<ServicoDaNota>& servico = std::nullopt);
+QString OndeCorrigirNoTexto(int secao, const QString& texto, const LugarDaLinha& lugar = {});
 
 }  // namespace kvo

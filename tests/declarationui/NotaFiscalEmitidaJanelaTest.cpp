@@ -22,6 +22,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -479,6 +481,103 @@ TEST_F(NotaFiscalEmitidaJanelaTest, AliquotaGravadaForaDaListaFicaNumaGravacaoQu
     clicar(j, "cmdConfirmar");
     EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
     EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM CupomEmitido").toDouble(), 2.35);
+}
+
+// The rate cell of the window's coupon grid reads what it is given by the
+// rate's definition, whatever the grid's other columns take: "3.0" is the
+// list's 3 %, "0.2" and "0.5" are 0,2 % and 0,5 % (no rate of the list, so
+// refused), never 2 % or 5 %; a pasted " 5,0 " is 5 %.
+TEST_F(NotaFiscalEmitidaJanelaTest, AliquotaDoCupomDigitadaPelaDefinicao) {
+    const QString lista = QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas.");
+    const struct {
+        const char* entrada;
+        bool colar;
+        const char* naCelula;  // as typed (an item pasted shows as the list shows it)
+        double gravada;        // 0: refused
+    } casos[] = {
+        {"3.0", false, "3.0", 3.0}, {"0.2", false, "0.2", 0}, {"0.5", false, "0.5", 0},
+        {"2,35", false, "2,35", 0}, {" 5,0 ", true, nullptr, 5.0},
+    };
+    abrir("OC");
+    clicar(j, "cmdCupomFiscal");
+    GradeDesvinculada& g = *j->gradeCupons();
+    VisaoGrade* visao = controle<VisaoGrade>(j, "tdbCupomFiscal");
+    DriverGrade d(g);
+    int maquina = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        clicar(j, "cmdInserir");
+        ASSERT_TRUE(d.digitarLinhaNova({QString::number(++maquina), "02/03/2010", "7", "100", "150", "1000,00"}, 0));
+        const int nova = g.linhaNova();
+        if (c.colar) {
+            ASSERT_TRUE(g.apontarCelula(nova, 6));
+            visao->edit(g.index(nova, 6));
+            auto* editor = qobject_cast<QComboBox*>(visao->indexWidget(g.index(nova, 6)));
+            ASSERT_TRUE(editor);
+            editor->lineEdit()->selectAll();
+            QApplication::clipboard()->setText(QString::fromUtf8(c.entrada));
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            visao->concluirEdicaoCelula();
+        } else {
+            ASSERT_TRUE(d.digitarNoEditor(*visao, nova, 6, QString::fromUtf8(c.entrada)));
+        }
+        if (c.naCelula) EXPECT_EQ(d.texto(nova, 6), QString::fromUtf8(c.naCelula));
+        if (c.gravada == 0) msgs.expect(lista);
+        clicar(j, "cmdConfirmar");
+        if (c.gravada == 0) {
+            EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
+            EXPECT_EQ(db().scalar("SELECT count(*) FROM CupomEmitido WHERE nuMaquina = ?", {maquina}).toInt(), 0);
+            clicar(j, "cmdCancelar");
+            continue;
+        }
+        EXPECT_EQ(j->ContextoEdicao(), "INICIAL");
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM CupomEmitido WHERE nuMaquina = ?", {maquina}).toDouble(),
+                         c.gravada);
+    }
+}
+
+// The movement of a service stored at 2,345 % by an earlier version: its
+// rate list takes the rate typed again with two decimals (2,35 or 2,34), as
+// the other movement lists do, and stores it; another rate typed must be
+// one of the list.
+TEST_F(NotaFiscalEmitidaJanelaTest, MovimentoDeAliquotaDeTresCasasTomaARedigitacao) {
+    const QString lista = QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas.");
+    const struct {
+        const char* digitada;
+        double gravada;  // 0: refused
+    } casos[] = {{"2,5", 0}, {"2,36", 0}, {"2,35", 2.35}, {"2.34", 2.34}, {"3", 3.0}};
+    abrir("OC");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitada);
+        db().execute("DELETE FROM MovimentoEconomico");
+        inserirLinha(db(), "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                     chaveDe(kContribuinteEditor) + Params{2010, 3},
+                     {{"sqMovimentoEconomico", 1}, {"sqServico", sq}, {"vlMesAtual", 1000},
+                      {"vlReceitaSujeitoRetencao", 0}, {"vlReceitaTributavel", 1000}, {"pcAliquotaISS", 2.345}});
+        clicar(j, "cmdNotasEmitidas");
+        clicar(j, "cmdMovimentoEconomico");
+        auto* aliquota = controle<QComboBox>(j, "cmbAliquota");
+        EXPECT_EQ(aliquota->currentText(), "2,345");
+        clicar(j, "cmdAlterar");
+        aliquota->setFocus(Qt::TabFocusReason);
+        aliquota->lineEdit()->selectAll();
+        for (const QChar ch : QString::fromUtf8(c.digitada)) {
+            // The keys reach the list, which hands them to its box.
+            if (ch == QLatin1Char('.')) QTest::keyClick(aliquota, Qt::Key_Period, Qt::KeypadModifier);
+            else QTest::keyClicks(aliquota, QString(ch));
+        }
+        EXPECT_EQ(aliquota->currentText(), QString::fromUtf8(c.digitada));
+        if (c.gravada == 0) msgs.expect(lista);
+        clicar(j, "cmdConfirmar");
+        if (c.gravada == 0) {
+            EXPECT_EQ(j->ContextoEdicao(), "CONFIRMACAO");
+            EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM MovimentoEconomico").toDouble(), 2.345);
+            clicar(j, "cmdCancelar");
+            continue;
+        }
+        EXPECT_EQ(j->ContextoEdicao(), "SOALTERACAO");
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM MovimentoEconomico").toDouble(), c.gravada);
+    }
 }
 
 TEST_F(NotaFiscalEmitidaJanelaTest, CliqueETabNaLinhaNovaMantemACelula) {

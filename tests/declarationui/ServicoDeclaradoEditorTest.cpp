@@ -279,7 +279,8 @@ TEST_F(ServicoDeclaradoEditorTest, AliquotaDigitadaOuColadaLidaPelaDefinicao) {
         {"4,75", false, "4,75", 4.75, "4,75"},  {"2.3.5", false, "2.35", 2.35, "2,35"},
         {"+3", false, "3", 3.0, "3,0"},          {"1e2", false, "12", 12.0, "12,0"},
         {"-1", false, "1", 1.0, "1,0"},          {"2.5", true, "2.5", 2.5, "2,5"},
-        {" 4,5% ", true, "4,5", 4.5, "4,5"},     {"99.995", false, "99.995", 0, nullptr},
+        {" 4,5% ", true, "4,5", 4.5, "4,5"},     {" 2,75 ", true, "2,75", 2.75, "2,75"},
+        {"99.995", false, "99.995", 0, nullptr},
         {"2.345", true, "2.345", 0, nullptr},    {"150", false, "150", 0, nullptr},
     };
     abrirServicos({{{"stTipoServico", "CO"}, {"stTipoDeducaoMaterial", "N"}, {"dsServico", "Obra fora"},
@@ -294,13 +295,15 @@ TEST_F(ServicoDeclaradoEditorTest, AliquotaDigitadaOuColadaLidaPelaDefinicao) {
         clicar(w, "cmdAlterar");
         aliquota->setFocus();
         aliquota->lineEdit()->selectAll();
+        // The keys go where the keyboard sends them: to the list, which
+        // hands them to its box.
         if (c.colar) {
             QApplication::clipboard()->setText(QString::fromUtf8(c.teclas));
-            QTest::keyClick(aliquota->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(aliquota, Qt::Key_V, Qt::ControlModifier);
         } else {
             for (const char ch : std::string(c.teclas)) {
-                if (ch == '.') QTest::keyClick(aliquota->lineEdit(), Qt::Key_Period, Qt::KeypadModifier);
-                else QTest::keyClicks(aliquota->lineEdit(), QString(QLatin1Char(ch)));
+                if (ch == '.') QTest::keyClick(aliquota, Qt::Key_Period, Qt::KeypadModifier);
+                else QTest::keyClicks(aliquota, QString(QLatin1Char(ch)));
             }
         }
         EXPECT_EQ(aliquota->currentText(), QString::fromUtf8(c.naCaixa));

@@ -219,20 +219,24 @@ TEST_F(ExportacaoConferidaTest, ARefusalNamesTheOptionsListOrColumnTheUserSet) {
          QStringLiteral(" Esse valor vem da coluna \"Alíquota (%)\"") + subEmpreitada +
              QStringLiteral(" ou da coluna \"Aliquota (%)\"") + producao + QLatin1Char('.')},
         // The economic movement: the general area alone sets the estimate; a
-        // rate is set in the area of the declaration's kind or of a declared service.
+        // rate is set in the area of the declaration's kind or of a declared
+        // service, and a refusal names the one the row lives in: a movement
+        // of no service in a declaration not of education, the general area.
         {"UPDATE MovimentoEconomico SET flEstimativaMovEconomico = 'X'",
          QStringLiteral(" Esse valor vem da marca \"Estimativa\"") + movimento + QLatin1Char('.')},
         {"UPDATE MovimentoEconomico SET pcAliquotaISS = 150",
-         QStringLiteral(" Esse valor vem da lista \"(%) Alíquota\"") + movimento +
-             QStringLiteral(", da lista \"(%) Alíquota\"") + movimentoEducacao +
-             QStringLiteral(" ou da lista \"(%) Alíquota\"") + movimentoServico + QLatin1Char('.')},
+         QStringLiteral(" Esse valor vem da lista \"(%) Alíquota\"") + movimento + QLatin1Char('.')},
+        {"UPDATE MovimentoEconomico SET pcAliquotaISS = 150, sqServico = (SELECT min(sqServico) FROM ServicoPrestado)",
+         QStringLiteral(" Esse valor vem da lista \"(%) Alíquota\"") + movimentoServico + QLatin1Char('.')},
+        {"UPDATE MovimentoEconomico SET pcAliquotaISS = 150; UPDATE Declaracao SET stTipoServicoPrestado = 'ED'",
+         QStringLiteral(" Esse valor vem da lista \"(%) Alíquota\"") + movimentoEducacao + QLatin1Char('.')},
     };
     int i = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.sql);
         origem = abrirOutroBanco(QStringLiteral("controle%1.mdb").arg(++i));
         preencherContribuinteCompleto(*origem, kA);
-        origem->execute(QLatin1String(c.sql));
+        for (const QString& sql : QString::fromLatin1(c.sql).split(QLatin1Char(';'))) origem->execute(sql);
         const QString texto = recusa(*origem);
         EXPECT_TRUE(texto.endsWith(c.fim)) << texto.toStdString();
     }

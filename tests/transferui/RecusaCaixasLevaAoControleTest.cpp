@@ -148,10 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {"vlReceitaTributavel", 1000.555}, {"pcAliquotaISS", 2.0}, {"cdAtividade", 6201501},
                                {"flEstimativaMovEconomico", "N"}});
              },
+             // The row lives in one window: the refusal names that one alone.
              QStringLiteral(" Esse valor vem da caixa \"Receita Total na Competência\" da janela \"Declaração\" "
-                            "(botão \"Movimento Econômico\"), da caixa \"(+) Receita Total Mensal\" da janela "
-                            "\"Declaração\" de Educação (botão \"Movimento Econômico\") ou da caixa \"Receita Total\" "
-                            "da janela \"Relação de Notas Fiscais Emitidas\""),
+                            "(botão \"Movimento Econômico\"). Digite-o"),
              [](RecusaLevaAoControleTest& t) {
                  auto& c = casos(t);
                  c.abrirArea(3, "cmdMovimentoEconomico");
@@ -190,29 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
         // the service's own window.
         Caso{"receita de três casas do movimento de um serviço",
              [](Database& db) {
-                 contribuinteDosArquivos(db, "CC");
-                 const ChaveDeclaracao abril = inserirDeclaracaoEditor(db, 4, 2010, "CC");
-                 inserirAtividade(db, 4120400);
-                 const qint64 sq = inserirServico(db,
-                                                  {{"stTipoServico", "OC"}, {"stTipoDeducaoMaterial", "N"},
-                                                   {"dsServico", "Consultoria"}, {"pcAliquotaISS", 5.0}},
-                                                  {abril}, {{"pcAliquotaISS", 5.0}});
-                 inserirLinha(db, "MovimentoEconomico", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 4},
-                              {{"sqMovimentoEconomico", 1}, {"sqServico", sq}, {"vlMesAtual", 1000.555},
-                               {"vlReceitaSujeitoRetencao", 0.0}, {"vlReceitaTributavel", 1000.555},
-                               {"pcAliquotaISS", 5.0}, {"cdAtividade", 4120400}, {"flEstimativaMovEconomico", "N"}});
+                 movimentoDoServico(db, {{"vlMesAtual", 1000.555}, {"vlReceitaTributavel", 1000.555}});
              },
-             QStringLiteral(" ou da caixa \"Receita Total\" da janela \"Relação de Notas Fiscais Emitidas\" (botão "
-                            "\"Movimento Econômico\"; abre-se pelo botão \"Dados Fiscais do Serviço\" do serviço na "
-                            "janela \"Declaração\")."),
+             QStringLiteral(" Esse valor vem da caixa \"Receita Total\" da janela \"Relação de Notas Fiscais Emitidas\" "
+                            "(botão \"Movimento Econômico\"; abre-se pelo botão \"Dados Fiscais do Serviço\" do serviço "
+                            "na janela \"Declaração\")."),
              [](RecusaLevaAoControleTest& t) {
-                 frmNotaFiscalEmitida* lista = casos(t).notasDoServico(4);
-                 ASSERT_NE(lista, nullptr);
-                 clicar(lista, "cmdMovimentoEconomico");
-                 clicar(lista, "cmdAlterar");
-                 digitarNaCaixa(lista, "txtReceita", QStringLiteral("1000,56"));
-                 clicar(lista, "cmdConfirmar");
-                 EXPECT_EQ(lista->ContextoEdicao(), "SOALTERACAO");
+                 casos(t).corrigirMovimentoDoServico(
+                     [](QWidget* janela) { digitarNaCaixa(janela, "txtReceita", QStringLiteral("1000,56")); });
              }},
         Caso{"inscrição imobiliária de dígito errado",
              [](Database& db) {

@@ -67,6 +67,18 @@ public:
     void esperarMensagem(const QString& texto) { msgs.expect(texto); }
     // The editor on the month, as it opens (on the taxpayer's area).
     void abrirEditorNoMes(int mes) { w = abrirEditor(mes, 2010, totais); }
+    // The movement of the service of 04/2010 changed in the service's own
+    // window as the user opens it: `digitar` types the mend, the movement is
+    // confirmed and stored.
+    void corrigirMovimentoDoServico(const std::function<void(QWidget*)>& digitar) {
+        frmNotaFiscalEmitida* janela = notasDoServico(4);
+        ASSERT_NE(janela, nullptr);
+        clicar(janela, "cmdMovimentoEconomico");
+        clicar(janela, "cmdAlterar");
+        digitar(janela);
+        clicar(janela, "cmdConfirmar");
+        EXPECT_EQ(janela->ContextoEdicao(), "SOALTERACAO");
+    }
     // The editor on the month, on the registry area of the button `botao`.
     void abrirAreaCadastral(int mes, const char* botao) {
         w = abrirEditor(mes, 2010, totais);
@@ -82,6 +94,24 @@ inline void declaracaoGeral(Database& db) {
     contribuinteDosArquivos(db, "SG");
     inserirDeclaracaoEditor(db, 3, 2010, "SG");
     inserirAtividade(db, 6201501);
+}
+
+// A CC declaration of 04/2010 with a service of kind "OC" at 5 %, whose
+// movement is typed in the service's own window, and that movement, of the
+// columns given over a sound one.
+inline void movimentoDoServico(Database& db, const QVariantMap& colunas) {
+    contribuinteDosArquivos(db, "CC");
+    const ChaveDeclaracao abril = inserirDeclaracaoEditor(db, 4, 2010, "CC");
+    inserirAtividade(db, 4120400);
+    const qint64 sq = inserirServico(db,
+                                     {{"stTipoServico", "OC"}, {"stTipoDeducaoMaterial", "N"},
+                                      {"dsServico", "Consultoria"}, {"pcAliquotaISS", 5.0}},
+                                     {abril}, {{"pcAliquotaISS", 5.0}});
+    QVariantMap m{{"sqMovimentoEconomico", 1}, {"sqServico", sq},           {"vlMesAtual", 1000.0},
+                  {"vlReceitaSujeitoRetencao", 0.0}, {"vlReceitaTributavel", 1000.0}, {"pcAliquotaISS", 5.0},
+                  {"cdAtividade", 4120400},   {"flEstimativaMovEconomico", "N"}};
+    m.insert(colunas);
+    inserirLinha(db, "MovimentoEconomico", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 4}, m);
 }
 
 // A withheld service taken of a registered provider, as its grid stores

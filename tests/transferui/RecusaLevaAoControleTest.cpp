@@ -138,13 +138,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Caso{"movimento de 2,345",
              movimento,
-             QStringLiteral("da lista \"(%) Alíquota\" da janela \"Declaração\" (botão \"Movimento Econômico\")"),
+             QStringLiteral("Esse valor vem da lista \"(%) Alíquota\" da janela \"Declaração\" (botão \"Movimento "
+                            "Econômico\"). Digite-a de novo"),
              [](RecusaLevaAoControleTest& t) {
                  auto& c = static_cast<RecusaLevaAoControleCasosTest&>(t);
                  c.abrirArea(3, "cmdMovimentoEconomico");
                  clicar(c.editor(), "cmdAlterar");
                  c.digitarNaLista("cmbAliquota", QStringLiteral("2,35"));
                  clicar(c.editor(), "cmdConfirmar");
+             }},
+        // A service's movement lives in the service's own window: the
+        // refusal names it alone, and its list takes the rate typed again.
+        Caso{"movimento de 2,345 de um serviço",
+             [](Database& db) { movimentoDoServico(db, {{"pcAliquotaISS", 2.345}}); },
+             QStringLiteral("Esse valor vem da lista \"(%) Alíquota\" da janela \"Relação de Notas Fiscais Emitidas\" "
+                            "(botão \"Movimento Econômico\"; abre-se pelo botão \"Dados Fiscais do Serviço\" do "
+                            "serviço na janela \"Declaração\"). Digite-a de novo"),
+             [](RecusaLevaAoControleTest& t) {
+                 static_cast<RecusaLevaAoControleCasosTest&>(t).corrigirMovimentoDoServico(
+                     [](QWidget* janela) { digitarNaLista(janela, "cmbAliquota", QStringLiteral("2,35")); });
              }},
         Caso{"nota extraviada de 5,555 de um serviço de 5,56",
              notaExtraviada,

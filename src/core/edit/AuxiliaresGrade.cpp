@@ -83,6 +83,11 @@ void definirColunaValor(GradeDesvinculada& grade, int coluna) {
 
 void definirColunaTaxa(GradeDesvinculada& grade, int coluna) {
     grade.definirNumero(coluna, [](const QString& t) { return aliquota::ler(t); });
+    definirDigitacaoTaxa(grade, coluna);
+}
+
+void definirDigitacaoTaxa(GradeDesvinculada& grade, int coluna) {
+    grade.definirDigitacao(coluna, aliquota::padraoDigitacao(), aliquota::caractereDigitavel);
 }
 
 void definirColunaInteiro(GradeDesvinculada& grade, int coluna) {

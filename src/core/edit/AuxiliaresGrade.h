@@ -40,8 +40,13 @@ void definirColunasNotaEmitida(GradeDesvinculada& grade, const QString& tipoServ
 void definirColunaCPFCNPJ(GradeDesvinculada& grade, int coluna);
 // Number columns whose typed text their kind's definition reads: an amount
 // (valor_monetario), a rate (aliquota), a whole number (numero_inteiro).
+// A rate column takes, typed or pasted, exactly the characters the rate's
+// definition reads, whatever the window's key filter says of other columns.
 void definirColunaValor(GradeDesvinculada& grade, int coluna);
 void definirColunaTaxa(GradeDesvinculada& grade, int coluna);
+// The typing of a rate alone, for a column that keeps the typed text for its
+// rules to read by the rate's definition.
+void definirDigitacaoTaxa(GradeDesvinculada& grade, int coluna);
 void definirColunaInteiro(GradeDesvinculada& grade, int coluna);
 // A column that shows a date as text (not a date column) is as wide as one.
 void definirColunaTextoData(GradeDesvinculada& grade, int coluna);

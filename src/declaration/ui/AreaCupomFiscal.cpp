@@ -187,7 +187,6 @@ int AreaCupomFiscal::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt::K
     case Final: return digito || apagar ? tecla : 0;
     case ReducaoZ: return digito || apagar || tecla == Qt::Key_Slash ? tecla : 0;
     case Base: return digito || apagar || tecla == Qt::Key_Comma ? tecla : 0;
-    case Aliquota: return teclaDeAliquota(tecla) ? tecla : 0;
     case Tributacao: return 0;
     default: return tecla;
     }

@@ -328,7 +328,6 @@ int AreaNotasEmitidas::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt:
         else if (c == Numero || c == Tomador) resposta = digito || apagar ? tecla : 0;
         else if (c == Situacao || c == EspecieDocumento || c == Atividade) resposta = 0;
         else if (c == Valor) resposta = digito || apagar || tecla == Qt::Key_Comma ? tecla : 0;
-        else if (c == Aliquota) resposta = teclaDeAliquota(tecla) ? tecla : 0;
     }
     grade.pularColuna(Aliquota, codigoEm(situacaoAtual(), {SituacaoNota::ImuneIsento, SituacaoNota::AliquotaFixa}));
     return resposta;

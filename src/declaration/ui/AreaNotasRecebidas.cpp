@@ -230,7 +230,6 @@ int AreaNotasRecebidas::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt
         if ((tecla == Qt::Key_L || tecla == Qt::Key_O) && grade.podeEditar(linha, c))
             escolher(linha, c, tecla == Qt::Key_L ? CodigoMunicipio::Orvalina : CodigoMunicipio::Outros);
         return 0;
-    case Aliquota: return teclaDeAliquota(tecla) ? tecla : 0;
     default: return tecla;
     }
 }

@@ -10,7 +10,6 @@ void definirColunaAliquota(GradeDesvinculada& grade, int coluna, Recordset& rsAl
     definirColunaTaxa(grade, coluna);
     grade.definirListaSuspensa(coluna, true);
     grade.definirListaEditavel(coluna, true);
-    grade.definirPadraoDigitado(coluna, aliquota::padraoDigitacao());
     // The cell shows the rate in the column's pattern, an item as the same text.
     grade.definirTraducao(coluna, false);
     grade.definirFormato(coluna, [casasMinimas](const QVariant& v) { return aliquota::texto(v, casasMinimas); });
@@ -20,11 +19,6 @@ void definirColunaAliquota(GradeDesvinculada& grade, int coluna, Recordset& rsAl
         const QVariant pc = rsAliquota.value(QStringLiteral("pcAliquota"));
         if (!pc.isNull()) grade.adicionarValor(coluna, pc.toDouble(), aliquota::texto(pc, casasMinimas));
     }
-}
-
-bool teclaDeAliquota(int tecla) {
-    return (tecla >= Qt::Key_0 && tecla <= Qt::Key_9) || tecla == Qt::Key_Comma || tecla == Qt::Key_Period ||
-           tecla == Qt::Key_Backspace;
 }
 
 }  // namespace kvo

@@ -480,9 +480,11 @@ void frmNotaFiscalEmitida::ligarMovimento() {
                         &m_preenchendo))
         ->quantia(QStringLiteral("Receita Sujeita a Retenção"));
     for (QLineEdit* c : {m_receita, m_sujeita}) c->setMaxLength(valor_monetario::kTamanhoCaixa);
-    // A rate is chosen from the list: every typed character is discarded.
+    // A rate is chosen from the list, or typed as in the other movement
+    // lists: what the rate's definition reads (the stored rate of more
+    // decimals than the files carry can so be typed again with two).
+    aceitarAliquota(m_aliquota);
     QLineEdit* caixaAliquota = m_aliquota->lineEdit();
-    caixaAliquota->setReadOnly(true);
     new CaixaMovimento(caixaAliquota, QStringLiteral("0,0"), [](double v) { return aliquota::texto(v); },
                        QStringLiteral("Formato de número incorreto no Campo Aliquota."), recalcular, &m_preenchendo);
     auto alterou = [this] {
@@ -983,7 +985,10 @@ void frmNotaFiscalEmitida::gravarMovimento() {
         c.receitaGravada = m_rsMovimentos.value(QStringLiteral("vlMesAtual"));
         c.sujeitaGravada = m_rsMovimentos.value(QStringLiteral("vlReceitaSujeitoRetencao"));
     }
-    if (const auto recusa = ValidarMovimentoEconomicoServico(c, semMovimento())) {
+    // Under Simples Nacional the window itself sets the rate to 0.
+    const bool simples = simplesNaoSU();
+    const auto daLista = [simples](double aliquota) { return ExisteAliquota(aliquota) || (simples && aliquota == 0); };
+    if (const auto recusa = ValidarMovimentoEconomicoServico(c, semMovimento(), daLista)) {
         aviso(recusa->mensagem);
         return;
     }
@@ -1389,7 +1394,6 @@ int frmNotaFiscalEmitida::teclaPressionada(GradeDesvinculada& g, int tecla, Qt::
     if (&g == m_cupons) return decimal ? tecla : 0;
     const int c = g.colunaAtual();
     if (c == kISS) return situacao(g.linhaAtual()) == SituacaoNota::Retido && decimal ? tecla : 0;
-    if (c == kAliquota) return teclaDeAliquota(tecla) ? tecla : 0;
     if (c == kSituacao || c == kEspecie || c == kAtividade) return 0;
     if (c == kValor || c == kTomador) return decimal ? tecla : 0;
     // The number keeps Backspace, so a typing slip can be mended.

@@ -403,7 +403,7 @@ void frmMapaDeducao::montarGrades() {
         if (producao) listaCodigos(g, P::TipoServico, TipoServicoPublicidade::kLista);
         g.definirListaSuspensa(aliquota, true);
         g.definirListaEditavel(aliquota, true);
-        g.definirPadraoDigitado(aliquota, aliquota::padraoDigitacao());
+        definirDigitacaoTaxa(g, aliquota);
         g.definirListaSuspensa(S::TipoDocumento, true);
         g.definirTraducao(S::TipoDocumento, true);
         const int larguras[] = {95, 95, 150, 45, 60, 80, 120, 120, 75, 110, 80, 110, 0, 130, 110};
@@ -946,8 +946,6 @@ int frmMapaDeducao::teclaPressionada(GradeDesvinculada& g, int tecla, Qt::Keyboa
     const QList<int> numericas = producao ? QList<int>{P::Numero, P::Valor, P::Aliquota, P::ValorRetido, P::CNPJCPF}
                                           : QList<int>{S::Numero, S::Valor, S::Aplicado, S::Aliquota, S::ValorRetido,
                                                        S::CNPJCPF};
-    // A rate takes the keypad's decimal point too, which its definition reads.
-    if (c == colunaDaGrade(producao, P::Aliquota, S::Aliquota)) return numero || tecla == Qt::Key_Period ? tecla : 0;
     if (numericas.contains(c)) return numero ? tecla : 0;
     return tecla;
 }

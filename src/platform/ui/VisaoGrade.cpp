@@ -41,10 +41,13 @@ bool digita(const QKeyEvent& tecla) {
     return u == 8 || (u >= 32 && u != 127);
 }
 
-// The open drop-down of a list that takes typing hands a typed character to
-// the list's box, closing itself: the keys type the value over the one
-// shown, never search the items (typing "2,35" on an open list of rates must
-// not pick "2,00").
+// The open drop-down of a list that takes typing hands a typed character or
+// a paste to the list's box, closing itself: the keys type the value over
+// the one shown, never search the items (typing "2,35" on an open list of
+// rates must not pick "2,00"). A style may take its moment to close the
+// list (flashing the item first), keeping the keyboard meanwhile: the list
+// is put away at once, and a key that still reaches it goes on to the box
+// after the first, in order; only the first starts the value over.
 class TeclasDaListaNaCaixa : public QObject {
 public:
     explicit TeclasDaListaNaCaixa(QComboBox* combo) : QObject(combo), m_combo(combo) {
@@ -53,12 +56,22 @@ public:
 
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override {
-        if (evento->type() != QEvent::KeyPress || alvo != m_combo->view()) return false;
+        if (alvo != m_combo->view()) return false;
+        // The list opened again: a key starts the value over once more.
+        if (evento->type() == QEvent::Show) m_fechando = false;
+        if (evento->type() != QEvent::KeyPress) return false;
         auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (!digita(*tecla) || !m_combo->lineEdit() || !m_combo->view()->isVisible()) return false;
-        m_combo->hidePopup();
-        // The key starts the value over, as a key on the closed cell does.
-        m_combo->lineEdit()->selectAll();
+        const bool colar = tecla->matches(QKeySequence::Paste);
+        if ((!digita(*tecla) && !colar) || !m_combo->lineEdit()) return false;
+        if (!m_fechando) {
+            if (!m_combo->view()->isVisible()) return false;
+            m_fechando = true;
+            m_combo->hidePopup();
+            // The drop-down is the view's own window.
+            if (m_combo->view()->isVisible()) m_combo->view()->window()->hide();
+            // The key starts the value over, as a key on the closed cell does.
+            m_combo->lineEdit()->selectAll();
+        }
         QKeyEvent copia(QEvent::KeyPress, tecla->key(), tecla->modifiers(), tecla->text());
         QCoreApplication::sendEvent(m_combo, &copia);
         return true;
@@ -66,6 +79,7 @@ protected:
 
 private:
     QComboBox* m_combo;
+    bool m_fechando = false;
 };
 
 // Value-list columns are edited through a drop-down of their items; the

@@ -64,17 +64,21 @@ bool comando(const QKeyEvent& tecla) {
 }
 
 // Filters the characters typed or pasted into one box. `barras` are the text
-// lengths at which a "/" is typed in before the next character.
+// lengths at which a "/" is typed in before the next character. A list that
+// takes typing has the keys first and hands them to its box without any
+// filter of the box seeing them: its filter watches the list too.
 class FiltroCaixa : public QObject {
 public:
-    FiltroCaixa(QLineEdit* caixa, int (*filtro)(int), std::vector<int> barras)
-        : QObject(caixa), m_caixa(caixa), m_filtro(filtro), m_barras(std::move(barras)) {
+    FiltroCaixa(QLineEdit* caixa, int (*filtro)(int), std::vector<int> barras, QWidget* lista = nullptr)
+        : QObject(caixa), m_caixa(caixa), m_lista(lista), m_filtro(filtro), m_barras(std::move(barras)) {
         caixa->installEventFilter(this);
+        if (lista) lista->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override {
-        if (alvo != m_caixa || evento->type() != QEvent::KeyPress) return QObject::eventFilter(alvo, evento);
+        if ((alvo != m_caixa && (!m_lista || alvo != m_lista)) || evento->type() != QEvent::KeyPress)
+            return QObject::eventFilter(alvo, evento);
         auto* tecla = static_cast<QKeyEvent*>(evento);
         if (tecla->matches(QKeySequence::Paste)) {
             colar();
@@ -131,6 +135,7 @@ private:
     }
 
     QLineEdit* m_caixa;
+    QWidget* m_lista;
     int (*m_filtro)(int);
     std::vector<int> m_barras;
 };
@@ -185,7 +190,7 @@ int filtrarTeclaAliquota(int tecla) {
 void aceitarAliquota(QComboBox* lista) {
     QLineEdit* caixa = lista->lineEdit();
     if (!caixa) return;
-    new FiltroCaixa(caixa, filtrarTeclaAliquota, {});
+    new FiltroCaixa(caixa, filtrarTeclaAliquota, {}, lista);
     // The filter passes characters; the pattern keeps them in the rate's form
     // (a second separator goes nowhere).
     lista->setValidator(new QRegularExpressionValidator(QRegularExpression(aliquota::padraoDigitacao()), lista));
