@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace kvo {
@@ -237,6 +238,23 @@ INSTANTIATE_TEST_SUITE_P(
                                        "Erro: 3051(Base de Dados KVO)")}),
     [](const ::testing::TestParamInfo<CasoArquivoRuim>& i) { return std::string(i.param.nome); });
 
+// In the window "Restaurar Cópia de Segurança": picks the day's backup
+// KVO_14122026.BAK of the data folder from its list, sets what the restore is
+// to ask and say (`esperar`) and restores; the window's answer.
+int restaurarDaLista(QDialog& d, const std::function<void()>& esperar) {
+    auto* lista = d.findChild<QListWidget*>(QStringLiteral("fleListaCopiaSeguranca"));
+    const auto achados =
+        lista ? lista->findItems(QStringLiteral("KVO_14122026.BAK"), Qt::MatchExactly) : QList<QListWidgetItem*>{};
+    if (achados.size() != 1) {
+        ADD_FAILURE() << "the backup of the data folder is not listed";
+        return int(QDialog::Rejected);
+    }
+    lista->setCurrentItem(achados.first());
+    esperar();
+    d.findChild<QPushButton*>(QStringLiteral("cmdRestaurarSalvar"))->click();
+    return d.result();
+}
+
 // The database damaged at start (the key opens it, a page does not read):
 // the box names the backups of the data folder and offers the restore; the
 // restore window restores one, and the program starts on the restored file.
@@ -272,21 +290,13 @@ TEST_F(SplashTest, UmBancoDanificadoNoInicioLevaARestauracao) {
     msgs.expect(caixa, Resposta::Sim).expect(caixa, Resposta::Sim);
     dialogos.onDialog([](QDialog&) { return int(QDialog::Rejected); });
     dialogos.onDialog([&](QDialog& d) {
-        auto* lista = d.findChild<QListWidget*>(QStringLiteral("fleListaCopiaSeguranca"));
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Restaurar Cópia de Segurança"));
-        const auto achados = lista ? lista->findItems(QStringLiteral("KVO_14122026.BAK"), Qt::MatchExactly)
-                                   : QList<QListWidgetItem*>{};
-        if (achados.size() != 1) {
-            ADD_FAILURE() << "the backup of the data folder is not listed";
-            return int(QDialog::Rejected);
-        }
-        lista->setCurrentItem(achados.first());
-        msgs.expectContains(QStringLiteral("Ao restaurar uma cópia de segurança"), Resposta::Sim)
-            .expect(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso. O banco de dados "
-                                   "danificado que ela substituiu não foi apagado: ficou guardado em ") +
-                    guardado + QStringLiteral("."));
-        d.findChild<QPushButton*>(QStringLiteral("cmdRestaurarSalvar"))->click();
-        return d.result();
+        return restaurarDaLista(d, [&] {
+            msgs.expectContains(QStringLiteral("Ao restaurar uma cópia de segurança"), Resposta::Sim)
+                .expect(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso. O banco de dados "
+                                       "danificado que ela substituiu não foi apagado: ficou guardado em ") +
+                        guardado + QStringLiteral("."));
+        });
     });
     splash->iniciar();
     msgs.verify();
@@ -350,21 +360,13 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
     msgs.expect(caixaSemBanco(pasta(), QStringLiteral("Cópias de Segurança na pasta de dados: KVO_14122026.BAK. ")),
                 Resposta::Sim);
     dialogos.onDialog([&](QDialog& d) {
-        auto* lista = d.findChild<QListWidget*>(QStringLiteral("fleListaCopiaSeguranca"));
-        const auto achados = lista ? lista->findItems(QStringLiteral("KVO_14122026.BAK"), Qt::MatchExactly)
-                                   : QList<QListWidgetItem*>{};
-        if (achados.size() != 1) {
-            ADD_FAILURE() << "the backup of the data folder is not listed";
-            return int(QDialog::Rejected);
-        }
-        lista->setCurrentItem(achados.first());
-        msgs.expect(QStringLiteral("Ao restaurar uma cópia de segurança ela passará a ser o seu banco de dados:\rnão "
-                                   "há banco de dados na pasta de dados (o arquivo ") +
-                        caminhoBanco() + QStringLiteral(" não está lá).\rDeseja continuar?"),
-                    Resposta::Sim)
-            .expect(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso."));
-        d.findChild<QPushButton*>(QStringLiteral("cmdRestaurarSalvar"))->click();
-        return d.result();
+        return restaurarDaLista(d, [&] {
+            msgs.expect(QStringLiteral("Ao restaurar uma cópia de segurança ela passará a ser o seu banco de dados:\rnão "
+                                       "há banco de dados na pasta de dados (o arquivo ") +
+                            caminhoBanco() + QStringLiteral(" não está lá).\rDeseja continuar?"),
+                        Resposta::Sim)
+                .expect(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso."));
+        });
     });
     splash->iniciar();
     msgs.verify();

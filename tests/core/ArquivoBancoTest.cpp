@@ -570,6 +570,18 @@ int instalar(sqlite3* db, const char**, const sqlite3_api_routines*) {
 
 }  // namespace parada
 
+// The child's word, on the pipe read from `leitura`, that it stands at its
+// moment; the end of the pipe when it ended without reaching it. The wait is
+// bounded for a child that hangs, and long enough for any load. Closes the
+// pipe.
+bool filhoParouNoMomento(int leitura) {
+    pollfd p{leitura, POLLIN, 0};
+    char c = 0;
+    const bool parado = ::poll(&p, 1, 120000) == 1 && ::read(leitura, &c, 1) == 1;
+    ::close(leitura);
+    return parado;
+}
+
 // A compaction killed (kill -9) at any moment, while the engine writes the
 // compacted copy or after, leaves the database whole; the next compaction
 // removes what the killed one left, the engine's journal of its work file
@@ -613,13 +625,7 @@ TEST_F(ArquivoBancoTest, UmaCompactacaoMortaNoMeioNaoDeixaNadaParaAProxima) {
         }
         ::close(canal[1]);
         ASSERT_GT(filho, 0);
-        // The child's word that it stands at its moment; the end of the pipe
-        // when it ended without reaching it. The wait is bounded for a child
-        // that hangs, and long enough for any load.
-        pollfd p{canal[0], POLLIN, 0};
-        char c1 = 0;
-        const bool parado = ::poll(&p, 1, 120000) == 1 && ::read(canal[0], &c1, 1) == 1;
-        ::close(canal[0]);
+        const bool parado = filhoParouNoMomento(canal[0]);
         EXPECT_TRUE(parado) << "the compaction did not reach the moment";
         if (parado) {
             bool arquivo = false;
@@ -1125,10 +1131,7 @@ TEST_F(ArquivoBancoTest, UmaRestauracaoMortaAoGuardarOBancoDanificadoNaoDeixaCop
     }
     ::close(canal[1]);
     ASSERT_GT(filho, 0);
-    pollfd p{canal[0], POLLIN, 0};
-    char c1 = 0;
-    const bool parado = ::poll(&p, 1, 120000) == 1 && ::read(canal[0], &c1, 1) == 1;
-    ::close(canal[0]);
+    const bool parado = filhoParouNoMomento(canal[0]);
     EXPECT_TRUE(parado) << "the restore did not reach the moment";
     if (parado) EXPECT_TRUE(nomes(pasta()).join(' ').contains(".anterior")) << "the copy under its work name";
     ::kill(filho, SIGKILL);
