@@ -6,9 +6,10 @@
 // list cell also on its open drop-down, opened with F2. Each reads what it
 // is given by the rate's definition: "2.5" is 2,5 %, "0.2" 0,2 %, and a
 // pasted " 2,75 " 2,75 %. Each door then stores what it read: a grid's row
-// typed whole on its new-row line, or the stored row its window shows
-// altered, is confirmed and the stored rate read from its table; where the
-// door's rates refuse the value, its box shows and nothing is stored.
+// typed whole on its new-row line (its rate in the cell, and again on the
+// cell's list opened with F2), or the stored row its window shows altered,
+// is confirmed and the stored rate read from its table; where the door's
+// rates refuse the value, its box shows and nothing is stored.
 
 #include "core/rules/Aliquota.h"
 #include "deductions/ui/frmMapaDeducao.h"
@@ -308,9 +309,10 @@ protected:
     // What the door stores of each entry, by its recipe: the row confirmed
     // as a user does, its rate read from its table; or, where the door's
     // rates refuse the entry, its box and nothing stored.
-    void conferirGravacao(QWidget* janela, const Porta& p, const Gravacao& r, const char* estado) {
-        const std::string onde = std::string(estado) + ": " + p.nome.toStdString() + " stored";
-        int n = 61;
+    void conferirGravacao(QWidget* janela, const Porta& p, const Gravacao& r, const char* estado, bool listaAberta) {
+        const std::string onde = std::string(estado) + ": " + p.nome.toStdString() + " stored" +
+                                 (listaAberta ? " (on the list opened with F2)" : "");
+        int n = listaAberta ? 71 : 61;
         for (const Entrada& e : kEntradas) {
             SCOPED_TRACE(onde + " <- \"" + e.texto + (e.colar ? "\" pasted" : "\" typed"));
             ++n;
@@ -324,7 +326,7 @@ protected:
                 if (p.coluna - r.primeira < linha.size()) linha[p.coluna - r.primeira].clear();
                 digitou = DriverGrade(*p.visao->grade()).digitarLinhaNova(linha, r.primeira);
                 EXPECT_TRUE(digitou) << "the row's other cells take no typing";
-                if (digitou) digitarNaCelula(p, e, false);
+                if (digitou) digitarNaCelula(p, e, listaAberta);
                 if (digitou && r.colunaISS >= 0) {
                     GradeDesvinculada& g = *p.visao->grade();
                     const QString iss =
@@ -390,7 +392,9 @@ protected:
             for (const Gravacao& r : kGravacoes)
                 if (classe == QLatin1String(r.janela) && nome == QLatin1String(r.porta)) receita = &r;
             if (receita) {
-                conferirGravacao(janela, p, *receita, estado);
+                conferirGravacao(janela, p, *receita, estado, false);
+                if (p.visao && p.visao->grade()->coluna(p.coluna).listaSuspensa)
+                    conferirGravacao(janela, p, *receita, estado, true);
                 gravadas.insert(classe + QStringLiteral(" ") + p.nome);
             }
         }
