@@ -5,7 +5,11 @@
 // before its box), a cell is typed through the editor its view opens, and a
 // list cell also on its open drop-down, opened with F2. Each reads what it
 // is given by the rate's definition: "2.5" is 2,5 %, "0.2" 0,2 %, and a
-// pasted " 2,75 " 2,75 %.
+// pasted " 2,75 " 2,75 %. Each door then stores what it read: a grid's row
+// typed whole on its new-row line (its rate in the cell, and again on the
+// cell's list opened with F2), or the stored row its window shows altered,
+// is confirmed and the stored rate read from its table; where the door's
+// rates refuse the value, its box shows and nothing is stored.
 
 #include "core/rules/Aliquota.h"
 #include "deductions/ui/frmMapaDeducao.h"
@@ -15,9 +19,11 @@
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
+#include "support/LinhasTabela.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -124,6 +130,86 @@ const struct Entrada {
     {" 2,75 ", true, 2.75},
 };
 
+// How each door's rate reaches its table. A grid's row is typed from
+// `primeira` on, the door's own cell left to the door; `n` numbers the row
+// so each entry is a row of its own. A list or box alters the stored row its
+// window shows. `sql` reads the stored rate (the row's number bound for a
+// grid); `recusadas` are the entries its rates refuse, with `recusa` the box.
+// A withheld row's ISS (`colunaISS`) is typed after its rate, as the rate
+// makes it of the row's 1.000,00.
+struct Gravacao {
+    const char* janela;
+    const char* porta;
+    int primeira;
+    QStringList (*linha)(int n);
+    const char* sql;
+    QStringList recusadas;
+    const char* recusa;
+    int colunaISS = -1;
+};
+
+// A coupon of Z counter `n` on `dia`, its COO numbers its own.
+QStringList linhaCupom(const QString& dia, int n) {
+    return {"1", dia, QString::number(n), QString::number(n * 100), QString::number(n * 100 + 50), "1000,00"};
+}
+
+const char* const kForaDaLista = "Alíquota inválida. Selecione um valor da lista de alíquotas.";
+const QStringList kSoDaLista{QStringLiteral("0.2")};
+
+const Gravacao kGravacoes[] = {
+    {"frmDecDeclaracao", "tdbNotaFiscalEmitida", 1,
+     [](int n) {
+         return QStringList{"P", "15/05/2009", "a", "", QString::number(n), "1", "1000,00", "", "6201501",
+                            "11.444.777/0001-61"};
+     },
+     "SELECT pcAliquotaISS FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = ? AND sqServico IS NULL", kSoDaLista,
+     kForaDaLista},
+    {"frmDecDeclaracao", "tdbCupomFiscal", 0,
+     [](int n) { return linhaCupom(QStringLiteral("10/05/2009"), n); },
+     "SELECT pcAliquotaISS FROM CupomEmitido WHERE nuContadorZ = ? AND sqServico IS NULL", kSoDaLista, kForaDaLista},
+    {"frmDecDeclaracao", "tdbNotaFiscalRecebida", 0,
+     [](int n) {
+         return QStringList{"15/05/2009", "", "1", "a", "", QString::number(n), "1000,00", "S", "N", "", "",
+                            "11.444.777/0001-61", "ORV"};
+     },
+     "SELECT pcAliquotaISS FROM NotaFiscalRecebida WHERE nuNotaFiscalRec = ?", kSoDaLista, kForaDaLista, 10},
+    {"frmNotaFiscalEmitida", "tdbNotaFiscalEmitida", 1,
+     [](int n) {
+         return QStringList{"P", "15/07/2009", "a", "", QString::number(n), "1", "1000,00", "", "", "6201501",
+                            "11.444.777/0001-61"};
+     },
+     "SELECT pcAliquotaISS FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = ? AND sqServico IS NOT NULL", kSoDaLista,
+     kForaDaLista},
+    {"frmNotaFiscalEmitida", "tdbCupomFiscal", 0,
+     [](int n) { return linhaCupom(QStringLiteral("10/07/2009"), n); },
+     "SELECT pcAliquotaISS FROM CupomEmitido WHERE nuContadorZ = ? AND sqServico IS NOT NULL", kSoDaLista,
+     kForaDaLista},
+    {"frmMapaDeducao", "tdbNFSubEmpreitada", 0,
+     [](int n) {
+         return QStringList{"10/07/2009", "15/07/2009", "1", "A", "", QString::number(n), "1000,00", "", "S", "N",
+                            "", "", "", "11.444.777/0001-61", "ORV"};
+     },
+     "SELECT pcAliquotaISS FROM NotaServicoSubEmpreitado WHERE nuNotaFiscalSubEmp = ?", kSoDaLista, kForaDaLista, 11},
+    {"frmMapaDeducao", "tdbProducao", 0,
+     [](int n) {
+         return QStringList{"10/07/2009", "15/07/2009", "1", "A", "", QString::number(n), "1000,00", "S", "N", "",
+                            "", "v", "", "11.444.777/0001-61", "l"};
+     },
+     "SELECT pcAliquotaISS FROM NotaServicoSubEmpreitado WHERE nuNotaFiscalSubEmp = ?", kSoDaLista, kForaDaLista, 10},
+    {"frmDecDeclaracao", "cmbAliquota", 0, nullptr, "SELECT pcAliquotaISS FROM MovimentoEconomico WHERE mmRef = 5",
+     kSoDaLista, kForaDaLista},
+    // Education takes 2 % and 5 % alone.
+    {"frmDecDeclaracao", "cmbPercentualAliquota", 0, nullptr,
+     "SELECT pcAliquotaISS FROM MovimentoEconomico WHERE mmRef = 6",
+     {QStringLiteral("2.5"), QStringLiteral("0.2"), QStringLiteral("2,35"), QStringLiteral(" 2,75 ")},
+     "Alíquota inválida. Para serviço de Educação somente as aliquotas de 5 e 2% são permitidas."},
+    {"frmNotaFiscalEmitida", "cmbAliquota", 0, nullptr,
+     "SELECT pcAliquotaISS FROM MovimentoEconomico WHERE mmRef = 7", kSoDaLista, kForaDaLista},
+    // A service of another municipality carries that municipality's rate, any the files carry.
+    {"frmDecDeclaracao", "cmbAliquotaServico", 0, nullptr,
+     "SELECT pcAliquotaISS FROM ServicoPrestado WHERE dsServico = 'Obra fora'", {}, nullptr},
+};
+
 class AliquotaEmCadaPortaTest : public EditorNaPrincipalTest {
 protected:
     void TearDown() override {
@@ -148,13 +234,9 @@ protected:
                 conferirCelula(p, e, false);
                 if (p.visao->grade()->coluna(p.coluna).listaSuspensa) conferirCelula(p, e, true);
             } else {
-                QWidget* alvo = alvoDasTeclas(p.controle);
-                p.controle->setFocus(Qt::TabFocusReason);
                 QLineEdit* caixa = caixaDe(p.controle);
                 ASSERT_TRUE(caixa);
-                EXPECT_FALSE(caixa->isReadOnly()) << "the rate takes no typed key";
-                caixa->selectAll();
-                entrar(alvo, QString::fromUtf8(e.texto), e.colar);
+                digitarNaCaixa(p, e);
                 const auto lida = aliquota::ler(caixa->text());
                 ASSERT_TRUE(lida) << caixa->text().toStdString();
                 EXPECT_NEAR(*lida, e.lida, 1e-12) << caixa->text().toStdString();
@@ -163,8 +245,39 @@ protected:
         }
     }
 
+    // Types an entry into a list or box, as the keyboard sends it.
+    void digitarNaCaixa(const Porta& p, const Entrada& e) {
+        digitou = false;
+        QWidget* alvo = alvoDasTeclas(p.controle);
+        p.controle->setFocus(Qt::TabFocusReason);
+        QLineEdit* caixa = caixaDe(p.controle);
+        ASSERT_TRUE(caixa);
+        EXPECT_FALSE(caixa->isReadOnly()) << "the rate takes no typed key";
+        caixa->selectAll();
+        entrar(alvo, QString::fromUtf8(e.texto), e.colar);
+        digitou = true;
+    }
+
     void conferirCelula(const Porta& p, const Entrada& e, bool listaAberta) {
         SCOPED_TRACE(listaAberta ? "on the list opened with F2" : "in the cell");
+        GradeDesvinculada& g = *p.visao->grade();
+        const int linha = g.linhaNova();
+        digitarNaCelula(p, e, listaAberta);
+        if (!digitou) return;
+        const QVariant v = g.valor(linha, p.coluna);
+        const LeitorNumero& leitor = g.coluna(p.coluna).leitor;
+        const std::optional<double> lida =
+            v.typeId() == QMetaType::QString ? (leitor ? leitor(v.toString()) : aliquota::ler(v.toString()))
+                                             : std::optional<double>(v.toDouble());
+        ASSERT_TRUE(lida) << v.toString().toStdString();
+        EXPECT_NEAR(*lida, e.lida, 1e-12) << v.toString().toStdString();
+        g.cancelarEdicao();
+    }
+
+    // Types an entry into the door's cell of the new-row line through the
+    // editor its view opens (or on its list opened with F2), and leaves it.
+    void digitarNaCelula(const Porta& p, const Entrada& e, bool listaAberta) {
+        digitou = false;
         GradeDesvinculada& g = *p.visao->grade();
         const int linha = g.linhaNova();
         ASSERT_GE(linha, 0) << "the grid takes no new row";
@@ -190,14 +303,69 @@ protected:
         QTRY_VERIFY(!editor || !qobject_cast<QComboBox*>(editor) || !qobject_cast<QComboBox*>(editor)->view()->isVisible());
         p.visao->concluirEdicaoCelula();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QVariant v = g.valor(linha, p.coluna);
-        const LeitorNumero& leitor = g.coluna(p.coluna).leitor;
-        const std::optional<double> lida =
-            v.typeId() == QMetaType::QString ? (leitor ? leitor(v.toString()) : aliquota::ler(v.toString()))
-                                             : std::optional<double>(v.toDouble());
-        ASSERT_TRUE(lida) << v.toString().toStdString();
-        EXPECT_NEAR(*lida, e.lida, 1e-12) << v.toString().toStdString();
-        g.cancelarEdicao();
+        digitou = true;
+    }
+
+    // What the door stores of each entry, by its recipe: the row confirmed
+    // as a user does, its rate read from its table; or, where the door's
+    // rates refuse the entry, its box and nothing stored.
+    void conferirGravacao(QWidget* janela, const Porta& p, const Gravacao& r, const char* estado, bool listaAberta) {
+        const std::string onde = std::string(estado) + ": " + p.nome.toStdString() + " stored" +
+                                 (listaAberta ? " (on the list opened with F2)" : "");
+        int n = listaAberta ? 71 : 61;
+        for (const Entrada& e : kEntradas) {
+            SCOPED_TRACE(onde + " <- \"" + e.texto + (e.colar ? "\" pasted" : "\" typed"));
+            ++n;
+            if (p.visao) {
+                // The provider is known by number alone: no lookup asked.
+                if (auto* verificar = janela->findChild<QCheckBox*>(QStringLiteral("chkVerificaPrestador"));
+                    verificar && verificar->isChecked())
+                    verificar->click();
+                clicarSeLigado(janela, "cmdInserir");
+                QStringList linha = r.linha(n);
+                if (p.coluna - r.primeira < linha.size()) linha[p.coluna - r.primeira].clear();
+                digitou = DriverGrade(*p.visao->grade()).digitarLinhaNova(linha, r.primeira);
+                EXPECT_TRUE(digitou) << "the row's other cells take no typing";
+                if (digitou) digitarNaCelula(p, e, listaAberta);
+                if (digitou && r.colunaISS >= 0) {
+                    GradeDesvinculada& g = *p.visao->grade();
+                    const QString iss =
+                        QString::number(e.lida * 10, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+                    EXPECT_TRUE(DriverGrade(g).digitar(g.linhaNova(), r.colunaISS, iss));
+                }
+            } else {
+                clicarSeLigado(janela, "cmdCancelar");
+                clicarSeLigado(janela, "cmdAlterar");
+                digitarNaCaixa(p, e);
+            }
+            if (!digitou) {
+                clicarSeLigado(janela, "cmdCancelar");
+                return;
+            }
+            const Params chave = p.visao ? Params{n} : Params{};
+            const QVariant antes = p.visao ? QVariant() : db().scalar(QString::fromLatin1(r.sql), chave);
+            const std::size_t caixas = msgs.shown().size();
+            clicar(janela, "cmdConfirmar");
+            const QVariant gravada = db().scalar(QString::fromLatin1(r.sql), chave);
+            const bool recusada = r.recusadas.contains(QString::fromUtf8(e.texto));
+            const bool caixa = msgs.shown().size() > caixas;
+            const std::string texto = caixa ? msgs.last().texto.toStdString() : std::string();
+            if (caixa) clicarSeLigado(janela, "cmdCancelar");
+            if (recusada) {
+                EXPECT_TRUE(caixa) << "refused with its box";
+                if (caixa) EXPECT_EQ(texto, r.recusa);
+                EXPECT_EQ(gravada, antes) << "nothing stored";
+            } else {
+                EXPECT_FALSE(caixa) << texto;
+                EXPECT_FALSE(gravada.isNull()) << "nothing stored";
+                EXPECT_NEAR(gravada.toDouble(), e.lida, 1e-12);
+            }
+        }
+    }
+
+    static void clicarSeLigado(QWidget* janela, const char* nome) {
+        auto* botao = janela->findChild<QAbstractButton*>(QString::fromLatin1(nome));
+        if (botao && botao->isEnabled() && botao->isVisibleTo(janela)) botao->click();
     }
 
     // The main window again, the editor and what it opened closed.
@@ -215,9 +383,20 @@ protected:
         QStringList nomes;
         for (const Porta& p : portas) nomes << p.nome;
         EXPECT_GE(portas.size(), 1) << estado << ": " << nomes.join(QStringLiteral(", ")).toStdString();
+        const QString classe = QString::fromLatin1(janela->metaObject()->className()).section(QStringLiteral("::"), -1);
         for (const Porta& p : portas) {
             conferir(p, estado);
-            vistas.insert(janela->metaObject()->className() + QStringLiteral(" ") + p.nome);
+            vistas.insert(classe + QStringLiteral(" ") + p.nome);
+            const QString nome = p.visao ? p.visao->objectName() : p.controle->objectName();
+            const Gravacao* receita = nullptr;
+            for (const Gravacao& r : kGravacoes)
+                if (classe == QLatin1String(r.janela) && nome == QLatin1String(r.porta)) receita = &r;
+            if (receita) {
+                conferirGravacao(janela, p, *receita, estado, false);
+                if (p.visao && p.visao->grade()->coluna(p.coluna).listaSuspensa)
+                    conferirGravacao(janela, p, *receita, estado, true);
+                gravadas.insert(classe + QStringLiteral(" ") + p.nome);
+            }
         }
         // What was typed is dropped, so the window may go to another area.
         if (auto* cancelar = janela->findChild<QAbstractButton*>(QStringLiteral("cmdCancelar"));
@@ -228,7 +407,9 @@ protected:
     TotaisAnotados totais;
     QPointer<frmNotaFiscalEmitida> notas;
     QPointer<frmMapaDeducao> mapa;
-    QSet<QString> vistas;  // the doors walked, by window
+    QSet<QString> vistas;    // the doors walked, by window
+    QSet<QString> gravadas;  // those whose stored rate was read
+    bool digitou = false;    // the last entry reached its door
 };
 
 TEST_F(AliquotaEmCadaPortaTest, CadaPortaDeAliquotaLePelaDefinicao) {
@@ -242,9 +423,22 @@ TEST_F(AliquotaEmCadaPortaTest, CadaPortaDeAliquotaLePelaDefinicao) {
                               {"dsMunicipio", "Salvador"},         {"sgUF", "BA"},
                               {"dtInicio", "2009-01-01"}};
 
+    // The rates of the table the lists offer: 0,2 is none of them.
+    db().execute("DELETE FROM Aliquota");
+    for (double a : {2.0, 2.35, 2.5, 2.75, 3.0, 5.0})
+        db().execute("INSERT INTO Aliquota (pcAliquota) VALUES (?)", {a});
+    // A stored movement of 1.000,00 at 5 % in each movement area, for its
+    // list to alter.
+    const auto movimento = [&](const ChaveDeclaracao& chave, QVariantMap colunas) {
+        colunas.insert({{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.0}, {"vlReceitaSujeitoRetencao", 0.0},
+                        {"vlReceitaTributavel", 1000.0}, {"pcAliquotaISS", 5.0}});
+        inserirLinha(db(), "MovimentoEconomico", comChave(chave, colunas));
+    };
+
     // The general declaration: its movement and its three document grids.
     inserirContribuinte(db(), "SG");
-    inserirDeclaracaoEditor(db(), 5, 2009, "SG");
+    movimento(inserirDeclaracaoEditor(db(), 5, 2009, "SG"),
+              {{"cdAtividade", 6201501}, {"flEstimativaMovEconomico", "N"}});
     inserirAtividade(db(), 6201501);
     w = abrirEditor(5, 2009, totais);
     clicar(w, "cmdDadosFiscais");
@@ -259,7 +453,11 @@ TEST_F(AliquotaEmCadaPortaTest, CadaPortaDeAliquotaLePelaDefinicao) {
 
     // An education declaration's movement.
     db().execute("UPDATE Contribuinte SET stTipoServicoPrestado = 'ED'");
-    inserirDeclaracaoEditor(db(), 6, 2009, "ED");
+    inserirAtividade(db(), 8512100);
+    movimento(inserirDeclaracaoEditor(db(), 6, 2009, "ED"),
+              {{"vlAtrasado", 0.0}, {"vlReceitaAntecipada", 0.0}, {"vlInadimplencia", 0.0},
+               {"vlBolsaConcedida", 0.0}, {"vlDesconto", 0.0}, {"vlReceitaAntecipadaCompetencia", 0.0},
+               {"flEscolaConveniada", "N"}, {"flImuneServicoEducacao", "N"}});
     w = abrirEditor(6, 2009, totais);
     clicar(w, "cmdDadosFiscais");
     clicar(w, "cmdMovimentoEconomico");
@@ -279,6 +477,7 @@ TEST_F(AliquotaEmCadaPortaTest, CadaPortaDeAliquotaLePelaDefinicao) {
     const qint64 oc = inserirServico(db(), {{"stTipoServico", "OC"}, {"stTipoDeducaoMaterial", "N"},
                                             {"dsServico", "Outros"}, {"pcAliquotaISS", 5.0}},
                                      {obra});
+    movimento(obra, {{"sqServico", oc}, {"cdAtividade", 6201501}, {"flEstimativaMovEconomico", "N"}});
     w = abrirEditor(7, 2009, totais);
     clicar(w, "cmdDadosFiscais");
     clicar(w, "cmdServico");
@@ -292,23 +491,28 @@ TEST_F(AliquotaEmCadaPortaTest, CadaPortaDeAliquotaLePelaDefinicao) {
         clicar(notas, botao);
         conferirJanela(notas, botao);
     }
+    // The service's stored movement, altered.
     clicar(notas, "cmdMovimentoEconomico");
-    clicar(notas, "cmdInserir");
+    clicar(notas, "cmdAlterar");
     conferirJanela(notas, "service movement");
 
     for (const char* tipo : {"CC", "PP"}) {
         mapa = new frmMapaDeducao(principal);
         mapa->definirRecalculo([] {});
-        ASSERT_TRUE(mapa->carregar(argumentosMapa(co, QString::fromLatin1(tipo), QStringLiteral("Obra fora"))));
+        // The map of the construction declaration's month, where its rows are stored.
+        ArgumentosMapaDeducao argumentos = argumentosMapa(co, QString::fromLatin1(tipo), QStringLiteral("Obra fora"));
+        argumentos.PnuMes = 7;
+        ASSERT_TRUE(mapa->carregar(argumentos));
         mapa->show();
         if (QString::fromLatin1(tipo) == QLatin1String("CC")) clicar(mapa, "cmdSubempreitada");
         conferirJanela(mapa, tipo);
         delete mapa.data();
     }
-    Q_UNUSED(oc);
     // Each door once at least: the editor's three lists and three grids, the
-    // service window's two grids and list, the maps' two grids.
+    // service window's two grids and list, the maps' two grids; and each
+    // stored what it read, or refused it, in its table.
     EXPECT_EQ(vistas.size(), 11) << QStringList(vistas.values()).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(gravadas.size(), 11) << QStringList(gravadas.values()).join(QStringLiteral(", ")).toStdString();
 }
 
 // Keys typed on a rate cell's open list reach the cell in order while a
