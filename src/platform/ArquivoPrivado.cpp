@@ -133,6 +133,23 @@ bool semSegundoNome(int erroSistema) {
            erroSistema == ENOSYS;
 }
 
+namespace {
+bool& segundoNomeRecusado() {
+    static bool recusado = false;
+    return recusado;
+}
+}  // namespace
+
+void definirSemSegundoNome(bool semSegundoNome) { segundoNomeRecusado() = semSegundoNome; }
+
+int segundoNome(const QByteArray& de, const QByteArray& para) {
+    if (segundoNomeRecusado()) {
+        errno = EPERM;
+        return -1;
+    }
+    return ::link(de.constData(), para.constData());
+}
+
 bool nomearSemSubstituir(const QString& trabalho, const QString& destino) {
     const QByteArray de = QFile::encodeName(trabalho);
     const QByteArray para = QFile::encodeName(destino);
@@ -142,7 +159,7 @@ bool nomearSemSubstituir(const QString& trabalho, const QString& destino) {
     // the name is seen free.
     if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-    if (::link(de.constData(), para.constData()) == 0) {
+    if (segundoNome(de, para) == 0) {
         ::unlink(de.constData());
         return true;
     }

@@ -74,6 +74,14 @@ private:
 // Whether a refused second name (hard link) means the file system has none.
 bool semSegundoNome(int erroSistema);
 
+// Gives the file `de` the second name `para` (a hard link): 0, or -1 with
+// errno, which semSegundoNome() tells apart where the file system has none.
+int segundoNome(const QByteArray& de, const QByteArray& para);
+
+// Test hook: every second name is refused as a file system without them (a
+// FAT disk) refuses it.
+void definirSemSegundoNome(bool semSegundoNome);
+
 // Gives the whole file `trabalho` the name `destino` unless anything
 // already stands there (then false, errno EEXIST, and `trabalho` stays),
 // on any file system. False with errno on any other failure.

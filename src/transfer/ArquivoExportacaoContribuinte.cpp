@@ -886,11 +886,11 @@ std::optional<QString> guardarAnterior(const QString& caminho, Guardado& g) {
     if (!info.exists() || info.isDir()) return std::nullopt;
     const QString copia = info.absoluteDir().filePath(nomeTrabalho(info.fileName(), kAnterior));
     const QByteArray de = QFile::encodeName(g.destino), para = QFile::encodeName(copia);
-    if (::link(de.constData(), para.constData()) != 0) {
+    if (segundoNome(de, para) != 0) {
         const int e = errno;
-        const bool semSegundoNome = e == EPERM || e == ENOTSUP || e == EOPNOTSUPP || e == EMLINK || e == ENOSYS;
-        if (!semSegundoNome || ::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) != 0)
-            return textoFalhaArquivo(semSegundoNome ? errno : e, g.destino, qt_error_string(semSegundoNome ? errno : e));
+        const bool semSegundo = semSegundoNome(e);
+        if (!semSegundo || ::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) != 0)
+            return textoFalhaArquivo(semSegundo ? errno : e, g.destino, qt_error_string(semSegundo ? errno : e));
     }
     g.copia = copia;
     return std::nullopt;

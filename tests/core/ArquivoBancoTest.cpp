@@ -1,6 +1,7 @@
 #include "core/arquivo/ArquivoBanco.h"
 #include "core/db/BancoDados.h"
 #include "core/totals/ConsultasArmazenadas.h"
+#include "platform/ArquivoPrivado.h"
 #include "platform/Settings.h"
 #include "platform/SobrasTrabalho.h"
 #include "support/ProcessoEncerrado.h"

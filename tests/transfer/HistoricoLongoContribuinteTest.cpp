@@ -14,6 +14,7 @@
 #include "transfer/TabelasExportacao.h"
 
 #include "core/rules/ArquivoSecoes.h"
+#include "platform/ArquivoPrivado.h"
 #include "platform/Win1252.h"
 #include "support/BytesArquivo.h"
 #include "support/DiscoPequeno.h"
@@ -282,8 +283,15 @@ TEST_F(HistoricoLongoContribuinteTest, APartThatCannotTakeItsNamePutsTheFolderBa
          "exportação, que não se completou), 12345600170-02de02.kvo (o arquivo que já estava na pasta com esse nome). "
          "Apague as partes desta exportação e exporte o contribuinte de novo."},
     };
+    // Each case also on a file system without second names (a FAT disk),
+    // where the earlier files are moved to theirs.
+    struct ComSegundosNomes {
+        ~ComSegundosNomes() { definirSemSegundoNome(false); }
+    } aoFim;
+    for (const bool semSegundo : {false, true})
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.caso);
+        SCOPED_TRACE(std::string(c.caso) + (semSegundo ? ", no second names" : ""));
+        definirSemSegundoNome(semSegundo);
         // The earlier export's part 1, and a file of the user's at part 2's name.
         for (const QString& n : pastaSaida.entryList(QDir::Files | QDir::Hidden)) QFile::remove(pastaSaida.filePath(n));
         ASSERT_TRUE(QFile::copy(guardada, anteriores.at(0)));
@@ -317,6 +325,7 @@ TEST_F(HistoricoLongoContribuinteTest, APartThatCannotTakeItsNamePutsTheFolderBa
         else
             EXPECT_EQ(lerBytes(anteriores.at(0)), bytesAnterior);
     }
+    definirSemSegundoNome(false);
 
     // Nothing failing, the user's file is told apart from the earlier export's.
     QStringList substituidos, outros;

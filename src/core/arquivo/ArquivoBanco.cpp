@@ -178,21 +178,6 @@ std::function<void(const QString&, const QString&)>& antesDeNomearGuardado() {
     return gancho;
 }
 
-bool& semSegundoNomeForcado() {
-    static bool forcado = false;
-    return forcado;
-}
-
-// A second name `para` of the file `de` (a hard link); -1 with errno when
-// the file system gives none.
-int segundoNome(const QByteArray& de, const QByteArray& para) {
-    if (semSegundoNomeForcado()) {
-        errno = EPERM;
-        return -1;
-    }
-    return ::link(de.constData(), para.constData());
-}
-
 // Keeps the damaged live file `banco` beside it under the first free name
 // that says so: a second name of the same file, else a copy of the bytes of
 // `vivo` (open at its first byte), written whole under a work name before
@@ -257,8 +242,6 @@ QString nomeBancoDanificado(const QString& banco, const QDate& data, int n) {
 }
 
 void definirAntesDeSubstituir(std::function<void()> gancho) { antesDeSubstituir() = std::move(gancho); }
-
-void definirSemSegundoNome(bool semSegundoNome) { semSegundoNomeForcado() = semSegundoNome; }
 
 void definirAntesDeNomearGuardado(std::function<void(const QString&, const QString&)> gancho) {
     antesDeNomearGuardado() = std::move(gancho);
@@ -542,10 +525,7 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     } else if (vivo.isOpen()) {
         // A second name of the same file needs no room; where the file
         // system has none, a copy.
-        if (semSegundoNomeForcado())
-            errno = EPERM;
-        else
-            anterior = ligarTrabalhoBanco(banco, kTrabalhoAnterior);
+        anterior = ligarTrabalhoBanco(banco, kTrabalhoAnterior);
         if (anterior.isEmpty()) {
             if (!semSegundoNome(errno)) return desistir(errno);
             anterior = criarTrabalhoBanco(banco, kTrabalhoAnterior);

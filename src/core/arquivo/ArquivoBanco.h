@@ -119,11 +119,11 @@ QString nomeBancoDanificado(const QString& banco, const QDate& data, int n);
 // Test hook: runs while restore and compaction hold the write lock, right
 // before their file takes the database's place. An empty function removes it.
 void definirAntesDeSubstituir(std::function<void()> gancho);
-// Test hooks: the tools act as on a file system without second names (hard
-// links), as a FAT disk is; `gancho` runs when the copy of a damaged
-// database a restore keeps is whole under its work name `trabalho`, right
-// before it takes the name `nome`. An empty function removes it.
-void definirSemSegundoNome(bool semSegundoNome);
+// Test hook (the tools act as on a file system without second names through
+// definirSemSegundoNome of the private writer): `gancho` runs when the copy
+// of a damaged database a restore keeps is whole under its work name
+// `trabalho`, right before it takes the name `nome`. An empty function
+// removes it.
 void definirAntesDeNomearGuardado(std::function<void(const QString& trabalho, const QString& nome)> gancho);
 
 }  // namespace kvo

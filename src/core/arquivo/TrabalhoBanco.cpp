@@ -1,5 +1,6 @@
 #include "core/arquivo/TrabalhoBanco.h"
 
+#include "platform/ArquivoPrivado.h"
 #include "platform/CopiaDescritor.h"
 #include "platform/SobrasTrabalho.h"
 
@@ -68,7 +69,7 @@ QString ligarTrabalhoBanco(const QString& banco, const char* palavra) {
     const QByteArray de = QFile::encodeName(banco);
     for (int tentativa = 0; tentativa < 100; ++tentativa) {
         const QString nome = info.absoluteDir().filePath(nomeTrabalho(info.fileName(), QLatin1String(palavra)));
-        if (::link(de.constData(), QFile::encodeName(nome).constData()) != 0) {
+        if (segundoNome(de, QFile::encodeName(nome)) != 0) {
             if (errno != EEXIST) return {};
             continue;
         }
