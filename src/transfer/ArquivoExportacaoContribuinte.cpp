@@ -487,7 +487,7 @@ QString registroNoArquivo(const QStringList& linhas, int n) {
     if (p.emBranco) {
         // The control the user fills, named first; the file's field only
         // where no control fills it.
-        const QString controle = ControleDoCampo(secao, p.coluna, lugar.nota);
+        const QString controle = ControleDoCampo(secao, p.coluna, lugar);
         if (!controle.isEmpty())
             throw ErroExportacao(QStringLiteral("Falta preencher %1, que a importação do arquivo exige: %2.")
                                      .arg(controle, registro));

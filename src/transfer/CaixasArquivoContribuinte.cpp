@@ -366,48 +366,51 @@ std::vector<CampoCaixa> CaixasArquivoContribuinte() {
     return r;
 }
 
-QString ControleDoCampo(int secao, const QString& coluna, const std::optional<ServicoDaNota>& servico) {
-    QList<CaixaDigitada> portas;
-    if (secao == 10 && servico) {
-        if (const std::optional<CaixaDigitada> c = CaixaNotaDoServico(coluna, *servico)) portas << *c;
-    } else {
-        for (const Entrada& e : kCaixas)
-            if (e.secao == secao && QLatin1String(e.coluna.data(), static_cast<qsizetype>(e.coluna.size())) == coluna)
-                portas << e.caixa;
-    }
-    QStringList onde;
-    for (const CaixaDigitada& c : portas) {
-        // "da coluna …" as an object: "a coluna …".
-        const QString nomeado = controleNomeado(c);
-        onde << nomeado.mid(1) + QStringLiteral(" da janela ") + QString::fromUtf8(c.janela);
-    }
-    if (onde.size() < 2) return onde.value(0);
-    return onde.mid(0, onde.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" ou ") + onde.last();
-}
+namespace {
 
-QString OndeCorrigir(int secao, const QString& coluna, const LugarDaLinha& lugar) {
+// The controls that set the field `coluna` of section `secao`, in the order
+// of the table: the one the row lives in where `lugar` tells (an issued
+// invoice's column of its service's window, a movement's window), every
+// window that sets it otherwise (or where that window does not set it, as
+// an education field of a service's movement).
+QList<CaixaDigitada> portasDoCampo(int secao, const QString& coluna, const LugarDaLinha& lugar) {
     if (secao == 10 && lugar.nota) {
-        const std::optional<CaixaDigitada> c = CaixaNotaDoServico(coluna, *lugar.nota);
-        return c ? frase({*c}, QString::fromUtf8(c->janela)) : QString();
+        if (const std::optional<CaixaDigitada> c = CaixaNotaDoServico(coluna, *lugar.nota)) return {*c};
+        return {};
     }
-    // Every window that sets the field, in the order of the table; the one
-    // the row lives in where it tells.
     QList<CaixaDigitada> todas, portas;
     for (const Entrada& e : kCaixas)
         if (e.secao == secao && QLatin1String(e.coluna.data(), static_cast<qsizetype>(e.coluna.size())) == coluna) {
             todas << e.caixa;
             if (daJanelaDaLinha(e, lugar)) portas << e.caixa;
         }
-    // A field that window does not set (an education field of a service's
-    // movement): every window that sets it.
-    if (portas.isEmpty()) portas = todas;
+    return portas.isEmpty() ? todas : portas;
+}
+
+// "a, b ou c".
+QString enumerar(const QStringList& itens) {
+    if (itens.size() < 2) return itens.value(0);
+    return itens.mid(0, itens.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" ou ") + itens.last();
+}
+
+}  // namespace
+
+QString ControleDoCampo(int secao, const QString& coluna, const LugarDaLinha& lugar) {
+    QStringList onde;
+    // "da coluna …" as an object: "a coluna …".
+    for (const CaixaDigitada& c : portasDoCampo(secao, coluna, lugar))
+        onde << controleNomeado(c).mid(1) + QStringLiteral(" da janela ") + QString::fromUtf8(c.janela);
+    return enumerar(onde);
+}
+
+QString OndeCorrigir(int secao, const QString& coluna, const LugarDaLinha& lugar) {
+    const QList<CaixaDigitada> portas = portasDoCampo(secao, coluna, lugar);
     if (portas.isEmpty()) return QString();
     if (portas.size() == 1) return frase(portas, QString::fromUtf8(portas.first().janela));
     QStringList onde;
     for (const CaixaDigitada& c : portas)
         onde << controleNomeado(c) + QStringLiteral(" da janela ") + QString::fromUtf8(c.janela);
-    return QStringLiteral(" Esse valor vem %1 ou %2.")
-        .arg(onde.mid(0, onde.size() - 1).join(QStringLiteral(", ")), onde.last());
+    return QStringLiteral(" Esse valor vem %1.").arg(enumerar(onde));
 }
 
 JanelaMovimento JanelaDoMovimento(const QVariant& sqServico, const QString& tipoDeclaracao) {

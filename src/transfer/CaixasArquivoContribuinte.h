@@ -105,7 +105,7 @@ QString OndeCorrigir(int secao, const QString& coluna, const LugarDaLinha& lugar
 // The control of the field as the object of a sentence ("a coluna "…" da
 // grade da janela …", "a caixa "…" da janela …", each window that sets it
 // joined by "ou"), or "" for a field no control sets.
-QString ControleDoCampo(int secao, const QString& coluna, const std::optional<ServicoDaNota>& servico = std::nullopt);
+QString ControleDoCampo(int secao, const QString& coluna, const LugarDaLinha& lugar = {});
 
 // The same for every field of the section whose name the text mentions
 // (a refusal that names several fields): each box once, or "".
