@@ -206,6 +206,13 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_TRUE(test::danificarEsquema(caminho, test::kChaveTeste));
                         },
                         false, kDanificadoSemCopias, Resposta::Nao},
+        // The same where the engine reads on past the page that does not
+        // read, and gives its plain error code.
+        CasoArquivoRuim{"PaginaDoEsquemaDanificadaAntesDeOutra",
+                        [](const QString& caminho, const QString&) {
+                            EXPECT_TRUE(test::danificarEsquema(caminho, test::kChaveTeste, SQLITE_ERROR));
+                        },
+                        false, kDanificadoSemCopias, Resposta::Nao},
         CasoArquivoRuim{"PrimeiraPaginaDanificada",
                         [](const QString& caminho, const QString&) {
                             QFile f(caminho);

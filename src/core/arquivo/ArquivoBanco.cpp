@@ -118,8 +118,24 @@ QString causaArquivo(int erroSistema, const QString& caminho) {
     return textoFalhaArquivo(erroSistema, caminho, qt_error_string(erroSistema));
 }
 
+// Whether a check of every page that ended in a failure of the engine met
+// damage: a page the engine cannot take (one of data or of an index) stops
+// the check with a plain engine error instead of a row that names it. Only a
+// failure of a cause of its own (the disk, the memory, another program) is
+// not damage.
+bool conferenciaDanificada(const DbError& e) {
+    return falhaDeDano(e) || causaFalhaBanco(e.last()) == CausaFalha::Desconhecida;
+}
+
+// Every page reads and the check finds nothing: true. A check that finds a
+// problem, or that the engine stops on a page it cannot take, is damage.
 bool integro(Database& db) {
-    return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
+    try {
+        return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
+    } catch (const DbError& e) {
+        if (conferenciaDanificada(e)) return false;
+        throw;
+    }
 }
 
 // Opens the database again after work on its file. When it cannot, the
@@ -159,7 +175,7 @@ EstadoBancoCopia conferirSobTrava(TravaEscrita& trava, QString* causa) {
                        ? EstadoBancoCopia::Integro
                        : EstadoBancoCopia::Danificado;
         } catch (const DbError& e) {
-            if (!falhaDeDano(e)) return falhou(textoFalhaBanco(e.last()));
+            if (!conferenciaDanificada(e)) return falhou(textoFalhaBanco(e.last()));
             return EstadoBancoCopia::Danificado;
         }
     } catch (const DbError& e) {
