@@ -263,6 +263,28 @@ void definirAntesDeNomearGuardado(std::function<void(const QString&, const QStri
     antesDeNomearGuardado() = std::move(gancho);
 }
 
+namespace {
+
+// The tables of the documents of a declaration.
+const char* const kTabelasDocumentos[] = {"NotaFiscalEmitida",  "NotaFiscalRecebida",       "CupomEmitido",
+                                          "MovimentoEconomico", "NotaServicoSubEmpreitado", "NotaFiscalMaterial",
+                                          "Compensacao",        "ProfissionaisHabilitados"};
+
+}  // namespace
+
+qint64 ConteudoBanco::totalDocumentos() const {
+    qint64 total = 0;
+    for (const qint64 n : documentos) total += n;
+    return total;
+}
+
+bool guardaMenosQue(const ConteudoBanco& a, const ConteudoBanco& b) {
+    if (a.contribuintes < b.contribuintes || a.declaracoes < b.declaracoes) return true;
+    for (qsizetype i = 0; i < b.documentos.size(); ++i)
+        if (a.documentos.value(i) < b.documentos.at(i)) return true;
+    return false;
+}
+
 ConteudoBanco conteudoBanco(const QString& caminho) {
     ConteudoBanco conteudo;
     conteudo.alteracao = QFileInfo(caminho).lastModified();
@@ -270,10 +292,18 @@ ConteudoBanco conteudoBanco(const QString& caminho) {
         auto db = Database::open(caminho, Settings::chaveBanco());
         if (!db->tableExists(QStringLiteral("Contribuinte")) || !db->tableExists(QStringLiteral("Declaracao")))
             return conteudo;
-        conteudo.contribuintes = db->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")).toLongLong();
-        conteudo.declaracoes = db->scalar(QStringLiteral("SELECT count(*) FROM Declaracao")).toLongLong();
+        const auto contar = [&](const QString& tabela) {
+            return db->scalar(QStringLiteral("SELECT count(*) FROM ") + tabela).toLongLong();
+        };
+        conteudo.contribuintes = contar(QStringLiteral("Contribuinte"));
+        conteudo.declaracoes = contar(QStringLiteral("Declaracao"));
+        for (const char* t : kTabelasDocumentos) {
+            const QString tabela = QString::fromLatin1(t);
+            conteudo.documentos << (db->tableExists(tabela) ? contar(tabela) : 0);
+        }
         conteudo.lido = true;
     } catch (const DbError&) {
+        conteudo.documentos.clear();
     }
     return conteudo;
 }
