@@ -344,6 +344,14 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
         msgBox(QStringLiteral("Não foi restaurada uma cópia de segurança!"), Icone::Exclamacao);
         return;
     }
+    // A refusal says what became of the database: where the folder had none
+    // (a start that found it missing), there is still none.
+    const QString banco = caminhoBancoDados();
+    const QString naoAlterado =
+        QFileInfo::exists(banco)
+            ? QStringLiteral(" O banco de dados atual não foi alterado.")
+            : QStringLiteral(" A pasta de dados continua sem banco de dados (o arquivo %1 não está lá).")
+                  .arg(QDir::toNativeSeparators(banco));
     ResultadoRestauracao r;
     QString causa;
     QString guardado;
@@ -378,33 +386,32 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
         }
         break;
     case ResultadoRestauracao::ArquivoInvalido:
-        msgBox(QStringLiteral("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO. O banco de dados "
-                              "atual não foi alterado."),
+        msgBox(QStringLiteral("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO.") + naoAlterado,
                Icone::Critico);
         break;
     case ResultadoRestauracao::NaoAbreComAChave:
         msgBox(QStringLiteral("O arquivo selecionado não abre com a chave do KVO.ini: não é uma Cópia de Segurança do "
-                              "Sistema KVO, foi feito com outro KVO.ini ou está danificado. O banco de dados atual não "
-                              "foi alterado."),
+                              "Sistema KVO, foi feito com outro KVO.ini ou está danificado.") +
+                   naoAlterado,
                Icone::Critico);
         break;
     case ResultadoRestauracao::CopiaDanificada:
         msgBox(QStringLiteral("A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser lida) e "
-                              "não foi restaurada: escolha outra Cópia de Segurança. O banco de dados atual não foi "
-                              "alterado."),
+                              "não foi restaurada: escolha outra Cópia de Segurança.") +
+                   naoAlterado,
                Icone::Critico);
         break;
     case ResultadoRestauracao::Falhou:
         if (causa.isEmpty())
             msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança."), Icone::Critico);
         else
-            msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") + causa +
-                       QStringLiteral(". O banco de dados atual não foi alterado."),
+            msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") + causa + QLatin1Char('.') +
+                       naoAlterado,
                    Icone::Critico);
         break;
     case ResultadoRestauracao::EmUso:
         msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") + textoCausa(CausaFalha::BancoEmUso) +
-                   QStringLiteral(". O banco de dados atual não foi alterado."),
+                   QLatin1Char('.') + naoAlterado,
                Icone::Critico);
         break;
     }

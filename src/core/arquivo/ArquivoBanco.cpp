@@ -588,7 +588,12 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     try {
         abrirConexaoPrograma();
     } catch (const DbError& e) {
-        if (!anterior.isEmpty()) substituir(anterior, banco);
+        // The file it replaced goes back; where there was none, the folder
+        // is left without a database again, as the refusal says.
+        if (!anterior.isEmpty())
+            substituir(anterior, banco);
+        else
+            ::unlink(QFile::encodeName(banco).constData());
         if (estavaAberto) reabrir();
         return falhou(textoFalhaBanco(e.last()));
     }
