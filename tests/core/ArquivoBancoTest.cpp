@@ -1020,6 +1020,26 @@ TEST_F(ArquivoBancoTest, AsFerramentasSeguramATravaAteSubstituirOArquivo) {
     }
 }
 
+// Where the folder has no database, a restored file that does not open once
+// in place (here the settings' key changed in between) does not stay under
+// the database's name: the folder is left without a database, as the
+// refusal says, and with no work file.
+TEST_F(ArquivoBancoTest, UmaRestauracaoSemBancoQueNaoAbreNaoDeixaOArquivo) {
+    QTemporaryDir copias;
+    const QString copia = copias.filePath("KVO_05032012.BAK");
+    ASSERT_EQ(salvarCopiaBanco(copia), ResultadoCopiaSeguranca::Sucesso);
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::remove(caminhoBanco()));
+    const QStringList antes = nomes(pasta());
+    definirAntesDeSubstituir([] { Settings::gravar("BancoDados/Chave", QStringLiteral("ffffffffffffffffffff")); });
+    QString causa;
+    EXPECT_EQ(restaurarCopiaBanco(copia, &causa), ResultadoRestauracao::Falhou);
+    definirAntesDeSubstituir({});
+    EXPECT_FALSE(causa.isEmpty());
+    EXPECT_FALSE(GdbBancoDados);
+    EXPECT_EQ(nomes(pasta()), antes);
+}
+
 // The live file is kept by a second name of itself while the restored one
 // is put in place: a disk with room for one copy of the database beside it
 // (not two) takes the restore.
