@@ -189,14 +189,20 @@ QString quando(const QDateTime& momento) {
 
 QString oQueGuarda(const ConteudoBanco& c) {
     return quantidade(c.contribuintes, QStringLiteral("contribuinte"), QStringLiteral("contribuintes")) +
-           QStringLiteral(" e ") + quantidade(c.declaracoes, QStringLiteral("declaração"), QStringLiteral("declarações"));
+           QStringLiteral(", ") +
+           quantidade(c.declaracoes, QStringLiteral("declaração"), QStringLiteral("declarações")) +
+           QStringLiteral(" e ") +
+           quantidade(c.totalDocumentos(), QStringLiteral("documento fiscal"), QStringLiteral("documentos fiscais"));
 }
 
 // Whether the user lets the sound database's copy replace the day's backup
-// `anterior`. The question names what each holds; a database that holds
-// less than the backup, or a backup that cannot be read, is said to be so,
-// never called the more up to date, and the answer that keeps the backup
-// is the one the box offers first.
+// `anterior`. The question names what each holds and when each was last
+// written. The database is called the more up to date only when it holds
+// at least as much of everything (taxpayers, declarations, each kind of
+// document) and was written after the backup; a database that holds less,
+// one not written since, or a backup that cannot be read, is said to be so.
+// The answer the box offers first is Não, which keeps both files as they
+// are: replacing the backup is the one answer that can lose data.
 bool substituirCopiaDoDia(const QString& anterior) {
     const QString inicio = QStringLiteral("Já existe uma Cópia de Segurança feita na Data atual");
     const ConteudoBanco atual = conteudoBanco(caminhoBancoDados());
@@ -205,7 +211,6 @@ bool substituirCopiaDoDia(const QString& anterior) {
     const QString oAtual = QStringLiteral("o banco de dados atual, alterado pela última vez em %1, tem %2")
                                .arg(quando(atual.alteracao), oQueGuarda(atual));
     QString texto;
-    bool mais = false;
     if (!dia.lido) {
         texto = inicio + QStringLiteral(". A anterior, %1, gravada em %2, não abre com a chave do KVO.ini (foi feita "
                                         "com outro KVO.ini, ou está danificada) e não se sabe o que ela guarda; ")
@@ -216,14 +221,18 @@ bool substituirCopiaDoDia(const QString& anterior) {
         texto = inicio + QStringLiteral(". A anterior, %1, gravada em %2, tem %3; ")
                              .arg(nome, quando(dia.alteracao), oQueGuarda(dia)) +
                 oAtual + QStringLiteral(". ");
-        mais = atual.contribuintes >= dia.contribuintes && atual.declaracoes >= dia.declaracoes;
-        texto += mais ? QStringLiteral("Se clicar em SIM uma Cópia de Segurança mais atualizada substituirá a "
-                                       "anterior. Deseja continuar?")
-                      : QStringLiteral("O banco de dados atual tem menos informações do que a Cópia de Segurança "
-                                       "anterior: se clicar em SIM ela será substituída por uma cópia dele, e o que só "
-                                       "ela guarda será perdido. Deseja continuar?");
+        if (guardaMenosQue(atual, dia))
+            texto += QStringLiteral("O banco de dados atual tem menos informações do que a Cópia de Segurança "
+                                    "anterior: se clicar em SIM ela será substituída por uma cópia dele, e o que só "
+                                    "ela guarda será perdido. Deseja continuar?");
+        else if (atual.alteracao < dia.alteracao)
+            texto += QStringLiteral("O banco de dados atual não foi alterado depois que a anterior foi gravada: se "
+                                    "clicar em SIM ela será substituída por uma cópia dele. Deseja continuar?");
+        else
+            texto += QStringLiteral("Se clicar em SIM uma Cópia de Segurança mais atualizada substituirá a "
+                                    "anterior. Deseja continuar?");
     }
-    return msgBox(texto, Icone::Exclamacao, Botoes::SimNao, kTituloAplicacao, mais ? 0 : 1) == Resposta::Sim;
+    return msgBox(texto, Icone::Exclamacao, Botoes::SimNao, kTituloAplicacao, 1) == Resposta::Sim;
 }
 
 // The question before a restore says what becomes of the live file: a
@@ -335,6 +344,14 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
         msgBox(QStringLiteral("Não foi restaurada uma cópia de segurança!"), Icone::Exclamacao);
         return;
     }
+    // A refusal says what became of the database: where the folder had none
+    // (a start that found it missing), there is still none.
+    const QString banco = caminhoBancoDados();
+    const QString naoAlterado =
+        QFileInfo::exists(banco)
+            ? QStringLiteral(" O banco de dados atual não foi alterado.")
+            : QStringLiteral(" A pasta de dados continua sem banco de dados (o arquivo %1 não está lá).")
+                  .arg(QDir::toNativeSeparators(banco));
     ResultadoRestauracao r;
     QString causa;
     QString guardado;
@@ -369,33 +386,32 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
         }
         break;
     case ResultadoRestauracao::ArquivoInvalido:
-        msgBox(QStringLiteral("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO. O banco de dados "
-                              "atual não foi alterado."),
+        msgBox(QStringLiteral("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO.") + naoAlterado,
                Icone::Critico);
         break;
     case ResultadoRestauracao::NaoAbreComAChave:
         msgBox(QStringLiteral("O arquivo selecionado não abre com a chave do KVO.ini: não é uma Cópia de Segurança do "
-                              "Sistema KVO, foi feito com outro KVO.ini ou está danificado. O banco de dados atual não "
-                              "foi alterado."),
+                              "Sistema KVO, foi feito com outro KVO.ini ou está danificado.") +
+                   naoAlterado,
                Icone::Critico);
         break;
     case ResultadoRestauracao::CopiaDanificada:
         msgBox(QStringLiteral("A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser lida) e "
-                              "não foi restaurada: escolha outra Cópia de Segurança. O banco de dados atual não foi "
-                              "alterado."),
+                              "não foi restaurada: escolha outra Cópia de Segurança.") +
+                   naoAlterado,
                Icone::Critico);
         break;
     case ResultadoRestauracao::Falhou:
         if (causa.isEmpty())
             msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança."), Icone::Critico);
         else
-            msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") + causa +
-                       QStringLiteral(". O banco de dados atual não foi alterado."),
+            msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") + causa + QLatin1Char('.') +
+                       naoAlterado,
                    Icone::Critico);
         break;
     case ResultadoRestauracao::EmUso:
         msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") + textoCausa(CausaFalha::BancoEmUso) +
-                   QStringLiteral(". O banco de dados atual não foi alterado."),
+                   QLatin1Char('.') + naoAlterado,
                Icone::Critico);
         break;
     }

@@ -244,16 +244,33 @@ TEST_F(CopiaSegurancaJanelaTest, UmBancoDanificadoNaoSubstituiACopiaDoDia) {
 }
 
 // Before it replaces the day's backup, the question names what each holds:
-// taxpayers, declarations and when each was last written. A database that
-// holds less than the backup, or a backup the key does not open, is said
-// to be so and is never called the more up to date, and the box offers
-// first the answer that keeps the backup.
+// taxpayers, declarations, documents and when each was last written. A
+// database that holds less than the backup (in any table of documents,
+// which other documents do not make up for: an older backup restored the
+// same day), one not written since the backup, or a backup the key does not
+// open, is said to be so and is never called the more up to date. Enter
+// keeps both files: the box offers Não first, whatever it says.
 TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCadaUmaGuarda) {
     frmRestaurarSalvarCopiaSeguranca salvar;
     salvar.configurar("SALVAR");
     salvar.escolherPasta(destino.path());
     const QString dia = destino.filePath("KVO_05032012.BAK");
+    const auto contribuinte = [this](int base) {
+        db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                     "nuINMFilial) VALUES (?, 1, 0, ?, 1)",
+                     {base, base});
+    };
+    const auto documento = [this](const char* tabela, const char* numero, int n) {
+        db().execute(QStringLiteral("INSERT INTO %1 (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
+                                    "nuINMBase, nuINMFilial, %2, cdTipoDocumento) VALUES (9, 1, 0, 2012, 2, 9, 1, ?, 1)")
+                         .arg(QLatin1String(tabela), QLatin1String(numero)),
+                     {n});
+    };
     inserir();
+    contribuinte(7);
+    db().execute("INSERT INTO Declaracao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, nuINMBase, "
+                 "nuINMFilial) VALUES (9, 1, 0, 2012, 2, 9, 1)");
+    for (int n : {1, 2}) documento("NotaFiscalEmitida", "nuNotaFiscalEmit", n);
     msgs.expect("Cópia de Segurança realizada com sucesso.");
     clicar(salvar);
     const auto quando = [](const QString& f) {
@@ -261,27 +278,44 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
     };
     const QString inicio = "Já existe uma Cópia de Segurança feita na Data atual. A anterior, " +
                            QDir::toNativeSeparators(dia) + ", gravada em ";
+    const QString anterior = ", tem 2 contribuintes, 1 declaração e 2 documentos fiscais; o banco de dados atual, "
+                             "alterado pela última vez em {atual}, tem ";
+    const QString menos = "O banco de dados atual tem menos informações do que a Cópia de Segurança anterior: se "
+                          "clicar em SIM ela será substituída por uma cópia dele, e o que só ela guarda será perdido. "
+                          "Deseja continuar?";
     const struct {
         const char* caso;
         std::function<void()> preparar;
         QString fim;  // what follows the backup's time; {atual}: the database's
-        int botaoPadrao;
     } casos[] = {
-        {"the database holds more",
-         [this] {
-             db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
-                          "nuINMFilial) VALUES (8, 1, 0, 8, 1)");
+        {"the database holds more", [&] { contribuinte(8); },
+         anterior + "3 contribuintes, 1 declaração e 2 documentos fiscais. Se clicar em SIM uma Cópia de Segurança "
+                    "mais atualizada substituirá a anterior. Deseja continuar?"},
+        {"the database holds fewer taxpayers",
+         [this] { db().execute("DELETE FROM Contribuinte WHERE nuCNPJCPFBase IN (7, 8)"); },
+         anterior + "1 contribuinte, 1 declaração e 2 documentos fiscais. " + menos},
+        {"an older backup restored the same day: an invoice fewer",
+         [&] {
+             contribuinte(7);
+             db().execute("DELETE FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = 2");
          },
-         ", tem 1 contribuinte e 0 declarações; o banco de dados atual, alterado pela última vez em {atual}, tem 2 "
-         "contribuintes e 0 declarações. Se clicar em SIM uma Cópia de Segurança mais atualizada substituirá a "
-         "anterior. Deseja continuar?",
-         0},
-        {"the database holds less", [this] { db().execute("DELETE FROM Contribuinte"); },
-         ", tem 1 contribuinte e 0 declarações; o banco de dados atual, alterado pela última vez em {atual}, tem 0 "
-         "contribuintes e 0 declarações. O banco de dados atual tem menos informações do que a Cópia de Segurança "
-         "anterior: se clicar em SIM ela será substituída por uma cópia dele, e o que só ela guarda será perdido. "
-         "Deseja continuar?",
-         1},
+         anterior + "2 contribuintes, 1 declaração e 1 documento fiscal. " + menos},
+        {"received invoices do not make up for an issued one",
+         [&] {
+             for (int n : {1, 2, 3}) documento("NotaFiscalRecebida", "nuNotaFiscalRec", n);
+         },
+         anterior + "2 contribuintes, 1 declaração e 4 documentos fiscais. " + menos},
+        {"the database not written since the backup",
+         [&] {
+             documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 2);
+             QFile f(dia);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.setFileTime(QFileInfo(caminhoBanco()).lastModified().addSecs(3600),
+                                       QFileDevice::FileModificationTime));
+         },
+         anterior + "2 contribuintes, 1 declaração e 5 documentos fiscais. O banco de dados atual não foi alterado "
+                    "depois que a anterior foi gravada: se clicar em SIM ela será substituída por uma cópia dele. "
+                    "Deseja continuar?"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -291,7 +325,7 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
             .expect("Cópia de Segurança não realizada.");
         clicar(salvar);
         msgs.verify();
-        EXPECT_EQ(msgs.at(msgs.shown().size() - 2).botaoPadrao, c.botaoPadrao);
+        EXPECT_EQ(msgs.at(msgs.shown().size() - 2).botaoPadrao, 1) << "Enter keeps both files";
         EXPECT_EQ(conteudo(dia), antes);
     }
 
@@ -302,8 +336,8 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
                     ", não abre com a chave do KVO.ini (foi feita com outro KVO.ini, ou está danificada) e não se sabe "
                     "o que ela guarda; o banco de dados atual, alterado pela última vez em " +
                     quando(caminhoBanco()) +
-                    ", tem 0 contribuintes e 0 declarações. Se clicar em SIM ela será substituída por uma cópia do "
-                    "banco de dados atual. Deseja continuar?",
+                    ", tem 2 contribuintes, 1 declaração e 5 documentos fiscais. Se clicar em SIM ela será substituída "
+                    "por uma cópia do banco de dados atual. Deseja continuar?",
                 Resposta::Sim)
         .expect("Cópia de Segurança realizada com sucesso.");
     clicar(salvar);

@@ -1,6 +1,8 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ConexaoBanco.h"
+#include "core/db/PastaDados.h"
 #include "core/sessao/Formularios.h"
+#include "app/frmRestaurarSalvarCopiaSeguranca.h"
 #include "app/frmSplash.h"
 #include "app/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
@@ -206,6 +208,13 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_TRUE(test::danificarEsquema(caminho, test::kChaveTeste));
                         },
                         false, kDanificadoSemCopias, Resposta::Nao},
+        // The same where the engine reads on past the page that does not
+        // read, and gives its plain error code.
+        CasoArquivoRuim{"PaginaDoEsquemaDanificadaAntesDeOutra",
+                        [](const QString& caminho, const QString&) {
+                            EXPECT_TRUE(test::danificarEsquema(caminho, test::kChaveTeste, SQLITE_ERROR));
+                        },
+                        false, kDanificadoSemCopias, Resposta::Nao},
         CasoArquivoRuim{"PrimeiraPaginaDanificada",
                         [](const QString& caminho, const QString&) {
                             QFile f(caminho);
@@ -238,13 +247,13 @@ INSTANTIATE_TEST_SUITE_P(
                                        "Erro: 3051(Base de Dados KVO)")}),
     [](const ::testing::TestParamInfo<CasoArquivoRuim>& i) { return std::string(i.param.nome); });
 
-// In the window "Restaurar Cópia de Segurança": picks the day's backup
-// KVO_14122026.BAK of the data folder from its list, sets what the restore is
-// to ask and say (`esperar`) and restores; the window's answer.
-int restaurarDaLista(QDialog& d, const std::function<void()>& esperar) {
+// In the window "Restaurar Cópia de Segurança": picks the backup `nome` (the
+// day's backup KVO_14122026.BAK) of the data folder from its list, sets what
+// the restore is to ask and say (`esperar`) and restores; the window's answer.
+int restaurarDaLista(QDialog& d, const std::function<void()>& esperar,
+                     const QString& nome = QStringLiteral("KVO_14122026.BAK")) {
     auto* lista = d.findChild<QListWidget*>(QStringLiteral("fleListaCopiaSeguranca"));
-    const auto achados =
-        lista ? lista->findItems(QStringLiteral("KVO_14122026.BAK"), Qt::MatchExactly) : QList<QListWidgetItem*>{};
+    const auto achados = lista ? lista->findItems(nome, Qt::MatchExactly) : QList<QListWidgetItem*>{};
     if (achados.size() != 1) {
         ADD_FAILURE() << "the backup of the data folder is not listed";
         return int(QDialog::Rejected);
@@ -343,12 +352,20 @@ QString caixaSemBanco(const QString& pasta, const QString& copias) {
 const QString kBancoNovo = QStringLiteral(
     "Começar com um banco de dados novo, vazio, sem nenhum contribuinte? As Cópias de Segurança e o KVO.ini da pasta "
     "de dados ficam como estão, e o banco novo abre com a chave desse KVO.ini: uma Cópia de Segurança feita com ela "
-    "ainda poderá ser restaurada depois. (Não encerra o programa sem alterar nada.)");
+    "ainda poderá ser restaurada depois. ");
+const QString kNaoAlteraNada = QStringLiteral("(Não encerra o programa sem alterar nada.)");
+// What "Não" says where the start has already copied the settings missing
+// from the folder.
+const QString kNaoAlteraMaisNada =
+    QStringLiteral("(Não encerra o programa sem alterar mais nada: o KVO.ini, que faltava na pasta de dados, já foi "
+                   "copiado do que acompanha o programa.)");
 
 // KVO.MDB gone from a data folder whose KVO.ini and backups stay: no first
 // start, but a box that names the missing file and the backups and offers
 // the restore, whose question says the backup becomes the database; the
-// program starts on the restored file, the settings as they were.
+// program starts on the restored file, the settings as they were. A file
+// that is no backup is refused, and the box says the folder still has no
+// database (there is none to be left as it was).
 TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
     test::ScriptedDialogs dialogos;
     const QString boa = QDir(pasta()).filePath(QStringLiteral("KVO_14122026.BAK"));
@@ -359,12 +376,24 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
     const QByteArray iniAntes = test::lerBytes(ini);
     msgs.expect(caixaSemBanco(pasta(), QStringLiteral("Cópias de Segurança na pasta de dados: KVO_14122026.BAK. ")),
                 Resposta::Sim);
+    const QString pergunta = QStringLiteral("Ao restaurar uma cópia de segurança ela passará a ser o seu banco de "
+                                            "dados:\rnão há banco de dados na pasta de dados (o arquivo ") +
+                             caminhoBanco() + QStringLiteral(" não está lá).\rDeseja continuar?");
     dialogos.onDialog([&](QDialog& d) {
+        QFile(QDir(pasta()).filePath(QStringLiteral("vazia.BAK"))).open(QIODevice::WriteOnly);
+        static_cast<frmRestaurarSalvarCopiaSeguranca&>(d).escolherPasta(pasta());
+        restaurarDaLista(
+            d,
+            [&] {
+                msgs.expect(pergunta, Resposta::Sim)
+                    .expect(QStringLiteral("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO. A pasta "
+                                           "de dados continua sem banco de dados (o arquivo ") +
+                            caminhoBanco() + QStringLiteral(" não está lá)."));
+            },
+            QStringLiteral("vazia.BAK"));
+        EXPECT_FALSE(QFileInfo::exists(caminhoBanco()));
         return restaurarDaLista(d, [&] {
-            msgs.expect(QStringLiteral("Ao restaurar uma cópia de segurança ela passará a ser o seu banco de dados:\rnão "
-                                       "há banco de dados na pasta de dados (o arquivo ") +
-                            caminhoBanco() + QStringLiteral(" não está lá).\rDeseja continuar?"),
-                        Resposta::Sim)
+            msgs.expect(pergunta, Resposta::Sim)
                 .expect(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso."));
         });
     });
@@ -383,6 +412,8 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
 // to a second question; Não to that ends the program with the folder as it
 // was. The new database is the template's, given the key of the folder's
 // KVO.ini, which stays byte for byte: the backups made with it still open.
+// Where KVO.ini went with the database, the start has copied the template's
+// before it asks anything, and the question says so.
 TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
     GdbBancoDados.reset();
     test::PastaDadosTeste p;
@@ -390,36 +421,51 @@ TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
     ASSERT_TRUE(QDir().mkpath(p.dados()));
     const QByteArray chaveUsuario = "fedcba9876543210fedc";
     const QString ini = p.dados() + QStringLiteral("/KVO.ini");
-    {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[BancoDados]\nChave=" + chaveUsuario + "\n");
-    }
     const QString copia = p.dados() + QStringLiteral("/KVO_14122026.BAK");
     Database::open(copia, chaveUsuario, Database::Mode::Create)->execute(QStringLiteral("CREATE TABLE Contribuinte (n INT)"));
-    const QByteArray iniAntes = test::lerBytes(ini);
     const auto entradas = [&] {
         return QDir(p.dados()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     };
-    const QStringList antes = entradas();
-    for (const bool novo : {false, true}) {
-        SCOPED_TRACE(novo ? "a new database" : "no new database");
+    const struct {
+        const char* caso;
+        bool iniApagado;
+        bool novo;
+    } casos[] = {
+        {"no new database", false, false},
+        {"a new database", false, true},
+        {"KVO.ini gone with the database, no new database", true, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(p.dados() + QStringLiteral("/KVO.MDB"));
+        QFile::remove(ini);
+        if (!c.iniApagado) {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[BancoDados]\nChave=" + chaveUsuario + "\n");
+        }
+        const QByteArray iniDepois = c.iniApagado ? test::lerBytes(p.modeloIni()) : test::lerBytes(ini);
+        QStringList depois = entradas() + (c.iniApagado ? QStringList{QStringLiteral("KVO.ini")} : QStringList{});
+        depois.sort();
         encerrado.reset();
         QPointer<frmSplash> outra = new frmSplash;
         outra->show();
         msgs.expect(caixaSemBanco(p.dados(), QStringLiteral("Cópias de Segurança na pasta de dados: KVO_14122026.BAK. ")),
                     Resposta::Nao)
-            .expect(kBancoNovo, novo ? Resposta::Sim : Resposta::Nao);
+            .expect(kBancoNovo + (c.iniApagado ? kNaoAlteraMaisNada : kNaoAlteraNada),
+                    c.novo ? Resposta::Sim : Resposta::Nao);
         outra->iniciar();
         msgs.verify();
         delete outra.data();
         descartarPendentes();
         EXPECT_EQ(msgs.last().botaoPadrao, 1) << "the answer that changes nothing comes first";
-        EXPECT_EQ(test::lerBytes(ini), iniAntes);
-        if (!novo) {
+        EXPECT_EQ(test::lerBytes(ini), iniDepois);
+        if (!c.novo) {
             EXPECT_EQ(encerrado, std::optional<int>(1));
             EXPECT_EQ(janelasPrincipais(), 0);
-            EXPECT_EQ(entradas(), antes);
+            QStringList agora = entradas();
+            agora.sort();
+            EXPECT_EQ(agora, depois);
             continue;
         }
         EXPECT_FALSE(encerrado.has_value());
@@ -429,8 +475,37 @@ TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
         EXPECT_EQ(Settings::chaveBanco(), chaveUsuario);
         EXPECT_EQ(GdbBancoDados->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")).toInt(), 0);
         EXPECT_NO_THROW(Database::open(copia, Settings::chaveBanco())) << "the backup opens with the key kept";
+        GdbBancoDados.reset();
+        delete mdiKvoContribuinte::instancia();
+        descartarPendentes();
     }
+}
+
+// A damaged database whose KVO.ini was deleted: the start copies the
+// template's settings, whose key opens the file, before it finds the damage,
+// so the box no longer says that Não leaves everything as it was; Não ends
+// the program with the database as it was and those settings in the folder.
+TEST_F(SplashTest, UmBancoDanificadoSemKVOiniDizQueOKVOiniFoiCopiado) {
+    test::ScriptedDialogs dialogos;
     GdbBancoDados.reset();
+    test::PastaDadosTeste p;
+    ASSERT_TRUE(p.pronta());
+    ASSERT_EQ(prepararPastaDados(), QString());
+    const QString banco = p.dados() + QStringLiteral("/KVO.MDB");
+    const QString ini = p.dados() + QStringLiteral("/KVO.ini");
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QFile(banco).resize(QFileInfo(banco).size() / 2));
+    const QByteArray danificado = test::lerBytes(banco);
+    msgs.expect(QString(kDanificadoSemCopias)
+                    .replace(QStringLiteral("{pasta}"), p.dados())
+                    .replace(kNaoAlteraNada, kNaoAlteraMaisNada),
+                Resposta::Nao);
+    splash->iniciar();
+    msgs.verify();
+    EXPECT_EQ(encerrado, std::optional<int>(1));
+    EXPECT_EQ(janelasPrincipais(), 0);
+    EXPECT_EQ(test::lerBytes(banco), danificado);
+    EXPECT_EQ(test::lerBytes(ini), test::lerBytes(p.modeloIni()));
 }
 
 TEST_F(SplashTest, OInicioInstalaACaixaDeErrosDoBanco) {

@@ -745,10 +745,17 @@ void danificarPagina(const QString& caminho, int pagina) {
     f.write(QByteArray(64, '\x5a'));
 }
 
+// The first page of the table or index `nome`.
+int raiz(const QString& nome) {
+    return banco().scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {nome}).toInt();
+}
+
 // The live database damaged while the program runs, on its first page (the
-// key no longer opens it: 3031), on a later one (3049) or on a page of the
+// key no longer opens it: 3031), on a later one (3049), on a page of the
 // text of its schema (the engine's "malformed database schema", 3049 as
-// well): backup keeps a copy of it as it is and says it is damaged;
+// well, whichever code the engine gives it) or on a page of a table's rows
+// or of an index (the file opens, and the engine stops a check of every
+// page with a plain error of its own instead of naming the page): backup keeps a copy of it as it is and says it is damaged;
 // compaction refuses, naming the damage; restore of that damaged copy names
 // the damage (or, for a first page, that the key does not open it); and
 // restore of a good backup works, with no lock to take on a file no program
@@ -766,6 +773,14 @@ TEST_F(ArquivoBancoTest, ComOBancoDanificadoARestauracaoFunciona) {
         {"the first page", [this] { danificarPagina(caminhoBanco(), 1); }, ResultadoRestauracao::NaoAbreComAChave},
         {"page 5", [this] { danificarPagina(caminhoBanco(), 5); }, ResultadoRestauracao::CopiaDanificada},
         {"a page of the schema", [this] { ASSERT_TRUE(test::danificarEsquema(caminhoBanco(), test::kChaveTeste)); },
+         ResultadoRestauracao::CopiaDanificada},
+        {"a page of the schema the engine reads on from",
+         [this] { ASSERT_TRUE(test::danificarEsquema(caminhoBanco(), test::kChaveTeste, SQLITE_ERROR)); },
+         ResultadoRestauracao::CopiaDanificada},
+        {"a page of the rows of a table",
+         [this] { danificarPagina(caminhoBanco(), raiz("MotivoCompensacao")); }, ResultadoRestauracao::CopiaDanificada},
+        {"a page of an index",
+         [this] { danificarPagina(caminhoBanco(), raiz("sqlite_autoindex_MotivoCompensacao_1")); },
          ResultadoRestauracao::CopiaDanificada},
     };
     for (const auto& c : casos) {
@@ -1003,6 +1018,26 @@ TEST_F(ArquivoBancoTest, AsFerramentasSeguramATravaAteSubstituirOArquivo) {
         ASSERT_TRUE(GdbBancoDados);
         EXPECT_EQ(linhas(), 1);
     }
+}
+
+// Where the folder has no database, a restored file that does not open once
+// in place (here the settings' key changed in between) does not stay under
+// the database's name: the folder is left without a database, as the
+// refusal says, and with no work file.
+TEST_F(ArquivoBancoTest, UmaRestauracaoSemBancoQueNaoAbreNaoDeixaOArquivo) {
+    QTemporaryDir copias;
+    const QString copia = copias.filePath("KVO_05032012.BAK");
+    ASSERT_EQ(salvarCopiaBanco(copia), ResultadoCopiaSeguranca::Sucesso);
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::remove(caminhoBanco()));
+    const QStringList antes = nomes(pasta());
+    definirAntesDeSubstituir([] { Settings::gravar("BancoDados/Chave", QStringLiteral("ffffffffffffffffffff")); });
+    QString causa;
+    EXPECT_EQ(restaurarCopiaBanco(copia, &causa), ResultadoRestauracao::Falhou);
+    definirAntesDeSubstituir({});
+    EXPECT_FALSE(causa.isEmpty());
+    EXPECT_FALSE(GdbBancoDados);
+    EXPECT_EQ(nomes(pasta()), antes);
 }
 
 // The live file is kept by a second name of itself while the restored one

@@ -298,6 +298,7 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
             esperadas.sort();
             EXPECT_EQ(entradas(p.dados()), esperadas);
             EXPECT_EQ(lerTudo(ini()), c.ini.isEmpty() ? lerTudo(p.modeloIni()) : c.ini);
+            EXPECT_EQ(preparo.iniDoModelo, c.ini.isEmpty()) << "the start's boxes say what it wrote";
             const QByteArray iniAntes = lerTudo(ini());
             for (const QString& f : c.outros) EXPECT_EQ(lerTudo(QDir(p.dados()).filePath(f)), f.toUtf8());
 

@@ -84,21 +84,26 @@ TEST(CausaFalha, AFullDiskFromTheConnectionReadsAsDiscoCheio) {
 }
 
 // One byte of the text of the schema damaged: the engine calls the schema
-// malformed (a syntax error in a definition it cut), and the connection
-// names the file damaged, as any other page that does not read.
+// malformed (a syntax error in a definition it cut), with its code of a
+// damaged file, or with its plain error code where it read on past the page
+// that does not read; either way the connection names the file damaged, as
+// any other page that does not read, and not one the key does not open.
 TEST(CausaFalha, AMalformedSchemaIsADamagedDatabase) {
-    QTemporaryDir dir;
-    const QString caminho = dir.filePath("KVO.MDB");
-    const QByteArray chave = "00112233445566778899";
-    Database::open(caminho, chave, Database::Mode::Create)->execute("CREATE TABLE T (cd INT)");
-    ASSERT_TRUE(test::danificarEsquema(caminho, chave));
-    try {
-        Database::open(caminho, chave);
-        ADD_FAILURE() << "opened";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.number(), erro::ArquivoDanificado);
-        EXPECT_EQ(causaFalhaBanco(e.last()), CausaFalha::BancoDanificado);
-        EXPECT_EQ(textoFalhaBanco(e.last()), "banco de dados danificado: restaure uma cópia de segurança");
+    for (const int codigo : {SQLITE_CORRUPT, SQLITE_ERROR}) {
+        SCOPED_TRACE(codigo);
+        QTemporaryDir dir;
+        const QString caminho = dir.filePath("KVO.MDB");
+        const QByteArray chave = "00112233445566778899";
+        Database::open(caminho, chave, Database::Mode::Create)->execute("CREATE TABLE T (cd INT)");
+        ASSERT_TRUE(test::danificarEsquema(caminho, chave, codigo));
+        try {
+            Database::open(caminho, chave);
+            ADD_FAILURE() << "opened";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), erro::ArquivoDanificado);
+            EXPECT_EQ(causaFalhaBanco(e.last()), CausaFalha::BancoDanificado);
+            EXPECT_EQ(textoFalhaBanco(e.last()), "banco de dados danificado: restaure uma cópia de segurança");
+        }
     }
 }
 

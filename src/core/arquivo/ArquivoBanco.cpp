@@ -118,8 +118,24 @@ QString causaArquivo(int erroSistema, const QString& caminho) {
     return textoFalhaArquivo(erroSistema, caminho, qt_error_string(erroSistema));
 }
 
+// Whether a check of every page that ended in a failure of the engine met
+// damage: a page the engine cannot take (one of data or of an index) stops
+// the check with a plain engine error instead of a row that names it. Only a
+// failure of a cause of its own (the disk, the memory, another program) is
+// not damage.
+bool conferenciaDanificada(const DbError& e) {
+    return falhaDeDano(e) || causaFalhaBanco(e.last()) == CausaFalha::Desconhecida;
+}
+
+// Every page reads and the check finds nothing: true. A check that finds a
+// problem, or that the engine stops on a page it cannot take, is damage.
 bool integro(Database& db) {
-    return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
+    try {
+        return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
+    } catch (const DbError& e) {
+        if (conferenciaDanificada(e)) return false;
+        throw;
+    }
 }
 
 // Opens the database again after work on its file. When it cannot, the
@@ -159,7 +175,7 @@ EstadoBancoCopia conferirSobTrava(TravaEscrita& trava, QString* causa) {
                        ? EstadoBancoCopia::Integro
                        : EstadoBancoCopia::Danificado;
         } catch (const DbError& e) {
-            if (!falhaDeDano(e)) return falhou(textoFalhaBanco(e.last()));
+            if (!conferenciaDanificada(e)) return falhou(textoFalhaBanco(e.last()));
             return EstadoBancoCopia::Danificado;
         }
     } catch (const DbError& e) {
@@ -247,6 +263,28 @@ void definirAntesDeNomearGuardado(std::function<void(const QString&, const QStri
     antesDeNomearGuardado() = std::move(gancho);
 }
 
+namespace {
+
+// The tables of the documents of a declaration.
+const char* const kTabelasDocumentos[] = {"NotaFiscalEmitida",  "NotaFiscalRecebida",       "CupomEmitido",
+                                          "MovimentoEconomico", "NotaServicoSubEmpreitado", "NotaFiscalMaterial",
+                                          "Compensacao",        "ProfissionaisHabilitados"};
+
+}  // namespace
+
+qint64 ConteudoBanco::totalDocumentos() const {
+    qint64 total = 0;
+    for (const qint64 n : documentos) total += n;
+    return total;
+}
+
+bool guardaMenosQue(const ConteudoBanco& a, const ConteudoBanco& b) {
+    if (a.contribuintes < b.contribuintes || a.declaracoes < b.declaracoes) return true;
+    for (qsizetype i = 0; i < b.documentos.size(); ++i)
+        if (a.documentos.value(i) < b.documentos.at(i)) return true;
+    return false;
+}
+
 ConteudoBanco conteudoBanco(const QString& caminho) {
     ConteudoBanco conteudo;
     conteudo.alteracao = QFileInfo(caminho).lastModified();
@@ -254,10 +292,18 @@ ConteudoBanco conteudoBanco(const QString& caminho) {
         auto db = Database::open(caminho, Settings::chaveBanco());
         if (!db->tableExists(QStringLiteral("Contribuinte")) || !db->tableExists(QStringLiteral("Declaracao")))
             return conteudo;
-        conteudo.contribuintes = db->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")).toLongLong();
-        conteudo.declaracoes = db->scalar(QStringLiteral("SELECT count(*) FROM Declaracao")).toLongLong();
+        const auto contar = [&](const QString& tabela) {
+            return db->scalar(QStringLiteral("SELECT count(*) FROM ") + tabela).toLongLong();
+        };
+        conteudo.contribuintes = contar(QStringLiteral("Contribuinte"));
+        conteudo.declaracoes = contar(QStringLiteral("Declaracao"));
+        for (const char* t : kTabelasDocumentos) {
+            const QString tabela = QString::fromLatin1(t);
+            conteudo.documentos << (db->tableExists(tabela) ? contar(tabela) : 0);
+        }
         conteudo.lido = true;
     } catch (const DbError&) {
+        conteudo.documentos.clear();
     }
     return conteudo;
 }
@@ -542,7 +588,12 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     try {
         abrirConexaoPrograma();
     } catch (const DbError& e) {
-        if (!anterior.isEmpty()) substituir(anterior, banco);
+        // The file it replaced goes back; where there was none, the folder
+        // is left without a database again, as the refusal says.
+        if (!anterior.isEmpty())
+            substituir(anterior, banco);
+        else
+            ::unlink(QFile::encodeName(banco).constData());
         if (estavaAberto) reabrir();
         return falhou(textoFalhaBanco(e.last()));
     }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -49,16 +50,28 @@ EstadoBancoCopia conferirBancoParaCopia(QString* causa = nullptr);
 
 // What a database file (the live one, a backup) holds, as the question
 // before a backup replaces the day's one names it: its taxpayers, its
-// declarations and the last write of the file. `lido` is false when the key
-// of KVO.ini does not open it, a page of it does not read or it holds no
-// tables of the program. Nothing is written into the file.
+// declarations, the rows of each table of documents of the declarations
+// (issued and received invoices, coupons, economic movement ...; a table an
+// earlier version lacked counts none) and the last write of the file.
+// `lido` is false when the key of KVO.ini does not open it, a page of it
+// does not read or it holds no tables of the program. Nothing is written
+// into the file.
 struct ConteudoBanco {
     bool lido = false;
     qint64 contribuintes = 0;
     qint64 declaracoes = 0;
+    // One count per table of documents, always in the same order.
+    QList<qint64> documentos;
     QDateTime alteracao;
+
+    qint64 totalDocumentos() const;
 };
 ConteudoBanco conteudoBanco(const QString& caminho);
+// Whether `a` holds fewer taxpayers, fewer declarations or fewer rows of
+// any one table of documents than `b`: a copy of `a` in place of `b` would
+// lose what only `b` holds (many received invoices do not make up for
+// issued ones that are gone).
+bool guardaMenosQue(const ConteudoBanco& a, const ConteudoBanco& b);
 
 // The name a copy of a damaged database takes beside `destino`, the n-th
 // free one from 1: "KVO_DDMMAAAA-danificado.BAK", then

@@ -62,14 +62,28 @@ QString textoCopias() {
     return QStringLiteral("Cópias de Segurança na pasta de dados: %1. ").arg(copias.join(QStringLiteral(", ")));
 }
 
+// Whether this start wrote KVO.ini (settings missing from the folder,
+// copied from the template): "Não" then leaves that file written.
+bool& iniDoModeloNoInicio() {
+    static bool escrito = false;
+    return escrito;
+}
+
+// What "Não" does, as true of the folder as it is when the box shows.
+QString textoNaoEncerra() {
+    if (!iniDoModeloNoInicio()) return QStringLiteral("(Não encerra o programa sem alterar nada.)");
+    return QStringLiteral("(Não encerra o programa sem alterar mais nada: o KVO.ini, que faltava na pasta de dados, "
+                          "já foi copiado do que acompanha o programa.)");
+}
+
 QString textoDanificado() {
     QString texto = QStringLiteral("O banco de dados %1 está danificado (uma parte dele não pode ser lida) e não "
                                    "abre. Restaure uma Cópia de Segurança feita antes do dano: o arquivo danificado "
                                    "não será apagado, ele ficará guardado na mesma pasta com um nome que diz que "
                                    "está danificado. ")
                         .arg(bancoNaPasta());
-    return texto + textoCopias() +
-           QStringLiteral("Deseja restaurar uma Cópia de Segurança agora? (Não encerra o programa sem alterar nada.)");
+    return texto + textoCopias() + QStringLiteral("Deseja restaurar uma Cópia de Segurança agora? ") +
+           textoNaoEncerra();
 }
 
 // The database missing from a data folder that has held one.
@@ -158,6 +172,10 @@ bool AbrirBancoDados() { return AbrirBancoDadosNoInicio({}); }
 
 bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
     const QString caminho = Settings::arquivoDados(QStringLiteral("KVO.MDB"));
+    // What the start wrote is told by this opening's boxes only.
+    struct Esquecer {
+        ~Esquecer() { iniDoModeloNoInicio() = false; }
+    } esquecer;
     for (;;) {
         try {
             const QByteArray chave = Settings::chaveBanco();
@@ -183,6 +201,7 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
 
 bool PrepararPastaDados(const std::function<bool()>& restaurar) {
     PreparoPastaDados preparo = prepararPastaDados(false);
+    iniDoModeloNoInicio() = preparo.iniDoModelo;
     while (preparo.estado == EstadoPastaDados::SemBanco) {
         WaitCursor::cursorNormal();
         const Resposta resposta = msgBox(tresLinhas(textoSemBanco(), erro::ArquivoInexistente), Icone::Critico,
@@ -190,6 +209,7 @@ bool PrepararPastaDados(const std::function<bool()>& restaurar) {
         if (resposta == Resposta::Sim) {
             if (restaurar() && GdbBancoDados) return true;
             preparo = prepararPastaDados(false);
+            iniDoModeloNoInicio() = iniDoModeloNoInicio() || preparo.iniDoModelo;
             continue;
         }
         // A new empty database only on the user's word, the backups and
@@ -197,16 +217,19 @@ bool PrepararPastaDados(const std::function<bool()>& restaurar) {
         if (msgBox(QStringLiteral("Começar com um banco de dados novo, vazio, sem nenhum contribuinte? As Cópias de "
                                   "Segurança e o KVO.ini da pasta de dados ficam como estão, e o banco novo abre com "
                                   "a chave desse KVO.ini: uma Cópia de Segurança feita com ela ainda poderá ser "
-                                  "restaurada depois. (Não encerra o programa sem alterar nada.)"),
+                                  "restaurada depois. ") +
+                       textoNaoEncerra(),
                    Icone::Pergunta, Botoes::SimNao, kTituloAplicacao, 1) != Resposta::Sim)
             break;
         preparo = prepararPastaDados(true);
+        iniDoModeloNoInicio() = iniDoModeloNoInicio() || preparo.iniDoModelo;
     }
     if (preparo.estado == EstadoPastaDados::Pronta) return true;
     if (preparo.estado == EstadoPastaDados::Falhou) {
         WaitCursor::cursorNormal();
         msgBox(preparo.falha, Icone::Critico, Botoes::Ok, kTituloAplicacao);
     }
+    iniDoModeloNoInicio() = false;
     encerrar(1);
     return false;
 }

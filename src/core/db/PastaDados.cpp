@@ -424,14 +424,14 @@ void copiarIniModelo(const QString& pasta, const QString& ini) {
 
 // Settings deleted while the database stayed come back from the ones that
 // ship with the program, whose key is the build's, when that key opens the
-// database. When it does not, the box names the missing file.
-void restaurarConfiguracoes(const QString& pasta, const QString& banco) {
+// database (true then). When it does not, the box names the missing file.
+bool restaurarConfiguracoes(const QString& pasta, const QString& banco) {
     const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
-    if (QFileInfo::exists(ini)) return;
+    if (QFileInfo::exists(ini)) return false;
     const QString modelo = caminhoModeloIni();
     if (QFileInfo(modelo).isFile() && abreCom(banco, chaveDe(modelo))) {
         copiarIniModelo(pasta, ini);
-        return;
+        return true;
     }
     falhar(QStringLiteral("o arquivo de configurações ") + QDir::toNativeSeparators(ini) +
            QStringLiteral(", que guarda a chave do banco de dados, não está na pasta, e a chave que acompanha o "
@@ -472,8 +472,9 @@ PreparoPastaDados prepararPastaDados(bool bancoNovo) {
         conferirEntrada(pasta, QStringLiteral("KVO.ini"), QStringLiteral("o arquivo de configurações"));
         const QString banco = Settings::arquivoDados(QStringLiteral("KVO.MDB"));
         if (QFileInfo::exists(banco)) {
-            restaurarConfiguracoes(pasta, banco);
-            return {};
+            PreparoPastaDados pronta;
+            pronta.iniDoModelo = restaurarConfiguracoes(pasta, banco);
+            return pronta;
         }
         if (teveBanco && !bancoNovo) {
             // Nothing is copied without the user's word. Settings deleted
@@ -481,12 +482,14 @@ PreparoPastaDados prepararPastaDados(bool bancoNovo) {
             // backup can be restored with the build's key; settings that
             // are there stay as they are.
             const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
-            if (!QFileInfo::exists(ini) && QFileInfo(caminhoModeloIni()).isFile()) copiarIniModelo(pasta, ini);
+            const bool iniDoModelo = !QFileInfo::exists(ini) && QFileInfo(caminhoModeloIni()).isFile();
+            if (iniDoModelo) copiarIniModelo(pasta, ini);
             return {EstadoPastaDados::SemBanco,
                     QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") +
                         QDir::toNativeSeparators(pasta) + QStringLiteral("): o banco de dados ") +
                         QDir::toNativeSeparators(banco) +
-                        QStringLiteral(" não está na pasta, que já teve um banco de dados.")};
+                        QStringLiteral(" não está na pasta, que já teve um banco de dados."),
+                    iniDoModelo};
         }
 
         // A database an earlier build kept beside the program is carried

@@ -22,6 +22,9 @@ struct PreparoPastaDados {
     EstadoPastaDados estado = EstadoPastaDados::Pronta;
     // The sentence of the box, when the folder is not ready.
     QString falha;
+    // This start wrote KVO.ini: settings missing from a folder whose
+    // database was there or had been were copied from the template.
+    bool iniDoModelo = false;
 };
 
 // Makes sure the data folder holds KVO.MDB and KVO.ini. At every start a
