@@ -7,6 +7,7 @@
 #include "platform/ArquivoPrivado.h"
 #include "platform/CausaFalha.h"
 #include "platform/DestinoLink.h"
+#include "platform/NomeGuardado.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
 
@@ -542,7 +543,8 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     try {
         abrirConexaoPrograma();
     } catch (const DbError& e) {
-        if (!anterior.isEmpty()) substituir(anterior, banco);
+        // The live file back at its name, kept as a second name or a copy.
+        devolverNomeGuardado(NomeGuardado{banco, anterior, false});
         if (estavaAberto) reabrir();
         return falhou(textoFalhaBanco(e.last()));
     }
