@@ -56,8 +56,8 @@ bool guardarSobSegundoNome(const QString& caminho, const QString& palavra, SemSe
 
 bool devolverNomeGuardado(const NomeGuardado& guardado) {
     if (guardado.guardado.isEmpty()) return true;
-    return std::rename(QFile::encodeName(guardado.guardado).constData(), QFile::encodeName(guardado.nome).constData()) ==
-           0;
+    const QByteArray de = QFile::encodeName(guardado.guardado), para = QFile::encodeName(guardado.nome);
+    return std::rename(de.constData(), para.constData()) == 0;
 }
 
 bool soltarNomeGuardado(const NomeGuardado& guardado) {

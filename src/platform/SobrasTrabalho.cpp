@@ -73,7 +73,8 @@ QStringList sobrasTrabalho(const QString& pasta, const QRegularExpression& forma
 
 void removerSobrasTrabalho(const QString& pasta, const QRegularExpression& forma) {
     const QDir dir(pasta);
-    for (const QString& nome : sobrasTrabalho(pasta, forma)) ::unlink(QFile::encodeName(dir.filePath(nome)).constData());
+    for (const QString& nome : sobrasTrabalho(pasta, forma))
+        ::unlink(QFile::encodeName(dir.filePath(nome)).constData());
 }
 
 }  // namespace kvo

@@ -785,11 +785,13 @@ std::unique_ptr<TravaPrograma> travarExportacao(const QString& pasta, const QStr
                                             "usa para marcar a exportação deste contribuinte em andamento. Mude o nome "
                                             "desse arquivo ou escolha outra pasta.")
                                  .arg(caminho));
-    case TravaPrograma::Estado::Falhou:
+    case TravaPrograma::Estado::Falhou: {
+        const int erro = trava->erro();
         throw ErroExportacao(QStringLiteral("Não foi possível gravar na pasta %1 o arquivo %2, com que o programa marca "
                                             "a exportação deste contribuinte em andamento (%3).")
                                  .arg(QDir::toNativeSeparators(pasta), caminho,
-                                      textoFalhaArquivo(trava->erro(), trava->caminho(), qt_error_string(trava->erro()))));
+                                      textoFalhaArquivo(erro, trava->caminho(), qt_error_string(erro))));
+    }
     }
     return trava;
 }
@@ -881,12 +883,13 @@ void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStr
             QStringList naoDesfeitos;
             if (const NomeGuardado& g = guardados[i]; !g.guardado.isEmpty()) {
                 const bool aindaLa = QFileInfo::exists(g.nome);
-                if (aindaLa ? !soltarNomeGuardado(g) : !devolverNomeGuardado(g)) naoDesfeitos << caminhos.at(static_cast<qsizetype>(i));
+                if (aindaLa ? !soltarNomeGuardado(g) : !devolverNomeGuardado(g))
+                    naoDesfeitos << caminhos.at(static_cast<qsizetype>(i));
             }
             for (std::size_t j = i; j-- > 0;) {
                 const NomeGuardado& g = guardados[j];
-                const bool desfeito =
-                    g.guardado.isEmpty() ? QFile::remove(caminhos.at(static_cast<qsizetype>(j))) : devolverNomeGuardado(g);
+                const bool desfeito = g.guardado.isEmpty() ? QFile::remove(caminhos.at(static_cast<qsizetype>(j)))
+                                                           : devolverNomeGuardado(g);
                 if (!desfeito) naoDesfeitos.prepend(caminhos.at(static_cast<qsizetype>(j)));
             }
             QString texto =
@@ -925,8 +928,7 @@ void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStr
         }
     }
     // Every part has its name: the earlier files it replaced go.
-    for (const NomeGuardado& g : guardados)
-        soltarNomeGuardado(g);
+    for (const NomeGuardado& g : guardados) soltarNomeGuardado(g);
 }
 
 // What a failed export says of the files that a killed export kept under
