@@ -138,9 +138,15 @@ bool& segundoNomeRecusado() {
     static bool recusado = false;
     return recusado;
 }
+bool& renomearSemSubstituirRecusado() {
+    static bool recusado = false;
+    return recusado;
+}
 }  // namespace
 
 void definirSemSegundoNome(bool semSegundoNome) { segundoNomeRecusado() = semSegundoNome; }
+
+void definirSemRenomearSemSubstituir(bool semRenomear) { renomearSemSubstituirRecusado() = semRenomear; }
 
 int segundoNome(const QByteArray& de, const QByteArray& para) {
     if (segundoNomeRecusado()) {
@@ -157,7 +163,10 @@ bool nomearSemSubstituir(const QString& trabalho, const QString& destino) {
     // knows no such rename, a second name for the file, which a taken name
     // refuses as well; where it has no second names either, a rename once
     // the name is seen free.
-    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (renomearSemSubstituirRecusado())
+        errno = EINVAL;
+    else if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0)
+        return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
     if (segundoNome(de, para) == 0) {
         ::unlink(de.constData());

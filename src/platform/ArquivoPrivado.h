@@ -87,4 +87,8 @@ void definirSemSegundoNome(bool semSegundoNome);
 // on any file system. False with errno on any other failure.
 bool nomearSemSubstituir(const QString& trabalho, const QString& destino);
 
+// Test hook: nomearSemSubstituir() acts as on a file system whose rename
+// knows no "never replace" (EINVAL), as some network shares are.
+void definirSemRenomearSemSubstituir(bool semRenomear);
+
 }  // namespace kvo

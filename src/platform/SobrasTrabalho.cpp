@@ -50,9 +50,11 @@ bool processoAtivo(qint64 pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-void removerSobrasTrabalho(const QString& pasta, const QRegularExpression& forma) {
+QStringList sobrasTrabalho(const QString& pasta, const QRegularExpression& forma) {
     const QDir dir(pasta);
-    const QStringList nomes = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList nomes = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                            QDir::Name);
+    QStringList sobras;
     for (const QString& nome : nomes) {
         const QRegularExpressionMatch m = forma.match(nome, 0, QRegularExpression::NormalMatch,
                                                       QRegularExpression::AnchorAtOffsetMatchOption);
@@ -64,8 +66,15 @@ void removerSobrasTrabalho(const QString& pasta, const QRegularExpression& forma
         struct stat st {};
         if (::lstat(caminho.constData(), &st) != 0) continue;
         if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        ::unlink(caminho.constData());
+        sobras << nome;
     }
+    return sobras;
+}
+
+void removerSobrasTrabalho(const QString& pasta, const QRegularExpression& forma) {
+    const QDir dir(pasta);
+    for (const QString& nome : sobrasTrabalho(pasta, forma))
+        ::unlink(QFile::encodeName(dir.filePath(nome)).constData());
 }
 
 }  // namespace kvo

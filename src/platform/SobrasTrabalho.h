@@ -30,6 +30,10 @@ QRegularExpression formaTrabalho(const QString& nome, const QStringList& palavra
 QRegularExpression formaTrabalhoDeNomes(const QString& padraoNome, const QStringList& palavras,
                                         const QStringList& companheiros = {});
 
+// The names of the leftovers in `pasta` whose whole name matches `forma`
+// (see removerSobrasTrabalho), in the order of their names.
+QStringList sobrasTrabalho(const QString& pasta, const QRegularExpression& forma);
+
 // Removes from `pasta` the leftovers whose whole name matches `forma`, a
 // pattern whose group named "pid" holds the id of the process that made the
 // file. Nothing else in the folder is touched; a failure to remove is silent

@@ -1,5 +1,6 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 
+#include "core/db/ErrosBanco.h"
 #include "core/rules/ValorDeMaisCasas.h"
 #include "core/rules/Aliquota.h"
 #include "core/rules/AliquotaEntrega.h"
@@ -14,7 +15,9 @@
 #include "platform/ArquivoPrivado.h"
 #include "platform/CausaFalha.h"
 #include "platform/DestinoLink.h"
+#include "platform/NomeGuardado.h"
 #include "platform/SobrasTrabalho.h"
+#include "platform/TravaPrograma.h"
 #include "platform/Win1252.h"
 #include "transfer/CaixasArquivoContribuinte.h"
 #include "transfer/ConferenciaCamposContribuinte.h"
@@ -44,8 +47,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvo {
@@ -763,103 +764,37 @@ std::vector<Periodo> planejarPartes(Database& db, const ChaveContribuinte& chave
 // the parts of a set take their names.
 constexpr QLatin1StringView kAnterior{"anterior"};
 
-// The mark of this taxpayer's export into one folder while it runs: a file
-// of the program's own name that only one export at a time holds locked.
-// A second export of the taxpayer into the folder finds it locked and is
-// refused; one that a killed export left is unlocked and taken over. A file
-// of that name the program did not write is never removed nor taken.
-class TravaExportacao {
-public:
-    TravaExportacao(const QString& pasta, const QString& digitosINM)
-        : m_caminho(QDir(pasta).filePath(QLatin1Char('.') + digitosINM + QStringLiteral(".KVO.exportando"))) {
-        const QByteArray nome = QFile::encodeName(m_caminho);
-        for (int tentativa = 0; tentativa < 20; ++tentativa) {
-            int fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd < 0 && errno != EEXIST) return;  // a folder that takes no file: the export says why
-            const bool nova = fd >= 0;
-            if (!nova) {
-                fd = ::open(nome.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-                if (fd < 0) {
-                    if (errno == ENOENT) continue;  // released meanwhile
-                    recusarAlheio();
-                }
-            }
-            // Locked: another export holds it (one that has just made it
-            // may not have written it yet). Unlocked: one that a killed
-            // export left, taken over, unless the program did not write it.
-            const bool livre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-            const Conteudo conteudo = nova ? Conteudo::DoPrograma : lerConteudo(fd);
-            if (conteudo == Conteudo::Alheio || (livre && conteudo == Conteudo::Vazio)) {
-                ::close(fd);
-                recusarAlheio();
-            }
-            if (!livre) {
-                if (nova) ::unlink(nome.constData());
-                ::close(fd);
-                throw ErroExportacao(
-                    QStringLiteral("Outra exportação deste contribuinte para a pasta %1 está em andamento. Aguarde o "
-                                   "fim dela e exporte o contribuinte de novo, se for preciso.")
-                        .arg(QDir::toNativeSeparators(pasta)));
-            }
-            // The file locked is still the one of the name (the export that
-            // held it may have removed it meanwhile).
-            struct stat aberto {}, naPasta {};
-            if (::fstat(fd, &aberto) != 0 || ::lstat(nome.constData(), &naPasta) != 0 || aberto.st_dev != naPasta.st_dev ||
-                aberto.st_ino != naPasta.st_ino) {
-                ::close(fd);
-                continue;
-            }
-            const QByteArray texto = kAssinatura.toByteArray() + QByteArray::number(::getpid()) + '\n';
-            // Unwritten, it still locks.
-            const bool assinada = ::ftruncate(fd, 0) == 0 &&
-                                  ::pwrite(fd, texto.constData(), static_cast<size_t>(texto.size()), 0) == texto.size();
-            Q_UNUSED(assinada);
-            m_fd = fd;
-            m_dispositivo = aberto.st_dev;
-            m_inode = aberto.st_ino;
-            return;
-        }
-    }
-    ~TravaExportacao() {
-        if (m_fd < 0) return;
-        // Only the file this export holds, never one put at the name since.
-        struct stat naPasta {};
-        const QByteArray nome = QFile::encodeName(m_caminho);
-        if (::lstat(nome.constData(), &naPasta) == 0 && naPasta.st_dev == m_dispositivo && naPasta.st_ino == m_inode)
-            ::unlink(nome.constData());
-        ::close(m_fd);
-    }
-    TravaExportacao(const TravaExportacao&) = delete;
-    TravaExportacao& operator=(const TravaExportacao&) = delete;
-
-private:
-    static constexpr QByteArrayView kAssinatura{"KVO exportando "};
-
-    enum class Conteudo { DoPrograma, Vazio, Alheio };
-    // A plain file that begins with what the program writes in it, or an
-    // empty one, or another.
-    static Conteudo lerConteudo(int fd) {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 64) return Conteudo::Alheio;
-        if (st.st_size == 0) return Conteudo::Vazio;
-        char inicio[64] = {};
-        const ssize_t lidos = ::pread(fd, inicio, sizeof inicio, 0);
-        return lidos >= kAssinatura.size() && QByteArrayView(inicio, kAssinatura.size()) == kAssinatura
-                   ? Conteudo::DoPrograma
-                   : Conteudo::Alheio;
-    }
-    [[noreturn]] void recusarAlheio() const {
+// One export of this taxpayer into one folder at a time: the lock file of
+// the program's own name that the export holds while it runs (see
+// TravaPrograma), or the refusal that says why it cannot be held.
+std::unique_ptr<TravaPrograma> travarExportacao(const QString& pasta, const QString& digitosINM) {
+    auto trava = std::make_unique<TravaPrograma>(
+        QDir(pasta).filePath(QLatin1Char('.') + digitosINM + QStringLiteral(".KVO.exportando")),
+        QByteArrayView("KVO exportando "));
+    const QString caminho = QDir::toNativeSeparators(trava->caminho());
+    switch (trava->estado()) {
+    case TravaPrograma::Estado::Tomada:
+    case TravaPrograma::Estado::SemTravas:
+        break;
+    case TravaPrograma::Estado::EmUso:
+        throw ErroExportacao(QStringLiteral("Outra exportação deste contribuinte para a pasta %1 está em andamento. "
+                                            "Aguarde o fim dela e exporte o contribuinte de novo, se for preciso.")
+                                 .arg(QDir::toNativeSeparators(pasta)));
+    case TravaPrograma::Estado::Alheia:
         throw ErroExportacao(QStringLiteral("Há na pasta um arquivo %1, que o programa não gravou, com o nome que ele "
                                             "usa para marcar a exportação deste contribuinte em andamento. Mude o nome "
                                             "desse arquivo ou escolha outra pasta.")
-                                 .arg(QDir::toNativeSeparators(m_caminho)));
+                                 .arg(caminho));
+    case TravaPrograma::Estado::Falhou: {
+        const int erro = trava->erro();
+        throw ErroExportacao(QStringLiteral("Não foi possível gravar na pasta %1 o arquivo %2, com que o programa marca "
+                                            "a exportação deste contribuinte em andamento (%3).")
+                                 .arg(QDir::toNativeSeparators(pasta), caminho,
+                                      textoFalhaArquivo(erro, trava->caminho(), qt_error_string(erro))));
     }
-
-    QString m_caminho;
-    int m_fd = -1;
-    dev_t m_dispositivo = 0;
-    ino_t m_inode = 0;
-};
+    }
+    return trava;
+}
 
 // Puts the folder's names on the disk (the renames of a set).
 void sincronizarPasta(const QString& pasta) {
@@ -870,30 +805,14 @@ void sincronizarPasta(const QString& pasta) {
 }
 
 // The earlier file at a part's name, kept under a second name of the
-// program's shape while the set takes its names: the same file under two
-// names, or, on a file system that gives a file one name only, the file
-// moved to the second name just before the part takes the first (no room
-// is needed either way).
-struct Guardado {
-    QString destino;  // the file the part replaces (links followed)
-    QString copia;    // its second name; empty when the name held no file
-};
-
-std::optional<QString> guardarAnterior(const QString& caminho, Guardado& g) {
-    g.destino = destinoDoLink(caminho);
-    if (g.destino.isEmpty()) g.destino = caminho;
-    const QFileInfo info(g.destino);
-    if (!info.exists() || info.isDir()) return std::nullopt;
-    const QString copia = info.absoluteDir().filePath(nomeTrabalho(info.fileName(), kAnterior));
-    const QByteArray de = QFile::encodeName(g.destino), para = QFile::encodeName(copia);
-    if (segundoNome(de, para) != 0) {
-        const int e = errno;
-        const bool semSegundo = semSegundoNome(e);
-        if (!semSegundo || ::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) != 0)
-            return textoFalhaArquivo(semSegundo ? errno : e, g.destino, qt_error_string(semSegundo ? errno : e));
-    }
-    g.copia = copia;
-    return std::nullopt;
+// program's shape while the set takes its names (see NomeGuardado): on a
+// file system that gives a file one name only, moved there just before the
+// part takes the first. Through a link, the file it names.
+std::optional<QString> guardarAnterior(const QString& caminho, NomeGuardado& g) {
+    QString destino = destinoDoLink(caminho);
+    if (destino.isEmpty()) destino = caminho;
+    if (guardarSobSegundoNome(destino, kAnterior, SemSegundosNomes::Mover, g)) return std::nullopt;
+    return textoFalhaArquivo(errno, destino, qt_error_string(errno));
 }
 
 // What stands at a name of the folder after a set could not take its
@@ -948,11 +867,8 @@ QStringList exportacaoAnterior(const QString& pasta, const QString& digitosINM, 
 void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStringList& caminhos,
                   const QString& exportacao, const OpcoesExportacao& opcoes) {
     const std::size_t total = escritores.size();
-    std::vector<Guardado> guardados(total);
+    std::vector<NomeGuardado> guardados(total);
     const auto nome = [&](std::size_t j) { return QFileInfo(caminhos.at(static_cast<qsizetype>(j))).fileName(); };
-    const auto devolver = [](const Guardado& g) {
-        return std::rename(QFile::encodeName(g.copia).constData(), QFile::encodeName(g.destino).constData()) == 0;
-    };
     for (std::size_t i = 0; i < total; ++i) {
         try {
             if (const auto falha = guardarAnterior(caminhos.at(static_cast<qsizetype>(i)), guardados[i]))
@@ -965,21 +881,22 @@ void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStr
             // Back to what the folder held: this part's earlier file where
             // it was, then from the last name taken.
             QStringList naoDesfeitos;
-            if (const Guardado& g = guardados[i]; !g.copia.isEmpty()) {
-                const bool aindaLa = QFileInfo::exists(g.destino);
-                if (aindaLa ? !QFile::remove(g.copia) : !devolver(g)) naoDesfeitos << caminhos.at(static_cast<qsizetype>(i));
+            if (const NomeGuardado& g = guardados[i]; !g.guardado.isEmpty()) {
+                const bool aindaLa = QFileInfo::exists(g.nome);
+                if (aindaLa ? !soltarNomeGuardado(g) : !devolverNomeGuardado(g))
+                    naoDesfeitos << caminhos.at(static_cast<qsizetype>(i));
             }
             for (std::size_t j = i; j-- > 0;) {
-                const Guardado& g = guardados[j];
-                const bool desfeito =
-                    g.copia.isEmpty() ? QFile::remove(caminhos.at(static_cast<qsizetype>(j))) : devolver(g);
+                const NomeGuardado& g = guardados[j];
+                const bool desfeito = g.guardado.isEmpty() ? QFile::remove(caminhos.at(static_cast<qsizetype>(j)))
+                                                           : devolverNomeGuardado(g);
                 if (!desfeito) naoDesfeitos.prepend(caminhos.at(static_cast<qsizetype>(j)));
             }
             QString texto =
                 QStringLiteral("No arquivo %1 (parte %2 de %3): %4").arg(nome(i)).arg(i + 1).arg(total).arg(e.texto());
             if (naoDesfeitos.isEmpty()) {
                 bool algum = false;
-                for (std::size_t j = 0; j <= i; ++j) algum = algum || !guardados[j].copia.isEmpty();
+                for (std::size_t j = 0; j <= i; ++j) algum = algum || !guardados[j].guardado.isEmpty();
                 for (std::size_t j = i + 1; j < total && !algum; ++j) algum = QFileInfo::exists(caminhos.at(static_cast<qsizetype>(j)));
                 throw ErroExportacao(
                     texto + (algum ? QStringLiteral(" Nenhuma parte desta exportação ficou na pasta, e os arquivos que "
@@ -993,10 +910,10 @@ void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStr
                 if (const QString d = descreverNome(caminho, exportacao); !d.isEmpty()) pasta << d;
             QStringList copias;
             for (std::size_t j = 0; j <= i; ++j) {
-                const Guardado& g = guardados[j];
-                if (!g.copia.isEmpty() && QFileInfo::exists(g.copia))
+                const NomeGuardado& g = guardados[j];
+                if (!g.guardado.isEmpty() && QFileInfo::exists(g.guardado))
                     copias << QStringLiteral("%1 (o arquivo %2 que estava na pasta)")
-                                  .arg(QFileInfo(g.copia).fileName(), QFileInfo(g.destino).fileName());
+                                  .arg(QFileInfo(g.guardado).fileName(), QFileInfo(g.nome).fileName());
             }
             texto += QStringLiteral(" A exportação não pôde ser desfeita por inteiro, e a pasta ficou com: %1.")
                          .arg(pasta.join(QStringLiteral(", ")));
@@ -1011,8 +928,20 @@ void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStr
         }
     }
     // Every part has its name: the earlier files it replaced go.
-    for (const Guardado& g : guardados)
-        if (!g.copia.isEmpty()) QFile::remove(g.copia);
+    for (const NomeGuardado& g : guardados) soltarNomeGuardado(g);
+}
+
+// What a failed export says of the files that a killed export kept under
+// second names (`nomes`, of the folder): where each of them is and how to
+// get it back.
+QString textoGuardados(const QStringList& nomes) {
+    QStringList guardados;
+    for (const QString& n : nomes)
+        guardados << QStringLiteral("%1 (o arquivo %2)").arg(n, n.mid(1, n.indexOf(QStringLiteral(".KVO.")) - 1));
+    return QStringLiteral(" Os arquivos que estavam na pasta antes de uma exportação deste contribuinte que não se "
+                          "completou continuam guardados nela, ocultos, como %1: para voltar a eles, devolva a cada "
+                          "um o seu nome.")
+        .arg(guardados.join(QStringLiteral(", ")));
 }
 
 }  // namespace
@@ -1039,9 +968,12 @@ std::optional<ParteExportacao> ParteDoNome(const QString& nome) {
     return p;
 }
 
-std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
-                                                                const QString& pasta, const OpcoesExportacao& opcoes,
-                                                                QStringList* substituidosOut, QStringList* outrosOut) {
+namespace {
+
+// The export itself, under the lock its caller holds.
+std::optional<QStringList> gravarArquivos(Database& db, const ChaveContribuinte& chave, const QString& pasta,
+                                          const OpcoesExportacao& opcoes, QStringList* substituidosOut,
+                                          QStringList* outrosOut) {
     if (outrosOut) outrosOut->clear();
     const auto& nomeacao = opcoes.antesDeNomearPartes;
     const Recordset contribuinte =
@@ -1085,15 +1017,6 @@ std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, co
 
     const int nuINMDigito = static_cast<int>(contribuinte.integer(QStringLiteral("nuINMDigito")));
     const QString digitosINM = DigitosINM(chave.nuINMBase, chave.nuINMFilial, nuINMDigito);
-    // One export of this taxpayer into this folder at a time.
-    const TravaExportacao trava(pasta, digitosINM);
-    // The work files of this taxpayer's files, single or parts of any
-    // count, that a killed export left behind, and the second names it
-    // kept of earlier files.
-    const QString nomesDoContribuinte =
-        QRegularExpression::escape(digitosINM) + QStringLiteral("(?:-[0-9]{2}de[0-9]{2})?\\.kvo");
-    ArquivoPrivado::removerSobras(pasta, nomesDoContribuinte);
-    removerSobrasTrabalho(pasta, formaTrabalhoDeNomes(nomesDoContribuinte, {kAnterior}));
     const QStringList anteriores = exportacaoAnterior(pasta, digitosINM, chave);
     // What this export leaves of an earlier one: the files it recognised as
     // such are removed once the new files have their names.
@@ -1183,6 +1106,44 @@ std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, co
     if (substituidosOut) *substituidosOut = substituidos;
     if (outrosOut) *outrosOut = outros;
     return caminhos;
+}
+
+}  // namespace
+
+std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,
+                                                                const QString& pasta, const OpcoesExportacao& opcoes,
+                                                                QStringList* substituidosOut, QStringList* outrosOut) {
+    const Recordset contribuinte = db.query(
+        QStringLiteral("SELECT nuINMDigito FROM Contribuinte WHERE ") + ChaveContribuinte::filtro(), chave.valores());
+    if (contribuinte.isEmpty()) {
+        if (outrosOut) outrosOut->clear();
+        return std::nullopt;
+    }
+    const QString digitosINM = DigitosINM(chave.nuINMBase, chave.nuINMFilial,
+                                          static_cast<int>(contribuinte.integer(QStringLiteral("nuINMDigito"))));
+    // One export of this taxpayer into this folder at a time.
+    const auto trava = travarExportacao(pasta, digitosINM);
+    // The work files of this taxpayer's files, single or parts of any
+    // count, that a killed export left behind.
+    const QString nomesDoContribuinte =
+        QRegularExpression::escape(digitosINM) + QStringLiteral("(?:-[0-9]{2}de[0-9]{2})?\\.kvo");
+    ArquivoPrivado::removerSobras(pasta, nomesDoContribuinte);
+    // The second names under which a killed export kept the files that
+    // stood at the names of its parts, an earlier export's among them: they
+    // go only once this export stands whole, and a failure names them.
+    const QRegularExpression formaGuardados = formaTrabalhoDeNomes(nomesDoContribuinte, {kAnterior});
+    const QStringList guardados = sobrasTrabalho(pasta, formaGuardados);
+    try {
+        auto arquivos = gravarArquivos(db, chave, pasta, opcoes, substituidosOut, outrosOut);
+        removerSobrasTrabalho(pasta, formaGuardados);
+        return arquivos;
+    } catch (const ErroExportacao& e) {
+        if (guardados.isEmpty()) throw;
+        throw ErroExportacao(e.texto() + textoGuardados(guardados));
+    } catch (const DbError& e) {
+        if (guardados.isEmpty()) throw;
+        throw ErroExportacao(TextoErroMotor(e.errors()) + textoGuardados(guardados));
+    }
 }
 
 std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,

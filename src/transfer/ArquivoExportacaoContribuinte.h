@@ -99,9 +99,12 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
 // exact names and by what they carry, are removed once the new files have
 // their names; no other file is touched, whatever its name. The work files
 // that a killed export of this taxpayer left (of any part) are removed
-// first. One export of a taxpayer into a folder runs at a time: a second
-// one while it runs is refused (the first holds a lock file of the
-// program's own name, removed when it ends).
+// first; the second names under which it kept the files that stood at the
+// names of its parts only once this export stands whole: a failure leaves
+// them and its text names them. One export of a taxpayer into a folder runs
+// at a time: a second one while it runs is refused (the first holds a lock
+// file of the program's own name, removed when it ends; see TravaPrograma);
+// a lock file that cannot be made refuses the export with its cause.
 // `substituidos` receives the names of the files of an earlier export this
 // export replaced or removed, but a single file replaced by the new single
 // file; `outros` those of other files at the names of the parts that the

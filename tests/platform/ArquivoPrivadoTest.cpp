@@ -253,3 +253,76 @@ TEST_F(ArquivoPrivadoTest, ComUmLinkSoSobrasDoArquivoQueEleApontaSaoRemovidas) {
 }
 
 }  // namespace
+
+// Naming a whole file without replacing one, on each kind of file system:
+// one whose rename refuses a taken name, one whose rename cannot (then a
+// second name, which a taken name refuses), one with neither (then a rename
+// once the name is seen free). A name taken by a file, a link to nothing or
+// a folder is never replaced: false, EEXIST, and the work file stays.
+TEST_F(ArquivoPrivadoTest, NomearSemSubstituirNuncaTomaUmNomeOcupado) {
+    ASSERT_TRUE(pasta.isValid());
+    struct Sistema {
+        const char* nome;
+        bool semRenomear, semSegundoNome;
+    };
+    const Sistema sistemas[] = {
+        {"a rename that refuses a taken name", false, false},
+        {"second names only", true, false},
+        {"neither (the last fallback)", true, true},
+    };
+    enum class Ocupado { Livre, Arquivo, LinkParaNada, Pasta };
+    const struct {
+        const char* nome;
+        Ocupado ocupado;
+    } destinos[] = {
+        {"a free name", Ocupado::Livre},
+        {"a file", Ocupado::Arquivo},
+        {"a link to nothing", Ocupado::LinkParaNada},
+        {"a folder", Ocupado::Pasta},
+    };
+    struct AoFim {
+        ~AoFim() {
+            definirSemRenomearSemSubstituir(false);
+            definirSemSegundoNome(false);
+        }
+    } aoFim;
+    const QString trabalho = pasta.filePath(QStringLiteral(".trabalho"));
+    for (const Sistema& s : sistemas) {
+        definirSemRenomearSemSubstituir(s.semRenomear);
+        definirSemSegundoNome(s.semSegundoNome);
+        for (const auto& d : destinos) {
+            SCOPED_TRACE(std::string(s.nome) + ", " + d.nome);
+            QDir(alvo()).removeRecursively();
+            QFile::remove(alvo());
+            gravar(trabalho, "novo\r\n");
+            switch (d.ocupado) {
+            case Ocupado::Livre:
+                break;
+            case Ocupado::Arquivo:
+                gravar(alvo(), "do usuário\r\n");
+                break;
+            case Ocupado::LinkParaNada:
+                ASSERT_EQ(::symlink("nada", QFile::encodeName(alvo()).constData()), 0);
+                break;
+            case Ocupado::Pasta:
+                ASSERT_TRUE(QDir().mkpath(alvo()));
+                break;
+            }
+            errno = 0;
+            const bool nomeado = nomearSemSubstituir(trabalho, alvo());
+            const int erro = errno;
+            if (d.ocupado == Ocupado::Livre) {
+                EXPECT_TRUE(nomeado);
+                EXPECT_EQ(lerBytes(alvo()), QByteArray("novo\r\n"));
+                EXPECT_FALSE(QFileInfo::exists(trabalho));
+                continue;
+            }
+            EXPECT_FALSE(nomeado);
+            EXPECT_EQ(erro, EEXIST);
+            EXPECT_EQ(lerBytes(trabalho), QByteArray("novo\r\n"));
+            if (d.ocupado == Ocupado::Arquivo) EXPECT_EQ(lerBytes(alvo()), QByteArray("do usuário\r\n"));
+            if (d.ocupado == Ocupado::LinkParaNada) EXPECT_EQ(QFileInfo(alvo()).symLinkTarget(), pasta.filePath("nada"));
+            if (d.ocupado == Ocupado::Pasta) EXPECT_TRUE(QFileInfo(alvo()).isDir());
+        }
+    }
+}

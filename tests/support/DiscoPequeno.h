@@ -47,6 +47,12 @@ public:
         return cheio;
     }
 
+    // The disk from now on read-only, as a write-protected card is: nothing
+    // on it can be made, written or removed.
+    bool somenteLeitura() {
+        return ::mount("tmpfs", m_pasta.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
 private:
     QByteArray m_pasta;
     bool m_pronto = false;

@@ -9,6 +9,7 @@
 #include "transfer/TabelasExportacao.h"
 
 #include "core/rules/Documentos.h"
+#include "platform/TravaPrograma.h"
 #include "platform/Win1252.h"
 #include "support/BytesArquivo.h"
 #include "support/ModoArquivo.h"
@@ -76,8 +77,9 @@ TEST_F(ArquivoExportacaoTest, NomeDoArquivoPeloINM) {
 
 // The user's older copies of the export, under any name, stay byte for byte
 // when the taxpayer is exported again; only the work file of that name that
-// a killed export left goes (and the second name it kept of an earlier part
-// of a set), and a file of another registry number keeps its own.
+// a killed export left goes (and, once the export stands whole, the second
+// name it kept of an earlier part of a set), and a file of another registry
+// number keeps its own.
 TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompidaSai) {
     inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 70);
     const QString nome = QStringLiteral("12345600170.kvo");
@@ -93,6 +95,25 @@ TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompid
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("copia " + n.toUtf8() + "\r\n");
     }
+    // An export that fails keeps the second name, which its text names: the
+    // earlier part stays recoverable.
+    {
+        Transaction t(db());
+        db().execute("UPDATE Contribuinte SET nmFantasia = ?", {QString(101, 'x')});
+        QString texto;
+        try {
+            exportar(kA);
+        } catch (const ErroExportacao& e) {
+            texto = e.texto();
+        }
+        EXPECT_TRUE(texto.endsWith(QStringLiteral(
+            " Os arquivos que estavam na pasta antes de uma exportação deste contribuinte que não se completou "
+            "continuam guardados nela, ocultos, como %1 (o arquivo 12345600170-01de02.kvo): para voltar a eles, "
+            "devolva a cada um o seu nome.").arg(guardadaDeParte)))
+            << texto.toStdString();
+        EXPECT_EQ(lerBytes(saida + '/' + guardadaDeParte), "copia " + guardadaDeParte.toUtf8() + "\r\n");
+        EXPECT_EQ(lerBytes(saida + '/' + nome), "copia " + nome.toUtf8() + "\r\n");
+    }
     ASSERT_EQ(exportar(kA), saida + '/' + nome);
     for (const QString& n : doUsuario) EXPECT_EQ(lerBytes(saida + '/' + n), "copia " + n.toUtf8() + "\r\n");
     QStringList esperados = doUsuario + QStringList{nome, sobraDeOutro};
@@ -103,8 +124,11 @@ TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompid
 
 // One export of a taxpayer into a folder at a time, by a lock file of the
 // program's own name: one that another export holds refuses this one and
-// stays; one that a killed export left is taken over and removed after; a
-// file of the user's at that name is refused by name and never removed.
+// stays; one that a killed export left (written, or empty or cut short when
+// it was killed before it wrote it) is taken over and removed after; a file
+// of the user's at that name is refused by name and never removed. On a
+// file system that keeps no locks the export goes on, as no other export
+// can be told from a killed one there.
 TEST_F(ArquivoExportacaoTest, UmaExportacaoDoContribuinteNaPastaPorVez) {
     inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 70);
     const QString trava = saida + QStringLiteral("/.12345600170.KVO.exportando");
@@ -115,17 +139,26 @@ TEST_F(ArquivoExportacaoTest, UmaExportacaoDoContribuinteNaPastaPorVez) {
         std::optional<QByteArray> naTrava;  // nothing: no file at the lock's name
         bool travada;        // held by another export while this one runs
         const char* recusa;  // empty: exported
+        bool semTravas = false;  // a file system that keeps no locks
     } casos[] = {
         {"no other export", std::nullopt, false, ""},
         {"left by a killed export", doKill, false, ""},
+        {"left empty by an export killed before it wrote it", QByteArray(), false, ""},
+        {"cut short by an export killed while it wrote it", QByteArray("KVO expor"), false, ""},
         {"another export runs", deOutra, true, "Outra exportação deste contribuinte para a pasta"},
         {"another export has just made it, not yet written", QByteArray(), true, "Outra exportação deste contribuinte para a pasta"},
-        {"an empty file of the user's at the lock's name", QByteArray(), false, "que o programa não gravou"},
         {"a file of the user's at the lock's name", "meu arquivo\n", false, "que o programa não gravou"},
         {"the same, held open by the user", "meu arquivo\n", true, "que o programa não gravou"},
+        {"a file system without locks", std::nullopt, false, "", true},
+        {"the same, left by a killed export", doKill, false, "", true},
+        {"the same, a file of the user's at the lock's name", "meu arquivo\n", false, "que o programa não gravou", true},
     };
+    struct ComTravas {
+        ~ComTravas() { definirSemTravas(false); }
+    } aoFim;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
+        definirSemTravas(c.semTravas);
         for (const QString& n : arquivosNaSaida()) QFile::remove(saida + '/' + n);
         int fd = -1;
         if (c.naTrava) {
@@ -478,7 +511,8 @@ TEST_F(ArquivoExportacaoTest, FalhaDeixaOArquivoAnteriorIntacto) {
 
 // A folder the user may not write, with an earlier file in it: the failure
 // says so in Portuguese rather than in the toolkit's English ("Existing file
-// ... is not writable"), and the earlier file stays. Run as an ordinary
+// ... is not writable") as the lock file cannot be made there, before a
+// byte is written, and the earlier file stays. Run as an ordinary
 // user, as root writes in any folder.
 TEST_F(ArquivoExportacaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
     preencherContribuinteCompleto(db(), kA);
@@ -497,11 +531,12 @@ TEST_F(ArquivoExportacaoTest, PastaSemPermissaoDeGravacaoDizACausa) {
         exportar(kA);
         ADD_FAILURE() << "exported";
     } catch (const ErroExportacao& e) {
-        EXPECT_TRUE(e.texto().startsWith(QStringLiteral("Não foi possível gravar o arquivo ") +
-                                         QDir::toNativeSeparators(alvo) +
-                                         QStringLiteral(" (sem permissão de gravação na pasta: escolha outra pasta "
-                                                        "ou peça a permissão ao administrador do computador")))
-            << e.texto().toStdString();
+        EXPECT_EQ(e.texto(), QStringLiteral("Não foi possível gravar na pasta %1 o arquivo %2, com que o programa "
+                                            "marca a exportação deste contribuinte em andamento (sem permissão de "
+                                            "gravação na pasta: escolha outra pasta ou peça a permissão ao "
+                                            "administrador do computador).")
+                                 .arg(QDir::toNativeSeparators(saida),
+                                      QDir::toNativeSeparators(saida + "/.12345600170.KVO.exportando")));
     }
     EXPECT_EQ(lerBytes(alvo), QByteArray("arquivo anterior\r\n"));
     EXPECT_EQ(arquivosNaSaida(), QStringList{"12345600170.kvo"});

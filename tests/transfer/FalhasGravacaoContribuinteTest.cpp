@@ -112,22 +112,36 @@ TEST_F(FalhasGravacaoContribuinteTest, UmaPastaComONomeDoArquivo) {
 
 // The folder on a disk of its own: full before the export, or filled while
 // the written file is being checked (nothing more is written then, so the
-// file takes its name). A full disk leaves the earlier file and the user's
-// other files as they were, and no work file.
+// file takes its name), or read-only (not even the export's lock file can
+// be made: the export stops before it writes anything and says why). A full
+// or read-only disk leaves the earlier file and the user's other files as
+// they were, and no work file.
 TEST_F(FalhasGravacaoContribuinteTest, DiscoCheioAntesOuDuranteAConferencia) {
     const QByteArray anterior = "arquivo anterior\r\n";
     // Names like a work file's: of a program still at work, not hidden, of
     // no process; and the user's own copy.
     const QStringList doUsuario{".12345600170.kvo.KVO.1.1.gravando", "12345600170.kvo.KVO.1.1.gravando",
                                 ".12345600170.kvo.gravando", "12345600170.kvo.bak"};
-    for (const bool durante : {false, true}) {
-        SCOPED_TRACE(durante ? "during the check" : "before the export");
+    enum class Disco { CheioAntes, CheioDurante, SomenteLeitura };
+    for (const Disco estado : {Disco::CheioAntes, Disco::CheioDurante, Disco::SomenteLeitura}) {
+        const bool durante = estado == Disco::CheioDurante;
+        SCOPED_TRACE(durante ? "during the check" : estado == Disco::SomenteLeitura ? "read-only" : "before the export");
         DiscoPequeno disco(saida, 64);
         if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
         ASSERT_TRUE(escrever(alvo(), anterior));
         for (const QString& n : doUsuario) ASSERT_TRUE(escrever(saida + '/' + n, n.toUtf8()));
         QString texto;
-        if (durante) {
+        if (estado == Disco::SomenteLeitura) {
+            ASSERT_TRUE(disco.somenteLeitura());
+            texto = recusa();
+            EXPECT_EQ(texto, QStringLiteral("Não foi possível gravar na pasta %1 o arquivo %2, com que o programa marca "
+                                            "a exportação deste contribuinte em andamento (sem permissão de gravação "
+                                            "na pasta: escolha outra pasta ou peça a permissão ao administrador do "
+                                            "computador).")
+                                 .arg(QDir::toNativeSeparators(saida),
+                                      QDir::toNativeSeparators(saida + QStringLiteral("/.12345600170.KVO.exportando"))));
+            EXPECT_EQ(lerBytes(alvo()), anterior);
+        } else if (durante) {
             AoComecarConsulta aoConferir(db(), "FROM CNAE", [&] { EXPECT_TRUE(disco.encher()); });
             texto = recusa();
             EXPECT_TRUE(aoConferir.feito());
@@ -142,7 +156,8 @@ TEST_F(FalhasGravacaoContribuinteTest, DiscoCheioAntesOuDuranteAConferencia) {
             EXPECT_EQ(lerBytes(alvo()), anterior);
         }
         for (const QString& n : doUsuario) EXPECT_EQ(lerBytes(saida + '/' + n), n.toUtf8()) << n.toStdString();
-        QStringList esperados = doUsuario + QStringList{kNome, ".enchimento"};
+        QStringList esperados = doUsuario + QStringList{kNome};
+        if (estado != Disco::SomenteLeitura) esperados << QStringLiteral(".enchimento");
         esperados.sort();
         EXPECT_EQ(nomes(), esperados);
     }

@@ -340,54 +340,87 @@ TEST_F(HistoricoLongoContribuinteTest, APartThatCannotTakeItsNamePutsTheFolderBa
 }
 
 // An export killed between the names of its parts, over files at those
-// names: its part 1 stands beside the file at part 2's name, the file that
-// was at part 1's name kept under a second name, its lock file unlocked.
-// The next export of the taxpayer takes the lock over, removes what the
-// killed one left and writes a whole set.
+// names: its part 1 stands where the earlier part 1 stood, the earlier
+// files at both names kept under second names (moved there, on a file
+// system without second names: part 2's name is then empty), its lock file
+// unlocked. The next export of the taxpayer takes the lock over; one that
+// fails leaves those files under their second names and names them, and
+// one that stands whole removes what the killed one left.
 TEST_F(HistoricoLongoContribuinteTest, AnExportKilledBetweenTheNamesOfItsPartsLeavesTheNextOneAWholeSet) {
     preencherContribuinteCompleto(*origem, kA);
     mesesAnteriores(*origem, 12);
     notasEmitidas(*origem, ArquivoSecoes::kMaximoContagem, 5000, 12);
     const QDir pastaSaida(saida(QStringLiteral("saida")));
     const QStringList nomesPartes = {QStringLiteral("12345600170-01de02.kvo"), QStringLiteral("12345600170-02de02.kvo")};
-    for (const QString& n : nomesPartes) {
-        QFile f(pastaSaida.filePath(n));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("anterior " + n.toUtf8());
-    }
-    const pid_t filho = ::fork();
-    if (filho == 0) {
-        OpcoesExportacao opcoes;
-        opcoes.dataExportacao = QDate(2024, 3, 15);
-        opcoes.antesDeNomearParte = [](int parte) {
-            if (parte == 2) ::kill(::getpid(), SIGKILL);
-        };
-        try {
-            GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), opcoes);
-        } catch (...) {
+    struct ComSegundosNomes {
+        ~ComSegundosNomes() { definirSemSegundoNome(false); }
+    } aoFim;
+    for (const bool semSegundo : {false, true}) {
+        SCOPED_TRACE(semSegundo ? "no second names" : "second names");
+        definirSemSegundoNome(semSegundo);
+        for (const QString& n : pastaSaida.entryList(QDir::Files | QDir::Hidden)) QFile::remove(pastaSaida.filePath(n));
+        for (const QString& n : nomesPartes) {
+            QFile f(pastaSaida.filePath(n));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior " + n.toUtf8());
         }
-        ::_exit(0);
+        const pid_t filho = ::fork();
+        if (filho == 0) {
+            OpcoesExportacao opcoes;
+            opcoes.dataExportacao = QDate(2024, 3, 15);
+            opcoes.antesDeNomearParte = [](int parte) {
+                if (parte == 2) ::kill(::getpid(), SIGKILL);
+            };
+            try {
+                GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), opcoes);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        ASSERT_GT(filho, 0);
+        int estado = 0;
+        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the exporting child ended with " << estado;
+
+        const QStringList deixados = pastaSaida.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        const auto quais = [&](const char* forma) {
+            return deixados.filter(QRegularExpression(QString::fromLatin1(forma)));
+        };
+        EXPECT_EQ(IdentidadeDoRodape(linhasDe(pastaSaida.filePath(nomesPartes.at(0))).last())->parte, 1);
+        if (semSegundo)
+            EXPECT_FALSE(QFileInfo::exists(pastaSaida.filePath(nomesPartes.at(1))));
+        else
+            EXPECT_EQ(lerBytes(pastaSaida.filePath(nomesPartes.at(1))), "anterior " + nomesPartes.at(1).toUtf8());
+        const QStringList guardadas = quais("^\\.12345600170-0[12]de02\\.kvo\\.KVO\\.\\d+\\.\\d+\\.anterior$");
+        ASSERT_EQ(guardadas.size(), 2) << deixados.join(' ').toStdString();
+        EXPECT_EQ(quais("^\\.12345600170-02de02\\.kvo\\.KVO\\.\\d+\\.\\d+\\.gravando$").size(), 1)
+            << deixados.join(' ').toStdString();
+        EXPECT_EQ(quais("^\\.12345600170\\.KVO\\.exportando$").size(), 1) << deixados.join(' ').toStdString();
+
+        // The next export fails just before its parts would take their names.
+        OpcoesExportacao falha;
+        falha.dataExportacao = QDate(2024, 3, 15);
+        falha.antesDeNomearPartes = [](const QStringList&) { throw ErroExportacao(QStringLiteral("Interrompida.")); };
+        QString texto;
+        try {
+            GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), falha);
+        } catch (const ErroExportacao& e) {
+            texto = e.texto();
+        }
+        EXPECT_EQ(texto, QStringLiteral("Interrompida. Os arquivos que estavam na pasta antes de uma exportação deste "
+                                        "contribuinte que não se completou continuam guardados nela, ocultos, como %1 "
+                                        "(o arquivo 12345600170-01de02.kvo), %2 (o arquivo 12345600170-02de02.kvo): "
+                                        "para voltar a eles, devolva a cada um o seu nome.")
+                             .arg(guardadas.at(0), guardadas.at(1)));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(lerBytes(pastaSaida.filePath(guardadas.at(i))), "anterior " + nomesPartes.at(i).toUtf8());
+
+        const QStringList partes = exportar(*origem, QStringLiteral("saida"));
+        ASSERT_EQ(nomes(partes), nomesPartes);
+        EXPECT_EQ(pastaSaida.entryList(QDir::Files | QDir::Hidden, QDir::Name), nomesPartes);
+        EXPECT_EQ(IdentidadeDoRodape(linhasDe(partes.at(0)).last())->exportacao(),
+                  IdentidadeDoRodape(linhasDe(partes.at(1)).last())->exportacao());
     }
-    ASSERT_GT(filho, 0);
-    int estado = 0;
-    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
-    ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the exporting child ended with " << estado;
-
-    const QStringList deixados = pastaSaida.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    const auto quantos = [&](const char* forma) {
-        return deixados.filter(QRegularExpression(QString::fromLatin1(forma))).size();
-    };
-    EXPECT_EQ(IdentidadeDoRodape(linhasDe(pastaSaida.filePath(nomesPartes.at(0))).last())->parte, 1);
-    EXPECT_EQ(lerBytes(pastaSaida.filePath(nomesPartes.at(1))), "anterior " + nomesPartes.at(1).toUtf8());
-    EXPECT_EQ(quantos("^\\.12345600170-01de02\\.kvo\\.KVO\\.\\d+\\.\\d+\\.anterior$"), 1) << deixados.join(' ').toStdString();
-    EXPECT_EQ(quantos("^\\.12345600170-02de02\\.kvo\\.KVO\\.\\d+\\.\\d+\\.gravando$"), 1) << deixados.join(' ').toStdString();
-    EXPECT_EQ(quantos("^\\.12345600170\\.KVO\\.exportando$"), 1) << deixados.join(' ').toStdString();
-
-    const QStringList partes = exportar(*origem, QStringLiteral("saida"));
-    ASSERT_EQ(nomes(partes), nomesPartes);
-    EXPECT_EQ(pastaSaida.entryList(QDir::Files | QDir::Hidden, QDir::Name), nomesPartes);
-    EXPECT_EQ(IdentidadeDoRodape(linhasDe(partes.at(0)).last())->exportacao(),
-              IdentidadeDoRodape(linhasDe(partes.at(1)).last())->exportacao());
 }
 
 // What an export removes of what lies in the folder: the files of an

@@ -7,6 +7,7 @@
 #include "platform/ArquivoPrivado.h"
 #include "platform/CausaFalha.h"
 #include "platform/DestinoLink.h"
+#include "platform/NomeGuardado.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
 
@@ -588,10 +589,11 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     try {
         abrirConexaoPrograma();
     } catch (const DbError& e) {
-        // The file it replaced goes back; where there was none, the folder
-        // is left without a database again, as the refusal says.
+        // The file it replaced goes back at its name, kept as a second name
+        // or a copy; where there was none, the folder is left without a
+        // database again, as the refusal says.
         if (!anterior.isEmpty())
-            substituir(anterior, banco);
+            devolverNomeGuardado(NomeGuardado{banco, anterior, false});
         else
             ::unlink(QFile::encodeName(banco).constData());
         if (estavaAberto) reabrir();

@@ -1,7 +1,7 @@
 #include "core/arquivo/TrabalhoBanco.h"
 
-#include "platform/ArquivoPrivado.h"
 #include "platform/CopiaDescritor.h"
+#include "platform/NomeGuardado.h"
 #include "platform/SobrasTrabalho.h"
 
 #include <QDir>
@@ -65,19 +65,11 @@ QString criarTrabalhoBanco(const QString& banco, const char* palavra) {
 }
 
 QString ligarTrabalhoBanco(const QString& banco, const char* palavra) {
-    const QFileInfo info(banco);
-    const QByteArray de = QFile::encodeName(banco);
-    for (int tentativa = 0; tentativa < 100; ++tentativa) {
-        const QString nome = info.absoluteDir().filePath(nomeTrabalho(info.fileName(), QLatin1String(palavra)));
-        if (segundoNome(de, QFile::encodeName(nome)) != 0) {
-            if (errno != EEXIST) return {};
-            continue;
-        }
-        if (!algumCompanheiro(nome)) return nome;
-        ::unlink(QFile::encodeName(nome).constData());
-    }
-    errno = EEXIST;
-    return {};
+    NomeGuardado guardado;
+    if (!guardarSobSegundoNome(banco, QLatin1String(palavra), SemSegundosNomes::Desistir, guardado, companheiros()))
+        return {};
+    if (guardado.guardado.isEmpty()) errno = ENOENT;
+    return guardado.guardado;
 }
 
 bool copiarParaTrabalho(const QString& origem, const QString& trabalho) {
