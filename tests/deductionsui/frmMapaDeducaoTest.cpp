@@ -283,6 +283,18 @@ TEST_F(frmMapaDeducaoTest, CelulasDeListaAbremSuasEscolhasEAceitamALetra) {
         EXPECT_EQ(listaAberta(), nullptr);
         EXPECT_EQ(g.valor(nova, c.coluna).toString(), c.guardada);
     }
+    // The municipality takes the letters its captions begin with, typed on
+    // the cell: "Orv" is Orvalina and "Ou" the others, each kept as its
+    // letter; letters that begin no caption leave the cell as it was.
+    const std::pair<const char*, const char*> digitados[] = {{"Orv", "L"}, {"Ou", "O"}, {"Orx", "L"}, {"Zz", "L"}};
+    for (const auto& [teclas, guardada] : digitados) {
+        SCOPED_TRACE(teclas);
+        // Another cell and back: the letters start again.
+        g.definirPosicao(nova, P::TipoServico);
+        g.definirPosicao(nova, P::Municipio);
+        QTest::keyClicks(v, QString::fromLatin1(teclas));
+        EXPECT_EQ(g.valor(nova, P::Municipio).toString(), QString::fromLatin1(guardada));
+    }
     // Picking "Veiculação" from the list stores its code.
     g.definirPosicao(nova, P::TipoServico);
     QTest::keyClick(v, Qt::Key_F2);
