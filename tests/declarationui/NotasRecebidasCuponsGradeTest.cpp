@@ -85,6 +85,23 @@ protected:
     }
     int contar(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
     QString texto(const QString& sql) { return db().scalar(sql).toString(); }
+    // The one service taken of the grid, typed with a rate the rules take
+    // and stored, then holding `gravada` as an earlier version stored it,
+    // the grid reading it again.
+    void recebidaGravadaCom(DriverGrade& d, const char* municipio, const char* optante, double gravada) {
+        db().execute("DELETE FROM NotaFiscalRecebida");
+        clicar(w, "cmdNotasRecebidas");
+        clicar(w, "cmdInserir");
+        QStringList linha = kRecebida;
+        linha[R::Municipio] = municipio;
+        linha[R::PrestadorSimples] = optante;
+        linha[R::Aliquota] = optante == QLatin1String("S") ? "5" : "3";
+        ASSERT_TRUE(d.digitarLinhaNova(linha));
+        clicar(w, "cmdConfirmar");
+        ASSERT_EQ(contar("NotaFiscalRecebida"), 1);
+        db().execute("UPDATE NotaFiscalRecebida SET pcAliquotaISS = ?", {gravada});
+        clicar(w, "cmdNotasRecebidas");
+    }
 
     ChaveDeclaracao chave;
     TotaisContados totais;
@@ -364,18 +381,8 @@ TEST_F(NotasRecebidasCuponsGradeTest, AliquotaGravadaIntocadaFicaNaGravacaoDeOut
     prestadores.numeros << "11444777000161";
     for (const auto& c : casos) {
         const QString caso = QStringLiteral("%1 %2 %3").arg(c.municipio, c.optante, c.mostrada);
-        db().execute("DELETE FROM NotaFiscalRecebida");
-        clicar(w, "cmdNotasRecebidas");
-        clicar(w, "cmdInserir");
-        QStringList linha = kRecebida;
-        linha[R::Municipio] = c.municipio;
-        linha[R::PrestadorSimples] = c.optante;
-        linha[R::Aliquota] = c.optante == QLatin1String("S") ? "5" : "3";
-        ASSERT_TRUE(d.digitarLinhaNova(linha)) << caso.toStdString();
-        clicar(w, "cmdConfirmar");
-        ASSERT_EQ(contar("NotaFiscalRecebida"), 1) << caso.toStdString();
-        db().execute("UPDATE NotaFiscalRecebida SET pcAliquotaISS = ?", {c.gravada});
-        clicar(w, "cmdNotasRecebidas");
+        SCOPED_TRACE(caso.toStdString());
+        ASSERT_NO_FATAL_FAILURE(recebidaGravadaCom(d, c.municipio, c.optante, c.gravada));
         EXPECT_EQ(d.texto(0, R::Aliquota), c.mostrada) << caso.toStdString();
 
         ASSERT_TRUE(d.digitar(0, R::Numero, "42")) << caso.toStdString();
@@ -431,18 +438,7 @@ TEST_F(NotasRecebidasCuponsGradeTest, AliquotaGravadaJulgadaDeNovoQuandoMudaAQue
     prestadores.numeros << "11444777000161";
     for (const auto& c : casos) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(c.municipio, c.optante).arg(c.gravada).arg(c.teclas).toStdString());
-        db().execute("DELETE FROM NotaFiscalRecebida");
-        clicar(w, "cmdNotasRecebidas");
-        clicar(w, "cmdInserir");
-        QStringList linha = kRecebida;
-        linha[R::Municipio] = c.municipio;
-        linha[R::PrestadorSimples] = c.optante;
-        linha[R::Aliquota] = "3";
-        ASSERT_TRUE(d.digitarLinhaNova(linha));
-        clicar(w, "cmdConfirmar");
-        ASSERT_EQ(contar("NotaFiscalRecebida"), 1);
-        db().execute("UPDATE NotaFiscalRecebida SET pcAliquotaISS = ?", {c.gravada});
-        clicar(w, "cmdNotasRecebidas");
+        ASSERT_NO_FATAL_FAILURE(recebidaGravadaCom(d, c.municipio, c.optante, c.gravada));
 
         ASSERT_TRUE(d.digitarNoEditor(*visao, 0, c.coluna, QString::fromUtf8(c.teclas)));
         if (!c.recusa.isEmpty()) msgs.expect(c.recusa);
