@@ -403,7 +403,8 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
 // which its grid stores with all of them, 100,10 at 3 % being 3,003; a
 // withheld one the grid or an earlier version computed alike) travels to
 // the centavo, as the file carries it: written half to the even centavo,
-// it comes back so.
+// it comes back so. So do the totals the program sums from such ISS, of a
+// declaration and of a declared service.
 TEST_F(IdaVoltaContribuinteTest, AnISSTheProgramComputedTravelsToTheCentavo) {
     preencherContribuinteCompleto(*origem, kA);
     origem->execute(QStringLiteral("UPDATE NotaFiscalEmitida SET stSituacaoNotaFiscal = 'R', sqMotivo = NULL, "
@@ -411,6 +412,9 @@ TEST_F(IdaVoltaContribuinteTest, AnISSTheProgramComputedTravelsToTheCentavo) {
                                    "nuNotaFiscalSubstituta = NULL, cdTipoDocumentoNotaSubstituta = NULL, "
                                    "vlServicoNFiscalEmit = 100.10, pcAliquotaISS = 3, vlISSNFiscalEmit = ?"),
                     {iss_documento::comTodasAsCasas(100.10, 3)});
+    origem->execute(QStringLiteral("UPDATE Declaracao SET vlISSTotal = 3.003, vlTotalFaturado = 100.105, "
+                                   "vlReceitaSujeitoRetencao = 100.105"));
+    origem->execute(QStringLiteral("UPDATE DeclaracaoServicoPrestado SET vlISSServicoPrestado = 3.003"));
     const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
     ASSERT_FALSE(caminho.isEmpty());
     const lc::Campo& iss = lc::campo(10, "vlISSNFiscalEmit");
