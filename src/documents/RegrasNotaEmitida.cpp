@@ -15,6 +15,7 @@
 #include "platform/GradeDesvinculada.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
+#include "platform/Win1252.h"
 
 #include <QDate>
 
@@ -107,6 +108,19 @@ bool aliquotaIntocada(const LinhaGrade* linha, int coluna, const QVariant& grava
     const auto digitada = celula::aliquota(linha->valor(coluna));
     const auto armazenada = celula::aliquota(gravada);
     return digitada && armazenada && *digitada == *armazenada;
+}
+
+bool aliquotaIntocada(const LinhaGrade* linha, int coluna, const QVariant& gravada,
+                      std::initializer_list<CelulaDaRegra> regra) {
+    if (!aliquotaIntocada(linha, coluna, gravada)) return false;
+    for (const CelulaDaRegra& c : regra) {
+        if (!linha->alterada(c.coluna)) continue;
+        const auto codigo = [&c](const QVariant& v) {
+            return c.codigo ? c.codigo(v) : win1252::maiusculas(celula::texto(v));
+        };
+        if (codigo(linha->valor(c.coluna)) != codigo(c.gravada)) return false;
+    }
+    return true;
 }
 
 std::optional<FalhaRegra> RegraAliquotaNosArquivos(const QVariant& aliquota) {

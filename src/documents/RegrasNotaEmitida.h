@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace kvo {
@@ -42,6 +43,23 @@ struct LinhaGrade;
 // still holds its stored rate `gravada` (not blank): not typed in, or
 // typed again as the very rate stored.
 bool aliquotaIntocada(const LinhaGrade* linha, int coluna, const QVariant& gravada);
+
+// A cell that chooses the rule a row's rate answers to (the provider's
+// municipality, its Simples answer, the withholding), with its stored value.
+// `codigo` reads a value as the code it stands for (a letter typed for a
+// municipality as that municipality's code); without it the value is read
+// as its text in capitals.
+struct CelulaDaRegra {
+    int coluna;
+    QVariant gravada;
+    QString (*codigo)(const QVariant&) = nullptr;
+};
+// The same, and only while every cell of `regra` still stands for what is
+// stored: once another cell changes the rule (a provider of another
+// municipality turned local), the rate nobody typed again is judged by the
+// rule that now applies, as a typed one is.
+bool aliquotaIntocada(const LinhaGrade* linha, int coluna, const QVariant& gravada,
+                      std::initializer_list<CelulaDaRegra> regra);
 
 // How a refusal is shown.
 enum class FormaFalha {

@@ -24,6 +24,7 @@ struct Entrada {
 constexpr const char* kCadastroContribuinte = "\"Cadastro de Contribuinte\"";
 constexpr const char* kDeclaracaoContribuinte = "\"Declaração\" (botão \"Contribuinte\")";
 constexpr const char* kCadastroContador = "\"Cadastro de Contador\"";
+constexpr const char* kResumo = "\"Declaração\" (botão \"Resumo\")";
 constexpr const char* kResponsaveis = "\"Declaração\" (botão \"Responsáveis pela Declaração\")";
 constexpr const char* kObservacao = "\"Observação\" (botão \"Observações\" da janela \"Declaração\")";
 constexpr const char* kServico = "\"Declaração\" (botão \"Serviço\")";
@@ -123,6 +124,9 @@ constexpr Entrada kCaixas[] = {
      {kDeclaracaoContribuinte, nullptr, "Endereço diferente da declaração anterior ?", kOpcoes}},
     {4, "flOpcaoSimplesNacional", {kDeclaracaoContribuinte, nullptr, "Optante Simples Nacional ?", kOpcoes}},
     {4, "flOpcaoNFS", {kDeclaracaoContribuinte, nullptr, "Optante NFS-e ?", kOpcoes}},
+    // Typed by a uni-professional society only; every other kind sums them.
+    {4, "vlTotalFaturado", {kResumo, nullptr, "Total Faturado:"}},
+    {4, "vlReceitaSujeitoRetencao", {kResumo, nullptr, "Faturado com ISS Retido por Terceiros:"}},
 
     {5, "nmRazaoSocialCliente", {kServico, nullptr, "Nome/Razão Social do Cliente"}},
     {5, "dsEndereco", {kServico, "Endereço da Obra/Serviço", "Rua,Avenida, Praça..."}},
@@ -142,6 +146,7 @@ constexpr Entrada kCaixas[] = {
     {5, "pcAliquotaISS", {kServico, nullptr, "(%) Alíquota"}},
 
     {6, "pcAliquotaISS", {kServico, nullptr, "(%) Alíquota"}},
+    {6, "vlSaldoDeducaoInicial", {kServico, "Deduções", "Saldo Inicial:"}},
 
     {9, "dtEmissaoNFiscalRec", {kServicosTomados, nullptr, "Data de Emissão", kColuna}},
     {9, "dtPagamentoNFiscalRec", {kServicosTomados, nullptr, "Data de Retenção", kColuna}},

@@ -85,6 +85,23 @@ protected:
     }
     int contar(const char* tabela) { return db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(tabela)).toInt(); }
     QString texto(const QString& sql) { return db().scalar(sql).toString(); }
+    // The one service taken of the grid, typed with a rate the rules take
+    // and stored, then holding `gravada` as an earlier version stored it,
+    // the grid reading it again.
+    void recebidaGravadaCom(DriverGrade& d, const char* municipio, const char* optante, double gravada) {
+        db().execute("DELETE FROM NotaFiscalRecebida");
+        clicar(w, "cmdNotasRecebidas");
+        clicar(w, "cmdInserir");
+        QStringList linha = kRecebida;
+        linha[R::Municipio] = municipio;
+        linha[R::PrestadorSimples] = optante;
+        linha[R::Aliquota] = optante == QLatin1String("S") ? "5" : "3";
+        ASSERT_TRUE(d.digitarLinhaNova(linha));
+        clicar(w, "cmdConfirmar");
+        ASSERT_EQ(contar("NotaFiscalRecebida"), 1);
+        db().execute("UPDATE NotaFiscalRecebida SET pcAliquotaISS = ?", {gravada});
+        clicar(w, "cmdNotasRecebidas");
+    }
 
     ChaveDeclaracao chave;
     TotaisContados totais;
@@ -219,6 +236,51 @@ TEST_F(NotasRecebidasCuponsGradeTest, RetidoTravaColunasEPrestadorPreencheMunici
     clicar(w, "cmdCancelar");
 }
 
+// The provider's municipality takes typing as a list does: the letters typed
+// on the cell pick the item they begin, "L" alone Orvalina and "O" alone the
+// others; letters that begin no item pick nothing, and the cell keeps what
+// it held. Typed on the cell, then on its open drop-down.
+TEST_F(NotasRecebidasCuponsGradeTest, MunicipioDoPrestadorEscolhidoPeloQueSeDigita) {
+    const struct {
+        const char* antes;  // typed first, apart
+        const char* teclas;
+        const char* mostrado;
+    } casos[] = {
+        {"", "Orv", "Orvalina"},  {"", "orvalina", "Orvalina"}, {"", "Ou", "Outros"},  {"", "l", "Orvalina"},
+        {"", "O", "Outros"},      {"", "LO", "Outros"},          {"", "Z", ""},         {"L", "x", "Orvalina"},
+        {"O", "Orx", "Orvalina"}, {"L", "Oux", "Outros"},        {"O", "Zz", "Outros"},
+    };
+    abrir("SG");
+    GradeDesvinculada* g = gradeDe("cmdNotasRecebidas", "tdbNotaFiscalRecebida");
+    VisaoGrade* visao = controle<VisaoGrade>(w, "tdbNotaFiscalRecebida");
+    DriverGrade d(*g);
+    for (const bool aberta : {false, true})
+        for (const auto& c : casos) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(aberta).arg(c.antes, c.teclas).toStdString());
+            clicar(w, "cmdInserir");
+            const int nova = g->linhaNova();
+            ASSERT_TRUE(d.digitar(nova, R::Emissao, "15/03/2010"));
+            ASSERT_TRUE(d.clicar(nova, R::Municipio));
+            QTest::keyClicks(visao, QString::fromUtf8(c.antes));
+            // Another cell and back: the next letters start again.
+            ASSERT_TRUE(d.clicar(nova, R::Prestador));
+            ASSERT_TRUE(d.clicar(nova, R::Municipio));
+            if (aberta) {
+                visao->edit(g->index(nova, R::Municipio));
+                QWidget* lista = visao->indexWidget(g->index(nova, R::Municipio));
+                ASSERT_NE(lista, nullptr);
+                // The first letter goes to the open list; the list then
+                // closes and the next ones reach the cell.
+                QTest::keyClicks(lista, QString::fromUtf8(c.teclas).left(1));
+                QTest::keyClicks(visao, QString::fromUtf8(c.teclas).mid(1));
+            } else {
+                QTest::keyClicks(visao, QString::fromUtf8(c.teclas));
+            }
+            EXPECT_EQ(d.texto(nova, R::Municipio), QString::fromUtf8(c.mostrado));
+            clicar(w, "cmdCancelar");
+        }
+}
+
 // The rate cell of a service taken is a drop-down of the table's rates that
 // takes a typed rate, typed through the cell's own editor: digits and one
 // comma get in, anything else is kept out as it is typed. What the row takes
@@ -319,18 +381,8 @@ TEST_F(NotasRecebidasCuponsGradeTest, AliquotaGravadaIntocadaFicaNaGravacaoDeOut
     prestadores.numeros << "11444777000161";
     for (const auto& c : casos) {
         const QString caso = QStringLiteral("%1 %2 %3").arg(c.municipio, c.optante, c.mostrada);
-        db().execute("DELETE FROM NotaFiscalRecebida");
-        clicar(w, "cmdNotasRecebidas");
-        clicar(w, "cmdInserir");
-        QStringList linha = kRecebida;
-        linha[R::Municipio] = c.municipio;
-        linha[R::PrestadorSimples] = c.optante;
-        linha[R::Aliquota] = c.optante == QLatin1String("S") ? "5" : "3";
-        ASSERT_TRUE(d.digitarLinhaNova(linha)) << caso.toStdString();
-        clicar(w, "cmdConfirmar");
-        ASSERT_EQ(contar("NotaFiscalRecebida"), 1) << caso.toStdString();
-        db().execute("UPDATE NotaFiscalRecebida SET pcAliquotaISS = ?", {c.gravada});
-        clicar(w, "cmdNotasRecebidas");
+        SCOPED_TRACE(caso.toStdString());
+        ASSERT_NO_FATAL_FAILURE(recebidaGravadaCom(d, c.municipio, c.optante, c.gravada));
         EXPECT_EQ(d.texto(0, R::Aliquota), c.mostrada) << caso.toStdString();
 
         ASSERT_TRUE(d.digitar(0, R::Numero, "42")) << caso.toStdString();
@@ -353,6 +405,48 @@ TEST_F(NotasRecebidasCuponsGradeTest, AliquotaGravadaIntocadaFicaNaGravacaoDeOut
         clicar(w, "cmdCancelar");
         EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalRecebida").toDouble(), c.gravada)
             << caso.toStdString();
+    }
+}
+
+// A stored rate nobody typed again keeps its exemption only while the cells
+// that choose its rule stand as stored: the provider's municipality or its
+// Simples answer changed, the rate is judged by the rule that now applies
+// and refused with the rate's box, the row kept in edit and nothing stored.
+// A cell typed back to what it held keeps the exemption.
+TEST_F(NotasRecebidasCuponsGradeTest, AliquotaGravadaJulgadaDeNovoQuandoMudaAQuemElaResponde) {
+    const QString lista = QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas.");
+    const struct {
+        const char* municipio;
+        const char* optante;
+        double gravada;
+        int coluna;           // the cell changed
+        const char* teclas;   // typed in it
+        QString recusa;       // none: stored with the rate as it was
+        const char* municipioDepois;
+    } casos[] = {
+        {"OUT", "N", 0.2, R::Municipio, "L", lista, "OUT"},
+        {"OUT", "N", 2.345, R::Municipio, "L", lista, "OUT"},
+        {"ORV", "S", 5.5, R::PrestadorSimples, "N", lista, "ORV"},
+        {"OUT", "N", 3.0, R::Municipio, "L", {}, "ORV"},
+        {"OUT", "N", 0.2, R::Municipio, "O", {}, "OUT"},
+        {"ORV", "N", 2.35, R::PrestadorSimples, "S", {}, "ORV"},
+    };
+    abrir("SG");
+    GradeDesvinculada* g = gradeDe("cmdNotasRecebidas", "tdbNotaFiscalRecebida");
+    VisaoGrade* visao = controle<VisaoGrade>(w, "tdbNotaFiscalRecebida");
+    DriverGrade d(*g);
+    prestadores.numeros << "11444777000161";
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(c.municipio, c.optante).arg(c.gravada).arg(c.teclas).toStdString());
+        ASSERT_NO_FATAL_FAILURE(recebidaGravadaCom(d, c.municipio, c.optante, c.gravada));
+
+        ASSERT_TRUE(d.digitarNoEditor(*visao, 0, c.coluna, QString::fromUtf8(c.teclas)));
+        if (!c.recusa.isEmpty()) msgs.expect(c.recusa);
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao, c.recusa.isEmpty() ? "INICIAL" : "CONFIRMACAO");
+        if (!c.recusa.isEmpty()) clicar(w, "cmdCancelar");
+        EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalRecebida").toDouble(), c.gravada);
+        EXPECT_EQ(texto("SELECT flMunicipioPrestador FROM NotaFiscalRecebida"), c.municipioDepois);
     }
 }
 

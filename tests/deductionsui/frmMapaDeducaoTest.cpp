@@ -77,14 +77,20 @@ protected:
         declaracao = inserirDeclaracaoEditor(db(), 5, 2009, tipo);
         sq = inserirServico(db(), {{"stTipoServico", kind}}, {declaracao});
         for (const QVariantMap& linha : material) inserirMaterial(linha);
+        tipoDeclaracao = tipo;
+        carregarMapa();
+    }
+    // The map of the service opened, reading its rows.
+    void carregarMapa() {
+        if (mapa) mapa->ContextoEdicao = "INICIAL";
+        delete mapa.data();
         mapa = new frmMapaDeducao(principal);
         mapa->definirRecalculo([this] {
             ++recalculos;
             AtualizarTotaisDeclaracao(declaracao, tipoDeclaracao);
             AtualizarTotaisServico({declaracao, sq}, tipoDeclaracao);
         });
-        tipoDeclaracao = tipo;
-        ArgumentosMapaDeducao a = argumentosMapa(sq, tipo, QStringLiteral("Obra da praça"));
+        ArgumentosMapaDeducao a = argumentosMapa(sq, tipoDeclaracao, QStringLiteral("Obra da praça"));
         a.PnuCNPJCPFCliente = "11.444.777/0001-61";
         ASSERT_TRUE(mapa->carregar(a));
         mapa->show();
@@ -277,6 +283,18 @@ TEST_F(frmMapaDeducaoTest, CelulasDeListaAbremSuasEscolhasEAceitamALetra) {
         EXPECT_EQ(listaAberta(), nullptr);
         EXPECT_EQ(g.valor(nova, c.coluna).toString(), c.guardada);
     }
+    // The municipality takes the letters its captions begin with, typed on
+    // the cell: "Orv" is Orvalina and "Ou" the others, each kept as its
+    // letter; letters that begin no caption leave the cell as it was.
+    const std::pair<const char*, const char*> digitados[] = {{"Orv", "L"}, {"Ou", "O"}, {"Orx", "L"}, {"Zz", "L"}};
+    for (const auto& [teclas, guardada] : digitados) {
+        SCOPED_TRACE(teclas);
+        // Another cell and back: the letters start again.
+        g.definirPosicao(nova, P::TipoServico);
+        g.definirPosicao(nova, P::Municipio);
+        QTest::keyClicks(v, QString::fromLatin1(teclas));
+        EXPECT_EQ(g.valor(nova, P::Municipio).toString(), QString::fromLatin1(guardada));
+    }
     // Picking "Veiculação" from the list stores its code.
     g.definirPosicao(nova, P::TipoServico);
     QTest::keyClick(v, Qt::Key_F2);
@@ -457,6 +475,58 @@ TEST_F(frmMapaDeducaoTest, AliquotaGravadaIntocadaFicaNaGravacaoDeOutraCelula) {
         EXPECT_EQ(mapa->ContextoEdicao, "CONFIRMACAO");
         clicar(mapa, "cmdCancelar");
         EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaServicoSubEmpreitado").toDouble(), c.gravada);
+    }
+}
+
+// A stored production rate nobody typed again is judged again once a cell
+// that chooses its rule changes (the provider turned local, its Simples
+// answer): refused with the rate's box, the row kept in edit and nothing
+// stored; a rate the new rule takes is stored as it was.
+TEST_F(frmMapaDeducaoTest, AliquotaGravadaDaProducaoJulgadaDeNovoQuandoOPrestadorMuda) {
+    namespace P = colunaProducao;
+    const QString lista = QStringLiteral("Alíquota inválida. Selecione um valor da lista de alíquotas.");
+    const struct {
+        const char* municipio;
+        const char* optante;
+        double gravada;
+        int coluna;          // the cell changed
+        const char* teclas;  // typed in it
+        QString recusa;      // none: stored with the rate as it was
+        const char* municipioDepois;
+    } casos[] = {
+        {"OUT", "N", 0.2, P::Municipio, "L", lista, "OUT"},
+        {"ORV", "S", 5.5, P::Simples, "N", lista, "ORV"},
+        {"OUT", "N", 3.0, P::Municipio, "L", {}, "ORV"},
+    };
+    abrir("PP", "PP");
+    {
+        DriverGrade d(mapa->grade(AbaDeducao::Producao));
+        clicar(mapa, "cmdInserir");
+        ASSERT_TRUE(d.digitarLinhaNova({"10/05/2009", "15/05/2009", "1", "A", "", "7", "300,00", "S", "N", "5,00",
+                                        "15,00", "p", "", "000.000.001-91", "o"}));
+        clicar(mapa, "cmdConfirmar");
+        ASSERT_EQ(linhas("NotaServicoSubEmpreitado"), 1);
+    }
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(c.municipio, c.optante).arg(c.gravada).arg(c.teclas).toStdString());
+        db().execute("UPDATE NotaServicoSubEmpreitado SET flMunicipioPrestador = ?, FLPrestadorSimplesNacional = ?, "
+                     "pcAliquotaISS = ?",
+                     {c.municipio, c.optante, c.gravada});
+        carregarMapa();
+        GradeDesvinculada& g = mapa->grade(AbaDeducao::Producao);
+        VisaoGrade& v = *mapa->visao(AbaDeducao::Producao);
+        DriverGrade d(g);
+        ASSERT_TRUE(d.digitarNoEditor(v, 0, c.coluna, QString::fromLatin1(c.teclas)));
+        if (!c.recusa.isEmpty()) msgs.expect(c.recusa);
+        clicar(mapa, "cmdConfirmar");
+        EXPECT_EQ(mapa->ContextoEdicao, c.recusa.isEmpty() ? "INICIAL" : "CONFIRMACAO");
+        if (!c.recusa.isEmpty()) {
+            EXPECT_TRUE(g.emEdicao());
+            clicar(mapa, "cmdCancelar");
+        }
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaServicoSubEmpreitado").toDouble(), c.gravada);
+        EXPECT_EQ(db().scalar("SELECT flMunicipioPrestador FROM NotaServicoSubEmpreitado").toString(),
+                  QString::fromLatin1(c.municipioDepois));
     }
 }
 

@@ -26,9 +26,9 @@ using kvo::test::naLinhaDe;
 
 namespace {
 
-const QList<double> kColunasNotas = {1000, 1800, 550, 550, 750, 1200, 1100, 800, 940, 920, 1680};
+const QList<double> kColunasNotas = {1000, 1500, 550, 550, 1050, 1200, 1100, 800, 940, 920, 1680};
 const QList<double> kColunasCupons = {1310, 1300, 1320, 1310, 1260, 2040, 1410, 1390};
-const QList<double> kColunasRecebidos = {1000, 1000, 1900, 550, 550, 750, 1400, 800, 800, 1010, 1630};
+const QList<double> kColunasRecebidos = {1000, 1000, 1550, 550, 550, 1050, 1400, 800, 800, 1010, 1630};
 
 class RelatoriosListasTest : public kvo::test::DbTest {
 protected:
@@ -265,6 +265,46 @@ TEST_F(RelatoriosListasTest, ReceivedDocumentsTotalsByKindAndWithholdingFilters)
     EXPECT_EQ(naLinhaDe(q, "Quantidade Notas:"), QStringList{"0"});
     EXPECT_EQ(naLinhaDe(q, "Valor Total dos Documentos:"), QStringList{"130,00"});
     EXPECT_EQ(naLinhaDe(q, "Valor Total - Recibos:"), QStringList{"130,00"});
+}
+
+// The widest number a document takes (ten digits) stands on one line inside
+// the "Número" column of the issued and the received documents' lists, and
+// each table keeps within the page's printed width.
+TEST_F(RelatoriosListasTest, ANumberOfTenDigitsStandsOnOneLineOfItsColumn) {
+    const QString numero = QStringLiteral("9999999999");
+    nota(1, "P", 100, {{"nuNotaFiscalEmit", numero.toLongLong()}});
+    recebido(1, 1, "S", 100, 2.0, {{"nuNotaFiscalRec", numero.toLongLong()}});
+    ComposicaoRelatorio emitidas, recebidos;
+    ASSERT_TRUE(ComporRelatorioNotaFiscalUtilizada(
+        emitidas, db(), ConsultaNotaFiscalUtilizada({}, filtro(), "nuNotaFiscalEmit", ""), 4, 2012));
+    ASSERT_TRUE(ComporRelatorioDocumentoFiscalRecebido(
+        recebidos, db(), ConsultaDocRecebido(true, true, false, filtro(), "nuNotaFiscalRec", ""), 4, 2012));
+    const struct {
+        const char* relatorio;
+        const DocumentoImpressao& d;
+        const QList<double>& colunas;
+        int coluna;
+    } casos[] = {{"emitidas", emitidas.vpRelatorio(), kColunasNotas, 4},
+                 {"recebidos", recebidos.vpRelatorio(), kColunasRecebidos, 5}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.relatorio);
+        ASSERT_EQ(c.d.numeroPaginas(), 1);
+        const PaginaImpressao& p = c.d.pagina(1);
+        const ItemImpressao* item = nullptr;
+        for (const ItemImpressao& i : p.itens)
+            if (i.tipo == ItemImpressao::Tipo::Texto && i.texto.trimmed() == numero) item = &i;
+        ASSERT_NE(item, nullptr) << "the number wrapped: " << p.textos().join('|').toStdString();
+        double esquerda = 250;
+        for (int i = 0; i < c.coluna; ++i) esquerda += c.colunas[i];
+        EXPECT_GE(item->area.left(), esquerda);
+        EXPECT_LE(item->area.right(), esquerda + c.colunas[c.coluna]);
+        const double direita = c.d.larguraPagina() - c.d.margemDireita();
+        for (const ItemImpressao& i : p.itens) {
+            const double fim = i.tipo == ItemImpressao::Tipo::Linha ? std::max(i.linha().x1(), i.linha().x2())
+                                                                    : i.area.right();
+            EXPECT_LE(fim, direita + 0.5) << i.texto.toStdString();
+        }
+    }
 }
 
 TEST_F(RelatoriosListasTest, MovementLayoutsEstimateRuleAndEveryRateRow) {

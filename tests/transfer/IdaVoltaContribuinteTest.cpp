@@ -351,6 +351,24 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
          QStringLiteral("O valor 1.000,555 do campo vlServicoNFiscalRec (registro H09")},
         {"UPDATE MovimentoEconomico SET vlMesAtual = ?", 10.005,
          QStringLiteral("O valor 10,005 do campo vlMesAtual (registro H12")},
+        // The totals a uni-professional society types in its declaration,
+        // and a service's initial balance.
+        {"UPDATE Declaracao SET stTipoServicoPrestado = 'SU', vlTotalFaturado = ? WHERE mmRef = 1", 1000.555,
+         QStringLiteral("O valor 1.000,555 do campo vlTotalFaturado (registro H04, linha 1 da seção, declaração "
+                        "01/2024) tem mais de duas casas decimais, e o arquivo leva duas (centavos): arredondado, ele "
+                        "chegaria mudado ao outro computador. Esse valor vem da caixa \"Total Faturado\" da janela "
+                        "\"Declaração\" (botão \"Resumo\"). Digite-o de novo, com duas casas decimais.")},
+        {"UPDATE Declaracao SET stTipoServicoPrestado = 'SU', vlReceitaSujeitoRetencao = ? WHERE mmRef = 2", 10.005,
+         QStringLiteral("O valor 10,005 do campo vlReceitaSujeitoRetencao (registro H04, linha 2 da seção, "
+                        "declaração 02/2024)"),
+         QStringLiteral(" Esse valor vem da caixa \"Faturado com ISS Retido por Terceiros\" da janela \"Declaração\" "
+                        "(botão \"Resumo\"). Digite-o de novo, com duas casas decimais.")},
+        {"UPDATE DeclaracaoServicoPrestado SET vlSaldoDeducaoInicial = ? WHERE mmRef = 1", 100.005,
+         QStringLiteral("O valor 100,005 do campo vlSaldoDeducaoInicial (registro H06, linha 1 da seção, serviço 7, "
+                        "declaração 01/2024) tem mais de duas casas decimais, e o arquivo leva duas (centavos): "
+                        "arredondado, ele chegaria mudado ao outro computador. Esse valor vem da caixa \"Saldo "
+                        "Inicial\" do quadro \"Deduções\" da janela \"Declaração\" (botão \"Serviço\"). Digite-o de "
+                        "novo, com duas casas decimais.")},
         // A typed withheld ISS as well: a received invoice's, a subcontract's
         // and a withheld issued invoice's, whose ISS is no value times rate.
         {"UPDATE NotaFiscalRecebida SET flISSRetidoNFiscalRec = 'S', vlISSRetidoNFiscalRec = ?", 10.555,
@@ -385,7 +403,8 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
 // which its grid stores with all of them, 100,10 at 3 % being 3,003; a
 // withheld one the grid or an earlier version computed alike) travels to
 // the centavo, as the file carries it: written half to the even centavo,
-// it comes back so.
+// it comes back so. So do the totals the program sums from such ISS, of a
+// declaration and of a declared service.
 TEST_F(IdaVoltaContribuinteTest, AnISSTheProgramComputedTravelsToTheCentavo) {
     preencherContribuinteCompleto(*origem, kA);
     origem->execute(QStringLiteral("UPDATE NotaFiscalEmitida SET stSituacaoNotaFiscal = 'R', sqMotivo = NULL, "
@@ -393,6 +412,9 @@ TEST_F(IdaVoltaContribuinteTest, AnISSTheProgramComputedTravelsToTheCentavo) {
                                    "nuNotaFiscalSubstituta = NULL, cdTipoDocumentoNotaSubstituta = NULL, "
                                    "vlServicoNFiscalEmit = 100.10, pcAliquotaISS = 3, vlISSNFiscalEmit = ?"),
                     {iss_documento::comTodasAsCasas(100.10, 3)});
+    origem->execute(QStringLiteral("UPDATE Declaracao SET vlISSTotal = 3.003, vlTotalFaturado = 100.105, "
+                                   "vlReceitaSujeitoRetencao = 100.105"));
+    origem->execute(QStringLiteral("UPDATE DeclaracaoServicoPrestado SET vlISSServicoPrestado = 3.003"));
     const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
     ASSERT_FALSE(caminho.isEmpty());
     const lc::Campo& iss = lc::campo(10, "vlISSNFiscalEmit");

@@ -208,6 +208,7 @@ TEST_F(LegendasArquivoContribuinteTest, CadaLegendaDaTabelaEstaNaSuaJanela) {
         {QStringLiteral("\"Declaração\" (botão \"Notas Emitidas\")"), [&] { return editorNoBotao(3, "Notas Emitidas"); }},
         {QStringLiteral("\"Declaração\" (botão \"Cupons Emitidos\")"), [&] { return editorNoBotao(3, "Cupons Emitidos"); }},
         {QStringLiteral("\"Declaração\" (botão \"Serviço\")"), [&] { return editorNoBotao(4, "Serviço"); }},
+        {QStringLiteral("\"Declaração\" (botão \"Resumo\")"), [&] { return editorNoBotao(3, "Resumo"); }},
         {QStringLiteral("\"Declaração\" (botão \"Movimento Econômico\")"),
          [&] { return editorNoBotao(3, "Movimento Econômico"); }},
         {QStringLiteral("\"Declaração\" de Educação (botão \"Movimento Econômico\")"),

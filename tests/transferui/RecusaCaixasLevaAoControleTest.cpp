@@ -198,6 +198,51 @@ INSTANTIATE_TEST_SUITE_P(
                  casos(t).corrigirMovimentoDoServico(
                      [](QWidget* janela) { digitarNaCaixa(janela, "txtReceita", QStringLiteral("1000,56")); });
              }},
+        // The totals a uni-professional society types in its summary.
+        Caso{"total faturado de três casas de uma sociedade uni-profissional",
+             [](Database& db) {
+                 contribuinteDosArquivos(db, "SU");
+                 inserirDeclaracaoEditor(db, 3, 2010, "SU");
+                 inserirAtividade(db, 6201501);
+                 // The band of the year, whose ISS the professionals' row holds.
+                 db.execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
+                 db.execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, "
+                            "vlISSUniProfissional, aaRef) VALUES (1, 999999999, 78.84, 2010)");
+                 db.execute("UPDATE Declaracao SET vlTotalFaturado = 1000.555, vlReceitaSujeitoRetencao = 0");
+                 inserirLinha(db, "ProfissionaisHabilitados", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3},
+                              {{"nuProfissionaisHabilitados", 2}, {"vlISS", 157.68}});
+             },
+             QStringLiteral("O valor 1.000,555 do campo vlTotalFaturado (registro H04, linha 1 da seção, declaração "
+                            "03/2010) tem mais de duas casas decimais, e o arquivo leva duas (centavos): arredondado, "
+                            "ele chegaria mudado ao outro computador. Esse valor vem da caixa \"Total Faturado\" da "
+                            "janela \"Declaração\" (botão \"Resumo\"). Digite-o de novo"),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirArea(3, "cmdResumo");
+                 digitarNaCaixa(c.editor(), "txtTotalFaturado", QStringLiteral("1000,56"));
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        // A construction service's initial balance, typed in its first month.
+        Caso{"saldo inicial de três casas de um serviço",
+             [](Database& db) {
+                 mapa(db, {}, {});
+                 db.execute("UPDATE DeclaracaoServicoPrestado SET vlSaldoDeducaoInicial = 100.005");
+             },
+             QStringLiteral("O valor 100,005 do campo vlSaldoDeducaoInicial (registro H06, linha 1 da seção, serviço 1, "
+                            "declaração 04/2010) tem mais de duas casas decimais, e o arquivo leva duas (centavos): "
+                            "arredondado, ele chegaria mudado ao outro computador. Esse valor vem da caixa \"Saldo "
+                            "Inicial\" do quadro \"Deduções\" da janela \"Declaração\" (botão \"Serviço\"). Digite-o"),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirArea(4, "cmdServico");
+                 clicar(c.editor(), "cmdAlterar");
+                 digitarNaCaixa(c.editor(), "txtSaldoInicial", QStringLiteral("100,01"));
+                 c.esperarMensagem(QStringLiteral("A alteração no Saldo de Dedução Inicial, implica na alteração das "
+                                                  "declarações posteriores e consequente envio de suas retificações. "
+                                                  "Confirma alteração do valor?"),
+                                   Resposta::Sim);
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
         Caso{"inscrição imobiliária de dígito errado",
              [](Database& db) {
                  mapa(db, {}, {});

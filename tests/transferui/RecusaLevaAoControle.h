@@ -63,8 +63,8 @@ inline void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
 
 class RecusaLevaAoControleCasosTest : public RecusaLevaAoControleTest, public testing::WithParamInterface<Caso> {
 public:
-    // A message box the mend meets on its way, expected.
-    void esperarMensagem(const QString& texto) { msgs.expect(texto); }
+    // A message box the mend meets on its way, expected and answered so.
+    void esperarMensagem(const QString& texto, Resposta resposta = Resposta::Ok) { msgs.expect(texto, resposta); }
     // The editor on the month, as it opens (on the taxpayer's area).
     void abrirEditorNoMes(int mes) { w = abrirEditor(mes, 2010, totais); }
     // The movement of the service of 04/2010 changed in the service's own

@@ -2,6 +2,7 @@
 
 #include "core/rules/ISSDocumento.h"
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/ValorMonetario.h"
 
 #include <QByteArrayView>
@@ -33,14 +34,28 @@ bool issCalculado(std::span<const layout_registro::Campo> campos, const layout_r
                                                  coluna(campos, row, "pcAliquotaISS").toDouble());
 }
 
+// Whether the amount of field `c` of a declaration's or a declared
+// service's row is one the user typed: a uni-professional society's
+// "Total Faturado" and "Faturado com ISS Retido por Terceiros" (every other
+// kind of declaration sums them from its documents), a service's "Saldo
+// Inicial". The other amounts of those rows are totals the program sums.
+bool digitadoNaDeclaracao(int secao, std::span<const layout_registro::Campo> campos,
+                          const layout_registro::Campo& c, const RowView& row) {
+    const QByteArrayView nome(c.coluna);
+    if (secao == 6) return nome == "vlSaldoDeducaoInicial";
+    if (secao != 4 || (nome != "vlTotalFaturado" && nome != "vlReceitaSujeitoRetencao")) return false;
+    return coluna(campos, row, "stTipoServicoPrestado").toString().trimmed() == TipoServicoPrestado::Uniprofissional;
+}
+
 }  // namespace
 
 bool ValorDeMaisCasas(int secao, std::span<const layout_registro::Campo> campos, const RowView& row, int i) {
     const layout_registro::Campo& c = campos[static_cast<std::size_t>(i)];
-    if (secao < 7 || c.tipo != TipoCampo::Dinheiro || row.columnType(i) != RowView::ColumnType::Real) return false;
+    if (c.tipo != TipoCampo::Dinheiro || row.columnType(i) != RowView::ColumnType::Real) return false;
+    if (secao < 7 && !digitadoNaDeclaracao(secao, campos, c, row)) return false;
     const double v = row.value(i).toDouble();
     if (!std::isfinite(v) || std::fabs(v) >= 1e13 || valor_monetario::centavos(v)) return false;
-    return !issCalculado(campos, c, row, v);
+    return secao < 7 || !issCalculado(campos, c, row, v);
 }
 
 }  // namespace kvo

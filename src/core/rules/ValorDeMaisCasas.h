@@ -1,9 +1,10 @@
 #pragma once
-// A typed amount of a document stored with more decimals than the files
-// carry (1.000,555, typed before a box held it to centavos), a typed
-// withheld ISS among them: rounded, it would arrive on the other computer
-// as another amount without a word, so the taxpayer export refuses it, as
-// it refuses a rate of three decimals. An ISS the program computed (an
+// A typed amount stored with more decimals than the files carry (1.000,555,
+// typed before a box held it to centavos): a document's, a typed withheld
+// ISS among them, a uni-professional society's declared totals and a
+// declared service's initial balance. Rounded, it would arrive on the other
+// computer as another amount without a word, so the taxpayer export refuses
+// it, as it refuses a rate of three decimals. An ISS the program computed (an
 // issued invoice's own, every decimal kept; a withheld one the grid
 // computed; a uni-professional society's) travels to the centavo, as the
 // amount field writes it. The delivery file writes every amount so.
@@ -15,8 +16,9 @@
 
 namespace kvo {
 
-// Whether the i-th field of a row of section `secao` (a document's from
-// section 7 on), whose fields are `campos`, holds such an amount.
+// Whether the i-th field of a row of section `secao` (a declaration's of
+// section 4, a declared service's of section 6, a document's from section 7
+// on), whose fields are `campos`, holds such an amount.
 bool ValorDeMaisCasas(int secao, std::span<const layout_registro::Campo> campos, const RowView& row, int i);
 
 }  // namespace kvo

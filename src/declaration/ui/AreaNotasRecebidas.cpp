@@ -153,9 +153,15 @@ ContextoNotaRecebida AreaNotasRecebidas::contextoRegras(const frmDecDeclaracao& 
 bool AreaNotasRecebidas::ValidarArea(frmDecDeclaracao& editor) {
     const int linha = m_linhaGravando ? m_linhaGravando->linha : m_grade ? m_grade->linhaAtual() : -1;
     CelulasNotaRecebida cel = celulas(valoresParaRegras(m_linhaGravando, m_grade));
-    if (m_linhaGravando && m_grade)
-        cel.aliquotaIntocada =
-            aliquotaIntocada(m_linhaGravando, Aliquota, valorCelula(*m_grade, m_linhaGravando->linha, Aliquota));
+    if (m_linhaGravando && m_grade) {
+        const auto gravada = [this](int coluna) { return valorCelula(*m_grade, m_linhaGravando->linha, coluna); };
+        // The provider's municipality, its Simples answer and the
+        // withholding choose the rule the rate answers to.
+        cel.aliquotaIntocada = aliquotaIntocada(m_linhaGravando, Aliquota, gravada(Aliquota),
+                                                {{Municipio, gravada(Municipio), codigoMunicipioPrestador},
+                                                 {PrestadorSimples, gravada(PrestadorSimples)},
+                                                 {ISSRetido, gravada(ISSRetido)}});
+    }
     const QVariant retencaoAntes = cel.retencao;
     const auto falha = RegrasNotaRecebida(cel, contextoRegras(editor));
     // The retention date copied from the emission stays in the row.
@@ -226,9 +232,11 @@ int AreaNotasRecebidas::teclaPressionada(GradeDesvinculada& grade, int tecla, Qt
             escolher(linha, c, QString(QChar(tecla)));
         return 0;
     case Municipio:
-        // Both texts begin with "O": "L" chooses "Orvalina", "O" "Outros".
-        if ((tecla == Qt::Key_L || tecla == Qt::Key_O) && grade.podeEditar(linha, c))
-            escolher(linha, c, tecla == Qt::Key_L ? CodigoMunicipio::Orvalina : CodigoMunicipio::Outros);
+        // The letters typed pick the item they begin ("Orv" Orvalina); "L"
+        // alone is Orvalina and "O" the others. What begins no item picks
+        // nothing.
+        if (caractere && grade.podeEditar(linha, c))
+            if (const auto codigo = m_municipio.digitar(linha, c, QChar(tecla))) escolher(linha, c, *codigo);
         return 0;
     default: return tecla;
     }
@@ -269,6 +277,7 @@ void AreaNotasRecebidas::buscarPrestador(int linha) {
 void AreaNotasRecebidas::posicaoAlterada(frmDecDeclaracao& editor, int linhaAnterior, int colunaAnterior) {
     GradeDesvinculada& g = *m_grade;
     const int linha = g.linhaAtual();
+    if (linha != linhaAnterior || g.colunaAtual() != colunaAnterior) m_municipio.reiniciar();
     if (colunaAnterior == Serie && editor.emConfirmacao() && g.emEdicao() && g.linhaEmEdicao() == linhaAnterior &&
         g.celulaEditada(linhaAnterior, Serie))
         g.escreverCelula(linhaAnterior, Serie, win1252::maiusculas(celula::texto(g.valor(linhaAnterior, Serie))));

@@ -5,6 +5,7 @@
 // lookup that fills the provider's municipality, "Verificar cadastro de
 // Prestador", and the row writer.
 
+#include "core/edit/EscolhaPorLetras.h"
 #include "declaration/ui/AreaGradeDocumento.h"
 #include "documents/RegrasNotaRecebida.h"
 
@@ -59,6 +60,8 @@ private:
     const LinhaGrade* m_linhaGravando = nullptr;
     // The row as the rules left it (the retention date they may copy).
     CelulasNotaRecebida m_celulasValidadas;
+    // The letters typed in the provider's municipality.
+    EscolhaPorLetras m_municipio = escolhaDoMunicipio();
 };
 
 }  // namespace kvo

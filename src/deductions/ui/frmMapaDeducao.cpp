@@ -11,6 +11,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ErrosBanco.h"
 #include "core/edit/AuxiliaresGrade.h"
+#include "core/edit/EscolhaPorLetras.h"
 #include "core/edit/Marcador.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
@@ -22,6 +23,7 @@
 #include "deductions/AberturaEnderecoPrestador.h"
 #include "deductions/GravacaoDeducao.h"
 #include "documents/GravacaoDocumento.h"
+#include "documents/RegrasNotaRecebida.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
 #include "platform/Protegido.h"
@@ -833,7 +835,16 @@ bool frmMapaDeducao::GravarLinhaDeducao(AbaDeducao aba, const LinhaGrade& linha,
     CelulasDeducao celulas = celulasDe(aba, linha.valores);
     if (aba != AbaDeducao::Material) {
         const int colunaAliquota = colunaDaGrade(aba == AbaDeducao::Producao, P::Aliquota, S::Aliquota);
-        celulas.aliquotaIntocada = aliquotaIntocada(&linha, colunaAliquota, valorCelula(g, linha.linha, colunaAliquota));
+        const bool producao = aba == AbaDeducao::Producao;
+        const auto gravada = [&](int coluna) { return valorCelula(g, linha.linha, coluna); };
+        // The provider's municipality, its Simples answer and the
+        // withholding choose the rule the rate answers to.
+        const int simples = colunaDaGrade(producao, P::Simples, S::Simples);
+        const int retido = colunaDaGrade(producao, P::Retido, S::Retido);
+        celulas.aliquotaIntocada = aliquotaIntocada(&linha, colunaAliquota, gravada(colunaAliquota),
+                                                    {{S::Municipio, gravada(S::Municipio), codigoMunicipioPrestador},
+                                                     {simples, gravada(simples)},
+                                                     {retido, gravada(retido)}});
     }
     const QVariant pagamentoAntes = celulas.dtPagamento;
     const ContextoDeducao k = contextoRegras();
@@ -921,13 +932,27 @@ int frmMapaDeducao::teclaPressionada(GradeDesvinculada& g, int tecla, Qt::Keyboa
     const int retido = colunaDaGrade(producao, P::Retido, S::Retido);
     const int simples = colunaDaGrade(producao, P::Simples, S::Simples);
     if (c == S::TipoDocumento) return 0;
+    if (c == S::Municipio) {
+        // The letters typed pick the item they begin ("Orv" Orvalina, "L"
+        // alone too); the cell keeps that item's letter, as the rules and
+        // the writer read it. What begins no item picks nothing.
+        const int linha = g.linhaAtual();
+        const auto codigo =
+            caractere(tecla) && g.podeEditar(linha, c) ? m_municipio.digitar(linha, c, QChar(tecla)) : std::nullopt;
+        if (!codigo) return 0;
+        const auto item = std::find_if(std::begin(kLetrasMunicipio), std::end(kLetrasMunicipio),
+                                       [&](const LetraDoItem& l) { return l.codigo == *codigo; });
+        // An open drop-down would write its own choice back when it closes.
+        visao(aba)->concluirEdicaoCelula();
+        g.editarCelula(linha, c, QString(item->letra));
+        return 0;
+    }
     // A list cell takes the letter of a choice typed on it, open or not; the
     // cell keeps the letter, as the rules and the writer read it.
     const QString letras =
         c == retido || c == simples ? QStringLiteral("SN")
         : producao && c == P::TipoServico
             ? QString(TipoServicoPublicidade::Producao) + TipoServicoPublicidade::Veiculacao
-        : c == S::Municipio ? QString(CodigoMunicipio::LetraOrvalina) + CodigoMunicipio::LetraOutros
                             : QString();
     if (!letras.isEmpty()) {
         const int linha = g.linhaAtual();
@@ -958,6 +983,7 @@ void frmMapaDeducao::travarRetencao(AbaDeducao aba) {
 void frmMapaDeducao::aoMudarPosicao(AbaDeducao aba, int linhaAnterior, int colunaAnterior) {
     GradeDesvinculada& g = grade(aba);
     const int linha = g.linhaAtual();
+    if (linha != linhaAnterior || g.colunaAtual() != colunaAnterior) m_municipio.reiniciar();
     const bool confirmacao = ContextoEdicao == QLatin1String("CONFIRMACAO");
     if (aba != AbaDeducao::Material) {
         const bool emEdicao = g.emEdicao() && g.linhaEmEdicao() == linhaAnterior;

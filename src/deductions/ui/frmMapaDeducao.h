@@ -6,6 +6,7 @@
 // placement costs. Every stored change recomputes the declaration's and the
 // service's totals. Modal over the declaration editor.
 
+#include "core/edit/EscolhaPorLetras.h"
 #include "core/rules/Chaves.h"
 #include "declaration/AberturaMapaDeducao.h"
 #include "deductions/RegrasDeducao.h"
@@ -133,6 +134,8 @@ private:
     std::array<PagedRecordset, 3> m_registros;
     std::array<qint64, 3> m_contadores{};
     std::array<int, 3> m_linhaColocada{{-1, -1, -1}};
+    // The letters typed in the provider's municipality.
+    EscolhaPorLetras m_municipio = escolhaDoMunicipio();
 
     QLabel* lblContribuinte = nullptr;
     QLabel* lblCompetencia = nullptr;

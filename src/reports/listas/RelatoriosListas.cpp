@@ -290,7 +290,9 @@ bool ComporRelatorioNotaFiscalUtilizada(ComposicaoRelatorio& relatorio, Database
         return false;
     DocumentoImpressao& d = relatorio.vpRelatorio();
 
-    iniciarDetalhe(d, QStringLiteral("<+1000|<+1800|>+550|>+550|>+750|>+1200|<+1100|>+800|>+940|>+920|>+1680"),
+    // "Número" holds the widest number a document takes (ten digits) on one
+    // line; the table keeps within the page.
+    iniciarDetalhe(d, QStringLiteral("<+1000|<+1500|>+550|>+550|>+1050|>+1200|<+1100|>+800|>+940|>+920|>+1680"),
                    QStringLiteral("Emissão|Espécie de Documento|Série|Sub-Série|Número|Valor do Serviço (R$)|"
                                   "Situação da Nota|Alíquota (%)|Valor ISS (R$)|Atividade|CNPJ/CPF Tomador"));
     d.celula(P::Alinhamento, kT, 3, kT, 6, kDireita);
@@ -406,7 +408,7 @@ bool ComporRelatorioDocumentoFiscalRecebido(ComposicaoRelatorio& relatorio, Data
         return false;
     DocumentoImpressao& d = relatorio.vpRelatorio();
 
-    iniciarDetalhe(d, QStringLiteral("<+1000|<+1000|<+1900|>+550|>+550|>+750|>+1400|<+800|>+800|>+1010|>+1630"),
+    iniciarDetalhe(d, QStringLiteral("<+1000|<+1000|<+1550|>+550|>+550|>+1050|>+1400|<+800|>+800|>+1010|>+1630"),
                    QStringLiteral("Emissão|Retenção|Espécie de Documento|Série|Sub-Série|Número|"
                                   "Valor do Serviço (R$)|ISS Retido?|Alíquota (%)|Valor ISS (R$)|"
                                   "CNPJ/CPF Prestador"));
