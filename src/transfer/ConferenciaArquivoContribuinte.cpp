@@ -289,6 +289,53 @@ std::optional<QString> problemaMoldura(const QStringList& linhas) {
 
 }  // namespace
 
+std::optional<QString> ProblemaInicioArquivoContribuinte(const QStringList& linhas) {
+    const QString ib = linhas.value(0);
+    const bool identificacao = ib.size() >= 2 && ib.at(1) == QLatin1Char('B');
+    if (identificacao && linhas.value(1) == QLatin1String("H0100001")) return std::nullopt;
+    if (std::all_of(linhas.begin(), linhas.end(), [](const QString& l) { return l.isEmpty(); }))
+        return atualizacao::naLinha(1, QStringLiteral("o arquivo está vazio"));
+    // The lines were read one byte per character: encoding gives the bytes back.
+    const QByteArray bytes = win1252::codificar(ib);
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? static_cast<unsigned char>(bytes.at(i)) : 0x100u; };
+    const bool marcaUtf16 = (byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF);
+    const bool letrasUtf16 = bytes.size() >= 4 && ((byte(0) != 0 && byte(1) == 0 && byte(2) != 0 && byte(3) == 0) ||
+                                                   (byte(0) == 0 && byte(1) != 0 && byte(2) == 0 && byte(3) != 0));
+    if (marcaUtf16 || letrasUtf16)
+        return atualizacao::naLinha(1, QStringLiteral("o arquivo não está no código de página Windows-1252: parece "
+                                                      "UTF-16, em que cada letra ocupa dois bytes"));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return atualizacao::naLinha(1, QStringLiteral("o arquivo começa pela marca de texto UTF-8 (os bytes EF BB BF); "
+                                                      "ele deve estar no código de página Windows-1252, sem marca"));
+    // A line end of LF alone, or of LF CR: the lines are read at each CR, so
+    // the LF stays in the line, inside it or at its end.
+    if (const qsizetype lf = ib.indexOf(QLatin1Char('\n')); lf >= 0)
+        return atualizacao::naLinha(1, lf + 1 == ib.size() && linhas.size() > 1
+                                           ? QStringLiteral("as linhas do arquivo não terminam em CR LF, e sim em LF CR")
+                                           : QStringLiteral("as linhas do arquivo não terminam em CR LF, e sim em LF"));
+    if (const auto problema = problemaBytes(bytes, Larguras{lc::kComprimentoIdentificacao, -1}))
+        return atualizacao::naLinha(1, *problema);
+    if (!identificacao)
+        return atualizacao::naLinha(1, QStringLiteral("o primeiro registro não é a identificação de um arquivo de "
+                                                      "dados de contribuinte (\"IB\" e a data da exportação), e sim "
+                                                      "\"%1\"")
+                                           .arg(ib.left(20)));
+    if (linhas.size() == 1 && ib.size() < lc::kComprimentoIdentificacao)
+        return atualizacao::naLinha(1, QStringLiteral("o primeiro registro (a identificação) está cortado: tem %1 "
+                                                      "caracteres, e o leiaute pede %2; o arquivo termina nele")
+                                           .arg(ib.size())
+                                           .arg(lc::kComprimentoIdentificacao));
+    if (linhas.size() == 1 || (linhas.size() == 2 && linhas.at(1).isEmpty()))
+        return atualizacao::naLinha(2, QStringLiteral("o arquivo está cortado: termina depois do primeiro registro (a "
+                                                      "identificação), sem o do contribuinte"));
+    if (linhas.at(1) == ib)
+        return atualizacao::naLinha(2, QStringLiteral("o primeiro registro (a identificação) está repetido; o arquivo "
+                                                      "pede aqui o cabeçalho da seção H01 (H0100001)"));
+    // Any other second line: as the whole check names it, with the bytes and the width of the first.
+    if (auto problema = ProblemaArquivoContribuinte(linhas.mid(0, 2))) return problema;
+    return atualizacao::naLinha(2, QStringLiteral("o arquivo pede aqui o cabeçalho da seção H01 (H0100001)"));
+}
+
 std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
     const std::optional<lc::Leiaute> leiaute = leiauteDosBytes(linhas);
     const lc::Secao* secao = nullptr;
