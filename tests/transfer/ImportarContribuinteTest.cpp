@@ -533,6 +533,12 @@ TEST_F(ImportarContribuinteTest, MutatedFilesNeverLeaveAHalfImport) {
         QStringList duplicado = valido;
         duplicado.insert(i, valido.at(i));
         verificar(duplicado, "line repeated " + std::to_string(i));
+        // The same record twice in a file whose counts say so.
+        int cabeca = i - 1;
+        while (!duplicado.at(cabeca).startsWith(QLatin1Char('H'))) --cabeca;
+        duplicado[cabeca] = cabecalho(duplicado.at(cabeca).mid(1, 2).toInt(), duplicado.at(cabeca).mid(3).toInt() + 1);
+        duplicado.last() = QStringLiteral("F%1").arg(duplicado.size(), 5, 10, QLatin1Char('0'));
+        verificar(duplicado, "record repeated " + std::to_string(i));
         QStringList aspas = valido;
         aspas[i].replace(QLatin1Char(' '), QLatin1Char('\''));
         verificar(aspas, "quotes in line " + std::to_string(i));
