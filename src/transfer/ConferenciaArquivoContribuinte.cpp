@@ -6,6 +6,7 @@
 #include "transfer/ConferenciaCamposContribuinte.h"
 #include "transfer/ConferenciaValoresContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
+#include "transfer/LayoutImportacaoContribuinte.h"
 
 #include "platform/Win1252.h"
 
@@ -19,15 +20,6 @@ namespace lc = layout_contribuinte;
 
 const QString kFimArquivo = QStringLiteral("Entrada após o final do arquivo");
 const QString kTotalLinhas = QStringLiteral("Total de linhas não confere");
-
-// The section of a head line "Hnn" + a 5-digit count, or nullptr.
-const lc::Secao* secaoDoCabecalho(const QString& linha) {
-    if (linha.size() != 8 || !linha.startsWith(QLatin1Char('H'))) return nullptr;
-    bool ok = false;
-    const int numero = linha.mid(1, 2).toInt(&ok);
-    if (!ok || numero < 1 || numero > static_cast<int>(lc::kSecoes.size())) return nullptr;
-    return &lc::secao(numero);
-}
 
 // The widths a line may have: the identification's, or a detail line's of
 // its section; none for any other line.
@@ -49,23 +41,6 @@ bool salvaEmUtf8(const QByteArray& bytes, const Larguras& larguras) {
     return larguras.contem(caracteres);
 }
 
-// Calls `f` with the index of each detail line and its section, for the
-// lines under a section head that can be read.
-template <class F>
-std::optional<QString> percorrerRegistros(const QStringList& linhas, F&& f) {
-    const lc::Secao* secao = nullptr;
-    for (int i = 1; i < linhas.size(); ++i) {
-        const QString& linha = linhas.at(i);
-        if (!linha.startsWith(QLatin1Char('L'))) {
-            secao = secaoDoCabecalho(linha);
-            continue;
-        }
-        if (secao)
-            if (auto problema = f(i, *secao)) return problema;
-    }
-    return std::nullopt;
-}
-
 // The layout of the file by its detail lines that cannot have been saved as
 // UTF-8 (those that do not read as UTF-8): today's when one of a record
 // that gained fields has today's width, the earlier one when such lines
@@ -73,7 +48,7 @@ std::optional<QString> percorrerRegistros(const QStringList& linhas, F&& f) {
 // saved as UTF-8 grows, and could take the other layout's width.
 std::optional<lc::Leiaute> leiauteDosBytes(const QStringList& linhas) {
     std::optional<lc::Leiaute> leiaute;
-    percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
+    PercorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
         const QString& linha = linhas.at(i);
         const bool deUmaLargura = linha.size() == s.comprimento || linha.size() == s.comprimentoAnterior;
         if (leiaute != lc::Leiaute::Atual && lc::temAcrescimos(s) && deUmaLargura &&
@@ -101,7 +76,7 @@ std::optional<QString> problemaBytes(const QByteArray& bytes, const Larguras& la
 // gained fields, or -1: a file without one was written before them.
 int primeiraLinhaAtual(const QStringList& linhas) {
     int primeira = -1;
-    percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
+    PercorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
         if (primeira < 0 && lc::temAcrescimos(s) && linhas.at(i).size() == s.comprimento) primeira = i;
         return std::nullopt;
     });
@@ -116,7 +91,7 @@ QString numeroSecao(const lc::Secao& s) { return QStringLiteral("H%1").arg(s.num
 std::optional<QString> problemaLarguras(const QStringList& linhas) {
     const int atual = primeiraLinhaAtual(linhas);
     const lc::Leiaute leiaute = atual >= 0 ? lc::Leiaute::Atual : lc::Leiaute::Anterior;
-    return percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
+    return PercorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
         const qsizetype tamanho = linhas.at(i).size();
         if (tamanho == lc::comprimentoNoLeiaute(s, leiaute)) return std::nullopt;
         const QString registro = QStringLiteral("registro da seção %1 com %2 caracteres; ").arg(numeroSecao(s)).arg(tamanho);
@@ -140,7 +115,7 @@ std::optional<QString> problemaCampos(const QStringList& linhas) {
         if (auto problema = ProblemaCamposIdentificacao(linhas.first())) return atualizacao::naLinha(1, *problema);
         if (auto problema = ProblemaValoresIdentificacao(linhas.first())) return atualizacao::naLinha(1, *problema);
     }
-    return percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
+    return PercorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
         if (auto problema = ProblemaCamposRegistro(linhas.at(i), s.numero)) return atualizacao::naLinha(i + 1, *problema);
         if (auto problema = ProblemaValoresRegistro(linhas.at(i), s.numero)) return atualizacao::naLinha(i + 1, *problema);
         return std::nullopt;
@@ -345,7 +320,7 @@ std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
         if (i == 0) {
             larguras.uma = lc::kComprimentoIdentificacao;
         } else if (!linha.startsWith(QLatin1Char('L'))) {
-            secao = secaoDoCabecalho(linha);
+            secao = SecaoDoCabecalho(linha);
         } else if (secao && leiaute) {
             larguras.uma = lc::comprimentoNoLeiaute(*secao, *leiaute);
         } else if (secao) {

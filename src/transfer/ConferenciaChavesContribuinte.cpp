@@ -96,36 +96,29 @@ QString textoDaChave(const QString& linha, const Chave& chave) {
 std::optional<QString> ProblemaChavesContribuinte(Database& db, const QStringList& linhas) {
     QHash<int, QList<Chave>> chaves;  // by section, read once
     QHash<QString, int> vistas;       // each key of each section read, and its line (1-based)
-    int secao = 0;
-    for (int i = 1; i < linhas.size(); ++i) {
+    return PercorrerRegistros(linhas, [&](int i, const lc::Secao& secao) -> std::optional<QString> {
+        if (secao.numero == 1) return std::nullopt;
+        if (!chaves.contains(secao.numero)) chaves.insert(secao.numero, chavesDaSecao(db, secao));
         const QString& linha = linhas.at(i);
-        if (linha.startsWith(QLatin1Char('F'))) break;
-        if (!linha.startsWith(QLatin1Char('L'))) {
-            secao = linha.mid(1, 2).toInt();
-            if (secao > 1 && !chaves.contains(secao)) chaves.insert(secao, chavesDaSecao(db, lc::secao(secao)));
-            continue;
-        }
-        if (secao <= 1) continue;
-        const QList<Chave>& daSecao = chaves[secao];
+        const QList<Chave>& daSecao = chaves[secao.numero];
         for (qsizetype k = 0; k < daSecao.size(); ++k) {
             const Chave& chave = daSecao.at(k);
-            const QString valores =
-                QStringLiteral("%1#%2#").arg(secao).arg(k) + valoresDaChave(linha, chave);
+            const QString valores = QStringLiteral("%1#%2#").arg(secao.numero).arg(k) + valoresDaChave(linha, chave);
             const auto antes = vistas.constFind(valores);
             if (antes == vistas.constEnd()) {
                 vistas.insert(valores, i + 1);
                 continue;
             }
             return QStringLiteral("linha %1: ").arg(i + 1) +
-                   DescreverProblemaCampos(chave, secao, textoDaChave(linha, chave),
+                   DescreverProblemaCampos(chave, secao.numero, textoDaChave(linha, chave),
                                            QStringLiteral("a linha %1 traz um registro da seção com %2, e o arquivo "
                                                           "traz cada um uma só vez")
                                                .arg(*antes)
                                                .arg(chave.size() > 1 ? QStringLiteral("os mesmos valores")
                                                                      : QStringLiteral("o mesmo valor")));
         }
-    }
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 }  // namespace kvo

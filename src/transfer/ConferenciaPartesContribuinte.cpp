@@ -12,59 +12,40 @@ namespace {
 
 namespace lc = layout_contribuinte;
 
-// The section of a head line "Hnn" + a 5-digit count, or nullptr.
-const lc::Secao* secaoDoCabecalho(const QString& linha) {
-    const int numero = linha.size() == 8 && linha.startsWith(QLatin1Char('H')) ? linha.mid(1, 2).toInt() : 0;
-    return numero >= 1 && numero <= static_cast<int>(lc::kSecoes.size()) ? &lc::secao(numero) : nullptr;
-}
-
 // The first detail line of a part whose month is not one its trailer says
 // it covers: the parts of one export cover each month once, and a month
 // carried by two parts would come in twice.
 std::optional<ProblemaParte> mesForaDaParte(const QStringList& linhas, const IdentidadeParte& id, qsizetype arquivo) {
-    const lc::Secao* secao = nullptr;
-    for (int i = 1; i < linhas.size(); ++i) {
+    return PercorrerRegistros(linhas, [&](int i, const lc::Secao& secao) -> std::optional<ProblemaParte> {
         const QString& linha = linhas.at(i);
-        if (!linha.startsWith(QLatin1Char('L'))) {
-            secao = secaoDoCabecalho(linha);
-            continue;
-        }
-        if (!secao) continue;
         const lc::Campo* ano = nullptr;
         const lc::Campo* mes = nullptr;
-        for (const lc::Campo& c : secao->campos) {
+        for (const lc::Campo& c : secao.campos) {
             if (QLatin1String(c.coluna) == QLatin1String("aaRef")) ano = &c;
             if (QLatin1String(c.coluna) == QLatin1String("mmRef")) mes = &c;
         }
-        if (!ano || !mes) continue;
+        if (!ano || !mes) return std::nullopt;
         const int aaaamm = linha.mid(ano->posicao - 1, ano->largura).trimmed().toInt() * 100 +
                            linha.mid(mes->posicao - 1, mes->largura).trimmed().toInt();
-        if (aaaamm >= id.de && aaaamm <= id.ate) continue;
+        if (aaaamm >= id.de && aaaamm <= id.ate) return std::nullopt;
         return ProblemaParte{arquivo, i + 1,
                              QStringLiteral("registro da seção H%1 da competência %2, que a parte %3 de %4 não traz (ela "
                                             "traz as competências %5); a mesma competência viria em mais de uma parte")
-                                 .arg(secao->numero, 2, 10, QLatin1Char('0'))
+                                 .arg(secao.numero, 2, 10, QLatin1Char('0'))
                                  .arg(MostrarCompetencia(aaaamm))
                                  .arg(id.parte)
                                  .arg(id.partes)
                                  .arg(CompetenciasDaParte(id))};
-    }
-    return std::nullopt;
+    });
 }
 
 // The taxpayer's activities a part carries (H02), with their lines (1-based).
 QList<std::pair<int, QString>> atividades(const QStringList& linhas) {
     QList<std::pair<int, QString>> r;
-    int secao = 0;
-    for (int i = 1; i < linhas.size(); ++i) {
-        const QString& linha = linhas.at(i);
-        if (!linha.startsWith(QLatin1Char('L'))) {
-            const lc::Secao* s = secaoDoCabecalho(linha);
-            secao = s ? s->numero : 0;
-        } else if (secao == 2) {
-            r.append({i + 1, linha});
-        }
-    }
+    PercorrerRegistros(linhas, [&](int i, const lc::Secao& secao) -> std::optional<int> {
+        if (secao.numero == 2) r.append({i + 1, linhas.at(i)});
+        return std::nullopt;
+    });
     return r;
 }
 
