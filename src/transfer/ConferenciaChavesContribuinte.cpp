@@ -112,7 +112,8 @@ std::optional<QString> ProblemaChavesContribuinte(Database& db, const QStringLis
             return QStringLiteral("linha %1: ").arg(i + 1) +
                    DescreverProblemaCampos(chave, secao.numero, textoDaChave(linha, chave),
                                            QStringLiteral("a linha %1 traz um registro da seção com %2, e o arquivo "
-                                                          "traz cada um uma só vez")
+                                                          "traz cada um uma só vez: copie de novo o arquivo como foi "
+                                                          "exportado, ou exporte o contribuinte de novo")
                                                .arg(*antes)
                                                .arg(chave.size() > 1 ? QStringLiteral("os mesmos valores")
                                                                      : QStringLiteral("o mesmo valor")));

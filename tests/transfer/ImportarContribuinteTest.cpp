@@ -43,7 +43,8 @@ QString problema(const QString& dentro) {
 // the box names them ("campo X da seção Hnn", "campos X e Y …").
 QString repetido(int linha, const QString& campos, const QString& valor, int anterior) {
     return problema(QStringLiteral("linha %1: %2 com \"%3\": a linha %4 traz um registro da seção com %5, e o arquivo "
-                                   "traz cada um uma só vez")
+                                   "traz cada um uma só vez: copie de novo o arquivo como foi exportado, ou exporte o "
+                                   "contribuinte de novo")
                         .arg(linha)
                         .arg(campos, valor)
                         .arg(anterior)
