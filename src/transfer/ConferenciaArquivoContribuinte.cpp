@@ -6,6 +6,7 @@
 #include "transfer/ConferenciaCamposContribuinte.h"
 #include "transfer/ConferenciaValoresContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
+#include "transfer/LayoutImportacaoContribuinte.h"
 
 #include "platform/Win1252.h"
 
@@ -19,15 +20,6 @@ namespace lc = layout_contribuinte;
 
 const QString kFimArquivo = QStringLiteral("Entrada após o final do arquivo");
 const QString kTotalLinhas = QStringLiteral("Total de linhas não confere");
-
-// The section of a head line "Hnn" + a 5-digit count, or nullptr.
-const lc::Secao* secaoDoCabecalho(const QString& linha) {
-    if (linha.size() != 8 || !linha.startsWith(QLatin1Char('H'))) return nullptr;
-    bool ok = false;
-    const int numero = linha.mid(1, 2).toInt(&ok);
-    if (!ok || numero < 1 || numero > static_cast<int>(lc::kSecoes.size())) return nullptr;
-    return &lc::secao(numero);
-}
 
 // The widths a line may have: the identification's, or a detail line's of
 // its section; none for any other line.
@@ -49,23 +41,6 @@ bool salvaEmUtf8(const QByteArray& bytes, const Larguras& larguras) {
     return larguras.contem(caracteres);
 }
 
-// Calls `f` with the index of each detail line and its section, for the
-// lines under a section head that can be read.
-template <class F>
-std::optional<QString> percorrerRegistros(const QStringList& linhas, F&& f) {
-    const lc::Secao* secao = nullptr;
-    for (int i = 1; i < linhas.size(); ++i) {
-        const QString& linha = linhas.at(i);
-        if (!linha.startsWith(QLatin1Char('L'))) {
-            secao = secaoDoCabecalho(linha);
-            continue;
-        }
-        if (secao)
-            if (auto problema = f(i, *secao)) return problema;
-    }
-    return std::nullopt;
-}
-
 // The layout of the file by its detail lines that cannot have been saved as
 // UTF-8 (those that do not read as UTF-8): today's when one of a record
 // that gained fields has today's width, the earlier one when such lines
@@ -73,7 +48,7 @@ std::optional<QString> percorrerRegistros(const QStringList& linhas, F&& f) {
 // saved as UTF-8 grows, and could take the other layout's width.
 std::optional<lc::Leiaute> leiauteDosBytes(const QStringList& linhas) {
     std::optional<lc::Leiaute> leiaute;
-    percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
+    PercorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
         const QString& linha = linhas.at(i);
         const bool deUmaLargura = linha.size() == s.comprimento || linha.size() == s.comprimentoAnterior;
         if (leiaute != lc::Leiaute::Atual && lc::temAcrescimos(s) && deUmaLargura &&
@@ -101,7 +76,7 @@ std::optional<QString> problemaBytes(const QByteArray& bytes, const Larguras& la
 // gained fields, or -1: a file without one was written before them.
 int primeiraLinhaAtual(const QStringList& linhas) {
     int primeira = -1;
-    percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
+    PercorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
         if (primeira < 0 && lc::temAcrescimos(s) && linhas.at(i).size() == s.comprimento) primeira = i;
         return std::nullopt;
     });
@@ -116,7 +91,7 @@ QString numeroSecao(const lc::Secao& s) { return QStringLiteral("H%1").arg(s.num
 std::optional<QString> problemaLarguras(const QStringList& linhas) {
     const int atual = primeiraLinhaAtual(linhas);
     const lc::Leiaute leiaute = atual >= 0 ? lc::Leiaute::Atual : lc::Leiaute::Anterior;
-    return percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
+    return PercorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
         const qsizetype tamanho = linhas.at(i).size();
         if (tamanho == lc::comprimentoNoLeiaute(s, leiaute)) return std::nullopt;
         const QString registro = QStringLiteral("registro da seção %1 com %2 caracteres; ").arg(numeroSecao(s)).arg(tamanho);
@@ -140,7 +115,7 @@ std::optional<QString> problemaCampos(const QStringList& linhas) {
         if (auto problema = ProblemaCamposIdentificacao(linhas.first())) return atualizacao::naLinha(1, *problema);
         if (auto problema = ProblemaValoresIdentificacao(linhas.first())) return atualizacao::naLinha(1, *problema);
     }
-    return percorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
+    return PercorrerRegistros(linhas, [&](int i, const lc::Secao& s) -> std::optional<QString> {
         if (auto problema = ProblemaCamposRegistro(linhas.at(i), s.numero)) return atualizacao::naLinha(i + 1, *problema);
         if (auto problema = ProblemaValoresRegistro(linhas.at(i), s.numero)) return atualizacao::naLinha(i + 1, *problema);
         return std::nullopt;
@@ -289,6 +264,53 @@ std::optional<QString> problemaMoldura(const QStringList& linhas) {
 
 }  // namespace
 
+std::optional<QString> ProblemaInicioArquivoContribuinte(const QStringList& linhas) {
+    const QString ib = linhas.value(0);
+    const bool identificacao = ib.size() >= 2 && ib.at(1) == QLatin1Char('B');
+    if (identificacao && linhas.value(1) == QLatin1String("H0100001")) return std::nullopt;
+    if (std::all_of(linhas.begin(), linhas.end(), [](const QString& l) { return l.isEmpty(); }))
+        return atualizacao::naLinha(1, QStringLiteral("o arquivo está vazio"));
+    // The lines were read one byte per character: encoding gives the bytes back.
+    const QByteArray bytes = win1252::codificar(ib);
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? static_cast<unsigned char>(bytes.at(i)) : 0x100u; };
+    const bool marcaUtf16 = (byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF);
+    const bool letrasUtf16 = bytes.size() >= 4 && ((byte(0) != 0 && byte(1) == 0 && byte(2) != 0 && byte(3) == 0) ||
+                                                   (byte(0) == 0 && byte(1) != 0 && byte(2) == 0 && byte(3) != 0));
+    if (marcaUtf16 || letrasUtf16)
+        return atualizacao::naLinha(1, QStringLiteral("o arquivo não está no código de página Windows-1252: parece "
+                                                      "UTF-16, em que cada letra ocupa dois bytes"));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return atualizacao::naLinha(1, QStringLiteral("o arquivo começa pela marca de texto UTF-8 (os bytes EF BB BF); "
+                                                      "ele deve estar no código de página Windows-1252, sem marca"));
+    // A line end of LF alone, or of LF CR: the lines are read at each CR, so
+    // the LF stays in the line, inside it or at its end.
+    if (const qsizetype lf = ib.indexOf(QLatin1Char('\n')); lf >= 0)
+        return atualizacao::naLinha(1, lf + 1 == ib.size() && linhas.size() > 1
+                                           ? QStringLiteral("as linhas do arquivo não terminam em CR LF, e sim em LF CR")
+                                           : QStringLiteral("as linhas do arquivo não terminam em CR LF, e sim em LF"));
+    if (const auto problema = problemaBytes(bytes, Larguras{lc::kComprimentoIdentificacao, -1}))
+        return atualizacao::naLinha(1, *problema);
+    if (!identificacao)
+        return atualizacao::naLinha(1, QStringLiteral("o primeiro registro não é a identificação de um arquivo de "
+                                                      "dados de contribuinte (\"IB\" e a data da exportação), e sim "
+                                                      "\"%1\"")
+                                           .arg(ib.left(20)));
+    if (linhas.size() == 1 && ib.size() < lc::kComprimentoIdentificacao)
+        return atualizacao::naLinha(1, QStringLiteral("o primeiro registro (a identificação) está cortado: tem %1 "
+                                                      "caracteres, e o leiaute pede %2; o arquivo termina nele")
+                                           .arg(ib.size())
+                                           .arg(lc::kComprimentoIdentificacao));
+    if (linhas.size() == 1 || (linhas.size() == 2 && linhas.at(1).isEmpty()))
+        return atualizacao::naLinha(2, QStringLiteral("o arquivo está cortado: termina depois do primeiro registro (a "
+                                                      "identificação), sem o do contribuinte"));
+    if (linhas.at(1) == ib)
+        return atualizacao::naLinha(2, QStringLiteral("o primeiro registro (a identificação) está repetido; o arquivo "
+                                                      "pede aqui o cabeçalho da seção H01 (H0100001)"));
+    // Any other second line: as the whole check names it, with the bytes and the width of the first.
+    if (auto problema = ProblemaArquivoContribuinte(linhas.mid(0, 2))) return problema;
+    return atualizacao::naLinha(2, QStringLiteral("o arquivo pede aqui o cabeçalho da seção H01 (H0100001)"));
+}
+
 std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
     const std::optional<lc::Leiaute> leiaute = leiauteDosBytes(linhas);
     const lc::Secao* secao = nullptr;
@@ -298,7 +320,7 @@ std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
         if (i == 0) {
             larguras.uma = lc::kComprimentoIdentificacao;
         } else if (!linha.startsWith(QLatin1Char('L'))) {
-            secao = secaoDoCabecalho(linha);
+            secao = SecaoDoCabecalho(linha);
         } else if (secao && leiaute) {
             larguras.uma = lc::comprimentoNoLeiaute(*secao, *leiaute);
         } else if (secao) {

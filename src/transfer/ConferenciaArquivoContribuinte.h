@@ -30,4 +30,14 @@ namespace kvo {
 // has it, a count that does not match its records at its head.
 std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas);
 
+// Why the file does not begin as a taxpayer export file does (its
+// identification, "IB" and the export's date, then the head of the
+// taxpayer's one record, H0100001), as "linha N: …"; nothing when it does,
+// its other lines left to the check above. What a file that was never one,
+// or that another program saved again, shows at its start is named: no
+// bytes at all, text of another code page (UTF-16, a UTF-8 mark), line ends
+// other than CR LF, a file cut within or right after its identification,
+// the identification given twice.
+std::optional<QString> ProblemaInicioArquivoContribuinte(const QStringList& linhas);
+
 }  // namespace kvo

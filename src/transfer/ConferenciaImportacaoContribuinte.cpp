@@ -3,6 +3,7 @@
 #include "core/rules/CodecCampo.h"
 #include "platform/CausaFalha.h"
 #include "transfer/ConferenciaArquivoContribuinte.h"
+#include "transfer/ConferenciaChavesContribuinte.h"
 #include "transfer/ConferenciaReferenciasContribuinte.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
@@ -69,15 +70,23 @@ std::optional<ProblemaImportacao> problemaLeitura(const QStringList& linhas) {
 
 std::optional<ProblemaImportacao> ConferirImportacaoContribuinte(Database& db, const QStringList& linhas) {
     const QString ib = linhas.value(0);
-    if (ib.size() < 2 || ib.at(1) != QLatin1Char('B'))
-        return ProblemaImportacao{ProblemaImportacao::Tipo::NaoEContribuinte, 1, {}};
+    if (ib.size() < 2 || ib.at(1) != QLatin1Char('B')) {
+        const QString inicio = ProblemaInicioArquivoContribuinte(linhas).value_or(QString());
+        return ProblemaImportacao{ProblemaImportacao::Tipo::NaoEContribuinte, linhaDoProblema(inicio), inicio};
+    }
     if (const auto problema = ProblemaArquivoContribuinte(linhas)) return naLinha(*problema);
     try {
         if (const auto problema = ProblemaReferenciasContribuinte(db, linhas)) return naLinha(*problema);
     } catch (const DbError& e) {
         return ProblemaImportacao{ProblemaImportacao::Tipo::Banco, 0, textoFalhaBanco(e.last())};
     }
-    return problemaLeitura(linhas);
+    if (auto problema = problemaLeitura(linhas)) return problema;
+    try {
+        if (const auto problema = ProblemaChavesContribuinte(db, linhas)) return naLinha(*problema);
+    } catch (const DbError& e) {
+        return ProblemaImportacao{ProblemaImportacao::Tipo::Banco, 0, textoFalhaBanco(e.last())};
+    }
+    return std::nullopt;
 }
 
 }  // namespace kvo

@@ -6,9 +6,9 @@
 // same computer. In turn: the kind of the identification line; the bytes,
 // the frame (heads, counts, trailer), the widths and the fields
 // (ConferenciaArquivoContribuinte.h); what the lines name in each other and
-// in the local code tables (ConferenciaReferenciasContribuinte.h); and every
-// field read as the import's readers read it. What only the engine can
-// judge while it stores (a row that repeats a key) is not in it.
+// in the local code tables (ConferenciaReferenciasContribuinte.h); every
+// field read as the import's readers read it; and no record repeating the
+// key of an earlier one (ConferenciaChavesContribuinte.h).
 
 #include "platform/Database.h"
 
@@ -21,7 +21,7 @@ namespace kvo {
 
 struct ProblemaImportacao {
     enum class Tipo {
-        NaoEContribuinte,  // the first line is no taxpayer identification ("IB")
+        NaoEContribuinte,  // the first line is no taxpayer identification ("IB"): `descricao` says what it is
         Linha,             // a line of the file is wrong: `linha`, and `descricao` as "linha N: …"
         Banco,             // the local tables could not be read: `descricao` is the cause
     };

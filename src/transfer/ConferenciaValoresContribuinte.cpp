@@ -482,7 +482,7 @@ qint64 NumeroCampo(const QString& linha, const lc::Campo& campo) { return trecho
 namespace {
 
 // "campo X da seção H09", "campos X e Y da identificação".
-QString nomearCampos(std::initializer_list<const lc::Campo*> campos, int secao) {
+QString nomearCampos(const QList<const lc::Campo*>& campos, int secao) {
     QStringList nomes;
     for (const lc::Campo* c : campos) nomes << QLatin1String(c->coluna);
     const QString ultimo = nomes.takeLast();
@@ -494,9 +494,14 @@ QString nomearCampos(std::initializer_list<const lc::Campo*> campos, int secao) 
 
 }  // namespace
 
-QString DescreverProblemaCampos(std::initializer_list<const lc::Campo*> campos, int secao, const QString& valor,
+QString DescreverProblemaCampos(const QList<const lc::Campo*>& campos, int secao, const QString& valor,
                                 const QString& problema) {
     return nomearCampos(campos, secao) + QStringLiteral(" com \"") + valor + QStringLiteral("\": ") + problema;
+}
+
+QString DescreverProblemaCampos(std::initializer_list<const lc::Campo*> campos, int secao, const QString& valor,
+                                const QString& problema) {
+    return DescreverProblemaCampos(QList<const lc::Campo*>(campos), secao, valor, problema);
 }
 
 QString DescreverCampoEmBranco(const lc::Campo& campo, int secao, const QString& problema) {

@@ -58,6 +58,7 @@
 #include "core/rules/DocumentoPessoa.h"  // DocumentoGradeArmazenavel, the check of a document's CPF/CNPJ
 #include "transfer/LayoutArquivoContribuinte.h"
 
+#include <QList>
 #include <QString>
 
 #include <initializer_list>
@@ -94,6 +95,8 @@ std::optional<QString> PrimeiroProblema(Conferencias&&... conferencias) {
 // "campo X da seção Hnn com "valor": problema", or "campos X, Y e Z …" for
 // several; section 0 is the identification line.
 QString DescreverProblemaCampos(std::initializer_list<const layout_contribuinte::Campo*> campos, int secao,
+                                const QString& valor, const QString& problema);
+QString DescreverProblemaCampos(const QList<const layout_contribuinte::Campo*>& campos, int secao,
                                 const QString& valor, const QString& problema);
 // "campo X da seção Hnn em branco: problema".
 QString DescreverCampoEmBranco(const layout_contribuinte::Campo& campo, int secao, const QString& problema);

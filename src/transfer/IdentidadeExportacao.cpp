@@ -121,7 +121,9 @@ ArquivoExportado ArquivoExportadoDasLinhas(const QString& nome, const QStringLis
     a.ib = linhas.value(0);
     a.h01 = linhas.value(2);
     for (qsizetype i = linhas.size() - 1; i >= 0 && a.ultima.isEmpty(); --i) a.ultima = linhas.at(i);
-    if (linhas.size() > 3) a.parte = IdentidadeDoRodape(linhas.last());
+    // The mark is the trailer's: empty lines may follow it, as the whole
+    // check of a file and LerArquivoExportado take them.
+    if (linhas.size() > 3) a.parte = IdentidadeDoRodape(a.ultima);
     return a;
 }
 
@@ -227,10 +229,16 @@ std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arq
                refazer;
     for (qsizetype i = 0; i < ordem.size(); ++i) {
         const ArquivoExportado& a = *ordem.at(i);
-        if (a.ib.left(127) != primeiro.ib.left(127) || a.h01 != primeiro.h01)
-            return QStringLiteral("O arquivo %1 traz outros dados do contribuinte que o arquivo %2, embora tenha a marca "
-                                  "da mesma exportação.")
-                       .arg(a.nome, ordem.first()->nome) +
+        const ArquivoExportado& parte1 = *ordem.first();
+        const bool identificacao = a.ib.left(127) != parte1.ib.left(127);
+        if (identificacao || a.h01 != parte1.h01)
+            return QStringLiteral("O arquivo %1 traz na linha %2 (%3) outros dados do contribuinte que o arquivo %4, "
+                                  "embora tenha a marca da mesma exportação: as partes de uma exportação trazem os "
+                                  "mesmos dados do contribuinte, e uma delas foi mudada depois da exportação.")
+                       .arg(a.nome)
+                       .arg(identificacao ? 1 : 3)
+                       .arg(identificacao ? QStringLiteral("a identificação") : QStringLiteral("o registro do contribuinte"),
+                            parte1.nome) +
                    refazer;
         if (i > 0 && a.parte->de != ordem.at(i - 1)->parte->ate + 1)
             return QStringLiteral("As competências dos arquivos %1 e %2 não se emendam (a parte %3 termina antes de %4, "

@@ -12,7 +12,9 @@
 #include "platform/WaitCursor.h"
 #include "platform/Win1252.h"
 #include "transfer/ArquivoExportacaoContribuinte.h"
+#include "transfer/ConferenciaArquivoContribuinte.h"
 #include "transfer/ConferenciaImportacaoContribuinte.h"
+#include "transfer/ConferenciaPartesContribuinte.h"
 #include "transfer/ConferenciaReferenciasContribuinte.h"
 #include "transfer/IdentidadeExportacao.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
@@ -106,6 +108,16 @@ void acrescentarChave(QStringList& colunas, Params& valores, const ChaveContribu
 
 QString naoFoiPossivel(const QString& razaoSocial) {
     return QStringLiteral("Não foi possível importar os dados do contribuinte ") + razaoSocial + QStringLiteral(".");
+}
+
+// A file that does not begin as a taxpayer export file does: `problema`
+// ("linha N: …") says what its start shows instead.
+QString naoEArquivoContribuinte(const QString& razaoSocial, const QString& nome, const QString& problema) {
+    return naoFoiPossivel(razaoSocial) +
+           QStringLiteral(" O arquivo %1 não é um arquivo de dados de contribuinte como a exportação o grava (%2). "
+                          "Copie de novo o arquivo exportado, sem abri-lo nem salvá-lo em outro programa, ou exporte o "
+                          "contribuinte de novo.")
+               .arg(nome, problema);
 }
 
 // `onde`: "linha N" and what is wrong there.
@@ -453,42 +465,6 @@ QList<ArquivoExportado> exportados(const QStringList& caminhos) {
     return r;
 }
 
-// The first detail line of a part whose month is not one its trailer says
-// it covers: the parts of one export cover each month once, and a month
-// carried by two parts would come in twice.
-std::optional<FalhaArquivo> mesForaDaParte(const QStringList& linhas, const IdentidadeParte& id, const QString& nome) {
-    const lc::Secao* secao = nullptr;
-    for (int i = 1; i < linhas.size(); ++i) {
-        const QString& linha = linhas.at(i);
-        if (!linha.startsWith(QLatin1Char('L'))) {
-            const int numero = linha.size() == 8 && linha.startsWith(QLatin1Char('H')) ? linha.mid(1, 2).toInt() : 0;
-            secao = numero >= 1 && numero <= static_cast<int>(lc::kSecoes.size()) ? &lc::secao(numero) : nullptr;
-            continue;
-        }
-        if (!secao) continue;
-        const lc::Campo* ano = nullptr;
-        const lc::Campo* mes = nullptr;
-        for (const lc::Campo& c : secao->campos) {
-            if (QLatin1String(c.coluna) == QLatin1String("aaRef")) ano = &c;
-            if (QLatin1String(c.coluna) == QLatin1String("mmRef")) mes = &c;
-        }
-        if (!ano || !mes) continue;
-        const int aaaamm = linha.mid(ano->posicao - 1, ano->largura).trimmed().toInt() * 100 +
-                           linha.mid(mes->posicao - 1, mes->largura).trimmed().toInt();
-        if (aaaamm >= id.de && aaaamm <= id.ate) continue;
-        return FalhaArquivo{i + 1,
-                            QStringLiteral("registro da seção H%1 da competência %2, que a parte %3 de %4 não traz (ela "
-                                           "traz as competências %5); a mesma competência viria em mais de uma parte")
-                                .arg(secao->numero, 2, 10, QLatin1Char('0'))
-                                .arg(MostrarCompetencia(aaaamm))
-                                .arg(id.parte)
-                                .arg(id.partes)
-                                .arg(CompetenciasDaParte(id)),
-                            nome};
-    }
-    return std::nullopt;
-}
-
 // Whether any of the files is a part of a set, by its mark or its name.
 bool algumaParte(const QList<ArquivoExportado>& arquivos) {
     for (const ArquivoExportado& a : arquivos)
@@ -534,14 +510,12 @@ bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocia
                    Icone::Critico);
             return false;
         }
-        const QString noArquivo = conjunto ? QStringLiteral("arquivo ") + nome + QStringLiteral(", ") : QString();
-        // A file whose second line is not the head of the taxpayer's one record
-        // is no taxpayer export: refused as one whose first line is not, before
-        // anything is asked.
-        if (linhas.value(1) != QLatin1String("H0100001")) {
-            msgBox(naoFoiPossivel(razaoSocial + (conjunto ? QStringLiteral(" (arquivo ") + nome + QLatin1Char(')')
-                                                          : QString())),
-                   Icone::Critico);
+        const QString noArquivo = QStringLiteral("arquivo ") + nome + QStringLiteral(", ");
+        // A file that does not begin with the identification and the head of
+        // the taxpayer's one record is no taxpayer export: refused as such,
+        // saying what its start shows, before anything is asked.
+        if (const auto inicio = ProblemaInicioArquivoContribuinte(linhas)) {
+            msgBox(naoEArquivoContribuinte(razaoSocial, nome, *inicio), Icone::Critico);
             return false;
         }
         // The whole file is checked before any question is asked or row stored:
@@ -551,7 +525,7 @@ bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocia
         if (const auto problema = ConferirImportacaoContribuinte(banco(), linhas)) {
             switch (problema->tipo) {
             case ProblemaImportacao::Tipo::NaoEContribuinte:
-                msgBox(naoFoiPossivel(razaoSocial), Icone::Critico);
+                msgBox(naoEArquivoContribuinte(razaoSocial, nome, problema->descricao), Icone::Critico);
                 break;
             case ProblemaImportacao::Tipo::Linha:
                 msgBox(houveProblema(noArquivo + problema->descricao, razaoSocial), Icone::Critico);
@@ -572,11 +546,15 @@ bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocia
         for (qsizetype i = 0; i < lidos.size(); ++i)
             if (lidos.at(i).parte->parte != i + 1)
                 return recusarConjunto(QStringLiteral("O arquivo %1 mudou enquanto era lido.").arg(nomes.at(i)));
-        for (qsizetype i = 0; i < lidos.size(); ++i)
-            if (const auto fora = mesForaDaParte(arquivos.at(i), *lidos.at(i).parte, nomes.at(i))) {
-                msgBox(houveProblema(*fora, razaoSocial), Icone::Critico);
-                return false;
-            }
+        QList<IdentidadeParte> partes;
+        for (const ArquivoExportado& a : lidos) partes << *a.parte;
+        if (const auto problema = ProblemaPartesContribuinte(arquivos, partes, nomes)) {
+            msgBox(houveProblema(FalhaArquivo{problema->linha, problema->descricao, nomes.at(problema->arquivo)},
+                                 razaoSocial) +
+                       TextoRefazerConjunto(),
+                   Icone::Critico);
+            return false;
+        }
     }
     const QStringList& linhas = arquivos.first();
     const QString ib = linhas.value(0);
@@ -596,7 +574,8 @@ bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocia
             chave.nuINMFilial = static_cast<int>(lerChaveNumerica(h01, kINMFilial, 16));
             nuINMDigito = static_cast<int>(lerChaveNumerica(h01, kINMDigito, 16));
         });
-    } catch (const FalhaArquivo& f) {
+    } catch (FalhaArquivo& f) {
+        f.arquivo = nomes.first();
         msgBox(houveProblema(f, razaoSocial), Icone::Critico);
         return false;
     }
@@ -630,7 +609,7 @@ bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocia
                 return false;
             }
         }
-        if (conjunto) arquivoAtual = nomes.first();
+        arquivoAtual = nomes.first();
         linhaAtual = 3;
         naLinha(3, [&] { gravarContribuinte(db, chave, nuINMDigito, ib, linhas.at(2)); });
 
@@ -639,7 +618,7 @@ bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocia
         ImportacaoContribuinte leitores(db, chave);
         for (int i = 0; i < arquivos.size(); ++i) {
             if (i > 0) leitores.proximoArquivo();
-            if (conjunto) arquivoAtual = nomes.at(i);
+            arquivoAtual = nomes.at(i);
             linhaAtual = lerSecoes(arquivos.at(i), leitores);
         }
         transacao.commit();

@@ -24,6 +24,14 @@ namespace lc = layout_contribuinte;
 
 QString trechoLinha(const QString& linha, const lc::Campo& c) { return linha.mid(c.posicao - 1, c.largura); }
 
+const lc::Secao* SecaoDoCabecalho(const QString& linha) {
+    if (linha.size() != 8 || !linha.startsWith(QLatin1Char('H'))) return nullptr;
+    bool ok = false;
+    const int numero = linha.mid(1, 2).toInt(&ok);
+    if (!ok || numero < 1 || numero > static_cast<int>(lc::kSecoes.size())) return nullptr;
+    return &lc::secao(numero);
+}
+
 QString trechoAparado(const QString& linha, const lc::Campo& c) {
     return semBrancosNasPontas(trechoLinha(linha, c));
 }

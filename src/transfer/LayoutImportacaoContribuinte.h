@@ -7,9 +7,11 @@
 #include "transfer/LayoutArquivoContribuinte.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <string_view>
+#include <type_traits>
 
 namespace kvo {
 
@@ -70,5 +72,28 @@ QVariant lerCampoImportacao(const QString& linha, int numero, const layout_contr
 // A key number read directly: blank or not a whole number of that many bits
 // (16 or 32) fails (ErroCampo).
 qint64 lerChaveNumerica(const QString& linha, const layout_contribuinte::Campo& campo, int bits);
+
+// The section of a head line ("H", the section's number in 2 digits, the
+// count of its records in 5), or nullptr.
+const layout_contribuinte::Secao* SecaoDoCabecalho(const QString& linha);
+
+// Calls `f(i, secao)` with the index of each detail line ("L") under a head
+// that can be read, in the file's order, and answers the first of its
+// answers that holds a value (an optional), or an empty one.
+template <class F>
+auto PercorrerRegistros(const QStringList& linhas, F&& f)
+    -> std::invoke_result_t<F&, int, const layout_contribuinte::Secao&> {
+    const layout_contribuinte::Secao* secao = nullptr;
+    for (int i = 1; i < linhas.size(); ++i) {
+        const QString& linha = linhas.at(i);
+        if (!linha.startsWith(QLatin1Char('L'))) {
+            secao = SecaoDoCabecalho(linha);
+            continue;
+        }
+        if (secao)
+            if (auto r = f(i, *secao)) return r;
+    }
+    return {};
+}
 
 }  // namespace kvo

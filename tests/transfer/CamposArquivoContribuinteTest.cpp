@@ -32,8 +32,14 @@ namespace lc = layout_contribuinte;
 const ChaveContribuinte kA{11222333, 1, 81, 123456, 1};
 const QString kRazaoExportada = QStringLiteral("Construtora Ação Ltda");
 
+// The file every test here imports.
+const QString kNome = QStringLiteral("12345600107.kvo");
+
+// A failure at a line names the file too.
 QString problema(const QString& dentro, const QString& razao) {
-    return QStringLiteral("Houve um problema (") + dentro +
+    const QString arquivo =
+        dentro.startsWith(QStringLiteral("linha ")) ? QStringLiteral("arquivo ") + kNome + QStringLiteral(", ") : QString();
+    return QStringLiteral("Houve um problema (") + arquivo + dentro +
            QStringLiteral(") ao tentar importar os dados do contribuinte ") + razao +
            QStringLiteral(" para a base de dados local.");
 }
@@ -80,7 +86,7 @@ protected:
     }
 
     bool importar(const QStringList& linhas, const QString& razao = kRazaoExportada) {
-        return ImportarContribuinte(gravarArquivo(pasta(), QStringLiteral("12345600107.kvo"), linhas), razao);
+        return ImportarContribuinte(gravarArquivo(pasta(), kNome, linhas), razao);
     }
 
     // The file is refused with one critical box naming one of the lines
@@ -88,13 +94,13 @@ protected:
     void recusado(const QStringList& linhas, const QList<int>& danificadas) {
         const QString antes = retrato(db());
         const std::size_t caixas = msgs.shown().size();
-        msgs.expectContains(QStringLiteral("Houve um problema (linha "));
+        msgs.expectContains(QStringLiteral("Houve um problema (arquivo ") + kNome + QStringLiteral(", linha "));
         EXPECT_FALSE(importar(linhas));
         msgs.verify();
         ASSERT_EQ(msgs.shown().size(), caixas + 1);
         const QString texto = msgs.last().texto;
         EXPECT_EQ(msgs.last().icone, Icone::Critico);
-        const int linha = texto.section(QLatin1Char(' '), 4, 4).chopped(1).toInt();
+        const int linha = texto.section(QLatin1Char(' '), 6, 6).chopped(1).toInt();
         EXPECT_TRUE(danificadas.contains(linha)) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral(": campo "))) << texto.toStdString();
         EXPECT_EQ(retrato(db()), antes);
@@ -156,7 +162,7 @@ TEST_F(CamposArquivoContribuinteTest, ATaxpayerLineTenShortInAnExportWithoutDecl
         l[2].remove(kLugares[i].inicio(static_cast<int>(l[2].size()), 10), 10);
         recusado(l, {3});
         EXPECT_TRUE(msgs.last().texto.contains(
-            QStringLiteral("(linha 3: campo %1 da seção H01 com \"").arg(QLatin1String(campos[i]))))
+            QStringLiteral(", linha 3: campo %1 da seção H01 com \"").arg(QLatin1String(campos[i]))))
             << msgs.last().texto.toStdString();
         EXPECT_EQ(retrato(db()), vazio);
     }

@@ -14,6 +14,7 @@
 #include "transfer/LayoutArquivoContribuinte.h"
 
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,24 @@ namespace {
 namespace lc = layout_contribuinte;
 
 const QString kRazao = Contribuinte().razao;
+const QString kNome = nomeArquivo(Contribuinte());
+
+// The box of a file refused at a line: it names the file and the line.
+QString problema(int linha, const QString& causa) {
+    return QStringLiteral("Houve um problema (arquivo %1, linha %2: %3) ao tentar importar os dados do contribuinte %4 "
+                          "para a base de dados local.")
+        .arg(kNome)
+        .arg(linha)
+        .arg(causa, kRazao);
+}
+
+// The box of a file that does not begin as a taxpayer file does.
+QString naoE(const QString& problema) {
+    return QStringLiteral("Não foi possível importar os dados do contribuinte %1. O arquivo %2 não é um arquivo de "
+                          "dados de contribuinte como a exportação o grava (%3). Copie de novo o arquivo exportado, "
+                          "sem abri-lo nem salvá-lo em outro programa, ou exporte o contribuinte de novo.")
+        .arg(kRazao, kNome, problema);
+}
 
 QByteArray juntar(const QStringList& linhas) {
     QByteArray b;
@@ -135,7 +154,7 @@ void ConferenciaArquivoContribuinteTest::recusaCadaMutacao(const QStringList& va
         m.mudar(linhas[m.linha - 1]);
         const QString antes = retrato(db());
         const std::size_t caixas = msgs.shown().size();
-        msgs.expectContains(QStringLiteral("Houve um problema (linha %1: ").arg(m.linha));
+        msgs.expectContains(QStringLiteral("Houve um problema (arquivo %1, linha %2: ").arg(kNome).arg(m.linha));
         const bool ok = ImportarContribuinte(gravarBytes(juntarBytes(linhas)), kRazao);
         aceitos += ok;
         msgs.verify();
@@ -203,10 +222,7 @@ TEST_F(ConferenciaArquivoContribuinteTest, MixedLayoutsAreRefusedAtTheFirstLineT
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         const QString antes = retrato(db());
-        msgs.expect(QStringLiteral("Houve um problema (linha %1: %2) ao tentar importar os dados do contribuinte %3 "
-                                   "para a base de dados local.")
-                        .arg(c.linha)
-                        .arg(c.problema, kRazao));
+        msgs.expect(problema(c.linha, c.problema));
         EXPECT_FALSE(ImportarContribuinte(gravarBytes(juntar(c.arquivo())), kRazao));
         msgs.verify();
         EXPECT_EQ(retrato(db()), antes);
@@ -229,11 +245,7 @@ TEST_F(ConferenciaArquivoContribuinteTest, AFileSavedAsUtf8IsRefusedAtItsFirstAc
     QByteArray utf8;
     for (const QString& l : valido) utf8 += l.toUtf8() + "\r\n";
     const QString antes = retrato(db());
-    msgs.expect(QStringLiteral("Houve um problema (linha %1: caracteres em UTF-8; o arquivo deve estar em "
-                               "Windows-1252) ao tentar importar os dados do contribuinte %2 para a base de dados "
-                               "local.")
-                    .arg(primeira)
-                    .arg(kRazao));
+    msgs.expect(problema(primeira, QStringLiteral("caracteres em UTF-8; o arquivo deve estar em Windows-1252")));
     EXPECT_FALSE(ImportarContribuinte(gravarBytes(utf8), kRazao));
     EXPECT_EQ(retrato(db()), antes);
 }
@@ -245,14 +257,11 @@ TEST_F(ConferenciaArquivoContribuinteTest, ADeclarationLineOneBlankShortIsRefuse
     const int i = static_cast<int>(linhas.indexOf(cabecalho(4, 2))) + 1;
     linhas[i].remove(19, 1);
     const lc::Secao& s = lc::secao(4);
-    msgs.expect(QStringLiteral("Houve um problema (linha %1: registro da seção H04 com %2 caracteres; o leiaute pede "
-                               "%3 (ou %4, o de arquivos de versões anteriores)) ao tentar importar os dados do "
-                               "contribuinte %5 para a base de dados local.")
-                    .arg(i + 1)
-                    .arg(s.comprimentoAnterior - 1)
-                    .arg(s.comprimento)
-                    .arg(s.comprimentoAnterior)
-                    .arg(kRazao));
+    msgs.expect(problema(i + 1, QStringLiteral("registro da seção H04 com %1 caracteres; o leiaute pede %2 (ou %3, o de "
+                                               "arquivos de versões anteriores)")
+                                    .arg(s.comprimentoAnterior - 1)
+                                    .arg(s.comprimento)
+                                    .arg(s.comprimentoAnterior)));
     EXPECT_FALSE(ImportarContribuinte(gravarBytes(juntar(linhas)), kRazao));
     EXPECT_EQ(db().scalar("SELECT count(*) FROM Declaracao").toInt(), 0);
 }
@@ -331,10 +340,7 @@ TEST_F(ConferenciaArquivoContribuinteTest, DamagedHeadsAreNamedAtTheirOwnLineBef
         QStringList linhas = valido;
         linhas[c.linha - 1] = c.cabeca;
         const QString antes = retrato(db());
-        msgs.expect(QStringLiteral("Houve um problema (linha %1: %2) ao tentar importar os dados do contribuinte %3 para "
-                                   "a base de dados local.")
-                        .arg(c.nomeada)
-                        .arg(c.causa, kRazao));
+        msgs.expect(problema(c.nomeada, c.causa));
         EXPECT_FALSE(ImportarContribuinte(gravarBytes(juntar(linhas)), kRazao));
         msgs.verify();
         EXPECT_EQ(retrato(db()), antes);
@@ -344,9 +350,9 @@ TEST_F(ConferenciaArquivoContribuinteTest, DamagedHeadsAreNamedAtTheirOwnLineBef
 
 // A second line other than the head of the taxpayer's one record makes the
 // file no taxpayer export: the import refuses it with the box of a file of
-// another kind, before the overwrite question (the taxpayer is stored), the
-// database unchanged. The whole check, which the export runs on the file it
-// wrote, names the line and the cause.
+// another kind, naming the file, the line and the cause as the whole check
+// (which the export runs on the file it wrote) names them, before the
+// overwrite question (the taxpayer is stored), the database unchanged.
 TEST_F(ConferenciaArquivoContribuinteTest, ASecondLineOtherThanTheTaxpayersHeadMakesNoTaxpayerFile) {
     const QStringList valido = montarArquivo(Contribuinte(), secoesCompletas());
     ASSERT_TRUE(ImportarContribuinte(gravarBytes(juntar(valido)), kRazao));
@@ -373,7 +379,7 @@ TEST_F(ConferenciaArquivoContribuinteTest, ASecondLineOtherThanTheTaxpayersHeadM
         EXPECT_EQ(ProblemaArquivoContribuinte(linhas).value_or(QString()), QStringLiteral("linha 2: ") + c.causa);
         const QString antes = retrato(db());
         const std::size_t caixas = msgs.shown().size();
-        msgs.expect(QStringLiteral("Não foi possível importar os dados do contribuinte %1.").arg(kRazao));
+        msgs.expect(naoE(QStringLiteral("linha 2: ") + c.causa));
         EXPECT_FALSE(ImportarContribuinte(gravarBytes(juntar(linhas)), kRazao));
         msgs.verify();
         EXPECT_EQ(msgs.shown().size(), caixas + 1);
@@ -388,25 +394,31 @@ TEST_F(ConferenciaArquivoContribuinteTest, ASecondLineOtherThanTheTaxpayersHeadM
 namespace {
 
 // The whole file damaged rather than one of its lines: cut short at every
-// line's end and in the middle of every line, nothing at all, nothing but NUL bytes, a byte-order mark before it, the
-// whole file saved again as UTF-8. Each is refused with one critical box,
-// before any question, the database as it was: one that names a line of the
-// file (one past its last where lines are missing), or, for a file whose
-// first two lines are not those of a taxpayer file, the box that says it is
-// no such file. The file here
-// holds a taxpayer already stored, so a question would come first if the
-// check came after it.
+// line's end and in the middle of every line, nothing at all, nothing but NUL
+// bytes, a byte-order mark before it, the whole file saved again as UTF-8 or
+// as UTF-16, its lines ended by LF or LF CR, its first record twice. Each is
+// refused with one critical box, before any question, the database as it
+// was, that names the file, a line of it (one past its last where lines are
+// missing) and what is wrong there: a file whose first two lines are not
+// those of a taxpayer file, in the box that says it is no such file. The
+// file here holds a taxpayer already stored, so a question would come first
+// if the check came after it.
 TEST_F(ConferenciaArquivoContribuinteTest, AFileCutShortOrOfAnotherShapeIsRefusedNamingALine) {
     const QStringList valido = genuino();
     const QByteArray base = juntar(valido);
     ASSERT_TRUE(ImportarContribuinte(gravarBytes(base), kRazao));
     const QList<QByteArray> linhas = linhasEmBytes(base);
-    std::vector<std::pair<std::string, QByteArray>> casos;
+    struct Caso {
+        std::string nome;
+        QByteArray bytes;
+        QString causa = {};  // how the box begins to name what is wrong ("linha N: …"); any cause when empty
+    };
+    std::vector<Caso> casos;
     for (int k = 0; k < linhas.size(); ++k) {
         const QByteArray antes = juntarBytes(linhas.mid(0, k));
-        if (k > 0) casos.emplace_back("cut after line " + std::to_string(k), antes);
-        casos.emplace_back("cut in the middle of line " + std::to_string(k + 1),
-                           antes + linhas.at(k).left(linhas.at(k).size() / 2));
+        if (k > 0) casos.push_back({"cut after line " + std::to_string(k), antes});
+        casos.push_back({"cut in the middle of line " + std::to_string(k + 1),
+                         antes + linhas.at(k).left(linhas.at(k).size() / 2)});
         // A line ended by a CR alone is a line like one ended by CR LF: the
         // file reads as the valid one does (its import is tried elsewhere).
         EXPECT_EQ(win1252::separarLinhas(antes + linhas.at(k) + "\r" + juntarBytes(linhas.mid(k + 1))),
@@ -414,39 +426,61 @@ TEST_F(ConferenciaArquivoContribuinteTest, AFileCutShortOrOfAnotherShapeIsRefuse
             << "line " << k + 1 << " ended by a CR alone";
         // The trailer without its end still ends a whole file.
         if (k + 1 < linhas.size())
-            casos.emplace_back("line " + std::to_string(k + 1) + " without its CR LF", antes + linhas.at(k));
+            casos.push_back({"line " + std::to_string(k + 1) + " without its CR LF", antes + linhas.at(k)});
     }
-    casos.emplace_back("empty", QByteArray());
-    casos.emplace_back("NUL bytes", QByteArray(base.size(), '\0'));
-    casos.emplace_back("byte-order mark", QByteArray("\xef\xbb\xbf") + base);
-    casos.emplace_back("saved again as UTF-8", QString::fromLatin1(base).toUtf8());
-    const QRegularExpression linha(QStringLiteral("\\(linha ([0-9]+): "));
-    for (const auto& [nome, bytes] : casos) {
-        SCOPED_TRACE(nome);
-        if (bytes == base) continue;  // a file of no accent saved as UTF-8 is the same file
+    casos.at(0).causa = QStringLiteral("linha 1: o primeiro registro (a identificação) está cortado: tem 69 caracteres");
+    casos.at(1).causa = QStringLiteral("linha 2: o arquivo está cortado: termina depois do primeiro registro");
+    casos.at(2).causa = QStringLiteral("linha 2: o arquivo está cortado: termina depois do primeiro registro");
+    const QString utf16 = QString::fromLatin1(base);
+    QByteArray utf16le(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+    if (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+        for (qsizetype i = 0; i + 1 < utf16le.size(); i += 2) std::swap(utf16le[i], utf16le[i + 1]);
+    QByteArray utf16be = utf16le;
+    for (qsizetype i = 0; i + 1 < utf16be.size(); i += 2) std::swap(utf16be[i], utf16be[i + 1]);
+    const QString naoE16 =
+        QStringLiteral("linha 1: o arquivo não está no código de página Windows-1252: parece UTF-16");
+    const QString fimLF = QStringLiteral("linha 1: as linhas do arquivo não terminam em CR LF, e sim em LF");
+    casos.push_back({"empty", QByteArray(), QStringLiteral("linha 1: o arquivo está vazio")});
+    casos.push_back({"empty lines only", QByteArray("\r\n\r\n"), QStringLiteral("linha 1: o arquivo está vazio")});
+    casos.push_back({"NUL bytes", QByteArray(base.size(), '\0'), QStringLiteral("linha 1: byte nulo")});
+    casos.push_back({"byte-order mark", QByteArray("\xef\xbb\xbf") + base,
+                     QStringLiteral("linha 1: o arquivo começa pela marca de texto UTF-8")});
+    casos.push_back({"saved again as UTF-8", QString::fromLatin1(base).toUtf8()});
+    casos.push_back({"saved as UTF-16 with its mark", QByteArray("\xff\xfe") + utf16le, naoE16});
+    casos.push_back({"saved as UTF-16 without a mark", utf16le, naoE16});
+    casos.push_back({"saved as big-endian UTF-16", QByteArray("\xfe\xff") + utf16be, naoE16});
+    casos.push_back({"lines ended by LF", QByteArray(base).replace("\r\n", "\n"), fimLF + QLatin1Char(')')});
+    casos.push_back({"lines ended by LF CR", QByteArray(base).replace("\r\n", "\n\r"), fimLF + QStringLiteral(" CR")});
+    casos.push_back({"first record twice", linhas.at(0) + "\r\n" + base,
+                     QStringLiteral("linha 2: o primeiro registro (a identificação) está repetido")});
+    casos.push_back({"first record cut and given again", linhas.at(0).left(60) + "\r\n" + base,
+                     QStringLiteral("linha 1: linha de identificação com 60 caracteres")});
+    const QRegularExpression linha(QStringLiteral("\\(arquivo (.+), linha ([0-9]+): \\S|\\(linha ([0-9]+): \\S"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.bytes == base) continue;  // a file of no accent saved as UTF-8 is the same file
         const QString antes = retrato(db());
         const std::size_t caixas = msgs.shown().size();
         // Without its identification line and the head of the taxpayer's
         // record, whole, the file is no taxpayer file: the box says so.
-        const QStringList lidas = win1252::separarLinhas(bytes);
+        const QStringList lidas = win1252::separarLinhas(c.bytes);
         const bool reconhecido = lidas.size() >= 2 && lidas.at(1) == QLatin1String("H0100001") &&
-                                 bytes.startsWith(linhas.at(0) + "\r\n");
-        if (reconhecido)
-            msgs.expectContains(QStringLiteral("Houve um problema (linha "));
-        else
-            msgs.expect(QStringLiteral("Não foi possível importar os dados do contribuinte ") + kRazao +
-                        QLatin1Char('.'));
-        EXPECT_FALSE(ImportarContribuinte(gravarBytes(bytes), kRazao));
+                                 c.bytes.startsWith(linhas.at(0) + "\r\n");
+        const QString inicio = reconhecido ? QStringLiteral("Houve um problema (arquivo %1, ").arg(kNome)
+                                           : naoE(QString()).section(QLatin1Char('('), 0, 0) + QLatin1Char('(');
+        msgs.expectContains(inicio + c.causa);
+        EXPECT_FALSE(ImportarContribuinte(gravarBytes(c.bytes), kRazao));
         msgs.verify();
         ASSERT_EQ(msgs.shown().size(), caixas + 1);
         const Mensagem& caixa = msgs.last();
         EXPECT_EQ(caixa.icone, Icone::Critico);
         EXPECT_EQ(retrato(db()), antes);
         EXPECT_EQ(db().transactionDepth(), 0);
-        if (!reconhecido) continue;
+        // The file, a line and what is wrong there.
+        EXPECT_TRUE(caixa.texto.contains(kNome)) << caixa.texto.toStdString();
         const QRegularExpressionMatch m = linha.match(caixa.texto);
         ASSERT_TRUE(m.hasMatch()) << caixa.texto.toStdString();
-        const int n = m.captured(1).toInt();
+        const int n = (reconhecido ? m.captured(2) : m.captured(3)).toInt();
         EXPECT_GE(n, 1) << caixa.texto.toStdString();
         EXPECT_LE(n, linhas.size() + 1) << caixa.texto.toStdString();
     }

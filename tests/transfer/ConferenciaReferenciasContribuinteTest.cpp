@@ -201,7 +201,7 @@ TEST_F(ReferenciasImportacaoTest, ALineNamingNothingIsRefusedBeforeTheOverwriteQ
     const QString antes = retrato(db());
     QStringList linhas = genuino;
     linhas[kCompensacao - 1].replace(40, 6, QStringLiteral("202403"));  // aaRef, mmRef: no such declaration
-    msgs.expect(QStringLiteral("Houve um problema (linha 29: campos aaRef e mmRef da seção H13 com \"03/2024\": "
+    msgs.expect(QStringLiteral("Houve um problema (arquivo 12345600170.kvo, linha 29: campos aaRef e mmRef da seção H13 com \"03/2024\": "
                                "nenhuma declaração dessa competência vem antes na seção H04) ao tentar importar os "
                                "dados do contribuinte ") +
                 Contribuinte().razao + QStringLiteral(" para a base de dados local."));

@@ -135,8 +135,9 @@ TEST_F(DocumentosRecusadosContribuinteTest, EachLineIsRefusedNamingItsLineAndFie
         const QStringList arquivo = comLinha(c.secao, c.linha, numero);
         ASSERT_GT(numero, 0);
         const QString antes = retrato(db());
-        msgs.expect(QStringLiteral("Houve um problema (linha %1: %2) ao tentar importar os dados do contribuinte %3 "
-                                   "para a base de dados local.")
+        msgs.expect(QStringLiteral("Houve um problema (arquivo %1, linha %2: %3) ao tentar importar os dados do "
+                                   "contribuinte %4 para a base de dados local.")
+                        .arg(nomeArquivo(Contribuinte()))
                         .arg(numero)
                         .arg(c.problema, kRazao));
         EXPECT_FALSE(importarLinhas(arquivo));

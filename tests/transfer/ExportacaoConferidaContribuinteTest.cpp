@@ -285,8 +285,9 @@ TEST_F(ExportacaoConferidaTest, NamesWhosePairsReadAsUtf8TravelAndAUtf8CopyIsRef
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(utf8);
     }
-    msgs.expect(QStringLiteral("Houve um problema (linha 1: caracteres em UTF-8; o arquivo deve estar em "
-                               "Windows-1252) ao tentar importar os dados do contribuinte ") +
+    msgs.expect(QStringLiteral("Houve um problema (arquivo ") + kNome +
+                QStringLiteral(", linha 1: caracteres em UTF-8; o arquivo deve estar em Windows-1252) ao tentar "
+                               "importar os dados do contribuinte ") +
                 jose + QStringLiteral(" para a base de dados local."));
     EXPECT_FALSE(ImportarContribuinte(copia, jose));
     msgs.verify();

@@ -8,6 +8,7 @@
 #include "transfer/ImportarContribuinte.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
@@ -28,9 +29,27 @@ const QString kCabecalhoOuFinal =
     QStringLiteral("um cabeçalho de seção (\"H\", o número da seção com 2 algarismos e o de registros com 5, como "
                    "H0200003) ou o final (\"F\" e o número de linhas com 5 algarismos)");
 
+// A failure at a line names the file too; one of the database names neither.
 QString problema(const QString& dentro) {
-    return QStringLiteral("Houve um problema (") + dentro + QStringLiteral(") ao tentar importar os dados do contribuinte ") +
-           kRazao + QStringLiteral(" para a base de dados local.");
+    const QString arquivo = dentro.startsWith(QStringLiteral("linha "))
+                                ? QStringLiteral("arquivo ") + nomeArquivo(Contribuinte()) + QStringLiteral(", ")
+                                : QString();
+    return QStringLiteral("Houve um problema (") + arquivo + dentro +
+           QStringLiteral(") ao tentar importar os dados do contribuinte ") + kRazao +
+           QStringLiteral(" para a base de dados local.");
+}
+
+// A record that repeats the key of the one at line `anterior`: `campos` as
+// the box names them ("campo X da seção Hnn", "campos X e Y …").
+QString repetido(int linha, const QString& campos, const QString& valor, int anterior) {
+    return problema(QStringLiteral("linha %1: %2 com \"%3\": a linha %4 traz um registro da seção com %5, e o arquivo "
+                                   "traz cada um uma só vez: copie de novo o arquivo como foi exportado, ou exporte o "
+                                   "contribuinte de novo")
+                        .arg(linha)
+                        .arg(campos, valor)
+                        .arg(anterior)
+                        .arg(campos.startsWith(QStringLiteral("campos ")) ? QStringLiteral("os mesmos valores")
+                                                                         : QStringLiteral("o mesmo valor")));
 }
 
 class ImportarContribuinteTest : public ImportacaoContribuinteTeste {
@@ -96,11 +115,11 @@ TEST_F(ImportarContribuinteTest, FullFileFillsEveryTableAndPairsTheServiceNumber
 TEST_F(ImportarContribuinteTest, YesThenAFailureNearTheEndLeavesTheStoredTaxpayerWhole) {
     ASSERT_TRUE(importar(completo()));
     const QString antes = retrato(db());
-    // The second file holds its qualified professionals twice, which the
-    // table's key refuses once every section before them is stored.
-    QList<Secao> secoes = secoesCompletas();
-    secoes[12].linhas = {profissionais(), profissionais()};
-    const QStringList linhas = montarArquivo(Contribuinte(), secoes);
+    // The engine refuses the values of the qualified professionals once
+    // every section before them is stored.
+    const QStringList linhas = montarArquivo(Contribuinte(), secoesCompletas());
+    db().failNextMatching(QStringLiteral("^INSERT INTO ProfissionaisHabilitados"), erro::RegraValidacao,
+                          QStringLiteral("One or more values are prohibited by the validation rule"));
     msgs.expect(kSobrepor, Resposta::Sim);
     msgs.expectContains(QStringLiteral("O contador "), Resposta::Sim);
     msgs.expectContains(kErrosBanco);
@@ -208,7 +227,12 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
                 if (x.numero == n) s << x;
         return montarArquivo(c, s);
     };
-    const QString erros = QStringLiteral("~") + kErrosBanco;
+    const auto naoE = [](const QString& causa) {
+        return QStringLiteral("Não foi possível importar os dados do contribuinte %1. O arquivo %2 não é um arquivo de "
+                              "dados de contribuinte como a exportação o grava (%3). Copie de novo o arquivo exportado, "
+                              "sem abri-lo nem salvá-lo em outro programa, ou exporte o contribuinte de novo.")
+            .arg(kRazao, nomeArquivo(Contribuinte()), causa);
+    };
     const QList<Caso> casos = {
         {"unknown head mid-file",
          [&] { QStringList l = base(); l.insert(5, QStringLiteral("X0100001")); return l; },
@@ -243,13 +267,36 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
          [&] { return emOrdem({2, 3, 9, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15}); },
          {problema(QStringLiteral("linha 9: campos aaRef e mmRef da seção H09 com \"01/2024\": nenhuma declaração "
                                   "dessa competência vem antes na seção H04"))}},
+        // A record repeated: one box naming its line, before the engine
+        // (or, for an accountant or a provider, a question) meets it.
         {"an activity again under a second H02 head",
          [&] {
              QList<Secao> s = secoesCompletas();
              s.insert(1, Secao{2, {atividade(4120400)}});
              return montarArquivo(c, s);
          },
-         {erros, problema(QStringLiteral("linha 7"))}},
+         {repetido(7, "campo cdAtividade da seção H02", "4120400", 5)}},
+        {"an activity twice, the second as a secondary one",
+         [&] { return trocar(2, {atividade(4120400), atividade(4120400, "N")}); },
+         {repetido(6, "campo cdAtividade da seção H02", "4120400", 5)}},
+        {"duplicate accountant", [&] { return trocar(3, {contador(), contador(QStringLiteral("Outro"))}); },
+         {repetido(8, "campos nuCRCBase, nuCRCDigito e sgUFCRC da seção H03", "12345678, 90, BA", 7)}},
+        {"duplicate declaration",
+         [&] { return trocar(4, {declaracao(2024, 1), declaracao(2024, 2), declaracao(2024, 1)}); },
+         {repetido(11, "campos aaRef e mmRef da seção H04", "01/2024", 9)}},
+        {"duplicate service number", [&] { return trocar(5, {servico(900), servico(900)}); },
+         {repetido(13, "campo sqServico da seção H05", "000000900", 12)}},
+        {"duplicate declared service",
+         [&] {
+             return trocar(6, {servicoDeclarado(900, 2024, 1), servicoDeclarado(900, 2024, 2),
+                               servicoDeclarado(900, 2024, 1)});
+         },
+         {repetido(16, "campos sqServico, aaRef e mmRef da seção H06", "000000900, 01/2024", 14)}},
+        {"duplicate provider", [&] { return trocar(15, {prestador(), prestador()}); },
+         {repetido(34,
+                   "campos nuCNPJCPFBasePrestador, nuCNPJCPFFilialPrestador, nuCNPJCPFDigitoPrestador, "
+                   "nuINMBasePrestador, nuINMFilialPrestador e nuINMDigitoPrestador da seção H15",
+                   "011222333, 0001, 81, 654321, 002, 23", 33)}},
         {"non-numeric CNPJ key",
          [&] { QStringList l = base(); l[0].replace(14, 1, QLatin1Char('x')); return l; },
          {problema(QStringLiteral("linha 1: campo nuCNPJCPFBase da identificação com \"01x345678\": deve ter 9 "
@@ -259,19 +306,22 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
          {problema(QStringLiteral("linha 3: campo nuINMBase da seção H01 com \"12x456\": deve ter 6 algarismos"))}},
         {"wrong second line",
          [&] { QStringList l = base(); l[1] = QStringLiteral("H0100002"); return l; },
-         {QStringLiteral("Não foi possível importar os dados do contribuinte ") + kRazao + "."}},
+         {naoE(QStringLiteral("linha 2: a seção H01 tem 1 registro, o do contribuinte, e o cabeçalho anuncia 2"))}},
         {"identification line of another kind",
          [&] { QStringList l = base(); l[0][1] = QLatin1Char('D'); return l; },
-         {QStringLiteral("Não foi possível importar os dados do contribuinte ") + kRazao + "."}},
+         {naoE(QStringLiteral("linha 1: o primeiro registro não é a identificação de um arquivo de dados de "
+                              "contribuinte (\"IB\" e a data da exportação), e sim \"%1\"")
+                   .arg(QStringLiteral("ID") + base().at(0).mid(2, 18)))}},
         {"duplicate qualified professionals",
          [&] { return trocar(14, {profissionais(), profissionais()}); },
-         {erros, problema(QStringLiteral("linha %1").arg(base().size() - 2))}},
+         {repetido(32, "campos aaRef e mmRef da seção H14", "02/2024", 31)}},
         {"duplicate compensation",
          [&] { return trocar(13, {compensacao(), compensacao()}); },
-         {erros, problema(QStringLiteral("linha %1").arg(base().size() - 4))}},
+         {repetido(30, "campos aaRefCompensacao, mmRefCompensacao, cdMotivoCompensacao, aaRef e mmRef da seção H13",
+                   "12/2023, 001, 01/2024", 29)}},
         {"duplicate economic movement",
          [&] { return trocar(12, {movimento(), movimento()}); },
-         {erros, problema(QStringLiteral("linha %1").arg(base().size() - 6))}},
+         {repetido(28, "campos aaRef, mmRef e sqMovimentoEconomico da seção H12", "01/2024, 000000001", 27)}},
         {"activity of the shipped CNAE update missing from CNAE", [&] { return trocar(2, {atividade(5611204)}); },
          {problema(QStringLiteral("linha 5: campo cdAtividade da seção H02 com \"5611204\": a atividade 5611-2/04 não "
                                   "está na tabela CNAE deste computador: aplique antes nele o arquivo de atualização "
@@ -446,19 +496,27 @@ TEST_F(ImportarContribuinteTest, BlankAndZeroServiceNumbersAreNull) {
 
 // Mutated files: whatever the damage, no crash, no open transaction, and a
 // refused file leaves the database as it was, also after Yes to the
-// overwrite question.
+// overwrite question; its last box names the file, a line of it and what is
+// wrong there.
 TEST_F(ImportarContribuinteTest, MutatedFilesNeverLeaveAHalfImport) {
     const Contribuinte c;
     const QStringList valido = montarArquivo(c, secoesCompletas());
     ASSERT_TRUE(importar(gravar(valido)));
     msgs.tolerate(Resposta::Sim);
+    const QRegularExpression linhaECausa(QStringLiteral("\\blinha [0-9]+: \\S"));
 
     auto verificar = [&](const QStringList& linhas, const std::string& rotulo) {
         SCOPED_TRACE(rotulo);
         const QString antes = retrato(db());
+        const std::size_t caixas = msgs.shown().size();
         const bool ok = importar(gravar(linhas));
         EXPECT_EQ(db().transactionDepth(), 0);
-        if (!ok) EXPECT_EQ(retrato(db()), antes);
+        if (ok) return;
+        EXPECT_EQ(retrato(db()), antes);
+        ASSERT_GT(msgs.shown().size(), caixas);
+        const QString& texto = msgs.last().texto;
+        EXPECT_TRUE(texto.contains(nomeArquivo(c))) << texto.toStdString();
+        EXPECT_TRUE(linhaECausa.match(texto).hasMatch()) << texto.toStdString();
     };
 
     // Hand-made damage.
@@ -476,6 +534,12 @@ TEST_F(ImportarContribuinteTest, MutatedFilesNeverLeaveAHalfImport) {
         QStringList duplicado = valido;
         duplicado.insert(i, valido.at(i));
         verificar(duplicado, "line repeated " + std::to_string(i));
+        // The same record twice in a file whose counts say so.
+        int cabeca = i - 1;
+        while (!duplicado.at(cabeca).startsWith(QLatin1Char('H'))) --cabeca;
+        duplicado[cabeca] = cabecalho(duplicado.at(cabeca).mid(1, 2).toInt(), duplicado.at(cabeca).mid(3).toInt() + 1);
+        duplicado.last() = QStringLiteral("F%1").arg(duplicado.size(), 5, 10, QLatin1Char('0'));
+        verificar(duplicado, "record repeated " + std::to_string(i));
         QStringList aspas = valido;
         aspas[i].replace(QLatin1Char(' '), QLatin1Char('\''));
         verificar(aspas, "quotes in line " + std::to_string(i));

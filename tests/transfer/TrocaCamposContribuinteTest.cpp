@@ -124,7 +124,8 @@ TEST_F(TrocaCamposContribuinteTest, EverySwapIsRefusedWithOneBoxOrStoresWhatASto
     }
     msgs.tolerate(Resposta::Sim);
     const QString vazio = retrato(db());
-    const QRegularExpression umaLinha(QStringLiteral("^Houve um problema \\(linha \\d+: .+\\) ao tentar importar"));
+    const QRegularExpression umaLinha(QStringLiteral("^Houve um problema \\(arquivo %1, linha \\d+: .+\\) ao tentar importar")
+                                          .arg(QRegularExpression::escape(nomeArquivo(Contribuinte()))));
 
     std::set<QString> aceitas;
     int recusadas = 0, iguais = 0;

@@ -8,6 +8,7 @@
 #include "app/mdiKvoContribuinte.h"
 #include "registries/Prestadores.h"
 #include "support/TestDatabase.h"
+#include "transfer/IdentidadeExportacao.h"
 #include "transfer/ui/frmImportarContrib.h"
 
 #include <QAction>
@@ -169,7 +170,9 @@ TEST_F(frmImportarContribTest, TheTwoPartsOfASetAreImportedTogetherOrNotAtAll) {
     QStringList dois = comLeiauteAtual(montarArquivo(c, fevereiro));
     um[0] = linhaIB(c, QStringLiteral("012024"), QStringLiteral("012024"));
     dois[0] = linhaIB(c, QStringLiteral("022024"), QStringLiteral("022024"));
-    gravar(QStringLiteral("12345600170-01de02.kvo"), comoParte(um, 1, 2, kMarca, 0, 202401));
+    // Part 1 ends with an empty line after its trailer, as a copy may leave
+    // it: its mark is its trailer's, as the whole check takes the file.
+    gravar(QStringLiteral("12345600170-01de02.kvo"), comoParte(um, 1, 2, kMarca, 0, 202401) << QString());
     gravar(QStringLiteral("12345600170-02de02.kvo"), comoParte(dois, 2, 2, kMarca, 202402, 999999));
 
     frmImportarContrib* j = abrir();
@@ -233,6 +236,19 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
     editada[2].replace(QStringLiteral("Alfa"), QStringLiteral("Beta"));
     const QStringList fevereiroNaParte1 =
         comoParte(montarArquivo(c, {{3, {contador()}}, {4, {declaracao(2024, 2)}}}), 1, 2, kMarca, 0, 202401);
+    // The taxpayer's activity every part carries, the same in each; and that
+    // line edited in one part (a second principal activity, when both come in).
+    const QStringList doisComAtividade =
+        comoParte(montarArquivo(c, {{2, {atividade(4120400)}}}), 2, 2, kMarca, 202402, 999999);
+    const QStringList umEditada =
+        comoParte(montarArquivo(c, {{2, {atividade(4120400, QStringLiteral("N"))}}}), 1, 2, kMarca, 0, 202401);
+    const QStringList doisEditada = comoParte(montarArquivo(c, {{2, {atividade(4120400, QStringLiteral("N"))}}}), 2,
+                                              2, kMarca, 202402, 999999);
+    QStringList doisRegistroEditado = doisComAtividade;
+    doisRegistroEditado[2].replace(QStringLiteral("Alfa"), QStringLiteral("Beta"));
+    const QString diferem = QStringLiteral(
+        "não traz esse registro, e as partes de uma exportação trazem as mesmas atividades do contribuinte: uma delas "
+        "foi mudada depois da exportação) ao tentar importar os dados do contribuinte");
     const struct {
         const char* caso;
         QList<std::pair<QString, QStringList>> pasta;
@@ -280,6 +296,26 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
          {{QStringLiteral("12345600170 (1).kvo"), comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
          {0},
          "falta a parte 1"},
+        {"part 1 whose activity line was edited",
+         {{p1, umEditada}, {p2, doisComAtividade}},
+         {0, 1},
+         "Houve um problema (arquivo 12345600170-02de02.kvo, linha 5: campos cdAtividade e flAtividadePrincipal da "
+         "seção H02 com \"4120400, S\": o arquivo 12345600170-01de02.kvo (parte 1) "},
+        {"part 2 whose activity line was edited, and an empty line after part 1's trailer",
+         {{p1, comoParte(um, 1, 2, kMarca, 0, 202401) << QString()}, {p2, doisEditada}},
+         {0, 1},
+         "Houve um problema (arquivo 12345600170-02de02.kvo, linha 5: campos cdAtividade e flAtividadePrincipal da "
+         "seção H02 com \"4120400, N\": o arquivo 12345600170-01de02.kvo (parte 1) "},
+        {"part 2 without the activity part 1 carries",
+         {{p1, comoParte(um, 1, 2, kMarca, 0, 202401)}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
+         {0, 1},
+         "Houve um problema (arquivo 12345600170-01de02.kvo, linha 5: campos cdAtividade e flAtividadePrincipal da "
+         "seção H02 com \"4120400, S\": o arquivo 12345600170-02de02.kvo (parte 2) "},
+        {"part 2 whose taxpayer record was edited",
+         {{p1, comoParte(um, 1, 2, kMarca, 0, 202401)}, {p2, doisRegistroEditado}},
+         {0, 1},
+         "O arquivo 12345600170-02de02.kvo traz na linha 3 (o registro do contribuinte) outros dados do contribuinte "
+         "que o arquivo 12345600170-01de02.kvo"},
         {"parts whose months leave a gap",
          {{p1, comoParte(um, 1, 2, kMarca, 0, 202401)}, {p2, comoParte(dois, 2, 2, kMarca, 202403, 999999)}},
          {0, 1},
@@ -306,6 +342,9 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
         msgs.verify();
         ASSERT_EQ(msgs.shown().size(), antes + 1);
         const QString texto = msgs.last().texto;
+        // Parts that differ in what every part carries: what to do too.
+        if (QString::fromUtf8(caso.caso).contains(QStringLiteral("activity")))
+            EXPECT_TRUE(texto.contains(diferem) && texto.endsWith(TextoRefazerConjunto())) << texto.toStdString();
         for (const auto& [nome, linhas] : caso.pasta.mid(0, caso.nomeados < 0 ? caso.pasta.size() : caso.nomeados))
             EXPECT_TRUE(texto.contains(nome)) << texto.toStdString();
         EXPECT_EQ(db().scalar("SELECT count(*) FROM Contribuinte").toInt(), 0);
