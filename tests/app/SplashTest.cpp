@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArquivoRuim{"PrimeiraPaginaDanificada",
                         [](const QString& caminho, const QString&) {
                             QFile f(caminho);
-                            if (!f.open(QIODevice::ReadWrite)) return;
+                            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
                             f.seek(100);
                             f.write(QByteArray(800, '\x5a'));
                         },
