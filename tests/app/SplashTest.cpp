@@ -1,6 +1,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ConexaoBanco.h"
 #include "core/sessao/Formularios.h"
+#include "JanelasDoInicio.h"
 #include "app/frmSplash.h"
 #include "app/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
@@ -47,9 +48,9 @@ protected:
         splash->show();
     }
     void TearDown() override {
-        delete splash.data();
-        delete mdiKvoContribuinte::instancia();
-        descartarPendentes();
+        test::fecharJanelasDoInicio();
+        // A folder a failed test left read-only is removed with the test's.
+        QFile::setPermissions(pasta(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         definirEncerramento({});
         definirRelatorErroBanco({});
         DbTest::TearDown();
@@ -186,7 +187,6 @@ TEST_P(ArquivoRuimTest, MostraACaixaEEncerraSemEscreverNoArquivo) {
     EXPECT_FALSE(GdbBancoDados);
     EXPECT_EQ(conteudo(), antes);
     EXPECT_EQ(QDir(pasta()).entryList(QDir::Files), arquivos) << "no journal, no other file";
-    QFile::setPermissions(pasta(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,8 +263,7 @@ int restaurarDaLista(QDialog& d, const std::function<void()>& esperar) {
 // Não ends the program with the file as it was.
 TEST_F(SplashTest, UmBancoDanificadoNoInicioLevaARestauracao) {
     test::ScriptedDialogs dialogos;
-    FixedClock relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
-    Servicos::definirRelogio(&relogio);
+    test::RelogioDoTeste relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
     const QString boa = QDir(pasta()).filePath(QStringLiteral("KVO_14122026.BAK"));
     ASSERT_TRUE(QFile::copy(caminhoBanco(), boa));
     // A copy the backup named as damaged is not offered.
@@ -308,7 +307,6 @@ TEST_F(SplashTest, UmBancoDanificadoNoInicioLevaARestauracao) {
     EXPECT_EQ(GdbBancoDados->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     EXPECT_EQ(conteudo(caminhoBanco()), conteudo(boa));
     EXPECT_EQ(conteudo(guardado), danificado);
-    Servicos::definirRelogio(nullptr);
 }
 
 TEST_F(SplashTest, UmBancoDanificadoNoInicioSemRestauracaoEncerraSemTocarEmNada) {
