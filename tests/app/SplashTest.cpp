@@ -1,7 +1,6 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ConexaoBanco.h"
 #include "core/sessao/Formularios.h"
-#include "JanelasDoInicio.h"
 #include "app/frmSplash.h"
 #include "app/mdiKvoContribuinte.h"
 #include "platform/Protegido.h"
@@ -13,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "JanelasDoInicio.h"
 
 #include <QApplication>
 #include <QDir>
