@@ -23,12 +23,17 @@ case "${QT_QPA_PLATFORM:-xcb}" in
 esac
 
 # A desktop with Wayland alone (no X layer beside it): the windows go to
-# Wayland itself, through the platform plugin Debian ships apart.
-extra=()
+# Wayland itself, through the platform plugin Debian ships apart. A session
+# that names Wayland among its platforms ("wayland", "wayland;xcb",
+# "wayland-egl") gets that plugin too, X display or not: the windows go
+# where the session asks, and a platform without its plugin stops the start.
 if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  extra=(qt6-wayland)
   export QT_QPA_PLATFORM=wayland
 fi
+extra=()
+case ";${QT_QPA_PLATFORM:-};" in
+  *\;wayland*) extra=(qt6-wayland) ;;
+esac
 
 bash scripts/install-deps.sh "${extra[@]}"
 # The compiler cache lives in the checkout, in .ccache/ (the test command's

@@ -1,10 +1,11 @@
 #include "import/CuponsEmitidos.h"
 
+#include "core/rules/Aliquota.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TributacaoCupom.h"
 #include "import/CamposRegistro.h"
 
-#include <cmath>
+#include <optional>
 
 namespace kvo {
 
@@ -76,11 +77,12 @@ void CupomEmitido::verificar() {
         throw Recusa{QStringLiteral("CE11 - Não foi possível identificar a alíquota. No caso de não haver valor, deve "
                                     "ser informado 0 (zero).")};
     // The rate table holds rates of two decimals (single precision): both
-    // are compared in hundredths.
-    const qint64 centesimos = std::llround(m_aliquota.toDouble() * 100);
-    if (centesimos != 0 &&
-        !existe(m_c.db, QStringLiteral("SELECT 1 FROM Aliquota WHERE CAST(round(pcAliquota * 100) AS INTEGER) = ?"),
-                {centesimos}))
+    // are compared in hundredths, the field's as the rate's definition reads it.
+    const std::optional<int> centesimos = aliquota::centesimos(m_aliquota.toDouble());
+    if (!centesimos ||
+        (*centesimos != 0 &&
+         !existe(m_c.db, QStringLiteral("SELECT 1 FROM Aliquota WHERE CAST(round(pcAliquota * 100) AS INTEGER) = ?"),
+                 {*centesimos})))
         throw Recusa{QStringLiteral("CE11 - Alíquota Inválida Cupons Emitidos. Os valores deverão ser multiplicados "
                                     "por 100 e formatado sem a as casas decimais.Ex: Ex: 0300 corresponde a uma "
                                     "alíquota de 3,00%")};

@@ -3,6 +3,7 @@
 // brought up by the program's own start: it gets the tables a new
 // installation has, once, and its taxpayer travels to a new installation.
 
+#include "JanelasDoInicio.h"
 #include "app/IniciarSistema.h"
 #include "app/mdiKvoContribuinte.h"
 #include "core/db/BancoDados.h"
@@ -52,7 +53,7 @@ protected:
         bancoPrimeiraVersao();
     }
     void TearDown() override {
-        fecharJanela();
+        fecharJanelasDoInicio();
         definirConsultaPrestador(nullptr);
         Shell::definir(nullptr);
         DbTest::TearDown();

@@ -1,3 +1,4 @@
+#include "JanelasDoInicio.h"
 #include "core/sessao/Ajuda.h"
 #include "core/sessao/AvisoStatus.h"
 #include "core/db/BancoDados.h"
@@ -69,7 +70,7 @@ protected:
         janela->show();
     }
     void TearDown() override {
-        delete janela.data();
+        test::fecharJanelasDoInicio();
         outras.clear();
         Shell::definir(nullptr);
         definirRelatorErroBanco({});
@@ -528,8 +529,7 @@ TEST_F(MainWindowTest, EnderecoDeEnvioSoHttps) {
 
 // The status-bar date follows the clock past midnight.
 TEST_F(MainWindowTest, DataDaBarraDeStatusPassaAMeiaNoite) {
-    FixedClock relogio(QDateTime(QDate(2024, 3, 9), QTime(23, 59, 50)));
-    Servicos::definirRelogio(&relogio);
+    test::RelogioDoTeste relogio(QDateTime(QDate(2024, 3, 9), QTime(23, 59, 50)));
     auto* outra = new mdiKvoContribuinte;
     auto* data = outra->findChild<QLabel*>(QStringLiteral("stbPadraoData"));
     ASSERT_NE(data, nullptr);
@@ -542,7 +542,6 @@ TEST_F(MainWindowTest, DataDaBarraDeStatusPassaAMeiaNoite) {
     QMetaObject::invokeMethod(temporizador, "timeout");
     EXPECT_EQ(data->text(), "10/03/2024");
     delete outra;
-    Servicos::definirRelogio(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "JanelasDoInicio.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,9 +50,9 @@ protected:
         splash->show();
     }
     void TearDown() override {
-        delete splash.data();
-        delete mdiKvoContribuinte::instancia();
-        descartarPendentes();
+        test::fecharJanelasDoInicio();
+        // A folder a failed test left read-only is removed with the test's.
+        QFile::setPermissions(pasta(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         definirEncerramento({});
         definirRelatorErroBanco({});
         DbTest::TearDown();
@@ -188,7 +189,6 @@ TEST_P(ArquivoRuimTest, MostraACaixaEEncerraSemEscreverNoArquivo) {
     EXPECT_FALSE(GdbBancoDados);
     EXPECT_EQ(conteudo(), antes);
     EXPECT_EQ(QDir(pasta()).entryList(QDir::Files), arquivos) << "no journal, no other file";
-    QFile::setPermissions(pasta(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArquivoRuim{"PrimeiraPaginaDanificada",
                         [](const QString& caminho, const QString&) {
                             QFile f(caminho);
-                            if (!f.open(QIODevice::ReadWrite)) return;
+                            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
                             f.seek(100);
                             f.write(QByteArray(800, '\x5a'));
                         },
@@ -272,8 +272,7 @@ int restaurarDaLista(QDialog& d, const std::function<void()>& esperar,
 // Não ends the program with the file as it was.
 TEST_F(SplashTest, UmBancoDanificadoNoInicioLevaARestauracao) {
     test::ScriptedDialogs dialogos;
-    FixedClock relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
-    Servicos::definirRelogio(&relogio);
+    test::RelogioDoTeste relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
     const QString boa = QDir(pasta()).filePath(QStringLiteral("KVO_14122026.BAK"));
     ASSERT_TRUE(QFile::copy(caminhoBanco(), boa));
     // A copy the backup named as damaged is not offered.
@@ -317,7 +316,6 @@ TEST_F(SplashTest, UmBancoDanificadoNoInicioLevaARestauracao) {
     EXPECT_EQ(GdbBancoDados->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     EXPECT_EQ(conteudo(caminhoBanco()), conteudo(boa));
     EXPECT_EQ(conteudo(guardado), danificado);
-    Servicos::definirRelogio(nullptr);
 }
 
 TEST_F(SplashTest, UmBancoDanificadoNoInicioSemRestauracaoEncerraSemTocarEmNada) {

@@ -76,6 +76,22 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
         // Wayland alone: its platform plugin is installed too.
         {"a Wayland display", {{"WAYLAND_DISPLAY", "wayland-0"}}, false, "install qt6-wayland cmake cmake"},
         {"Wayland with its X layer", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, false},
+        // A session that names Wayland among its platforms gets its plugin,
+        // also beside an X display.
+        {"a session set to Wayland",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "wayland"}},
+         false,
+         "install qt6-wayland cmake cmake"},
+        {"a session set to Wayland, with its X layer",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}},
+         false,
+         "install qt6-wayland cmake cmake"},
+        {"Wayland, then X", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland;xcb"}},
+         false, "install qt6-wayland cmake cmake"},
+        {"Wayland through EGL", {{"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "wayland-egl"}}, false,
+         "install qt6-wayland cmake cmake"},
+        {"an X session beside Wayland", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "xcb"}},
+         false},
         {"a platform that draws without a desktop", {{"QT_QPA_PLATFORM", "offscreen"}}, false},
     };
     for (const Caso& c : casos) {

@@ -499,6 +499,30 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, TabParaOsDescontosEConfirmarGravaSe
     EXPECT_EQ(descontos->text(), "0,00");
 }
 
+// A box or rate list destroyed while it has the focus loses it as a bare
+// widget, no longer the box it was: it is not left then (no warning for the
+// text it held, nothing of it read).
+TEST_F(AreasResponsaveisMovimentoEditorTest, CaixaDestruidaComOFocoNaoEhDeixada) {
+    abrir("SG");
+    clicar(w, "cmdDadosFiscais");
+    clicar(w, "cmdMovimentoEconomico");
+    ativar();
+    clicar(w, "cmdInserir");
+    for (const char* nome : {"txtReceitaSujeitaRetencao", "cmbAliquota"}) {
+        SCOPED_TRACE(nome);
+        auto* alvo = w->findChild<QWidget*>(QString::fromLatin1(nome));
+        ASSERT_NE(alvo, nullptr);
+        QLineEdit* caixa = qobject_cast<QLineEdit*>(alvo);
+        if (!caixa) caixa = qobject_cast<QComboBox*>(alvo)->lineEdit();
+        alvo->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(alvo->hasFocus());
+        caixa->setText(QStringLiteral("1,2,3"));
+        const std::size_t caixas = msgs.shown().size();
+        delete alvo;
+        EXPECT_EQ(msgs.shown().size(), caixas);
+    }
+}
+
 TEST_F(AreasResponsaveisMovimentoEditorTest, SimplesComAliquotaRecusaECancela) {
     abrir("SG", {{"flOpcaoSimplesNacional", "S"}});
     inserirLinha(db(), "MovimentoEconomico", kColunasContribuinte + QStringList{"aaRef", "mmRef"},

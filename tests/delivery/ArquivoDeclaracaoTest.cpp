@@ -645,7 +645,8 @@ TEST_F(ArquivoDeclaracaoTest, OQueEstaNoLugarDoArquivoFicaComoEstava) {
         std::unique_ptr<test::DiscoPequeno> disco;
         if (c.discoProprio) {
             disco = std::make_unique<test::DiscoPequeno>(pasta, 64);
-            if (!disco->pronto()) continue;
+            // The full disk is the last row: the rows before it have run.
+            if (!disco->pronto()) GTEST_SKIP() << "cannot mount a small disk: the full-disk row did not run";
         }
         ASSERT_TRUE(c.preparar(pasta + QLatin1Char('/') + nome));
         if (disco) ASSERT_TRUE(disco->encher());

@@ -25,6 +25,10 @@ protected:
 
 TEST_F(NotasRecebidasTest, EachBrokenRuleGivesItsCodedText) {
     struct Caso { const char* nome; QString linha; QString esperado; bool cnae84 = false; };
+    const QString foraDaFaixa = QStringLiteral(
+        "DR14 - Alíquota inválida para documentos Recebidos. Os valores deverão ser multiplicados por 100 e "
+        "formatado sem a as casas decimais.Ex: 0300 (alíquota de 3,00%), verifique o documento de Lay Out dos "
+        "Arquivos de Importação");
     const QList<Caso> casos = {
         {"100 characters", nota().texto() + " ",
          "DR01 - Comprimento da linha diferente do padrão. Verifique o documento de Lay Out dos Arquivos de "
@@ -55,10 +59,13 @@ TEST_F(NotasRecebidasTest, EachBrokenRuleGivesItsCodedText) {
         {"no rate", nota().campo(52, 4, ""), "DR13 - Não foi possível identificar a alíquota do ISS."},
         {"retained rate 0", retida().campo(52, 4, "0000"),
          "DR14 - Para documento com retenção, deve haver um valor para a alíquota do ISS."},
-        {"retained rate 1,50", retida().campo(52, 4, "0150"),
-         "DR14 - Alíquota inválida para documentos Recebidos. Os valores deverão ser multiplicados por 100 e "
-         "formatado sem a as casas decimais.Ex: 0300 (alíquota de 3,00%), verifique o documento de Lay Out dos "
-         "Arquivos de Importação"},
+        {"retained rate 1,50", retida().campo(52, 4, "0150"), foraDaFaixa},
+        // The bounds of the rate withheld from a Simples Nacional provider
+        // (an empty text: the line is taken).
+        {"retained rate 1,99", retida().campo(52, 4, "0199"), foraDaFaixa},
+        {"retained rate 2,00", retida().campo(52, 4, "0200").campo(24, 10, "0000000200"), {}},
+        {"retained rate 5,00", retida().campo(52, 4, "0500").campo(24, 10, "0000000500"), {}},
+        {"retained rate 5,01", retida().campo(52, 4, "0501"), foraDaFaixa},
         {"not retained with rate", nota().campo(52, 4, "0300"),
          "DR15 - Para documento sem retenção, deve ser informado 0 (zero) para a alíquota do ISS."},
         {"no ISS", nota().campo(56, 15, ""),
@@ -98,12 +105,14 @@ TEST_F(NotasRecebidasTest, EachBrokenRuleGivesItsCodedText) {
          "branco.", true},
         {"série of another type", nota().campo(14, 5, "B1"), "DE31 - Série inválida para a Espécie de Documento."},
     };
+    int aceitas = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         cnae84 = c.cnae84;
-        EXPECT_EQ(importar(c.linha), ("no|" + c.esperado).toStdString());
+        if (c.esperado.isEmpty()) ++aceitas;
+        EXPECT_EQ(importar(c.linha), ((c.esperado.isEmpty() ? "ok|" : "no|") + c.esperado).toStdString());
     }
-    EXPECT_EQ(linhasDe("NotaFiscalRecebida"), 0);
+    EXPECT_EQ(linhasDe("NotaFiscalRecebida"), aceitas);
 }
 
 // Only a public administration pays on another day than the emission; the

@@ -44,6 +44,10 @@ protected:
 
 TEST_F(NotasSubEmpreitadaTest, EachBrokenRuleGivesItsCodedText) {
     struct Caso { const char* nome; const char* kind; QString linha; QString esperado; bool cnae84 = false; };
+    const QString foraDaFaixa = QStringLiteral(
+        "DR14 - Valores das Alíquota informada para Serviços de SubEmpreitada/Produção deverão ser multiplicados "
+        "por 100 e formatado sem as casas decimais.Ex: 0300 corresponde a uma alíquota de 3,00%, verifique o "
+        "documento de Lay Out dos Arquivos de Importação)");
     auto em = [this](const char* tipo, const char* kind) {
         usar(tipo, kind);
         return kind;
@@ -67,10 +71,8 @@ TEST_F(NotasSubEmpreitadaTest, EachBrokenRuleGivesItsCodedText) {
          "DR05 - Para documentos que não são Recibos o campo série do documento Fiscal deve ser informado."},
         {"number 0", "CS", nota().campo(24, 10, "0"),
          "DR07 - Número do documento fiscal inválido. Apenas para recibo pode ser informado 0 (zero)."},
-        {"retained rate 5,01", "CS", retida().campo(52, 4, "0501"),
-         "DR14 - Valores das Alíquota informada para Serviços de SubEmpreitada/Produção deverão ser multiplicados "
-         "por 100 e formatado sem as casas decimais.Ex: 0300 corresponde a uma alíquota de 3,00%, verifique o "
-         "documento de Lay Out dos Arquivos de Importação)"},
+        {"retained rate 1,99", "CS", retida().campo(52, 4, "0199"), foraDaFaixa},
+        {"retained rate 5,01", "CS", retida().campo(52, 4, "0501"), foraDaFaixa},
         {"municipality XYZ", "CS", nota().campo(86, 3, "XYZ"),
          "DR26 - O município do prestador informado está incorreto."},
         {"no payment date", "CS", retida(),

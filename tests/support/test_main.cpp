@@ -11,11 +11,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -25,13 +30,22 @@ int main(int argc, char** argv) {
     // dialog's last folder and view, QtProject.conf), cache and state are
     // the test program's own, set before the toolkit first looks them up.
     // A program that cannot make them says which folder and why, rather
-    // than ending with no word.
-    QTemporaryDir usuario;
-    if (!usuario.isValid()) {
-        std::fprintf(stderr, "%s: cannot make its temporary folder under %s: %s\n", argv[0],
-                     QDir::tempPath().toLocal8Bit().constData(), usuario.errorString().toLocal8Bit().constData());
+    // than ending with no word. The folder of temporary files is TMPDIR's,
+    // else /tmp, as the toolkit reads it; one that is not there is said so,
+    // where the toolkit would take the file system's root in its place.
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const QByteArray base = tmpdir.isEmpty() ? QByteArray("/tmp") : tmpdir;
+    const auto recusar = [&](const char* causa) {
+        std::fprintf(stderr, "%s: cannot make its temporary folder under %s%s: %s\n", argv[0], base.constData(),
+                     tmpdir.isEmpty() ? "" : " (TMPDIR)", causa);
         return 1;
-    }
+    };
+    struct stat estado {};
+    if (::stat(base.constData(), &estado) != 0) return recusar(std::strerror(errno));
+    if (!S_ISDIR(estado.st_mode)) return recusar("it is not a folder");
+    const QString modelo = QFileInfo(QFile::decodeName(argv[0])).fileName() + QStringLiteral("-XXXXXX");
+    QTemporaryDir usuario(QDir(QFile::decodeName(base)).absoluteFilePath(modelo));
+    if (!usuario.isValid()) return recusar(usuario.errorString().toLocal8Bit().constData());
     for (const char* pasta : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
         const QString caminho = usuario.filePath(QString::fromLatin1(pasta));
         if (!QDir().mkpath(caminho)) {

@@ -114,7 +114,10 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* evento) override {
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        // A box or list destroyed with the focus loses it as a bare widget,
+        // no longer the box it was: nothing of it is read then.
+        if (!qobject_cast<QLineEdit*>(alvo) && !qobject_cast<QComboBox*>(alvo)) return false;
         if (evento->type() == QEvent::FocusIn) {
             if (m_caixa->text() == m_vazio) escreverPrograma(m_e, m_caixa, QString());
         } else if (evento->type() == QEvent::FocusOut) {

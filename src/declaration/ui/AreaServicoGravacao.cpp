@@ -91,7 +91,9 @@ public:
     DocumentoCliente(frmDecDeclaracao& e, QLineEdit* caixa) : QObject(caixa), m_e(e), m_caixa(caixa) {}
 
     bool eventFilter(QObject* alvo, QEvent* evento) override {
-        if (alvo != m_caixa) return false;
+        // A box destroyed with the focus loses it as a bare widget, no longer
+        // a box: nothing of it is read then.
+        if (alvo != m_caixa || !qobject_cast<QLineEdit*>(alvo)) return false;
         if (evento->type() == QEvent::FocusIn) {
             const QSignalBlocker b(m_caixa);
             m_caixa->setText(RetirarMascara(m_caixa->text()));
@@ -134,7 +136,7 @@ class SaldoInicial : public QObject {
 public:
     explicit SaldoInicial(QLineEdit* caixa) : QObject(caixa), m_caixa(caixa) {}
     bool eventFilter(QObject* alvo, QEvent* evento) override {
-        if (alvo == m_caixa && evento->type() == QEvent::FocusOut) {
+        if (alvo == m_caixa && evento->type() == QEvent::FocusOut && qobject_cast<QLineEdit*>(alvo)) {
             const QString t = m_caixa->text().trimmed();
             const auto v = valor_monetario::lerDigitado(t);
             if (!t.isEmpty() && v) {

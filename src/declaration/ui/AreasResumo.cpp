@@ -84,7 +84,10 @@ class Foco : public QObject {
 public:
     Foco(QObject* pai, std::function<void()> entrou, std::function<void()> saiu)
         : QObject(pai), m_entrou(std::move(entrou)), m_saiu(std::move(saiu)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // A box destroyed with the focus loses it as a bare widget, no longer
+        // a box: the handlers, which read it, are not called then.
+        if (!qobject_cast<QLineEdit*>(o)) return false;
         if (e->type() == QEvent::FocusIn && m_entrou) m_entrou();
         if (e->type() == QEvent::FocusOut && m_saiu) m_saiu();
         return false;
@@ -123,11 +126,15 @@ void ajustarLegendaLimite(QRadioButton* opcao) {
     if (f != opcao->font()) opcao->setFont(f);
 }
 
+// The option's caption fits again at each resize. A resize that reaches it
+// while it is destroyed finds no radio button (qobject_cast), so nothing of
+// one is asked.
 class AjusteLegendaLimite : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Resize) ajustarLegendaLimite(static_cast<QRadioButton*>(o));
+        if (e->type() == QEvent::Resize)
+            if (auto* opcao = qobject_cast<QRadioButton*>(o)) ajustarLegendaLimite(opcao);
         return false;
     }
 };

@@ -149,7 +149,10 @@ public:
     void quantia(QString legenda) { m_legenda = std::move(legenda); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* evento) override {
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        // A box destroyed with the focus loses it as a bare widget, no longer
+        // a box: nothing of it is read then.
+        if (!qobject_cast<QLineEdit*>(alvo)) return false;
         if (evento->type() == QEvent::FocusIn) {
             if (m_caixa->text() == m_vazio) escrever(QString());
         } else if (evento->type() == QEvent::FocusOut) {

@@ -48,15 +48,18 @@ bool digita(const QKeyEvent& tecla) {
 // list (flashing the item first), keeping the keyboard meanwhile: the list
 // is put away at once, and a key that still reaches it goes on to the box
 // after the first, in order; only the first starts the value over.
+// The list is known by its address alone: the box's destructor hands the
+// drop-down events while the box is no longer a QComboBox, so nothing of the
+// box is asked before a key or a show, which only a whole box receives.
 class TeclasDaListaNaCaixa : public QObject {
 public:
-    explicit TeclasDaListaNaCaixa(QComboBox* combo) : QObject(combo), m_combo(combo) {
-        combo->view()->installEventFilter(this);
+    explicit TeclasDaListaNaCaixa(QComboBox* combo) : QObject(combo), m_combo(combo), m_lista(combo->view()) {
+        m_lista->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override {
-        if (alvo != m_combo->view()) return false;
+        if (alvo != m_lista) return false;
         // The list opened again: a key starts the value over once more.
         if (evento->type() == QEvent::Show) m_fechando = false;
         if (evento->type() != QEvent::KeyPress) return false;
@@ -79,6 +82,7 @@ protected:
 
 private:
     QComboBox* m_combo;
+    QObject* m_lista;
     bool m_fechando = false;
 };
 

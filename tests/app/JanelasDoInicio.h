@@ -1,0 +1,39 @@
+#pragma once
+// What a test of the start or of the main window leaves behind goes when
+// the test ends, also where a failed assertion cut the test short: every
+// main window and splash still open, and the clock the test fixed. One
+// failure then stops at its own test instead of failing the tests after it.
+
+#include "app/frmSplash.h"
+#include "app/mdiKvoContribuinte.h"
+#include "platform/Clock.h"
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QList>
+#include <QPointer>
+
+#include <utility>
+
+namespace kvo::test {
+
+// Destroys every main window and splash still open.
+inline void fecharJanelasDoInicio() {
+    QList<QPointer<QWidget>> abertas;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<mdiKvoContribuinte*>(w) || qobject_cast<frmSplash*>(w)) abertas << w;
+    for (const QPointer<QWidget>& w : abertas) delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A fixed clock the program reads while it lives.
+class RelogioDoTeste : public FixedClock {
+public:
+    explicit RelogioDoTeste(QDateTime instante) : FixedClock(std::move(instante)) { Servicos::definirRelogio(this); }
+    ~RelogioDoTeste() override { Servicos::definirRelogio(nullptr); }
+    RelogioDoTeste(const RelogioDoTeste&) = delete;
+    RelogioDoTeste& operator=(const RelogioDoTeste&) = delete;
+};
+
+}  // namespace kvo::test
