@@ -1,6 +1,7 @@
 #include "core/arquivo/TrabalhoBanco.h"
 
 #include "platform/CopiaDescritor.h"
+#include "platform/DiarioOrfao.h"
 #include "platform/NomeGuardado.h"
 #include "platform/SobrasTrabalho.h"
 
@@ -18,15 +19,8 @@ namespace kvo {
 
 namespace {
 
-// The files the database engine keeps beside a file it writes into: its
-// journal (and, in other journal modes, the log and its index).
-const QStringList& companheiros() {
-    static const QStringList nomes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
-    return nomes;
-}
-
 bool algumCompanheiro(const QString& trabalho) {
-    for (const QString& c : companheiros()) {
+    for (const QString& c : companheirosBanco()) {
         struct stat st {};
         if (::lstat(QFile::encodeName(trabalho + c).constData(), &st) == 0 || errno != ENOENT) return true;
     }
@@ -41,7 +35,7 @@ void removerSobrasBanco(const QString& banco) {
                           formaTrabalho(info.fileName(),
                                         {QLatin1String(kTrabalhoRestaurando), QLatin1String(kTrabalhoAnterior),
                                          QLatin1String(kTrabalhoCompactando)},
-                                        companheiros()));
+                                        companheirosBanco()));
 }
 
 QString criarTrabalhoBanco(const QString& banco, const char* palavra) {
@@ -66,7 +60,7 @@ QString criarTrabalhoBanco(const QString& banco, const char* palavra) {
 
 QString ligarTrabalhoBanco(const QString& banco, const char* palavra) {
     NomeGuardado guardado;
-    if (!guardarSobSegundoNome(banco, QLatin1String(palavra), SemSegundosNomes::Desistir, guardado, companheiros()))
+    if (!guardarSobSegundoNome(banco, QLatin1String(palavra), SemSegundosNomes::Desistir, guardado, companheirosBanco()))
         return {};
     if (guardado.guardado.isEmpty()) errno = ENOENT;
     return guardado.guardado;
@@ -92,7 +86,7 @@ void descartarTrabalho(const QString& trabalho) {
     if (trabalho.isEmpty()) return;
     ::unlink(QFile::encodeName(trabalho).constData());
     // None was there when the work file was made: any now is the engine's.
-    for (const QString& c : companheiros()) ::unlink(QFile::encodeName(trabalho + c).constData());
+    for (const QString& c : companheirosBanco()) ::unlink(QFile::encodeName(trabalho + c).constData());
 }
 
 }  // namespace kvo
