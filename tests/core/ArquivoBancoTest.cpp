@@ -159,6 +159,10 @@ TEST_F(ArquivoBancoTest, RestoreRefusesWhatIsNotOurDatabase) {
         ->executeScript("CREATE TABLE Contribuinte (x INT)");
     const QString semTabelas = outra.filePath("vazio.bak");
     Database::open(semTabelas, kvo::test::kChaveTeste, Database::Mode::Create)->executeScript("CREATE TABLE X (y INT)");
+    // A backup cut to its first byte: shorter than a page, damaged.
+    const QString umByte = outra.filePath("KVO_05032012.BAK");
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), umByte));
+    ASSERT_TRUE(QFile::resize(umByte, 1));
 
     const QByteArray antes = bytes(caminhoBanco());
     const struct {
@@ -166,7 +170,8 @@ TEST_F(ArquivoBancoTest, RestoreRefusesWhatIsNotOurDatabase) {
         ResultadoRestauracao esperado;
     } casos[] = {{lixo, ResultadoRestauracao::NaoAbreComAChave},
                  {outraChave, ResultadoRestauracao::NaoAbreComAChave},
-                 {semTabelas, ResultadoRestauracao::ArquivoInvalido}};
+                 {semTabelas, ResultadoRestauracao::ArquivoInvalido},
+                 {umByte, ResultadoRestauracao::CopiaDanificada}};
     for (const auto& [arquivo, esperado] : casos) {
         EXPECT_EQ(restaurarCopiaBanco(arquivo), esperado) << arquivo.toStdString();
         ASSERT_TRUE(GdbBancoDados);
@@ -666,6 +671,21 @@ TEST_F(ArquivoBancoTest, CompactionToolTellsHowItWent) {
     msgs.expect("Banco de dados Compactado/Reparado com sucesso.");
     CompactarRepararBancoDados();
     EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+    // A journal at the database's name that is none of the database's (one
+    // whose first byte is zero, which the engine takes for no journal) is
+    // not left beside the compacted file: the box says where it was kept.
+    {
+        QFile f(caminhoBanco() + "-journal");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(512, '\0'));
+    }
+    msgs.expectContains("Banco de dados Compactado/Reparado com sucesso. O arquivo KVO.MDB-journal, que uma gravação "
+                        "interrompida deixou na pasta do banco de dados, não pertence a ele: não foi aplicado ao banco "
+                        "de dados nem apagado, ficou guardado como " +
+                        pasta() + "/KVO_");
+    CompactarRepararBancoDados();
+    EXPECT_FALSE(QFileInfo::exists(caminhoBanco() + "-journal"));
+    EXPECT_EQ(nomes(pasta()).filter(QRegularExpression("^KVO_[0-9]{8}-journal-orfao$")).size(), 1);
     danificarUltimaPagina();
     msgs.expect("Não foi possível Compactar/Reparar a base de dados: banco de dados danificado: restaure uma cópia de "
                 "segurança. O banco de dados não foi alterado.");

@@ -258,8 +258,9 @@ TEST_F(PastaDadosTest, UmTransporteQueFalhaNaoDeixaNadaNaPastaDeDados) {
 // the new database weigh nothing against those signs: they are removed, and
 // the folder is still one that lacks its database. A journal a writer
 // killed in a large transaction left at the database's name belongs to no
-// database there: the new one never receives it, and it is kept under a
-// name that says what it is. Settings without a key are a first start,
+// database there: the new one, or the first start's, never receives it,
+// and it is kept under a name that says what it is. Settings without a key
+// are a first start,
 // which carries the earlier build's database over; so is a first start
 // killed once its settings were written (the settings hold a key then):
 // its whole copy, which opens with that key, takes the database's name.
@@ -306,6 +307,8 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
                   {cortado}, true},
              Caso{"settings with a key, the journal of a writer killed in a large transaction", iniComChave, {},
                   true, chaveUsuario, {}, false, diario},
+             Caso{"settings without a key, the journal of a writer killed in a large transaction", iniSemChave, {},
+                  false, chaveModelo, {}, false, diario},
          }) {
         SCOPED_TRACE(c.nome);
         ASSERT_TRUE(QDir().mkpath(p.dados()));
@@ -324,6 +327,7 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
 
         const PreparoPastaDados preparo = prepararPastaDados(false);
 
+        QList<DiarioGuardado> diarios;  // kept by the start that made the database
         if (c.teveBanco) {
             EXPECT_EQ(preparo.estado, EstadoPastaDados::SemBanco);
             EXPECT_EQ(preparo.falha, esperadoPasta(p, QStringLiteral("o banco de dados ") + banco() +
@@ -345,21 +349,26 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
             auto db = Database::open(banco(), Settings::chaveBanco());
             EXPECT_FALSE(db->tableExists(QStringLiteral("Marcador"))) << "the template, not another database";
             EXPECT_TRUE(db->tableExists(QStringLiteral("Contribuinte")));
-            EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-            const QString guardado = p.dados() + QStringLiteral("/KVO_15122026-journal-orfao");
-            if (c.diario.isEmpty()) {
-                EXPECT_TRUE(novo.diarios.isEmpty());
-            } else {
-                ASSERT_EQ(novo.diarios.size(), 1);
-                EXPECT_EQ(novo.diarios.first().original, diarioNoNome);
-                EXPECT_EQ(novo.diarios.first().guardado, guardado);
-                EXPECT_EQ(lerTudo(guardado), c.diario) << "kept as it was";
-                EXPECT_FALSE(QFileInfo::exists(diarioNoNome));
-            }
+            diarios = novo.diarios;
         } else {
             EXPECT_EQ(preparo.estado, EstadoPastaDados::Pronta) << preparo.falha.toStdString();
             EXPECT_TRUE(Database::open(banco(), Settings::chaveBanco())->tableExists(QStringLiteral("Marcador")));
             EXPECT_EQ(Settings::valor(QStringLiteral("Janela/Largura")).toInt(), 800);
+            diarios = preparo.diarios;
+        }
+        EXPECT_EQ(Database::open(banco(), Settings::chaveBanco())
+                      ->scalar(QStringLiteral("PRAGMA integrity_check"))
+                      .toString(),
+                  QStringLiteral("ok"));
+        const QString guardado = p.dados() + QStringLiteral("/KVO_15122026-journal-orfao");
+        if (c.diario.isEmpty()) {
+            EXPECT_TRUE(diarios.isEmpty());
+        } else {
+            EXPECT_EQ(diarios.size(), 1);
+            EXPECT_EQ(diarios.value(0).original, diarioNoNome);
+            EXPECT_EQ(diarios.value(0).guardado, guardado);
+            EXPECT_EQ(lerTudo(guardado), c.diario) << "kept as it was";
+            EXPECT_FALSE(QFileInfo::exists(diarioNoNome));
         }
         for (const QString& f : c.sobras) EXPECT_FALSE(QFileInfo::exists(QDir(p.dados()).filePath(f))) << f.toStdString();
         EXPECT_EQ(Settings::chaveBanco(), c.chaveDepois);
