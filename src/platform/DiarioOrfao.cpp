@@ -35,6 +35,12 @@ const QStringList& companheirosBanco() {
     return nomes;
 }
 
+bool algumCompanheiroBanco(const QString& banco) {
+    for (const QString& c : companheirosBanco())
+        if (ocupado(banco + c)) return true;
+    return false;
+}
+
 QString nomeDiarioOrfao(const QString& banco, const QString& companheiro, const QDate& data, int n) {
     QString nome = QStringLiteral("KVO_") + data.toString(QStringLiteral("ddMMyyyy")) + companheiro +
                    QStringLiteral("-orfao");

@@ -20,6 +20,10 @@ namespace kvo {
 // database, named after it.
 const QStringList& companheirosBanco();
 
+// Whether any of them stands beside `banco` (whatever it is, a link to
+// nothing included): the engine would take it for the file's own.
+bool algumCompanheiroBanco(const QString& banco);
+
 // One such file kept aside: the name it stood under and the name it took.
 struct DiarioGuardado {
     QString original;

@@ -12,22 +12,9 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvo {
-
-namespace {
-
-bool algumCompanheiro(const QString& trabalho) {
-    for (const QString& c : companheirosBanco()) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(trabalho + c).constData(), &st) == 0 || errno != ENOENT) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 void removerSobrasBanco(const QString& banco) {
     const QFileInfo info(banco);
@@ -51,7 +38,7 @@ QString criarTrabalhoBanco(const QString& banco, const char* palavra) {
         // The engine would take a journal that is already there for the new
         // file's own (and roll it into the file, or delete it): a name with
         // a companion of someone else's is not used.
-        if (!algumCompanheiro(nome)) return nome;
+        if (!algumCompanheiroBanco(nome)) return nome;
         ::unlink(QFile::encodeName(nome).constData());
     }
     errno = EEXIST;

@@ -354,9 +354,7 @@ QString retomarCopia(const QString& pasta) {
         if (::lstat(QFile::encodeName(copia).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
             st.st_uid != ::geteuid())
             continue;
-        bool comDiario = false;
-        for (const QString& c : companheirosBanco()) comDiario = comDiario || QFileInfo::exists(copia + c);
-        if (comDiario || !inteira(copia, chave)) continue;
+        if (algumCompanheiroBanco(copia) || !inteira(copia, chave)) continue;
         const QString nossa = nomeCopia(pasta, QStringLiteral("KVO.MDB"));
         if (::rename(QFile::encodeName(copia).constData(), QFile::encodeName(nossa).constData()) == 0) return nossa;
     }
