@@ -372,8 +372,7 @@ const QString kNaoAlteraMaisNada =
 // rolled into the restored file: the restore's box names where it was kept.
 TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
     test::ScriptedDialogs dialogos;
-    FixedClock relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
-    Servicos::definirRelogio(&relogio);
+    test::RelogioDoTeste relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
     const QString boa = QDir(pasta()).filePath(QStringLiteral("KVO_14122026.BAK"));
     ASSERT_TRUE(QFile::copy(caminhoBanco(), boa));
     // A taxpayer the backup lacks, and a transaction that deleted it, cut
@@ -433,7 +432,6 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
     EXPECT_EQ(GdbBancoDados->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     EXPECT_FALSE(QFileInfo::exists(caminhoBanco() + QStringLiteral("-journal")));
     EXPECT_EQ(test::lerBytes(guardado), diario) << "kept as it was";
-    Servicos::definirRelogio(nullptr);
 }
 
 // The same box answered Não: a new empty database only on the user's word
@@ -445,8 +443,7 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
 // killed in a large transaction left beside the database that went never
 // reaches the new one: a box says where it was kept.
 TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
-    FixedClock relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
-    Servicos::definirRelogio(&relogio);
+    test::RelogioDoTeste relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
     GdbBancoDados.reset();
     test::PastaDadosTeste p;
     ASSERT_TRUE(p.pronta());
@@ -534,7 +531,6 @@ TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
         delete mdiKvoContribuinte::instancia();
         descartarPendentes();
     }
-    Servicos::definirRelogio(nullptr);
 }
 
 // A damaged database whose KVO.ini was deleted: the start copies the

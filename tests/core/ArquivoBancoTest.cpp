@@ -6,6 +6,7 @@
 #include "platform/SobrasTrabalho.h"
 #include "support/DiarioInterrompido.h"
 #include "support/ProcessoEncerrado.h"
+#include "support/RelogioDoTeste.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -1221,8 +1222,7 @@ TEST_F(ArquivoBancoTest, UmaRestauracaoMortaAoGuardarOBancoDanificadoNaoDeixaCop
 // the engine before the compaction reads it, and never separated from it;
 // a compaction refused for a damaged file leaves the journal with it.
 TEST_F(ArquivoBancoTest, UmDiarioDeNenhumBancoNuncaChegaAoArquivoQueTomaONome) {
-    FixedClock relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
-    Servicos::definirRelogio(&relogio);
+    test::RelogioDoTeste relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
     QTemporaryDir copias;
     const QString boa = copias.filePath("KVO_14122026.BAK");
     ASSERT_EQ(salvarCopiaBanco(boa), ResultadoCopiaSeguranca::Sucesso);
@@ -1318,7 +1318,6 @@ TEST_F(ArquivoBancoTest, UmDiarioDeNenhumBancoNuncaChegaAoArquivoQueTomaONome) {
     for (const QString& companheiro : {"-journal", "-wal", "-shm"}) QFile::remove(nome + companheiro);
     ASSERT_TRUE(escreverEm(nome, vivo));
     GdbBancoDados = Database::open(nome, test::kChaveTeste);
-    Servicos::definirRelogio(nullptr);
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 
 #include "core/db/PastaDados.h"
 #include "platform/Database.h"
-#include "platform/Services.h"
 #include "platform/Settings.h"
 #include "support/DiarioInterrompido.h"
 #include "support/DiscoPequeno.h"
 #include "support/ModoArquivo.h"
 #include "support/PastaDadosTeste.h"
 #include "support/ProcessoEncerrado.h"
+#include "support/RelogioDoTeste.h"
 #include "support/UsuarioComum.h"
 
 #include <QCoreApplication>
@@ -265,8 +265,7 @@ TEST_F(PastaDadosTest, UmTransporteQueFalhaNaoDeixaNadaNaPastaDeDados) {
 // killed once its settings were written (the settings hold a key then):
 // its whole copy, which opens with that key, takes the database's name.
 TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario) {
-    FixedClock relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
-    Servicos::definirRelogio(&relogio);
+    test::RelogioDoTeste relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
     const QByteArray chaveUsuario = "fedcba9876543210fedc";
     const QByteArray iniComChave = "[BancoDados]\nChave=" + chaveUsuario + "\n[Janela]\nLargura=800\n";
     const QByteArray iniSemChave = "[Janela]\nLargura=800\n";
@@ -376,7 +375,6 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
         EXPECT_EQ(modo(ini()), kSoDono);
         ASSERT_TRUE(QDir(p.dados()).removeRecursively());
     }
-    Servicos::definirRelogio(nullptr);
 }
 
 // Only the exact names count where they exist: a folder, a link to nothing
