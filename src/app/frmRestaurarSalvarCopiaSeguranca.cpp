@@ -355,18 +355,23 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
     ResultadoRestauracao r;
     QString causa;
     QString guardado;
+    QList<DiarioGuardado> diarios;
     {
         WaitCursor espera;
-        r = restaurarCopiaBanco(QDir(m_pasta).filePath(item->text()), &causa, &guardado);
+        r = restaurarCopiaBanco(QDir(m_pasta).filePath(item->text()), &causa, &guardado, &diarios);
     }
     switch (r) {
     case ResultadoRestauracao::Sucesso:
         if (guardado.isEmpty())
-            msgBox(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso."), Icone::Informacao);
+            msgBox(comDiariosGuardados(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso."),
+                                       diarios),
+                   Icone::Informacao);
         else
-            msgBox(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso. O banco de dados "
-                                  "danificado que ela substituiu não foi apagado: ficou guardado em %1.")
-                       .arg(QDir::toNativeSeparators(guardado)),
+            msgBox(comDiariosGuardados(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso. O "
+                                                      "banco de dados danificado que ela substituiu não foi apagado: "
+                                                      "ficou guardado em %1.")
+                                           .arg(QDir::toNativeSeparators(guardado)),
+                                       diarios),
                    Icone::Informacao);
         m_restaurada = true;
         // At start the program goes on with the restored file, and brings it

@@ -129,8 +129,11 @@ std::shared_ptr<Database> Database::open(const QString& path, const QByteArray& 
         throw DbError(erro::SomenteLeitura,
                       QStringLiteral("Cannot open file '%1' for writing.").arg(path));
     // The engine takes an empty file for a new database and would build
-    // tables into it: a database file of the program is never empty.
-    if (mode == Mode::Existing && info.size() == 0)
+    // tables into it: a database file of the program is never empty. A file
+    // shorter than the smallest page a database can have holds not even its
+    // first page whole: damaged, whatever key is tried on it.
+    constexpr qint64 kMenorPagina = 512;
+    if (mode == Mode::Existing && info.size() < kMenorPagina)
         throw DbError(erro::ArquivoDanificado,
                       QStringLiteral("Unrecognized database format '%1'.").arg(path));
     if (key.isEmpty())

@@ -42,7 +42,8 @@ public:
 
     // Opens (or, with Mode::Create, creates) the file and proves the key.
     // Throws DbError: 3024 when the file is missing, 3051 when it or its
-    // folder cannot be written, 3049 when an existing file is empty, 3031
+    // folder cannot be written, 3049 when an existing file is empty or
+    // shorter than the smallest page of a database (damaged), 3031
     // when the key does not open it (or it is no database). Nothing is
     // written into a file that fails.
     static std::shared_ptr<Database> open(const QString& path, const QByteArray& key,

@@ -6,15 +6,12 @@
 
 #include "app/frmSplash.h"
 #include "app/mdiKvoContribuinte.h"
-#include "platform/Clock.h"
-#include "platform/Services.h"
+#include "support/RelogioDoTeste.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QList>
 #include <QPointer>
-
-#include <utility>
 
 namespace kvo::test {
 
@@ -26,14 +23,5 @@ inline void fecharJanelasDoInicio() {
     for (const QPointer<QWidget>& w : abertas) delete w.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-// A fixed clock the program reads while it lives.
-class RelogioDoTeste : public FixedClock {
-public:
-    explicit RelogioDoTeste(QDateTime instante) : FixedClock(std::move(instante)) { Servicos::definirRelogio(this); }
-    ~RelogioDoTeste() override { Servicos::definirRelogio(nullptr); }
-    RelogioDoTeste(const RelogioDoTeste&) = delete;
-    RelogioDoTeste& operator=(const RelogioDoTeste&) = delete;
-};
 
 }  // namespace kvo::test

@@ -8,6 +8,7 @@
 #include "platform/Protegido.h"
 #include "support/BytesArquivo.h"
 #include "support/DanoEsquema.h"
+#include "support/DiarioInterrompido.h"
 #include "support/PastaDadosTeste.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
@@ -196,6 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoArquivoRuim{"Vazio", [](const QString& caminho, const QString&) { QFile(caminho).resize(0); }, false,
                         kDanificadoSemCopias, Resposta::Nao},
+        // Shorter than a page: no key opens it, it is damaged.
+        CasoArquivoRuim{"UmByte", [](const QString& caminho, const QString&) { QFile(caminho).resize(1); }, false,
+                        kDanificadoSemCopias, Resposta::Nao},
         CasoArquivoRuim{"Truncado",
                         [](const QString& caminho, const QString&) {
                             QFile(caminho).resize(QFileInfo(caminho).size() / 2);
@@ -363,13 +367,28 @@ const QString kNaoAlteraMaisNada =
 // the restore, whose question says the backup becomes the database; the
 // program starts on the restored file, the settings as they were. A file
 // that is no backup is refused, and the box says the folder still has no
-// database (there is none to be left as it was).
+// database (there is none to be left as it was). The journal a writer killed
+// in a large transaction left beside the database before it went is not
+// rolled into the restored file: the restore's box names where it was kept.
 TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
     test::ScriptedDialogs dialogos;
+    test::RelogioDoTeste relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
     const QString boa = QDir(pasta()).filePath(QStringLiteral("KVO_14122026.BAK"));
     ASSERT_TRUE(QFile::copy(caminhoBanco(), boa));
+    // A taxpayer the backup lacks, and a transaction that deleted it, cut
+    // short.
+    GdbBancoDados->execute(QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                          "nuINMBase, nuINMFilial, dsRazaoSocial) VALUES (1, 1, 0, 1, 1, 'Depois')"));
+    const QByteArray diario =
+        test::diarioDeGravacaoInterrompida(caminhoBanco(), test::kChaveTeste, QStringLiteral("DELETE FROM Contribuinte"));
+    ASSERT_FALSE(diario.isEmpty());
     GdbBancoDados.reset();
     ASSERT_TRUE(QFile::remove(caminhoBanco()));
+    {
+        QFile f(caminhoBanco() + QStringLiteral("-journal"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(diario) == diario.size());
+    }
+    const QString guardado = QDir(pasta()).filePath(QStringLiteral("KVO_15122026-journal-orfao"));
     const QString ini = QDir(pasta()).filePath(QStringLiteral("KVO.ini"));
     const QByteArray iniAntes = test::lerBytes(ini);
     msgs.expect(caixaSemBanco(pasta(), QStringLiteral("Cópias de Segurança na pasta de dados: KVO_14122026.BAK. ")),
@@ -390,9 +409,14 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
             },
             QStringLiteral("vazia.BAK"));
         EXPECT_FALSE(QFileInfo::exists(caminhoBanco()));
+        EXPECT_EQ(test::lerBytes(caminhoBanco() + QStringLiteral("-journal")), diario) << "a refusal touches nothing";
         return restaurarDaLista(d, [&] {
             msgs.expect(pergunta, Resposta::Sim)
-                .expect(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso."));
+                .expect(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso. O arquivo "
+                                       "KVO.MDB-journal, que uma gravação interrompida deixou na pasta do banco de "
+                                       "dados, não pertence a ele: não foi aplicado ao banco de dados nem apagado, "
+                                       "ficou guardado como ") +
+                        guardado + QLatin1Char('.'));
         });
     });
     splash->iniciar();
@@ -403,7 +427,11 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
     ASSERT_TRUE(GdbBancoDados);
     EXPECT_EQ(GdbBancoDados->path(), caminhoBanco());
     EXPECT_EQ(test::lerBytes(ini), iniAntes);
-    EXPECT_NO_THROW(GdbBancoDados->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")));
+    EXPECT_EQ(GdbBancoDados->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")).toInt(), 0)
+        << "the backup's taxpayers, no other";
+    EXPECT_EQ(GdbBancoDados->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_FALSE(QFileInfo::exists(caminhoBanco() + QStringLiteral("-journal")));
+    EXPECT_EQ(test::lerBytes(guardado), diario) << "kept as it was";
 }
 
 // The same box answered Não: a new empty database only on the user's word
@@ -411,8 +439,11 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
 // was. The new database is the template's, given the key of the folder's
 // KVO.ini, which stays byte for byte: the backups made with it still open.
 // Where KVO.ini went with the database, the start has copied the template's
-// before it asks anything, and the question says so.
+// before it asks anything, and the question says so. The journal a writer
+// killed in a large transaction left beside the database that went never
+// reaches the new one: a box says where it was kept.
 TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
+    test::RelogioDoTeste relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
     GdbBancoDados.reset();
     test::PastaDadosTeste p;
     ASSERT_TRUE(p.pronta());
@@ -421,6 +452,12 @@ TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
     const QString ini = p.dados() + QStringLiteral("/KVO.ini");
     const QString copia = p.dados() + QStringLiteral("/KVO_14122026.BAK");
     Database::open(copia, chaveUsuario, Database::Mode::Create)->execute(QStringLiteral("CREATE TABLE Contribuinte (n INT)"));
+    const QString sumido = p.raiz() + QStringLiteral("/sumido.MDB");
+    ASSERT_TRUE(QFile::copy(copia, sumido));
+    const QByteArray diario = test::diarioDeGravacaoInterrompida(sumido, chaveUsuario);
+    ASSERT_FALSE(diario.isEmpty());
+    const QString diarioNoNome = p.dados() + QStringLiteral("/KVO.MDB-journal");
+    const QString guardado = p.dados() + QStringLiteral("/KVO_15122026-journal-orfao");
     const auto entradas = [&] {
         return QDir(p.dados()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     };
@@ -437,6 +474,11 @@ TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
         SCOPED_TRACE(c.caso);
         QFile::remove(p.dados() + QStringLiteral("/KVO.MDB"));
         QFile::remove(ini);
+        QFile::remove(guardado);
+        {
+            QFile f(diarioNoNome);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(diario) == diario.size());
+        }
         if (!c.iniApagado) {
             QFile f(ini);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -452,11 +494,19 @@ TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
                     Resposta::Nao)
             .expect(kBancoNovo + (c.iniApagado ? kNaoAlteraMaisNada : kNaoAlteraNada),
                     c.novo ? Resposta::Sim : Resposta::Nao);
+        if (c.novo)
+            msgs.expect(QStringLiteral("O banco de dados ") + p.dados() +
+                        QStringLiteral("/KVO.MDB foi criado. O arquivo KVO.MDB-journal, que uma gravação interrompida "
+                                       "deixou na pasta do banco de dados, não pertence a ele: não foi aplicado ao "
+                                       "banco de dados nem apagado, ficou guardado como ") +
+                        guardado + QLatin1Char('.'));
         outra->iniciar();
         msgs.verify();
         delete outra.data();
         descartarPendentes();
-        EXPECT_EQ(msgs.last().botaoPadrao, 1) << "the answer that changes nothing comes first";
+        // The question of the new database, before the box that reports it.
+        EXPECT_EQ(msgs.at(msgs.shown().size() - (c.novo ? 2 : 1)).botaoPadrao, 1)
+            << "the answer that changes nothing comes first";
         EXPECT_EQ(test::lerBytes(ini), iniDepois);
         if (!c.novo) {
             EXPECT_EQ(encerrado, std::optional<int>(1));
@@ -472,7 +522,11 @@ TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
         EXPECT_EQ(GdbBancoDados->path(), p.dados() + QStringLiteral("/KVO.MDB"));
         EXPECT_EQ(Settings::chaveBanco(), chaveUsuario);
         EXPECT_EQ(GdbBancoDados->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")).toInt(), 0);
+        EXPECT_EQ(GdbBancoDados->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         EXPECT_NO_THROW(Database::open(copia, Settings::chaveBanco())) << "the backup opens with the key kept";
+        EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+        EXPECT_FALSE(QFileInfo::exists(diarioNoNome));
+        EXPECT_EQ(test::lerBytes(guardado), diario) << "kept as it was";
         GdbBancoDados.reset();
         delete mdiKvoContribuinte::instancia();
         descartarPendentes();

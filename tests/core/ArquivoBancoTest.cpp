@@ -4,7 +4,9 @@
 #include "platform/ArquivoPrivado.h"
 #include "platform/Settings.h"
 #include "platform/SobrasTrabalho.h"
+#include "support/DiarioInterrompido.h"
 #include "support/ProcessoEncerrado.h"
+#include "support/RelogioDoTeste.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -158,6 +160,10 @@ TEST_F(ArquivoBancoTest, RestoreRefusesWhatIsNotOurDatabase) {
         ->executeScript("CREATE TABLE Contribuinte (x INT)");
     const QString semTabelas = outra.filePath("vazio.bak");
     Database::open(semTabelas, kvo::test::kChaveTeste, Database::Mode::Create)->executeScript("CREATE TABLE X (y INT)");
+    // A backup cut to its first byte: shorter than a page, damaged.
+    const QString umByte = outra.filePath("KVO_05032012.BAK");
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), umByte));
+    ASSERT_TRUE(QFile::resize(umByte, 1));
 
     const QByteArray antes = bytes(caminhoBanco());
     const struct {
@@ -165,7 +171,8 @@ TEST_F(ArquivoBancoTest, RestoreRefusesWhatIsNotOurDatabase) {
         ResultadoRestauracao esperado;
     } casos[] = {{lixo, ResultadoRestauracao::NaoAbreComAChave},
                  {outraChave, ResultadoRestauracao::NaoAbreComAChave},
-                 {semTabelas, ResultadoRestauracao::ArquivoInvalido}};
+                 {semTabelas, ResultadoRestauracao::ArquivoInvalido},
+                 {umByte, ResultadoRestauracao::CopiaDanificada}};
     for (const auto& [arquivo, esperado] : casos) {
         EXPECT_EQ(restaurarCopiaBanco(arquivo), esperado) << arquivo.toStdString();
         ASSERT_TRUE(GdbBancoDados);
@@ -665,6 +672,21 @@ TEST_F(ArquivoBancoTest, CompactionToolTellsHowItWent) {
     msgs.expect("Banco de dados Compactado/Reparado com sucesso.");
     CompactarRepararBancoDados();
     EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+    // A journal at the database's name that is none of the database's (one
+    // whose first byte is zero, which the engine takes for no journal) is
+    // not left beside the compacted file: the box says where it was kept.
+    {
+        QFile f(caminhoBanco() + "-journal");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(512, '\0'));
+    }
+    msgs.expectContains("Banco de dados Compactado/Reparado com sucesso. O arquivo KVO.MDB-journal, que uma gravação "
+                        "interrompida deixou na pasta do banco de dados, não pertence a ele: não foi aplicado ao banco "
+                        "de dados nem apagado, ficou guardado como " +
+                        pasta() + "/KVO_");
+    CompactarRepararBancoDados();
+    EXPECT_FALSE(QFileInfo::exists(caminhoBanco() + "-journal"));
+    EXPECT_EQ(nomes(pasta()).filter(QRegularExpression("^KVO_[0-9]{8}-journal-orfao$")).size(), 1);
     danificarUltimaPagina();
     msgs.expect("Não foi possível Compactar/Reparar a base de dados: banco de dados danificado: restaure uma cópia de "
                 "segurança. O banco de dados não foi alterado.");
@@ -1187,6 +1209,115 @@ TEST_F(ArquivoBancoTest, UmaRestauracaoMortaAoGuardarOBancoDanificadoNaoDeixaCop
     EXPECT_EQ(bytes(caminhoBanco()), bytes(boa));
     EXPECT_FALSE(nomes(pasta()).join(' ').contains(".KVO.MDB.KVO.")) << "no work file stays";
     Servicos::definirRelogio(nullptr);
+}
+
+// The engine rolls a journal (or log) it finds at a database's name into
+// whatever file stands there. One that belongs to no open database (a
+// writer killed in a large transaction left it and the database was then
+// deleted, or the file beside it is damaged past what the engine opens)
+// never reaches the file a restore puts there: each is kept beside it under
+// a name that says what it is, byte for byte, the next free one when that
+// is taken, and the restored file is the backup as it was. The database's
+// own journal (a writer killed on the live database) is rolled into it by
+// the engine before the compaction reads it, and never separated from it;
+// a compaction refused for a damaged file leaves the journal with it.
+TEST_F(ArquivoBancoTest, UmDiarioDeNenhumBancoNuncaChegaAoArquivoQueTomaONome) {
+    test::RelogioDoTeste relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
+    QTemporaryDir copias;
+    const QString boa = copias.filePath("KVO_14122026.BAK");
+    ASSERT_EQ(salvarCopiaBanco(boa), ResultadoCopiaSeguranca::Sucesso);
+    inserir(2);
+    const QByteArray vivo = bytes(caminhoBanco());
+    // A writer killed in a large transaction on the live database (one that
+    // deleted its taxpayers, too) leaves the file with pages of the
+    // transaction in it, and the journal with the pages it changed.
+    QByteArray noMeio;
+    const QByteArray diario =
+        test::diarioDeGravacaoInterrompida(caminhoBanco(), test::kChaveTeste, "DELETE FROM Contribuinte", &noMeio);
+    ASSERT_FALSE(diario.isEmpty());
+    // A writer in the engine's other journal mode, on a copy of the live
+    // database, killed with rows of its own still in its log.
+    QByteArray wal;
+    QByteArray shm;
+    {
+        const QString outro = copias.filePath("outro.MDB");
+        ASSERT_TRUE(QFile::copy(caminhoBanco(), outro));
+        auto db = Database::open(outro, test::kChaveTeste);
+        ASSERT_EQ(db->scalar("PRAGMA journal_mode = WAL").toString(), "wal");
+        db->execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                    "nuINMFilial, dsRazaoSocial) VALUES (3, 1, 0, 3, 1, 'Do log')");
+        wal = bytes(outro + "-wal");
+        shm = bytes(outro + "-shm");
+    }
+    ASSERT_FALSE(wal.isEmpty());
+    const QString nome = caminhoBanco();
+    const auto escreverEm = [](const QString& caminho, const QByteArray& conteudo) {
+        QFile f(caminho);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(conteudo) == conteudo.size();
+    };
+    const QString d = pasta() + "/";
+    const struct {
+        const char* caso;
+        bool compactar;
+        QByteArray banco;                     // at KVO.MDB, empty: none
+        QMap<QString, QByteArray> aoLado;    // at KVO.MDB-journal ... ("-journal" ...)
+        QMap<QString, QString> guardados;     // each of them kept as
+        bool feita;
+        QString danificado = {};              // where a restore keeps the damaged file
+    } casos[] = {
+        {"restore, the database deleted and its journal left", false, {}, {{"-journal", diario}},
+         {{"-journal", d + "KVO_15122026-journal-orfao"}}, true},
+        {"restore, the database deleted and its log left", false, {}, {{"-wal", wal}, {"-shm", shm}},
+         {{"-wal", d + "KVO_15122026-wal-orfao"}, {"-shm", d + "KVO_15122026-shm-orfao"}}, true},
+        {"restore, a database of one byte beside a journal", false, "x", {{"-journal", diario}},
+         {{"-journal", d + "KVO_15122026-journal-orfao-2"}}, true, d + "KVO_15122026-danificado.MDB"},
+        {"compaction, the database's own journal", true, noMeio, {{"-journal", diario}}, {}, true},
+        {"compaction, a database of one byte beside a journal", true, "x", {{"-journal", diario}}, {}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        GdbBancoDados.reset();
+        ASSERT_TRUE(c.banco.isEmpty() ? QFile::remove(nome) : escreverEm(nome, c.banco));
+        for (auto it = c.aoLado.cbegin(); it != c.aoLado.cend(); ++it) ASSERT_TRUE(escreverEm(nome + it.key(), it.value()));
+        QList<DiarioGuardado> diarios;
+        QString causa;
+        QString danificado;
+        bool feita = false;
+        if (c.compactar) {
+            feita = compactarBanco(&causa, &diarios) == ResultadoCompactacao::Sucesso;
+        } else {
+            feita = restaurarCopiaBanco(boa, &causa, &danificado, &diarios) == ResultadoRestauracao::Sucesso;
+        }
+        EXPECT_EQ(feita, c.feita) << causa.toStdString();
+        QMap<QString, QString> guardados;
+        for (const DiarioGuardado& g : diarios) guardados.insert(g.original.mid(nome.size()), g.guardado);
+        EXPECT_EQ(guardados, c.guardados);
+        for (auto it = c.guardados.cbegin(); it != c.guardados.cend(); ++it)
+            EXPECT_EQ(bytes(it.value()), c.aoLado.value(it.key())) << "kept as it was: " << it.value().toStdString();
+        EXPECT_EQ(danificado, c.danificado);
+        if (!c.danificado.isEmpty()) EXPECT_EQ(bytes(c.danificado), c.banco);
+        if (!c.feita) {
+            EXPECT_EQ(bytes(nome), c.banco);
+            for (auto it = c.aoLado.cbegin(); it != c.aoLado.cend(); ++it)
+                EXPECT_EQ(bytes(nome + it.key()), it.value()) << "the journal stays with its file";
+            continue;
+        }
+        for (const QString& companheiro : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(nome + companheiro)) << companheiro.toStdString();
+        ASSERT_TRUE(GdbBancoDados);
+        EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
+        if (c.compactar) {
+            EXPECT_EQ(linhas(), 2) << "the killed writer's transaction rolled back";
+        } else {
+            EXPECT_EQ(linhas(), 1) << "the backup's rows, no other";
+            EXPECT_EQ(bytes(nome), bytes(boa));
+        }
+        EXPECT_FALSE(nomes(pasta()).join(' ').contains(".KVO.MDB.KVO.")) << "no work file stays";
+    }
+    GdbBancoDados.reset();
+    for (const QString& companheiro : {"-journal", "-wal", "-shm"}) QFile::remove(nome + companheiro);
+    ASSERT_TRUE(escreverEm(nome, vivo));
+    GdbBancoDados = Database::open(nome, test::kChaveTeste);
 }
 
 }  // namespace

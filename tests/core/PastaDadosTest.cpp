@@ -5,10 +5,12 @@
 #include "core/db/PastaDados.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
+#include "support/DiarioInterrompido.h"
 #include "support/DiscoPequeno.h"
 #include "support/ModoArquivo.h"
 #include "support/PastaDadosTeste.h"
 #include "support/ProcessoEncerrado.h"
+#include "support/RelogioDoTeste.h"
 #include "support/UsuarioComum.h"
 
 #include <QCoreApplication>
@@ -252,10 +254,18 @@ TEST_F(PastaDadosTest, UmTransporteQueFalhaNaoDeixaNadaNaPastaDeDados) {
 // not read. Settings deleted with the database come back from the template,
 // so that a restore has a key. The new database is the template's, given
 // the key the folder's KVO.ini holds, which is never rewritten: backups
-// made with it open in it. Settings without a key, or a first start cut
-// short (its work copy of the database still there), are a first start,
-// which carries the earlier build's database over.
+// made with it open in it. The work files of a start killed while it copied
+// the new database weigh nothing against those signs: they are removed, and
+// the folder is still one that lacks its database. A journal a writer
+// killed in a large transaction left at the database's name belongs to no
+// database there: the new one, or the first start's, never receives it,
+// and it is kept under a name that says what it is. Settings without a key
+// are a first start,
+// which carries the earlier build's database over; so is a first start
+// killed once its settings were written (the settings hold a key then):
+// its whole copy, which opens with that key, takes the database's name.
 TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario) {
+    test::RelogioDoTeste relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
     const QByteArray chaveUsuario = "fedcba9876543210fedc";
     const QByteArray iniComChave = "[BancoDados]\nChave=" + chaveUsuario + "\n[Janela]\nLargura=800\n";
     const QByteArray iniSemChave = "[Janela]\nLargura=800\n";
@@ -265,29 +275,58 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
     Database::open(antigo, chave(p.modeloIni()))->execute(QStringLiteral("CREATE TABLE Marcador (n INT)"));
     const QString cortado = QStringLiteral(".KVO.MDB.") + QString::number(test::idProcessoEncerrado()) +
                             QStringLiteral(".copiando");
+    const QByteArray chaveModelo = chave(p.modeloIni());
+    // The database that stood in the folder, with the user's key, and the
+    // journal of a large transaction on it that a kill cut short.
+    const QString sumido = p.raiz() + QStringLiteral("/sumido.MDB");
+    Database::open(sumido, chaveUsuario, Database::Mode::Create)->execute(QStringLiteral("CREATE TABLE Marcador (n INT)"));
+    const QByteArray diario = test::diarioDeGravacaoInterrompida(sumido, chaveUsuario);
+    ASSERT_FALSE(diario.isEmpty());
     struct Caso {
         const char* nome;
         QByteArray ini;              // empty: no KVO.ini
         QStringList outros;          // other files in the folder
         bool teveBanco;
         QByteArray chaveDepois;      // the key the database opens with
+        QStringList sobras = {};     // work files of a killed start, removed
+        bool copiaInteira = false;   // the first of them is a whole copy of the earlier build's database
+        QByteArray diario = {};      // at KVO.MDB-journal
     };
-    const QByteArray chaveModelo = chave(p.modeloIni());
     for (const Caso& c : {
              Caso{"settings with a key", iniComChave, {}, true, chaveUsuario},
              Caso{"a backup, no settings", {}, {"KVO_14122026.BAK"}, true, chaveModelo},
              Caso{"a damaged database kept, no settings", {}, {"KVO_15122026-danificado.MDB"}, true, chaveModelo},
              Caso{"settings without a key", iniSemChave, {}, false, chaveModelo},
-             Caso{"settings with a key, a first start cut short", iniComChave, {cortado, cortado + "-journal"}, false,
-                  chaveUsuario},
+             Caso{"settings with a key, a new empty database cut short while it copied", iniComChave, {}, true,
+                  chaveUsuario, {cortado, cortado + "-journal"}},
+             Caso{"a backup, a new empty database cut short while it copied", {}, {"KVO_14122026.BAK"}, true,
+                  chaveModelo, {cortado}},
+             Caso{"a first start cut short once its settings were written",
+                  "[BancoDados]\nChave=" + chaveModelo + "\n[Janela]\nLargura=800\n", {}, false, chaveModelo,
+                  {cortado}, true},
+             Caso{"settings with a key, the journal of a writer killed in a large transaction", iniComChave, {},
+                  true, chaveUsuario, {}, false, diario},
+             Caso{"settings without a key, the journal of a writer killed in a large transaction", iniSemChave, {},
+                  false, chaveModelo, {}, false, diario},
          }) {
         SCOPED_TRACE(c.nome);
         ASSERT_TRUE(QDir().mkpath(p.dados()));
         if (!c.ini.isEmpty()) escrever(ini(), c.ini);
         for (const QString& f : c.outros) escrever(QDir(p.dados()).filePath(f), f.toUtf8());
+        for (const QString& f : c.sobras) escrever(QDir(p.dados()).filePath(f), f.toUtf8());
+        if (c.copiaInteira) {
+            ASSERT_TRUE(QFile::remove(QDir(p.dados()).filePath(c.sobras.first())));
+            ASSERT_TRUE(QFile::copy(antigo, QDir(p.dados()).filePath(c.sobras.first())));
+            // The killed start made both files readable by their owner only.
+            QFile::setPermissions(QDir(p.dados()).filePath(c.sobras.first()), kSoDono);
+            QFile::setPermissions(ini(), kSoDono);
+        }
+        const QString diarioNoNome = banco() + QStringLiteral("-journal");
+        if (!c.diario.isEmpty()) escrever(diarioNoNome, c.diario);
 
         const PreparoPastaDados preparo = prepararPastaDados(false);
 
+        QList<DiarioGuardado> diarios;  // kept by the start that made the database
         if (c.teveBanco) {
             EXPECT_EQ(preparo.estado, EstadoPastaDados::SemBanco);
             EXPECT_EQ(preparo.falha, esperadoPasta(p, QStringLiteral("o banco de dados ") + banco() +
@@ -295,6 +334,7 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
                                                                          "de dados")));
             EXPECT_FALSE(QFileInfo::exists(banco()));
             QStringList esperadas = c.outros + QStringList{"KVO.ini"};
+            if (!c.diario.isEmpty()) esperadas << QStringLiteral("KVO.MDB-journal");
             esperadas.sort();
             EXPECT_EQ(entradas(p.dados()), esperadas);
             EXPECT_EQ(lerTudo(ini()), c.ini.isEmpty() ? lerTudo(p.modeloIni()) : c.ini);
@@ -302,17 +342,34 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
             const QByteArray iniAntes = lerTudo(ini());
             for (const QString& f : c.outros) EXPECT_EQ(lerTudo(QDir(p.dados()).filePath(f)), f.toUtf8());
 
-            EXPECT_EQ(prepararPastaDados(true).estado, EstadoPastaDados::Pronta);
+            const PreparoPastaDados novo = prepararPastaDados(true);
+            EXPECT_EQ(novo.estado, EstadoPastaDados::Pronta);
             EXPECT_EQ(lerTudo(ini()), iniAntes) << "the key is never rewritten";
             auto db = Database::open(banco(), Settings::chaveBanco());
-            EXPECT_FALSE(db->tableExists(QStringLiteral("Marcador"))) << "the template, not the earlier build's";
+            EXPECT_FALSE(db->tableExists(QStringLiteral("Marcador"))) << "the template, not another database";
             EXPECT_TRUE(db->tableExists(QStringLiteral("Contribuinte")));
+            diarios = novo.diarios;
         } else {
             EXPECT_EQ(preparo.estado, EstadoPastaDados::Pronta) << preparo.falha.toStdString();
             EXPECT_TRUE(Database::open(banco(), Settings::chaveBanco())->tableExists(QStringLiteral("Marcador")));
             EXPECT_EQ(Settings::valor(QStringLiteral("Janela/Largura")).toInt(), 800);
-            for (const QString& f : c.outros) EXPECT_FALSE(QFileInfo::exists(QDir(p.dados()).filePath(f)));
+            diarios = preparo.diarios;
         }
+        EXPECT_EQ(Database::open(banco(), Settings::chaveBanco())
+                      ->scalar(QStringLiteral("PRAGMA integrity_check"))
+                      .toString(),
+                  QStringLiteral("ok"));
+        const QString guardado = p.dados() + QStringLiteral("/KVO_15122026-journal-orfao");
+        if (c.diario.isEmpty()) {
+            EXPECT_TRUE(diarios.isEmpty());
+        } else {
+            EXPECT_EQ(diarios.size(), 1);
+            EXPECT_EQ(diarios.value(0).original, diarioNoNome);
+            EXPECT_EQ(diarios.value(0).guardado, guardado);
+            EXPECT_EQ(lerTudo(guardado), c.diario) << "kept as it was";
+            EXPECT_FALSE(QFileInfo::exists(diarioNoNome));
+        }
+        for (const QString& f : c.sobras) EXPECT_FALSE(QFileInfo::exists(QDir(p.dados()).filePath(f))) << f.toStdString();
         EXPECT_EQ(Settings::chaveBanco(), c.chaveDepois);
         EXPECT_EQ(modo(banco()), kSoDono);
         EXPECT_EQ(modo(ini()), kSoDono);
@@ -379,8 +436,8 @@ TEST_F(PastaDadosTest, SoONomeExatoContaQuandoEleExiste) {
 
 // A start killed while it copied leaves its work files, a whole database
 // and settings with the key, under names no later start has. Every start
-// removes those of exactly that shape whose process has ended, at the first
-// start and at any later one; the user's files of like names, a program
+// removes those of exactly that shape whose process has ended, at a start
+// that makes the database and at any later one; the user's files of like names, a program
 // still at work, links, folders and another user's files stay as they are.
 TEST_F(PastaDadosTest, CadaInicioRemoveSoAsSobrasDeUmInicioInterrompido) {
     const qint64 encerrado = test::idProcessoEncerrado();
@@ -406,7 +463,10 @@ TEST_F(PastaDadosTest, CadaInicioRemoveSoAsSobrasDeUmInicioInterrompido) {
     const QString linkComForma = ".KVO.ini." + n + "2.copiando";
     const QString deOutroUsuario = ".KVO.MDB." + n + "3.copiando";
     for (const bool comBanco : {true, false}) {
-        SCOPED_TRACE(comBanco ? "a later start" : "the first start after a killed one");
+        // Without the database, the backup among the user's files makes the
+        // folder one that has held a database: the start killed was the
+        // user's new empty database, and the next one is on the user's word.
+        SCOPED_TRACE(comBanco ? "a later start" : "a new empty database after a killed one");
         if (comBanco) ASSERT_EQ(prepararPastaDados(), QString());
         ASSERT_TRUE(QDir().mkpath(p.dados()));
         for (const QString& f : sobras + doUsuario + QStringList{deOutroUsuario})
@@ -417,7 +477,7 @@ TEST_F(PastaDadosTest, CadaInicioRemoveSoAsSobrasDeUmInicioInterrompido) {
         escrever(p.raiz() + "/fora.txt", "fora");
         ASSERT_TRUE(QFile::link(p.raiz() + "/fora.txt", QDir(p.dados()).filePath(linkComForma)));
 
-        ASSERT_EQ(prepararPastaDados(), QString());
+        ASSERT_EQ(prepararPastaDados(true).falha, QString());
 
         for (const QString& f : sobras) EXPECT_FALSE(QFileInfo::exists(QDir(p.dados()).filePath(f))) << f.toStdString();
         for (const QString& f : doUsuario) EXPECT_EQ(lerTudo(QDir(p.dados()).filePath(f)), f.toUtf8()) << f.toStdString();

@@ -80,12 +80,24 @@ TEST_F(DatabaseTest, AFolderTheUserCannotWriteIs3051AtTheOpening) {
     QFile::setPermissions(dir.filePath("leitura"), leitura | QFileDevice::WriteOwner);
 }
 
+// An empty file, or one shorter than the smallest page a database has (not
+// even its first page whole), is a damaged database whatever the key, and
+// stays as it was.
 TEST_F(DatabaseTest, AnEmptyFileIsNoDatabaseAndStaysEmpty) {
     db.reset();
-    QFile(path()).resize(0);
-    EXPECT_EQ(numeroDe([&] { Database::open(path(), key); }), erro::ArquivoDanificado);
-    EXPECT_EQ(QFileInfo(path()).size(), 0);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KVO.MDB"});
+    for (const qint64 tamanho : {0, 1, 100, 511}) {
+        SCOPED_TRACE(tamanho);
+        QFile(path()).resize(tamanho);
+        const QByteArray antes = [&] {
+            QFile f(path());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        EXPECT_EQ(numeroDe([&] { Database::open(path(), key); }), erro::ArquivoDanificado);
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), antes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KVO.MDB"});
+    }
 }
 
 TEST_F(DatabaseTest, OpensWithAPageCacheOf64MB) {

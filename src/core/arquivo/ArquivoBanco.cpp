@@ -6,6 +6,7 @@
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/ArquivoPrivado.h"
 #include "platform/CausaFalha.h"
+#include "platform/DiarioOrfao.h"
 #include "platform/DestinoLink.h"
 #include "platform/NomeGuardado.h"
 #include "platform/Services.h"
@@ -77,6 +78,7 @@ public:
     }
     // The connection that holds the lock (only while it is held).
     Database& db() { return *m_db; }
+    bool tomada() const { return static_cast<bool>(m_db); }
     const DbErrorItem& falha() const { return m_falha; }
     void soltar() {
         if (!m_db) return;
@@ -92,6 +94,16 @@ private:
     std::shared_ptr<Database> m_db;
     DbErrorItem m_falha;
 };
+
+// The files of the engine's at the database's name that belong to no open
+// database, kept aside before another file takes the name (see DiarioOrfao):
+// all of them where no connection of the tool holds the file. Where one
+// holds it, the engine rolled the file's own journal into it when that
+// connection opened it, so a journal still there is none of its; a log
+// there is the open file's own, folded into it when its connections close.
+QStringList companheirosOrfaos(const TravaEscrita& trava) {
+    return trava.tomada() ? QStringList{QStringLiteral("-journal")} : companheirosBanco();
+}
 
 // Whether a failure of the engine means a damaged database (or one the key
 // no longer opens, which for the file the program had open is damage too).
@@ -320,7 +332,7 @@ EstadoBancoCopia conferirBancoParaCopia(QString* causa) {
     return conferirSobTrava(trava, causa);
 }
 
-ResultadoCompactacao compactarBanco(QString* causa) {
+ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diarios) {
     const auto falhou = [&](const QString& texto) {
         if (causa) *causa = texto;
         return ResultadoCompactacao::Falhou;
@@ -368,14 +380,22 @@ ResultadoCompactacao compactarBanco(QString* causa) {
             auto copia = Database::open(novo, Settings::chaveBanco());
             if (!integro(*copia)) throw DbError(erro::ArquivoDanificado, QStringLiteral("integrity check failed"));
         }
-        manterModoEDono(novo, banco);
-        avisarAntesDeSubstituir();
-        if (!substituir(novo, banco)) {
+        QList<DiarioGuardado> orfaos;
+        if (!guardarDiariosOrfaos(banco, companheirosOrfaos(trava), orfaos)) {
             const int e = errno;
             descartarTrabalho(novo);
             return falhou(causaArquivo(e, banco));
         }
+        manterModoEDono(novo, banco);
+        avisarAntesDeSubstituir();
+        if (!substituir(novo, banco)) {
+            const int e = errno;
+            devolverDiarios(orfaos);
+            descartarTrabalho(novo);
+            return falhou(causaArquivo(e, banco));
+        }
         novo.clear();
+        if (diarios) *diarios = orfaos;
         // Closed while the lock still holds the file, so nothing is written
         // into the replaced file in between.
         fecharConexaoPrograma();
@@ -467,7 +487,8 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
     return semCopia(textoFalhaArquivo(EEXIST, destino, qt_error_string(EEXIST)));
 }
 
-ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, QString* guardado) {
+ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, QString* guardado,
+                                         QList<DiarioGuardado>* diarios) {
     const auto falhou = [&](const QString& texto) {
         if (causa) *causa = texto;
         return ResultadoRestauracao::Falhou;
@@ -579,9 +600,18 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
             if (anterior.isEmpty() || !copiarParaTrabalho(vivo, anterior)) return desistir(errno);
         }
     }
+    // A journal at the database's name that is none of the live file's
+    // (one left beside a database that was then deleted or moved) would be
+    // rolled into the restored file when it opens: it is kept aside.
+    QList<DiarioGuardado> orfaos;
+    if (!guardarDiariosOrfaos(banco, companheirosOrfaos(trava), orfaos)) return desistir(errno);
     manterModoEDono(candidato, banco);
     avisarAntesDeSubstituir();
-    if (!substituir(candidato, banco)) return desistir(errno);
+    if (!substituir(candidato, banco)) {
+        const int e = errno;
+        devolverDiarios(orfaos);
+        return desistir(e);
+    }
     // Closed while the lock still holds the replaced file.
     fecharConexaoPrograma();
     trava.soltar();
@@ -596,9 +626,12 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
             devolverNomeGuardado(NomeGuardado{banco, anterior, false});
         else
             ::unlink(QFile::encodeName(banco).constData());
+        // The name is as it was before the restore: so is what stood beside it.
+        devolverDiarios(orfaos);
         if (estavaAberto) reabrir();
         return falhou(textoFalhaBanco(e.last()));
     }
+    if (diarios) *diarios = orfaos;
     if (vivoDanificado) {
         if (guardado) *guardado = anterior;
     } else {

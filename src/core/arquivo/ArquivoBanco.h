@@ -2,6 +2,8 @@
 // Work on the database file as a whole: opening and closing the program's
 // connection, compaction, and the byte copies of backup and restore.
 
+#include "platform/DiarioOrfao.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -36,7 +38,11 @@ enum class ResultadoCompactacao { Sucesso, ConsultasNaoRecriadas, Falhou, EmUso 
 // (DbError only when it cannot be reopened). On Falhou, `causa` (where
 // given) receives the cause for the user (a full disk, a damaged
 // database ...), empty when none is known; the database was not changed.
-ResultadoCompactacao compactarBanco(QString* causa = nullptr);
+// A journal at the database's name that is none of the database's (the
+// engine rolled the database's own into it when the lock's connection
+// opened it) is kept aside before the compacted file takes the name (see
+// DiarioOrfao); `diarios`, where given, receives what was kept.
+ResultadoCompactacao compactarBanco(QString* causa = nullptr, QList<DiarioGuardado>* diarios = nullptr);
 
 // What a check of the live database before a backup found: every page
 // reads (Integro), a page does not read or the file no longer opens with
@@ -121,9 +127,14 @@ enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, NaoAbreComAChave, Co
 // no lock to take and is replaced all the same. The program's connection is
 // open afterwards when it was open before or the restore succeeded. On
 // Falhou, `causa` (where given) receives the cause for the user, empty when
-// none is known.
+// none is known. Before the restored file takes the database's name, the
+// engine's files at that name that belong to no open database (a journal
+// left beside a database that was then deleted or moved, or beside a
+// damaged file the engine does not open) are kept aside (see DiarioOrfao),
+// never rolled into the restored file; `diarios`, where given, receives what
+// was kept (nothing on a failure: they are back where they were).
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa = nullptr,
-                                         QString* guardado = nullptr);
+                                         QString* guardado = nullptr, QList<DiarioGuardado>* diarios = nullptr);
 
 // The name a damaged database is kept under beside `banco` on `data`, the
 // n-th from 1: "KVO_DDMMAAAA-danificado.MDB", "KVO_DDMMAAAA-danificado-2.MDB" ...

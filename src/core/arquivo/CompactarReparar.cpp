@@ -10,16 +10,19 @@ namespace kvo {
 void CompactarRepararBancoDados() {
     ResultadoCompactacao r;
     QString causa;
+    QList<DiarioGuardado> diarios;
     {
         WaitCursor espera;
-        r = compactarBanco(&causa);
+        r = compactarBanco(&causa, &diarios);
     }
     switch (r) {
     case ResultadoCompactacao::Sucesso:
-        msgBox(QStringLiteral("Banco de dados Compactado/Reparado com sucesso."), Icone::Exclamacao);
+        msgBox(comDiariosGuardados(QStringLiteral("Banco de dados Compactado/Reparado com sucesso."), diarios),
+               Icone::Exclamacao);
         break;
     case ResultadoCompactacao::ConsultasNaoRecriadas:
-        msgBox(QStringLiteral("Não foi possível reparar o banco de dados. Entre em contato com a GARPE!"));
+        msgBox(comDiariosGuardados(
+            QStringLiteral("Não foi possível reparar o banco de dados. Entre em contato com a GARPE!"), diarios));
         break;
     case ResultadoCompactacao::Falhou:
         if (causa.isEmpty())

@@ -1,6 +1,7 @@
 #include "core/arquivo/TrabalhoBanco.h"
 
 #include "platform/CopiaDescritor.h"
+#include "platform/DiarioOrfao.h"
 #include "platform/NomeGuardado.h"
 #include "platform/SobrasTrabalho.h"
 
@@ -11,29 +12,9 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvo {
-
-namespace {
-
-// The files the database engine keeps beside a file it writes into: its
-// journal (and, in other journal modes, the log and its index).
-const QStringList& companheiros() {
-    static const QStringList nomes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
-    return nomes;
-}
-
-bool algumCompanheiro(const QString& trabalho) {
-    for (const QString& c : companheiros()) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(trabalho + c).constData(), &st) == 0 || errno != ENOENT) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 void removerSobrasBanco(const QString& banco) {
     const QFileInfo info(banco);
@@ -41,7 +22,7 @@ void removerSobrasBanco(const QString& banco) {
                           formaTrabalho(info.fileName(),
                                         {QLatin1String(kTrabalhoRestaurando), QLatin1String(kTrabalhoAnterior),
                                          QLatin1String(kTrabalhoCompactando)},
-                                        companheiros()));
+                                        companheirosBanco()));
 }
 
 QString criarTrabalhoBanco(const QString& banco, const char* palavra) {
@@ -57,7 +38,7 @@ QString criarTrabalhoBanco(const QString& banco, const char* palavra) {
         // The engine would take a journal that is already there for the new
         // file's own (and roll it into the file, or delete it): a name with
         // a companion of someone else's is not used.
-        if (!algumCompanheiro(nome)) return nome;
+        if (!algumCompanheiroBanco(nome)) return nome;
         ::unlink(QFile::encodeName(nome).constData());
     }
     errno = EEXIST;
@@ -66,7 +47,7 @@ QString criarTrabalhoBanco(const QString& banco, const char* palavra) {
 
 QString ligarTrabalhoBanco(const QString& banco, const char* palavra) {
     NomeGuardado guardado;
-    if (!guardarSobSegundoNome(banco, QLatin1String(palavra), SemSegundosNomes::Desistir, guardado, companheiros()))
+    if (!guardarSobSegundoNome(banco, QLatin1String(palavra), SemSegundosNomes::Desistir, guardado, companheirosBanco()))
         return {};
     if (guardado.guardado.isEmpty()) errno = ENOENT;
     return guardado.guardado;
@@ -92,7 +73,7 @@ void descartarTrabalho(const QString& trabalho) {
     if (trabalho.isEmpty()) return;
     ::unlink(QFile::encodeName(trabalho).constData());
     // None was there when the work file was made: any now is the engine's.
-    for (const QString& c : companheiros()) ::unlink(QFile::encodeName(trabalho + c).constData());
+    for (const QString& c : companheirosBanco()) ::unlink(QFile::encodeName(trabalho + c).constData());
 }
 
 }  // namespace kvo

@@ -224,7 +224,16 @@ bool PrepararPastaDados(const std::function<bool()>& restaurar) {
         preparo = prepararPastaDados(true);
         iniDoModeloNoInicio() = iniDoModeloNoInicio() || preparo.iniDoModelo;
     }
-    if (preparo.estado == EstadoPastaDados::Pronta) return true;
+    if (preparo.estado == EstadoPastaDados::Pronta) {
+        // What was kept aside from the new database's name is told, and where.
+        if (!preparo.diarios.isEmpty()) {
+            WaitCursor::cursorNormal();
+            msgBox(comDiariosGuardados(QStringLiteral("O banco de dados %1 foi criado.").arg(bancoNaPasta()),
+                                       preparo.diarios),
+                   Icone::Exclamacao, Botoes::Ok, kTituloAplicacao);
+        }
+        return true;
+    }
     if (preparo.estado == EstadoPastaDados::Falhou) {
         WaitCursor::cursorNormal();
         msgBox(preparo.falha, Icone::Critico, Botoes::Ok, kTituloAplicacao);

@@ -19,6 +19,9 @@ namespace kvo {
 // and the program goes on with it, a restore not made asks again; Não asks
 // whether to begin with a new empty database (given the key of the folder's
 // KVO.ini), and Não to that ends the program without changing anything.
+// A database made at start (the first start, a new empty database) with the
+// engine's files of no database kept aside from its name (see
+// prepararPastaDados) is reported in a box that names them.
 bool PrepararPastaDados(const std::function<bool()>& restaurar = {});
 
 // Opens KVO.MDB of the data folder with the key of KVO.ini into

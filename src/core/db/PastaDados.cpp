@@ -4,6 +4,7 @@
 #include "platform/CopiaDescritor.h"
 #include "platform/Database.h"
 #include "platform/DestinoLink.h"
+#include "platform/DiarioOrfao.h"
 #include "platform/Settings.h"
 #include "platform/SobrasTrabalho.h"
 
@@ -178,17 +179,30 @@ void renomear(const QString& trabalho, const QString& destino) {
 
 // Puts the work file under the final name unless a database got there first
 // (a second copy of the program starting at the same moment): a database
-// under the final name is never replaced.
-void publicarBanco(const QString& trabalho, const QString& destino) {
+// under the final name is never replaced. A journal at the final name is no
+// journal of the copy's: the engine would roll it into the copy when it
+// opens it. It is kept aside first, and `diarios` receives what was kept;
+// a failure puts it back.
+void publicarBanco(const QString& trabalho, const QString& destino, QList<DiarioGuardado>& diarios) {
+    QList<DiarioGuardado> orfaos;
+    QString naoMovido;
+    if (!guardarDiariosOrfaos(destino, companheirosBanco(), orfaos, &naoMovido)) falharArquivo(errno, naoMovido);
     const QByteArray de = QFile::encodeName(trabalho);
     const QByteArray para = QFile::encodeName(destino);
     if (::link(de.constData(), para.constData()) == 0 || errno == EEXIST) {
         ::unlink(de.constData());
+        diarios += orfaos;
         return;
     }
     // A file system without links: the rename replaces nothing either, as
     // the final name was checked to be free a moment ago.
-    renomear(trabalho, destino);
+    try {
+        renomear(trabalho, destino);
+    } catch (const Falha&) {
+        devolverDiarios(orfaos);
+        throw;
+    }
+    diarios += orfaos;
 }
 
 // A work name of this process's own, hidden, beside the final name:
@@ -283,22 +297,12 @@ QByteArray chaveDe(const QString& ini) {
     return QSettings(ini, QSettings::IniFormat).value(kChave).toString().toLatin1();
 }
 
-// A first start cut short leaves its work copy of the database, and the
-// settings it wrote before it are its own: that start is taken up again.
-bool inicioInterrompido(const QString& pasta) {
-    static const QRegularExpression forma(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\.KVO\\.MDB\\.[1-9][0-9]{0,9}\\.copiando")));
-    const QStringList nomes = QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& n : nomes)
-        if (forma.match(n).hasMatch()) return true;
-    return false;
-}
-
 // Whether the data folder has held a database: its settings hold a key (only
 // a database brings one), or backups or a damaged database the program kept
-// are there. Nothing of it is changed.
+// are there. A work file of a start cut short weighs nothing against them
+// (see retomarCopia). Nothing of it is changed.
 bool jaTeveBanco(const QString& pasta) {
-    if (!QFileInfo(pasta).isDir() || inicioInterrompido(pasta)) return false;
+    if (!QFileInfo(pasta).isDir()) return false;
     const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
     if (QFileInfo(ini).isFile() && !chaveDe(ini).isEmpty()) return true;
     static const QRegularExpression guardado(QRegularExpression::anchoredPattern(
@@ -309,17 +313,52 @@ bool jaTeveBanco(const QString& pasta) {
     return false;
 }
 
-// The copied database opens with its key and its pages read whole.
-void conferir(const QString& trabalho, const QString& origem, const QString& iniOrigem, const QByteArray& chave) {
+// Whether a copied database opens with its key, its pages read whole and it
+// holds the program's tables.
+bool inteira(const QString& copia, const QByteArray& chave) {
     try {
-        auto db = Database::open(trabalho, chave);
-        if (db->scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok") ||
-            !db->tableExists(QStringLiteral("Contribuinte")))
-            throw DbError(erro::ArquivoDanificado, QStringLiteral("quick_check failed"));
+        auto db = Database::open(copia, chave);
+        return db->scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok") &&
+               db->tableExists(QStringLiteral("Contribuinte"));
     } catch (const DbError&) {
-        descartarCopia(trabalho);
-        falhar(textoNaoAbre(origem, iniOrigem));
+        return false;
     }
+}
+
+void conferir(const QString& trabalho, const QString& origem, const QString& iniOrigem, const QByteArray& chave) {
+    if (inteira(trabalho, chave)) return;
+    descartarCopia(trabalho);
+    falhar(textoNaoAbre(origem, iniOrigem));
+}
+
+// A start killed after it wrote the settings and before its copy of the
+// database took the final name left that copy whole: with no journal beside
+// it, it opens with the key of the settings and reads whole. That start is
+// taken up where it stopped: the copy is given a work name of this start's
+// (so that the removal of leftovers passes it by), to take the final name.
+// The copy of a start killed earlier (half written, or before it had the
+// key of the settings) is a leftover like any other, and the folder is
+// judged by what it holds. Empty when there is no such copy.
+QString retomarCopia(const QString& pasta) {
+    const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
+    const QByteArray chave = QFileInfo(ini).isFile() ? chaveDe(ini) : QByteArray();
+    if (chave.isEmpty()) return {};
+    static const QRegularExpression forma(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.KVO\\.MDB\\.(?<pid>[1-9][0-9]{0,9})\\.copiando")));
+    const QStringList nomes = QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& n : nomes) {
+        const QRegularExpressionMatch m = forma.match(n);
+        if (!m.hasMatch() || processoAtivo(m.captured(QStringLiteral("pid")).toLongLong())) continue;
+        const QString copia = QDir(pasta).filePath(n);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(copia).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (algumCompanheiroBanco(copia) || !inteira(copia, chave)) continue;
+        const QString nossa = nomeCopia(pasta, QStringLiteral("KVO.MDB"));
+        if (::rename(QFile::encodeName(copia).constData(), QFile::encodeName(nossa).constData()) == 0) return nossa;
+    }
+    return {};
 }
 
 // What the settings step changed, so a first start that fails after it
@@ -465,15 +504,27 @@ PreparoPastaDados prepararPastaDados(bool bancoNovo) {
     try {
         if (pasta.isEmpty()) falhar(QStringLiteral("a pasta de dados do usuário não pôde ser determinada: verifique a "
                                                    "variável HOME da sessão"));
-        // Judged before the work files of a start cut short are removed.
+        // Taken before the work files of a start cut short are removed.
+        const QString retomada = retomarCopia(pasta);
         const bool teveBanco = jaTeveBanco(pasta);
         arrumarPastaExistente(pasta);
         conferirEntrada(pasta, QStringLiteral("KVO.MDB"), QStringLiteral("o banco de dados"));
         conferirEntrada(pasta, QStringLiteral("KVO.ini"), QStringLiteral("o arquivo de configurações"));
         const QString banco = Settings::arquivoDados(QStringLiteral("KVO.MDB"));
         if (QFileInfo::exists(banco)) {
+            if (!retomada.isEmpty()) descartarCopia(retomada);
             PreparoPastaDados pronta;
             pronta.iniDoModelo = restaurarConfiguracoes(pasta, banco);
+            return pronta;
+        }
+        PreparoPastaDados pronta;
+        if (!retomada.isEmpty()) {
+            try {
+                publicarBanco(retomada, QDir(pasta).filePath(QStringLiteral("KVO.MDB")), pronta.diarios);
+            } catch (const Falha&) {
+                descartarCopia(retomada);
+                throw;
+            }
             return pronta;
         }
         if (teveBanco && !bancoNovo) {
@@ -519,13 +570,13 @@ PreparoPastaDados prepararPastaDados(bool bancoNovo) {
             // The settings reach their final name first: a start killed
             // before the database does finds them with the key it needs.
             anteriores = copiarConfiguracoes(pasta, iniOrigem, chave);
-            publicarBanco(trabalho, QDir(pasta).filePath(QStringLiteral("KVO.MDB")));
+            publicarBanco(trabalho, QDir(pasta).filePath(QStringLiteral("KVO.MDB")), pronta.diarios);
         } catch (const Falha&) {
             descartarCopia(trabalho);
             desfazer(anteriores);
             throw;
         }
-        return {};
+        return pronta;
     } catch (const Falha& f) {
         return {EstadoPastaDados::Falhou, QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") +
                                               QDir::toNativeSeparators(pasta) + QStringLiteral("): ") + f.causa +

@@ -3,6 +3,9 @@
 // created and given a copy of the database that ships beside the program,
 // with its settings. A database already there is never touched.
 
+#include "platform/DiarioOrfao.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +28,9 @@ struct PreparoPastaDados {
     // This start wrote KVO.ini: settings missing from a folder whose
     // database was there or had been were copied from the template.
     bool iniDoModelo = false;
+    // The engine's files found at the database's name, of no database,
+    // kept aside before the new database took the name (see DiarioOrfao).
+    QList<DiarioGuardado> diarios = {};
 };
 
 // Makes sure the data folder holds KVO.MDB and KVO.ini. At every start a
@@ -40,14 +46,19 @@ struct PreparoPastaDados {
 // When the database is missing from a folder that has held one, nothing is
 // copied unless `bancoNovo` says the user asked for a new empty database
 // (settings deleted with it come back from the template, so that a restore
-// has a key). Else (a first start, a first start cut short taken up again,
-// or the user's word): the folder is created (readable by its owner only),
-// the database is copied under a work name and checked to open with its
-// key; when the folder's KVO.ini holds another key, the copy is given that
+// has a key); the work file of a start cut short does not make it a folder
+// that never held one. A start killed once its settings were written and
+// before its copy of the database took the final name is taken up: that
+// copy, whole and opening with the key of the settings, takes the name.
+// Else (a first start, or the user's word): the folder is created
+// (readable by its owner only), the database is copied under a work name
+// and checked to open with its key; when the folder's KVO.ini holds another key, the copy is given that
 // key (a key is never rewritten: the user's backups keep opening); then the
 // settings are copied (or, when the user kept a KVO.ini without a key, given
 // the key of the copied database) and only then is the copy renamed to
-// KVO.MDB, so no half copy ever stands under the final name. At the first
+// KVO.MDB, so no half copy ever stands under the final name; a journal or
+// log of the engine's at that name, of no database, is kept aside first
+// (see DiarioOrfao) and named in `diarios`. At the first
 // start of a folder that never held a database, the copy comes from a
 // KVO.MDB with its KVO.ini beside the program when there is one (data kept
 // in the program's folder are carried over, not left behind), else from the
