@@ -2,6 +2,7 @@
 
 #include "platform/ArquivoPrivado.h"
 #include "platform/Services.h"
+#include "platform/SobrasTrabalho.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,11 +36,7 @@ const QStringList& companheirosBanco() {
     return nomes;
 }
 
-bool algumCompanheiroBanco(const QString& banco) {
-    for (const QString& c : companheirosBanco())
-        if (ocupado(banco + c)) return true;
-    return false;
-}
+bool algumCompanheiroBanco(const QString& banco) { return algumCompanheiro(banco, companheirosBanco()); }
 
 QString nomeDiarioOrfao(const QString& banco, const QString& companheiro, const QDate& data, int n) {
     QString nome = QStringLiteral("KVO_") + data.toString(QStringLiteral("ddMMyyyy")) + companheiro +

@@ -10,22 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvo {
-
-namespace {
-
-bool algumCompanheiro(const QString& nome, const QStringList& companheiros) {
-    for (const QString& c : companheiros) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(nome + c).constData(), &st) == 0 || errno != ENOENT) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 bool guardarSobSegundoNome(const QString& caminho, const QString& palavra, SemSegundosNomes semSegundos,
                            NomeGuardado& guardado, const QStringList& companheiros) {

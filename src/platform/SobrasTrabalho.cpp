@@ -50,6 +50,14 @@ bool processoAtivo(qint64 pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+bool algumCompanheiro(const QString& nome, const QStringList& companheiros) {
+    for (const QString& c : companheiros) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(nome + c).constData(), &st) == 0 || errno != ENOENT) return true;
+    }
+    return false;
+}
+
 QStringList sobrasTrabalho(const QString& pasta, const QRegularExpression& forma) {
     const QDir dir(pasta);
     const QStringList nomes = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

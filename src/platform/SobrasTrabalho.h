@@ -30,6 +30,11 @@ QRegularExpression formaTrabalho(const QString& nome, const QStringList& palavra
 QRegularExpression formaTrabalhoDeNomes(const QString& padraoNome, const QStringList& palavras,
                                         const QStringList& companheiros = {});
 
+// Whether a file named `nome` followed by one of `companheiros` stands
+// there (anything at all, a link to nothing included): the journal a database
+// engine would take for the own of a file put at `nome`.
+bool algumCompanheiro(const QString& nome, const QStringList& companheiros);
+
 // The names of the leftovers in `pasta` whose whole name matches `forma`
 // (see removerSobrasTrabalho), in the order of their names.
 QStringList sobrasTrabalho(const QString& pasta, const QRegularExpression& forma);
