@@ -22,6 +22,42 @@ case "${QT_QPA_PLATFORM:-xcb}" in
     ;;
 esac
 
+# A platform the session names that this desktop cannot show (Wayland named
+# on a desktop with X alone, X named on Wayland alone) would stop the start,
+# after the build, with the toolkit's own message: said here and stopped
+# before anything is installed or built. Of a list ("wayland;xcb") one
+# platform the desktop has is enough: the toolkit tries them in turn.
+mostra() {
+  case "${1%%:*}" in
+    xcb) [ -n "${DISPLAY:-}" ] ;;
+    wayland*) [ -n "${WAYLAND_DISPLAY:-}" ] ;;
+    *) true ;;
+  esac
+}
+if [ -n "${QT_QPA_PLATFORM:-}" ]; then
+  IFS=';' read -r -a plataformas <<< "$QT_QPA_PLATFORM"
+  mostrada=0
+  for plataforma in "${plataformas[@]}"; do
+    if mostra "$plataforma"; then mostrada=1; break; fi
+  done
+  if [ "$mostrada" = 0 ]; then
+    falta=()
+    for plataforma in "${plataformas[@]}"; do
+      case "${plataforma%%:*}" in
+        xcb) falta+=("DISPLAY") ;;
+        wayland*) falta+=("WAYLAND_DISPLAY") ;;
+      esac
+    done
+    echo "QT_QPA_PLATFORM=$QT_QPA_PLATFORM names no platform this desktop has ($(printf '%s\n' "${falta[@]}" | sort -u | paste -sd, - | sed 's/,/ and /') not set), so KVO's windows could not open." >&2
+    if [ -n "${DISPLAY:-}" ]; then
+      echo "This desktop has an X display: run the command with QT_QPA_PLATFORM=xcb, or with QT_QPA_PLATFORM unset." >&2
+    else
+      echo "This desktop has a Wayland display: run the command with QT_QPA_PLATFORM=wayland, or with QT_QPA_PLATFORM unset." >&2
+    fi
+    exit 1
+  fi
+fi
+
 # A desktop with Wayland alone (no X layer beside it): the windows go to
 # Wayland itself, through the platform plugin Debian ships apart. A session
 # that names Wayland among its platforms ("wayland", "wayland;xcb",

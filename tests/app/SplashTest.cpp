@@ -49,6 +49,16 @@ protected:
         definirEncerramento([this](int codigo) { encerrado = codigo; });
         splash = new frmSplash;
         splash->show();
+        // The splash starts the program by its own 2-second tick. A test
+        // starts it by hand, when it means to: a tick in the middle of a test
+        // on a slow or busy machine would run a second start in the test's
+        // folder. What the splash set up is read before the timer stops.
+        timer = splash->findChild<QTimer*>(QStringLiteral("tmrSplash"));
+        if (timer) {
+            intervaloAoAbrir = timer->interval();
+            ativoAoAbrir = timer->isActive();
+            timer->stop();
+        }
     }
     void TearDown() override {
         test::fecharJanelasDoInicio();
@@ -60,6 +70,9 @@ protected:
     }
 
     QPointer<frmSplash> splash;
+    QPointer<QTimer> timer;
+    int intervaloAoAbrir = 0;
+    bool ativoAoAbrir = false;
     std::optional<int> encerrado;
 };
 
@@ -69,10 +82,9 @@ TEST_F(SplashTest, MostraAVersaoEEsperaDoisSegundos) {
     EXPECT_EQ(versao->text(), QStringLiteral("Versão " KVO_VERSAO));
     EXPECT_TRUE(versao->alignment() & Qt::AlignRight);
     EXPECT_TRUE(versao->font().bold());
-    auto* timer = splash->findChild<QTimer*>(QStringLiteral("tmrSplash"));
     ASSERT_NE(timer, nullptr);
-    EXPECT_EQ(timer->interval(), 2000);
-    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(intervaloAoAbrir, 2000);
+    EXPECT_TRUE(ativoAoAbrir);
     EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(janelasPrincipais(), 0);
 }
@@ -80,9 +92,12 @@ TEST_F(SplashTest, MostraAVersaoEEsperaDoisSegundos) {
 TEST_F(SplashTest, CliqueIniciaOSistemaUmaSoVez) {
     auto* imagem = splash->findChild<QLabel*>(QStringLiteral("imgKVO"));
     ASSERT_NE(imagem, nullptr);
-    auto* timer = splash->findChild<QTimer*>(QStringLiteral("tmrSplash"));
+    ASSERT_NE(timer, nullptr);
     GdbBancoDados.reset();
 
+    // Running again, with an interval no test outlasts, so the click is what
+    // stops it.
+    timer->start(24 * 60 * 60 * 1000);
     QTest::mouseClick(imagem, Qt::LeftButton);
     EXPECT_FALSE(timer->isActive());
     EXPECT_FALSE(splash->isVisible());

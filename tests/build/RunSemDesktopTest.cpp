@@ -66,6 +66,7 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
         QList<std::pair<const char*, const char*>> ambiente;
         bool recusa;
         const char* passos = "install cmake cmake";  // where it goes on
+        const char* mensagem = nullptr;              // where it stops, when not kSemDesktop
     };
     const Caso casos[] = {
         {"no display at all", {}, true},
@@ -93,11 +94,27 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
         {"an X session beside Wayland", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "xcb"}},
          false},
         {"a platform that draws without a desktop", {{"QT_QPA_PLATFORM", "offscreen"}}, false},
+        // A session that names only platforms this desktop does not have
+        // would build and then stop in the toolkit's words: said before.
+        {"Wayland named on a desktop with X alone", {{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}}, true, "",
+         "QT_QPA_PLATFORM=wayland names no platform this desktop has (WAYLAND_DISPLAY not set), so KVO's windows "
+         "could not open.\nThis desktop has an X display: run the command with QT_QPA_PLATFORM=xcb, or with "
+         "QT_QPA_PLATFORM unset.\n"},
+        {"X named on Wayland alone", {{"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "xcb"}}, true, "",
+         "QT_QPA_PLATFORM=xcb names no platform this desktop has (DISPLAY not set), so KVO's windows could not "
+         "open.\nThis desktop has a Wayland display: run the command with QT_QPA_PLATFORM=wayland, or with "
+         "QT_QPA_PLATFORM unset.\n"},
+        {"Wayland first, then X, on X alone", {{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland;xcb"}}, false,
+         "install qt6-wayland cmake cmake"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const Saida s = executar(c.ambiente);
-        if (c.recusa) {
+        if (c.recusa && c.mensagem) {
+            EXPECT_EQ(s.codigo, 1);
+            EXPECT_EQ(s.erros.toStdString(), c.mensagem);
+            EXPECT_EQ(s.passos.toStdString(), "") << "installed or built for a platform the desktop lacks";
+        } else if (c.recusa) {
             EXPECT_EQ(s.codigo, 1);
             EXPECT_TRUE(s.erros.startsWith(kSemDesktop)) << s.erros.toStdString();
             EXPECT_EQ(s.passos.toStdString(), "") << "installed or built without a desktop";

@@ -75,6 +75,26 @@ TEST(FiltrosTeclas, MascaraSaiAoEntrarEVoltaAoSair) {
     EXPECT_EQ(caixa.text(), "40.000-123");
 }
 
+// A masked box destroyed while it has the focus loses it as a bare widget,
+// no longer a box: its mask reads nothing of it then.
+TEST(FiltrosTeclas, MascaraDeCaixaDestruidaComOFocoNaoLeACaixa) {
+    QWidget janela;
+    auto* caixa = new QLineEdit(&janela);
+    int formatadas = 0;
+    mascarar(caixa, [&formatadas](const QString& t) {
+        ++formatadas;
+        return FormatarDocumento(QVariant(t), QStringLiteral("CEP"));
+    });
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    caixa->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(caixa->hasFocus());
+    caixa->setText("40000123");
+    const int antes = formatadas;
+    delete caixa;
+    EXPECT_EQ(formatadas, antes);
+}
+
 namespace {
 
 QString mascaraCEP(const QString& t) { return FormatarDocumento(QVariant(t), QStringLiteral("CEP")); }

@@ -1,7 +1,8 @@
 // The main of every test program: windows are drawn offscreen, the locale is
 // Brazilian, the toolkit's dialogs speak Portuguese, entering a box selects
 // its text, text boxes take only what the files carry and F1 opens the help,
-// as on a user's machine; the per-user folders are the program's own.
+// as on a user's machine; the per-user folders (the runtime folder among
+// them) are the program's own.
 
 #include "core/edit/ui/CaracteresArquivo.h"
 #include "core/edit/ui/SelecaoAoEntrar.h"
@@ -54,6 +55,16 @@ int main(int argc, char** argv) {
         }
         qputenv(pasta, QFile::encodeName(caminho));
     }
+    // The runtime folder too, which the toolkit wants its user's alone
+    // (0700): without one it warns and makes a folder under /tmp that
+    // outlives the suite.
+    const QString execucao = usuario.filePath(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (!QDir().mkpath(execucao) ||
+        !QFile::setPermissions(execucao, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        std::fprintf(stderr, "%s: cannot make the folder %s\n", argv[0], execucao.toLocal8Bit().constData());
+        return 1;
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(execucao));
     QApplication app(argc, argv);
     kvo::instalarTraducoesToolkit();
     kvo::instalarSelecaoAoEntrar();

@@ -942,6 +942,8 @@ int frmMapaDeducao::teclaPressionada(GradeDesvinculada& g, int tecla, Qt::Keyboa
         if (!codigo) return 0;
         const auto item = std::find_if(std::begin(kLetrasMunicipio), std::end(kLetrasMunicipio),
                                        [&](const LetraDoItem& l) { return l.codigo == *codigo; });
+        // A code the list's letters do not carry picks nothing.
+        if (item == std::end(kLetrasMunicipio)) return 0;
         // An open drop-down would write its own choice back when it closes.
         visao(aba)->concluirEdicaoCelula();
         g.editarCelula(linha, c, QString(item->letra));

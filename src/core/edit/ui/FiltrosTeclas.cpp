@@ -149,7 +149,9 @@ public:
 
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override {
-        if (alvo != m_caixa) return QObject::eventFilter(alvo, evento);
+        // A box destroyed with the focus loses it as a bare widget, no longer
+        // a box: nothing of it is read then.
+        if (alvo != m_caixa || !qobject_cast<QLineEdit*>(alvo)) return QObject::eventFilter(alvo, evento);
         if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) {
             executarProtegido([&] {
                 if (evento->type() == QEvent::FocusIn)
