@@ -15,7 +15,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -46,6 +48,9 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
     dlbDiretorioCopiaSeguranca = new QTreeView(fraRestaurarSalvar);
     dlbDiretorioCopiaSeguranca->setObjectName(QStringLiteral("dlbDiretorioCopiaSeguranca"));
     m_pastas = escolha_pasta::montarPastas(dlbDiretorioCopiaSeguranca, this);
+    // The data folder lies under a hidden folder (~/.local/share): the list
+    // shows the way to it, where backups go by default.
+    escolha_pasta::manterAlcancavel(dlbDiretorioCopiaSeguranca, m_pastas, Settings::pastaDados());
     fleListaCopiaSeguranca = new QListWidget(fraRestaurarSalvar);
     fleListaCopiaSeguranca->setObjectName(QStringLiteral("fleListaCopiaSeguranca"));
 
@@ -80,7 +85,7 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
             [this](const QModelIndex& atual) {
                 if (atual.isValid()) {
                     m_pasta = m_pastas->filePath(atual);
-                    escolha_pasta::lembrarPasta(objectName(), m_pasta);
+                    if (!m_modo.isEmpty()) escolha_pasta::lembrarPasta(chavePasta(), m_pasta);
                     atualizarArquivos();
                 }
             });
@@ -90,11 +95,11 @@ frmRestaurarSalvarCopiaSeguranca::frmRestaurarSalvarCopiaSeguranca(QWidget* pare
             [this] { executarProtegido([this] { ExibirAjuda(topicoAjuda()); }); });
 
     // On load the folder list shows the current drive, the last readable
-    // one, at the folder last used in this window, else at the folder of
-    // the user's data, where backups go by default, else at home.
+    // one; the folder is chosen once the mode is known.
     trocarDrive(0);
-    escolherPasta(escolha_pasta::pastaInicial(objectName(), Settings::pastaDados()));
 }
+
+QString frmRestaurarSalvarCopiaSeguranca::chavePasta() const { return objectName() + QLatin1Char('/') + m_modo; }
 
 void frmRestaurarSalvarCopiaSeguranca::configurar(const QString& modo) {
     m_modo = modo;
@@ -111,6 +116,10 @@ void frmRestaurarSalvarCopiaSeguranca::configurar(const QString& modo) {
                                 : QStringLiteral("Escolha aqui o arquivo que deseja restaurar as informações cadastradas."));
     cmdOK->setToolTip(QStringLiteral("Fecha a tela de ") + windowTitle());
     definirTopicoAjuda(cmdAjuda, topicoAjuda());
+    // Each mode opens at the folder last used in that mode, else at the
+    // folder of the user's data, where backups go by default, else at home:
+    // browsing for a backup to restore does not move where backups are saved.
+    escolherPasta(escolha_pasta::pastaInicial(chavePasta(), Settings::pastaDados()));
 }
 
 TopicoAjuda frmRestaurarSalvarCopiaSeguranca::topicoAjuda() const {
@@ -199,8 +208,11 @@ QString oQueGuarda(const ConteudoBanco& c) {
 // `anterior`. The question names what each holds and when each was last
 // written. The database is called the more up to date only when it holds
 // at least as much of everything (taxpayers, declarations, each kind of
-// document) and was written after the backup; a database that holds less,
-// one not written since, or a backup that cannot be read, is said to be so.
+// document), more of something, and was written after the backup; a
+// database that holds less, one not written since, or a backup that cannot
+// be read, is said to be so. Where every count is the same the counts
+// cannot tell which holds more (invoices deleted and others typed, an older
+// backup restored the same day): the question says so and makes no claim.
 // The answer the box offers first is Não, which keeps both files as they
 // are: replacing the backup is the one answer that can lose data.
 bool substituirCopiaDoDia(const QString& anterior) {
@@ -228,6 +240,11 @@ bool substituirCopiaDoDia(const QString& anterior) {
         else if (atual.alteracao < dia.alteracao)
             texto += QStringLiteral("O banco de dados atual não foi alterado depois que a anterior foi gravada: se "
                                     "clicar em SIM ela será substituída por uma cópia dele. Deseja continuar?");
+        else if (!guardaMenosQue(dia, atual))
+            texto += QStringLiteral("As quantidades não dizem qual dos dois guarda mais: o banco de dados atual tem "
+                                    "tantos contribuintes, declarações e documentos de cada tipo quanto a Cópia de "
+                                    "Segurança anterior. Se clicar em SIM ela será substituída por uma cópia dele, e o "
+                                    "que só ela guardar será perdido. Deseja continuar?");
         else
             texto += QStringLiteral("Se clicar em SIM uma Cópia de Segurança mais atualizada substituirá a "
                                     "anterior. Deseja continuar?");
@@ -256,6 +273,19 @@ QString perguntaRestaurar() {
                                        "ficará guardado na mesma pasta, com um nome que diz que está danificado.") +
                fim;
     return inicio + QStringLiteral("as informações atuais\rdo seu banco de dados serão perdidas.") + fim;
+}
+
+// A restore is no write of the data: the restored database takes the time
+// its backup was written, as a copy that keeps the times of what it copies
+// does. The question before the next backup then weighs when the data were
+// written, never the restore's own write (an older backup restored after the
+// day's one is not newer than it); a save after the restore is a write and
+// counts. Where the time cannot be set (a database of another owner behind a
+// link), equal counts still make no claim.
+void datarComoACopia(const QDateTime& gravadaEm) {
+    QFile banco(caminhoBancoDados());
+    if (gravadaEm.isValid() && banco.open(QIODevice::ReadOnly))
+        banco.setFileTime(gravadaEm, QFileDevice::FileModificationTime);
 }
 
 }  // namespace
@@ -352,13 +382,15 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
             ? QStringLiteral(" O banco de dados atual não foi alterado.")
             : QStringLiteral(" A pasta de dados continua sem banco de dados (o arquivo %1 não está lá).")
                   .arg(QDir::toNativeSeparators(banco));
+    const QString origem = QDir(m_pasta).filePath(item->text());
+    const QDateTime gravadaEm = QFileInfo(origem).lastModified();
     ResultadoRestauracao r;
     QString causa;
     QString guardado;
     QList<DiarioGuardado> diarios;
     {
         WaitCursor espera;
-        r = restaurarCopiaBanco(QDir(m_pasta).filePath(item->text()), &causa, &guardado, &diarios);
+        r = restaurarCopiaBanco(origem, &causa, &guardado, &diarios);
     }
     switch (r) {
     case ResultadoRestauracao::Sucesso:
@@ -377,6 +409,7 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
         // At start the program goes on with the restored file, and brings it
         // up to date itself.
         if (m_noInicio) {
+            datarComoACopia(gravadaEm);
             accept();
             return;
         }
@@ -389,6 +422,7 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
             }
             garantirIndicesSemFalha();
         }
+        datarComoACopia(gravadaEm);
         break;
     case ResultadoRestauracao::ArquivoInvalido:
         msgBox(QStringLiteral("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO.") + naoAlterado,

@@ -49,6 +49,8 @@ private:
     void salvar();
     void restaurar();
     QString driveDe(const QString& pasta) const;
+    // The key under which the folder last used in the mode is remembered.
+    QString chavePasta() const;
 
     QString m_modo;
     QString m_pasta;

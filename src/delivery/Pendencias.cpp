@@ -49,6 +49,7 @@ ListaPendencias executar(const ChavePendencia& chave, bool listar) {
     }
     regrasAtividadesDocumentos(v);
     regrasTipoServico(v);
+    regrasCompensacao(v);
     return v.resultado;
 }
 

@@ -1,9 +1,12 @@
 // The closing rules of the check: revenue of the month for the declaration's
 // service type, the education and uni-professional rules, "sem movimento",
-// and the numbering of the coupons.
+// the numbering of the coupons, and the compensations against the month's
+// own ISS.
 #include "core/db/BancoDados.h"
 #include "core/rules/Chaves.h"
 #include "core/rules/TipoServicoPrestado.h"
+#include "declaration/Compensacoes.h"
+#include "declaration/ResumoISS.h"
 #include "delivery/RegrasPendencias.h"
 #include "platform/Money.h"
 
@@ -153,6 +156,25 @@ void regrasTipoServico(VerificacaoPendencias& v) {
                               "Inicial."));
         nomearCuponsNumeracaoInvalida(v);
     }
+}
+
+void regrasCompensacao(VerificacaoPendencias& v) {
+    const ChaveDeclaracao chave = chaveContribuinte(v);
+    Database& db = banco();
+    const TotaisCompensacao totais = totaisCompensacao(db, chave);
+    if (totais.compensado.isNull()) return;
+    const ResumoISSProprio r =
+        calcularResumoISSProprio(db, chave, v.tipoServico(), v.textoDeclaracao("flOpcaoSimplesNacional"));
+    if (!r.calculado) return;
+    // The compensation window's own limit, on the figures its editor shows:
+    // the own ISS before the compensations is the summary's due ISS with
+    // them added back.
+    const double issProprio = r.impostoDevido.numero() + r.compensarISS.numero();
+    if (!compensacaoAcimaDoLimite(issProprio, textoTotalCompensacao(totais.compensado), r.simples())) return;
+    v.erro(QStringLiteral("Total da Compensação maior que o ISS Próprio da Declaração."));
+    v.continuacao(QStringLiteral("Resumo, ISS Próprio (botão \"Compensação de ISS Próprio\"): ISS a ser compensado "
+                                 "%1; ISS Próprio Devido %2.")
+                      .arg(r.compensarISS.texto(), r.impostoDevido.texto()));
 }
 
 }  // namespace kvo

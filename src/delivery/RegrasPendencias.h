@@ -73,6 +73,9 @@ void regrasDocumentos(VerificacaoPendencias& v);
 void regrasAtividadesDocumentos(VerificacaoPendencias& v);
 // Revenue, service type, movement and coupon numbering (taxpayer present).
 void regrasTipoServico(VerificacaoPendencias& v);
+// A compensated total above the month's own ISS, as the compensation window
+// refuses to close on it (taxpayer present).
+void regrasCompensacao(VerificacaoPendencias& v);
 // One continuation row per coupon whose first number is above its last.
 void nomearCuponsNumeracaoInvalida(VerificacaoPendencias& v);
 

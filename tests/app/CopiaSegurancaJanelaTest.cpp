@@ -5,6 +5,7 @@
 #include "support/DiscoPequeno.h"
 #include "support/TestDatabase.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QScrollBar>
@@ -291,6 +292,18 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
         {"the database holds more", [&] { contribuinte(8); },
          anterior + "3 contribuintes, 1 declaração e 2 documentos fiscais. Se clicar em SIM uma Cópia de Segurança "
                     "mais atualizada substituirá a anterior. Deseja continuar?"},
+        // Counts alone cannot tell which holds more: an invoice deleted and
+        // another typed, or an older backup restored the same day.
+        {"the same counts, the database written after the backup",
+         [&] {
+             db().execute("DELETE FROM Contribuinte WHERE nuCNPJCPFBase = 8");
+             db().execute("DELETE FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = 2");
+             documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 2);
+         },
+         anterior + "2 contribuintes, 1 declaração e 2 documentos fiscais. As quantidades não dizem qual dos dois "
+                    "guarda mais: o banco de dados atual tem tantos contribuintes, declarações e documentos de cada "
+                    "tipo quanto a Cópia de Segurança anterior. Se clicar em SIM ela será substituída por uma cópia "
+                    "dele, e o que só ela guardar será perdido. Deseja continuar?"},
         {"the database holds fewer taxpayers",
          [this] { db().execute("DELETE FROM Contribuinte WHERE nuCNPJCPFBase IN (7, 8)"); },
          anterior + "1 contribuinte, 1 declaração e 2 documentos fiscais. " + menos},
@@ -344,6 +357,75 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
     msgs.verify();
     EXPECT_EQ(msgs.at(msgs.shown().size() - 2).botaoPadrao, 1);
     EXPECT_EQ(conteudo(dia), conteudo(caminhoBanco()));
+}
+
+// A restore is no write of the data: an older backup restored after the
+// day's backup keeps the time it was written, and the question before the
+// next backup says the database was not written since the day's backup,
+// although it holds more taxpayers; it never calls it the more up to date
+// for the restore's own write.
+TEST_F(CopiaSegurancaJanelaTest, OQueUmaRestauracaoTrazNaoEChamadoMaisAtualizado) {
+    QTemporaryDir antigas;
+    ASSERT_TRUE(antigas.isValid());
+    inserir();
+    db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial) "
+                 "VALUES (7, 1, 0, 7, 1)");
+    const QDateTime agora = QDateTime::currentDateTime();
+    const auto datar = [](const QString& arquivo, const QDateTime& quando) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+    };
+    // Yesterday's backup, with both taxpayers.
+    const QString velha = antigas.filePath("KVO_04032012.BAK");
+    {
+        frmRestaurarSalvarCopiaSeguranca salvar;
+        salvar.configurar("SALVAR");
+        salvar.escolherPasta(antigas.path());
+        msgs.expect("Cópia de Segurança realizada com sucesso.");
+        clicar(salvar);
+    }
+    ASSERT_TRUE(QFile::rename(antigas.filePath("KVO_05032012.BAK"), velha));
+    datar(velha, agora.addDays(-1));
+    // Today a taxpayer is deleted and the day's backup made, an hour ago.
+    db().execute("DELETE FROM Contribuinte WHERE nuCNPJCPFBase = 7");
+    const QString dia = destino.filePath("KVO_05032012.BAK");
+    frmRestaurarSalvarCopiaSeguranca salvar;
+    salvar.configurar("SALVAR");
+    salvar.escolherPasta(destino.path());
+    msgs.expect("Cópia de Segurança realizada com sucesso.");
+    clicar(salvar);
+    datar(dia, agora.addSecs(-3600));
+
+    // Yesterday's backup restored.
+    frmRestaurarSalvarCopiaSeguranca restaurar;
+    restaurar.configurar("RESTAURAR");
+    restaurar.escolherPasta(antigas.path());
+    auto* lista = restaurar.findChild<QListWidget*>("fleListaCopiaSeguranca");
+    ASSERT_EQ(lista->count(), 1);
+    lista->setCurrentRow(0);
+    msgs.expectContains("Ao restaurar", Resposta::Sim).expect("Restauração da Cópia de Segurança realizada com sucesso.");
+    clicar(restaurar);
+    msgs.verify();
+    ASSERT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 2);
+    EXPECT_EQ(QFileInfo(caminhoBanco()).lastModified(), QFileInfo(velha).lastModified());
+
+    const auto quando = [](const QString& f) {
+        return QFileInfo(f).lastModified().toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm"));
+    };
+    const QByteArray antes = conteudo(dia);
+    msgs.expect("Já existe uma Cópia de Segurança feita na Data atual. A anterior, " + QDir::toNativeSeparators(dia) +
+                    ", gravada em " + quando(dia) +
+                    ", tem 1 contribuinte, 0 declarações e 0 documentos fiscais; o banco de dados atual, alterado pela "
+                    "última vez em " + quando(caminhoBanco()) +
+                    ", tem 2 contribuintes, 0 declarações e 0 documentos fiscais. O banco de dados atual não foi "
+                    "alterado depois que a anterior foi gravada: se clicar em SIM ela será substituída por uma cópia "
+                    "dele. Deseja continuar?",
+                Resposta::Nao)
+        .expect("Cópia de Segurança não realizada.");
+    clicar(salvar);
+    msgs.verify();
+    EXPECT_EQ(conteudo(dia), antes);
 }
 
 // A damaged database backed up into a full folder that holds the day's

@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "reports/ui/frmProtocoloRecebimento.h"
 #include "support/PrincipalTeste.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -40,6 +41,14 @@ protected:
     void TearDown() override {
         QDir::setCurrent(anterior);
         PrincipalTest::TearDown();
+    }
+    // A click in the folder list of the backup window.
+    static void escolherNaArvore(QWidget* j, const QString& pasta) {
+        auto* arvore = j->findChild<QTreeView*>(QStringLiteral("dlbDiretorioCopiaSeguranca"));
+        auto* modelo = qobject_cast<QFileSystemModel*>(arvore->model());
+        const QModelIndex i = modelo->index(pasta);
+        EXPECT_TRUE(i.isValid()) << pasta.toStdString();
+        arvore->setCurrentIndex(i);
     }
     QWidget* abrirPeloMenu(const char* menu, const char* janela) {
         principal->findChild<QAction*>(QString::fromLatin1(menu))->trigger();
@@ -83,12 +92,7 @@ TEST_F(PastaInicialJanelasTest, AbremOndeAEscolhaDePastaAbreNuncaNaPastaDeTrabal
              return static_cast<QWidget*>(copia.get());
          },
          [](QWidget* j) { return static_cast<frmRestaurarSalvarCopiaSeguranca*>(j)->pastaEscolhida(); },
-         [](QWidget* j, const QString& p) {
-             // A click in the folder list.
-             auto* arvore = j->findChild<QTreeView*>(QStringLiteral("dlbDiretorioCopiaSeguranca"));
-             auto* modelo = qobject_cast<QFileSystemModel*>(arvore->model());
-             arvore->setCurrentIndex(modelo->index(p));
-         },
+         [](QWidget* j, const QString& p) { escolherNaArvore(j, p); },
          [&copia](QWidget*) { copia.reset(); }, Settings::pastaDados()},
     };
     for (const Caso& c : casos) {
@@ -106,6 +110,69 @@ TEST_F(PastaInicialJanelasTest, AbremOndeAEscolhaDePastaAbreNuncaNaPastaDeTrabal
         EXPECT_EQ(QDir(c.pasta(j)).absolutePath(), QDir(outra.path()).absolutePath());
         c.fechar(j);
     }
+}
+
+// The backup and the restore window through the main window's menu: the
+// folder the restore window browsed to is not where the backup window opens
+// (it opens on the data folder until the user chooses another in it), and
+// each opens again at the folder last chosen in it.
+TEST_F(PastaInicialJanelasTest, ACopiaAbreNaPastaDeDadosOndeQuerQueARestauracaoTenhaIdo) {
+    test::ScriptedDialogs dialogos;
+    QTemporaryDir copias;
+    ASSERT_TRUE(copias.isValid());
+    const auto abrir = [&](const char* menu, const QString& esperada, const QString& escolher) {
+        SCOPED_TRACE(menu);
+        dialogos.onDialog([&](QDialog& d) {
+            auto* j = dynamic_cast<frmRestaurarSalvarCopiaSeguranca*>(&d);
+            EXPECT_NE(j, nullptr);
+            if (!j) return int(QDialog::Rejected);
+            EXPECT_EQ(QDir(j->pastaEscolhida()).absolutePath(), QDir(esperada).absolutePath());
+            if (!escolher.isEmpty()) escolherNaArvore(j, escolher);
+            return int(QDialog::Rejected);
+        });
+        principal->findChild<QAction*>(QString::fromLatin1(menu))->trigger();
+        dialogos.verify();
+    };
+    abrir("mnuFerRestaurar", Settings::pastaDados(), outra.path());
+    abrir("mnuFerSalvar", Settings::pastaDados(), QString());
+    abrir("mnuFerSalvar", Settings::pastaDados(), copias.path());
+    abrir("mnuFerRestaurar", outra.path(), QString());
+    abrir("mnuFerSalvar", copias.path(), QString());
+}
+
+// The data folder lies under a hidden folder (~/.local/share/KVO): the
+// backup window's folder list shows the way to it whatever folder the user
+// clicked, so it can be chosen again; no other hidden folder is listed.
+TEST_F(PastaInicialJanelasTest, APastaDeDadosSobUmaPastaOcultaSeAlcancaNaArvore) {
+    const QString dados = outra.filePath(".local/share/KVO");
+    for (const QString& p : {dados, outra.filePath(".cache/outra"), outra.filePath("visivel")})
+        ASSERT_TRUE(QDir().mkpath(p));
+    Settings::definirPastaDados(dados);
+    test::ScriptedDialogs dialogos;
+    dialogos.onDialog([&](QDialog& d) {
+        auto* j = dynamic_cast<frmRestaurarSalvarCopiaSeguranca*>(&d);
+        EXPECT_NE(j, nullptr);
+        if (!j) return int(QDialog::Rejected);
+        auto* arvore = j->findChild<QTreeView*>(QStringLiteral("dlbDiretorioCopiaSeguranca"));
+        auto* modelo = qobject_cast<QFileSystemModel*>(arvore->model());
+        EXPECT_EQ(modelo->filePath(arvore->currentIndex()), dados);
+        escolherNaArvore(j, outra.filePath("visivel"));
+        EXPECT_EQ(j->pastaEscolhida(), outra.filePath("visivel"));
+        // Each folder on the way is a row the list shows.
+        for (const QString& p : {outra.filePath(".local"), outra.filePath(".local/share"), dados}) {
+            const QModelIndex i = modelo->index(p);
+            EXPECT_TRUE(i.isValid()) << p.toStdString();
+            EXPECT_FALSE(arvore->isRowHidden(i.row(), i.parent())) << p.toStdString();
+        }
+        const QModelIndex cache = modelo->index(outra.filePath(".cache"));
+        EXPECT_TRUE(!cache.isValid() || arvore->isRowHidden(cache.row(), cache.parent()));
+        escolherNaArvore(j, dados);
+        EXPECT_EQ(j->pastaEscolhida(), dados);
+        return int(QDialog::Rejected);
+    });
+    principal->findChild<QAction*>(QStringLiteral("mnuFerSalvar"))->trigger();
+    dialogos.verify();
+    Settings::definirPastaDados(pasta());
 }
 
 }  // namespace

@@ -1128,6 +1128,70 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
     });
 }
 
+// The compensation window refuses to close on a compensated total above the
+// month's own ISS; an invoice lowered or deleted afterwards leaves such a
+// total stored, and the check refuses it as the window does: never under the
+// Simples Nacional (the window takes no limit there), never without a
+// compensation row.
+TEST_F(PendenciasTest, CompensationAboveTheMonthsOwnIss) {
+    const QString acima = QStringLiteral("Total da Compensação maior que o ISS Próprio da Declaração.");
+    const auto mes = [](double iss, QVariant compensado) {
+        return [iss, compensado](DeclaracaoPendencias& d) {
+            d.alterarDeclaracao(QStringLiteral("flSemMovimento"), QStringLiteral("N"));
+            d.inserir(NFE, {{QStringLiteral("stSituacaoNotaFiscal"), QStringLiteral("P")},
+                            {QStringLiteral("nuNotaFiscalEmit"), 15},
+                            {QStringLiteral("vlServicoNFiscalEmit"), iss * 20},
+                            {QStringLiteral("vlISSNFiscalEmit"), iss},
+                            {QStringLiteral("pcAliquotaISS"), 5.0},
+                            {QStringLiteral("cdAtividade"), 6201501}});
+            if (!compensado.isNull())
+                d.inserir(QStringLiteral("Compensacao"), {{QStringLiteral("aaRefCompensacao"), 2024},
+                                                          {QStringLiteral("mmRefCompensacao"), 2},
+                                                          {QStringLiteral("cdMotivoCompensacao"), 2},
+                                                          {QStringLiteral("vlACompensar"), 150.0},
+                                                          {QStringLiteral("vlCompensado"), compensado}});
+        };
+    };
+    const auto depois = [](std::function<void(DeclaracaoPendencias&)> antes, const QString& sqlDepois) {
+        return [antes, sqlDepois](DeclaracaoPendencias& d) {
+            antes(d);
+            d.db.execute(sqlDepois);
+        };
+    };
+    executarCasos({
+        {"within the own ISS", mes(200.0, 100.0), acima, "-"},
+        {"equal to the own ISS", mes(100.0, 100.0), acima, "-"},
+        {"invoice lowered afterwards",
+         depois(mes(200.0, 100.0), QStringLiteral("UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = 850.9, "
+                                                  "vlISSNFiscalEmit = 42.545")),
+         acima, "ERRO"},
+        {"invoice deleted afterwards", depois(mes(200.0, 100.0), QStringLiteral("DELETE FROM NotaFiscalEmitida")),
+         acima, "ERRO"},
+        {"a centavo above", mes(99.99, 100.0), acima, "ERRO"},
+        {"no compensation row", mes(42.545, QVariant()), acima, "-"},
+        {"Simples Nacional optant",
+         [&](DeclaracaoPendencias& d) {
+             optante(d);
+             mes(42.545, 100.0)(d);
+         },
+         acima, "-"},
+        {"publicity: its own ISS is its services', none here", mes(42.545, 100.0), acima, "ERRO", 2024, 3, "PP"},
+    });
+
+    // The row after it leads to the window, with the figures the summary shows.
+    Transaction t(db());
+    d->criar();
+    mes(42.545, 100.0)(*d);
+    const ListaPendencias l = verificar();
+    const auto erro = std::find(l.linhas.begin(), l.linhas.end(), ResultadoPendencia{QStringLiteral("ERRO"), acima});
+    ASSERT_NE(erro, l.linhas.end());
+    ASSERT_NE(erro + 1, l.linhas.end());
+    EXPECT_EQ(*(erro + 1), (ResultadoPendencia{QString(), QStringLiteral("Resumo, ISS Próprio (botão \"Compensação de "
+                                                                         "ISS Próprio\"): ISS a ser compensado 100,00; "
+                                                                         "ISS Próprio Devido -57,45.")}));
+    t.rollback();
+}
+
 // Each pass of the check over a document table reads the month's rows in
 // the table's own order (an index whose every column the month binds) or an
 // index holding what it reads; none scans the whole table.

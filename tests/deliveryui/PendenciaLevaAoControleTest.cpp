@@ -12,6 +12,7 @@
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
 #include "declaration/AberturaMapaDeducao.h"
+#include "declaration/ui/frmDecCompensacao.h"
 #include "declaration/ui/frmNotaFiscalEmitida.h"
 #include "deductions/ui/frmMapaDeducao.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
@@ -502,6 +503,47 @@ INSTANTIATE_TEST_SUITE_P(
                  });
                  clicar(t.editor(), "cmdPsqCNAE");
                  clicar(t.editor(), "cmdConfirmar");
+             }},
+        // The window refuses to close on a compensation above the month's own
+        // ISS; the invoice lowered afterwards leaves one stored. The row
+        // names the editor's area and the button of the window, which takes
+        // the compensation lowered.
+        Caso{"compensação acima do ISS próprio depois de a nota baixar",
+             [](DeclaracaoPendencias& d) {
+                 notaEmitida(d, {{"vlServicoNFiscalEmit", 850.9}, {"vlISSNFiscalEmit", 42.545}});
+                 d.inserir(QStringLiteral("Compensacao"), {{"aaRefCompensacao", 2010}, {"mmRefCompensacao", 2},
+                                                           {"cdMotivoCompensacao", 2}, {"vlACompensar", 150.5},
+                                                           {"vlCompensado", 100.0}});
+             },
+             QStringLiteral("Total da Compensação maior que o ISS Próprio da Declaração."),
+             QStringLiteral("Resumo, ISS Próprio (botão \"Compensação de ISS Próprio\"): ISS a ser compensado 100,00; "
+                            "ISS Próprio Devido -57,45."),
+             [](PendenciaLevaAoControleTest& t, const QString& documento) {
+                 // The window as the user opens it, the compensated amount
+                 // typed lower, the row confirmed and the window closed.
+                 t.abrirArea(3, "cmdResumo");
+                 t.dialogos.onDialog([](QDialog& dialogo) {
+                     auto* janela = dynamic_cast<frmDecCompensacao*>(&dialogo);
+                     EXPECT_NE(janela, nullptr);
+                     if (!janela) return int(QDialog::Rejected);
+                     janela->show();
+                     EXPECT_TRUE(DriverGrade(janela->grade()).digitar(0, kColunaCompensado, QStringLiteral("42,54")));
+                     clicar(janela, "cmdConfirmar");
+                     EXPECT_EQ(janela->ContextoEdicao, "INICIAL");
+                     clicar(janela, "cmdFechar");
+                     EXPECT_FALSE(janela->isVisible()) << "the window closes on the mended compensation";
+                     return janela->result();
+                 });
+                 t.mensagens().expect(
+                     QStringLiteral("Certifique-se de que sua solicitação está de acordo com a Legislação Vigente."));
+                 clicar(t.editor(), "cmdCompensarISS");
+                 t.mensagens().verify();
+                 // The captions of the buttons the user clicked (a chosen area's in capitals).
+                 const auto legenda = [&t](const char* botao) { return controle<QPushButton>(t.editor(), botao)->text(); };
+                 const QString caminho = legenda("cmdResumo") + QStringLiteral(", ") + legenda("cmdISSProprio") +
+                                         QStringLiteral(" (botão \"") + legenda("cmdCompensarISS") + QLatin1Char('"');
+                 EXPECT_EQ(documento.left(caminho.size()).compare(caminho, Qt::CaseInsensitive), 0)
+                     << documento.toStdString() << " / " << caminho.toStdString();
              }}),
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSet>
 #include <QStorageInfo>
 #include <QTreeView>
 
@@ -62,6 +63,55 @@ QFileSystemModel* montarPastas(QTreeView* pastas, QObject* dono) {
     for (int c = 1; c < modelo->columnCount(); ++c) pastas->hideColumn(c);
     pastas->header()->hide();
     return modelo;
+}
+
+namespace {
+
+// Hides the rows of the hidden folders the model lists, those on the way to
+// a folder kept reachable excepted. The view keeps the rows it hides by
+// persistent index, so a row stays hidden when the model sorts its folder.
+class CaminhosOcultos : public QObject {
+public:
+    CaminhosOcultos(QTreeView* pastas, QFileSystemModel* modelo) : QObject(pastas), m_pastas(pastas), m_modelo(modelo) {
+        setObjectName(QStringLiteral("CaminhosOcultos"));
+        connect(modelo, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex& pai, int primeira, int ultima) {
+                    for (int i = primeira; i <= ultima; ++i) ajustar(m_modelo->index(i, 0, pai));
+                });
+        modelo->setFilter(modelo->filter() | QDir::Hidden);
+    }
+    // `pasta` and every folder above it stay shown.
+    void manter(const QString& pasta) {
+        QString caminho = QDir::cleanPath(QDir(pasta).absolutePath());
+        while (!caminho.isEmpty() && !m_caminho.contains(caminho)) {
+            m_caminho.insert(caminho);
+            const QModelIndex i = m_modelo->index(caminho);
+            if (i.isValid()) m_pastas->setRowHidden(i.row(), i.parent(), false);
+            const QString acima = QFileInfo(caminho).path();
+            if (acima == caminho) break;
+            caminho = acima;
+        }
+    }
+
+private:
+    void ajustar(const QModelIndex& i) {
+        if (!i.isValid()) return;
+        if (m_modelo->fileName(i).startsWith(QLatin1Char('.')) && !m_caminho.contains(m_modelo->filePath(i)))
+            m_pastas->setRowHidden(i.row(), i.parent(), true);
+    }
+
+    QTreeView* m_pastas;
+    QFileSystemModel* m_modelo;
+    QSet<QString> m_caminho;
+};
+
+}  // namespace
+
+void manterAlcancavel(QTreeView* pastas, QFileSystemModel* modelo, const QString& pasta) {
+    // One per list; found by its name (it declares no meta-object of its own).
+    QObject* existente = pastas->findChild<QObject*>(QStringLiteral("CaminhosOcultos"), Qt::FindDirectChildrenOnly);
+    auto* ocultos = existente ? static_cast<CaminhosOcultos*>(existente) : new CaminhosOcultos(pastas, modelo);
+    ocultos->manter(pasta);
 }
 
 namespace {

@@ -18,6 +18,13 @@ void preencherDrives(QComboBox* drives);
 // header. Answers its model, owned by `dono`.
 QFileSystemModel* montarPastas(QTreeView* pastas, QObject* dono);
 
+// Keeps `pasta` reachable in a folder list made by montarPastas although a
+// folder on its way is hidden (a name that begins with a dot, as the data
+// folder's ~/.local): the list shows the hidden folders on the way to each
+// folder given so, and no other hidden folder. May be called again for
+// another folder.
+void manterAlcancavel(QTreeView* pastas, QFileSystemModel* modelo, const QString& pasta);
+
 // Whether the drive at `indice` can be read. When it cannot, says so and
 // puts the list back on the last readable drive; otherwise that drive
 // becomes the last readable one.
