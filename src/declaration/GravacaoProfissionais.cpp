@@ -36,10 +36,6 @@ ValoresProfissionais valoresProfissionais(Database& db, int ano, const QString& 
     return v;
 }
 
-QString textoProfissionais(double profissionais) {
-    return QString::number(profissionais, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 void GravarResumoProfissionais(Database& db, const ChaveDeclaracao& chave, const CamposProfissionais& c,
                                bool inserir) {
     int linhas = db.execute(QStringLiteral("UPDATE Declaracao SET vlTotalFaturado = ?, vlReceitaSujeitoRetencao = ? "

@@ -30,20 +30,15 @@ struct CamposProfissionais {
 std::optional<RecusaArea> ValidarResumoProfissionais(const CamposProfissionais& campos);
 
 // The professionals' count and ISS as saved: the count as the box shows it
-// (leaving the box rounds it to a whole number in sight of the user; a save
-// never does) and the ISS of that count by the bands of the declaration's
-// year, to the cent. The ISS is worked out again here, never read back from
+// (leaving the box rounds it to a whole number in sight of the user, and the
+// window's save leaves the box first; a save never rounds) and the ISS of
+// that count by the bands of the declaration's year, to the cent. The ISS is worked out again here, never read back from
 // a box that may show the ISS after compensations.
 struct ValoresProfissionais {
     double profissionais = 0;
     double iss = 0;
 };
 ValoresProfissionais valoresProfissionais(Database& db, int ano, const QString& textoProfissionais);
-
-// A stored count as the box shows it: as stored, with the decimal comma
-// ("3", "2,5"), so a count that is not whole (stored so, or imported) is not
-// rounded unseen.
-QString textoProfissionais(double profissionais);
 
 // Writes the declaration's two totals first, then inserts (`inserir`) or
 // updates the professionals' row; an update that finds no row fails (3021).

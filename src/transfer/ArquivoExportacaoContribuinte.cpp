@@ -223,6 +223,7 @@ constexpr std::size_t kServicoH10 = indice(lc::campo(10, "sqServico"), lc::secao
 constexpr std::size_t kServicoH12 = indice(lc::campo(12, "sqServico"), lc::secao(12));
 constexpr std::size_t kAnoH12 = indice(lc::campo(12, "aaRef"), lc::secao(12));
 constexpr std::size_t kMesH12 = indice(lc::campo(12, "mmRef"), lc::secao(12));
+constexpr std::size_t kProfissionais = indice(lc::campo(14, "nuProfissionaisHabilitados"), lc::secao(14));
 
 // How the declared service an issued invoice belongs to sets it (see
 // ServicoDaNotaEmitida); nothing for a row of another section.
@@ -331,7 +332,8 @@ QString aceitaNaEntrega(Database& db, const ChaveContribuinte& chave, int numero
 // the refusal names it, the field, the row and the place to type it again,
 // and for a rate what the delivery accepts there (`naEntrega`).
 [[noreturn]] void recusarDeMaisCasas(const QVariant& valor, const lc::Campo& c, const QString& onde,
-                                     const QString& registro, const QString& naEntrega = {}) {
+                                     const QString& registro, const QString& naEntrega = {},
+                                     const QString& recalcular = {}) {
     const bool aliquota = c.tipo == TipoCampo::Aliquota;
     const QString oQue = aliquota ? QStringLiteral("A alíquota %1 do campo %2 (%3) tem mais de duas casas decimais, "
                                                    "e o arquivo leva duas: arredondada, ela chegaria mudada ao outro "
@@ -345,8 +347,19 @@ QString aceitaNaEntrega(Database& db, const ChaveContribuinte& chave, int numero
                                                        "valor, com duas casas decimais.");
     const QString noLugar = aliquota ? QStringLiteral(" Digite-a de novo, com duas casas decimais.")
                                      : QStringLiteral(" Digite-o de novo, com duas casas decimais.");
-    throw ErroExportacao(oQue.arg(TextoDoValor(valor, c.tipo), QLatin1String(c.coluna), registro) +
-                         (onde.isEmpty() ? semLugar : onde + noLugar) + naEntrega);
+    // A value the program computes is mended where it is computed from.
+    const QString mendar = !onde.isEmpty() ? onde + noLugar : !recalcular.isEmpty() ? recalcular : semLugar;
+    throw ErroExportacao(oQue.arg(TextoDoValor(valor, c.tipo), QLatin1String(c.coluna), registro) + mendar + naEntrega);
+}
+
+// A count of professionals stored with a fraction (2,5, which an earlier
+// version could store): the field carries a whole number, so rounded it
+// would arrive as another count, and another ISS, without a word.
+bool contagemFracionada(int numero, const RowView& row, int i) {
+    if (numero != 14 || static_cast<std::size_t>(i) != kProfissionais) return false;
+    if (row.columnType(i) != RowView::ColumnType::Real) return false;
+    const double v = row.value(i).toDouble();
+    return std::isfinite(v) && !numero_inteiro::contagemInteira(v);
 }
 
 // A number or rate below zero.
@@ -386,6 +399,7 @@ bool campoEspecial(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return true;
     if (aliquotaDeMaisCasas(lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
     if (ValorDeMaisCasas(numero, lc::secao(numero).campos, row, i)) return true;
+    if (contagemFracionada(numero, row, i)) return true;
     if (negativoSemSinal(numero, row, i)) return true;
     return negativoComSinal(numero, row, i);
 }
@@ -616,11 +630,19 @@ private:
                                    OndeCorrigir(numero, QLatin1String(campo.coluna),
                                                 lugarDaLinha(m_db, m_chave, numero, row)),
                                    registro(), aceitaNaEntrega(m_db, m_chave, numero, row));
-            if (ValorDeMaisCasas(numero, lc::secao(numero).campos, row, i))
-                recusarDeMaisCasas(row.value(i), campo,
-                                   OndeCorrigir(numero, QLatin1String(campo.coluna),
-                                                lugarDaLinha(m_db, m_chave, numero, row)),
-                                   registro());
+            if (ValorDeMaisCasas(numero, lc::secao(numero).campos, row, i)) {
+                const LugarDaLinha lugar = lugarDaLinha(m_db, m_chave, numero, row);
+                recusarDeMaisCasas(row.value(i), campo, OndeCorrigir(numero, QLatin1String(campo.coluna), lugar),
+                                   registro(), {}, OndeRecalcular(numero, QLatin1String(campo.coluna), lugar));
+            }
+            if (contagemFracionada(numero, row, i))
+                throw ErroExportacao(QStringLiteral("O número %1 do campo %2 (%3) não é inteiro, e o arquivo leva um "
+                                                    "número inteiro de profissionais: arredondado, ele chegaria mudado "
+                                                    "ao outro computador.")
+                                         .arg(numero_inteiro::textoContagem(row.value(i).toDouble()),
+                                              QLatin1String(campo.coluna), registro()) +
+                                     OndeCorrigir(numero, QLatin1String(campo.coluna)) +
+                                     QStringLiteral(" Digite-o de novo, como um número inteiro."));
             if (negativoSemSinal(numero, row, i))
                 throw ErroExportacao(QStringLiteral("O valor \"%1\" do campo %2 (%3) não pode ser negativo: o campo não "
                                                     "tem sinal.")

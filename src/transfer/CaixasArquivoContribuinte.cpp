@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace kvo {
@@ -259,6 +260,9 @@ constexpr Entrada kCaixas[] = {
     {13, "cdMotivoCompensacao", {kCompensacao, nullptr, "Motivo da Compensação", kColuna}},
     {13, "dsOutroMotivo", {kCompensacao, nullptr, "Outro Motivo", kColuna}},
 
+    // Typed by a uni-professional society in its summary.
+    {14, "nuProfissionaisHabilitados", {kResumo, nullptr, "Número de Profissionais Habilitados:"}},
+
     {15, "dsRazaoSocialPrestador", {kCadastroPrestador, nullptr, "Nome / Razão Social"}},
     {15, "nuCNPJCPFBasePrestador", {kCadastroPrestador, nullptr, "CPF / CNPJ"}},
     {15, "nuCNPJCPFFilialPrestador", {kCadastroPrestador, nullptr, "CPF / CNPJ"}},
@@ -288,22 +292,34 @@ QString controleNomeado(const CaixaDigitada& c) {
     return t;
 }
 
-// The sentence of one or more controls of one window. Boxes alone are named
-// together ("das caixas "A" e "B""), any other mix each by its kind.
-QString frase(const QList<CaixaDigitada>& controles, const QString& janela) {
-    if (controles.size() == 1)
-        return QStringLiteral(" Esse valor vem %1 da janela %2.").arg(controleNomeado(controles.first()), janela);
-    const bool soCaixas = std::all_of(controles.begin(), controles.end(),
-                                      [](const CaixaDigitada& c) { return c.tipo == TipoControle::Caixa; });
+// Several controls of one window as a sentence names them: boxes alone
+// together ("das caixas "A" e "B""), columns of its grid alone likewise
+// ("das colunas "A" e "B" da grade"), any other mix each by its kind.
+QString controlesNomeados(const QList<CaixaDigitada>& controles) {
+    if (controles.size() == 1) return controleNomeado(controles.first());
+    const auto todos = [&controles](TipoControle tipo) {
+        return std::all_of(controles.begin(), controles.end(), [tipo](const CaixaDigitada& c) { return c.tipo == tipo; });
+    };
+    const bool caixas = todos(TipoControle::Caixa);
+    const bool colunas = !caixas && todos(TipoControle::Coluna);
     QStringList nomes;
     for (const CaixaDigitada& c : controles) {
         QString n = controleNomeado(c);
-        if (soCaixas) n.remove(0, QStringLiteral("da caixa ").size());
+        if (caixas) n.remove(0, QStringLiteral("da caixa ").size());
+        if (colunas) n = n.mid(QStringLiteral("da coluna ").size()).chopped(QStringLiteral(" da grade").size());
         nomes << n;
     }
-    return QStringLiteral(" Esses valores vêm %1%2 e %3 da janela %4.")
-        .arg(soCaixas ? QStringLiteral("das caixas ") : QString(),
-             nomes.mid(0, nomes.size() - 1).join(QStringLiteral(", ")), nomes.last(), janela);
+    const QString lista = nomes.mid(0, nomes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + nomes.last();
+    if (caixas) return QStringLiteral("das caixas ") + lista;
+    if (colunas) return QStringLiteral("das colunas ") + lista + QStringLiteral(" da grade");
+    return lista;
+}
+
+// The sentence of one or more controls of one window.
+QString frase(const QList<CaixaDigitada>& controles, const QString& janela) {
+    if (controles.size() == 1)
+        return QStringLiteral(" Esse valor vem %1 da janela %2.").arg(controleNomeado(controles.first()), janela);
+    return QStringLiteral(" Esses valores vêm %1 da janela %2.").arg(controlesNomeados(controles), janela);
 }
 
 // The window of a movement row, as the table names it.
@@ -399,6 +415,63 @@ QString enumerar(const QStringList& itens) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field the program computes from what the user types, never typed
+// itself: in the window that computes it, the fields of the controls it is
+// computed from and how the user has it computed again.
+struct Calculado {
+    int secao;
+    std::string_view coluna;
+    const char* janela;
+    std::array<std::string_view, 8> de;  // as many as it takes; the rest empty
+    const char* refazer;
+};
+
+constexpr const char* kRefazerMovimento =
+    "Digite de novo, com duas casas decimais, o valor que tiver mais casas e confirme o movimento: a receita "
+    "tributável é calculada de novo.";
+constexpr const char* kRefazerISSNota =
+    "Digite de novo o valor da nota e confirme a linha: o ISS é gravado de novo como o valor vezes a alíquota.";
+
+// An issued invoice's ISS is its value times its rate where no column takes
+// a withheld ISS (the declaration's grid; the list of a service whose
+// invoices each carry their rate). A movement's taxable revenue is its
+// revenue less what it withholds (and, for a school, its other amounts).
+constexpr Calculado kCalculados[] = {
+    {10, "vlISSNFiscalEmit", kNotasEmitidas, {"vlServicoNFiscalEmit", "pcAliquotaISS"}, kRefazerISSNota},
+    {10, "vlISSNFiscalEmit", kNotasDoServico, {"vlServicoNFiscalEmit", "pcAliquotaISS"}, kRefazerISSNota},
+    {12, "vlReceitaTributavel", kMovimento, {"vlMesAtual", "vlReceitaSujeitoRetencao"}, kRefazerMovimento},
+    {12, "vlReceitaTributavel", kMovimentoServico, {"vlMesAtual", "vlReceitaSujeitoRetencao"}, kRefazerMovimento},
+    {12,
+     "vlReceitaTributavel",
+     kMovimentoEducacao,
+     {"vlAtrasado", "vlMesAtual", "vlReceitaAntecipada", "vlInadimplencia", "vlBolsaConcedida", "vlDesconto",
+      "vlReceitaAntecipadaCompetencia", "vlReceitaSujeitoRetencao"},
+     kRefazerMovimento},
+};
+
+}  // namespace
+
+QString OndeRecalcular(int secao, const QString& coluna, const LugarDaLinha& lugar) {
+    for (const Calculado& k : kCalculados) {
+        if (k.secao != secao || QLatin1String(k.coluna.data(), static_cast<qsizetype>(k.coluna.size())) != coluna)
+            continue;
+        // The controls of this window that set the fields it is computed from.
+        QList<CaixaDigitada> controles;
+        for (const std::string_view de : k.de) {
+            if (de.empty()) continue;
+            for (const CaixaDigitada& c :
+                 portasDoCampo(secao, QLatin1String(de.data(), static_cast<qsizetype>(de.size())), lugar))
+                if (QByteArrayView(c.janela) == QByteArrayView(k.janela)) controles << c;
+        }
+        if (controles.isEmpty()) continue;
+        return QStringLiteral(" Esse valor é calculado a partir %1 da janela %2. %3")
+            .arg(controlesNomeados(controles), QString::fromUtf8(k.janela), QString::fromUtf8(k.refazer));
+    }
+    return {};
+}
 
 QString ControleDoCampo(int secao, const QString& coluna, const LugarDaLinha& lugar) {
     QStringList onde;

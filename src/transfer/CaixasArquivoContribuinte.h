@@ -102,6 +102,12 @@ JanelaMovimento JanelaDoMovimento(const QVariant& sqServico, const QString& tipo
 // belongs to, whose windows set it; the window of a movement).
 QString OndeCorrigir(int secao, const QString& coluna, const LugarDaLinha& lugar = {});
 
+// For a field the program computes from what the user types (an issued
+// invoice's ISS where no column takes it, a movement's taxable revenue): " Esse
+// valor é calculado a partir das caixas "…" e "…" da janela …. " and how to
+// have it computed again there; "" for any other field. `lugar` as above.
+QString OndeRecalcular(int secao, const QString& coluna, const LugarDaLinha& lugar = {});
+
 // The control of the field as the object of a sentence ("a coluna "…" da
 // grade da janela …", "a caixa "…" da janela …", each window that sets it
 // joined by "ou"), or "" for a field no control sets.

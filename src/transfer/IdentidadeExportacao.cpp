@@ -58,10 +58,14 @@ QString MostrarCompetencia(int aaaamm) {
 }
 
 QString CompetenciasDaParte(const IdentidadeParte& id) {
-    if (id.de == IdentidadeParte::kDesdeOInicio) return QStringLiteral("até ") + MostrarCompetencia(id.ate);
+    // A part ends at the number before the next part's first month: before
+    // a January (AAAA01) that is AAAA00, which stands for December of the
+    // year before.
+    const int ate = id.ate > 0 && id.ate % 100 == 0 ? (id.ate / 100 - 1) * 100 + 12 : id.ate;
+    if (id.de == IdentidadeParte::kDesdeOInicio) return QStringLiteral("até ") + MostrarCompetencia(ate);
     if (id.ate == IdentidadeParte::kAteOFim)
         return QStringLiteral("de %1 em diante").arg(MostrarCompetencia(id.de));
-    return QStringLiteral("de %1 a %2").arg(MostrarCompetencia(id.de), MostrarCompetencia(id.ate));
+    return QStringLiteral("de %1 a %2").arg(MostrarCompetencia(id.de), MostrarCompetencia(ate));
 }
 
 IdentidadeParte NovaIdentidadeExportacao() {

@@ -1,3 +1,4 @@
+#include "core/rules/NumeroInteiro.h"
 #include "declaration/GravacaoProfissionais.h"
 #include "declaration/GravacaoResponsaveis.h"
 #include "declaration/LinhasDeclaracao.h"
@@ -453,18 +454,18 @@ TEST_F(AreasResponsaveisMovimentoTest, ProfissionaisGravaTotaisEISSPelasFaixas) 
     EXPECT_EQ(p.number("nuProfissionaisHabilitados"), 3.0);
     EXPECT_EQ(p.number("vlISS"), 301.5);
 
-    // Altered: count and ISS only; a count with a comma (stored so, or
-    // typed and not left) is stored as the box shows it, never rounded
-    // unseen, and its ISS is worked out from it.
+    // Altered: count and ISS only; a count with a comma (an earlier
+    // version stored it so, and the box shows it untouched) is stored as the
+    // box shows it, never rounded unseen, and its ISS is worked out from it.
     c = {"2.000,00", "10,00", "6,4"};
     GravarResumoProfissionais(db(), kDeclaracao, c, false);
     p.requery();
     ASSERT_EQ(p.recordCount(), 1);
     EXPECT_EQ(p.number("nuProfissionaisHabilitados"), 6.4);
     EXPECT_EQ(p.number("vlISS"), 512.0);
-    EXPECT_EQ(textoProfissionais(6.4), "6,4");
-    EXPECT_EQ(textoProfissionais(3.0), "3");
-    EXPECT_EQ(textoProfissionais(999999999.0), "999999999");
+    EXPECT_EQ(numero_inteiro::textoContagem(6.4), "6,4");
+    EXPECT_EQ(numero_inteiro::textoContagem(3.0), "3");
+    EXPECT_EQ(numero_inteiro::textoContagem(999999999.0), "999999999");
     EXPECT_EQ(declaracao("vlReceitaSujeitoRetencao").toDouble(), 10.0);
 
     // The professionals' row gone: the totals are written, then the failure.

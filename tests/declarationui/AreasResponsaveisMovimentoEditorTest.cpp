@@ -667,6 +667,41 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisNaoInteirosMostradosEG
     EXPECT_EQ(texto(w, "txtnuProfissionais"), "2,5");
 }
 
+// A count typed in its box and saved from the toolbar, which takes no focus:
+// the box is left as the save begins, so the count is stored as the box
+// then shows it, a whole number, with that count's ISS. A text that is no
+// number is refused by the box's own warning, and nothing is stored.
+TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisDigitadosEConfirmadosPelaBarraSaoOQueACaixaMostraAoSair) {
+    abrirSU(9000.0, 1000.0, 2.0, 157.68);
+    clicar(w, "cmdResumo");
+    ativar();
+    const struct {
+        const char* digitado;
+        const char* mostrado;
+        double gravado;
+        double iss;
+        const char* aviso;
+    } casos[] = {
+        {",", ",", 2.0, 157.68, "Formato de número incorreto no Número de Profissionais Habilitados."},
+        {"2,5", "3", 3.0, 236.52, nullptr},
+        {"4,4", "4", 4.0, 315.36, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        auto* caixa = controle<QLineEdit>(w, "txtnuProfissionais");
+        caixa->setFocus(Qt::TabFocusReason);
+        caixa->clear();
+        digitar(w, "txtnuProfissionais", QString::fromUtf8(c.digitado));
+        if (c.aviso) msgs.expect(QString::fromUtf8(c.aviso));
+        clicar(w, "cmdConfirmar");
+        msgs.verify();
+        EXPECT_EQ(w->ContextoEdicao, c.aviso ? "CONFIRMACAO" : "SOALTERACAO");
+        EXPECT_EQ(texto(w, "txtnuProfissionais"), QString::fromUtf8(c.mostrado));
+        EXPECT_EQ(coluna("ProfissionaisHabilitados", "nuProfissionaisHabilitados").toDouble(), c.gravado);
+        EXPECT_EQ(coluna("ProfissionaisHabilitados", "vlISS").toDouble(), c.iss);
+    }
+}
+
 TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisGravamOISSDasFaixasSemCompensacao) {
     abrirSU(9000.0, 1000.0, 2.0, 157.68);
     db().execute("INSERT INTO Compensacao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "

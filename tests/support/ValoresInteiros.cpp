@@ -124,6 +124,8 @@ const QList<ColunaMaisLonga>& colunasMaisLongas() {
     static const QList<ColunaMaisLonga> colunas = {
         {QRegularExpression(QStringLiteral("CNPJ|CPF")), QStringLiteral("88.888.888/8888-88")},
         {QRegularExpression(QStringLiteral("^(Emissão|Data .*)$")), QStringLiteral("28/08/2888")},
+        // A document's number: ten digits at most.
+        {QRegularExpression(QStringLiteral("^Número$")), QStringLiteral("8888888888")},
     };
     return colunas;
 }

@@ -20,7 +20,7 @@ struct ColunaMaisLonga {
     QString texto;
 };
 
-// The grid columns the walks check: CPF/CNPJ and dates.
+// The grid columns the walks check: CPF/CNPJ, dates and documents' numbers.
 const QList<ColunaMaisLonga>& colunasMaisLongas();
 
 // Writes into every visible box of the window its longest value, as the

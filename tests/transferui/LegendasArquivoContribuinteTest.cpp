@@ -100,6 +100,7 @@ protected:
         inserirDeclaracaoEditor(db(), 3, 2010, "SG");
         inserirDeclaracaoEditor(db(), 4, 2010, "CC");
         inserirDeclaracaoEditor(db(), 5, 2010, "ED");
+        inserirDeclaracaoEditor(db(), 7, 2010, "SU");
         // A declared service of the kind whose fiscal data window has a
         // movement; and one of 05/2009, for the deduction maps.
         inserirServico(db(), {{"stTipoServico", "OC"}, {"pcAliquotaISS", 5}},
@@ -208,7 +209,8 @@ TEST_F(LegendasArquivoContribuinteTest, CadaLegendaDaTabelaEstaNaSuaJanela) {
         {QStringLiteral("\"Declaração\" (botão \"Notas Emitidas\")"), [&] { return editorNoBotao(3, "Notas Emitidas"); }},
         {QStringLiteral("\"Declaração\" (botão \"Cupons Emitidos\")"), [&] { return editorNoBotao(3, "Cupons Emitidos"); }},
         {QStringLiteral("\"Declaração\" (botão \"Serviço\")"), [&] { return editorNoBotao(4, "Serviço"); }},
-        {QStringLiteral("\"Declaração\" (botão \"Resumo\")"), [&] { return editorNoBotao(3, "Resumo"); }},
+        // The summary of a uni-professional society shows every box it types.
+        {QStringLiteral("\"Declaração\" (botão \"Resumo\")"), [&] { return editorNoBotao(7, "Resumo"); }},
         {QStringLiteral("\"Declaração\" (botão \"Movimento Econômico\")"),
          [&] { return editorNoBotao(3, "Movimento Econômico"); }},
         {QStringLiteral("\"Declaração\" de Educação (botão \"Movimento Econômico\")"),

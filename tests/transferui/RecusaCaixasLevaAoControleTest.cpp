@@ -158,6 +158,31 @@ INSTANTIATE_TEST_SUITE_P(
                  digitarNaCaixa(c.editor(), "txtReceita", QStringLiteral("1000,56"));
                  clicar(c.editor(), "cmdConfirmar");
              }},
+        // The taxable revenue is computed, never typed: the refusal names the
+        // boxes it is computed from, and a withheld revenue of a third
+        // decimal typed again there computes it again.
+        Caso{"receita tributável de três casas do movimento",
+             [](Database& db) {
+                 declaracaoGeral(db);
+                 inserirLinha(db, "MovimentoEconomico", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3},
+                              {{"sqMovimentoEconomico", 1}, {"vlMesAtual", 1000.0}, {"vlReceitaSujeitoRetencao", 0.005},
+                               {"vlReceitaTributavel", 999.995}, {"pcAliquotaISS", 2.0}, {"cdAtividade", 6201501},
+                               {"flEstimativaMovEconomico", "N"}});
+             },
+             QStringLiteral("O valor 999,995 do campo vlReceitaTributavel (registro H12, linha 1 da seção, declaração "
+                            "03/2010) tem mais de duas casas decimais, e o arquivo leva duas (centavos): arredondado, "
+                            "ele chegaria mudado ao outro computador. Esse valor é calculado a partir das caixas "
+                            "\"Receita Total na Competência\" e \"(-) Receita Sujeita a Retenção\" da janela "
+                            "\"Declaração\" (botão \"Movimento Econômico\"). Digite de novo, com duas casas decimais, o "
+                            "valor que tiver mais casas e confirme o movimento: a receita tributável é calculada de "
+                            "novo."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirArea(3, "cmdMovimentoEconomico");
+                 clicar(c.editor(), "cmdAlterar");
+                 digitarNaCaixa(c.editor(), "txtReceitaSujeitaRetencao", QStringLiteral("0,01"));
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
         // A field only the education movement sets.
         Caso{"bolsas de três casas do movimento de educação",
              [](Database& db) {
@@ -220,6 +245,31 @@ INSTANTIATE_TEST_SUITE_P(
                  auto& c = casos(t);
                  c.abrirArea(3, "cmdResumo");
                  digitarNaCaixa(c.editor(), "txtTotalFaturado", QStringLiteral("1000,56"));
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        // A count of professionals an earlier version stored with a fraction
+        // (its ISS that count times the band): the file carries a whole count.
+        Caso{"número de profissionais fracionado de uma sociedade uni-profissional",
+             [](Database& db) {
+                 contribuinteDosArquivos(db, "SU");
+                 inserirDeclaracaoEditor(db, 3, 2010, "SU");
+                 inserirAtividade(db, 6201501);
+                 db.execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
+                 db.execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, "
+                            "vlISSUniProfissional, aaRef) VALUES (1, 999999999, 78.84, 2010)");
+                 db.execute("UPDATE Declaracao SET vlTotalFaturado = 1000, vlReceitaSujeitoRetencao = 0");
+                 inserirLinha(db, "ProfissionaisHabilitados", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3},
+                              {{"nuProfissionaisHabilitados", 2.5}, {"vlISS", 197.1}});
+             },
+             QStringLiteral("O número 2,5 do campo nuProfissionaisHabilitados (registro H14, linha 1 da seção, "
+                            "declaração 03/2010) não é inteiro, e o arquivo leva um número inteiro de profissionais: "
+                            "arredondado, ele chegaria mudado ao outro computador. Esse valor vem da caixa \"Número de "
+                            "Profissionais Habilitados\" da janela \"Declaração\" (botão \"Resumo\"). Digite-o de "
+                            "novo, como um número inteiro."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirArea(3, "cmdResumo");
+                 digitarNaCaixa(c.editor(), "txtnuProfissionais", QStringLiteral("3"));
                  clicar(c.editor(), "cmdConfirmar");
              }},
         // A construction service's initial balance, typed in its first month.

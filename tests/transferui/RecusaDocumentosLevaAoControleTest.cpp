@@ -154,6 +154,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 indiceColuna(ColunaNotaEmitida::ValorServico, QStringLiteral("SG")),
                                 QStringLiteral("1000,56"));
              }},
+        // A withheld invoice's ISS the grid computes as its value times its
+        // rate: one stored otherwise (of a third decimal) names the columns
+        // it is computed from, and the value typed again stores it anew.
+        Caso{"ISS retido de três casas de uma nota emitida da grade",
+             [](Database& db) { emitida(db, {{"stSituacaoNotaFiscal", "R"}, {"vlISSNFiscalEmit", 7.005}}); },
+             QStringLiteral("O valor 7,005 do campo vlISSNFiscalEmit (registro H10, linha 1 da seção, nota 15, "
+                            "declaração 03/2010) tem mais de duas casas decimais, e o arquivo leva duas (centavos): "
+                            "arredondado, ele chegaria mudado ao outro computador. Esse valor é calculado a partir "
+                            "das colunas \"Valor Serviço\" e \"Alíquota (%)\" da grade da janela \"Declaração\" (botão "
+                            "\"Notas Emitidas\"). Digite de novo o valor da nota e confirme a linha: o ISS é gravado de "
+                            "novo como o valor vezes a alíquota."),
+             [](RecusaLevaAoControleTest& t) {
+                 digitarNaGrade(t, 3, "cmdNotasEmitidas", "tdbNotaFiscalEmitida",
+                                indiceColuna(ColunaNotaEmitida::ValorServico, QStringLiteral("SG")),
+                                QStringLiteral("1000,00"));
+             }},
         Caso{"tomador inválido de uma nota emitida",
              [](Database& db) { emitida(db, {{"nuCNPJCPFDigitoTomador", 62}}); },
              QStringLiteral("os dígitos verificadores do CPF/CNPJ não conferem. Esse valor vem da coluna \"CNPJ/CPF "

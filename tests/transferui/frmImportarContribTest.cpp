@@ -236,6 +236,10 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
     editada[2].replace(QStringLiteral("Alfa"), QStringLiteral("Beta"));
     const QStringList fevereiroNaParte1 =
         comoParte(montarArquivo(c, {{3, {contador()}}, {4, {declaracao(2024, 2)}}}), 1, 2, kMarca, 0, 202401);
+    // A part that ends before a January: its trailer holds the number before
+    // 202401, which is December of the year before.
+    const QStringList janeiroNaParte1 =
+        comoParte(montarArquivo(c, {{3, {contador()}}, {4, {declaracao(2024, 1)}}}), 1, 2, kMarca, 0, 202400);
     // The taxpayer's activity every part carries, the same in each; and that
     // line edited in one part (a second principal activity, when both come in).
     const QStringList doisComAtividade =
@@ -283,6 +287,12 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
          {0, 1},
          "arquivo 12345600170-01de02.kvo, linha 7: registro da seção H04 da competência 02/2024, que a parte 1 de 2 "
          "não traz (ela traz as competências até 01/2024)",
+         1},
+        {"a part ending before January that carries January",
+         {{p1, janeiroNaParte1}, {p2, comoParte(dois, 2, 2, kMarca, 202401, 999999)}},
+         {0, 1},
+         "arquivo 12345600170-01de02.kvo, linha 7: registro da seção H04 da competência 01/2024, que a parte 1 de 2 "
+         "não traz (ela traz as competências até 12/2023)",
          1},
         {"part 1 of the newer export beside part 2 of the earlier",
          {{p1, comoParte(um, 1, 2, outra, 0, 202401)}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},

@@ -17,6 +17,10 @@ void definirColunaTextoData(GradeDesvinculada& grade, int coluna) {
     grade.definirTextoMaisLongo(coluna, QStringLiteral("00/00/0000"));
 }
 
+void definirColunaNumeroDocumento(GradeDesvinculada& grade, int coluna) {
+    grade.definirTextoMaisLongo(coluna, QStringLiteral("0000000000"));
+}
+
 void PreencherValoresColuna(Recordset& rs, GradeDesvinculada& grade, int coluna, const QString& colunaDescricao,
                             const QString& colunaCodigo, bool mostrarCodigo) {
     grade.definirListaSuspensa(coluna, true);
@@ -71,7 +75,10 @@ void definirColunasNotaEmitida(GradeDesvinculada& grade, const QString& tipoServ
     for (C c : {C::EspecieDocumento, C::Atividade}) grade.definirExpansivel(indiceColuna(c, tipoServico));
     grade.definirTipo(indiceColuna(C::Emissao, tipoServico), TipoValor::Data);
     definirColunaCPFCNPJ(grade, indiceColuna(C::Tomador, tipoServico));
-    if (const int i = indiceColuna(C::Numero, tipoServico); i >= 0) definirColunaInteiro(grade, i);
+    if (const int i = indiceColuna(C::Numero, tipoServico); i >= 0) {
+        definirColunaInteiro(grade, i);
+        definirColunaNumeroDocumento(grade, i);
+    }
     for (C c : {C::ValorServico, C::ValorISS})
         if (const int i = indiceColuna(c, tipoServico); i >= 0) definirColunaValor(grade, i);
     if (const int i = indiceColuna(C::Aliquota, tipoServico); i >= 0) definirColunaTaxa(grade, i);

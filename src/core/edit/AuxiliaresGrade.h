@@ -50,6 +50,9 @@ void definirDigitacaoTaxa(GradeDesvinculada& grade, int coluna);
 void definirColunaInteiro(GradeDesvinculada& grade, int coluna);
 // A column that shows a date as text (not a date column) is as wide as one.
 void definirColunaTextoData(GradeDesvinculada& grade, int coluna);
+// A column that shows a document's number is as wide as the widest number a
+// document takes (ten digits).
+void definirColunaNumeroDocumento(GradeDesvinculada& grade, int coluna);
 
 // Makes the column a drop-down list of the recordset's rows, from its
 // current row to the end: the cell stores the code and shows the

@@ -31,6 +31,12 @@ std::optional<double> lerContagem(const QString& digitado) {
     return v;
 }
 
+QString textoContagem(double contagem) {
+    return QString::number(contagem, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+bool contagemInteira(double contagem) { return std::isfinite(contagem) && std::floor(contagem) == contagem; }
+
 QString texto(const QVariant& valor) {
     if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float) {
         const double v = valor.toDouble();

@@ -22,8 +22,19 @@ std::optional<qint64> ler(const QString& texto);
 // A count as a box shows it, which an earlier version may have stored with
 // decimals ("2,5"): the whole number's form and one decimal comma. Nothing
 // for a blank or anything else. The box that shows it rounds it to a whole
-// number in the user's sight; a save keeps what the box shows.
+// number in the user's sight when it is left, and a save leaves the box
+// first; a stored count the user did not touch is kept as it is.
 std::optional<double> lerContagem(const QString& texto);
+
+// A stored count as its box shows it: as stored, with the decimal comma
+// ("3", "2,5"), so a count that is not whole (an earlier version stored it
+// so) is never rounded unseen.
+QString textoContagem(double contagem);
+
+// Whether a stored count is one the files carry: a whole number. One an
+// earlier version stored with a fraction would arrive rounded, another
+// count.
+bool contagemInteira(double contagem);
 
 // A stored whole number as a user reads it: by its digits, of any size,
 // although the engine hands a REAL column's value as a double ("3000000000",

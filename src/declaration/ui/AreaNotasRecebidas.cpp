@@ -72,6 +72,7 @@ void AreaNotasRecebidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     grade.permitirExclusao(true);
     for (int c : {Emissao, Retencao}) grade.definirTipo(c, TipoValor::Data);
     definirColunaInteiro(grade, Numero);
+    definirColunaNumeroDocumento(grade, Numero);
     for (int c : {Valor, ValorISS}) definirColunaValor(grade, c);
     definirColunaTaxa(grade, Aliquota);
     for (int c : {TipoDocumento, ISSRetido, PrestadorSimples, Municipio}) {

@@ -6,6 +6,7 @@
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 namespace kvo {
@@ -30,6 +31,11 @@ CamposProfissionais camposDaArea(const frmDecDeclaracao& e) {
 }  // namespace
 
 bool AreaResumoProfissionais::ValidarArea(frmDecDeclaracao& e) {
+    // The toolbar's Confirmar takes no focus: the professionals' box that has
+    // it is left as if the focus went on, so the count is saved as the box
+    // shows it once left, a whole number, in the user's sight.
+    auto* profissionais = e.findChild<QLineEdit*>(QStringLiteral("txtnuProfissionais"));
+    if (profissionais && QApplication::focusWidget() == profissionais && !CalcularISSUniProfissional(e)) return false;
     const auto recusa = ValidarResumoProfissionais(camposDaArea(e));
     if (!recusa) return true;
     msgBox(recusa->mensagem, Icone::Exclamacao);

@@ -7,6 +7,7 @@
 #include "core/db/ContagemRegistros.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/Aliquota.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TiposGuiaRecibo.h"
 #include "core/rules/ValorMonetario.h"
@@ -422,7 +423,7 @@ void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
             }
         }, {});
     }
-    aoFocar(nu, {}, [this, &editor] { executarProtegido([&] { CalcularISSUniProfissional(editor); }); });
+    aoFocar(nu, {}, [this, &editor] { executarProtegido([&] { (void)CalcularISSUniProfissional(editor); }); });
 }
 
 void AreaResumoISSProprio::limpar(frmDecDeclaracao& e) {
@@ -525,7 +526,7 @@ void AreaResumoISSProprio::preencherUniProfissional(frmDecDeclaracao& e, const R
             e.HabilitarEdicaoArea(true);
             e.blnCarregando = true;
             const QVariant nu = e.rsProfissionais.value(0, QStringLiteral("nuProfissionaisHabilitados"));
-            c(&e, "txtnuProfissionais")->setText(nu.isNull() ? QString() : textoProfissionais(nu.toDouble()));
+            c(&e, "txtnuProfissionais")->setText(nu.isNull() ? QString() : numero_inteiro::textoContagem(nu.toDouble()));
             c(&e, "txtValorProfissional")->setText(valorPorProfissional(banco(), e.PaaRef, nu.toDouble()));
             const double vlISS = e.rsProfissionais.value(0, QStringLiteral("vlISS")).toDouble();
             const QString iss = formatarNumero(vlISS, QStringLiteral("#,###,##0.#0"));
@@ -546,13 +547,13 @@ void AreaResumoISSProprio::preencherUniProfissional(frmDecDeclaracao& e, const R
     e.blnCarregando = false;
 }
 
-void AreaResumoISSProprio::CalcularISSUniProfissional(frmDecDeclaracao& e) {
-    if (e.tipoDeclaracaoArmazenado() != TipoServicoPrestado::Uniprofissional) return;
+bool AreaResumoISSProprio::CalcularISSUniProfissional(frmDecDeclaracao& e) {
+    if (e.tipoDeclaracaoArmazenado() != TipoServicoPrestado::Uniprofissional) return true;
     QLineEdit* nu = c(&e, "txtnuProfissionais");
     const BandaUniProfissional b = calcularBandaUniProfissional(banco(), e.PaaRef, nu->text());
     if (!b.numero) {
         aviso(QStringLiteral("Formato de número incorreto no Número de Profissionais Habilitados."));
-        return;
+        return false;
     }
     const bool antes = e.blnCarregando;
     e.blnCarregando = true;
@@ -561,6 +562,7 @@ void AreaResumoISSProprio::CalcularISSUniProfissional(frmDecDeclaracao& e) {
     c(&e, "txtISSProprioSU")->setText(b.iss);
     c(&e, "txtValorProfissional")->setText(b.valorProfissional);
     e.blnCarregando = antes;
+    return true;
 }
 
 void AreaResumoISSProprio::aoAbrir(frmDecDeclaracao& e) {

@@ -47,7 +47,10 @@ public:
     double issProfissionais(frmDecDeclaracao& editor) const;
     // The button's steps after the fill: due date, limit and the options.
     void aoAbrir(frmDecDeclaracao& editor);
-    void CalcularISSUniProfissional(frmDecDeclaracao& editor);
+    // The professionals' box left: its count rewritten as a whole number and
+    // the ISS of its band shown. False, with the box's warning, when the box
+    // holds no number.
+    bool CalcularISSUniProfissional(frmDecDeclaracao& editor);
 
 private:
     void emitir(frmDecDeclaracao& editor);

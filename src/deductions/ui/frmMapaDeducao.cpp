@@ -328,6 +328,7 @@ void frmMapaDeducao::colunasMaterial(const QString& tituloValor) {
     const int larguras[] = {0, 80, 50, 70, 90, 150, 170, 0, 150, 150};
     for (int c = 1; c < M::Total; ++c) m.definirLargura(c, larguras[c]);
     definirColunaTextoData(m, M::Emissao);
+    definirColunaNumeroDocumento(m, M::Numero);
     definirColunaCPFCNPJ(m, M::CNPJ);
 }
 
@@ -411,6 +412,7 @@ void frmMapaDeducao::montarGrades() {
         const int larguras[] = {95, 95, 150, 45, 60, 80, 120, 120, 75, 110, 80, 110, 0, 130, 110};
         for (int c = 0; c < S::Total; ++c) g.definirLargura(c, larguras[c]);
         for (int c : {S::Emissao, S::Pagamento}) definirColunaTextoData(g, c);
+        definirColunaNumeroDocumento(g, S::Numero);
         definirColunaCPFCNPJ(g, S::CNPJCPF);
         g.definirExpansivel(S::TipoDocumento);
     };
