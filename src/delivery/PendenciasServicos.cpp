@@ -4,6 +4,7 @@
 // own ISS.
 #include "core/db/BancoDados.h"
 #include "core/rules/Chaves.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "declaration/Compensacoes.h"
 #include "declaration/ResumoISS.h"
@@ -20,6 +21,25 @@ ChaveDeclaracao chaveContribuinte(const VerificacaoPendencias& v) {
              static_cast<int>(t.integer(QStringLiteral("nuCNPJCPFDigito"))), t.integer(QStringLiteral("nuINMBase")),
              static_cast<int>(t.integer(QStringLiteral("nuINMFilial")))},
             {v.chave.aaRef, v.chave.mmRef}};
+}
+
+// The file declares a whole number of professionals: a count an earlier
+// version stored with a fraction would be declared rounded, another count
+// than the one its ISS was computed for.
+void profissionaisInteiros(VerificacaoPendencias& v) {
+    const Recordset prof = banco().query(
+        QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados WHERE ") +
+            VerificacaoPendencias::filtro({}) + QStringLiteral(" AND nuProfissionaisHabilitados IS NOT NULL"),
+        v.valores());
+    for (int i = 0; i < prof.recordCount(); ++i) {
+        const double contagem = prof.value(i, QStringLiteral("nuProfissionaisHabilitados")).toDouble();
+        if (numero_inteiro::contagemInteira(contagem)) continue;
+        v.erro(QStringLiteral("Número de Profissionais Habilitados não é um número inteiro."));
+        v.continuacao(QStringLiteral("Resumo, ISS Próprio (caixa \"Número de Profissionais Habilitados\"): %1; "
+                                     "digite-o de novo, como um número inteiro.")
+                          .arg(numero_inteiro::textoContagem(contagem)));
+        return;
+    }
 }
 
 // The declaration's ISS per qualified professional matches a value of the
@@ -114,6 +134,7 @@ void regrasTipoServico(VerificacaoPendencias& v) {
             v.erro(QStringLiteral("Não foi informado o Número de Profissionais Habilitados."));
         else
             v.ok(QStringLiteral("Número de Profissionais Habilitados informado."));
+        profissionaisInteiros(v);
         if (issPorProfissionalValido(v))
             v.ok(QStringLiteral("Valor de ISS por profissional habilitado válido para o ano de referência da "
                                 "declaração.."));

@@ -1075,6 +1075,7 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
                                       "Optantes Simples Nacional.");
     const QString s4 = QStringLiteral("Valor de ISS por profissional habilitado inválido para o ano de referência da "
                                       "declaração.");
+    const QString fracao = QStringLiteral("Número de Profissionais Habilitados não é um número inteiro.");
     const auto profissionais = [](double quantidade, double iss, double tabela) {
         return [=](DeclaracaoPendencias& d) {
             d.inserir(QStringLiteral("ProfissionaisHabilitados"), {{QStringLiteral("nuProfissionaisHabilitados"), quantidade},
@@ -1125,7 +1126,30 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
          "Valor de ISS por profissional habilitado válido para o ano de referência da declaração..", "OK", 2024, 3, "SU"},
         {"ISS per professional different", profissionais(3, 100.0, 33.34), s4, "ERRO", 2024, 3, "SU"},
         {"zero professionals", profissionais(0, 100.0, 0.0), s4, "ERRO", 2024, 3, "SU"},
+        // A count an earlier version stored with a fraction: its ISS fits the
+        // band (2,5 x 49,28), but the file would declare another count.
+        {"a fraction of a professional", profissionais(2.5, 123.20, 49.28), fracao, "ERRO", 2024, 3, "SU"},
+        {"a fraction of a professional: ISS per professional", profissionais(2.5, 123.20, 49.28),
+         "Valor de ISS por profissional habilitado válido para o ano de referência da declaração..", "OK", 2024, 3,
+         "SU"},
+        {"whole professionals", profissionais(3, 100.0, 33.3333), fracao, "-", 2024, 3, "SU"},
     });
+
+    // The row after the error names the box that takes the mend.
+    Transaction t(db());
+    d->aa = 2024;
+    d->mm = 3;
+    d->criar(QStringLiteral("SU"));
+    profissionais(2.5, 123.20, 49.28)(*d);
+    const ListaPendencias l = verificar();
+    const auto erro = std::find_if(l.linhas.begin(), l.linhas.end(),
+                                   [&](const ResultadoPendencia& r) { return r.mensagem == fracao; });
+    ASSERT_NE(erro, l.linhas.end());
+    ASSERT_NE(erro + 1, l.linhas.end());
+    EXPECT_EQ(*(erro + 1), (ResultadoPendencia{QString(), QStringLiteral("Resumo, ISS Próprio (caixa \"Número de "
+                                                                         "Profissionais Habilitados\"): 2,5; digite-o "
+                                                                         "de novo, como um número inteiro.")}));
+    t.rollback();
 }
 
 // The compensation window refuses to close on a compensated total above the
