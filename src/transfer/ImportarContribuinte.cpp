@@ -113,11 +113,7 @@ QString naoFoiPossivel(const QString& razaoSocial) {
 // A file that does not begin as a taxpayer export file does: `problema`
 // ("linha N: …") says what its start shows instead.
 QString naoEArquivoContribuinte(const QString& razaoSocial, const QString& nome, const QString& problema) {
-    return naoFoiPossivel(razaoSocial) +
-           QStringLiteral(" O arquivo %1 não é um arquivo de dados de contribuinte como a exportação o grava (%2). "
-                          "Copie de novo o arquivo exportado, sem abri-lo nem salvá-lo em outro programa, ou exporte o "
-                          "contribuinte de novo.")
-               .arg(nome, problema);
+    return naoFoiPossivel(razaoSocial) + QLatin1Char(' ') + TextoNaoEArquivoContribuinte(nome, problema);
 }
 
 // `onde`: "linha N" and what is wrong there.
@@ -454,12 +450,14 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
 namespace {
 
 // The files given, each as its first lines and its trailer tell it (a
-// file that cannot be read as an export file is left to the whole check).
+// file that cannot be read as an export file is left to the whole check,
+// where it is read again).
 QList<ArquivoExportado> exportados(const QStringList& caminhos) {
     QList<ArquivoExportado> r;
     for (const QString& caminho : caminhos) {
         ArquivoExportado a = LerArquivoExportado(caminho).value_or(ArquivoExportado{});
         a.nome = QFileInfo(caminho).fileName();
+        a.caminho = caminho;
         r << a;
     }
     return r;
