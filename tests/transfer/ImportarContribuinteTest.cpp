@@ -359,6 +359,54 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
     }
 }
 
+// A record that repeats the key of an earlier one is told as the database
+// would refuse it: a key's text as its index compares it. Two accountants
+// of different registrations under an index of their names: the program's
+// collation takes any letter case as the same name (accented capitals too),
+// and nothing else (an "ß" is no "SS"); the engine's NOCASE folds A to Z
+// alone; any other collation compares byte for byte. What the check lets
+// through the database stores.
+TEST_F(ImportarContribuinteTest, ARepeatedKeyTextIsComparedAsItsIndexComparesIt) {
+    const struct {
+        const char* caso;
+        const char* coluna;  // the index's column, with its collation
+        const char* primeiro;
+        const char* segundo;
+        bool repetido;
+    } casos[] = {
+        {"the program's collation, another letter case", "nmContador", "Contador Silva", "CONTADOR SILVA", true},
+        {"the same, accented capitals", "nmContador", "Contadora São João", "CONTADORA SÃO JOÃO", true},
+        {"the same, an accent more", "nmContador", "Contador Sao", "Contador São", false},
+        {"the same, a sharp s and two capitals", "nmContador", "Contador Straße", "CONTADOR STRASSE", false},
+        {"the engine's NOCASE, another letter case", "nmContador COLLATE NOCASE", "Contador Silva", "CONTADOR SILVA",
+         true},
+        {"the same, an accented capital", "nmContador COLLATE NOCASE", "Contador São", "CONTADOR SÃO", false},
+        {"byte for byte", "nmContador COLLATE BINARY", "Contador Silva", "CONTADOR SILVA", false},
+    };
+    const Contribuinte c;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        db().execute(QStringLiteral("CREATE UNIQUE INDEX NomeContadorTeste ON Contador (%1)").arg(caso.coluna));
+        QString outro = contador(QString::fromUtf8(caso.segundo));
+        outro.replace(1, 8, QStringLiteral("87654321"));
+        const QString caminho =
+            gravar(montarArquivo(c, {{2, {atividade(4120400)}}, {3, {contador(QString::fromUtf8(caso.primeiro)), outro}}}));
+        if (caso.repetido) {
+            const QString antes = retrato(db());
+            msgs.expect(repetido(8, "campo nmContador da seção H03", QString::fromUtf8(caso.segundo), 7));
+            EXPECT_FALSE(importar(caminho));
+            EXPECT_EQ(retrato(db()), antes);
+        } else {
+            EXPECT_TRUE(importar(caminho));
+            EXPECT_EQ(contar("SELECT count(*) FROM Contador"), 2);
+        }
+        msgs.verify();
+        for (const char* tabela : {"Contador", "AtividadeEconomicaContribuinte", "Contribuinte"})
+            db().execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabela));
+        db().execute(QStringLiteral("DROP INDEX NomeContadorTeste"));
+    }
+}
+
 TEST_F(ImportarContribuinteTest, FailedDeletionOrCommitLeaveTheDatabaseAsItWas) {
     ASSERT_TRUE(importar(completo()));
     const QString antes = retrato(db());
