@@ -284,9 +284,13 @@ void ImportacaoContribuinte::recusarDuplicado(int numero, const QStringList& col
         regra = comISS ? &kDuplicataNotaEmitidaComISS : &kDuplicataNotaEmitida;
     }
     }
+    // The row as it was stored: the values just inserted.
     const qint64 id = m_db.lastInsertId();
+    ChaveDeclaracao declaracao{m_chave, {valor("aaRef").toInt(), valor("mmRef").toInt()}};
+    Params comparados;
+    for (const ColunaComparada& c : regra->colunas) comparados << valor(c.coluna);
     const QString tabela = QLatin1String(regra->tabela) + QLatin1Char('#');
-    if (const auto outro = duplicataDaLinha(m_db, *regra, id)) {
+    if (const auto outro = documentoDuplicado(m_db, declaracao, *regra, comparados, id)) {
         const Origem origem = m_origens.value(tabela + QString::number(*outro));
         const QString arquivo =
             origem.arquivo == m_arquivo ? QString() : QStringLiteral(" do arquivo ") + origem.arquivo;
@@ -298,8 +302,8 @@ void ImportacaoContribuinte::recusarDuplicado(int numero, const QStringList& col
                                .arg(numero, 2, 10, QLatin1Char('0'))
                                .arg(origem.linha)
                                .arg(arquivo)
-                               .arg(valor("mmRef").toInt(), 2, 10, QLatin1Char('0'))
-                               .arg(valor("aaRef").toInt(), 4, 10, QLatin1Char('0'))};
+                               .arg(declaracao.competencia.mmRef, 2, 10, QLatin1Char('0'))
+                               .arg(declaracao.competencia.aaRef, 4, 10, QLatin1Char('0'))};
     }
     m_origens.insert(tabela + QString::number(id), Origem{m_arquivo, m_linha});
 }

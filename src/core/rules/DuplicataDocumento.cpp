@@ -91,27 +91,4 @@ std::optional<qint64> documentoDuplicado(Database& db, const ChaveDeclaracao& ch
     return id.toLongLong();
 }
 
-std::optional<qint64> duplicataDaLinha(Database& db, const RegraDuplicata& regra, qint64 id) {
-    QStringList colunas{QStringLiteral("aaRef"), QStringLiteral("mmRef"), QStringLiteral("nuCNPJCPFBase"),
-                        QStringLiteral("nuCNPJCPFFilial"), QStringLiteral("nuCNPJCPFDigito"),
-                        QStringLiteral("nuINMBase"), QStringLiteral("nuINMFilial")};
-    for (const ColunaComparada& c : regra.colunas) colunas << QLatin1String(c.coluna);
-    const Recordset linha = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                         .arg(colunas.join(QStringLiteral(", ")), QLatin1String(regra.tabela),
-                                              QLatin1String(regra.id)),
-                                     Params{id});
-    if (linha.isEmpty()) return std::nullopt;
-    ChaveDeclaracao chave;
-    chave.competencia.aaRef = static_cast<int>(linha.value(0).toLongLong());
-    chave.competencia.mmRef = static_cast<int>(linha.value(1).toLongLong());
-    chave.contribuinte.nuCNPJCPFBase = linha.value(2).toLongLong();
-    chave.contribuinte.nuCNPJCPFFilial = static_cast<int>(linha.value(3).toLongLong());
-    chave.contribuinte.nuCNPJCPFDigito = static_cast<int>(linha.value(4).toLongLong());
-    chave.contribuinte.nuINMBase = linha.value(5).toLongLong();
-    chave.contribuinte.nuINMFilial = static_cast<int>(linha.value(6).toLongLong());
-    Params valores;
-    for (qsizetype i = 7; i < colunas.size(); ++i) valores << linha.value(static_cast<int>(i));
-    return documentoDuplicado(db, chave, regra, valores, id);
-}
-
 }  // namespace kvo

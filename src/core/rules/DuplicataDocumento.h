@@ -51,8 +51,4 @@ extern const RegraDuplicata kDuplicataNotaProducao;
 std::optional<qint64> documentoDuplicado(Database& db, const ChaveDeclaracao& chave, const RegraDuplicata& regra,
                                          const Params& valores, std::optional<qint64> excluir = std::nullopt);
 
-// The same for the stored row `id` of the rule's table, as it is stored:
-// another row of its declaration that it duplicates.
-std::optional<qint64> duplicataDaLinha(Database& db, const RegraDuplicata& regra, qint64 id);
-
 }  // namespace kvo
