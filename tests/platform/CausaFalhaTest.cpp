@@ -1,6 +1,7 @@
 #include "platform/CausaFalha.h"
 #include "platform/Database.h"
 #include "support/DanoEsquema.h"
+#include "support/DiscoPequeno.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,6 +156,21 @@ TEST(CausaFalha, FileFailuresReadAsTheirCause) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(textoFalhaArquivo(c.erroSistema, c.caminho, c.original), c.texto);
+    }
+}
+
+// A folder on a disk mounted read-only is named as such whatever number the
+// failed call left (a refusal to create a file reads EACCES as well, or
+// none): no permission of the administrator makes that disk writable.
+TEST(CausaFalha, AReadOnlyDiskIsNoMissingPermission) {
+    QTemporaryDir dir;
+    const QString pasta = dir.filePath("disco");
+    test::DiscoPequeno disco(pasta, 64);
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    ASSERT_TRUE(disco.somenteLeitura());
+    for (const int erroSistema : {EROFS, EACCES, 0}) {
+        SCOPED_TRACE(erroSistema);
+        EXPECT_EQ(causaFalhaArquivo(erroSistema, pasta + QStringLiteral("/saida.kvo")), CausaFalha::DiscoSomenteLeitura);
     }
 }
 
