@@ -1,6 +1,6 @@
 #include "deductions/GravacaoDeducao.h"
 
-#include "core/db/FiltroSql.h"
+#include "core/rules/DuplicataDocumento.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/Documentos.h"
 #include "documents/GravacaoNotaEmitida.h"
@@ -105,43 +105,19 @@ bool existeDeducaoDuplicada(Database& db, const ChaveDeclaracao& chave, AbaDeduc
                             std::optional<qint64> excluir) {
     // The declaration (every declared service of it), then the document's
     // columns; a blank series or sub-series matches a stored Null or empty text.
-    QString sql;
-    Params p = chave.valores();
-    if (aba == AbaDeducao::Material) {
-        sql = QStringLiteral("SELECT 1 FROM NotaFiscalMaterial WHERE ") + ChaveDeclaracao::filtro() +
-              QStringLiteral(" AND dtEmissaoNFiscalMaterial = ? AND cdSerieNFiscalMaterial = ?");
-        p << d.emissao << d.serie;
-        filtrarTextoOuVazio(sql, p, "cdSubSerieNFiscalMaterial", d.subSerie);
-        sql += QStringLiteral(" AND nuNotaFiscalMaterial = ? AND vlMaterial = ? AND nuCNPJBaseFornecedor = ?"
-                              " AND nuCNPJFilialFornecedor = ? AND nuCNPJDigitoFornecedor = ?");
-        p << d.numero << d.valor << d.base << d.filial << d.digito;
-        if (excluir) {
-            sql += QStringLiteral(" AND sqNotaFiscalMaterial <> ?");
-            p << *excluir;
-        }
-    } else {
-        sql = QStringLiteral("SELECT 1 FROM NotaServicoSubEmpreitado WHERE ") + ChaveDeclaracao::filtro() +
-              QStringLiteral(" AND dtEmissaoNFSubEmp = ?");
-        p << d.emissao;
-        filtrarTextoOuVazio(sql, p, "cdSerieNFiscalSubEmp", d.serie);
-        filtrarTextoOuVazio(sql, p, "cdSubSerieNFiscalSubEmp", d.subSerie);
-        sql += QStringLiteral(" AND nuNotaFiscalSubEmp = ? AND cdTipoDocumento = ? AND pcAliquotaISS = ?"
-                              " AND flISSRetidoNFSubEmp = ? AND vlISSRetidoSubEmp = ? AND flMunicipioPrestador = ?"
-                              " AND vlServicoSubEmp = ? AND nuCNPJCPFBaseSubEmp = ? AND nuCNPJCPFFilialSubEmp = ?"
-                              " AND nuCNPJCPFDigitoSubEmp = ?");
-        p << d.numero << d.tipoDocumento << d.aliquota << d.retido << d.valorRetido << d.municipio << d.valor << d.base
-          << d.filial << d.digito;
-        if (aba == AbaDeducao::Producao) {
-            sql += QStringLiteral(" AND stTipoServicoPublicidade = ?");
-            p << d.tipoServico;
-        }
-        if (excluir) {
-            sql += QStringLiteral(" AND sqNotaFiscalSubEmp <> ?");
-            p << *excluir;
-        }
-    }
-    sql += QStringLiteral(" LIMIT 1");
-    return !db.scalar(sql, p).isNull();
+    if (aba == AbaDeducao::Material)
+        return documentoDuplicado(db, chave, kDuplicataNotaMaterial,
+                                  {d.emissao, d.serie, d.subSerie, d.numero, d.valor, d.base, d.filial, d.digito},
+                                  excluir)
+            .has_value();
+    Params valores{d.emissao,     d.serie,     d.subSerie,    d.numero,    d.tipoDocumento,
+                   d.aliquota,    d.retido,    d.valorRetido, d.municipio, d.valor,
+                   d.base,        d.filial,    d.digito};
+    if (aba == AbaDeducao::Producao) valores << d.tipoServico;
+    return documentoDuplicado(db, chave,
+                              aba == AbaDeducao::Producao ? kDuplicataNotaProducao : kDuplicataNotaSubEmpreitada,
+                              valores, excluir)
+        .has_value();
 }
 
 namespace {

@@ -1,8 +1,8 @@
 #include "documents/GravacaoNotaEmitida.h"
 
-#include "core/db/FiltroSql.h"
 #include "core/rules/DocumentoPessoa.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/DuplicataDocumento.h"
 #include "core/rules/SituacaoNota.h"
 #include "platform/Money.h"
 #include "platform/Win1252.h"
@@ -88,34 +88,24 @@ std::optional<NotaEmitida> notaDasCelulas(const CelulasNotaEmitida& c) {
 
 bool existeNotaEmitidaDuplicada(Database& db, const ChaveDeclaracao& chave, const NotaEmitida& n,
                                 std::optional<qint64> excluir) {
-    // Declaration, date and number first: the grid's order index finds the
-    // few candidates at once. A blank number, sub-série or activity matches
-    // a stored Null (and a blank série or sub-série an empty text as well).
-    QString sql = QStringLiteral("SELECT 1 FROM NotaFiscalEmitida WHERE ") + ChaveDeclaracao::filtro() +
-                  QStringLiteral(" AND dtEmissaoNFiscalEmit = ?");
-    Params p = chave.valores();
-    p << (n.emissao.isValid() ? QVariant(n.emissao) : QVariant());
-    filtrarIgualOuNulo(sql, p, "nuNotaFiscalEmit", n.numero);
-    sql += QStringLiteral(" AND stSituacaoNotaFiscal = ?");
-    p << n.situacao;
-    filtrarTextoOuVazio(sql, p, "cdSerieNFiscalEmit", n.serie);
-    filtrarTextoOuVazio(sql, p, "cdSubSerieNFiscalEmit", n.subSerie);
-    filtrarIgualOuNulo(sql, p, "cdTipoDocumento", n.tipoDocumento);
-    sql += QStringLiteral(" AND vlServicoNFiscalEmit = ? AND pcAliquotaISS = ?");
-    p << n.valor << n.aliquota;
-    filtrarIgualOuNulo(sql, p, "cdAtividade", n.atividade);
-    if (n.compararISS) {
-        sql += QStringLiteral(" AND vlISSNFiscalEmit = ?");
-        p << n.iss();
-    }
-    sql += QStringLiteral(" AND nuCNPJCPFBaseTomador = ? AND nuCNPJCPFFilialTomador = ? AND nuCNPJCPFDigitoTomador = ?");
-    p << n.baseTomador << n.filialTomador << n.digitoTomador;
-    if (excluir) {
-        sql += QStringLiteral(" AND sqNotaFiscalEmit <> ?");
-        p << *excluir;
-    }
-    sql += QStringLiteral(" LIMIT 1");
-    return !db.scalar(sql, p).isNull();
+    // A blank number, sub-série or activity matches a stored Null (and a
+    // blank série or sub-série an empty text as well).
+    Params valores{n.emissao.isValid() ? QVariant(n.emissao) : QVariant(),
+                   n.numero,
+                   n.situacao,
+                   n.serie,
+                   n.subSerie,
+                   n.tipoDocumento,
+                   n.valor,
+                   n.aliquota,
+                   n.atividade,
+                   n.baseTomador,
+                   n.filialTomador,
+                   n.digitoTomador};
+    if (n.compararISS) valores << n.iss();
+    return documentoDuplicado(db, chave, n.compararISS ? kDuplicataNotaEmitidaComISS : kDuplicataNotaEmitida, valores,
+                              excluir)
+        .has_value();
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "documents/GravacaoNotaRecebida.h"
 
-#include "core/db/FiltroSql.h"
+#include "core/rules/DuplicataDocumento.h"
 #include "documents/GravacaoNotaEmitida.h"
 #include "documents/RegrasCupom.h"
 #include "platform/Win1252.h"
@@ -65,25 +65,11 @@ std::optional<NotaRecebida> notaRecebidaDasCelulas(const CelulasNotaRecebida& c,
 
 bool existeNotaRecebidaDuplicada(Database& db, const ChaveDeclaracao& chave, const NotaRecebida& n,
                                  std::optional<qint64> excluir) {
-    QString sql = QStringLiteral("SELECT 1 FROM NotaFiscalRecebida WHERE ") + ChaveDeclaracao::filtro() +
-                  QStringLiteral(" AND dtEmissaoNFiscalRec = ? AND nuNotaFiscalRec = ?");
-    Params p = chave.valores();
-    p << n.emissao << n.numero;
-    filtrarTextoOuVazio(sql, p, "cdSerieNFiscalRec", n.serie);
-    filtrarTextoOuVazio(sql, p, "cdSubSerieNFiscalRec", n.subSerie);
-    filtrarIgualOuNulo(sql, p, "cdTipoDocumento", n.tipoDocumento);
     // A blank rate compares as 0.
-    sql += QStringLiteral(" AND vlServicoNFiscalRec = ? AND pcAliquotaISS = ? AND flISSRetidoNFiscalRec = ? "
-                          "AND vlISSRetidoNFiscalRec = ? AND flMunicipioPrestador = ? AND nuCNPJCPFBasePrestador = ? "
-                          "AND nuCNPJCPFFilialPrestador = ? AND nuCNPJCPFDigitoPrestador = ?");
-    p << n.valor << (n.aliquota.isNull() ? 0.0 : n.aliquota.toDouble()) << n.issRetido << n.valorISS << n.municipio
-      << n.basePrestador << n.filialPrestador << n.digitoPrestador;
-    if (excluir) {
-        sql += QStringLiteral(" AND sqNotaFiscalRec <> ?");
-        p << *excluir;
-    }
-    sql += QStringLiteral(" LIMIT 1");
-    return !db.scalar(sql, p).isNull();
+    const Params valores{n.emissao,   n.numero,   n.serie,     n.subSerie,      n.tipoDocumento,
+                         n.valor,     n.aliquota, n.issRetido, n.valorISS,      n.municipio,
+                         n.basePrestador, n.filialPrestador, n.digitoPrestador};
+    return documentoDuplicado(db, chave, kDuplicataNotaRecebida, valores, excluir).has_value();
 }
 
 namespace {

@@ -58,8 +58,9 @@ CausaFalha causaDoErroSistema(int erroSistema) {
         return CausaFalha::DiscoCheio;
     case EACCES:
     case EPERM:
-    case EROFS:
         return CausaFalha::SemPermissaoPasta;
+    case EROFS:
+        return CausaFalha::DiscoSomenteLeitura;
     case ENOENT:
     case ENOTDIR:
         return CausaFalha::PastaInexistente;
@@ -100,7 +101,14 @@ CausaFalha causaFalhaArquivo(int erroSistema, const QString& caminho) {
     // A missing or unwritable place says more than the number the last call
     // left (a refusal to create the work file reads EACCES as well).
     if (!pasta.isDir()) return CausaFalha::PastaInexistente;
-    if (!pasta.isWritable()) return CausaFalha::SemPermissaoPasta;
+    // A read-only disk refuses every user alike (the folder reads as not
+    // writable there too).
+    if (erroSistema == EROFS) return CausaFalha::DiscoSomenteLeitura;
+    if (!pasta.isWritable()) {
+        const QStorageInfo disco(pasta.absoluteFilePath());
+        if (disco.isValid() && disco.isReadOnly()) return CausaFalha::DiscoSomenteLeitura;
+        return CausaFalha::SemPermissaoPasta;
+    }
     const CausaFalha causa = causaDoErroSistema(erroSistema);
     if (causa == CausaFalha::PastaInexistente) return CausaFalha::Desconhecida;  // the folder is there
     if (causa == CausaFalha::SemPermissaoPasta && arquivoProtegido(caminho)) return CausaFalha::ArquivoProtegido;
@@ -125,6 +133,9 @@ QString textoCausa(CausaFalha causa) {
     case CausaFalha::SemPermissaoPasta:
         return QStringLiteral("sem permissão de gravação na pasta: escolha outra pasta ou peça a permissão ao "
                               "administrador do computador");
+    case CausaFalha::DiscoSomenteLeitura:
+        return QStringLiteral("o disco só permite leitura (está protegido contra gravação ou montado só para "
+                              "leitura): libere a gravação no disco ou escolha uma pasta em outro disco");
     case CausaFalha::PastaInexistente:
         return QStringLiteral("a pasta não existe: escolha outra pasta");
     case CausaFalha::ArquivoProtegido:

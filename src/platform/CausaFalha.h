@@ -16,6 +16,9 @@ enum class CausaFalha {
     ErroDisco,
     SemMemoria,
     SemPermissaoPasta,
+    // The disk itself takes no write (mounted read-only, a write-protected
+    // card): no permission makes it writable.
+    DiscoSomenteLeitura,
     PastaInexistente,
     ArquivoProtegido,
     PastaComONome,
@@ -34,9 +37,9 @@ CausaFalha causaFalhaBanco(const DbErrorItem& erro);
 
 // The cause of a failed write of the file at `caminho`: `erroSistema` is the
 // system's error number (errno) right after the failed call, 0 when none.
-// Without a telling number the place decides: a folder that is none or
-// cannot be written, an existing file that cannot be replaced, a disk with
-// no byte left.
+// Without a telling number the place decides: a folder that is none, on a
+// read-only disk or that cannot be written, an existing file that cannot be
+// replaced, a disk with no byte left.
 CausaFalha causaFalhaArquivo(int erroSistema, const QString& caminho);
 
 // Whether the existing file at `caminho` is one its owner protected against

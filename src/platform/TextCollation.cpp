@@ -113,6 +113,16 @@ int compareText(const QString& a, const QString& b) {
     return 0;
 }
 
+QString collationKey(const QString& text) {
+    // Equal under compareText: the same length, the same base letters and
+    // the same letters once in upper case, position by position.
+    QString key;
+    key.reserve(2 * text.size());
+    for (const QChar c : text) key += QChar(primaryOf(c));
+    for (const QChar c : text) key += QChar(upperOf(c));
+    return key;
+}
+
 int compareTextUtf8(const char* a, int na, const char* b, int nb) {
     if (isAscii(a, na) && isAscii(b, nb)) {
         const int n = std::min(na, nb);

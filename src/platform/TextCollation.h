@@ -14,6 +14,9 @@ inline constexpr const char* kCollationName = "NOCASE_PT";
 
 // <0, 0, >0 as a sorts before, equal to, or after b.
 int compareText(const QString& a, const QString& b);
+// A form of the text that two texts share exactly when compareText finds
+// them equal (to find equal texts by hashing, as a unique index compares).
+QString collationKey(const QString& text);
 // The same on UTF-8 bytes, with a fast path for plain ASCII.
 int compareTextUtf8(const char* a, int na, const char* b, int nb);
 

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -46,7 +47,13 @@ bool TravaPrograma::doPrograma(int fd) const {
     const ssize_t lidos = ::pread(fd, inicio, sizeof inicio, 0);
     if (lidos < 0) return false;
     const QByteArrayView lido(inicio, lidos);
-    return lido.startsWith(m_marca) || QByteArrayView(m_marca).startsWith(lido);
+    if (lido.startsWith(m_marca) || QByteArrayView(m_marca).startsWith(lido)) return true;
+    // A power loss after a run wrote the file may leave its length with
+    // zeros for its bytes: no longer than the mark, a process id and the
+    // line end a run writes.
+    constexpr qsizetype kDigitosId = 10;
+    return lidos <= m_marca.size() + kDigitosId + 1 &&
+           std::all_of(lido.begin(), lido.end(), [](char c) { return c == '\0'; });
 }
 
 void definirSemTravas(bool semTravas) { semTravasForcado() = semTravas; }

@@ -6,7 +6,9 @@
 //
 // A file at that name that no run holds and that carries the mark, part of
 // it or nothing at all is what a killed run left (one killed between making
-// the file and writing it leaves it empty): it is taken over. A file the
+// the file and writing it leaves it empty), and so is one of zeros no longer
+// than what a run writes (a power loss can leave the length without the
+// bytes): it is taken over. A file the
 // program did not write (other bytes, a link, a folder) is never taken nor
 // removed. The file held is removed when the lock goes, unless another file
 // stands at its name by then.

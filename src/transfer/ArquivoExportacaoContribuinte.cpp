@@ -786,10 +786,13 @@ std::vector<Periodo> planejarPartes(Database& db, const ChaveContribuinte& chave
 // the parts of a set take their names.
 constexpr QLatin1StringView kAnterior{"anterior"};
 
+QString textoGuardados(const QStringList& nomes);
+
 // One export of this taxpayer into one folder at a time: the lock file of
 // the program's own name that the export holds while it runs (see
 // TravaPrograma), or the refusal that says why it cannot be held.
-std::unique_ptr<TravaPrograma> travarExportacao(const QString& pasta, const QString& digitosINM) {
+std::unique_ptr<TravaPrograma> travarExportacao(const QString& pasta, const QString& digitosINM,
+                                                const QStringList& guardados) {
     auto trava = std::make_unique<TravaPrograma>(
         QDir(pasta).filePath(QLatin1Char('.') + digitosINM + QStringLiteral(".KVO.exportando")),
         QByteArrayView("KVO exportando "));
@@ -806,13 +809,15 @@ std::unique_ptr<TravaPrograma> travarExportacao(const QString& pasta, const QStr
         throw ErroExportacao(QStringLiteral("Há na pasta um arquivo %1, que o programa não gravou, com o nome que ele "
                                             "usa para marcar a exportação deste contribuinte em andamento. Mude o nome "
                                             "desse arquivo ou escolha outra pasta.")
-                                 .arg(caminho));
+                                     .arg(caminho) +
+                             (guardados.isEmpty() ? QString() : textoGuardados(guardados)));
     case TravaPrograma::Estado::Falhou: {
         const int erro = trava->erro();
         throw ErroExportacao(QStringLiteral("Não foi possível gravar na pasta %1 o arquivo %2, com que o programa marca "
                                             "a exportação deste contribuinte em andamento (%3).")
-                                 .arg(QDir::toNativeSeparators(pasta), caminho,
-                                      textoFalhaArquivo(erro, trava->caminho(), qt_error_string(erro))));
+                                     .arg(QDir::toNativeSeparators(pasta), caminho,
+                                          textoFalhaArquivo(erro, trava->caminho(), qt_error_string(erro))) +
+                             (guardados.isEmpty() ? QString() : textoGuardados(guardados)));
     }
     }
     return trava;
@@ -1143,21 +1148,24 @@ std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, co
     }
     const QString digitosINM = DigitosINM(chave.nuINMBase, chave.nuINMFilial,
                                           static_cast<int>(contribuinte.integer(QStringLiteral("nuINMDigito"))));
-    // One export of this taxpayer into this folder at a time.
-    const auto trava = travarExportacao(pasta, digitosINM);
     // The work files of this taxpayer's files, single or parts of any
     // count, that a killed export left behind.
     const QString nomesDoContribuinte =
         QRegularExpression::escape(digitosINM) + QStringLiteral("(?:-[0-9]{2}de[0-9]{2})?\\.kvo");
-    ArquivoPrivado::removerSobras(pasta, nomesDoContribuinte);
     // The second names under which a killed export kept the files that
     // stood at the names of its parts, an earlier export's among them: they
-    // go only once this export stands whole, and a failure names them.
+    // go only once this export stands whole, and a failure names them, also
+    // one at the lock.
     const QRegularExpression formaGuardados = formaTrabalhoDeNomes(nomesDoContribuinte, {kAnterior});
+    // One export of this taxpayer into this folder at a time.
+    const auto trava = travarExportacao(pasta, digitosINM, sobrasTrabalho(pasta, formaGuardados));
+    ArquivoPrivado::removerSobras(pasta, nomesDoContribuinte);
     const QStringList guardados = sobrasTrabalho(pasta, formaGuardados);
     try {
         auto arquivos = gravarArquivos(db, chave, pasta, opcoes, substituidosOut, outrosOut);
-        removerSobrasTrabalho(pasta, formaGuardados);
+        // Nothing written (the taxpayer is gone meanwhile): nothing stands
+        // whole, and what they keep may still be wanted.
+        if (arquivos) removerSobrasTrabalho(pasta, formaGuardados);
         return arquivos;
     } catch (const ErroExportacao& e) {
         if (guardados.isEmpty()) throw;

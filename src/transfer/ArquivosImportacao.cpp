@@ -100,7 +100,7 @@ QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStri
 }
 
 QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<std::optional<ArquivoExportado>>& lidos,
-                                      const QList<int>& marcados) {
+                                      const QList<int>& marcados, const QString& pasta) {
     // The registry number of a file that is, or says it is, a part of a set.
     const auto inmDaParte = [&](int i) -> QString {
         const auto& lido = lidos.value(i);
@@ -111,6 +111,7 @@ QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<s
     const auto lidoDe = [&](int i) {
         ArquivoExportado a = lidos.value(i).value_or(ArquivoExportado{});
         a.nome = arquivos.value(i);
+        if (!lidos.value(i) && !pasta.isEmpty()) a.caminho = caminhoDe(pasta, a.nome);
         return a;
     };
     // The ticked single files of a taxpayer whose parts are ticked too.
@@ -253,7 +254,7 @@ QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<s
 QList<LoteImportacao> LotesImportacao(const QString& pasta, const QStringList& arquivos, const QList<int>& marcados) {
     QList<std::optional<ArquivoExportado>> lidos;
     for (const QString& nome : arquivos) lidos << LerArquivoExportado(caminhoDe(pasta, nome));
-    return LotesImportacao(arquivos, lidos, marcados);
+    return LotesImportacao(arquivos, lidos, marcados, pasta);
 }
 
 }  // namespace kvo

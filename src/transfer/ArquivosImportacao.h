@@ -49,9 +49,10 @@ struct LoteImportacao {
 
 // `arquivos`: the folder's file list; `lidos`: each file as it shows itself
 // (nothing for a file that cannot be read as an export file); `marcados`:
-// the places of the ticked files, in the order of the rows.
+// the places of the ticked files, in the order of the rows; `pasta`, where
+// a file that cannot be read as an export file is read again to say why.
 QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<std::optional<ArquivoExportado>>& lidos,
-                                      const QList<int>& marcados);
+                                      const QList<int>& marcados, const QString& pasta = {});
 // The same, reading the folder's files.
 QList<LoteImportacao> LotesImportacao(const QString& pasta, const QStringList& arquivos, const QList<int>& marcados);
 

@@ -311,6 +311,13 @@ std::optional<QString> ProblemaInicioArquivoContribuinte(const QStringList& linh
     return atualizacao::naLinha(2, QStringLiteral("o arquivo pede aqui o cabeçalho da seção H01 (H0100001)"));
 }
 
+QString TextoNaoEArquivoContribuinte(const QString& nome, const QString& problema) {
+    return QStringLiteral("O arquivo %1 não é um arquivo de dados de contribuinte como a exportação o grava (%2). "
+                          "Copie de novo o arquivo exportado, sem abri-lo nem salvá-lo em outro programa, ou exporte o "
+                          "contribuinte de novo.")
+        .arg(nome, problema);
+}
+
 std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
     const std::optional<lc::Leiaute> leiaute = leiauteDosBytes(linhas);
     const lc::Secao* secao = nullptr;

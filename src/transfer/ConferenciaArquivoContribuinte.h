@@ -40,4 +40,9 @@ std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas);
 // the identification given twice.
 std::optional<QString> ProblemaInicioArquivoContribuinte(const QStringList& linhas);
 
+// The sentences that refuse the file `nome` as no taxpayer export file,
+// with what its start shows (`problema`, as above), and say what to do;
+// alone or as a part of a set alike.
+QString TextoNaoEArquivoContribuinte(const QString& nome, const QString& problema);
+
 }  // namespace kvo

@@ -1,5 +1,6 @@
 #include "transfer/ConferenciaChavesContribuinte.h"
 
+#include "platform/TextCollation.h"
 #include "transfer/ConferenciaValoresContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
@@ -28,14 +29,20 @@ const lc::Campo* campoDaColuna(const lc::Secao& s, const QString& coluna) {
     return nullptr;
 }
 
-using Chave = QList<const lc::Campo*>;  // a key's fields, in the order of the record
+// A field of a key and the collation its index compares it with.
+struct CampoChave {
+    const lc::Campo* campo;
+    QString collation;
+    bool operator==(const CampoChave&) const = default;
+};
+using Chave = QList<CampoChave>;  // a key's fields, in the order of the record
 
 // The keys of the section's rows: each unique index of its table whose
 // columns are all the section's fields or the taxpayer's; an index with a
 // column the database numbers (the documents) is none. A service number is
 // the file's own key of its services.
 QList<Chave> chavesDaSecao(Database& db, const lc::Secao& s) {
-    if (s.numero == 5) return {Chave{&lc::campo(5, "sqServico")}};
+    if (s.numero == 5) return {Chave{CampoChave{&lc::campo(5, "sqServico"), QString()}}};
     // The table's name is the layout's; an index's, the database's own, quoted.
     const auto nome = [](const QString& n) {
         return QLatin1Char('"') + QString(n).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
@@ -47,31 +54,42 @@ QList<Chave> chavesDaSecao(Database& db, const lc::Secao& s) {
                   });
     QList<Chave> chaves;
     for (const QString& indice : unicos) {
-        QStringList colunas;
-        db.forEachRow(QStringLiteral("PRAGMA index_info(") + nome(indice) + QLatin1Char(')'),
-                      [&](const RowView& r) { colunas << r.value(QStringLiteral("name")).toString(); });
         Chave chave;
         bool completa = true;
-        for (const QString& coluna : colunas) {
+        db.forEachRow(QStringLiteral("PRAGMA index_xinfo(") + nome(indice) + QLatin1Char(')'), [&](const RowView& r) {
+            if (r.value(QStringLiteral("key")).toInt() != 1) return;
+            const QString coluna = r.value(QStringLiteral("name")).toString();
             if (const lc::Campo* c = campoDaColuna(s, coluna))
-                chave << c;
+                chave << CampoChave{c, r.value(QStringLiteral("coll")).toString()};
             else
                 completa = completa && colunaDoContribuinte(coluna);
-        }
+        });
         if (!completa || chave.isEmpty()) continue;
-        std::sort(chave.begin(), chave.end(), [](const lc::Campo* a, const lc::Campo* b) { return a < b; });
+        std::sort(chave.begin(), chave.end(), [](const CampoChave& a, const CampoChave& b) { return a.campo < b.campo; });
         if (!chaves.contains(chave)) chaves << chave;
     }
     return chaves;
 }
 
+// A text as the index's collation compares it: the program's own in any
+// letter case (accented capitals too), the engine's NOCASE in any case of
+// the letters A to Z, any other byte for byte.
+QString textoComparado(const QString& texto, const QString& collation) {
+    if (collation.compare(QLatin1String(kCollationName), Qt::CaseInsensitive) == 0) return collationKey(texto);
+    if (collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) != 0) return texto;
+    QString r = texto;
+    for (QChar& c : r)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+    return r;
+}
+
 // The key's values as the database compares them: numbers by value, a text
-// in any letter case.
+// by the collation of its index.
 QString valoresDaChave(const QString& linha, const Chave& chave) {
     QStringList valores;
-    for (const lc::Campo* c : chave)
-        valores << (c->tipo == TipoCampo::Numero ? QString::number(NumeroCampo(linha, *c))
-                                                 : trechoAparado(linha, *c).toUpper());
+    for (const CampoChave& c : chave)
+        valores << (c.campo->tipo == TipoCampo::Numero ? QString::number(NumeroCampo(linha, *c.campo))
+                                                       : textoComparado(trechoAparado(linha, *c.campo), c.collation));
     return valores.join(QLatin1Char('|'));
 }
 
@@ -79,13 +97,14 @@ QString valoresDaChave(const QString& linha, const Chave& chave) {
 QString textoDaChave(const QString& linha, const Chave& chave) {
     QStringList texto;
     for (qsizetype i = 0; i < chave.size(); ++i) {
-        const QString coluna = QLatin1String(chave.at(i)->coluna);
+        const QString coluna = QLatin1String(chave.at(i).campo->coluna);
         if (coluna.startsWith(QLatin1String("aa")) && i + 1 < chave.size() &&
-            QLatin1String(chave.at(i + 1)->coluna) == QStringLiteral("mm") + coluna.mid(2)) {
-            texto << trechoAparado(linha, *chave.at(i + 1)) + QLatin1Char('/') + trechoAparado(linha, *chave.at(i));
+            QLatin1String(chave.at(i + 1).campo->coluna) == QStringLiteral("mm") + coluna.mid(2)) {
+            texto << trechoAparado(linha, *chave.at(i + 1).campo) + QLatin1Char('/') +
+                         trechoAparado(linha, *chave.at(i).campo);
             ++i;
         } else {
-            texto << trechoAparado(linha, *chave.at(i));
+            texto << trechoAparado(linha, *chave.at(i).campo);
         }
     }
     return texto.join(QStringLiteral(", "));
@@ -109,8 +128,10 @@ std::optional<QString> ProblemaChavesContribuinte(Database& db, const QStringLis
                 vistas.insert(valores, i + 1);
                 continue;
             }
+            QList<const lc::Campo*> campos;
+            for (const CampoChave& c : chave) campos << c.campo;
             return QStringLiteral("linha %1: ").arg(i + 1) +
-                   DescreverProblemaCampos(chave, secao.numero, textoDaChave(linha, chave),
+                   DescreverProblemaCampos(campos, secao.numero, textoDaChave(linha, chave),
                                            QStringLiteral("a linha %1 traz um registro da seção com %2, e o arquivo "
                                                           "traz cada um uma só vez: copie de novo o arquivo como foi "
                                                           "exportado, ou exporte o contribuinte de novo")

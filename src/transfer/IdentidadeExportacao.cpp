@@ -42,13 +42,22 @@ QString listar(const QStringList& itens) {
 }
 
 // What is wrong with a file without a part's mark whose last line is not
-// a single file's trailer either: a part cut short or whose trailer was
+// a single file's trailer either: a start that is no taxpayer file's, told
+// as the file alone is told; or a part cut short or whose trailer was
 // damaged, as the whole check of its lines names it ("linha N: ...").
 std::optional<QString> danoDaParte(const ArquivoExportado& a) {
     if (a.caminho.isEmpty() || (a.ultima.size() == 6 && RodapeBemFormado(a.ultima))) return std::nullopt;
     QStringList linhas;
     if (!win1252::lerLinhas(a.caminho, linhas)) return std::nullopt;
-    return ProblemaArquivoContribuinte(linhas);
+    if (const auto inicio = ProblemaInicioArquivoContribuinte(linhas))
+        return TextoNaoEArquivoContribuinte(a.nome, *inicio);
+    if (const auto dano = ProblemaArquivoContribuinte(linhas))
+        return QStringLiteral("O arquivo %1 está incompleto ou danificado (%2): não termina no final de uma parte de "
+                              "exportação, que conta as suas linhas e diz de que exportação ela é e que competências "
+                              "traz.")
+                   .arg(a.nome, *dano) +
+               TextoRefazerConjunto();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -194,12 +203,7 @@ std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arq
     const QString refazer = TextoRefazerConjunto();
     for (const ArquivoExportado& a : arquivos)
         if (!a.parte)
-            if (const auto dano = danoDaParte(a))
-                return QStringLiteral("O arquivo %1 está incompleto ou danificado (%2): não termina no final de uma "
-                                      "parte de exportação, que conta as suas linhas e diz de que exportação ela é e "
-                                      "que competências traz.")
-                           .arg(a.nome, *dano) +
-                       refazer;
+            if (const auto dano = danoDaParte(a)) return dano;
     for (const ArquivoExportado& a : arquivos)
         if (!a.parte)
             return QStringLiteral("O arquivo %1 não traz a marca de uma parte de exportação (foi gravado por uma versão "

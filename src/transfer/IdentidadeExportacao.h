@@ -99,7 +99,9 @@ QString TextoRefazerConjunto();
 // export, covering every month once, of one taxpayer; or nothing. The text
 // names the files and says which belong together. A file without a part's
 // mark is told as one written without it (a single file's trailer), or as
-// one cut short or damaged, with the line its whole check refuses.
+// one cut short or damaged, with the line its whole check refuses; one read
+// from `caminho` whose start is no taxpayer file's, with what its start
+// shows, as that file alone is told.
 std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arquivos);
 
 }  // namespace kvo

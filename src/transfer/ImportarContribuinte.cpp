@@ -5,6 +5,8 @@
 #include "core/rules/CodecCampo.h"
 #include "core/rules/ConsultaPrestador.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/DuplicataDocumento.h"
+#include "core/rules/SituacaoNota.h"
 #include "core/db/ErrosBanco.h"
 #include "core/rules/TiposPessoa.h"
 #include "platform/CausaFalha.h"
@@ -113,11 +115,7 @@ QString naoFoiPossivel(const QString& razaoSocial) {
 // A file that does not begin as a taxpayer export file does: `problema`
 // ("linha N: …") says what its start shows instead.
 QString naoEArquivoContribuinte(const QString& razaoSocial, const QString& nome, const QString& problema) {
-    return naoFoiPossivel(razaoSocial) +
-           QStringLiteral(" O arquivo %1 não é um arquivo de dados de contribuinte como a exportação o grava (%2). "
-                          "Copie de novo o arquivo exportado, sem abri-lo nem salvá-lo em outro programa, ou exporte o "
-                          "contribuinte de novo.")
-               .arg(nome, problema);
+    return naoFoiPossivel(razaoSocial) + QLatin1Char(' ') + TextoNaoEArquivoContribuinte(nome, problema);
 }
 
 // `onde`: "linha N" and what is wrong there.
@@ -161,7 +159,7 @@ void gravarContribuinte(Database& db, const ChaveContribuinte& chave, int nuINMD
 
 // The sections after the taxpayer record, up to the trailer, whose count
 // must equal the lines of the file read so far; answers the trailer's line.
-int lerSecoes(const QStringList& linhas, ImportacaoContribuinte& leitores) {
+int lerSecoes(const QString& arquivo, const QStringList& linhas, ImportacaoContribuinte& leitores) {
     int proxima = 3;  // index of the next line
     auto ler = [&]() -> const QString& {
         if (proxima >= linhas.size()) throw FalhaArquivo{proxima + 1, kFimArquivo};
@@ -196,6 +194,7 @@ int lerSecoes(const QStringList& linhas, ImportacaoContribuinte& leitores) {
             // is above the section's lines.
             if (!detalhe.startsWith(QLatin1Char('L'))) throw FalhaArquivo{n, kRegistroInvalido};
             if (leitores.trazidaAntes(secao, detalhe)) continue;
+            leitores.lendo(arquivo, n);
             if (!naLinha(n, [&] { return (leitores.*leitor)(detalhe); })) throw FalhaArquivo{n, QString()};
         }
     }
@@ -259,8 +258,54 @@ bool ImportacaoContribuinte::gravarSecao(int numero, const QString& linha) {
             valores << v;
         }
         m_db.execute(insercao(QString::fromLatin1(secao.tabela), colunas), valores);
+        if (numero >= 7 && numero <= 10) recusarDuplicado(numero, colunas, valores);
         return true;
     });
+}
+
+void ImportacaoContribuinte::recusarDuplicado(int numero, const QStringList& colunas, const Params& valores) {
+    const auto valor = [&](const char* coluna) { return valores.value(colunas.indexOf(QLatin1String(coluna))); };
+    // The rule the row's window keeps: a publicity note compares its type of
+    // service; an issued invoice of a declared service that states the ISS
+    // withheld and names its buyer ("R"), its ISS too. Where the window of
+    // the row cannot be told, the rule that compares more: no document the
+    // windows take is refused.
+    const RegraDuplicata* regra = nullptr;
+    switch (numero) {
+    case 7: regra = &kDuplicataNotaMaterial; break;
+    case 8:
+        regra = valor("stTipoServicoPublicidade").isNull() ? &kDuplicataNotaSubEmpreitada : &kDuplicataNotaProducao;
+        break;
+    case 9: regra = &kDuplicataNotaRecebida; break;
+    default: {
+        const bool comISS = !valor("sqServico").isNull() &&
+                            valor("stSituacaoNotaFiscal").toString() == QString(SituacaoNota::Retido) &&
+                            valor("nuCNPJCPFBaseTomador").toLongLong() != 0;
+        regra = comISS ? &kDuplicataNotaEmitidaComISS : &kDuplicataNotaEmitida;
+    }
+    }
+    // The row as it was stored: the values just inserted.
+    const qint64 id = m_db.lastInsertId();
+    ChaveDeclaracao declaracao{m_chave, {valor("aaRef").toInt(), valor("mmRef").toInt()}};
+    Params comparados;
+    for (const ColunaComparada& c : regra->colunas) comparados << valor(c.coluna);
+    const QString tabela = QLatin1String(regra->tabela) + QLatin1Char('#');
+    if (const auto outro = documentoDuplicado(m_db, declaracao, *regra, comparados, id)) {
+        const Origem origem = m_origens.value(tabela + QString::number(*outro));
+        const QString arquivo =
+            origem.arquivo == m_arquivo ? QString() : QStringLiteral(" do arquivo ") + origem.arquivo;
+        throw FalhaArquivo{m_linha,
+                           QStringLiteral("o registro da seção H%1 é igual ao da linha %2%3 em tudo o que a declaração "
+                                          "compara entre dois documentos (Documento Duplicado: a declaração de "
+                                          "%4/%5 não guarda o mesmo documento duas vezes); exclua um dos dois no "
+                                          "computador de onde o arquivo veio e exporte o contribuinte de novo")
+                               .arg(numero, 2, 10, QLatin1Char('0'))
+                               .arg(origem.linha)
+                               .arg(arquivo)
+                               .arg(declaracao.competencia.mmRef, 2, 10, QLatin1Char('0'))
+                               .arg(declaracao.competencia.aaRef, 4, 10, QLatin1Char('0'))};
+    }
+    m_origens.insert(tabela + QString::number(id), Origem{m_arquivo, m_linha});
 }
 
 bool ImportacaoContribuinte::ImportarAtividadeEconomica(const QString& l) { return gravarSecao(2, l); }
@@ -454,12 +499,14 @@ bool ImportarContribuinte(const QString& caminho, const QString& razaoSocial) {
 namespace {
 
 // The files given, each as its first lines and its trailer tell it (a
-// file that cannot be read as an export file is left to the whole check).
+// file that cannot be read as an export file is left to the whole check,
+// where it is read again).
 QList<ArquivoExportado> exportados(const QStringList& caminhos) {
     QList<ArquivoExportado> r;
     for (const QString& caminho : caminhos) {
         ArquivoExportado a = LerArquivoExportado(caminho).value_or(ArquivoExportado{});
         a.nome = QFileInfo(caminho).fileName();
+        a.caminho = caminho;
         r << a;
     }
     return r;
@@ -619,7 +666,7 @@ bool ImportarContribuinte(const QStringList& caminhos, const QString& razaoSocia
         for (int i = 0; i < arquivos.size(); ++i) {
             if (i > 0) leitores.proximoArquivo();
             arquivoAtual = nomes.at(i);
-            linhaAtual = lerSecoes(arquivos.at(i), leitores);
+            linhaAtual = lerSecoes(nomes.at(i), arquivos.at(i), leitores);
         }
         transacao.commit();
         return true;

@@ -6,6 +6,7 @@
 #include "core/rules/Chaves.h"
 #include "platform/Database.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -64,18 +65,37 @@ public:
     void proximoArquivo();
     bool trazidaAntes(int secao, const QString& linha);
 
+    // The file and line (1-based) of the detail line read next. A document
+    // (an issued or received invoice, a material, subcontract or publicity
+    // note) that duplicates one stored before it, by the rule the windows
+    // keep (DuplicataDocumento.h), ends the import at its line, naming the
+    // line, and the file, of the one it repeats.
+    void lendo(const QString& arquivo, int linha) {
+        m_arquivo = arquivo;
+        m_linha = linha;
+    }
+
     // The reader of a section head ("H02" ... "H15"), or nullptr.
     using Leitor = bool (ImportacaoContribuinte::*)(const QString&);
     static Leitor leitorDaSecao(const QString& cabecalho);
 
 private:
     bool gravarSecao(int numero, const QString& linha);
+    void recusarDuplicado(int numero, const QStringList& colunas, const Params& valores);
     bool protegido(const std::function<bool()>& corpo);
 
     Database& m_db;
     ChaveContribuinte m_chave;
     QSet<QString> m_trazidasArquivo;  // the repeatable lines of the file being read
     QSet<QString> m_trazidasAntes;    // those of the earlier files
+    QString m_arquivo;
+    int m_linha = 0;
+    // Where each stored document came from, by table and row number.
+    struct Origem {
+        QString arquivo;
+        int linha = 0;
+    };
+    QHash<QString, Origem> m_origens;
 };
 
 // Imports one file; true when its transaction was committed. Every failure

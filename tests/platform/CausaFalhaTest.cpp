@@ -1,6 +1,7 @@
 #include "platform/CausaFalha.h"
 #include "platform/Database.h"
 #include "support/DanoEsquema.h"
+#include "support/DiscoPequeno.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,7 +139,8 @@ TEST(CausaFalha, FileFailuresReadAsTheirCause) {
          kDiscoCheio},
         {"permissão negada", EACCES, arquivo, "Permission denied", kSemPermissao},
         {"disco só de leitura", EROFS, arquivo, "Read-only file system",
-         kSemPermissao},
+         "o disco só permite leitura (está protegido contra gravação ou montado só para leitura): libere a gravação "
+         "no disco ou escolha uma pasta em outro disco"},
         {"arquivo em uso", ETXTBSY, arquivo, "Text file busy",
          "arquivo em uso por outro programa: feche o outro programa e tente novamente"},
         {"a pasta é um arquivo", ENOTDIR, bloqueio + "/sub/saida.kvo", "Not a directory",
@@ -154,6 +156,21 @@ TEST(CausaFalha, FileFailuresReadAsTheirCause) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(textoFalhaArquivo(c.erroSistema, c.caminho, c.original), c.texto);
+    }
+}
+
+// A folder on a disk mounted read-only is named as such whatever number the
+// failed call left (a refusal to create a file reads EACCES as well, or
+// none): no permission of the administrator makes that disk writable.
+TEST(CausaFalha, AReadOnlyDiskIsNoMissingPermission) {
+    QTemporaryDir dir;
+    const QString pasta = dir.filePath("disco");
+    test::DiscoPequeno disco(pasta, 64);
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    ASSERT_TRUE(disco.somenteLeitura());
+    for (const int erroSistema : {EROFS, EACCES, 0}) {
+        SCOPED_TRACE(erroSistema);
+        EXPECT_EQ(causaFalhaArquivo(erroSistema, pasta + QStringLiteral("/saida.kvo")), CausaFalha::DiscoSomenteLeitura);
     }
 }
 

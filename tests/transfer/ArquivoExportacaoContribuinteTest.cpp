@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -28,6 +29,8 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <random>
 
 using namespace kvo;
@@ -128,23 +131,34 @@ TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompid
 // it was killed before it wrote it) is taken over and removed after; a file
 // of the user's at that name is refused by name and never removed. On a
 // file system that keeps no locks the export goes on, as no other export
-// can be told from a killed one there.
+// can be told from a killed one there. A refusal at the lock names the
+// earlier part that a set export killed between its parts' names keeps
+// under a second name; an export that stands whole removes it.
 TEST_F(ArquivoExportacaoTest, UmaExportacaoDoContribuinteNaPastaPorVez) {
     inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 70);
     const QString trava = saida + QStringLiteral("/.12345600170.KVO.exportando");
     const QByteArray deOutra = "KVO exportando 1\n";
     const QByteArray doKill = "KVO exportando " + QByteArray::number(idProcessoEncerrado()) + "\n";
+    const QString guardada =
+        QStringLiteral(".12345600170-01de02.kvo.KVO.") + QString::number(idProcessoEncerrado()) + ".1.anterior";
     const struct {
         const char* caso;
         std::optional<QByteArray> naTrava;  // nothing: no file at the lock's name
         bool travada;        // held by another export while this one runs
         const char* recusa;  // empty: exported
         bool semTravas = false;  // a file system that keeps no locks
+        bool comGuardada = false;  // a killed set's second name in the folder
     } casos[] = {
         {"no other export", std::nullopt, false, ""},
         {"left by a killed export", doKill, false, ""},
         {"left empty by an export killed before it wrote it", QByteArray(), false, ""},
         {"cut short by an export killed while it wrote it", QByteArray("KVO expor"), false, ""},
+        {"its length in zeros, as a power loss leaves it", QByteArray(doKill.size(), '\0'), false, ""},
+        {"the same, beside a killed set's second name", QByteArray(doKill.size(), '\0'), false, "", false, true},
+        {"zeros longer than a lock's text", QByteArray(doKill.size() + 20, '\0'), false,
+         "que o programa não gravou"},
+        {"a file of the user's, beside a killed set's second name", "meu arquivo\n", false,
+         "que o programa não gravou", false, true},
         {"another export runs", deOutra, true, "Outra exportação deste contribuinte para a pasta"},
         {"another export has just made it, not yet written", QByteArray(), true, "Outra exportação deste contribuinte para a pasta"},
         {"a file of the user's at the lock's name", "meu arquivo\n", false, "que o programa não gravou"},
@@ -166,6 +180,11 @@ TEST_F(ArquivoExportacaoTest, UmaExportacaoDoContribuinteNaPastaPorVez) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(*c.naTrava);
         }
+        if (c.comGuardada) {
+            QFile f(saida + '/' + guardada);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("parte 1 anterior\r\n");
+        }
         if (c.travada) {
             fd = ::open(QFile::encodeName(trava).constData(), O_RDONLY | O_CLOEXEC);
             ASSERT_GE(fd, 0);
@@ -185,7 +204,17 @@ TEST_F(ArquivoExportacaoTest, UmaExportacaoDoContribuinteNaPastaPorVez) {
             EXPECT_TRUE(texto.contains(QString::fromUtf8(c.recusa))) << texto.toStdString();
             EXPECT_TRUE(texto.contains(QDir::toNativeSeparators(QByteArray(c.recusa).startsWith("Outra") ? saida : trava)))
                 << texto.toStdString();
-            EXPECT_EQ(arquivosNaSaida(), QStringList{".12345600170.KVO.exportando"});
+            EXPECT_EQ(texto.endsWith(QStringLiteral(
+                          " Os arquivos que estavam na pasta antes de uma exportação deste contribuinte que não se "
+                          "completou continuam guardados nela, ocultos, como %1 (o arquivo 12345600170-01de02.kvo): "
+                          "para voltar a eles, devolva a cada um o seu nome.")
+                                            .arg(guardada)),
+                      c.comGuardada)
+                << texto.toStdString();
+            QStringList esperados{".12345600170.KVO.exportando"};
+            if (c.comGuardada) esperados << guardada;
+            esperados.sort();
+            EXPECT_EQ(arquivosNaSaida(), esperados);
             EXPECT_EQ(lerBytes(trava), c.naTrava.value_or(QByteArray()));
         }
     }
@@ -417,9 +446,57 @@ TEST_F(ArquivoExportacaoTest, DoisContribuintesComOMesmoINM) {
     }
 }
 
+// Runs `acao` once, as the engine starts the first statement whose text
+// holds `trecho`.
+class AoComecarConsulta {
+public:
+    AoComecarConsulta(Database& db, const char* trecho, std::function<void(sqlite3*)> acao)
+        : m_db(db), m_trecho(trecho), m_acao(std::move(acao)) {
+        sqlite3_trace_v2(m_db.handle(), SQLITE_TRACE_STMT, &AoComecarConsulta::rastro, this);
+    }
+    ~AoComecarConsulta() { sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr); }
+    AoComecarConsulta(const AoComecarConsulta&) = delete;
+    AoComecarConsulta& operator=(const AoComecarConsulta&) = delete;
+    bool feito() const { return m_feito; }
+
+private:
+    static int rastro(unsigned, void* contexto, void*, void* texto) {
+        auto* self = static_cast<AoComecarConsulta*>(contexto);
+        if (!self->m_feito && std::strstr(static_cast<const char*>(texto), self->m_trecho)) {
+            self->m_feito = true;
+            self->m_acao(self->m_db.handle());
+        }
+        return 0;
+    }
+    Database& m_db;
+    const char* m_trecho;
+    std::function<void(sqlite3*)> m_acao;
+    bool m_feito = false;
+};
+
+// No taxpayer, or one removed (by another window) once the export took its
+// lock: nothing is written, and the second name under which a set export
+// killed between its parts' names kept an earlier part stays, as nothing
+// stands whole in its place.
 TEST_F(ArquivoExportacaoTest, SemLinhaDeContribuinteNadaEGravado) {
     EXPECT_FALSE(exportar(kA));
     EXPECT_TRUE(arquivosNaSaida().isEmpty());
+
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 70);
+    const QString guardada =
+        QStringLiteral(".12345600170-01de02.kvo.KVO.") + QString::number(idProcessoEncerrado()) + ".1.anterior";
+    {
+        QFile f(saida + '/' + guardada);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("parte 1 anterior\r\n");
+    }
+    AoComecarConsulta sai(db(), "SELECT nuINMDigito, dsRazaoSocial FROM Contribuinte", [](sqlite3* h) {
+        ASSERT_EQ(sqlite3_exec(h, "DELETE FROM Contribuinte", nullptr, nullptr, nullptr), SQLITE_OK);
+    });
+    EXPECT_FALSE(exportar(kA));
+    EXPECT_TRUE(sai.feito());
+    EXPECT_EQ(arquivosNaSaida(), QStringList{guardada});
+    EXPECT_EQ(lerBytes(saida + '/' + guardada), "parte 1 anterior\r\n");
 }
 
 // Sets a limit on the size of the files the process writes, so the disk

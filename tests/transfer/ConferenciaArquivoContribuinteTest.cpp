@@ -9,6 +9,7 @@
 #include "core/rules/ConsultaPrestador.h"
 #include "registries/Prestadores.h"
 #include "support/TestDatabase.h"
+#include "transfer/ArquivosImportacao.h"
 #include "transfer/ConferenciaArquivoContribuinte.h"
 #include "transfer/ImportarContribuinte.h"
 #include "transfer/LayoutArquivoContribuinte.h"
@@ -483,6 +484,31 @@ TEST_F(ConferenciaArquivoContribuinteTest, AFileCutShortOrOfAnotherShapeIsRefuse
         const int n = (reconhecido ? m.captured(2) : m.captured(3)).toInt();
         EXPECT_GE(n, 1) << caixa.texto.toStdString();
         EXPECT_LE(n, linhas.size() + 1) << caixa.texto.toStdString();
+
+        // The same file as part 2 of a set beside a sound part 1: a start
+        // that is no taxpayer file's is named as it is alone, through the
+        // paths given and through the window's grouping of the folder.
+        if (reconhecido) continue;
+        const QString nomeParte = QStringLiteral("12345600170-02de02.kvo");
+        const QString esperado = QString(caixa.texto).replace(kNome, nomeParte);
+        ASSERT_NE(esperado, caixa.texto);
+        const QDir conjunto(pasta() + QStringLiteral("/conjunto"));
+        ASSERT_TRUE(QDir().mkpath(conjunto.path()));
+        const QStringList nomes{QStringLiteral("12345600170-01de02.kvo"), nomeParte};
+        for (int i = 0; i < 2; ++i) {
+            QFile f(conjunto.filePath(nomes.at(i)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(i == 0 ? juntar(comoParte(valido, 1, 2, QStringLiteral("0123456789AB"), 0, 202401)) : c.bytes);
+        }
+        msgs.expect(esperado);
+        EXPECT_FALSE(ImportarContribuinte({conjunto.filePath(nomes.at(0)), conjunto.filePath(nomes.at(1))}, kRazao));
+        msgs.verify();
+        EXPECT_EQ(retrato(db()), antes);
+        const QList<LoteImportacao> lotes = LotesImportacao(conjunto.path(), nomes, {0, 1});
+        ASSERT_EQ(lotes.size(), 1);
+        EXPECT_TRUE(lotes.first().indices.isEmpty());
+        const QString semInicio = esperado.mid(esperado.indexOf(QStringLiteral(" O arquivo ")));
+        EXPECT_TRUE(lotes.first().recusa.endsWith(semInicio)) << lotes.first().recusa.toStdString();
     }
 }
 

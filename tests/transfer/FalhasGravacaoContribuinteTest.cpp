@@ -10,6 +10,7 @@
 #include "support/BytesArquivo.h"
 #include "support/DiscoPequeno.h"
 #include "support/ModoArquivo.h"
+#include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
 
@@ -122,6 +123,8 @@ TEST_F(FalhasGravacaoContribuinteTest, DiscoCheioAntesOuDuranteAConferencia) {
     // no process; and the user's own copy.
     const QStringList doUsuario{".12345600170.kvo.KVO.1.1.gravando", "12345600170.kvo.KVO.1.1.gravando",
                                 ".12345600170.kvo.gravando", "12345600170.kvo.bak"};
+    const QString guardada =
+        QStringLiteral(".12345600170-01de02.kvo.KVO.") + QString::number(idProcessoEncerrado()) + ".1.anterior";
     enum class Disco { CheioAntes, CheioDurante, SomenteLeitura };
     for (const Disco estado : {Disco::CheioAntes, Disco::CheioDurante, Disco::SomenteLeitura}) {
         const bool durante = estado == Disco::CheioDurante;
@@ -132,15 +135,24 @@ TEST_F(FalhasGravacaoContribuinteTest, DiscoCheioAntesOuDuranteAConferencia) {
         for (const QString& n : doUsuario) ASSERT_TRUE(escrever(saida + '/' + n, n.toUtf8()));
         QString texto;
         if (estado == Disco::SomenteLeitura) {
+            // What a set export killed between its parts' names kept: the
+            // refusal names it, as no export can run to remove it.
+            ASSERT_TRUE(escrever(saida + '/' + guardada, "parte 1 anterior"));
             ASSERT_TRUE(disco.somenteLeitura());
             texto = recusa();
             EXPECT_EQ(texto, QStringLiteral("Não foi possível gravar na pasta %1 o arquivo %2, com que o programa marca "
-                                            "a exportação deste contribuinte em andamento (sem permissão de gravação "
-                                            "na pasta: escolha outra pasta ou peça a permissão ao administrador do "
-                                            "computador).")
+                                            "a exportação deste contribuinte em andamento (o disco só permite leitura "
+                                            "(está protegido contra gravação ou montado só para leitura): libere a "
+                                            "gravação no disco ou escolha uma pasta em outro disco). Os arquivos que "
+                                            "estavam na pasta antes de uma exportação deste contribuinte que não se "
+                                            "completou continuam guardados nela, ocultos, como %3 (o arquivo "
+                                            "12345600170-01de02.kvo): para voltar a eles, devolva a cada um o seu "
+                                            "nome.")
                                  .arg(QDir::toNativeSeparators(saida),
-                                      QDir::toNativeSeparators(saida + QStringLiteral("/.12345600170.KVO.exportando"))));
+                                      QDir::toNativeSeparators(saida + QStringLiteral("/.12345600170.KVO.exportando")),
+                                      guardada));
             EXPECT_EQ(lerBytes(alvo()), anterior);
+            EXPECT_EQ(lerBytes(saida + '/' + guardada), "parte 1 anterior");
         } else if (durante) {
             AoComecarConsulta aoConferir(db(), "FROM CNAE", [&] { EXPECT_TRUE(disco.encher()); });
             texto = recusa();
@@ -158,6 +170,7 @@ TEST_F(FalhasGravacaoContribuinteTest, DiscoCheioAntesOuDuranteAConferencia) {
         for (const QString& n : doUsuario) EXPECT_EQ(lerBytes(saida + '/' + n), n.toUtf8()) << n.toStdString();
         QStringList esperados = doUsuario + QStringList{kNome};
         if (estado != Disco::SomenteLeitura) esperados << QStringLiteral(".enchimento");
+        else esperados << guardada;
         esperados.sort();
         EXPECT_EQ(nomes(), esperados);
     }

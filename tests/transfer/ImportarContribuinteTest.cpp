@@ -52,6 +52,19 @@ QString repetido(int linha, const QString& campos, const QString& valor, int ant
                                                                          : QStringLiteral("o mesmo valor")));
 }
 
+// A document that repeats the one at line `anterior` (of the file
+// `arquivo`, when another) in the declaration of `competencia`.
+QString duplicado(int linha, int secao, int anterior, const QString& competencia, const QString& arquivo = {}) {
+    return problema(QStringLiteral("linha %1: o registro da seção H%2 é igual ao da linha %3%4 em tudo o que a "
+                                   "declaração compara entre dois documentos (Documento Duplicado: a declaração de %5 "
+                                   "não guarda o mesmo documento duas vezes); exclua um dos dois no computador de onde "
+                                   "o arquivo veio e exporte o contribuinte de novo")
+                        .arg(linha)
+                        .arg(secao, 2, 10, QLatin1Char('0'))
+                        .arg(anterior)
+                        .arg(arquivo.isEmpty() ? QString() : QStringLiteral(" do arquivo ") + arquivo, competencia));
+}
+
 class ImportarContribuinteTest : public ImportacaoContribuinteTeste {
 protected:
     QString gravar(const QStringList& linhas) { return gravarArquivo(pasta(), nomeArquivo(Contribuinte()), linhas); }
@@ -297,6 +310,19 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
                    "campos nuCNPJCPFBasePrestador, nuCNPJCPFFilialPrestador, nuCNPJCPFDigitoPrestador, "
                    "nuINMBasePrestador, nuINMFilialPrestador e nuINMDigitoPrestador da seção H15",
                    "011222333, 0001, 81, 654321, 002, 23", 33)}},
+        // A document the windows would refuse as a duplicate of one of its
+        // declaration, stored before it: one box naming both lines.
+        {"an issued invoice twice", [&] { return trocar(10, {notaEmitida(900), notaEmitida(900)}); },
+         {duplicado(24, 10, 23, "02/2024")}},
+        {"a service taken twice", [&] { return trocar(9, {notaRecebida(), notaRecebida()}); },
+         {duplicado(22, 9, 21, "01/2024")}},
+        {"a service taken again with another retention date, which the windows do not compare",
+         [&] { return trocar(9, {notaRecebida(), notaRecebida().replace(92, 10, QStringLiteral("21/01/2024"))}); },
+         {duplicado(22, 9, 21, "01/2024")}},
+        {"a material note twice", [&] { return trocar(7, {notaMaterial(900), notaMaterial(900)}); },
+         {duplicado(18, 7, 17, "01/2024")}},
+        {"a subcontract note twice", [&] { return trocar(8, {notaSubEmpreitada(900), notaSubEmpreitada(900)}); },
+         {duplicado(20, 8, 19, "01/2024")}},
         {"non-numeric CNPJ key",
          [&] { QStringList l = base(); l[0].replace(14, 1, QLatin1Char('x')); return l; },
          {problema(QStringLiteral("linha 1: campo nuCNPJCPFBase da identificação com \"01x345678\": deve ter 9 "
@@ -356,6 +382,90 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
         EXPECT_EQ(msgs.last().icone, Icone::Critico);
         EXPECT_EQ(retrato(db()), antes);
         EXPECT_EQ(db().transactionDepth(), 0);
+    }
+}
+
+// A record that repeats the key of an earlier one is told as the database
+// would refuse it: a key's text as its index compares it. Two accountants
+// of different registrations under an index of their names: the program's
+// collation takes any letter case as the same name (accented capitals too),
+// and nothing else (an "ß" is no "SS"); the engine's NOCASE folds A to Z
+// alone; any other collation compares byte for byte. What the check lets
+// through the database stores.
+TEST_F(ImportarContribuinteTest, ARepeatedKeyTextIsComparedAsItsIndexComparesIt) {
+    const struct {
+        const char* caso;
+        const char* coluna;  // the index's column, with its collation
+        const char* primeiro;
+        const char* segundo;
+        bool repetido;
+    } casos[] = {
+        {"the program's collation, another letter case", "nmContador", "Contador Silva", "CONTADOR SILVA", true},
+        {"the same, accented capitals", "nmContador", "Contadora São João", "CONTADORA SÃO JOÃO", true},
+        {"the same, an accent more", "nmContador", "Contador Sao", "Contador São", false},
+        {"the same, a sharp s and two capitals", "nmContador", "Contador Straße", "CONTADOR STRASSE", false},
+        {"the engine's NOCASE, another letter case", "nmContador COLLATE NOCASE", "Contador Silva", "CONTADOR SILVA",
+         true},
+        {"the same, an accented capital", "nmContador COLLATE NOCASE", "Contador São", "CONTADOR SÃO", false},
+        {"byte for byte", "nmContador COLLATE BINARY", "Contador Silva", "CONTADOR SILVA", false},
+    };
+    const Contribuinte c;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        db().execute(QStringLiteral("CREATE UNIQUE INDEX NomeContadorTeste ON Contador (%1)").arg(caso.coluna));
+        QString outro = contador(QString::fromUtf8(caso.segundo));
+        outro.replace(1, 8, QStringLiteral("87654321"));
+        const QString caminho =
+            gravar(montarArquivo(c, {{2, {atividade(4120400)}}, {3, {contador(QString::fromUtf8(caso.primeiro)), outro}}}));
+        if (caso.repetido) {
+            const QString antes = retrato(db());
+            msgs.expect(repetido(8, "campo nmContador da seção H03", QString::fromUtf8(caso.segundo), 7));
+            EXPECT_FALSE(importar(caminho));
+            EXPECT_EQ(retrato(db()), antes);
+        } else {
+            EXPECT_TRUE(importar(caminho));
+            EXPECT_EQ(contar("SELECT count(*) FROM Contador"), 2);
+        }
+        msgs.verify();
+        for (const char* tabela : {"Contador", "AtividadeEconomicaContribuinte", "Contribuinte"})
+            db().execute(QStringLiteral("DELETE FROM ") + QLatin1String(tabela));
+        db().execute(QStringLiteral("DROP INDEX NomeContadorTeste"));
+    }
+}
+
+// What the windows take twice the import takes twice: a coupon repeated
+// (no rule of a duplicate coupon), services taken that differ only in the
+// ISS withheld, and withheld issued invoices of a declared service with a
+// buyer that differ only in their ISS (the issued-documents window compares
+// it there).
+TEST_F(ImportarContribuinteTest, DocumentsTheWindowsTakeTwiceAreStoredTwice) {
+    const QString retida = QString(notaEmitida(900)).replace(33, 1, QStringLiteral("R"));
+    const struct {
+        const char* caso;
+        int secao;
+        QStringList linhas;
+        const char* tabela;
+    } casos[] = {
+        {"a coupon twice", 11, {cupom(900), cupom(900)}, "CupomEmitido"},
+        {"services taken of two amounts withheld", 9,
+         {notaRecebida(), notaRecebida().replace(59, 15, QStringLiteral("000000000001143"))}, "NotaFiscalRecebida"},
+        {"withheld issued invoices of two ISS amounts", 10,
+         {retida, QString(retida).replace(53, 15, QStringLiteral("000000000005001"))}, "NotaFiscalEmitida"},
+    };
+    const Contribuinte c;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        QList<Secao> secoes = secoesCompletas();
+        for (Secao& x : secoes)
+            if (x.numero == caso.secao) x.linhas = caso.linhas;
+        if (contar("SELECT count(*) FROM Contribuinte") > 0) {
+            msgs.expect(kSobrepor, Resposta::Sim);
+            msgs.expectContains(QStringLiteral("O contador "), Resposta::Sim);
+            msgs.expectContains(QStringLiteral("O Prestador "), Resposta::Sim);
+        }
+        EXPECT_TRUE(importar(gravar(montarArquivo(c, secoes))));
+        msgs.verify();
+        EXPECT_EQ(contar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(caso.tabela)), 2);
     }
 }
 
