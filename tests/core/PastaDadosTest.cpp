@@ -338,6 +338,9 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
             // The killed start made both files readable by their owner only.
             QFile::setPermissions(QDir(p.dados()).filePath(c.sobras.first()), kSoDono);
             QFile::setPermissions(ini(), kSoDono);
+            // What tells the copy taken up from a database copied anew.
+            Database::open(QDir(p.dados()).filePath(c.sobras.first()), chaveModelo)
+                ->execute(QStringLiteral("CREATE TABLE Retomada (n INT)"));
             if (c.copiaDanificada) {
                 QFile f(QDir(p.dados()).filePath(c.sobras.first()));
                 ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(f.size() - 512));
@@ -379,6 +382,9 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
         } else {
             EXPECT_EQ(preparo.estado, EstadoPastaDados::Pronta) << preparo.falha.toStdString();
             EXPECT_TRUE(Database::open(banco(), Settings::chaveBanco())->tableExists(QStringLiteral("Marcador")));
+            EXPECT_EQ(Database::open(banco(), Settings::chaveBanco())->tableExists(QStringLiteral("Retomada")),
+                      c.copiaInteira)
+                << "the copy of the start cut short is the one taken up";
             EXPECT_EQ(Settings::valor(QStringLiteral("Janela/Largura")).toInt(), 800);
             diarios = preparo.diarios;
         }
