@@ -255,14 +255,18 @@ ExameComDiario examinarComDiario(const QString& caminho, const QByteArray& chave
         if (todasPaginas && db->scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
             exame.estado = EstadoComDiario::Danificado;
     } catch (const DbError& e) {
+        // A cause of its own (the disk, the memory) leaves the file to be
+        // judged as it always was.
+        const CausaFalha causa = causaFalhaBanco(e.last());
         if (exame.estado == EstadoComDiario::SemDiario) {
-            exame.estado = EstadoComDiario::NaoAbre;
-            exame.falha = e.last();
+            // The opening: a damaged file, or one the key does not open.
+            const bool recusa = causa == CausaFalha::BancoDanificado || e.number() == erro::SenhaInvalida ||
+                                e.number() == erro::ArquivoDanificado;
+            exame.estado = recusa ? EstadoComDiario::NaoAbre : EstadoComDiario::NaoExaminado;
+            if (recusa) exame.falha = e.last();
         } else {
             // The check stopped by the engine on a page it cannot take is
-            // damage; a cause of its own (the disk, the memory) leaves the
-            // file to be judged as it always was.
-            const CausaFalha causa = causaFalhaBanco(e.last());
+            // damage.
             exame.estado = causa == CausaFalha::BancoDanificado || causa == CausaFalha::Desconhecida
                                ? EstadoComDiario::Danificado
                                : EstadoComDiario::NaoExaminado;

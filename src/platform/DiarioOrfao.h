@@ -100,10 +100,10 @@ inline constexpr const char* kTrabalhoExaminando = "examinando";
 // or log stands there, the file may be opened as it is. Abre: the copy
 // opened with `chave` (and, with `todasPaginas`, every page of it read
 // whole): the opening rolls the journal into the file, as its own. NaoAbre:
-// the opening of the copy failed, `falha` says how (a damaged file, a key
-// that does not open it ...), as the opening of the file would. Danificado:
-// the copy opened and a page of it does not read. NaoExaminado: no copy
-// could be made (a full disk, say): the file is judged as it always was.
+// the copy is damaged or the key does not open it, `falha` says how, as the
+// opening of the file would. Danificado: the copy opened and a page of it
+// does not read. NaoExaminado: no copy could be made or judged (a full
+// disk, say): the file is judged as it always was.
 // The file and the files beside it are never changed; the copy is removed.
 enum class EstadoComDiario { SemDiario, Abre, NaoAbre, Danificado, NaoExaminado };
 struct ExameComDiario {

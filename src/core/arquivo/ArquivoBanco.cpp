@@ -63,10 +63,7 @@ public:
         // as it is, the journal beside it, to be kept aside with it (see
         // DiarioOrfao).
         const ExameComDiario exame = examinarComDiario(caminhoBancoDados(), Settings::chaveBanco(), true);
-        if (exame.estado == EstadoComDiario::Danificado ||
-            (exame.estado == EstadoComDiario::NaoAbre &&
-             (causaFalhaBanco(exame.falha) == CausaFalha::BancoDanificado ||
-              exame.falha.number == erro::SenhaInvalida))) {
+        if (exame.estado == EstadoComDiario::Danificado || exame.estado == EstadoComDiario::NaoAbre) {
             m_falha = exame.estado == EstadoComDiario::NaoAbre
                           ? exame.falha
                           : DbErrorItem{erro::ArquivoDanificado, QStringLiteral("database disk image is malformed")};
