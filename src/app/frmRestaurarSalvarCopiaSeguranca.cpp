@@ -392,6 +392,11 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
         WaitCursor espera;
         r = restaurarCopiaBanco(origem, &causa, &guardado, &diarios);
     }
+    // The box below names what was kept aside: its marks go after it.
+    struct Informar {
+        const QList<DiarioGuardado>& diarios;
+        ~Informar() { diariosInformados(diarios); }
+    } informar{diarios};
     switch (r) {
     case ResultadoRestauracao::Sucesso:
         if (guardado.isEmpty())
@@ -440,14 +445,20 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
                    naoAlterado,
                Icone::Critico);
         break;
-    case ResultadoRestauracao::Falhou:
+    case ResultadoRestauracao::Falhou: {
+        // What could not be given its place back is named, and the folder
+        // is not said to be as it was.
+        const QString depois = !diarios.isEmpty() ? QLatin1Char(' ') + textoDiariosNaoDevolvidos(diarios)
+                               : guardado.isEmpty() ? naoAlterado
+                                                    : QString();
         if (causa.isEmpty())
-            msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança."), Icone::Critico);
+            msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança.") + depois, Icone::Critico);
         else
             msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") + causa + QLatin1Char('.') +
-                       naoAlterado,
+                       depois,
                    Icone::Critico);
         break;
+    }
     case ResultadoRestauracao::EmUso:
         msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") + textoCausa(CausaFalha::BancoEmUso) +
                    QLatin1Char('.') + naoAlterado,

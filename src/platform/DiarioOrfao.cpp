@@ -1,16 +1,23 @@
 #include "platform/DiarioOrfao.h"
 
 #include "platform/ArquivoPrivado.h"
+#include "platform/CausaFalha.h"
+#include "platform/CopiaDescritor.h"
+#include "platform/Database.h"
+#include "platform/DestinoLink.h"
 #include "platform/Services.h"
 #include "platform/SobrasTrabalho.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kvo {
 
@@ -45,6 +52,27 @@ QString nomeDiarioOrfao(const QString& banco, const QString& companheiro, const 
     return QFileInfo(banco).dir().filePath(nome);
 }
 
+namespace {
+
+const QString kNaoInformado = QStringLiteral("naoinformado");
+
+// Makes the mark of a file about to be kept as `nome`; empty when it cannot
+// be made (the file is kept all the same).
+QString criarMarca(const QString& nome) {
+    const QFileInfo info(nome);
+    const QString marca = info.dir().filePath(nomeTrabalho(info.fileName(), kNaoInformado));
+    const int fd = ::open(QFile::encodeName(marca).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return {};
+    ::close(fd);
+    return marca;
+}
+
+void apagarMarca(const QString& marca) {
+    if (!marca.isEmpty()) ::unlink(QFile::encodeName(marca).constData());
+}
+
+}  // namespace
+
 bool guardarDiariosOrfaos(const QString& banco, const QStringList& companheiros, QList<DiarioGuardado>& guardados,
                           QString* falhou) {
     const QDate hoje = Servicos::relogio().hoje();
@@ -56,11 +84,13 @@ bool guardarDiariosOrfaos(const QString& banco, const QStringList& companheiros,
         for (int n = 1; n < 1000 && erro == EEXIST; ++n) {
             const QString nome = nomeDiarioOrfao(banco, c, hoje, n);
             if (ocupado(nome)) continue;
+            const QString marca = criarMarca(nome);
             if (nomearSemSubstituir(original, nome)) {
-                desta.append({original, nome});
+                desta.append({original, nome, marca});
                 erro = 0;
             } else {
                 erro = errno;
+                apagarMarca(marca);
             }
         }
         if (erro != 0) {
@@ -74,8 +104,17 @@ bool guardarDiariosOrfaos(const QString& banco, const QStringList& companheiros,
     return true;
 }
 
-void devolverDiarios(const QList<DiarioGuardado>& guardados) {
-    for (const DiarioGuardado& d : guardados) nomearSemSubstituir(d.guardado, d.original);
+bool devolverDiarios(const QList<DiarioGuardado>& guardados, QList<DiarioGuardado>* naoDevolvidos) {
+    bool todos = true;
+    for (const DiarioGuardado& d : guardados) {
+        if (nomearSemSubstituir(d.guardado, d.original)) {
+            apagarMarca(d.marca);
+            continue;
+        }
+        todos = false;
+        if (naoDevolvidos) naoDevolvidos->append(d);
+    }
+    return todos;
 }
 
 QString comDiariosGuardados(const QString& texto, const QList<DiarioGuardado>& guardados) {
@@ -97,6 +136,144 @@ QString comDiariosGuardados(const QString& texto, const QList<DiarioGuardado>& g
                              "como %2.")
                   .arg(lista(originais), lista(novos));
     return texto + QLatin1Char(' ') + frase;
+}
+
+void diariosInformados(const QList<DiarioGuardado>& guardados) {
+    for (const DiarioGuardado& d : guardados) apagarMarca(d.marca);
+}
+
+QList<DiarioGuardado> diariosNaoInformados(const QString& caminho) {
+    const QString alvo = destinoDoLink(caminho);
+    const QString banco = alvo.isEmpty() ? caminho : alvo;
+    const QDir pasta = QFileInfo(banco).absoluteDir();
+    static const QRegularExpression forma(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.(?<nome>KVO_[0-9]{8}(?<companheiro>-journal|-wal|-shm)-orfao(?:-[0-9]+)?)\\.KVO\\."
+                       "(?<pid>[1-9][0-9]{0,9})\\.[0-9]+\\.naoinformado")));
+    QList<DiarioGuardado> achados;
+    const QStringList nomes = pasta.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& n : nomes) {
+        const QRegularExpressionMatch m = forma.match(n);
+        if (!m.hasMatch()) continue;
+        const QString marca = pasta.filePath(n);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(marca).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || processoAtivoDesde(m.captured(QStringLiteral("pid")).toLongLong(), st.st_mtime))
+            continue;
+        const QString guardado = pasta.filePath(m.captured(QStringLiteral("nome")));
+        if (!ocupado(guardado)) {
+            apagarMarca(marca);
+            continue;
+        }
+        achados.append({banco + m.captured(QStringLiteral("companheiro")), guardado, marca});
+    }
+    return achados;
+}
+
+QString textoDiariosNaoDevolvidos(const QList<DiarioGuardado>& naoDevolvidos) {
+    QString texto;
+    for (const DiarioGuardado& d : naoDevolvidos)
+        texto += QStringLiteral("O arquivo %1, que estava ao lado do banco de dados, não pôde voltar ao seu nome: ficou "
+                                "guardado como %2, e só deve voltar ao nome %1 ao lado do banco de dados a que pertence. ")
+                     .arg(QFileInfo(d.original).fileName(), QDir::toNativeSeparators(d.guardado));
+    return texto.trimmed();
+}
+
+QString textoDiariosAoLado(const QString& caminho, bool semBanco) {
+    // Where the engine keeps them: beside the file a link at the name names.
+    const QString alvo = destinoDoLink(caminho);
+    const QString banco = alvo.isEmpty() ? caminho : alvo;
+    QStringList nomes;
+    for (const QString& c : companheirosBanco())
+        if (ocupado(banco + c)) nomes << QFileInfo(banco + c).fileName();
+    if (nomes.isEmpty()) return {};
+    const QString arquivo = QFileInfo(banco).fileName();
+    const bool um = nomes.size() == 1;
+    const QString quais = (um ? QStringLiteral("o arquivo ") : QStringLiteral("os arquivos ")) + lista(nomes);
+    if (semBanco)
+        return QStringLiteral("Ao lado do nome dele está %1, que uma gravação interrompida deixou: %2 a qualquer "
+                              "arquivo que tomasse o nome %3, por isso só o banco de dados a que %4 pode voltar à "
+                              "pasta ao lado de%5; \"Restaurar Cópia de Segurança\" %6 guarda à parte, sem aplicar "
+                              "nem apagar. ")
+            .arg(quais, um ? QStringLiteral("ele seria aplicado") : QStringLiteral("eles seriam aplicados"), arquivo,
+                 um ? QStringLiteral("ele pertence") : QStringLiteral("eles pertencem"),
+                 um ? QStringLiteral("le") : QStringLiteral("les"), um ? QStringLiteral("o") : QStringLiteral("os"));
+    return QStringLiteral("Ao lado dele está %1, que uma gravação interrompida deixou: %2 aplicado a ele, e a "
+                          "restauração %3 guarda à parte, sem apagar, junto com o arquivo danificado. ")
+        .arg(quais, um ? QStringLiteral("não foi") : QStringLiteral("não foram"),
+             um ? QStringLiteral("o") : QStringLiteral("os"));
+}
+
+namespace {
+
+// The journal and the log: what the engine rolls into a file it opens (the
+// log's index it makes again from the log).
+const QStringList& aplicaveis() {
+    static const QStringList nomes{QStringLiteral("-journal"), QStringLiteral("-wal")};
+    return nomes;
+}
+
+// Copies `origem` whole into `destino`, a new file readable by its owner
+// only; false when it cannot.
+bool copiarNovo(const QString& origem, const QString& destino) {
+    QFile entrada(origem);
+    if (!entrada.open(QIODevice::ReadOnly)) return false;
+    const int fd = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool ok = copiarParaDescritor(entrada, fd).ok();
+    return ::close(fd) == 0 && ok;
+}
+
+void apagarCopia(const QString& copia) {
+    ::unlink(QFile::encodeName(copia).constData());
+    for (const QString& c : companheirosBanco()) ::unlink(QFile::encodeName(copia + c).constData());
+}
+
+}  // namespace
+
+ExameComDiario examinarComDiario(const QString& caminho, const QByteArray& chave, bool todasPaginas) {
+    ExameComDiario exame;
+    const QString banco = destinoDoLink(caminho);
+    if (banco.isEmpty() || !algumCompanheiro(banco, aplicaveis()) || !QFileInfo(banco).isFile()) return exame;
+    const QFileInfo info(banco);
+    QString copia;
+    for (int tentativa = 0; tentativa < 100 && copia.isEmpty(); ++tentativa) {
+        const QString nome = info.absoluteDir().filePath(nomeTrabalho(info.fileName(), QLatin1String(kTrabalhoExaminando)));
+        if (ocupado(nome) || algumCompanheiroBanco(nome)) continue;
+        copia = nome;
+    }
+    bool copiada = !copia.isEmpty() && copiarNovo(banco, copia);
+    for (const QString& c : aplicaveis())
+        if (copiada && ocupado(banco + c)) copiada = copiarNovo(banco + c, copia + c);
+    if (!copiada) {
+        if (!copia.isEmpty()) apagarCopia(copia);
+        exame.estado = EstadoComDiario::NaoExaminado;
+        return exame;
+    }
+    try {
+        auto db = Database::open(copia, chave);
+        exame.estado = EstadoComDiario::Abre;
+        if (todasPaginas && db->scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+            exame.estado = EstadoComDiario::Danificado;
+    } catch (const DbError& e) {
+        // A cause of its own (the disk, the memory) leaves the file to be
+        // judged as it always was.
+        const CausaFalha causa = causaFalhaBanco(e.last());
+        if (exame.estado == EstadoComDiario::SemDiario) {
+            // The opening: a damaged file, or one the key does not open.
+            const bool recusa = causa == CausaFalha::BancoDanificado || e.number() == erro::SenhaInvalida ||
+                                e.number() == erro::ArquivoDanificado;
+            exame.estado = recusa ? EstadoComDiario::NaoAbre : EstadoComDiario::NaoExaminado;
+            if (recusa) exame.falha = e.last();
+        } else {
+            // The check stopped by the engine on a page it cannot take is
+            // damage.
+            exame.estado = causa == CausaFalha::BancoDanificado || causa == CausaFalha::Desconhecida
+                               ? EstadoComDiario::Danificado
+                               : EstadoComDiario::NaoExaminado;
+        }
+    }
+    apagarCopia(copia);
+    return exame;
 }
 
 }  // namespace kvo

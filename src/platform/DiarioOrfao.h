@@ -9,6 +9,9 @@
 // takes the name, under a name that says what it is: never rolled into
 // another file, never deleted.
 
+#include "platform/DbError.h"
+
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -25,9 +28,13 @@ const QStringList& companheirosBanco();
 bool algumCompanheiroBanco(const QString& banco);
 
 // One such file kept aside: the name it stood under and the name it took.
+// Until a box has named it, a hidden mark beside it says so (`marca`,
+// ".<the name it took>.KVO.<process id>.<n>.naoinformado"): a run killed
+// between the two leaves the mark, and the next start names the file.
 struct DiarioGuardado {
     QString original;
     QString guardado;
+    QString marca = {};
 };
 
 // The name the file `companheiro` ("-journal", ...) of the database `banco`
@@ -47,12 +54,62 @@ bool guardarDiariosOrfaos(const QString& banco, const QStringList& companheiros,
 
 // Puts files kept aside back under the names they had, for an operation that
 // failed before another file took the database's name; a name taken since
-// is not replaced (the file then stays kept).
-void devolverDiarios(const QList<DiarioGuardado>& guardados);
+// is not replaced. True when every one is back; those that are not (a name
+// taken since, a refusal of the disk) stay kept, and are appended to
+// `naoDevolvidos` where given: the box of the failure names them (see
+// comDiariosNaoDevolvidos), as the folder is no longer as it was.
+bool devolverDiarios(const QList<DiarioGuardado>& guardados, QList<DiarioGuardado>* naoDevolvidos = nullptr);
 
 // The text of a box that reports the operation, followed by a sentence
 // that names each file kept aside and the name it took (the text alone when
 // none was).
 QString comDiariosGuardados(const QString& texto, const QList<DiarioGuardado>& guardados);
+
+// The files kept aside have been named by a box: their marks go.
+void diariosInformados(const QList<DiarioGuardado>& guardados);
+
+// The files kept aside beside the database `banco` that no box has named: a
+// run killed after it kept them and before its box left their marks (of a
+// process that has ended). A mark whose file is gone goes at once; the
+// caller names the others, then calls diariosInformados.
+QList<DiarioGuardado> diariosNaoInformados(const QString& banco);
+
+// The sentence of a failure's box for the files kept aside that could not
+// be given their names back: each with the name it keeps, and that only
+// the database it belongs to may have it back beside it. Empty when none.
+QString textoDiariosNaoDevolvidos(const QList<DiarioGuardado>& naoDevolvidos);
+
+// The sentence of a box that meets the user with the database `banco`
+// missing (`semBanco`) or damaged, naming each of the engine's files that
+// stands at its name: a missing database's one belongs only to the file it
+// was written for, and "Restaurar Cópia de Segurança" keeps it aside; a
+// damaged one's was not rolled into it, and the restore keeps it aside with
+// the damaged file. Empty when none stands there.
+QString textoDiariosAoLado(const QString& banco, bool semBanco);
+
+// The word of the work copy examinarComDiario makes beside the database
+// (see SobrasTrabalho), with the engine's files beside it: the leftover of a
+// run killed while it examined is removed as the other work files are.
+inline constexpr const char* kTrabalhoExaminando = "examinando";
+
+// What the engine makes of the database `banco` once it rolls into it the
+// journal (or log) that stands at its name, learnt on a copy of the pair:
+// the engine rolls such a file in at the first opening, and only then does a
+// damaged file show that it is damaged, so a file examined in place would be
+// changed before any box could say that nothing was. SemDiario: no journal
+// or log stands there, the file may be opened as it is. Abre: the copy
+// opened with `chave` (and, with `todasPaginas`, every page of it read
+// whole): the opening rolls the journal into the file, as its own. NaoAbre:
+// the copy is damaged or the key does not open it, `falha` says how, as the
+// opening of the file would. Danificado: the copy opened and a page of it
+// does not read. NaoExaminado: no copy could be made or judged (a full
+// disk, say): the file is judged as it always was.
+// The file and the files beside it are never changed; the copy is removed.
+enum class EstadoComDiario { SemDiario, Abre, NaoAbre, Danificado, NaoExaminado };
+struct ExameComDiario {
+    EstadoComDiario estado = EstadoComDiario::SemDiario;
+    DbErrorItem falha = {};
+};
+ExameComDiario examinarComDiario(const QString& banco, const QByteArray& chave, bool todasPaginas);
 
 }  // namespace kvo

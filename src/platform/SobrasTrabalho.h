@@ -4,8 +4,9 @@
 // hidden, after the final name, with the program's name, the id of the
 // process that made it and a word of its own. Only a file of exactly that
 // shape is ever taken for a leftover, and only while it is a plain file of
-// this user's (never a link or a folder) whose process no longer runs: the
-// work file of a copy of the program still at work stays.
+// this user's (never a link or a folder) whose process no longer runs (or
+// runs under an id given again, started after the file was last written):
+// the work file of a copy of the program still at work stays.
 
 #include <QRegularExpression>
 #include <QString>
@@ -47,5 +48,12 @@ void removerSobrasTrabalho(const QString& pasta, const QRegularExpression& forma
 
 // Whether a process of this id runs, whoever's it is.
 bool processoAtivo(qint64 pid);
+
+// Whether a process of this id runs and had started by `segundos` (seconds
+// since the epoch, the last write of a file that bears its id): a process
+// that started after the file was last written did not write it, its id
+// was given again to another. Where the system does not tell when the
+// process started, a running one counts; so does this very process.
+bool processoAtivoDesde(qint64 pid, qint64 segundos);
 
 }  // namespace kvo

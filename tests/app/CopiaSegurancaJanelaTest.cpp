@@ -1,5 +1,6 @@
 #include "core/db/BancoDados.h"
 #include "app/frmRestaurarSalvarCopiaSeguranca.h"
+#include "core/arquivo/ArquivoBanco.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "support/DiscoPequeno.h"
@@ -148,6 +149,67 @@ TEST_F(CopiaSegurancaJanelaTest, RestoreListsBackupsInAnyCaseAndAsksFirst) {
                 "alterado.");
     clicar(j);
     EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
+}
+
+// A restore that fails once it kept aside the journal left at the name of
+// a missing database puts it back; one that cannot go back (its name taken
+// meanwhile) is named by the failure's box, which then does not say that
+// the folder is as it was. The next box that names it takes its mark away.
+TEST_F(CopiaSegurancaJanelaTest, UmaRestauracaoQueFalhaNomeiaODiarioQueNaoVoltou) {
+    {
+        frmRestaurarSalvarCopiaSeguranca salvar;
+        salvar.configurar("SALVAR");
+        salvar.escolherPasta(destino.path());
+        msgs.expect("Cópia de Segurança realizada com sucesso.");
+        clicar(salvar);
+    }
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::remove(caminhoBanco()));
+    const QString diario = caminhoBanco() + "-journal";
+    {
+        QFile f(diario);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(512, '\0'));
+    }
+    const QString guardado = QDir(pasta()).filePath("KVO_05032012-journal-orfao");
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("RESTAURAR");
+    j.escolherPasta(destino.path());
+    j.findChild<QListWidget*>("fleListaCopiaSeguranca")->setCurrentRow(0);
+    for (const bool nomeTomado : {false, true}) {
+        SCOPED_TRACE(nomeTomado ? "the journal's name taken meanwhile" : "the journal put back");
+        definirAntesDeSubstituir([&] {
+            ASSERT_TRUE(QDir().mkpath(caminhoBanco() + "/dentro"));
+            if (nomeTomado) {
+                QFile f(diario);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("outro");
+            }
+        });
+        msgs.expectContains("Ao restaurar", Resposta::Sim);
+        if (nomeTomado)
+            msgs.expectContains(". O arquivo KVO.MDB-journal, que estava ao lado do banco de dados, não pôde voltar ao "
+                                "seu nome: ficou guardado como " +
+                                guardado +
+                                ", e só deve voltar ao nome KVO.MDB-journal ao lado do banco de dados a que pertence.");
+        else
+            msgs.expectContains(". A pasta de dados continua sem banco de dados (o arquivo " + caminhoBanco() +
+                                " não está lá).");
+        clicar(j);
+        definirAntesDeSubstituir({});
+        msgs.verify();
+        EXPECT_TRUE(msgs.last().texto.startsWith("Não foi possível restaurar a Cópia de Segurança: "));
+        EXPECT_EQ(msgs.last().texto.contains("continua sem banco de dados"), !nomeTomado);
+        EXPECT_EQ(conteudo(diario), nomeTomado ? QByteArray("outro") : QByteArray(512, '\0'));
+        EXPECT_EQ(conteudo(guardado), nomeTomado ? QByteArray(512, '\0') : QByteArray());
+        EXPECT_TRUE(QDir(pasta()).entryList({"*.naoinformado"}, QDir::Files | QDir::Hidden).isEmpty())
+            << "named, or back at its name";
+        ASSERT_TRUE(QDir(caminhoBanco()).removeRecursively());
+    }
+    QFile::remove(diario);
+    QFile::remove(guardado);
+    ASSERT_TRUE(QFile::copy(QDir(destino.path()).filePath("KVO_05032012.BAK"), caminhoBanco()));
+    GdbBancoDados = Database::open(caminhoBanco(), Settings::chaveBanco());
 }
 
 // The live database damaged (a page overwritten while the program runs):

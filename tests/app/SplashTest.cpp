@@ -10,6 +10,7 @@
 #include "support/DanoEsquema.h"
 #include "support/DiarioInterrompido.h"
 #include "support/PastaDadosTeste.h"
+#include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
 #include "platform/Clock.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -174,8 +176,13 @@ const QString kDanificadoSemCopias =
                    "Restaure uma Cópia de Segurança feita antes do dano: o arquivo danificado não será apagado, ele "
                    "ficará guardado na mesma pasta com um nome que diz que está danificado. Nenhuma Cópia de "
                    "Segurança foi encontrada na pasta de dados: escolha a pasta em que você as guarda. Deseja "
-                   "restaurar uma Cópia de Segurança agora? (Não encerra o programa sem alterar nada.)\r"
+                   "restaurar uma Cópia de Segurança agora? (\"Não\" encerra o programa sem alterar nada.)\r"
                    "Erro: 3049(Base de Dados KVO)");
+// The sentence of that box with a journal beside the damaged file, after
+// the words on the damaged file.
+const QString kDiarioAoLadoDoDanificado =
+    QStringLiteral("Ao lado dele está o arquivo KVO.MDB-journal, que uma gravação interrompida deixou: não foi "
+                   "aplicado a ele, e a restauração o guarda à parte, sem apagar, junto com o arquivo danificado. ");
 
 class ArquivoRuimTest : public SplashTest, public ::testing::WithParamInterface<CasoArquivoRuim> {};
 
@@ -234,6 +241,26 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_TRUE(test::danificarEsquema(caminho, test::kChaveTeste, SQLITE_ERROR));
                         },
                         false, kDanificadoSemCopias, Resposta::Nao},
+        // The journal of a writer killed in a large transaction beside the
+        // file cut short: rolled in, it would still leave the file damaged.
+        // It is not rolled in before the box that says Não changes nothing,
+        // and the box names it.
+        CasoArquivoRuim{"TruncadoComODiarioAoLado",
+                        [](const QString& caminho, const QString&) {
+                            QTemporaryDir outraPasta;
+                            const QString outro = outraPasta.filePath(QStringLiteral("gravacao.MDB"));
+                            ASSERT_TRUE(QFile::copy(caminho, outro));
+                            const QByteArray diario = test::diarioDeGravacaoInterrompida(outro, test::kChaveTeste);
+                            ASSERT_FALSE(diario.isEmpty());
+                            QFile(caminho).resize(QFileInfo(caminho).size() / 2);
+                            QFile f(caminho + QStringLiteral("-journal"));
+                            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(diario) == diario.size());
+                        },
+                        false,
+                        QString(kDanificadoSemCopias)
+                            .replace(QStringLiteral("Nenhuma Cópia"), kDiarioAoLadoDoDanificado +
+                                                                          QStringLiteral("Nenhuma Cópia")),
+                        Resposta::Nao},
         CasoArquivoRuim{"PrimeiraPaginaDanificada",
                         [](const QString& caminho, const QString&) {
                             QFile f(caminho);
@@ -308,8 +335,8 @@ TEST_F(SplashTest, UmBancoDanificadoNoInicioLevaARestauracao) {
                                          "lida) e não abre. Restaure uma Cópia de Segurança feita antes do dano: o "
                                          "arquivo danificado não será apagado, ele ficará guardado na mesma pasta com "
                                          "um nome que diz que está danificado. Cópias de Segurança na pasta de dados: "
-                                         "KVO_14122026.BAK. Deseja restaurar uma Cópia de Segurança agora? (Não "
-                                         "encerra o programa sem alterar nada.)\r"
+                                         "KVO_14122026.BAK. Deseja restaurar uma Cópia de Segurança agora? "
+                                         "(\"Não\" encerra o programa sem alterar nada.)\r"
                                          "Erro: 3049(Base de Dados KVO)")
                               .arg(pasta());
     const QString guardado = QDir(pasta()).filePath(QStringLiteral("KVO_15122026-danificado.MDB"));
@@ -354,28 +381,39 @@ TEST_F(SplashTest, UmBancoDanificadoNoInicioSemRestauracaoEncerraSemTocarEmNada)
     EXPECT_EQ(QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
 }
 
-// The box of a database missing from a data folder that has held one.
-QString caixaSemBanco(const QString& pasta, const QString& copias) {
+// The box of a database missing from a data folder that has held one; with
+// `diario`, a journal stands at the database's name.
+QString caixaSemBanco(const QString& pasta, const QString& copias, bool diario = false) {
+    const QString aoLado =
+        diario ? QStringLiteral("Ao lado do nome dele está o arquivo KVO.MDB-journal, que uma gravação interrompida "
+                                "deixou: ele seria aplicado a qualquer arquivo que tomasse o nome KVO.MDB, por isso só o "
+                                "banco de dados a que ele pertence pode voltar à pasta ao lado dele; \"Restaurar Cópia "
+                                "de Segurança\" o guarda à parte, sem aplicar nem apagar. ")
+               : QString();
     return QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
                           "O banco de dados %1/KVO.MDB não está na pasta de dados, que já teve um banco de dados: ele "
                           "foi apagado, movido ou renomeado. Devolva o arquivo à pasta (o programa não cria outro no "
-                          "lugar dele sem a sua confirmação) ou restaure uma Cópia de Segurança. %2Deseja restaurar "
-                          "uma Cópia de Segurança agora? (Não pergunta se o programa deve começar com um banco de "
-                          "dados novo, vazio.)\r"
+                          "lugar dele sem a sua confirmação) ou restaure uma Cópia de Segurança. %3%2Deseja restaurar "
+                          "uma Cópia de Segurança agora? (\"Não\" pergunta se o programa deve começar com um banco "
+                          "de dados novo, vazio.)\r"
                           "Erro: 3024(Base de Dados KVO)")
-        .arg(pasta, copias);
+        .arg(pasta, copias, aoLado);
 }
 
 const QString kBancoNovo = QStringLiteral(
     "Começar com um banco de dados novo, vazio, sem nenhum contribuinte? As Cópias de Segurança e o KVO.ini da pasta "
     "de dados ficam como estão, e o banco novo abre com a chave desse KVO.ini: uma Cópia de Segurança feita com ela "
     "ainda poderá ser restaurada depois. ");
-const QString kNaoAlteraNada = QStringLiteral("(Não encerra o programa sem alterar nada.)");
+// What that question adds where a journal stands at the database's name.
+const QString kBancoNovoSemODiario = QStringLiteral(
+    "O que uma gravação interrompida deixou ao lado do nome KVO.MDB não é aplicado ao banco novo: fica guardado à "
+    "parte, sem ser apagado. ");
+const QString kNaoAlteraNada = QStringLiteral("(\"Não\" encerra o programa sem alterar nada.)");
 // What "Não" says where the start has already copied the settings missing
 // from the folder.
 const QString kNaoAlteraMaisNada =
-    QStringLiteral("(Não encerra o programa sem alterar mais nada: o KVO.ini, que faltava na pasta de dados, já foi "
-                   "copiado do que acompanha o programa.)");
+    QStringLiteral("(\"Não\" encerra o programa sem alterar mais nada: o KVO.ini, que faltava na pasta de dados, "
+                   "já foi copiado do que acompanha o programa.)");
 
 // KVO.MDB gone from a data folder whose KVO.ini and backups stay: no first
 // start, but a box that names the missing file and the backups and offers
@@ -406,7 +444,7 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
     const QString guardado = QDir(pasta()).filePath(QStringLiteral("KVO_15122026-journal-orfao"));
     const QString ini = QDir(pasta()).filePath(QStringLiteral("KVO.ini"));
     const QByteArray iniAntes = test::lerBytes(ini);
-    msgs.expect(caixaSemBanco(pasta(), QStringLiteral("Cópias de Segurança na pasta de dados: KVO_14122026.BAK. ")),
+    msgs.expect(caixaSemBanco(pasta(), QStringLiteral("Cópias de Segurança na pasta de dados: KVO_14122026.BAK. "), true),
                 Resposta::Sim);
     const QString pergunta = QStringLiteral("Ao restaurar uma cópia de segurança ela passará a ser o seu banco de "
                                             "dados:\rnão há banco de dados na pasta de dados (o arquivo ") +
@@ -505,9 +543,10 @@ TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
         encerrado.reset();
         QPointer<frmSplash> outra = new frmSplash;
         outra->show();
-        msgs.expect(caixaSemBanco(p.dados(), QStringLiteral("Cópias de Segurança na pasta de dados: KVO_14122026.BAK. ")),
+        msgs.expect(caixaSemBanco(p.dados(), QStringLiteral("Cópias de Segurança na pasta de dados: KVO_14122026.BAK. "),
+                                  true),
                     Resposta::Nao)
-            .expect(kBancoNovo + (c.iniApagado ? kNaoAlteraMaisNada : kNaoAlteraNada),
+            .expect(kBancoNovo + kBancoNovoSemODiario + (c.iniApagado ? kNaoAlteraMaisNada : kNaoAlteraNada),
                     c.novo ? Resposta::Sim : Resposta::Nao);
         if (c.novo)
             msgs.expect(QStringLiteral("O banco de dados ") + p.dados() +
@@ -573,6 +612,40 @@ TEST_F(SplashTest, UmBancoDanificadoSemKVOiniDizQueOKVOiniFoiCopiado) {
     EXPECT_EQ(janelasPrincipais(), 0);
     EXPECT_EQ(test::lerBytes(banco), danificado);
     EXPECT_EQ(test::lerBytes(ini), test::lerBytes(p.modeloIni()));
+}
+
+// A run killed after it kept a journal aside and before its box named it
+// leaves the mark that says so: the next start names the file, once; a mark
+// whose file is gone (the run killed before it moved the file) goes without
+// a word, and so does nothing of a run still at work.
+TEST_F(SplashTest, OQueUmaExecucaoInterrompidaGuardouSemDizerODizONovoInicio) {
+    GdbBancoDados.reset();
+    const QString fim = QString::number(test::idProcessoEncerrado());
+    const QString guardado = QDir(pasta()).filePath(QStringLiteral("KVO_15122026-journal-orfao"));
+    const QString marca = QDir(pasta()).filePath(QStringLiteral(".KVO_15122026-journal-orfao.KVO.") + fim +
+                                                 QStringLiteral(".1.naoinformado"));
+    const QString semArquivo = QDir(pasta()).filePath(QStringLiteral(".KVO_15122026-wal-orfao.KVO.") + fim +
+                                                      QStringLiteral(".2.naoinformado"));
+    const QString emAndamento = QDir(pasta()).filePath(QStringLiteral(".KVO_15122026-journal-orfao.KVO.") +
+                                                       QString::number(::getppid()) + QStringLiteral(".3.naoinformado"));
+    for (const QString& f : {guardado, marca, semArquivo, emAndamento}) {
+        QFile arquivo(f);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        if (f == guardado) arquivo.write("diario");
+    }
+    msgs.expect(QStringLiteral("Uma execução anterior do programa foi interrompida antes de informar o que guardou à "
+                               "parte. O arquivo KVO.MDB-journal, que uma gravação interrompida deixou na pasta do "
+                               "banco de dados, não pertence a ele: não foi aplicado ao banco de dados nem apagado, "
+                               "ficou guardado como ") +
+                guardado + QLatin1Char('.'));
+    splash->iniciar();
+    msgs.verify();
+    EXPECT_FALSE(encerrado.has_value());
+    ASSERT_NE(mdiKvoContribuinte::instancia(), nullptr);
+    EXPECT_EQ(test::lerBytes(guardado), QByteArray("diario")) << "named, and kept as it was";
+    EXPECT_FALSE(QFileInfo::exists(marca));
+    EXPECT_FALSE(QFileInfo::exists(semArquivo));
+    EXPECT_TRUE(QFileInfo::exists(emAndamento));
 }
 
 TEST_F(SplashTest, OInicioInstalaACaixaDeErrosDoBanco) {

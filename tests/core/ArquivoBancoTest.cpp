@@ -693,6 +693,29 @@ TEST_F(ArquivoBancoTest, CompactionToolTellsHowItWent) {
     CompactarRepararBancoDados();
     EXPECT_EQ(msgs.last().icone, Icone::Critico);
     EXPECT_EQ(linhas(), 1);
+    // A database that is not there is named as missing, not as damaged, and
+    // so is what stands at its name.
+    GdbBancoDados.reset();
+    const QString movido = pasta() + "/movido.MDB";
+    ASSERT_TRUE(QFile::rename(caminhoBanco(), movido));
+    {
+        QFile f(caminhoBanco() + "-journal");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(512, '\0'));
+    }
+    msgs.expect("Não foi possível Compactar/Reparar a base de dados: o banco de dados " + caminhoBanco() +
+                " não está na pasta de dados (foi apagado, movido ou renomeado): devolva o arquivo à pasta ou restaure "
+                "uma Cópia de Segurança. Nada foi alterado na pasta. Ao lado do nome dele está o arquivo "
+                "KVO.MDB-journal, que uma gravação interrompida deixou: ele seria aplicado a qualquer arquivo que "
+                "tomasse o nome KVO.MDB, por isso só o banco de dados a que ele pertence pode voltar à pasta ao lado "
+                "dele; \"Restaurar Cópia de Segurança\" o guarda à parte, sem aplicar nem apagar.");
+    CompactarRepararBancoDados();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(bytes(caminhoBanco() + "-journal"), QByteArray(512, '\0'));
+    EXPECT_FALSE(QFileInfo::exists(caminhoBanco()));
+    ASSERT_TRUE(QFile::remove(caminhoBanco() + "-journal"));
+    ASSERT_TRUE(QFile::rename(movido, caminhoBanco()));
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
 }
 
 }  // namespace
@@ -1220,7 +1243,10 @@ TEST_F(ArquivoBancoTest, UmaRestauracaoMortaAoGuardarOBancoDanificadoNaoDeixaCop
 // is taken, and the restored file is the backup as it was. The database's
 // own journal (a writer killed on the live database) is rolled into it by
 // the engine before the compaction reads it, and never separated from it;
-// a compaction refused for a damaged file leaves the journal with it.
+// a compaction refused for a damaged file leaves the journal with it, and
+// neither tool rolls a journal into a file that stays damaged with it. A
+// restore that fails after it kept a journal aside puts it back, or names
+// the one that could not go back.
 TEST_F(ArquivoBancoTest, UmDiarioDeNenhumBancoNuncaChegaAoArquivoQueTomaONome) {
     test::RelogioDoTeste relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
     QTemporaryDir copias;
@@ -1256,6 +1282,8 @@ TEST_F(ArquivoBancoTest, UmDiarioDeNenhumBancoNuncaChegaAoArquivoQueTomaONome) {
         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(conteudo) == conteudo.size();
     };
     const QString d = pasta() + "/";
+    // The live database cut short, its last pages lost.
+    const QByteArray metade = vivo.left(vivo.size() / 2);
     const struct {
         const char* caso;
         bool compactar;
@@ -1264,6 +1292,8 @@ TEST_F(ArquivoBancoTest, UmDiarioDeNenhumBancoNuncaChegaAoArquivoQueTomaONome) {
         QMap<QString, QString> guardados;     // each of them kept as
         bool feita;
         QString danificado = {};              // where a restore keeps the damaged file
+        std::function<void()> antes = {};     // right before the file takes the name
+        bool devolvidos = true;               // on a failure, what was kept is back at its name
     } casos[] = {
         {"restore, the database deleted and its journal left", false, {}, {{"-journal", diario}},
          {{"-journal", d + "KVO_15122026-journal-orfao"}}, true},
@@ -1273,21 +1303,47 @@ TEST_F(ArquivoBancoTest, UmDiarioDeNenhumBancoNuncaChegaAoArquivoQueTomaONome) {
          {{"-journal", d + "KVO_15122026-journal-orfao-2"}}, true, d + "KVO_15122026-danificado.MDB"},
         {"compaction, the database's own journal", true, noMeio, {{"-journal", diario}}, {}, true},
         {"compaction, a database of one byte beside a journal", true, "x", {{"-journal", diario}}, {}, false},
+        // A file the engine opens, damaged even once its own journal is
+        // rolled in: the file is kept as it is, the journal beside it not
+        // rolled in, and both are kept; the compaction leaves both as they
+        // are.
+        {"restore, a damaged database the engine opens beside its own journal", false, metade, {{"-journal", diario}},
+         {{"-journal", d + "KVO_15122026-journal-orfao-3"}}, true, d + "KVO_15122026-danificado-2.MDB"},
+        {"compaction, a damaged database the engine opens beside its own journal", true, metade,
+         {{"-journal", diario}}, {}, false},
+        // A restore that fails once the journal was kept aside puts it back.
+        {"restore whose file cannot take the name, the database deleted and its journal left", false, {},
+         {{"-journal", diario}}, {}, false, {}, [&] { ASSERT_TRUE(QDir().mkpath(nome + "/dentro")); }},
+        {"restore whose file does not open in place, the database deleted and its journal left", false, {},
+         {{"-journal", diario}}, {}, false, {},
+         [] { Settings::gravar("BancoDados/Chave", QStringLiteral("ffffffffffffffffffff")); }},
+        // One that cannot go back (its name taken meanwhile) is named.
+        {"restore whose file cannot take the name, and the journal's name taken meanwhile", false, {},
+         {{"-journal", diario}}, {{"-journal", d + "KVO_15122026-journal-orfao-4"}}, false, {},
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(nome + "/dentro"));
+             ASSERT_TRUE(escreverEm(nome + "-journal", "outro"));
+         },
+         false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         GdbBancoDados.reset();
-        ASSERT_TRUE(c.banco.isEmpty() ? QFile::remove(nome) : escreverEm(nome, c.banco));
+        if (QFileInfo(nome).isDir()) ASSERT_TRUE(QDir(nome).removeRecursively());
+        Settings::gravar("BancoDados/Chave", QString::fromLatin1(test::kChaveTeste));
+        ASSERT_TRUE(c.banco.isEmpty() ? QFile::remove(nome) || !QFileInfo::exists(nome) : escreverEm(nome, c.banco));
         for (auto it = c.aoLado.cbegin(); it != c.aoLado.cend(); ++it) ASSERT_TRUE(escreverEm(nome + it.key(), it.value()));
         QList<DiarioGuardado> diarios;
         QString causa;
         QString danificado;
         bool feita = false;
+        definirAntesDeSubstituir(c.antes);
         if (c.compactar) {
             feita = compactarBanco(&causa, &diarios) == ResultadoCompactacao::Sucesso;
         } else {
             feita = restaurarCopiaBanco(boa, &causa, &danificado, &diarios) == ResultadoRestauracao::Sucesso;
         }
+        definirAntesDeSubstituir({});
         EXPECT_EQ(feita, c.feita) << causa.toStdString();
         QMap<QString, QString> guardados;
         for (const DiarioGuardado& g : diarios) guardados.insert(g.original.mid(nome.size()), g.guardado);
@@ -1298,7 +1354,7 @@ TEST_F(ArquivoBancoTest, UmDiarioDeNenhumBancoNuncaChegaAoArquivoQueTomaONome) {
         if (!c.danificado.isEmpty()) EXPECT_EQ(bytes(c.danificado), c.banco);
         if (!c.feita) {
             EXPECT_EQ(bytes(nome), c.banco);
-            for (auto it = c.aoLado.cbegin(); it != c.aoLado.cend(); ++it)
+            for (auto it = c.aoLado.cbegin(); it != c.aoLado.cend() && c.devolvidos; ++it)
                 EXPECT_EQ(bytes(nome + it.key()), it.value()) << "the journal stays with its file";
             continue;
         }
@@ -1315,6 +1371,8 @@ TEST_F(ArquivoBancoTest, UmDiarioDeNenhumBancoNuncaChegaAoArquivoQueTomaONome) {
         EXPECT_FALSE(nomes(pasta()).join(' ').contains(".KVO.MDB.KVO.")) << "no work file stays";
     }
     GdbBancoDados.reset();
+    Settings::gravar("BancoDados/Chave", QString::fromLatin1(test::kChaveTeste));
+    if (QFileInfo(nome).isDir()) ASSERT_TRUE(QDir(nome).removeRecursively());
     for (const QString& companheiro : {"-journal", "-wal", "-shm"}) QFile::remove(nome + companheiro);
     ASSERT_TRUE(escreverEm(nome, vivo));
     GdbBancoDados = Database::open(nome, test::kChaveTeste);

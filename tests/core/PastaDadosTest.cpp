@@ -23,6 +23,7 @@
 #include <functional>
 #include <optional>
 
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -291,7 +292,13 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
         QStringList sobras = {};     // work files of a killed start, removed
         bool copiaInteira = false;   // the first of them is a whole copy of the earlier build's database
         QByteArray diario = {};      // at KVO.MDB-journal
+        bool copiaDanificada = false;  // a page of that copy, past those its opening reads, does not read
+        bool copiaAntiga = false;      // that copy was last written long before its process started
     };
+    // The whole copy of a start killed at that moment, named after a process
+    // that runs (the id given again to another, started since).
+    const QString deOutro = QStringLiteral(".KVO.MDB.") + QString::number(::getppid()) + QStringLiteral(".copiando");
+    const QByteArray iniModelo = "[BancoDados]\nChave=" + chaveModelo + "\n[Janela]\nLargura=800\n";
     for (const Caso& c : {
              Caso{"settings with a key", iniComChave, {}, true, chaveUsuario},
              Caso{"a backup, no settings", {}, {"KVO_14122026.BAK"}, true, chaveModelo},
@@ -301,9 +308,20 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
                   chaveUsuario, {cortado, cortado + "-journal"}},
              Caso{"a backup, a new empty database cut short while it copied", {}, {"KVO_14122026.BAK"}, true,
                   chaveModelo, {cortado}},
-             Caso{"a first start cut short once its settings were written",
-                  "[BancoDados]\nChave=" + chaveModelo + "\n[Janela]\nLargura=800\n", {}, false, chaveModelo,
+             Caso{"a first start cut short once its settings were written", iniModelo, {}, false, chaveModelo,
                   {cortado}, true},
+             // Backups show a database of the user's: the box of the missing
+             // database comes first, and the copy goes.
+             Caso{"a first start cut short once its settings were written, a backup in the folder", iniModelo,
+                  {"KVO_14122026.BAK"}, true, chaveModelo, {cortado}, true},
+             // A copy is taken up only when the key of the settings opens it
+             // and every page of it reads.
+             Caso{"settings with a key, the whole copy of a start that the key does not open", iniComChave, {}, true,
+                  chaveUsuario, {cortado}, true},
+             Caso{"a first start cut short once its settings were written, a page of its copy damaged", iniModelo,
+                  {}, true, chaveModelo, {cortado}, true, {}, true},
+             Caso{"a first start cut short once its settings were written, its id given again", iniModelo, {},
+                  false, chaveModelo, {deOutro}, true, {}, false, true},
              Caso{"settings with a key, the journal of a writer killed in a large transaction", iniComChave, {},
                   true, chaveUsuario, {}, false, diario},
              Caso{"settings without a key, the journal of a writer killed in a large transaction", iniSemChave, {},
@@ -320,6 +338,18 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
             // The killed start made both files readable by their owner only.
             QFile::setPermissions(QDir(p.dados()).filePath(c.sobras.first()), kSoDono);
             QFile::setPermissions(ini(), kSoDono);
+            // What tells the copy taken up from a database copied anew.
+            Database::open(QDir(p.dados()).filePath(c.sobras.first()), chaveModelo)
+                ->execute(QStringLiteral("CREATE TABLE Retomada (n INT)"));
+            if (c.copiaDanificada) {
+                QFile f(QDir(p.dados()).filePath(c.sobras.first()));
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(f.size() - 512));
+                f.write(QByteArray(64, '\x5a'));
+            }
+            if (c.copiaAntiga) {
+                const struct timeval antes[2] = {{978307200, 0}, {978307200, 0}};  // 2001
+                ASSERT_EQ(::utimes(QFile::encodeName(QDir(p.dados()).filePath(c.sobras.first())).constData(), antes), 0);
+            }
         }
         const QString diarioNoNome = banco() + QStringLiteral("-journal");
         if (!c.diario.isEmpty()) escrever(diarioNoNome, c.diario);
@@ -352,6 +382,9 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
         } else {
             EXPECT_EQ(preparo.estado, EstadoPastaDados::Pronta) << preparo.falha.toStdString();
             EXPECT_TRUE(Database::open(banco(), Settings::chaveBanco())->tableExists(QStringLiteral("Marcador")));
+            EXPECT_EQ(Database::open(banco(), Settings::chaveBanco())->tableExists(QStringLiteral("Retomada")),
+                      c.copiaInteira)
+                << "the copy of the start cut short is the one taken up";
             EXPECT_EQ(Settings::valor(QStringLiteral("Janela/Largura")).toInt(), 800);
             diarios = preparo.diarios;
         }
@@ -446,8 +479,11 @@ TEST_F(PastaDadosTest, CadaInicioRemoveSoAsSobrasDeUmInicioInterrompido) {
     const QString ativo = QString::number(::getppid());
     // The engine's journal beside the work copy: a start killed while it
     // gave the copy the key of the folder's settings.
+    // The copy of the database examined with its journal, and the engine's
+    // journal rolled into that copy.
     const QStringList sobras{".KVO.MDB." + n + ".copiando", ".KVO.ini." + n + ".copiando",
-                             ".KVO.MDB." + n + ".copiando-journal"};
+                             ".KVO.MDB." + n + ".copiando-journal", ".KVO.MDB.KVO." + n + ".1.examinando",
+                             ".KVO.MDB.KVO." + n + ".1.examinando-journal"};
     const QStringList doUsuario{
         "KVO.MDB." + n + ".copiando",            // not hidden
         ".KVO.MDB." + n + ".copiando.bak",       // more after it

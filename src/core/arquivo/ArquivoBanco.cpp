@@ -58,6 +58,17 @@ public:
     // database (falha() says why); throws DbError on any other failure (a
     // disk that fails, a file that cannot be written).
     Estado tomar() {
+        // A journal or log at the database's name is rolled into the file
+        // by the opening: a file that would be damaged all the same is left
+        // as it is, the journal beside it, to be kept aside with it (see
+        // DiarioOrfao).
+        const ExameComDiario exame = examinarComDiario(caminhoBancoDados(), Settings::chaveBanco(), true);
+        if (exame.estado == EstadoComDiario::Danificado || exame.estado == EstadoComDiario::NaoAbre) {
+            m_falha = exame.estado == EstadoComDiario::NaoAbre
+                          ? exame.falha
+                          : DbErrorItem{erro::ArquivoDanificado, QStringLiteral("database disk image is malformed")};
+            return Estado::SemBanco;
+        }
         try {
             // The opening reads the file: a program that has begun to write
             // into it refuses that already.
@@ -348,6 +359,12 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
         case TravaEscrita::Estado::EmUso:
             return ResultadoCompactacao::EmUso;
         case TravaEscrita::Estado::SemBanco:
+            // A file that is not there is missing, not damaged.
+            if (trava.falha().number == erro::ArquivoInexistente)
+                return falhou(QStringLiteral("o banco de dados %1 não está na pasta de dados (foi apagado, movido ou "
+                                             "renomeado): devolva o arquivo à pasta ou restaure uma Cópia de "
+                                             "Segurança")
+                                  .arg(QDir::toNativeSeparators(caminhoBancoDados())));
             return falhou(textoFalha(CausaFalha::BancoDanificado, trava.falha().description));
         case TravaEscrita::Estado::Tomada:
             break;
@@ -390,7 +407,9 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
         avisarAntesDeSubstituir();
         if (!substituir(novo, banco)) {
             const int e = errno;
-            devolverDiarios(orfaos);
+            QList<DiarioGuardado> naoDevolvidos;
+            devolverDiarios(orfaos, &naoDevolvidos);
+            if (diarios) *diarios = naoDevolvidos;
             descartarTrabalho(novo);
             return falhou(causaArquivo(e, banco));
         }
@@ -609,7 +628,9 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     avisarAntesDeSubstituir();
     if (!substituir(candidato, banco)) {
         const int e = errno;
-        devolverDiarios(orfaos);
+        QList<DiarioGuardado> naoDevolvidos;
+        devolverDiarios(orfaos, &naoDevolvidos);
+        if (diarios) *diarios = naoDevolvidos;
         return desistir(e);
     }
     // Closed while the lock still holds the replaced file.
@@ -622,14 +643,28 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
         // The file it replaced goes back at its name, kept as a second name
         // or a copy; where there was none, the folder is left without a
         // database again, as the refusal says.
-        if (!anterior.isEmpty())
-            devolverNomeGuardado(NomeGuardado{banco, anterior, false});
-        else
-            ::unlink(QFile::encodeName(banco).constData());
-        // The name is as it was before the restore: so is what stood beside it.
-        devolverDiarios(orfaos);
-        if (estavaAberto) reabrir();
-        return falhou(textoFalhaBanco(e.last()));
+        const bool devolvido = anterior.isEmpty() ? ::unlink(QFile::encodeName(banco).constData()) == 0 || errno == ENOENT
+                                                  : devolverNomeGuardado(NomeGuardado{banco, anterior, false});
+        QString texto = textoFalhaBanco(e.last());
+        if (!devolvido) {
+            // The restored file stays at the name: the file it replaced is
+            // named where it is kept, and never removed (nor is it opened
+            // again: the file at the name does not open).
+            if (guardado) *guardado = anterior.isEmpty() ? banco : anterior;
+            texto += anterior.isEmpty()
+                         ? QStringLiteral(", e o arquivo restaurado, que não abre, ficou em %1: apague-o")
+                               .arg(QDir::toNativeSeparators(banco))
+                         : QStringLiteral(", e o banco de dados que ela substituiria não pôde voltar ao seu nome: ele "
+                                          "está guardado como %1; feche o programa e dê a ele o nome %2")
+                               .arg(QDir::toNativeSeparators(anterior), QFileInfo(banco).fileName());
+        }
+        // The name is as it was before the restore: so is what stood beside
+        // it, or the box names what could not go back.
+        QList<DiarioGuardado> naoDevolvidos;
+        devolverDiarios(orfaos, &naoDevolvidos);
+        if (diarios) *diarios = naoDevolvidos;
+        if (estavaAberto && devolvido) reabrir();
+        return falhou(texto);
     }
     if (diarios) *diarios = orfaos;
     if (vivoDanificado) {

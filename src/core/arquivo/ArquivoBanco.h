@@ -37,11 +37,13 @@ enum class ResultadoCompactacao { Sucesso, ConsultasNaoRecriadas, Falhou, EmUso 
 // is replaced. The connection is open again afterwards whatever happened
 // (DbError only when it cannot be reopened). On Falhou, `causa` (where
 // given) receives the cause for the user (a full disk, a damaged
-// database ...), empty when none is known; the database was not changed.
-// A journal at the database's name that is none of the database's (the
-// engine rolled the database's own into it when the lock's connection
-// opened it) is kept aside before the compacted file takes the name (see
-// DiarioOrfao); `diarios`, where given, receives what was kept.
+// database, a missing one ...), empty when none is known; the database was
+// not changed. A journal at the database's name that is none of the
+// database's (the engine rolled the database's own into it when the lock's
+// connection opened it) is kept aside before the compacted file takes the
+// name (see DiarioOrfao); `diarios`, where given, receives what was kept
+// (on Falhou: what was kept and could not be put back). A damaged file
+// with a journal beside it is refused with the journal not rolled in.
 ResultadoCompactacao compactarBanco(QString* causa = nullptr, QList<DiarioGuardado>* diarios = nullptr);
 
 // What a check of the live database before a backup found: every page
@@ -130,9 +132,14 @@ enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, NaoAbreComAChave, Co
 // none is known. Before the restored file takes the database's name, the
 // engine's files at that name that belong to no open database (a journal
 // left beside a database that was then deleted or moved, or beside a
-// damaged file the engine does not open) are kept aside (see DiarioOrfao),
-// never rolled into the restored file; `diarios`, where given, receives what
-// was kept (nothing on a failure: they are back where they were).
+// damaged file the engine does not open, or beside a file that would be
+// damaged once the engine rolled them in: that file is kept as it is, they
+// are not rolled into it) are kept aside (see DiarioOrfao), never rolled
+// into the restored file; `diarios`, where given, receives what was kept (on
+// Falhou, only those that could not be put back where they were). On Falhou
+// `guardado` receives the file that could not be given back its place: the
+// database replaced, kept under the name `causa` gives, or the restored
+// file left at the name of a folder that had none.
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa = nullptr,
                                          QString* guardado = nullptr, QList<DiarioGuardado>* diarios = nullptr);
 

@@ -2,8 +2,11 @@
 
 #include "core/arquivo/ArquivoBanco.h"
 #include "platform/CausaFalha.h"
+#include "platform/DiarioOrfao.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
+
+#include <QFileInfo>
 
 namespace kvo {
 
@@ -24,20 +27,35 @@ void CompactarRepararBancoDados() {
         msgBox(comDiariosGuardados(
             QStringLiteral("Não foi possível reparar o banco de dados. Entre em contato com a GARPE!"), diarios));
         break;
-    case ResultadoCompactacao::Falhou:
-        if (causa.isEmpty())
-            msgBox(QStringLiteral("Não foi possível Compactar/Reparar a base de dados."), Icone::Critico);
+    case ResultadoCompactacao::Falhou: {
+        // A journal kept aside that could not go back is named: the folder
+        // is not as it was. A database that is not there was not changed
+        // either, and the journal at its name is named.
+        QString depois;
+        if (!diarios.isEmpty())
+            depois = textoDiariosNaoDevolvidos(diarios);
+        else if (QFileInfo::exists(caminhoBancoDados()))
+            depois = QStringLiteral("O banco de dados não foi alterado.");
         else
-            msgBox(QStringLiteral("Não foi possível Compactar/Reparar a base de dados: ") + causa +
-                       QStringLiteral(". O banco de dados não foi alterado."),
+            depois = (QStringLiteral("Nada foi alterado na pasta. ") + textoDiariosAoLado(caminhoBancoDados(), true))
+                         .trimmed();
+        if (causa.isEmpty())
+            msgBox(QStringLiteral("Não foi possível Compactar/Reparar a base de dados.") +
+                       (diarios.isEmpty() ? QString() : QLatin1Char(' ') + depois),
+                   Icone::Critico);
+        else
+            msgBox(QStringLiteral("Não foi possível Compactar/Reparar a base de dados: ") + causa + QStringLiteral(". ") +
+                       depois,
                    Icone::Critico);
         break;
+    }
     case ResultadoCompactacao::EmUso:
         msgBox(QStringLiteral("Não foi possível Compactar/Reparar a base de dados: ") +
                    textoCausa(CausaFalha::BancoEmUso) + QStringLiteral(". O banco de dados não foi alterado."),
                Icone::Critico);
         break;
     }
+    diariosInformados(diarios);
 }
 
 }  // namespace kvo

@@ -21,7 +21,7 @@ void removerSobrasBanco(const QString& banco) {
     removerSobrasTrabalho(info.absolutePath(),
                           formaTrabalho(info.fileName(),
                                         {QLatin1String(kTrabalhoRestaurando), QLatin1String(kTrabalhoAnterior),
-                                         QLatin1String(kTrabalhoCompactando)},
+                                         QLatin1String(kTrabalhoCompactando), QLatin1String(kTrabalhoExaminando)},
                                         companheirosBanco()));
 }
 

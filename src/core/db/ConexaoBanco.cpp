@@ -3,6 +3,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/PastaDados.h"
 #include "platform/CausaFalha.h"
+#include "platform/DiarioOrfao.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
@@ -71,9 +72,9 @@ bool& iniDoModeloNoInicio() {
 
 // What "Não" does, as true of the folder as it is when the box shows.
 QString textoNaoEncerra() {
-    if (!iniDoModeloNoInicio()) return QStringLiteral("(Não encerra o programa sem alterar nada.)");
-    return QStringLiteral("(Não encerra o programa sem alterar mais nada: o KVO.ini, que faltava na pasta de dados, "
-                          "já foi copiado do que acompanha o programa.)");
+    if (!iniDoModeloNoInicio()) return QStringLiteral("(\"Não\" encerra o programa sem alterar nada.)");
+    return QStringLiteral("(\"Não\" encerra o programa sem alterar mais nada: o KVO.ini, que faltava na pasta de "
+                          "dados, já foi copiado do que acompanha o programa.)");
 }
 
 QString textoDanificado() {
@@ -82,8 +83,8 @@ QString textoDanificado() {
                                    "não será apagado, ele ficará guardado na mesma pasta com um nome que diz que "
                                    "está danificado. ")
                         .arg(bancoNaPasta());
-    return texto + textoCopias() + QStringLiteral("Deseja restaurar uma Cópia de Segurança agora? ") +
-           textoNaoEncerra();
+    return texto + textoDiariosAoLado(Settings::arquivoDados(QStringLiteral("KVO.MDB")), false) + textoCopias() +
+           QStringLiteral("Deseja restaurar uma Cópia de Segurança agora? ") + textoNaoEncerra();
 }
 
 // The database missing from a data folder that has held one.
@@ -92,9 +93,24 @@ QString textoSemBanco() {
                           "apagado, movido ou renomeado. Devolva o arquivo à pasta (o programa não cria outro no "
                           "lugar dele sem a sua confirmação) ou restaure uma Cópia de Segurança. ")
                .arg(bancoNaPasta()) +
-           textoCopias() +
-           QStringLiteral("Deseja restaurar uma Cópia de Segurança agora? (Não pergunta se o programa deve começar "
-                          "com um banco de dados novo, vazio.)");
+           textoDiariosAoLado(Settings::arquivoDados(QStringLiteral("KVO.MDB")), true) + textoCopias() +
+           QStringLiteral("Deseja restaurar uma Cópia de Segurança agora? (\"Não\" pergunta se o programa deve "
+                          "começar com um banco de dados novo, vazio.)");
+}
+
+// The question of a new empty database: what becomes of a journal at the
+// database's name, when there is one.
+QString textoBancoNovo() {
+    const QString banco = Settings::arquivoDados(QStringLiteral("KVO.MDB"));
+    QString texto = QStringLiteral("Começar com um banco de dados novo, vazio, sem nenhum contribuinte? As Cópias de "
+                                   "Segurança e o KVO.ini da pasta de dados ficam como estão, e o banco novo abre com "
+                                   "a chave desse KVO.ini: uma Cópia de Segurança feita com ela ainda poderá ser "
+                                   "restaurada depois. ");
+    if (!textoDiariosAoLado(banco, true).isEmpty())
+        texto += QStringLiteral("O que uma gravação interrompida deixou ao lado do nome %1 não é aplicado ao banco "
+                                "novo: fica guardado à parte, sem ser apagado. ")
+                     .arg(QFileInfo(banco).fileName());
+    return texto + textoNaoEncerra();
 }
 
 QString tresLinhas(const QString& detalhe, int numero) {
@@ -179,6 +195,11 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
     for (;;) {
         try {
             const QByteArray chave = Settings::chaveBanco();
+            // A journal or log at the database's name is rolled into the
+            // file by the opening: where the file would then not open, it is
+            // left as it is, the journal beside it, for the box to say so.
+            const ExameComDiario exame = examinarComDiario(caminho, chave, false);
+            if (exame.estado == EstadoComDiario::NaoAbre) throw DbError(QList<DbErrorItem>{exame.falha});
             GdbBancoDados = abertura() ? abertura()(caminho, chave) : Database::open(caminho, chave);
             if (!GdbBancoDados) throw DbError(erro::Desconhecido, QStringLiteral("No database."));
             return true;
@@ -214,12 +235,7 @@ bool PrepararPastaDados(const std::function<bool()>& restaurar) {
         }
         // A new empty database only on the user's word, the backups and
         // the key that opens them kept.
-        if (msgBox(QStringLiteral("Começar com um banco de dados novo, vazio, sem nenhum contribuinte? As Cópias de "
-                                  "Segurança e o KVO.ini da pasta de dados ficam como estão, e o banco novo abre com "
-                                  "a chave desse KVO.ini: uma Cópia de Segurança feita com ela ainda poderá ser "
-                                  "restaurada depois. ") +
-                       textoNaoEncerra(),
-                   Icone::Pergunta, Botoes::SimNao, kTituloAplicacao, 1) != Resposta::Sim)
+        if (msgBox(textoBancoNovo(), Icone::Pergunta, Botoes::SimNao, kTituloAplicacao, 1) != Resposta::Sim)
             break;
         preparo = prepararPastaDados(true);
         iniDoModeloNoInicio() = iniDoModeloNoInicio() || preparo.iniDoModelo;
@@ -231,6 +247,17 @@ bool PrepararPastaDados(const std::function<bool()>& restaurar) {
             msgBox(comDiariosGuardados(QStringLiteral("O banco de dados %1 foi criado.").arg(bancoNaPasta()),
                                        preparo.diarios),
                    Icone::Exclamacao, Botoes::Ok, kTituloAplicacao);
+            diariosInformados(preparo.diarios);
+        }
+        // So is what a run killed before its box kept aside.
+        const QList<DiarioGuardado> antes = diariosNaoInformados(Settings::arquivoDados(QStringLiteral("KVO.MDB")));
+        if (!antes.isEmpty()) {
+            WaitCursor::cursorNormal();
+            msgBox(comDiariosGuardados(QStringLiteral("Uma execução anterior do programa foi interrompida antes de "
+                                                      "informar o que guardou à parte."),
+                                       antes),
+                   Icone::Exclamacao, Botoes::Ok, kTituloAplicacao);
+            diariosInformados(antes);
         }
         return true;
     }

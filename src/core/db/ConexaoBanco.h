@@ -21,7 +21,9 @@ namespace kvo {
 // KVO.ini), and Não to that ends the program without changing anything.
 // A database made at start (the first start, a new empty database) with the
 // engine's files of no database kept aside from its name (see
-// prepararPastaDados) is reported in a box that names them.
+// prepararPastaDados) is reported in a box that names them; so are the
+// files a run killed before its box kept aside (see diariosNaoInformados).
+// A journal at the name of the missing database is named by the boxes.
 bool PrepararPastaDados(const std::function<bool()>& restaurar = {});
 
 // Opens KVO.MDB of the data folder with the key of KVO.ini into
@@ -36,7 +38,10 @@ bool AbrirBancoDados();
 // Sim runs `restaurar` (the restore window, which answers whether a backup
 // was restored and opened) and the program goes on with the restored file;
 // a restore not made asks again; Não ends the program as AbrirBancoDados
-// does. Nothing of the damaged file is removed here.
+// does. Nothing of the damaged file is removed here. A journal or log beside
+// the file is rolled into it only where a copy of the pair opens (see
+// examinarComDiario): else the file and the journal stay as they are, and
+// the box names the journal.
 bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar);
 
 // Closes GdbBancoDados and leaves it empty.

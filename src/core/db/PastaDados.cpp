@@ -179,16 +179,22 @@ void renomear(const QString& trabalho, const QString& destino) {
 
 // Puts the work file under the final name unless a database got there first
 // (a second copy of the program starting at the same moment): a database
-// under the final name is never replaced. A journal at the final name is no
-// journal of the copy's: the engine would roll it into the copy when it
-// opens it. It is kept aside first, and `diarios` receives what was kept;
-// a failure puts it back.
+// under the final name is never replaced, and what stands beside it is its
+// own. A journal at the free final name is no journal of the copy's: the
+// engine would roll it into the copy when it opens it. It is kept aside
+// first, and `diarios` receives what was kept; a failure puts it back, and
+// names what could not go back.
 void publicarBanco(const QString& trabalho, const QString& destino, QList<DiarioGuardado>& diarios) {
+    const QByteArray de = QFile::encodeName(trabalho);
+    const QByteArray para = QFile::encodeName(destino);
+    struct stat st {};
+    if (::lstat(para.constData(), &st) == 0 || errno != ENOENT) {
+        ::unlink(de.constData());
+        return;
+    }
     QList<DiarioGuardado> orfaos;
     QString naoMovido;
     if (!guardarDiariosOrfaos(destino, companheirosBanco(), orfaos, &naoMovido)) falharArquivo(errno, naoMovido);
-    const QByteArray de = QFile::encodeName(trabalho);
-    const QByteArray para = QFile::encodeName(destino);
     if (::link(de.constData(), para.constData()) == 0 || errno == EEXIST) {
         ::unlink(de.constData());
         diarios += orfaos;
@@ -198,9 +204,13 @@ void publicarBanco(const QString& trabalho, const QString& destino, QList<Diario
     // the final name was checked to be free a moment ago.
     try {
         renomear(trabalho, destino);
-    } catch (const Falha&) {
-        devolverDiarios(orfaos);
-        throw;
+    } catch (const Falha& f) {
+        QList<DiarioGuardado> naoDevolvidos;
+        if (devolverDiarios(orfaos, &naoDevolvidos)) throw;
+        QString texto = textoDiariosNaoDevolvidos(naoDevolvidos);
+        texto.chop(1);  // the box ends the sentence
+        diariosInformados(naoDevolvidos);
+        falhar(f.causa + QStringLiteral(". ") + texto);
     }
     diarios += orfaos;
 }
@@ -236,6 +246,9 @@ void arrumarPastaExistente(const QString& pasta) {
     // Another user's folder is not ours to change; a refusal changes nothing.
     if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::chmod(nativa.constData(), st.st_mode & 0700);
     removerSobrasTrabalho(pasta, formaCopia());
+    // The copy of a database examined with its journal (see DiarioOrfao).
+    removerSobrasTrabalho(pasta, formaTrabalho(QStringLiteral("KVO.MDB"), {QLatin1String(kTrabalhoExaminando)},
+                                               companheirosBanco()));
 }
 
 // The entries of the folder that stand for the file `nome`: the exact name
@@ -297,20 +310,27 @@ QByteArray chaveDe(const QString& ini) {
     return QSettings(ini, QSettings::IniFormat).value(kChave).toString().toLatin1();
 }
 
-// Whether the data folder has held a database: its settings hold a key (only
-// a database brings one), or backups or a damaged database the program kept
-// are there. A work file of a start cut short weighs nothing against them
-// (see retomarCopia). Nothing of it is changed.
-bool jaTeveBanco(const QString& pasta) {
+// Whether the data folder shows a database of the user's: backups or a
+// damaged database the program kept are there. Nothing of it is changed.
+bool sinaisDeBanco(const QString& pasta) {
     if (!QFileInfo(pasta).isDir()) return false;
-    const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
-    if (QFileInfo(ini).isFile() && !chaveDe(ini).isEmpty()) return true;
     static const QRegularExpression guardado(QRegularExpression::anchoredPattern(
         QStringLiteral("KVO_[0-9]{8}-danificado(?:-[0-9]+)?\\.MDB")), QRegularExpression::CaseInsensitiveOption);
     const QStringList nomes = QDir(pasta).entryList(QDir::Files);
     for (const QString& n : nomes)
         if (n.endsWith(QLatin1String(".bak"), Qt::CaseInsensitive) || guardado.match(n).hasMatch()) return true;
     return false;
+}
+
+// Whether the data folder has held a database: its settings hold a key (only
+// a database brings one), or it shows a database of the user's (see
+// sinaisDeBanco). A work file of a start cut short weighs nothing against
+// them (see retomarCopia). Nothing of it is changed.
+bool jaTeveBanco(const QString& pasta) {
+    if (!QFileInfo(pasta).isDir()) return false;
+    const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
+    if (QFileInfo(ini).isFile() && !chaveDe(ini).isEmpty()) return true;
+    return sinaisDeBanco(pasta);
 }
 
 // Whether a copied database opens with its key, its pages read whole and it
@@ -338,8 +358,13 @@ void conferir(const QString& trabalho, const QString& origem, const QString& ini
 // (so that the removal of leftovers passes it by), to take the final name.
 // The copy of a start killed earlier (half written, or before it had the
 // key of the settings) is a leftover like any other, and the folder is
-// judged by what it holds. Empty when there is no such copy.
+// judged by what it holds. So is a folder that shows a database of the
+// user's (backups, a damaged database kept): the user is asked first. A copy
+// whose process runs is another start's at work, unless that process
+// started after the copy was last written (its id given again). Empty when
+// there is no such copy.
 QString retomarCopia(const QString& pasta) {
+    if (sinaisDeBanco(pasta)) return {};
     const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
     const QByteArray chave = QFileInfo(ini).isFile() ? chaveDe(ini) : QByteArray();
     if (chave.isEmpty()) return {};
@@ -348,11 +373,11 @@ QString retomarCopia(const QString& pasta) {
     const QStringList nomes = QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& n : nomes) {
         const QRegularExpressionMatch m = forma.match(n);
-        if (!m.hasMatch() || processoAtivo(m.captured(QStringLiteral("pid")).toLongLong())) continue;
+        if (!m.hasMatch()) continue;
         const QString copia = QDir(pasta).filePath(n);
         struct stat st {};
         if (::lstat(QFile::encodeName(copia).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid())
+            st.st_uid != ::geteuid() || processoAtivoDesde(m.captured(QStringLiteral("pid")).toLongLong(), st.st_mtime))
             continue;
         if (algumCompanheiroBanco(copia) || !inteira(copia, chave)) continue;
         const QString nossa = nomeCopia(pasta, QStringLiteral("KVO.MDB"));

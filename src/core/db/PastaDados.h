@@ -49,7 +49,11 @@ struct PreparoPastaDados {
 // has a key); the work file of a start cut short does not make it a folder
 // that never held one. A start killed once its settings were written and
 // before its copy of the database took the final name is taken up: that
-// copy, whole and opening with the key of the settings, takes the name.
+// copy, whole and opening with the key of the settings, takes the name;
+// not where backups or a damaged database kept show that the folder held a
+// database of the user's: the user is asked first, as above. A work file
+// named after a running process that started after the file was last
+// written (the id given again) is a leftover like any other.
 // Else (a first start, or the user's word): the folder is created
 // (readable by its owner only), the database is copied under a work name
 // and checked to open with its key; when the folder's KVO.ini holds another key, the copy is given that
@@ -58,8 +62,9 @@ struct PreparoPastaDados {
 // the key of the copied database) and only then is the copy renamed to
 // KVO.MDB, so no half copy ever stands under the final name; a journal or
 // log of the engine's at that name, of no database, is kept aside first
-// (see DiarioOrfao) and named in `diarios`. At the first
-// start of a folder that never held a database, the copy comes from a
+// (see DiarioOrfao) and named in `diarios`, once the name is known to be
+// free: beside a database another start put there first, nothing is moved.
+// At the first start of a folder that never held a database, the copy comes from a
 // KVO.MDB with its KVO.ini beside the program when there is one (data kept
 // in the program's folder are carried over, not left behind), else from the
 // template. Those two files are the user's own and stay where they are; when
