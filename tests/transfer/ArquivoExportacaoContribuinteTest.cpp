@@ -11,6 +11,7 @@
 #include "core/rules/Documentos.h"
 #include "platform/TravaPrograma.h"
 #include "platform/Win1252.h"
+#include "support/AoComecarConsulta.h"
 #include "support/BytesArquivo.h"
 #include "support/ModoArquivo.h"
 #include "support/ProcessoEncerrado.h"
@@ -446,33 +447,7 @@ TEST_F(ArquivoExportacaoTest, DoisContribuintesComOMesmoINM) {
     }
 }
 
-// Runs `acao` once, as the engine starts the first statement whose text
-// holds `trecho`.
-class AoComecarConsulta {
-public:
-    AoComecarConsulta(Database& db, const char* trecho, std::function<void(sqlite3*)> acao)
-        : m_db(db), m_trecho(trecho), m_acao(std::move(acao)) {
-        sqlite3_trace_v2(m_db.handle(), SQLITE_TRACE_STMT, &AoComecarConsulta::rastro, this);
-    }
-    ~AoComecarConsulta() { sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr); }
-    AoComecarConsulta(const AoComecarConsulta&) = delete;
-    AoComecarConsulta& operator=(const AoComecarConsulta&) = delete;
-    bool feito() const { return m_feito; }
-
-private:
-    static int rastro(unsigned, void* contexto, void*, void* texto) {
-        auto* self = static_cast<AoComecarConsulta*>(contexto);
-        if (!self->m_feito && std::strstr(static_cast<const char*>(texto), self->m_trecho)) {
-            self->m_feito = true;
-            self->m_acao(self->m_db.handle());
-        }
-        return 0;
-    }
-    Database& m_db;
-    const char* m_trecho;
-    std::function<void(sqlite3*)> m_acao;
-    bool m_feito = false;
-};
+using kvo::test::AoComecarConsulta;
 
 // No taxpayer, or one removed (by another window) once the export took its
 // lock: nothing is written, and the second name under which a set export

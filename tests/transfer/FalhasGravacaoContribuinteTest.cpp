@@ -7,6 +7,7 @@
 #include "transfer/ArquivoExportacaoContribuinte.h"
 #include "transfer/TabelasExportacao.h"
 
+#include "support/AoComecarConsulta.h"
 #include "support/BytesArquivo.h"
 #include "support/DiscoPequeno.h"
 #include "support/ModoArquivo.h"
@@ -37,33 +38,7 @@ bool escrever(const QString& caminho, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-// Runs `acao` once, as the engine starts the first statement whose text
-// holds `trecho`: a moment chosen inside the export's check.
-class AoComecarConsulta {
-public:
-    AoComecarConsulta(Database& db, const char* trecho, std::function<void()> acao)
-        : m_db(db), m_trecho(trecho), m_acao(std::move(acao)) {
-        sqlite3_trace_v2(m_db.handle(), SQLITE_TRACE_STMT, &AoComecarConsulta::rastro, this);
-    }
-    ~AoComecarConsulta() { sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr); }
-    AoComecarConsulta(const AoComecarConsulta&) = delete;
-    AoComecarConsulta& operator=(const AoComecarConsulta&) = delete;
-    bool feito() const { return m_feito; }
-
-private:
-    static int rastro(unsigned, void* contexto, void*, void* texto) {
-        auto* self = static_cast<AoComecarConsulta*>(contexto);
-        if (!self->m_feito && std::strstr(static_cast<const char*>(texto), self->m_trecho)) {
-            self->m_feito = true;
-            self->m_acao();
-        }
-        return 0;
-    }
-    Database& m_db;
-    const char* m_trecho;
-    std::function<void()> m_acao;
-    bool m_feito = false;
-};
+using kvo::test::AoComecarConsulta;
 
 class FalhasGravacaoContribuinteTest : public DbTest {
 protected:
@@ -154,7 +129,7 @@ TEST_F(FalhasGravacaoContribuinteTest, DiscoCheioAntesOuDuranteAConferencia) {
             EXPECT_EQ(lerBytes(alvo()), anterior);
             EXPECT_EQ(lerBytes(saida + '/' + guardada), "parte 1 anterior");
         } else if (durante) {
-            AoComecarConsulta aoConferir(db(), "FROM CNAE", [&] { EXPECT_TRUE(disco.encher()); });
+            AoComecarConsulta aoConferir(db(), "FROM CNAE", [&](sqlite3*) { EXPECT_TRUE(disco.encher()); });
             texto = recusa();
             EXPECT_TRUE(aoConferir.feito());
             EXPECT_EQ(texto.toStdString(), "");

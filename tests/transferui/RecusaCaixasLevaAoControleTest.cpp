@@ -27,6 +27,20 @@ qint64 inscricao(bool valida) {
     return 0;
 }
 
+// A uni-professional society's month of March 2010: its total invoiced, and
+// its professionals with the ISS their row holds, on the one band of the year.
+void mesUniprofissional(Database& db, double totalFaturado, double profissionais, double iss) {
+    contribuinteDosArquivos(db, "SU");
+    inserirDeclaracaoEditor(db, 3, 2010, "SU");
+    inserirAtividade(db, 6201501);
+    db.execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
+    db.execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, "
+               "vlISSUniProfissional, aaRef) VALUES (1, 999999999, 78.84, 2010)");
+    db.execute("UPDATE Declaracao SET vlTotalFaturado = ?, vlReceitaSujeitoRetencao = 0", {totalFaturado});
+    inserirLinha(db, "ProfissionaisHabilitados", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 {{"nuProfissionaisHabilitados", profissionais}, {"vlISS", iss}});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CaixasECadastro, RecusaLevaAoControleCasosTest,
     testing::Values(
@@ -225,18 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
              }},
         // The totals a uni-professional society types in its summary.
         Caso{"total faturado de três casas de uma sociedade uni-profissional",
-             [](Database& db) {
-                 contribuinteDosArquivos(db, "SU");
-                 inserirDeclaracaoEditor(db, 3, 2010, "SU");
-                 inserirAtividade(db, 6201501);
-                 // The band of the year, whose ISS the professionals' row holds.
-                 db.execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
-                 db.execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, "
-                            "vlISSUniProfissional, aaRef) VALUES (1, 999999999, 78.84, 2010)");
-                 db.execute("UPDATE Declaracao SET vlTotalFaturado = 1000.555, vlReceitaSujeitoRetencao = 0");
-                 inserirLinha(db, "ProfissionaisHabilitados", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3},
-                              {{"nuProfissionaisHabilitados", 2}, {"vlISS", 157.68}});
-             },
+             [](Database& db) { mesUniprofissional(db, 1000.555, 2, 157.68); },
              QStringLiteral("O valor 1.000,555 do campo vlTotalFaturado (registro H04, linha 1 da seção, declaração "
                             "03/2010) tem mais de duas casas decimais, e o arquivo leva duas (centavos): arredondado, "
                             "ele chegaria mudado ao outro computador. Esse valor vem da caixa \"Total Faturado\" da "
@@ -250,17 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A count of professionals an earlier version stored with a fraction
         // (its ISS that count times the band): the file carries a whole count.
         Caso{"número de profissionais fracionado de uma sociedade uni-profissional",
-             [](Database& db) {
-                 contribuinteDosArquivos(db, "SU");
-                 inserirDeclaracaoEditor(db, 3, 2010, "SU");
-                 inserirAtividade(db, 6201501);
-                 db.execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2010");
-                 db.execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, "
-                            "vlISSUniProfissional, aaRef) VALUES (1, 999999999, 78.84, 2010)");
-                 db.execute("UPDATE Declaracao SET vlTotalFaturado = 1000, vlReceitaSujeitoRetencao = 0");
-                 inserirLinha(db, "ProfissionaisHabilitados", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3},
-                              {{"nuProfissionaisHabilitados", 2.5}, {"vlISS", 197.1}});
-             },
+             [](Database& db) { mesUniprofissional(db, 1000, 2.5, 197.1); },
              QStringLiteral("O número 2,5 do campo nuProfissionaisHabilitados (registro H14, linha 1 da seção, "
                             "declaração 03/2010) não é inteiro, e o arquivo leva um número inteiro de profissionais: "
                             "arredondado, ele chegaria mudado ao outro computador. Esse valor vem da caixa \"Número de "
