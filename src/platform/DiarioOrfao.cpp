@@ -212,15 +212,47 @@ const QStringList& aplicaveis() {
     return nomes;
 }
 
-// Copies `origem` whole into `destino`, a new file readable by its owner
-// only; false when it cannot.
-bool copiarNovo(const QString& origem, const QString& destino) {
-    QFile entrada(origem);
-    if (!entrada.open(QIODevice::ReadOnly)) return false;
+// Copies what `entrada` holds whole into `destino`, a new file readable by
+// its owner only; false when it cannot.
+bool copiarNovo(QFile& entrada, const QString& destino) {
     const int fd = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const bool ok = copiarParaDescritor(entrada, fd).ok();
     return ::close(fd) == 0 && ok;
+}
+
+bool copiarNovo(const QString& origem, const QString& destino) {
+    QFile entrada(origem);
+    return entrada.open(QIODevice::ReadOnly) && copiarNovo(entrada, destino);
+}
+
+// The bytes of the engine's locks on a database file: the pending and
+// reserved bytes and the range its readers share.
+constexpr off_t kBytePendente = 0x40000000;
+constexpr off_t kByteReservado = kBytePendente + 1;
+constexpr off_t kInicioCompartilhado = kBytePendente + 2;
+constexpr off_t kTamanhoCompartilhado = 510;
+
+// A reader's lock of the engine's on the database open as `fd`, taken as the
+// engine's readers take it, so that no program writes into the file while
+// it is held. False where a program holds the file to write it: its journal
+// is then its own, live, and no file left by a writer cut short (the engine
+// calls such a journal one to roll in only where no program holds the
+// reserved byte, and no writer reaches the file past a reader's lock). The
+// lock goes when this process closes any descriptor of the file.
+bool travarComoLeitor(int fd) {
+    struct flock l {};
+    l.l_type = F_RDLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kInicioCompartilhado;
+    l.l_len = kTamanhoCompartilhado;
+    if (::fcntl(fd, F_SETLK, &l) != 0) return false;
+    struct flock r {};
+    r.l_type = F_WRLCK;
+    r.l_whence = SEEK_SET;
+    r.l_start = kByteReservado;
+    r.l_len = 1;
+    return ::fcntl(fd, F_GETLK, &r) == 0 && r.l_type == F_UNLCK;
 }
 
 void apagarCopia(const QString& copia) {
@@ -234,6 +266,15 @@ ExameComDiario examinarComDiario(const QString& caminho, const QByteArray& chave
     ExameComDiario exame;
     const QString banco = destinoDoLink(caminho);
     if (banco.isEmpty() || !algumCompanheiro(banco, aplicaveis()) || !QFileInfo(banco).isFile()) return exame;
+    // The file is read through one descriptor, which holds a reader's lock
+    // until the copy is whole: another program that holds the file to
+    // write it keeps its journal, and the file is opened as it is.
+    QFile entrada(banco);
+    if (!entrada.open(QIODevice::ReadOnly)) {
+        exame.estado = EstadoComDiario::NaoExaminado;
+        return exame;
+    }
+    if (!travarComoLeitor(entrada.handle())) return exame;
     const QFileInfo info(banco);
     QString copia;
     for (int tentativa = 0; tentativa < 100 && copia.isEmpty(); ++tentativa) {
@@ -241,9 +282,10 @@ ExameComDiario examinarComDiario(const QString& caminho, const QByteArray& chave
         if (ocupado(nome) || algumCompanheiroBanco(nome)) continue;
         copia = nome;
     }
-    bool copiada = !copia.isEmpty() && copiarNovo(banco, copia);
+    bool copiada = !copia.isEmpty() && copiarNovo(entrada, copia);
     for (const QString& c : aplicaveis())
         if (copiada && ocupado(banco + c)) copiada = copiarNovo(banco + c, copia + c);
+    entrada.close();
     if (!copiada) {
         if (!copia.isEmpty()) apagarCopia(copia);
         exame.estado = EstadoComDiario::NaoExaminado;

@@ -96,8 +96,11 @@ inline constexpr const char* kTrabalhoExaminando = "examinando";
 // journal (or log) that stands at its name, learnt on a copy of the pair:
 // the engine rolls such a file in at the first opening, and only then does a
 // damaged file show that it is damaged, so a file examined in place would be
-// changed before any box could say that nothing was. SemDiario: no journal
-// or log stands there, the file may be opened as it is. Abre: the copy
+// changed before any box could say that nothing was. The copy is made under
+// a reader's lock of the engine's, so no program writes into the file
+// meanwhile. SemDiario: no journal or log stands there, or another program
+// holds the file to write it (the journal is its own, live): the file may be
+// opened as it is, as the engine would. Abre: the copy
 // opened with `chave` (and, with `todasPaginas`, every page of it read
 // whole): the opening rolls the journal into the file, as its own. NaoAbre:
 // the copy is damaged or the key does not open it, `falha` says how, as the

@@ -113,6 +113,8 @@ TEST_F(OutroProgramaBancoTest, UmaTransacaoQueJaEscreveNoArquivo) {
 }  // namespace
 
 #include "core/db/ErrosBanco.h"
+#include "platform/DiarioOrfao.h"
+#include "support/BytesArquivo.h"
 #include "support/ProcessoEncerrado.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -347,6 +349,66 @@ TEST_F(OutroProgramaBancoTest, QuemTinhaOBancoAbertoSabeQueEleFoiSubstituido) {
         ExibirErrosBanco(e.errors());
         msgs.verify();
     }
+    EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
+}
+
+// Another program, a process of its own, with a write transaction so large
+// that part of it is in the file already: its journal beside the database is
+// its own, live, no file a writer cut short left. The examination of a
+// journal beside the database leaves it and the file as they are (the engine
+// would not roll it in either), and the tools then find the database in use.
+TEST_F(OutroProgramaBancoTest, ODiarioVivoDeOutroProgramaNaoEExaminado) {
+    int pronto[2];
+    int fim[2];
+    ASSERT_EQ(::pipe(pronto), 0);
+    ASSERT_EQ(::pipe(fim), 0);
+    const QString caminho = caminhoBanco();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(pronto[0]);
+        ::close(fim[1]);
+        int codigo = 0;
+        try {
+            auto db = Database::open(caminho, test::kChaveTeste);
+            db->execute("PRAGMA cache_size = 2");
+            db->execute("BEGIN");
+            db->execute("CREATE TABLE Enchimento (x BLOB)");
+            for (int i = 0; i < 200; ++i) db->execute("INSERT INTO Enchimento VALUES (randomblob(2000))");
+            char c = 1;
+            if (::write(pronto[1], &c, 1) != 1) codigo = 3;
+            if (::read(fim[0], &c, 1) < 0) codigo = 4;
+            db->execute("ROLLBACK");
+        } catch (const std::exception&) {
+            codigo = 2;
+        }
+        ::_exit(codigo);
+    }
+    ::close(pronto[1]);
+    ::close(fim[0]);
+    char c = 0;
+    ASSERT_EQ(::read(pronto[0], &c, 1), 1) << "the other program did not begin";
+    ::close(pronto[0]);
+    const QString diario = caminho + "-journal";
+    ASSERT_TRUE(QFileInfo::exists(diario));
+    const QByteArray arquivoAntes = test::lerBytes(caminho);
+    const QByteArray diarioAntes = test::lerBytes(diario);
+    const QStringList antes = nomes(pasta());
+
+    EXPECT_EQ(examinarComDiario(caminho, Settings::chaveBanco(), true).estado, EstadoComDiario::SemDiario);
+    EXPECT_EQ(compactarBanco(), ResultadoCompactacao::EmUso);
+    EXPECT_EQ(test::lerBytes(caminho), arquivoAntes);
+    EXPECT_EQ(test::lerBytes(diario), diarioAntes);
+    EXPECT_EQ(nomes(pasta()), antes) << "a work file left, or the journal moved";
+
+    c = 1;
+    EXPECT_EQ(::write(fim[1], &c, 1), 1);
+    ::close(fim[1]);
+    int estado = -1;
+    ::waitpid(pid, &estado, 0);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "the other program ended with " << estado;
+    reabrir();
+    EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
     EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
 }
 
