@@ -188,7 +188,7 @@ void publicarBanco(const QString& trabalho, const QString& destino, QList<Diario
     const QByteArray de = QFile::encodeName(trabalho);
     const QByteArray para = QFile::encodeName(destino);
     struct stat st {};
-    if (::lstat(para.constData(), &st) == 0 || errno != ENOENT) {
+    if (::lstat(para.constData(), &st) == 0) {
         ::unlink(de.constData());
         return;
     }
