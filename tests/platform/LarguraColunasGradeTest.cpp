@@ -25,8 +25,10 @@ public:
     int totalLinhas(const GradeDesvinculada&) override { return 2; }
     QVariant valorCelula(const GradeDesvinculada&, int linha, int coluna) override {
         static const QVariant valores[2][4] = {{"1", "NF", 10.0, kObservacaoLonga}, {"2", "RC", 20.0, "curta"}};
+        if (linha == 0 && coluna == 0 && !codigo.isEmpty()) return codigo;
         return valores[linha][coluna];
     }
+    QString codigo;  // the first row's code, when set
 };
 
 class LarguraColunasTest : public ::testing::Test {
@@ -63,7 +65,7 @@ protected:
     // What the description's longest item needs beyond its own width.
     int faltaEspecie() const {
         const int margem = visao->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, visao) + 1;
-        return visao->fontMetrics().horizontalAdvance(kEspecieLonga) + 2 * margem + 1 - proprias[Especie];
+        return visao->larguraTexto(kEspecieLonga) + 2 * margem + 1 - proprias[Especie];
     }
 
     Linhas dono;
@@ -155,6 +157,25 @@ TEST_F(LarguraColunasTest, CelulaCortadaMostraOTextoInteiroNaDica) {
     larguraLivre(faltaEspecie());
     EXPECT_FALSE(visao->textoCortado(grade.index(0, Especie)));
     EXPECT_EQ(dica(0, Especie), "");
+}
+
+// A column as wide as its longest text shows that text whole in any size of
+// the font: the style lays text out in fractions of a pixel, and a column
+// a fraction short elides it ("40000000…").
+TEST_F(LarguraColunasTest, OTextoMaisLongoCabeInteiroEmQualquerTamanhoDeFonte) {
+    dono.codigo = QStringLiteral("4000000001");
+    grade.recarregar();
+    for (const double pontos : {7.3, 8.0, 8.6, 9.0, 9.4, 10.2, 10.7, 11.5, 12.3, 13.9}) {
+        SCOPED_TRACE(pontos);
+        QFont fonte = visao->font();
+        fonte.setPointSizeF(pontos);
+        visao->setFont(fonte);
+        // A change of the column's definition lays the columns out again.
+        grade.definirLargura(Codigo, 10);
+        grade.definirTextoMaisLongo(Codigo, QStringLiteral("0000000000"));
+        QApplication::processEvents();
+        EXPECT_FALSE(visao->textoCortado(grade.index(0, Codigo)));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -198,7 +200,8 @@ public:
         const QStyle* estilo = w ? w->style() : QApplication::style();
         const QRect area = estilo->subElementRect(QStyle::SE_ItemViewItemText, &opcao, w);
         const int margem = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-        return QFontMetrics(opcao.font).horizontalAdvance(opcao.text) > area.width() - 2 * margem;
+        // The style lays the text out in fractions of a pixel: so is it measured.
+        return QFontMetricsF(opcao.font).horizontalAdvance(opcao.text) > area.width() - 2 * margem;
     }
 
     // A cell whose text is cut shows it whole in its tool tip.
@@ -378,7 +381,13 @@ int VisaoGrade::larguraConteudo(int c) const {
     // The cell's text stands this far from either side, and the grid line
     // takes a pixel.
     const int margem = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(texto) + 2 * margem + 1;
+    return larguraTexto(texto) + 2 * margem + 1;
+}
+
+int VisaoGrade::larguraTexto(const QString& texto) const {
+    // The style lays the text out in fractions of a pixel: a whole pixel
+    // less than its width would elide it.
+    return static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(texto)));
 }
 
 int VisaoGrade::larguraPropria(int c) const {
@@ -398,7 +407,7 @@ int VisaoGrade::faltaParaItens(int c) const {
     const ColunaGrade& coluna = m_grade->coluna(c);
     if (coluna.valores.isEmpty() || !coluna.traduzir) return -1;
     int maior = 0;
-    for (const ItemValor& item : coluna.valores) maior = std::max(maior, fontMetrics().horizontalAdvance(item.texto));
+    for (const ItemValor& item : coluna.valores) maior = std::max(maior, larguraTexto(item.texto));
     // The cell's text stands this far from either side, and the grid line
     // takes a pixel.
     const int margem = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;

@@ -37,6 +37,9 @@ public:
     // The width a column's longest text needs (its mask, a date); 0 when it
     // has none.
     int larguraConteudo(int c) const;
+    // The whole pixels a cell's text takes in the grid's font, rounded up
+    // (the style lays it out in fractions of a pixel).
+    int larguraTexto(const QString& texto) const;
     // The width the shown columns take at their own widths, before the
     // description columns are given the free width.
     int larguraColunas() const;
