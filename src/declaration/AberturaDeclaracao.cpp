@@ -1,6 +1,7 @@
 #include "declaration/AberturaDeclaracao.h"
 
 #include "core/db/ContagemRegistros.h"
+#include "core/rules/FaixasUniProfissional.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/TotaisDeclaracao.h"
 #include "platform/Money.h"
@@ -92,11 +93,6 @@ ISSUniProfissional calcularISSUniProfissional(Database& db, int ano, double prof
     return r;
 }
 
-namespace {
-// Values compared as the three-decimal texts the check was made on.
-qint64 milesimos(double valor) { return arredondarEmUnidades(valor, 3); }
-}  // namespace
-
 std::optional<CorrecaoUniProfissional> verificarUniProfissional(Database& db, const ChaveDeclaracao& chave) {
     Recordset prof = db.query(QStringLiteral("SELECT nuProfissionaisHabilitados, vlISS FROM ProfissionaisHabilitados "
                                              "WHERE ") +
@@ -105,13 +101,9 @@ std::optional<CorrecaoUniProfissional> verificarUniProfissional(Database& db, co
     if (prof.isEmpty()) return std::nullopt;
     const QVariant n = prof.value(QStringLiteral("nuProfissionaisHabilitados"));
     if (n.isNull() || n.toDouble() == 0.0) return std::nullopt;
-    const double porProfissional = prof.number(QStringLiteral("vlISS")) / n.toDouble();
-    Recordset faixas = db.query(QStringLiteral("SELECT vlISSUniProfissional FROM ISSUniProfissional WHERE aaRef = ?"),
-                                {chave.competencia.aaRef});
-    for (int i = 0; i < faixas.recordCount(); ++i) {
-        const QVariant v = faixas.value(i, QStringLiteral("vlISSUniProfissional"));
-        if (!v.isNull() && milesimos(v.toDouble()) == milesimos(porProfissional)) return std::nullopt;
-    }
+    if (faixas_uniprofissional::issDeUmaFaixa(db, chave.competencia.aaRef, n.toDouble(),
+                                              prof.number(QStringLiteral("vlISS"))))
+        return std::nullopt;
     CorrecaoUniProfissional c;
     // The box shows the number as a whole number ("########0").
     c.profissionais = arredondarEmUnidades(n.toDouble(), 0);

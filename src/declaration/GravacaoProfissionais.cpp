@@ -36,6 +36,18 @@ ValoresProfissionais valoresProfissionais(Database& db, int ano, const QString& 
     return v;
 }
 
+std::optional<QString> profissionaisNaoInteiros(Database& db, const ChaveDeclaracao& chave) {
+    const Recordset prof = db.query(QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados "
+                                                   "WHERE nuProfissionaisHabilitados IS NOT NULL AND ") +
+                                        ChaveDeclaracao::filtro(),
+                                    chave.valores());
+    for (int i = 0; i < prof.recordCount(); ++i) {
+        const QVariant contagem = prof.value(i, QStringLiteral("nuProfissionaisHabilitados"));
+        if (!numero_inteiro::contagemInteira(contagem)) return numero_inteiro::textoContagem(contagem);
+    }
+    return std::nullopt;
+}
+
 void GravarResumoProfissionais(Database& db, const ChaveDeclaracao& chave, const CamposProfissionais& c,
                                bool inserir) {
     int linhas = db.execute(QStringLiteral("UPDATE Declaracao SET vlTotalFaturado = ?, vlReceitaSujeitoRetencao = ? "

@@ -40,6 +40,12 @@ struct ValoresProfissionais {
 };
 ValoresProfissionais valoresProfissionais(Database& db, int ano, const QString& textoProfissionais);
 
+// The declaration's stored count of professionals, as its box shows it,
+// when it is no whole number (an earlier version stored 2,5, or the text
+// "2,5"): the files and the slip carry a whole count. Nothing when it is
+// whole, Null or absent.
+std::optional<QString> profissionaisNaoInteiros(Database& db, const ChaveDeclaracao& chave);
+
 // Writes the declaration's two totals first, then inserts (`inserir`) or
 // updates the professionals' row; an update that finds no row fails (3021).
 // With no transaction: a failure of the second write leaves the totals stored.

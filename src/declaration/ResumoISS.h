@@ -64,6 +64,9 @@ struct ResumoISSProprio {
     bool mostrarDetalhe() const { return !(porAliquota() && simples()); }
     // The base box (hidden for education and where the detail is hidden).
     bool mostrarBase() const { return mostrarDetalhe() && tipo != TipoServicoPrestado::Educacao; }
+    // The own ISS the compensations are measured against: the due ISS with
+    // the compensations added back.
+    double issAntesDasCompensacoes() const { return impostoDevido.numero() + compensarISS.numero(); }
 };
 
 // The sum of the compensations registered in the declaration (whatever the

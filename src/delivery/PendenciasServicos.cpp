@@ -23,16 +23,17 @@ ChaveDeclaracao chaveContribuinte(const VerificacaoPendencias& v) {
             {v.chave.aaRef, v.chave.mmRef}};
 }
 
-// The file declares a whole number of professionals: a count an earlier
-// version stored with a fraction would be declared rounded, another count
-// than the one its ISS was computed for.
+// The file declares a whole number of professionals, whatever the kind of
+// declaration that holds the count: a count an earlier version stored with a
+// fraction (as a number or as the text "2,5") would be declared rounded,
+// another count than the one its ISS was computed for.
 void profissionaisInteiros(VerificacaoPendencias& v) {
     const Recordset prof = banco().query(
         QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados WHERE ") +
             VerificacaoPendencias::filtro({}) + QStringLiteral(" AND nuProfissionaisHabilitados IS NOT NULL"),
         v.valores());
     for (int i = 0; i < prof.recordCount(); ++i) {
-        const double contagem = prof.value(i, QStringLiteral("nuProfissionaisHabilitados")).toDouble();
+        const QVariant contagem = prof.value(i, QStringLiteral("nuProfissionaisHabilitados"));
         if (numero_inteiro::contagemInteira(contagem)) continue;
         v.erro(QStringLiteral("Número de Profissionais Habilitados não é um número inteiro."));
         v.continuacao(QStringLiteral("Resumo, ISS Próprio (caixa \"Número de Profissionais Habilitados\"): %1; "
@@ -142,6 +143,9 @@ void regrasTipoServico(VerificacaoPendencias& v) {
             v.erro(QStringLiteral("Valor de ISS por profissional habilitado inválido para o ano de referência da "
                                   "declaração."));
     }
+    // Another kind of declaration may hold a count too (one the declaration
+    // had as a uni-professional society): the file declares it all the same.
+    if (tipo != TipoServicoPrestado::Uniprofissional) profissionaisInteiros(v);
 
     const bool semMovimento = v.textoDeclaracao("flSemMovimento") == QLatin1String("S");
     if (tipo == TipoServicoPrestado::NaoPrestador) {
@@ -190,7 +194,7 @@ void regrasCompensacao(VerificacaoPendencias& v) {
     // The compensation window's own limit, on the figures its editor shows:
     // the own ISS before the compensations is the summary's due ISS with
     // them added back.
-    const double issProprio = r.impostoDevido.numero() + r.compensarISS.numero();
+    const double issProprio = r.issAntesDasCompensacoes();
     if (!compensacaoAcimaDoLimite(issProprio, textoTotalCompensacao(totais.compensado), r.simples())) return;
     v.erro(QStringLiteral("Total da Compensação maior que o ISS Próprio da Declaração."));
     v.continuacao(QStringLiteral("Resumo, ISS Próprio (botão \"Compensação de ISS Próprio\"): ISS a ser compensado "

@@ -9,6 +9,7 @@
 #include "core/rules/CampoLinha.h"
 #include "core/rules/CodecCampo.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/FaixasUniProfissional.h"
 #include "core/rules/NumeroInteiro.h"
 #include "core/rules/SecaoRegistros.h"
 #include "core/rules/ValorMonetario.h"
@@ -224,6 +225,8 @@ constexpr std::size_t kServicoH12 = indice(lc::campo(12, "sqServico"), lc::secao
 constexpr std::size_t kAnoH12 = indice(lc::campo(12, "aaRef"), lc::secao(12));
 constexpr std::size_t kMesH12 = indice(lc::campo(12, "mmRef"), lc::secao(12));
 constexpr std::size_t kProfissionais = indice(lc::campo(14, "nuProfissionaisHabilitados"), lc::secao(14));
+constexpr std::size_t kAnoH14 = indice(lc::campo(14, "aaRef"), lc::secao(14));
+constexpr std::size_t kISSH14 = indice(lc::campo(14, "vlISS"), lc::secao(14));
 
 // How the declared service an issued invoice belongs to sets it (see
 // ServicoDaNotaEmitida); nothing for a row of another section.
@@ -353,13 +356,48 @@ QString aceitaNaEntrega(Database& db, const ChaveContribuinte& chave, int numero
 }
 
 // A count of professionals stored with a fraction (2,5, which an earlier
-// version could store): the field carries a whole number, so rounded it
-// would arrive as another count, and another ISS, without a word.
+// version could store, as a number or as the text "2,5" the column keeps as
+// text): the field carries a whole number, so rounded it would arrive as
+// another count, and another ISS, without a word.
 bool contagemFracionada(int numero, const RowView& row, int i) {
     if (numero != 14 || static_cast<std::size_t>(i) != kProfissionais) return false;
-    if (row.columnType(i) != RowView::ColumnType::Real) return false;
-    const double v = row.value(i).toDouble();
-    return std::isfinite(v) && !numero_inteiro::contagemInteira(v);
+    const RowView::ColumnType tipo = row.columnType(i);
+    if (tipo != RowView::ColumnType::Real && tipo != RowView::ColumnType::Text) return false;
+    const auto v = numero_inteiro::contagemArmazenada(row.value(i));
+    return v && std::isfinite(*v) && !numero_inteiro::contagemInteira(*v);
+}
+
+// A uni-professional ISS stored with more than two decimals travels to the
+// centavo. The opening of the declaration repairs a row whose ISS per
+// professional is no band's value of its year (compared to three decimals):
+// where the centavo changes that verdict (3942,0099 for 20 professionals of
+// 197,10 is a band's ISS, 3942,01 is not), one computer would repair the row
+// on opening and the other keep it, and the two would show different ISS.
+// The value the ISS would arrive as, and whether it is a band's here.
+struct ISSQueMudaDeFaixa {
+    double chegaria = 0;
+    bool daFaixaAqui = false;
+};
+std::optional<ISSQueMudaDeFaixa> issQueMudaDeFaixa(Database& db, int numero, const RowView& row, int i) {
+    if (numero != 14 || static_cast<std::size_t>(i) != kISSH14) return std::nullopt;
+    if (row.columnType(i) != RowView::ColumnType::Real) return std::nullopt;
+    const double iss = row.value(i).toDouble();
+    if (!std::isfinite(iss) || valor_monetario::centavos(iss)) return std::nullopt;
+    const auto profissionais = numero_inteiro::contagemArmazenada(row.value(static_cast<int>(kProfissionais)));
+    if (!profissionais || !std::isfinite(*profissionais) || *profissionais == 0) return std::nullopt;
+    ISSQueMudaDeFaixa r;
+    try {
+        QString campo;
+        AcrescentarCampo(campo, row.value(i), TipoCampo::Dinheiro, static_cast<quint8>(lc::campo(14, "vlISS").largura));
+        r.chegaria = LerCampo(TipoCampo::Dinheiro, campo).toDouble();
+    } catch (const ErroCampo&) {
+        return std::nullopt;  // the field's own write names it
+    }
+    const int ano = row.value(static_cast<int>(kAnoH14)).toInt();
+    r.daFaixaAqui = faixas_uniprofissional::issDeUmaFaixa(db, ano, *profissionais, iss);
+    if (r.daFaixaAqui == faixas_uniprofissional::issDeUmaFaixa(db, ano, *profissionais, r.chegaria))
+        return std::nullopt;
+    return r;
 }
 
 // A number or rate below zero.
@@ -639,10 +677,24 @@ private:
                 throw ErroExportacao(QStringLiteral("O número %1 do campo %2 (%3) não é inteiro, e o arquivo leva um "
                                                     "número inteiro de profissionais: arredondado, ele chegaria mudado "
                                                     "ao outro computador.")
-                                         .arg(numero_inteiro::textoContagem(row.value(i).toDouble()),
+                                         .arg(numero_inteiro::textoContagem(row.value(i)),
                                               QLatin1String(campo.coluna), registro()) +
                                      OndeCorrigir(numero, QLatin1String(campo.coluna)) +
                                      QStringLiteral(" Digite-o de novo, como um número inteiro."));
+            if (const auto faixa = issQueMudaDeFaixa(m_db, numero, row, i))
+                throw ErroExportacao(
+                    QStringLiteral("O valor %1 do campo %2 (%3) tem mais de duas casas decimais, e o arquivo leva duas "
+                                   "(centavos): arredondado a %4, ele %5 ao ISS por profissional de uma faixa do ano, e "
+                                   "a declaração seria corrigida ao ser aberta %6. Esse valor é calculado a partir "
+                                   "d%7: digite de novo o número de profissionais e confirme, e o ISS será gravado em "
+                                   "centavos.")
+                        .arg(TextoDoValor(row.value(i), campo.tipo), QLatin1String(campo.coluna), registro(),
+                             valor_monetario::textoCaixa(faixa->chegaria),
+                             faixa->daFaixaAqui ? QStringLiteral("deixaria de corresponder")
+                                                : QStringLiteral("passaria a corresponder"),
+                             faixa->daFaixaAqui ? QStringLiteral("no outro computador, e não neste")
+                                                : QStringLiteral("neste computador, e não no outro"),
+                             ControleDoCampo(numero, QStringLiteral("nuProfissionaisHabilitados"))));
             if (negativoSemSinal(numero, row, i))
                 throw ErroExportacao(QStringLiteral("O valor \"%1\" do campo %2 (%3) não pode ser negativo: o campo não "
                                                     "tem sinal.")

@@ -19,6 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QTest>
 #include <QToolTip>
@@ -699,6 +704,48 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisDigitadosEConfirmadosP
         EXPECT_EQ(texto(w, "txtnuProfissionais"), QString::fromUtf8(c.mostrado));
         EXPECT_EQ(coluna("ProfissionaisHabilitados", "nuProfissionaisHabilitados").toDouble(), c.gravado);
         EXPECT_EQ(coluna("ProfissionaisHabilitados", "vlISS").toDouble(), c.iss);
+    }
+}
+
+// Text dropped on the count's box, which never takes the focus, and the
+// page saved from the toolbar: the count is taken as leaving the box takes
+// it, a whole number shown in the box, with that count's ISS.
+TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisSoltosNaCaixaSemOFocoSaoOQueACaixaMostraAoSair) {
+    abrirSU(9000.0, 1000.0, 2.0, 157.68);
+    clicar(w, "cmdResumo");
+    ativar();
+    const struct {
+        const char* solto;
+        const char* mostrado;
+        double gravado;
+        double iss;
+    } casos[] = {
+        {"2,5", "23", 23.0, 1813.32},  // "2" and "2,5" dropped after it: "22,5"
+        {"0", "230", 230.0, 18133.2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.solto);
+        controle<QLineEdit>(w, "txtTotalFaturado")->setFocus(Qt::TabFocusReason);
+        auto* caixa = controle<QLineEdit>(w, "txtnuProfissionais");
+        QMimeData dados;
+        dados.setText(QString::fromUtf8(c.solto));
+        // Dropped after the box's last digit.
+        caixa->end(false);
+        const QRect cursor = caixa->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QPoint fim(cursor.right() + 1, caixa->height() / 2);
+        QDragEnterEvent entrar(fim, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(caixa, &entrar);
+        QDragMoveEvent mover(fim, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(caixa, &mover);
+        QDropEvent soltar(QPointF(fim), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(caixa, &soltar);
+        ASSERT_NE(QApplication::focusWidget(), caixa);
+        EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
+        EXPECT_EQ(texto(w, "txtnuProfissionais"), QString::fromUtf8(c.mostrado));
+        EXPECT_EQ(coluna("ProfissionaisHabilitados", "nuProfissionaisHabilitados").toDouble(), c.gravado);
+        EXPECT_DOUBLE_EQ(coluna("ProfissionaisHabilitados", "vlISS").toDouble(), c.iss);
     }
 }
 

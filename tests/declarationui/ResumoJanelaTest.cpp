@@ -5,11 +5,15 @@
 #include "app/mdiKvoContribuinte.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/AreasResumo.h"
+#include "declaration/ui/frmDecCompensacao.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "declarationui/EditorNaPrincipal.h"
 #include "platform/GradeDesvinculada.h"
 #include "platform/ui/VisaoGrade.h"
+#include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
+#include "support/RecusaLevaAoControle.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
 #include <QGroupBox>
@@ -291,15 +295,127 @@ TEST_F(ResumoJanelaTest, UniProfissionalMostraProfissionaisECalculaAFaixa) {
     EXPECT_DOUBLE_EQ(area->issProfissionais(*w), 157.68);  // what a save stores
 
     // Typing a number enters the edit; leaving the box computes the band.
+    // The due ISS stays the month's until a save stores the new count.
     focar(w, "txtnuProfissionais");
     digitar(w, "txtnuProfissionais", "2,5");
     EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
     desfocar(w, "txtnuProfissionais");
     EXPECT_EQ(texto(w, "txtnuProfissionais"), "3");
     EXPECT_EQ(texto(w, "txtISSProprioSU"), "236,52");
-    EXPECT_EQ(texto(w, "txtImpostoDevido"), "236,52");
+    EXPECT_EQ(texto(w, "txtImpostoDevido"), "107,68");
     EXPECT_DOUBLE_EQ(area->issProfissionais(*w), 236.52);
 }
+
+// A uni-professional month of 2006 of two professionals on one band of
+// 78,84 (ISS 157,68), with a compensation of 50,00 of 300,00 to compensate.
+class ResumoUniProfissionalTest : public ResumoJanelaTest {
+protected:
+    void abrirSU(const QVariant& profissionais, double iss, const QString& tipo = QStringLiteral("SU")) {
+        db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2006");
+        db().execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, "
+                     "vlISSUniProfissional, aaRef) VALUES (1, 999999999, 78.84, 2006)");
+        abrir(tipo, {{"vlTotalFaturado", 9000.0}, {"vlReceitaSujeitoRetencao", 1000.0}, {"vlIssProprioDeclarado", iss}});
+        inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                     chaveDe(kContribuinteEditor) + Params{2006, 3},
+                     {{"nuProfissionaisHabilitados", profissionais}, {"vlISS", iss}});
+        db().execute("INSERT INTO Compensacao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                     "nuINMFilial, aaRef, mmRef, aaRefCompensacao, mmRefCompensacao, cdMotivoCompensacao, "
+                     "vlACompensar, vlCompensado, dsOutroMotivo) VALUES (?,?,?,?,?,2006,3,2006,1,1,300,50,'')",
+                     chaveDe(kContribuinteEditor));
+    }
+};
+
+// "ISS Próprio Devido" is the month's own ISS less its compensations whatever
+// box of the page the user entered and left: the box shows it, the slip
+// charges it and the compensation window measures against the ISS before the
+// compensations, never the count's ISS the professionals' box shows.
+TEST_F(ResumoUniProfissionalTest, DevidoEhODoMesQualquerCaixaQueSeDeixe) {
+    abrirSU(2.0, 157.68);
+    clicar(w, "cmdResumo");
+    ASSERT_EQ(texto(w, "txtImpostoDevido"), "107,68");
+    for (const char* caixa : {"txtnuProfissionais", "txtTotalFaturado", "txtISSRetidoTerceiros"}) {
+        SCOPED_TRACE(caixa);
+        // Entered and left with nothing typed, as Tab through the page does.
+        focar(w, caixa);
+        desfocar(w, caixa);
+        EXPECT_EQ(w->ContextoEdicao, "SOALTERACAO");
+        EXPECT_EQ(texto(w, "txtISSProprioSU"), "157,68");
+        EXPECT_EQ(texto(w, "txtImpostoDevido"), "107,68");
+    }
+    clicar(w, "cmdEmitirDamIssProprio");
+    ASSERT_EQ(emissoes.size(), 1);
+    EXPECT_TRUE(emissoes.first().contains(" P 05/04/2006 05/04/2006 107.68 calculado ")) << emissoes.first().toStdString();
+
+    // A compensation of 200,00 is above the month's own ISS of 157,68: the
+    // window will not close on it (the count's ISS plus the compensations,
+    // 207,68, would have let it).
+    ScriptedDialogs dialogos;
+    dialogos.onDialog([&](QDialog& dialogo) {
+        auto* janela = dynamic_cast<frmDecCompensacao*>(&dialogo);
+        EXPECT_NE(janela, nullptr);
+        if (!janela) return int(QDialog::Rejected);
+        janela->show();
+        EXPECT_TRUE(DriverGrade(janela->grade()).digitar(0, kColunaCompensado, QStringLiteral("200")));
+        clicar(janela, "cmdConfirmar");
+        EXPECT_EQ(janela->ContextoEdicao, "INICIAL");
+        msgs.expect(QStringLiteral("Impossível Fechar Compensação. O Total da Compensação deve ser menor ou igual ao "
+                                   "Total do ISS Próprio Devido na Declaração."));
+        clicar(janela, "cmdFechar");
+        msgs.verify();
+        EXPECT_TRUE(janela->isVisible());
+        EXPECT_TRUE(DriverGrade(janela->grade()).digitar(0, kColunaCompensado, QStringLiteral("157,68")));
+        clicar(janela, "cmdConfirmar");
+        clicar(janela, "cmdFechar");
+        EXPECT_FALSE(janela->isVisible());
+        return janela->result();
+    });
+    msgs.expect(QStringLiteral("Certifique-se de que sua solicitação está de acordo com a Legislação Vigente."));
+    clicar(w, "cmdCompensarISS");
+    msgs.verify();
+    dialogos.verify();
+    EXPECT_EQ(texto(w, "txtImpostoDevido"), "0,00");
+}
+
+// A slip prints the month's count of professionals: one stored with a
+// fraction, as a number or as a text, is refused naming the box, on either
+// page and in any kind of declaration that holds a count.
+struct CasoGuiaFracionada {
+    const char* nome;
+    QVariant profissionais;
+    const char* tipo;
+    const char* pagina;
+    const char* botao;
+};
+
+class GuiaFracionadaTest : public ResumoUniProfissionalTest,
+                           public testing::WithParamInterface<CasoGuiaFracionada> {};
+
+TEST_P(GuiaFracionadaTest, RecusadaNomeandoACaixa) {
+    const CasoGuiaFracionada& c = GetParam();
+    abrirSU(c.profissionais, 197.1, QString::fromLatin1(c.tipo));
+    clicar(w, "cmdResumo");
+    clicar(w, c.pagina);
+    if (QByteArrayView(c.botao) == QByteArrayView("cmdEmitirDamIssRetido")) {
+        clicar(w, "optISSRetInformado");
+        digitar(w, "txtISSRetInformado", "12");
+    }
+    msgs.expect(QStringLiteral("Impossível Emitir DAM. Número de Profissionais Habilitados não é um número inteiro "
+                               "(2,5). Digite-o de novo na caixa \"Número de Profissionais Habilitados\" (Resumo, "
+                               "ISS Próprio), como um número inteiro, e confirme."));
+    clicar(w, c.botao);
+    msgs.verify();
+    EXPECT_TRUE(emissoes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contagens, GuiaFracionadaTest,
+    testing::Values(CasoGuiaFracionada{"proprioNumero", 2.5, "SU", "cmdISSProprio", "cmdEmitirDamIssProprio"},
+                    CasoGuiaFracionada{"proprioTexto", QStringLiteral("2,5"), "SU", "cmdISSProprio",
+                                       "cmdEmitirDamIssProprio"},
+                    CasoGuiaFracionada{"retido", 2.5, "SU", "cmdISSRetido", "cmdEmitirDamIssRetido"},
+                    CasoGuiaFracionada{"servicosGerais", QStringLiteral("2,5"), "SG", "cmdISSRetido",
+                                       "cmdEmitirDamIssRetido"}),
+    [](const testing::TestParamInfo<CasoGuiaFracionada>& i) { return std::string(i.param.nome); });
 
 }  // namespace
 }  // namespace kvo

@@ -1076,7 +1076,7 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
     const QString s4 = QStringLiteral("Valor de ISS por profissional habilitado inválido para o ano de referência da "
                                       "declaração.");
     const QString fracao = QStringLiteral("Número de Profissionais Habilitados não é um número inteiro.");
-    const auto profissionais = [](double quantidade, double iss, double tabela) {
+    const auto profissionais = [](const QVariant& quantidade, double iss, double tabela) {
         return [=](DeclaracaoPendencias& d) {
             d.inserir(QStringLiteral("ProfissionaisHabilitados"), {{QStringLiteral("nuProfissionaisHabilitados"), quantidade},
                                                                     {QStringLiteral("vlISS"), iss}});
@@ -1133,6 +1133,20 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
          "Valor de ISS por profissional habilitado válido para o ano de referência da declaração..", "OK", 2024, 3,
          "SU"},
         {"whole professionals", profissionais(3, 100.0, 33.3333), fracao, "-", 2024, 3, "SU"},
+        // A count stored as the text "2,5" (the column keeps a decimal comma
+        // as text) is the same fraction.
+        {"a fraction of a professional stored as text", profissionais(QStringLiteral("2,5"), 123.20, 49.28), fracao,
+         "ERRO", 2024, 3, "SU"},
+        // Another kind of declaration holding a count declares it too.
+        {"a fraction of a professional in general services", profissionais(2.5, 123.20, 49.28), fracao, "ERRO", 2024,
+         3, "SG"},
+        {"a fraction stored as text in general services", profissionais(QStringLiteral("2,5"), 123.20, 49.28), fracao,
+         "ERRO", 2024, 3, "SG"},
+        {"a fraction of a professional in education", profissionais(2.5, 123.20, 49.28), fracao, "ERRO", 2024, 3,
+         "ED"},
+        {"a fraction of a professional of a non-provider", profissionais(2.5, 123.20, 49.28), fracao, "ERRO", 2024, 3,
+         "NP"},
+        {"whole professionals in general services", profissionais(3, 100.0, 33.3333), fracao, "-", 2024, 3, "SG"},
     });
 
     // The row after the error names the box that takes the mend.

@@ -265,6 +265,41 @@ INSTANTIATE_TEST_SUITE_P(
                  digitarNaCaixa(c.editor(), "txtnuProfissionais", QStringLiteral("3"));
                  clicar(c.editor(), "cmdConfirmar");
              }},
+        // The same count stored as the text "2,5" (a REAL column keeps a
+        // decimal comma as text): the same fraction.
+        Caso{"número de profissionais fracionado guardado como texto",
+             [](Database& db) {
+                 mesUniprofissional(db, 1000, 2.5, 197.1);
+                 db.execute("UPDATE ProfissionaisHabilitados SET nuProfissionaisHabilitados = '2,5'");
+             },
+             QStringLiteral("O número 2,5 do campo nuProfissionaisHabilitados (registro H14, linha 1 da seção, "
+                            "declaração 03/2010) não é inteiro"),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirArea(3, "cmdResumo");
+                 EXPECT_EQ(texto(c.editor(), "txtnuProfissionais"), QStringLiteral("2,5"));
+                 digitarNaCaixa(c.editor(), "txtnuProfissionais", QStringLiteral("3"));
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        // An ISS of 12 professionals of 78,84 stored with a fourth decimal:
+        // 946,0859 is a band's ISS to three decimals per professional, and
+        // the centavo it travels as, 946,09, is not; the other computer
+        // would repair the row on opening and this one keep it.
+        Caso{"ISS de profissionais de quatro casas que mudaria de faixa no centavo",
+             [](Database& db) { mesUniprofissional(db, 1000, 12, 946.0859); },
+             QStringLiteral("O valor 946,0859 do campo vlISS (registro H14, linha 1 da seção, declaração 03/2010) tem "
+                            "mais de duas casas decimais, e o arquivo leva duas (centavos): arredondado a 946,09, ele "
+                            "deixaria de corresponder ao ISS por profissional de uma faixa do ano, e a declaração "
+                            "seria corrigida ao ser aberta no outro computador, e não neste. Esse valor é calculado a "
+                            "partir da caixa \"Número de Profissionais Habilitados\" da janela \"Declaração\" (botão "
+                            "\"Resumo\"): digite de novo o número de profissionais e confirme, e o ISS será gravado "
+                            "em centavos."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirArea(3, "cmdResumo");
+                 digitarNaCaixa(c.editor(), "txtnuProfissionais", QStringLiteral("12"));
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
         // A construction service's initial balance, typed in its first month.
         Caso{"saldo inicial de três casas de um serviço",
              [](Database& db) {

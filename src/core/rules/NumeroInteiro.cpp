@@ -37,6 +37,37 @@ QString textoContagem(double contagem) {
 
 bool contagemInteira(double contagem) { return std::isfinite(contagem) && std::floor(contagem) == contagem; }
 
+namespace {
+bool numerico(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+    }
+}
+}  // namespace
+
+std::optional<double> contagemArmazenada(const QVariant& armazenada) {
+    if (armazenada.isNull()) return std::nullopt;
+    if (numerico(armazenada)) return armazenada.toDouble();
+    if (armazenada.typeId() == QMetaType::QString) return lerContagem(armazenada.toString());
+    return std::nullopt;
+}
+
+bool contagemInteira(const QVariant& armazenada) {
+    const auto n = contagemArmazenada(armazenada);
+    return n && contagemInteira(*n);
+}
+
+QString textoContagem(const QVariant& armazenada) {
+    if (numerico(armazenada)) return textoContagem(armazenada.toDouble());
+    return armazenada.toString().trimmed();
+}
+
 QString texto(const QVariant& valor) {
     if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float) {
         const double v = valor.toDouble();

@@ -36,6 +36,19 @@ QString textoContagem(double contagem);
 // count.
 bool contagemInteira(double contagem);
 
+// A stored count in whatever form the engine hands it: a number, or a text
+// the column kept as text (a REAL column keeps "2,5", with its decimal
+// comma, as the text it was given). A text is read as a count box reads it;
+// nothing for Null or a text no count reads.
+std::optional<double> contagemArmazenada(const QVariant& armazenada);
+// Whether a stored count, in any form, is a whole number the files carry:
+// a text "2,5" is judged as the number 2,5, and a text no count reads is
+// no whole number.
+bool contagemInteira(const QVariant& armazenada);
+// A stored count as its box shows it: a number as textoContagem writes it,
+// a text as it is (without the blanks around it).
+QString textoContagem(const QVariant& armazenada);
+
 // A stored whole number as a user reads it: by its digits, of any size,
 // although the engine hands a REAL column's value as a double ("3000000000",
 // never "3e+09"). Any other value is its text without the blanks around it.

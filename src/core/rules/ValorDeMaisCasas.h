@@ -7,7 +7,9 @@
 // it, as it refuses a rate of three decimals. An ISS the program computed (an
 // issued invoice's own, every decimal kept; a withheld one the grid
 // computed; a uni-professional society's) travels to the centavo, as the
-// amount field writes it. The delivery file writes every amount so.
+// amount field writes it (the taxpayer export refuses, apart, a
+// uni-professional ISS whose centavo would change whether it is a band's ISS
+// for its count). The delivery file writes every amount so.
 
 #include "core/rules/LayoutRegistro.h"
 #include "platform/Database.h"

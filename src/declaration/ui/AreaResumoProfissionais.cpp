@@ -33,9 +33,14 @@ CamposProfissionais camposDaArea(const frmDecDeclaracao& e) {
 bool AreaResumoProfissionais::ValidarArea(frmDecDeclaracao& e) {
     // The toolbar's Confirmar takes no focus: the professionals' box that has
     // it is left as if the focus went on, so the count is saved as the box
-    // shows it once left, a whole number, in the user's sight.
+    // shows it once left, a whole number, in the user's sight. A count the
+    // user changed without the focus (text dropped on the box) was never
+    // left: it is taken so too. A stored count the user did not touch is
+    // kept as it is.
     auto* profissionais = e.findChild<QLineEdit*>(QStringLiteral("txtnuProfissionais"));
-    if (profissionais && QApplication::focusWidget() == profissionais && !CalcularISSUniProfissional(e)) return false;
+    if (profissionais && (QApplication::focusWidget() == profissionais || profissionais->isModified()) &&
+        !CalcularISSUniProfissional(e))
+        return false;
     const auto recusa = ValidarResumoProfissionais(camposDaArea(e));
     if (!recusa) return true;
     msgBox(recusa->mensagem, Icone::Exclamacao);

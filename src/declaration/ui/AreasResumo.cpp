@@ -243,6 +243,16 @@ void emitirGuia(frmDecDeclaracao& e, const PedidoGuia& pedido) {
         aviso(a.recusa);
         return;
     }
+    // The slip prints the month's count of professionals: one stored with a
+    // fraction (an earlier version's) is no count the month can declare, and
+    // its ISS is another count's.
+    if (const auto fracao = profissionaisNaoInteiros(banco(), e.chaveDeclaracao())) {
+        aviso(QStringLiteral("Impossível Emitir DAM. Número de Profissionais Habilitados não é um número inteiro "
+                             "(%1). Digite-o de novo na caixa \"Número de Profissionais Habilitados\" (Resumo, ISS "
+                             "Próprio), como um número inteiro, e confirme.")
+                  .arg(*fracao));
+        return;
+    }
     if (!a.pergunta.isEmpty() && msgBox(a.pergunta, Icone::Exclamacao, Botoes::SimNao) != Resposta::Sim) return;
     const ChaveContribuinte k = contribuinteDe(e);
     QDate pagamento = a.pagamento;
@@ -265,7 +275,8 @@ PedidoGuia pedidoDe(frmDecDeclaracao& e, bool proprio) {
     p.competencia = e.competencia();
     if (proprio) {
         p.valorCalculado = c<QRadioButton>(&e, "optBaseCalculoNFEmitida")->isChecked();
-        p.textoCalculado = c(&e, "txtImpostoDevido")->text();
+        // The month's due ISS, never a box's text.
+        p.textoCalculado = resumoISSProprio(e).impostoDevido.texto();
         p.textoInformado = c(&e, "txtVlISSProprio")->text();
         p.pagarNoLimite = !c<QRadioButton>(&e, "optDataPagInformada")->isChecked();
         p.textoData = c(&e, "txtDtPagInformada")->text();
@@ -293,6 +304,12 @@ void selecionarLimite(frmDecDeclaracao& e, const char* opcaoLimite, const char* 
 }  // namespace
 
 void definirEmissorGuia(EmissorGuia e) { emissor() = std::move(e); }
+
+ResumoISSProprio resumoISSProprio(const frmDecDeclaracao& e) {
+    const QString simples =
+        e.rsDeclaracao.isEmpty() ? QString() : e.rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional"));
+    return calcularResumoISSProprio(banco(), e.chaveDeclaracao(), e.tipoDeclaracaoArmazenado(), simples);
+}
 
 // ---- the summary grid's rows ----------------------------------------------------
 
@@ -445,13 +462,10 @@ double AreaResumoISSProprio::issProfissionais(frmDecDeclaracao& e) const {
 }
 
 void AreaResumoISSProprio::PreencherRegistro(frmDecDeclaracao& e) {
-    Database& db = banco();
     const QString tipo = e.tipoDeclaracaoArmazenado();
     if (tipo != TipoServicoPrestado::Uniprofissional) e.ConfigurarBarraArea();
     c(&e, "txtCompensarISS")->setText(QStringLiteral("0,00"));
-    const QString simples =
-        e.rsDeclaracao.isEmpty() ? QString() : e.rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional"));
-    const ResumoISSProprio r = calcularResumoISSProprio(db, e.chaveDeclaracao(), tipo, simples);
+    const ResumoISSProprio r = resumoISSProprio(e);
     c(&e, "txtCompensarISS")->setText(r.compensarISS.texto());
     c(&e, "txtBaseCalculoTotal")->show();
     c<QLabel>(&e, "lblBaseCalculo")->show();
@@ -526,12 +540,12 @@ void AreaResumoISSProprio::preencherUniProfissional(frmDecDeclaracao& e, const R
             e.HabilitarEdicaoArea(true);
             e.blnCarregando = true;
             const QVariant nu = e.rsProfissionais.value(0, QStringLiteral("nuProfissionaisHabilitados"));
-            c(&e, "txtnuProfissionais")->setText(nu.isNull() ? QString() : numero_inteiro::textoContagem(nu.toDouble()));
-            c(&e, "txtValorProfissional")->setText(valorPorProfissional(banco(), e.PaaRef, nu.toDouble()));
+            // As stored, in any form (a text "2,5" the column kept as text).
+            c(&e, "txtnuProfissionais")->setText(nu.isNull() ? QString() : numero_inteiro::textoContagem(nu));
+            c(&e, "txtValorProfissional")
+                ->setText(valorPorProfissional(banco(), e.PaaRef, numero_inteiro::contagemArmazenada(nu).value_or(0.0)));
             const double vlISS = e.rsProfissionais.value(0, QStringLiteral("vlISS")).toDouble();
-            const QString iss = formatarNumero(vlISS, QStringLiteral("#,###,##0.#0"));
-            c(&e, "txtImpostoDevido")->setText(iss);
-            c(&e, "txtISSProprioSU")->setText(iss);
+            c(&e, "txtISSProprioSU")->setText(formatarNumero(vlISS, QStringLiteral("#,###,##0.#0")));
         }
     }
     // The two boxes the user types show what is stored, so a save that
@@ -558,7 +572,8 @@ bool AreaResumoISSProprio::CalcularISSUniProfissional(frmDecDeclaracao& e) {
     const bool antes = e.blnCarregando;
     e.blnCarregando = true;
     nu->setText(b.profissionais);
-    c(&e, "txtImpostoDevido")->setText(b.iss);
+    // "ISS Próprio Devido" stays the month's (its own ISS less the
+    // compensations): a count not yet saved is no figure a slip charges.
     c(&e, "txtISSProprioSU")->setText(b.iss);
     c(&e, "txtValorProfissional")->setText(b.valorProfissional);
     e.blnCarregando = antes;

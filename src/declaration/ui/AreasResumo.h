@@ -3,6 +3,7 @@
 // uni-professional part of an "SU" declaration) and the withheld ISS, each
 // with its detail grid and its payment-slip frame.
 
+#include "declaration/ResumoISS.h"
 #include "declaration/ui/AreaEditor.h"
 #include "platform/GradeDesvinculada.h"
 
@@ -19,6 +20,13 @@ using EmissorGuia = std::function<void(int PnuAno, int PnuMes, qint64 PnuCNPJCPF
                                        QDate& PdtPagamento, double PvlTributo, bool PstValorCalculado,
                                        qint64 PnuINMBase, int PnuINMFilial)>;
 void definirEmissorGuia(EmissorGuia emissor);
+
+// The month's own-ISS summary, as the page shows it when filled: its "ISS
+// Próprio Devido" (the month's own ISS less its compensations) is the one
+// figure the page's box shows, the slip charges and the compensation
+// window's limit starts from, whatever box of the page the user entered or
+// left since.
+ResumoISSProprio resumoISSProprio(const frmDecDeclaracao& editor);
 
 // The summary grid's rows come from the editor's rsResumo.
 class GradeResumo : public DonoGrade {
@@ -48,13 +56,14 @@ public:
     // The button's steps after the fill: due date, limit and the options.
     void aoAbrir(frmDecDeclaracao& editor);
     // The professionals' box left: its count rewritten as a whole number and
-    // the ISS of its band shown. False, with the box's warning, when the box
-    // holds no number.
+    // the ISS of its band shown in "Total ISS Próprio" (the due ISS stays the
+    // month's, until a save stores the new count). False, with the box's
+    // warning, when the box holds no number.
     bool CalcularISSUniProfissional(frmDecDeclaracao& editor);
 
 private:
     void emitir(frmDecDeclaracao& editor);
-    void preencherUniProfissional(frmDecDeclaracao& editor, const struct ResumoISSProprio& r);
+    void preencherUniProfissional(frmDecDeclaracao& editor, const ResumoISSProprio& r);
     std::unique_ptr<GradeResumo> m_donoGeral, m_donoPP;
     GradeDesvinculada* m_geral = nullptr;
     GradeDesvinculada* m_pp = nullptr;

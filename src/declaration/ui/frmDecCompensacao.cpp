@@ -9,6 +9,7 @@
 #include "core/ui/JanelaPrincipal.h"
 #include "core/ui/TeclaAjuda.h"
 #include "declaration/Compensacoes.h"
+#include "declaration/ui/AreasResumo.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
@@ -515,11 +516,8 @@ void AbrirCompensacao(frmDecDeclaracao& editor) {
         return;
     }
     aviso(QStringLiteral("Certifique-se de que sua solicitação está de acordo com a Legislação Vigente."));
-    auto numero = [&editor](const char* nome) {
-        auto* caixa = editor.findChild<QLineEdit*>(QString::fromLatin1(nome));
-        return caixa ? valor_monetario::lerTexto(caixa->text()).value_or(0.0) : 0.0;
-    };
-    const double issProprio = numero("txtImpostoDevido") + numero("txtCompensarISS");
+    // The limit is the month's own ISS as computed, never a box's text.
+    const double issProprio = resumoISSProprio(editor).issAntesDasCompensacoes();
     const ChaveContribuinte k = editor.chaveContribuinte();
     frmDecCompensacao janela(&editor);
     janela.Exibir(editor.PmmRef, editor.PaaRef, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase,
