@@ -378,11 +378,15 @@ struct ISSQueMudaDeFaixa {
     double chegaria = 0;
     bool daFaixaAqui = false;
 };
-std::optional<ISSQueMudaDeFaixa> issQueMudaDeFaixa(Database& db, int numero, const RowView& row, int i) {
-    if (numero != 14 || static_cast<std::size_t>(i) != kISSH14) return std::nullopt;
-    if (row.columnType(i) != RowView::ColumnType::Real) return std::nullopt;
+bool issProfissionaisDeMaisCasas(int numero, const RowView& row, int i) {
+    if (numero != 14 || static_cast<std::size_t>(i) != kISSH14) return false;
+    if (row.columnType(i) != RowView::ColumnType::Real) return false;
     const double iss = row.value(i).toDouble();
-    if (!std::isfinite(iss) || valor_monetario::centavos(iss)) return std::nullopt;
+    return std::isfinite(iss) && !valor_monetario::centavos(iss);
+}
+std::optional<ISSQueMudaDeFaixa> issQueMudaDeFaixa(Database& db, int numero, const RowView& row, int i) {
+    if (!issProfissionaisDeMaisCasas(numero, row, i)) return std::nullopt;
+    const double iss = row.value(i).toDouble();
     const auto profissionais = numero_inteiro::contagemArmazenada(row.value(static_cast<int>(kProfissionais)));
     if (!profissionais || !std::isfinite(*profissionais) || *profissionais == 0) return std::nullopt;
     ISSQueMudaDeFaixa r;
@@ -430,14 +434,16 @@ void acrescentarComSinal(QString& linha, const QVariant& valor, const lc::Campo&
     }
 }
 
-// A field written otherwise than its column stands: the registration's
-// number and a negative number or rate. (A text with a line break is put on
+// A field written otherwise than its column stands, or judged before it is
+// written: the registration's number, a value of more decimals than the
+// file carries, a fractional count, and a negative number or rate. (A text with a line break is put on
 // one line by the codec itself, as every file writes it.)
 bool campoEspecial(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return true;
     if (aliquotaDeMaisCasas(lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
     if (ValorDeMaisCasas(numero, lc::secao(numero).campos, row, i)) return true;
     if (contagemFracionada(numero, row, i)) return true;
+    if (issProfissionaisDeMaisCasas(numero, row, i)) return true;
     if (negativoSemSinal(numero, row, i)) return true;
     return negativoComSinal(numero, row, i);
 }

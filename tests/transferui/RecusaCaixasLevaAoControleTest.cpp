@@ -4,6 +4,7 @@
 // to the control it names and mended there.
 
 #include "core/rules/Documentos.h"
+#include "declaration/AberturaDeclaracao.h"
 #include "declaration/DadosFiscais.h"
 #include "registries/ui/frmCadContador.h"
 #include "registries/ui/frmCadPrestador.h"
@@ -299,6 +300,20 @@ INSTANTIATE_TEST_SUITE_P(
                  c.abrirArea(3, "cmdResumo");
                  digitarNaCaixa(c.editor(), "txtnuProfissionais", QStringLiteral("12"));
                  clicar(c.editor(), "cmdConfirmar");
+             }},
+        // The other way, for 25 professionals (1.971,00): 1971,0126 is no
+        // band's ISS and its centavo 1971,01 is: this computer repairs the
+        // row on opening, the other would not. Opening it here mends it.
+        Caso{"ISS de profissionais de quatro casas que passaria a uma faixa no centavo",
+             [](Database& db) { mesUniprofissional(db, 1000, 25, 1971.0126); },
+             QStringLiteral("arredondado a 1.971,01, ele passaria a corresponder ao ISS por profissional de uma faixa do "
+                            "ano, e a declaração seria corrigida ao ser aberta neste computador, e não no outro."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.mensagens().expect(mensagemCorrecaoUniProfissional());
+                 c.abrirArea(3, "cmdResumo");
+                 c.mensagens().verify();
+                 EXPECT_EQ(texto(c.editor(), "txtISSProprioSU"), QStringLiteral("1.971,00"));
              }},
         // A construction service's initial balance, typed in its first month.
         Caso{"saldo inicial de três casas de um serviço",
