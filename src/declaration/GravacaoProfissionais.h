@@ -31,9 +31,10 @@ std::optional<RecusaArea> ValidarResumoProfissionais(const CamposProfissionais& 
 
 // The professionals' count and ISS as saved: the count as the box shows it
 // (leaving the box rounds it to a whole number in sight of the user, and the
-// window's save leaves the box first; a save never rounds) and the ISS of
-// that count by the bands of the declaration's year, to the cent. The ISS is worked out again here, never read back from
-// a box that may show the ISS after compensations.
+// window's save leaves the box first when it has the focus or the user
+// changed it without the focus; a save never rounds) and the ISS of that
+// count by the bands of the declaration's year, to the cent. The ISS is
+// worked out again here, never read back from a box.
 struct ValoresProfissionais {
     double profissionais = 0;
     double iss = 0;
