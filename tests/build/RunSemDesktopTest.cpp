@@ -17,6 +17,7 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kvo {
@@ -55,6 +56,27 @@ struct PortaX {
     PortaX(const PortaX&) = delete;
     PortaX& operator=(const PortaX&) = delete;
     bool ouvindo() const { return fd >= 0; }
+};
+
+// A socket listening at a path, as a local X server's is.
+struct SoqueteX {
+    int fd = -1;
+    explicit SoqueteX(const QByteArray& caminho) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un endereco{};
+        endereco.sun_family = AF_UNIX;
+        if (fd < 0 || caminho.size() >= static_cast<qsizetype>(sizeof endereco.sun_path)) return;
+        std::copy(caminho.begin(), caminho.end(), endereco.sun_path);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco) != 0 || ::listen(fd, 8) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~SoqueteX() {
+        if (fd >= 0) ::close(fd);
+    }
+    SoqueteX(const SoqueteX&) = delete;
+    SoqueteX& operator=(const SoqueteX&) = delete;
 };
 
 struct Saida {
@@ -111,6 +133,11 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
         if (PortaX(numeroMudo).ouvindo()) break;
     }
     const QByteArray mudo = "127.0.0.1:" + QByteArray::number(numeroMudo);
+    // A display named by the path of its socket.
+    const QByteArray caminhoX = QFile::encodeName(raiz.filePath(QStringLiteral("X0")));
+    const SoqueteX soqueteX(caminhoX);
+    ASSERT_GE(soqueteX.fd, 0);
+    const QByteArray semServidor = QFile::encodeName(raiz.filePath(QStringLiteral("X1")));
     const QByteArray semSoquete = ":4719";
     ASSERT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X4719")));
     const QByteArray semXDiz = "KVO needs a graphical desktop, and DISPLAY=" + semSoquete +
@@ -118,6 +145,7 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
                                "here).\nRun this command from a terminal of the desktop session, or over ssh with X "
                                "forwarding (ssh -X).\n";
     const QByteArray mudoDiz = QByteArray(semXDiz).replace(semSoquete, mudo);
+    const QByteArray semServidorDiz = QByteArray(semXDiz).replace(semSoquete, semServidor);
 
     struct Caso {
         const char* nome;
@@ -137,6 +165,8 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
         {"a display of this machine without its server", {{"DISPLAY", semSoquete.constData()}}, true, "",
          semXDiz.constData()},
         {"a display of a host that does not answer", {{"DISPLAY", mudo.constData()}}, true, "", mudoDiz.constData()},
+        {"a display named by its socket's path", {{"DISPLAY", caminhoX.constData()}}, false},
+        {"a path where no socket is", {{"DISPLAY", semServidor.constData()}}, true, "", semServidorDiz.constData()},
         {"the same with the desktop's platform named", {{"DISPLAY", mudo.constData()}, {"QT_QPA_PLATFORM", "xcb"}}, true,
          "", mudoDiz.constData()},
         // Wayland alone: its platform plugin is installed too.
