@@ -204,17 +204,43 @@ QString oQueGuarda(const ConteudoBanco& c) {
            quantidade(c.totalDocumentos(), QStringLiteral("documento fiscal"), QStringLiteral("documentos fiscais"));
 }
 
+// The last restore this run made: when, and when the backup it restored had
+// been written. Kept in memory, not in KVO.ini, whose bytes a restore leaves
+// as they were: after the program is started again, the documents the day's
+// backup holds and the database lacks are what tells.
+struct UltimaRestauracao {
+    QDateTime feitaEm;
+    QDateTime copiaGravadaEm;
+};
+UltimaRestauracao& ultimaRestauracao() {
+    static UltimaRestauracao r;
+    return r;
+}
+
+// Whether the database was restored, after the backup written at `copia`,
+// from a backup written before it: what only that backup holds was never in
+// the database, however much is typed since.
+bool restauradaDeCopiaMaisAntiga(const QDateTime& copia) {
+    const UltimaRestauracao& r = ultimaRestauracao();
+    return r.feitaEm.isValid() && r.copiaGravadaEm.isValid() && copia.isValid() && copia < r.feitaEm &&
+           r.copiaGravadaEm < copia;
+}
+
 // Whether the user lets the sound database's copy replace the day's backup
 // `anterior`. The question names what each holds and when each was last
 // written. The database is called the more up to date only when it holds
 // at least as much of everything (taxpayers, declarations, each kind of
-// document), more of something, and was written after the backup; a
-// database that holds less, one not written since, or a backup that cannot
-// be read, is said to be so. Where every count is the same the counts
-// cannot tell which holds more (invoices deleted and others typed, an older
-// backup restored the same day): the question says so and makes no claim.
-// The answer the box offers first is Não, which keeps both files as they
-// are: replacing the backup is the one answer that can lose data.
+// document), more of something, was written after the backup, holds every
+// document the backup holds as the backup holds it, and was not restored
+// since from a backup older than that one (the counts cannot tell an older
+// backup restored the same day and more typed since than it lacked). A
+// database that holds less, one not written since, one that lacks a
+// document of the backup, one restored so, or a backup that cannot be read,
+// is said to be so. Where every count is the same the counts cannot tell
+// which holds more (invoices deleted and others typed): the question says
+// so and makes no claim. The answer the box offers first is Não, which
+// keeps both files as they are: replacing the backup is the one answer that
+// can lose data.
 bool substituirCopiaDoDia(const QString& anterior) {
     const QString inicio = QStringLiteral("Já existe uma Cópia de Segurança feita na Data atual");
     const ConteudoBanco atual = conteudoBanco(caminhoBancoDados());
@@ -222,6 +248,11 @@ bool substituirCopiaDoDia(const QString& anterior) {
     const QString nome = QDir::toNativeSeparators(anterior);
     const QString oAtual = QStringLiteral("o banco de dados atual, alterado pela última vez em %1, tem %2")
                                .arg(quando(atual.alteracao), oQueGuarda(atual));
+    // Every document of the backup is looked for in the database.
+    const auto documentosSoNaAnterior = [&] {
+        WaitCursor espera;
+        return documentosSoNaCopia(anterior, caminhoBancoDados());
+    };
     QString texto;
     if (!dia.lido) {
         texto = inicio + QStringLiteral(". A anterior, %1, gravada em %2, não abre com a chave do KVO.ini (foi feita "
@@ -240,6 +271,29 @@ bool substituirCopiaDoDia(const QString& anterior) {
         else if (atual.alteracao < dia.alteracao)
             texto += QStringLiteral("O banco de dados atual não foi alterado depois que a anterior foi gravada: se "
                                     "clicar em SIM ela será substituída por uma cópia dele. Deseja continuar?");
+        else if (const std::optional<qint64> faltam = documentosSoNaAnterior(); !faltam)
+            texto += QStringLiteral("Os documentos fiscais de um e de outro não puderam ser comparados: se clicar em "
+                                    "SIM ela será substituída por uma cópia dele, e o que só ela guardar será perdido. "
+                                    "Deseja continuar?");
+        else if (*faltam > 0)
+            texto += (*faltam == 1 ? QStringLiteral("A Cópia de Segurança anterior guarda 1 documento fiscal que não "
+                                                    "está no banco de dados atual como está nela (apagado ou alterado "
+                                                    "nele depois que ela foi gravada, ou nunca digitado nele, como "
+                                                    "depois da restauração de uma Cópia de Segurança mais antiga)")
+                                   : QStringLiteral("A Cópia de Segurança anterior guarda %1 documentos fiscais que não "
+                                                    "estão no banco de dados atual como estão nela (apagados ou "
+                                                    "alterados nele depois que ela foi gravada, ou nunca digitados "
+                                                    "nele, como depois da restauração de uma Cópia de Segurança mais "
+                                                    "antiga)")
+                                         .arg(*faltam)) +
+                     QStringLiteral(": se clicar em SIM ela será substituída por uma cópia dele, e o que só ela guarda "
+                                    "será perdido. Deseja continuar?");
+        else if (restauradaDeCopiaMaisAntiga(dia.alteracao))
+            texto += QStringLiteral("O banco de dados atual foi restaurado, depois que a anterior foi gravada, de uma "
+                                    "Cópia de Segurança gravada em %1, mais antiga que ela: o que só a anterior guarda "
+                                    "pode não estar nele. Se clicar em SIM ela será substituída por uma cópia dele, e o "
+                                    "que só ela guardar será perdido. Deseja continuar?")
+                         .arg(quando(ultimaRestauracao().copiaGravadaEm));
         else if (!guardaMenosQue(dia, atual))
             texto += QStringLiteral("As quantidades não dizem qual dos dois guarda mais: o banco de dados atual tem "
                                     "tantos contribuintes, declarações e documentos de cada tipo quanto a Cópia de "
@@ -286,6 +340,12 @@ void datarComoACopia(const QDateTime& gravadaEm) {
     QFile banco(caminhoBancoDados());
     if (gravadaEm.isValid() && banco.open(QIODevice::ReadOnly))
         banco.setFileTime(gravadaEm, QFileDevice::FileModificationTime);
+}
+
+// Kept for the question before the next backup, which weighs a day's backup
+// written before this restore against the backup restored.
+void lembrarRestauracao(const QDateTime& gravadaEm) {
+    ultimaRestauracao() = {QDateTime::currentDateTime(), gravadaEm};
 }
 
 }  // namespace
@@ -411,6 +471,7 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
                                        diarios),
                    Icone::Informacao);
         m_restaurada = true;
+        lembrarRestauracao(gravadaEm);
         // At start the program goes on with the restored file, and brings it
         // up to date itself.
         if (m_noInicio) {

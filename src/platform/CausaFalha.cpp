@@ -102,14 +102,14 @@ CausaFalha causaFalhaArquivo(int erroSistema, const QString& caminho) {
     // left (a refusal to create the work file reads EACCES as well).
     if (!pasta.isDir()) return CausaFalha::PastaInexistente;
     // A read-only disk refuses every user alike (the folder reads as not
-    // writable there too).
-    if (erroSistema == EROFS) return CausaFalha::DiscoSomenteLeitura;
+    // writable there too): its number is judged before the folder.
+    const CausaFalha causa = causaDoErroSistema(erroSistema);
+    if (causa == CausaFalha::DiscoSomenteLeitura) return causa;
     if (!pasta.isWritable()) {
         const QStorageInfo disco(pasta.absoluteFilePath());
         if (disco.isValid() && disco.isReadOnly()) return CausaFalha::DiscoSomenteLeitura;
         return CausaFalha::SemPermissaoPasta;
     }
-    const CausaFalha causa = causaDoErroSistema(erroSistema);
     if (causa == CausaFalha::PastaInexistente) return CausaFalha::Desconhecida;  // the folder is there
     if (causa == CausaFalha::SemPermissaoPasta && arquivoProtegido(caminho)) return CausaFalha::ArquivoProtegido;
     if (causa != CausaFalha::Desconhecida) return causa;
@@ -134,8 +134,9 @@ QString textoCausa(CausaFalha causa) {
         return QStringLiteral("sem permissão de gravação na pasta: escolha outra pasta ou peça a permissão ao "
                               "administrador do computador");
     case CausaFalha::DiscoSomenteLeitura:
-        return QStringLiteral("o disco só permite leitura (está protegido contra gravação ou montado só para "
-                              "leitura): libere a gravação no disco ou escolha uma pasta em outro disco");
+        // Without parentheses of its own: the boxes give a cause in them.
+        return QStringLiteral("o disco só permite leitura, pois está protegido contra gravação ou montado só para "
+                              "leitura: libere a gravação no disco ou escolha uma pasta em outro disco");
     case CausaFalha::PastaInexistente:
         return QStringLiteral("a pasta não existe: escolha outra pasta");
     case CausaFalha::ArquivoProtegido:

@@ -318,6 +318,26 @@ QString TextoNaoEArquivoContribuinte(const QString& nome, const QString& problem
         .arg(nome, problema);
 }
 
+namespace {
+
+std::optional<QString> larguraIdentificacao(const QString& ib) {
+    if (ib.size() == lc::kComprimentoIdentificacao) return std::nullopt;
+    return atualizacao::naLinha(1, QStringLiteral("linha de identificação com %1 caracteres; o leiaute pede %2")
+                                       .arg(ib.size())
+                                       .arg(lc::kComprimentoIdentificacao));
+}
+
+}  // namespace
+
+std::optional<QString> ProblemaLinhaIdentificacao(const QString& ib) {
+    // The line was read one byte per character: encoding gives the bytes back.
+    if (const auto problema = problemaBytes(win1252::codificar(ib), Larguras{lc::kComprimentoIdentificacao, -1}))
+        return atualizacao::naLinha(1, *problema);
+    if (auto problema = larguraIdentificacao(ib)) return problema;
+    if (auto problema = ProblemaCamposIdentificacao(ib)) return atualizacao::naLinha(1, *problema);
+    return std::nullopt;
+}
+
 std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
     const std::optional<lc::Leiaute> leiaute = leiauteDosBytes(linhas);
     const lc::Secao* secao = nullptr;
@@ -337,10 +357,8 @@ std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas) {
         if (const auto problema = problemaBytes(win1252::codificar(linha), larguras))
             return atualizacao::naLinha(i + 1, *problema);
     }
-    if (!linhas.isEmpty() && linhas.first().size() != lc::kComprimentoIdentificacao)
-        return atualizacao::naLinha(1, QStringLiteral("linha de identificação com %1 caracteres; o leiaute pede %2")
-                                           .arg(linhas.first().size())
-                                           .arg(lc::kComprimentoIdentificacao));
+    if (!linhas.isEmpty())
+        if (auto problema = larguraIdentificacao(linhas.first())) return problema;
     if (auto problema = problemaMoldura(linhas)) return problema;
     if (auto problema = problemaLarguras(linhas)) return problema;
     return problemaCampos(linhas);

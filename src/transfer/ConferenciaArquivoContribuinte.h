@@ -40,6 +40,12 @@ std::optional<QString> ProblemaArquivoContribuinte(const QStringList& linhas);
 // the identification given twice.
 std::optional<QString> ProblemaInicioArquivoContribuinte(const QStringList& linhas);
 
+// Why the identification line `ib` is not one the export writes (a byte of
+// no Windows-1252 text, another width, a field such as the export's date
+// that does not hold what it may), as "linha 1: …", in the words of the
+// whole check above; nothing when it is.
+std::optional<QString> ProblemaLinhaIdentificacao(const QString& ib);
+
 // The sentences that refuse the file `nome` as no taxpayer export file,
 // with what its start shows (`problema`, as above), and say what to do;
 // alone or as a part of a set alike.

@@ -6,7 +6,9 @@
 #include "platform/Win1252.h"
 #include "transfer/ConferenciaArquivoContribuinte.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTime>
@@ -40,6 +42,9 @@ QString listar(const QStringList& itens) {
     if (itens.size() <= 1) return itens.value(0);
     return QStringList(itens.mid(0, itens.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" e ") + itens.last();
 }
+
+// The identification up to the months, which each part has its own.
+constexpr qsizetype kFimIdentificacaoComum = 127;
 
 // What is wrong with a file without a part's mark whose last line is not
 // a single file's trailer either: a start that is no taxpayer file's, told
@@ -201,6 +206,13 @@ QString TextoRefazerConjunto() {
 
 std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arquivos) {
     const QString refazer = TextoRefazerConjunto();
+    // A file chosen from the folder's list that has gone from it since.
+    for (const ArquivoExportado& a : arquivos)
+        if (!a.parte && !a.caminho.isEmpty() && !ExisteArquivo(a.caminho))
+            return QStringLiteral("O arquivo %1 não está mais na pasta %2: foi apagado, movido ou renomeado depois de "
+                                  "escolhido.")
+                       .arg(a.nome, QDir::toNativeSeparators(QFileInfo(a.caminho).absolutePath())) +
+                   refazer;
     for (const ArquivoExportado& a : arquivos)
         if (!a.parte)
             if (const auto dano = danoDaParte(a)) return dano;
@@ -216,8 +228,24 @@ std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arq
     const ArquivoExportado& primeiro = arquivos.first();
     QList<const ArquivoExportado*> ordem;
     bool umaSo = true;
+    // The identification (the export's date and the taxpayer; the months
+    // after it are each part's own) is the same in every part. Where the
+    // parts differ in it, one whose line is not whole (cut short, or with
+    // bytes of no text) shows at its start that it is the damaged one, and
+    // is named as a single file with that line is: the parts are one
+    // export by their marks all the same.
+    const auto comum = [](const ArquivoExportado& a) { return a.ib.left(kFimIdentificacaoComum); };
+    bool identificacoesDiferem = false;
+    for (const ArquivoExportado& a : arquivos) identificacoesDiferem = identificacoesDiferem || comum(a) != comum(primeiro);
+    if (identificacoesDiferem)
+        for (const ArquivoExportado& a : arquivos)
+            if (const auto dano = ProblemaLinhaIdentificacao(a.ib))
+                return QStringLiteral("O arquivo %1 está danificado (%2): a sua primeira linha, a identificação da "
+                                      "exportação, não está como a exportação a gravou.")
+                           .arg(a.nome, *dano) +
+                       refazer;
     for (const ArquivoExportado& a : arquivos) {
-        umaSo = umaSo && a.parte->exportacao() == primeiro.parte->exportacao() && a.ib.left(12) == primeiro.ib.left(12);
+        umaSo = umaSo && a.parte->exportacao() == primeiro.parte->exportacao();
         ordem << &a;
     }
     if (!umaSo)
@@ -238,7 +266,15 @@ std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arq
     for (qsizetype i = 0; i < ordem.size(); ++i) {
         const ArquivoExportado& a = *ordem.at(i);
         const ArquivoExportado& parte1 = *ordem.first();
-        const bool identificacao = a.ib.left(127) != parte1.ib.left(127);
+        // Whole lines of another export's date: which of the two was changed
+        // cannot be told, and both are named with their dates.
+        if (a.ib.mid(2, 10) != parte1.ib.mid(2, 10))
+            return QStringLiteral("Os arquivos %1 e %2 têm a marca da mesma exportação, mas datas de exportação "
+                                  "diferentes na linha 1, a identificação: %3 e %4. As partes de uma exportação trazem "
+                                  "a mesma data, e a de um deles foi mudada depois da exportação.")
+                       .arg(parte1.nome, a.nome, parte1.ib.mid(2, 10), a.ib.mid(2, 10)) +
+                   refazer;
+        const bool identificacao = comum(a) != comum(parte1);
         if (identificacao || a.h01 != parte1.h01)
             return QStringLiteral("O arquivo %1 traz na linha %2 (%3) outros dados do contribuinte que o arquivo %4, "
                                   "embora tenha a marca da mesma exportação: as partes de uma exportação trazem os "

@@ -101,7 +101,10 @@ QString TextoRefazerConjunto();
 // mark is told as one written without it (a single file's trailer), or as
 // one cut short or damaged, with the line its whole check refuses; one read
 // from `caminho` whose start is no taxpayer file's, with what its start
-// shows, as that file alone is told.
+// shows, as that file alone is told; one read from `caminho` that is no
+// longer there, as missing. Parts of one mark whose identifications differ:
+// one whose identification line is not whole, as that line is told in a
+// single file; whole lines of different dates, with both dates.
 std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arquivos);
 
 }  // namespace kvo

@@ -380,6 +380,28 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
              for (int n : {1, 2, 3}) documento("NotaFiscalRecebida", "nuNotaFiscalRec", n);
          },
          anterior + "2 contribuintes, 1 declaração e 4 documentos fiscais. " + menos},
+        // More of every kind of document than the backup, but not one of
+        // its invoices: deleted since, or never typed (an older backup
+        // restored the same day).
+        {"an invoice of the backup the database lacks, though it holds more",
+         [&] {
+             for (int n : {3, 4}) documento("NotaFiscalEmitida", "nuNotaFiscalEmit", n);
+         },
+         anterior + "2 contribuintes, 1 declaração e 6 documentos fiscais. A Cópia de Segurança anterior guarda 1 "
+                    "documento fiscal que não está no banco de dados atual como está nela (apagado ou alterado nele "
+                    "depois que ela foi gravada, ou nunca digitado nele, como depois da restauração de uma Cópia de "
+                    "Segurança mais antiga): se clicar em SIM ela será substituída por uma cópia dele, e o que só ela "
+                    "guarda será perdido. Deseja continuar?"},
+        {"the same, with another invoice of the backup changed",
+         [&] {
+             db().execute("UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = 100 WHERE nuNotaFiscalEmit = 1");
+             documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 5);
+         },
+         anterior + "2 contribuintes, 1 declaração e 7 documentos fiscais. A Cópia de Segurança anterior guarda 2 "
+                    "documentos fiscais que não estão no banco de dados atual como estão nela (apagados ou alterados "
+                    "nele depois que ela foi gravada, ou nunca digitados nele, como depois da restauração de uma "
+                    "Cópia de Segurança mais antiga): se clicar em SIM ela será substituída por uma cópia dele, e o "
+                    "que só ela guarda será perdido. Deseja continuar?"},
         {"the database not written since the backup",
          [&] {
              documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 2);
@@ -388,7 +410,7 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
              ASSERT_TRUE(f.setFileTime(QFileInfo(caminhoBanco()).lastModified().addSecs(3600),
                                        QFileDevice::FileModificationTime));
          },
-         anterior + "2 contribuintes, 1 declaração e 5 documentos fiscais. O banco de dados atual não foi alterado "
+         anterior + "2 contribuintes, 1 declaração e 8 documentos fiscais. O banco de dados atual não foi alterado "
                     "depois que a anterior foi gravada: se clicar em SIM ela será substituída por uma cópia dele. "
                     "Deseja continuar?"},
     };
@@ -411,7 +433,7 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
                     ", não abre com a chave do KVO.ini (foi feita com outro KVO.ini, ou está danificada) e não se sabe "
                     "o que ela guarda; o banco de dados atual, alterado pela última vez em " +
                     quando(caminhoBanco()) +
-                    ", tem 2 contribuintes, 1 declaração e 5 documentos fiscais. Se clicar em SIM ela será substituída "
+                    ", tem 2 contribuintes, 1 declaração e 8 documentos fiscais. Se clicar em SIM ela será substituída "
                     "por uma cópia do banco de dados atual. Deseja continuar?",
                 Resposta::Sim)
         .expect("Cópia de Segurança realizada com sucesso.");
@@ -425,7 +447,8 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
 // day's backup keeps the time it was written, and the question before the
 // next backup says the database was not written since the day's backup,
 // although it holds more taxpayers; it never calls it the more up to date
-// for the restore's own write.
+// for the restore's own write, nor once more is typed than the older backup
+// lacked.
 TEST_F(CopiaSegurancaJanelaTest, OQueUmaRestauracaoTrazNaoEChamadoMaisAtualizado) {
     QTemporaryDir antigas;
     ASSERT_TRUE(antigas.isValid());
@@ -488,6 +511,44 @@ TEST_F(CopiaSegurancaJanelaTest, OQueUmaRestauracaoTrazNaoEChamadoMaisAtualizado
     clicar(salvar);
     msgs.verify();
     EXPECT_EQ(conteudo(dia), antes);
+
+    // A declaration and an invoice typed since: the database holds more of
+    // everything than the day's backup and was written after it, but it is
+    // what an older backup brought, and the question says so, with Não
+    // first.
+    db().execute("INSERT INTO Declaracao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, nuINMBase, "
+                 "nuINMFilial) VALUES (9, 1, 0, 2012, 2, 9, 1)");
+    db().execute("INSERT INTO NotaFiscalEmitida (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
+                 "nuINMBase, nuINMFilial, nuNotaFiscalEmit, cdTipoDocumento) VALUES (9, 1, 0, 2012, 2, 9, 1, 1, 1)");
+    ASSERT_GT(QFileInfo(caminhoBanco()).lastModified(), QFileInfo(dia).lastModified());
+    msgs.expect("Já existe uma Cópia de Segurança feita na Data atual. A anterior, " + QDir::toNativeSeparators(dia) +
+                    ", gravada em " + quando(dia) +
+                    ", tem 1 contribuinte, 0 declarações e 0 documentos fiscais; o banco de dados atual, alterado pela "
+                    "última vez em " + quando(caminhoBanco()) +
+                    ", tem 2 contribuintes, 1 declaração e 1 documento fiscal. O banco de dados atual foi "
+                    "restaurado, depois que a anterior foi gravada, de uma Cópia de Segurança gravada em " +
+                    quando(velha) +
+                    ", mais antiga que ela: o que só a anterior guarda pode não estar nele. Se clicar em SIM ela será "
+                    "substituída por uma cópia dele, e o que só ela guardar será perdido. Deseja continuar?",
+                Resposta::Nao)
+        .expect("Cópia de Segurança não realizada.");
+    clicar(salvar);
+    msgs.verify();
+    EXPECT_EQ(msgs.at(msgs.shown().size() - 2).botaoPadrao, 1) << "Enter keeps both files";
+    EXPECT_EQ(conteudo(dia), antes);
+
+    // Once the day's backup is made again after the restore, the restore
+    // no longer weighs on it.
+    msgs.expectContains("A anterior", Resposta::Sim).expect("Cópia de Segurança realizada com sucesso.");
+    clicar(salvar);
+    msgs.verify();
+    db().execute("INSERT INTO NotaFiscalEmitida (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
+                 "nuINMBase, nuINMFilial, nuNotaFiscalEmit, cdTipoDocumento) VALUES (9, 1, 0, 2012, 2, 9, 1, 2, 1)");
+    ASSERT_GT(QFileInfo(caminhoBanco()).lastModified(), QFileInfo(dia).lastModified());
+    msgs.expectContains("mais atualizada substituirá a anterior", Resposta::Nao)
+        .expect("Cópia de Segurança não realizada.");
+    clicar(salvar);
+    msgs.verify();
 }
 
 // A damaged database backed up into a full folder that holds the day's

@@ -139,8 +139,8 @@ TEST(CausaFalha, FileFailuresReadAsTheirCause) {
          kDiscoCheio},
         {"permissão negada", EACCES, arquivo, "Permission denied", kSemPermissao},
         {"disco só de leitura", EROFS, arquivo, "Read-only file system",
-         "o disco só permite leitura (está protegido contra gravação ou montado só para leitura): libere a gravação "
-         "no disco ou escolha uma pasta em outro disco"},
+         "o disco só permite leitura, pois está protegido contra gravação ou montado só para leitura: libere a "
+         "gravação no disco ou escolha uma pasta em outro disco"},
         {"arquivo em uso", ETXTBSY, arquivo, "Text file busy",
          "arquivo em uso por outro programa: feche o outro programa e tente novamente"},
         {"a pasta é um arquivo", ENOTDIR, bloqueio + "/sub/saida.kvo", "Not a directory",

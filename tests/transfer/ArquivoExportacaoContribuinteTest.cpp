@@ -158,6 +158,11 @@ TEST_F(ArquivoExportacaoTest, UmaExportacaoDoContribuinteNaPastaPorVez) {
         {"the same, beside a killed set's second name", QByteArray(doKill.size(), '\0'), false, "", false, true},
         {"zeros longer than a lock's text", QByteArray(doKill.size() + 20, '\0'), false,
          "que o programa não gravou"},
+        // Zeros are the program's only where they are all the file holds.
+        {"zeros with a byte of other text among them",
+         QByteArray(doKill.size(), '\0').replace(3, 1, "x"), false, "que o programa não gravou"},
+        {"a text of the user's after zeros", QByteArray(4, '\0') + "meu arquivo\n", false,
+         "que o programa não gravou"},
         {"a file of the user's, beside a killed set's second name", "meu arquivo\n", false,
          "que o programa não gravou", false, true},
         {"another export runs", deOutra, true, "Outra exportação deste contribuinte para a pasta"},

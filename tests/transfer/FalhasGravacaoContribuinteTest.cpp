@@ -116,8 +116,8 @@ TEST_F(FalhasGravacaoContribuinteTest, DiscoCheioAntesOuDuranteAConferencia) {
             ASSERT_TRUE(disco.somenteLeitura());
             texto = recusa();
             EXPECT_EQ(texto, QStringLiteral("Não foi possível gravar na pasta %1 o arquivo %2, com que o programa marca "
-                                            "a exportação deste contribuinte em andamento (o disco só permite leitura "
-                                            "(está protegido contra gravação ou montado só para leitura): libere a "
+                                            "a exportação deste contribuinte em andamento (o disco só permite leitura, "
+                                            "pois está protegido contra gravação ou montado só para leitura: libere a "
                                             "gravação no disco ou escolha uma pasta em outro disco). Os arquivos que "
                                             "estavam na pasta antes de uma exportação deste contribuinte que não se "
                                             "completou continuam guardados nela, ocultos, como %3 (o arquivo "

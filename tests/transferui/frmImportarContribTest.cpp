@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kvo;
 using namespace kvo::test;
@@ -250,6 +253,15 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
                                               2, kMarca, 202402, 999999);
     QStringList doisRegistroEditado = doisComAtividade;
     doisRegistroEditado[2].replace(QStringLiteral("Alfa"), QStringLiteral("Beta"));
+    // Part 1's identification cut short, or its export date changed.
+    const auto comIdentificacao = [&](const std::function<void(QString&)>& mudar) {
+        QStringList parte = comoParte(um, 1, 2, kMarca, 0, 202401);
+        mudar(parte[0]);
+        return parte;
+    };
+    const QStringList cortadaA3 = comIdentificacao([](QString& ib) { ib.truncate(3); });
+    const QStringList cortadaA40 = comIdentificacao([](QString& ib) { ib.truncate(40); });
+    const QStringList outraData = comIdentificacao([](QString& ib) { ib.replace(2, 10, QStringLiteral("01/01/2020")); });
     const QString diferem = QStringLiteral(
         "não traz esse registro, e as partes de uma exportação trazem as mesmas atividades do contribuinte: uma delas "
         "foi mudada depois da exportação) ao tentar importar os dados do contribuinte");
@@ -259,6 +271,7 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
         QList<int> marcar;  // rows, in the list's order of names
         const char* diz;
         int nomeados = -1;  // how many of the files the box names, in the folder's order; all by default
+        std::function<void(const QString&)> depois = {};  // done to the folder once ticked, before the import
     } casos[] = {
         {"a single file and a set of the taxpayer ticked together, as a killed export leaves them",
          {{p1, comoParte(um, 1, 2, kMarca, 0, 202401)},
@@ -326,6 +339,34 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
          {0, 1},
          "O arquivo 12345600170-02de02.kvo traz na linha 3 (o registro do contribuinte) outros dados do contribuinte "
          "que o arquivo 12345600170-01de02.kvo"},
+        // A part damaged at its start (once listed: the list shows no file
+        // whose identification is cut) is named by what its start shows, as
+        // a single file is; the parts are one export by their marks.
+        {"part 1 whose identification is cut to 3 characters",
+         {{p1, comoParte(um, 1, 2, kMarca, 0, 202401)}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
+         {0, 1},
+         "O arquivo 12345600170-01de02.kvo está danificado (linha 1: linha de identificação com 3 caracteres; o leiaute "
+         "pede 139): a sua primeira linha, a identificação da exportação, não está como a exportação a gravou. Copie",
+         1,
+         [&](const QString& pasta) { gravarArquivo(pasta, p1, cortadaA3); }},
+        {"part 1 whose identification is cut to 40 characters",
+         {{p1, comoParte(um, 1, 2, kMarca, 0, 202401)}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
+         {0, 1},
+         "O arquivo 12345600170-01de02.kvo está danificado (linha 1: linha de identificação com 40 caracteres; o "
+         "leiaute pede 139)",
+         1,
+         [&](const QString& pasta) { gravarArquivo(pasta, p1, cortadaA40); }},
+        {"part 1 whose export date was changed",
+         {{p1, outraData}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
+         {0, 1},
+         "Os arquivos 12345600170-01de02.kvo e 12345600170-02de02.kvo têm a marca da mesma exportação, mas datas de "
+         "exportação diferentes na linha 1, a identificação: 01/01/2020 e 05/03/2024."},
+        {"a ticked part deleted before the import",
+         {{p1, comoParte(um, 1, 2, kMarca, 0, 202401)}, {p2, comoParte(dois, 2, 2, kMarca, 202402, 999999)}},
+         {0, 1},
+         "O arquivo 12345600170-02de02.kvo não está mais na pasta ",
+         0,
+         [&](const QString& pasta) { ASSERT_TRUE(QFile::remove(QDir(pasta).filePath(p2))); }},
         {"parts whose months leave a gap",
          {{p1, comoParte(um, 1, 2, kMarca, 0, 202401)}, {p2, comoParte(dois, 2, 2, kMarca, 202403, 999999)}},
          {0, 1},
@@ -346,6 +387,7 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
             const bool unico = nome == QStringLiteral("12345600170.kvo") && linhas.last().size() == 6;
             EXPECT_NE(l->topLevelItem(r)->text(5).contains(QStringLiteral("(parte ")), unico) << r;
         }
+        if (caso.depois) caso.depois(dir.path());
         const std::size_t antes = msgs.shown().size();
         msgs.expectContains(QString::fromUtf8(caso.diz));
         botao(j, "cmdImportar")->click();

@@ -12,9 +12,11 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <cstdio>
@@ -330,6 +332,85 @@ ConteudoBanco conteudoBanco(const QString& caminho) {
         conteudo.documentos.clear();
     }
     return conteudo;
+}
+
+namespace {
+
+QString identificador(QString nome) {
+    nome.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
+
+// The columns of `tabela` that tell one of its documents from another, as
+// documentosSoNaCopia says, among those `copia` has too.
+QStringList colunasDoDocumento(Database& banco, Database& copia, const QString& tabela) {
+    // PRAGMA takes no bound value; the name is one of the program's tables.
+    const Recordset rs = banco.query(QStringLiteral("PRAGMA table_info(%1)").arg(identificador(tabela)));
+    const QStringList naCopia = copia.columns(tabela);
+    QStringList chave, outras;
+    int colunasDaChave = 0;
+    bool inteira = false;  // a key of one INTEGER column: the number the engine draws for the row
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const QString nome = rs.value(r, QStringLiteral("name")).toString();
+        const bool daChave = rs.value(r, QStringLiteral("pk")).toInt() > 0;
+        if (daChave) {
+            ++colunasDaChave;
+            inteira = rs.value(r, QStringLiteral("type")).toString().compare(QLatin1String("INTEGER"),
+                                                                            Qt::CaseInsensitive) == 0;
+        }
+        if (!naCopia.contains(nome, Qt::CaseInsensitive)) continue;
+        (daChave ? chave : outras) << nome;
+    }
+    if (colunasDaChave == 1 && inteira) return outras;
+    return chave.isEmpty() ? outras : chave;
+}
+
+// Each document of `tabela` as one text: its columns, each as the engine
+// quotes a value (type and all), one after another.
+void paraCadaDocumento(Database& db, const QString& tabela, const QStringList& colunas,
+                       const std::function<void(const QString&)>& fazer) {
+    QStringList valores;
+    for (const QString& c : colunas) valores << QStringLiteral("quote(%1)").arg(identificador(c));
+    db.forEachRow(QStringLiteral("SELECT ") + valores.join(QStringLiteral(" || ',' || ")) + QStringLiteral(" FROM ") +
+                      identificador(tabela),
+                  [&](const RowView& linha) { fazer(linha.value(0).toString()); });
+}
+
+}  // namespace
+
+std::optional<qint64> documentosSoNaCopia(const QString& copia, const QString& banco) {
+    try {
+        auto dbCopia = Database::open(copia, Settings::chaveBanco());
+        auto dbBanco = Database::open(banco, Settings::chaveBanco());
+        qint64 faltam = 0;
+        for (const char* t : kTabelasDocumentos) {
+            const QString tabela = QString::fromLatin1(t);
+            if (!dbCopia->tableExists(tabela)) continue;
+            if (!dbBanco->tableExists(tabela)) {
+                faltam += dbCopia->scalar(QStringLiteral("SELECT count(*) FROM ") + identificador(tabela)).toLongLong();
+                continue;
+            }
+            const QStringList colunas = colunasDoDocumento(*dbBanco, *dbCopia, tabela);
+            if (colunas.isEmpty()) continue;
+            // How many times the database holds each document: a document
+            // the copy holds twice is held twice.
+            QHash<QByteArray, qint64> noBanco;
+            const auto resumo = [](const QString& documento) {
+                return QCryptographicHash::hash(documento.toUtf8(), QCryptographicHash::Sha256);
+            };
+            paraCadaDocumento(*dbBanco, tabela, colunas, [&](const QString& d) { ++noBanco[resumo(d)]; });
+            paraCadaDocumento(*dbCopia, tabela, colunas, [&](const QString& d) {
+                const auto i = noBanco.find(resumo(d));
+                if (i == noBanco.end() || i.value() == 0)
+                    ++faltam;
+                else
+                    --i.value();
+            });
+        }
+        return faltam;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
 }
 
 EstadoBancoCopia conferirBancoParaCopia(QString* causa) {

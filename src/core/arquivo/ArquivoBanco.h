@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace kvo {
 
@@ -80,6 +81,16 @@ ConteudoBanco conteudoBanco(const QString& caminho);
 // lose what only `b` holds (many received invoices do not make up for
 // issued ones that are gone).
 bool guardaMenosQue(const ConteudoBanco& a, const ConteudoBanco& b);
+
+// How many of the documents the database `copia` holds (the rows of its
+// tables of documents) `banco` does not hold as `copia` does: a document
+// deleted, or changed, in `banco` since, or never typed there (an older
+// backup restored in its place). A document is told by its own key where
+// it has one (a declaration's month, a compensation's months and reason),
+// else by every column but the number the engine draws for its row, which
+// the same document typed again gets anew. Nothing when either file cannot
+// be read with the key of KVO.ini.
+std::optional<qint64> documentosSoNaCopia(const QString& copia, const QString& banco);
 
 // The name a copy of a damaged database takes beside `destino`, the n-th
 // free one from 1: "KVO_DDMMAAAA-danificado.BAK", then
