@@ -119,7 +119,9 @@ enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, NaoAbreComAChave, Co
 // that is damaged (it does not open with the key, or a page does not read)
 // is never removed: it stays beside the database under a name that says so
 // ("KVO_DDMMAAAA-danificado.MDB", see nomeBancoDanificado), which
-// `guardado`, where given, receives. The work files are hidden ones of the
+// `guardado`, where given, receives; until a box names it, a mark says so
+// (see marcarGuardado): the caller's box names it, then calls
+// guardadoInformado, and a run killed in between leaves it to the next start. The work files are hidden ones of the
 // program's own beside the database (see TrabalhoBanco); through a link at
 // its name, beside the file the link names, which is the one replaced (found
 // as the engine finds the file it opens, see DestinoLink), keeping its mode,
