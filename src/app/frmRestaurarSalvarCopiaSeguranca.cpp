@@ -398,6 +398,8 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
         if (QFileInfo::exists(pasta.filePath(nome)))
             texto += QStringLiteral("A Cópia de Segurança anterior desta data, %1, foi mantida como estava. ")
                          .arg(QDir::toNativeSeparators(pasta.filePath(nome)));
+        // A journal left beside the damaged file is not in its copy.
+        texto += textoDiariosAoLado(caminhoBancoDados(), false);
         texto += QStringLiteral("Guarde a cópia danificada (ela pode ser tudo o que resta dos dados mais recentes) e "
                                 "restaure uma Cópia de Segurança feita antes do dano.");
         msgBox(texto, Icone::Exclamacao);
@@ -413,6 +415,7 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
             texto += QStringLiteral("A Cópia de Segurança anterior desta data, %1, foi mantida como estava: ela pode ter "
                                     "sido feita antes do dano, não a apague para liberar espaço. ")
                          .arg(QDir::toNativeSeparators(pasta.filePath(nome)));
+        texto += textoDiariosAoLado(caminhoBancoDados(), false);
         texto += QStringLiteral("Guarde a cópia danificada em outra pasta e restaure uma Cópia de Segurança feita antes "
                                 "do dano.");
         msgBox(texto, Icone::Critico);
@@ -455,8 +458,12 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
     // The box below names what was kept aside: its marks go after it.
     struct Informar {
         const QList<DiarioGuardado>& diarios;
-        ~Informar() { diariosInformados(diarios); }
-    } informar{diarios};
+        const QString& guardado;
+        ~Informar() {
+            diariosInformados(diarios);
+            guardadoInformado(guardado);
+        }
+    } informar{diarios, guardado};
     switch (r) {
     case ResultadoRestauracao::Sucesso:
         if (guardado.isEmpty())

@@ -56,10 +56,14 @@ namespace {
 
 const QString kNaoInformado = QStringLiteral("naoinformado");
 
-// Makes the mark of a file about to be kept as `nome`; empty when it cannot
-// be made (the file is kept all the same).
-QString criarMarca(const QString& nome) {
+}  // namespace
+
+QString marcarGuardado(const QString& nome) {
     const QFileInfo info(nome);
+    // A mark of a run killed before it moved its file here names no file:
+    // left, it would name the file this run keeps here, which this run's
+    // box names.
+    removerSobrasTrabalho(info.absolutePath(), formaTrabalho(info.fileName(), {kNaoInformado}));
     const QString marca = info.dir().filePath(nomeTrabalho(info.fileName(), kNaoInformado));
     const int fd = ::open(QFile::encodeName(marca).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return {};
@@ -67,11 +71,24 @@ QString criarMarca(const QString& nome) {
     return marca;
 }
 
+namespace {
+
 void apagarMarca(const QString& marca) {
     if (!marca.isEmpty()) ::unlink(QFile::encodeName(marca).constData());
 }
 
 }  // namespace
+
+void guardadoInformado(const QString& nome) {
+    if (nome.isEmpty()) return;
+    const QFileInfo info(nome);
+    const QString prefixo = QLatin1Char('.') + info.fileName() + QStringLiteral(".KVO.") +
+                            QString::number(::getpid()) + QLatin1Char('.');
+    const QDir pasta = info.absoluteDir();
+    for (const QString& n : pasta.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (n.startsWith(prefixo) && n.endsWith(QLatin1Char('.') + kNaoInformado))
+            apagarMarca(pasta.filePath(n));
+}
 
 bool guardarDiariosOrfaos(const QString& banco, const QStringList& companheiros, QList<DiarioGuardado>& guardados,
                           QString* falhou) {
@@ -84,7 +101,7 @@ bool guardarDiariosOrfaos(const QString& banco, const QStringList& companheiros,
         for (int n = 1; n < 1000 && erro == EEXIST; ++n) {
             const QString nome = nomeDiarioOrfao(banco, c, hoje, n);
             if (ocupado(nome)) continue;
-            const QString marca = criarMarca(nome);
+            const QString marca = marcarGuardado(nome);
             if (nomearSemSubstituir(original, nome)) {
                 desta.append({original, nome, marca});
                 erro = 0;
@@ -94,7 +111,10 @@ bool guardarDiariosOrfaos(const QString& banco, const QStringList& companheiros,
             }
         }
         if (erro != 0) {
-            devolverDiarios(desta);
+            // What cannot go back is named by the failure's box.
+            QList<DiarioGuardado> naoDevolvidos;
+            devolverDiarios(desta, &naoDevolvidos);
+            guardados += naoDevolvidos;
             if (falhou) *falhou = original;
             errno = erro;
             return false;
@@ -147,8 +167,8 @@ QList<DiarioGuardado> diariosNaoInformados(const QString& caminho) {
     const QString banco = alvo.isEmpty() ? caminho : alvo;
     const QDir pasta = QFileInfo(banco).absoluteDir();
     static const QRegularExpression forma(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\.(?<nome>KVO_[0-9]{8}(?<companheiro>-journal|-wal|-shm)-orfao(?:-[0-9]+)?)\\.KVO\\."
-                       "(?<pid>[1-9][0-9]{0,9})\\.[0-9]+\\.naoinformado")));
+        QStringLiteral("\\.(?<nome>KVO_[0-9]{8}(?:(?<companheiro>-journal|-wal|-shm)-orfao(?:-[0-9]+)?|"
+                       "-danificado(?:-[0-9]+)?\\.MDB))\\.KVO\\.(?<pid>[1-9][0-9]{0,9})\\.[0-9]+\\.naoinformado")));
     QList<DiarioGuardado> achados;
     const QStringList nomes = pasta.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& n : nomes) {
@@ -169,6 +189,29 @@ QList<DiarioGuardado> diariosNaoInformados(const QString& caminho) {
     return achados;
 }
 
+QString textoGuardadosNaoInformados(const QList<DiarioGuardado>& guardados) {
+    QList<DiarioGuardado> diarios;
+    QStringList bancos;
+    for (const DiarioGuardado& d : guardados) {
+        if (QFileInfo(d.guardado).fileName().contains(QStringLiteral("-danificado")))
+            bancos << QDir::toNativeSeparators(d.guardado);
+        else
+            diarios << d;
+    }
+    QString texto = QStringLiteral("Uma execução anterior do programa foi interrompida antes de informar o que guardou "
+                                   "à parte.");
+    if (!bancos.isEmpty())
+        texto += (bancos.size() == 1
+                      ? QStringLiteral(" Uma restauração de Cópia de Segurança guardou o banco de dados danificado que "
+                                       "ia substituir como %1: não o apague, ele pode ser tudo o que resta dos dados "
+                                       "mais recentes.")
+                      : QStringLiteral(" Restaurações de Cópia de Segurança guardaram os bancos de dados danificados "
+                                       "que iam substituir como %1: não os apague, eles podem ser tudo o que resta dos "
+                                       "dados mais recentes."))
+                     .arg(lista(bancos));
+    return comDiariosGuardados(texto, diarios);
+}
+
 QString textoDiariosNaoDevolvidos(const QList<DiarioGuardado>& naoDevolvidos) {
     QString texto;
     for (const DiarioGuardado& d : naoDevolvidos)
@@ -178,29 +221,55 @@ QString textoDiariosNaoDevolvidos(const QList<DiarioGuardado>& naoDevolvidos) {
     return texto.trimmed();
 }
 
-QString textoDiariosAoLado(const QString& caminho, bool semBanco) {
+QString textoDiariosAoLado(const QString& caminho, bool semBanco, bool examinado) {
     // Where the engine keeps them: beside the file a link at the name names.
     const QString alvo = destinoDoLink(caminho);
     const QString banco = alvo.isEmpty() ? caminho : alvo;
+    const QString arquivo = QFileInfo(banco).fileName();
+    // The journal and the log are what the engine rolls into a file; the
+    // log's index ("-shm") is only the engine's map of its log, rolled into
+    // nothing: it is named for what it is.
     QStringList nomes;
     for (const QString& c : companheirosBanco())
-        if (ocupado(banco + c)) nomes << QFileInfo(banco + c).fileName();
-    if (nomes.isEmpty()) return {};
-    const QString arquivo = QFileInfo(banco).fileName();
+        if (c != QLatin1String("-shm") && ocupado(banco + c)) nomes << arquivo + c;
+    const bool indice = ocupado(banco + QStringLiteral("-shm"));
+    if (nomes.isEmpty() && !indice) return {};
+    const int total = static_cast<int>(nomes.size()) + (indice ? 1 : 0);
+    const QString guarda = total == 1 ? QStringLiteral("o guarda") : QStringLiteral("os guarda");
+    const QString textoIndice =
+        ocupado(banco + QStringLiteral("-wal"))
+            ? QStringLiteral("o arquivo %1, também ao lado, é só o índice do %2: ele não é aplicado a nenhum arquivo")
+                  .arg(arquivo + QStringLiteral("-shm"), arquivo + QStringLiteral("-wal"))
+            : QStringLiteral("o arquivo %1 é só o índice que o banco de dados mantém ao lado do seu registro de "
+                             "gravações (%2, que não está na pasta): ele não é aplicado a nenhum arquivo")
+                  .arg(arquivo + QStringLiteral("-shm"), arquivo + QStringLiteral("-wal"));
     const bool um = nomes.size() == 1;
     const QString quais = (um ? QStringLiteral("o arquivo ") : QStringLiteral("os arquivos ")) + lista(nomes);
-    if (semBanco)
-        return QStringLiteral("Ao lado do nome dele está %1, que uma gravação interrompida deixou: %2 a qualquer "
-                              "arquivo que tomasse o nome %3, por isso só o banco de dados a que %4 pode voltar à "
-                              "pasta ao lado de%5; \"Restaurar Cópia de Segurança\" %6 guarda à parte, sem aplicar "
+    const QString esta = um ? QStringLiteral("está") : QStringLiteral("estão");
+    if (semBanco) {
+        if (nomes.isEmpty())
+            return QStringLiteral("Ao lado do nome dele está um arquivo que uma gravação interrompida deixou: ") +
+                   textoIndice + QStringLiteral("; \"Restaurar Cópia de Segurança\" o guarda à parte, sem apagar. ");
+        return QStringLiteral("Ao lado do nome dele %1 %2, que uma gravação interrompida deixou: %3 a qualquer "
+                              "arquivo que tomasse o nome %4, por isso só o banco de dados a que %5 pode voltar à "
+                              "pasta ao lado de%6; %7\"Restaurar Cópia de Segurança\" %8 à parte, sem aplicar "
                               "nem apagar. ")
-            .arg(quais, um ? QStringLiteral("ele seria aplicado") : QStringLiteral("eles seriam aplicados"), arquivo,
-                 um ? QStringLiteral("ele pertence") : QStringLiteral("eles pertencem"),
-                 um ? QStringLiteral("le") : QStringLiteral("les"), um ? QStringLiteral("o") : QStringLiteral("os"));
-    return QStringLiteral("Ao lado dele está %1, que uma gravação interrompida deixou: %2 aplicado a ele, e a "
-                          "restauração %3 guarda à parte, sem apagar, junto com o arquivo danificado. ")
-        .arg(quais, um ? QStringLiteral("não foi") : QStringLiteral("não foram"),
-             um ? QStringLiteral("o") : QStringLiteral("os"));
+            .arg(esta, quais, um ? QStringLiteral("ele seria aplicado") : QStringLiteral("eles seriam aplicados"),
+                 arquivo, um ? QStringLiteral("ele pertence") : QStringLiteral("eles pertencem"),
+                 um ? QStringLiteral("le") : QStringLiteral("les"),
+                 indice ? textoIndice + QStringLiteral("; ") : QString(), guarda);
+    }
+    if (nomes.isEmpty())
+        return QStringLiteral("Ao lado dele está um arquivo que uma gravação interrompida deixou: ") + textoIndice +
+               QStringLiteral("; a restauração o guarda à parte, sem apagar, junto com o arquivo danificado. ");
+    // What was not applied is said only where the file was examined with
+    // it beside it.
+    const QString aplicado = !examinado ? QString()
+                             : um       ? QStringLiteral(": não foi aplicado a ele")
+                                        : QStringLiteral(": não foram aplicados a ele");
+    return QStringLiteral("Ao lado dele %1 %2, que uma gravação interrompida deixou%3, e %4a restauração %5 à "
+                          "parte, sem apagar, junto com o arquivo danificado. ")
+        .arg(esta, quais, aplicado, indice ? textoIndice + QStringLiteral("; ") : QString(), guarda);
 }
 
 namespace {
@@ -217,8 +286,12 @@ const QStringList& aplicaveis() {
 bool copiarNovo(QFile& entrada, const QString& destino) {
     const int fd = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    const bool ok = copiarParaDescritor(entrada, fd).ok();
-    return ::close(fd) == 0 && ok;
+    const ResultadoCopia copia = copiarParaDescritor(entrada, fd);
+    int erro = copia.erro;
+    if (::close(fd) != 0 && erro == 0) erro = errno;
+    // The number of the failed write (a full disk) is what the box names.
+    errno = erro;
+    return copia.ok() && erro == 0;
 }
 
 bool copiarNovo(const QString& origem, const QString& destino) {
@@ -262,7 +335,26 @@ void apagarCopia(const QString& copia) {
 
 }  // namespace
 
-ExameComDiario examinarComDiario(const QString& caminho, const QByteArray& chave, bool todasPaginas) {
+namespace {
+
+// The sentence of an examination that could not be made: which of the
+// engine's files was left unapplied beside the database, and why.
+QString textoNaoExaminado(const QString& banco, const QString& causa) {
+    QStringList nomes;
+    for (const QString& c : aplicaveis())
+        if (ocupado(banco + c)) nomes << QFileInfo(banco + c).fileName();
+    const bool um = nomes.size() <= 1;
+    QString texto = QStringLiteral("%1 %2, que uma gravação interrompida deixou ao lado do banco de dados, não %3 a "
+                                   "ele, porque não %4 ser conferido%5 antes numa cópia")
+                        .arg(um ? QStringLiteral("o arquivo") : QStringLiteral("os arquivos"), lista(nomes),
+                             um ? QStringLiteral("foi aplicado") : QStringLiteral("foram aplicados"),
+                             um ? QStringLiteral("pôde") : QStringLiteral("puderam"),
+                             um ? QString() : QStringLiteral("s"));
+    if (!causa.isEmpty()) texto += QStringLiteral(" (") + causa + QLatin1Char(')');
+    return texto;
+}
+
+ExameComDiario examinarComDiarioSemTexto(const QString& caminho, const QByteArray& chave, bool todasPaginas) {
     ExameComDiario exame;
     const QString banco = destinoDoLink(caminho);
     if (banco.isEmpty() || !algumCompanheiro(banco, aplicaveis()) || !QFileInfo(banco).isFile()) return exame;
@@ -272,6 +364,7 @@ ExameComDiario examinarComDiario(const QString& caminho, const QByteArray& chave
     QFile entrada(banco);
     if (!entrada.open(QIODevice::ReadOnly)) {
         exame.estado = EstadoComDiario::NaoExaminado;
+        exame.causa = textoFalhaArquivo(0, banco, entrada.errorString());
         return exame;
     }
     if (!travarComoLeitor(entrada.handle())) return exame;
@@ -285,10 +378,13 @@ ExameComDiario examinarComDiario(const QString& caminho, const QByteArray& chave
     bool copiada = !copia.isEmpty() && copiarNovo(entrada, copia);
     for (const QString& c : aplicaveis())
         if (copiada && ocupado(banco + c)) copiada = copiarNovo(banco + c, copia + c);
+    const int erroCopia = copia.isEmpty() ? EEXIST : errno;
     entrada.close();
     if (!copiada) {
         if (!copia.isEmpty()) apagarCopia(copia);
         exame.estado = EstadoComDiario::NaoExaminado;
+        const QString onde = copia.isEmpty() ? banco : copia;
+        exame.causa = textoFalhaArquivo(erroCopia, onde, qt_error_string(erroCopia));
         return exame;
     }
     try {
@@ -306,15 +402,26 @@ ExameComDiario examinarComDiario(const QString& caminho, const QByteArray& chave
                                 e.number() == erro::ArquivoDanificado;
             exame.estado = recusa ? EstadoComDiario::NaoAbre : EstadoComDiario::NaoExaminado;
             if (recusa) exame.falha = e.last();
+            else exame.causa = textoFalhaBanco(e.last());
         } else {
             // The check stopped by the engine on a page it cannot take is
             // damage.
             exame.estado = causa == CausaFalha::BancoDanificado || causa == CausaFalha::Desconhecida
                                ? EstadoComDiario::Danificado
                                : EstadoComDiario::NaoExaminado;
+            if (exame.estado == EstadoComDiario::NaoExaminado) exame.causa = textoFalhaBanco(e.last());
         }
     }
     apagarCopia(copia);
+    return exame;
+}
+
+}  // namespace
+
+ExameComDiario examinarComDiario(const QString& caminho, const QByteArray& chave, bool todasPaginas) {
+    ExameComDiario exame = examinarComDiarioSemTexto(caminho, chave, todasPaginas);
+    if (exame.estado == EstadoComDiario::NaoExaminado)
+        exame.causa = textoNaoExaminado(destinoDoLink(caminho), exame.causa);
     return exame;
 }
 

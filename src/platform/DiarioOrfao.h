@@ -48,7 +48,12 @@ QString nomeDiarioOrfao(const QString& banco, const QString& companheiro, const 
 // (whatever it is) under the first free name of nomeDiarioOrfao for today;
 // no file is ever replaced. What was kept is appended to `guardados`. False
 // when one of them could not be moved (errno holds why, `falhou` where given
-// receives its name): those this call moved are back under their names then.
+// receives its name): those this call moved are put back under their names
+// then, and any that could not go back (its name taken meanwhile) is
+// appended to `guardados` all the same, for the failure's box to name (see
+// textoDiariosNaoDevolvidos). A mark a run killed before its move left for
+// the free name chosen (naming no file) goes first: it would name the file
+// this call keeps there, which its own box names.
 bool guardarDiariosOrfaos(const QString& banco, const QStringList& companheiros, QList<DiarioGuardado>& guardados,
                           QString* falhou = nullptr);
 
@@ -68,11 +73,26 @@ QString comDiariosGuardados(const QString& texto, const QList<DiarioGuardado>& g
 // The files kept aside have been named by a box: their marks go.
 void diariosInformados(const QList<DiarioGuardado>& guardados);
 
+// The mark of a file about to be kept under `nome` (a journal kept aside,
+// a damaged database kept by a restore): ".<nome>.KVO.<process id>.<n>
+// .naoinformado"; empty when it cannot be made (the file is kept all the
+// same). Marks of ended runs for that name go first: no file stood there,
+// so they named none.
+QString marcarGuardado(const QString& nome);
+// The file kept under `nome` has been named by a box: this process's
+// marks for it go.
+void guardadoInformado(const QString& nome);
+
 // The files kept aside beside the database `banco` that no box has named: a
 // run killed after it kept them and before its box left their marks (of a
-// process that has ended). A mark whose file is gone goes at once; the
-// caller names the others, then calls diariosInformados.
+// process that has ended): journals, and damaged databases a restore kept
+// ("KVO_DDMMAAAA-danificado.MDB", whose `original` is `banco` itself). A
+// mark whose file is gone goes at once; the caller names the others (see
+// textoGuardadosNaoInformados), then calls diariosInformados.
 QList<DiarioGuardado> diariosNaoInformados(const QString& banco);
+
+// The text of the box that names what diariosNaoInformados found.
+QString textoGuardadosNaoInformados(const QList<DiarioGuardado>& guardados);
 
 // The sentence of a failure's box for the files kept aside that could not
 // be given their names back: each with the name it keeps, and that only
@@ -83,9 +103,11 @@ QString textoDiariosNaoDevolvidos(const QList<DiarioGuardado>& naoDevolvidos);
 // missing (`semBanco`) or damaged, naming each of the engine's files that
 // stands at its name: a missing database's one belongs only to the file it
 // was written for, and "Restaurar Cópia de Segurança" keeps it aside; a
-// damaged one's was not rolled into it, and the restore keeps it aside with
-// the damaged file. Empty when none stands there.
-QString textoDiariosAoLado(const QString& banco, bool semBanco);
+// damaged one's was not rolled into it (said only where the file was
+// `examinado` with it, see examinarComDiario), and the restore keeps it
+// aside with the damaged file. A log's index ("-shm") is named for what it
+// is: it is rolled into no file. Empty when none stands there.
+QString textoDiariosAoLado(const QString& banco, bool semBanco, bool examinado = true);
 
 // The word of the work copy examinarComDiario makes beside the database
 // (see SobrasTrabalho), with the engine's files beside it: the leftover of a
@@ -106,12 +128,15 @@ inline constexpr const char* kTrabalhoExaminando = "examinando";
 // the copy is damaged or the key does not open it, `falha` says how, as the
 // opening of the file would. Danificado: the copy opened and a page of it
 // does not read. NaoExaminado: no copy could be made or judged (a full
-// disk, say): the file is judged as it always was.
+// disk, say): nothing tells what the journal would make of the file, so no
+// one opens it before the user is told; `causa` is that sentence for a box,
+// in lower case: which file was not applied to the database, and why.
 // The file and the files beside it are never changed; the copy is removed.
 enum class EstadoComDiario { SemDiario, Abre, NaoAbre, Danificado, NaoExaminado };
 struct ExameComDiario {
     EstadoComDiario estado = EstadoComDiario::SemDiario;
     DbErrorItem falha = {};
+    QString causa = {};
 };
 ExameComDiario examinarComDiario(const QString& banco, const QByteArray& chave, bool todasPaginas);
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -113,7 +114,11 @@ QStringList sobrasTrabalho(const QString& pasta, const QRegularExpression& forma
         struct stat st {};
         if (::lstat(caminho.constData(), &st) != 0) continue;
         if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        if (processoAtivoDesde(pid, st.st_mtime)) continue;
+        // Judged by the last change of the file's names as well as of its
+        // bytes: a second name a running process gave a file it did not write
+        // (the database it keeps until its work is done) keeps the older
+        // write time, but the link is as recent as the process.
+        if (processoAtivoDesde(pid, std::max<qint64>(st.st_mtime, st.st_ctime))) continue;
         sobras << nome;
     }
     return sobras;

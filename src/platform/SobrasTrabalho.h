@@ -5,7 +5,9 @@
 // process that made it and a word of its own. Only a file of exactly that
 // shape is ever taken for a leftover, and only while it is a plain file of
 // this user's (never a link or a folder) whose process no longer runs (or
-// runs under an id given again, started after the file was last written):
+// runs under an id given again, started after the file was last written or
+// given a name, so that a second name a running process gave an older file
+// stays):
 // the work file of a copy of the program still at work stays.
 
 #include <QRegularExpression>

@@ -1,6 +1,7 @@
 #include "core/db/BancoDados.h"
 #include "app/frmRestaurarSalvarCopiaSeguranca.h"
 #include "core/arquivo/ArquivoBanco.h"
+#include "core/arquivo/CompactarReparar.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "support/DiscoPequeno.h"
@@ -260,6 +261,40 @@ TEST_F(CopiaSegurancaJanelaTest, ComOBancoDanificadoACopiaAvisaEARestauracaoFunc
     msgs.verify();
     EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
     EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 0);
+}
+
+// A damaged database with a journal beside it, which neither tool rolls
+// into it: the boxes of the backup and of the compaction name the journal
+// with the damage, and it stays as it was.
+TEST_F(CopiaSegurancaJanelaTest, OsAvisosDeUmBancoDanificadoNomeiamODiarioAoLado) {
+    inserir();
+    danificarPagina(5);
+    const QString diario = caminhoBanco() + "-journal";
+    {
+        QFile f(diario);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(512, '\0'));
+    }
+    const QString aoLado = "Ao lado dele está o arquivo KVO.MDB-journal, que uma gravação interrompida deixou: não foi "
+                           "aplicado a ele, e a restauração o guarda à parte, sem apagar, junto com o arquivo "
+                           "danificado.";
+    frmRestaurarSalvarCopiaSeguranca salvar;
+    salvar.configurar("SALVAR");
+    salvar.escolherPasta(destino.path());
+    msgs.expect("O banco de dados está danificado (uma parte dele não pode ser lida). A cópia dele, com o dano, foi "
+                "gravada em " + QDir::toNativeSeparators(destino.filePath("KVO_05032012-danificado.BAK")) +
+                ", com um nome que diz que está danificada, sem substituir nenhuma outra Cópia de Segurança. " +
+                aoLado +
+                " Guarde a cópia danificada (ela pode ser tudo o que resta dos dados mais recentes) e restaure uma "
+                "Cópia de Segurança feita antes do dano.");
+    clicar(salvar);
+    msgs.verify();
+    msgs.expect("Não foi possível Compactar/Reparar a base de dados: banco de dados danificado: restaure uma cópia de "
+                "segurança. O banco de dados não foi alterado. " + aoLado);
+    CompactarRepararBancoDados();
+    msgs.verify();
+    EXPECT_EQ(conteudo(diario), QByteArray(512, '\0'));
+    ASSERT_TRUE(QFile::remove(diario));
 }
 
 // The day's sound backup is there and the database is found damaged: the

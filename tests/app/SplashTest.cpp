@@ -9,6 +9,7 @@
 #include "support/BytesArquivo.h"
 #include "support/DanoEsquema.h"
 #include "support/DiarioInterrompido.h"
+#include "support/DiscoPequeno.h"
 #include "support/PastaDadosTeste.h"
 #include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -261,6 +263,36 @@ INSTANTIATE_TEST_SUITE_P(
                             .replace(QStringLiteral("Nenhuma Cópia"), kDiarioAoLadoDoDanificado +
                                                                           QStringLiteral("Nenhuma Cópia")),
                         Resposta::Nao},
+        // Another database put back beside a journal that is not its own:
+        // rolled in, the journal leaves a file that opens and whose pages do
+        // not all read. The start examines the pair as the tools do: nothing
+        // is rolled in, and the box names the journal.
+        CasoArquivoRuim{"OutroBancoAoLadoDeUmDiarioAlheio",
+                        [](const QString& caminho, const QString&) {
+                            QTemporaryDir outraPasta;
+                            const QString outro = outraPasta.filePath(QStringLiteral("gravacao.MDB"));
+                            ASSERT_TRUE(QFile::copy(caminho, outro));
+                            const QByteArray diario = test::diarioDeGravacaoInterrompida(outro, test::kChaveTeste);
+                            ASSERT_FALSE(diario.isEmpty());
+                            {
+                                auto db = Database::open(caminho, test::kChaveTeste);
+                                db->execute(QStringLiteral("BEGIN"));
+                                for (int i = 1; i <= 2000; ++i)
+                                    db->execute(QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, "
+                                                               "nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                                                               "nuINMFilial, dsRazaoSocial) VALUES (?, 1, 0, ?, 1, "
+                                                               "'Contribuinte de outro banco de dados')"),
+                                                {i + 100, i + 100});
+                                db->execute(QStringLiteral("COMMIT"));
+                            }
+                            QFile f(caminho + QStringLiteral("-journal"));
+                            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(diario) == diario.size());
+                        },
+                        false,
+                        QString(kDanificadoSemCopias)
+                            .replace(QStringLiteral("Nenhuma Cópia"), kDiarioAoLadoDoDanificado +
+                                                                          QStringLiteral("Nenhuma Cópia")),
+                        Resposta::Nao},
         CasoArquivoRuim{"PrimeiraPaginaDanificada",
                         [](const QString& caminho, const QString&) {
                             QFile f(caminho);
@@ -444,6 +476,17 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
     const QString guardado = QDir(pasta()).filePath(QStringLiteral("KVO_15122026-journal-orfao"));
     const QString ini = QDir(pasta()).filePath(QStringLiteral("KVO.ini"));
     const QByteArray iniAntes = test::lerBytes(ini);
+    // A damaged database an earlier restore kept, killed before its box: the
+    // start that restores names it too, once its restore is done.
+    const QString danificado = QDir(pasta()).filePath(QStringLiteral("KVO_13122026-danificado.MDB"));
+    const QString marca = QDir(pasta()).filePath(QStringLiteral(".KVO_13122026-danificado.MDB.KVO.") +
+                                                 QString::number(test::idProcessoEncerrado()) +
+                                                 QStringLiteral(".1.naoinformado"));
+    for (const QString& f : {danificado, marca}) {
+        QFile arquivo(f);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        if (f == danificado) arquivo.write("danificado");
+    }
     msgs.expect(caixaSemBanco(pasta(), QStringLiteral("Cópias de Segurança na pasta de dados: KVO_14122026.BAK. "), true),
                 Resposta::Sim);
     const QString pergunta = QStringLiteral("Ao restaurar uma cópia de segurança ela passará a ser o seu banco de "
@@ -469,7 +512,12 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
                                        "KVO.MDB-journal, que uma gravação interrompida deixou na pasta do banco de "
                                        "dados, não pertence a ele: não foi aplicado ao banco de dados nem apagado, "
                                        "ficou guardado como ") +
-                        guardado + QLatin1Char('.'));
+                        guardado + QLatin1Char('.'))
+                .expect(QStringLiteral("Uma execução anterior do programa foi interrompida antes de informar o que "
+                                       "guardou à parte. Uma restauração de Cópia de Segurança guardou o banco de "
+                                       "dados danificado que ia substituir como ") +
+                        danificado +
+                        QStringLiteral(": não o apague, ele pode ser tudo o que resta dos dados mais recentes."));
         });
     });
     splash->iniciar();
@@ -485,6 +533,8 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
     EXPECT_EQ(GdbBancoDados->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     EXPECT_FALSE(QFileInfo::exists(caminhoBanco() + QStringLiteral("-journal")));
     EXPECT_EQ(test::lerBytes(guardado), diario) << "kept as it was";
+    EXPECT_EQ(test::lerBytes(danificado), QByteArray("danificado")) << "named, and kept as it was";
+    EXPECT_FALSE(QFileInfo::exists(marca));
 }
 
 // The same box answered Não: a new empty database only on the user's word
@@ -646,6 +696,45 @@ TEST_F(SplashTest, OQueUmaExecucaoInterrompidaGuardouSemDizerODizONovoInicio) {
     EXPECT_FALSE(QFileInfo::exists(marca));
     EXPECT_FALSE(QFileInfo::exists(semArquivo));
     EXPECT_TRUE(QFileInfo::exists(emAndamento));
+}
+
+// A journal beside the database at start, on a disk with room for the pair
+// but not for the copy that examines it: nothing is rolled in before the
+// user is told; the box names the journal and the cause, and the program
+// ends with the database and the journal as they were.
+TEST_F(SplashTest, UmDiarioQueNaoPodeSerConferidoNoInicioNaoEAplicado) {
+    GdbBancoDados.reset();
+    QByteArray noMeio;
+    const QByteArray diario = test::diarioDeGravacaoInterrompida(caminhoBanco(), test::kChaveTeste, {}, &noMeio);
+    ASSERT_FALSE(diario.isEmpty());
+    // What the data folder holds goes onto the small disk mounted over it.
+    QMap<QString, QByteArray> arquivos;
+    qint64 total = noMeio.size() + diario.size();
+    for (const QString& n : QDir(pasta()).entryList(QDir::Files | QDir::Hidden)) {
+        arquivos.insert(n, test::lerBytes(QDir(pasta()).filePath(n)));
+        total += arquivos.value(n).size();
+    }
+    arquivos.insert(QStringLiteral("KVO.MDB"), noMeio);
+    arquivos.insert(QStringLiteral("KVO.MDB-journal"), diario);
+    test::DiscoPequeno disco(pasta(), static_cast<int>(total / 1024) + 32);
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    for (auto it = arquivos.cbegin(); it != arquivos.cend(); ++it) {
+        QFile f(QDir(pasta()).filePath(it.key()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(it.value()) == it.value().size());
+    }
+    msgs.expect(QStringLiteral("Erro ao tentar abrir o banco de dados!\rO banco de dados ") + caminhoBanco() +
+                QStringLiteral(" não foi aberto, e nada foi alterado na pasta de dados: o arquivo KVO.MDB-journal, "
+                               "que uma gravação interrompida deixou ao lado do banco de dados, não foi aplicado a "
+                               "ele, porque não pôde ser conferido antes numa cópia (disco cheio: libere espaço no "
+                               "disco e inicie o KVO novamente).\rErro: 3000(Base de Dados KVO)"));
+    splash->iniciar();
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(encerrado, std::optional<int>(1));
+    EXPECT_EQ(janelasPrincipais(), 0);
+    EXPECT_FALSE(GdbBancoDados);
+    EXPECT_EQ(test::lerBytes(caminhoBanco()), noMeio);
+    EXPECT_EQ(test::lerBytes(caminhoBanco() + QStringLiteral("-journal")), diario);
 }
 
 TEST_F(SplashTest, OInicioInstalaACaixaDeErrosDoBanco) {

@@ -30,6 +30,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -245,6 +246,7 @@ TEST_F(ArquivoBancoTest, AsFerramentasSoRemovemSobrasDaFormaDoPrograma) {
     const QString n = QString::number(test::idProcessoEncerrado());
     ASSERT_NE(n, "0");
     const QString ativo = QString::number(::getppid());
+    const QString segundoNomeAntigo = ".KVO.MDB.KVO." + ativo + ".9.anterior";
     const QString bak = "KVO_05032012.BAK";
     // A run killed while the engine wrote into its work file leaves the
     // engine's journal beside it, or alone when the file went first.
@@ -273,6 +275,9 @@ TEST_F(ArquivoBancoTest, AsFerramentasSoRemovemSobrasDaFormaDoPrograma) {
         ".KVO.MDB.KVO." + n + ".1.gravando",       // another word
         ".KVO.MDB.KVO." + ativo + ".1.anterior",   // of a program still at work
         ".KVO.MDB." + n + ".copiando",             // the first start's, removed by it
+        // A second name a program still at work gave the database it keeps
+        // until its restore is done: the file keeps its older last write.
+        segundoNomeAntigo,
     };
     const QStringList sobrasCopia{"." + bak + ".KVO." + n + ".1.gravando"};
     const QStringList doUsuarioCopia{
@@ -307,6 +312,22 @@ TEST_F(ArquivoBancoTest, AsFerramentasSoRemovemSobrasDaFormaDoPrograma) {
         SCOPED_TRACE(fe.nome);
         for (const QString& f : sobrasBanco + doUsuarioBanco) escrever(QDir(pasta()).filePath(f));
         for (const QString& f : sobrasCopia + doUsuarioCopia) escrever(copias.filePath(f));
+        {
+            // Written long before that program started; named just now.
+            const QString antigo = QDir(pasta()).filePath("antigo");
+            {
+                QFile f(antigo);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(segundoNomeAntigo.toUtf8());
+            }
+            const struct timeval em2001[2] = {{978307200, 0}, {978307200, 0}};
+            ASSERT_EQ(::utimes(QFile::encodeName(antigo).constData(), em2001), 0);
+            const QString nome = QDir(pasta()).filePath(segundoNomeAntigo);
+            QFile::remove(nome);
+            ASSERT_EQ(::link(QFile::encodeName(antigo).constData(), QFile::encodeName(nome).constData()), 0);
+            ASSERT_TRUE(QFile::remove(antigo));
+            ASSERT_LT(QFileInfo(nome).lastModified().toSecsSinceEpoch(), 1000000000);
+        }
         const bool havia = QFileInfo::exists(alvo);
 
         ASSERT_TRUE(fe.rodar());
@@ -946,6 +967,48 @@ TEST_F(ArquivoBancoTest, DiscoCheioNaCompactacaoENaRestauracao) {
     EXPECT_EQ(bytes(lugar + "/KVO.MDB"), antes);
     EXPECT_EQ(nomes(lugar), discoAntes);
     GdbBancoDados.reset();
+
+    // A journal beside the database, on a disk with room for the pair but
+    // (and for the restore's copy of the backup), not for the copy that
+    // examines the pair: nothing is rolled in, each tool
+    // says why, and no box says that the database was not changed where it
+    // was.
+    QByteArray noMeio;
+    const QByteArray diario =
+        test::diarioDeGravacaoInterrompida(copia, test::kChaveTeste, "DELETE FROM Contribuinte", &noMeio);
+    ASSERT_FALSE(diario.isEmpty());
+    const QString lugarDiario = pasta() + "/disco-diario";
+    test::DiscoPequeno discoDiario(
+        lugarDiario, static_cast<int>((noMeio.size() + diario.size() + QFileInfo(copia).size()) / 1024) + 32);
+    ASSERT_TRUE(discoDiario.pronto());
+    {
+        QFile f(lugarDiario + "/KVO.MDB");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(noMeio) == noMeio.size());
+        QFile j(lugarDiario + "/KVO.MDB-journal");
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly) && j.write(diario) == diario.size());
+    }
+    ASSERT_TRUE(QFile::remove(caminhoBanco()));
+    ASSERT_TRUE(QFile::link(lugarDiario + "/KVO.MDB", caminhoBanco()));
+    const QString kNaoConferido = QStringLiteral("o arquivo KVO.MDB-journal, que uma gravação interrompida deixou ao "
+                                                 "lado do banco de dados, não foi aplicado a ele, porque não pôde ser "
+                                                 "conferido antes numa cópia (") +
+                                  kDiscoCheio + QLatin1Char(')');
+    causa.clear();
+    EXPECT_EQ(compactarBanco(&causa), ResultadoCompactacao::Falhou);
+    EXPECT_EQ(causa, kNaoConferido);
+    causa.clear();
+    EXPECT_EQ(restaurarCopiaBanco(copia, &causa), ResultadoRestauracao::Falhou);
+    EXPECT_EQ(causa, kNaoConferido);
+    EXPECT_EQ(conferirBancoParaCopia(&causa), EstadoBancoCopia::Falhou);
+    EXPECT_EQ(causa, kNaoConferido);
+    msgs.expect(QStringLiteral("Não foi possível Compactar/Reparar a base de dados: ") + kNaoConferido +
+                QStringLiteral(". O banco de dados não foi alterado."));
+    CompactarRepararBancoDados();
+    msgs.verify();
+    EXPECT_EQ(bytes(lugarDiario + "/KVO.MDB"), noMeio);
+    EXPECT_EQ(bytes(lugarDiario + "/KVO.MDB-journal"), diario);
+    EXPECT_EQ(nomes(lugarDiario), QStringList({"KVO.MDB", "KVO.MDB-journal"}));
+    GdbBancoDados.reset();
 }
 
 }  // namespace
@@ -1294,6 +1357,7 @@ TEST_F(ArquivoBancoTest, UmDiarioDeNenhumBancoNuncaChegaAoArquivoQueTomaONome) {
         QString danificado = {};              // where a restore keeps the damaged file
         std::function<void()> antes = {};     // right before the file takes the name
         bool devolvidos = true;               // on a failure, what was kept is back at its name
+        QString causa = {};                   // on a failure, the start of its cause, where given
     } casos[] = {
         {"restore, the database deleted and its journal left", false, {}, {{"-journal", diario}},
          {{"-journal", d + "KVO_15122026-journal-orfao"}}, true},
@@ -1316,7 +1380,9 @@ TEST_F(ArquivoBancoTest, UmDiarioDeNenhumBancoNuncaChegaAoArquivoQueTomaONome) {
          {{"-journal", diario}}, {}, false, {}, [&] { ASSERT_TRUE(QDir().mkpath(nome + "/dentro")); }},
         {"restore whose file does not open in place, the database deleted and its journal left", false, {},
          {{"-journal", diario}}, {}, false, {},
-         [] { Settings::gravar("BancoDados/Chave", QStringLiteral("ffffffffffffffffffff")); }},
+         [] { Settings::gravar("BancoDados/Chave", QStringLiteral("ffffffffffffffffffff")); }, true,
+         "a cópia restaurada, conferida antes, não abriu no lugar do banco de dados com a chave do KVO.ini: o "
+         "KVO.ini ou o arquivo foram alterados durante a restauração"},
         // One that cannot go back (its name taken meanwhile) is named.
         {"restore whose file cannot take the name, and the journal's name taken meanwhile", false, {},
          {{"-journal", diario}}, {{"-journal", d + "KVO_15122026-journal-orfao-4"}}, false, {},
@@ -1345,6 +1411,7 @@ TEST_F(ArquivoBancoTest, UmDiarioDeNenhumBancoNuncaChegaAoArquivoQueTomaONome) {
         }
         definirAntesDeSubstituir({});
         EXPECT_EQ(feita, c.feita) << causa.toStdString();
+        if (!c.causa.isEmpty()) EXPECT_TRUE(causa.startsWith(c.causa)) << causa.toStdString();
         QMap<QString, QString> guardados;
         for (const DiarioGuardado& g : diarios) guardados.insert(g.original.mid(nome.size()), g.guardado);
         EXPECT_EQ(guardados, c.guardados);
@@ -1406,6 +1473,141 @@ TEST_F(ArquivoBancoTest, ACopiaDeUmBancoDanificadoNumDiscoCheioNaoDeixaNada) {
     EXPECT_EQ(bytes(dia), QByteArray("a copia do dia"));
     ASSERT_TRUE(GdbBancoDados);
     EXPECT_EQ(linhas(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What a run keeps aside carries a mark until its box names it: a run killed
+// in between (here a child process that ends without a word) leaves the
+// mark, and the next start finds the file to name, once. A mark that a run
+// killed before it moved its file left names nothing: a file a later run
+// keeps under that name, and names in its own box, is not named again.
+TEST_F(ArquivoBancoTest, OQueUmaExecucaoMortaGuardouFicaMarcadoParaOProximoInicio) {
+    test::RelogioDoTeste relogio{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
+    QTemporaryDir copias;
+    const QString boa = copias.filePath("KVO_14122026.BAK");
+    ASSERT_EQ(salvarCopiaBanco(boa), ResultadoCopiaSeguranca::Sucesso);
+    const QString nome = caminhoBanco();
+    const QString d = pasta() + "/";
+    const QString fim = QString::number(test::idProcessoEncerrado());
+    const auto escreverEm = [](const QString& caminho, const QByteArray& conteudo) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(conteudo) == conteudo.size());
+    };
+    const auto guardarDiario = [&] {
+        QList<DiarioGuardado> guardados;
+        EXPECT_TRUE(guardarDiariosOrfaos(nome, companheirosBanco(), guardados));
+        return guardados;
+    };
+    const struct {
+        const char* caso;
+        std::function<void()> preparar;
+        std::function<void()> morto;   // run by a child killed at its end
+        std::function<void()> inteiro;  // run here, its box shown
+        QMap<QString, QString> aNomear;  // what the next start names: kept from, kept as
+    } casos[] = {
+        {"a journal kept aside by a run killed before its box",
+         [&] { escreverEm(nome + "-journal", "diario"); }, [&] { guardarDiario(); }, {},
+         {{nome + "-journal", d + "KVO_15122026-journal-orfao"}}},
+        {"a damaged database kept by a restore killed before the restored file took its name",
+         [&] { danificarUltimaPagina(); },
+         [&] {
+             definirAntesDeSubstituir([] { ::_exit(0); });
+             restaurarCopiaBanco(boa);
+         },
+         {}, {{nome, d + "KVO_15122026-danificado.MDB"}}},
+        {"a mark of a run killed before it moved its file, the name then taken and named",
+         [&] {
+             escreverEm(d + ".KVO_15122026-journal-orfao-2.KVO." + fim + ".1.naoinformado", {});
+             escreverEm(nome + "-journal", "diario");
+         },
+         {}, [&] { diariosInformados(guardarDiario()); }, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        c.preparar();
+        if (c.morto) {
+            const pid_t filho = ::fork();
+            if (filho == 0) {
+                c.morto();
+                ::_exit(0);
+            }
+            ASSERT_GT(filho, 0);
+            int estado = 0;
+            ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+        }
+        if (c.inteiro) c.inteiro();
+        const QList<DiarioGuardado> achados = diariosNaoInformados(nome);
+        QMap<QString, QString> aNomear;
+        for (const DiarioGuardado& g : achados) aNomear.insert(g.original, g.guardado);
+        EXPECT_EQ(aNomear, c.aNomear);
+        diariosInformados(achados);
+        EXPECT_TRUE(diariosNaoInformados(nome).isEmpty()) << "named once";
+        EXPECT_TRUE(QDir(pasta()).entryList({"*.naoinformado"}, QDir::Files | QDir::Hidden).isEmpty());
+        for (auto it = c.aNomear.cbegin(); it != c.aNomear.cend(); ++it)
+            EXPECT_TRUE(QFileInfo::exists(it.value())) << "kept: " << it.value().toStdString();
+    }
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::remove(nome));
+    ASSERT_TRUE(QFile::copy(boa, nome));
+    GdbBancoDados = Database::open(nome, test::kChaveTeste);
+    EXPECT_EQ(linhas(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The sentence of the boxes that meet the user with the engine's files at
+// the name of a database missing or damaged: each named in its number, a
+// log's index alone named for what it is (it is rolled into no file), and
+// "not applied" said only where the file was examined with them.
+TEST_F(ArquivoBancoTest, OsArquivosAoLadoDoBancoSaoDescritosComoSao) {
+    const QString nome = QDir(pasta()).filePath("FALTA.MDB");
+    const struct {
+        const char* caso;
+        QStringList aoLado;
+        bool semBanco;
+        bool examinado;
+        QString texto;
+    } casos[] = {
+        {"a journal and a log, missing", {"-journal", "-wal"}, true, true,
+         "Ao lado do nome dele estão os arquivos FALTA.MDB-journal e FALTA.MDB-wal, que uma gravação interrompida "
+         "deixou: eles seriam aplicados a qualquer arquivo que tomasse o nome FALTA.MDB, por isso só o banco de dados "
+         "a que eles pertencem pode voltar à pasta ao lado deles; \"Restaurar Cópia de Segurança\" os guarda à parte, "
+         "sem aplicar nem apagar. "},
+        {"a journal and a log, damaged", {"-journal", "-wal"}, false, true,
+         "Ao lado dele estão os arquivos FALTA.MDB-journal e FALTA.MDB-wal, que uma gravação interrompida deixou: não "
+         "foram aplicados a ele, e a restauração os guarda à parte, sem apagar, junto com o arquivo danificado. "},
+        {"a journal, damaged, not examined with it", {"-journal"}, false, false,
+         "Ao lado dele está o arquivo FALTA.MDB-journal, que uma gravação interrompida deixou, e a restauração o "
+         "guarda à parte, sem apagar, junto com o arquivo danificado. "},
+        {"a log's index alone, missing", {"-shm"}, true, true,
+         "Ao lado do nome dele está um arquivo que uma gravação interrompida deixou: o arquivo FALTA.MDB-shm é só o "
+         "índice que o banco de dados mantém ao lado do seu registro de gravações (FALTA.MDB-wal, que não está na "
+         "pasta): ele não é aplicado a nenhum arquivo; \"Restaurar Cópia de Segurança\" o guarda à parte, sem apagar. "},
+        {"a log's index alone, damaged", {"-shm"}, false, true,
+         "Ao lado dele está um arquivo que uma gravação interrompida deixou: o arquivo FALTA.MDB-shm é só o índice que "
+         "o banco de dados mantém ao lado do seu registro de gravações (FALTA.MDB-wal, que não está na pasta): ele não "
+         "é aplicado a nenhum arquivo; a restauração o guarda à parte, sem apagar, junto com o arquivo danificado. "},
+        {"a log and its index, missing", {"-wal", "-shm"}, true, true,
+         "Ao lado do nome dele está o arquivo FALTA.MDB-wal, que uma gravação interrompida deixou: ele seria aplicado "
+         "a qualquer arquivo que tomasse o nome FALTA.MDB, por isso só o banco de dados a que ele pertence pode voltar "
+         "à pasta ao lado dele; o arquivo FALTA.MDB-shm, também ao lado, é só o índice do FALTA.MDB-wal: ele não é "
+         "aplicado a nenhum arquivo; \"Restaurar Cópia de Segurança\" os guarda à parte, sem aplicar nem apagar. "},
+        {"nothing", {}, true, true, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (const QString& f : c.aoLado) {
+            QFile arquivo(nome + f);
+            ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(textoDiariosAoLado(nome, c.semBanco, c.examinado), c.texto);
+        for (const QString& f : c.aoLado) ASSERT_TRUE(QFile::remove(nome + f));
+    }
 }
 
 }  // namespace

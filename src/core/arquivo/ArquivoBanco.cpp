@@ -53,12 +53,15 @@ QString arquivoDoBanco() { return destinoDoLink(caminhoBancoDados()); }
 // program can write to either, and the tools exist for it most.
 class TravaEscrita {
 public:
-    enum class Estado { Tomada, EmUso, SemBanco };
+    enum class Estado { Tomada, EmUso, SemBanco, NaoExaminado };
 
     // EmUso when another program holds the database's write lock (after the
     // engine's wait for it); SemBanco when the file does not open as a
-    // database (falha() says why); throws DbError on any other failure (a
-    // disk that fails, a file that cannot be written).
+    // database (falha() says why); NaoExaminado when a journal beside the
+    // file could not be examined before the opening would roll it in (a
+    // disk without room for the copy, say): nothing was opened, causa()
+    // says so; throws DbError on any other failure (a disk that fails, a
+    // file that cannot be written).
     Estado tomar() {
         // A journal or log at the database's name is rolled into the file
         // by the opening: a file that would be damaged all the same is left
@@ -70,6 +73,10 @@ public:
                           ? exame.falha
                           : DbErrorItem{erro::ArquivoDanificado, QStringLiteral("database disk image is malformed")};
             return Estado::SemBanco;
+        }
+        if (exame.estado == EstadoComDiario::NaoExaminado) {
+            m_causa = exame.causa;
+            return Estado::NaoExaminado;
         }
         try {
             // The opening reads the file: a program that has begun to write
@@ -93,6 +100,7 @@ public:
     Database& db() { return *m_db; }
     bool tomada() const { return static_cast<bool>(m_db); }
     const DbErrorItem& falha() const { return m_falha; }
+    const QString& causa() const { return m_causa; }
     void soltar() {
         if (!m_db) return;
         try {
@@ -106,6 +114,7 @@ public:
 private:
     std::shared_ptr<Database> m_db;
     DbErrorItem m_falha;
+    QString m_causa;
 };
 
 // The files of the engine's at the database's name that belong to no open
@@ -193,6 +202,8 @@ EstadoBancoCopia conferirSobTrava(TravaEscrita& trava, QString* causa) {
             return EstadoBancoCopia::EmUso;
         case TravaEscrita::Estado::SemBanco:
             return EstadoBancoCopia::Danificado;
+        case TravaEscrita::Estado::NaoExaminado:
+            return falhou(trava.causa());
         case TravaEscrita::Estado::Tomada:
             break;
         }
@@ -207,6 +218,20 @@ EstadoBancoCopia conferirSobTrava(TravaEscrita& trava, QString* causa) {
     } catch (const DbError& e) {
         return falhou(textoFalhaBanco(e.last()));
     }
+}
+
+// Why the restored file did not open at the database's name, for the user:
+// the cause the engine tells, else what is known of a file that was checked
+// a moment before (the engine's own text only as a detail).
+QString textoRestauradoNaoAbre(const DbErrorItem& falha) {
+    const CausaFalha causa = causaFalhaBanco(falha);
+    if (causa != CausaFalha::Desconhecida) return textoCausa(causa);
+    if (falha.number == erro::SenhaInvalida)
+        return QStringLiteral("a cópia restaurada, conferida antes, não abriu no lugar do banco de dados com a chave "
+                              "do KVO.ini: o KVO.ini ou o arquivo foram alterados durante a restauração");
+    return QStringLiteral("a cópia restaurada, conferida antes, não abriu no lugar do banco de dados por uma falha que "
+                          "o programa não reconhece (%1)")
+        .arg(falha.description);
 }
 
 // Whether a name is taken by anything at all, a link to nothing included.
@@ -235,18 +260,29 @@ QString guardarDanificado(const QString& banco, QFile& vivo) {
         errno = e;
         return QString();
     };
+    // Until a box names it, a mark beside it says so: a run killed before
+    // its box leaves the mark, and the next start names the file.
+    const auto semMarca = [](const QString& marca) {
+        const int e = errno;
+        if (!marca.isEmpty()) ::unlink(QFile::encodeName(marca).constData());
+        errno = e;
+    };
     for (int n = 1; n < 1000; ++n) {
         const QString nome = nomeBancoDanificado(banco, hoje, n);
         if (ocupado(nome)) continue;
         if (trabalho.isEmpty()) {
+            const QString marca = marcarGuardado(nome);
             if (segundoNome(de, QFile::encodeName(nome)) == 0) return nome;
+            semMarca(marca);
             if (errno == EEXIST) continue;
             if (!semSegundoNome(errno)) return {};
             trabalho = criarTrabalhoBanco(banco, kTrabalhoAnterior);
             if (trabalho.isEmpty() || !copiarParaTrabalho(vivo, trabalho)) return desistir();
             if (antesDeNomearGuardado()) antesDeNomearGuardado()(trabalho, nome);
         }
+        const QString marca = marcarGuardado(nome);
         if (nomearSemSubstituir(trabalho, nome)) return nome;
+        semMarca(marca);
         if (errno != EEXIST) return desistir();
     }
     errno = EEXIST;
@@ -447,6 +483,8 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
                                              "Segurança")
                                   .arg(QDir::toNativeSeparators(caminhoBancoDados())));
             return falhou(textoFalha(CausaFalha::BancoDanificado, trava.falha().description));
+        case TravaEscrita::Estado::NaoExaminado:
+            return falhou(trava.causa());
         case TravaEscrita::Estado::Tomada:
             break;
         }
@@ -481,6 +519,8 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
         QList<DiarioGuardado> orfaos;
         if (!guardarDiariosOrfaos(banco, companheirosOrfaos(trava), orfaos)) {
             const int e = errno;
+            // What could not go back to its name is named by the box.
+            if (diarios) *diarios = orfaos;
             descartarTrabalho(novo);
             return falhou(causaArquivo(e, banco));
         }
@@ -505,10 +545,19 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
         // The engine's copy function reports a full disk as a plain error
         // with the engine's text: the disk of the work file tells, while the
         // work file still takes what it could.
+        // So does a folder that turned read-only (or lost its permission)
+        // meanwhile; a cause still unknown is named as the compaction's, the
+        // engine's text only as a detail.
         QString texto = textoFalhaBanco(e.last());
-        if (causaFalhaBanco(e.last()) == CausaFalha::Desconhecida && !novo.isEmpty() &&
-            causaFalhaArquivo(0, novo) == CausaFalha::DiscoCheio)
-            texto = textoFalha(CausaFalha::DiscoCheio, e.last().description);
+        if (causaFalhaBanco(e.last()) == CausaFalha::Desconhecida) {
+            const CausaFalha lugar = causaFalhaArquivo(0, novo.isEmpty() ? banco : novo);
+            if (lugar != CausaFalha::Desconhecida)
+                texto = textoCausa(lugar);
+            else
+                texto = QStringLiteral("a cópia compactada do banco de dados não pôde ser gravada por uma falha que o "
+                                       "programa não reconhece (%1): verifique o disco e tente novamente")
+                            .arg(e.last().description);
+        }
         trava.soltar();
         descartarTrabalho(novo);
         if (!GdbBancoDados) reabrir();
@@ -681,9 +730,12 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
         trava.soltar();
         vivo.close();
         descartarTrabalho(candidato);
-        if (vivoDanificado)
+        if (vivoDanificado) {
+            // The file is still at the database's name: no name of it is
+            // left to tell.
             ::unlink(QFile::encodeName(anterior).constData());
-        else
+            guardadoInformado(anterior);
+        } else
             descartarTrabalho(anterior);
         return falhou(causaArquivo(erroSistema, banco));
     };
@@ -704,7 +756,12 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     // (one left beside a database that was then deleted or moved) would be
     // rolled into the restored file when it opens: it is kept aside.
     QList<DiarioGuardado> orfaos;
-    if (!guardarDiariosOrfaos(banco, companheirosOrfaos(trava), orfaos)) return desistir(errno);
+    if (!guardarDiariosOrfaos(banco, companheirosOrfaos(trava), orfaos)) {
+        const int e = errno;
+        // What could not go back to its name is named by the box.
+        if (diarios) *diarios = orfaos;
+        return desistir(e);
+    }
     manterModoEDono(candidato, banco);
     avisarAntesDeSubstituir();
     if (!substituir(candidato, banco)) {
@@ -726,7 +783,8 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
         // database again, as the refusal says.
         const bool devolvido = anterior.isEmpty() ? ::unlink(QFile::encodeName(banco).constData()) == 0 || errno == ENOENT
                                                   : devolverNomeGuardado(NomeGuardado{banco, anterior, false});
-        QString texto = textoFalhaBanco(e.last());
+        if (devolvido && vivoDanificado) guardadoInformado(anterior);
+        QString texto = textoRestauradoNaoAbre(e.last());
         if (!devolvido) {
             // The restored file stays at the name: the file it replaced is
             // named where it is kept, and never removed (nor is it opened

@@ -44,13 +44,17 @@ enum class ResultadoCompactacao { Sucesso, ConsultasNaoRecriadas, Falhou, EmUso 
 // connection opened it) is kept aside before the compacted file takes the
 // name (see DiarioOrfao); `diarios`, where given, receives what was kept
 // (on Falhou: what was kept and could not be put back). A damaged file
-// with a journal beside it is refused with the journal not rolled in.
+// with a journal beside it is refused with the journal not rolled in; so is
+// any file whose journal could not be examined first (see
+// examinarComDiario: a disk without room for the copy), `causa` naming the
+// journal and why.
 ResultadoCompactacao compactarBanco(QString* causa = nullptr, QList<DiarioGuardado>* diarios = nullptr);
 
 // What a check of the live database before a backup found: every page
 // reads (Integro), a page does not read or the file no longer opens with
 // the key (Danificado), another program writes to it (EmUso), or the check
-// itself failed (Falhou, the cause for the user in `causa`).
+// itself failed (Falhou, the cause for the user in `causa`; a journal beside
+// the file that could not be examined before it would be rolled in, too).
 enum class EstadoBancoCopia { Integro, Danificado, EmUso, Falhou };
 // Reads every page of the live database under the write lock, which is let
 // go again at once: what the backup window knows before it asks to replace
@@ -130,7 +134,9 @@ enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, NaoAbreComAChave, Co
 // that is damaged (it does not open with the key, or a page does not read)
 // is never removed: it stays beside the database under a name that says so
 // ("KVO_DDMMAAAA-danificado.MDB", see nomeBancoDanificado), which
-// `guardado`, where given, receives. The work files are hidden ones of the
+// `guardado`, where given, receives; until a box names it, a mark says so
+// (see marcarGuardado): the caller's box names it, then calls
+// guardadoInformado, and a run killed in between leaves it to the next start. The work files are hidden ones of the
 // program's own beside the database (see TrabalhoBanco); through a link at
 // its name, beside the file the link names, which is the one replaced (found
 // as the engine finds the file it opens, see DestinoLink), keeping its mode,

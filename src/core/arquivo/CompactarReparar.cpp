@@ -35,7 +35,13 @@ void CompactarRepararBancoDados() {
         if (!diarios.isEmpty())
             depois = textoDiariosNaoDevolvidos(diarios);
         else if (QFileInfo::exists(caminhoBancoDados()))
-            depois = QStringLiteral("O banco de dados não foi alterado.");
+            // A damaged file is left with the journal beside it, which was
+            // not rolled in: the box names it.
+            depois = (QStringLiteral("O banco de dados não foi alterado. ") +
+                      (causa.startsWith(textoCausa(CausaFalha::BancoDanificado))
+                           ? textoDiariosAoLado(caminhoBancoDados(), false)
+                           : QString()))
+                         .trimmed();
         else
             depois = (QStringLiteral("Nada foi alterado na pasta. ") + textoDiariosAoLado(caminhoBancoDados(), true))
                          .trimmed();

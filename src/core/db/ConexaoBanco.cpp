@@ -77,13 +77,14 @@ QString textoNaoEncerra() {
                           "dados, já foi copiado do que acompanha o programa.)");
 }
 
-QString textoDanificado() {
+QString textoDanificado(bool examinado) {
     QString texto = QStringLiteral("O banco de dados %1 está danificado (uma parte dele não pode ser lida) e não "
                                    "abre. Restaure uma Cópia de Segurança feita antes do dano: o arquivo danificado "
                                    "não será apagado, ele ficará guardado na mesma pasta com um nome que diz que "
                                    "está danificado. ")
                         .arg(bancoNaPasta());
-    return texto + textoDiariosAoLado(Settings::arquivoDados(QStringLiteral("KVO.MDB")), false) + textoCopias() +
+    return texto + textoDiariosAoLado(Settings::arquivoDados(QStringLiteral("KVO.MDB")), false, examinado) +
+           textoCopias() +
            QStringLiteral("Deseja restaurar uma Cópia de Segurança agora? ") + textoNaoEncerra();
 }
 
@@ -193,13 +194,33 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
         ~Esquecer() { iniDoModeloNoInicio() = false; }
     } esquecer;
     for (;;) {
+        // Whether the file was examined with a journal beside it, which the
+        // damaged file's box then says was not rolled in.
+        bool examinado = false;
         try {
             const QByteArray chave = Settings::chaveBanco();
             // A journal or log at the database's name is rolled into the
-            // file by the opening: where the file would then not open, it is
-            // left as it is, the journal beside it, for the box to say so.
-            const ExameComDiario exame = examinarComDiario(caminho, chave, false);
+            // file by the opening: where the file would then not open, or a
+            // page of it would not read, it is left as it is, the journal
+            // beside it, for the box to say so, as the tools leave it.
+            const ExameComDiario exame = examinarComDiario(caminho, chave, true);
+            examinado = exame.estado == EstadoComDiario::NaoAbre || exame.estado == EstadoComDiario::Danificado;
             if (exame.estado == EstadoComDiario::NaoAbre) throw DbError(QList<DbErrorItem>{exame.falha});
+            if (exame.estado == EstadoComDiario::Danificado)
+                throw DbError(erro::ArquivoDanificado, QStringLiteral("database disk image is malformed"));
+            if (exame.estado == EstadoComDiario::NaoExaminado) {
+                // Where nothing tells what the journal would make of the
+                // file, nothing is rolled in: the user is told first.
+                WaitCursor::cursorNormal();
+                QString causa = exame.causa;
+                causa.replace(QStringLiteral(" e tente novamente"), QStringLiteral(" e inicie o KVO novamente"));
+                msgBox(tresLinhas(QStringLiteral("O banco de dados %1 não foi aberto, e nada foi alterado na pasta de "
+                                                 "dados: %2.")
+                                      .arg(bancoNaPasta(), causa),
+                                  erro::Desconhecido),
+                       Icone::Critico, Botoes::Ok, kTituloAplicacao);
+                break;
+            }
             GdbBancoDados = abertura() ? abertura()(caminho, chave) : Database::open(caminho, chave);
             if (!GdbBancoDados) throw DbError(erro::Desconhecido, QStringLiteral("No database."));
             return true;
@@ -210,7 +231,8 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
                 msgBox(MensagemFalhaAberturaBanco(e.last()), Icone::Critico, Botoes::Ok, kTituloAplicacao);
                 break;
             }
-            if (msgBox(tresLinhas(textoDanificado(), e.number()), Icone::Critico, Botoes::SimNao, kTituloAplicacao) !=
+            if (msgBox(tresLinhas(textoDanificado(examinado), e.number()), Icone::Critico, Botoes::SimNao,
+                       kTituloAplicacao) !=
                 Resposta::Sim)
                 break;
             if (restaurar() && GdbBancoDados) return true;
@@ -220,6 +242,20 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
     return false;
 }
 
+namespace {
+
+// Names what a run killed before its box kept aside (see
+// diariosNaoInformados), once.
+void informarGuardadosAntes() {
+    const QList<DiarioGuardado> antes = diariosNaoInformados(Settings::arquivoDados(QStringLiteral("KVO.MDB")));
+    if (antes.isEmpty()) return;
+    WaitCursor::cursorNormal();
+    msgBox(textoGuardadosNaoInformados(antes), Icone::Exclamacao, Botoes::Ok, kTituloAplicacao);
+    diariosInformados(antes);
+}
+
+}  // namespace
+
 bool PrepararPastaDados(const std::function<bool()>& restaurar) {
     PreparoPastaDados preparo = prepararPastaDados(false);
     iniDoModeloNoInicio() = preparo.iniDoModelo;
@@ -228,7 +264,12 @@ bool PrepararPastaDados(const std::function<bool()>& restaurar) {
         const Resposta resposta = msgBox(tresLinhas(textoSemBanco(), erro::ArquivoInexistente), Icone::Critico,
                                          restaurar ? Botoes::SimNao : Botoes::Ok, kTituloAplicacao);
         if (resposta == Resposta::Sim) {
-            if (restaurar() && GdbBancoDados) return true;
+            if (restaurar() && GdbBancoDados) {
+                // The restore's box named what it kept; what a killed run
+                // kept is named as on any start.
+                informarGuardadosAntes();
+                return true;
+            }
             preparo = prepararPastaDados(false);
             iniDoModeloNoInicio() = iniDoModeloNoInicio() || preparo.iniDoModelo;
             continue;
@@ -250,15 +291,7 @@ bool PrepararPastaDados(const std::function<bool()>& restaurar) {
             diariosInformados(preparo.diarios);
         }
         // So is what a run killed before its box kept aside.
-        const QList<DiarioGuardado> antes = diariosNaoInformados(Settings::arquivoDados(QStringLiteral("KVO.MDB")));
-        if (!antes.isEmpty()) {
-            WaitCursor::cursorNormal();
-            msgBox(comDiariosGuardados(QStringLiteral("Uma execução anterior do programa foi interrompida antes de "
-                                                      "informar o que guardou à parte."),
-                                       antes),
-                   Icone::Exclamacao, Botoes::Ok, kTituloAplicacao);
-            diariosInformados(antes);
-        }
+        informarGuardadosAntes();
         return true;
     }
     if (preparo.estado == EstadoPastaDados::Falhou) {

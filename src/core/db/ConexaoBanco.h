@@ -22,7 +22,8 @@ namespace kvo {
 // A database made at start (the first start, a new empty database) with the
 // engine's files of no database kept aside from its name (see
 // prepararPastaDados) is reported in a box that names them; so are the
-// files a run killed before its box kept aside (see diariosNaoInformados).
+// files a run killed before its box kept aside (see diariosNaoInformados),
+// after a restore made from the box as well.
 // A journal at the name of the missing database is named by the boxes.
 bool PrepararPastaDados(const std::function<bool()>& restaurar = {});
 
@@ -39,9 +40,12 @@ bool AbrirBancoDados();
 // was restored and opened) and the program goes on with the restored file;
 // a restore not made asks again; Não ends the program as AbrirBancoDados
 // does. Nothing of the damaged file is removed here. A journal or log beside
-// the file is rolled into it only where a copy of the pair opens (see
-// examinarComDiario): else the file and the journal stay as they are, and
-// the box names the journal.
+// the file is rolled into it only where a copy of the pair opens and every
+// page of it reads, as the tools judge it (see examinarComDiario): else the
+// file and the journal stay as they are, and the box names the journal.
+// Where no such copy can be made (a disk without room for it), nothing is
+// opened: a box names the journal and the cause, and the program ends with
+// nothing changed.
 bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar);
 
 // Closes GdbBancoDados and leaves it empty.

@@ -194,7 +194,15 @@ void publicarBanco(const QString& trabalho, const QString& destino, QList<Diario
     }
     QList<DiarioGuardado> orfaos;
     QString naoMovido;
-    if (!guardarDiariosOrfaos(destino, companheirosBanco(), orfaos, &naoMovido)) falharArquivo(errno, naoMovido);
+    if (!guardarDiariosOrfaos(destino, companheirosBanco(), orfaos, &naoMovido)) {
+        const int e = errno;
+        // One moved that could not go back to its name is named.
+        if (orfaos.isEmpty()) falharArquivo(e, naoMovido);
+        QString texto = textoDiariosNaoDevolvidos(orfaos);
+        texto.chop(1);  // the box ends the sentence
+        diariosInformados(orfaos);
+        falhar(textoFalhaPasta(e, naoMovido) + QStringLiteral(". ") + texto);
+    }
     if (::link(de.constData(), para.constData()) == 0 || errno == EEXIST) {
         ::unlink(de.constData());
         diarios += orfaos;
