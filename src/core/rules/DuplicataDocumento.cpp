@@ -15,7 +15,11 @@ namespace g = grupo_duplicata;
 // which the windows give their values, then those of the other doors. The
 // declaration, date and number lead the grid-order index of the issued and
 // received invoices, so a search finds its few candidates at once; the other
-// conditions only sort those out.
+// conditions only sort those out. The declared service of an issued invoice
+// takes no index: it leads a per-service index whose other columns
+// (situation, rate, value, ISS) many invoices of a service may share, which
+// the engine would otherwise prefer. A material or subcontract note has no
+// grid-order index, and the per-service one, with its value, serves it.
 constexpr ColunaComparada kNotaEmitida[] = {
     {"dtEmissaoNFiscalEmit", C::Igual},      {"nuNotaFiscalEmit", C::Nulo},
     {"stSituacaoNotaFiscal", C::Texto},      {"cdSerieNFiscalEmit", C::Texto},
@@ -23,7 +27,7 @@ constexpr ColunaComparada kNotaEmitida[] = {
     {"vlServicoNFiscalEmit", C::Numero},     {"pcAliquotaISS", C::Numero},
     {"cdAtividade", C::Numero},              {"nuCNPJCPFBaseTomador", C::Numero},
     {"nuCNPJCPFFilialTomador", C::Numero},   {"nuCNPJCPFDigitoTomador", C::Numero},
-    {"vlISSNFiscalEmit", C::Numero, g::ISS}, {"sqServico", C::Nulo, g::Servico},
+    {"vlISSNFiscalEmit", C::Numero, g::ISS}, {"sqServico", C::Nulo, g::Servico, true},
 };
 
 constexpr ColunaComparada kNotaRecebida[] = {
@@ -79,7 +83,7 @@ bool vazio(const QVariant& v, ComparacaoColuna c) {
 // asks for either empty form; any other is compared by the column itself,
 // as its type and collation compare, so that the index can serve it.
 void condicao(QString& sql, Params& p, const ColunaComparada& c, const QVariant& v) {
-    const QString coluna = QString::fromLatin1(c.coluna);
+    const QString coluna = c.semIndice ? QStringLiteral("+") + QLatin1String(c.coluna) : QString::fromLatin1(c.coluna);
     switch (c.comparacao) {
     case C::Igual: break;
     case C::Nulo:

@@ -48,6 +48,9 @@ struct ColunaComparada {
     const char* coluna;
     ComparacaoColuna comparacao;
     unsigned grupo = grupo_duplicata::Todas;
+    // The condition takes no index (a whole number, compared without the
+    // column's affinity): an index it leads would be a worse choice.
+    bool semIndice = false;
 };
 
 // A kind of document: its table, the column of a row's own number and every
