@@ -310,8 +310,9 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
                    "campos nuCNPJCPFBasePrestador, nuCNPJCPFFilialPrestador, nuCNPJCPFDigitoPrestador, "
                    "nuINMBasePrestador, nuINMFilialPrestador e nuINMDigitoPrestador da seção H15",
                    "011222333, 0001, 81, 654321, 002, 23", 33)}},
-        // A document the windows would refuse as a duplicate of one of its
-        // declaration, stored before it: one box naming both lines.
+        // A document every door that stores documents would refuse as a
+        // duplicate of one of its declaration, stored before it: one box
+        // naming both lines.
         {"an issued invoice twice", [&] { return trocar(10, {notaEmitida(900), notaEmitida(900)}); },
          {duplicado(24, 10, 23, "02/2024")}},
         {"a service taken twice", [&] { return trocar(9, {notaRecebida(), notaRecebida()}); },
