@@ -213,14 +213,6 @@ ResultadoDocumento verificarCPFCNPJ(const QString& linha, int base, int filial, 
     return ResultadoDocumento::Valido;
 }
 
-QString filtroTexto(const char* coluna, const QVariant& valor, Params& valores) {
-    const QString c = QString::fromLatin1(coluna);
-    if (ausente(valor) || valor.toString().isEmpty())
-        return QStringLiteral(" AND (") + c + QStringLiteral(" IS NULL OR ") + c + QStringLiteral(" = '')");
-    valores << valor;
-    return QStringLiteral(" AND ") + c + QStringLiteral(" = ?");
-}
-
 bool executar(QString& mensagem, const std::function<bool(QString& aviso)>& corpo) {
     mensagem.clear();
     try {

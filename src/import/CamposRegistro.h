@@ -181,10 +181,6 @@ enum class ResultadoDocumento { Valido, CPFInvalido, CNPJInvalido, CNPJDoDeclara
 ResultadoDocumento verificarCPFCNPJ(const QString& linha, int base, int filial, int digito,
                                       const ChaveContribuinte& declarante);
 
-// " AND c = ?" for a present text, " AND (c IS NULL OR c = '')" for a
-// missing one, whose value is then not bound.
-QString filtroTexto(const char* coluna, const QVariant& valor, Params& valores);
-
 // The fields of the lines the record function takes in this import.
 const LeiauteCampos& camposRegistro(FuncaoRegistro funcao, const EstadoImportacao& estado);
 

@@ -161,30 +161,35 @@ void DocumentoRecebido::verificarPagamento() {
 }
 
 bool DocumentoRecebido::duplicado(const QList<ColunaExtra>& extras) {
-    auto c = [](const char* coluna) { return QString::fromLatin1(coluna); };
-    Params valores = m_c.cabecalho.declaracao.valores();
-    QString sql = QStringLiteral("SELECT 1 FROM ") + c(m_l.tabela) + QStringLiteral(" WHERE ") +
-                  ChaveDeclaracao::filtro() + QStringLiteral(" AND ") + c(m_l.colData) + QStringLiteral(" = ?");
-    valores << dataPorPosicao(m_textoData);
-    sql += filtroTexto(m_l.colSerie, m_serie, valores);
-    sql += filtroTexto(m_l.colSubSerie, m_subSerie, valores);
-    const QList<std::pair<const char*, QVariant>> iguais = {
-        {m_l.colNumero, m_numero.toDouble()}, {"cdTipoDocumento", m_tipo.toInt()},
-        {m_l.colValor, m_valor.toDouble()},   {"pcAliquotaISS", m_aliquota.toDouble()},
-        {m_l.colRetido, m_retido},            {m_l.colIss, m_iss.toDouble()},
-        {"flMunicipioPrestador", m_municipio}, {m_l.colBase, m_base.toLongLong()},
-        {m_l.colFilial, m_filial.toInt()},    {m_l.colDigito, m_digito.toInt()},
-        {m_l.colPagamento, m_pagamento}};
-    for (const auto& [coluna, valor] : iguais) {
-        sql += QStringLiteral(" AND ") + c(coluna) + QStringLiteral(" IS ?");
-        valores << valor;
-    }
+    // The rule of the kind with its payment date, and each column the
+    // family adds that it compares (the declared service, the value
+    // applied, the publicity service type); the values as the row would
+    // store them.
+    unsigned grupos = grupo_duplicata::Pagamento;
+    ValoresDuplicata valores = {
+        {m_l.colData, dataPorPosicao(m_textoData)},
+        {m_l.colSerie, maiusculo(m_serie)},
+        {m_l.colSubSerie, m_subSerie},
+        {m_l.colNumero, m_numero.toDouble()},
+        {"cdTipoDocumento", m_tipo.toInt()},
+        {m_l.colValor, m_valor.toDouble()},
+        {"pcAliquotaISS", m_aliquota.toDouble()},
+        {m_l.colRetido, m_retido},
+        {m_l.colIss, m_iss.toDouble()},
+        {"flMunicipioPrestador", m_municipio},
+        {m_l.colBase, m_base.toLongLong()},
+        {m_l.colFilial, m_filial.toInt()},
+        {m_l.colDigito, m_digito.toInt()},
+        {m_l.colPagamento, m_pagamento},
+    };
     for (const ColunaExtra& e : extras) {
         if (!e.comparada) continue;
-        sql += QStringLiteral(" AND ") + c(e.coluna) + QStringLiteral(" IS ?");
-        valores << e.valor;
+        valores.insert(e.coluna, e.valor);
+        for (const ColunaComparada& c : m_l.duplicata->colunas)
+            if (qstrcmp(c.coluna, e.coluna) == 0) grupos |= c.grupo;
     }
-    return existe(m_c.db, sql + QStringLiteral(" LIMIT 1"), valores);
+    return documentoDuplicado(m_c.db, m_c.cabecalho.declaracao, RegraDuplicata{m_l.duplicata, grupos}, valores)
+        .has_value();
 }
 
 void DocumentoRecebido::gravar(const QList<ColunaExtra>& extras) {

@@ -7,6 +7,7 @@
 // each with its own codes and a few differences of order; a layout
 // description says them, and the family adds its own fields and checks.
 
+#include "core/rules/DuplicataDocumento.h"
 #include "import/CamposRegistro.h"
 #include "import/RegistrosDocumentosFiscais.h"
 
@@ -80,6 +81,8 @@ struct LeiauteRecebido {
     int pSimples = 0;
 
     const char* tabela = nullptr;
+    // The kind's rule of a repeated document.
+    const DocumentoDuplicata* duplicata = nullptr;
     // Columns of the first 98 characters and of the payment date, in the
     // order of the line.
     const char* colData;

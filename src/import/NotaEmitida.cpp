@@ -2,6 +2,7 @@
 
 #include "core/rules/Aliquota.h"
 #include "core/rules/CodecCampo.h"
+#include "core/rules/DuplicataDocumento.h"
 #include "core/rules/ISSDocumento.h"
 #include "core/rules/Serie.h"
 #include "core/rules/SituacaoNota.h"
@@ -365,28 +366,28 @@ void NotaEmitida::verificarCupom() {
 }
 
 bool NotaEmitida::duplicada() {
-    // The declaration, date and number lead the grid-order index, so the
-    // candidates are found by a lookup; the other columns are then compared.
-    // A missing série or subsérie matches a column with no value or an empty
-    // text.
-    Params valores = m_c.cabecalho.declaracao.valores();
-    valores << m_emissao << m_numero.toDouble();
-    QString sql = QStringLiteral("SELECT 1 FROM NotaFiscalEmitida WHERE ") + ChaveDeclaracao::filtro() +
-                  QStringLiteral(" AND dtEmissaoNFiscalEmit = ? AND nuNotaFiscalEmit = ?");
-    sql += filtroTexto("cdSerieNFiscalEmit", m_serie, valores);
-    sql += filtroTexto("cdSubSerieNFiscalEmit", m_subSerie, valores);
-    sql += QStringLiteral(" AND cdTipoDocumento IS ? AND stSituacaoNotaFiscal = ? AND vlServicoNFiscalEmit IS ?"
-                          " AND pcAliquotaISS IS ? AND vlISSNFiscalEmit IS ? AND cdAtividade IS ?"
-                          " AND nuCNPJCPFBaseTomador IS ? AND nuCNPJCPFFilialTomador IS ?"
-                          " AND nuCNPJCPFDigitoTomador IS ?");
-    valores << m_tipo.toInt() << m_situacao << m_valor.toDouble() << real(m_aliquota) << m_iss << m_atividade
-            << m_baseTomador << m_filialTomador << m_digitoTomador;
-    if (m_l.doServico) {
-        sql += QStringLiteral(" AND sqServico = ?");
-        valores << m_c.estado.sqServico;
-    }
-    sql += QStringLiteral(" LIMIT 1");
-    return existe(m_c.db, sql, valores);
+    // The rule of a repeated issued invoice, with its ISS, and its declared
+    // service where the layout is a service's; the values as the row would
+    // store them.
+    const RegraDuplicata regra{&kDocumentoNotaEmitida,
+                               grupo_duplicata::ISS | (m_l.doServico ? grupo_duplicata::Servico : 0u)};
+    const ValoresDuplicata valores = {
+        {"dtEmissaoNFiscalEmit", m_emissao},
+        {"nuNotaFiscalEmit", m_numero.toDouble()},
+        {"stSituacaoNotaFiscal", m_situacao},
+        {"cdSerieNFiscalEmit", maiusculo(m_serie)},
+        {"cdSubSerieNFiscalEmit", m_subSerie},
+        {"cdTipoDocumento", m_tipo.toInt()},
+        {"vlServicoNFiscalEmit", m_valor.toDouble()},
+        {"pcAliquotaISS", real(m_aliquota)},
+        {"cdAtividade", m_atividade},
+        {"nuCNPJCPFBaseTomador", m_baseTomador},
+        {"nuCNPJCPFFilialTomador", m_filialTomador},
+        {"nuCNPJCPFDigitoTomador", m_digitoTomador},
+        {"vlISSNFiscalEmit", m_iss},
+        {"sqServico", m_c.estado.sqServico},
+    };
+    return documentoDuplicado(m_c.db, m_c.cabecalho.declaracao, regra, valores).has_value();
 }
 
 void NotaEmitida::gravar() {

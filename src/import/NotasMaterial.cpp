@@ -2,6 +2,7 @@
 
 #include "core/rules/CodigosDeducao.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/DuplicataDocumento.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "import/CamposRegistro.h"
 #include "platform/Win1252.h"
@@ -106,20 +107,25 @@ bool NotaMaterial::duplicada() {
     // Stored as the date its text spells; one that spells none is refused
     // by the store.
     if (!m_emissao.isValid()) throw FalhaInesperada{};
-    Params valores = m_c.cabecalho.declaracao.valores();
-    valores << m_c.estado.sqServico << m_emissao << m_serie;
-    QString sql = QStringLiteral("SELECT 1 FROM NotaFiscalMaterial WHERE ") + ChaveDeclaracao::filtro() +
-                  QStringLiteral(" AND sqServico = ? AND dtEmissaoNFiscalMaterial = ? AND cdSerieNFiscalMaterial = ?");
-    sql += filtroTexto("cdSubSerieNFiscalMaterial", m_subSerie, valores);
-    sql += QStringLiteral(" AND nuNotaFiscalMaterial = ? AND vlMaterial = ? AND nuCNPJBaseFornecedor = ?"
-                          " AND nuCNPJFilialFornecedor = ? AND nuCNPJDigitoFornecedor = ?");
-    valores << m_numero.toDouble() << m_valor.toDouble() << m_base.toLongLong() << m_filial.toInt()
-            << m_digito.toInt();
-    if (kind() == TipoServicoArquivo::OutrosConstrucao) {
-        sql += QStringLiteral(" AND vlMaterialAplicado IS ?");
-        valores << m_aplicado;
-    }
-    return existe(m_c.db, sql + QStringLiteral(" LIMIT 1"), valores);
+    // The rule of a material note with its declared service, and the value
+    // applied where the kind has it; the values as the row would store them.
+    const RegraDuplicata regra{&kDocumentoNotaMaterial,
+                               grupo_duplicata::Servico | (kind() == TipoServicoArquivo::OutrosConstrucao
+                                                               ? grupo_duplicata::Aplicado
+                                                               : 0u)};
+    const ValoresDuplicata valores = {
+        {"dtEmissaoNFiscalMaterial", m_emissao},
+        {"cdSerieNFiscalMaterial", win1252::maiusculas(m_serie.toString())},
+        {"cdSubSerieNFiscalMaterial", m_subSerie},
+        {"nuNotaFiscalMaterial", m_numero.toDouble()},
+        {"vlMaterial", m_valor.toDouble()},
+        {"nuCNPJBaseFornecedor", m_base.toLongLong()},
+        {"nuCNPJFilialFornecedor", m_filial.toInt()},
+        {"nuCNPJDigitoFornecedor", m_digito.toInt()},
+        {"sqServico", m_c.estado.sqServico},
+        {"vlMaterialAplicado", m_aplicado},
+    };
+    return documentoDuplicado(m_c.db, m_c.cabecalho.declaracao, regra, valores).has_value();
 }
 
 void NotaMaterial::gravar() {

@@ -15,6 +15,7 @@ const LeiauteRecebido& leiaute() {
         r.comprimentos = {99};
         r.pSimples = 99;
         r.tabela = "NotaFiscalRecebida";
+        r.duplicata = &kDocumentoNotaRecebida;
         r.colData = "dtEmissaoNFiscalRec";
         r.colSerie = "cdSerieNFiscalRec";
         r.colSubSerie = "cdSubSerieNFiscalRec";

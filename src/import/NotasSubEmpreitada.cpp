@@ -16,6 +16,7 @@ LeiauteRecebido leiauteBase() {
     LeiauteRecebido r;
     r.regrasSubEmpreitada = true;
     r.tabela = "NotaServicoSubEmpreitado";
+    r.duplicata = &kDocumentoNotaSubEmpreitada;
     r.colData = "dtEmissaoNFSubEmp";
     r.colSerie = "cdSerieNFiscalSubEmp";
     r.colSubSerie = "cdSubSerieNFiscalSubEmp";

@@ -9,6 +9,7 @@
 #include "core/rules/CampoLinha.h"
 #include "core/rules/CodecCampo.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/DuplicataDocumento.h"
 #include "core/rules/FaixasUniProfissional.h"
 #include "core/rules/NumeroInteiro.h"
 #include "core/rules/SecaoRegistros.h"
@@ -1055,6 +1056,96 @@ std::optional<ParteExportacao> ParteDoNome(const QString& nome) {
 
 namespace {
 
+// A kind of document the file carries and the import judges for repeats.
+struct DocumentoDoArquivo {
+    int secao;
+    const DocumentoDuplicata* duplicata;
+    const char* nome;
+    const char* nomeProducao;  // a subcontract note of a publicity type
+    const char* numero;
+    const char* serie;
+    const char* subSerie;
+    const char* data;
+    bool doServico;  // the table has the declared service
+};
+
+constexpr DocumentoDoArquivo kDocumentosDoArquivo[] = {
+    {7, &kDocumentoNotaMaterial, "a nota fiscal de material", nullptr, "nuNotaFiscalMaterial",
+     "cdSerieNFiscalMaterial", "cdSubSerieNFiscalMaterial", "dtEmissaoNFiscalMaterial", true},
+    {8, &kDocumentoNotaSubEmpreitada, "a nota de serviço sub-empreitado", "a nota de custo com produção externa",
+     "nuNotaFiscalSubEmp", "cdSerieNFiscalSubEmp", "cdSubSerieNFiscalSubEmp", "dtEmissaoNFSubEmp", true},
+    {9, &kDocumentoNotaRecebida, "a nota fiscal de serviço tomado", nullptr, "nuNotaFiscalRec", "cdSerieNFiscalRec",
+     "cdSubSerieNFiscalRec", "dtEmissaoNFiscalRec", false},
+    {10, &kDocumentoNotaEmitida, "a nota fiscal emitida", nullptr, "nuNotaFiscalEmit", "cdSerieNFiscalEmit",
+     "cdSubSerieNFiscalEmit", "dtEmissaoNFiscalEmit", true},
+};
+
+// A stored document as the refusal names it, and the window that lists it.
+struct DocumentoNomeado {
+    QString texto;
+    QString janela;
+};
+
+DocumentoNomeado nomearDocumento(Database& db, const DocumentoDoArquivo& d, qint64 id) {
+    const QString servico = d.doServico ? QStringLiteral("d.sqServico") : QStringLiteral("NULL");
+    const QString producao = d.nomeProducao ? QStringLiteral("d.stTipoServicoPublicidade") : QStringLiteral("NULL");
+    const Recordset r = db.query(
+        QStringLiteral("SELECT d.%1 AS numero, d.%2 AS serie, d.%3 AS subSerie, d.%4 AS data, %5 AS servico, "
+                       "s.dsServico AS descricao, %6 AS producao FROM %7 d LEFT JOIN ServicoPrestado s "
+                       "ON s.sqServico = %5 WHERE d.%8 = ?")
+            .arg(QLatin1String(d.numero), QLatin1String(d.serie), QLatin1String(d.subSerie), QLatin1String(d.data),
+                 servico, producao, QLatin1String(d.duplicata->tabela), QLatin1String(d.duplicata->id)),
+        {id});
+    const bool ehProducao = d.nomeProducao && !r.isNull(QStringLiteral("producao")) &&
+                            !r.text(QStringLiteral("producao")).isEmpty();
+    QString texto = QString::fromUtf8(ehProducao ? d.nomeProducao : d.nome);
+    texto += r.isNull(QStringLiteral("numero"))
+                 ? QStringLiteral(" sem número")
+                 : QStringLiteral(" número ") + QString::number(r.integer(QStringLiteral("numero")));
+    QStringList detalhes;
+    const QString serie = r.text(QStringLiteral("serie")).trimmed();
+    const QString subSerie = r.text(QStringLiteral("subSerie")).trimmed();
+    detalhes << (serie.isEmpty() ? QStringLiteral("sem série") : QStringLiteral("série ") + serie);
+    if (!subSerie.isEmpty()) detalhes << QStringLiteral("sub-série ") + subSerie;
+    const QDate data = r.date(QStringLiteral("data"));
+    if (data.isValid()) detalhes << QStringLiteral("de ") + data.toString(QStringLiteral("dd/MM/yyyy"));
+    texto += QStringLiteral(" (") + detalhes.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const bool temServico = !r.isNull(QStringLiteral("servico"));
+    if (temServico) {
+        const QString descricao = TextoEmUmaLinha(r.text(QStringLiteral("descricao"))).trimmed();
+        texto += descricao.isEmpty()
+                     ? QStringLiteral(" do serviço número %1").arg(r.integer(QStringLiteral("servico")))
+                     : QStringLiteral(" do serviço \"%1\"").arg(descricao);
+    } else if (d.doServico) {
+        texto += QStringLiteral(" de nenhum serviço declarado");
+    }
+    return {texto, JanelaDoDocumento(d.secao, temServico, ehProducao)};
+}
+
+// The import refuses a file that carries one document twice in a
+// declaration by the rule of the taxpayer file (a pair that no door of the
+// program stores): such a history is refused before anything is written,
+// naming both documents, their month and service and where one is deleted.
+// A pair an earlier version stored is found the same way.
+void recusarDocumentosRepetidos(Database& db, const ChaveContribuinte& chave) {
+    for (const DocumentoDoArquivo& d : kDocumentosDoArquivo) {
+        const RegraDuplicata regra{d.duplicata, grupo_duplicata::TodosOsGrupos};
+        const auto par = primeiroParDuplicado(db, chave, regra);
+        if (!par) continue;
+        // Both are of one declared service and one window: the service and
+        // the publicity type are compared.
+        const DocumentoNomeado primeiro = nomearDocumento(db, d, par->primeiro);
+        const DocumentoNomeado segundo = nomearDocumento(db, d, par->segundo);
+        throw ErroExportacao(
+            QStringLiteral("%1 e %2 da declaração de %3 são iguais em tudo o que a importação do arquivo compara "
+                           "entre dois documentos, e a importação recusaria o arquivo inteiro (Documento Duplicado: "
+                           "a declaração não guarda o mesmo documento duas vezes). Exclua uma das duas na janela %4 "
+                           "da declaração de %3 e exporte o contribuinte de novo.")
+                .arg(primeiro.texto.left(1).toUpper() + primeiro.texto.mid(1), segundo.texto,
+                     par->competencia.texto(), primeiro.janela));
+    }
+}
+
 // The export itself, under the lock its caller holds.
 std::optional<QStringList> gravarArquivos(Database& db, const ChaveContribuinte& chave, const QString& pasta,
                                           const OpcoesExportacao& opcoes, QStringList* substituidosOut,
@@ -1114,6 +1205,15 @@ std::optional<QStringList> gravarArquivos(Database& db, const ChaveContribuinte&
         }
         return substituidos;
     };
+
+    // A document the import would refuse as a repeat refuses the export
+    // before a byte is written.
+    try {
+        recusarDocumentosRepetidos(db, chave);
+    } catch (const DbError& e) {
+        if (opcoes.aoFalharConsulta) opcoes.aoFalharConsulta(e);
+        throw;
+    }
 
     // The lines of the one file, counted before a byte is written: a
     // history that passes them goes straight to a set of files, so that a

@@ -491,6 +491,15 @@ QString OndeCorrigir(int secao, const QString& coluna, const LugarDaLinha& lugar
     return QStringLiteral(" Esse valor vem %1.").arg(enumerar(onde));
 }
 
+QString JanelaDoDocumento(int secao, bool doServico, bool producao) {
+    switch (secao) {
+    case 7: return QString::fromUtf8(kMapaMaterial);
+    case 8: return QString::fromUtf8(producao ? kMapaProducao : kMapaSubEmpreitada);
+    case 9: return QString::fromUtf8(kServicosTomados);
+    default: return QString::fromUtf8(doServico ? kNotasDoServico : kNotasEmitidas);
+    }
+}
+
 JanelaMovimento JanelaDoMovimento(const QVariant& sqServico, const QString& tipoDeclaracao) {
     if (!sqServico.isNull() && !sqServico.toString().trimmed().isEmpty()) return JanelaMovimento::Servico;
     return codigoEm(tipoDeclaracao, {TipoServicoPrestado::Educacao}) ? JanelaMovimento::Educacao

@@ -94,6 +94,13 @@ struct LugarDaLinha {
 // none) in a declaration of the service type `tipoDeclaracao`.
 JanelaMovimento JanelaDoMovimento(const QVariant& sqServico, const QString& tipoDeclaracao);
 
+// The window whose grid lists a document of sections 7 to 10 (a material,
+// subcontract or production note, a service taken, an issued invoice), as
+// the refusals name windows: an issued invoice of a declared service is
+// listed by the service's window, one of none by the declaration's; a
+// subcontract note of a publicity type by the production map.
+QString JanelaDoDocumento(int secao, bool doServico, bool producao);
+
 // " Esse valor vem da caixa "…" [do quadro "…"] da janela …." for the
 // field (das opções "…", da lista "…", da marca "…", da coluna "…" da grade
 // for the other controls), or "". A field that several windows set names

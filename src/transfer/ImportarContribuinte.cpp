@@ -265,32 +265,24 @@ bool ImportacaoContribuinte::gravarSecao(int numero, const QString& linha) {
 
 void ImportacaoContribuinte::recusarDuplicado(int numero, const QStringList& colunas, const Params& valores) {
     const auto valor = [&](const char* coluna) { return valores.value(colunas.indexOf(QLatin1String(coluna))); };
-    // The rule the row's window keeps: a publicity note compares its type of
-    // service; an issued invoice of a declared service that states the ISS
-    // withheld and names its buyer ("R"), its ISS too. Where the window of
-    // the row cannot be told, the rule that compares more: no document the
-    // windows take is refused.
-    const RegraDuplicata* regra = nullptr;
+    // A pair is refused only where every door that stores such documents
+    // would refuse it: equal in every column any of them compares (the
+    // windows, and the fiscal-document import with its declared service,
+    // ISS, payment date and value applied). A month that any door filled
+    // travels whole.
+    const DocumentoDuplicata* documento = nullptr;
     switch (numero) {
-    case 7: regra = &kDuplicataNotaMaterial; break;
-    case 8:
-        regra = valor("stTipoServicoPublicidade").isNull() ? &kDuplicataNotaSubEmpreitada : &kDuplicataNotaProducao;
-        break;
-    case 9: regra = &kDuplicataNotaRecebida; break;
-    default: {
-        const bool comISS = !valor("sqServico").isNull() &&
-                            valor("stSituacaoNotaFiscal").toString() == QString(SituacaoNota::Retido) &&
-                            valor("nuCNPJCPFBaseTomador").toLongLong() != 0;
-        regra = comISS ? &kDuplicataNotaEmitidaComISS : &kDuplicataNotaEmitida;
+    case 7: documento = &kDocumentoNotaMaterial; break;
+    case 8: documento = &kDocumentoNotaSubEmpreitada; break;
+    case 9: documento = &kDocumentoNotaRecebida; break;
+    default: documento = &kDocumentoNotaEmitida; break;
     }
-    }
+    const RegraDuplicata regra{documento, grupo_duplicata::TodosOsGrupos};
     // The row as it was stored: the values just inserted.
     const qint64 id = m_db.lastInsertId();
     ChaveDeclaracao declaracao{m_chave, {valor("aaRef").toInt(), valor("mmRef").toInt()}};
-    Params comparados;
-    for (const ColunaComparada& c : regra->colunas) comparados << valor(c.coluna);
-    const QString tabela = QLatin1String(regra->tabela) + QLatin1Char('#');
-    if (const auto outro = documentoDuplicado(m_db, declaracao, *regra, comparados, id)) {
+    const QString tabela = QLatin1String(regra.tabela()) + QLatin1Char('#');
+    if (const auto outro = documentoDuplicado(m_db, declaracao, regra, valor, id)) {
         const Origem origem = m_origens.value(tabela + QString::number(*outro));
         const QString arquivo =
             origem.arquivo == m_arquivo ? QString() : QStringLiteral(" do arquivo ") + origem.arquivo;

@@ -67,9 +67,10 @@ public:
 
     // The file and line (1-based) of the detail line read next. A document
     // (an issued or received invoice, a material, subcontract or publicity
-    // note) that duplicates one stored before it, by the rule the windows
-    // keep (DuplicataDocumento.h), ends the import at its line, naming the
-    // line, and the file, of the one it repeats.
+    // note) that duplicates one stored before it, in every column any door
+    // that stores documents compares (DuplicataDocumento.h), ends the
+    // import at its line, naming the line, and the file, of the one it
+    // repeats.
     void lendo(const QString& arquivo, int linha) {
         m_arquivo = arquivo;
         m_linha = linha;

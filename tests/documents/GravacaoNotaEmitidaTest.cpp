@@ -94,6 +94,45 @@ TEST_F(GravacaoNotaEmitidaTest, Duplicata) {
     EXPECT_FALSE(existeNotaEmitidaDuplicada(db(), chave, aspas));
 }
 
+// A box left empty is the same empty value as an older row's Null or empty
+// text (an earlier version and the first version's import store a buyer or
+// a supplier as Null, a sub-série as an empty text): the stored row in the
+// older form is a duplicate of the row the window would store. A value
+// where the box is empty is none.
+TEST_F(GravacaoNotaEmitidaTest, UmaCaixaVaziaEIgualAoNuloOuTextoVazioDeUmaLinhaAntiga) {
+    const struct {
+        const char* caso;
+        const char* alteracao;  // the stored row in its older form
+        bool duplicada;
+    } casos[] = {
+        {"buyer stored as Null",
+         "nuCNPJCPFBaseTomador = NULL, nuCNPJCPFFilialTomador = NULL, nuCNPJCPFDigitoTomador = NULL", true},
+        {"sub-série stored as an empty text", "cdSubSerieNFiscalEmit = ''", true},
+        {"série stored as an empty text", "cdSerieNFiscalEmit = ''", true},
+        {"rate and ISS stored as Null", "pcAliquotaISS = NULL, vlISSNFiscalEmit = NULL", true},
+        {"value stored as Null", "vlServicoNFiscalEmit = NULL", true},
+        {"activity stored as 0", "cdAtividade = 0", true},
+        {"a sub-série", "cdSubSerieNFiscalEmit = 'X'", false},
+        {"a buyer", "nuCNPJCPFBaseTomador = 111444777, nuCNPJCPFDigitoTomador = 35", false},
+    };
+    NotaEmitida vazia = nota("S");
+    vazia.serie = vazia.subSerie = vazia.atividade = QVariant();
+    vazia.valor = vazia.aliquota = 0;
+    vazia.baseTomador = vazia.filialTomador = vazia.digitoTomador = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const qint64 id = inserirNotaEmitida(db(), chave, vazia);
+        db().execute(QStringLiteral("UPDATE NotaFiscalEmitida SET %1 WHERE sqNotaFiscalEmit = ?")
+                         .arg(QLatin1String(c.alteracao)),
+                     {id});
+        EXPECT_EQ(existeNotaEmitidaDuplicada(db(), chave, vazia), c.duplicada);
+        NotaEmitida comISS = vazia;
+        comISS.compararISS = true;
+        EXPECT_EQ(existeNotaEmitidaDuplicada(db(), chave, comISS), c.duplicada) << "the ISS compared too";
+        db().execute("DELETE FROM NotaFiscalEmitida");
+    }
+}
+
 TEST_F(GravacaoNotaEmitidaTest, AlteracaoLimpaDadosDeOutraSituacao) {
     const qint64 id = inserirNotaEmitida(db(), chave, nota("C"));
     db().execute("UPDATE NotaFiscalEmitida SET sqMotivo = 1, nuNotaFiscalSubstituta = 99, cdSerieNFSubstituta = 'B', "

@@ -245,6 +245,29 @@ TEST_F(NotasEmitidasServicoTest, SameLineForAnotherServiceIsStoredAgain) {
     EXPECT_EQ(notas(), 2);
 }
 
+// An empty value is the same whether the row holds it as Null or as zero:
+// the rate and ISS an estimate ("S") leaves blank match a row that holds
+// them as zeros (as a window stores an empty box), and a buyer an older row
+// holds as Null matches the zeros of an invoice without one.
+TEST_F(NotasEmitidasServicoTest, AnEmptyValueMatchesARowThatHoldsItAsZeroOrNull) {
+    usar(k280);
+    const QString estimativa = nota().campo(36, 1, "S").campo(52, 4, "");
+    EXPECT_EQ(importar(estimativa), "ok|");
+    db().execute("UPDATE NotaFiscalEmitida SET pcAliquotaISS = 0, vlISSNFiscalEmit = 0");
+    EXPECT_EQ(importar(estimativa), "ok|DE37 - O documento fiscal emitido já existe.");
+    EXPECT_EQ(notas(), 1);
+
+    // A service without a client: its invoices have no buyer.
+    usar(k234);
+    servico("CC", "CS", 3.0, 0, 0, 0);
+    EXPECT_EQ(importar(nota()), "ok|");
+    EXPECT_EQ(coluna("nuCNPJCPFBaseTomador").toLongLong(), 0);
+    db().execute("UPDATE NotaFiscalEmitida SET nuCNPJCPFBaseTomador = NULL, nuCNPJCPFFilialTomador = NULL, "
+                 "nuCNPJCPFDigitoTomador = NULL WHERE sqServico = ?",
+                 {estado.sqServico});
+    EXPECT_EQ(importar(nota()), "ok|DE35 - O documento fiscal emitido já existe.");
+}
+
 }  // namespace
 
 // A rate, an amount or a number that is stored cannot be negative: a field

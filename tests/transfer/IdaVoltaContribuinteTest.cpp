@@ -3,6 +3,9 @@
 // table, but for what the file does not carry, and exports to the same file.
 
 #include "transfer/ArquivoExportacaoContribuinte.h"
+#include "import/EstadoImportacao.h"
+#include "import/NotasMaterial.h"
+#include "import/RegistrosDocumentosFiscais.h"
 #include "transfer/ImportarContribuinte.h"
 #include "transfer/DoisBancosTest.h"
 #include "transfer/LayoutArquivoContribuinte.h"
@@ -453,6 +456,104 @@ TEST_F(IdaVoltaContribuinteTest, WhatAnEarlierImportStoredComesBackAsStored) {
         ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
         EXPECT_EQ(db().scalar(QString::fromUtf8(c.consulta)), c.esperado);
     }
+}
+
+// A document the import would refuse as a repeat (a pair an earlier
+// version stored twice, or two rows that differ only in an empty value
+// stored once as Null and once as zero) stops the export before a byte is
+// written, naming both documents, their month and service and the window
+// where one is deleted.
+TEST_F(IdaVoltaContribuinteTest, ADocumentTheImportWouldRefuseAsARepeatStopsTheExport) {
+    // A copy of the table's one row, changed by `mudanca`.
+    const auto copiar = [this](const char* tabela, const char* id, const char* mudanca) {
+        QStringList colunas;
+        origem->forEachRow(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(tabela)), [&](const RowView& r) {
+            if (r.value(1).toString() != QLatin1String(id)) colunas << r.value(1).toString();
+        });
+        origem->execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1")
+                            .arg(QLatin1String(tabela), colunas.join(QStringLiteral(", "))));
+        origem->execute(QStringLiteral("UPDATE %1 SET %3 WHERE %2 = (SELECT max(%2) FROM %1)")
+                            .arg(QLatin1String(tabela), QLatin1String(id), QLatin1String(mudanca)));
+    };
+    const QString iguais = QStringLiteral(
+        " da declaração de 01/2024 são iguais em tudo o que a importação do arquivo compara entre dois documentos, e a "
+        "importação recusaria o arquivo inteiro (Documento Duplicado: a declaração não guarda o mesmo documento duas "
+        "vezes). Exclua uma das duas na janela ");
+    const QString fim = QStringLiteral(" da declaração de 01/2024 e exporte o contribuinte de novo.");
+    const QString emitida = QStringLiteral("nota fiscal emitida número 1001 (série A, de 05/01/2024) do serviço \"Só numa nota\"");
+    const QString tomada = QStringLiteral("nota fiscal de serviço tomado número 77 (série B, de 12/01/2024)");
+    const QString material = QStringLiteral("nota fiscal de material número 123 (série A, de 10/01/2024) do serviço \"Obra\"");
+    const struct {
+        const char* caso;
+        const char* tabela;
+        const char* id;
+        const char* mudanca;
+        QString texto;
+    } casos[] = {
+        {"an issued invoice twice", "NotaFiscalEmitida", "sqNotaFiscalEmit", "sqMotivo = sqMotivo",
+         QStringLiteral("A ") + emitida + QStringLiteral(" e a ") + emitida + iguais +
+             QStringLiteral("\"Relação de Notas Fiscais Emitidas\" (botão \"Notas Emitidas\"; abre-se pelo botão "
+                            "\"Dados Fiscais do Serviço\" do serviço na janela \"Declaração\")") + fim},
+        {"a service taken with its rate and ISS as zeros and as Null",
+         "NotaFiscalRecebida", "sqNotaFiscalRec", "pcAliquotaISS = NULL, vlISSRetidoNFiscalRec = NULL",
+         QStringLiteral("A ") + tomada + QStringLiteral(" e a ") + tomada + iguais +
+             QStringLiteral("\"Declaração\" (botão \"Serviços Tomados\")") + fim},
+        {"a material note with its sub-série blank and as an empty text",
+         "NotaFiscalMaterial", "sqNotaFiscalMaterial", "cdSubSerieNFiscalMaterial = ''",
+         QStringLiteral("A ") + material + QStringLiteral(" e a ") + material + iguais +
+             QStringLiteral("\"Mapa de Deduções de Materiais e Sub-empreitada\" (botão \"Material\"; abre-se pelo "
+                            "botão \"Mapa de Deduções\" do serviço na janela \"Declaração\")") + fim},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        origem = abrirOutroBanco(QStringLiteral("repetido%1.mdb").arg(++n));
+        preencherContribuinteCompleto(*origem, kA);
+        copiar(c.tabela, c.id, c.mudanca);
+        EXPECT_EQ(recusaExportacao(*origem), c.texto);
+    }
+}
+
+// A month the fiscal-document import filled travels whole: that import
+// stores the same material note in two declared services of the month (its
+// test of a repeat compares the service), and the export's file of it is
+// taken by the taxpayer import on the other computer, both rows stored.
+TEST_F(IdaVoltaContribuinteTest, TheSameNoteTheFiscalDocumentImportStoredInTwoServicesTravels) {
+    preencherContribuinteCompleto(*origem, kA);
+    origem->execute(QStringLiteral("INSERT INTO ServicoPrestado (sqServico, stTipoServico, stTipoDeducaoMaterial, "
+                                   "dsServico, dtInicio, pcAliquotaISS, tsCriacao) VALUES (8, 'CS', 'M', 'Obra Dois', "
+                                   "'2024-01-01', 5, '2024-01-02 10:20:30')"));
+    inserir(*origem, "DeclaracaoServicoPrestado", comChave(kA, {{"sqServico", 8}, {"aaRef", 2024}, {"mmRef", 1}}));
+    EstadoImportacao estado;
+    estado.declaracao = {kA, {2024, 1}};
+    estado.nuINMDigito = 70;
+    estado.stTipoServicoPrestado = QStringLiteral("CC");
+    estado.subtipoArquivo = subtipoDoServico(QStringLiteral("CS"));
+    estado.flMapaDeducao = QStringLiteral("S");
+    const CabecalhoArquivo cabecalho{estado.declaracao, 70, estado.stTipoServicoPrestado, estado.subtipoArquivo};
+    const DeclaracaoImportacao declaracao{true, QStringLiteral("S"), QStringLiteral("CC")};
+    QString linha(63, QLatin1Char(' '));
+    linha.replace(0, 3, QStringLiteral("L02"));
+    linha.replace(3, 10, QStringLiteral("10/01/2024")).replace(13, 5, QStringLiteral("M1   "));
+    linha.replace(23, 10, QStringLiteral("0000000555")).replace(33, 15, QStringLiteral("000000000020000"));
+    linha.replace(48, 14, QStringLiteral("22333444000181")).replace(62, 1, QStringLiteral("A"));
+    for (const qint64 servico : {7, 8, 8}) {
+        estado.sqServico = servico;
+        ContextoRegistro contexto{*origem, estado, cabecalho, declaracao};
+        QString mensagem;
+        EXPECT_TRUE(ImportarRegistroNotaMaterial(contexto, linha, mensagem)) << mensagem.toStdString();
+    }
+    const QString repetida = QStringLiteral("SELECT count(*) FROM NotaFiscalMaterial WHERE nuNotaFiscalMaterial = 555");
+    ASSERT_EQ(origem->scalar(repetida).toInt(), 2) << "the same note again in one service is the import's repeat";
+
+    const QString caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("ida"));
+    ASSERT_FALSE(caminho.isEmpty());
+    ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
+    EXPECT_TRUE(msgs.shown().empty());
+    EXPECT_EQ(db().scalar(repetida).toInt(), 2);
+    EXPECT_EQ(db().scalar("SELECT count(DISTINCT sqServico) FROM NotaFiscalMaterial WHERE nuNotaFiscalMaterial = 555")
+                  .toInt(),
+              2);
 }
 
 // The registry's "declaration delivered" flag, the accountant's person type

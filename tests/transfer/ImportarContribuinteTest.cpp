@@ -310,15 +310,21 @@ TEST_F(ImportarContribuinteTest, RefusedFilesLeaveNothingBehind) {
                    "campos nuCNPJCPFBasePrestador, nuCNPJCPFFilialPrestador, nuCNPJCPFDigitoPrestador, "
                    "nuINMBasePrestador, nuINMFilialPrestador e nuINMDigitoPrestador da seção H15",
                    "011222333, 0001, 81, 654321, 002, 23", 33)}},
-        // A document the windows would refuse as a duplicate of one of its
-        // declaration, stored before it: one box naming both lines.
+        // A document every door that stores documents would refuse as a
+        // duplicate of one of its declaration, stored before it: one box
+        // naming both lines.
         {"an issued invoice twice", [&] { return trocar(10, {notaEmitida(900), notaEmitida(900)}); },
          {duplicado(24, 10, 23, "02/2024")}},
         {"a service taken twice", [&] { return trocar(9, {notaRecebida(), notaRecebida()}); },
          {duplicado(22, 9, 21, "01/2024")}},
-        {"a service taken again with another retention date, which the windows do not compare",
-         [&] { return trocar(9, {notaRecebida(), notaRecebida().replace(92, 10, QStringLiteral("21/01/2024"))}); },
-         {duplicado(22, 9, 21, "01/2024")}},
+        // An empty value is one, Null or zero: a buyer left blank in one
+        // and zeros in the other, as an earlier version and a window store it.
+        {"an issued invoice twice, its buyer blank once and zeros once",
+         [&] {
+             return trocar(10, {QString(notaEmitida(900)).replace(75, 15, QString(15, QLatin1Char(' '))),
+                                QString(notaEmitida(900)).replace(75, 15, QString(15, QLatin1Char('0')))});
+         },
+         {duplicado(24, 10, 23, "02/2024")}},
         {"a material note twice", [&] { return trocar(7, {notaMaterial(900), notaMaterial(900)}); },
          {duplicado(18, 7, 17, "01/2024")}},
         {"a subcontract note twice", [&] { return trocar(8, {notaSubEmpreitada(900), notaSubEmpreitada(900)}); },
@@ -433,37 +439,80 @@ TEST_F(ImportarContribuinteTest, ARepeatedKeyTextIsComparedAsItsIndexComparesIt)
     }
 }
 
-// What the windows take twice the import takes twice: a coupon repeated
-// (no rule of a duplicate coupon), services taken that differ only in the
-// ISS withheld, and withheld issued invoices of a declared service with a
-// buyer that differ only in their ISS (the issued-documents window compares
-// it there).
+// What any door of the program stores twice the import takes twice: a
+// coupon repeated (no rule of a duplicate coupon), services taken that
+// differ only in the ISS withheld, and withheld issued invoices of a
+// declared service with a buyer that differ only in their ISS (the
+// issued-documents window compares it there); and what the fiscal-document
+// import stores twice: the same document in two declared services of the
+// month, issued invoices of another situation that differ only in their
+// ISS, material and subcontract notes that differ only in the value
+// applied, services taken that differ only in their retention date.
 TEST_F(ImportarContribuinteTest, DocumentsTheWindowsTakeTwiceAreStoredTwice) {
     const QString retida = QString(notaEmitida(900)).replace(33, 1, QStringLiteral("R"));
+    const QString material = Linha(192).por(1, notaMaterial(900)).n(178, 15, 1000);
+    const QString subEmpreitada = Linha(228).por(1, notaSubEmpreitada(900)).n(213, 15, 1000).a(228, 1, "N");
+    // A second declared service in both months.
+    const QList<Secao> doisServicos = {
+        {5, {servico(900), servico(901)}},
+        {6,
+         {servicoDeclarado(900, 2024, 1), servicoDeclarado(900, 2024, 2), servicoDeclarado(901, 2024, 1),
+          servicoDeclarado(901, 2024, 2)}},
+    };
     const struct {
         const char* caso;
         int secao;
         QStringList linhas;
         const char* tabela;
+        QList<Secao> outras = {};
+        bool atual = false;  // lines of today's layout (the value applied is appended)
     } casos[] = {
         {"a coupon twice", 11, {cupom(900), cupom(900)}, "CupomEmitido"},
         {"services taken of two amounts withheld", 9,
          {notaRecebida(), notaRecebida().replace(59, 15, QStringLiteral("000000000001143"))}, "NotaFiscalRecebida"},
         {"withheld issued invoices of two ISS amounts", 10,
          {retida, QString(retida).replace(53, 15, QStringLiteral("000000000005001"))}, "NotaFiscalEmitida"},
+        {"an issued invoice in two declared services", 10, {notaEmitida(900), notaEmitida(901)},
+         "NotaFiscalEmitida", doisServicos},
+        {"a material note in two declared services", 7, {notaMaterial(900), notaMaterial(901)},
+         "NotaFiscalMaterial", doisServicos},
+        {"a subcontract note in two declared services", 8, {notaSubEmpreitada(900), notaSubEmpreitada(901)},
+         "NotaServicoSubEmpreitado", doisServicos},
+        {"issued invoices of another situation of two ISS amounts", 10,
+         {notaEmitida(900), QString(notaEmitida(900)).replace(53, 15, QStringLiteral("000000000005001"))},
+         "NotaFiscalEmitida"},
+        {"material notes of two values applied", 7,
+         {material, QString(material).replace(177, 15, QStringLiteral("000000000001001"))}, "NotaFiscalMaterial", {},
+         true},
+        {"subcontract notes of two values applied", 8,
+         {subEmpreitada, QString(subEmpreitada).replace(212, 15, QStringLiteral("000000000001001"))},
+         "NotaServicoSubEmpreitado", {}, true},
+        {"services taken of two retention dates", 9,
+         {notaRecebida(), notaRecebida().replace(92, 10, QStringLiteral("21/01/2024"))}, "NotaFiscalRecebida"},
     };
     const Contribuinte c;
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         QList<Secao> secoes = secoesCompletas();
-        for (Secao& x : secoes)
+        for (Secao& x : secoes) {
             if (x.numero == caso.secao) x.linhas = caso.linhas;
+            for (const Secao& outra : caso.outras)
+                if (x.numero == outra.numero) x.linhas = outra.linhas;
+        }
         if (contar("SELECT count(*) FROM Contribuinte") > 0) {
             msgs.expect(kSobrepor, Resposta::Sim);
             msgs.expectContains(QStringLiteral("O contador "), Resposta::Sim);
             msgs.expectContains(QStringLiteral("O Prestador "), Resposta::Sim);
         }
-        EXPECT_TRUE(importar(gravar(montarArquivo(c, secoes))));
+        QStringList arquivo = montarArquivo(c, secoes);
+        if (caso.atual) {
+            // Every other line of today's width too; the case's lines as given.
+            arquivo = comLeiauteAtual(arquivo);
+            const qsizetype cabeca = arquivo.indexOf(cabecalho(caso.secao, static_cast<int>(caso.linhas.size())));
+            ASSERT_GT(cabeca, 0);
+            for (qsizetype i = 0; i < caso.linhas.size(); ++i) arquivo[cabeca + 1 + i] = caso.linhas.at(i);
+        }
+        EXPECT_TRUE(importar(gravar(arquivo)));
         msgs.verify();
         EXPECT_EQ(contar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(caso.tabela)), 2);
     }
