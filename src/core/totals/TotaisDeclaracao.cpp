@@ -397,14 +397,94 @@ void AtualizarTotaisServico(const ChaveServicoDeclarado& chave, const QString& t
     // of a service without documents: a stale balance must not move on.
     auto campo = [&q](const char* nome) { return q.isEmpty() ? 0.0 : q.value(0, QString::fromLatin1(nome)).toDouble(); };
     const double base = campo("vlBaseCalculoTotal");
+    const Params valores{campo("vlMaterialTotal"), campo("vlSubEmpTotal"), campo("vlTotalFaturado"), base,
+                         campo("vlISSTotal"), construcao && base < 0 ? base : 0.0, campo("vlISSRetidoTerceiro"),
+                         campo("vlISSProprioDeclarado")};
+    // As the declaration's: totals that did not change are not written again.
     banco().execute(QStringLiteral("UPDATE DeclaracaoServicoPrestado SET vlMaterial = ?, vlSubEmpProd = ?, "
                                    "vlServicoTributavel = ?, vlBaseISSServico = ?, vlISSServicoPrestado = ?, "
                                    "vlSaldoDeducao = ?, vlISSRetidoTerceiro = ?, vlISSProprioDevido = ? WHERE ") +
-                        ChaveServicoDeclarado::filtro(),
-                    Params{campo("vlMaterialTotal"), campo("vlSubEmpTotal"), campo("vlTotalFaturado"), base,
-                           campo("vlISSTotal"), construcao && base < 0 ? base : 0.0, campo("vlISSRetidoTerceiro"),
-                           campo("vlISSProprioDeclarado")} +
-                        chave.valores());
+                        ChaveServicoDeclarado::filtro() +
+                        QStringLiteral(" AND NOT (vlMaterial IS ? AND vlSubEmpProd IS ? AND vlServicoTributavel IS ? "
+                                       "AND vlBaseISSServico IS ? AND vlISSServicoPrestado IS ? AND vlSaldoDeducao IS ? "
+                                       "AND vlISSRetidoTerceiro IS ? AND vlISSProprioDevido IS ?)"),
+                    valores + chave.valores() + valores);
+}
+
+std::vector<ChaveServicoDeclarado> ServicosComTotais(Database& db, const ChaveDeclaracao& chave, const QString& tipo) {
+    std::vector<ChaveServicoDeclarado> servicos;
+    if (!codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade})) return servicos;
+    db.forEachRow(QStringLiteral("SELECT sqServico FROM DeclaracaoServicoPrestado WHERE ") + ChaveDeclaracao::filtro() +
+                      QStringLiteral(" ORDER BY rowid"),
+                  chave.valores(),
+                  [&](const RowView& r) { servicos.push_back({chave, r.integer(QStringLiteral("sqServico"))}); });
+    return servicos;
+}
+
+namespace {
+
+// The months of the taxpayer up to `ate` (AAAAMM) whose totals a later month
+// may read, in order: every month when `todos`, else those that declare
+// services and the month `ate` itself; each with its service type.
+void atualizarMeses(Database& db, const ChaveContribuinte& contribuinte, int ate, bool todos) {
+    struct Mes {
+        Competencia competencia;
+        QString tipo;
+    };
+    std::vector<Mes> meses;
+    db.forEachRow(
+        QStringLiteral("SELECT D.aaRef, D.mmRef, D.stTipoServicoPrestado FROM Declaracao D WHERE ") +
+            ChaveContribuinte::filtro(QStringLiteral("D")) +
+            QStringLiteral(" AND D.aaRef * 100 + D.mmRef <= ? AND (? OR D.aaRef * 100 + D.mmRef = ? OR EXISTS "
+                           "(SELECT 1 FROM DeclaracaoServicoPrestado S WHERE S.aaRef = D.aaRef AND "
+                           "S.mmRef = D.mmRef AND S.nuCNPJCPFBase = D.nuCNPJCPFBase AND "
+                           "S.nuCNPJCPFFilial = D.nuCNPJCPFFilial AND S.nuCNPJCPFDigito = D.nuCNPJCPFDigito AND "
+                           "S.nuINMBase = D.nuINMBase AND S.nuINMFilial = D.nuINMFilial)) "
+                           "ORDER BY D.aaRef, D.mmRef"),
+        [&] {
+            Params p = contribuinte.valores();
+            p << ate << (todos ? 1 : 0) << ate;
+            return p;
+        }(),
+        [&](const RowView& r) {
+            meses.push_back({{static_cast<int>(r.integer(QStringLiteral("aaRef"))),
+                              static_cast<int>(r.integer(QStringLiteral("mmRef")))},
+                             r.text(QStringLiteral("stTipoServicoPrestado")).trimmed()});
+        });
+    for (const Mes& m : meses) {
+        const ChaveDeclaracao chave{contribuinte, m.competencia};
+        AtualizarTotaisDeclaracao(chave, m.tipo);
+        for (const ChaveServicoDeclarado& s : ServicosComTotais(db, chave, m.tipo)) AtualizarTotaisServico(s, m.tipo);
+    }
+}
+
+}  // namespace
+
+void AtualizarTotaisAteMes(Database& db, const ChaveDeclaracao& ate) {
+    Transaction t(db);
+    atualizarMeses(db, ate.contribuinte, ate.competencia.numero(), false);
+    t.commit();
+}
+
+void AtualizarTotaisAteMes(Database& db, qint64 nuINMBase, int nuINMFilial, const Competencia& ate) {
+    std::vector<ChaveContribuinte> contribuintes;
+    Transaction t(db);
+    db.forEachRow(QStringLiteral("SELECT nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito FROM Declaracao "
+                                 "WHERE nuINMBase = ? AND nuINMFilial = ? AND aaRef = ? AND mmRef = ? ORDER BY rowid"),
+                  {nuINMBase, nuINMFilial, ate.aaRef, ate.mmRef}, [&](const RowView& r) {
+                      contribuintes.push_back({r.integer(QStringLiteral("nuCNPJCPFBase")),
+                                               static_cast<int>(r.integer(QStringLiteral("nuCNPJCPFFilial"))),
+                                               static_cast<int>(r.integer(QStringLiteral("nuCNPJCPFDigito"))),
+                                               nuINMBase, nuINMFilial});
+                  });
+    for (const ChaveContribuinte& c : contribuintes) atualizarMeses(db, c, ate.numero(), false);
+    t.commit();
+}
+
+void AtualizarTotaisContribuinte(Database& db, const ChaveContribuinte& chave) {
+    Transaction t(db);
+    atualizarMeses(db, chave, 999999, true);
+    t.commit();
 }
 
 }  // namespace kvo

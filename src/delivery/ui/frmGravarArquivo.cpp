@@ -10,6 +10,7 @@
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
 #include "core/ui/TeclaAjuda.h"
+#include "core/totals/TotaisDeclaracao.h"
 #include "delivery/ArquivoDeclaracao.h"
 #include "delivery/Pendencias.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
@@ -97,6 +98,12 @@ QToolButton* botaoVerificarPendencias() {
 ChavePendencia chavePendencia(const ChaveDeclaracao& c) {
     return {c.competencia.aaRef, c.competencia.mmRef, c.contribuinte.nuINMBase, c.contribuinte.nuINMFilial,
             c.contribuinte.nuCNPJCPFBase, c.contribuinte.nuCNPJCPFFilial};
+}
+
+// The stored totals of the month's declarations (and of the earlier months
+// whose balances carry into it) brought up to date, as opening it does.
+void atualizarTotais(const ChaveDeclaracao& chave) {
+    AtualizarTotaisAteMes(banco(), chave.contribuinte.nuINMBase, chave.contribuinte.nuINMFilial, chave.competencia);
 }
 
 // The counting form of the check: its status and its error count.
@@ -344,6 +351,10 @@ void frmGravarArquivo::gravar() {
         const Linha linha = linhaDe(indice);
         ContagemPendencias contagem;
         try {
+            // The month is judged and written as its summary shows it once
+            // opened: a balance an earlier month carries into it may have
+            // changed since it was last saved.
+            atualizarTotais(linha.chave);
             contagem = m_contarPendencias(linha.chave);
         } catch (const DbError& e) {
             // The declaration could not be checked: it is not written.
@@ -411,6 +422,7 @@ void frmGravarArquivo::MostraPendencia() {
     executarProtegido([this] {
         for (int i = 0; i < lstDeclaracao->count(); ++i) {
             if (!lstDeclaracao->item(i)->isSelected()) continue;
+            atualizarTotais(linhaDe(i).chave);
             m_exibirPendencias(linhaDe(i).chave);
         }
     });
