@@ -6,6 +6,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/ArquivoSecoes.h"
 #include "core/sessao/Formularios.h"
+#include "core/totals/TotaisDeclaracao.h"
 #include "app/mdiKvoContribuinte.h"
 #include "delivery/ArquivoDeclaracao.h"
 #include "delivery/DeclaracoesTeste.h"
@@ -337,6 +338,9 @@ TEST_F(frmGravarArquivoTest, StatusFicaSobSeuTitulo) {
 // database error box, no success box.
 TEST_F(frmGravarArquivoTest, DiscoCheioNaMarcaUmaSoCaixa) {
     tresDeclaracoes();
+    // The months' totals are up to date (the writer then stores none of
+    // them again): only the mark meets the full disk.
+    for (const ChaveContribuinte& k : {kA, kB, kCPF}) AtualizarTotaisContribuinte(db(), k);
     GdbBancoDados.reset();
     const QString lugar = pasta() + QStringLiteral("/disco");
     test::DiscoPequeno disco(lugar, static_cast<int>(QFileInfo(caminhoBanco()).size() / 1024) + 256);
