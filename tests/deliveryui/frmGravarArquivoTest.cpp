@@ -545,6 +545,22 @@ TEST_P(SaldoTransportadoArquivoTest, ArquivoDeclaraOMesComoSeuResumoAoAbrir) {
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT total_changes()")).toLongLong() - escritas, 1);
 }
 
+// The pending-items window opened from the delivery window judges the month
+// as it is now too.
+TEST_P(SaldoTransportadoArquivoTest, PendenciasJulgamOMesComoSeuResumoAoAbrir) {
+    const CasoSaldoTransportado& c = GetParam();
+    SCOPED_TRACE(c.caso);
+    SaldoTransportadoTeste meses(db(), c);
+    frmGravarArquivo* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    QList<double> julgados;
+    janela->definirExibidorPendencias([&](const ChaveDeclaracao&) { julgados << meses.totalJaneiro("vlISSTotal"); });
+    selecionar(janela, {0});
+    ASSERT_TRUE(verificar()->isEnabled());
+    verificar()->click();
+    EXPECT_EQ(julgados, QList<double>{c.iss});
+}
+
 INSTANTIATE_TEST_SUITE_P(Casos, SaldoTransportadoArquivoTest, ::testing::ValuesIn(kCasosSaldoTransportado));
 
 }  // namespace

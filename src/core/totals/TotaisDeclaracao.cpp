@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <tuple>
 #include <iterator>
 
@@ -423,33 +425,37 @@ std::vector<ChaveServicoDeclarado> ServicosComTotais(Database& db, const ChaveDe
 
 namespace {
 
-// The months of the taxpayer up to `ate` (AAAAMM) whose totals a later month
-// may read, in order: every month when `todos`, else those that declare
-// services and the month `ate` itself; each with its service type.
-void atualizarMeses(Database& db, const ChaveContribuinte& contribuinte, int ate, bool todos) {
+// The months asked of each taxpayer (AAAAMM); every month where the set is
+// empty.
+using MesesPedidos = std::map<std::tuple<qint64, int, int, qint64, int>, std::set<int>>;
+
+std::tuple<qint64, int, int, qint64, int> ordem(const ChaveContribuinte& c) {
+    return {c.nuCNPJCPFBase, c.nuCNPJCPFFilial, c.nuCNPJCPFDigito, c.nuINMBase, c.nuINMFilial};
+}
+
+// The months of the taxpayer up to the last one asked whose totals it or a
+// later month reads, in order: the months asked and those that declare
+// services (every month when none is asked).
+void atualizarMeses(Database& db, const ChaveContribuinte& contribuinte, const std::set<int>& pedidos) {
     struct Mes {
         Competencia competencia;
         QString tipo;
     };
+    const bool todos = pedidos.empty();
     std::vector<Mes> meses;
     db.forEachRow(
-        QStringLiteral("SELECT D.aaRef, D.mmRef, D.stTipoServicoPrestado FROM Declaracao D WHERE ") +
+        QStringLiteral("SELECT D.aaRef, D.mmRef, D.stTipoServicoPrestado, EXISTS (SELECT 1 FROM "
+                       "DeclaracaoServicoPrestado S WHERE S.aaRef = D.aaRef AND S.mmRef = D.mmRef AND "
+                       "S.nuCNPJCPFBase = D.nuCNPJCPFBase AND S.nuCNPJCPFFilial = D.nuCNPJCPFFilial AND "
+                       "S.nuCNPJCPFDigito = D.nuCNPJCPFDigito AND S.nuINMBase = D.nuINMBase AND "
+                       "S.nuINMFilial = D.nuINMFilial) AS comServicos FROM Declaracao D WHERE ") +
             ChaveContribuinte::filtro(QStringLiteral("D")) +
-            QStringLiteral(" AND D.aaRef * 100 + D.mmRef <= ? AND (? OR D.aaRef * 100 + D.mmRef = ? OR EXISTS "
-                           "(SELECT 1 FROM DeclaracaoServicoPrestado S WHERE S.aaRef = D.aaRef AND "
-                           "S.mmRef = D.mmRef AND S.nuCNPJCPFBase = D.nuCNPJCPFBase AND "
-                           "S.nuCNPJCPFFilial = D.nuCNPJCPFFilial AND S.nuCNPJCPFDigito = D.nuCNPJCPFDigito AND "
-                           "S.nuINMBase = D.nuINMBase AND S.nuINMFilial = D.nuINMFilial)) "
-                           "ORDER BY D.aaRef, D.mmRef"),
-        [&] {
-            Params p = contribuinte.valores();
-            p << ate << (todos ? 1 : 0) << ate;
-            return p;
-        }(),
-        [&](const RowView& r) {
-            meses.push_back({{static_cast<int>(r.integer(QStringLiteral("aaRef"))),
-                              static_cast<int>(r.integer(QStringLiteral("mmRef")))},
-                             r.text(QStringLiteral("stTipoServicoPrestado")).trimmed()});
+            QStringLiteral(" AND D.aaRef * 100 + D.mmRef <= ? ORDER BY D.aaRef, D.mmRef"),
+        contribuinte.valores() + Params{todos ? 999999 : *pedidos.rbegin()}, [&](const RowView& r) {
+            const Competencia mes{static_cast<int>(r.integer(QStringLiteral("aaRef"))),
+                                  static_cast<int>(r.integer(QStringLiteral("mmRef")))};
+            if (todos || pedidos.count(mes.numero()) || r.integer(QStringLiteral("comServicos")) != 0)
+                meses.push_back({mes, r.text(QStringLiteral("stTipoServicoPrestado")).trimmed()});
         });
     for (const Mes& m : meses) {
         const ChaveDeclaracao chave{contribuinte, m.competencia};
@@ -458,33 +464,36 @@ void atualizarMeses(Database& db, const ChaveContribuinte& contribuinte, int ate
     }
 }
 
+void atualizarPedidos(Database& db, const MesesPedidos& pedidos) {
+    Transaction t(db);
+    for (const auto& [c, meses] : pedidos)
+        atualizarMeses(db, {std::get<0>(c), std::get<1>(c), std::get<2>(c), std::get<3>(c), std::get<4>(c)}, meses);
+    t.commit();
+}
+
 }  // namespace
 
 void AtualizarTotaisAteMes(Database& db, const ChaveDeclaracao& ate) {
-    Transaction t(db);
-    atualizarMeses(db, ate.contribuinte, ate.competencia.numero(), false);
-    t.commit();
+    atualizarPedidos(db, {{ordem(ate.contribuinte), {ate.competencia.numero()}}});
 }
 
-void AtualizarTotaisAteMes(Database& db, qint64 nuINMBase, int nuINMFilial, const Competencia& ate) {
-    std::vector<ChaveContribuinte> contribuintes;
-    Transaction t(db);
-    db.forEachRow(QStringLiteral("SELECT nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito FROM Declaracao "
-                                 "WHERE nuINMBase = ? AND nuINMFilial = ? AND aaRef = ? AND mmRef = ? ORDER BY rowid"),
-                  {nuINMBase, nuINMFilial, ate.aaRef, ate.mmRef}, [&](const RowView& r) {
-                      contribuintes.push_back({r.integer(QStringLiteral("nuCNPJCPFBase")),
-                                               static_cast<int>(r.integer(QStringLiteral("nuCNPJCPFFilial"))),
-                                               static_cast<int>(r.integer(QStringLiteral("nuCNPJCPFDigito"))),
-                                               nuINMBase, nuINMFilial});
-                  });
-    for (const ChaveContribuinte& c : contribuintes) atualizarMeses(db, c, ate.numero(), false);
-    t.commit();
+void AtualizarTotaisAteMes(Database& db, const std::vector<MesInscricao>& meses) {
+    MesesPedidos pedidos;
+    for (const MesInscricao& m : meses)
+        db.forEachRow(QStringLiteral("SELECT nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito FROM Declaracao "
+                                     "WHERE nuINMBase = ? AND nuINMFilial = ? AND aaRef = ? AND mmRef = ?"),
+                      {m.nuINMBase, m.nuINMFilial, m.competencia.aaRef, m.competencia.mmRef}, [&](const RowView& r) {
+                          const ChaveContribuinte c{r.integer(QStringLiteral("nuCNPJCPFBase")),
+                                                    static_cast<int>(r.integer(QStringLiteral("nuCNPJCPFFilial"))),
+                                                    static_cast<int>(r.integer(QStringLiteral("nuCNPJCPFDigito"))),
+                                                    m.nuINMBase, m.nuINMFilial};
+                          pedidos[ordem(c)].insert(m.competencia.numero());
+                      });
+    atualizarPedidos(db, pedidos);
 }
 
 void AtualizarTotaisContribuinte(Database& db, const ChaveContribuinte& chave) {
-    Transaction t(db);
-    atualizarMeses(db, chave, 999999, true);
-    t.commit();
+    atualizarPedidos(db, {{ordem(chave), {}}});
 }
 
 }  // namespace kvo

@@ -45,15 +45,21 @@ std::vector<ChaveServicoDeclarado> ServicosComTotais(Database& db, const ChaveDe
 // declarations as opening each of them stores them (the declaration's, then
 // its services'), in the order of the months, so that a deduction balance
 // changed in an earlier month reaches the later months without their being
-// opened: the months of the taxpayer before `ate` that declare services
-// (whose balances carry on), then the month `ate` itself. One transaction: a
-// failure (DbError, to the caller) leaves every total as it was. A total that
-// did not change is not written again, so a database whose totals are up to
-// date is left untouched. A month without a declaration is skipped.
+// opened: the months of the taxpayer before the month asked that declare
+// services (whose balances carry on), then the month itself; each month
+// once, however many are asked. One transaction: a failure (DbError, to the
+// caller) leaves every total as it was. A total that did not change is not
+// written again, so a database whose totals are up to date is left
+// untouched. A month without a declaration is skipped.
 void AtualizarTotaisAteMes(Database& db, const ChaveDeclaracao& ate);
-// The same for each declaration of the registry number in that month (two
-// taxpayers may share one), as the declaration file finds it.
-void AtualizarTotaisAteMes(Database& db, qint64 nuINMBase, int nuINMFilial, const Competencia& ate);
+// The same for the declarations of each registry number in its month (two
+// taxpayers may share one), as the declaration file finds them.
+struct MesInscricao {
+    qint64 nuINMBase = 0;
+    int nuINMFilial = 0;
+    Competencia competencia;
+};
+void AtualizarTotaisAteMes(Database& db, const std::vector<MesInscricao>& meses);
 // Every month of the taxpayer, in order.
 void AtualizarTotaisContribuinte(Database& db, const ChaveContribuinte& chave);
 

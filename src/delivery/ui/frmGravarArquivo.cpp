@@ -100,12 +100,6 @@ ChavePendencia chavePendencia(const ChaveDeclaracao& c) {
             c.contribuinte.nuCNPJCPFBase, c.contribuinte.nuCNPJCPFFilial};
 }
 
-// The stored totals of the month's declarations (and of the earlier months
-// whose balances carry into it) brought up to date, as opening it does.
-void atualizarTotais(const ChaveDeclaracao& chave) {
-    AtualizarTotaisAteMes(banco(), chave.contribuinte.nuINMBase, chave.contribuinte.nuINMFilial, chave.competencia);
-}
-
 // The counting form of the check: its status and its error count.
 ContagemPendencias contarPendencias(const ChaveDeclaracao& chave) { return ContarPendencias(chavePendencia(chave)); }
 
@@ -342,6 +336,18 @@ void frmGravarArquivo::gravar() {
     if (selecionadas.isEmpty()) return;
 
     WaitCursor espera;
+    // Each month is judged and written as its summary shows it once opened:
+    // a balance an earlier month carries into it may have changed since it
+    // was last saved. Its totals cannot be brought up to date: nothing is
+    // written.
+    try {
+        atualizarTotais(selecionadas);
+    } catch (const DbError& e) {
+        espera.restaurar();
+        WaitCursor::cursorNormal();
+        ExibirErrosBanco(e.errors());
+        return;
+    }
     QStringList caminhos;
     // The files written whose mark could not be saved, told once at the end.
     QStringList semMarca;
@@ -351,10 +357,6 @@ void frmGravarArquivo::gravar() {
         const Linha linha = linhaDe(indice);
         ContagemPendencias contagem;
         try {
-            // The month is judged and written as its summary shows it once
-            // opened: a balance an earlier month carries into it may have
-            // changed since it was last saved.
-            atualizarTotais(linha.chave);
             contagem = m_contarPendencias(linha.chave);
         } catch (const DbError& e) {
             // The declaration could not be checked: it is not written.
@@ -410,6 +412,15 @@ void frmGravarArquivo::gravar() {
         msgBox(QStringLiteral("Arquivo gravado com sucesso!"), Icone::Informacao);
 }
 
+void frmGravarArquivo::atualizarTotais(const QList<int>& linhas) {
+    std::vector<MesInscricao> meses;
+    for (int i : linhas) {
+        const ChaveDeclaracao& chave = linhaDe(i).chave;
+        meses.push_back({chave.contribuinte.nuINMBase, chave.contribuinte.nuINMFilial, chave.competencia});
+    }
+    AtualizarTotaisAteMes(banco(), meses);
+}
+
 void frmGravarArquivo::definirContadorPendencias(ContadorPendencias contador) {
     m_contarPendencias = contador ? std::move(contador) : ContadorPendencias(contarPendencias);
 }
@@ -420,11 +431,11 @@ void frmGravarArquivo::definirExibidorPendencias(ExibidorPendencias exibidor) {
 
 void frmGravarArquivo::MostraPendencia() {
     executarProtegido([this] {
-        for (int i = 0; i < lstDeclaracao->count(); ++i) {
-            if (!lstDeclaracao->item(i)->isSelected()) continue;
-            atualizarTotais(linhaDe(i).chave);
-            m_exibirPendencias(linhaDe(i).chave);
-        }
+        QList<int> selecionadas;
+        for (int i = 0; i < lstDeclaracao->count(); ++i)
+            if (lstDeclaracao->item(i)->isSelected()) selecionadas.append(i);
+        atualizarTotais(selecionadas);
+        for (int i : selecionadas) m_exibirPendencias(linhaDe(i).chave);
     });
 }
 
