@@ -14,6 +14,7 @@
 #include <set>
 #include <tuple>
 #include <iterator>
+#include <limits>
 
 namespace kvo {
 
@@ -451,7 +452,8 @@ void atualizarMeses(Database& db, const ChaveContribuinte& contribuinte, const s
                        "S.nuINMFilial = D.nuINMFilial) AS comServicos FROM Declaracao D WHERE ") +
             ChaveContribuinte::filtro(QStringLiteral("D")) +
             QStringLiteral(" AND D.aaRef * 100 + D.mmRef <= ? ORDER BY D.aaRef, D.mmRef"),
-        contribuinte.valores() + Params{todos ? 999999 : *pedidos.rbegin()}, [&](const RowView& r) {
+        contribuinte.valores() + Params{todos ? std::numeric_limits<int>::max() : *pedidos.rbegin()},
+        [&](const RowView& r) {
             const Competencia mes{static_cast<int>(r.integer(QStringLiteral("aaRef"))),
                                   static_cast<int>(r.integer(QStringLiteral("mmRef")))};
             if (todos || pedidos.count(mes.numero()) || r.integer(QStringLiteral("comServicos")) != 0)

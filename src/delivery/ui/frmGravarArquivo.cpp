@@ -338,8 +338,8 @@ void frmGravarArquivo::gravar() {
     WaitCursor espera;
     // Each month is judged and written as its summary shows it once opened:
     // a balance an earlier month carries into it may have changed since it
-    // was last saved. Its totals cannot be brought up to date: nothing is
-    // written.
+    // was last saved. Where the totals cannot be brought up to date (the
+    // database's box says why), no file is written.
     try {
         atualizarTotais(selecionadas);
     } catch (const DbError& e) {
