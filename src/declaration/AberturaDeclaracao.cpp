@@ -70,16 +70,9 @@ RecalculoTotais& recalculoPadrao() {
 }
 
 void recalcularTotais(Database& db, const ChaveDeclaracao& chave, const QString& tipo, RecalculoTotais& totais) {
-    if (codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade})) {
-        Recordset servicos = db.query(QStringLiteral("SELECT sqServico FROM DeclaracaoServicoPrestado WHERE ") +
-                                          ChaveDeclaracao::filtro() + QStringLiteral(" ORDER BY rowid"),
-                                      chave.valores());
-        totais.declaracao(chave, tipo);
-        for (int i = 0; i < servicos.recordCount(); ++i)
-            totais.servico({chave, servicos.value(i, QStringLiteral("sqServico")).toLongLong()}, tipo);
-        return;
-    }
+    const std::vector<ChaveServicoDeclarado> servicos = ServicosComTotais(db, chave, tipo);
     totais.declaracao(chave, tipo);
+    for (const ChaveServicoDeclarado& s : servicos) totais.servico(s, tipo);
 }
 
 ISSUniProfissional calcularISSUniProfissional(Database& db, int ano, double profissionais) {

@@ -6,14 +6,17 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/ArquivoSecoes.h"
 #include "core/sessao/Formularios.h"
+#include "core/totals/TotaisDeclaracao.h"
 #include "app/mdiKvoContribuinte.h"
 #include "delivery/ArquivoDeclaracao.h"
 #include "delivery/DeclaracoesTeste.h"
+#include "delivery/LayoutArquivoDeclaracao.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
 #include "delivery/ui/frmGravarArquivo.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
+#include "reports/SaldoTransportadoTeste.h"
 
 #include "support/DiscoPequeno.h"
 #include "support/EmpacotamentoGravado.h"
@@ -335,6 +338,9 @@ TEST_F(frmGravarArquivoTest, StatusFicaSobSeuTitulo) {
 // database error box, no success box.
 TEST_F(frmGravarArquivoTest, DiscoCheioNaMarcaUmaSoCaixa) {
     tresDeclaracoes();
+    // The months' totals are up to date (the writer then stores none of
+    // them again): only the mark meets the full disk.
+    for (const ChaveContribuinte& k : {kA, kB, kCPF}) AtualizarTotaisContribuinte(db(), k);
     GdbBancoDados.reset();
     const QString lugar = pasta() + QStringLiteral("/disco");
     test::DiscoPequeno disco(lugar, static_cast<int>(QFileInfo(caminhoBanco()).size() / 1024) + 256);
@@ -482,6 +488,80 @@ TEST_F(frmGravarArquivoTest, VerificacaoDoProgramaRecusaComErrosEGravaSemErros) 
     verificar()->click();
     EXPECT_EQ(erros, (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
 }
+
+// A balance an earlier month carries into 01/2027 changed after 01/2027 was
+// saved, and 01/2027 was not opened again: its file is judged and written
+// as its summary shows it once opened.
+class SaldoTransportadoArquivoTest : public frmGravarArquivoTest,
+                                     public ::testing::WithParamInterface<CasoSaldoTransportado> {};
+
+// The field of the line a section's header is followed by.
+QByteArray campoDaSecao(const QList<QByteArray>& linhas, const char* secao, std::span<const layout_declaracao::Campo> campos,
+                        const char* coluna) {
+    const auto cabecalho = std::find_if(linhas.begin(), linhas.end(),
+                                        [&](const QByteArray& l) { return l.startsWith(secao); });
+    if (cabecalho == linhas.end() || cabecalho + 1 == linhas.end()) return {};
+    for (const auto& c : campos)
+        if (qstrcmp(c.coluna, coluna) == 0) return (cabecalho + 1)->mid(c.posicao - 1, c.largura);
+    return {};
+}
+
+TEST_P(SaldoTransportadoArquivoTest, ArquivoDeclaraOMesComoSeuResumoAoAbrir) {
+    const CasoSaldoTransportado& c = GetParam();
+    SCOPED_TRACE(c.caso);
+    SaldoTransportadoTeste meses(db(), c);
+    EmpacotamentoGravado empacotamento;
+    frmGravarArquivo* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    // The check judges the month's totals as they are now.
+    QList<double> julgados;
+    janela->definirContadorPendencias([&](const ChaveDeclaracao&) {
+        julgados << meses.totalJaneiro("vlISSTotal");
+        return ContagemPendencias{QStringLiteral("OK"), 0};
+    });
+    ASSERT_EQ(lista(janela)->count(), 4);
+    selecionar(janela, {0});  // 01/2027, the newest month
+    msgs.expect(kSucesso);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    EXPECT_EQ(julgados, QList<double>{c.iss});
+
+    const QList<QByteArray> linhas = lerArquivo(saida + "/12345600147_012027.kvo").split('\n');
+    namespace ld = layout_declaracao;
+    EXPECT_EQ(campoDaSecao(linhas, "H03", ld::kH03, "vlBaseCalculoISSTotal"), centavos(c.base, 15));
+    EXPECT_EQ(campoDaSecao(linhas, "H03", ld::kH03, "vlBaseCalculoProprio"), centavos(c.base, 18));
+    EXPECT_EQ(campoDaSecao(linhas, "H03", ld::kH03, "vlISSTotal"), centavos(c.iss, 15));
+    EXPECT_EQ(campoDaSecao(linhas, "H03", ld::kH03, "vlISSProprioDeclarado"), centavos(c.iss, 15));
+    EXPECT_EQ(campoDaSecao(linhas, "H06", ld::kH06, "vlBaseISSServico"), centavos(c.base, 18));
+    EXPECT_EQ(campoDaSecao(linhas, "H06", ld::kH06, "vlISSServicoPrestado"), centavos(c.iss, 18));
+
+    // Brought up to date, the totals stand: a second file writes none of them
+    // again.
+    const qint64 escritas = db().scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+    msgs.expect(kSucesso);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+    // The file's own mark of the taxpayer rows is the one write.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT total_changes()")).toLongLong() - escritas, 1);
+}
+
+// The pending-items window opened from the delivery window judges the month
+// as it is now too.
+TEST_P(SaldoTransportadoArquivoTest, PendenciasJulgamOMesComoSeuResumoAoAbrir) {
+    const CasoSaldoTransportado& c = GetParam();
+    SCOPED_TRACE(c.caso);
+    SaldoTransportadoTeste meses(db(), c);
+    frmGravarArquivo* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    QList<double> julgados;
+    janela->definirExibidorPendencias([&](const ChaveDeclaracao&) { julgados << meses.totalJaneiro("vlISSTotal"); });
+    selecionar(janela, {0});
+    ASSERT_TRUE(verificar()->isEnabled());
+    verificar()->click();
+    EXPECT_EQ(julgados, QList<double>{c.iss});
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, SaldoTransportadoArquivoTest, ::testing::ValuesIn(kCasosSaldoTransportado));
 
 }  // namespace
 }  // namespace kvo

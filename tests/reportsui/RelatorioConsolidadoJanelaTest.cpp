@@ -5,10 +5,13 @@
 #include "core/sessao/Formularios.h"
 #include "platform/Services.h"
 #include "reports/ConsolidadoTeste.h"
+#include "reports/SaldoTransportadoTeste.h"
 #include "reports/ui/frmRelatorios.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace kvo;
 using kvo::test::ConsolidadoTeste;
@@ -111,3 +114,64 @@ TEST_F(RelatorioConsolidadoJanelaTest, AFailureWhileDrawingIsReportedAndNothingI
     ccivil();
     EXPECT_FALSE(FormularioCarregado("frmRelatorios"));
 }
+
+namespace {
+
+// A balance an earlier month carries into 01/2027 changed after 01/2027 was
+// saved, and 01/2027 was not opened again: the report shows the month as
+// its summary does once opened.
+class SaldoTransportadoConsolidadoTest : public kvo::test::DbTest,
+                                         public ::testing::WithParamInterface<kvo::test::CasoSaldoTransportado> {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Servicos::definirDialogos(&dialogos);
+    }
+    void TearDown() override {
+        Servicos::definirDialogos(nullptr);
+        DbTest::TearDown();
+    }
+    kvo::test::ScriptedDialogs dialogos;
+};
+
+// The text drawn right of `legenda` on its line.
+QString valorDe(const PaginaImpressao& p, const QString& legenda) {
+    const ItemImpressao* rotulo = p.procurarTexto(legenda);
+    if (!rotulo) return QStringLiteral("<sem ") + legenda + QLatin1Char('>');
+    const ItemImpressao* valor = nullptr;
+    for (const ItemImpressao& i : p.itens)
+        if (i.tipo == ItemImpressao::Tipo::Texto && &i != rotulo &&
+            std::lround(i.area.top()) == std::lround(rotulo->area.top()) && i.area.left() > rotulo->area.left() &&
+            (!valor || i.area.left() < valor->area.left()))
+            valor = &i;
+    return valor ? valor->texto : QString();
+}
+
+}  // namespace
+
+TEST_P(SaldoTransportadoConsolidadoTest, RelatorioMostraOMesComoSeuResumoAoAbrir) {
+    const kvo::test::CasoSaldoTransportado& c = GetParam();
+    SCOPED_TRACE(c.caso);
+    kvo::test::SaldoTransportadoTeste meses(db(), c);
+    QStringList resumo;
+    dialogos.onDialog([&](QDialog& d) {
+        const DocumentoImpressao& doc = static_cast<frmRelatorios&>(d).relatorio().vpRelatorio();
+        if (doc.numeroPaginas() == 1)
+            for (const char* legenda :
+                 {"Saldo Anterior: ", "Base de Cálculo do ISS com abatimento das deduções: ", "Valor ISS:"})
+                resumo << valorDe(doc.pagina(1), QString::fromUtf8(legenda));
+        return int(QDialog::Rejected);
+    });
+    frmRelatorios::MontarSQLRelatorioConsolidadoCCivil(true, true, true, true, true, 1,
+                                                       kvo::test::SaldoTransportadoTeste::kAnoDepois,
+                                                       ContribuinteDAM::kINMBase, ContribuinteDAM::kINMFilial,
+                                                       ContribuinteDAM::kINMDigito, ContribuinteDAM::kCNPJBase,
+                                                       ContribuinteDAM::kCNPJFilial, ContribuinteDAM::kCNPJDigito);
+    using kvo::test::dinheiroTexto;
+    EXPECT_EQ(resumo, (QStringList{dinheiroTexto(c.saldoAnterior), dinheiroTexto(c.base), dinheiroTexto(c.iss)}));
+    // What the report showed is what the month stores.
+    EXPECT_DOUBLE_EQ(meses.totalJaneiro("vlISSTotal"), c.iss);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, SaldoTransportadoConsolidadoTest,
+                         ::testing::ValuesIn(kvo::test::kCasosSaldoTransportado));

@@ -8,6 +8,9 @@
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "core/rules/ArquivoSecoes.h"
+#include "core/rules/Documentos.h"
+#include "reports/SaldoTransportadoTeste.h"
+#include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/HistoricoLongo.h"
 #include "transfer/TabelasExportacao.h"
 #include "transfer/ui/frmExportarContrib.h"
@@ -298,6 +301,64 @@ TEST_F(frmExportarContribTest, ArquivoQueAImportacaoRecusariaNaoEGravado) {
     ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
     EXPECT_EQ(anterior.readAll(), QByteArray("anterior\r\n"));
 }
+
+// A balance an earlier month carries into 01/2027 changed after 01/2027 was
+// saved, and 01/2027 was not opened again: every month travels as its
+// summary shows it once opened.
+class SaldoTransportadoExportacaoTest : public frmExportarContribTest,
+                                        public ::testing::WithParamInterface<CasoSaldoTransportado> {};
+
+TEST_P(SaldoTransportadoExportacaoTest, ExportacaoLevaOMesComoSeuResumoAoAbrir) {
+    const CasoSaldoTransportado& c = GetParam();
+    SCOPED_TRACE(c.caso);
+    SaldoTransportadoTeste meses(db(), c);
+    // The registry number's check digits as the import checks them.
+    const int digito = CalcularDigitoINM(ContribuinteDAM::kINMBase * 1000 + ContribuinteDAM::kINMFilial);
+    db().execute("UPDATE Contribuinte SET nuINMDigito = ?", {digito});
+    // The flags every window that stores a declaration writes.
+    db().execute("UPDATE Declaracao SET flRetificadora = 'N', flSemMovimento = 'N', flEnderecoDiferenteDecAnterior = 'N'");
+    // The service's and the supplier's numbers as the import checks them.
+    db().execute("UPDATE ServicoPrestado SET nuIncImobiliaria = NULL, nuCNPJCPFBaseCliente = 11222333, "
+                 "nuCNPJCPFFilialCliente = 1, nuCNPJCPFDigitoCliente = 81");
+    db().execute("UPDATE NotaFiscalMaterial SET nuCNPJBaseFornecedor = 11222333, nuCNPJFilialFornecedor = 1, "
+                 "nuCNPJDigitoFornecedor = 81");
+    frmExportarContrib* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    marcar(janela, 0);
+    msgs.expect(kSucesso);
+    controle(janela, "cmdGravar")->click();
+    msgs.verify();
+
+    QFile arquivo(saida + QStringLiteral("/123456001%1.kvo").arg(digito, 2, 10, QLatin1Char('0')));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = arquivo.readAll().split('\n');
+    // The line of a section of that month (its year and month fields).
+    namespace lc = layout_contribuinte;
+    const auto linhaDoMes = [&](int secao, int ano, int mes) -> QByteArray {
+        const lc::Campo& aa = lc::campo(secao, "aaRef");
+        const lc::Campo& mm = lc::campo(secao, "mmRef");
+        for (const QByteArray& l : linhas)
+            if (l.size() >= lc::secao(secao).comprimento && l.startsWith('L') &&
+                l.mid(aa.posicao - 1, aa.largura) == QByteArray::number(ano) &&
+                l.mid(mm.posicao - 1, mm.largura) == QByteArray::number(mes).rightJustified(2, '0'))
+                return l;
+        return {};
+    };
+    const auto campo = [](const QByteArray& linha, int secao, std::string_view coluna) {
+        const lc::Campo& f = lc::campo(secao, coluna);
+        return linha.mid(f.posicao - 1, f.largura);
+    };
+    const int ano = SaldoTransportadoTeste::kAnoDepois;
+    const QByteArray declaracao = linhaDoMes(4, ano, 1);
+    EXPECT_EQ(campo(declaracao, 4, "vlBaseCalculoISSTotal"), centavos(c.base, 15));
+    EXPECT_EQ(campo(declaracao, 4, "vlISSTotal"), centavos(c.iss, 15));
+    EXPECT_EQ(campo(declaracao, 4, "vlISSProprioDeclarado"), centavos(c.iss, 15));
+    const QByteArray servico = linhaDoMes(6, ano, 1);
+    EXPECT_EQ(campo(servico, 6, "vlBaseISSServico"), centavos(c.base, 18));
+    EXPECT_EQ(campo(servico, 6, "vlISSServicoPrestado"), centavos(c.iss, 18));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, SaldoTransportadoExportacaoTest, ::testing::ValuesIn(kCasosSaldoTransportado));
 
 }  // namespace
 }  // namespace kvo

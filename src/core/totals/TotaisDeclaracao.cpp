@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <tuple>
 #include <iterator>
+#include <limits>
 
 namespace kvo {
 
@@ -397,14 +400,102 @@ void AtualizarTotaisServico(const ChaveServicoDeclarado& chave, const QString& t
     // of a service without documents: a stale balance must not move on.
     auto campo = [&q](const char* nome) { return q.isEmpty() ? 0.0 : q.value(0, QString::fromLatin1(nome)).toDouble(); };
     const double base = campo("vlBaseCalculoTotal");
+    const Params valores{campo("vlMaterialTotal"), campo("vlSubEmpTotal"), campo("vlTotalFaturado"), base,
+                         campo("vlISSTotal"), construcao && base < 0 ? base : 0.0, campo("vlISSRetidoTerceiro"),
+                         campo("vlISSProprioDeclarado")};
+    // As the declaration's: totals that did not change are not written again.
     banco().execute(QStringLiteral("UPDATE DeclaracaoServicoPrestado SET vlMaterial = ?, vlSubEmpProd = ?, "
                                    "vlServicoTributavel = ?, vlBaseISSServico = ?, vlISSServicoPrestado = ?, "
                                    "vlSaldoDeducao = ?, vlISSRetidoTerceiro = ?, vlISSProprioDevido = ? WHERE ") +
-                        ChaveServicoDeclarado::filtro(),
-                    Params{campo("vlMaterialTotal"), campo("vlSubEmpTotal"), campo("vlTotalFaturado"), base,
-                           campo("vlISSTotal"), construcao && base < 0 ? base : 0.0, campo("vlISSRetidoTerceiro"),
-                           campo("vlISSProprioDeclarado")} +
-                        chave.valores());
+                        ChaveServicoDeclarado::filtro() +
+                        QStringLiteral(" AND NOT (vlMaterial IS ? AND vlSubEmpProd IS ? AND vlServicoTributavel IS ? "
+                                       "AND vlBaseISSServico IS ? AND vlISSServicoPrestado IS ? AND vlSaldoDeducao IS ? "
+                                       "AND vlISSRetidoTerceiro IS ? AND vlISSProprioDevido IS ?)"),
+                    valores + chave.valores() + valores);
+}
+
+std::vector<ChaveServicoDeclarado> ServicosComTotais(Database& db, const ChaveDeclaracao& chave, const QString& tipo) {
+    std::vector<ChaveServicoDeclarado> servicos;
+    if (!codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade})) return servicos;
+    db.forEachRow(QStringLiteral("SELECT sqServico FROM DeclaracaoServicoPrestado WHERE ") + ChaveDeclaracao::filtro() +
+                      QStringLiteral(" ORDER BY rowid"),
+                  chave.valores(),
+                  [&](const RowView& r) { servicos.push_back({chave, r.integer(QStringLiteral("sqServico"))}); });
+    return servicos;
+}
+
+namespace {
+
+// The months asked of each taxpayer (AAAAMM); every month where the set is
+// empty.
+using MesesPedidos = std::map<std::tuple<qint64, int, int, qint64, int>, std::set<int>>;
+
+std::tuple<qint64, int, int, qint64, int> ordem(const ChaveContribuinte& c) {
+    return {c.nuCNPJCPFBase, c.nuCNPJCPFFilial, c.nuCNPJCPFDigito, c.nuINMBase, c.nuINMFilial};
+}
+
+// The months of the taxpayer up to the last one asked whose totals it or a
+// later month reads, in order: the months asked and those that declare
+// services (every month when none is asked).
+void atualizarMeses(Database& db, const ChaveContribuinte& contribuinte, const std::set<int>& pedidos) {
+    struct Mes {
+        Competencia competencia;
+        QString tipo;
+    };
+    const bool todos = pedidos.empty();
+    std::vector<Mes> meses;
+    db.forEachRow(
+        QStringLiteral("SELECT D.aaRef, D.mmRef, D.stTipoServicoPrestado, EXISTS (SELECT 1 FROM "
+                       "DeclaracaoServicoPrestado S WHERE S.aaRef = D.aaRef AND S.mmRef = D.mmRef AND "
+                       "S.nuCNPJCPFBase = D.nuCNPJCPFBase AND S.nuCNPJCPFFilial = D.nuCNPJCPFFilial AND "
+                       "S.nuCNPJCPFDigito = D.nuCNPJCPFDigito AND S.nuINMBase = D.nuINMBase AND "
+                       "S.nuINMFilial = D.nuINMFilial) AS comServicos FROM Declaracao D WHERE ") +
+            ChaveContribuinte::filtro(QStringLiteral("D")) +
+            QStringLiteral(" AND D.aaRef * 100 + D.mmRef <= ? ORDER BY D.aaRef, D.mmRef"),
+        contribuinte.valores() + Params{todos ? std::numeric_limits<int>::max() : *pedidos.rbegin()},
+        [&](const RowView& r) {
+            const Competencia mes{static_cast<int>(r.integer(QStringLiteral("aaRef"))),
+                                  static_cast<int>(r.integer(QStringLiteral("mmRef")))};
+            if (todos || pedidos.count(mes.numero()) || r.integer(QStringLiteral("comServicos")) != 0)
+                meses.push_back({mes, r.text(QStringLiteral("stTipoServicoPrestado")).trimmed()});
+        });
+    for (const Mes& m : meses) {
+        const ChaveDeclaracao chave{contribuinte, m.competencia};
+        AtualizarTotaisDeclaracao(chave, m.tipo);
+        for (const ChaveServicoDeclarado& s : ServicosComTotais(db, chave, m.tipo)) AtualizarTotaisServico(s, m.tipo);
+    }
+}
+
+void atualizarPedidos(Database& db, const MesesPedidos& pedidos) {
+    Transaction t(db);
+    for (const auto& [c, meses] : pedidos)
+        atualizarMeses(db, {std::get<0>(c), std::get<1>(c), std::get<2>(c), std::get<3>(c), std::get<4>(c)}, meses);
+    t.commit();
+}
+
+}  // namespace
+
+void AtualizarTotaisAteMes(Database& db, const ChaveDeclaracao& ate) {
+    atualizarPedidos(db, {{ordem(ate.contribuinte), {ate.competencia.numero()}}});
+}
+
+void AtualizarTotaisAteMes(Database& db, const std::vector<MesInscricao>& meses) {
+    MesesPedidos pedidos;
+    for (const MesInscricao& m : meses)
+        db.forEachRow(QStringLiteral("SELECT nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito FROM Declaracao "
+                                     "WHERE nuINMBase = ? AND nuINMFilial = ? AND aaRef = ? AND mmRef = ?"),
+                      {m.nuINMBase, m.nuINMFilial, m.competencia.aaRef, m.competencia.mmRef}, [&](const RowView& r) {
+                          const ChaveContribuinte c{r.integer(QStringLiteral("nuCNPJCPFBase")),
+                                                    static_cast<int>(r.integer(QStringLiteral("nuCNPJCPFFilial"))),
+                                                    static_cast<int>(r.integer(QStringLiteral("nuCNPJCPFDigito"))),
+                                                    m.nuINMBase, m.nuINMFilial};
+                          pedidos[ordem(c)].insert(m.competencia.numero());
+                      });
+    atualizarPedidos(db, pedidos);
+}
+
+void AtualizarTotaisContribuinte(Database& db, const ChaveContribuinte& chave) {
+    atualizarPedidos(db, {{ordem(chave), {}}});
 }
 
 }  // namespace kvo

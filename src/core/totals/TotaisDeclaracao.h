@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace kvo {
 
@@ -32,5 +33,34 @@ std::optional<TotaisNotasEmitidas> AtualizarTotaisDeclaracao(const ChaveDeclarac
 // Recomputes the totals of one declared service of a "CC" or "PP"
 // declaration; any other type does nothing.
 void AtualizarTotaisServico(const ChaveServicoDeclarado& chave, const QString& stTipoServicoPrestado);
+
+// The declared services whose totals are stored after the declaration's: a
+// "CC" or "PP" declaration's, in the order of their rows; none for any other
+// type.
+std::vector<ChaveServicoDeclarado> ServicosComTotais(Database& db, const ChaveDeclaracao& chave,
+                                                     const QString& stTipoServicoPrestado);
+
+// What a writer or a printout of a month's figures declares is what the
+// month's summary shows once opened. These store the totals of the
+// declarations as opening each of them stores them (the declaration's, then
+// its services'), in the order of the months, so that a deduction balance
+// changed in an earlier month reaches the later months without their being
+// opened: the months of the taxpayer before the month asked that declare
+// services (whose balances carry on), then the month itself; each month
+// once, however many are asked. One transaction: a failure (DbError, to the
+// caller) leaves every total as it was. A total that did not change is not
+// written again, so a database whose totals are up to date is left
+// untouched. A month without a declaration is skipped.
+void AtualizarTotaisAteMes(Database& db, const ChaveDeclaracao& ate);
+// The same for the declarations of each registry number in its month (two
+// taxpayers may share one), as the declaration file finds them.
+struct MesInscricao {
+    qint64 nuINMBase = 0;
+    int nuINMFilial = 0;
+    Competencia competencia;
+};
+void AtualizarTotaisAteMes(Database& db, const std::vector<MesInscricao>& meses);
+// Every month of the taxpayer, in order.
+void AtualizarTotaisContribuinte(Database& db, const ChaveContribuinte& chave);
 
 }  // namespace kvo

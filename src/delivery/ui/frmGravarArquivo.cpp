@@ -10,6 +10,7 @@
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
 #include "core/ui/TeclaAjuda.h"
+#include "core/totals/TotaisDeclaracao.h"
 #include "delivery/ArquivoDeclaracao.h"
 #include "delivery/Pendencias.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
@@ -335,6 +336,18 @@ void frmGravarArquivo::gravar() {
     if (selecionadas.isEmpty()) return;
 
     WaitCursor espera;
+    // Each month is judged and written as its summary shows it once opened:
+    // a balance an earlier month carries into it may have changed since it
+    // was last saved. Where the totals cannot be brought up to date (the
+    // database's box says why), no file is written.
+    try {
+        atualizarTotais(selecionadas);
+    } catch (const DbError& e) {
+        espera.restaurar();
+        WaitCursor::cursorNormal();
+        ExibirErrosBanco(e.errors());
+        return;
+    }
     QStringList caminhos;
     // The files written whose mark could not be saved, told once at the end.
     QStringList semMarca;
@@ -399,6 +412,15 @@ void frmGravarArquivo::gravar() {
         msgBox(QStringLiteral("Arquivo gravado com sucesso!"), Icone::Informacao);
 }
 
+void frmGravarArquivo::atualizarTotais(const QList<int>& linhas) {
+    std::vector<MesInscricao> meses;
+    for (int i : linhas) {
+        const ChaveDeclaracao& chave = linhaDe(i).chave;
+        meses.push_back({chave.contribuinte.nuINMBase, chave.contribuinte.nuINMFilial, chave.competencia});
+    }
+    AtualizarTotaisAteMes(banco(), meses);
+}
+
 void frmGravarArquivo::definirContadorPendencias(ContadorPendencias contador) {
     m_contarPendencias = contador ? std::move(contador) : ContadorPendencias(contarPendencias);
 }
@@ -409,10 +431,11 @@ void frmGravarArquivo::definirExibidorPendencias(ExibidorPendencias exibidor) {
 
 void frmGravarArquivo::MostraPendencia() {
     executarProtegido([this] {
-        for (int i = 0; i < lstDeclaracao->count(); ++i) {
-            if (!lstDeclaracao->item(i)->isSelected()) continue;
-            m_exibirPendencias(linhaDe(i).chave);
-        }
+        QList<int> selecionadas;
+        for (int i = 0; i < lstDeclaracao->count(); ++i)
+            if (lstDeclaracao->item(i)->isSelected()) selecionadas.append(i);
+        atualizarTotais(selecionadas);
+        for (int i : selecionadas) m_exibirPendencias(linhaDe(i).chave);
     });
 }
 

@@ -57,6 +57,10 @@ private:
     void procurarPasta();
     void gravar();
     const Linha& linhaDe(int indice) const;
+    // The stored totals of the months of those lines (and of the earlier
+    // months whose balances carry into them) brought up to date, as opening
+    // each does. DbError reaches the caller, nothing stored.
+    void atualizarTotais(const QList<int>& linhas);
 
     std::vector<Linha> m_linhas;
     ContadorPendencias m_contarPendencias;

@@ -5,6 +5,7 @@
 #include "core/rules/Documentos.h"
 #include "core/rules/TextoMarcado.h"
 #include "core/sessao/Formularios.h"
+#include "core/totals/TotaisDeclaracao.h"
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/JanelaPrincipal.h"
 #include "core/ui/TeclaAjuda.h"
@@ -268,6 +269,11 @@ bool frmRelatorios::selecionarConsolidado(const QStringList& tipos, const Filtro
                                           Recordset& servicos) {
     const bool selecionou = executarProtegido([&] {
         WaitCursor espera;
+        // The balances carried into the month are those its summary shows
+        // once opened: the earlier months' totals are brought up to date.
+        AtualizarTotaisAteMes(banco(), ChaveDeclaracao{{filtro.nuCNPJBase, filtro.nuCNPJFilial, filtro.nuCNPJDigito,
+                                                        filtro.nuINMBase, filtro.nuINMFilial},
+                                                       {filtro.aaRef, filtro.mmRef}});
         servicos = SelecionarServicosConsolidado(banco(), tipos, filtro);
     });
     if (!selecionou) return false;

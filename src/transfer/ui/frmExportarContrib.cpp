@@ -9,6 +9,7 @@
 #include "core/ui/Moldura.h"
 #include "core/ui/JanelaPrincipal.h"
 #include "core/ui/TeclaAjuda.h"
+#include "core/totals/TotaisDeclaracao.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
@@ -283,6 +284,10 @@ void frmExportarContrib::ExportarContribuinte(int indice) {
             WaitCursor::cursorNormal();
             msgBox(TextoErroMotor(e.errors()), Icone::Critico);
         };
+        // Each month travels as its summary shows it once opened: a balance
+        // an earlier month carries into a later one may have changed since
+        // the later one was saved.
+        AtualizarTotaisContribuinte(banco(), chave);
         QStringList substituidos, outros;
         const auto arquivos =
             GravarArquivosExportacaoContribuinte(banco(), chave, m_pasta, opcoes, &substituidos, &outros);
