@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -1183,7 +1184,8 @@ TEST_F(ArquivoBancoTest, ARestauracaoCabeNumDiscoComEspacoParaUmaCopia) {
 }
 
 // A damaged live database that a restore replaces is not removed: it stays
-// beside the database under a name that says so, the next free one, with
+// beside the database under a name that says so, the next free one (or the
+// one such a name a killed restore already gave that very file), with
 // the bytes it had (damaged on the first page, which the key no longer
 // opens, or on a page deep in the file, which opens).
 TEST_F(ArquivoBancoTest, ARestauracaoGuardaOBancoDanificadoQueSubstitui) {
@@ -1202,11 +1204,22 @@ TEST_F(ArquivoBancoTest, ARestauracaoGuardaOBancoDanificadoQueSubstitui) {
         {"the first page", [this] { danificarPagina(caminhoBanco(), 1); }, "KVO_15122026-danificado-2.MDB"},
         {"a page of the schema", [this] { ASSERT_TRUE(test::danificarEsquema(caminhoBanco(), test::kChaveTeste)); },
          "KVO_15122026-danificado-3.MDB"},
+        // A restore killed once it gave the file that name (named by the
+        // next start) left it there: it keeps that one name, no second one.
+        {"a page deep in the file, already kept by a restore killed the day before",
+         [this] {
+             danificarUltimaPagina();
+             ASSERT_EQ(::link(QFile::encodeName(caminhoBanco()).constData(),
+                              QFile::encodeName(QDir(pasta()).filePath("KVO_14122026-danificado.MDB")).constData()),
+                       0);
+         },
+         "KVO_14122026-danificado.MDB"},
         {"a page deep in the file, without second names", [this] { danificarUltimaPagina(); },
          "KVO_15122026-danificado-4.MDB", true},
         {"the first page, without second names", [this] { danificarPagina(caminhoBanco(), 1); },
          "KVO_15122026-danificado-5.MDB", true},
     };
+    QSet<QString> guardados;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         c.danificar();
@@ -1232,6 +1245,10 @@ TEST_F(ArquivoBancoTest, ARestauracaoGuardaOBancoDanificadoQueSubstitui) {
         EXPECT_EQ(r, ResultadoRestauracao::Sucesso) << causa.toStdString();
         EXPECT_EQ(guardado, QDir(pasta()).filePath(c.guardado));
         EXPECT_EQ(bytes(guardado), danificado);
+        guardados.insert(c.guardado);
+        EXPECT_EQ(nomes(pasta()).filter(QRegularExpression("^KVO_[0-9]{8}-danificado.*MDB$")).size(),
+                  guardados.size())
+            << "each kept under one name";
         ASSERT_TRUE(GdbBancoDados);
         EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
         EXPECT_EQ(bytes(caminhoBanco()), bytes(boa));

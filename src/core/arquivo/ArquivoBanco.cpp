@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -287,6 +288,26 @@ QString guardarDanificado(const QString& banco, QFile& vivo) {
     }
     errno = EEXIST;
     return desistir();
+}
+
+// The name beside it that already says the live file `banco` is damaged: a
+// second name of that very file, which a restore killed before the restored
+// file took the database's name gave it (and the next start named). Empty
+// when it has none.
+QString nomeDanificadoExistente(const QString& banco) {
+    struct stat vivo {};
+    if (::stat(QFile::encodeName(banco).constData(), &vivo) != 0) return {};
+    const QDir pasta = QFileInfo(banco).absoluteDir();
+    static const QRegularExpression forma(
+        QRegularExpression::anchoredPattern(QStringLiteral("KVO_[0-9]{8}-danificado(?:-[0-9]+)?\\.MDB")));
+    for (const QString& n : pasta.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (!forma.match(n).hasMatch()) continue;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(pasta.filePath(n)).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_dev == vivo.st_dev && st.st_ino == vivo.st_ino)
+            return pasta.filePath(n);
+    }
+    return {};
 }
 
 }  // namespace
@@ -724,13 +745,16 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     }
     // The live file is kept until the restored one opens: a sound one under
     // a work name, removed afterwards, a damaged one under the name that
-    // says so, for good.
+    // says so, for good. A damaged one that already has such a name keeps
+    // that one, the only one: a work name holds it meanwhile, as a sound one.
     QString anterior;
+    const QString jaGuardado = vivoDanificado ? nomeDanificadoExistente(banco) : QString();
+    const bool guardarComoDanificado = vivoDanificado && jaGuardado.isEmpty();
     const auto desistir = [&](int erroSistema) {
         trava.soltar();
         vivo.close();
         descartarTrabalho(candidato);
-        if (vivoDanificado) {
+        if (guardarComoDanificado) {
             // The file is still at the database's name: no name of it is
             // left to tell.
             ::unlink(QFile::encodeName(anterior).constData());
@@ -739,7 +763,7 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
             descartarTrabalho(anterior);
         return falhou(causaArquivo(erroSistema, banco));
     };
-    if (vivoDanificado) {
+    if (guardarComoDanificado) {
         anterior = guardarDanificado(banco, vivo);
         if (anterior.isEmpty()) return desistir(errno);
     } else if (vivo.isOpen()) {
@@ -783,19 +807,20 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
         // database again, as the refusal says.
         const bool devolvido = anterior.isEmpty() ? ::unlink(QFile::encodeName(banco).constData()) == 0 || errno == ENOENT
                                                   : devolverNomeGuardado(NomeGuardado{banco, anterior, false});
-        if (devolvido && vivoDanificado) guardadoInformado(anterior);
+        if (devolvido && guardarComoDanificado) guardadoInformado(anterior);
+        const QString ondeFicou = jaGuardado.isEmpty() ? anterior : jaGuardado;
         QString texto = textoRestauradoNaoAbre(e.last());
         if (!devolvido) {
             // The restored file stays at the name: the file it replaced is
             // named where it is kept, and never removed (nor is it opened
             // again: the file at the name does not open).
-            if (guardado) *guardado = anterior.isEmpty() ? banco : anterior;
+            if (guardado) *guardado = anterior.isEmpty() ? banco : ondeFicou;
             texto += anterior.isEmpty()
                          ? QStringLiteral(", e o arquivo restaurado, que não abre, ficou em %1: apague-o")
                                .arg(QDir::toNativeSeparators(banco))
                          : QStringLiteral(", e o banco de dados que ela substituiria não pôde voltar ao seu nome: ele "
                                           "está guardado como %1; feche o programa e dê a ele o nome %2")
-                               .arg(QDir::toNativeSeparators(anterior), QFileInfo(banco).fileName());
+                               .arg(QDir::toNativeSeparators(ondeFicou), QFileInfo(banco).fileName());
         }
         // The name is as it was before the restore: so is what stood beside
         // it, or the box names what could not go back.
@@ -806,10 +831,11 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
         return falhou(texto);
     }
     if (diarios) *diarios = orfaos;
-    if (vivoDanificado) {
+    if (guardarComoDanificado) {
         if (guardado) *guardado = anterior;
     } else {
         descartarTrabalho(anterior);
+        if (guardado && vivoDanificado) *guardado = jaGuardado;
     }
     return ResultadoRestauracao::Sucesso;
 }
