@@ -350,7 +350,9 @@ QString textoNaoExaminado(const QString& banco, const QString& causa) {
                              um ? QStringLiteral("foi aplicado") : QStringLiteral("foram aplicados"),
                              um ? QStringLiteral("pôde") : QStringLiteral("puderam"),
                              um ? QString() : QStringLiteral("s"));
-    if (!causa.isEmpty()) texto += QStringLiteral(" (") + causa + QLatin1Char(')');
+    // The cause, itself a sentence with what to do, follows without
+    // parentheses of its own: some boxes give the whole text in theirs.
+    if (!causa.isEmpty()) texto += QStringLiteral("; ") + causa;
     return texto;
 }
 

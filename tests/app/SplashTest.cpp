@@ -725,8 +725,8 @@ TEST_F(SplashTest, UmDiarioQueNaoPodeSerConferidoNoInicioNaoEAplicado) {
     msgs.expect(QStringLiteral("Erro ao tentar abrir o banco de dados!\rO banco de dados ") + caminhoBanco() +
                 QStringLiteral(" não foi aberto, e nada foi alterado na pasta de dados: o arquivo KVO.MDB-journal, "
                                "que uma gravação interrompida deixou ao lado do banco de dados, não foi aplicado a "
-                               "ele, porque não pôde ser conferido antes numa cópia (disco cheio: libere espaço no "
-                               "disco e inicie o KVO novamente).\rErro: 3000(Base de Dados KVO)"));
+                               "ele, porque não pôde ser conferido antes numa cópia; disco cheio: libere espaço no "
+                               "disco e inicie o KVO novamente.\rErro: 3000(Base de Dados KVO)"));
     splash->iniciar();
     msgs.verify();
     EXPECT_EQ(msgs.last().icone, Icone::Critico);

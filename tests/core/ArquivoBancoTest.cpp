@@ -992,8 +992,8 @@ TEST_F(ArquivoBancoTest, DiscoCheioNaCompactacaoENaRestauracao) {
     ASSERT_TRUE(QFile::link(lugarDiario + "/KVO.MDB", caminhoBanco()));
     const QString kNaoConferido = QStringLiteral("o arquivo KVO.MDB-journal, que uma gravação interrompida deixou ao "
                                                  "lado do banco de dados, não foi aplicado a ele, porque não pôde ser "
-                                                 "conferido antes numa cópia (") +
-                                  kDiscoCheio + QLatin1Char(')');
+                                                 "conferido antes numa cópia; ") +
+                                  kDiscoCheio;
     causa.clear();
     EXPECT_EQ(compactarBanco(&causa), ResultadoCompactacao::Falhou);
     EXPECT_EQ(causa, kNaoConferido);
@@ -1002,6 +1002,8 @@ TEST_F(ArquivoBancoTest, DiscoCheioNaCompactacaoENaRestauracao) {
     EXPECT_EQ(causa, kNaoConferido);
     EXPECT_EQ(conferirBancoParaCopia(&causa), EstadoBancoCopia::Falhou);
     EXPECT_EQ(causa, kNaoConferido);
+    // The backup's box gives its cause in parentheses: none nest in them.
+    EXPECT_FALSE(causa.contains(QLatin1Char('('))) << causa.toStdString();
     msgs.expect(QStringLiteral("Não foi possível Compactar/Reparar a base de dados: ") + kNaoConferido +
                 QStringLiteral(". O banco de dados não foi alterado."));
     CompactarRepararBancoDados();
