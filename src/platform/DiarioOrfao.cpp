@@ -162,6 +162,18 @@ void diariosInformados(const QList<DiarioGuardado>& guardados) {
     for (const DiarioGuardado& d : guardados) apagarMarca(d.marca);
 }
 
+namespace {
+
+// Whether the two names are of one and the same file (second names).
+bool mesmoArquivo(const QString& a, const QString& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 && S_ISREG(sa.st_mode) &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 QList<DiarioGuardado> diariosNaoInformados(const QString& caminho) {
     const QString alvo = destinoDoLink(caminho);
     const QString banco = alvo.isEmpty() ? caminho : alvo;
@@ -181,6 +193,16 @@ QList<DiarioGuardado> diariosNaoInformados(const QString& caminho) {
             continue;
         const QString guardado = pasta.filePath(m.captured(QStringLiteral("nome")));
         if (!ocupado(guardado)) {
+            apagarMarca(marca);
+            continue;
+        }
+        // A damaged database's name that is a second name of the database
+        // itself: the restore was killed before the restored file took the
+        // database's name, and the file is still there, as after a restore
+        // that failed. No name of it is left to tell (the database's
+        // changes would reach it too); the start judges the file as it is.
+        if (m.captured(QStringLiteral("companheiro")).isEmpty() && mesmoArquivo(guardado, banco)) {
+            ::unlink(QFile::encodeName(guardado).constData());
             apagarMarca(marca);
             continue;
         }

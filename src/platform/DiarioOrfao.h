@@ -87,8 +87,10 @@ void guardadoInformado(const QString& nome);
 // run killed after it kept them and before its box left their marks (of a
 // process that has ended): journals, and damaged databases a restore kept
 // ("KVO_DDMMAAAA-danificado.MDB", whose `original` is `banco` itself). A
-// mark whose file is gone goes at once; the caller names the others (see
-// textoGuardadosNaoInformados), then calls diariosInformados.
+// mark whose file is gone goes at once, and so does, with its mark, a
+// damaged database's name that is a second name of `banco` itself (the
+// restore was killed before it replaced the file); the caller names the
+// others (see textoGuardadosNaoInformados), then calls diariosInformados.
 QList<DiarioGuardado> diariosNaoInformados(const QString& banco);
 
 // The text of the box that names what diariosNaoInformados found.

@@ -1526,17 +1526,25 @@ TEST_F(ArquivoBancoTest, OQueUmaExecucaoMortaGuardouFicaMarcadoParaOProximoInici
         std::function<void()> morto;   // run by a child killed at its end
         std::function<void()> inteiro;  // run here, its box shown
         QMap<QString, QString> aNomear;  // what the next start names: kept from, kept as
+        QString semNome = {};            // a name that is gone after the next start
     } casos[] = {
         {"a journal kept aside by a run killed before its box",
          [&] { escreverEm(nome + "-journal", "diario"); }, [&] { guardarDiario(); }, {},
          {{nome + "-journal", d + "KVO_15122026-journal-orfao"}}},
-        {"a damaged database kept by a restore killed before the restored file took its name",
+        // Killed before the restored file took the database's name, the
+        // damaged file is still the database: the name that would keep it is
+        // a second name of the database, which the start removes unnamed.
+        {"a damaged database given its name by a restore killed before the restored file took its name",
          [&] { danificarUltimaPagina(); },
          [&] {
              definirAntesDeSubstituir([] { ::_exit(0); });
              restaurarCopiaBanco(boa);
          },
-         {}, {{nome, d + "KVO_15122026-danificado.MDB"}}},
+         {}, {}, d + "KVO_15122026-danificado.MDB"},
+        // The database is still the damaged one.
+        {"a damaged database kept by a restore killed once the restored file took its name", [] {},
+         [&] { restaurarCopiaBanco(boa); }, {},
+         {{nome, d + "KVO_15122026-danificado.MDB"}}},
         {"a mark of a run killed before it moved its file, the name then taken and named",
          [&] {
              escreverEm(d + ".KVO_15122026-journal-orfao-2.KVO." + fim + ".1.naoinformado", {});
@@ -1567,6 +1575,10 @@ TEST_F(ArquivoBancoTest, OQueUmaExecucaoMortaGuardouFicaMarcadoParaOProximoInici
         EXPECT_TRUE(QDir(pasta()).entryList({"*.naoinformado"}, QDir::Files | QDir::Hidden).isEmpty());
         for (auto it = c.aNomear.cbegin(); it != c.aNomear.cend(); ++it)
             EXPECT_TRUE(QFileInfo::exists(it.value())) << "kept: " << it.value().toStdString();
+        if (!c.semNome.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(c.semNome)) << "no second name of the database stays";
+            EXPECT_TRUE(QFileInfo::exists(nome)) << "the database stays";
+        }
     }
     GdbBancoDados.reset();
     ASSERT_TRUE(QFile::remove(nome));
