@@ -698,6 +698,44 @@ TEST_F(SplashTest, OQueUmaExecucaoInterrompidaGuardouSemDizerODizONovoInicio) {
     EXPECT_TRUE(QFileInfo::exists(emAndamento));
 }
 
+// The same where KVO.ini was deleted too: the start judges whether the
+// template's key opens the database without rolling the journal into it,
+// copies the template's settings, and the box says so rather than that
+// nothing was changed; the database and the journal stay as they were.
+TEST_F(SplashTest, UmDiarioQueNaoPodeSerConferidoSemKVOiniDizQueOKVOiniFoiCopiado) {
+    test::ScriptedDialogs dialogos;
+    GdbBancoDados.reset();
+    test::PastaDadosTeste p;
+    ASSERT_TRUE(p.pronta());
+    ASSERT_EQ(prepararPastaDados(), QString());
+    const QString banco = p.dados() + QStringLiteral("/KVO.MDB");
+    const QString ini = p.dados() + QStringLiteral("/KVO.ini");
+    QByteArray noMeio;
+    const QByteArray diario = test::diarioDeGravacaoInterrompida(banco, Settings::chaveBanco(), {}, &noMeio);
+    ASSERT_FALSE(diario.isEmpty());
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QFile::remove(banco));
+    test::DiscoPequeno disco(p.dados(), static_cast<int>((noMeio.size() + diario.size()) / 1024) + 32);
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    const QMap<QString, QByteArray> arquivos{{banco, noMeio}, {banco + QStringLiteral("-journal"), diario}};
+    for (auto it = arquivos.cbegin(); it != arquivos.cend(); ++it) {
+        QFile f(it.key());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(it.value()) == it.value().size());
+    }
+    msgs.expect(QStringLiteral("Erro ao tentar abrir o banco de dados!\rO banco de dados ") + banco +
+                QStringLiteral(" não foi aberto, e nada mais foi alterado na pasta de dados (o KVO.ini, que faltava "
+                               "nela, já foi copiado do que acompanha o programa): o arquivo KVO.MDB-journal, que uma "
+                               "gravação interrompida deixou ao lado do banco de dados, não foi aplicado a ele, porque "
+                               "não pôde ser conferido antes numa cópia; disco cheio: libere espaço no disco e inicie "
+                               "o KVO novamente.\rErro: 3000(Base de Dados KVO)"));
+    splash->iniciar();
+    msgs.verify();
+    EXPECT_EQ(encerrado, std::optional<int>(1));
+    EXPECT_EQ(janelasPrincipais(), 0);
+    for (auto it = arquivos.cbegin(); it != arquivos.cend(); ++it) EXPECT_EQ(test::lerBytes(it.key()), it.value());
+    EXPECT_EQ(test::lerBytes(ini), test::lerBytes(p.modeloIni()));
+}
+
 // A journal beside the database at start, on a disk with room for the pair
 // but not for the copy that examines it: nothing is rolled in before the
 // user is told; the box names the journal and the cause, and the program

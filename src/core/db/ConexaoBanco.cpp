@@ -214,9 +214,13 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
                 WaitCursor::cursorNormal();
                 QString causa = exame.causa;
                 causa.replace(QStringLiteral(" e tente novamente"), QStringLiteral(" e inicie o KVO novamente"));
-                msgBox(tresLinhas(QStringLiteral("O banco de dados %1 não foi aberto, e nada foi alterado na pasta de "
-                                                 "dados: %2.")
-                                      .arg(bancoNaPasta(), causa),
+                // The settings this start copied into the folder are told.
+                const QString nada = iniDoModeloNoInicio()
+                                         ? QStringLiteral("nada mais foi alterado na pasta de dados (o KVO.ini, que "
+                                                          "faltava nela, já foi copiado do que acompanha o programa)")
+                                         : QStringLiteral("nada foi alterado na pasta de dados");
+                msgBox(tresLinhas(QStringLiteral("O banco de dados %1 não foi aberto, e %2: %3.")
+                                      .arg(bancoNaPasta(), nada, causa),
                                   erro::Desconhecido),
                        Icone::Critico, Botoes::Ok, kTituloAplicacao);
                 break;

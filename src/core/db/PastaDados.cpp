@@ -475,9 +475,21 @@ void darChave(const QString& trabalho, const QByteArray& chave, const QByteArray
 
 // Whether the key opens the database. One that cannot be judged (it cannot
 // be read or written at all) counts as opened: the opening that follows
-// names what stops it.
+// names what stops it. A journal beside the file is not rolled into it to
+// judge the key: the pair is judged in a copy, as the opening judges it.
 bool abreCom(const QString& banco, const QByteArray& chave) {
     if (chave.isEmpty()) return false;
+    const ExameComDiario exame = examinarComDiario(banco, chave, false);
+    switch (exame.estado) {
+    case EstadoComDiario::SemDiario:
+        break;
+    case EstadoComDiario::NaoAbre:
+        return exame.falha.number != erro::SenhaInvalida;
+    case EstadoComDiario::Abre:
+    case EstadoComDiario::Danificado:
+    case EstadoComDiario::NaoExaminado:
+        return true;
+    }
     try {
         Database::open(banco, chave);
         return true;
