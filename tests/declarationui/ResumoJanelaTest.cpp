@@ -11,6 +11,7 @@
 #include "declarationui/EditorNaPrincipal.h"
 #include "platform/GradeDesvinculada.h"
 #include "platform/ui/VisaoGrade.h"
+#include "reports/SaldoTransportadoTeste.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
 #include "support/RecusaLevaAoControle.h"
@@ -424,6 +425,38 @@ TEST_F(ResumoUniProfissionalTest, ContagemNaoGravadaNaoChegaAGuiaEAGravadaSim) {
     ASSERT_EQ(emissoes.size(), 1);
     EXPECT_TRUE(emissoes.first().contains(" P 05/04/2006 05/04/2006 344.2 calculado ")) << emissoes.first().toStdString();
 }
+
+// A construction firm's 01/2027, its deduction balance carried from 10/2026
+// through 11/2026, after an earlier month was changed and 01/2027 was not
+// opened: opening it shows the figures its delivery file, the consolidated
+// report and the taxpayer export declare (the case's base and ISS), and the
+// slip charges that ISS, even where the changed month is two months before
+// and the month between was not opened again.
+class ResumoSaldoTransportadoTest : public ResumoJanelaTest,
+                                    public testing::WithParamInterface<CasoSaldoTransportado> {};
+
+TEST_P(ResumoSaldoTransportadoTest, ResumoAoAbrirMostraOQueOsEscritoresDeclaram) {
+    const CasoSaldoTransportado& c = GetParam();
+    SaldoTransportadoTeste meses(db(), c);
+    // A registry number whose check digit the editor accepts, and the
+    // declarations' options as the editor stores them.
+    db().execute("UPDATE Contribuinte SET nuINMDigito = ?",
+                 {CalcularDigitoINM(ContribuinteDAM::kINMBase * 1000 + ContribuinteDAM::kINMFilial)});
+    db().execute("UPDATE Declaracao SET flRetificadora = 'N', flSemMovimento = 'N', flOpcaoSimplesNacional = 'N', "
+                 "flEnderecoDiferenteDecAnterior = 'N', flOpcaoNFS = 'N'");
+    w = abrirEditor(1, SaldoTransportadoTeste::kAnoDepois, recalculoPadrao(), meses.janeiro().contribuinte);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->ContextoEdicao, "INICIAL");
+    clicar(w, "cmdResumo");
+    EXPECT_EQ(texto(w, "txtBaseCalculoTotal"), dinheiroTexto(c.base));
+    EXPECT_EQ(texto(w, "txtImpostoDevido"), dinheiroTexto(c.iss));
+    EXPECT_DOUBLE_EQ(meses.totalJaneiro("vlISSProprioDeclarado"), c.iss);
+    clicar(w, "cmdEmitirDamIssProprio");
+    ASSERT_EQ(emissoes.size(), 1);
+    EXPECT_TRUE(emissoes.first().contains(QStringLiteral(" %1 calculado ").arg(c.iss))) << emissoes.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ResumoSaldoTransportadoTest, testing::ValuesIn(kCasosSaldoTransportado));
 
 // A slip prints the month's count of professionals: one stored with a
 // fraction, as a number or as a text, is refused naming the box, on either
