@@ -70,6 +70,18 @@ RecalculoTotais& recalculoPadrao() {
 }
 
 void recalcularTotais(Database& db, const ChaveDeclaracao& chave, const QString& tipo, RecalculoTotais& totais) {
+    // A month of declared services reads the deduction balances the earlier
+    // months stored: those are brought up to date first, in order, as the
+    // writers of the month's figures do, so that a balance changed two months
+    // back reaches this month's summary and slip even where the month between
+    // was not opened again.
+    if (codigoEm(tipo, {TipoServicoPrestado::ConstrucaoCivil, TipoServicoPrestado::Publicidade}))
+        for (const MesDeclarado& m : MesesAnterioresComServicos(db, chave.contribuinte, chave.competencia)) {
+            const ChaveDeclaracao anterior{chave.contribuinte, m.competencia};
+            const std::vector<ChaveServicoDeclarado> servicos = ServicosComTotais(db, anterior, m.tipo);
+            totais.declaracao(anterior, m.tipo);
+            for (const ChaveServicoDeclarado& s : servicos) totais.servico(s, m.tipo);
+        }
     const std::vector<ChaveServicoDeclarado> servicos = ServicosComTotais(db, chave, tipo);
     totais.declaracao(chave, tipo);
     for (const ChaveServicoDeclarado& s : servicos) totais.servico(s, tipo);

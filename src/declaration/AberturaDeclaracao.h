@@ -49,7 +49,9 @@ private:
 RecalculoTotais& recalculoPadrao();
 
 // The declaration's totals and then, for "CC" and "PP", each declared
-// service's totals in the order of its rows.
+// service's totals in the order of its rows; for "CC" and "PP" first those
+// of the taxpayer's earlier months that declare services, in order, whose
+// stored deduction balances the month reads.
 void recalcularTotais(Database& db, const ChaveDeclaracao& chave, const QString& tipo, RecalculoTotais& totais);
 
 // Uni-professional ISS by band: the band value V of the year that holds N

@@ -14,9 +14,20 @@ using namespace kvo;
 
 namespace {
 
-enum class Entrada { Digitar, Colar };
+// Teclado: typed on the numeric keypad of a keyboard not set for Brazil,
+// whose decimal key types ".".
+enum class Entrada { Digitar, Colar, Teclado };
 
 void entrar(QLineEdit& caixa, Entrada modo, const QString& texto) {
+    if (modo == Entrada::Teclado) {
+        for (QChar c : texto) {
+            if (c == QLatin1Char('.'))
+                QTest::keyClick(&caixa, Qt::Key_Period, Qt::KeypadModifier);
+            else
+                QTest::keyClick(&caixa, c.toLatin1(), Qt::KeypadModifier);
+        }
+        return;
+    }
     if (modo == Entrada::Digitar) {
         QTest::keyClicks(&caixa, texto);
         return;
@@ -40,6 +51,8 @@ TEST(FiltrosTeclas, DigitarEColarPassamPeloMesmoFiltro) {
         {aceitarSoDigitos, "digitos", Entrada::Colar, "12.345.678/0001-95", "12345678000195"},
         {aceitarDecimal, "decimal", Entrada::Digitar, "1.234,5x0", "1234,50"},
         {aceitarDecimal, "decimal", Entrada::Colar, "R$ 1.234,50", "1234,50"},
+        {aceitarDecimal, "decimal", Entrada::Teclado, "1234.5", "1234,5"},
+        {aceitarSoDigitos, "digitos", Entrada::Teclado, "12.3", "123"},
         {aceitarData, "data", Entrada::Digitar, "01022024", "01/02/2024"},
         {aceitarData, "data", Entrada::Colar, "01/02/2024", "01/02/2024"},
         {aceitarMesAno, "mes e ano", Entrada::Digitar, "022024", "02/2024"},

@@ -690,13 +690,20 @@ TEST_F(AreasResponsaveisMovimentoEditorTest, ProfissionaisDigitadosEConfirmadosP
         {",", ",", 2.0, 157.68, "Formato de número incorreto no Número de Profissionais Habilitados."},
         {"2,5", "3", 3.0, 236.52, nullptr},
         {"4,4", "4", 4.0, 315.36, nullptr},
+        // "." is the numeric keypad's decimal key: the comma, never 25.
+        {"2.5", "3", 3.0, 236.52, nullptr},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.digitado);
         auto* caixa = controle<QLineEdit>(w, "txtnuProfissionais");
         caixa->setFocus(Qt::TabFocusReason);
         caixa->clear();
-        digitar(w, "txtnuProfissionais", QString::fromUtf8(c.digitado));
+        for (QChar ch : QString::fromUtf8(c.digitado)) {
+            if (ch == QLatin1Char('.'))
+                QTest::keyClick(caixa, Qt::Key_Period, Qt::KeypadModifier);
+            else
+                QTest::keyClicks(caixa, QString(ch));
+        }
         if (c.aviso) msgs.expect(QString::fromUtf8(c.aviso));
         clicar(w, "cmdConfirmar");
         msgs.verify();

@@ -3,6 +3,7 @@
 
 #include "core/rules/Documentos.h"
 #include "app/mdiKvoContribuinte.h"
+#include "declaration/AberturaDeclaracao.h"
 #include "declaration/LinhasDeclaracao.h"
 #include "declaration/ui/AreasResumo.h"
 #include "declaration/ui/frmDecCompensacao.h"
@@ -10,6 +11,7 @@
 #include "declarationui/EditorNaPrincipal.h"
 #include "platform/GradeDesvinculada.h"
 #include "platform/ui/VisaoGrade.h"
+#include "reports/SaldoTransportadoTeste.h"
 #include "support/DriverGrade.h"
 #include "support/JanelaTeste.h"
 #include "support/RecusaLevaAoControle.h"
@@ -375,6 +377,86 @@ TEST_F(ResumoUniProfissionalTest, DevidoEhODoMesQualquerCaixaQueSeDeixe) {
     dialogos.verify();
     EXPECT_EQ(texto(w, "txtImpostoDevido"), "0,00");
 }
+
+// A count typed and not saved is no figure of the month: the slip and the
+// compensation window ask for the save first, as for any unsaved edit. Once
+// saved, with the totals stored as the program stores them, the slip charges
+// the new count's ISS less the compensations, which is what the month stores
+// and declares.
+TEST_F(ResumoUniProfissionalTest, ContagemNaoGravadaNaoChegaAGuiaEAGravadaSim) {
+    db().execute("DELETE FROM ISSUniProfissional WHERE aaRef = 2006");
+    db().execute("INSERT INTO ISSUniProfissional (nuProfissionaisInicial, nuProfissionaisFinal, "
+                 "vlISSUniProfissional, aaRef) VALUES (1, 999999999, 78.84, 2006)");
+    inserirContribuinte(db(), "SU", {{"nuINMDigito", CalcularDigitoINM(123456001)}});
+    inserirDeclaracaoEditor(db(), 3, 2006, "SU",
+                            {{"vlTotalFaturado", 9000.0}, {"vlReceitaSujeitoRetencao", 1000.0},
+                             {"vlIssProprioDeclarado", 157.68}});
+    inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2006, 3},
+                 {{"nuProfissionaisHabilitados", 2.0}, {"vlISS", 157.68}});
+    db().execute("INSERT INTO Compensacao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                 "nuINMFilial, aaRef, mmRef, aaRefCompensacao, mmRefCompensacao, cdMotivoCompensacao, "
+                 "vlACompensar, vlCompensado, dsOutroMotivo) VALUES (?,?,?,?,?,2006,3,2006,1,1,300,50,'')",
+                 chaveDe(kContribuinteEditor));
+    w = abrirEditor(3, 2006, recalculoPadrao());
+    clicar(w, "cmdResumo");
+    ASSERT_EQ(texto(w, "txtImpostoDevido"), "107,68");
+
+    focar(w, "txtnuProfissionais");
+    controle<QLineEdit>(w, "txtnuProfissionais")->clear();
+    digitar(w, "txtnuProfissionais", "5");
+    desfocar(w, "txtnuProfissionais");
+    ASSERT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+    EXPECT_EQ(texto(w, "txtISSProprioSU"), "394,20");
+    EXPECT_EQ(texto(w, "txtImpostoDevido"), "107,68");
+    msgs.expect(QStringLiteral("Confirme ou Cancele a operação."));
+    clicar(w, "cmdEmitirDamIssProprio");
+    msgs.verify();
+    EXPECT_TRUE(emissoes.isEmpty());
+    msgs.expect(QStringLiteral("Confirme ou Cancele a operação."));
+    clicar(w, "cmdCompensarISS");
+    msgs.verify();
+
+    clicar(w, "cmdConfirmar");
+    ASSERT_EQ(w->ContextoEdicao, "SOALTERACAO");
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT vlISSProprioDeclarado FROM Declaracao").toDouble(), 394.2);
+    EXPECT_EQ(texto(w, "txtImpostoDevido"), "344,20");
+    clicar(w, "cmdEmitirDamIssProprio");
+    ASSERT_EQ(emissoes.size(), 1);
+    EXPECT_TRUE(emissoes.first().contains(" P 05/04/2006 05/04/2006 344.2 calculado ")) << emissoes.first().toStdString();
+}
+
+// A construction firm's 01/2027, its deduction balance carried from 10/2026
+// through 11/2026, after an earlier month was changed and 01/2027 was not
+// opened: opening it shows the figures its delivery file, the consolidated
+// report and the taxpayer export declare (the case's base and ISS), and the
+// slip charges that ISS, even where the changed month is two months before
+// and the month between was not opened again.
+class ResumoSaldoTransportadoTest : public ResumoJanelaTest,
+                                    public testing::WithParamInterface<CasoSaldoTransportado> {};
+
+TEST_P(ResumoSaldoTransportadoTest, ResumoAoAbrirMostraOQueOsEscritoresDeclaram) {
+    const CasoSaldoTransportado& c = GetParam();
+    SaldoTransportadoTeste meses(db(), c);
+    // A registry number whose check digit the editor accepts, and the
+    // declarations' options as the editor stores them.
+    db().execute("UPDATE Contribuinte SET nuINMDigito = ?",
+                 {CalcularDigitoINM(ContribuinteDAM::kINMBase * 1000 + ContribuinteDAM::kINMFilial)});
+    db().execute("UPDATE Declaracao SET flRetificadora = 'N', flSemMovimento = 'N', flOpcaoSimplesNacional = 'N', "
+                 "flEnderecoDiferenteDecAnterior = 'N', flOpcaoNFS = 'N'");
+    w = abrirEditor(1, SaldoTransportadoTeste::kAnoDepois, recalculoPadrao(), meses.janeiro().contribuinte);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->ContextoEdicao, "INICIAL");
+    clicar(w, "cmdResumo");
+    EXPECT_EQ(texto(w, "txtBaseCalculoTotal"), dinheiroTexto(c.base));
+    EXPECT_EQ(texto(w, "txtImpostoDevido"), dinheiroTexto(c.iss));
+    EXPECT_DOUBLE_EQ(meses.totalJaneiro("vlISSProprioDeclarado"), c.iss);
+    clicar(w, "cmdEmitirDamIssProprio");
+    ASSERT_EQ(emissoes.size(), 1);
+    EXPECT_TRUE(emissoes.first().contains(QStringLiteral(" %1 calculado ").arg(c.iss))) << emissoes.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ResumoSaldoTransportadoTest, testing::ValuesIn(kCasosSaldoTransportado));
 
 // A slip prints the month's count of professionals: one stored with a
 // fraction, as a number or as a text, is refused naming the box, on either

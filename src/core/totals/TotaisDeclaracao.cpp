@@ -424,6 +424,24 @@ std::vector<ChaveServicoDeclarado> ServicosComTotais(Database& db, const ChaveDe
     return servicos;
 }
 
+std::vector<MesDeclarado> MesesAnterioresComServicos(Database& db, const ChaveContribuinte& contribuinte,
+                                                     const Competencia& mes) {
+    std::vector<MesDeclarado> meses;
+    db.forEachRow(
+        QStringLiteral("SELECT D.aaRef, D.mmRef, D.stTipoServicoPrestado FROM Declaracao D WHERE ") +
+            ChaveContribuinte::filtro(QStringLiteral("D")) +
+            QStringLiteral(" AND D.aaRef * 100 + D.mmRef < ? AND EXISTS (SELECT 1 FROM DeclaracaoServicoPrestado S "
+                           "WHERE S.aaRef = D.aaRef AND S.mmRef = D.mmRef AND S.nuCNPJCPFBase = D.nuCNPJCPFBase AND "
+                           "S.nuCNPJCPFFilial = D.nuCNPJCPFFilial AND S.nuCNPJCPFDigito = D.nuCNPJCPFDigito AND "
+                           "S.nuINMBase = D.nuINMBase AND S.nuINMFilial = D.nuINMFilial) ORDER BY D.aaRef, D.mmRef"),
+        contribuinte.valores() + Params{mes.numero()}, [&](const RowView& r) {
+            meses.push_back({{static_cast<int>(r.integer(QStringLiteral("aaRef"))),
+                              static_cast<int>(r.integer(QStringLiteral("mmRef")))},
+                             r.text(QStringLiteral("stTipoServicoPrestado")).trimmed()});
+        });
+    return meses;
+}
+
 namespace {
 
 // The months asked of each taxpayer (AAAAMM); every month where the set is

@@ -40,6 +40,16 @@ void AtualizarTotaisServico(const ChaveServicoDeclarado& chave, const QString& s
 std::vector<ChaveServicoDeclarado> ServicosComTotais(Database& db, const ChaveDeclaracao& chave,
                                                      const QString& stTipoServicoPrestado);
 
+// The months of the taxpayer before `mes` that declare services, in order,
+// each with its service type: the months whose stored deduction balances a
+// later month reads.
+struct MesDeclarado {
+    Competencia competencia;
+    QString tipo;
+};
+std::vector<MesDeclarado> MesesAnterioresComServicos(Database& db, const ChaveContribuinte& contribuinte,
+                                                     const Competencia& mes);
+
 // What a writer or a printout of a month's figures declares is what the
 // month's summary shows once opened. These store the totals of the
 // declarations as opening each of them stores them (the declaration's, then

@@ -87,6 +87,16 @@ protected:
         const QString texto = tecla->text();
         if (naoDigita(texto) || comando(*tecla)) return false;
         if (texto.at(0).unicode() == 8) return !passa(texto.at(0));
+        // The keypad's decimal key types "." where the keyboard is not set
+        // for Brazil: in a box that takes the decimal comma it is that comma,
+        // never dropped (2 . 5 would read 25).
+        if (texto == QLatin1String(".") && (tecla->modifiers() & Qt::KeypadModifier) &&
+            !passa(QLatin1Char('.')) && passa(QLatin1Char(','))) {
+            QKeyEvent virgula(QEvent::KeyPress, Qt::Key_Comma, tecla->modifiers() & ~Qt::KeypadModifier,
+                              QStringLiteral(","));
+            QCoreApplication::sendEvent(m_caixa, &virgula);
+            return true;
+        }
         return !digitar(texto.at(0));
     }
 

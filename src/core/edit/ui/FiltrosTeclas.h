@@ -25,7 +25,8 @@ namespace kvo {
 
 // Digits and backspace only (number boxes).
 void aceitarSoDigitos(QLineEdit* caixa);
-// Digits, backspace and the decimal comma (amount boxes).
+// Digits, backspace and the decimal comma (amount boxes); the keypad's
+// decimal key types that comma whatever the keyboard's layout.
 void aceitarDecimal(QLineEdit* caixa);
 // A rate list that takes typing: what the rate's definition reads (digits
 // and one decimal separator, "," or the keypad's "."), typed or pasted.
