@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <QFileInfo>
+#include <QUrl>
 
 namespace kvo {
 
@@ -119,13 +120,14 @@ struct AccumulateFunction {
 
 std::shared_ptr<Database> Database::open(const QString& path, const QByteArray& key, Mode mode) {
     const QFileInfo info(path);
-    if (mode == Mode::Existing && !info.exists())
+    const bool soLeitura = mode == Mode::Leitura;
+    if (mode != Mode::Create && !info.exists())
         throw DbError(erro::ArquivoInexistente,
                       QStringLiteral("Could not find file '%1'.").arg(path));
     // The engine writes its journal beside the file: a folder it cannot
     // write would fail the first save, not the opening.
     const QFileInfo folder(info.absolutePath());
-    if ((info.exists() && !info.isWritable()) || (folder.exists() && !folder.isWritable()))
+    if (!soLeitura && ((info.exists() && !info.isWritable()) || (folder.exists() && !folder.isWritable())))
         throw DbError(erro::SomenteLeitura,
                       QStringLiteral("Cannot open file '%1' for writing.").arg(path));
     // The engine takes an empty file for a new database and would build
@@ -133,7 +135,7 @@ std::shared_ptr<Database> Database::open(const QString& path, const QByteArray& 
     // shorter than the smallest page a database can have holds not even its
     // first page whole: damaged, whatever key is tried on it.
     constexpr qint64 kMenorPagina = 512;
-    if (mode == Mode::Existing && info.size() < kMenorPagina)
+    if (mode != Mode::Create && info.size() < kMenorPagina)
         throw DbError(erro::ArquivoDanificado,
                       QStringLiteral("Unrecognized database format '%1'.").arg(path));
     if (key.isEmpty())
@@ -143,9 +145,17 @@ std::shared_ptr<Database> Database::open(const QString& path, const QByteArray& 
     db->m_path = path;
     // One thread owns a connection: the engine takes no lock of its own on
     // each of the millions of column reads a walk over a declaration makes.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    int flags = (soLeitura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::Create) flags |= SQLITE_OPEN_CREATE;
-    const QByteArray native = path.toUtf8();
+    // A file only read is named by a URI that marks it immutable: the engine
+    // then takes no lock and reads no journal beside it (a file of that name
+    // may be anything of the user's).
+    QByteArray native = path.toUtf8();
+    if (soLeitura) {
+        flags |= SQLITE_OPEN_URI;
+        native = QByteArrayLiteral("file:") + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") +
+                 QByteArrayLiteral("?immutable=1");
+    }
     int rc = sqlite3_open_v2(native.constData(), &db->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db->m_db ? QString::fromUtf8(sqlite3_errmsg(db->m_db)) : QString();

@@ -38,7 +38,10 @@ using NamedParams = QVariantMap;
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
-    enum class Mode { Existing, Create };
+    // Leitura: an existing file only read, as a file that nothing changes
+    // (a backup): nothing is written into it nor beside it, and no journal
+    // beside it is looked at, rolled in or removed.
+    enum class Mode { Existing, Create, Leitura };
 
     // Opens (or, with Mode::Create, creates) the file and proves the key.
     // Throws DbError: 3024 when the file is missing, 3051 when it or its

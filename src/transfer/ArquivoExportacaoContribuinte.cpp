@@ -28,10 +28,13 @@
 #include "transfer/DominiosArquivoContribuinte.h"
 #include "transfer/IdentidadeExportacao.h"
 #include "transfer/LayoutArquivoContribuinte.h"
+#include "transfer/LayoutImportacaoContribuinte.h"
+#include "platform/TextCollation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -1122,15 +1125,108 @@ DocumentoNomeado nomearDocumento(Database& db, const DocumentoDoArquivo& d, qint
     return {texto, JanelaDoDocumento(d.secao, temServico, ehProducao)};
 }
 
+// How the import compares a value it read from a field, as one text: two
+// values the import calls equal give the same text. Nothing for a value
+// that is the same as no other (a date left blank).
+std::optional<QString> formaComparada(const QVariant& v, ComparacaoColuna comparacao) {
+    const QString vazio = QStringLiteral("\x01");
+    const bool nulo = v.isNull();
+    const bool texto = v.typeId() == QMetaType::QString;
+    switch (comparacao) {
+    case ComparacaoColuna::Igual:
+        if (nulo) return std::nullopt;
+        break;
+    case ComparacaoColuna::Nulo:
+        if (nulo) return vazio;
+        break;
+    case ComparacaoColuna::Texto:
+        if (nulo || (texto && v.toString().isEmpty())) return vazio;
+        break;
+    case ComparacaoColuna::Numero:
+        if (nulo || (texto && v.toString().isEmpty()) || (!texto && v.toDouble() == 0)) return vazio;
+        break;
+    }
+    if (texto) return collationKey(v.toString());
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(Qt::ISODate);
+    return QString::number(v.toDouble(), 'g', 17);
+}
+
+// The first two rows of the taxpayer (by month, then row number) that the
+// import would call one document: each compared column's value is taken as
+// the file carries it (written by the field's codec, then read back as the
+// import reads it: blanks at the ends of a text dropped, a date without its
+// time, an amount in centavos, a service the file does not carry blank) and
+// compared as the import compares it. The rows are those the export writes.
+struct ParRepetido {
+    qint64 primeiro = 0;
+    qint64 segundo = 0;
+    Competencia competencia;
+};
+
+std::optional<ParRepetido> primeiroParRepetido(Database& db, const ChaveContribuinte& chave,
+                                               const DocumentoDoArquivo& d, const RegraDuplicata& regra) {
+    const lc::Secao& secao = lc::secao(d.secao);
+    // Each compared column's field of the line, where the file carries it.
+    std::vector<std::pair<const ColunaComparada*, std::optional<std::size_t>>> colunas;
+    for (const ColunaComparada* c : regra.colunas()) {
+        std::optional<std::size_t> campo;
+        for (std::size_t i = 0; i < secao.campos.size(); ++i)
+            if (qstrcmp(secao.campos[i].coluna, c->coluna) == 0) campo = i;
+        colunas.emplace_back(c, campo);
+    }
+    ConsultaSecao c = consulta(d.secao, chave, nullptr);
+    const QString select = QStringLiteral("SELECT ");
+    Q_ASSERT(c.sql.startsWith(select));
+    c.sql = QStringLiteral("SELECT t.%1, t.aaRef, t.mmRef, ").arg(QLatin1String(regra.id())) + c.sql.mid(select.size()) +
+            QStringLiteral(" ORDER BY t.aaRef, t.mmRef, t.%1").arg(QLatin1String(regra.id()));
+    constexpr int kPrimeiroCampo = 3;
+    QHash<QString, qint64> vistos;
+    std::optional<ParRepetido> par;
+    QString campo;
+    db.forEachRow(c.sql, c.valores, [&](const RowView& row) {
+        if (par) return;
+        QString chaveDoDocumento = row.value(1).toString() + QLatin1Char('/') + row.value(2).toString();
+        for (const auto& [coluna, indice] : colunas) {
+            QVariant lido;
+            if (indice) {
+                const lc::Campo& f = secao.campos[*indice];
+                campo = QString(f.posicao - 1, QLatin1Char(' '));
+                try {
+                    AcrescentarCampo(campo, row.value(kPrimeiroCampo + static_cast<int>(*indice)), f.tipo,
+                                     static_cast<quint8>(f.largura));
+                    lido = lerCampoImportacao(campo, d.secao, f);
+                } catch (const ErroCampo&) {
+                    // A value the file cannot carry: the export refuses its
+                    // line by its own words.
+                    return;
+                }
+            }
+            const auto forma = formaComparada(lido, coluna->comparacao);
+            if (!forma) return;
+            chaveDoDocumento += QLatin1Char('\x1f') + *forma;
+        }
+        const qint64 id = row.value(0).toLongLong();
+        const auto visto = vistos.constFind(chaveDoDocumento);
+        if (visto == vistos.cend()) {
+            vistos.insert(chaveDoDocumento, id);
+            return;
+        }
+        par = ParRepetido{*visto, id, {row.value(1).toInt(), row.value(2).toInt()}};
+    });
+    return par;
+}
+
 // The import refuses a file that carries one document twice in a
 // declaration by the rule of the taxpayer file (a pair that no door of the
 // program stores): such a history is refused before anything is written,
 // naming both documents, their month and service and where one is deleted.
-// A pair an earlier version stored is found the same way.
+// A pair an earlier version stored is found the same way, and so is a pair
+// that only the file makes equal.
 void recusarDocumentosRepetidos(Database& db, const ChaveContribuinte& chave) {
     for (const DocumentoDoArquivo& d : kDocumentosDoArquivo) {
         const RegraDuplicata regra{d.duplicata, grupo_duplicata::TodosOsGrupos};
-        const auto par = primeiroParDuplicado(db, chave, regra);
+        const auto par = primeiroParRepetido(db, chave, d, regra);
         if (!par) continue;
         // Both are of one declared service and one window: the service and
         // the publicity type are compared.

@@ -226,10 +226,18 @@ QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<s
                     if (lugar < 0) lugar = i;
                 }
             QStringList naoMarcados;
-            for (const int i : porParte)
-                if (i >= 0 && !marcados.contains(i)) naoMarcados << arquivos.at(i);
+            // A part the list does not show, its identification line not
+            // whole: the user cannot tick it, and it is named as damaged.
+            std::optional<QString> danificada;
+            for (const int i : porParte) {
+                if (i < 0 || marcados.contains(i)) continue;
+                naoMarcados << arquivos.at(i);
+                if (!danificada) danificada = DanoIdentificacaoParte(lidoDe(i), primeiro);
+            }
             if (!repetida.isEmpty()) {
                 lote.recusa = inicio + repetida;
+            } else if (danificada) {
+                lote.recusa = inicio + QLatin1Char(' ') + *danificada;
             } else if (porParte.contains(-1)) {
                 // Which files of the folder go together: this export's and any other's.
                 QList<ArquivoExportado> comMarca;

@@ -204,6 +204,25 @@ QString TextoRefazerConjunto() {
                           "exporte o contribuinte de novo.");
 }
 
+namespace {
+
+// A part whose identification line is not whole, named as damaged.
+std::optional<QString> danoIdentificacao(const ArquivoExportado& a) {
+    const auto dano = ProblemaLinhaIdentificacao(a.ib);
+    if (!dano) return std::nullopt;
+    return QStringLiteral("O arquivo %1 está danificado (%2): a sua primeira linha, a identificação da exportação, não "
+                          "está como a exportação a gravou.")
+               .arg(a.nome, *dano) +
+           TextoRefazerConjunto();
+}
+
+}  // namespace
+
+std::optional<QString> DanoIdentificacaoParte(const ArquivoExportado& a, const ArquivoExportado& outra) {
+    if (a.ib.left(kFimIdentificacaoComum) == outra.ib.left(kFimIdentificacaoComum)) return std::nullopt;
+    return danoIdentificacao(a);
+}
+
 std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arquivos) {
     const QString refazer = TextoRefazerConjunto();
     // A file chosen from the folder's list that has gone from it since.
@@ -239,11 +258,7 @@ std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arq
     for (const ArquivoExportado& a : arquivos) identificacoesDiferem = identificacoesDiferem || comum(a) != comum(primeiro);
     if (identificacoesDiferem)
         for (const ArquivoExportado& a : arquivos)
-            if (const auto dano = ProblemaLinhaIdentificacao(a.ib))
-                return QStringLiteral("O arquivo %1 está danificado (%2): a sua primeira linha, a identificação da "
-                                      "exportação, não está como a exportação a gravou.")
-                           .arg(a.nome, *dano) +
-                       refazer;
+            if (auto dano = danoIdentificacao(a)) return dano;
     for (const ArquivoExportado& a : arquivos) {
         umaSo = umaSo && a.parte->exportacao() == primeiro.parte->exportacao();
         ordem << &a;

@@ -107,4 +107,11 @@ QString TextoRefazerConjunto();
 // single file; whole lines of different dates, with both dates.
 std::optional<QString> ProblemaConjuntoPartes(const QList<ArquivoExportado>& arquivos);
 
+// The refusal of part `a` whose identification (its first line, up to its
+// months) differs from that of part `outra` of the same export and is not a
+// whole line (cut short, or with bytes of no text), naming the file and
+// what its line shows; nothing otherwise. The folder's list shows no such
+// file, so it is named as damaged wherever the import needs it.
+std::optional<QString> DanoIdentificacaoParte(const ArquivoExportado& a, const ArquivoExportado& outra);
+
 }  // namespace kvo

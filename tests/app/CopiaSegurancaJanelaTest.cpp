@@ -665,3 +665,36 @@ TEST_F(CopiaSegurancaJanelaTest, AClickedFolderStaysUnderTheMouseWhenItsNeighbou
 }
 
 }  // namespace
+
+// The question before the day's backup is replaced only reads that backup:
+// files beside it named as its journal (anything of the user's) are neither
+// read as one, rolled into it nor removed, and nothing is written into it
+// or left beside it.
+TEST_F(CopiaSegurancaJanelaTest, APerguntaSoLeACopiaDoDiaENadaAoLadoDela) {
+    frmRestaurarSalvarCopiaSeguranca salvar;
+    salvar.configurar("SALVAR");
+    salvar.escolherPasta(destino.path());
+    const QString dia = destino.filePath("KVO_05032012.BAK");
+    inserir();
+    msgs.expect("Cópia de Segurança realizada com sucesso.");
+    clicar(salvar);
+    db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial) "
+                 "VALUES (8, 1, 0, 8, 1)");
+    const QByteArray alheio(4096, 'x');
+    for (const char* lado : {"-journal", "-wal"}) {
+        QFile f(dia + QLatin1String(lado));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(alheio);
+    }
+    const QByteArray antes = conteudo(dia);
+    ASSERT_GT(QFileInfo(caminhoBanco()).lastModified(), QFileInfo(dia).lastModified());
+    msgs.expectContains("mais atualizada substituirá a anterior", Resposta::Nao)
+        .expect("Cópia de Segurança não realizada.");
+    clicar(salvar);
+    msgs.verify();
+    EXPECT_EQ(conteudo(dia), antes);
+    EXPECT_EQ(conteudo(dia + "-journal"), alheio);
+    EXPECT_EQ(conteudo(dia + "-wal"), alheio);
+    EXPECT_EQ(QDir(destino.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"KVO_05032012.BAK", "KVO_05032012.BAK-journal", "KVO_05032012.BAK-wal"}));
+}

@@ -614,8 +614,9 @@ TEST_F(ArquivoExportacaoTest, SoODonoLeOArquivoDesdeQueNasce) {
         for (const QString& f : arquivosNaSaida())
             if (f.startsWith(".12345600170.kvo.KVO.")) modosEmGravacao << modoArquivo(saida + '/' + f);
     };
-    // (Its rows, not their count, which the export reads before it writes.)
-    db().failNextMatching("^SELECT (?!count).*FROM NotaFiscalEmitida t", 3043);
+    // (Its rows, not their count nor their numbers, which the export reads
+    // before it writes, to count them and to look for a repeated document.)
+    db().failNextMatching("^SELECT (?!count)(?!t\\.sqNotaFiscalEmit,).*FROM NotaFiscalEmitida t", 3043);
     EXPECT_THROW(GravarArquivoExportacaoContribuinte(db(), kA, saida, opcoes), DbError);
     EXPECT_EQ(modosEmGravacao, QList<int>{0600});
     EXPECT_TRUE(arquivosNaSaida().isEmpty());

@@ -483,6 +483,9 @@ TEST_F(IdaVoltaContribuinteTest, ADocumentTheImportWouldRefuseAsARepeatStopsTheE
     const QString emitida = QStringLiteral("nota fiscal emitida número 1001 (série A, de 05/01/2024) do serviço \"Só numa nota\"");
     const QString tomada = QStringLiteral("nota fiscal de serviço tomado número 77 (série B, de 12/01/2024)");
     const QString material = QStringLiteral("nota fiscal de material número 123 (série A, de 10/01/2024) do serviço \"Obra\"");
+    const QString janelaEmitida = QStringLiteral(
+        "\"Relação de Notas Fiscais Emitidas\" (botão \"Notas Emitidas\"; abre-se pelo botão \"Dados Fiscais do "
+        "Serviço\" do serviço na janela \"Declaração\")");
     const struct {
         const char* caso;
         const char* tabela;
@@ -494,6 +497,24 @@ TEST_F(IdaVoltaContribuinteTest, ADocumentTheImportWouldRefuseAsARepeatStopsTheE
          QStringLiteral("A ") + emitida + QStringLiteral(" e a ") + emitida + iguais +
              QStringLiteral("\"Relação de Notas Fiscais Emitidas\" (botão \"Notas Emitidas\"; abre-se pelo botão "
                             "\"Dados Fiscais do Serviço\" do serviço na janela \"Declaração\")") + fim},
+        // Equal only as the file carries them: a blank at a text's end, a
+        // date's time of day, an ISS's third decimal and a service the file
+        // does not carry (one no declaration of the taxpayer declares) are
+        // not written.
+        {"an issued invoice again with a blank after its series", "NotaFiscalEmitida", "sqNotaFiscalEmit",
+         "cdSerieNFiscalEmit = 'A '",
+         QStringLiteral("A ") + emitida + QStringLiteral(" e a ") + emitida + iguais + janelaEmitida + fim},
+        {"an issued invoice again with a time of day in its date", "NotaFiscalEmitida", "sqNotaFiscalEmit",
+         "dtEmissaoNFiscalEmit = '2024-01-05 10:00:00'",
+         QStringLiteral("A ") + emitida + QStringLiteral(" e a ") + emitida + iguais + janelaEmitida + fim},
+        {"an issued invoice again with a third decimal in its ISS", "NotaFiscalEmitida", "sqNotaFiscalEmit",
+         "vlISSNFiscalEmit = 25.001",
+         QStringLiteral("A ") + emitida + QStringLiteral(" e a ") + emitida + iguais + janelaEmitida + fim},
+        {"an issued invoice again without the service the file does not carry", "NotaFiscalEmitida",
+         "sqNotaFiscalEmit", "sqServico = NULL",
+         QStringLiteral("A ") + emitida + QStringLiteral(" e a ") +
+             QStringLiteral("nota fiscal emitida número 1001 (série A, de 05/01/2024) de nenhum serviço declarado") +
+             iguais + janelaEmitida + fim},
         {"a service taken with its rate and ISS as zeros and as Null",
          "NotaFiscalRecebida", "sqNotaFiscalRec", "pcAliquotaISS = NULL, vlISSRetidoNFiscalRec = NULL",
          QStringLiteral("A ") + tomada + QStringLiteral(" e a ") + tomada + iguais +

@@ -403,6 +403,46 @@ TEST_F(frmImportarContribTest, PartsNotOfOneWholeExportAreRefusedSayingWhichGoTo
     }
 }
 
+// A part whose identification line is cut short is not listed, so it
+// cannot be ticked: the part the list shows, ticked, is refused naming the
+// cut one as damaged, by what its start shows, never asking to tick it too.
+TEST_F(frmImportarContribTest, APartCutAtItsStartIsNamedDamagedWhenItsPartnerIsTicked) {
+    Contribuinte c;
+    const QStringList um = montarArquivo(c, {{2, {atividade(4120400)}}});
+    const QStringList dois = montarArquivo(c, {});
+    const QString p1 = QStringLiteral("12345600170-01de02.kvo"), p2 = QStringLiteral("12345600170-02de02.kvo");
+    const struct {
+        const char* caso;
+        int parte;  // the part cut
+        int largura;
+    } casos[] = {{"part 1 cut to 3 characters", 1, 3}, {"part 1 cut to 40 characters", 1, 40},
+                 {"part 2 cut to 4 characters", 2, 4}, {"part 2 cut to 111 characters", 2, 111}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        QStringList partes[] = {comoParte(um, 1, 2, kMarca, 0, 202401), comoParte(dois, 2, 2, kMarca, 202402, 999999)};
+        partes[caso.parte - 1][0].truncate(caso.largura);
+        QTemporaryDir dir;
+        gravarArquivo(dir.path(), p1, partes[0]);
+        gravarArquivo(dir.path(), p2, partes[1]);
+        frmImportarContrib* j = abrir();
+        j->escolherPasta(dir.path());
+        QTreeWidget* l = lista(j);
+        ASSERT_EQ(l->topLevelItemCount(), 1);
+        l->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        msgs.expect(QStringLiteral("O contribuinte de INM 123.456/001-70 foi exportado em partes, e a importação lê "
+                                   "juntas, uma após a outra, todas as partes de uma mesma exportação. O arquivo %1 "
+                                   "está danificado (linha 1: linha de identificação com %2 caracteres; o leiaute pede "
+                                   "139): a sua primeira linha, a identificação da exportação, não está como a "
+                                   "exportação a gravou.")
+                        .arg(caso.parte == 1 ? p1 : p2)
+                        .arg(caso.largura) +
+                    TextoRefazerConjunto());
+        botao(j, "cmdImportar")->click();
+        msgs.verify();
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM Contribuinte").toInt(), 0);
+    }
+}
+
 // In a list too narrow for a long razão social and its part, the whole text
 // is the tooltip of its cell.
 TEST_F(frmImportarContribTest, ARazaoSocialCutByTheColumnIsReadWholeInItsTooltip) {

@@ -368,11 +368,23 @@ bool guardaMenosQue(const ConteudoBanco& a, const ConteudoBanco& b) {
     return false;
 }
 
+namespace {
+
+// Another file than the program's database (a backup) is only read: nothing
+// is written into it or beside it, and no file beside it is read.
+std::shared_ptr<Database> abrirParaLer(const QString& caminho) {
+    const bool doPrograma = QFileInfo(caminho).absoluteFilePath() == QFileInfo(caminhoBancoDados()).absoluteFilePath();
+    return Database::open(caminho, Settings::chaveBanco(),
+                          doPrograma ? Database::Mode::Existing : Database::Mode::Leitura);
+}
+
+}  // namespace
+
 ConteudoBanco conteudoBanco(const QString& caminho) {
     ConteudoBanco conteudo;
     conteudo.alteracao = QFileInfo(caminho).lastModified();
     try {
-        auto db = Database::open(caminho, Settings::chaveBanco());
+        auto db = abrirParaLer(caminho);
         if (!db->tableExists(QStringLiteral("Contribuinte")) || !db->tableExists(QStringLiteral("Declaracao")))
             return conteudo;
         const auto contar = [&](const QString& tabela) {
@@ -437,8 +449,8 @@ void paraCadaDocumento(Database& db, const QString& tabela, const QStringList& c
 
 std::optional<qint64> documentosSoNaCopia(const QString& copia, const QString& banco) {
     try {
-        auto dbCopia = Database::open(copia, Settings::chaveBanco());
-        auto dbBanco = Database::open(banco, Settings::chaveBanco());
+        auto dbCopia = abrirParaLer(copia);
+        auto dbBanco = abrirParaLer(banco);
         qint64 faltam = 0;
         for (const char* t : kTabelasDocumentos) {
             const QString tabela = QString::fromLatin1(t);

@@ -68,7 +68,8 @@ EstadoBancoCopia conferirBancoParaCopia(QString* causa = nullptr);
 // earlier version lacked counts none) and the last write of the file.
 // `lido` is false when the key of KVO.ini does not open it, a page of it
 // does not read or it holds no tables of the program. Nothing is written
-// into the file.
+// into the file; a file other than the program's database is only read, as
+// one nothing changes: no journal beside it is read, rolled in or removed.
 struct ConteudoBanco {
     bool lido = false;
     qint64 contribuintes = 0;
@@ -93,7 +94,8 @@ bool guardaMenosQue(const ConteudoBanco& a, const ConteudoBanco& b);
 // it has one (a declaration's month, a compensation's months and reason),
 // else by every column but the number the engine draws for its row, which
 // the same document typed again gets anew. Nothing when either file cannot
-// be read with the key of KVO.ini.
+// be read with the key of KVO.ini. `copia` is only read, as conteudoBanco
+// reads it.
 std::optional<qint64> documentosSoNaCopia(const QString& copia, const QString& banco);
 
 // The name a copy of a damaged database takes beside `destino`, the n-th

@@ -1,7 +1,5 @@
 #include "core/rules/DuplicataDocumento.h"
 
-#include "platform/TextCollation.h"
-
 #include <QStringList>
 
 namespace kvo {
@@ -109,21 +107,6 @@ void condicao(QString& sql, Params& p, const ColunaComparada& c, const QVariant&
     p << v;
 }
 
-// The same comparison as a key of grouping: rows of one key are the rows
-// the condition above matches of each other.
-QString chaveDeGrupo(const ColunaComparada& c) {
-    const QString coluna = QString::fromLatin1(c.coluna);
-    switch (c.comparacao) {
-    case C::Texto:
-        return QStringLiteral("CASE WHEN %1 = '' THEN NULL ELSE %1 END COLLATE %2")
-            .arg(coluna, QLatin1String(kCollationName));
-    case C::Numero: return QStringLiteral("CASE WHEN %1 = 0 THEN NULL ELSE %1 END").arg(coluna);
-    case C::Igual:
-    case C::Nulo: break;
-    }
-    return coluna;
-}
-
 }  // namespace
 
 const DocumentoDuplicata kDocumentoNotaEmitida{"NotaFiscalEmitida", "sqNotaFiscalEmit", kNotaEmitida};
@@ -187,31 +170,6 @@ std::optional<qint64> documentoDuplicado(Database& db, const ChaveDeclaracao& ch
             return v == valores.cend() ? QVariant() : *v;
         },
         excluir);
-}
-
-std::optional<ParDuplicado> primeiroParDuplicado(Database& db, const ChaveContribuinte& chave,
-                                                 const RegraDuplicata& regra) {
-    // One pass over the taxpayer's rows, grouped by declaration and by
-    // every compared column as the search above compares it: a group of
-    // more than one row is a document stored more than once. A column
-    // compared by "=" never matches a Null, so a row with a Null there
-    // repeats none.
-    QStringList chaves{QStringLiteral("aaRef"), QStringLiteral("mmRef")};
-    QString onde = ChaveContribuinte::filtro();
-    for (const ColunaComparada* c : regra.colunas()) {
-        chaves << chaveDeGrupo(*c);
-        if (c->comparacao == C::Igual) onde += QStringLiteral(" AND %1 IS NOT NULL").arg(QLatin1String(c->coluna));
-    }
-    const QString id = QLatin1String(regra.id());
-    const Recordset r = db.query(QStringLiteral("SELECT min(%1) AS primeiro, max(%1) AS segundo, aaRef, mmRef FROM %2 "
-                                                "WHERE %3 GROUP BY %4 HAVING count(*) > 1 "
-                                                "ORDER BY aaRef, mmRef, min(%1) LIMIT 1")
-                                     .arg(id, QLatin1String(regra.tabela()), onde, chaves.join(QStringLiteral(", "))),
-                                 chave.valores());
-    if (r.isEmpty()) return std::nullopt;
-    return ParDuplicado{r.integer(QStringLiteral("primeiro")), r.integer(QStringLiteral("segundo")),
-                        {static_cast<int>(r.integer(QStringLiteral("aaRef"))),
-                         static_cast<int>(r.integer(QStringLiteral("mmRef")))}};
 }
 
 }  // namespace kvo

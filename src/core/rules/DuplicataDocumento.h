@@ -110,17 +110,4 @@ std::optional<qint64> documentoDuplicado(Database& db, const ChaveDeclaracao& ch
                                          const ValoresDuplicata& valores,
                                          std::optional<qint64> excluir = std::nullopt);
 
-// Two stored rows of one of the taxpayer's declarations that the rule calls
-// the same document: the earlier row (by its number) and a later one.
-struct ParDuplicado {
-    qint64 primeiro = 0;
-    qint64 segundo = 0;
-    Competencia competencia;
-};
-
-// The first such pair of the taxpayer's rows (by month, then row number),
-// in one pass over them; nothing when none.
-std::optional<ParDuplicado> primeiroParDuplicado(Database& db, const ChaveContribuinte& chave,
-                                                 const RegraDuplicata& regra);
-
 }  // namespace kvo
