@@ -216,6 +216,16 @@ TEST_P(ArquivoRuimTest, MostraACaixaEEncerraSemEscreverNoArquivo) {
     EXPECT_EQ(QDir(pasta()).entryList(QDir::Files), arquivos) << "no journal, no other file";
 }
 
+// The journal of a write interrupted on a copy of the database at `caminho`:
+// a journal that is not the database's own once it stands beside it.
+void diarioDeUmaCopia(const QString& caminho, QByteArray& diario) {
+    QTemporaryDir outraPasta;
+    const QString outro = outraPasta.filePath(QStringLiteral("gravacao.MDB"));
+    ASSERT_TRUE(QFile::copy(caminho, outro));
+    diario = test::diarioDeGravacaoInterrompida(outro, test::kChaveTeste);
+    ASSERT_FALSE(diario.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Inicio, ArquivoRuimTest,
     ::testing::Values(
@@ -249,11 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
         // and the box names it.
         CasoArquivoRuim{"TruncadoComODiarioAoLado",
                         [](const QString& caminho, const QString&) {
-                            QTemporaryDir outraPasta;
-                            const QString outro = outraPasta.filePath(QStringLiteral("gravacao.MDB"));
-                            ASSERT_TRUE(QFile::copy(caminho, outro));
-                            const QByteArray diario = test::diarioDeGravacaoInterrompida(outro, test::kChaveTeste);
-                            ASSERT_FALSE(diario.isEmpty());
+                            QByteArray diario;
+                            ASSERT_NO_FATAL_FAILURE(diarioDeUmaCopia(caminho, diario));
                             QFile(caminho).resize(QFileInfo(caminho).size() / 2);
                             QFile f(caminho + QStringLiteral("-journal"));
                             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(diario) == diario.size());
@@ -269,11 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
         // is rolled in, and the box names the journal.
         CasoArquivoRuim{"OutroBancoAoLadoDeUmDiarioAlheio",
                         [](const QString& caminho, const QString&) {
-                            QTemporaryDir outraPasta;
-                            const QString outro = outraPasta.filePath(QStringLiteral("gravacao.MDB"));
-                            ASSERT_TRUE(QFile::copy(caminho, outro));
-                            const QByteArray diario = test::diarioDeGravacaoInterrompida(outro, test::kChaveTeste);
-                            ASSERT_FALSE(diario.isEmpty());
+                            QByteArray diario;
+                            ASSERT_NO_FATAL_FAILURE(diarioDeUmaCopia(caminho, diario));
                             {
                                 auto db = Database::open(caminho, test::kChaveTeste);
                                 db->execute(QStringLiteral("BEGIN"));
