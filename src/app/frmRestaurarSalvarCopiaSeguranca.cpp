@@ -380,19 +380,28 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
     ResultadoCopiaSeguranca r;
     QString causa;
     QString gravada;
+    bool soIndices = false;
     {
         WaitCursor espera;
-        r = salvarCopiaBanco(pasta.filePath(nome), &causa, &gravada);
+        r = salvarCopiaBanco(pasta.filePath(nome), &causa, &gravada, &soIndices);
     }
+    // A database whose only fault is in its indexes holds every row: the
+    // compaction repairs it, and a backup of it once repaired restores.
+    const QString dano = soIndices ? QStringLiteral("os índices dele não conferem com os dados das tabelas")
+                                   : QStringLiteral("uma parte dele não pode ser lida");
+    const QString reparar =
+        QStringLiteral("Execute a função \"Compactar/Reparar Banco de Dados\", no menu Ferramentas, que reconstrói os "
+                       "índices sem perder nenhum registro, e faça a Cópia de Segurança novamente: uma cópia com esse "
+                       "dano não pode ser restaurada.");
     switch (r) {
     case ResultadoCopiaSeguranca::Sucesso:
         msgBox(QStringLiteral("Cópia de Segurança realizada com sucesso."), Icone::Informacao);
         break;
     case ResultadoCopiaSeguranca::BancoDanificado: {
-        QString texto = QStringLiteral("O banco de dados está danificado (uma parte dele não pode ser lida). A cópia "
-                                       "dele, com o dano, foi gravada em %1, com um nome que diz que está danificada, "
-                                       "sem substituir nenhuma outra Cópia de Segurança. ")
-                            .arg(QDir::toNativeSeparators(gravada));
+        QString texto = QStringLiteral("O banco de dados está danificado (%1). A cópia dele, com o dano, foi gravada em "
+                                       "%2, com um nome que diz que está danificada, sem substituir nenhuma outra Cópia "
+                                       "de Segurança. ")
+                            .arg(dano, QDir::toNativeSeparators(gravada));
         // The day's backup was made before the damage was found: it is
         // what may still be whole.
         if (QFileInfo::exists(pasta.filePath(nome)))
@@ -400,24 +409,26 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
                          .arg(QDir::toNativeSeparators(pasta.filePath(nome)));
         // A journal left beside the damaged file is not in its copy.
         texto += textoDiariosAoLado(caminhoBancoDados(), false);
-        texto += QStringLiteral("Guarde a cópia danificada (ela pode ser tudo o que resta dos dados mais recentes) e "
-                                "restaure uma Cópia de Segurança feita antes do dano.");
+        texto += soIndices ? reparar
+                           : QStringLiteral("Guarde a cópia danificada (ela pode ser tudo o que resta dos dados mais "
+                                            "recentes) e restaure uma Cópia de Segurança feita antes do dano.");
         msgBox(texto, Icone::Exclamacao);
         break;
     }
     case ResultadoCopiaSeguranca::BancoDanificadoSemCopia: {
         // The day's backup may be the last sound one: freeing room comes
         // after the damage, and never by deleting it.
-        QString texto = QStringLiteral("O banco de dados está danificado (uma parte dele não pode ser lida), e a cópia "
-                                       "dele, com o dano, não pôde ser gravada na pasta %1: %2. ")
-                            .arg(QDir::toNativeSeparators(pasta.absolutePath()), causa);
+        QString texto = QStringLiteral("O banco de dados está danificado (%1), e a cópia dele, com o dano, não pôde ser "
+                                       "gravada na pasta %2: %3. ")
+                            .arg(dano, QDir::toNativeSeparators(pasta.absolutePath()), causa);
         if (QFileInfo::exists(pasta.filePath(nome)))
             texto += QStringLiteral("A Cópia de Segurança anterior desta data, %1, foi mantida como estava: ela pode ter "
                                     "sido feita antes do dano, não a apague para liberar espaço. ")
                          .arg(QDir::toNativeSeparators(pasta.filePath(nome)));
         texto += textoDiariosAoLado(caminhoBancoDados(), false);
-        texto += QStringLiteral("Guarde a cópia danificada em outra pasta e restaure uma Cópia de Segurança feita antes "
-                                "do dano.");
+        texto += soIndices ? reparar
+                           : QStringLiteral("Guarde a cópia danificada em outra pasta e restaure uma Cópia de Segurança "
+                                            "feita antes do dano.");
         msgBox(texto, Icone::Critico);
         break;
     }

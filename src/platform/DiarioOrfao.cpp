@@ -2,6 +2,7 @@
 
 #include "platform/ArquivoPrivado.h"
 #include "platform/CausaFalha.h"
+#include "platform/ConferenciaBanco.h"
 #include "platform/CopiaDescritor.h"
 #include "platform/Database.h"
 #include "platform/DestinoLink.h"
@@ -414,7 +415,10 @@ ExameComDiario examinarComDiarioSemTexto(const QString& caminho, const QByteArra
     try {
         auto db = Database::open(copia, chave);
         exame.estado = EstadoComDiario::Abre;
-        if (todasPaginas && db->scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+        // A file whose index disagrees with its table once the journal is
+        // rolled in is no sound file either: such a journal is another
+        // file's, and the rows it brings back are not this file's.
+        if (todasPaginas && conferirArquivoBanco(*db) != EstadoArquivoBanco::Integro)
             exame.estado = EstadoComDiario::Danificado;
     } catch (const DbError& e) {
         // A cause of its own (the disk, the memory) leaves the file to be

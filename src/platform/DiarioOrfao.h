@@ -125,11 +125,13 @@ inline constexpr const char* kTrabalhoExaminando = "examinando";
 // meanwhile. SemDiario: no journal or log stands there, or another program
 // holds the file to write it (the journal is its own, live): the file may be
 // opened as it is, as the engine would. Abre: the copy
-// opened with `chave` (and, with `todasPaginas`, every page of it read
-// whole): the opening rolls the journal into the file, as its own. NaoAbre:
-// the copy is damaged or the key does not open it, `falha` says how, as the
-// opening of the file would. Danificado: the copy opened and a page of it
-// does not read. NaoExaminado: no copy could be made or judged (a full
+// opened with `chave` (and, with `todasPaginas`, the check of
+// conferirArquivoBanco found it sound): the opening rolls the journal into
+// the file, as its own. NaoAbre: the copy is damaged or the key does not
+// open it, `falha` says how, as the opening of the file would. Danificado:
+// the copy opened and that check found it damaged, a page that does not read
+// or an index that disagrees with its table alike (the journal is then
+// another file's). NaoExaminado: no copy could be made or judged (a full
 // disk, say): nothing tells what the journal would make of the file, so no
 // one opens it before the user is told; `causa` is that sentence for a box,
 // in lower case: which file was not applied to the database, and why.

@@ -6,6 +6,7 @@
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/ArquivoPrivado.h"
 #include "platform/CausaFalha.h"
+#include "platform/ConferenciaBanco.h"
 #include "platform/DiarioOrfao.h"
 #include "platform/DestinoLink.h"
 #include "platform/NomeGuardado.h"
@@ -128,12 +129,6 @@ QStringList companheirosOrfaos(const TravaEscrita& trava) {
     return trava.tomada() ? QStringList{QStringLiteral("-journal")} : companheirosBanco();
 }
 
-// Whether a failure of the engine means a damaged database (or one the key
-// no longer opens, which for the file the program had open is damage too).
-bool falhaDeDano(const DbError& e) {
-    return causaFalhaBanco(e.last()) == CausaFalha::BancoDanificado || e.number() == erro::SenhaInvalida;
-}
-
 // A new file that replaces `antigo` keeps its mode, group and (where this
 // user may give it) owner: a database shared by a group stays shared. The
 // work file is private until this moment. Nothing when `antigo` is gone.
@@ -154,22 +149,23 @@ QString causaArquivo(int erroSistema, const QString& caminho) {
     return textoFalhaArquivo(erroSistema, caminho, qt_error_string(erroSistema));
 }
 
-// Whether a check of every page that ended in a failure of the engine met
-// damage: a page the engine cannot take (one of data or of an index) stops
-// the check with a plain engine error instead of a row that names it. Only a
-// failure of a cause of its own (the disk, the memory, another program) is
-// not damage.
-bool conferenciaDanificada(const DbError& e) {
-    return falhaDeDano(e) || causaFalhaBanco(e.last()) == CausaFalha::Desconhecida;
+// The failure that stops a tool at a file the check finds damaged.
+[[noreturn]] void recusarDanificado() {
+    throw DbError(erro::ArquivoDanificado, QStringLiteral("integrity check failed"));
 }
 
-// Every page reads and the check finds nothing: true. A check that finds a
-// problem, or that the engine stops on a page it cannot take, is damage.
-bool integro(Database& db) {
+// Rebuilds every index of the compacted copy from the rows of its tables,
+// for a file whose only fault is an index that disagrees with its table:
+// every row is kept, and the pages the old indexes held are given back. Rows
+// the rebuild refuses (two with one key of a unique index, which the faulty
+// index let in) are damage no rebuild mends.
+void reconstruirIndices(Database& copia) {
     try {
-        return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
+        copia.execute(QStringLiteral("REINDEX"));
+        if (copia.scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong() > 0)
+            copia.execute(QStringLiteral("VACUUM"));
     } catch (const DbError& e) {
-        if (conferenciaDanificada(e)) return false;
+        if (causaFalhaBanco(e.last()) == CausaFalha::Desconhecida) recusarDanificado();
         throw;
     }
 }
@@ -189,9 +185,11 @@ void avisarAntesDeSubstituir() {
     if (antesDeSubstituir()) antesDeSubstituir()();
 }
 
-// Takes the write lock and reads every page of the live database once.
-// The lock stays held for the caller (when there is a database to lock).
-EstadoBancoCopia conferirSobTrava(TravaEscrita& trava, QString* causa) {
+// Takes the write lock and judges the live database once (see
+// conferirArquivoBanco). The lock stays held for the caller (when there is
+// a database to lock). `soIndices`, where given, receives whether the damage
+// found is only in the indexes.
+EstadoBancoCopia conferirSobTrava(TravaEscrita& trava, QString* causa, bool* soIndices = nullptr) {
     const auto falhou = [&](const QString& texto) {
         if (causa) *causa = texto;
         return EstadoBancoCopia::Falhou;
@@ -208,14 +206,16 @@ EstadoBancoCopia conferirSobTrava(TravaEscrita& trava, QString* causa) {
         case TravaEscrita::Estado::Tomada:
             break;
         }
-        try {
-            return trava.db().scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok")
-                       ? EstadoBancoCopia::Integro
-                       : EstadoBancoCopia::Danificado;
-        } catch (const DbError& e) {
-            if (!conferenciaDanificada(e)) return falhou(textoFalhaBanco(e.last()));
+        switch (conferirArquivoBanco(trava.db())) {
+        case EstadoArquivoBanco::Integro:
+            return EstadoBancoCopia::Integro;
+        case EstadoArquivoBanco::IndicesDanificados:
+            if (soIndices) *soIndices = true;
+            return EstadoBancoCopia::Danificado;
+        case EstadoArquivoBanco::Danificado:
             return EstadoBancoCopia::Danificado;
         }
+        return EstadoBancoCopia::Danificado;
     } catch (const DbError& e) {
         return falhou(textoFalhaBanco(e.last()));
     }
@@ -482,7 +482,8 @@ std::optional<qint64> documentosSoNaCopia(const QString& copia, const QString& b
     }
 }
 
-EstadoBancoCopia conferirBancoParaCopia(QString* causa) {
+EstadoBancoCopia conferirBancoParaCopia(QString* causa, bool* soIndices) {
+    if (soIndices) *soIndices = false;
     const QString banco = caminhoBancoDados();
     QFile entrada(banco);
     if (!entrada.open(QIODevice::ReadOnly)) {
@@ -490,7 +491,7 @@ EstadoBancoCopia conferirBancoParaCopia(QString* causa) {
         return EstadoBancoCopia::Falhou;
     }
     TravaEscrita trava;
-    return conferirSobTrava(trava, causa);
+    return conferirSobTrava(trava, causa, soIndices);
 }
 
 ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diarios) {
@@ -522,11 +523,13 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
             break;
         }
         removerSobrasBanco(banco);
+        EstadoArquivoBanco estado = EstadoArquivoBanco::Danificado;
         {
             // Opened by the name the program opens, so the engine finds the
             // journal where the program's own connection keeps it.
             auto origem = Database::open(caminhoBancoDados(), Settings::chaveBanco());
-            if (!integro(*origem)) throw DbError(erro::ArquivoDanificado, QStringLiteral("integrity check failed"));
+            estado = conferirArquivoBanco(*origem);
+            if (estado == EstadoArquivoBanco::Danificado) recusarDanificado();
             // The connection may not create files: the work file starts empty.
             novo = criarTrabalhoBanco(banco, kTrabalhoCompactando);
             if (novo.isEmpty()) {
@@ -546,8 +549,12 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
             origem->execute(QStringLiteral("DETACH DATABASE novo"));
         }
         {
+            // The copy takes the indexes as the file holds them: where only
+            // they are at fault, they are rebuilt in the copy, and the live
+            // file stays as it was until the copy, checked, replaces it.
             auto copia = Database::open(novo, Settings::chaveBanco());
-            if (!integro(*copia)) throw DbError(erro::ArquivoDanificado, QStringLiteral("integrity check failed"));
+            if (estado == EstadoArquivoBanco::IndicesDanificados) reconstruirIndices(*copia);
+            if (conferirArquivoBanco(*copia) != EstadoArquivoBanco::Integro) recusarDanificado();
         }
         QList<DiarioGuardado> orfaos;
         if (!guardarDiariosOrfaos(banco, companheirosOrfaos(trava), orfaos)) {
@@ -603,7 +610,8 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
 // Writes the live database to the target through a hidden work file beside
 // it, renamed over the target once whole: the target is never left half
 // written, and no other file of that folder is touched.
-ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa, QString* gravada) {
+ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa, QString* gravada, bool* soIndices) {
+    if (soIndices) *soIndices = false;
     const auto falhou = [&](const QString& texto) {
         if (causa) *causa = texto;
         return ResultadoCopiaSeguranca::Falhou;
@@ -619,7 +627,7 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
     // Every page read once, before anything is written: a damaged one is
     // told, and its copy replaces nothing.
     QString texto;
-    const EstadoBancoCopia estado = conferirSobTrava(trava, &texto);
+    const EstadoBancoCopia estado = conferirSobTrava(trava, &texto, soIndices);
     if (estado == EstadoBancoCopia::EmUso || estado == EstadoBancoCopia::Falhou) return falhou(texto);
     const bool danificado = estado == EstadoBancoCopia::Danificado;
 
@@ -708,7 +716,7 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
         ResultadoRestauracao recusa = ResultadoRestauracao::Sucesso;
         if (!prova->tableExists(QStringLiteral("Contribuinte")))
             recusa = ResultadoRestauracao::ArquivoInvalido;
-        else if (!integro(*prova))
+        else if (conferirArquivoBanco(*prova) != EstadoArquivoBanco::Integro)
             recusa = ResultadoRestauracao::CopiaDanificada;
         if (recusa != ResultadoRestauracao::Sucesso) {
             prova.reset();

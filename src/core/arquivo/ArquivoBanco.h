@@ -32,7 +32,10 @@ QString nomeCopiaSeguranca(const QDate& data);
 enum class ResultadoCompactacao { Sucesso, ConsultasNaoRecriadas, Falhou, EmUso };
 // Rewrites the database into a compacted, checked copy, a hidden work file
 // of the program's own beside it (see TrabalhoBanco), that replaces the file
-// at once, with the mode, group and owner of the file it replaces; through a
+// at once (the check is conferirArquivoBanco's, of the file and of the copy:
+// a file whose only fault is an index that disagrees with its table is
+// repaired, its indexes rebuilt in the copy from every row; any other fault
+// refuses the file as damaged), with the mode, group and owner of the file it replaces; through a
 // link at the database's name, the file the link names is the one compacted
 // and replaced. The write lock is held from before the file is read until it
 // is replaced. The connection is open again afterwards whatever happened
@@ -50,16 +53,19 @@ enum class ResultadoCompactacao { Sucesso, ConsultasNaoRecriadas, Falhou, EmUso 
 // journal and why.
 ResultadoCompactacao compactarBanco(QString* causa = nullptr, QList<DiarioGuardado>* diarios = nullptr);
 
-// What a check of the live database before a backup found: every page
-// reads (Integro), a page does not read or the file no longer opens with
-// the key (Danificado), another program writes to it (EmUso), or the check
-// itself failed (Falhou, the cause for the user in `causa`; a journal beside
-// the file that could not be examined before it would be rolled in, too).
+// What a check of the live database before a backup found (see
+// conferirArquivoBanco): nothing (Integro), a page does not read, an index
+// disagrees with its table or the file no longer opens with the key
+// (Danificado: a file the restore refuses), another program writes to it
+// (EmUso), or the check itself failed (Falhou, the cause for the user in
+// `causa`; a journal beside the file that could not be examined before it
+// would be rolled in, too).
 enum class EstadoBancoCopia { Integro, Danificado, EmUso, Falhou };
-// Reads every page of the live database under the write lock, which is let
-// go again at once: what the backup window knows before it asks to replace
-// the day's backup.
-EstadoBancoCopia conferirBancoParaCopia(QString* causa = nullptr);
+// Judges the live database under the write lock, which is let go again at
+// once: what the backup window knows before it asks to replace the day's
+// backup. `soIndices`, where given, receives whether a Danificado file's
+// only fault is in its indexes, which "Compactar/Reparar" repairs.
+EstadoBancoCopia conferirBancoParaCopia(QString* causa = nullptr, bool* soIndices = nullptr);
 
 // What a database file (the live one, a backup) holds, as the question
 // before a backup replaces the day's one names it: its taxpayers, its
@@ -104,7 +110,8 @@ std::optional<qint64> documentosSoNaCopia(const QString& copia, const QString& b
 QString nomeCopiaDanificada(const QString& destino, int n);
 
 // BancoDanificado: the copy is whole and kept, but the database it copies
-// is damaged (a page does not read, or the file no longer opens with the
+// is damaged, as conferirBancoParaCopia judges it (a page does not read, an
+// index disagrees with its table, or the file no longer opens with the
 // key): it may be all the user has, and the user is told.
 // BancoDanificadoSemCopia: the database is damaged and its copy could not be
 // written (`causa` says why); nothing was left in the folder.
@@ -118,23 +125,27 @@ enum class ResultadoCopiaSeguranca { Sucesso, BancoDanificado, BancoDanificadoSe
 // as it was. `gravada`, where given, receives the name written. On Falhou,
 // `causa`, where given, receives the cause for the user (another program
 // writing to the database, a full disk ...). Nothing is copied while another
-// program writes to the database.
+// program writes to the database. `soIndices`, where given, receives whether
+// a damaged database's only fault is in its indexes, which
+// "Compactar/Reparar" repairs.
 ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa = nullptr,
-                                         QString* gravada = nullptr);
+                                         QString* gravada = nullptr, bool* soIndices = nullptr);
 
 // ArquivoInvalido: the file opens with the key but holds no taxpayer table:
 // no backup of this program. NaoAbreComAChave: the key of KVO.ini does not
 // open it (no backup, one made with other settings, or one whose first page
 // is damaged: the engine cannot tell them apart). CopiaDanificada: a backup
-// that opens, with a page that does not read.
+// that opens and that conferirArquivoBanco finds damaged (a page that does
+// not read, or an index that disagrees with its table).
 enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, NaoAbreComAChave, CopiaDanificada, Falhou, EmUso };
 // Replaces the live database with the backup, after checking that the key
-// opens it, that it is a database of this program and that every page
-// reads. The live file is kept until the restored one opens, and put back if
-// it does not: by a second name of the same file where the file system has
-// them (no room for a copy of it is needed), else by a copy. A live file
-// that is damaged (it does not open with the key, or a page does not read)
-// is never removed: it stays beside the database under a name that says so
+// opens it, that it is a database of this program and that
+// conferirArquivoBanco finds it sound. The live file is kept until the
+// restored one opens, and put back if it does not: by a second name of the
+// same file where the file system has them (no room for a copy of it is
+// needed), else by a copy. A live file that is damaged (it does not open
+// with the key, or that check finds it damaged) is never removed: it stays
+// beside the database under a name that says so
 // ("KVO_DDMMAAAA-danificado.MDB", see nomeBancoDanificado), which
 // `guardado`, where given, receives; until a box names it, a mark says so
 // (see marcarGuardado): the caller's box names it, then calls

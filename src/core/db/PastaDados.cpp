@@ -1,6 +1,7 @@
 #include "core/db/PastaDados.h"
 
 #include "platform/CausaFalha.h"
+#include "platform/ConferenciaBanco.h"
 #include "platform/CopiaDescritor.h"
 #include "platform/Database.h"
 #include "platform/DestinoLink.h"
@@ -341,12 +342,14 @@ bool jaTeveBanco(const QString& pasta) {
     return sinaisDeBanco(pasta);
 }
 
-// Whether a copied database opens with its key, its pages read whole and it
-// holds the program's tables.
+// Whether a copied database opens with its key, holds every row whole (see
+// conferirArquivoBanco: an index at fault is the user's to repair with
+// "Compactar/Reparar", the data are all there) and holds the program's
+// tables.
 bool inteira(const QString& copia, const QByteArray& chave) {
     try {
         auto db = Database::open(copia, chave);
-        return db->scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok") &&
+        return conferirArquivoBanco(*db) != EstadoArquivoBanco::Danificado &&
                db->tableExists(QStringLiteral("Contribuinte"));
     } catch (const DbError&) {
         return false;

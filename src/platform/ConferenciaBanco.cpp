@@ -1,0 +1,108 @@
+#include "platform/ConferenciaBanco.h"
+
+#include "platform/CausaFalha.h"
+
+#include <QRegularExpression>
+
+namespace kvo {
+
+namespace {
+
+// The engine's words for a row that an index does not hold as its table
+// does: nothing else of the file is wrong in such a row.
+bool soDeIndice(const QString& linha) {
+    static const QRegularExpression forma(QRegularExpression::anchoredPattern(
+        QStringLiteral("(?:row -?[0-9]+ missing from index|wrong # of entries in index|non-unique entry in index) "
+                       "[^\\n]+")));
+    return forma.match(linha).hasMatch();
+}
+
+// The index the engine's words name ("... index NAME").
+QString indiceNomeado(const QString& linha) {
+    static const QRegularExpression forma(QStringLiteral("(?:from|in) index (.+)$"));
+    return forma.match(linha).captured(1);
+}
+
+QString identificador(QString nome) {
+    nome.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
+
+// Whether the table of the unique index `indice` holds two rows with one key
+// of it (a key with a Null in it repeats nothing), read from the table
+// itself: a faulty index let them in, and no rebuild of it keeps both.
+// An index the engine does not describe, or whose key is an expression, is
+// taken for one that does.
+bool chaveRepetida(Database& db, const QString& indice) {
+    const QString tabela = db.scalar(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND "
+                                                    "name = ?"),
+                                     {indice})
+                               .toString();
+    if (tabela.isEmpty()) return true;
+    bool unico = false;
+    db.forEachRow(QStringLiteral("PRAGMA index_list(%1)").arg(identificador(tabela)), [&](const RowView& r) {
+        if (r.value(QStringLiteral("name")).toString() == indice) unico = r.value(QStringLiteral("unique")).toInt() != 0;
+    });
+    if (!unico) return false;
+    QStringList termos, presentes;
+    bool expressao = false;
+    db.forEachRow(QStringLiteral("PRAGMA index_xinfo(%1)").arg(identificador(indice)), [&](const RowView& r) {
+        if (r.value(QStringLiteral("key")).toInt() == 0) return;
+        const QString coluna = r.value(QStringLiteral("name")).toString();
+        if (r.value(QStringLiteral("cid")).toInt() < 0 || coluna.isEmpty()) {
+            expressao = true;
+            return;
+        }
+        termos << identificador(coluna) + QStringLiteral(" COLLATE ") +
+                      identificador(r.value(QStringLiteral("coll")).toString());
+        presentes << identificador(coluna) + QStringLiteral(" IS NOT NULL");
+    });
+    if (expressao || termos.isEmpty()) return true;
+    // NOT INDEXED: the faulty index never answers for its table.
+    return db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 NOT INDEXED WHERE %2 GROUP BY %3 HAVING "
+                                    "count(*) > 1 LIMIT 1)")
+                         .arg(identificador(tabela), presentes.join(QStringLiteral(" AND ")),
+                              termos.join(QStringLiteral(", "))))
+               .toLongLong() > 0;
+}
+
+}  // namespace
+
+EstadoArquivoBanco conferirArquivoBanco(Database& db) {
+    // The engine reads every page (the structure of every tree comes first,
+    // as one row) and then every row against each index of its table. Its
+    // report stops after a hundred findings: a report of index findings only
+    // may hide a row fault further on, which the check after the rebuild of
+    // the indexes finds.
+    int linhas = 0;
+    bool integro = false;
+    bool soIndices = true;
+    try {
+        QStringList indices;
+        db.forEachRow(QStringLiteral("PRAGMA integrity_check"), [&](const RowView& linha) {
+            const QString texto = linha.value(0).toString();
+            ++linhas;
+            integro = texto == QLatin1String("ok");
+            if (!soDeIndice(texto))
+                soIndices = false;
+            else if (!indices.contains(indiceNomeado(texto)))
+                indices << indiceNomeado(texto);
+        });
+        for (const QString& indice : indices)
+            if (soIndices && chaveRepetida(db, indice)) soIndices = false;
+    } catch (const DbError& e) {
+        // A page the engine cannot take (one of data or of an index) stops
+        // the check with a plain error instead of a row that names it. Only
+        // a failure of a cause of its own (the disk, the memory, another
+        // program) is no damage.
+        const CausaFalha causa = causaFalhaBanco(e.last());
+        if (causa == CausaFalha::BancoDanificado || causa == CausaFalha::Desconhecida ||
+            e.number() == erro::SenhaInvalida)
+            return EstadoArquivoBanco::Danificado;
+        throw;
+    }
+    if (linhas == 1 && integro) return EstadoArquivoBanco::Integro;
+    return linhas > 0 && soIndices ? EstadoArquivoBanco::IndicesDanificados : EstadoArquivoBanco::Danificado;
+}
+
+}  // namespace kvo

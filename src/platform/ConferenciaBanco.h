@@ -1,0 +1,26 @@
+#pragma once
+// The one judgement of a database file: what the engine's full check finds
+// in it once every page and every row of every index has been read. Every
+// door that judges a file (the backup and the check before it, the start's
+// examination of a journal, the restore, the compaction) asks this.
+
+#include "platform/Database.h"
+
+namespace kvo {
+
+// Integro: the check finds nothing. IndicesDanificados: every page reads and
+// every row is whole, but an index disagrees with its table (an entry
+// missing, one too many, a key repeated in a unique index): the data are
+// all there, and rebuilding the indexes repairs the file. Danificado: a
+// page does not read, the file's structure is broken, or a row breaks its
+// table's rule (a value missing where none may be, two rows with one key of
+// a unique index, which its faulty index let in): no rebuild mends it.
+enum class EstadoArquivoBanco { Integro, IndicesDanificados, Danificado };
+
+// Judges the file `db` has open. A check the engine stops with an error of
+// its own on a page it cannot take is damage too. Throws DbError only for a
+// failure of a cause of its own that says nothing of the file (a full disk
+// for the engine's work files, no memory, another program's lock).
+EstadoArquivoBanco conferirArquivoBanco(Database& db);
+
+}  // namespace kvo
