@@ -4,6 +4,7 @@
 #include "core/arquivo/CompactarReparar.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "support/DanoIndice.h"
 #include "support/DiscoPequeno.h"
 #include "support/TestDatabase.h"
 
@@ -295,6 +296,65 @@ TEST_F(CopiaSegurancaJanelaTest, OsAvisosDeUmBancoDanificadoNomeiamODiarioAoLado
     msgs.verify();
     EXPECT_EQ(conteudo(diario), QByteArray(512, '\0'));
     ASSERT_TRUE(QFile::remove(diario));
+}
+
+// A database whose index disagrees with its table (every page reads) is
+// no success for the backup: its box says the database is damaged, names
+// "Compactar/Reparar", and the day's backup stays; the restore refuses the
+// damaged copy. "Compactar/Reparar" then repairs the file, every row kept,
+// and the backup of the repaired file succeeds.
+TEST_F(CopiaSegurancaJanelaTest, UmIndiceEmDesacordoLevaACompactarRepararQueORepara) {
+    frmRestaurarSalvarCopiaSeguranca salvar;
+    salvar.configurar("SALVAR");
+    salvar.escolherPasta(destino.path());
+    const QString dia = destino.filePath("KVO_05032012.BAK");
+    msgs.expect("Cópia de Segurança realizada com sucesso.");
+    clicar(salvar);
+    msgs.verify();
+    const QByteArray boa = conteudo(dia);
+    db().execute("CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON Contribuinte (nuINMBase, nuINMFilial)");
+    GdbBancoDados.reset();
+    ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, "IX_Contribuinte_Competencia",
+                                       "INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                       "nuINMBase, nuINMFilial) VALUES (9, 1, 0, 9, 1)"));
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+    const QString copia = QDir::toNativeSeparators(destino.filePath("KVO_05032012-danificado.BAK"));
+    msgs.expect("O banco de dados está danificado (os índices dele não conferem com os dados das tabelas). A cópia "
+                "dele, com o dano, foi gravada em " + copia +
+                ", com um nome que diz que está danificada, sem substituir nenhuma outra Cópia de Segurança. A Cópia "
+                "de Segurança anterior desta data, " + QDir::toNativeSeparators(dia) +
+                ", foi mantida como estava. Execute a função \"Compactar/Reparar Banco de Dados\", no menu "
+                "Ferramentas, que reconstrói os índices sem perder nenhum registro, e faça a Cópia de Segurança "
+                "novamente: uma cópia com esse dano não pode ser restaurada.");
+    clicar(salvar);
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+    EXPECT_EQ(conteudo(dia), boa);
+
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("RESTAURAR");
+    j.escolherPasta(destino.path());
+    auto* lista = j.findChild<QListWidget*>("fleListaCopiaSeguranca");
+    const auto achados = lista->findItems("KVO_05032012-danificado.BAK", Qt::MatchExactly);
+    ASSERT_EQ(achados.size(), 1);
+    lista->setCurrentItem(achados.first());
+    const QByteArray comODano = conteudo(caminhoBanco());
+    msgs.expectContains("Ao restaurar", Resposta::Sim)
+        .expect("A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser lida) e não foi "
+                "restaurada: escolha outra Cópia de Segurança. O banco de dados atual não foi alterado.");
+    clicar(j);
+    msgs.verify();
+    EXPECT_EQ(conteudo(caminhoBanco()), comODano);
+
+    msgs.expect("Banco de dados Compactado/Reparado com sucesso.");
+    CompactarRepararBancoDados();
+    msgs.verify();
+    EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte WHERE nuCNPJCPFBase = 9").toInt(), 1);
+    msgs.expectContains("Já existe uma Cópia de Segurança feita na Data atual.", Resposta::Sim)
+        .expect("Cópia de Segurança realizada com sucesso.");
+    clicar(salvar);
+    msgs.verify();
 }
 
 // The day's sound backup is there and the database is found damaged: the

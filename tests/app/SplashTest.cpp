@@ -5,6 +5,7 @@
 #include "app/frmRestaurarSalvarCopiaSeguranca.h"
 #include "app/frmSplash.h"
 #include "app/mdiKvoContribuinte.h"
+#include "platform/ConferenciaBanco.h"
 #include "platform/Protegido.h"
 #include "support/BytesArquivo.h"
 #include "support/DanoEsquema.h"
@@ -291,6 +292,54 @@ INSTANTIATE_TEST_SUITE_P(
                             }
                             QFile f(caminho + QStringLiteral("-journal"));
                             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(diario) == diario.size());
+                        },
+                        false,
+                        QString(kDanificadoSemCopias)
+                            .replace(QStringLiteral("Nenhuma Cópia"), kDiarioAoLadoDoDanificado +
+                                                                          QStringLiteral("Nenhuma Cópia")),
+                        Resposta::Nao},
+        // Another database put back beside a journal of a copy of it:
+        // rolled in, the journal brings back a page of a table and leaves
+        // its index as it was, so the index disagrees with the table while
+        // every page reads. The start judges the pair as every tool judges
+        // a file: nothing is rolled in, and the box names the journal.
+        CasoArquivoRuim{"UmDiarioAlheioQueDeixariaUmIndiceEmDesacordo",
+                        [](const QString& caminho, const QString&) {
+                            {
+                                auto db = Database::open(caminho, test::kChaveTeste);
+                                db->execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON "
+                                                           "Contribuinte (nuINMBase, nuINMFilial)"));
+                                db->execute(QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, "
+                                                           "nuCNPJCPFDigito, nuINMBase, nuINMFilial, dsRazaoSocial) "
+                                                           "VALUES (7, 1, 0, 7, 1, 'Antes')"));
+                            }
+                            // The copy's interrupted write changed the row's
+                            // name only; this file changed its indexed column.
+                            QTemporaryDir outraPasta;
+                            const QString outro = outraPasta.filePath(QStringLiteral("gravacao.MDB"));
+                            ASSERT_TRUE(QFile::copy(caminho, outro));
+                            const QByteArray diario = test::diarioDeGravacaoInterrompida(
+                                outro, test::kChaveTeste,
+                                QStringLiteral("UPDATE Contribuinte SET dsRazaoSocial = 'Na copia' WHERE "
+                                               "nuCNPJCPFBase = 7"));
+                            ASSERT_FALSE(diario.isEmpty());
+                            {
+                                auto db = Database::open(caminho, test::kChaveTeste);
+                                db->execute(QStringLiteral("UPDATE Contribuinte SET nuINMFilial = 2 WHERE "
+                                                           "nuCNPJCPFBase = 7"));
+                            }
+                            QFile f(caminho + QStringLiteral("-journal"));
+                            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(diario) == diario.size());
+                            f.close();
+                            // Rolled into a copy of the pair, the journal
+                            // leaves an index fault only, which a check of
+                            // pages misses.
+                            const QString par = outraPasta.filePath(QStringLiteral("par.MDB"));
+                            ASSERT_TRUE(QFile::copy(caminho, par));
+                            ASSERT_TRUE(QFile::copy(caminho + QStringLiteral("-journal"), par + QStringLiteral("-journal")));
+                            auto db = Database::open(par, test::kChaveTeste);
+                            EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+                            EXPECT_EQ(conferirArquivoBanco(*db), EstadoArquivoBanco::IndicesDanificados);
                         },
                         false,
                         QString(kDanificadoSemCopias)

@@ -2,8 +2,10 @@
 #include "core/db/BancoDados.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "platform/ArquivoPrivado.h"
+#include "platform/ConferenciaBanco.h"
 #include "platform/Settings.h"
 #include "platform/SobrasTrabalho.h"
+#include "support/DanoIndice.h"
 #include "support/DiarioInterrompido.h"
 #include "support/ProcessoEncerrado.h"
 #include "support/RelogioDoTeste.h"
@@ -1638,6 +1640,111 @@ TEST_F(ArquivoBancoTest, OsArquivosAoLadoDoBancoSaoDescritosComoSao) {
         }
         EXPECT_EQ(textoDiariosAoLado(nome, c.semBanco, c.examinado), c.texto);
         for (const QString& f : c.aoLado) ASSERT_TRUE(QFile::remove(nome + f));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every row of `tabela`, read from the table itself (never through an index),
+// in the order of its rows.
+QStringList linhasDaTabela(Database& db, const QString& tabela) {
+    QStringList linhas;
+    db.forEachRow("SELECT * FROM " + tabela + " NOT INDEXED ORDER BY rowid", [&](const RowView& r) {
+        QStringList valores;
+        for (int c = 0; c < r.columnCount(); ++c) valores << r.value(c).toString();
+        linhas << valores.join('|');
+    });
+    return linhas;
+}
+
+// A database whose index disagrees with its table (every page reads, every
+// row is whole) is judged by one check at every door. The check before a
+// backup and the backup call it damaged, its only fault in its indexes; its
+// copy takes no backup's name and the restore refuses it. The compaction
+// repairs it: the indexes rebuilt, every row kept, the file then sound, and
+// a backup of it succeeds and restores. Two rows with one key of a unique
+// index, which the faulty index let in, no rebuild mends: that file is
+// damaged beyond its indexes, and the compaction refuses it and leaves it as
+// it was.
+TEST_F(ArquivoBancoTest, UmIndiceEmDesacordoComATabelaEJulgadoIgualEmTodaPortaEACompactacaoORepara) {
+    const struct {
+        const char* caso;
+        QString tabela;
+        QString indice;
+        QString antes;    // what the table holds before the fault (the index knows it)
+        QString mudanca;  // what the table gains or loses while the index is forgotten
+        bool reparavel;
+    } casos[] = {
+        {"taxpayers the index lacks", "Contribuinte", "IX_Contribuinte_Competencia",
+         "CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON Contribuinte (nuINMBase, nuINMFilial)",
+         "INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
+         "dsRazaoSocial) VALUES (500, 1, 0, 500, 1, 'Depois'), (501, 1, 0, 501, 1, 'Depois')",
+         true},
+        {"a taxpayer gone that the index still holds", "Contribuinte", "IX_Contribuinte_Competencia",
+         "CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON Contribuinte (nuINMBase, nuINMFilial)",
+         "DELETE FROM Contribuinte WHERE nuCNPJCPFBase = 1", true},
+        {"a key repeated in a unique index", "Repetida", "IX_Repetida",
+         "CREATE TABLE Repetida (nuChave INT NOT NULL, dsTexto VARCHAR(20)); "
+         "CREATE UNIQUE INDEX IX_Repetida ON Repetida (dsTexto); "
+         "INSERT INTO Repetida VALUES (1, 'um'), (2, 'dois')",
+         "UPDATE Repetida SET dsTexto = 'um' WHERE nuChave = 2", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        GdbBancoDados.reset();
+        ASSERT_TRUE(QFile::remove(caminhoBanco()));
+        ASSERT_TRUE(QFile::copy(test::bancoModelo(), caminhoBanco()));
+        QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+        inserir(1);
+        if (!c.antes.isEmpty()) banco().executeScript(c.antes);
+        QTemporaryDir copias;
+        const QString dia = copias.filePath("KVO_05032012.BAK");
+        ASSERT_EQ(salvarCopiaBanco(dia), ResultadoCopiaSeguranca::Sucesso);
+        const QByteArray boa = bytes(dia);
+
+        GdbBancoDados.reset();
+        ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, c.indice, c.mudanca));
+        GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+        ASSERT_EQ(banco().scalar("PRAGMA quick_check").toString(), "ok") << "the fault a check of pages misses";
+        EXPECT_EQ(conferirArquivoBanco(banco()),
+                  c.reparavel ? EstadoArquivoBanco::IndicesDanificados : EstadoArquivoBanco::Danificado);
+        const QStringList linhas = linhasDaTabela(banco(), c.tabela);
+
+        bool soIndices = !c.reparavel;
+        EXPECT_EQ(conferirBancoParaCopia(nullptr, &soIndices), EstadoBancoCopia::Danificado);
+        EXPECT_EQ(soIndices, c.reparavel);
+        QString gravada;
+        soIndices = !c.reparavel;
+        EXPECT_EQ(salvarCopiaBanco(dia, nullptr, &gravada, &soIndices), ResultadoCopiaSeguranca::BancoDanificado);
+        EXPECT_EQ(soIndices, c.reparavel);
+        EXPECT_EQ(gravada, copias.filePath("KVO_05032012-danificado.BAK"));
+        EXPECT_EQ(bytes(gravada), bytes(caminhoBanco()));
+        EXPECT_EQ(bytes(dia), boa) << "the day's backup stays";
+
+        const QByteArray comODano = bytes(caminhoBanco());
+        EXPECT_EQ(restaurarCopiaBanco(gravada), ResultadoRestauracao::CopiaDanificada);
+        EXPECT_EQ(bytes(caminhoBanco()), comODano);
+
+        const QStringList pastaAntes = nomes(pasta());
+        QString causa;
+        EXPECT_EQ(compactarBanco(&causa), c.reparavel ? ResultadoCompactacao::Sucesso : ResultadoCompactacao::Falhou)
+            << causa.toStdString();
+        ASSERT_TRUE(GdbBancoDados);
+        EXPECT_EQ(nomes(pasta()), pastaAntes) << "no work file left";
+        if (!c.reparavel) {
+            EXPECT_EQ(causa, "banco de dados danificado: restaure uma cópia de segurança");
+            EXPECT_EQ(bytes(caminhoBanco()), comODano);
+            continue;
+        }
+        EXPECT_EQ(conferirArquivoBanco(banco()), EstadoArquivoBanco::Integro);
+        EXPECT_EQ(linhasDaTabela(banco(), c.tabela), linhas) << "every row kept";
+        const QString reparada = copias.filePath("KVO_06032012.BAK");
+        ASSERT_EQ(salvarCopiaBanco(reparada), ResultadoCopiaSeguranca::Sucesso);
+        EXPECT_EQ(restaurarCopiaBanco(reparada), ResultadoRestauracao::Sucesso);
+        EXPECT_EQ(linhasDaTabela(banco(), c.tabela), linhas);
     }
 }
 
