@@ -1,0 +1,79 @@
+// The judgement of a whole database file (conferirArquivoBanco, the engine's
+// full check: every page and every row against each index of its table) on
+// a database of 100,000 issued invoices, beside the engine's check of pages
+// alone (quick_check), which misses an index that disagrees with its table.
+// The file is closed and opened again before each pass, so the page cache
+// the writes filled does not flatter either.
+#include "BancoBench.h"
+
+#include "core/db/BancoDados.h"
+#include "core/rules/Chaves.h"
+#include "platform/ConferenciaBanco.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace kvo;
+
+namespace {
+
+struct Banco {
+    QTemporaryDir pasta;
+    QString caminho;
+    Banco() {
+        Database& db = abrirBancoBench(pasta);
+        caminho = db.path();
+        Transaction t(db);
+        const ChaveDeclaracao g{{11222333, 1, 81, 100200, 1}, {2024, 5}};
+        inserirContribuinteDeclaracaoSG(db, g, 0);
+        const char* situacoes = "PRDICUSNL";
+        for (int i = 0; i < 100000; ++i) {
+            const double v = 100 + (i % 997) * 1.37;
+            db.execute("INSERT INTO NotaFiscalEmitida (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                       "nuINMBase, nuINMFilial, dtEmissaoNFiscalEmit, cdSerieNFiscalEmit, nuNotaFiscalEmit, "
+                       "cdTipoDocumento, stSituacaoNotaFiscal, vlServicoNFiscalEmit, pcAliquotaISS, vlISSNFiscalEmit) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, 1, ?, ?, 5, ?)",
+                       g.valores() + Params{QDate(2024, 5, 1 + i % 28), i, QString(QChar(situacoes[i % 9])), v,
+                                            v * 0.05});
+        }
+        t.commit();
+        GdbBancoDados.reset();
+    }
+};
+
+Banco& banco() {
+    static Banco b;
+    return b;
+}
+
+void BM_QuickCheck(benchmark::State& state) {
+    Banco& b = banco();
+    for (auto _ : state) {
+        auto db = Database::open(b.caminho, "00112233445566778899");
+        benchmark::DoNotOptimize(db->scalar("PRAGMA quick_check"));
+    }
+    state.counters["MB"] = QFileInfo(b.caminho).size() / 1e6;
+}
+
+void BM_ConferirArquivoBanco(benchmark::State& state) {
+    Banco& b = banco();
+    for (auto _ : state) {
+        auto db = Database::open(b.caminho, "00112233445566778899");
+        if (conferirArquivoBanco(*db) != EstadoArquivoBanco::Integro) state.SkipWithError("the file is not sound");
+    }
+    state.counters["MB"] = QFileInfo(b.caminho).size() / 1e6;
+}
+
+}  // namespace
+
+BENCHMARK(BM_QuickCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ConferirArquivoBanco)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
