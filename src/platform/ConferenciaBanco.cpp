@@ -72,8 +72,8 @@ EstadoArquivoBanco conferirArquivoBanco(Database& db) {
     // The engine reads every page (the structure of every tree comes first,
     // as one row) and then every row against each index of its table. Its
     // report stops after a hundred findings: a report of index findings only
-    // may hide a row fault further on, which the check after the rebuild of
-    // the indexes finds.
+    // may hide a row fault further on, which the compaction's check of its
+    // copy, after it rebuilt the indexes, finds.
     int linhas = 0;
     bool integro = false;
     bool soIndices = true;
