@@ -318,14 +318,29 @@ QString perguntaRestaurar() {
                             .arg(QDir::toNativeSeparators(caminhoBancoDados())) +
                fim;
     EstadoBancoCopia estado;
+    QString causa;
     {
         WaitCursor espera;
-        estado = conferirBancoParaCopia();
+        estado = conferirBancoParaCopia(&causa);
     }
-    if (estado == EstadoBancoCopia::Danificado)
+    switch (estado) {
+    case EstadoBancoCopia::Danificado:
         return inicio + QStringLiteral("o seu banco de dados atual, que está danificado,\rnão será apagado: ele "
                                        "ficará guardado na mesma pasta, com um nome que diz que está danificado.") +
                fim;
+    case EstadoBancoCopia::EmUso:
+    case EstadoBancoCopia::Falhou:
+        // Whether the live file is sound is not known: the question says
+        // so, and what becomes of it either way.
+        return inicio + QStringLiteral("o seu banco de dados atual será conferido de novo antes, porque agora não "
+                                       "pôde ser conferido: %1.\rSe ele estiver em bom estado, as suas informações "
+                                       "atuais serão perdidas; se estiver danificado, ele não será apagado: ficará "
+                                       "guardado na mesma pasta, com um nome que diz que está danificado.")
+                            .arg(causa.isEmpty() ? QStringLiteral("erro desconhecido") : causa) +
+               fim;
+    case EstadoBancoCopia::Integro:
+        break;
+    }
     return inicio + QStringLiteral("as informações atuais\rdo seu banco de dados serão perdidas.") + fim;
 }
 

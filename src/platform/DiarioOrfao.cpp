@@ -426,7 +426,7 @@ ExameComDiario examinarComDiarioSemTexto(const QString& caminho, const QByteArra
                                 e.number() == erro::ArquivoDanificado;
             exame.estado = recusa ? EstadoComDiario::NaoAbre : EstadoComDiario::NaoExaminado;
             if (recusa) exame.falha = e.last();
-            else exame.causa = textoFalhaBanco(e.last());
+            else exame.causa = textoFalhaBancoEm(e.last(), copia);
         } else {
             // The check stopped by the engine on a page it cannot take is
             // damage.

@@ -152,6 +152,43 @@ TEST_F(CopiaSegurancaJanelaTest, RestoreListsBackupsInAnyCaseAndAsksFirst) {
     EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
 }
 
+// The question before a restore says only what it knows: where the live
+// file could not be checked (another program writes to it), it says why,
+// and what becomes of a sound and of a damaged file, never that the
+// database is sound. The restore then says why it could not be made.
+TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDaRestauracaoNaoChamaIntegroOQueNaoConferiu) {
+    {
+        frmRestaurarSalvarCopiaSeguranca salvar;
+        salvar.configurar("SALVAR");
+        salvar.escolherPasta(destino.path());
+        msgs.expect("Cópia de Segurança realizada com sucesso.");
+        clicar(salvar);
+    }
+    inserir();
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("RESTAURAR");
+    j.escolherPasta(destino.path());
+    j.findChild<QListWidget*>("fleListaCopiaSeguranca")->setCurrentRow(0);
+    const QString emUso =
+        QStringLiteral("banco de dados em uso por outro programa: feche o outro programa e tente novamente");
+    {
+        auto outro = Database::open(caminhoBanco(), test::kChaveTeste);
+        outro->execute("BEGIN IMMEDIATE");
+        msgs.expect("Ao restaurar uma cópia de segurança o seu banco de dados atual será conferido de novo antes, "
+                    "porque agora não pôde ser conferido: " + emUso +
+                        ".\rSe ele estiver em bom estado, as suas informações atuais serão perdidas; se estiver "
+                        "danificado, ele não será apagado: ficará guardado na mesma pasta, com um nome que diz que "
+                        "está danificado.\rDeseja continuar?",
+                    Resposta::Sim)
+            .expect("Não foi possível restaurar a Cópia de Segurança: " + emUso +
+                    ". O banco de dados atual não foi alterado.");
+        clicar(j);
+        msgs.verify();
+        outro->execute("ROLLBACK");
+    }
+    EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
+}
+
 // A restore that fails once it kept aside the journal left at the name of
 // a missing database puts it back; one that cannot go back (its name taken
 // meanwhile) is named by the failure's box, which then does not say that
