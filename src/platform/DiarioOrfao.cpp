@@ -189,7 +189,7 @@ QList<DiarioGuardado> diariosNaoInformados(const QString& caminho) {
         const QString marca = pasta.filePath(n);
         struct stat st {};
         if (::lstat(QFile::encodeName(marca).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid() || processoAtivoDesde(m.captured(QStringLiteral("pid")).toLongLong(), st.st_mtime))
+            st.st_uid != ::geteuid() || trabalhoDeProcessoAtivo(m.captured(QStringLiteral("pid")).toLongLong(), st))
             continue;
         const QString guardado = pasta.filePath(m.captured(QStringLiteral("nome")));
         if (!ocupado(guardado)) {
