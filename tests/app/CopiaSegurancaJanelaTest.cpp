@@ -415,6 +415,14 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
                            QDir::toNativeSeparators(dia) + ", gravada em ";
     const QString anterior = ", tem 2 contribuintes, 1 declaração e 2 documentos fiscais; o banco de dados atual, "
                              "alterado pela última vez em {atual}, tem ";
+    const auto registros = [](int n) {
+        return QString("A Cópia de Segurança anterior guarda %1 registros (de contribuintes, declarações, documentos "
+                       "fiscais, cadastros ou tabelas) que não estão no banco de dados atual como estão nela (apagados "
+                       "ou alterados nele depois que ela foi gravada, ou nunca digitados nele, como depois da "
+                       "restauração de uma Cópia de Segurança mais antiga): se clicar em SIM ela será substituída por "
+                       "uma cópia dele, e o que só ela guarda será perdido. Deseja continuar?")
+            .arg(n);
+    };
     const QString menos = "O banco de dados atual tem menos informações do que a Cópia de Segurança anterior: se "
                           "clicar em SIM ela será substituída por uma cópia dele, e o que só ela guarda será perdido. "
                           "Deseja continuar?";
@@ -460,20 +468,24 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
              for (int n : {3, 4}) documento("NotaFiscalEmitida", "nuNotaFiscalEmit", n);
          },
          anterior + "2 contribuintes, 1 declaração e 6 documentos fiscais. A Cópia de Segurança anterior guarda 1 "
-                    "documento fiscal que não está no banco de dados atual como está nela (apagado ou alterado nele "
-                    "depois que ela foi gravada, ou nunca digitado nele, como depois da restauração de uma Cópia de "
-                    "Segurança mais antiga): se clicar em SIM ela será substituída por uma cópia dele, e o que só ela "
-                    "guarda será perdido. Deseja continuar?"},
+                    "registro (de um contribuinte, uma declaração, um documento fiscal, um cadastro ou uma tabela) que "
+                    "não está no banco de dados atual como está nela (apagado ou alterado nele depois que ela foi "
+                    "gravada, ou nunca digitado nele, como depois da restauração de uma Cópia de Segurança mais "
+                    "antiga): se clicar em SIM ela será substituída por uma cópia dele, e o que só ela guarda será "
+                    "perdido. Deseja continuar?"},
         {"the same, with another invoice of the backup changed",
          [&] {
              db().execute("UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = 100 WHERE nuNotaFiscalEmit = 1");
              documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 5);
          },
-         anterior + "2 contribuintes, 1 declaração e 7 documentos fiscais. A Cópia de Segurança anterior guarda 2 "
-                    "documentos fiscais que não estão no banco de dados atual como estão nela (apagados ou alterados "
-                    "nele depois que ela foi gravada, ou nunca digitados nele, como depois da restauração de uma "
-                    "Cópia de Segurança mais antiga): se clicar em SIM ela será substituída por uma cópia dele, e o "
-                    "que só ela guarda será perdido. Deseja continuar?"},
+         anterior + "2 contribuintes, 1 declaração e 7 documentos fiscais. " + registros(2)},
+        // The registries count too: a taxpayer's row changed since.
+        {"the same, with a taxpayer's row changed",
+         [&] {
+             db().execute("UPDATE Contribuinte SET dsRazaoSocial = 'Outra' WHERE nuCNPJCPFBase = 7");
+             documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 6);
+         },
+         anterior + "2 contribuintes, 1 declaração e 8 documentos fiscais. " + registros(3)},
         {"the database not written since the backup",
          [&] {
              documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 2);
@@ -482,7 +494,7 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
              ASSERT_TRUE(f.setFileTime(QFileInfo(caminhoBanco()).lastModified().addSecs(3600),
                                        QFileDevice::FileModificationTime));
          },
-         anterior + "2 contribuintes, 1 declaração e 8 documentos fiscais. O banco de dados atual não foi alterado "
+         anterior + "2 contribuintes, 1 declaração e 9 documentos fiscais. O banco de dados atual não foi alterado "
                     "depois que a anterior foi gravada: se clicar em SIM ela será substituída por uma cópia dele. "
                     "Deseja continuar?"},
     };
@@ -505,7 +517,7 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
                     ", não abre com a chave do KVO.ini (foi feita com outro KVO.ini, ou está danificada) e não se sabe "
                     "o que ela guarda; o banco de dados atual, alterado pela última vez em " +
                     quando(caminhoBanco()) +
-                    ", tem 2 contribuintes, 1 declaração e 8 documentos fiscais. Se clicar em SIM ela será substituída "
+                    ", tem 2 contribuintes, 1 declaração e 9 documentos fiscais. Se clicar em SIM ela será substituída "
                     "por uma cópia do banco de dados atual. Deseja continuar?",
                 Resposta::Sim)
         .expect("Cópia de Segurança realizada com sucesso.");

@@ -410,34 +410,34 @@ QString identificador(QString nome) {
     return QLatin1Char('"') + nome + QLatin1Char('"');
 }
 
-// The columns of `tabela` that tell one of its documents from another, as
-// documentosSoNaCopia says, among those `copia` has too.
-QStringList colunasDoDocumento(Database& banco, Database& copia, const QString& tabela) {
-    // PRAGMA takes no bound value; the name is one of the program's tables.
+// The columns of `tabela` a row of it is told by, as registrosSoNaCopia
+// says, among those `copia` has too: every one but the number the engine
+// draws for the row (a key of one INTEGER column).
+QStringList colunasDoRegistro(Database& banco, Database& copia, const QString& tabela) {
+    // PRAGMA takes no bound value; the name is one the database itself lists.
     const Recordset rs = banco.query(QStringLiteral("PRAGMA table_info(%1)").arg(identificador(tabela)));
     const QStringList naCopia = copia.columns(tabela);
-    QStringList chave, outras;
+    QStringList colunas;
+    QString chaveInteira;
     int colunasDaChave = 0;
-    bool inteira = false;  // a key of one INTEGER column: the number the engine draws for the row
     for (int r = 0; r < rs.recordCount(); ++r) {
         const QString nome = rs.value(r, QStringLiteral("name")).toString();
-        const bool daChave = rs.value(r, QStringLiteral("pk")).toInt() > 0;
-        if (daChave) {
+        if (rs.value(r, QStringLiteral("pk")).toInt() > 0) {
             ++colunasDaChave;
-            inteira = rs.value(r, QStringLiteral("type")).toString().compare(QLatin1String("INTEGER"),
-                                                                            Qt::CaseInsensitive) == 0;
+            if (rs.value(r, QStringLiteral("type")).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) ==
+                0)
+                chaveInteira = nome;
         }
-        if (!naCopia.contains(nome, Qt::CaseInsensitive)) continue;
-        (daChave ? chave : outras) << nome;
+        if (naCopia.contains(nome, Qt::CaseInsensitive)) colunas << nome;
     }
-    if (colunasDaChave == 1 && inteira) return outras;
-    return chave.isEmpty() ? outras : chave;
+    if (colunasDaChave == 1 && !chaveInteira.isEmpty()) colunas.removeAll(chaveInteira);
+    return colunas;
 }
 
-// Each document of `tabela` as one text: its columns, each as the engine
-// quotes a value (type and all), one after another.
-void paraCadaDocumento(Database& db, const QString& tabela, const QStringList& colunas,
-                       const std::function<void(const QString&)>& fazer) {
+// Each row of `tabela` as one text: its columns, each as the engine quotes
+// a value (type and all), one after another.
+void paraCadaRegistro(Database& db, const QString& tabela, const QStringList& colunas,
+                      const std::function<void(const QString&)>& fazer) {
     QStringList valores;
     for (const QString& c : colunas) valores << QStringLiteral("quote(%1)").arg(identificador(c));
     db.forEachRow(QStringLiteral("SELECT ") + valores.join(QStringLiteral(" || ',' || ")) + QStringLiteral(" FROM ") +
@@ -445,31 +445,38 @@ void paraCadaDocumento(Database& db, const QString& tabela, const QStringList& c
                   [&](const RowView& linha) { fazer(linha.value(0).toString()); });
 }
 
+// The tables of the program's in `db`: every one but the engine's own.
+QStringList tabelasDoBanco(Database& db) {
+    QStringList tabelas;
+    db.forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                                 "ESCAPE '\\' ORDER BY name"),
+                  [&](const RowView& linha) { tabelas << linha.value(0).toString(); });
+    return tabelas;
+}
+
 }  // namespace
 
-std::optional<qint64> documentosSoNaCopia(const QString& copia, const QString& banco) {
+std::optional<qint64> registrosSoNaCopia(const QString& copia, const QString& banco) {
     try {
         auto dbCopia = abrirParaLer(copia);
         auto dbBanco = abrirParaLer(banco);
         qint64 faltam = 0;
-        for (const char* t : kTabelasDocumentos) {
-            const QString tabela = QString::fromLatin1(t);
-            if (!dbCopia->tableExists(tabela)) continue;
+        for (const QString& tabela : tabelasDoBanco(*dbCopia)) {
             if (!dbBanco->tableExists(tabela)) {
                 faltam += dbCopia->scalar(QStringLiteral("SELECT count(*) FROM ") + identificador(tabela)).toLongLong();
                 continue;
             }
-            const QStringList colunas = colunasDoDocumento(*dbBanco, *dbCopia, tabela);
+            const QStringList colunas = colunasDoRegistro(*dbBanco, *dbCopia, tabela);
             if (colunas.isEmpty()) continue;
-            // How many times the database holds each document: a document
-            // the copy holds twice is held twice.
+            // How many times the database holds each row: a row the copy
+            // holds twice is held twice.
             QHash<QByteArray, qint64> noBanco;
-            const auto resumo = [](const QString& documento) {
-                return QCryptographicHash::hash(documento.toUtf8(), QCryptographicHash::Sha256);
+            const auto resumo = [](const QString& registro) {
+                return QCryptographicHash::hash(registro.toUtf8(), QCryptographicHash::Sha256);
             };
-            paraCadaDocumento(*dbBanco, tabela, colunas, [&](const QString& d) { ++noBanco[resumo(d)]; });
-            paraCadaDocumento(*dbCopia, tabela, colunas, [&](const QString& d) {
-                const auto i = noBanco.find(resumo(d));
+            paraCadaRegistro(*dbBanco, tabela, colunas, [&](const QString& r) { ++noBanco[resumo(r)]; });
+            paraCadaRegistro(*dbCopia, tabela, colunas, [&](const QString& r) {
+                const auto i = noBanco.find(resumo(r));
                 if (i == noBanco.end() || i.value() == 0)
                     ++faltam;
                 else
