@@ -231,11 +231,12 @@ bool restauradaDeCopiaMaisAntiga(const QDateTime& copia) {
 // written. The database is called the more up to date only when it holds
 // at least as much of everything (taxpayers, declarations, each kind of
 // document), more of something, was written after the backup, holds every
-// document the backup holds as the backup holds it, and was not restored
-// since from a backup older than that one (the counts cannot tell an older
-// backup restored the same day and more typed since than it lacked). A
-// database that holds less, one not written since, one that lacks a
-// document of the backup, one restored so, or a backup that cannot be read,
+// row of every table the backup holds as the backup holds it (a count, a
+// compensation's amount, a registry's row changed since count too), and was
+// not restored since from a backup older than that one (the counts cannot
+// tell an older backup restored the same day and more typed since than it
+// lacked). A database that holds less, one not written since, one that
+// lacks a row of the backup, one restored so, or a backup that cannot be read,
 // is said to be so. Where every count is the same the counts cannot tell
 // which holds more (invoices deleted and others typed): the question says
 // so and makes no claim. The answer the box offers first is Não, which
@@ -248,10 +249,10 @@ bool substituirCopiaDoDia(const QString& anterior) {
     const QString nome = QDir::toNativeSeparators(anterior);
     const QString oAtual = QStringLiteral("o banco de dados atual, alterado pela última vez em %1, tem %2")
                                .arg(quando(atual.alteracao), oQueGuarda(atual));
-    // Every document of the backup is looked for in the database.
-    const auto documentosSoNaAnterior = [&] {
+    // Every row of the backup, in every table, is looked for in the database.
+    const auto registrosSoNaAnterior = [&] {
         WaitCursor espera;
-        return documentosSoNaCopia(anterior, caminhoBancoDados());
+        return registrosSoNaCopia(anterior, caminhoBancoDados());
     };
     QString texto;
     if (!dia.lido) {
@@ -271,20 +272,23 @@ bool substituirCopiaDoDia(const QString& anterior) {
         else if (atual.alteracao < dia.alteracao)
             texto += QStringLiteral("O banco de dados atual não foi alterado depois que a anterior foi gravada: se "
                                     "clicar em SIM ela será substituída por uma cópia dele. Deseja continuar?");
-        else if (const std::optional<qint64> faltam = documentosSoNaAnterior(); !faltam)
-            texto += QStringLiteral("Os documentos fiscais de um e de outro não puderam ser comparados: se clicar em "
+        else if (const std::optional<qint64> faltam = registrosSoNaAnterior(); !faltam)
+            texto += QStringLiteral("Os dados de um e de outro não puderam ser comparados: se clicar em "
                                     "SIM ela será substituída por uma cópia dele, e o que só ela guardar será perdido. "
                                     "Deseja continuar?");
         else if (*faltam > 0)
-            texto += (*faltam == 1 ? QStringLiteral("A Cópia de Segurança anterior guarda 1 documento fiscal que não "
-                                                    "está no banco de dados atual como está nela (apagado ou alterado "
-                                                    "nele depois que ela foi gravada, ou nunca digitado nele, como "
-                                                    "depois da restauração de uma Cópia de Segurança mais antiga)")
-                                   : QStringLiteral("A Cópia de Segurança anterior guarda %1 documentos fiscais que não "
-                                                    "estão no banco de dados atual como estão nela (apagados ou "
-                                                    "alterados nele depois que ela foi gravada, ou nunca digitados "
-                                                    "nele, como depois da restauração de uma Cópia de Segurança mais "
-                                                    "antiga)")
+            texto += (*faltam == 1 ? QStringLiteral("A Cópia de Segurança anterior guarda 1 registro (de um "
+                                                    "contribuinte, uma declaração, um documento fiscal, um cadastro "
+                                                    "ou uma tabela) que não está no banco de dados atual como está "
+                                                    "nela (apagado ou alterado nele depois que ela foi gravada, ou "
+                                                    "nunca digitado nele, como depois da restauração de uma Cópia de "
+                                                    "Segurança mais antiga)")
+                                   : QStringLiteral("A Cópia de Segurança anterior guarda %1 registros (de "
+                                                    "contribuintes, declarações, documentos fiscais, cadastros ou "
+                                                    "tabelas) que não estão no banco de dados atual como estão nela "
+                                                    "(apagados ou alterados nele depois que ela foi gravada, ou nunca "
+                                                    "digitados nele, como depois da restauração de uma Cópia de "
+                                                    "Segurança mais antiga)")
                                          .arg(*faltam)) +
                      QStringLiteral(": se clicar em SIM ela será substituída por uma cópia dele, e o que só ela guarda "
                                     "será perdido. Deseja continuar?");
@@ -308,7 +312,9 @@ bool substituirCopiaDoDia(const QString& anterior) {
 
 // The question before a restore says what becomes of the live file: a
 // sound one is replaced, a damaged one is kept under a name that says so,
-// and where there is none the backup becomes the database.
+// and where there is none the backup becomes the database. Where the check
+// of the live file could not be made (another program writes to it, a
+// journal beside it could not be examined), it says why and both ways.
 QString perguntaRestaurar() {
     const QString inicio = QStringLiteral("Ao restaurar uma cópia de segurança ");
     const QString fim = QStringLiteral("\rDeseja continuar?");
@@ -318,14 +324,29 @@ QString perguntaRestaurar() {
                             .arg(QDir::toNativeSeparators(caminhoBancoDados())) +
                fim;
     EstadoBancoCopia estado;
+    QString causa;
     {
         WaitCursor espera;
-        estado = conferirBancoParaCopia();
+        estado = conferirBancoParaCopia(&causa);
     }
-    if (estado == EstadoBancoCopia::Danificado)
+    switch (estado) {
+    case EstadoBancoCopia::Danificado:
         return inicio + QStringLiteral("o seu banco de dados atual, que está danificado,\rnão será apagado: ele "
                                        "ficará guardado na mesma pasta, com um nome que diz que está danificado.") +
                fim;
+    case EstadoBancoCopia::EmUso:
+    case EstadoBancoCopia::Falhou:
+        // Whether the live file is sound is not known: the question says
+        // so, and what becomes of it either way.
+        return inicio + QStringLiteral("o seu banco de dados atual será conferido de novo antes, porque agora não "
+                                       "pôde ser conferido: %1.\rSe ele estiver em bom estado, as suas informações "
+                                       "atuais serão perdidas; se estiver danificado, ele não será apagado: ficará "
+                                       "guardado na mesma pasta, com um nome que diz que está danificado.")
+                            .arg(causa.isEmpty() ? QStringLiteral("erro desconhecido") : causa) +
+               fim;
+    case EstadoBancoCopia::Integro:
+        break;
+    }
     return inicio + QStringLiteral("as informações atuais\rdo seu banco de dados serão perdidas.") + fim;
 }
 

@@ -78,6 +78,17 @@ CausaFalha causaDoErroSistema(int erroSistema) {
     }
 }
 
+// The engine's own sentence of a cause, where the failure reached the
+// program under a plain code: a function of the engine's that runs
+// statements of its own (the copy the compaction makes) reports their
+// failure so, a full disk included.
+CausaFalha causaDoTexto(const QString& texto) {
+    for (const int codigo : {SQLITE_FULL, SQLITE_IOERR, SQLITE_NOMEM, SQLITE_BUSY, SQLITE_LOCKED, SQLITE_READONLY,
+                             SQLITE_CORRUPT})
+        if (texto == QLatin1String(sqlite3_errstr(codigo))) return causaDoCodigo(codigo);
+    return CausaFalha::Desconhecida;
+}
+
 }  // namespace
 
 CausaFalha causaFalhaBanco(const DbErrorItem& erro) {
@@ -85,7 +96,16 @@ CausaFalha causaFalhaBanco(const DbErrorItem& erro) {
         const CausaFalha causa = causaDoCodigo(erro.resultCode);
         if (causa != CausaFalha::Desconhecida) return causa;
     }
-    return causaDoNumero(erro.number);
+    const CausaFalha causa = causaDoNumero(erro.number);
+    return causa != CausaFalha::Desconhecida ? causa : causaDoTexto(erro.description);
+}
+
+CausaFalha causaFalhaBancoEm(const DbErrorItem& erro, const QString& caminho) {
+    const CausaFalha causa = causaFalhaBanco(erro);
+    if (causa != CausaFalha::BancoSomenteLeitura) return causa;
+    // No permission makes a read-only disk writable: the disk is named.
+    const QStorageInfo disco(QFileInfo(caminho).absolutePath());
+    return disco.isValid() && disco.isReadOnly() ? CausaFalha::DiscoSomenteLeitura : causa;
 }
 
 bool arquivoProtegido(const QString& caminho) {
@@ -170,6 +190,10 @@ QString textoFalha(CausaFalha causa, const QString& original) {
 }
 
 QString textoFalhaBanco(const DbErrorItem& erro) { return textoFalha(causaFalhaBanco(erro), erro.description); }
+
+QString textoFalhaBancoEm(const DbErrorItem& erro, const QString& caminho) {
+    return textoFalha(causaFalhaBancoEm(erro, caminho), erro.description);
+}
 
 QString textoFalhaArquivo(int erroSistema, const QString& caminho, const QString& original) {
     return textoFalha(causaFalhaArquivo(erroSistema, caminho), original);

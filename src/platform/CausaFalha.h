@@ -32,8 +32,13 @@ enum class CausaFalha {
 };
 
 // The cause of an engine failure, read from its result code where the
-// engine gave one, else from its number.
+// engine gave one, else from its number, else from the engine's own
+// sentence of a cause (a failure the engine passed on under a plain code).
 CausaFalha causaFalhaBanco(const DbErrorItem& erro);
+// The same for a failure on the database file at `caminho`: a database that
+// takes no write on a disk that takes none is the disk's cause, not a
+// missing permission.
+CausaFalha causaFalhaBancoEm(const DbErrorItem& erro, const QString& caminho);
 
 // The cause of a failed write of the file at `caminho`: `erroSistema` is the
 // system's error number (errno) right after the failed call, 0 when none.
@@ -56,6 +61,7 @@ QString textoCausa(CausaFalha causa);
 // known.
 QString textoFalha(CausaFalha causa, const QString& original);
 QString textoFalhaBanco(const DbErrorItem& erro);
+QString textoFalhaBancoEm(const DbErrorItem& erro, const QString& caminho);
 QString textoFalhaArquivo(int erroSistema, const QString& caminho, const QString& original);
 
 }  // namespace kvo

@@ -82,6 +82,15 @@ int engineNumber(int rc, const QString& message, const QString& sql) {
     }
 }
 
+// The number of a statement's failure on the open database at `caminho`.
+// A file the engine cannot open while a statement runs is one it makes
+// beside the database (its journal): with the database there, the folder
+// takes no new file, which is no missing database.
+int commandNumber(int rc, const QString& message, const QString& sql, const QString& caminho) {
+    if ((rc & 0xff) == SQLITE_CANTOPEN && QFileInfo::exists(caminho)) return erro::SomenteLeitura;
+    return engineNumber(rc, message, sql);
+}
+
 QString isoDateTime(const QDateTime& dt) {
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -216,7 +225,7 @@ void Database::checkLost() {
 
 void Database::fail(int rc, const QString& sql) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
-    DbErrorItem item{engineNumber(rc, msg, sql), msg};
+    DbErrorItem item{commandNumber(rc, msg, sql, m_path), msg};
     item.resultCode = rc;
     failWith(item);
 }
@@ -228,7 +237,7 @@ void Database::failNextMatching(const QString& pattern, int number, const QStrin
 
 void Database::failNextMatchingAsEngine(const QString& pattern, int resultCode, bool rollsBack) {
     const QString msg = QString::fromUtf8(sqlite3_errstr(resultCode));
-    DbErrorItem item{engineNumber(resultCode, msg, {}), msg};
+    DbErrorItem item{commandNumber(resultCode, msg, {}, m_path), msg};
     item.resultCode = resultCode;
     m_injected.push_back({QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption), item, rollsBack});
 }
@@ -358,7 +367,7 @@ int Database::step(sqlite3_stmt* stmt, const QString& sql) {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         sqlite3_finalize(stmt);
-        DbErrorItem item{engineNumber(ext, msg, sql), msg};
+        DbErrorItem item{commandNumber(ext, msg, sql, m_path), msg};
         item.resultCode = ext;
         failWith(item);
     }
@@ -392,7 +401,7 @@ void Database::executeScript(const QString& sql) {
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString();
         sqlite3_free(err);
-        DbErrorItem item{engineNumber(sqlite3_extended_errcode(m_db), msg, sql), msg};
+        DbErrorItem item{commandNumber(sqlite3_extended_errcode(m_db), msg, sql, m_path), msg};
         item.resultCode = sqlite3_extended_errcode(m_db);
         failWith(item);
     }

@@ -190,7 +190,7 @@ QList<DiarioGuardado> diariosNaoInformados(const QString& caminho) {
         const QString marca = pasta.filePath(n);
         struct stat st {};
         if (::lstat(QFile::encodeName(marca).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid() || processoAtivoDesde(m.captured(QStringLiteral("pid")).toLongLong(), st.st_mtime))
+            st.st_uid != ::geteuid() || trabalhoDeProcessoAtivo(m.captured(QStringLiteral("pid")).toLongLong(), st))
             continue;
         const QString guardado = pasta.filePath(m.captured(QStringLiteral("nome")));
         if (!ocupado(guardado)) {
@@ -430,7 +430,7 @@ ExameComDiario examinarComDiarioSemTexto(const QString& caminho, const QByteArra
                                 e.number() == erro::ArquivoDanificado;
             exame.estado = recusa ? EstadoComDiario::NaoAbre : EstadoComDiario::NaoExaminado;
             if (recusa) exame.falha = e.last();
-            else exame.causa = textoFalhaBanco(e.last());
+            else exame.causa = textoFalhaBancoEm(e.last(), copia);
         } else {
             // The check stopped by the engine on a page it cannot take is
             // damage.

@@ -90,6 +90,10 @@ bool processoAtivoDesde(qint64 pid, qint64 segundos) {
     return inicio < 0 || inicio <= segundos + 1;
 }
 
+bool trabalhoDeProcessoAtivo(qint64 pid, const struct stat& st) {
+    return processoAtivoDesde(pid, std::max<qint64>(st.st_mtime, st.st_ctime));
+}
+
 bool algumCompanheiro(const QString& nome, const QStringList& companheiros) {
     for (const QString& c : companheiros) {
         struct stat st {};
@@ -114,11 +118,7 @@ QStringList sobrasTrabalho(const QString& pasta, const QRegularExpression& forma
         struct stat st {};
         if (::lstat(caminho.constData(), &st) != 0) continue;
         if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        // Judged by the last change of the file's names as well as of its
-        // bytes: a second name a running process gave a file it did not write
-        // (the database it keeps until its work is done) keeps the older
-        // write time, but the link is as recent as the process.
-        if (processoAtivoDesde(pid, std::max<qint64>(st.st_mtime, st.st_ctime))) continue;
+        if (trabalhoDeProcessoAtivo(pid, st)) continue;
         sobras << nome;
     }
     return sobras;

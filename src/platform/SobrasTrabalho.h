@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 namespace kvo {
 
 // The name of a new work file of this process for the final name `nome`:
@@ -57,5 +59,13 @@ bool processoAtivo(qint64 pid);
 // was given again to another. Where the system does not tell when the
 // process started, a running one counts; so does this very process.
 bool processoAtivoDesde(qint64 pid, qint64 segundos);
+
+// Whether a work file (its `stat`) bearing the id `pid` belongs to a run
+// still at work: the process runs and had started by the later of the
+// file's last write and the last change of its names. A file a run took up
+// from another by a rename, or gave a second name, keeps its older write
+// time, but the rename or the link is as recent as the run. The one rule
+// for every work file and mark a run leaves.
+bool trabalhoDeProcessoAtivo(qint64 pid, const struct stat& st);
 
 }  // namespace kvo

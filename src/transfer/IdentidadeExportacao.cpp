@@ -127,7 +127,9 @@ QString ArquivoExportado::inm() const {
 }
 
 QString ArquivoExportado::quando() const {
-    const QString data = ib.mid(2, 10);
+    // The export's date is a free field: a file may carry it blank.
+    QString data = ib.mid(2, 10).trimmed();
+    if (data.isEmpty()) data = QStringLiteral("data não informada");
     if (!parte) return data;
     const QString& h = parte->hora;
     return data + QStringLiteral(" às ") + h.mid(0, 2) + QLatin1Char(':') + h.mid(2, 2) + QLatin1Char(':') + h.mid(4, 2);

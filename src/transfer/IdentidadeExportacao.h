@@ -75,7 +75,8 @@ struct ArquivoExportado {
     // The 11 digits of the registry number the H01 record carries ("" when
     // the file has none).
     QString inm() const;
-    // "15/12/2026 às 14:02:11": when the export of a part was made.
+    // "15/12/2026 às 14:02:11": when the export of a part was made ("data não
+    // informada às 14:02:11" where the file carries the date blank).
     QString quando() const;
 };
 

@@ -153,6 +153,43 @@ TEST_F(CopiaSegurancaJanelaTest, RestoreListsBackupsInAnyCaseAndAsksFirst) {
     EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
 }
 
+// The question before a restore says only what it knows: where the live
+// file could not be checked (another program writes to it), it says why,
+// and what becomes of a sound and of a damaged file, never that the
+// database is sound. The restore then says why it could not be made.
+TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDaRestauracaoNaoChamaIntegroOQueNaoConferiu) {
+    {
+        frmRestaurarSalvarCopiaSeguranca salvar;
+        salvar.configurar("SALVAR");
+        salvar.escolherPasta(destino.path());
+        msgs.expect("Cópia de Segurança realizada com sucesso.");
+        clicar(salvar);
+    }
+    inserir();
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("RESTAURAR");
+    j.escolherPasta(destino.path());
+    j.findChild<QListWidget*>("fleListaCopiaSeguranca")->setCurrentRow(0);
+    const QString emUso =
+        QStringLiteral("banco de dados em uso por outro programa: feche o outro programa e tente novamente");
+    {
+        auto outro = Database::open(caminhoBanco(), test::kChaveTeste);
+        outro->execute("BEGIN IMMEDIATE");
+        msgs.expect("Ao restaurar uma cópia de segurança o seu banco de dados atual será conferido de novo antes, "
+                    "porque agora não pôde ser conferido: " + emUso +
+                        ".\rSe ele estiver em bom estado, as suas informações atuais serão perdidas; se estiver "
+                        "danificado, ele não será apagado: ficará guardado na mesma pasta, com um nome que diz que "
+                        "está danificado.\rDeseja continuar?",
+                    Resposta::Sim)
+            .expect("Não foi possível restaurar a Cópia de Segurança: " + emUso +
+                    ". O banco de dados atual não foi alterado.");
+        clicar(j);
+        msgs.verify();
+        outro->execute("ROLLBACK");
+    }
+    EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
+}
+
 // A restore that fails once it kept aside the journal left at the name of
 // a missing database puts it back; one that cannot go back (its name taken
 // meanwhile) is named by the failure's box, which then does not say that
@@ -438,6 +475,14 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
                            QDir::toNativeSeparators(dia) + ", gravada em ";
     const QString anterior = ", tem 2 contribuintes, 1 declaração e 2 documentos fiscais; o banco de dados atual, "
                              "alterado pela última vez em {atual}, tem ";
+    const auto registros = [](int n) {
+        return QString("A Cópia de Segurança anterior guarda %1 registros (de contribuintes, declarações, documentos "
+                       "fiscais, cadastros ou tabelas) que não estão no banco de dados atual como estão nela (apagados "
+                       "ou alterados nele depois que ela foi gravada, ou nunca digitados nele, como depois da "
+                       "restauração de uma Cópia de Segurança mais antiga): se clicar em SIM ela será substituída por "
+                       "uma cópia dele, e o que só ela guarda será perdido. Deseja continuar?")
+            .arg(n);
+    };
     const QString menos = "O banco de dados atual tem menos informações do que a Cópia de Segurança anterior: se "
                           "clicar em SIM ela será substituída por uma cópia dele, e o que só ela guarda será perdido. "
                           "Deseja continuar?";
@@ -483,20 +528,24 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
              for (int n : {3, 4}) documento("NotaFiscalEmitida", "nuNotaFiscalEmit", n);
          },
          anterior + "2 contribuintes, 1 declaração e 6 documentos fiscais. A Cópia de Segurança anterior guarda 1 "
-                    "documento fiscal que não está no banco de dados atual como está nela (apagado ou alterado nele "
-                    "depois que ela foi gravada, ou nunca digitado nele, como depois da restauração de uma Cópia de "
-                    "Segurança mais antiga): se clicar em SIM ela será substituída por uma cópia dele, e o que só ela "
-                    "guarda será perdido. Deseja continuar?"},
+                    "registro (de um contribuinte, uma declaração, um documento fiscal, um cadastro ou uma tabela) que "
+                    "não está no banco de dados atual como está nela (apagado ou alterado nele depois que ela foi "
+                    "gravada, ou nunca digitado nele, como depois da restauração de uma Cópia de Segurança mais "
+                    "antiga): se clicar em SIM ela será substituída por uma cópia dele, e o que só ela guarda será "
+                    "perdido. Deseja continuar?"},
         {"the same, with another invoice of the backup changed",
          [&] {
              db().execute("UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = 100 WHERE nuNotaFiscalEmit = 1");
              documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 5);
          },
-         anterior + "2 contribuintes, 1 declaração e 7 documentos fiscais. A Cópia de Segurança anterior guarda 2 "
-                    "documentos fiscais que não estão no banco de dados atual como estão nela (apagados ou alterados "
-                    "nele depois que ela foi gravada, ou nunca digitados nele, como depois da restauração de uma "
-                    "Cópia de Segurança mais antiga): se clicar em SIM ela será substituída por uma cópia dele, e o "
-                    "que só ela guarda será perdido. Deseja continuar?"},
+         anterior + "2 contribuintes, 1 declaração e 7 documentos fiscais. " + registros(2)},
+        // The registries count too: a taxpayer's row changed since.
+        {"the same, with a taxpayer's row changed",
+         [&] {
+             db().execute("UPDATE Contribuinte SET dsRazaoSocial = 'Outra' WHERE nuCNPJCPFBase = 7");
+             documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 6);
+         },
+         anterior + "2 contribuintes, 1 declaração e 8 documentos fiscais. " + registros(3)},
         {"the database not written since the backup",
          [&] {
              documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 2);
@@ -505,7 +554,7 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
              ASSERT_TRUE(f.setFileTime(QFileInfo(caminhoBanco()).lastModified().addSecs(3600),
                                        QFileDevice::FileModificationTime));
          },
-         anterior + "2 contribuintes, 1 declaração e 8 documentos fiscais. O banco de dados atual não foi alterado "
+         anterior + "2 contribuintes, 1 declaração e 9 documentos fiscais. O banco de dados atual não foi alterado "
                     "depois que a anterior foi gravada: se clicar em SIM ela será substituída por uma cópia dele. "
                     "Deseja continuar?"},
     };
@@ -528,7 +577,7 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
                     ", não abre com a chave do KVO.ini (foi feita com outro KVO.ini, ou está danificada) e não se sabe "
                     "o que ela guarda; o banco de dados atual, alterado pela última vez em " +
                     quando(caminhoBanco()) +
-                    ", tem 2 contribuintes, 1 declaração e 8 documentos fiscais. Se clicar em SIM ela será substituída "
+                    ", tem 2 contribuintes, 1 declaração e 9 documentos fiscais. Se clicar em SIM ela será substituída "
                     "por uma cópia do banco de dados atual. Deseja continuar?",
                 Resposta::Sim)
         .expect("Cópia de Segurança realizada com sucesso.");

@@ -1749,3 +1749,123 @@ TEST_F(ArquivoBancoTest, UmIndiceEmDesacordoComATabelaEJulgadoIgualEmTodaPortaEA
 }
 
 }  // namespace
+
+namespace {
+
+// What the day's backup holds that the database does not, row by row in
+// every table the program keeps: a row changed in any column counts (a
+// count of professionals, a compensation's amount, a taxpayer's or a
+// declaration's registry row), as many times as it is held; the number the
+// engine draws for a document's row does not (the same document typed again
+// gets another), nor does what the database holds beyond the backup.
+TEST_F(ArquivoBancoTest, OQueSoACopiaGuardaEContadoEmCadaTabelaPorTodasAsColunas) {
+    const auto documento = [this](int numero) {
+        banco().execute("INSERT INTO NotaFiscalEmitida (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
+                        "nuINMBase, nuINMFilial, nuNotaFiscalEmit, cdTipoDocumento, vlServicoNFiscalEmit) "
+                        "VALUES (1, 1, 0, 2012, 2, 1, 1, ?, 1, 100)",
+                        {numero});
+    };
+    banco().execute("INSERT INTO Declaracao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, nuINMBase, "
+                    "nuINMFilial, nmResponsavelInformacao) VALUES (1, 1, 0, 2012, 2, 1, 1, 'Ana')");
+    banco().execute("INSERT INTO ProfissionaisHabilitados (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, "
+                    "mmRef, nuINMBase, nuINMFilial, nuProfissionaisHabilitados, vlISS) "
+                    "VALUES (1, 1, 0, 2012, 2, 1, 1, 5, 246.4)");
+    banco().execute("INSERT INTO Compensacao (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRefCompensacao, "
+                    "mmRefCompensacao, cdMotivoCompensacao, vlACompensar, vlCompensado, aaRef, mmRef, nuINMBase, "
+                    "nuINMFilial) VALUES (1, 1, 0, 2012, 1, 1, 80, 80, 2012, 2, 1, 1)");
+    // One invoice typed twice, alike in everything but the row's number.
+    documento(7);
+    documento(7);
+    documento(8);
+    QTemporaryDir copias;
+    ASSERT_TRUE(copias.isValid());
+    const QString copia = copias.filePath("KVO_05032012.BAK");
+    ASSERT_EQ(salvarCopiaBanco(copia), ResultadoCopiaSeguranca::Sucesso);
+
+    const struct {
+        const char* caso;
+        QStringList mudancas;  // made in the database after the backup
+        qint64 soNaCopia;
+    } casos[] = {
+        {"identical databases", {}, 0},
+        {"the database holds more", {"INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                     "nuINMBase, nuINMFilial) VALUES (2, 1, 0, 2, 1)"},
+         0},
+        {"a document typed again, with another row number",
+         {"DELETE FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = 8",
+          "INSERT INTO NotaFiscalEmitida (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, nuINMBase, "
+          "nuINMFilial, nuNotaFiscalEmit, cdTipoDocumento, vlServicoNFiscalEmit) VALUES (1, 1, 0, 2012, 2, 1, 1, 8, 1, "
+          "100)"},
+         0},
+        {"a changed count of professionals",
+         {"UPDATE ProfissionaisHabilitados SET nuProfissionaisHabilitados = 3, vlISS = 147.84"}, 1},
+        {"a compensation's amount", {"UPDATE Compensacao SET vlACompensar = 50, vlCompensado = 50"}, 1},
+        {"the count and the compensation both", {"UPDATE ProfissionaisHabilitados SET nuProfissionaisHabilitados = 3",
+                                                 "UPDATE Compensacao SET vlCompensado = 50"},
+         2},
+        {"a document the backup holds twice, held once",
+         {"DELETE FROM NotaFiscalEmitida WHERE sqNotaFiscalEmit = (SELECT max(sqNotaFiscalEmit) FROM "
+          "NotaFiscalEmitida WHERE nuNotaFiscalEmit = 7)"},
+         1},
+        {"both of them gone", {"DELETE FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = 7"}, 2},
+        {"a changed taxpayer", {"UPDATE Contribuinte SET dsRazaoSocial = 'Outra' WHERE nuCNPJCPFBase = 1"}, 1},
+        {"a changed declaration", {"UPDATE Declaracao SET nmResponsavelInformacao = 'Bia'"}, 1},
+        {"a registry row deleted", {"DELETE FROM ProfissionaisHabilitados"}, 1},
+        {"a code table's row changed", {"UPDATE MotivoCompensacao SET dsMotivoCompensacao = 'Outro' WHERE "
+                                        "cdMotivoCompensacao = 1"},
+         1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString outro = copias.filePath(QStringLiteral("banco.MDB"));
+        QFile::remove(outro);
+        ASSERT_TRUE(QFile::copy(copia, outro));
+        {
+            auto db = Database::open(outro, test::kChaveTeste);
+            for (const QString& sql : c.mudancas) ASSERT_GT(db->execute(sql), 0) << sql.toStdString();
+        }
+        EXPECT_EQ(registrosSoNaCopia(copia, outro), std::optional<qint64>(c.soNaCopia));
+    }
+    // A file the key does not open cannot be compared.
+    Database::open(copias.filePath("outra.MDB"), "ffffffffffffffffffff", Database::Mode::Create)
+        ->execute("CREATE TABLE Contribuinte (n INT)");
+    EXPECT_EQ(registrosSoNaCopia(copias.filePath("outra.MDB"), caminhoBanco()), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// A disk with room for the database but not for its compacted copy (not
+// filled to its last byte: the engine gives back what its copy took when it
+// stops): the compaction names the cause as the backup does, "disco cheio",
+// never as a failure the program does not know, and the database stays as
+// it was.
+TEST_F(ArquivoBancoTest, ACompactacaoNumDiscoSemEspacoParaACopiaDizDiscoCheio) {
+    banco().execute("CREATE TABLE Enchimento (x BLOB)");
+    for (int i = 0; i < 300; ++i) banco().execute("INSERT INTO Enchimento VALUES (randomblob(2000))");
+    const qint64 tamanho = QFileInfo(caminhoBanco()).size();
+    const QString lugar = pasta() + "/disco";
+    test::DiscoPequeno disco(lugar, static_cast<int>(tamanho * 3 / 2 / 1024));
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), lugar + "/KVO.MDB"));
+    ASSERT_TRUE(QFile::remove(caminhoBanco()));
+    ASSERT_TRUE(QFile::link(lugar + "/KVO.MDB", caminhoBanco()));
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+    const QByteArray antes = bytes(lugar + "/KVO.MDB");
+    const QString kDiscoCheio = QStringLiteral("disco cheio: libere espaço no disco e tente novamente");
+
+    QString causa;
+    EXPECT_EQ(compactarBanco(&causa), ResultadoCompactacao::Falhou);
+    EXPECT_EQ(causa, kDiscoCheio);
+    causa.clear();
+    EXPECT_EQ(salvarCopiaBanco(lugar + "/KVO_05032012.BAK", &causa), ResultadoCopiaSeguranca::Falhou);
+    EXPECT_EQ(causa, kDiscoCheio) << "one cause, one sentence, for every tool";
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(bytes(lugar + "/KVO.MDB"), antes);
+    EXPECT_EQ(nomes(lugar), QStringList{"KVO.MDB"});
+    GdbBancoDados.reset();
+}
+
+}  // namespace

@@ -293,11 +293,7 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
         bool copiaInteira = false;   // the first of them is a whole copy of the earlier build's database
         QByteArray diario = {};      // at KVO.MDB-journal
         bool copiaDanificada = false;  // a page of that copy, past those its opening reads, does not read
-        bool copiaAntiga = false;      // that copy was last written long before its process started
     };
-    // The whole copy of a start killed at that moment, named after a process
-    // that runs (the id given again to another, started since).
-    const QString deOutro = QStringLiteral(".KVO.MDB.") + QString::number(::getppid()) + QStringLiteral(".copiando");
     const QByteArray iniModelo = "[BancoDados]\nChave=" + chaveModelo + "\n[Janela]\nLargura=800\n";
     for (const Caso& c : {
              Caso{"settings with a key", iniComChave, {}, true, chaveUsuario},
@@ -320,8 +316,6 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
                   chaveUsuario, {cortado}, true},
              Caso{"a first start cut short once its settings were written, a page of its copy damaged", iniModelo,
                   {}, true, chaveModelo, {cortado}, true, {}, true},
-             Caso{"a first start cut short once its settings were written, its id given again", iniModelo, {},
-                  false, chaveModelo, {deOutro}, true, {}, false, true},
              Caso{"settings with a key, the journal of a writer killed in a large transaction", iniComChave, {},
                   true, chaveUsuario, {}, false, diario},
              Caso{"settings without a key, the journal of a writer killed in a large transaction", iniSemChave, {},
@@ -345,10 +339,6 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
                 QFile f(QDir(p.dados()).filePath(c.sobras.first()));
                 ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(f.size() - 512));
                 f.write(QByteArray(64, '\x5a'));
-            }
-            if (c.copiaAntiga) {
-                const struct timeval antes[2] = {{978307200, 0}, {978307200, 0}};  // 2001
-                ASSERT_EQ(::utimes(QFile::encodeName(QDir(p.dados()).filePath(c.sobras.first())).constData(), antes), 0);
             }
         }
         const QString diarioNoNome = banco() + QStringLiteral("-journal");
@@ -408,6 +398,60 @@ TEST_F(PastaDadosTest, UmaPastaQueJaTeveBancoNaoRecebeOutroSemAPalavraDoUsuario)
         EXPECT_EQ(modo(ini()), kSoDono);
         ASSERT_TRUE(QDir(p.dados()).removeRecursively());
     }
+}
+
+// Two starts at the same moment: the whole copy of a start that is still at
+// work, one it took up from a start killed earlier and renamed as its own a
+// moment ago (the bytes keep their older time), is that start's, about to
+// take the database's name: the second start leaves it where it is. A copy
+// named after a process that started after it was written and named (its id
+// given again to another) is the leftover of a start killed, and is taken
+// up. Both by the one rule of every work file (see SobrasTrabalho).
+TEST_F(PastaDadosTest, ACopiaDeUmInicioQueAindaCorreNaoETomadaPorOutro) {
+    const QString antigo = p.raiz() + QStringLiteral("/antigo.MDB");
+    ASSERT_TRUE(QFile::copy(p.modeloBanco(), antigo));
+    const QByteArray chaveModelo = chave(p.modeloIni());
+    Database::open(antigo, chaveModelo)->execute(QStringLiteral("CREATE TABLE Retomada (n INT)"));
+    QFile::setPermissions(antigo, kSoDono);
+    const auto prepararCopia = [&](qint64 pid) {
+        ASSERT_TRUE(QDir().mkpath(p.dados()));
+        escrever(ini(), "[BancoDados]\nChave=" + chaveModelo + "\n");
+        QFile::setPermissions(ini(), kSoDono);
+        const QString copia = QDir(p.dados()).filePath(QStringLiteral(".KVO.MDB.%1.copiando").arg(pid));
+        ASSERT_TRUE(QFile::copy(antigo, copia));
+        // Written by a start killed long ago: a copy taken up keeps that time.
+        const struct timeval antes[2] = {{978307200, 0}, {978307200, 0}};  // 2001
+        ASSERT_EQ(::utimes(QFile::encodeName(copia).constData(), antes), 0);
+    };
+
+    // The other start runs (this test's parent stands for it) and renamed
+    // the copy a moment ago, after it started.
+    const qint64 ativo = ::getppid();
+    const QString copiaAtiva = QDir(p.dados()).filePath(QStringLiteral(".KVO.MDB.%1.copiando").arg(ativo));
+    prepararCopia(ativo);
+    const QByteArray bytesAntes = lerTudo(copiaAtiva);
+    const PreparoPastaDados segundo = prepararPastaDados(false);
+    EXPECT_EQ(lerTudo(copiaAtiva), bytesAntes) << "the copy of the start at work stays where it is";
+    EXPECT_EQ(entradas(p.dados()), QStringList({QStringLiteral(".KVO.MDB.%1.copiando").arg(ativo), "KVO.ini"}));
+    EXPECT_EQ(segundo.estado, EstadoPastaDados::SemBanco);
+    ASSERT_TRUE(QDir(p.dados()).removeRecursively());
+
+    // The id of a start killed, given again to a process started since the
+    // copy was written and named.
+    const qint64 encerrado = test::idProcessoEncerrado();
+    ASSERT_GT(encerrado, 0);
+    prepararCopia(encerrado);
+    // The system tells when a process started to within two seconds (the
+    // boot's time in whole seconds, the start's in ticks after it): the
+    // process starts well after.
+    ::sleep(4);
+    test::ProcessoComId deOutro(encerrado);
+    if (!deOutro.pronto()) GTEST_SKIP() << "cannot start a process under a chosen id (needs root)";
+    const PreparoPastaDados preparo = prepararPastaDados(false);
+    EXPECT_EQ(preparo.estado, EstadoPastaDados::Pronta) << preparo.falha.toStdString();
+    EXPECT_TRUE(Database::open(banco(), Settings::chaveBanco())->tableExists(QStringLiteral("Retomada")))
+        << "the copy of the start cut short is the one taken up";
+    EXPECT_EQ(entradas(p.dados()), QStringList({"KVO.MDB", "KVO.ini"}));
 }
 
 // Only the exact names count where they exist: a folder, a link to nothing

@@ -709,24 +709,39 @@ TEST_F(ArquivoDeclaracaoTest, SoODonoLeOArquivoTambemSobreUmAnteriorAberto) {
 }
 
 // Writing the same declaration twice replaces the file; a failed mark is
-// shown and the path still answered.
+// shown, in the words of its cause, and the path still answered. A folder
+// of the database that takes no new file (the journal of the mark's write
+// cannot be made) is no missing database.
 TEST_F(ArquivoDeclaracaoTest, RegravaEMarcaQueFalha) {
     inserirSG();
     EXPECT_FALSE(gravar(kSG, 2024, 3, 7).isEmpty());
-    db().execute("UPDATE Declaracao SET flSemMovimento = 'N'");
-    db().execute("UPDATE Contribuinte SET flExisteDeclaracaoGravada = 'N'");
-    db().failNextMatchingAsEngine("UPDATE Contribuinte SET flExisteDeclaracaoGravada", SQLITE_FULL, true);
-    // One box: the file is written, the mark is not, and what that means.
-    msgs.expect(TextoMarcaNaoGravada({saida + QStringLiteral("/12345600107_032024.kvo")},
-                                     QStringLiteral("disco cheio: libere espaço no disco e tente novamente")));
-    const QString caminho = gravar(kSG, 2024, 3, 7);
-    msgs.verify();
-    EXPECT_TRUE(msgs.last().texto.startsWith(QStringLiteral("O arquivo ") + saida +
-                                             QStringLiteral("/12345600107_032024.kvo foi gravado")));
-    EXPECT_EQ(caminho, saida + QStringLiteral("/12345600107_032024.kvo"));
-    EXPECT_EQ(lerArquivo(caminho).at(155), 'N');
-    EXPECT_EQ(marcados(), QStringList{"123456=N"});
-    EXPECT_EQ(arquivos(), QStringList{"12345600107_032024.kvo"});
+    const struct {
+        const char* caso;
+        int codigo;
+        bool desfaz;  // the engine rolls the transaction back itself
+        QString causa;
+    } casos[] = {
+        {"a full disk", SQLITE_FULL, true, QStringLiteral("disco cheio: libere espaço no disco e tente novamente")},
+        {"a folder that takes no new file", SQLITE_CANTOPEN, false,
+         QStringLiteral("sem permissão de gravação no banco de dados ou na sua pasta: peça a permissão ao "
+                        "administrador do computador")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        db().execute("UPDATE Declaracao SET flSemMovimento = 'N'");
+        db().execute("UPDATE Contribuinte SET flExisteDeclaracaoGravada = 'N'");
+        db().failNextMatchingAsEngine("UPDATE Contribuinte SET flExisteDeclaracaoGravada", c.codigo, c.desfaz);
+        // One box: the file is written, the mark is not, and what that means.
+        msgs.expect(TextoMarcaNaoGravada({saida + QStringLiteral("/12345600107_032024.kvo")}, c.causa));
+        const QString caminho = gravar(kSG, 2024, 3, 7);
+        msgs.verify();
+        EXPECT_TRUE(msgs.last().texto.startsWith(QStringLiteral("O arquivo ") + saida +
+                                                 QStringLiteral("/12345600107_032024.kvo foi gravado")));
+        EXPECT_EQ(caminho, saida + QStringLiteral("/12345600107_032024.kvo"));
+        EXPECT_EQ(lerArquivo(caminho).at(155), 'N');
+        EXPECT_EQ(marcados(), QStringList{"123456=N"});
+        EXPECT_EQ(arquivos(), QStringList{"12345600107_032024.kvo"});
+    }
 }
 
 }  // namespace

@@ -60,6 +60,12 @@ TEST(CausaFalha, EngineFailuresReadAsTheirCauseAlone) {
         {falha(3022, "UNIQUE constraint failed: Pai.cd", SQLITE_CONSTRAINT_PRIMARYKEY),
          "UNIQUE constraint failed: Pai.cd"},
         {falha(3000, "no such savepoint: sp1", SQLITE_ERROR), "no such savepoint: sp1"},
+        // A cause the engine passed on under a plain code (its copy
+        // function's statements on a full disk) reads by its sentence.
+        {falha(3000, "database or disk is full", SQLITE_ERROR), kDiscoCheio},
+        {falha(3000, "database or disk is full", 0), kDiscoCheio},
+        {falha(3000, "disk I/O error", SQLITE_ERROR),
+         "erro de leitura ou gravação no disco: verifique o disco e tente novamente"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.erro.description.toStdString());
@@ -172,6 +178,35 @@ TEST(CausaFalha, AReadOnlyDiskIsNoMissingPermission) {
         SCOPED_TRACE(erroSistema);
         EXPECT_EQ(causaFalhaArquivo(erroSistema, pasta + QStringLiteral("/saida.kvo")), CausaFalha::DiscoSomenteLeitura);
     }
+}
+
+// A database on a disk that takes no write (a copy examined there, say): the
+// engine's refusal to write is the disk's, as the file tools name it; the
+// same refusal on a writable disk stays a missing permission.
+TEST(CausaFalha, ADatabaseOnAReadOnlyDiskIsNoMissingPermission) {
+    QTemporaryDir dir;
+    const QString pasta = dir.filePath("disco");
+    test::DiscoPequeno disco(pasta, 256);
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    const QString banco = pasta + QStringLiteral("/KVO.MDB");
+    const QByteArray chave = "00112233445566778899";
+    Database::open(banco, chave, Database::Mode::Create)->execute("CREATE TABLE T (cd INT)");
+    ASSERT_TRUE(disco.somenteLeitura());
+    const QString kSomenteLeitura = QStringLiteral(
+        "o disco só permite leitura, pois está protegido contra gravação ou montado só para leitura: libere a "
+        "gravação no disco ou escolha uma pasta em outro disco");
+    try {
+        Database::open(banco, chave);
+        ADD_FAILURE() << "opened for writing";
+    } catch (const DbError& e) {
+        EXPECT_EQ(causaFalhaBancoEm(e.last(), banco), CausaFalha::DiscoSomenteLeitura);
+        EXPECT_EQ(textoFalhaBancoEm(e.last(), banco), kSomenteLeitura);
+    }
+    const DbErrorItem recusa = falha(3051, "attempt to write a readonly database", SQLITE_READONLY);
+    EXPECT_EQ(textoFalhaBancoEm(recusa, banco), kSomenteLeitura);
+    EXPECT_EQ(textoFalhaBancoEm(recusa, dir.filePath("KVO.MDB")),
+              "sem permissão de gravação no banco de dados ou na sua pasta: peça a permissão ao administrador do "
+              "computador");
 }
 
 }  // namespace

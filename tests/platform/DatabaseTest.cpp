@@ -80,6 +80,43 @@ TEST_F(DatabaseTest, AFolderTheUserCannotWriteIs3051AtTheOpening) {
     QFile::setPermissions(dir.filePath("leitura"), leitura | QFileDevice::WriteOwner);
 }
 
+// A folder that stopped taking new files once the database was open: the
+// first write cannot make its journal beside the file, which is there. The
+// failure is the folder's (3051), never a missing database (3024).
+TEST_F(DatabaseTest, AFolderThatTakesNoNewFileIs3051AtAWrite) {
+    db.reset();
+    ASSERT_TRUE(test::UsuarioComum::abrirCaminho(dir.path()));
+    const auto tudo = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto leitura = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("pasta"));
+    const QString arquivo = dir.filePath("pasta/KVO.MDB");
+    ASSERT_TRUE(QFile::copy(path(), arquivo));
+    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                       QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    QFile::setPermissions(dir.filePath("pasta"), tudo);
+    std::shared_ptr<Database> aberto;
+    {
+        test::UsuarioComum comum;
+        if (!comum.outroUsuario()) GTEST_SKIP() << "needs a user other than the folder's owner (run as root)";
+        aberto = Database::open(arquivo, key);
+    }
+    QFile::setPermissions(dir.filePath("pasta"), leitura | QFileDevice::WriteOwner);
+    {
+        test::UsuarioComum comum;
+        try {
+            aberto->execute("INSERT INTO Pai (cd) VALUES (1)");
+            ADD_FAILURE() << "stored";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), erro::SomenteLeitura) << e.last().description.toStdString();
+        }
+        aberto.reset();
+    }
+    QFile::setPermissions(dir.filePath("pasta"), tudo);
+}
+
 // An empty file, or one shorter than the smallest page a database has (not
 // even its first page whole), is a damaged database whatever the key, and
 // stays as it was.

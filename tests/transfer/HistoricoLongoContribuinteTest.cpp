@@ -618,6 +618,9 @@ TEST(LotesImportacao, TicksGroupTheSetsOfParts) {
     const QList<std::optional<ArquivoExportado>> marcasComUnico = {simplesDoMesmo, parte(m, 1), parte(m, 2), parte(m, 3)};
     const QStringList comCopia = {a + QStringLiteral(" (1).kvo"), p1, p2, p3};
     const QList<std::optional<ArquivoExportado>> marcasComCopia = {parte(m, 1), parte(m, 1), parte(m, 2), parte(m, 3)};
+    // The export's date is a free field: the set's files may carry it blank.
+    QList<std::optional<ArquivoExportado>> marcasSemData = marcasComCopia;
+    for (std::optional<ArquivoExportado>& e : marcasSemData) e->ib = QStringLiteral("IB") + QString(10, QLatin1Char(' '));
     // Part 2 renamed to the single file's name (the folder lists it first).
     const QStringList renomeada = {a + QStringLiteral(".kvo"), p1, p3};
     const QList<std::optional<ArquivoExportado>> marcasRenomeada = {parte(m, 2), parte(m, 1), parte(m, 3)};
@@ -652,6 +655,9 @@ TEST(LotesImportacao, TicksGroupTheSetsOfParts) {
          "Os arquivos 12345600170 (1).kvo e 12345600170-01de03.kvo são ambos a parte 1 da exportação de 15/12/2026 às "
          "10:10:10"},
         {"the copy not ticked: the ticked part is taken", comCopia, marcasComCopia, {1, 2, 3}, {{1, 2, 3}}, ""},
+        {"one part ticked twice, the export's date blank", comCopia, marcasSemData, {0, 1, 2, 3}, {{}},
+         "Os arquivos 12345600170 (1).kvo e 12345600170-01de03.kvo são ambos a parte 1 da exportação de data não "
+         "informada às 10:10:10, e um deles"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

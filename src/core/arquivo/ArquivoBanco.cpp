@@ -310,6 +310,203 @@ QString nomeDanificadoExistente(const QString& banco) {
     return {};
 }
 
+// The steps of a restore (see restaurarCopiaBanco).
+
+// Reads the backup `origem` once, into `candidato`, a copy beside the
+// database `banco`, which is then checked and put in place: the chosen file
+// is never opened for writing, the live file is not touched yet, and what a
+// backup still being written gains after the check never reaches the
+// database. The result that ends the restore where the copy cannot be made
+// or is empty (no backup at all: the engine calls it damaged), `causa` the
+// cause of a failure; nothing is left beside the database then.
+std::optional<ResultadoRestauracao> copiarParaCandidato(const QString& origem, const QString& banco,
+                                                        QString& candidato, QString* causa) {
+    const auto falhou = [&](const QString& texto) {
+        if (causa) *causa = texto;
+        return ResultadoRestauracao::Falhou;
+    };
+    candidato = criarTrabalhoBanco(banco, kTrabalhoRestaurando);
+    if (candidato.isEmpty()) {
+        const int e = errno;
+        return falhou(causaArquivo(e, banco));
+    }
+    if (!copiarParaTrabalho(origem, candidato)) {
+        const int e = errno;
+        descartarTrabalho(candidato);
+        // A backup that cannot be read is named as such; else the write of
+        // the copy beside the database failed.
+        QFile leitura(origem);
+        if (!leitura.open(QIODevice::ReadOnly)) return falhou(textoFalhaArquivo(0, origem, leitura.errorString()));
+        return falhou(causaArquivo(e, candidato));
+    }
+    if (QFileInfo(candidato).size() == 0) {
+        descartarTrabalho(candidato);
+        return ResultadoRestauracao::ArquivoInvalido;
+    }
+    return std::nullopt;
+}
+
+// What a restore knows of the files once the backup's copy is checked.
+struct Restauracao {
+    QString banco;      // the file replaced
+    QString candidato;  // the checked copy of the backup beside it
+    // The live file until the restored one opens: a sound one under a work
+    // name, removed afterwards, a damaged one under the name that says so,
+    // for good. A damaged one that already has such a name (jaGuardado)
+    // keeps that one, the only one: a work name holds it meanwhile, as a
+    // sound one.
+    QString anterior;
+    QString jaGuardado;
+    bool vivoDanificado = false;
+    bool guardarComoDanificado = false;
+    // The engine's files beside the name kept aside before the restored
+    // file took it.
+    QList<DiarioGuardado> orfaos;
+    // After a restored file that did not open: the name is as it was.
+    bool devolvido = false;
+};
+
+// Opens the live file (a folder without one has none to open) and reads it
+// whole under the write lock: a damaged one is told from a sound one. A live
+// file that does not open as a database (damaged) is what a restore is for:
+// it is replaced without a lock no program can hold. The result that ends
+// the restore (another program writes to the database, the check failed,
+// `causa` saying why), the copy of the backup discarded.
+std::optional<ResultadoRestauracao> conferirBancoVivo(Restauracao& r, QFile& vivo, TravaEscrita& trava,
+                                                      QString* causa) {
+    if (!vivo.open(QIODevice::ReadOnly) && QFileInfo::exists(r.banco)) {
+        descartarTrabalho(r.candidato);
+        if (causa) *causa = textoFalhaArquivo(0, r.banco, vivo.errorString());
+        return ResultadoRestauracao::Falhou;
+    }
+    if (!vivo.isOpen()) return std::nullopt;
+    QString texto;
+    switch (conferirSobTrava(trava, &texto)) {
+    case EstadoBancoCopia::EmUso:
+        vivo.close();
+        descartarTrabalho(r.candidato);
+        return ResultadoRestauracao::EmUso;
+    case EstadoBancoCopia::Falhou:
+        trava.soltar();
+        vivo.close();
+        descartarTrabalho(r.candidato);
+        if (causa) *causa = texto;
+        return ResultadoRestauracao::Falhou;
+    case EstadoBancoCopia::Danificado:
+        r.vivoDanificado = true;
+        break;
+    case EstadoBancoCopia::Integro:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Keeps the live file until the restored one opens (see Restauracao): a
+// damaged one under the name that says so, a sound one (or a damaged one
+// already so named) by a second name of the same file, which needs no room,
+// or a copy where the file system has no second names. False when it
+// cannot (errno holds why).
+bool guardarBancoVivo(Restauracao& r, QFile& vivo) {
+    r.jaGuardado = r.vivoDanificado ? nomeDanificadoExistente(r.banco) : QString();
+    r.guardarComoDanificado = r.vivoDanificado && r.jaGuardado.isEmpty();
+    if (r.guardarComoDanificado) {
+        r.anterior = guardarDanificado(r.banco, vivo);
+        return !r.anterior.isEmpty();
+    }
+    if (!vivo.isOpen()) return true;
+    r.anterior = ligarTrabalhoBanco(r.banco, kTrabalhoAnterior);
+    if (!r.anterior.isEmpty()) return true;
+    if (!semSegundoNome(errno)) return false;
+    r.anterior = criarTrabalhoBanco(r.banco, kTrabalhoAnterior);
+    return !r.anterior.isEmpty() && copiarParaTrabalho(vivo, r.anterior);
+}
+
+// Puts the checked copy at the database's name, with the mode, group and
+// owner of the file it replaces. A journal at that name that is none of the
+// live file's (one left beside a database that was then deleted or moved)
+// would be rolled into the restored file when it opens: it is kept aside
+// first. False when either fails (errno holds why); `diarios` then receives
+// what could not go back to its name, for the box.
+bool porRestauradaNoLugar(Restauracao& r, const TravaEscrita& trava, QList<DiarioGuardado>* diarios) {
+    if (!guardarDiariosOrfaos(r.banco, companheirosOrfaos(trava), r.orfaos)) {
+        const int e = errno;
+        if (diarios) *diarios = r.orfaos;
+        errno = e;
+        return false;
+    }
+    manterModoEDono(r.candidato, r.banco);
+    avisarAntesDeSubstituir();
+    if (!substituir(r.candidato, r.banco)) {
+        const int e = errno;
+        QList<DiarioGuardado> naoDevolvidos;
+        devolverDiarios(r.orfaos, &naoDevolvidos);
+        if (diarios) *diarios = naoDevolvidos;
+        errno = e;
+        return false;
+    }
+    return true;
+}
+
+// A restore that stops before the restored file took the name: the lock
+// let go, the copy of the backup discarded, and the live file's keeping
+// name undone (the file is still at the database's name: no name of it is
+// left to tell).
+void desistirRestauracao(Restauracao& r, TravaEscrita& trava, QFile& vivo) {
+    trava.soltar();
+    vivo.close();
+    descartarTrabalho(r.candidato);
+    if (r.guardarComoDanificado) {
+        ::unlink(QFile::encodeName(r.anterior).constData());
+        guardadoInformado(r.anterior);
+    } else
+        descartarTrabalho(r.anterior);
+}
+
+// The restored file did not open at the database's name (`falha`): the file
+// it replaced goes back at its name, kept as a second name or a copy; where
+// there was none, the folder is left without a database again, as the
+// refusal says. What stood beside the name goes back too. The cause for the
+// user, naming what could not go back; r.devolvido says whether the name is
+// as it was.
+QString devolverBancoAnterior(Restauracao& r, const DbErrorItem& falha, QString* guardado,
+                              QList<DiarioGuardado>* diarios) {
+    r.devolvido = r.anterior.isEmpty() ? ::unlink(QFile::encodeName(r.banco).constData()) == 0 || errno == ENOENT
+                                       : devolverNomeGuardado(NomeGuardado{r.banco, r.anterior, false});
+    if (r.devolvido && r.guardarComoDanificado) guardadoInformado(r.anterior);
+    const QString ondeFicou = r.jaGuardado.isEmpty() ? r.anterior : r.jaGuardado;
+    QString texto = textoRestauradoNaoAbre(falha);
+    if (!r.devolvido) {
+        // The restored file stays at the name: the file it replaced is
+        // named where it is kept, and never removed (nor is it opened
+        // again: the file at the name does not open).
+        if (guardado) *guardado = r.anterior.isEmpty() ? r.banco : ondeFicou;
+        texto += r.anterior.isEmpty()
+                     ? QStringLiteral(", e o arquivo restaurado, que não abre, ficou em %1: apague-o")
+                           .arg(QDir::toNativeSeparators(r.banco))
+                     : QStringLiteral(", e o banco de dados que ela substituiria não pôde voltar ao seu nome: ele "
+                                      "está guardado como %1; feche o programa e dê a ele o nome %2")
+                           .arg(QDir::toNativeSeparators(ondeFicou), QFileInfo(r.banco).fileName());
+    }
+    // The name is as it was before the restore: so is what stood beside
+    // it, or the box names what could not go back.
+    QList<DiarioGuardado> naoDevolvidos;
+    devolverDiarios(r.orfaos, &naoDevolvidos);
+    if (diarios) *diarios = naoDevolvidos;
+    return texto;
+}
+
+// The restored file opened: a sound live file's keeping name goes, a
+// damaged one stays under the name that says so, which `guardado` receives.
+void concluirRestauracao(const Restauracao& r, QString* guardado, QList<DiarioGuardado>* diarios) {
+    if (diarios) *diarios = r.orfaos;
+    if (r.guardarComoDanificado) {
+        if (guardado) *guardado = r.anterior;
+    } else {
+        descartarTrabalho(r.anterior);
+        if (guardado && r.vivoDanificado) *guardado = r.jaGuardado;
+    }
+}
+
 }  // namespace
 
 QString caminhoBancoDados() { return Settings::arquivoDados(QStringLiteral("KVO.MDB")); }
@@ -410,34 +607,34 @@ QString identificador(QString nome) {
     return QLatin1Char('"') + nome + QLatin1Char('"');
 }
 
-// The columns of `tabela` that tell one of its documents from another, as
-// documentosSoNaCopia says, among those `copia` has too.
-QStringList colunasDoDocumento(Database& banco, Database& copia, const QString& tabela) {
-    // PRAGMA takes no bound value; the name is one of the program's tables.
+// The columns of `tabela` a row of it is told by, as registrosSoNaCopia
+// says, among those `copia` has too: every one but the number the engine
+// draws for the row (a key of one INTEGER column).
+QStringList colunasDoRegistro(Database& banco, Database& copia, const QString& tabela) {
+    // PRAGMA takes no bound value; the name is one the database itself lists.
     const Recordset rs = banco.query(QStringLiteral("PRAGMA table_info(%1)").arg(identificador(tabela)));
     const QStringList naCopia = copia.columns(tabela);
-    QStringList chave, outras;
+    QStringList colunas;
+    QString chaveInteira;
     int colunasDaChave = 0;
-    bool inteira = false;  // a key of one INTEGER column: the number the engine draws for the row
     for (int r = 0; r < rs.recordCount(); ++r) {
         const QString nome = rs.value(r, QStringLiteral("name")).toString();
-        const bool daChave = rs.value(r, QStringLiteral("pk")).toInt() > 0;
-        if (daChave) {
+        if (rs.value(r, QStringLiteral("pk")).toInt() > 0) {
             ++colunasDaChave;
-            inteira = rs.value(r, QStringLiteral("type")).toString().compare(QLatin1String("INTEGER"),
-                                                                            Qt::CaseInsensitive) == 0;
+            if (rs.value(r, QStringLiteral("type")).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) ==
+                0)
+                chaveInteira = nome;
         }
-        if (!naCopia.contains(nome, Qt::CaseInsensitive)) continue;
-        (daChave ? chave : outras) << nome;
+        if (naCopia.contains(nome, Qt::CaseInsensitive)) colunas << nome;
     }
-    if (colunasDaChave == 1 && inteira) return outras;
-    return chave.isEmpty() ? outras : chave;
+    if (colunasDaChave == 1 && !chaveInteira.isEmpty()) colunas.removeAll(chaveInteira);
+    return colunas;
 }
 
-// Each document of `tabela` as one text: its columns, each as the engine
-// quotes a value (type and all), one after another.
-void paraCadaDocumento(Database& db, const QString& tabela, const QStringList& colunas,
-                       const std::function<void(const QString&)>& fazer) {
+// Each row of `tabela` as one text: its columns, each as the engine quotes
+// a value (type and all), one after another.
+void paraCadaRegistro(Database& db, const QString& tabela, const QStringList& colunas,
+                      const std::function<void(const QString&)>& fazer) {
     QStringList valores;
     for (const QString& c : colunas) valores << QStringLiteral("quote(%1)").arg(identificador(c));
     db.forEachRow(QStringLiteral("SELECT ") + valores.join(QStringLiteral(" || ',' || ")) + QStringLiteral(" FROM ") +
@@ -445,31 +642,38 @@ void paraCadaDocumento(Database& db, const QString& tabela, const QStringList& c
                   [&](const RowView& linha) { fazer(linha.value(0).toString()); });
 }
 
+// The tables of the program's in `db`: every one but the engine's own.
+QStringList tabelasDoBanco(Database& db) {
+    QStringList tabelas;
+    db.forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                                 "ESCAPE '\\' ORDER BY name"),
+                  [&](const RowView& linha) { tabelas << linha.value(0).toString(); });
+    return tabelas;
+}
+
 }  // namespace
 
-std::optional<qint64> documentosSoNaCopia(const QString& copia, const QString& banco) {
+std::optional<qint64> registrosSoNaCopia(const QString& copia, const QString& banco) {
     try {
         auto dbCopia = abrirParaLer(copia);
         auto dbBanco = abrirParaLer(banco);
         qint64 faltam = 0;
-        for (const char* t : kTabelasDocumentos) {
-            const QString tabela = QString::fromLatin1(t);
-            if (!dbCopia->tableExists(tabela)) continue;
+        for (const QString& tabela : tabelasDoBanco(*dbCopia)) {
             if (!dbBanco->tableExists(tabela)) {
                 faltam += dbCopia->scalar(QStringLiteral("SELECT count(*) FROM ") + identificador(tabela)).toLongLong();
                 continue;
             }
-            const QStringList colunas = colunasDoDocumento(*dbBanco, *dbCopia, tabela);
+            const QStringList colunas = colunasDoRegistro(*dbBanco, *dbCopia, tabela);
             if (colunas.isEmpty()) continue;
-            // How many times the database holds each document: a document
-            // the copy holds twice is held twice.
+            // How many times the database holds each row: a row the copy
+            // holds twice is held twice.
             QHash<QByteArray, qint64> noBanco;
-            const auto resumo = [](const QString& documento) {
-                return QCryptographicHash::hash(documento.toUtf8(), QCryptographicHash::Sha256);
+            const auto resumo = [](const QString& registro) {
+                return QCryptographicHash::hash(registro.toUtf8(), QCryptographicHash::Sha256);
             };
-            paraCadaDocumento(*dbBanco, tabela, colunas, [&](const QString& d) { ++noBanco[resumo(d)]; });
-            paraCadaDocumento(*dbCopia, tabela, colunas, [&](const QString& d) {
-                const auto i = noBanco.find(resumo(d));
+            paraCadaRegistro(*dbBanco, tabela, colunas, [&](const QString& r) { ++noBanco[resumo(r)]; });
+            paraCadaRegistro(*dbCopia, tabela, colunas, [&](const QString& r) {
+                const auto i = noBanco.find(resumo(r));
                 if (i == noBanco.end() || i.value() == 0)
                     ++faltam;
                 else
@@ -688,29 +892,9 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     if (banco.isEmpty()) return falhou(causaArquivo(errno, caminhoBancoDados()));
     removerSobrasBanco(banco);
 
-    // The backup is read once, into a copy beside the database, and that
-    // copy is checked and put in place: the chosen file is never opened for
-    // writing, the live file is not touched yet, and what a backup still
-    // being written gains after the check never reaches the database.
-    const QString candidato = criarTrabalhoBanco(banco, kTrabalhoRestaurando);
-    if (candidato.isEmpty()) {
-        const int e = errno;
-        return falhou(causaArquivo(e, banco));
-    }
-    if (!copiarParaTrabalho(origem, candidato)) {
-        const int e = errno;
-        descartarTrabalho(candidato);
-        // A backup that cannot be read is named as such; else the write of
-        // the copy beside the database failed.
-        QFile leitura(origem);
-        if (!leitura.open(QIODevice::ReadOnly)) return falhou(textoFalhaArquivo(0, origem, leitura.errorString()));
-        return falhou(causaArquivo(e, candidato));
-    }
-    // An empty file is no backup at all (the engine calls it damaged).
-    if (QFileInfo(candidato).size() == 0) {
-        descartarTrabalho(candidato);
-        return ResultadoRestauracao::ArquivoInvalido;
-    }
+    QString candidato;
+    if (const std::optional<ResultadoRestauracao> fim = copiarParaCandidato(origem, banco, candidato, causa))
+        return *fim;
     try {
         auto prova = Database::open(candidato, Settings::chaveBanco());
         ResultadoRestauracao recusa = ResultadoRestauracao::Sucesso;
@@ -734,86 +918,16 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     // TravaEscrita). The program's connection stays open until the file is
     // replaced, so that a refusal or a failure before leaves the program as
     // it was.
+    Restauracao r;
+    r.banco = banco;
+    r.candidato = candidato;
     QFile vivo(banco);
-    if (!vivo.open(QIODevice::ReadOnly) && QFileInfo::exists(banco)) {
-        descartarTrabalho(candidato);
-        return falhou(textoFalhaArquivo(0, banco, vivo.errorString()));
-    }
     TravaEscrita trava;
-    // A live file that does not open as a database (damaged) is what a
-    // restore is for: it is replaced without a lock no program can hold.
-    // Read whole under the lock, a damaged one is told from a sound one.
-    bool vivoDanificado = false;
-    if (vivo.isOpen()) {
-        QString texto;
-        switch (conferirSobTrava(trava, &texto)) {
-        case EstadoBancoCopia::EmUso:
-            vivo.close();
-            descartarTrabalho(candidato);
-            return ResultadoRestauracao::EmUso;
-        case EstadoBancoCopia::Falhou:
-            trava.soltar();
-            vivo.close();
-            descartarTrabalho(candidato);
-            return falhou(texto);
-        case EstadoBancoCopia::Danificado:
-            vivoDanificado = true;
-            break;
-        case EstadoBancoCopia::Integro:
-            break;
-        }
-    }
-    // The live file is kept until the restored one opens: a sound one under
-    // a work name, removed afterwards, a damaged one under the name that
-    // says so, for good. A damaged one that already has such a name keeps
-    // that one, the only one: a work name holds it meanwhile, as a sound one.
-    QString anterior;
-    const QString jaGuardado = vivoDanificado ? nomeDanificadoExistente(banco) : QString();
-    const bool guardarComoDanificado = vivoDanificado && jaGuardado.isEmpty();
-    const auto desistir = [&](int erroSistema) {
-        trava.soltar();
-        vivo.close();
-        descartarTrabalho(candidato);
-        if (guardarComoDanificado) {
-            // The file is still at the database's name: no name of it is
-            // left to tell.
-            ::unlink(QFile::encodeName(anterior).constData());
-            guardadoInformado(anterior);
-        } else
-            descartarTrabalho(anterior);
-        return falhou(causaArquivo(erroSistema, banco));
-    };
-    if (guardarComoDanificado) {
-        anterior = guardarDanificado(banco, vivo);
-        if (anterior.isEmpty()) return desistir(errno);
-    } else if (vivo.isOpen()) {
-        // A second name of the same file needs no room; where the file
-        // system has none, a copy.
-        anterior = ligarTrabalhoBanco(banco, kTrabalhoAnterior);
-        if (anterior.isEmpty()) {
-            if (!semSegundoNome(errno)) return desistir(errno);
-            anterior = criarTrabalhoBanco(banco, kTrabalhoAnterior);
-            if (anterior.isEmpty() || !copiarParaTrabalho(vivo, anterior)) return desistir(errno);
-        }
-    }
-    // A journal at the database's name that is none of the live file's
-    // (one left beside a database that was then deleted or moved) would be
-    // rolled into the restored file when it opens: it is kept aside.
-    QList<DiarioGuardado> orfaos;
-    if (!guardarDiariosOrfaos(banco, companheirosOrfaos(trava), orfaos)) {
+    if (const std::optional<ResultadoRestauracao> fim = conferirBancoVivo(r, vivo, trava, causa)) return *fim;
+    if (!guardarBancoVivo(r, vivo) || !porRestauradaNoLugar(r, trava, diarios)) {
         const int e = errno;
-        // What could not go back to its name is named by the box.
-        if (diarios) *diarios = orfaos;
-        return desistir(e);
-    }
-    manterModoEDono(candidato, banco);
-    avisarAntesDeSubstituir();
-    if (!substituir(candidato, banco)) {
-        const int e = errno;
-        QList<DiarioGuardado> naoDevolvidos;
-        devolverDiarios(orfaos, &naoDevolvidos);
-        if (diarios) *diarios = naoDevolvidos;
-        return desistir(e);
+        desistirRestauracao(r, trava, vivo);
+        return falhou(causaArquivo(e, banco));
     }
     // Closed while the lock still holds the replaced file.
     fecharConexaoPrograma();
@@ -822,41 +936,11 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     try {
         abrirConexaoPrograma();
     } catch (const DbError& e) {
-        // The file it replaced goes back at its name, kept as a second name
-        // or a copy; where there was none, the folder is left without a
-        // database again, as the refusal says.
-        const bool devolvido = anterior.isEmpty() ? ::unlink(QFile::encodeName(banco).constData()) == 0 || errno == ENOENT
-                                                  : devolverNomeGuardado(NomeGuardado{banco, anterior, false});
-        if (devolvido && guardarComoDanificado) guardadoInformado(anterior);
-        const QString ondeFicou = jaGuardado.isEmpty() ? anterior : jaGuardado;
-        QString texto = textoRestauradoNaoAbre(e.last());
-        if (!devolvido) {
-            // The restored file stays at the name: the file it replaced is
-            // named where it is kept, and never removed (nor is it opened
-            // again: the file at the name does not open).
-            if (guardado) *guardado = anterior.isEmpty() ? banco : ondeFicou;
-            texto += anterior.isEmpty()
-                         ? QStringLiteral(", e o arquivo restaurado, que não abre, ficou em %1: apague-o")
-                               .arg(QDir::toNativeSeparators(banco))
-                         : QStringLiteral(", e o banco de dados que ela substituiria não pôde voltar ao seu nome: ele "
-                                          "está guardado como %1; feche o programa e dê a ele o nome %2")
-                               .arg(QDir::toNativeSeparators(ondeFicou), QFileInfo(banco).fileName());
-        }
-        // The name is as it was before the restore: so is what stood beside
-        // it, or the box names what could not go back.
-        QList<DiarioGuardado> naoDevolvidos;
-        devolverDiarios(orfaos, &naoDevolvidos);
-        if (diarios) *diarios = naoDevolvidos;
-        if (estavaAberto && devolvido) reabrir();
+        const QString texto = devolverBancoAnterior(r, e.last(), guardado, diarios);
+        if (estavaAberto && r.devolvido) reabrir();
         return falhou(texto);
     }
-    if (diarios) *diarios = orfaos;
-    if (guardarComoDanificado) {
-        if (guardado) *guardado = anterior;
-    } else {
-        descartarTrabalho(anterior);
-        if (guardado && vivoDanificado) *guardado = jaGuardado;
-    }
+    concluirRestauracao(r, guardado, diarios);
     return ResultadoRestauracao::Sucesso;
 }
 

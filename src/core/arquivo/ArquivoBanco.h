@@ -93,16 +93,18 @@ ConteudoBanco conteudoBanco(const QString& caminho);
 // issued ones that are gone).
 bool guardaMenosQue(const ConteudoBanco& a, const ConteudoBanco& b);
 
-// How many of the documents the database `copia` holds (the rows of its
-// tables of documents) `banco` does not hold as `copia` does: a document
-// deleted, or changed, in `banco` since, or never typed there (an older
-// backup restored in its place). A document is told by its own key where
-// it has one (a declaration's month, a compensation's months and reason),
-// else by every column but the number the engine draws for its row, which
-// the same document typed again gets anew. Nothing when either file cannot
-// be read with the key of KVO.ini. `copia` is only read, as conteudoBanco
-// reads it.
-std::optional<qint64> documentosSoNaCopia(const QString& copia, const QString& banco);
+// How many of the rows the database `copia` holds, in any table of the
+// program's (taxpayers, declarations, documents, registries, code tables),
+// `banco` does not hold as `copia` does: a row deleted, or changed in any
+// column, in `banco` since, or never typed there (an older backup restored
+// in its place). A row is told by all its columns but the number the engine
+// draws for it (a key of one INTEGER column), which the same document typed
+// again gets anew; the rows are counted as many times as they are held, so
+// a row `copia` holds twice and `banco` once counts once. Only the columns
+// both files have are compared; a table `banco` lacks counts all its rows.
+// Nothing when either file cannot be read with the key of KVO.ini. `copia`
+// is only read, as conteudoBanco reads it.
+std::optional<qint64> registrosSoNaCopia(const QString& copia, const QString& banco);
 
 // The name a copy of a damaged database takes beside `destino`, the n-th
 // free one from 1: "KVO_DDMMAAAA-danificado.BAK", then

@@ -371,9 +371,11 @@ void conferir(const QString& trabalho, const QString& origem, const QString& ini
 // key of the settings) is a leftover like any other, and the folder is
 // judged by what it holds. So is a folder that shows a database of the
 // user's (backups, a damaged database kept): the user is asked first. A copy
-// whose process runs is another start's at work, unless that process
-// started after the copy was last written (its id given again). Empty when
-// there is no such copy.
+// whose process runs is another start's at work (one that took such a copy
+// up itself gave it its name a moment ago), unless that process started
+// after the copy was last written and named (its id given again): the rule
+// of every work file (see trabalhoDeProcessoAtivo). Empty when there is no
+// such copy.
 QString retomarCopia(const QString& pasta) {
     if (sinaisDeBanco(pasta)) return {};
     const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
@@ -388,7 +390,7 @@ QString retomarCopia(const QString& pasta) {
         const QString copia = QDir(pasta).filePath(n);
         struct stat st {};
         if (::lstat(QFile::encodeName(copia).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid() || processoAtivoDesde(m.captured(QStringLiteral("pid")).toLongLong(), st.st_mtime))
+            st.st_uid != ::geteuid() || trabalhoDeProcessoAtivo(m.captured(QStringLiteral("pid")).toLongLong(), st))
             continue;
         if (algumCompanheiroBanco(copia) || !inteira(copia, chave)) continue;
         const QString nossa = nomeCopia(pasta, QStringLiteral("KVO.MDB"));

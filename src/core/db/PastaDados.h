@@ -53,7 +53,9 @@ struct PreparoPastaDados {
 // not where backups or a damaged database kept show that the folder held a
 // database of the user's: the user is asked first, as above. A work file
 // named after a running process that started after the file was last
-// written (the id given again) is a leftover like any other.
+// written and given its name (the id given again) is a leftover like any
+// other; a copy another start took up and renamed as its own is that
+// start's, whatever the time of its bytes.
 // Else (a first start, or the user's word): the folder is created
 // (readable by its owner only), the database is copied under a work name
 // and checked to open with its key; when the folder's KVO.ini holds another key, the copy is given that
