@@ -9,44 +9,204 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Whether the X display DISPLAY names answers: a display of this machine
-# (":0", "unix:0") by its socket, /tmp/.X11-unix/X<n> or the same name among
-# the system's abstract sockets; one of another host ("localhost:10.0", as
-# ssh -X sets it) by a connection to its port, 6000 + n, given 5 seconds.
-# A DISPLAY of another form, or that names no server, would stop the program
-# after the build with the toolkit's own message.
-x_responde() {
-  local nome="$1" host numero
-  case "$nome" in
-    /*) [ -S "${nome%.*}" ] || [ -S "$nome" ]; return ;;
-  esac
-  case "$nome" in *:*) ;; *) return 1 ;; esac
-  host="${nome%:*}"
-  host="${host#*/}"
-  numero="${nome##*:}"
-  numero="${numero%%.*}"
-  case "$numero" in '' | *[!0-9]*) return 1 ;; esac
-  if [ -z "$host" ] || [ "$host" = unix ]; then
-    [ -S "/tmp/.X11-unix/X$numero" ] && return 0
-    grep -q " @/tmp/.X11-unix/X$numero\$" /proc/net/unix 2>/dev/null
-    return
-  fi
-  host="${host#[}"
-  host="${host%]}"
-  timeout 5 bash -c 'exec 3<>"/dev/tcp/$1/$2"' _ "$host" "$((6000 + 10#$numero))" 2>/dev/null
+# Whether the X display DISPLAY names can be opened by the toolkit's X
+# library (libxcb), judged by asking the X server itself: it is reached as the
+# library reaches it (a display of this machine, ":0" or "unix:0", by the
+# system's abstract socket, then the socket file /tmp/.X11-unix/X<n>, then
+# this machine's port 6000 + n; one of another host, "localhost:10.0" as
+# ssh -X sets it, by its port 6000 + n), it is sent the cookie the library
+# would send (from XAUTHORITY, else ~/.Xauthority), and its answer is read,
+# given 5 seconds: a server that lets the user in lists its screens, and the
+# screen DISPLAY names (".1" of ":0.1"; 0 without one) must be among them.
+# A socket file no server listens at (what a killed server leaves), a server
+# that refuses the user, a screen it lacks, a DISPLAY the library does not
+# read (the path of a socket, "/tmp/.X11-unix/X0"): each would stop the
+# program after the build with the toolkit's own message. Perl, part of every
+# Debian system, speaks the few bytes, so nothing needs installing first.
+# Prints nothing where the display opens; else one line: "path", "form",
+# "no-answer", "refused <the server's reason>" or "screen <n> <screens>".
+x_estado() {
+  perl -e '
+use strict;
+use warnings;
+use POSIX ();
+use Socket qw(AF_UNIX AF_INET AF_INET6 SOCK_STREAM pack_sockaddr_un sockaddr_family unpack_sockaddr_in
+              unpack_sockaddr_in6 getaddrinfo);
+my $nome = shift;
+$SIG{ALRM} = sub { print "no-answer\n"; exit 1 };
+alarm 5;
+if ($nome =~ m{^/}) { print "path\n"; exit 1 }
+# protocol/host:display.screen, as the library reads it.
+my $protocolo;
+my $resto = $nome;
+if ($nome =~ m{^(.*)/([^/]*)\z}s) { ($protocolo, $resto) = ($1, $2) }
+my ($host, $numero, $tela) = $resto =~ /\A(.*):([0-9]+)(?:\.([0-9]+))?\z/s;
+if (!defined $numero || (defined $protocolo && $protocolo !~ /\A(?:unix|tcp|inet|inet6)\z/)) {
+  print "form\n";
+  exit 1;
+}
+$numero += 0;
+$tela = ($tela // 0) + 0;
+my $porta = 6000 + $numero;
+sub tcp {
+  my ($h) = @_;
+  $h = "localhost" if $h eq "";
+  $h =~ s/\A\[(.*)\]\z/$1/s;
+  my ($erro, @enderecos) = getaddrinfo($h, $porta, { socktype => SOCK_STREAM });
+  return undef if $erro;
+  for my $e (@enderecos) {
+    socket(my $s, $e->{family}, SOCK_STREAM, 0) or next;
+    return $s if connect($s, $e->{addr});
+  }
+  return undef;
+}
+sub local_ {
+  my ($caminho) = @_;
+  socket(my $s, AF_UNIX, SOCK_STREAM, 0) or return undef;
+  return connect($s, pack_sockaddr_un($caminho)) ? $s : undef;
+}
+my $s;
+if ((!defined $protocolo || $protocolo ne "unix") && $host ne "" && $host ne "unix") {
+  $s = tcp($host);
+} else {
+  my $arquivo = "/tmp/.X11-unix/X$numero";
+  $s = local_("\0$arquivo");
+  $s //= local_($arquivo);
+  $s //= tcp("") if !defined $protocolo && $host eq "";
+}
+if (!$s) { print "no-answer\n"; exit 1 }
+# The cookie: the first MIT-MAGIC-COOKIE-1 entry of the authority file for
+# the address the library names (this machine by its host name for a local
+# socket or 127.0.0.1), the display number, or a wildcard.
+my $local = (POSIX::uname())[1];
+my ($familia, $endereco) = (256, $local);
+my $par = getpeername($s);
+if ($par && sockaddr_family($par) == AF_INET) {
+  my (undef, $ip) = unpack_sockaddr_in($par);
+  ($familia, $endereco) = (0, $ip) if $ip ne pack("C4", 127, 0, 0, 1);
+} elsif ($par && sockaddr_family($par) == AF_INET6) {
+  my (undef, $ip) = unpack_sockaddr_in6($par);
+  if (substr($ip, 0, 12) eq ("\0" x 10) . "\xff\xff") {
+    my $v4 = substr($ip, 12);
+    ($familia, $endereco) = (0, $v4) if $v4 ne pack("C4", 127, 0, 0, 1);
+  } elsif ($ip ne ("\0" x 15) . "\1") {
+    ($familia, $endereco) = (6, $ip);
+  }
+}
+my ($nomeAuth, $dadosAuth) = ("", "");
+my $autoridade = $ENV{XAUTHORITY} // (defined $ENV{HOME} ? "$ENV{HOME}/.Xauthority" : undef);
+if (defined $autoridade && open(my $f, "<:raw", $autoridade)) {
+  local $/;
+  my $bytes = <$f>;
+  my $i = 0;
+  my $campo = sub {
+    return undef if $i + 2 > length $bytes;
+    my $n = unpack("n", substr($bytes, $i, 2));
+    return undef if $i + 2 + $n > length $bytes;
+    my $v = substr($bytes, $i + 2, $n);
+    $i += 2 + $n;
+    return $v;
+  };
+  while ($i + 2 <= length $bytes) {
+    my $fam = unpack("n", substr($bytes, $i, 2));
+    $i += 2;
+    my @c = map { $campo->() } 1 .. 4;
+    last if grep { !defined } @c;
+    my ($end, $num, $nomeC, $dados) = @c;
+    next unless $fam == 65535 || ($fam == $familia && $end eq $endereco);
+    next unless $num eq "" || $num eq $numero;
+    next unless $nomeC eq "MIT-MAGIC-COOKIE-1";
+    ($nomeAuth, $dadosAuth) = ($nomeC, $dados);
+    last;
+  }
+}
+my $pad = sub { my $n = length $_[0]; return $_[0] . ("\0" x ((4 - $n % 4) % 4)) };
+my $pedido = pack("a1 x v v v v x2", "l", 11, 0, length $nomeAuth, length $dadosAuth) . $pad->($nomeAuth) .
+             $pad->($dadosAuth);
+syswrite($s, $pedido) == length $pedido or do { print "no-answer\n"; exit 1 };
+my $ler = sub {
+  my ($n) = @_;
+  my $lido = "";
+  while (length $lido < $n) {
+    my $r = sysread($s, $lido, $n - length $lido, length $lido);
+    if (!$r) { print "no-answer\n"; exit 1 }
+  }
+  return $lido;
+};
+my ($estado, $tamanhoMotivo, undef, undef, $extra) = unpack("C C v v v", $ler->(8));
+my $resto_ = $ler->(4 * $extra);
+if ($estado == 1) {
+  my $telas = length $resto_ > 20 ? unpack("C", substr($resto_, 20, 1)) : 0;
+  if ($tela >= $telas) { print "screen $tela $telas\n"; exit 1 }
+  exit 0;
+}
+my $motivo = $estado == 0 ? substr($resto_, 0, $tamanhoMotivo) : $resto_;
+$motivo =~ s/[\0\s]+\z//;
+$motivo =~ s/[\r\n]+/ /g;
+print "refused $motivo\n";
+exit 1;
+' "$1" 2>/dev/null
 }
 tem_x=0
-if [ -n "${DISPLAY:-}" ] && x_responde "$DISPLAY"; then tem_x=1; fi
+x_motivo=
+if [ -n "${DISPLAY:-}" ]; then
+  # A check that could not run at all counts as no answer.
+  if x_motivo=$(x_estado "$DISPLAY"); then tem_x=1; else x_motivo=${x_motivo:-no-answer}; fi
+fi
+# Why DISPLAY does not open, in a sentence ($1 "long") or a phrase.
+x_porque() {
+  local tela telas sugestao
+  case "$x_motivo" in
+    path)
+      sugestao=0
+      if [[ $DISPLAY =~ ^/tmp/\.X11-unix/X([0-9]+)(\.[0-9]+)?$ ]]; then sugestao=${BASH_REMATCH[1]}; fi
+      if [ "$1" = long ]; then
+        echo "DISPLAY=$DISPLAY names the X display by the path of its socket, which the X library of KVO's windows cannot open: name the display by its number instead (DISPLAY=:$sugestao for the socket /tmp/.X11-unix/X$sugestao)."
+      else
+        echo "DISPLAY=$DISPLAY is the path of a socket, which the X library cannot open"
+      fi
+      ;;
+    form)
+      if [ "$1" = long ]; then
+        echo "DISPLAY=$DISPLAY is not a display name the X library reads (it reads host:display.screen, as :0, or localhost:10.0 over ssh -X)."
+      else
+        echo "DISPLAY=$DISPLAY is not a display name"
+      fi
+      ;;
+    refused*)
+      if [ "$1" = long ]; then
+        echo "the X server at DISPLAY=$DISPLAY does not let this user in (${x_motivo#refused })."
+      else
+        echo "the X server at DISPLAY=$DISPLAY does not let this user in"
+      fi
+      ;;
+    screen*)
+      read -r _ tela telas <<< "$x_motivo"
+      if [ "$1" = long ]; then
+        echo "the X server at DISPLAY=$DISPLAY has no screen $tela (its screens are 0 to $((telas - 1))): run the command with DISPLAY=${DISPLAY%.*}, its first screen."
+      else
+        echo "the X server at DISPLAY=$DISPLAY has no screen $tela"
+      fi
+      ;;
+    *)
+      if [ "$1" = long ]; then
+        echo "DISPLAY=$DISPLAY names no X server that answers (none is running there, or it cannot be reached from here)."
+      else
+        echo "no X server answers at DISPLAY=$DISPLAY"
+      fi
+      ;;
+  esac
+}
 
 # Without a desktop the program cannot open a window: said and stopped before
 # the install and the build, which take minutes. A platform other than the
 # desktop's (QT_QPA_PLATFORM=offscreen, vnc ...) needs none. A DISPLAY that
-# names no X server that answers is no desktop either.
+# does not open (above) is no desktop either.
 case "${QT_QPA_PLATFORM:-xcb}" in
   xcb* | wayland*)
     if [ "$tem_x" = 0 ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       if [ -n "${DISPLAY:-}" ]; then
-        echo "KVO needs a graphical desktop, and DISPLAY=$DISPLAY names no X server that answers (none is running there, or it cannot be reached from here)." >&2
+        echo "KVO needs a graphical desktop, and $(x_porque long)" >&2
       else
         echo "KVO needs a graphical desktop, and none was found (DISPLAY and WAYLAND_DISPLAY are not set)." >&2
       fi
@@ -80,7 +240,7 @@ if [ -n "${QT_QPA_PLATFORM:-}" ]; then
       case "${plataforma%%:*}" in
         xcb)
           if [ -n "${DISPLAY:-}" ]; then
-            falta+=("no X server answers at DISPLAY=$DISPLAY")
+            falta+=("$(x_porque short)")
           else
             falta+=("DISPLAY not set")
           fi
@@ -88,7 +248,7 @@ if [ -n "${QT_QPA_PLATFORM:-}" ]; then
         wayland*) falta+=("WAYLAND_DISPLAY not set") ;;
       esac
     done
-    echo "QT_QPA_PLATFORM=$QT_QPA_PLATFORM names no platform this desktop has ($(printf '%s\n' "${falta[@]}" | sort -u | paste -sd, - | sed 's/,/ and /')), so KVO's windows could not open." >&2
+    echo "QT_QPA_PLATFORM=$QT_QPA_PLATFORM names no platform this desktop has ($(printf '%s\n' "${falta[@]}" | sort -u | awk 'NR > 1 { printf " and " } { printf "%s", $0 }')), so KVO's windows could not open." >&2
     if [ "$tem_x" = 1 ]; then
       echo "This desktop has an X display: run the command with QT_QPA_PLATFORM=xcb, or with QT_QPA_PLATFORM unset." >&2
     else

@@ -6,6 +6,7 @@
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/ValorMonetario.h"
 #include "core/totals/ConsultasArmazenadas.h"
+#include "declaration/EstadoEditor.h"
 #include "platform/DbError.h"
 #include "platform/Money.h"
 #include "platform/Win1252.h"
@@ -222,6 +223,13 @@ ResumoISSProprio calcularResumoISSProprio(Database& db, const ChaveDeclaracao& c
     }
     r.calculado = true;
     return r;
+}
+
+ResumoISSProprio resumoISSProprio(Database& db, const EstadoEditor& e) {
+    const Recordset& d = e.rsDeclaracao;
+    if (d.isEmpty()) return calcularResumoISSProprio(db, e.chaveDeclaracao(), QString(), QString());
+    return calcularResumoISSProprio(db, e.chaveDeclaracao(), d.text(QStringLiteral("stTipoServicoPrestado")),
+                                    d.text(QStringLiteral("flOpcaoSimplesNacional")));
 }
 
 namespace {

@@ -79,6 +79,15 @@ double totalCompensado(Database& db, const ChaveDeclaracao& chave);
 ResumoISSProprio calcularResumoISSProprio(Database& db, const ChaveDeclaracao& chave, const QString& tipo,
                                           const QString& opcaoSimples);
 
+struct EstadoEditor;
+// The own-ISS summary of the month open in the editor, as the Resumo's page
+// shows it when filled: for the type and Simples Nacional option of the
+// declaration's row as read. Its "ISS Próprio Devido" (the month's own ISS
+// less its compensations) is the one figure the page's box shows, the slip
+// charges and the compensation window's limit starts from, whatever box of
+// the page the user entered or left since.
+ResumoISSProprio resumoISSProprio(Database& db, const EstadoEditor& editor);
+
 // The uni-professional ISS of a typed number of professionals: the number
 // rewritten as a whole number ("########0"), the band value of the year
 // ("#,###,###.#0"; "0,00" when no band holds the number) and the ISS N x V

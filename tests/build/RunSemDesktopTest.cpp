@@ -1,21 +1,29 @@
 // The run command on a machine without a graphical desktop (a text console,
 // ssh without X forwarding) says so and stops before it installs or builds
-// anything; so does one whose DISPLAY names no X server that answers. The
-// command runs from a copy of the project's scripts folder whose install
-// step and cmake only note that they ran. An X server of another host is
-// stood for by a listener on this machine's port of its display (6000 + n).
+// anything; so does one whose DISPLAY would not open: no X server answers
+// there (none runs, or a killed one left its socket file), the server does
+// not let the user in, it lacks the screen named, or DISPLAY is a socket's
+// path, which the X library cannot read. The command runs from a copy of the
+// project's scripts folder whose install step and cmake only note that they
+// ran. The X server is a real one, Xvfb (which the install step installs),
+// with two screens, a cookie and a port besides its socket; a port of this
+// machine where a socket listens and never answers stands for a host that
+// takes the connection and says nothing.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -58,25 +66,104 @@ struct PortaX {
     bool ouvindo() const { return fd >= 0; }
 };
 
-// A socket listening at a path, as a local X server's is.
-struct SoqueteX {
-    int fd = -1;
-    explicit SoqueteX(const QByteArray& caminho) {
-        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un endereco{};
-        endereco.sun_family = AF_UNIX;
-        if (fd < 0 || caminho.size() >= static_cast<qsizetype>(sizeof endereco.sun_path)) return;
-        std::copy(caminho.begin(), caminho.end(), endereco.sun_path);
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco) != 0 || ::listen(fd, 8) != 0) {
-            ::close(fd);
-            fd = -1;
+// Whether the X server of display `numero` of this machine answers the
+// opening of a connection with `cookie` and lets it in.
+bool xAceita(int numero, const QByteArray& cookie) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_un endereco{};
+    endereco.sun_family = AF_UNIX;
+    const QByteArray caminho = "/tmp/.X11-unix/X" + QByteArray::number(numero);
+    std::copy(caminho.begin(), caminho.end(), endereco.sun_path);
+    bool aceita = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco) == 0) {
+        const QByteArray nome = "MIT-MAGIC-COOKIE-1";
+        QByteArray pedido("l\0\x0b\0\0\0", 6);
+        pedido += char(nome.size()) + QByteArray(1, '\0') + char(cookie.size()) + QByteArray(3, '\0');
+        pedido += nome + QByteArray((4 - nome.size() % 4) % 4, '\0') + cookie +
+                  QByteArray((4 - cookie.size() % 4) % 4, '\0');
+        pollfd p{fd, POLLIN, 0};
+        char estado = 0;
+        aceita = ::write(fd, pedido.constData(), pedido.size()) == pedido.size() && ::poll(&p, 1, 2000) == 1 &&
+                 ::read(fd, &estado, 1) == 1 && estado == 1;
+    }
+    ::close(fd);
+    return aceita;
+}
+
+// Adds the cookie of display `numero` to the authority file, as xauth does
+// for a desktop session.
+bool guardarCookie(const QString& autoridade, int numero, const QByteArray& cookie) {
+    QProcess xauth;
+    xauth.setStandardOutputFile(QProcess::nullDevice());
+    xauth.setStandardErrorFile(QProcess::nullDevice());  // "file does not exist" of a new file
+    xauth.start(QStringLiteral("xauth"), {QStringLiteral("-f"), autoridade, QStringLiteral("add"),
+                                          QStringLiteral(":%1").arg(numero), QStringLiteral("MIT-MAGIC-COOKIE-1"),
+                                          QString::fromLatin1(cookie.toHex())});
+    return xauth.waitForFinished(30000) && xauth.exitStatus() == QProcess::NormalExit && xauth.exitCode() == 0;
+}
+
+// An X server of this machine with two screens, reached by its socket and
+// by its port, that lets in whoever shows its cookie (in the authority file
+// `autoridade`, written by xauth as for a desktop session).
+class ServidorX {
+public:
+    ServidorX(const QString& autoridade, const QByteArray& cookie) {
+        // A display no server of this machine uses, with its port free.
+        for (m_numero = 90; m_numero < 200; ++m_numero) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(m_numero)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(m_numero)) || !PortaX(m_numero).ouvindo())
+                continue;
+            if (!guardarCookie(autoridade, m_numero, cookie)) return;
+            m_servidor.start(QStringLiteral("Xvfb"),
+                             {QStringLiteral(":%1").arg(m_numero), QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("64x64x24"), QStringLiteral("-screen"), QStringLiteral("1"),
+                              QStringLiteral("64x64x24"), QStringLiteral("-listen"), QStringLiteral("tcp"),
+                              QStringLiteral("-auth"), autoridade});
+            if (!m_servidor.waitForStarted(10000)) return;
+            for (int i = 0; i < 200 && m_servidor.state() == QProcess::Running; ++i) {
+                if (xAceita(m_numero, cookie)) {
+                    m_pronto = true;
+                    return;
+                }
+                QThread::msleep(50);
+            }
+            // Another program took the display first: the next one.
+            if (m_servidor.state() != QProcess::NotRunning) {
+                m_servidor.kill();
+                m_servidor.waitForFinished(10000);
+                return;
+            }
         }
     }
-    ~SoqueteX() {
-        if (fd >= 0) ::close(fd);
+    ~ServidorX() {
+        if (m_servidor.state() != QProcess::NotRunning) {
+            m_servidor.terminate();
+            m_servidor.waitForFinished(10000);
+        }
+        apagarRestos();
     }
-    SoqueteX(const SoqueteX&) = delete;
-    SoqueteX& operator=(const SoqueteX&) = delete;
+    ServidorX(const ServidorX&) = delete;
+    ServidorX& operator=(const ServidorX&) = delete;
+    bool pronto() const { return m_pronto; }
+    int numero() const { return m_numero; }
+    // Killed as a crash or `kill -9` ends it: its socket file and lock stay.
+    bool matar() {
+        ::kill(static_cast<pid_t>(m_servidor.processId()), SIGKILL);
+        return m_servidor.waitForFinished(10000) &&
+               QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(m_numero));
+    }
+
+private:
+    // What this server left, and only that.
+    void apagarRestos() {
+        if (!m_pronto) return;
+        QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(m_numero));
+        QFile::remove(QStringLiteral("/tmp/.X%1-lock").arg(m_numero));
+    }
+    QProcess m_servidor;
+    int m_numero = 0;
+    bool m_pronto = false;
 };
 
 struct Saida {
@@ -97,10 +184,26 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
                          "echo install \"$@\" >> \"$PASSOS\"\n", false));
     ASSERT_TRUE(escrever(raiz.filePath(QStringLiteral("bin/cmake")), "#!/bin/sh\necho cmake >> \"$PASSOS\"\n", true));
 
+    // The X server, its cookie in the session's authority file; another
+    // file holds another cookie for the same display.
+    const QString autoridade = raiz.filePath(QStringLiteral("Xauthority"));
+    const ServidorX servidorX(autoridade, QByteArray::fromHex("00112233445566778899aabbccddeeff"));
+    ASSERT_TRUE(servidorX.pronto()) << "Xvfb (installed by scripts/install-deps.sh) did not start";
+    // A server killed as a crash ends it: its socket file stays behind.
+    ServidorX morto(raiz.filePath(QStringLiteral("Xauthority-morto")), QByteArray(16, '\x5a'));
+    ASSERT_TRUE(morto.pronto()) << "Xvfb (installed by scripts/install-deps.sh) did not start";
+    ASSERT_TRUE(morto.matar()) << "the killed server left no socket file";
+    const QByteArray doMorto = ":" + QByteArray::number(morto.numero());
+    const QByteArray outraAutoridade = QFile::encodeName(raiz.filePath(QStringLiteral("outra")));
+    ASSERT_TRUE(guardarCookie(QFile::decodeName(outraAutoridade), servidorX.numero(),
+                              QByteArray::fromHex("ffeeddccbbaa99887766554433221100")));
+
     auto executar = [&](const QList<std::pair<const char*, const char*>>& ambiente) {
         QFile::remove(marcas);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(nome));
+        // The session's cookies, unless the row names others.
+        env.insert(QStringLiteral("XAUTHORITY"), autoridade);
         for (const auto& [nome, valor] : ambiente) env.insert(QString::fromLatin1(nome), QString::fromLatin1(valor));
         env.insert(QStringLiteral("PASSOS"), marcas);
         env.insert(QStringLiteral("PATH"), raiz.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value("PATH"));
@@ -116,27 +219,30 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
         return s;
     };
 
-    // An X display that answers, and one of each kind that does not: a
-    // display of this machine without its socket, and a port of this
-    // machine where no one listens.
-    int numeroX = 90;
-    std::unique_ptr<PortaX> servidorX;
-    for (; numeroX < 200; ++numeroX) {
-        servidorX = std::make_unique<PortaX>(numeroX);
-        if (servidorX->ouvindo()) break;
-    }
-    ASSERT_TRUE(servidorX->ouvindo()) << "no free port for a display";
-    const QByteArray comX = "127.0.0.1:" + QByteArray::number(numeroX) + ".0";
-    int numeroMudo = numeroX + 1;
+    // The server's display by its number, with a screen it has and one it
+    // lacks, and by its port; its socket's path; a display of this machine
+    // without its socket, a port of this machine where no one listens, and
+    // one where a socket listens and never answers.
+    const QByteArray numero = QByteArray::number(servidorX.numero());
+    const QByteArray comX = ":" + numero;
+    const QByteArray segundaTela = comX + ".1";
+    const QByteArray semTela = comX + ".3";
+    const QByteArray porPorta = "127.0.0.1:" + numero + ".0";
+    const QByteArray caminhoX = "/tmp/.X11-unix/X" + numero;
+    int numeroMudo = servidorX.numero() + 1;
     for (;; ++numeroMudo) {
         ASSERT_LT(numeroMudo, 300) << "no free port for a display";
         if (PortaX(numeroMudo).ouvindo()) break;
     }
     const QByteArray mudo = "127.0.0.1:" + QByteArray::number(numeroMudo);
-    // A display named by the path of its socket.
-    const QByteArray caminhoX = QFile::encodeName(raiz.filePath(QStringLiteral("X0")));
-    const SoqueteX soqueteX(caminhoX);
-    ASSERT_GE(soqueteX.fd, 0);
+    int numeroCalado = numeroMudo + 1;
+    std::unique_ptr<PortaX> calado;
+    for (;; ++numeroCalado) {
+        ASSERT_LT(numeroCalado, 300) << "no free port for a display";
+        calado = std::make_unique<PortaX>(numeroCalado);
+        if (calado->ouvindo()) break;
+    }
+    const QByteArray semResposta = "127.0.0.1:" + QByteArray::number(numeroCalado);
     const QByteArray semServidor = QFile::encodeName(raiz.filePath(QStringLiteral("X1")));
     const QByteArray semSoquete = ":4719";
     ASSERT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X4719")));
@@ -145,7 +251,28 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
                                "here).\nRun this command from a terminal of the desktop session, or over ssh with X "
                                "forwarding (ssh -X).\n";
     const QByteArray mudoDiz = QByteArray(semXDiz).replace(semSoquete, mudo);
-    const QByteArray semServidorDiz = QByteArray(semXDiz).replace(semSoquete, semServidor);
+    const QByteArray mortoDiz = QByteArray(semXDiz).replace(semSoquete, doMorto);
+    const QByteArray semRespostaDiz = QByteArray(semXDiz).replace(semSoquete, semResposta);
+    const QByteArray rodarDaSessao =
+        "\nRun this command from a terminal of the desktop session, or over ssh with X forwarding (ssh -X).\n";
+    const QByteArray caminhoDiz = "KVO needs a graphical desktop, and DISPLAY=" + caminhoX +
+                                  " names the X display by the path of its socket, which the X library of KVO's "
+                                  "windows cannot open: name the display by its number instead (DISPLAY=:" +
+                                  numero + " for the socket " + caminhoX + ")." + rodarDaSessao;
+    const QByteArray semServidorDiz = "KVO needs a graphical desktop, and DISPLAY=" + semServidor +
+                                      " names the X display by the path of its socket, which the X library of KVO's "
+                                      "windows cannot open: name the display by its number instead (DISPLAY=:0 for the "
+                                      "socket /tmp/.X11-unix/X0)." +
+                                      rodarDaSessao;
+    const QByteArray semTelaDiz = "KVO needs a graphical desktop, and the X server at DISPLAY=" + semTela +
+                                  " has no screen 3 (its screens are 0 to 1): run the command with DISPLAY=" + comX +
+                                  ", its first screen." + rodarDaSessao;
+    const QByteArray caminhoXcbDiz =
+        "QT_QPA_PLATFORM=xcb names no platform this desktop has (DISPLAY=" + caminhoX +
+        " is the path of a socket, which the X library cannot open), so KVO's windows could not open.\nThis desktop "
+        "has a Wayland display: run the command with QT_QPA_PLATFORM=wayland, or with QT_QPA_PLATFORM unset.\n";
+    const QByteArray recusaDiz = "KVO needs a graphical desktop, and the X server at DISPLAY=" + comX +
+                                 " does not let this user in (Invalid MIT-MAGIC-COOKIE-1 key)." + rodarDaSessao;
 
     struct Caso {
         const char* nome;
@@ -160,12 +287,23 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
         {"the desktop's platform named", {{"QT_QPA_PLATFORM", "xcb"}}, true},
         // The command goes on where there is a desktop: to the install, then the build.
         {"an X display", {{"DISPLAY", comX.constData()}}, false},
+        {"its second screen", {{"DISPLAY", segundaTela.constData()}}, false},
+        {"the display by its port", {{"DISPLAY", porPorta.constData()}}, false},
         // A DISPLAY left by a session that has ended, or of a host that does
         // not answer: the program would stop after the build.
         {"a display of this machine without its server", {{"DISPLAY", semSoquete.constData()}}, true, "",
          semXDiz.constData()},
+        {"a display whose server was killed, its socket file left", {{"DISPLAY", doMorto.constData()}}, true, "",
+         mortoDiz.constData()},
         {"a display of a host that does not answer", {{"DISPLAY", mudo.constData()}}, true, "", mudoDiz.constData()},
-        {"a display named by its socket's path", {{"DISPLAY", caminhoX.constData()}}, false},
+        {"a host that takes the connection and never answers", {{"DISPLAY", semResposta.constData()}}, true, "",
+         semRespostaDiz.constData()},
+        // A server that answers, where the program still could not open.
+        {"a screen the server lacks", {{"DISPLAY", semTela.constData()}}, true, "", semTelaDiz.constData()},
+        {"a user the server does not let in", {{"DISPLAY", comX.constData()}, {"XAUTHORITY", outraAutoridade.constData()}},
+         true, "", recusaDiz.constData()},
+        // The X library reads no path: said before the build.
+        {"a display named by its socket's path", {{"DISPLAY", caminhoX.constData()}}, true, "", caminhoDiz.constData()},
         {"a path where no socket is", {{"DISPLAY", semServidor.constData()}}, true, "", semServidorDiz.constData()},
         {"the same with the desktop's platform named", {{"DISPLAY", mudo.constData()}, {"QT_QPA_PLATFORM", "xcb"}}, true,
          "", mudoDiz.constData()},
@@ -175,6 +313,11 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
         // An X layer that does not answer: the windows go to Wayland.
         {"Wayland beside a display that does not answer", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", semSoquete.constData()}},
          false, "install qt6-wayland cmake cmake"},
+        {"Wayland beside a display named by its socket's path",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", caminhoX.constData()}}, false, "install qt6-wayland cmake cmake"},
+        {"X named on Wayland, its display a socket's path",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", caminhoX.constData()}, {"QT_QPA_PLATFORM", "xcb"}}, true, "",
+         caminhoXcbDiz.constData()},
         {"X named on Wayland, its display not answering",
          {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", semSoquete.constData()}, {"QT_QPA_PLATFORM", "xcb"}}, true, "",
          "QT_QPA_PLATFORM=xcb names no platform this desktop has (no X server answers at DISPLAY=:4719), so KVO's "

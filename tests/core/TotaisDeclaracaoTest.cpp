@@ -296,6 +296,71 @@ TEST_F(TotaisTest, ConstructionBalanceMovesToTheNextMonth) {
     EXPECT_DOUBLE_EQ(servico(sq, "vlSaldoDeducao"), 0.0);
 }
 
+// The refresh before a month's file reads first and writes only what
+// differs: another program's open write transaction stops no refresh of
+// months already up to date, declarations and services alike. Where a total
+// of the declaration or of a service (an earlier month's carried balance)
+// differs, the refresh fails on the lock as one whole: no total changes.
+TEST_F(TotaisTest, RefreshTakesTheWriteLockOnlyWhereATotalDiffers) {
+    const qint64 sq = DeclaracaoTeste::servico(db(), "CS", 5.0);
+    DeclaracaoTeste& jan = declaracao("CC", 1);
+    jan.declarar(sq, 5.0, 300.0);
+    jan.nota("P", 1000.0, 50.0, 5.0, sq);
+    jan.material(sq, 1500.0);
+    DeclaracaoTeste& fev = declaracao("CC", 2);
+    fev.declarar(sq, 5.0, 0.0);
+    fev.nota("P", 2000.0, 100.0, 5.0, sq);
+    const ChaveDeclaracao fevereiro = chave();
+    AtualizarTotaisAteMes(db(), fevereiro);
+    ASSERT_DOUBLE_EQ(servico(sq, "vlBaseISSServico"), 1200.0);
+    const auto totais = [this] {
+        QStringList linhas;
+        for (const char* tabela : {"Declaracao", "DeclaracaoServicoPrestado"})
+            db().forEachRow(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(tabela)), Params{},
+                            [&](const RowView& r) {
+                                QStringList valores;
+                                for (int i = 0; i < r.columnCount(); ++i) valores << r.value(i).toString();
+                                linhas << valores.join(QLatin1Char('|'));
+                            });
+        return linhas;
+    };
+    const QStringList emDia = totais();
+    db().execute("PRAGMA busy_timeout = 50");
+    const struct {
+        const char* caso;
+        const char* mudanca;  // what makes a stored total differ, if anything
+    } casos[] = {
+        {"every total up to date", nullptr},
+        {"a declaration's total", "UPDATE Declaracao SET vlISSTotal = 1 WHERE mmRef = 2"},
+        {"an earlier month's carried balance", "UPDATE DeclaracaoServicoPrestado SET vlSaldoDeducao = 0 WHERE mmRef = 1"},
+        {"a service's total of the month", "UPDATE DeclaracaoServicoPrestado SET vlMaterial = 1 WHERE mmRef = 2"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.mudanca) db().execute(c.mudanca);
+        const QStringList antes = totais();
+        auto outro = Database::open(caminhoBanco(), test::kChaveTeste);
+        outro->execute("BEGIN IMMEDIATE");
+        if (c.mudanca) {
+            try {
+                AtualizarTotaisAteMes(db(), fevereiro);
+                ADD_FAILURE() << "refreshed under another program's lock";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.number(), erro::Bloqueado);
+            }
+        } else {
+            EXPECT_NO_THROW(AtualizarTotaisAteMes(db(), fevereiro));
+        }
+        EXPECT_EQ(totais(), antes);
+        EXPECT_EQ(db().transactionDepth(), 0);
+        outro->execute("ROLLBACK");
+        outro.reset();
+        // Once the other program is done, the same refresh mends the total.
+        AtualizarTotaisAteMes(db(), fevereiro);
+        EXPECT_EQ(totais(), emDia);
+    }
+}
+
 // All documents of a service deleted, no balance: the service no longer
 // keeps the totals (and the balance) it had.
 TEST_F(TotaisTest, ServiceWithoutRowLosesItsStaleTotals) {

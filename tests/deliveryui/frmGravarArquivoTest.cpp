@@ -24,6 +24,7 @@
 #include "support/ShellGravado.h"
 #include "support/TestDatabase.h"
 #include "support/TextoDigitado.h"
+#include "support/UsuarioComum.h"
 
 #include <QAction>
 #include <QImage>
@@ -40,6 +41,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace kvo {
 namespace {
@@ -366,6 +370,95 @@ TEST_F(frmGravarArquivoTest, DiscoCheioNaMarcaUmaSoCaixa) {
     EXPECT_NE(marca(111), QStringLiteral("S"));
     delete principal.data();
     GdbBancoDados.reset();
+}
+
+// The months' totals brought up to date before the file is written, when
+// the database cannot be written: another program holds its write lock (an
+// open write transaction), or its folder allows no new file, so the engine's
+// journal cannot be made. Where a total differs, one box says why, no file
+// is written, nothing goes to the packing component and no total changes.
+// Where every total is up to date nothing needs writing: the file of the
+// month is written while the other program keeps its transaction open.
+TEST_F(frmGravarArquivoTest, TotaisQueNaoPodemSerGravadosNaoGravamArquivo) {
+    tresDeclaracoes();
+    for (const ChaveContribuinte& k : {kA, kB, kCPF}) AtualizarTotaisContribuinte(db(), k);
+    // Nobody waits long for the other program's lock.
+    db().execute("PRAGMA busy_timeout = 100");
+    const auto totais = [this] {
+        QStringList linhas;
+        db().forEachRow("SELECT * FROM Declaracao ORDER BY nuINMBase, aaRef, mmRef", Params{}, [&](const RowView& r) {
+            QStringList valores;
+            for (int i = 0; i < r.columnCount(); ++i) valores << r.value(i).toString();
+            linhas << valores.join(QLatin1Char('|'));
+        });
+        return linhas;
+    };
+    // The folder of the database lets no one in it add a file: root is made
+    // an ordinary user for the while, since root writes anyway.
+    QFile::setPermissions(saida, QFileDevice::Permissions(0x7777));
+    struct Caso {
+        const char* nome;
+        bool difere;  // a stored total of the month differs from its figure
+        bool pastaFechada;  // else another program holds the write lock
+    };
+    const Caso casos[] = {
+        {"a total differs, another program writing", true, false},
+        {"up to date, another program writing", false, false},
+        {"a total differs, the folder allows no new file", true, true},
+    };
+    EmpacotamentoGravado empacotamento;
+    frmGravarArquivo* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const QString& a : arquivos()) QFile::remove(saida + QLatin1Char('/') + a);
+        empacotamento.chamadas.clear();
+        AtualizarTotaisContribuinte(db(), kA);
+        if (c.difere) db().execute("UPDATE Declaracao SET vlISSTotal = 12345.67 WHERE nuINMBase = 111");
+        const QStringList antes = totais();
+        const std::size_t caixas = msgs.shown().size();
+        selecionar(janela, {0});
+        std::shared_ptr<Database> outro;
+        if (!c.pastaFechada) {
+            outro = Database::open(caminhoBanco(), kChaveTeste);
+            outro->execute("BEGIN IMMEDIATE");
+        }
+        msgs.tolerate(Resposta::Ok);
+        {
+            const QFileDevice::Permissions permissoes = QFile::permissions(pasta());
+            if (c.pastaFechada) QFile::setPermissions(pasta(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                                   QFileDevice::ReadOther | QFileDevice::ExeOther);
+            std::optional<test::UsuarioComum> comum;
+            if (c.pastaFechada) comum.emplace();
+            if (comum && !comum->pronto()) {
+                QFile::setPermissions(pasta(), permissoes);
+                GTEST_SKIP() << "the system refuses root the switch to an ordinary user";
+            }
+            controle(janela, "cmdGravar")->click();
+            comum.reset();
+            QFile::setPermissions(pasta(), permissoes);
+        }
+        if (outro) outro->execute("ROLLBACK");
+        outro.reset();
+        EXPECT_EQ(totais(), antes) << "a total changed";
+        ASSERT_EQ(msgs.shown().size(), caixas + 1);
+        if (c.difere) {
+            EXPECT_EQ(arquivos(), QStringList());
+            EXPECT_TRUE(empacotamento.chamadas.isEmpty());
+            EXPECT_NE(msgs.last().texto, kSucesso);
+            EXPECT_FALSE(msgs.last().texto.contains(QStringLiteral("foi gravado"))) << msgs.last().texto.toStdString();
+        } else {
+            EXPECT_EQ(arquivos(), QStringList{"00011100101_022024.kvo"});
+            EXPECT_EQ(empacotamento.chamadas.size(), 1);
+            // Only the mark of a written declaration waits for the other
+            // program; the file is whole and is said to be.
+            EXPECT_TRUE(msgs.last().texto.startsWith(QStringLiteral("O arquivo ") +
+                                                     QDir::toNativeSeparators(saida + "/00011100101_022024.kvo") +
+                                                     QStringLiteral(" foi gravado e está completo")))
+                << msgs.last().texto.toStdString();
+        }
+    }
 }
 
 // A file that was not written, a check that fails and a component that

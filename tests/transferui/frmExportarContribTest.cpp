@@ -17,6 +17,8 @@
 
 #include "support/ShellGravado.h"
 #include "support/TestDatabase.h"
+#include "support/UsuarioComum.h"
+#include "core/totals/TotaisDeclaracao.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -28,6 +30,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace kvo {
 namespace {
@@ -268,6 +273,93 @@ TEST_F(frmExportarContribTest, ConsultaQueFalhaEContribuinteQueSumiu) {
     EXPECT_EQ(msgs.at(0).icone, Icone::Critico);
     EXPECT_EQ(msgs.at(2).icone, Icone::Exclamacao);
     EXPECT_TRUE(arquivos().isEmpty());
+}
+
+// The taxpayer's months brought up to date before the export, when the
+// database cannot be written: another program holds its write lock (an open
+// write transaction), or its folder allows no new file, so the engine's
+// journal cannot be made. Where a total differs, the taxpayer's box says why,
+// then the closing box; no file is written and no total changes. Where
+// every total is up to date nothing needs writing: the export is written
+// while the other program keeps its transaction open.
+TEST_F(frmExportarContribTest, TotaisQueNaoPodemSerGravadosNaoExportam) {
+    const ChaveContribuinte chave{11222333, 1, 81, 123456, 1};
+    preencherContribuinteCompleto(db(), chave);
+    // Nobody waits long for the other program's lock.
+    db().execute("PRAGMA busy_timeout = 100");
+    const auto totais = [this] {
+        QStringList linhas;
+        for (const char* tabela : {"Declaracao", "DeclaracaoServicoPrestado"})
+            db().forEachRow(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(tabela)), Params{},
+                            [&](const RowView& r) {
+                                QStringList valores;
+                                for (int i = 0; i < r.columnCount(); ++i) valores << r.value(i).toString();
+                                linhas << valores.join(QLatin1Char('|'));
+                            });
+        return linhas;
+    };
+    // The folder of the database lets no one in it add a file: root is made
+    // an ordinary user for the while, since root writes anyway.
+    QFile::setPermissions(saida, QFileDevice::Permissions(0x7777));
+    struct Caso {
+        const char* nome;
+        bool difere;        // a stored total differs from its figure
+        bool pastaFechada;  // else another program holds the write lock
+    };
+    const Caso casos[] = {
+        {"a total differs, another program writing", true, false},
+        {"up to date, another program writing", false, false},
+        {"a total differs, the folder allows no new file", true, true},
+    };
+    frmExportarContrib* janela = abrir();
+    ASSERT_NE(janela, nullptr);
+    marcar(janela, 0);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const QString& a : arquivos()) QFile::remove(saida + QLatin1Char('/') + a);
+        AtualizarTotaisContribuinte(db(), chave);
+        if (c.difere) db().execute("UPDATE Declaracao SET vlISSTotal = 12345.67");
+        const QStringList antes = totais();
+        ASSERT_FALSE(antes.isEmpty());
+        const std::size_t caixas = msgs.shown().size();
+        std::shared_ptr<Database> outro;
+        if (!c.pastaFechada) {
+            outro = Database::open(caminhoBanco(), kChaveTeste);
+            outro->execute("BEGIN IMMEDIATE");
+        }
+        msgs.tolerate(Resposta::Ok);
+        {
+            const QFileDevice::Permissions permissoes = QFile::permissions(pasta());
+            if (c.pastaFechada)
+                QFile::setPermissions(pasta(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                   QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                   QFileDevice::ExeOther);
+            std::optional<test::UsuarioComum> comum;
+            if (c.pastaFechada) comum.emplace();
+            if (comum && !comum->pronto()) {
+                QFile::setPermissions(pasta(), permissoes);
+                GTEST_SKIP() << "the system refuses root the switch to an ordinary user";
+            }
+            controle(janela, "cmdGravar")->click();
+            comum.reset();
+            QFile::setPermissions(pasta(), permissoes);
+        }
+        if (outro) outro->execute("ROLLBACK");
+        outro.reset();
+        EXPECT_EQ(totais(), antes) << "a total changed";
+        if (c.difere) {
+            ASSERT_EQ(msgs.shown().size(), caixas + 2);
+            EXPECT_TRUE(msgs.at(caixas).texto.startsWith(
+                QStringLiteral("Os dados do contribuinte Construtora Ação Ltda não puderam ser exportados. ")))
+                << msgs.at(caixas).texto.toStdString();
+            EXPECT_EQ(msgs.last().texto, kFalhaGeral);
+            EXPECT_EQ(arquivos(), QStringList());
+        } else {
+            ASSERT_EQ(msgs.shown().size(), caixas + 1);
+            EXPECT_EQ(msgs.last().texto, kSucesso);
+            EXPECT_EQ(arquivos(), QStringList{"12345600170.kvo"});
+        }
+    }
 }
 
 // A taxpayer whose file the import would refuse for what only the whole

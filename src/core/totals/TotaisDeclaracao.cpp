@@ -233,6 +233,18 @@ struct Totais {
            vlISSRetidoDeclarado = 0, vlTotalNotaRecebida = 0, vlMaterialTotal = 0, vlSubEmpProdTotal = 0;
 };
 
+// Whether a row of `tabela` matches `filtro`: the totals a row already
+// holds are only read. A statement that writes takes the database's write
+// lock even where it changes no row, so another program's open transaction
+// would stop a refresh that has nothing to store, and a folder that allows no
+// new file would refuse the journal of a write that writes nothing.
+bool difere(const QString& tabela, const QString& filtro, const Params& parametros) {
+    return !banco().query(QStringLiteral("SELECT 1 FROM ") + tabela + QStringLiteral(" WHERE ") + filtro +
+                              QStringLiteral(" LIMIT 1"),
+                          parametros)
+                .isEmpty();
+}
+
 void gravar(const ChaveDeclaracao& chave, const Totais& t) {
     const Params valores{t.vlTotalFaturado, t.vlReceitaSujeitoRetencao, t.vlBaseCalculoISSTotal,
                          t.vlBaseCalculoProprio, t.vlISSProprioDeclarado, t.vlISSTotal, t.vlISSRetidoTerceiro,
@@ -241,17 +253,19 @@ void gravar(const ChaveDeclaracao& chave, const Totais& t) {
     // Totals that did not change are not written again: opening a
     // declaration recomputes them, and a write of equal values would still
     // cost a commit that waits for the disk.
+    const QString mudou = ChaveDeclaracao::filtro() +
+                          QStringLiteral(" AND NOT (vlTotalFaturado IS ? AND vlReceitaSujeitoRetencao IS ? AND "
+                                         "vlBaseCalculoISSTotal IS ? AND vlBaseCalculoProprio IS ? AND "
+                                         "vlISSProprioDeclarado IS ? AND vlISSTotal IS ? AND vlISSRetidoTerceiro IS ? "
+                                         "AND vlBaseCalculoRetido IS ? AND vlISSRetidoDeclarado IS ? AND "
+                                         "vlTotalNotaRecebida IS ? AND vlMaterialTotal IS ? AND vlSubEmpProdTotal IS ?)");
+    if (!difere(QStringLiteral("Declaracao"), mudou, chave.valores() + valores)) return;
     banco().execute(QStringLiteral("UPDATE Declaracao SET vlTotalFaturado = ?, vlReceitaSujeitoRetencao = ?, "
                                    "vlBaseCalculoISSTotal = ?, vlBaseCalculoProprio = ?, vlISSProprioDeclarado = ?, "
                                    "vlISSTotal = ?, vlISSRetidoTerceiro = ?, vlBaseCalculoRetido = ?, "
                                    "vlISSRetidoDeclarado = ?, vlTotalNotaRecebida = ?, vlMaterialTotal = ?, "
                                    "vlSubEmpProdTotal = ? WHERE ") +
-                        ChaveDeclaracao::filtro() +
-                        QStringLiteral(" AND NOT (vlTotalFaturado IS ? AND vlReceitaSujeitoRetencao IS ? AND "
-                                       "vlBaseCalculoISSTotal IS ? AND vlBaseCalculoProprio IS ? AND "
-                                       "vlISSProprioDeclarado IS ? AND vlISSTotal IS ? AND vlISSRetidoTerceiro IS ? AND "
-                                       "vlBaseCalculoRetido IS ? AND vlISSRetidoDeclarado IS ? AND "
-                                       "vlTotalNotaRecebida IS ? AND vlMaterialTotal IS ? AND vlSubEmpProdTotal IS ?)"),
+                        mudou,
                     valores + chave.valores() + valores);
 }
 
@@ -403,14 +417,18 @@ void AtualizarTotaisServico(const ChaveServicoDeclarado& chave, const QString& t
     const Params valores{campo("vlMaterialTotal"), campo("vlSubEmpTotal"), campo("vlTotalFaturado"), base,
                          campo("vlISSTotal"), construcao && base < 0 ? base : 0.0, campo("vlISSRetidoTerceiro"),
                          campo("vlISSProprioDeclarado")};
-    // As the declaration's: totals that did not change are not written again.
+    // As the declaration's: totals that did not change are not written again,
+    // nor is the write lock taken for them.
+    const QString mudou =
+        ChaveServicoDeclarado::filtro() +
+        QStringLiteral(" AND NOT (vlMaterial IS ? AND vlSubEmpProd IS ? AND vlServicoTributavel IS ? "
+                       "AND vlBaseISSServico IS ? AND vlISSServicoPrestado IS ? AND vlSaldoDeducao IS ? "
+                       "AND vlISSRetidoTerceiro IS ? AND vlISSProprioDevido IS ?)");
+    if (!difere(QStringLiteral("DeclaracaoServicoPrestado"), mudou, chave.valores() + valores)) return;
     banco().execute(QStringLiteral("UPDATE DeclaracaoServicoPrestado SET vlMaterial = ?, vlSubEmpProd = ?, "
                                    "vlServicoTributavel = ?, vlBaseISSServico = ?, vlISSServicoPrestado = ?, "
                                    "vlSaldoDeducao = ?, vlISSRetidoTerceiro = ?, vlISSProprioDevido = ? WHERE ") +
-                        ChaveServicoDeclarado::filtro() +
-                        QStringLiteral(" AND NOT (vlMaterial IS ? AND vlSubEmpProd IS ? AND vlServicoTributavel IS ? "
-                                       "AND vlBaseISSServico IS ? AND vlISSServicoPrestado IS ? AND vlSaldoDeducao IS ? "
-                                       "AND vlISSRetidoTerceiro IS ? AND vlISSProprioDevido IS ?)"),
+                        mudou,
                     valores + chave.valores() + valores);
 }
 

@@ -276,7 +276,7 @@ PedidoGuia pedidoDe(frmDecDeclaracao& e, bool proprio) {
     if (proprio) {
         p.valorCalculado = c<QRadioButton>(&e, "optBaseCalculoNFEmitida")->isChecked();
         // The month's due ISS, never a box's text.
-        p.textoCalculado = resumoISSProprio(e).impostoDevido.texto();
+        p.textoCalculado = resumoISSProprio(banco(), e).impostoDevido.texto();
         p.textoInformado = c(&e, "txtVlISSProprio")->text();
         p.pagarNoLimite = !c<QRadioButton>(&e, "optDataPagInformada")->isChecked();
         p.textoData = c(&e, "txtDtPagInformada")->text();
@@ -304,12 +304,6 @@ void selecionarLimite(frmDecDeclaracao& e, const char* opcaoLimite, const char* 
 }  // namespace
 
 void definirEmissorGuia(EmissorGuia e) { emissor() = std::move(e); }
-
-ResumoISSProprio resumoISSProprio(const frmDecDeclaracao& e) {
-    const QString simples =
-        e.rsDeclaracao.isEmpty() ? QString() : e.rsDeclaracao.text(QStringLiteral("flOpcaoSimplesNacional"));
-    return calcularResumoISSProprio(banco(), e.chaveDeclaracao(), e.tipoDeclaracaoArmazenado(), simples);
-}
 
 // ---- the summary grid's rows ----------------------------------------------------
 
@@ -465,7 +459,7 @@ void AreaResumoISSProprio::PreencherRegistro(frmDecDeclaracao& e) {
     const QString tipo = e.tipoDeclaracaoArmazenado();
     if (tipo != TipoServicoPrestado::Uniprofissional) e.ConfigurarBarraArea();
     c(&e, "txtCompensarISS")->setText(QStringLiteral("0,00"));
-    const ResumoISSProprio r = resumoISSProprio(e);
+    const ResumoISSProprio r = resumoISSProprio(banco(), e);
     c(&e, "txtCompensarISS")->setText(r.compensarISS.texto());
     c(&e, "txtBaseCalculoTotal")->show();
     c<QLabel>(&e, "lblBaseCalculo")->show();

@@ -21,13 +21,6 @@ using EmissorGuia = std::function<void(int PnuAno, int PnuMes, qint64 PnuCNPJCPF
                                        qint64 PnuINMBase, int PnuINMFilial)>;
 void definirEmissorGuia(EmissorGuia emissor);
 
-// The month's own-ISS summary, as the page shows it when filled: its "ISS
-// Próprio Devido" (the month's own ISS less its compensations) is the one
-// figure the page's box shows, the slip charges and the compensation
-// window's limit starts from, whatever box of the page the user entered or
-// left since.
-ResumoISSProprio resumoISSProprio(const frmDecDeclaracao& editor);
-
 // The summary grid's rows come from the editor's rsResumo.
 class GradeResumo : public DonoGrade {
 public:

@@ -9,7 +9,7 @@
 #include "core/ui/JanelaPrincipal.h"
 #include "core/ui/TeclaAjuda.h"
 #include "declaration/Compensacoes.h"
-#include "declaration/ui/AreasResumo.h"
+#include "declaration/ResumoISS.h"
 #include "declaration/ui/frmDecDeclaracao.h"
 #include "platform/Messages.h"
 #include "platform/Money.h"
@@ -517,7 +517,7 @@ void AbrirCompensacao(frmDecDeclaracao& editor) {
     }
     aviso(QStringLiteral("Certifique-se de que sua solicitação está de acordo com a Legislação Vigente."));
     // The limit is the month's own ISS as computed, never a box's text.
-    const double issProprio = resumoISSProprio(editor).issAntesDasCompensacoes();
+    const double issProprio = resumoISSProprio(banco(), editor).issAntesDasCompensacoes();
     const ChaveContribuinte k = editor.chaveContribuinte();
     frmDecCompensacao janela(&editor);
     janela.Exibir(editor.PmmRef, editor.PaaRef, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito, k.nuINMBase,
