@@ -2,10 +2,12 @@
 
 #include "core/db/ContagemRegistros.h"
 #include "core/rules/FaixasUniProfissional.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/TotaisDeclaracao.h"
 #include "platform/Money.h"
 
+#include <cmath>
 
 namespace kvo {
 
@@ -104,14 +106,15 @@ std::optional<CorrecaoUniProfissional> verificarUniProfissional(Database& db, co
                                   ChaveDeclaracao::filtro(),
                               chave.valores());
     if (prof.isEmpty()) return std::nullopt;
-    const QVariant n = prof.value(QStringLiteral("nuProfissionaisHabilitados"));
-    if (n.isNull() || n.toDouble() == 0.0) return std::nullopt;
-    if (faixas_uniprofissional::issDeUmaFaixa(db, chave.competencia.aaRef, n.toDouble(),
-                                              prof.number(QStringLiteral("vlISS"))))
+    // Read as every door reads a stored count (a text "3,0" an earlier
+    // version stored is 3); none that reads, or 0, has no ISS per professional.
+    const auto n = numero_inteiro::contagemArmazenada(prof.value(QStringLiteral("nuProfissionaisHabilitados")));
+    if (!n || !std::isfinite(*n) || *n == 0.0) return std::nullopt;
+    if (faixas_uniprofissional::issDeUmaFaixa(db, chave.competencia.aaRef, *n, prof.number(QStringLiteral("vlISS"))))
         return std::nullopt;
     CorrecaoUniProfissional c;
     // The box shows the number as a whole number ("########0").
-    c.profissionais = arredondarEmUnidades(n.toDouble(), 0);
+    c.profissionais = arredondarEmUnidades(*n, 0);
     c.iss = calcularISSUniProfissional(db, chave.competencia.aaRef, double(c.profissionais)).iss;
     return c;
 }

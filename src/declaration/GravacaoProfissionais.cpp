@@ -48,6 +48,11 @@ std::optional<QString> profissionaisNaoInteiros(Database& db, const ChaveDeclara
     return std::nullopt;
 }
 
+void ExcluirContagemSemUso(Database& db, const ChaveDeclaracao& chave) {
+    db.execute(QStringLiteral("DELETE FROM ProfissionaisHabilitados WHERE ") + ChaveDeclaracao::filtro(),
+               chave.valores());
+}
+
 void GravarResumoProfissionais(Database& db, const ChaveDeclaracao& chave, const CamposProfissionais& c,
                                bool inserir) {
     int linhas = db.execute(QStringLiteral("UPDATE Declaracao SET vlTotalFaturado = ?, vlReceitaSujeitoRetencao = ? "

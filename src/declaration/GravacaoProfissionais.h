@@ -47,6 +47,12 @@ ValoresProfissionais valoresProfissionais(Database& db, int ano, const QString& 
 // whole, Null or absent.
 std::optional<QString> profissionaisNaoInteiros(Database& db, const ChaveDeclaracao& chave);
 
+// A declaration of a kind whose page has no count (every kind but "SU")
+// holding one that is not whole: the declaration's window offers to drop
+// it, and on Sim ExcluirContagemSemUso deletes its professionals' row. The
+// ISS of such a kind never comes from that row, so no total changes.
+void ExcluirContagemSemUso(Database& db, const ChaveDeclaracao& chave);
+
 // Writes the declaration's two totals first, then inserts (`inserir`) or
 // updates the professionals' row; an update that finds no row fails (3021).
 // With no transaction: a failure of the second write leaves the totals stored.

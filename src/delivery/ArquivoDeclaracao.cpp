@@ -30,6 +30,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace kvo {
@@ -404,6 +405,25 @@ void contarTipo(const RowView& row, int coluna, ContagemTipos& c) {
     }
 }
 
+// The count of professionals as the file declares it, in the identification
+// line and in H14 alike: the stored count read by its definition (a number,
+// or a text an earlier version stored, "3,0", "1.000,0"), as a whole number,
+// halves to the even neighbour. A value no count reads goes on as stored,
+// for its field's check to refuse it naming the field.
+QVariant contagemDoArquivo(const QVariant& armazenada) {
+    const auto n = numero_inteiro::contagemArmazenada(armazenada);
+    if (!n || !std::isfinite(*n)) return armazenada;
+    return arredondarPar(*n, 0);
+}
+
+// The count's field in H14.
+constexpr int kCampoContagemH14 = [] {
+    for (std::size_t i = 0; i < std::size(ld::kH14); ++i)
+        if (std::string_view(ld::kH14[i].coluna) == "nuProfissionaisHabilitados") return static_cast<int>(i);
+    return -1;
+}();
+static_assert(kCampoContagemH14 >= 0);
+
 // The counts the identification line carries, taken as the sections write
 // their rows: the very rows of the file.
 struct ContagensDocumentos {
@@ -432,15 +452,19 @@ public:
             if (qstrcmp(s.campos[i].coluna, "cdTipoDocumento") == 0) colunaTipo = static_cast<int>(i);
         m_secao = &s;
         try {
-            EscreverSecaoRegistros(*this, m_db, selecaoSecao(s, leitura.filtro), leitura.valores, cabecalho(s.numero),
-                                   s.campos,
-                                   m_texto, [&](const RowView& row) {
-                                       if (servicos && row.int64(ultima) != 0)
-                                           throw DbError(3021, QStringLiteral("No current record."));
-                                       m_linhaAtual = &row;
-                                       if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
-                                       if (cupons) ++m_contagens.cupons;
-                                   });
+            // The count of professionals goes as the identification line
+            // declares it; every other column as it stands.
+            const bool profissionais = qstrcmp(s.tabela, "ProfissionaisHabilitados") == 0;
+            EscreverSecaoRegistros(
+                *this, m_db, selecaoSecao(s, leitura.filtro), leitura.valores, cabecalho(s.numero), s.campos, m_texto,
+                [&](const RowView& row) {
+                    if (servicos && row.int64(ultima) != 0) throw DbError(3021, QStringLiteral("No current record."));
+                    m_linhaAtual = &row;
+                    if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
+                    if (cupons) ++m_contagens.cupons;
+                },
+                [&](const RowView&, int i) { return profissionais && i == kCampoContagemH14; },
+                [](const RowView& row, int i) { return contagemDoArquivo(row.value(i)); });
         } catch (const ErroCampoLinha& e) {
             // The failure carries the row's values: the refusal names the row
             // and the control of the field.
@@ -574,11 +598,11 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
         QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados t") + f +
             QStringLiteral(" ORDER BY t.rowid LIMIT 1"),
         docs);
-    // A whole number, halves to the even neighbour; no row (or no value) is 0.
+    // No row (or no value) is 0.
     const QVariant nuProfissionais =
         profissionais.isEmpty() || profissionais.isNull(QStringLiteral("nuProfissionaisHabilitados"))
             ? QVariant(0)
-            : QVariant(arredondarPar(profissionais.number(QStringLiteral("nuProfissionaisHabilitados")), 0));
+            : contagemDoArquivo(profissionais.value(QStringLiteral("nuProfissionaisHabilitados")));
     const QVariant protocolo = declaracao.value(QStringLiteral("nuProtocolo"));
 
     const ConferenciaTexto conferir(QStringLiteral("de %1/%2 da inscrição %3")

@@ -4,6 +4,7 @@
 // own ISS.
 #include "core/db/BancoDados.h"
 #include "core/rules/Chaves.h"
+#include "core/rules/ContagemProfissionais.h"
 #include "core/rules/NumeroInteiro.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "declaration/Compensacoes.h"
@@ -36,9 +37,15 @@ void profissionaisInteiros(VerificacaoPendencias& v) {
         const QVariant contagem = prof.value(i, QStringLiteral("nuProfissionaisHabilitados"));
         if (numero_inteiro::contagemInteira(contagem)) continue;
         v.erro(QStringLiteral("Número de Profissionais Habilitados não é um número inteiro."));
-        v.continuacao(QStringLiteral("Resumo, ISS Próprio (caixa \"Número de Profissionais Habilitados\"): %1; "
-                                     "digite-o de novo, como um número inteiro.")
-                          .arg(numero_inteiro::textoContagem(contagem)));
+        // The box the mend is typed in, where the kind's page has it.
+        const QString tipo = v.tipoServico();
+        if (contagem_profissionais::tipoMostraContagem(tipo))
+            v.continuacao(QStringLiteral("Resumo, ISS Próprio (caixa \"Número de Profissionais Habilitados\"): %1; "
+                                         "digite-o de novo, como um número inteiro.")
+                              .arg(numero_inteiro::textoContagem(contagem)));
+        else
+            v.continuacao(QStringLiteral("Número guardado: %1. ").arg(numero_inteiro::textoContagem(contagem)) +
+                          contagem_profissionais::comoExcluir(tipo, v.chave.mmRef, v.chave.aaRef));
         return;
     }
 }
@@ -52,9 +59,9 @@ bool issPorProfissionalValido(const VerificacaoPendencias& v) {
         v.valores());
     if (prof.isEmpty()) return false;
     const QVariant iss = prof.value(QStringLiteral("vlISS"));
-    const QVariant quantidade = prof.value(QStringLiteral("nuProfissionaisHabilitados"));
-    if (iss.isNull() || quantidade.isNull() || quantidade.toDouble() == 0) return false;
-    const double porProfissional = arredondar(iss.toDouble() / quantidade.toDouble(), 3);
+    const auto quantidade = numero_inteiro::contagemArmazenada(prof.value(QStringLiteral("nuProfissionaisHabilitados")));
+    if (iss.isNull() || !quantidade || *quantidade == 0) return false;
+    const double porProfissional = arredondar(iss.toDouble() / *quantidade, 3);
     const Recordset tabela = banco().query(
         QStringLiteral("SELECT vlISSUniProfissional FROM ISSUniProfissional WHERE aaRef = ? "
                        "AND vlISSUniProfissional IS NOT NULL"),

@@ -3,6 +3,7 @@
 #include "core/rules/CodigoBarrasDAM.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/TiposGuiaRecibo.h"
 #include "core/sessao/Identidade.h"
 #include "platform/Database.h"
@@ -405,12 +406,13 @@ bool ComporDAM(ComposicaoRelatorio& relatorio, Database& db, ParametrosDAM& p) {
         chaveDeclaracao);
     QString nuProfissionais;
     if (!profissionais.isEmpty()) {
-        bool ok = false;
-        const double n = profissionais.value(QStringLiteral("nuProfissionaisHabilitados")).toDouble(&ok);
-        if (profissionais.isNull(QStringLiteral("nuProfissionaisHabilitados")) || !ok || !std::isfinite(n))
+        // Read as every door reads a stored count (a text "3,0" an earlier
+        // version stored is 3).
+        const auto n =
+            numero_inteiro::contagemArmazenada(profissionais.value(QStringLiteral("nuProfissionaisHabilitados")));
+        if (!n || !std::isfinite(*n))
             throw DbError(erro::Desconhecido, QStringLiteral("Número de profissionais habilitados inválido."));
-        nuProfissionais = n == std::floor(n) ? QString::number(static_cast<qint64>(n))
-                                             : QString::number(n).replace(QLatin1Char('.'), QLatin1Char(','));
+        nuProfissionais = numero_inteiro::textoContagem(*n);
     }
 
     relatorio.FnmRelatorio.clear();

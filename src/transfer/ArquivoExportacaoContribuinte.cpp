@@ -8,6 +8,7 @@
 #include "core/rules/Brancos.h"
 #include "core/rules/CampoLinha.h"
 #include "core/rules/CodecCampo.h"
+#include "core/rules/ContagemProfissionais.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/DuplicataDocumento.h"
 #include "core/rules/FaixasUniProfissional.h"
@@ -230,6 +231,7 @@ constexpr std::size_t kAnoH12 = indice(lc::campo(12, "aaRef"), lc::secao(12));
 constexpr std::size_t kMesH12 = indice(lc::campo(12, "mmRef"), lc::secao(12));
 constexpr std::size_t kProfissionais = indice(lc::campo(14, "nuProfissionaisHabilitados"), lc::secao(14));
 constexpr std::size_t kAnoH14 = indice(lc::campo(14, "aaRef"), lc::secao(14));
+constexpr std::size_t kMesH14 = indice(lc::campo(14, "mmRef"), lc::secao(14));
 constexpr std::size_t kISSH14 = indice(lc::campo(14, "vlISS"), lc::secao(14));
 
 // How the declared service an issued invoice belongs to sets it (see
@@ -371,6 +373,29 @@ bool contagemFracionada(int numero, const RowView& row, int i) {
     return v && std::isfinite(*v) && !numero_inteiro::contagemInteira(*v);
 }
 
+// A count an earlier version stored as a text ("3,0", "1.000,0"): it travels
+// as the number every door reads it as.
+std::optional<double> contagemEmTexto(int numero, const RowView& row, int i) {
+    if (numero != 14 || static_cast<std::size_t>(i) != kProfissionais) return std::nullopt;
+    if (row.columnType(i) != RowView::ColumnType::Text) return std::nullopt;
+    return numero_inteiro::contagemArmazenada(row.value(i));
+}
+
+// Where a count that is not whole is mended: the box of a kind whose page
+// shows it; for any other kind, the question its window asks on opening.
+QString ondeCorrigirContagem(Database& db, const ChaveContribuinte& chave, const RowView& row) {
+    const QVariant ano = row.value(static_cast<int>(kAnoH14));
+    const QVariant mes = row.value(static_cast<int>(kMesH14));
+    const QString tipo = db.scalar(QStringLiteral("SELECT stTipoServicoPrestado FROM Declaracao WHERE ") +
+                                       ChaveContribuinte::filtro() + QStringLiteral(" AND aaRef = ? AND mmRef = ?"),
+                                   chave.valores() + Params{ano, mes})
+                             .toString();
+    if (contagem_profissionais::tipoMostraContagem(tipo))
+        return OndeCorrigir(14, QStringLiteral("nuProfissionaisHabilitados")) +
+               QStringLiteral(" Digite-o de novo, como um número inteiro.");
+    return QLatin1Char(' ') + contagem_profissionais::comoExcluir(tipo, mes.toInt(), ano.toInt());
+}
+
 // A uni-professional ISS stored with more than two decimals travels to the
 // centavo. The opening of the declaration repairs a row whose ISS per
 // professional is no band's value of its year (compared to three decimals):
@@ -440,13 +465,13 @@ void acrescentarComSinal(QString& linha, const QVariant& valor, const lc::Campo&
 
 // A field written otherwise than its column stands, or judged before it is
 // written: the registration's number, a value of more decimals than the
-// file carries, a fractional count, and a negative number or rate. (A text with a line break is put on
+// file carries, a fractional count or one stored as text, and a negative number or rate. (A text with a line break is put on
 // one line by the codec itself, as every file writes it.)
 bool campoEspecial(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return true;
     if (aliquotaDeMaisCasas(lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
     if (ValorDeMaisCasas(numero, lc::secao(numero).campos, row, i)) return true;
-    if (contagemFracionada(numero, row, i)) return true;
+    if (contagemFracionada(numero, row, i) || contagemEmTexto(numero, row, i)) return true;
     if (issProfissionaisDeMaisCasas(numero, row, i)) return true;
     if (negativoSemSinal(numero, row, i)) return true;
     return negativoComSinal(numero, row, i);
@@ -454,6 +479,7 @@ bool campoEspecial(int numero, const RowView& row, int i) {
 
 QVariant valorCampo(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return numeroInscricaoImobiliaria(row);
+    if (const auto contagem = contagemEmTexto(numero, row, i)) return *contagem;
     return row.value(i);
 }
 
@@ -689,8 +715,7 @@ private:
                                                     "ao outro computador.")
                                          .arg(numero_inteiro::textoContagem(row.value(i)),
                                               QLatin1String(campo.coluna), registro()) +
-                                     OndeCorrigir(numero, QLatin1String(campo.coluna)) +
-                                     QStringLiteral(" Digite-o de novo, como um número inteiro."));
+                                     ondeCorrigirContagem(m_db, m_chave, row));
             if (const auto faixa = issQueMudaDeFaixa(m_db, numero, row, i))
                 throw ErroExportacao(
                     QStringLiteral("O valor %1 do campo %2 (%3) tem mais de duas casas decimais, e o arquivo leva duas "

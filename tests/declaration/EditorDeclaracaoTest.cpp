@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kvo {
 namespace {
 
@@ -182,6 +184,29 @@ TEST_F(AberturaBancoTest, UniProfissionalCorrigidoUmaVezESemDivisaoPorZero) {
     EXPECT_FALSE(verificarUniProfissional(db(), d).has_value());
     // A year without bands gives an ISS of 0.
     EXPECT_DOUBLE_EQ(calcularISSUniProfissional(db(), 2030, 5).iss, 0.0);
+
+    // A count stored as a text (an earlier version's) is read as every door
+    // reads it: a band's ISS for it is kept, another is repaired for it.
+    // ("1.000" is no such text: the engine stores it as the number 1.)
+    const struct {
+        QVariant armazenado;
+        double iss;
+        std::optional<qint64> corrigido;  // nothing: kept
+    } formas[] = {
+        {QStringLiteral("5,0"), 5 * 78.84, std::nullopt},
+        {QStringLiteral("1.000,0"), 1000 * 49.28, std::nullopt},
+        {QStringLiteral("1.000"), 49.28, std::nullopt},
+        {QStringLiteral("5,0"), 5 * 72.0, 5},
+        {QStringLiteral("3,0"), 150.0, 3},
+        {QStringLiteral("cinco"), 100, std::nullopt},
+    };
+    for (const auto& f : formas) {
+        SCOPED_TRACE(f.armazenado.toString().toStdString());
+        profissionais(f.armazenado, f.iss);
+        const auto correcao = verificarUniProfissional(db(), d);
+        ASSERT_EQ(correcao.has_value(), f.corrigido.has_value());
+        if (correcao) EXPECT_EQ(correcao->profissionais, *f.corrigido);
+    }
 }
 
 TEST(ExibicaoAreasTest, DocumentosDoContadorResponsavelECliente) {

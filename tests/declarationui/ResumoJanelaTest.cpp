@@ -1,6 +1,7 @@
 // The "Resumo" tab of the editor inside the real main window: the own and
 // withheld ISS pages, the uni-professional boxes and the slip buttons.
 
+#include "core/rules/ContagemProfissionais.h"
 #include "core/rules/Documentos.h"
 #include "app/mdiKvoContribuinte.h"
 #include "declaration/AberturaDeclaracao.h"
@@ -460,7 +461,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, ResumoSaldoTransportadoTest, testing::ValuesIn(k
 
 // A slip prints the month's count of professionals: one stored with a
 // fraction, as a number or as a text, is refused naming the box, on either
-// page and in any kind of declaration that holds a count.
+// page. A kind of declaration whose page has no such box holds a count all
+// the same: the slip asks whether to drop it (Não: no slip; Sim: the count
+// is dropped and the slip made).
 struct CasoGuiaFracionada {
     const char* nome;
     QVariant profissionais;
@@ -481,6 +484,21 @@ TEST_P(GuiaFracionadaTest, RecusadaNomeandoACaixa) {
         clicar(w, "optISSRetInformado");
         digitar(w, "txtISSRetInformado", "12");
     }
+    if (QByteArrayView(c.tipo) != QByteArrayView("SU")) {
+        const QString pergunta =
+            contagem_profissionais::perguntaExcluir(QStringLiteral("2,5"), QString::fromLatin1(c.tipo));
+        msgs.expect(pergunta, Resposta::Nao);
+        clicar(w, c.botao);
+        msgs.verify();
+        EXPECT_TRUE(emissoes.isEmpty());
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM ProfissionaisHabilitados").toInt(), 1);
+        msgs.expect(pergunta, Resposta::Sim);
+        clicar(w, c.botao);
+        msgs.verify();
+        EXPECT_EQ(emissoes.size(), 1);
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM ProfissionaisHabilitados").toInt(), 0);
+        return;
+    }
     msgs.expect(QStringLiteral("Impossível Emitir DAM. Número de Profissionais Habilitados não é um número inteiro "
                                "(2,5). Digite-o de novo na caixa \"Número de Profissionais Habilitados\" (Resumo, "
                                "ISS Próprio), como um número inteiro, e confirme."));
@@ -496,6 +514,9 @@ INSTANTIATE_TEST_SUITE_P(
                                        "cmdEmitirDamIssProprio"},
                     CasoGuiaFracionada{"retido", 2.5, "SU", "cmdISSRetido", "cmdEmitirDamIssRetido"},
                     CasoGuiaFracionada{"servicosGerais", QStringLiteral("2,5"), "SG", "cmdISSRetido",
+                                       "cmdEmitirDamIssRetido"},
+                    CasoGuiaFracionada{"educacao", 2.5, "ED", "cmdISSRetido", "cmdEmitirDamIssRetido"},
+                    CasoGuiaFracionada{"instituicaoFinanceira", 2.5, "AD", "cmdISSRetido",
                                        "cmdEmitirDamIssRetido"}),
     [](const testing::TestParamInfo<CasoGuiaFracionada>& i) { return std::string(i.param.nome); });
 

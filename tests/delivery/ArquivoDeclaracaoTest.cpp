@@ -409,13 +409,38 @@ TEST_F(ArquivoDeclaracaoTest, DeclaracaoUniprofissionalDeCPF) {
     EXPECT_EQ(marcados(), QStringList{"400=S"});
 }
 
-// Half a professional goes to the even neighbour in the identification line.
+// The count of professionals, in every form it is stored in (a number, or a
+// text an earlier version stored), is one number in the identification line
+// (columns 391-399) and in H14: the stored count read by its definition, a
+// half going to the even neighbour.
 TEST_F(ArquivoDeclaracaoTest, ProfissionaisArredondadosAoPar) {
+    const struct {
+        QVariant armazenado;
+        const char* declarado;
+    } formas[] = {
+        {3, "000000003"},
+        {QStringLiteral("3,0"), "000000003"},
+        {QStringLiteral("1.000,0"), "000001000"},
+        // A text the engine takes for a number is stored as that number.
+        {QStringLiteral("1.000"), "000000001"},
+        {QStringLiteral(" 12 "), "000000012"},
+        {2.5, "000000002"},
+        {QStringLiteral("2,5"), "000000002"},
+        {3.5, "000000004"},
+        {QStringLiteral("3,5"), "000000004"},
+    };
     inserirSG();
-    inserir(db(), "ProfissionaisHabilitados",
-            comChave(kSG, {{"aaRef", 2024}, {"mmRef", 3}, {"nuProfissionaisHabilitados", 2.5}}));
-    const QByteArray gravado = lerArquivo(gravar(kSG, 2024, 3, 7));
-    EXPECT_EQ(gravado.mid(390, 9), QByteArray("000000002"));
+    for (const auto& f : formas) {
+        SCOPED_TRACE(f.armazenado.toString().toStdString());
+        db().execute("DELETE FROM ProfissionaisHabilitados");
+        inserir(db(), "ProfissionaisHabilitados",
+                comChave(kSG, {{"aaRef", 2024}, {"mmRef", 3}, {"nuProfissionaisHabilitados", f.armazenado}}));
+        const QByteArray gravado = lerArquivo(gravar(kSG, 2024, 3, 7));
+        EXPECT_EQ(gravado.mid(390, 9), QByteArray(f.declarado));
+        const qsizetype h14 = gravado.indexOf("\r\nH1400001\r\nL");
+        ASSERT_GE(h14, 0);
+        EXPECT_EQ(gravado.mid(h14 + 13, 9), QByteArray(f.declarado));
+    }
 }
 
 // The identification line counts the documents its sections list: issued

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace kvo;
 using kvo::test::DeclaracaoPendencias;
@@ -1147,6 +1148,19 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
         {"a fraction of a professional of a non-provider", profissionais(2.5, 123.20, 49.28), fracao, "ERRO", 2024, 3,
          "NP"},
         {"whole professionals in general services", profissionais(3, 100.0, 33.3333), fracao, "-", 2024, 3, "SG"},
+        // A whole count an earlier version stored as a text is read as every
+        // door reads it: "3,0" is 3 (147,84 = 3 x 49,28), "1.000,0" is 1000.
+        {"a whole count stored as text", profissionais(QStringLiteral("3,0"), 147.84, 49.28), fracao, "-", 2024, 3,
+         "SU"},
+        {"a whole count stored as text: ISS per professional", profissionais(QStringLiteral("3,0"), 147.84, 49.28),
+         "Valor de ISS por profissional habilitado válido para o ano de referência da declaração..", "OK", 2024, 3,
+         "SU"},
+        {"a count of thousands stored as text: ISS per professional",
+         profissionais(QStringLiteral("1.000,0"), 49280.0, 49.28),
+         "Valor de ISS por profissional habilitado válido para o ano de referência da declaração..", "OK", 2024, 3,
+         "SU"},
+        {"a count stored as text, another ISS", profissionais(QStringLiteral("3,0"), 147.85, 49.28), s4, "ERRO", 2024,
+         3, "SU"},
     });
 
     // The row after the error names the box that takes the mend.
@@ -1164,6 +1178,29 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
                                                                          "Profissionais Habilitados\"): 2,5; digite-o "
                                                                          "de novo, como um número inteiro.")}));
     t.rollback();
+
+    // A kind whose page has no such box: the row names the question its
+    // window asks on opening, which drops the count.
+    for (const auto& [tipo, nome] : {std::pair{"SG", "Serviços Gerais Tributados pelo ISS"},
+                                     std::pair{"ED", "Educação"},
+                                     std::pair{"AD", "Instituição Financeira, Adm. Cartão de Crédito e Consórcio"}}) {
+        SCOPED_TRACE(tipo);
+        Transaction outro(db());
+        d->criar(QString::fromLatin1(tipo));
+        profissionais(QStringLiteral("2,5"), 123.20, 49.28)(*d);
+        const ListaPendencias semCaixa = verificar();
+        const auto linha = std::find_if(semCaixa.linhas.begin(), semCaixa.linhas.end(),
+                                        [&](const ResultadoPendencia& r) { return r.mensagem == fracao; });
+        ASSERT_NE(linha, semCaixa.linhas.end());
+        ASSERT_NE(linha + 1, semCaixa.linhas.end());
+        EXPECT_EQ(*(linha + 1),
+                  (ResultadoPendencia{QString(), QStringLiteral("Número guardado: 2,5. Declarações do tipo \"%1\" não "
+                                                                "usam esse número, e a página Resumo não o mostra: abra "
+                                                                "a declaração 03/2024 na janela \"Declaração\" e "
+                                                                "responda Sim à pergunta que propõe excluí-lo.")
+                                                     .arg(QString::fromUtf8(nome))}));
+        outro.rollback();
+    }
 }
 
 // The compensation window refuses to close on a compensated total above the

@@ -10,6 +10,7 @@
 
 #include "../delivery/FixturePendencias.h"
 #include "core/rules/ConsultaPrestador.h"
+#include "core/rules/ContagemProfissionais.h"
 #include "core/rules/Documentos.h"
 #include "declaration/AberturaMapaDeducao.h"
 #include "declaration/ui/frmDecCompensacao.h"
@@ -546,6 +547,40 @@ INSTANTIATE_TEST_SUITE_P(
                      << documento.toStdString() << " / " << caminho.toStdString();
              }}),
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
+
+// A count of professionals that is not whole, in a declaration of a kind
+// whose page has no count box (`tipo`, the kind named `nome`): the row after
+// the error names the question the declaration's window asks on opening,
+// and Sim there drops the count.
+Caso contagemSemCaixa(const char* tipo, const char* nome) {
+    return Caso{
+        nome,
+        [tipo](DeclaracaoPendencias& d) {
+            d.db.execute("UPDATE Contribuinte SET stTipoServicoPrestado = ?", {QString::fromLatin1(tipo)});
+            d.alterarDeclaracao(QStringLiteral("stTipoServicoPrestado"), QString::fromLatin1(tipo));
+            d.inserir(QStringLiteral("ProfissionaisHabilitados"),
+                      {{QStringLiteral("nuProfissionaisHabilitados"), QStringLiteral("2,5")},
+                       {QStringLiteral("vlISS"), 0.0}});
+        },
+        QStringLiteral("Número de Profissionais Habilitados não é um número inteiro."),
+        QStringLiteral("Número guardado: 2,5. Declarações do tipo \"%1\" não usam esse número, e a página Resumo não "
+                       "o mostra: abra a declaração 03/2010 na janela \"Declaração\" e responda Sim à pergunta que "
+                       "propõe excluí-lo.")
+            .arg(QString::fromUtf8(nome)),
+        [tipo](PendenciaLevaAoControleTest& t, const QString&) {
+            t.mensagens().expect(
+                contagem_profissionais::perguntaExcluir(QStringLiteral("2,5"), QString::fromLatin1(tipo)),
+                Resposta::Sim);
+            t.abrirEditorFiscal();
+            t.mensagens().verify();
+        }};
+}
+
+INSTANTIATE_TEST_SUITE_P(ContagemSemCaixa, PendenciaLevaAoControleCasosTest,
+                         testing::Values(contagemSemCaixa("SG", "Serviços Gerais Tributados pelo ISS"),
+                                         contagemSemCaixa("AD", "Instituição Financeira, Adm. Cartão de Crédito e "
+                                                                "Consórcio")),
+                         [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 
 }  // namespace
 }  // namespace kvo

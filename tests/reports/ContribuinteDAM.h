@@ -34,7 +34,7 @@ struct ContribuinteDAM {
                    {kCNPJBase, kCNPJFilial, kCNPJDigito, kAtividade, principal ? "S" : "N", kINMBase, kINMFilial});
     }
 
-    static void profissionais(Database& db, int ano, int mes, double quantidade) {
+    static void profissionais(Database& db, int ano, int mes, const QVariant& quantidade) {
         db.execute(QStringLiteral("INSERT INTO ProfissionaisHabilitados (nuCNPJCPFBase, nuCNPJCPFFilial, "
                                   "nuCNPJCPFDigito, aaRef, mmRef, nuINMBase, nuINMFilial, nuProfissionaisHabilitados, "
                                   "vlISS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),

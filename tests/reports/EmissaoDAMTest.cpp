@@ -2,6 +2,7 @@
 // code, the two copies, the refusals, and the PDF read back.
 
 #include "core/rules/Documentos.h"
+#include "platform/DbError.h"
 #include "platform/RenderizadorImpressao.h"
 #include "platform/Services.h"
 #include "reports/ComposicaoRelatorio.h"
@@ -180,6 +181,38 @@ TEST_F(EmissaoDAMTest, SlipKindsProfessionalsAndTypedValue) {
         const QString contribuinte = "CONTRIBUINTE: CONSTRUTORA ORVALHO LTDA";
         EXPECT_TRUE(t.contains(c.calculado ? contribuinte : contribuinte + " " + kInformado));
         EXPECT_EQ(aDireitaDe(pg, "VALOR DEVIDO - R$"), "1.234,50");
+    }
+}
+
+// The slip prints the stored count as every door reads it: a text an
+// earlier version stored ("3,0", "1.000,0") is the number the delivery file
+// declares; a text no count reads is refused.
+TEST_F(EmissaoDAMTest, SlipPrintsTheStoredCountByItsDefinition) {
+    const struct {
+        QVariant armazenado;
+        const char* impresso;  // nullptr: refused
+    } formas[] = {
+        {3, "3"},
+        {3.0, "3"},
+        {QStringLiteral("3,0"), "3"},
+        {QStringLiteral("1.000,0"), "1000"},
+        {QStringLiteral("1.000"), "1"},  // the engine stores the number 1
+        {QStringLiteral(" 12 "), "12"},
+        {QStringLiteral("três"), nullptr},
+    };
+    for (const auto& f : formas) {
+        SCOPED_TRACE(f.armazenado.toString().toStdString());
+        db().execute("DELETE FROM ProfissionaisHabilitados");
+        ContribuinteDAM::profissionais(db(), 2012, 4, f.armazenado);
+        ComposicaoRelatorio r;
+        ParametrosDAM p = parametros(QDate(2012, 5, 15), QDate(2012, 5, 15), 147.84);
+        if (!f.impresso) {
+            EXPECT_THROW(ComporDAM(r, db(), p), DbError);
+            continue;
+        }
+        ASSERT_TRUE(ComporDAM(r, db(), p));
+        EXPECT_TRUE(r.vpRelatorio().pagina(1).textos().contains(
+            QStringLiteral("Número de Profissionais Habilitados: ") + QLatin1String(f.impresso)));
     }
 }
 

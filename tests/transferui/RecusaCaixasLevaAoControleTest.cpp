@@ -3,6 +3,8 @@
 // of the registries: one row per kind of refusal and window, each followed
 // to the control it names and mended there.
 
+#include "core/db/BancoDados.h"
+#include "core/rules/ContagemProfissionais.h"
 #include "core/rules/Documentos.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "declaration/DadosFiscais.h"
@@ -41,6 +43,63 @@ void mesUniprofissional(Database& db, double totalFaturado, double profissionais
     inserirLinha(db, "ProfissionaisHabilitados", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3},
                  {{"nuProfissionaisHabilitados", profissionais}, {"vlISS", iss}});
 }
+
+// A declaration of 03/2010 of the kind `tipo`, whose page shows no count of
+// professionals, holding one an earlier version stored (`contagem`, a number
+// or a text).
+void contagemSemCaixa(Database& db, const char* tipo, const QVariant& contagem) {
+    contribuinteDosArquivos(db, tipo);
+    inserirDeclaracaoEditor(db, 3, 2010, tipo);
+    inserirAtividade(db, 6201501);
+    inserirLinha(db, "ProfissionaisHabilitados", kChaveMes, chaveDe(kContribuinteEditor) + Params{2010, 3},
+                 {{"nuProfissionaisHabilitados", contagem}, {"vlISS", 0.0}});
+}
+
+// The refusal of a count that is not whole in a declaration of the kind
+// named `nome`: its page has no box for it, so the refusal names the
+// question the declaration's window asks on opening.
+QString recusaSemCaixa(const char* nome) {
+    return QStringLiteral("Declarações do tipo \"%1\" não usam esse número, e a página Resumo não o mostra: abra a "
+                          "declaração 03/2010 na janela \"Declaração\" e responda Sim à pergunta que propõe "
+                          "excluí-lo.")
+        .arg(QString::fromUtf8(nome));
+}
+
+// The mend: the declaration opened as the user opens it, its question
+// answered Sim; the month then holds no count.
+std::function<void(RecusaLevaAoControleTest&)> excluirNaAbertura(const char* tipo, const char* contagem) {
+    return [tipo, contagem](RecusaLevaAoControleTest& t) {
+        auto& c = casos(t);
+        c.esperarMensagem(contagem_profissionais::perguntaExcluir(QString::fromLatin1(contagem),
+                                                                  QString::fromLatin1(tipo)),
+                          Resposta::Sim);
+        c.abrirEditorNoMes(3);
+        c.mensagens().verify();
+        EXPECT_EQ(banco().scalar("SELECT count(*) FROM ProfissionaisHabilitados").toInt(), 0);
+    };
+}
+
+// A row of a kind: named by the kind's caption.
+Caso contagemDoTipo(const char* tipo, const char* nome) {
+    return Caso{nome, [tipo](Database& db) { contagemSemCaixa(db, tipo, 2.5); }, recusaSemCaixa(nome),
+                excluirNaAbertura(tipo, "2,5")};
+}
+
+// Every kind whose page has no count box: the refusal leads to the question
+// that drops the count, and the export then passes.
+INSTANTIATE_TEST_SUITE_P(
+    ContagemSemCaixa, RecusaLevaAoControleCasosTest,
+    testing::Values(contagemDoTipo("SG", "Serviços Gerais Tributados pelo ISS"),
+                    contagemDoTipo("CC", "Construção Civil, Hidráulicas e Assemelhadas"),
+                    contagemDoTipo("PP", "Publicidade e Propaganda"),
+                    contagemDoTipo("AD", "Instituição Financeira, Adm. Cartão de Crédito e Consórcio"),
+                    contagemDoTipo("ED", "Educação"),
+                    contagemDoTipo("NP", "Não Prestador de Serviço"),
+                    // The text "2,5" a REAL column keeps as text is the same fraction.
+                    Caso{"número de profissionais fracionado guardado como texto num tipo que não o mostra",
+                         [](Database& db) { contagemSemCaixa(db, "SG", QStringLiteral("2,5")); },
+                         recusaSemCaixa("Serviços Gerais Tributados pelo ISS"), excluirNaAbertura("SG", "2,5")}),
+    [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 
 INSTANTIATE_TEST_SUITE_P(
     CaixasECadastro, RecusaLevaAoControleCasosTest,

@@ -74,13 +74,17 @@ void EscreverSecao(ArquivoSecoes& arquivo, Database& db, const QString& sql, con
 // (or, taking the line first, `valor(linha, row, i)` appends the field's
 // text itself); every other column is written as it stands, read typed. In this form
 // `conferirLinha(row, linha)` sees each row's line once built, before it is
-// written, and may throw to end the file.
+// written, and may throw to end the file; a `conferirLinha(row)` sees the
+// row before its line is built, as `conferir` does in the form below.
 template <class ConferirLinha, class Especial, class Valor>
 void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString& sql, const Params& valores,
                             const QString& cabecalho, std::span<const layout_registro::Campo> campos, QString& linha,
                             ConferirLinha&& conferirLinha, Especial&& especial, Valor&& valor) {
-    const auto nada = [](const RowView&) {};
-    detalhe::EscreverSecao(arquivo, db, sql, valores, cabecalho, linha, nada, [&](const RowView& row) {
+    constexpr bool depois = std::is_invocable_v<ConferirLinha&, const RowView&, const QString&>;
+    const auto antes = [&](const RowView& row) {
+        if constexpr (!depois) conferirLinha(row);
+    };
+    detalhe::EscreverSecao(arquivo, db, sql, valores, cabecalho, linha, antes, [&](const RowView& row) {
         linha.resize(0);
         linha += QLatin1Char('L');
         int i = 0;
@@ -94,7 +98,7 @@ void EscreverSecaoRegistros(ArquivoSecoes& arquivo, Database& db, const QString&
                 AcrescentarCampoLinha(linha, row, i, c.tipo, c.largura, c.coluna, cabecalho);
             ++i;
         }
-        conferirLinha(row, static_cast<const QString&>(linha));
+        if constexpr (depois) conferirLinha(row, static_cast<const QString&>(linha));
     });
 }
 

@@ -7,6 +7,7 @@
 #include "core/db/ContagemRegistros.h"
 #include "core/edit/ui/FiltrosTeclas.h"
 #include "core/rules/Aliquota.h"
+#include "core/rules/ContagemProfissionais.h"
 #include "core/rules/NumeroInteiro.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TiposGuiaRecibo.h"
@@ -245,8 +246,11 @@ void emitirGuia(frmDecDeclaracao& e, const PedidoGuia& pedido) {
     }
     // The slip prints the month's count of professionals: one stored with a
     // fraction (an earlier version's) is no count the month can declare, and
-    // its ISS is another count's.
-    if (const auto fracao = profissionaisNaoInteiros(banco(), e.chaveDeclaracao())) {
+    // its ISS is another count's. A kind whose page has no count box is asked
+    // whether to drop it; Não leaves the slip unmade, as the question says.
+    if (!contagem_profissionais::tipoMostraContagem(e.tipoDeclaracaoArmazenado())) {
+        if (!e.ExcluirContagemSemUso()) return;
+    } else if (const auto fracao = profissionaisNaoInteiros(banco(), e.chaveDeclaracao())) {
         aviso(QStringLiteral("Impossível Emitir DAM. Número de Profissionais Habilitados não é um número inteiro "
                              "(%1). Digite-o de novo na caixa \"Número de Profissionais Habilitados\" (Resumo, ISS "
                              "Próprio), como um número inteiro, e confirme.")

@@ -3,6 +3,7 @@
 
 #include "declaration/ui/frmDecDeclaracao.h"
 
+#include "core/rules/ContagemProfissionais.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/sessao/Formularios.h"
 #include "core/db/BancoDados.h"
@@ -12,6 +13,7 @@
 #include "core/ui/ControlesJanela.h"
 #include "core/ui/JanelaPrincipal.h"
 #include "declaration/ExibicaoAreas.h"
+#include "declaration/GravacaoProfissionais.h"
 #include "declaration/ui/AreasResumo.h"
 #include "declaration/ui/RecibosRetencaoTomados.h"
 #include "declaration/ui/frmNotaFiscalEmitida.h"
@@ -165,6 +167,8 @@ void frmDecDeclaracao::Carregar() {
             rsProfissionais.requery();
             aviso(mensagemCorrecaoUniProfissional());
         }
+    } else if (!rsDeclaracao.isEmpty()) {
+        ExcluirContagemSemUso();
     }
 
     cmdDadosCadastrais_Click();
@@ -180,6 +184,19 @@ void frmDecDeclaracao::Carregar() {
     cmbQualificacao->setCurrentIndex(-1);
     blnCarregando = antes;
     blnCarregando = false;
+}
+
+bool frmDecDeclaracao::ExcluirContagemSemUso() {
+    const QString tipo = tipoDeclaracaoArmazenado();
+    if (contagem_profissionais::tipoMostraContagem(tipo)) return true;
+    Database& db = banco();
+    const auto contagem = profissionaisNaoInteiros(db, chaveDeclaracao());
+    if (!contagem) return true;
+    if (msgBox(contagem_profissionais::perguntaExcluir(*contagem, tipo), Icone::Pergunta, Botoes::SimNao) !=
+        Resposta::Sim)
+        return false;
+    kvo::ExcluirContagemSemUso(db, chaveDeclaracao());
+    return true;
 }
 
 void frmDecDeclaracao::closeEvent(QCloseEvent* evento) {
