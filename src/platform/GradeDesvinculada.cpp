@@ -534,7 +534,9 @@ int GradeDesvinculada::tecla(int codigo, Qt::KeyboardModifiers modificadores) {
         const Qt::KeyboardModifiers m = c == QChar(codigo) ? modificadores : modificadores & ~Qt::KeypadModifier;
         return m_dono.teclaPressionada(*this, c.unicode(), m) != 0;
     };
-    const QChar digitado = caractereDaTecla(QChar(codigo), modificadores, aceita);
+    const bool numero = colunaValida(m_coluna) &&
+                        (m_colunas[m_coluna].tipo == TipoValor::Numero || m_colunas[m_coluna].caractereDigitavel);
+    const QChar digitado = caractereDaTecla(QChar(codigo), modificadores, aceita, numero);
     return digitado.isNull() ? 0 : digitado.unicode();
 }
 

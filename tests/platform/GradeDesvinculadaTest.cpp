@@ -716,8 +716,9 @@ TEST_F(GradeTest, ViewListThatTakesTypingIsTypedOverNeverSearched) {
 // The keypad's keys in a cell, through the editor the view opens, as in a
 // box: its "." types the comma where the cell takes the comma
 // (the window's filter of an amount, a column of rates that also takes a
-// typed "."), and goes nowhere where the cell takes neither (a count);
-// after Ctrl+A and as the first key typed on a selected cell alike.
+// typed "."), and goes nowhere where the cell takes neither (a count); a
+// text keeps its "."; after Ctrl+A and as the first key typed on a selected
+// cell alike.
 TEST_F(GradeTest, ViewKeypadDecimalKeyTypesWhatTheCellTakes) {
     VisaoGrade visao;
     visao.definirGrade(&grade);
@@ -731,19 +732,26 @@ TEST_F(GradeTest, ViewKeypadDecimalKeyTypesWhatTheCellTakes) {
     const auto aliquota = [](QChar c) { return c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.'); };
     struct Caso {
         const char* nome;
+        TipoValor tipo;
         std::function<int(int)> filtro;
         std::function<bool(QChar)> coluna;
         const char* digitado;     // after Ctrl+A: digits and "." from the keypad
         const char* naCelula;     // the keypad's "." on the selected cell; none: the cell stays closed
     };
     const Caso casos[] = {
-        {"amount (the window's filter)", soNumero, {}, "1500,25", ","},
-        {"rate (the column's characters)", {}, aliquota, "1500,25", ","},
-        {"count (digits alone)", soDigitos, {}, "150025", nullptr},
+        {"amount (the window's filter)", TipoValor::Numero, soNumero, {}, "1500,25", ","},
+        {"rate (the column's characters)", TipoValor::Numero, {}, aliquota, "1500,25", ","},
+        {"count (digits alone)", TipoValor::Numero, soDigitos, {}, "150025", nullptr},
+        {"text (any key)", TipoValor::Texto, {}, {}, "1500.25", "."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         dono.filtro = c.filtro;
+        if (c.tipo == TipoValor::Texto) {
+            dono.linhas[0][2] = QStringLiteral("Rua A");  // a text cell's editor is a box of text
+            grade.recarregar();
+        }
+        grade.definirTipo(2, c.tipo);
         grade.definirDigitacao(2, QString(), c.coluna);
         const QModelIndex celula = grade.index(0, 2);
         visao.setCurrentIndex(celula);

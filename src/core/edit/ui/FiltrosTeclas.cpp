@@ -89,8 +89,10 @@ protected:
         if (naoDigita(texto) || comando(*tecla)) return false;
         if (texto.at(0).unicode() == 8) return !passa(texto.at(0));
         // The key types what the one rule of a typed key says (the keypad's
-        // decimal key types the comma in a box that takes it).
-        const QChar c = caractereDaTecla(texto.at(0), tecla->modifiers(), [this](QChar x) { return passa(x); });
+        // decimal key types the comma in a box that takes it): every box a
+        // filter watches holds a number, a date or a rate.
+        const QChar c =
+            caractereDaTecla(texto.at(0), tecla->modifiers(), [this](QChar x) { return passa(x); }, true);
         if (!c.isNull() && c != texto.at(0)) {
             QKeyEvent outra(QEvent::KeyPress, c.unicode(), tecla->modifiers() & ~Qt::KeypadModifier, QString(c));
             QCoreApplication::sendEvent(m_caixa, &outra);
