@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Services.h"
+#include "platform/TeclaDigitada.h"
 
 #include <QBrush>
 #include <QColor>
@@ -402,8 +403,13 @@ QString GradeDesvinculada::texto(int linha, int coluna) const {
         if (col.traduzir)
             for (const ItemValor& item : col.valores)
                 if (item.valor.toString() == v.toString()) return item.texto;
-        // A date the owner wrote into the row (a copy of another cell) as a date is typed.
+        // A date the owner wrote into the row (a copy of another cell) as a
+        // date is typed; a number (an item picked from a rate's list, a
+        // figure the owner wrote) as the column shows a number, never as
+        // the machine's text of it ("2.5").
         if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) return textoValor(coluna, v);
+        if (col.tipo == TipoValor::Numero && !v.isNull() && v.typeId() != QMetaType::QString)
+            return textoValor(coluna, v);
         return v.toString();
     }
     return textoValor(coluna, v);
@@ -518,9 +524,20 @@ int GradeDesvinculada::tecla(int codigo, Qt::KeyboardModifiers modificadores) {
     Operacao op(*this);
     // A printable character has its own code as its key (a letter its capital).
     const bool caractere = codigo >= 0x20 && codigo <= 0xff;
-    if (caractere && colunaValida(m_coluna) && m_colunas[m_coluna].caractereDigitavel)
-        return m_colunas[m_coluna].caractereDigitavel(QChar(codigo)) ? codigo : 0;
-    return m_dono.teclaPressionada(*this, codigo, modificadores);
+    if (!caractere) return m_dono.teclaPressionada(*this, codigo, modificadores);
+    // Which characters the cell takes: the column's, else the owner's filter
+    // (asked with a key of that character). The key then types what the one
+    // rule of a typed key says, as in a box.
+    const auto aceita = [&](QChar c) {
+        if (colunaValida(m_coluna) && m_colunas[m_coluna].caractereDigitavel)
+            return m_colunas[m_coluna].caractereDigitavel(c);
+        const Qt::KeyboardModifiers m = c == QChar(codigo) ? modificadores : modificadores & ~Qt::KeypadModifier;
+        return m_dono.teclaPressionada(*this, c.unicode(), m) != 0;
+    };
+    const bool numero = colunaValida(m_coluna) &&
+                        (m_colunas[m_coluna].tipo == TipoValor::Numero || m_colunas[m_coluna].caractereDigitavel);
+    const QChar digitado = caractereDaTecla(QChar(codigo), modificadores, aceita, numero);
+    return digitado.isNull() ? 0 : digitado.unicode();
 }
 
 // ---------------------------------------------------------------- model

@@ -247,7 +247,10 @@ public:
 
     // --- keys (the view passes every key typed in the grid): a character
     // typed in a column that says which characters it takes is answered by
-    // the column (0 refuses it); every other key goes to the owner.
+    // the column (0 refuses it); every other key goes to the owner. A
+    // character answers the key of the character it types by the one rule
+    // of a typed key (caractereDaTecla: the keypad's "." is the comma where
+    // the cell takes the comma and no "."); the view types that character.
     int tecla(int codigo, Qt::KeyboardModifiers modificadores = Qt::NoModifier);
 
     // --- QAbstractTableModel

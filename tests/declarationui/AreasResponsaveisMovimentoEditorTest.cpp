@@ -425,14 +425,15 @@ TEST_P(ValoresTerceiraCasaEditorTest, MantidosPorOutraAlteracao) {
         EXPECT_EQ(texto(w, sujeita), "10,005");
         if (educacao) EXPECT_EQ(texto(w, "txtValorTotalMensalDescontos"), "20,005");
         clicar(w, "cmdAlterar");
-        // The rate typed on the numeric keypad: "2.0" is the table's 2 %.
+        // The rate typed on the numeric keypad: "2.0" is the table's 2 %, its
+        // "." the comma.
         const char* lista = educacao ? "cmbPercentualAliquota" : "cmbAliquota";
         controle<QComboBox>(w, lista)->setFocus(Qt::TabFocusReason);
         caixaLista(lista)->selectAll();
         QTest::keyClick(caixaLista(lista), Qt::Key_2);
         QTest::keyClick(caixaLista(lista), Qt::Key_Period, Qt::KeypadModifier);
         QTest::keyClick(caixaLista(lista), Qt::Key_0);
-        EXPECT_EQ(caixaLista(lista)->text(), "2.0");
+        EXPECT_EQ(caixaLista(lista)->text(), "2,0");
         if (educacao) {
             // Education takes 2 % only for its infant-school activity: 5 % again.
             caixaLista(lista)->selectAll();

@@ -566,7 +566,8 @@ TEST_F(NotaFiscalEmitidaJanelaTest, MovimentoDeAliquotaDeTresCasasTomaARedigitac
             if (ch == QLatin1Char('.')) QTest::keyClick(aliquota, Qt::Key_Period, Qt::KeypadModifier);
             else QTest::keyClicks(aliquota, QString(ch));
         }
-        EXPECT_EQ(aliquota->currentText(), QString::fromUtf8(c.digitada));
+        // The keypad's "." types the comma.
+        EXPECT_EQ(aliquota->currentText(), QString::fromUtf8(c.digitada).replace(QLatin1Char('.'), QLatin1Char(',')));
         if (c.gravada == 0) msgs.expect(lista);
         clicar(j, "cmdConfirmar");
         if (c.gravada == 0) {

@@ -18,10 +18,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 namespace kvo {
 namespace {
@@ -349,6 +351,60 @@ TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDigitadaNaCelulaPorPrestador) {
                 << caso.toStdString();
         }
         g->recarregar();
+    }
+}
+
+// The rate of a service taken, while its row is in edit, shows as the rate
+// shows ("3,00"): picked from the cell's list, or typed with the keypad,
+// whose "." types the decimal comma; never "3" or "3.00". The row then
+// stores the rate.
+TEST_F(NotasRecebidasCuponsGradeTest, AliquotaDaLinhaEmEdicaoMostradaComoAliquota) {
+    abrir("SG");
+    GradeDesvinculada* g = gradeDe("cmdNotasRecebidas", "tdbNotaFiscalRecebida");
+    VisaoGrade* visao = controle<VisaoGrade>(w, "tdbNotaFiscalRecebida");
+    DriverGrade d(*g);
+    prestadores.numeros << "11444777000161";
+    ASSERT_GT(db().scalar("SELECT count(*) FROM Aliquota WHERE pcAliquota = 3").toInt(), 0);
+    const struct {
+        const char* nome;
+        bool teclado;         // typed with the keypad; else the list's item picked
+        const char* naCaixa;  // what the cell's box holds after the keys
+    } casos[] = {{"picked from the list", false, "3,00"}, {"typed with the keypad", true, "3,00"}};
+    int numero = 200;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().execute("DELETE FROM NotaFiscalRecebida");
+        clicar(w, "cmdNotasRecebidas");
+        clicar(w, "cmdInserir");
+        QStringList linha = kRecebida;
+        linha[R::Numero] = QString::number(++numero);
+        linha[R::Aliquota] = "";
+        linha[R::ValorISS] = "30,00";
+        ASSERT_TRUE(d.digitarLinhaNova(linha));
+        const int nova = g->linhaNova();
+        if (c.teclado) {
+            ASSERT_TRUE(g->apontarCelula(nova, R::Aliquota));
+            visao->edit(g->index(nova, R::Aliquota));
+            auto* lista = qobject_cast<QComboBox*>(visao->indexWidget(g->index(nova, R::Aliquota)));
+            ASSERT_NE(lista, nullptr);
+            lista->lineEdit()->selectAll();
+            QTest::keyClick(lista, Qt::Key_3, Qt::KeypadModifier);
+            QTest::keyClick(lista, Qt::Key_Period, Qt::KeypadModifier);
+            QTest::keyClick(lista, Qt::Key_0, Qt::KeypadModifier);
+            QTest::keyClick(lista, Qt::Key_0, Qt::KeypadModifier);
+            EXPECT_EQ(lista->currentText(), c.naCaixa);
+            visao->concluirEdicaoCelula();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            ASSERT_TRUE(d.digitarNoEditor(*visao, nova, R::Aliquota, QStringLiteral("3,00")));
+            EXPECT_EQ(g->valor(nova, R::Aliquota).typeId(), QMetaType::Double) << "the list's item";
+        }
+        EXPECT_TRUE(g->emEdicao());
+        EXPECT_EQ(d.texto(nova, R::Aliquota), "3,00");
+        EXPECT_EQ(g->index(nova, R::Aliquota).data().toString(), "3,00");
+        clicar(w, "cmdConfirmar");
+        EXPECT_EQ(w->ContextoEdicao, "INICIAL");
+        EXPECT_EQ(db().scalar("SELECT pcAliquotaISS FROM NotaFiscalRecebida").toDouble(), 3.0);
     }
 }
 

@@ -263,7 +263,8 @@ TEST_F(ServicoDeclaradoEditorTest, AliquotaGuardadaApareceESobreviveAAlteracao) 
 
 // The rate list of a service takes what the rate's definition reads, keyed
 // in or pasted: a numeric keypad's decimal point is the decimal it means
-// ("2.5" is 2,5 %, never 25 %), a sign, a letter or a second separator goes
+// and types the comma ("2.5" is 2,5 %, never 25 %; a pasted "." stays as
+// the rate's definition reads it), a sign, a letter or a second separator goes
 // nowhere, and what is still no rate the files carry is refused by the range.
 TEST_F(ServicoDeclaradoEditorTest, AliquotaDigitadaOuColadaLidaPelaDefinicao) {
     const char* const faixa =
@@ -275,12 +276,12 @@ TEST_F(ServicoDeclaradoEditorTest, AliquotaDigitadaOuColadaLidaPelaDefinicao) {
         double gravada;      // 0: refused
         const char* mostrada;
     } casos[] = {
-        {"2.5", false, "2.5", 2.5, "2,5"},      {"4.75", false, "4.75", 4.75, "4,75"},
-        {"4,75", false, "4,75", 4.75, "4,75"},  {"2.3.5", false, "2.35", 2.35, "2,35"},
+        {"2.5", false, "2,5", 2.5, "2,5"},      {"4.75", false, "4,75", 4.75, "4,75"},
+        {"4,75", false, "4,75", 4.75, "4,75"},  {"2.3.5", false, "2,35", 2.35, "2,35"},
         {"+3", false, "3", 3.0, "3,0"},          {"1e2", false, "12", 12.0, "12,0"},
         {"-1", false, "1", 1.0, "1,0"},          {"2.5", true, "2.5", 2.5, "2,5"},
         {" 4,5% ", true, "4,5", 4.5, "4,5"},     {" 2,75 ", true, "2,75", 2.75, "2,75"},
-        {"99.995", false, "99.995", 0, nullptr},
+        {"99.995", false, "99,995", 0, nullptr},
         {"2.345", true, "2.345", 0, nullptr},    {"150", false, "150", 0, nullptr},
     };
     abrirServicos({{{"stTipoServico", "CO"}, {"stTipoDeducaoMaterial", "N"}, {"dsServico", "Obra fora"},

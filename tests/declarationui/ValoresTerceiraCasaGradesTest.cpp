@@ -4,6 +4,7 @@
 // the amount's cell opened and left as it was, stores the row with that
 // amount kept exactly, no box; the amount typed again as shown is refused
 // with the amount's box; typed with two decimals it is stored as typed.
+// Typed with the keypad, its "." is the amount's decimal comma.
 
 #include "core/totals/TotaisDeclaracao.h"
 #include "declaration/ui/AreaCupomFiscal.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -278,6 +280,66 @@ TEST_P(ValoresTerceiraCasaGradesTest, MostradoEGuardadoComoEstaERedigitadoComDua
     EXPECT_FALSE(grade->emEdicao());
     EXPECT_EQ(gravado(c, c.campo).toDouble(), 100.01);
     EXPECT_EQ(d.texto(0, c.coluna), "100,01");
+}
+
+// The keypad, as a user types with it, in every amount cell of every grid
+// through the editor its view opens: its "." is the decimal comma ("100"
+// keypad-point "25" is 100,25, never 10025), after Ctrl+A and as the first
+// key typed on the selected cell not yet open; its digits type the row's
+// other cell (a document's or a coupon's number). Each row is confirmed as
+// a user does and read back from its table.
+TEST_P(ValoresTerceiraCasaGradesTest, TecladoNumericoDigitaAVirgulaEmCadaCelula) {
+    const Caso& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(abrir(c));
+    VisaoGrade* visao = visaoDe(*grade);
+    ASSERT_NE(visao, nullptr);
+    DriverGrade d(*grade);
+    const auto teclado = [](QWidget* alvo, const QString& teclas) {
+        for (const QChar k : teclas)
+            QTest::keyClick(alvo, k == QLatin1Char('.') ? Qt::Key_Period : Qt::Key(Qt::Key_0 + k.digitValue()),
+                            Qt::KeypadModifier);
+    };
+    // The cell opened, all of it selected with Ctrl+A and typed over.
+    const auto digitarSobreTudo = [&](int coluna, const QString& teclas) -> QString {
+        if (!d.clicar(0, coluna)) return QStringLiteral("<the cursor does not take the cell>");
+        visao->edit(grade->index(0, coluna));
+        auto* caixa = qobject_cast<QLineEdit*>(visao->indexWidget(grade->index(0, coluna)));
+        if (!caixa) return QStringLiteral("<the cell opens no box>");
+        caixa->end(false);
+        QTest::keyClick(caixa, Qt::Key_A, Qt::ControlModifier);
+        teclado(caixa, teclas);
+        const QString texto = caixa->text();
+        visao->concluirEdicaoCelula();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return texto;
+    };
+
+    EXPECT_EQ(digitarSobreTudo(c.coluna, QStringLiteral("100.25")), "100,25");
+    EXPECT_EQ(digitarSobreTudo(c.outra, QString::fromLatin1(c.textoOutra)), QString::fromLatin1(c.textoOutra));
+    clicar(janela, "cmdConfirmar");
+    msgs.verify();
+    EXPECT_FALSE(grade->emEdicao());
+    EXPECT_EQ(gravado(c, c.campo).toDouble(), 100.25);
+    EXPECT_EQ(gravado(c, c.campoOutra).toDouble(), c.outraGravada);
+
+    // The keypad's "." typed on the selected cell opens it with the comma
+    // in place of what it showed; the integer digits go in front of it.
+    ASSERT_TRUE(d.clicar(0, c.coluna));
+    ASSERT_EQ(visao->indexWidget(grade->index(0, c.coluna)), nullptr) << "the cell is not open";
+    QTest::keyClick(visao, Qt::Key_Period, Qt::KeypadModifier);
+    auto* caixa = qobject_cast<QLineEdit*>(visao->indexWidget(grade->index(0, c.coluna)));
+    ASSERT_NE(caixa, nullptr) << "the key opens the cell";
+    EXPECT_EQ(caixa->text(), ",");
+    teclado(caixa, QStringLiteral("5"));
+    QTest::keyClick(caixa, Qt::Key_Home);
+    teclado(caixa, QStringLiteral("200"));
+    EXPECT_EQ(caixa->text(), "200,5");
+    visao->concluirEdicaoCelula();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clicar(janela, "cmdConfirmar");
+    msgs.verify();
+    EXPECT_FALSE(grade->emEdicao());
+    EXPECT_EQ(gravado(c, c.campo).toDouble(), 200.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grades, ValoresTerceiraCasaGradesTest, testing::ValuesIn(kCasos),

@@ -713,6 +713,79 @@ TEST_F(GradeTest, ViewListThatTakesTypingIsTypedOverNeverSearched) {
     EXPECT_EQ(grade.texto(1, 2), QStringLiteral("2,35"));
 }
 
+// The keypad's keys in a cell, through the editor the view opens, as in a
+// box: its "." types the comma where the cell takes the comma
+// (the window's filter of an amount, a column of rates that also takes a
+// typed "."), and goes nowhere where the cell takes neither (a count); a
+// text keeps its "."; after Ctrl+A and as the first key typed on a selected
+// cell alike.
+TEST_F(GradeTest, ViewKeypadDecimalKeyTypesWhatTheCellTakes) {
+    VisaoGrade visao;
+    visao.definirGrade(&grade);
+    grade.definirTipo(2, TipoValor::Numero);
+    visao.resize(400, 300);
+    visao.show();
+    const auto soDigitos = [](int tecla) {
+        const bool caractere = tecla >= 0x20 && tecla <= 0xff;
+        return !caractere || (tecla >= Qt::Key_0 && tecla <= Qt::Key_9) ? tecla : 0;
+    };
+    const auto aliquota = [](QChar c) { return c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.'); };
+    struct Caso {
+        const char* nome;
+        TipoValor tipo;
+        std::function<int(int)> filtro;
+        std::function<bool(QChar)> coluna;
+        const char* digitado;     // after Ctrl+A: digits and "." from the keypad
+        const char* naCelula;     // the keypad's "." on the selected cell; none: the cell stays closed
+    };
+    const Caso casos[] = {
+        {"amount (the window's filter)", TipoValor::Numero, soNumero, {}, "1500,25", ","},
+        {"rate (the column's characters)", TipoValor::Numero, {}, aliquota, "1500,25", ","},
+        {"count (digits alone)", TipoValor::Numero, soDigitos, {}, "150025", nullptr},
+        {"text (any key)", TipoValor::Texto, {}, {}, "1500.25", "."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        dono.filtro = c.filtro;
+        if (c.tipo == TipoValor::Texto) {
+            dono.linhas[0][2] = QStringLiteral("Rua A");  // a text cell's editor is a box of text
+            grade.recarregar();
+        }
+        grade.definirTipo(2, c.tipo);
+        grade.definirDigitacao(2, QString(), c.coluna);
+        const QModelIndex celula = grade.index(0, 2);
+        visao.setCurrentIndex(celula);
+        visao.edit(celula);
+        auto* caixa = qobject_cast<QLineEdit*>(visao.indexWidget(celula));
+        ASSERT_NE(caixa, nullptr);
+        caixa->deselect();
+        QTest::keyClick(caixa, Qt::Key_A, Qt::ControlModifier);
+        for (const char* k = "1500.25"; *k; ++k)
+            QTest::keyClick(caixa, *k == '.' ? Qt::Key_Period : Qt::Key(Qt::Key_0 + (*k - '0')), Qt::KeypadModifier);
+        EXPECT_EQ(caixa->text(), QString::fromLatin1(c.digitado));
+        visao.concluirEdicaoCelula();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        grade.cancelarEdicao();
+
+        // The keypad's "." on the selected cell, not yet open: the cell
+        // opens with the character it types over the value it shows.
+        visao.setCurrentIndex(grade.index(1, 2));
+        visao.setCurrentIndex(celula);
+        ASSERT_EQ(visao.indexWidget(celula), nullptr);
+        QTest::keyClick(&visao, Qt::Key_Period, Qt::KeypadModifier);
+        caixa = qobject_cast<QLineEdit*>(visao.indexWidget(celula));
+        if (!c.naCelula) {
+            EXPECT_EQ(caixa, nullptr) << "the key opens nothing";
+        } else {
+            ASSERT_NE(caixa, nullptr);
+            EXPECT_EQ(caixa->text(), QString::fromLatin1(c.naCelula));
+        }
+        visao.concluirEdicaoCelula();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        grade.cancelarEdicao();
+    }
+}
+
 TEST(ConverterValor, TypedTextBecomesANumberOrADateOrIsRefused) {
     struct Caso { TipoValor tipo; QVariant entrada; bool ok; QVariant saida; };
     // A number column reads typed text by its column's reader alone.

@@ -43,6 +43,13 @@ bool digita(const QKeyEvent& tecla) {
     return u == 8 || (u >= 32 && u != 127);
 }
 
+// Whether the grid's answer to a typed key is the key of another character
+// (the keypad's "." typing the comma): that character's key is typed
+// instead, without the keypad's mark.
+bool outroCaractere(const QKeyEvent& tecla, int resposta) {
+    return resposta != tecla.key() && digita(tecla) && resposta >= 0x20 && resposta <= 0xff;
+}
+
 // The open drop-down of a list that takes typing hands a typed character or
 // a paste to the list's box, closing itself: the keys type the value over
 // the one shown, never search the items (typing "2,35" on an open list of
@@ -231,6 +238,14 @@ protected:
             int resposta = ke->key();
             executarProtegido([&] { resposta = m_visao->grade()->tecla(ke->key(), ke->modifiers()); });
             if (resposta == 0) return true;
+            // The key types another character (the keypad's "." the comma):
+            // the editor receives that character's key instead.
+            if (outroCaractere(*ke, resposta)) {
+                QKeyEvent outra(QEvent::KeyPress, resposta, ke->modifiers() & ~Qt::KeypadModifier,
+                                QString(QChar(resposta)));
+                QCoreApplication::sendEvent(editor, &outra);
+                return true;
+            }
             if (digita(*ke) || ke->key() == Qt::Key_Delete) editor->setProperty(kDigitado, true);
             // Enter takes the cell and goes on to the next one, as Tab does.
             const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
@@ -573,6 +588,15 @@ void VisaoGrade::keyPressEvent(QKeyEvent* event) {
             executarProtegido([&] { resposta = m_grade->tecla(event->key(), event->modifiers()); });
         if (resposta == 0) {
             event->accept();
+            return;
+        }
+        // A key typed on a cell that types another character (the keypad's
+        // "." the comma) opens the cell with that character.
+        if (outroCaractere(*event, resposta)) {
+            QKeyEvent outra(QEvent::KeyPress, resposta, event->modifiers() & ~Qt::KeypadModifier,
+                            QString(QChar(resposta)));
+            keyPressEvent(&outra);
+            event->setAccepted(outra.isAccepted());
             return;
         }
         if (event->key() == Qt::Key_Escape && state() != EditingState && m_grade->emEdicao()) {

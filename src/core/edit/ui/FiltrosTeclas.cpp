@@ -3,6 +3,7 @@
 #include "core/rules/Aliquota.h"
 #include "core/rules/Documentos.h"
 #include "platform/Protegido.h"
+#include "platform/TeclaDigitada.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -87,14 +88,14 @@ protected:
         const QString texto = tecla->text();
         if (naoDigita(texto) || comando(*tecla)) return false;
         if (texto.at(0).unicode() == 8) return !passa(texto.at(0));
-        // The keypad's decimal key types "." where the keyboard is not set
-        // for Brazil: in a box that takes the decimal comma it is that comma,
-        // never dropped (2 . 5 would read 25).
-        if (texto == QLatin1String(".") && (tecla->modifiers() & Qt::KeypadModifier) &&
-            !passa(QLatin1Char('.')) && passa(QLatin1Char(','))) {
-            QKeyEvent virgula(QEvent::KeyPress, Qt::Key_Comma, tecla->modifiers() & ~Qt::KeypadModifier,
-                              QStringLiteral(","));
-            QCoreApplication::sendEvent(m_caixa, &virgula);
+        // The key types what the one rule of a typed key says (the keypad's
+        // decimal key types the comma in a box that takes it): every box a
+        // filter watches holds a number, a date or a rate.
+        const QChar c =
+            caractereDaTecla(texto.at(0), tecla->modifiers(), [this](QChar x) { return passa(x); }, true);
+        if (!c.isNull() && c != texto.at(0)) {
+            QKeyEvent outra(QEvent::KeyPress, c.unicode(), tecla->modifiers() & ~Qt::KeypadModifier, QString(c));
+            QCoreApplication::sendEvent(m_caixa, &outra);
             return true;
         }
         return !digitar(texto.at(0));

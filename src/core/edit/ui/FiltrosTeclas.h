@@ -26,10 +26,12 @@ namespace kvo {
 // Digits and backspace only (number boxes).
 void aceitarSoDigitos(QLineEdit* caixa);
 // Digits, backspace and the decimal comma (amount boxes); the keypad's
-// decimal key types that comma whatever the keyboard's layout.
+// decimal key types that comma whatever the keyboard's layout (the one
+// rule of a typed key, caractereDaTecla, as in every grid cell).
 void aceitarDecimal(QLineEdit* caixa);
 // A rate list that takes typing: what the rate's definition reads (digits
-// and one decimal separator, "," or the keypad's "."), typed or pasted.
+// and one decimal separator, "," or "."), typed or pasted; the keypad's
+// decimal key types the comma.
 void aceitarAliquota(QComboBox* lista);
 // A date typed as digits: the "/" is typed in after the day and the month,
 // so eight digits come out as dd/mm/yyyy.
