@@ -95,6 +95,10 @@ void GradeDesvinculada::definirFormato(int c, std::function<QString(const QVaria
     avisarColuna(c);
 }
 
+void GradeDesvinculada::definirFormatoEdicao(int c, std::function<QString(const QVariant&)> formato) {
+    m_colunas[c].formatoEdicao = std::move(formato);
+}
+
 void GradeDesvinculada::limparValores(int c) {
     m_colunas[c].valores.clear();
     avisarColuna(c);
@@ -565,6 +569,7 @@ QVariant GradeDesvinculada::data(const QModelIndex& index, int role) const {
             const QDate d = Database::toDate(v);
             return d.isValid() ? QVariant(d.toString(QStringLiteral("dd/MM/yyyy"))) : v;
         }
+        if (m_colunas[c].formatoEdicao) return m_colunas[c].formatoEdicao(v);
         bool ok = false;
         const double x = v.toDouble(&ok);
         return ok ? QVariant(QString::number(x, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','))) : v;

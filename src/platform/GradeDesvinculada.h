@@ -105,6 +105,10 @@ struct ColunaGrade {
     QString textoMaisLongo;
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
     std::function<QString(const QVariant&)> formato;  // text of a stored value
+    // The text a cell's editor opens with for a stored value, where the
+    // column's kind has a form of its own that its reader takes back; none
+    // opens a number in the general pt-BR form.
+    std::function<QString(const QVariant&)> formatoEdicao;
     QVector<ItemValor> valores;
     bool traduzir = false;       // show the item's text instead of the stored value
     bool listaSuspensa = false;  // edit through a drop-down of the items
@@ -140,6 +144,7 @@ public:
     void definirTextoMaisLongo(int c, const QString& texto);
     void definirAlinhamento(int c, Qt::Alignment alinhamento);
     void definirFormato(int c, std::function<QString(const QVariant&)> formato);
+    void definirFormatoEdicao(int c, std::function<QString(const QVariant&)> formato);
     void limparValores(int c);
     void adicionarValor(int c, const QVariant& valor, const QString& texto);
     void definirTraducao(int c, bool traduzir);

@@ -1,6 +1,7 @@
 #include "reports/NomeArquivoDocumento.h"
 
 #include "core/rules/Documentos.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/TextoMarcado.h"
 #include "core/rules/TiposGuiaRecibo.h"
 #include "reports/ComposicaoRelatorio.h"
@@ -46,14 +47,7 @@ QString umOuVarios(QStringList itens, const QString& rotuloUm, const QString& ro
 QString descricaoCurta(const QString& descricao) { return descricao.simplified().left(kMaximoDescricao).trimmed(); }
 
 // A document number as stored (a Double): whole numbers without decimals.
-QString numeroDocumento(const QVariant& v) {
-    if (v.isNull()) return {};
-    bool ok = false;
-    const double n = v.toDouble(&ok);
-    if (!ok) return v.toString().trimmed();
-    if (n == std::floor(n) && std::fabs(n) < 1e15) return QString::number(static_cast<qint64>(n));
-    return QString::number(n, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
+QString numeroDocumento(const QVariant& v) { return numero_inteiro::texto(v); }
 
 QString servico(Database& db, const QVariant& sqServico) {
     if (sqServico.isNull()) return {};

@@ -1,6 +1,7 @@
 #include "reports/ReciboRetencao.h"
 
 #include "core/rules/Documentos.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/Relatorio.h"
 #include "core/rules/TiposGuiaRecibo.h"
 #include "platform/Database.h"
@@ -85,14 +86,7 @@ QString dataDe(const QVariant& v) {
 }
 
 // A type code or a document number: the plain number as stored.
-QString numeroDe(const QVariant& v) {
-    if (v.isNull()) return {};
-    bool ok = false;
-    const double n = v.toDouble(&ok);
-    if (!ok) return v.toString();
-    if (n == std::floor(n) && std::fabs(n) < 1e15) return QString::number(static_cast<qint64>(n));
-    return QString::number(n, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
+QString numeroDe(const QVariant& v) { return numero_inteiro::texto(v); }
 
 QString textoDe(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 

@@ -300,6 +300,41 @@ TEST(DefinicaoNumeroInteiro, WhatATypedWholeNumberMayBe) {
     for (const auto& c : mostrados) EXPECT_EQ(numero_inteiro::texto(c.valor), QString::fromUtf8(c.texto)) << c.texto;
 }
 
+// A stored whole number, round or long, negative, held as a real or as a
+// text, is shown by its digits and that text reads back as the same number;
+// what no stored whole number is shown as reads as nothing.
+TEST(DefinicaoNumeroInteiro, AStoredNumberShownReadsBackAsStored) {
+    const struct {
+        QVariant guardado;
+        const char* mostrado;
+        qint64 lido;
+    } casos[] = {
+        {100000.0, "100000", 100000},
+        {200000.0, "200000", 200000},
+        {800000.0, "800000", 800000},
+        {1000000.0, "1000000", 1000000},
+        {9999999999.0, "9999999999", 9999999999LL},
+        {999999999999999.0, "999999999999999", 999999999999999LL},
+        {-15.0, "-15", -15},
+        {-100000.0, "-100000", -100000},
+        {qint64{100000}, "100000", 100000},
+        {qint64{-12}, "-12", -12},
+        {QStringLiteral("100000"), "100000", 100000},
+        {QStringLiteral(" 1.000.000 "), "1.000.000", 1000000},
+        {QStringLiteral("-15"), "-15", -15},
+    };
+    for (const auto& c : casos) {
+        const QString mostrado = numero_inteiro::texto(c.guardado);
+        EXPECT_EQ(mostrado, QString::fromUtf8(c.mostrado)) << c.mostrado;
+        EXPECT_EQ(numero_inteiro::lerTexto(mostrado), c.lido) << c.mostrado;
+    }
+    // Typed digits read as typing reads them; a sign stands only before digits.
+    EXPECT_EQ(numero_inteiro::lerTexto(QStringLiteral(" 1.234 ")), 1234);
+    for (const char* t : {"", "-", "- 5", "--5", "+5", "5-", "-1,0", "1e5", "1e+05", "-1e+05", "12a", "2.5",
+                          "-1000000000000000", "1000000000000000"})
+        EXPECT_FALSE(numero_inteiro::lerTexto(QString::fromUtf8(t))) << t;
+}
+
 // An invoice's ISS in each form a door stores it: every decimal at the
 // grids and the service window, to the centavo at the fiscal-document
 // import (an exact half to the even centavo, judged exactly at any size).

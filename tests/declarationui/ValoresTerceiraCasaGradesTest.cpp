@@ -5,6 +5,11 @@
 // amount kept exactly, no box; the amount typed again as shown is refused
 // with the amount's box; typed with two decimals it is stored as typed.
 // Typed with the keypad, its "." is the amount's decimal comma.
+// The same grids with a document's number (and a coupon's four numbers)
+// stored round, long, negative, as a real or as a text: each cell and its
+// editor show the number by its digits, a change of the row's amount
+// through its editor stores the row with the number kept, and a round
+// number typed through the number's editor is stored and shown as typed.
 
 #include "core/totals/TotaisDeclaracao.h"
 #include "declaration/ui/AreaCupomFiscal.h"
@@ -343,6 +348,102 @@ TEST_P(ValoresTerceiraCasaGradesTest, TecladoNumericoDigitaAVirgulaEmCadaCelula)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grades, ValoresTerceiraCasaGradesTest, testing::ValuesIn(kCasos),
+                         [](const testing::TestParamInfo<Caso>& i) { return std::string(i.param.nome); });
+
+// The number columns of a case's grid and their stored fields: a coupon's
+// four, else the document's number (the other cell the case types).
+QList<QPair<int, const char*>> numerosDe(const Caso& c) {
+    if (QLatin1String(c.tabela) == QLatin1String("CupomEmitido")) {
+        if (c.janela == Janela::Editor)
+            return {{K::Maquina, "nuMaquina"}, {K::ContadorZ, "nuContadorZ"}, {K::Inicial, "nuInicial"},
+                    {K::Final, "nuFinal"}};
+        using F = frmNotaFiscalEmitida;
+        return {{F::Maquina, "nuMaquina"}, {F::ContadorZ, "nuContadorZ"}, {F::Inicial, "nuInicial"},
+                {F::Final, "nuFinal"}};
+    }
+    return {{c.outra, c.campoOutra}};
+}
+
+// One case of each grid that has a number column, with its main amount.
+std::vector<Caso> casosComNumero() {
+    std::vector<Caso> r;
+    for (const char* nome : {"ServicosTomadosValor", "NotasEmitidasValor", "CuponsBase", "RelacaoNotasServicoValor",
+                             "CuponsServicoBase", "MapaMaterialValor", "MapaSubEmpreitadaValor", "MapaProducaoValor"})
+        for (const Caso& c : kCasos)
+            if (qstrcmp(c.nome, nome) == 0) r.push_back(c);
+    return r;
+}
+
+using NumerosGradesTest = ValoresTerceiraCasaGradesTest;
+
+TEST_P(NumerosGradesTest, NumeroMostradoEditadoERelidoPorSeusDigitos) {
+    const Caso& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(abrir(c));
+    const QList<QPair<int, const char*>> numeros = numerosDe(c);
+    const auto guardar = [&](const char* campo, const QVariant& v) {
+        db().execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QLatin1String(c.tabela), QLatin1String(campo)), {v});
+    };
+    const struct {
+        QVariant guardado;
+        const char* mostrado;
+        qint64 numero;
+    } valores[] = {
+        {100000.0, "100000", 100000},
+        {200000.0, "200000", 200000},
+        {800000.0, "800000", 800000},
+        {1000000.0, "1000000", 1000000},
+        {9999999999.0, "9999999999", 9999999999LL},
+        {-15.0, "-15", -15},
+        {QStringLiteral("100000"), "100000", 100000},
+        {QStringLiteral(" 1.000.000 "), "1.000.000", 1000000},
+    };
+    DriverGrade d(*grade);
+    VisaoGrade* visao = visaoDe(*grade);
+    ASSERT_NE(visao, nullptr);
+    int reais = 1000;
+    for (const auto& v : valores) {
+        SCOPED_TRACE(v.mostrado);
+        for (const auto& [coluna, campo] : numeros) guardar(campo, v.guardado);
+        recarregar();
+        ASSERT_EQ(grade->totalLinhas(), 1);
+        for (const auto& [coluna, campo] : numeros) {
+            EXPECT_EQ(d.texto(0, coluna), v.mostrado) << campo;
+            // The cell's editor opens with the same digits; left as it is.
+            ASSERT_TRUE(d.clicar(0, coluna));
+            visao->edit(grade->index(0, coluna));
+            auto* caixa = qobject_cast<QLineEdit*>(visao->indexWidget(grade->index(0, coluna)));
+            ASSERT_NE(caixa, nullptr) << campo;
+            EXPECT_EQ(caixa->text(), v.mostrado) << campo;
+            visao->concluirEdicaoCelula();
+        }
+        // The row's amount changed through its editor and the row
+        // confirmed: no box, the amount stored, each number kept.
+        ++reais;
+        ASSERT_TRUE(d.digitar(0, c.coluna, QString::number(reais) + QStringLiteral(",00")));
+        clicar(janela, "cmdConfirmar");
+        msgs.verify();
+        EXPECT_FALSE(grade->emEdicao());
+        EXPECT_EQ(gravado(c, c.campo).toDouble(), reais);
+        for (const auto& [coluna, campo] : numeros) {
+            EXPECT_EQ(gravado(c, campo).toDouble(), static_cast<double>(v.numero)) << campo;
+            EXPECT_EQ(d.texto(0, coluna), QString::number(v.numero)) << campo;
+        }
+    }
+    // A round or long number typed through the number's editor.
+    for (const char* numero : {"100000", "1000000", "9999999999"}) {
+        SCOPED_TRACE(numero);
+        for (const auto& [coluna, campo] : numeros) ASSERT_TRUE(d.digitar(0, coluna, QString::fromLatin1(numero)));
+        clicar(janela, "cmdConfirmar");
+        msgs.verify();
+        EXPECT_FALSE(grade->emEdicao());
+        for (const auto& [coluna, campo] : numeros) {
+            EXPECT_EQ(gravado(c, campo).toDouble(), QByteArray(numero).toDouble()) << campo;
+            EXPECT_EQ(d.texto(0, coluna), numero) << campo;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grades, NumerosGradesTest, testing::ValuesIn(casosComNumero()),
                          [](const testing::TestParamInfo<Caso>& i) { return std::string(i.param.nome); });
 
 }  // namespace

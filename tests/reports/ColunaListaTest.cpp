@@ -1,3 +1,4 @@
+#include "core/rules/NumeroInteiro.h"
 #include "platform/Database.h"
 #include "platform/Money.h"
 #include "reports/listas/ColunaLista.h"
@@ -54,7 +55,7 @@ TEST(ColunaLista, LeiturasComoAsPorNome) {
         EXPECT_EQ(v.inteiro(r), r.integer("v")) << onde;
         EXPECT_EQ(v.inteiro(r, -9), r.integer("v", -9)) << onde;
         EXPECT_EQ(v.data(r), comoAntes(r.date("v"))) << onde;
-        EXPECT_EQ(v.numeroInteiro(r), r.isNull("v") ? QString() : QString::number(r.integer("v"))) << onde;
+        EXPECT_EQ(v.numeroInteiro(r), numero_inteiro::texto(r.value("v"))) << onde;
         EXPECT_EQ(v.valor(r), r.isNull("v") ? QString() : formatarValor(r.number("v"))) << onde;
     });
     EXPECT_EQ(linhas, valores.size());

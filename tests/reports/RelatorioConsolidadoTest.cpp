@@ -188,6 +188,44 @@ TEST_F(RelatorioConsolidadoTest, ConstructionExampleListsTotalsAndSummary) {
     }
 }
 
+// Every number the report lists (an invoice's, a material's, a
+// subcontract's, a coupon's four), stored round, long, negative, as a real
+// or as a text, is printed by its digits, as the grids show it.
+TEST_F(RelatorioConsolidadoTest, EachListedNumberIsPrintedByItsDigits) {
+    const qint64 sq = dados->servico("CS", 5.0, 200.0);
+    dados->nota(sq, "P", 10000.0, 500.0);
+    dados->material(sq, 3000.0);
+    dados->subEmpreitada(sq, 1000.0, "S", 50.0);
+    dados->cupom(dados->servico("OC", 5.0), 100.0);
+    const std::pair<const char*, const char*> campos[] = {
+        {"NotaFiscalEmitida", "nuNotaFiscalEmit"}, {"NotaFiscalMaterial", "nuNotaFiscalMaterial"},
+        {"NotaServicoSubEmpreitado", "nuNotaFiscalSubEmp"}, {"CupomEmitido", "nuMaquina"},
+        {"CupomEmitido", "nuContadorZ"}, {"CupomEmitido", "nuInicial"}, {"CupomEmitido", "nuFinal"}};
+    const struct {
+        QVariant guardado;
+        const char* impresso;
+    } valores[] = {
+        {100000.0, "100000"},   {200000.0, "200000"}, {800000.0, "800000"},
+        {1000000.0, "1000000"}, {-15.0, "-15"},       {QStringLiteral("100000"), "100000"},
+        {QStringLiteral(" 1.000.000 "), "1.000.000"},
+    };
+    for (const auto& v : valores) {
+        SCOPED_TRACE(v.impresso);
+        for (const auto& [tabela, campo] : campos)
+            db().execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QLatin1String(tabela), QLatin1String(campo)),
+                         {v.guardado});
+        ASSERT_TRUE(ccivil());
+        int vezes = 0;
+        for (int i = 1; i <= d().numeroPaginas(); ++i)
+            for (const ItemImpressao& item : d().pagina(i).itens)
+                if (item.tipo == ItemImpressao::Tipo::Texto) {
+                    if (item.texto == QLatin1String(v.impresso)) ++vezes;
+                    EXPECT_FALSE(item.texto.contains(QLatin1String("e+"))) << item.texto.toStdString();
+                }
+        EXPECT_EQ(vezes, static_cast<int>(std::size(campos)));
+    }
+}
+
 TEST_F(RelatorioConsolidadoTest, SummaryRowsFollowTheKindOfService) {
     struct Caso {
         QString tipo;

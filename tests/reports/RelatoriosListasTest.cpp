@@ -307,6 +307,46 @@ TEST_F(RelatoriosListasTest, ANumberOfTenDigitsStandsOnOneLineOfItsColumn) {
     }
 }
 
+// Each listed number (an issued note's, a received document's, a coupon's
+// four), stored round, long, negative, as a real or as a text, is printed
+// by its digits, as the grids show it.
+TEST_F(RelatoriosListasTest, EachListedNumberIsPrintedByItsDigits) {
+    nota(1, "P", 100);
+    recebido(1, 1, "S", 100, 2.0);
+    cupom(1, 100.0, 5.0, "N");
+    const std::pair<const char*, const char*> campos[] = {
+        {"NotaFiscalEmitida", "nuNotaFiscalEmit"}, {"NotaFiscalRecebida", "nuNotaFiscalRec"},
+        {"CupomEmitido", "nuMaquina"},             {"CupomEmitido", "nuContadorZ"},
+        {"CupomEmitido", "nuInicial"},             {"CupomEmitido", "nuFinal"}};
+    const struct {
+        QVariant guardado;
+        const char* impresso;
+    } valores[] = {
+        {100000.0, "100000"},  {200000.0, "200000"},         {800000.0, "800000"},
+        {1000000.0, "1000000"}, {9999999999.0, "9999999999"}, {-15.0, "-15"},
+        {QStringLiteral("100000"), "100000"}, {QStringLiteral(" 1.000.000 "), "1.000.000"},
+    };
+    for (const auto& v : valores) {
+        SCOPED_TRACE(v.impresso);
+        for (const auto& [tabela, campo] : campos)
+            db().execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QLatin1String(tabela), QLatin1String(campo)),
+                         {v.guardado});
+        ComposicaoRelatorio emitidas, recebidos, cupons;
+        ASSERT_TRUE(ComporRelatorioNotaFiscalUtilizada(
+            emitidas, db(), ConsultaNotaFiscalUtilizada({}, filtro(), "nuNotaFiscalEmit", ""), 4, 2012));
+        ASSERT_TRUE(ComporRelatorioDocumentoFiscalRecebido(
+            recebidos, db(), ConsultaDocRecebido(true, true, false, filtro(), "nuNotaFiscalRec", ""), 4, 2012));
+        ASSERT_TRUE(ComporRelatorioCupomFiscalUtilizado(
+            cupons, db(), ConsultaCupomFiscalUtilizado(filtro(), "nuContadorZ", ""), 4, 2012));
+        int vezes = 0;
+        for (ComposicaoRelatorio* r : {&emitidas, &recebidos, &cupons})
+            for (int i = 1; i <= r->vpRelatorio().numeroPaginas(); ++i)
+                for (const QString& t : r->vpRelatorio().pagina(i).textos())
+                    if (t.trimmed() == QLatin1String(v.impresso)) ++vezes;
+        EXPECT_EQ(vezes, static_cast<int>(std::size(campos)));
+    }
+}
+
 TEST_F(RelatoriosListasTest, MovementLayoutsEstimateRuleAndEveryRateRow) {
     struct Caso {
         const char* nome;

@@ -102,6 +102,9 @@ void definirColunaInteiro(GradeDesvinculada& grade, int coluna) {
         const auto n = numero_inteiro::ler(t);
         return n ? std::optional<double>(static_cast<double>(*n)) : std::nullopt;
     });
+    // Shown and opened for editing as its digits, however the engine hands it.
+    grade.definirFormato(coluna, [](const QVariant& v) { return numero_inteiro::texto(v); });
+    grade.definirFormatoEdicao(coluna, [](const QVariant& v) { return numero_inteiro::texto(v); });
 }
 
 namespace {

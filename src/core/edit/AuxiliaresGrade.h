@@ -39,7 +39,8 @@ void definirColunasNotaEmitida(GradeDesvinculada& grade, const QString& tipoServ
 // A column that shows a masked CPF/CNPJ is as wide as the CNPJ mask.
 void definirColunaCPFCNPJ(GradeDesvinculada& grade, int coluna);
 // Number columns whose typed text their kind's definition reads: an amount
-// (valor_monetario), a rate (aliquota), a whole number (numero_inteiro).
+// (valor_monetario), a rate (aliquota), a whole number (numero_inteiro, which
+// also gives the text a whole number's cell shows and opens its editor with).
 // A rate column takes, typed or pasted, exactly the characters the rate's
 // definition reads, whatever the window's key filter says of other columns.
 void definirColunaValor(GradeDesvinculada& grade, int coluna);

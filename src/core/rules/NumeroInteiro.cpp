@@ -76,4 +76,14 @@ QString texto(const QVariant& valor) {
     return valor.toString().trimmed();
 }
 
+std::optional<qint64> lerTexto(const QString& mostrado) {
+    const QString t = mostrado.trimmed();
+    if (!t.startsWith(QLatin1Char('-'))) return ler(t);
+    // Only digits follow the sign: no blank, no second sign.
+    const QString digitos = t.mid(1);
+    if (digitos.isEmpty() || digitos.front().isSpace()) return std::nullopt;
+    const auto n = ler(digitos);
+    return n ? std::optional<qint64>(-*n) : std::nullopt;
+}
+
 }  // namespace kvo::numero_inteiro

@@ -52,6 +52,13 @@ QString textoContagem(const QVariant& armazenada);
 // A stored whole number as a user reads it: by its digits, of any size,
 // although the engine hands a REAL column's value as a double ("3000000000",
 // never "3e+09"). Any other value is its text without the blanks around it.
+// Every grid, box, list and report shows a stored number by this form.
 QString texto(const QVariant& valor);
+
+// A stored whole number read back from the text `texto` shows for it: what
+// a user types (ler), or a stored negative number's sign before its digits
+// ("-15", which an earlier import may have stored). Nothing for any other
+// text, as for a number of more than kMaximoDigitos digits.
+std::optional<qint64> lerTexto(const QString& mostrado);
 
 }  // namespace kvo::numero_inteiro

@@ -30,12 +30,6 @@ using namespace colunaCupom;
 
 namespace {
 
-QString textoNumero(const QVariant& v, const char* formato) {
-    bool ok = false;
-    const double x = v.toDouble(&ok);
-    return ok ? formatarNumero(x, QString::fromLatin1(formato)) : v.toString();
-}
-
 bool marcado(const QWidget* w, const char* nome) {
     auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(nome));
     return b && b->isChecked();
@@ -79,8 +73,6 @@ void AreaCupomFiscal::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     grade.definirTraducao(Tributacao, true);
     for (const ItemCodigo& t : TributacaoCupom::kLista)
         grade.adicionarValor(Tributacao, QString(t.codigo), QString::fromUtf8(t.legenda));
-    for (int c : {Maquina, ContadorZ, Inicial, Final})
-        grade.definirFormato(c, [](const QVariant& v) { return textoNumero(v, "0"); });
     for (int c : {Base, ISSDevido}) grade.definirFormato(c, [](const QVariant& v) { return valor_monetario::textoCelula(v); });
     grade.definirFormato(Aliquota, [](const QVariant& v) { return aliquota::texto(v); });
     for (int c = Maquina; c <= ISSDevido; ++c) grade.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);

@@ -105,11 +105,6 @@ void AreaNotasEmitidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
         grade.adicionarValor(Situacao, QString(s.codigo), QString::fromUtf8(s.legenda));
     grade.definirFormato(Valor, [](const QVariant& v) { return valor_monetario::textoCelula(v); });
     grade.definirFormato(Aliquota, [](const QVariant& v) { return aliquota::texto(v, 2); });
-    grade.definirFormato(Numero, [](const QVariant& v) {
-        bool ok = false;
-        const double x = v.toDouble(&ok);
-        return ok ? formatarNumero(x, QStringLiteral("########0")) : v.toString();
-    });
     for (int c : {Valor, Aliquota}) grade.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
     const int larguras[] = {0, 150, 80, 45, 66, 70, 150, 95, 82, 200, 130};
     for (int c = 1; c < grade.columnCount(); ++c) grade.definirLargura(c, larguras[c]);

@@ -33,12 +33,6 @@ namespace {
 
 QVariant aparado(const QVariant& v) { return v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v; }
 
-QString textoNumero(const QVariant& v, const char* formato) {
-    bool ok = false;
-    const double x = v.toDouble(&ok);
-    return ok ? formatarNumero(x, QString::fromLatin1(formato)) : v.toString();
-}
-
 }  // namespace
 
 AreaNotasRecebidas::AreaNotasRecebidas() : AreaGradeDocumento(Area::NotasRecebidas, "tdbNotaFiscalRecebida") {}
@@ -89,7 +83,6 @@ void AreaNotasRecebidas::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     for (int c : {Valor, ValorISS})
         grade.definirFormato(c, [](const QVariant& v) { return valor_monetario::textoCelula(v); });
     grade.definirFormato(Aliquota, [](const QVariant& v) { return aliquota::texto(v, 2); });
-    grade.definirFormato(Numero, [](const QVariant& v) { return textoNumero(v, "########0"); });
     for (int c : {Numero, Valor, Aliquota, ValorISS}) grade.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
     const int larguras[] = {80, 80, 170, 40, 55, 65, 95, 65, 95, 60, 90, 125, 80};
     for (int c = 0; c < grade.columnCount(); ++c) grade.definirLargura(c, larguras[c]);

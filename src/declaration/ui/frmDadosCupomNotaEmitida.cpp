@@ -25,17 +25,6 @@
 
 namespace kvo {
 
-namespace {
-
-QString textoNumero(const QVariant& v) {
-    if (v.isNull()) return {};
-    bool ok = false;
-    const double x = v.toDouble(&ok);
-    return ok ? QString::number(static_cast<qint64>(x)) : v.toString().trimmed();
-}
-
-}  // namespace
-
 frmDadosCupomNotaEmitida::frmDadosCupomNotaEmitida(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmDadosCupomNotaEmitida"));
     setWindowTitle(QStringLiteral("Dados Cupom Fiscal"));
@@ -103,9 +92,9 @@ void frmDadosCupomNotaEmitida::Carregar() {
     executarProtegido([this] {
         const auto dados = lerDadosCupomNota(banco(), m_sqNotaFiscal);
         if (!dados) return;
-        txtnuMaquina->setText(textoNumero(dados->nuMaquina));
-        txtNuContadorZ->setText(textoNumero(dados->nuContadorZ));
-        txtnuCupomFiscal->setText(textoNumero(dados->nuCupomFiscal));
+        txtnuMaquina->setText(numero_inteiro::texto(dados->nuMaquina));
+        txtNuContadorZ->setText(numero_inteiro::texto(dados->nuContadorZ));
+        txtnuCupomFiscal->setText(numero_inteiro::texto(dados->nuCupomFiscal));
     });
 }
 
@@ -129,7 +118,8 @@ void frmDadosCupomNotaEmitida::cmdOK_Click() {
     }
     qint64 numeros[3] = {};
     for (int i = 0; i < 3; ++i) {
-        const auto numero = numero_inteiro::ler(caixas[i].caixa->text());
+        // Typed digits, or a stored number shown as it is (the box takes no sign).
+        const auto numero = numero_inteiro::lerTexto(caixas[i].caixa->text());
         if (!numero) {
             msgBox(QStringLiteral("Formato de número incorreto no campo ") + QString::fromUtf8(caixas[i].rotulo) +
                        QStringLiteral("."),

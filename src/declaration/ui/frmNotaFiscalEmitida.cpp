@@ -427,11 +427,6 @@ void frmNotaFiscalEmitida::montarGradeNotas() {
     for (const ItemCodigo& s : SituacaoNota::kListaJanela)
         g.adicionarValor(kSituacao, QString(s.codigo), QString::fromUtf8(s.legenda));
     for (int c : {kValor, kISS}) g.definirFormato(c, [](const QVariant& v) { return valor_monetario::textoCelula(v); });
-    g.definirFormato(kNumero, [](const QVariant& v) {
-        bool ok = false;
-        const double x = v.toDouble(&ok);
-        return ok ? formatarNumero(x, QStringLiteral("########0")) : v.toString();
-    });
     for (int c : {kValor, kAliquota, kISS}) g.definirAlinhamento(c, Qt::AlignRight | Qt::AlignVCenter);
     const int larguras[] = {0, 140, 80, 45, 45, 70, 150, 95, 70, 95, 200, 130};
     for (int c = 1; c < g.columnCount(); ++c) g.definirLargura(c, larguras[c]);

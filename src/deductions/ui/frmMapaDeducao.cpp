@@ -3,6 +3,7 @@
 #include "core/rules/Aliquota.h"
 #include "core/rules/CodigoMunicipio.h"
 #include "core/rules/CodigosDeducao.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/rules/TiposDocumento.h"
@@ -108,7 +109,7 @@ bool reciboPossivel(const QString& contextoEdicao) {
 // ---- what sets the tabs apart ------------------------------------------------------
 
 // How a column shows its stored field.
-enum class Formato { Identificador, Data, Texto, Valor, Aliquota, CNPJ, CNPJouCPF };
+enum class Formato { Identificador, Data, Texto, Numero, Valor, Aliquota, CNPJ, CNPJouCPF };
 
 // One column of a tab's grid: the stored field it shows and how, and where
 // the rules read what is typed in it (nowhere for the columns not typed).
@@ -128,7 +129,7 @@ const ColunaDeducao camposMaterial[] = {
     {M::Emissao, &C::dtEmissao, Formato::Data, "dtEmissaoNFiscalMaterial"},
     {M::Serie, &C::cdSerie, Formato::Texto, "cdSerieNFiscalMaterial"},
     {M::SubSerie, &C::cdSubSerie, Formato::Texto, "cdSubSerieNFiscalMaterial"},
-    {M::Numero, &C::nuNotaFiscal, Formato::Texto, "nuNotaFiscalMaterial"},
+    {M::Numero, &C::nuNotaFiscal, Formato::Numero, "nuNotaFiscalMaterial"},
     {M::Valor, &C::vlServico, Formato::Valor, "vlMaterial"},
     {M::Aplicado, &C::vlAplicado, Formato::Valor, "vlMaterialAplicado"},
     {M::RazaoSocial, nullptr, Formato::Texto, "dsRazaoSocialFornecedor"},
@@ -149,7 +150,7 @@ const ColunaDeducao camposRecibo[] = {
     {S::TipoDocumento, &C::cdTipoDocumento, Formato::Texto, "cdTipoDocumento"},
     {S::Serie, &C::cdSerie, Formato::Texto, "cdSerieNFiscalSubEmp"},
     {S::SubSerie, &C::cdSubSerie, Formato::Texto, "cdSubSerieNFiscalSubEmp"},
-    {S::Numero, &C::nuNotaFiscal, Formato::Texto, "nuNotaFiscalSubEmp"},
+    {S::Numero, &C::nuNotaFiscal, Formato::Numero, "nuNotaFiscalSubEmp"},
     {S::Valor, &C::vlServico, Formato::Valor, "vlServicoSubEmp"},
     {S::RazaoSocial, nullptr, Formato::Texto, "dsRazaoSocSubEmp"},
     {S::CNPJCPF, &C::nuCNPJCPF, Formato::CNPJouCPF, "nuCNPJCPFBaseSubEmp", "nuCNPJCPFFilialSubEmp",
@@ -754,6 +755,7 @@ QVariant frmMapaDeducao::ValorColunaDeducao(AbaDeducao aba, const PagedRecordset
     case Formato::Identificador: return valor;
     case Formato::Data: return dataTexto(valor);
     case Formato::Texto: return textoAparado(valor);
+    case Formato::Numero: return numero_inteiro::texto(valor);
     case Formato::Valor: return valorMonetario(valor);
     case Formato::Aliquota: return valorAliquota(valor);
     case Formato::CNPJ:
@@ -835,6 +837,12 @@ bool frmMapaDeducao::GravarLinhaDeducao(AbaDeducao aba, const LinhaGrade& linha,
         return false;
     }
     CelulasDeducao celulas = celulasDe(aba, linha.valores);
+    // A number the user did not type is the stored one, read back from the
+    // text its cell shows, so a row keeps it as it is (a negative number an
+    // earlier import stored among them); a typed one is read as typed.
+    for (int i = 0; i < g.columnCount(); ++i)
+        if (const ColunaDeducao* c = colunaDe(aba, i); c && c->formato == Formato::Numero && !linha.alterada(i))
+            if (const auto n = numero_inteiro::lerTexto(celula::texto(linha.valor(i)))) celulas.*(c->celula) = *n;
     if (aba != AbaDeducao::Material) {
         const int colunaAliquota = colunaDaGrade(aba == AbaDeducao::Producao, P::Aliquota, S::Aliquota);
         const bool producao = aba == AbaDeducao::Producao;

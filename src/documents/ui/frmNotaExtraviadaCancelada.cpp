@@ -1,5 +1,6 @@
 #include "documents/ui/frmNotaExtraviadaCancelada.h"
 
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/TiposDocumento.h"
 #include "core/sessao/Ajuda.h"
 #include "core/db/BancoDados.h"
@@ -72,7 +73,7 @@ QString dataColuna(const Recordset& rs, const char* coluna) {
 
 QString numeroColuna(const Recordset& rs, const char* coluna) {
     const QVariant v = rs.value(QString::fromLatin1(coluna));
-    return v.isNull() ? QString() : formatarNumero(v.toDouble(), QStringLiteral("########0"));
+    return numero_inteiro::texto(v);
 }
 
 }  // namespace

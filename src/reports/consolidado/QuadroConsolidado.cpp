@@ -2,6 +2,7 @@
 
 #include "core/rules/AtividadesContribuinte.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/Relatorio.h"
 #include "core/rules/SituacaoNota.h"
 #include "platform/Money.h"
@@ -222,7 +223,7 @@ int QuadroConsolidado::notasEmitidas(const QString& formato, bool estimativa, bo
                                         r.text(QStringLiteral("dsTipoDocumento")),
                                         texto(r.value(QStringLiteral("cdSerieNFiscalEmit"))),
                                         texto(r.value(QStringLiteral("cdSubSerieNFiscalEmit"))),
-                                        texto(r.value(QStringLiteral("nuNotaFiscalEmit"))),
+                                        numero(r.value(QStringLiteral("nuNotaFiscalEmit"))),
                                         dinheiro(r.value(QStringLiteral("vlServicoNFiscalEmit"))),
                                         situacaoNota(st, estimativa),
                                         aliquota(pc),
@@ -240,11 +241,11 @@ int QuadroConsolidado::cuponsFiscais(const QString& formato, const SomarLinha& s
                  QStringLiteral("SELECT * FROM CupomEmitido CE") + restricao(QStringLiteral("CE")),
                  [&](const RowView& r) {
                      somar(r);
-                     return QStringList{texto(r.value(QStringLiteral("nuMaquina"))),
+                     return QStringList{numero(r.value(QStringLiteral("nuMaquina"))),
                                         data(r.value(QStringLiteral("dtReducaoZ"))),
-                                        texto(r.value(QStringLiteral("nuContadorZ"))),
-                                        texto(r.value(QStringLiteral("nuInicial"))),
-                                        texto(r.value(QStringLiteral("nuFinal"))),
+                                        numero(r.value(QStringLiteral("nuContadorZ"))),
+                                        numero(r.value(QStringLiteral("nuInicial"))),
+                                        numero(r.value(QStringLiteral("nuFinal"))),
                                         dinheiro(r.value(QStringLiteral("vlBaseCalculoISSCupom"))),
                                         dinheiro(r.value(QStringLiteral("pcAliquotaISS")))};
                  });
@@ -284,7 +285,7 @@ int QuadroConsolidado::notasSubEmpreitadas(const QString& tituloLista, const QSt
                                r.text(QStringLiteral("dsTipoDocumento")),
                                texto(r.value(QStringLiteral("cdSerieNFiscalSubEmp"))),
                                texto(r.value(QStringLiteral("cdSubSerieNFiscalSubEmp"))),
-                               texto(r.value(QStringLiteral("nuNotaFiscalSubEmp"))),
+                               numero(r.value(QStringLiteral("nuNotaFiscalSubEmp"))),
                                dinheiro(r.value(colunaValor))} +
                    demais(r);
         },
@@ -311,6 +312,8 @@ QString QuadroConsolidado::atividade(const QVariant& v) {
 }
 
 QString QuadroConsolidado::texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QString QuadroConsolidado::numero(const QVariant& v) { return numero_inteiro::texto(v); }
 
 QString QuadroConsolidado::documento(const QVariant& base, const QVariant& filial, const QVariant& digito) {
     if (base.isNull()) return {};

@@ -96,6 +96,7 @@ public:
     static QString aliquota(const QVariant& valor); // "##0.00"
     static QString atividade(const QVariant& valor);// "0000-0/00"
     static QString texto(const QVariant& valor);    // as stored
+    static QString numero(const QVariant& valor);   // a whole number by its digits
     // A party's CPF (branch 0) or CNPJ from its three columns.
     static QString documento(const QVariant& base, const QVariant& filial, const QVariant& digito);
     // An amount to sum: Null counts as 0.

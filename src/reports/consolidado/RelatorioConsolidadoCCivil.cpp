@@ -170,7 +170,7 @@ private:
                 return QStringList{Q::data(r.value(QStringLiteral("dtEmissaoNFiscalMaterial"))),
                                    Q::texto(r.value(QStringLiteral("cdSerieNFiscalMaterial"))),
                                    Q::texto(r.value(QStringLiteral("cdSubSerieNFiscalMaterial"))),
-                                   Q::texto(r.value(QStringLiteral("nuNotaFiscalMaterial"))),
+                                   Q::numero(r.value(QStringLiteral("nuNotaFiscalMaterial"))),
                                    Q::dinheiro(r.value(coluna)),
                                    Q::documento(r.value(QStringLiteral("nuCNPJBaseFornecedor")),
                                                 r.value(QStringLiteral("nuCNPJFilialFornecedor")),

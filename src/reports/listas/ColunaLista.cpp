@@ -1,5 +1,6 @@
 #include "reports/listas/ColunaLista.h"
 
+#include "core/rules/NumeroInteiro.h"
 #include "platform/Database.h"
 #include "platform/Money.h"
 
@@ -104,7 +105,12 @@ QString ColunaLista::data(const RowView& r) const {
 QString ColunaLista::valor(const RowView& r) const { return nula(r) ? QString() : formatarValor(numero(r)); }
 
 QString ColunaLista::numeroInteiro(const RowView& r) const {
-    return nula(r) ? QString() : QString::number(inteiro(r));
+    const int c = indice(r);
+    switch (r.columnType(c)) {
+    case RowView::ColumnType::Null: return QString();
+    case RowView::ColumnType::Integer: return numero_inteiro::texto(QVariant(r.int64(c)));
+    default: return numero_inteiro::texto(r.value(c));
+    }
 }
 
 }  // namespace kvo

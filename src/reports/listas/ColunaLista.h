@@ -25,7 +25,8 @@ public:
     QString data(const RowView& r) const;
     // The amount as "#,##0.00", or the empty text when Null.
     QString valor(const RowView& r) const;
-    // The whole number, or the empty text when Null.
+    // A stored whole number as every door shows it (numero_inteiro::texto),
+    // or the empty text when Null.
     QString numeroInteiro(const RowView& r) const;
 
 private:

@@ -383,10 +383,10 @@ bool ComporRelatorioCupomFiscalUtilizado(ComposicaoRelatorio& relatorio, Databas
         totalBase += base;
         totalISS += iss;
         return QStringList{reducao.data(r),
-                           contador.texto(r),
-                           maquina.texto(r),
-                           inicial.texto(r),
-                           final.texto(r),
+                           contador.numeroInteiro(r),
+                           maquina.numeroInteiro(r),
+                           inicial.numeroInteiro(r),
+                           final.numeroInteiro(r),
                            temBase ? formatarValor(base) : QString(),
                            temAliquota ? aliquota(pc) : QString(),
                            temBase && temAliquota ? formatarValor(iss) : QString()};
