@@ -2,6 +2,7 @@
 #include "core/rules/CodecCampo.h"
 #include "core/totals/ConsultasArmazenadas.h"
 #include "core/totals/TotaisDeclaracao.h"
+#include "support/LinhasTabela.h"
 #include "support/TestDatabase.h"
 #include "TabelasCalculo.h"
 
@@ -313,17 +314,7 @@ TEST_F(TotaisTest, RefreshTakesTheWriteLockOnlyWhereATotalDiffers) {
     const ChaveDeclaracao fevereiro = chave();
     AtualizarTotaisAteMes(db(), fevereiro);
     ASSERT_DOUBLE_EQ(servico(sq, "vlBaseISSServico"), 1200.0);
-    const auto totais = [this] {
-        QStringList linhas;
-        for (const char* tabela : {"Declaracao", "DeclaracaoServicoPrestado"})
-            db().forEachRow(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(tabela)), Params{},
-                            [&](const RowView& r) {
-                                QStringList valores;
-                                for (int i = 0; i < r.columnCount(); ++i) valores << r.value(i).toString();
-                                linhas << valores.join(QLatin1Char('|'));
-                            });
-        return linhas;
-    };
+    const auto totais = [this] { return test::linhasDosTotais(db()); };
     const QStringList emDia = totais();
     db().execute("PRAGMA busy_timeout = 50");
     const struct {

@@ -22,6 +22,7 @@
 #include "support/EmpacotamentoGravado.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShellGravado.h"
+#include "support/LinhasTabela.h"
 #include "support/TestDatabase.h"
 #include "support/TextoDigitado.h"
 #include "support/UsuarioComum.h"
@@ -384,15 +385,7 @@ TEST_F(frmGravarArquivoTest, TotaisQueNaoPodemSerGravadosNaoGravamArquivo) {
     for (const ChaveContribuinte& k : {kA, kB, kCPF}) AtualizarTotaisContribuinte(db(), k);
     // Nobody waits long for the other program's lock.
     db().execute("PRAGMA busy_timeout = 100");
-    const auto totais = [this] {
-        QStringList linhas;
-        db().forEachRow("SELECT * FROM Declaracao ORDER BY nuINMBase, aaRef, mmRef", Params{}, [&](const RowView& r) {
-            QStringList valores;
-            for (int i = 0; i < r.columnCount(); ++i) valores << r.value(i).toString();
-            linhas << valores.join(QLatin1Char('|'));
-        });
-        return linhas;
-    };
+    const auto totais = [this] { return test::linhasDosTotais(db()); };
     // The folder of the database lets no one in it add a file: root is made
     // an ordinary user for the while, since root writes anyway.
     QFile::setPermissions(saida, QFileDevice::Permissions(0x7777));
@@ -424,21 +417,11 @@ TEST_F(frmGravarArquivoTest, TotaisQueNaoPodemSerGravadosNaoGravamArquivo) {
             outro->execute("BEGIN IMMEDIATE");
         }
         msgs.tolerate(Resposta::Ok);
-        {
-            const QFileDevice::Permissions permissoes = QFile::permissions(pasta());
-            if (c.pastaFechada) QFile::setPermissions(pasta(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                                                   QFileDevice::ReadOther | QFileDevice::ExeOther);
-            std::optional<test::UsuarioComum> comum;
-            if (c.pastaFechada) comum.emplace();
-            if (comum && !comum->pronto()) {
-                QFile::setPermissions(pasta(), permissoes);
-                GTEST_SKIP() << "the system refuses root the switch to an ordinary user";
-            }
-            controle(janela, "cmdGravar")->click();
-            comum.reset();
-            QFile::setPermissions(pasta(), permissoes);
-        }
+        const auto gravar = [&] { controle(janela, "cmdGravar")->click(); };
+        if (!c.pastaFechada)
+            gravar();
+        else if (!UsuarioComum::comPastaSemNovoArquivo(pasta(), gravar))
+            GTEST_SKIP() << "the system refuses root the switch to an ordinary user";
         if (outro) outro->execute("ROLLBACK");
         outro.reset();
         EXPECT_EQ(totais(), antes) << "a total changed";

@@ -5,6 +5,7 @@
 #include "core/rules/Chaves.h"
 #include "platform/Database.h"
 
+#include <QLatin1Char>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -36,6 +37,21 @@ inline QVariantMap comChave(const ChaveDeclaracao& k, QVariantMap colunas) {
     colunas.insert(QStringLiteral("aaRef"), k.competencia.aaRef);
     colunas.insert(QStringLiteral("mmRef"), k.competencia.mmRef);
     return comChave(k.contribuinte, std::move(colunas));
+}
+
+// Every stored total of every declaration and declared service, a row a
+// line in the order of the rows, all columns: what a refresh that must not
+// write is compared by.
+inline QStringList linhasDosTotais(Database& db) {
+    QStringList linhas;
+    for (const char* tabela : {"Declaracao", "DeclaracaoServicoPrestado"})
+        db.forEachRow(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(tabela)), Params{},
+                      [&](const RowView& r) {
+                          QStringList valores;
+                          for (int i = 0; i < r.columnCount(); ++i) valores << r.value(i).toString();
+                          linhas << valores.join(QLatin1Char('|'));
+                      });
+    return linhas;
 }
 
 }  // namespace kvo::test

@@ -45,6 +45,25 @@ public:
                                                 QFileDevice::ReadGroup | QFileDevice::ExeGroup);
     }
 
+    // Runs `acao` with `pasta` taking no new file (read and enter only), as an
+    // ordinary user where the tests run as root, then gives the folder its
+    // permissions back. False, with nothing run, where the system refuses
+    // root that switch (the test then skips).
+    template <class Acao>
+    [[nodiscard]] static bool comPastaSemNovoArquivo(const QString& pasta, Acao&& acao) {
+        const QFileDevice::Permissions permissoes = QFile::permissions(pasta);
+        QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        bool pronto = false;
+        {
+            UsuarioComum comum;
+            pronto = comum.pronto();
+            if (pronto) acao();
+        }
+        QFile::setPermissions(pasta, permissoes);
+        return pronto;
+    }
+
 private:
     static constexpr uid_t kNinguem = 65534;
     bool m_pronto = false;

@@ -16,6 +16,7 @@
 #include "transfer/ui/frmExportarContrib.h"
 
 #include "support/ShellGravado.h"
+#include "support/LinhasTabela.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
 #include "core/totals/TotaisDeclaracao.h"
@@ -287,17 +288,7 @@ TEST_F(frmExportarContribTest, TotaisQueNaoPodemSerGravadosNaoExportam) {
     preencherContribuinteCompleto(db(), chave);
     // Nobody waits long for the other program's lock.
     db().execute("PRAGMA busy_timeout = 100");
-    const auto totais = [this] {
-        QStringList linhas;
-        for (const char* tabela : {"Declaracao", "DeclaracaoServicoPrestado"})
-            db().forEachRow(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(tabela)), Params{},
-                            [&](const RowView& r) {
-                                QStringList valores;
-                                for (int i = 0; i < r.columnCount(); ++i) valores << r.value(i).toString();
-                                linhas << valores.join(QLatin1Char('|'));
-                            });
-        return linhas;
-    };
+    const auto totais = [this] { return test::linhasDosTotais(db()); };
     // The folder of the database lets no one in it add a file: root is made
     // an ordinary user for the while, since root writes anyway.
     QFile::setPermissions(saida, QFileDevice::Permissions(0x7777));
@@ -328,22 +319,11 @@ TEST_F(frmExportarContribTest, TotaisQueNaoPodemSerGravadosNaoExportam) {
             outro->execute("BEGIN IMMEDIATE");
         }
         msgs.tolerate(Resposta::Ok);
-        {
-            const QFileDevice::Permissions permissoes = QFile::permissions(pasta());
-            if (c.pastaFechada)
-                QFile::setPermissions(pasta(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                                   QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                   QFileDevice::ExeOther);
-            std::optional<test::UsuarioComum> comum;
-            if (c.pastaFechada) comum.emplace();
-            if (comum && !comum->pronto()) {
-                QFile::setPermissions(pasta(), permissoes);
-                GTEST_SKIP() << "the system refuses root the switch to an ordinary user";
-            }
-            controle(janela, "cmdGravar")->click();
-            comum.reset();
-            QFile::setPermissions(pasta(), permissoes);
-        }
+        const auto gravar = [&] { controle(janela, "cmdGravar")->click(); };
+        if (!c.pastaFechada)
+            gravar();
+        else if (!UsuarioComum::comPastaSemNovoArquivo(pasta(), gravar))
+            GTEST_SKIP() << "the system refuses root the switch to an ordinary user";
         if (outro) outro->execute("ROLLBACK");
         outro.reset();
         EXPECT_EQ(totais(), antes) << "a total changed";
