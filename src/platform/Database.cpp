@@ -523,6 +523,25 @@ QStringList Database::columns(const QString& table) {
     return names;
 }
 
+QString Database::columnDeclaration(const QString& table, const QString& column) {
+    const QByteArray t = table.toUtf8();
+    const QByteArray c = column.toUtf8();
+    const char* declType = nullptr;
+    const char* collSeq = nullptr;
+    const int rc = sqlite3_table_column_metadata(m_db, "main", t.constData(), c.constData(), &declType, &collSeq,
+                                                 nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(rc, table + QLatin1Char('.') + column);
+    // Only the forms a schema of the program declares go into another
+    // statement's text: a type name with its size, a collation's name.
+    static const QRegularExpression kType(QStringLiteral("^([A-Za-z][A-Za-z ]*(\\([0-9]+(, ?[0-9]+)?\\))?)?$"));
+    static const QRegularExpression kCollation(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QString type = QString::fromUtf8(declType ? declType : "");
+    const QString collation = QString::fromUtf8(collSeq ? collSeq : "BINARY");
+    if (!kType.match(type).hasMatch() || !kCollation.match(collation).hasMatch())
+        failWith(erro::Desconhecido, QStringLiteral("Unexpected declaration of column %1.%2").arg(table, column));
+    return type + QStringLiteral(" COLLATE ") + collation;
+}
+
 bool Database::columnExists(const QString& table, const QString& column) {
     return columns(table).contains(column, Qt::CaseInsensitive);
 }

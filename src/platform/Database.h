@@ -86,6 +86,12 @@ public:
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
     QStringList columns(const QString& table);
+    // How a column of a table of the main database is declared: its type as
+    // written and its collation ("VARCHAR(5) COLLATE NOCASE_PT", "INT
+    // COLLATE BINARY"), so that a scratch table can hold its values with the
+    // same affinity and compare them the same way. Throws DbError for a
+    // column that does not exist.
+    QString columnDeclaration(const QString& table, const QString& column);
 
     // Savepoint transactions; they nest. Prefer the Transaction guard.
     // A savepoint leaves the stack only once its RELEASE or ROLLBACK TO

@@ -10,7 +10,6 @@
 #include "core/rules/CodecCampo.h"
 #include "core/rules/ContagemProfissionais.h"
 #include "core/rules/Documentos.h"
-#include "core/rules/DuplicataDocumento.h"
 #include "core/rules/FaixasUniProfissional.h"
 #include "core/rules/NumeroInteiro.h"
 #include "core/rules/SecaoRegistros.h"
@@ -25,17 +24,16 @@
 #include "transfer/CaixasArquivoContribuinte.h"
 #include "transfer/ConferenciaCamposContribuinte.h"
 #include "transfer/ConferenciaImportacaoContribuinte.h"
+#include "transfer/ConferenciaRepeticoesContribuinte.h"
 #include "transfer/ConferenciaValoresContribuinte.h"
 #include "transfer/DominiosArquivoContribuinte.h"
 #include "transfer/IdentidadeExportacao.h"
 #include "transfer/LayoutArquivoContribuinte.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
-#include "platform/TextCollation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -128,6 +126,9 @@ QString selecao(const lc::Secao& s) {
         else
             colunas << QStringLiteral("t.") + QLatin1String(c.coluna);
     }
+    // A document's row number after its fields: its repeat is judged by it.
+    if (const char* numero = ConferenciaRepeticoesContribuinte::colunaDoNumero(s.numero))
+        colunas << QStringLiteral("t.") + QLatin1String(numero);
     return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
            QLatin1String(s.tabela) + QStringLiteral(" t ");
 }
@@ -639,9 +640,23 @@ public:
 
     // The whole file, checked, still under its work name.
     void gravar(const QString& identificacao) {
-        abrir();
-        linha(identificacao);
-        for (int numero = 1; numero <= 15; ++numero) secao(numero);
+        // The documents of this file are judged for repeats among
+        // themselves (a month goes whole into one file).
+        try {
+            m_repeticoes = std::make_unique<ConferenciaRepeticoesContribuinte>(m_db, m_chave);
+        } catch (const DbError& e) {
+            if (m_opcoes.aoFalharConsulta) m_opcoes.aoFalharConsulta(e);
+            throw;
+        }
+        try {
+            abrir();
+            linha(identificacao);
+            for (int numero = 1; numero <= 15; ++numero) secao(numero);
+        } catch (...) {
+            m_repeticoes.reset();
+            throw;
+        }
+        m_repeticoes.reset();
         terminar();
     }
 
@@ -689,6 +704,11 @@ private:
             if (const auto p = ProblemaValoresRegistro(linha, numero))
                 recusarValores(*p, numero, registroDaLinha(numero, linha, ordem),
                                lugarDaLinha(m_db, m_chave, numero, row));
+            // A document the import would refuse as a repeat of one written
+            // before it, judged on the line as written.
+            if (m_repeticoes && ConferenciaRepeticoesContribuinte::colunaDoNumero(numero))
+                m_repeticoes->conferir(numero, linha,
+                                       row.value(static_cast<int>(lc::secao(numero).campos.size())).toLongLong());
         };
         // A field written otherwise than its column stands is written here,
         // where its row is at hand, so that a failure can name the row.
@@ -772,6 +792,7 @@ private:
     const OpcoesExportacao& m_opcoes;
     const Periodo* m_periodo;
     std::optional<IdentidadeParte> m_identidade;
+    std::unique_ptr<ConferenciaRepeticoesContribuinte> m_repeticoes;  // while the lines are written
     QString m_texto;  // the line being built, its room kept from row to row
 };
 
@@ -1084,189 +1105,6 @@ std::optional<ParteExportacao> ParteDoNome(const QString& nome) {
 
 namespace {
 
-// A kind of document the file carries and the import judges for repeats.
-struct DocumentoDoArquivo {
-    int secao;
-    const DocumentoDuplicata* duplicata;
-    const char* nome;
-    const char* nomeProducao;  // a subcontract note of a publicity type
-    const char* numero;
-    const char* serie;
-    const char* subSerie;
-    const char* data;
-    bool doServico;  // the table has the declared service
-};
-
-constexpr DocumentoDoArquivo kDocumentosDoArquivo[] = {
-    {7, &kDocumentoNotaMaterial, "a nota fiscal de material", nullptr, "nuNotaFiscalMaterial",
-     "cdSerieNFiscalMaterial", "cdSubSerieNFiscalMaterial", "dtEmissaoNFiscalMaterial", true},
-    {8, &kDocumentoNotaSubEmpreitada, "a nota de serviço sub-empreitado", "a nota de custo com produção externa",
-     "nuNotaFiscalSubEmp", "cdSerieNFiscalSubEmp", "cdSubSerieNFiscalSubEmp", "dtEmissaoNFSubEmp", true},
-    {9, &kDocumentoNotaRecebida, "a nota fiscal de serviço tomado", nullptr, "nuNotaFiscalRec", "cdSerieNFiscalRec",
-     "cdSubSerieNFiscalRec", "dtEmissaoNFiscalRec", false},
-    {10, &kDocumentoNotaEmitida, "a nota fiscal emitida", nullptr, "nuNotaFiscalEmit", "cdSerieNFiscalEmit",
-     "cdSubSerieNFiscalEmit", "dtEmissaoNFiscalEmit", true},
-};
-
-// A stored document as the refusal names it, and the window that lists it.
-struct DocumentoNomeado {
-    QString texto;
-    QString janela;
-};
-
-DocumentoNomeado nomearDocumento(Database& db, const DocumentoDoArquivo& d, qint64 id) {
-    const QString servico = d.doServico ? QStringLiteral("d.sqServico") : QStringLiteral("NULL");
-    const QString producao = d.nomeProducao ? QStringLiteral("d.stTipoServicoPublicidade") : QStringLiteral("NULL");
-    const Recordset r = db.query(
-        QStringLiteral("SELECT d.%1 AS numero, d.%2 AS serie, d.%3 AS subSerie, d.%4 AS data, %5 AS servico, "
-                       "s.dsServico AS descricao, %6 AS producao FROM %7 d LEFT JOIN ServicoPrestado s "
-                       "ON s.sqServico = %5 WHERE d.%8 = ?")
-            .arg(QLatin1String(d.numero), QLatin1String(d.serie), QLatin1String(d.subSerie), QLatin1String(d.data),
-                 servico, producao, QLatin1String(d.duplicata->tabela), QLatin1String(d.duplicata->id)),
-        {id});
-    const bool ehProducao = d.nomeProducao && !r.isNull(QStringLiteral("producao")) &&
-                            !r.text(QStringLiteral("producao")).isEmpty();
-    QString texto = QString::fromUtf8(ehProducao ? d.nomeProducao : d.nome);
-    texto += r.isNull(QStringLiteral("numero"))
-                 ? QStringLiteral(" sem número")
-                 : QStringLiteral(" número ") + QString::number(r.integer(QStringLiteral("numero")));
-    QStringList detalhes;
-    const QString serie = r.text(QStringLiteral("serie")).trimmed();
-    const QString subSerie = r.text(QStringLiteral("subSerie")).trimmed();
-    detalhes << (serie.isEmpty() ? QStringLiteral("sem série") : QStringLiteral("série ") + serie);
-    if (!subSerie.isEmpty()) detalhes << QStringLiteral("sub-série ") + subSerie;
-    const QDate data = r.date(QStringLiteral("data"));
-    if (data.isValid()) detalhes << QStringLiteral("de ") + data.toString(QStringLiteral("dd/MM/yyyy"));
-    texto += QStringLiteral(" (") + detalhes.join(QStringLiteral(", ")) + QLatin1Char(')');
-    const bool temServico = !r.isNull(QStringLiteral("servico"));
-    if (temServico) {
-        const QString descricao = TextoEmUmaLinha(r.text(QStringLiteral("descricao"))).trimmed();
-        texto += descricao.isEmpty()
-                     ? QStringLiteral(" do serviço número %1").arg(r.integer(QStringLiteral("servico")))
-                     : QStringLiteral(" do serviço \"%1\"").arg(descricao);
-    } else if (d.doServico) {
-        texto += QStringLiteral(" de nenhum serviço declarado");
-    }
-    return {texto, JanelaDoDocumento(d.secao, temServico, ehProducao)};
-}
-
-// How the import compares a value it read from a field, as one text: two
-// values the import calls equal give the same text. Nothing for a value
-// that is the same as no other (a date left blank).
-std::optional<QString> formaComparada(const QVariant& v, ComparacaoColuna comparacao) {
-    const QString vazio = QStringLiteral("\x01");
-    const bool nulo = v.isNull();
-    const bool texto = v.typeId() == QMetaType::QString;
-    switch (comparacao) {
-    case ComparacaoColuna::Igual:
-        if (nulo) return std::nullopt;
-        break;
-    case ComparacaoColuna::Nulo:
-        if (nulo) return vazio;
-        break;
-    case ComparacaoColuna::Texto:
-        if (nulo || (texto && v.toString().isEmpty())) return vazio;
-        break;
-    case ComparacaoColuna::Numero:
-        if (nulo || (texto && v.toString().isEmpty()) || (!texto && v.toDouble() == 0)) return vazio;
-        break;
-    }
-    if (texto) return collationKey(v.toString());
-    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(Qt::ISODate);
-    return QString::number(v.toDouble(), 'g', 17);
-}
-
-// The first two rows of the taxpayer (by month, then row number) that the
-// import would call one document: each compared column's value is taken as
-// the file carries it (written by the field's codec, then read back as the
-// import reads it: blanks at the ends of a text dropped, a date without its
-// time, an amount in centavos, a service the file does not carry blank) and
-// compared as the import compares it. The rows are those the export writes.
-struct ParRepetido {
-    qint64 primeiro = 0;
-    qint64 segundo = 0;
-    Competencia competencia;
-};
-
-std::optional<ParRepetido> primeiroParRepetido(Database& db, const ChaveContribuinte& chave,
-                                               const DocumentoDoArquivo& d, const RegraDuplicata& regra) {
-    const lc::Secao& secao = lc::secao(d.secao);
-    // Each compared column's field of the line, where the file carries it.
-    std::vector<std::pair<const ColunaComparada*, std::optional<std::size_t>>> colunas;
-    for (const ColunaComparada* c : regra.colunas()) {
-        std::optional<std::size_t> campo;
-        for (std::size_t i = 0; i < secao.campos.size(); ++i)
-            if (qstrcmp(secao.campos[i].coluna, c->coluna) == 0) campo = i;
-        colunas.emplace_back(c, campo);
-    }
-    ConsultaSecao c = consulta(d.secao, chave, nullptr);
-    const QString select = QStringLiteral("SELECT ");
-    Q_ASSERT(c.sql.startsWith(select));
-    c.sql = QStringLiteral("SELECT t.%1, t.aaRef, t.mmRef, ").arg(QLatin1String(regra.id())) + c.sql.mid(select.size()) +
-            QStringLiteral(" ORDER BY t.aaRef, t.mmRef, t.%1").arg(QLatin1String(regra.id()));
-    constexpr int kPrimeiroCampo = 3;
-    QHash<QString, qint64> vistos;
-    std::optional<ParRepetido> par;
-    QString campo;
-    db.forEachRow(c.sql, c.valores, [&](const RowView& row) {
-        if (par) return;
-        QString chaveDoDocumento = row.value(1).toString() + QLatin1Char('/') + row.value(2).toString();
-        for (const auto& [coluna, indice] : colunas) {
-            QVariant lido;
-            if (indice) {
-                const lc::Campo& f = secao.campos[*indice];
-                campo = QString(f.posicao - 1, QLatin1Char(' '));
-                try {
-                    AcrescentarCampo(campo, row.value(kPrimeiroCampo + static_cast<int>(*indice)), f.tipo,
-                                     static_cast<quint8>(f.largura));
-                    lido = lerCampoImportacao(campo, d.secao, f);
-                } catch (const ErroCampo&) {
-                    // A value the file cannot carry: the export refuses its
-                    // line by its own words.
-                    return;
-                }
-            }
-            const auto forma = formaComparada(lido, coluna->comparacao);
-            if (!forma) return;
-            chaveDoDocumento += QLatin1Char('\x1f') + *forma;
-        }
-        const qint64 id = row.value(0).toLongLong();
-        const auto visto = vistos.constFind(chaveDoDocumento);
-        if (visto == vistos.cend()) {
-            vistos.insert(chaveDoDocumento, id);
-            return;
-        }
-        par = ParRepetido{*visto, id, {row.value(1).toInt(), row.value(2).toInt()}};
-    });
-    return par;
-}
-
-// The import refuses a file that carries one document twice in a
-// declaration by the rule of the taxpayer file (a pair that no door of the
-// program stores): such a history is refused before anything is written,
-// naming both documents, their month and service and where one is deleted.
-// A pair an earlier version stored is found the same way, and so is a pair
-// that only the file makes equal.
-void recusarDocumentosRepetidos(Database& db, const ChaveContribuinte& chave) {
-    for (const DocumentoDoArquivo& d : kDocumentosDoArquivo) {
-        const RegraDuplicata regra{d.duplicata, grupo_duplicata::TodosOsGrupos};
-        const auto par = primeiroParRepetido(db, chave, d, regra);
-        if (!par) continue;
-        // Both are of one declared service and one window: the service and
-        // the publicity type are compared.
-        const DocumentoNomeado primeiro = nomearDocumento(db, d, par->primeiro);
-        const DocumentoNomeado segundo = nomearDocumento(db, d, par->segundo);
-        throw ErroExportacao(
-            QStringLiteral("%1 e %2 da declaração de %3 são iguais em tudo o que a importação do arquivo compara "
-                           "entre dois documentos, e a importação recusaria o arquivo inteiro (Documento Duplicado: "
-                           "a declaração não guarda o mesmo documento duas vezes). Exclua uma das duas na janela %4 "
-                           "da declaração de %3 e exporte o contribuinte de novo.")
-                .arg(primeiro.texto.left(1).toUpper() + primeiro.texto.mid(1), segundo.texto,
-                     par->competencia.texto(), primeiro.janela));
-    }
-}
-
 // The export itself, under the lock its caller holds.
 std::optional<QStringList> gravarArquivos(Database& db, const ChaveContribuinte& chave, const QString& pasta,
                                           const OpcoesExportacao& opcoes, QStringList* substituidosOut,
@@ -1326,15 +1164,6 @@ std::optional<QStringList> gravarArquivos(Database& db, const ChaveContribuinte&
         }
         return substituidos;
     };
-
-    // A document the import would refuse as a repeat refuses the export
-    // before a byte is written.
-    try {
-        recusarDocumentosRepetidos(db, chave);
-    } catch (const DbError& e) {
-        if (opcoes.aoFalharConsulta) opcoes.aoFalharConsulta(e);
-        throw;
-    }
 
     // The lines of the one file, counted before a byte is written: a
     // history that passes them goes straight to a set of files, so that a

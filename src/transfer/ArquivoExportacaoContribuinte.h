@@ -22,8 +22,9 @@ namespace kvo {
 // that does not fit its field or that the import would refuse (every line is
 // checked with the import's field domains before it is written, and the
 // whole file as written with the import's own check before it takes its
-// name), a section or file too long for its counts, a write the disk
-// refused. texto() names the cause, and the value, field and row where one
+// name), a document the import would refuse as a repeat of another of the
+// file (ConferenciaRepeticoesContribuinte.h), a section or file too long
+// for its counts, a write the disk refused. texto() names the cause, and the value, field and row where one
 // is at fault, and the window box the user typed it in where a box did.
 class ErroExportacao : public std::runtime_error {
 public:

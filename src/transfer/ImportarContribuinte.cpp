@@ -218,8 +218,9 @@ bool ImportacaoContribuinte::protegido(const std::function<bool()>& corpo) {
 }
 
 QVariant ImportacaoContribuinte::ConverterSqServico(const QVariant& valor) const {
-    if (valor.isNull() || valor.toLongLong() == 0) return {};
-    const qint64 numero = valor.toLongLong();
+    const QVariant arquivo = NumeroServicoArquivo(valor);
+    if (arquivo.isNull()) return {};
+    const qint64 numero = arquivo.toLongLong();
     std::optional<qint32> novo;
     for (const ParServico& p : TabelaServicos)
         if (p.sqServicoArquivo == numero) novo = p.sqServicoNovo;
@@ -251,12 +252,12 @@ bool ImportacaoContribuinte::gravarSecao(int numero, const QString& linha) {
         QStringList colunas;
         Params valores;
         acrescentarChave(colunas, valores, m_chave);
-        for (const lc::Campo& c : lc::camposDaLinha(secao, linha.size())) {
-            QVariant v = lerCampoImportacao(linha, numero, c);
-            if (lc::leitura(numero, c) == Leitura::Servico) v = ConverterSqServico(v);
-            colunas << QString::fromLatin1(c.coluna);
-            valores << v;
-        }
+        LerRegistroImportacao(
+            linha, numero, [this](const QVariant& v) { return ConverterSqServico(v); },
+            [&](const lc::Campo& c, QVariant v) {
+                colunas << QString::fromLatin1(c.coluna);
+                valores << std::move(v);
+            });
         m_db.execute(insercao(QString::fromLatin1(secao.tabela), colunas), valores);
         if (numero >= 7 && numero <= 10) recusarDuplicado(numero, colunas, valores);
         return true;

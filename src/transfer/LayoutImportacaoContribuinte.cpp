@@ -90,6 +90,11 @@ QVariant lerCampoImportacao(const QString& linha, int numero, const lc::Campo& c
     return {};
 }
 
+QVariant NumeroServicoArquivo(const QVariant& valor) {
+    if (valor.isNull() || valor.toLongLong() == 0) return {};
+    return valor.toLongLong();
+}
+
 qint64 lerChaveNumerica(const QString& linha, const lc::Campo& c, int bits) {
     const int largura = c.largura;
     const QString t = trechoAparado(linha, c);

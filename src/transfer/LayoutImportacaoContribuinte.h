@@ -12,6 +12,7 @@
 
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace kvo {
 
@@ -69,6 +70,26 @@ QString trechoAparado(const QString& linha, const layout_contribuinte::Campo& ca
 // 32-bit number, the caller converts it. Throws ErroCampo for a number out
 // of range or a date that is no date.
 QVariant lerCampoImportacao(const QString& linha, int numero, const layout_contribuinte::Campo& campo);
+// A service number of the file as the import takes it: Null for Null or 0,
+// or else the number, which names a service of the file's H05 lines (the
+// import gives each of them a new number, one to one).
+QVariant NumeroServicoArquivo(const QVariant& valor);
+
+// The values the import stores from a detail line of section `numero`:
+// each field the line holds (camposDaLinha), in the layout's order, read by
+// lerCampoImportacao; a service number of the file given by `servico(valor)`
+// (the number its service receives). `guardar(campo, valor)` takes each.
+// Throws ErroCampo as lerCampoImportacao does.
+template <class Servico, class Guardar>
+void LerRegistroImportacao(const QString& linha, int numero, Servico&& servico, Guardar&& guardar) {
+    for (const layout_contribuinte::Campo& c :
+         layout_contribuinte::camposDaLinha(layout_contribuinte::secao(numero), linha.size())) {
+        QVariant v = lerCampoImportacao(linha, numero, c);
+        if (layout_contribuinte::leitura(numero, c) == Leitura::Servico) v = servico(v);
+        guardar(c, std::move(v));
+    }
+}
+
 // A key number read directly: blank or not a whole number of that many bits
 // (16 or 32) fails (ErroCampo).
 qint64 lerChaveNumerica(const QString& linha, const layout_contribuinte::Campo& campo, int bits);

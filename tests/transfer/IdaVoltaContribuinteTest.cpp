@@ -460,12 +460,19 @@ TEST_F(IdaVoltaContribuinteTest, WhatAnEarlierImportStoredComesBackAsStored) {
 
 // A document the import would refuse as a repeat (a pair an earlier
 // version stored twice, or two rows that differ only in an empty value
-// stored once as Null and once as zero) stops the export before a byte is
-// written, naming both documents, their month and service and the window
-// where one is deleted.
+// stored once as Null and once as zero) stops the export and leaves no
+// file, naming both documents, their month and service and the window
+// where one is deleted. A pair the file carries apart (negative numbers
+// and rates, which an earlier import stored and the file writes with their
+// sign in the field) is no repeat: the export writes it and the import
+// takes both rows. A value that does not fit its field is refused as such,
+// not as a repeat.
 TEST_F(IdaVoltaContribuinteTest, ADocumentTheImportWouldRefuseAsARepeatStopsTheExport) {
-    // A copy of the table's one row, changed by `mudanca`.
-    const auto copiar = [this](const char* tabela, const char* id, const char* mudanca) {
+    // A copy of the table's one row, the row changed by `antes` first and
+    // the copy by `mudanca`.
+    const auto copiar = [this](const char* tabela, const char* id, const char* antes, const char* mudanca) {
+        if (antes)
+            origem->execute(QStringLiteral("UPDATE %1 SET %2").arg(QLatin1String(tabela), QLatin1String(antes)));
         QStringList colunas;
         origem->forEachRow(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(tabela)), [&](const RowView& r) {
             if (r.value(1).toString() != QLatin1String(id)) colunas << r.value(1).toString();
@@ -491,7 +498,9 @@ TEST_F(IdaVoltaContribuinteTest, ADocumentTheImportWouldRefuseAsARepeatStopsTheE
         const char* tabela;
         const char* id;
         const char* mudanca;
-        QString texto;
+        QString texto;         // the refusal; empty where the pair travels
+        const char* antes = nullptr;
+        const char* coluna = nullptr;  // where the pair differs, compared after the import
     } casos[] = {
         {"an issued invoice twice", "NotaFiscalEmitida", "sqNotaFiscalEmit", "sqMotivo = sqMotivo",
          QStringLiteral("A ") + emitida + QStringLiteral(" e a ") + emitida + iguais +
@@ -524,14 +533,60 @@ TEST_F(IdaVoltaContribuinteTest, ADocumentTheImportWouldRefuseAsARepeatStopsTheE
          QStringLiteral("A ") + material + QStringLiteral(" e a ") + material + iguais +
              QStringLiteral("\"Mapa de Deduções de Materiais e Sub-empreitada\" (botão \"Material\"; abre-se pelo "
                             "botão \"Mapa de Deduções\" do serviço na janela \"Declaração\")") + fim},
+        // Negative numbers and rates, written with their sign in the field.
+        {"two issued invoices numbered -15 and -12", "NotaFiscalEmitida", "sqNotaFiscalEmit",
+         "nuNotaFiscalEmit = -12", {}, "nuNotaFiscalEmit = -15", "nuNotaFiscalEmit"},
+        {"an issued invoice numbered -15 twice", "NotaFiscalEmitida", "sqNotaFiscalEmit", "sqMotivo = sqMotivo",
+         QStringLiteral("A nota fiscal emitida número -15 (série A, de 05/01/2024) do serviço \"Só numa nota\" e a "
+                        "nota fiscal emitida número -15 (série A, de 05/01/2024) do serviço \"Só numa nota\"") +
+             iguais + janelaEmitida + fim,
+         "nuNotaFiscalEmit = -15"},
+        {"two issued invoices of rates -2,00 and -2,05", "NotaFiscalEmitida", "sqNotaFiscalEmit",
+         "pcAliquotaISS = -2.05", {}, "pcAliquotaISS = -2", "pcAliquotaISS"},
+        {"two issued invoices of rates -5,00 and -5,01", "NotaFiscalEmitida", "sqNotaFiscalEmit",
+         "pcAliquotaISS = -5.01", {}, "pcAliquotaISS = -5", "pcAliquotaISS"},
+        {"two services taken numbered -15 and -12", "NotaFiscalRecebida", "sqNotaFiscalRec",
+         "nuNotaFiscalRec = -12", {}, "nuNotaFiscalRec = -15", "nuNotaFiscalRec"},
+        {"two material notes numbered -15 and -12", "NotaFiscalMaterial", "sqNotaFiscalMaterial",
+         "nuNotaFiscalMaterial = -12", {}, "nuNotaFiscalMaterial = -15", "nuNotaFiscalMaterial"},
+        {"two issued invoices of numbers too long for their field", "NotaFiscalEmitida", "sqNotaFiscalEmit",
+         "nuNotaFiscalEmit = -1000000002",
+         QStringLiteral("O valor \"-1000000001\" do campo nuNotaFiscalEmit (registro H10, linha 1 da seção, nota "
+                        "-1000000001, declaração 01/2024) não cabe em 10 posições. Esse valor vem da coluna "
+                        "\"Número\" da grade da janela \"Declaração\" (botão \"Notas Emitidas\")."),
+         "nuNotaFiscalEmit = -1000000001"},
     };
+    const QString rascunhos =
+        QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name LIKE 'RepeticaoExportacao%'");
     int n = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         origem = abrirOutroBanco(QStringLiteral("repetido%1.mdb").arg(++n));
         preencherContribuinteCompleto(*origem, kA);
-        copiar(c.tabela, c.id, c.mudanca);
-        EXPECT_EQ(recusaExportacao(*origem), c.texto);
+        copiar(c.tabela, c.id, c.antes, c.mudanca);
+        if (!c.texto.isEmpty()) {
+            EXPECT_EQ(recusaExportacao(*origem), c.texto);
+        } else {
+            // Written, and taken by the import: both rows, as stored.
+            QString caminho;
+            try {
+                caminho = exportar(*origem, QDate(2024, 3, 15), QStringLiteral("par%1").arg(n));
+            } catch (const ErroExportacao& e) {
+                ADD_FAILURE() << e.texto().toStdString();
+                continue;
+            }
+            ASSERT_FALSE(caminho.isEmpty());
+            msgs.tolerate(Resposta::Sim);  // a later file asks to replace the taxpayer
+            ASSERT_TRUE(ImportarContribuinte(caminho, QStringLiteral("Construtora Ação Ltda")));
+            const QString valores = QStringLiteral("SELECT group_concat(v, ';') FROM (SELECT %1 AS v FROM %2 ORDER BY 1)")
+                                        .arg(QLatin1String(c.coluna), QLatin1String(c.tabela));
+            EXPECT_EQ(db().scalar(valores), origem->scalar(valores));
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(c.tabela)).toInt(), 2);
+        }
+        // The scratch tables of the check leave with the export, and so
+        // does the savepoint that held them.
+        EXPECT_EQ(origem->scalar(rascunhos).toInt(), 0);
+        EXPECT_EQ(origem->transactionDepth(), 0);
     }
 }
 

@@ -1,0 +1,231 @@
+#include "transfer/ConferenciaRepeticoesContribuinte.h"
+
+#include "core/rules/CodecCampo.h"
+#include "core/rules/DuplicataDocumento.h"
+#include "transfer/ArquivoExportacaoContribuinte.h"
+#include "transfer/CaixasArquivoContribuinte.h"
+#include "transfer/LayoutImportacaoContribuinte.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <vector>
+
+namespace kvo {
+
+namespace {
+
+namespace lc = layout_contribuinte;
+
+// A kind of document the file carries and the import judges for repeats.
+struct DocumentoDoArquivo {
+    int secao;
+    const DocumentoDuplicata* duplicata;
+    const char* nome;
+    const char* nomeProducao;  // a subcontract note of a publicity type
+    const char* numero;
+    const char* serie;
+    const char* subSerie;
+    const char* data;
+    bool doServico;  // the table has the declared service
+};
+
+constexpr DocumentoDoArquivo kDocumentosDoArquivo[] = {
+    {7, &kDocumentoNotaMaterial, "a nota fiscal de material", nullptr, "nuNotaFiscalMaterial",
+     "cdSerieNFiscalMaterial", "cdSubSerieNFiscalMaterial", "dtEmissaoNFiscalMaterial", true},
+    {8, &kDocumentoNotaSubEmpreitada, "a nota de serviço sub-empreitado", "a nota de custo com produção externa",
+     "nuNotaFiscalSubEmp", "cdSerieNFiscalSubEmp", "cdSubSerieNFiscalSubEmp", "dtEmissaoNFSubEmp", true},
+    {9, &kDocumentoNotaRecebida, "a nota fiscal de serviço tomado", nullptr, "nuNotaFiscalRec", "cdSerieNFiscalRec",
+     "cdSubSerieNFiscalRec", "dtEmissaoNFiscalRec", false},
+    {10, &kDocumentoNotaEmitida, "a nota fiscal emitida", nullptr, "nuNotaFiscalEmit", "cdSerieNFiscalEmit",
+     "cdSubSerieNFiscalEmit", "dtEmissaoNFiscalEmit", true},
+};
+constexpr int kPrimeiraSecao = 7;
+
+const DocumentoDoArquivo* documentoDaSecao(int secao) {
+    for (const DocumentoDoArquivo& d : kDocumentosDoArquivo)
+        if (d.secao == secao) return &d;
+    return nullptr;
+}
+
+// A stored document as the refusal names it, and the window that lists it.
+struct DocumentoNomeado {
+    QString texto;
+    QString janela;
+};
+
+DocumentoNomeado nomearDocumento(Database& db, const DocumentoDoArquivo& d, qint64 id) {
+    const QString servico = d.doServico ? QStringLiteral("d.sqServico") : QStringLiteral("NULL");
+    const QString producao = d.nomeProducao ? QStringLiteral("d.stTipoServicoPublicidade") : QStringLiteral("NULL");
+    const Recordset r = db.query(
+        QStringLiteral("SELECT d.%1 AS numero, d.%2 AS serie, d.%3 AS subSerie, d.%4 AS data, %5 AS servico, "
+                       "s.dsServico AS descricao, %6 AS producao FROM %7 d LEFT JOIN ServicoPrestado s "
+                       "ON s.sqServico = %5 WHERE d.%8 = ?")
+            .arg(QLatin1String(d.numero), QLatin1String(d.serie), QLatin1String(d.subSerie), QLatin1String(d.data),
+                 servico, producao, QLatin1String(d.duplicata->tabela), QLatin1String(d.duplicata->id)),
+        {id});
+    const bool ehProducao = d.nomeProducao && !r.isNull(QStringLiteral("producao")) &&
+                            !r.text(QStringLiteral("producao")).isEmpty();
+    QString texto = QString::fromUtf8(ehProducao ? d.nomeProducao : d.nome);
+    texto += r.isNull(QStringLiteral("numero"))
+                 ? QStringLiteral(" sem número")
+                 : QStringLiteral(" número ") + QString::number(r.integer(QStringLiteral("numero")));
+    QStringList detalhes;
+    const QString serie = r.text(QStringLiteral("serie")).trimmed();
+    const QString subSerie = r.text(QStringLiteral("subSerie")).trimmed();
+    detalhes << (serie.isEmpty() ? QStringLiteral("sem série") : QStringLiteral("série ") + serie);
+    if (!subSerie.isEmpty()) detalhes << QStringLiteral("sub-série ") + subSerie;
+    const QDate data = r.date(QStringLiteral("data"));
+    if (data.isValid()) detalhes << QStringLiteral("de ") + data.toString(QStringLiteral("dd/MM/yyyy"));
+    texto += QStringLiteral(" (") + detalhes.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const bool temServico = !r.isNull(QStringLiteral("servico"));
+    if (temServico) {
+        const QString descricao = TextoEmUmaLinha(r.text(QStringLiteral("descricao"))).trimmed();
+        texto += descricao.isEmpty()
+                     ? QStringLiteral(" do serviço número %1").arg(r.integer(QStringLiteral("servico")))
+                     : QStringLiteral(" do serviço \"%1\"").arg(descricao);
+    } else if (d.doServico) {
+        texto += QStringLiteral(" de nenhum serviço declarado");
+    }
+    return {texto, JanelaDoDocumento(d.secao, temServico, ehProducao)};
+}
+
+// The field of a column in the section's layout, by its index, or -1.
+int campoDaColuna(const lc::Secao& secao, const char* coluna) {
+    for (std::size_t i = 0; i < secao.campos.size(); ++i)
+        if (qstrcmp(secao.campos[i].coluna, coluna) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+// One kind's scratch table: the document's table as the import's rule
+// reads it (the declaration's key, each compared column and the stored
+// row's number), under a name of its own in the temporary database, and the
+// field of the line that fills each compared column.
+struct ConferenciaRepeticoesContribuinte::Rascunho {
+    const DocumentoDoArquivo* documento = nullptr;
+    QByteArray tabela;               // "temp.RepeticaoExportacao<table>"
+    DocumentoDuplicata duplicata{};  // the kind, read from the scratch table
+    std::vector<const ColunaComparada*> colunas;
+    std::vector<int> campos;  // the field of each compared column, or -1
+    int campoAno = -1;
+    int campoMes = -1;
+    QString insercao;
+};
+
+const char* ConferenciaRepeticoesContribuinte::colunaDoNumero(int secao) {
+    const DocumentoDoArquivo* d = documentoDaSecao(secao);
+    return d ? d->duplicata->id : nullptr;
+}
+
+ConferenciaRepeticoesContribuinte::ConferenciaRepeticoesContribuinte(Database& db, const ChaveContribuinte& chave)
+    : m_db(db), m_chave(chave) {
+    // Everything the check stores is undone at its end: a savepoint holds
+    // it (so the engine keeps the scratch tables' rows without committing
+    // each one, which costs as much as the table is long), and its rollback
+    // takes the scratch tables away. The file's lines are then read in one
+    // read transaction of the main database, as one picture of it.
+    m_db.begin();
+    try {
+        for (const DocumentoDoArquivo& d : kDocumentosDoArquivo) {
+            auto r = std::make_unique<Rascunho>();
+            r->documento = &d;
+            const QString nome = QStringLiteral("RepeticaoExportacao") + QLatin1String(d.duplicata->tabela);
+            r->tabela = (QStringLiteral("temp.") + nome).toLatin1();
+            r->duplicata = DocumentoDuplicata{r->tabela.constData(), d.duplicata->id, d.duplicata->colunas};
+            const RegraDuplicata regra{d.duplicata, grupo_duplicata::TodosOsGrupos};
+            r->colunas = regra.colunas();
+            const lc::Secao& secao = lc::secao(d.secao);
+            r->campoAno = campoDaColuna(secao, "aaRef");
+            r->campoMes = campoDaColuna(secao, "mmRef");
+            // The stored row's number, the declaration's key, then each
+            // compared column, declared as the document's table declares it.
+            QStringList nomes{QLatin1String(d.duplicata->id)};
+            for (const char* c : {"aaRef", "mmRef", "nuCNPJCPFBase", "nuCNPJCPFFilial", "nuCNPJCPFDigito",
+                                  "nuINMBase", "nuINMFilial"})
+                nomes << QLatin1String(c);
+            for (const ColunaComparada* c : r->colunas) {
+                nomes << QLatin1String(c->coluna);
+                r->campos.push_back(campoDaColuna(secao, c->coluna));
+            }
+            QStringList declaracoes;
+            for (const QString& n : nomes)
+                declaracoes << n + QLatin1Char(' ') + db.columnDeclaration(QLatin1String(d.duplicata->tabela), n);
+            QStringList marcas;
+            marcas.fill(QStringLiteral("?"), nomes.size());
+            r->insercao = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(QLatin1String(r->tabela), nomes.join(QStringLiteral(", ")),
+                                   marcas.join(QStringLiteral(", ")));
+            db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(r->tabela));
+            db.execute(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(nome, declaracoes.join(QStringLiteral(", "))));
+            // The rule's search finds its few candidates by the declaration,
+            // the date and the number.
+            db.execute(QStringLiteral("CREATE INDEX temp.%1Ordem ON %1 (aaRef, mmRef, %2, %3)")
+                           .arg(nome, QLatin1String(d.data), QLatin1String(d.numero)));
+            m_rascunhos[static_cast<std::size_t>(d.secao - kPrimeiraSecao)] = std::move(r);
+        }
+    } catch (...) {
+        descartar();
+        throw;
+    }
+}
+
+ConferenciaRepeticoesContribuinte::~ConferenciaRepeticoesContribuinte() { descartar(); }
+
+void ConferenciaRepeticoesContribuinte::descartar() noexcept {
+    try {
+        m_db.rollback();
+    } catch (...) {
+        // The engine undid the transaction itself, or could not: the
+        // scratch tables go one by one (with the connection at the latest;
+        // the next export drops them before it begins).
+        for (const auto& r : m_rascunhos) {
+            if (!r) continue;
+            try {
+                m_db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(r->tabela));
+            } catch (...) {
+            }
+        }
+    }
+    for (auto& r : m_rascunhos) r.reset();
+}
+
+void ConferenciaRepeticoesContribuinte::conferir(int secao, const QString& linha, qint64 id) {
+    if (secao < kPrimeiraSecao || secao >= kPrimeiraSecao + static_cast<int>(m_rascunhos.size())) return;
+    const Rascunho* r = m_rascunhos[static_cast<std::size_t>(secao - kPrimeiraSecao)].get();
+    if (!r) return;
+    // The line read as the import reads it: the file's service numbers
+    // stand for the services the import numbers anew, one to one.
+    std::vector<QVariant> lidos(lc::secao(secao).campos.size());
+    try {
+        LerRegistroImportacao(linha, secao, NumeroServicoArquivo, [&](const lc::Campo& c, QVariant v) {
+            lidos[static_cast<std::size_t>(&c - lc::secao(secao).campos.data())] = std::move(v);
+        });
+    } catch (const ErroCampo&) {
+        return;  // a field the import's check of the file refuses in its own words
+    }
+    const auto lido = [&lidos](int campo) {
+        return campo < 0 ? QVariant() : lidos[static_cast<std::size_t>(campo)];
+    };
+    const ChaveDeclaracao declaracao{m_chave, {lido(r->campoAno).toInt(), lido(r->campoMes).toInt()}};
+    Params comparados;
+    for (const int campo : r->campos) comparados << lido(campo);
+    m_db.execute(r->insercao, Params{id, lido(r->campoAno), lido(r->campoMes)} + m_chave.valores() + comparados);
+    const RegraDuplicata regra{&r->duplicata, grupo_duplicata::TodosOsGrupos};
+    const auto outro = documentoDuplicado(m_db, declaracao, regra, comparados, id);
+    if (!outro) return;
+    // Both are of one declared service and one window: the service and the
+    // publicity type are compared.
+    const DocumentoNomeado primeiro = nomearDocumento(m_db, *r->documento, *outro);
+    const DocumentoNomeado segundo = nomearDocumento(m_db, *r->documento, id);
+    throw ErroExportacao(
+        QStringLiteral("%1 e %2 da declaração de %3 são iguais em tudo o que a importação do arquivo compara entre "
+                       "dois documentos, e a importação recusaria o arquivo inteiro (Documento Duplicado: a "
+                       "declaração não guarda o mesmo documento duas vezes). Exclua uma das duas na janela %4 da "
+                       "declaração de %3 e exporte o contribuinte de novo.")
+            .arg(primeiro.texto.left(1).toUpper() + primeiro.texto.mid(1), segundo.texto,
+                 declaracao.competencia.texto(), primeiro.janela));
+}
+
+}  // namespace kvo
