@@ -7,6 +7,8 @@
 #include "transfer/LayoutImportacaoContribuinte.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <vector>
@@ -103,15 +105,30 @@ int campoDaColuna(const lc::Secao& secao, const char* coluna) {
 // reads it (the declaration's key, each compared column and the stored
 // row's number), under a name of its own in the temporary database, and the
 // field of the line that fills each compared column.
+//
+// A line goes into its scratch table only once another line shares its
+// declaration and the values of the columns the rule compares exactly (a
+// date, a number, a service: by "=", Null matching only Null, or nothing
+// where the rule takes Null as no value): no other line can be its repeat,
+// as the rule's own conditions on those columns say. The first line of
+// such a group waits in memory, as read, until a second one comes.
 struct ConferenciaRepeticoesContribuinte::Rascunho {
     const DocumentoDoArquivo* documento = nullptr;
     QByteArray tabela;               // "temp.RepeticaoExportacao<table>"
     DocumentoDuplicata duplicata{};  // the kind, read from the scratch table
     std::vector<const ColunaComparada*> colunas;
-    std::vector<int> campos;  // the field of each compared column, or -1
+    std::vector<int> campos;   // the field of each compared column, or -1
+    std::vector<int> exatas;   // the compared columns (by index) whose values group the lines
     int campoAno = -1;
     int campoMes = -1;
     QString insercao;
+    struct Lida {
+        qint64 id = 0;
+        QVariant ano, mes;
+        Params comparados;
+    };
+    QHash<QString, Lida> sos;  // the one line of each group so far, not yet stored
+    QSet<QString> grupos;      // the groups whose lines are stored
 };
 
 const char* ConferenciaRepeticoesContribuinte::colunaDoNumero(int secao) {
@@ -147,7 +164,20 @@ ConferenciaRepeticoesContribuinte::ConferenciaRepeticoesContribuinte(Database& d
                 nomes << QLatin1String(c);
             for (const ColunaComparada* c : r->colunas) {
                 nomes << QLatin1String(c->coluna);
-                r->campos.push_back(campoDaColuna(secao, c->coluna));
+                const int campo = campoDaColuna(secao, c->coluna);
+                r->campos.push_back(campo);
+                if (campo < 0 || (c->comparacao != ComparacaoColuna::Igual && c->comparacao != ComparacaoColuna::Nulo))
+                    continue;
+                switch (lc::leitura(d.secao, secao.campos[static_cast<std::size_t>(campo)])) {
+                case Leitura::Data:
+                case Leitura::Inteiro32:
+                case Leitura::Inteiro64:
+                case Leitura::Servico:
+                    r->exatas.push_back(static_cast<int>(r->campos.size()) - 1);
+                    break;
+                default:
+                    break;
+                }
             }
             QStringList declaracoes;
             for (const QString& n : nomes)
@@ -193,27 +223,55 @@ void ConferenciaRepeticoesContribuinte::descartar() noexcept {
 
 void ConferenciaRepeticoesContribuinte::conferir(int secao, const QString& linha, qint64 id) {
     if (secao < kPrimeiraSecao || secao >= kPrimeiraSecao + static_cast<int>(m_rascunhos.size())) return;
-    const Rascunho* r = m_rascunhos[static_cast<std::size_t>(secao - kPrimeiraSecao)].get();
+    Rascunho* r = m_rascunhos[static_cast<std::size_t>(secao - kPrimeiraSecao)].get();
     if (!r) return;
-    // The line read as the import reads it: the file's service numbers
-    // stand for the services the import numbers anew, one to one.
-    std::vector<QVariant> lidos(lc::secao(secao).campos.size());
+    // The fields the rule compares, read as the import reads them: the
+    // file's service numbers stand for the services the import numbers
+    // anew, one to one.
+    const auto ler = [&](int campo) {
+        return campo < 0 ? QVariant()
+                         : LerValorImportacao(linha, secao, lc::secao(secao).campos[static_cast<std::size_t>(campo)],
+                                              NumeroServicoArquivo);
+    };
+    Rascunho::Lida lida{id, {}, {}, {}};
     try {
-        LerRegistroImportacao(linha, secao, NumeroServicoArquivo, [&](const lc::Campo& c, QVariant v) {
-            lidos[static_cast<std::size_t>(&c - lc::secao(secao).campos.data())] = std::move(v);
-        });
+        lida.ano = ler(r->campoAno);
+        lida.mes = ler(r->campoMes);
+        for (const int campo : r->campos) lida.comparados << ler(campo);
     } catch (const ErroCampo&) {
         return;  // a field the import's check of the file refuses in its own words
     }
-    const auto lido = [&lidos](int campo) {
-        return campo < 0 ? QVariant() : lidos[static_cast<std::size_t>(campo)];
+    // Its group: the declaration and the values compared exactly. A date
+    // the rule compares by "=" left blank is the same as no other.
+    QString grupo = lida.ano.toString() + QLatin1Char('/') + lida.mes.toString();
+    for (const int i : r->exatas) {
+        const QVariant& v = lida.comparados.at(i);
+        if (v.isNull() && r->colunas[static_cast<std::size_t>(i)]->comparacao == ComparacaoColuna::Igual) return;
+        grupo += QLatin1Char('\x1f');
+        if (v.isNull())
+            grupo += QLatin1Char('N');
+        else if (v.typeId() == QMetaType::QDate)
+            grupo += QString::number(v.toDate().toJulianDay());
+        else
+            grupo += QString::number(v.toLongLong());
+    }
+    const auto guardar = [&](const Rascunho::Lida& l) {
+        m_db.execute(r->insercao, Params{l.id, l.ano, l.mes} + m_chave.valores() + l.comparados);
     };
-    const ChaveDeclaracao declaracao{m_chave, {lido(r->campoAno).toInt(), lido(r->campoMes).toInt()}};
-    Params comparados;
-    for (const int campo : r->campos) comparados << lido(campo);
-    m_db.execute(r->insercao, Params{id, lido(r->campoAno), lido(r->campoMes)} + m_chave.valores() + comparados);
+    if (!r->grupos.contains(grupo)) {
+        const auto so = r->sos.find(grupo);
+        if (so == r->sos.end()) {
+            r->sos.insert(grupo, std::move(lida));
+            return;
+        }
+        guardar(*so);
+        r->sos.erase(so);
+        r->grupos.insert(grupo);
+    }
+    guardar(lida);
+    const ChaveDeclaracao declaracao{m_chave, {lida.ano.toInt(), lida.mes.toInt()}};
     const RegraDuplicata regra{&r->duplicata, grupo_duplicata::TodosOsGrupos};
-    const auto outro = documentoDuplicado(m_db, declaracao, regra, comparados, id);
+    const auto outro = documentoDuplicado(m_db, declaracao, regra, lida.comparados, id);
     if (!outro) return;
     // Both are of one declared service and one window: the service and the
     // publicity type are compared.

@@ -6,7 +6,7 @@
 // export judges the lines it writes the same way, with the same pieces: each
 // line of an issued or received invoice, a material, subcontract or
 // publicity production note, as built for the file, is read back by the
-// import's reader (LerRegistroImportacao) and stored in a scratch table of
+// import's reader (LerValorImportacao) and stored in a scratch table of
 // the connection (temporary, in memory) whose columns are declared as the
 // document's table declares them (the same affinity and collation), where
 // the import's rule looks for an earlier line of the same declaration. So a

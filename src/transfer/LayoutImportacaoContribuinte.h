@@ -75,19 +75,25 @@ QVariant lerCampoImportacao(const QString& linha, int numero, const layout_contr
 // import gives each of them a new number, one to one).
 QVariant NumeroServicoArquivo(const QVariant& valor);
 
-// The values the import stores from a detail line of section `numero`:
-// each field the line holds (camposDaLinha), in the layout's order, read by
-// lerCampoImportacao; a service number of the file given by `servico(valor)`
-// (the number its service receives). `guardar(campo, valor)` takes each.
-// Throws ErroCampo as lerCampoImportacao does.
+// The value the import stores from a field of a detail line of section
+// `numero`: read by lerCampoImportacao, a service number of the file given
+// by `servico(valor)` (the number its service receives). Throws ErroCampo
+// as lerCampoImportacao does.
+template <class Servico>
+QVariant LerValorImportacao(const QString& linha, int numero, const layout_contribuinte::Campo& c, Servico&& servico) {
+    QVariant v = lerCampoImportacao(linha, numero, c);
+    if (layout_contribuinte::leitura(numero, c) == Leitura::Servico) v = servico(v);
+    return v;
+}
+
+// The values the import stores from a detail line: each field the line
+// holds (camposDaLinha), in the layout's order, read by LerValorImportacao.
+// `guardar(campo, valor)` takes each.
 template <class Servico, class Guardar>
 void LerRegistroImportacao(const QString& linha, int numero, Servico&& servico, Guardar&& guardar) {
     for (const layout_contribuinte::Campo& c :
-         layout_contribuinte::camposDaLinha(layout_contribuinte::secao(numero), linha.size())) {
-        QVariant v = lerCampoImportacao(linha, numero, c);
-        if (layout_contribuinte::leitura(numero, c) == Leitura::Servico) v = servico(v);
-        guardar(c, std::move(v));
-    }
+         layout_contribuinte::camposDaLinha(layout_contribuinte::secao(numero), linha.size()))
+        guardar(c, LerValorImportacao(linha, numero, c, servico));
 }
 
 // A key number read directly: blank or not a whole number of that many bits
