@@ -337,8 +337,10 @@ TEST_F(CopiaSegurancaJanelaTest, OsAvisosDeUmBancoDanificadoNomeiamODiarioAoLado
 
 // A database whose index disagrees with its table (every page reads) is
 // no success for the backup: its box says the database is damaged, names
-// "Compactar/Reparar", and the day's backup stays; the restore refuses the
-// damaged copy. "Compactar/Reparar" then repairs the file, every row kept,
+// "Compactar/Reparar", and the day's backup stays. The restore takes the
+// damaged copy, every row in it: its indexes rebuilt in the restore's work
+// copy, the box says so, and the live file with the fault is kept aside.
+// "Compactar/Reparar" repairs the file itself the same way, every row kept,
 // and the backup of the repaired file succeeds.
 TEST_F(CopiaSegurancaJanelaTest, UmIndiceEmDesacordoLevaACompactarRepararQueORepara) {
     frmRestaurarSalvarCopiaSeguranca salvar;
@@ -376,12 +378,24 @@ TEST_F(CopiaSegurancaJanelaTest, UmIndiceEmDesacordoLevaACompactarRepararQueORep
     ASSERT_EQ(achados.size(), 1);
     lista->setCurrentItem(achados.first());
     const QByteArray comODano = conteudo(caminhoBanco());
+    const QString guardado = QFileInfo(caminhoBanco()).dir().filePath("KVO_05032012-danificado.MDB");
     msgs.expectContains("Ao restaurar", Resposta::Sim)
-        .expect("A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser lida) e não foi "
-                "restaurada: escolha outra Cópia de Segurança. O banco de dados atual não foi alterado.");
+        .expect("Restauração da Cópia de Segurança realizada com sucesso. Os índices da Cópia de Segurança não "
+                "conferiam com os registros das suas tabelas (todas as páginas dela eram lidas e nenhum registro "
+                "faltava): foram reconstruídos na cópia restaurada, sem perder nenhum registro, e ela foi conferida "
+                "de novo antes de tomar o lugar do banco de dados. O banco de dados danificado que ela substituiu não "
+                "foi apagado: ficou guardado em " + QDir::toNativeSeparators(guardado) + ".");
     clicar(j);
     msgs.verify();
-    EXPECT_EQ(conteudo(caminhoBanco()), comODano);
+    EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte WHERE nuCNPJCPFBase = 9").toInt(), 1);
+    EXPECT_EQ(conteudo(guardado), comODano);
+
+    // The file with the fault again, for "Compactar/Reparar".
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::remove(caminhoBanco()));
+    ASSERT_TRUE(QFile::rename(guardado, caminhoBanco()));
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
 
     msgs.expect("Banco de dados Compactado/Reparado com sucesso.");
     CompactarRepararBancoDados();
@@ -506,6 +520,17 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
                     "guarda mais: o banco de dados atual tem tantos contribuintes, declarações e documentos de cada "
                     "tipo quanto a Cópia de Segurança anterior. Se clicar em SIM ela será substituída por uma cópia "
                     "dele, e o que só ela guardar será perdido. Deseja continuar?"},
+        // Written before the day's backup and lacking none of its rows.
+        {"the database not written since the backup, lacking nothing",
+         [&] {
+             QFile f(dia);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.setFileTime(QFileInfo(caminhoBanco()).lastModified().addSecs(3600),
+                                       QFileDevice::FileModificationTime));
+         },
+         anterior + "2 contribuintes, 1 declaração e 2 documentos fiscais. O banco de dados atual não foi alterado "
+                    "depois que a anterior foi gravada: se clicar em SIM ela será substituída por uma cópia dele. "
+                    "Deseja continuar?"},
         {"the database holds fewer taxpayers",
          [this] { db().execute("DELETE FROM Contribuinte WHERE nuCNPJCPFBase IN (7, 8)"); },
          anterior + "1 contribuinte, 1 declaração e 2 documentos fiscais. " + menos},
@@ -546,17 +571,17 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
              documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 6);
          },
          anterior + "2 contribuintes, 1 declaração e 8 documentos fiscais. " + registros(3)},
-        {"the database not written since the backup",
+        // An older backup restored and untouched keeps its own write time,
+        // older than the day's backup: the rows only the day's backup holds
+        // are named all the same, and what Sim loses.
+        {"an older backup restored and untouched, lacking rows of the backup",
          [&] {
              documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 2);
-             QFile f(dia);
+             QFile f(caminhoBanco());
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(f.setFileTime(QFileInfo(caminhoBanco()).lastModified().addSecs(3600),
-                                       QFileDevice::FileModificationTime));
+             ASSERT_TRUE(f.setFileTime(QFileInfo(dia).lastModified().addDays(-1), QFileDevice::FileModificationTime));
          },
-         anterior + "2 contribuintes, 1 declaração e 9 documentos fiscais. O banco de dados atual não foi alterado "
-                    "depois que a anterior foi gravada: se clicar em SIM ela será substituída por uma cópia dele. "
-                    "Deseja continuar?"},
+         anterior + "2 contribuintes, 1 declaração e 9 documentos fiscais. " + registros(2)},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
