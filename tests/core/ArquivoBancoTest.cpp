@@ -1784,6 +1784,53 @@ TEST_F(ArquivoBancoTest, UmIndiceEmDesacordoComATabelaEJulgadoIgualEmTodaPortaEA
     }
 }
 
+// A database whose index disagrees with its table, beside the journal of its
+// own write cut short: the fault is in the file with or without the journal,
+// so it says nothing of the journal, which is the file's own. The examination
+// lets the opening roll it in, nothing is kept aside as another file's, and
+// the compaction repairs the index with every committed row kept and
+// nothing of the write that never committed.
+TEST_F(ArquivoBancoTest, UmIndiceEmDesacordoAoLadoDoProprioDiarioNaoFazDeleUmDiarioAlheio) {
+    banco().execute("CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON Contribuinte (nuINMBase, nuINMFilial)");
+    inserir(701);
+    GdbBancoDados.reset();
+    ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, "IX_Contribuinte_Competencia",
+                                       "INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                       "nuINMBase, nuINMFilial, dsRazaoSocial) VALUES (702, 1, 0, 702, 1, 'Depois')"));
+    QStringList linhas;
+    {
+        auto db = Database::open(caminhoBanco(), test::kChaveTeste);
+        ASSERT_EQ(conferirArquivoBanco(*db), EstadoArquivoBanco::IndicesDanificados);
+        linhas = linhasDaTabela(*db, "Contribuinte");
+    }
+    QByteArray noMeio;
+    const QByteArray diario = test::diarioDeGravacaoInterrompida(caminhoBanco(), test::kChaveTeste, {}, &noMeio);
+    ASSERT_FALSE(diario.isEmpty());
+    {
+        QFile f(caminhoBanco());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(noMeio) == noMeio.size());
+        QFile j(caminhoBanco() + "-journal");
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly) && j.write(diario) == diario.size());
+    }
+    const ExameComDiario exame = examinarComDiario(caminhoBanco(), test::kChaveTeste, true);
+    EXPECT_EQ(exame.estado, EstadoComDiario::Abre);
+    EXPECT_EQ(bytes(caminhoBanco()), noMeio) << "the examination changes nothing";
+
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+    const QStringList antes = nomes(pasta());
+    QString causa;
+    QList<DiarioGuardado> diarios;
+    EXPECT_EQ(compactarBanco(&causa, &diarios), ResultadoCompactacao::Sucesso) << causa.toStdString();
+    EXPECT_TRUE(diarios.isEmpty()) << "the file's own journal is kept aside as no one's";
+    QStringList depois = antes;
+    depois.removeAll("KVO.MDB-journal");
+    EXPECT_EQ(nomes(pasta()), depois);
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(conferirArquivoBanco(banco()), EstadoArquivoBanco::Integro);
+    EXPECT_EQ(linhasDaTabela(banco(), "Contribuinte"), linhas);
+    EXPECT_FALSE(banco().tableExists("GravacaoInterrompida")) << "nothing of the write that never committed";
+}
+
 }  // namespace
 
 namespace {
