@@ -29,6 +29,7 @@
 #include <QMap>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -140,6 +141,44 @@ TEST_F(SplashTest, OPrimeiroInicioAbreUmaCopiaDoModeloNaPastaDeDados) {
     EXPECT_EQ(GdbBancoDados->path(), p.dados() + QStringLiteral("/KVO.MDB"));
     EXPECT_EQ(QFileInfo(p.dados()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
     EXPECT_NO_THROW(GdbBancoDados->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")));
+}
+
+// The first start from a database kept beside the program whose index
+// disagrees with its table: the copy reaches the data folder with its
+// indexes rebuilt, one box says what was found and done, and the program
+// opens it.
+TEST_F(SplashTest, OPrimeiroInicioDeUmBancoComUmIndiceEmDesacordoDizQueOReparou) {
+    GdbBancoDados.reset();
+    test::PastaDadosTeste p;
+    ASSERT_TRUE(p.pronta());
+    const QString antigo = p.programa() + QStringLiteral("/KVO.MDB");
+    ASSERT_TRUE(QFile::copy(p.modeloBanco(), antigo));
+    QFile::setPermissions(antigo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(QFile::copy(p.modeloIni(), p.programa() + QStringLiteral("/KVO.ini")));
+    const QByteArray chave = QSettings(p.modeloIni(), QSettings::IniFormat)
+                                 .value(QStringLiteral("BancoDados/Chave"))
+                                 .toString()
+                                 .toLatin1();
+    ASSERT_TRUE(test::desacordarIndice(antigo, chave, QStringLiteral("IX_Contribuinte_Competencia"),
+                                       QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, "
+                                                      "nuCNPJCPFDigito, nuINMBase, nuINMFilial, dsRazaoSocial) "
+                                                      "VALUES (900, 1, 0, 900, 1, 'Depois')")));
+    msgs.expect(QStringLiteral("O banco de dados %1/KVO.MDB foi criado. O banco de dados de que ele foi copiado foi "
+                               "conferido: o índice IX_Contribuinte_Competencia não confere com os registros da tabela "
+                               "Contribuinte; todas as páginas do arquivo são lidas e nenhum registro falta. Os índices "
+                               "foram reconstruídos na cópia a partir dos registros das tabelas, como faz "
+                               "\"Compactar/Reparar Banco de Dados\", sem perder nenhum registro, e a cópia foi "
+                               "conferida de novo antes de receber o nome do banco de dados.")
+                    .arg(p.dados()));
+    splash->iniciar();
+    msgs.verify();
+    ASSERT_NE(mdiKvoContribuinte::instancia(), nullptr);
+    EXPECT_FALSE(encerrado.has_value());
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(conferirArquivoBanco(*GdbBancoDados), EstadoArquivoBanco::Integro);
+    EXPECT_EQ(GdbBancoDados->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte WHERE nuCNPJCPFBase = 900"))
+                  .toInt(),
+              1);
 }
 
 // Without a database and without the template to make one, one box names
