@@ -1015,6 +1015,51 @@ TEST_F(SplashTest, UmDiarioQueNaoPodeSerConferidoNoInicioNaoEAplicado) {
     EXPECT_EQ(test::lerBytes(caminhoBanco() + QStringLiteral("-journal")), diario);
 }
 
+// A database whose index disagrees with its table, on a disk with room for
+// it but not for the rebuilt copy: the start cannot repair it, one box says
+// what was found and why it was not repaired, and the program ends with the
+// file as it was (no figure is read through the faulty index).
+TEST_F(SplashTest, UmIndiceEmDesacordoQueODiscoCheioNaoDeixaRepararEncerraSemAlterarNada) {
+    GdbBancoDados.reset();
+    {
+        auto db = Database::open(caminhoBanco(), test::kChaveTeste);
+        db->execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON Contribuinte "
+                                   "(nuINMBase, nuINMFilial)"));
+    }
+    ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, QStringLiteral("IX_Contribuinte_Competencia"),
+                                       QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, "
+                                                      "nuCNPJCPFDigito, nuINMBase, nuINMFilial, dsRazaoSocial) "
+                                                      "VALUES (500, 1, 0, 500, 1, 'Depois')")));
+    QMap<QString, QByteArray> arquivos;
+    qint64 total = 0;
+    for (const QString& n : QDir(pasta()).entryList(QDir::Files | QDir::Hidden)) {
+        arquivos.insert(n, test::lerBytes(QDir(pasta()).filePath(n)));
+        total += arquivos.value(n).size();
+    }
+    test::DiscoPequeno disco(pasta(), static_cast<int>(total / 1024) + 32);
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    for (auto it = arquivos.cbegin(); it != arquivos.cend(); ++it) {
+        QFile f(QDir(pasta()).filePath(it.key()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(it.value()) == it.value().size());
+    }
+    const QStringList antes = QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    msgs.expect(QStringLiteral("O banco de dados %1 foi conferido ao iniciar: o índice IX_Contribuinte_Competencia não "
+                               "confere com os registros da tabela Contribuinte; todas as páginas do arquivo são lidas "
+                               "e nenhum registro falta. Os índices não puderam ser reconstruídos: disco cheio: libere "
+                               "espaço no disco e inicie o KVO novamente. O banco de dados não foi alterado, e o "
+                               "programa será encerrado: os totais lidos por um índice em desacordo com a sua tabela "
+                               "sairiam errados.")
+                    .arg(caminhoBanco()));
+    splash->iniciar();
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(encerrado, std::optional<int>(1));
+    EXPECT_EQ(janelasPrincipais(), 0);
+    EXPECT_FALSE(GdbBancoDados);
+    EXPECT_EQ(test::lerBytes(caminhoBanco()), arquivos.value(QStringLiteral("KVO.MDB")));
+    EXPECT_EQ(QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
+}
+
 TEST_F(SplashTest, OInicioInstalaACaixaDeErrosDoBanco) {
     splash->iniciar();
     ASSERT_NE(mdiKvoContribuinte::instancia(), nullptr);

@@ -34,10 +34,12 @@ QString textoNaoReparadoNoInicio(const ConferenciaInicio& c) {
     QString texto = QStringLiteral("O banco de dados %1 foi conferido ao iniciar: %2. Os índices não puderam ser "
                                    "reconstruídos")
                         .arg(banco(), c.achado);
-    if (!c.causa.isEmpty()) texto += QStringLiteral(": ") + c.causa;
-    texto += QStringLiteral(". O banco de dados não foi alterado, e o programa será encerrado, porque os totais lidos "
-                            "por um índice em desacordo com a sua tabela sairiam errados: resolva a causa e inicie o "
-                            "KVO novamente.");
+    // The cause says what to do, at the next start.
+    QString causa = c.causa;
+    causa.replace(QStringLiteral(" e tente novamente"), QStringLiteral(" e inicie o KVO novamente"));
+    texto += causa.isEmpty() ? QStringLiteral(". Inicie o KVO novamente") : QStringLiteral(": ") + causa;
+    texto += QStringLiteral(". O banco de dados não foi alterado, e o programa será encerrado: os totais lidos por um "
+                            "índice em desacordo com a sua tabela sairiam errados.");
     if (!c.diarios.isEmpty()) texto += QLatin1Char(' ') + textoDiariosNaoDevolvidos(c.diarios);
     return texto;
 }
