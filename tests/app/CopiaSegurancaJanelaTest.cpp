@@ -408,6 +408,48 @@ TEST_F(CopiaSegurancaJanelaTest, UmIndiceEmDesacordoLevaACompactarRepararQueORep
     msgs.verify();
 }
 
+// Every page reads, but two rows hold one key of a unique index that the
+// index, in disagreement with its table, let in: no rebuild keeps both. The
+// backup's box and the restore's refusal name what the check found, never an
+// unreadable part.
+TEST_F(CopiaSegurancaJanelaTest, UmaChaveRepetidaENomeadaNaCopiaENaRestauracao) {
+    db().executeScript("CREATE TABLE Repetida (nuChave INT NOT NULL, dsTexto VARCHAR(20)); "
+                       "CREATE UNIQUE INDEX IX_Repetida ON Repetida (dsTexto); "
+                       "INSERT INTO Repetida VALUES (1, 'um'), (2, 'dois')");
+    GdbBancoDados.reset();
+    ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, "IX_Repetida",
+                                       "UPDATE Repetida SET dsTexto = 'um' WHERE nuChave = 2"));
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+    const QString achado = "a tabela Repetida tem dois registros com a mesma chave do índice IX_Repetida, que não "
+                           "admite repetição; todas as páginas do arquivo são lidas, mas o índice, em desacordo com a "
+                           "tabela, deixou a repetição entrar";
+    frmRestaurarSalvarCopiaSeguranca salvar;
+    salvar.configurar("SALVAR");
+    salvar.escolherPasta(destino.path());
+    const QString copia = QDir::toNativeSeparators(destino.filePath("KVO_05032012-danificado.BAK"));
+    msgs.expect("O banco de dados está danificado (" + achado + "). A cópia dele, com o dano, foi gravada em " + copia +
+                ", com um nome que diz que está danificada, sem substituir nenhuma outra Cópia de Segurança. Guarde a "
+                "cópia danificada (ela pode ser tudo o que resta dos dados mais recentes) e restaure uma Cópia de "
+                "Segurança feita antes do dano.");
+    clicar(salvar);
+    msgs.verify();
+
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("RESTAURAR");
+    j.escolherPasta(destino.path());
+    auto* lista = j.findChild<QListWidget*>("fleListaCopiaSeguranca");
+    const auto achados = lista->findItems("KVO_05032012-danificado.BAK", Qt::MatchExactly);
+    ASSERT_EQ(achados.size(), 1);
+    lista->setCurrentItem(achados.first());
+    const QByteArray antes = conteudo(caminhoBanco());
+    msgs.expectContains("Ao restaurar", Resposta::Sim)
+        .expect("A Cópia de Segurança selecionada está danificada (" + achado +
+                ") e não foi restaurada: escolha outra Cópia de Segurança. O banco de dados atual não foi alterado.");
+    clicar(j);
+    msgs.verify();
+    EXPECT_EQ(conteudo(caminhoBanco()), antes);
+}
+
 // The day's sound backup is there and the database is found damaged: the
 // database is read before anything is asked, so no question comes; the
 // damaged copy takes a name of its own and the box names both files; the
