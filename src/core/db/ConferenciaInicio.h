@@ -7,10 +7,10 @@
 // restore. The work on the file lives above this floor (the tools' write
 // lock and work files): the program installs it (definirConferenciaNoInicio).
 // Every start judges the file: on a database of 100,000 invoices the check
-// costs well under a second beside the opening's tens of milliseconds (see
-// the benchmark of conferirArquivoBanco), inside the splash's own wait, and
-// a file put in place between two starts of one day is judged at the next
-// one, so no delivery file of that day is written from it unjudged.
+// costs about a second beside the opening's tens of milliseconds (see the
+// benchmark of conferirArquivoBanco), and a file put in place between two
+// starts of one day is judged at the next one, so no delivery file of that
+// day is written from it unjudged.
 
 #include "platform/DiarioOrfao.h"
 
