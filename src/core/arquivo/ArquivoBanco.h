@@ -129,16 +129,23 @@ enum class ResultadoCopiaSeguranca { Sucesso, BancoDanificado, BancoDanificadoSe
 // writing to the database, a full disk ...). Nothing is copied while another
 // program writes to the database. `soIndices`, where given, receives whether
 // a damaged database's only fault is in its indexes, which
-// "Compactar/Reparar" repairs.
+// "Compactar/Reparar" repairs; `achado`, where given, what the check found
+// in a damaged one (see conferirArquivoBanco; empty where it is not known).
 ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa = nullptr,
-                                         QString* gravada = nullptr, bool* soIndices = nullptr);
+                                         QString* gravada = nullptr, bool* soIndices = nullptr,
+                                         QString* achado = nullptr);
 
 // ArquivoInvalido: the file opens with the key but holds no taxpayer table:
 // no backup of this program. NaoAbreComAChave: the key of KVO.ini does not
 // open it (no backup, one made with other settings, or one whose first page
-// is damaged: the engine cannot tell them apart). CopiaDanificada: a backup
-// that opens and that conferirArquivoBanco finds damaged (a page that does
-// not read, or an index that disagrees with its table).
+// is damaged: the engine cannot tell them apart). CopiaDanificada: a
+// backup that opens and that conferirArquivoBanco finds damaged beyond its
+// indexes (a page that does not read, a row that breaks its table's rule),
+// or that no rebuild of its indexes makes sound; `causa`, where given, then
+// receives what the check found (see conferirArquivoBanco). A backup whose
+// only fault is an index that disagrees with its table holds every row: its
+// indexes are rebuilt in the copy the restore puts in place (see
+// repararIndicesNaCopia), which `indicesReconstruidos`, where given, says.
 enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, NaoAbreComAChave, CopiaDanificada, Falhou, EmUso };
 // Replaces the live database with the backup, after checking that the key
 // opens it, that it is a database of this program and that
@@ -173,7 +180,8 @@ enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, NaoAbreComAChave, Co
 // database replaced, kept under the name `causa` gives, or the restored
 // file left at the name of a folder that had none.
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa = nullptr,
-                                         QString* guardado = nullptr, QList<DiarioGuardado>* diarios = nullptr);
+                                         QString* guardado = nullptr, QList<DiarioGuardado>* diarios = nullptr,
+                                         bool* indicesReconstruidos = nullptr);
 
 // The name a damaged database is kept under beside `banco` on `data`, the
 // n-th from 1: "KVO_DDMMAAAA-danificado.MDB", "KVO_DDMMAAAA-danificado-2.MDB" ...
