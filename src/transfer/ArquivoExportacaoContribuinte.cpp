@@ -1081,9 +1081,6 @@ QString textoGuardados(const QStringList& nomes) {
 
 }  // namespace
 
-ErroExportacao::ErroExportacao(const QString& texto)
-    : std::runtime_error(texto.toStdString()), m_texto(texto) {}
-
 QString NomeArquivoExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito) {
     return DigitosINM(nuINMBase, nuINMFilial, nuINMDigito) + QStringLiteral(".kvo");
 }

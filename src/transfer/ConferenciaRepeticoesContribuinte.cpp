@@ -2,8 +2,8 @@
 
 #include "core/rules/CodecCampo.h"
 #include "core/rules/DuplicataDocumento.h"
-#include "transfer/ArquivoExportacaoContribuinte.h"
 #include "transfer/CaixasArquivoContribuinte.h"
+#include "transfer/ErroExportacao.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
 #include <QDate>
