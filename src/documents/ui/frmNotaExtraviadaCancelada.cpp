@@ -76,6 +76,13 @@ QString numeroColuna(const Recordset& rs, const char* coluna) {
     return numero_inteiro::texto(v);
 }
 
+// A stored number as the caller's variable holds it: a text an earlier
+// version stored ("1.000.000") by the number it reads as.
+double numeroGuardado(const QVariant& v) {
+    if (const auto n = numero_inteiro::armazenado(v)) return static_cast<double>(*n);
+    return v.toDouble();
+}
+
 }  // namespace
 
 frmNotaExtraviadaCancelada::frmNotaExtraviadaCancelada(QWidget* parent) : QDialog(parent) {
@@ -411,7 +418,7 @@ void frmNotaExtraviadaCancelada::cmdOK_Click() {
                 m_chamador->FstNotaSubstituta = true;
                 m_chamador->FnuNotaSubstituta =
                     !e.notaSubstitutaGuardada.isNull()
-                        ? e.notaSubstitutaGuardada.toDouble()
+                        ? numeroGuardado(e.notaSubstitutaGuardada)
                         : static_cast<double>(numeroNota(e.txtNotaSubstituta).value_or(0));
                 m_chamador->FdtEmissao = e.txtDtEmissao;
                 m_chamador->FnuSerie = e.txtSerie;
