@@ -458,22 +458,31 @@ std::optional<double> numeroArmazenado(const RowView& row, int i) {
     }
 }
 
-// A number or rate below zero, stored as a number or as its text.
-bool negativo(const RowView& row, int i) {
+// A number or rate below zero: stored as a number, or as its text in a
+// field of a number or a rate.
+bool negativo(int numero, const RowView& row, int i) {
+    const RowView::ColumnType tipo = row.columnType(i);
+    if (tipo == RowView::ColumnType::Text) {
+        const TipoCampo campo = lc::secao(numero).campos[static_cast<std::size_t>(i)].tipo;
+        if (campo != TipoCampo::Numero && campo != TipoCampo::Aliquota) return false;
+    } else if (tipo != RowView::ColumnType::Integer && tipo != RowView::ColumnType::Real) {
+        return false;
+    }
     const auto n = numeroArmazenado(row, i);
     return n && *n < 0;
 }
 
 // A number or rate below zero in a field whose domain takes a sign.
 bool negativoComSinal(int numero, const RowView& row, int i) {
-    return lc::dominios(numero)[static_cast<std::size_t>(i)].restricao == lc::Restricao::ComSinal && negativo(row, i);
+    return lc::dominios(numero)[static_cast<std::size_t>(i)].restricao == lc::Restricao::ComSinal &&
+           negativo(numero, row, i);
 }
 
 // A number or rate below zero in a field that takes no sign (an amount takes one).
 bool negativoSemSinal(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return false;  // its rule judges it
     const lc::Campo& c = lc::secao(numero).campos[static_cast<std::size_t>(i)];
-    return c.tipo != TipoCampo::Dinheiro && !negativoComSinal(numero, row, i) && negativo(row, i);
+    return c.tipo != TipoCampo::Dinheiro && !negativoComSinal(numero, row, i) && negativo(numero, row, i);
 }
 
 // Such a number or rate as an amount is written, so that it keeps its
