@@ -23,8 +23,13 @@ cd "$(dirname "$0")/.."
 # read (the path of a socket, "/tmp/.X11-unix/X0"): each would stop the
 # program after the build with the toolkit's own message. Perl, part of every
 # Debian system, speaks the few bytes, so nothing needs installing first.
+# A protocol other than "unix" before a display of no host ("tcp/:0",
+# "inet/:0") is one the library never opens, whatever the server: it
+# takes no local socket for such a name and names no host to reach by a
+# port.
 # Prints nothing where the display opens; else one line: "path", "form",
-# "no-answer", "refused <the server's reason>" or "screen <n> <screens>".
+# "protocol", "no-answer", "refused <the server's reason>" or
+# "screen <n> <screens>".
 x_estado() {
   perl -e '
 use strict;
@@ -43,6 +48,13 @@ if ($nome =~ m{^(.*)/([^/]*)\z}s) { ($protocolo, $resto) = ($1, $2) }
 my ($host, $numero, $tela) = $resto =~ /\A(.*):([0-9]+)(?:\.([0-9]+))?\z/s;
 if (!defined $numero || (defined $protocolo && $protocolo !~ /\A(?:unix|tcp|inet|inet6)\z/)) {
   print "form\n";
+  exit 1;
+}
+# A protocol other than "unix" with no host (or the host "unix") is read
+# by the library as a local display reached over the network, which it
+# neither connects by the local socket nor by a port: it opens nothing.
+if (defined $protocolo && $protocolo ne "unix" && ($host eq "" || $host eq "unix")) {
+  print "protocol\n";
   exit 1;
 }
 $numero += 0;
@@ -171,6 +183,13 @@ x_porque() {
         echo "DISPLAY=$DISPLAY is not a display name the X library reads (it reads host:display.screen, as :0, or localhost:10.0 over ssh -X)."
       else
         echo "DISPLAY=$DISPLAY is not a display name"
+      fi
+      ;;
+    protocol)
+      if [ "$1" = long ]; then
+        echo "DISPLAY=$DISPLAY names a network connection (${DISPLAY%%/*}) without a host, which the X library of KVO's windows cannot open: name the host (DISPLAY=${DISPLAY%%/*}/localhost:${DISPLAY##*:}) or leave the protocol out (DISPLAY=:${DISPLAY##*:}, by the local socket)."
+      else
+        echo "DISPLAY=$DISPLAY names a network connection without a host, which the X library cannot open"
       fi
       ;;
     refused*)

@@ -117,9 +117,10 @@ public:
     }
 
     // A value of a row named `quem` that its field cannot carry: a number
-    // wider than the field (a negative rate or document number a database
-    // of an earlier version holds: the field has no room for the sign), a
-    // longer text, a value of another kind.
+    // wider than the field, a negative rate or document number a database
+    // of an earlier version holds (the field has no place for the sign), a
+    // document number with a fraction (written rounded, it would be another
+    // number), a longer text, a value of another kind.
     [[noreturn]] void recusarCampo(const ErroCampoLinha& e, const QString& quem, const QString& onde) const {
         QString problema;
         switch (e.motivo()) {
@@ -133,6 +134,15 @@ public:
             break;
         case ErroCampoLinha::Motivo::ValorInvalido:
             problema = QStringLiteral("o valor \"%1\", que não é válido.").arg(win1252::textoParaMensagem(e.valor()));
+            break;
+        case ErroCampoLinha::Motivo::Negativo:
+            problema = QStringLiteral("o valor \"%1\", que não pode ser negativo: o campo não tem lugar para um sinal.")
+                           .arg(win1252::textoParaMensagem(e.valor()));
+            break;
+        case ErroCampoLinha::Motivo::NaoInteiro:
+            problema = QStringLiteral("o número %1, que não é inteiro: o campo leva um número inteiro, e arredondado "
+                                      "ele seria outro número.")
+                           .arg(win1252::textoParaMensagem(e.valor()));
             break;
         }
         throw ErroArquivoDeclaracao(

@@ -88,7 +88,8 @@ bool ValidarDadosNota(const EntradaNotaExtraviadaCancelada& e, const ModoNotaExt
             if (!validarData(e.txtDtEmissao, textos, modo.mmRefNota, modo.aaRefNota)) return false;
             if (vazio(e.txtNotaSubstituta))
                 return recusar(QStringLiteral("Campo Número é de preenchimento obrigatório."));
-            if (!numeroNota(e.txtNotaSubstituta)) return recusar(numeroInvalido(QStringLiteral("Número")));
+            if (e.notaSubstitutaGuardada.isNull() && !numeroNota(e.txtNotaSubstituta))
+                return recusar(numeroInvalido(QStringLiteral("Número")));
             if (vazio(e.txtSerie)) return recusar(QStringLiteral("Campo Série é de preenchimento obrigatório."));
             if (e.tipoDocumento == 0)
                 return recusar(QStringLiteral("Campo Espécie de Documento é de preenchimento obrigatório."));
@@ -115,16 +116,19 @@ bool ValidarDadosNota(const EntradaNotaExtraviadaCancelada& e, const ModoNotaExt
             return recusar(QStringLiteral("Campo Número Inicial é de preenchimento obrigatório."));
         if (vazio(e.txtNumeracaoFinal))
             return recusar(QStringLiteral("Campo Número Final é de preenchimento obrigatório."));
-        const auto inicial = numeroNota(e.txtNumeracaoInicial);
-        if (!inicial) return recusar(numeroInvalido(QStringLiteral("Número Inicial")));
-        const auto final = numeroNota(e.txtNumeracaoFinal);
-        if (!final) return recusar(numeroInvalido(QStringLiteral("Número Final")));
-        if (*final < *inicial) return recusar(QStringLiteral("Numeração inválida."));
-        // Only a note being entered stores the range; a stored one shows its
-        // own number in both boxes.
-        if (modo.insercao && *final - *inicial + 1 > kMaximoNotasExtraviadas)
-            return recusar(QStringLiteral("Numeração inválida. Informe no máximo 1.000 notas extraviadas de "
-                                          "uma vez."));
+        // A stored lost note shows its own number in both boxes, which its
+        // change keeps: only a range being entered is judged.
+        if (!e.numeracaoGuardada) {
+            const auto inicial = numeroNota(e.txtNumeracaoInicial);
+            if (!inicial) return recusar(numeroInvalido(QStringLiteral("Número Inicial")));
+            const auto final = numeroNota(e.txtNumeracaoFinal);
+            if (!final) return recusar(numeroInvalido(QStringLiteral("Número Final")));
+            if (*final < *inicial) return recusar(QStringLiteral("Numeração inválida."));
+            // Only a note being entered stores the range.
+            if (modo.insercao && *final - *inicial + 1 > kMaximoNotasExtraviadas)
+                return recusar(QStringLiteral("Numeração inválida. Informe no máximo 1.000 notas extraviadas de "
+                                              "uma vez."));
+        }
     }
     if (e.justificativa == 0)
         return recusar(QStringLiteral("Campo Justificativa é de preenchimento obrigatório."));
@@ -190,12 +194,15 @@ void gravarDadosNotaExtraviada(Database& db, qint64 id, const EntradaNotaExtravi
 
 void gravarDadosNotaCancelada(Database& db, qint64 id, const EntradaNotaExtraviadaCancelada& e,
                               qint64 sqServico) {
-    const auto numero = numeroNota(e.txtNotaSubstituta);
+    const auto digitado = numeroNota(e.txtNotaSubstituta);
+    const QVariant numero = !e.notaSubstitutaGuardada.isNull() ? e.notaSubstitutaGuardada
+                            : digitado                          ? QVariant(static_cast<double>(*digitado))
+                                                                : QVariant();
     db.execute(QStringLiteral("UPDATE NotaFiscalEmitida SET dtEmissaoNFSubstituta = ?, nuNotaFiscalSubstituta = ?, "
                               "cdSerieNFSubstituta = ?, cdSubSerieNFSubstituta = ?, "
                               "cdTipoDocumentoNotaSubstituta = ?, sqMotivo = ?, sqServico = ?, dsOutroMotivo = ?, "
                               "dtPublicacao = NULL, nuOcorrenciaRoubo = NULL WHERE sqNotaFiscalEmit = ?"),
-               {dataOuNula(e.txtDtEmissao), numero ? QVariant(static_cast<double>(*numero)) : QVariant(),
+               {dataOuNula(e.txtDtEmissao), numero,
                 textoOuNulo(e.txtSerie), textoOuNulo(e.txtSubSerie), codigoOuNulo(e.tipoDocumento),
                 codigoOuNulo(e.justificativa), sqServico == 0 ? QVariant() : QVariant(sqServico),
                 descricao(e.txtOutroMotivo), id});

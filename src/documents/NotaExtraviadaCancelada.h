@@ -80,6 +80,13 @@ struct EntradaNotaExtraviadaCancelada {
     int tipoDocumentoNFExtraviada = 0;
     QString txtNumeracaoInicial;
     QString txtNumeracaoFinal;
+    // A stored note's own numbers as the boxes show them untouched: the
+    // stored substitute number (Null where the box was changed or nothing
+    // is stored), and whether the range boxes show the stored lost note's
+    // own number. An untouched stored number is kept as it is, whatever an
+    // earlier version stored (-7): it is judged only where it is typed.
+    QVariant notaSubstitutaGuardada;
+    bool numeracaoGuardada = false;
     // Both.
     int justificativa = 0;
     QString textoJustificativa;

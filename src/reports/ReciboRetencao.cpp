@@ -88,6 +88,14 @@ QString dataDe(const QVariant& v) {
 // A type code or a document number: the plain number as stored.
 QString numeroDe(const QVariant& v) { return numero_inteiro::texto(v); }
 
+// A type code or a document number in the authenticated text: the plain
+// whole number, without grouping, although an earlier version may have
+// stored it as a text with the "." of thousands ("2.000.000").
+QString numeroAutenticado(const QVariant& v) {
+    if (const auto n = numero_inteiro::armazenado(v)) return QString::number(*n);
+    return numeroDe(v);
+}
+
 QString textoDe(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // 0 in place of an absent value.
@@ -476,7 +484,8 @@ QString MontarTextoAutenticacao(const Recordset& contribuinte, const Recordset& 
 
     const QString emissao = dataDe(doc(c.emissao));
     const QString identificacao =
-        numeroDe(doc(c.tipo)) + textoDe(doc(c.serie)) + textoDe(doc(c.subSerie)) + numeroDe(doc(c.numero));
+        numeroAutenticado(doc(c.tipo)) + textoDe(doc(c.serie)) + textoDe(doc(c.subSerie)) +
+        numeroAutenticado(doc(c.numero));
     if (tipo == TipoDeducaoRecibo::Geral) {
         t += comFigura(doc(c.valor), kValorSemZero) + comFigura(doc(c.aliquota), kAliquotaSemZero) +
              comFigura(doc(c.iss), kValorSemZero) + emissao + identificacao;

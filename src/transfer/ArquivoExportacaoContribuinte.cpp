@@ -90,6 +90,19 @@ QString valorMostrado(const QString& valor) {
         texto = QStringLiteral("O valor \"%1\" do campo %2 (%3) não é válido.")
                     .arg(valorMostrado(e.valor()), e.coluna(), registro);
         break;
+    case ErroCampoLinha::Motivo::Negativo:
+        texto = QStringLiteral("O valor \"%1\" do campo %2 (%3) não pode ser negativo: o campo não tem sinal.")
+                    .arg(valorMostrado(e.valor()), e.coluna(), registro);
+        break;
+    case ErroCampoLinha::Motivo::NaoInteiro: {
+        // Where the number was typed, it is typed again whole.
+        const QString onde = OndeCorrigir(secao, e.coluna(), lugar);
+        throw ErroExportacao(QStringLiteral("O número %1 do campo %2 (%3) não é inteiro, e o arquivo leva um número "
+                                            "inteiro: arredondado, ele chegaria mudado ao outro computador.")
+                                 .arg(valorMostrado(e.valor()), e.coluna(), registro) +
+                             (onde.isEmpty() ? QString() : onde + QStringLiteral(" Digite-o de novo, como um número "
+                                                                                 "inteiro.")));
+    }
     }
     throw ErroExportacao(texto + OndeCorrigir(secao, e.coluna(), lugar));
 }
@@ -434,33 +447,56 @@ std::optional<ISSQueMudaDeFaixa> issQueMudaDeFaixa(Database& db, int numero, con
     return r;
 }
 
-// A number or rate below zero.
-bool negativo(const RowView& row, int i) {
+// The number a numeric column holds: a number, or a text an earlier version
+// stored ("-7,0", "-2,00"), read as the field's writer reads it.
+std::optional<double> numeroArmazenado(const RowView& row, int i) {
+    switch (row.columnType(i)) {
+    case RowView::ColumnType::Integer:
+    case RowView::ColumnType::Real: return row.value(i).toDouble();
+    case RowView::ColumnType::Text: return valor_monetario::lerTexto(row.value(i).toString());
+    default: return std::nullopt;
+    }
+}
+
+// A number or rate below zero: stored as a number, or as its text in a
+// field of a number or a rate.
+bool negativo(int numero, const RowView& row, int i) {
     const RowView::ColumnType tipo = row.columnType(i);
-    if (tipo != RowView::ColumnType::Integer && tipo != RowView::ColumnType::Real) return false;
-    return row.value(i).toDouble() < 0;
+    if (tipo == RowView::ColumnType::Text) {
+        const TipoCampo campo = lc::secao(numero).campos[static_cast<std::size_t>(i)].tipo;
+        if (campo != TipoCampo::Numero && campo != TipoCampo::Aliquota) return false;
+    } else if (tipo != RowView::ColumnType::Integer && tipo != RowView::ColumnType::Real) {
+        return false;
+    }
+    const auto n = numeroArmazenado(row, i);
+    return n && *n < 0;
 }
 
 // A number or rate below zero in a field whose domain takes a sign.
 bool negativoComSinal(int numero, const RowView& row, int i) {
-    return lc::dominios(numero)[static_cast<std::size_t>(i)].restricao == lc::Restricao::ComSinal && negativo(row, i);
+    return lc::dominios(numero)[static_cast<std::size_t>(i)].restricao == lc::Restricao::ComSinal &&
+           negativo(numero, row, i);
 }
 
 // A number or rate below zero in a field that takes no sign (an amount takes one).
 bool negativoSemSinal(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return false;  // its rule judges it
     const lc::Campo& c = lc::secao(numero).campos[static_cast<std::size_t>(i)];
-    return c.tipo != TipoCampo::Dinheiro && !negativoComSinal(numero, row, i) && negativo(row, i);
+    return c.tipo != TipoCampo::Dinheiro && !negativoComSinal(numero, row, i) && negativo(numero, row, i);
 }
 
 // Such a number or rate as an amount is written, so that it keeps its
 // field's width (the codec writes it one position wider): "-" and the
 // digits of its size in one position fewer.
-void acrescentarComSinal(QString& linha, const QVariant& valor, const lc::Campo& c, const QString& registro) {
+void acrescentarComSinal(QString& linha, const RowView& row, int i, const lc::Campo& c, const QString& registro) {
+    const QVariant valor = row.value(i);
     try {
-        linha += QLatin1Char('-') + CampoLinha(-valor.toDouble(), c.tipo, c.largura - 1, c.coluna, registro);
+        linha += QLatin1Char('-') +
+                 CampoLinha(-numeroArmazenado(row, i).value_or(0.0), c.tipo, c.largura - 1, c.coluna, registro);
     } catch (const ErroCampoLinha& e) {
-        throw ErroCampoLinha(e.motivo(), c.coluna, registro, c.largura, numero_inteiro::texto(valor));
+        throw ErroCampoLinha(e.motivo(), c.coluna, registro, c.largura,
+                             e.motivo() == ErroCampoLinha::Motivo::NaoInteiro ? TextoDoValor(valor, c.tipo)
+                                                                              : numero_inteiro::texto(valor));
     }
 }
 
@@ -758,7 +794,7 @@ private:
                                                   lugarDaLinha(m_db, m_chave, numero, row)));
             try {
                 if (negativoComSinal(numero, row, i))
-                    acrescentarComSinal(linha, row.value(i), campo, numeroSecao(numero));
+                    acrescentarComSinal(linha, row, i, campo, numeroSecao(numero));
                 else
                     AcrescentarCampoLinha(linha, valorCampo(numero, row, i), campo.tipo, campo.largura, campo.coluna,
                                           numeroSecao(numero));
@@ -1080,9 +1116,6 @@ QString textoGuardados(const QStringList& nomes) {
 }
 
 }  // namespace
-
-ErroExportacao::ErroExportacao(const QString& texto)
-    : std::runtime_error(texto.toStdString()), m_texto(texto) {}
 
 QString NomeArquivoExportacao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito) {
     return DigitosINM(nuINMBase, nuINMFilial, nuINMDigito) + QStringLiteral(".kvo");

@@ -2,8 +2,9 @@
 
 #include "core/rules/CodecCampo.h"
 #include "core/rules/DuplicataDocumento.h"
-#include "transfer/ArquivoExportacaoContribuinte.h"
+#include "core/rules/NumeroInteiro.h"
 #include "transfer/CaixasArquivoContribuinte.h"
+#include "transfer/ErroExportacao.h"
 #include "transfer/LayoutImportacaoContribuinte.h"
 
 #include <QDate>
@@ -71,7 +72,7 @@ DocumentoNomeado nomearDocumento(Database& db, const DocumentoDoArquivo& d, qint
     QString texto = QString::fromUtf8(ehProducao ? d.nomeProducao : d.nome);
     texto += r.isNull(QStringLiteral("numero"))
                  ? QStringLiteral(" sem número")
-                 : QStringLiteral(" número ") + QString::number(r.integer(QStringLiteral("numero")));
+                 : QStringLiteral(" número ") + numero_inteiro::texto(r.value(QStringLiteral("numero")));
     QStringList detalhes;
     const QString serie = r.text(QStringLiteral("serie")).trimmed();
     const QString subSerie = r.text(QStringLiteral("subSerie")).trimmed();

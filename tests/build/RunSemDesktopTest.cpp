@@ -3,9 +3,9 @@
 // anything; so does one whose DISPLAY would not open: no X server answers
 // there (none runs, or a killed one left its socket file), the server does
 // not let the user in, it lacks the screen named, or DISPLAY is a socket's
-// path, which the X library cannot read. The command runs from a copy of the
-// project's scripts folder whose install step and cmake only note that they
-// ran. The X server is a real one, Xvfb (which the install step installs),
+// path or a network protocol with no host ("tcp/:0"), which the X library
+// cannot open. The command runs from a copy of the project's scripts folder
+// whose install step and cmake only note that they ran. The X server is a real one, Xvfb (which the install step installs),
 // with two screens, a cookie and a port besides its socket; a port of this
 // machine where a socket listens and never answers stands for a host that
 // takes the connection and says nothing.
@@ -271,6 +271,20 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
         "QT_QPA_PLATFORM=xcb names no platform this desktop has (DISPLAY=" + caminhoX +
         " is the path of a socket, which the X library cannot open), so KVO's windows could not open.\nThis desktop "
         "has a Wayland display: run the command with QT_QPA_PLATFORM=wayland, or with QT_QPA_PLATFORM unset.\n";
+    // A network protocol before a display of no host, where the server's
+    // local socket answers: the X library opens neither.
+    const QByteArray porRede = "tcp/" + comX;
+    const QByteArray porRedeInet = "inet/" + comX + ".0";
+    const QByteArray porRedeDiz = "KVO needs a graphical desktop, and DISPLAY=" + porRede +
+                                  " names a network connection (tcp) without a host, which the X library of KVO's "
+                                  "windows cannot open: name the host (DISPLAY=tcp/localhost" + comX +
+                                  ") or leave the protocol out (DISPLAY=" + comX + ", by the local socket)." +
+                                  rodarDaSessao;
+    const QByteArray porRedeInetDiz = "KVO needs a graphical desktop, and DISPLAY=" + porRedeInet +
+                                      " names a network connection (inet) without a host, which the X library of "
+                                      "KVO's windows cannot open: name the host (DISPLAY=inet/localhost" + comX +
+                                      ".0) or leave the protocol out (DISPLAY=" + comX + ".0, by the local socket)." +
+                                      rodarDaSessao;
     const QByteArray recusaDiz = "KVO needs a graphical desktop, and the X server at DISPLAY=" + comX +
                                  " does not let this user in (Invalid MIT-MAGIC-COOKIE-1 key)." + rodarDaSessao;
 
@@ -307,6 +321,10 @@ TEST(RunSemDesktopTest, SemDesktopDizEParaAntesDeInstalarEConstruir) {
         {"a path where no socket is", {{"DISPLAY", semServidor.constData()}}, true, "", semServidorDiz.constData()},
         {"the same with the desktop's platform named", {{"DISPLAY", mudo.constData()}, {"QT_QPA_PLATFORM", "xcb"}}, true,
          "", mudoDiz.constData()},
+        {"a network protocol with no host, the local socket answering", {{"DISPLAY", porRede.constData()}}, true, "",
+         porRedeDiz.constData()},
+        {"the same by inet, with its screen", {{"DISPLAY", porRedeInet.constData()}}, true, "",
+         porRedeInetDiz.constData()},
         // Wayland alone: its platform plugin is installed too.
         {"a Wayland display", {{"WAYLAND_DISPLAY", "wayland-0"}}, false, "install qt6-wayland cmake cmake"},
         {"Wayland with its X layer", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", comX.constData()}}, false},

@@ -147,6 +147,21 @@ TEST_F(NotasEmitidasGradeTest, DigitaConfirmaRecusaDuplicataEExclui) {
     EXPECT_EQ(grade->totalLinhas(), 1);
     EXPECT_EQ(notas(), 1);
     EXPECT_EQ(d.texto(0, 5), "41");
+
+    // The row left, its number stored by an earlier version as its grouped
+    // text, is the same number as the one typed: refused; another number
+    // beside it is stored.
+    db().execute("UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = '1.000.000'");
+    clicar(w, "cmdInserir");
+    ASSERT_TRUE(d.digitarLinhaNova(kLinha, 1));
+    ASSERT_TRUE(d.digitar(grade->linhaNova(), 5, "1000000"));
+    msgs.expect("Impossível Inserir. Documento Duplicado.");
+    clicar(w, "cmdConfirmar");
+    EXPECT_EQ(notas(), 1);
+    ASSERT_TRUE(d.digitar(grade->linhaNova(), 5, "100000"));
+    clicar(w, "cmdConfirmar");
+    msgs.verify();
+    EXPECT_EQ(notas(), 2);
 }
 
 // Under the Simples a withheld invoice takes a typed rate of the 2,00 to

@@ -936,7 +936,9 @@ namespace {
 // negative amount goes as the file writes amounts, "-" and one digit fewer,
 // the record as long as with a zero; a negative rate or number, for which
 // the file's fields have no sign, ends the file with a box naming the
-// declaration, the row and the value, with no file and no mark left.
+// declaration, the row and the value, with no file and no mark left; so
+// does the same value stored as its text, and a document number with a
+// fraction, which the field would carry rounded.
 TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
     inserirSG();
     const QString declaracao =
@@ -949,16 +951,16 @@ TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
     };
     const QList<Caso> casos = {
         {"NotaFiscalRecebida", "pcAliquotaISS", -9.99,
-         "a nota fiscal recebida nº 5 (registro H09) tem no campo pcAliquotaISS o valor \"-9,99\", que não cabe em 4 "
-         "posições. Esse valor vem da coluna \"Aliquota (%)\" da grade da janela \"Declaração\" (botão \"Serviços "
+         "a nota fiscal recebida nº 5 (registro H09) tem no campo pcAliquotaISS o valor \"-9,99\", que não pode ser "
+         "negativo: o campo não tem lugar para um sinal. Esse valor vem da coluna \"Aliquota (%)\" da grade da janela \"Declaração\" (botão \"Serviços "
          "Tomados\")."},
         {"NotaFiscalRecebida", "nuNotaFiscalRec", -999999999,
          "a nota fiscal recebida nº -999999999 (registro H09) tem no campo nuNotaFiscalRec o valor \"-999999999\", que "
-         "não cabe em 10 posições. Esse valor vem da coluna \"Número\" da grade da janela \"Declaração\" (botão "
+         "não pode ser negativo: o campo não tem lugar para um sinal. Esse valor vem da coluna \"Número\" da grade da janela \"Declaração\" (botão "
          "\"Serviços Tomados\")."},
         {"NotaFiscalEmitida", "pcAliquotaISS", -0.01,
          "a nota fiscal emitida nº 5, série A1 (registro H10) tem no campo pcAliquotaISS o valor \"-0,01\", que não "
-         "cabe em 4 posições. Esse valor vem da coluna \"Alíquota (%)\" da grade da janela \"Declaração\" (botão "
+         "pode ser negativo: o campo não tem lugar para um sinal. Esse valor vem da coluna \"Alíquota (%)\" da grade da janela \"Declaração\" (botão "
          "\"Notas Emitidas\")."},
         // Past what a 64-bit integer holds: the row is still named by it.
         {"NotaFiscalEmitida", "nuNotaFiscalEmit", 1e20,
@@ -966,16 +968,37 @@ TEST_F(ArquivoDeclaracaoTest, NegativosQueOArquivoDeDocumentosGuardava) {
          "valor \"100000000000000000000\", que não cabe em 10 posições. Esse valor vem da coluna \"Número\" da grade "
          "da janela \"Declaração\" (botão \"Notas Emitidas\")."},
         {"NotaFiscalEmitida", "nuCupomFiscal", -1,
-         "a nota fiscal emitida nº 5, série A1 (registro H10) tem no campo nuCupomFiscal o valor \"-1\", que não cabe "
-         "em 14 posições."},
+         "a nota fiscal emitida nº 5, série A1 (registro H10) tem no campo nuCupomFiscal o valor \"-1\", que não pode "
+         "ser negativo: o campo não tem lugar para um sinal."},
         {"CupomEmitido", "nuInicial", -9999999999999.0,
          "a redução Z dos cupons nº -9999999999999 a 20 da máquina 7 (registro H11) tem no campo nuInicial o valor "
-         "\"-9999999999999\", que não cabe em 14 posições. Esse valor vem da coluna \"Nº Inicial COO\" da grade da "
+         "\"-9999999999999\", que não pode ser negativo: o campo não tem lugar para um sinal. Esse valor vem da coluna "
+         "\"Nº Inicial COO\" da grade da "
          "janela \"Declaração\" (botão \"Cupons Emitidos\")."},
         // A movement of the declaration itself is named without a service.
         {"MovimentoEconomico", "sqMovimentoEconomico", -1,
-         "o movimento econômico -1 (registro H12) tem no campo sqMovimentoEconomico o valor \"-1\", que não cabe em "
-         "9 posições."},
+         "o movimento econômico -1 (registro H12) tem no campo sqMovimentoEconomico o valor \"-1\", que não pode ser "
+         "negativo: o campo não tem lugar para um sinal."},
+        // The same values an earlier version stored as their text are
+        // refused for the same reason.
+        {"NotaFiscalRecebida", "nuNotaFiscalRec", QStringLiteral("-7,0"),
+         "a nota fiscal recebida nº -7,0 (registro H09) tem no campo nuNotaFiscalRec o valor \"-7,0\", que não pode "
+         "ser negativo: o campo não tem lugar para um sinal. Esse valor vem da coluna \"Número\" da grade da janela "
+         "\"Declaração\" (botão \"Serviços Tomados\")."},
+        {"NotaFiscalEmitida", "pcAliquotaISS", QStringLiteral("-2,00"),
+         "a nota fiscal emitida nº 5, série A1 (registro H10) tem no campo pcAliquotaISS o valor \"-2,00\", que não "
+         "pode ser negativo: o campo não tem lugar para um sinal. Esse valor vem da coluna \"Alíquota (%)\" da grade "
+         "da janela \"Declaração\" (botão \"Notas Emitidas\")."},
+        // A document number with a fraction would arrive rounded, another
+        // number: refused naming where it is typed.
+        {"NotaFiscalEmitida", "nuNotaFiscalEmit", 15.5,
+         "a nota fiscal emitida nº 15.5, série A1 (registro H10) tem no campo nuNotaFiscalEmit o número 15,5, que não "
+         "é inteiro: o campo leva um número inteiro, e arredondado ele seria outro número. Esse valor vem da coluna "
+         "\"Número\" da grade da janela \"Declaração\" (botão \"Notas Emitidas\")."},
+        {"NotaFiscalRecebida", "nuNotaFiscalRec", QStringLiteral("15,5"),
+         "a nota fiscal recebida nº 15,5 (registro H09) tem no campo nuNotaFiscalRec o número 15,5, que não é "
+         "inteiro: o campo leva um número inteiro, e arredondado ele seria outro número. Esse valor vem da coluna "
+         "\"Número\" da grade da janela \"Declaração\" (botão \"Serviços Tomados\")."},
         {"NotaFiscalRecebida", "vlServicoNFiscalRec", -999999999999.99, "-99999999999999"},
         {"CupomEmitido", "vlBaseCalculoISSCupom", -0.01, "-00000000000001"},
     };

@@ -6,6 +6,8 @@
 #include "documents/GravacaoNotaEmitida.h"
 #include "support/TestDatabase.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace kvo {
@@ -92,6 +94,32 @@ TEST_F(GravacaoNotaEmitidaTest, Duplicata) {
     NotaEmitida aspas = nota();
     aspas.serie = "A'";
     EXPECT_FALSE(existeNotaEmitidaDuplicada(db(), chave, aspas));
+
+    // A number an earlier version stored as its grouped text is the same
+    // number as the one typed; a text no number reads is none.
+    NotaEmitida milhao = nota();
+    milhao.numero = 1000000.0;
+    milhao.valor = 500.0;
+    const qint64 m = inserirNotaEmitida(db(), chave, milhao);
+    const struct {
+        const char* guardado;
+        double digitado;
+        bool duplicada;
+    } textos[] = {
+        {"1.000.000", 1000000, true}, {" 1000000 ", 1000000, true}, {"1.000.000", 100000, false},
+        {"1.0000.00", 1000000, false}, {"1000000,5", 1000000, false},
+    };
+    for (const auto& t : textos) {
+        SCOPED_TRACE(t.guardado);
+        db().execute("UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = ? WHERE sqNotaFiscalEmit = ?",
+                     {QString::fromLatin1(t.guardado), m});
+        milhao.numero = t.digitado;
+        EXPECT_EQ(existeNotaEmitidaDuplicada(db(), chave, milhao), t.duplicada);
+        EXPECT_FALSE(existeNotaEmitidaDuplicada(db(), chave, milhao, m)) << "its own id is excluded";
+        // Typed as its grouped text, the number is the same.
+        milhao.numero = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(static_cast<qint64>(t.digitado));
+        EXPECT_EQ(existeNotaEmitidaDuplicada(db(), chave, milhao), t.duplicada);
+    }
 }
 
 // A box left empty is the same empty value as an older row's Null or empty

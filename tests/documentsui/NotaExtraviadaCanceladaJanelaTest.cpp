@@ -315,5 +315,58 @@ TEST_F(NotaExtraviadaCanceladaJanelaTest, ValorGuardadoSubstituidoPeloQueSeDigit
     }
 }
 
+// A stored number the dialog shows untouched (-7, which an earlier version
+// could store) is kept as it is by OK, as the deduction map keeps one; a
+// number box takes the keys of a number, as every number box does: the
+// keypad's "." and a sign type nothing in it.
+TEST_F(NotaExtraviadaCanceladaJanelaTest, NumeroGuardadoIntocadoFicaECaixaDeNumeroTomaSoDigitos) {
+    const qint64 cancelada = nota("C", {{"sqMotivo", 8}, {"dsOutroMotivo", "guardado"},
+                                        {"dtEmissaoNFSubstituta", "2010-03-09"}, {"nuNotaFiscalSubstituta", -7},
+                                        {"cdSerieNFSubstituta", "A"}, {"cdTipoDocumentoNotaSubstituta", 1}});
+    const qint64 extraviada = nota("E", {{"nuNotaFiscalEmit", -7}, {"sqMotivo", 1}});
+    {
+        frmNotaExtraviadaCancelada d;
+        ASSERT_TRUE(d.Carregar(chamador, "C", false, cancelada, 3, 2010, 0));
+        EXPECT_EQ(texto(&d, "txtNotaSubstituta"), "-7");
+        clicar(&d, "cmdOK");
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(chamador.FstNotaSubstituta);
+    EXPECT_DOUBLE_EQ(chamador.FnuNotaSubstituta, -7);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT nuNotaFiscalSubstituta FROM NotaFiscalEmitida WHERE sqNotaFiscalEmit = ?",
+                                 {cancelada})
+                         .toDouble(),
+                     -7);
+    {
+        frmNotaExtraviadaCancelada d;
+        ASSERT_TRUE(d.Carregar(chamador, "E", false, extraviada, 3, 2010, 0));
+        EXPECT_EQ(texto(&d, "txtNumeracaoInicial"), "-7");
+        digitar(&d, "txtNuOcorrencia", "BO 3");
+        clicar(&d, "cmdOK");
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(db().scalar("SELECT nuOcorrenciaRoubo || ' ' || nuNotaFiscalEmit FROM NotaFiscalEmitida "
+                          "WHERE sqNotaFiscalEmit = ?",
+                          {extraviada})
+                  .toString(),
+              "BO 3 -7.0");
+
+    // Typed into a number box: digits only, the keypad's "." dropped.
+    for (const char* caixa : {"txtNotaSubstituta", "txtNumeracaoInicial", "txtNumeracaoFinal"}) {
+        SCOPED_TRACE(caixa);
+        frmNotaExtraviadaCancelada d;
+        const bool substituta = QLatin1String(caixa) == QLatin1String("txtNotaSubstituta");
+        ASSERT_TRUE(d.Carregar(chamador, substituta ? "C" : "E", true, substituta ? cancelada : 0, 3, 2010, 0));
+        if (substituta) {
+            controle<QLineEdit>(&d, caixa)->clear();
+        }
+        auto* alvo = controle<QLineEdit>(&d, caixa);
+        QTest::keyClicks(alvo, "99999");
+        QTest::keyClick(alvo, Qt::Key_Period, Qt::KeypadModifier);
+        QTest::keyClicks(alvo, "-9999,.9");
+        EXPECT_EQ(alvo->text(), "9999999999");
+    }
+}
+
 }  // namespace
 }  // namespace kvo

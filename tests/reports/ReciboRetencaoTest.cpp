@@ -161,6 +161,13 @@ TEST_F(ReciboRetencaoTest, TailsOfTheSingleReceiptByTypeWithTheirPicturesAndAbse
          "S", 0, 0, 0,
          kPartesSimples.left(kPartesSimples.size() - 11) + "11444777" "0012" "05" "1.234,50" "5,0" "61,73"
          "07/03/2010" "1A7"},
+        // A number an earlier version stored as its grouped text goes in by
+        // its plain digits, as the same number stored by its value does.
+        {"a number stored as the text 2.000.000 writes 2000000",
+         {{"nuNotaFiscalRec", QStringLiteral("2.000.000")}}, "S", 0, 0, 0,
+         kPartesSimples + "1.234,50" "5,0" "61,73" "07/03/2010" "1A2000000"},
+        {"the number 2000000 stored by its value writes the same", {{"nuNotaFiscalRec", 2000000.0}}, "S", 0, 0, 0,
+         kPartesSimples + "1.234,50" "5,0" "61,73" "07/03/2010" "1A2000000"},
     };
     const Recordset contribuinte = docs->contribuinte();
     for (const Caso& c : casos) {

@@ -226,6 +226,51 @@ TEST_F(RelatorioConsolidadoTest, EachListedNumberIsPrintedByItsDigits) {
     }
 }
 
+// A long figure in a narrow column stands whole on one line of its cell, in
+// a smaller font where the table's 8 points would break it: never its first
+// digits over the last ones.
+TEST_F(RelatorioConsolidadoTest, ALongFigureStandsWholeInItsCell) {
+    const struct {
+        const char* caso;
+        const char* tipo;  // the service
+        const char* tabela;
+        const char* coluna;
+        QVariant guardado;
+        const char* impresso;
+    } casos[] = {
+        {"an invoice's value", "CS", "NotaFiscalEmitida", "vlServicoNFiscalEmit", 12345678.90, "12.345.678,90"},
+        {"a material note's value", "CS", "NotaFiscalMaterial", "vlMaterial", 123456789012.34, "123.456.789.012,34"},
+        {"an invoice's number", "CS", "NotaFiscalEmitida", "nuNotaFiscalEmit", 9999999999.0, "9999999999"},
+        {"a production note's number", "PP", "NotaServicoSubEmpreitado", "nuNotaFiscalSubEmp", 1000000.0, "1000000"},
+        {"a production note's value", "PP", "NotaServicoSubEmpreitado", "vlServicoSubEmp", 12345678.90,
+         "12.345.678,90"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        db().execute("DELETE FROM NotaFiscalEmitida");
+        db().execute("DELETE FROM NotaFiscalMaterial");
+        db().execute("DELETE FROM NotaServicoSubEmpreitado");
+        const qint64 sq = dados->servico(QString::fromLatin1(c.tipo), 5.0);
+        dados->nota(sq, "P", 100.0, 5.0);
+        if (QLatin1String(c.tipo) == QLatin1String("CS")) dados->material(sq, 30.0);
+        dados->subEmpreitada(sq, 10.0, "N", 0.0, QVariant(), QVariant(), 1);
+        db().execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QLatin1String(c.tabela), QLatin1String(c.coluna)),
+                     {c.guardado});
+        ASSERT_TRUE(QLatin1String(c.tipo) == QLatin1String("CS") ? ccivil() : publicidade());
+        int inteiros = 0;
+        for (int i = 1; i <= d().numeroPaginas(); ++i)
+            for (const ItemImpressao& item : d().pagina(i).itens) {
+                if (item.tipo != ItemImpressao::Tipo::Texto) continue;
+                if (item.texto == QLatin1String(c.impresso)) ++inteiros;
+                // No line holds a piece of the figure alone.
+                if (item.texto != QLatin1String(c.impresso))
+                    EXPECT_FALSE(QString::fromLatin1(c.impresso).startsWith(item.texto) && item.texto.size() > 3)
+                        << item.texto.toStdString();
+            }
+        EXPECT_GE(inteiros, 1);
+    }
+}
+
 TEST_F(RelatorioConsolidadoTest, SummaryRowsFollowTheKindOfService) {
     struct Caso {
         QString tipo;

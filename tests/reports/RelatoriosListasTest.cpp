@@ -3,6 +3,7 @@
 // the movement layouts, and each report read back from its PDF.
 
 #include "core/db/IndicesBanco.h"
+#include "core/rules/NumeroInteiro.h"
 #include "platform/Money.h"
 #include "platform/RenderizadorImpressao.h"
 #include "reports/ComposicaoRelatorio.h"
@@ -190,6 +191,32 @@ TEST_F(RelatoriosListasTest, SituationListOrderAndSortFields) {
     EXPECT_THROW(ConsultaDocRecebido(true, false, false, filtro(), "dtEmissaoNFiscalRec", "nuNotaFiscalEmit"),
                  std::invalid_argument);
     EXPECT_THROW(ConsultaCupomFiscalUtilizado(filtro(), "dsTipoDocumento", ""), std::invalid_argument);
+}
+
+TEST_F(RelatoriosListasTest, ANumberStoredAsItsGroupedTextSortsByItsValue) {
+    nota(1, "P", 10);
+    nota(2, "P", 10);
+    nota(3, "P", 10);
+    nota(4, "P", 10);
+    db().execute("UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = 9999999999 WHERE nuNotaFiscalEmit = 2");
+    db().execute("UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = ' 1.000.000 ' WHERE nuNotaFiscalEmit = 3");
+    db().execute("UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = 999999 WHERE nuNotaFiscalEmit = 4");
+    recebido(1, 1, "S", 10, 0.2);
+    recebido(2, 1, "S", 10, 0.2);
+    db().execute("UPDATE NotaFiscalRecebida SET nuNotaFiscalRec = '2.000.000' WHERE nuNotaFiscalRec = 2");
+    recebido(3000000, 1, "S", 10, 0.2);
+    for (const char* secundaria : {"", "vlServicoNFiscalEmit"}) {
+        SCOPED_TRACE(secundaria);
+        const ConsultaRelatorio c = ConsultaNotaFiscalUtilizada({}, filtro(), "nuNotaFiscalEmit", secundaria);
+        QStringList ordem;
+        db().forEachRow(c.sql, c.valores, [&](const RowView& r) { ordem << numero_inteiro::texto(r.value(QStringLiteral("nuNotaFiscalEmit"))); });
+        EXPECT_EQ(ordem.join(","), "1,999999,1.000.000,9999999999");
+    }
+    // As a secondary field too, after one all the rows share.
+    const ConsultaRelatorio r = ConsultaDocRecebido(true, true, false, filtro(), "vlServicoNFiscalRec", "nuNotaFiscalRec");
+    QStringList ordem;
+    db().forEachRow(r.sql, r.valores, [&](const RowView& l) { ordem << numero_inteiro::texto(l.value(QStringLiteral("nuNotaFiscalRec"))); });
+    EXPECT_EQ(ordem.join(","), "1,2.000.000,3000000");
 }
 
 TEST_F(RelatoriosListasTest, CouponIssIsComputedAndSummedUnroundedEstimatesLeftOut) {

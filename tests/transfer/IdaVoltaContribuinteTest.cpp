@@ -392,6 +392,22 @@ TEST_F(IdaVoltaContribuinteTest, ARateOfThreeDecimalsOrANumberThatDoesNotFitStop
         {"UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = ?", -1000000000.0,
          QStringLiteral("O valor \"-1000000000\" do campo nuNotaFiscalEmit (registro H10, linha 1 da seção, nota "
                         "-1000000000, declaração 01/2024) não cabe em 10 posições.")},
+        // The same count stored as its text is refused for the same reason.
+        {"UPDATE ProfissionaisHabilitados SET nuProfissionaisHabilitados = ?", QStringLiteral("-3,0"),
+         QStringLiteral("O valor \"-3,0\" do campo nuProfissionaisHabilitados (registro H14, linha 1 da seção, "
+                        "declaração 01/2024) não pode ser negativo: o campo não tem sinal.")},
+        // A document number with a fraction (an earlier version's) would
+        // arrive rounded, another number: refused naming where it is typed,
+        // as a value of too many decimals is.
+        {"UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = ?", 15.5,
+         QStringLiteral("O número 15,5 do campo nuNotaFiscalEmit (registro H10, linha 1 da seção"),
+         QStringLiteral(" não é inteiro, e o arquivo leva um número inteiro: arredondado, ele chegaria mudado ao outro "
+                        "computador. Esse valor vem da coluna \"Número\" da grade da janela \"Declaração\" (botão "
+                        "\"Notas Emitidas\"). Digite-o de novo, como um número inteiro.")},
+        {"UPDATE NotaFiscalRecebida SET nuNotaFiscalRec = ?", QStringLiteral("15,5"),
+         QStringLiteral("O número 15,5 do campo nuNotaFiscalRec (registro H09, linha 1 da seção"),
+         QStringLiteral(" Esse valor vem da coluna \"Número\" da grade da janela \"Declaração\" (botão \"Serviços "
+                        "Tomados\"). Digite-o de novo, como um número inteiro.")},
     };
     int i = 0;
     for (const auto& c : casos) {
@@ -440,6 +456,11 @@ TEST_F(IdaVoltaContribuinteTest, WhatAnEarlierImportStoredComesBackAsStored) {
     } casos[] = {
         {"UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = -5", "SELECT nuNotaFiscalEmit FROM NotaFiscalEmitida",
          qint64{-5}},
+        // The same stored as the text an earlier version left travels as
+        // the number does.
+        {"UPDATE NotaFiscalEmitida SET nuNotaFiscalEmit = '-7,0'", "SELECT nuNotaFiscalEmit FROM NotaFiscalEmitida",
+         qint64{-7}},
+        {"UPDATE NotaFiscalEmitida SET pcAliquotaISS = '-2,00'", "SELECT pcAliquotaISS FROM NotaFiscalEmitida", -2.0},
         {"UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = 9999999999999.99, "
          "vlISSNFiscalEmit = round(9999999999999.99 * pcAliquotaISS / 100, 2)",
          "SELECT vlServicoNFiscalEmit FROM NotaFiscalEmitida", 9999999999999.99},
@@ -541,6 +562,14 @@ TEST_F(IdaVoltaContribuinteTest, ADocumentTheImportWouldRefuseAsARepeatStopsTheE
                         "nota fiscal emitida número -15 (série A, de 05/01/2024) do serviço \"Só numa nota\"") +
              iguais + janelaEmitida + fim,
          "nuNotaFiscalEmit = -15"},
+        // A number an earlier version stored as a text is named as a user
+        // reads it.
+        {"an issued invoice numbered by the text 1001,0 twice", "NotaFiscalEmitida", "sqNotaFiscalEmit",
+         "sqMotivo = sqMotivo",
+         QStringLiteral("A nota fiscal emitida número 1001,0 (série A, de 05/01/2024) do serviço \"Só numa nota\" e "
+                        "a nota fiscal emitida número 1001,0 (série A, de 05/01/2024) do serviço \"Só numa nota\"") +
+             iguais + janelaEmitida + fim,
+         "nuNotaFiscalEmit = '1001,0'"},
         {"two issued invoices of rates -2,00 and -2,05", "NotaFiscalEmitida", "sqNotaFiscalEmit",
          "pcAliquotaISS = -2.05", {}, "pcAliquotaISS = -2", "pcAliquotaISS"},
         {"two issued invoices of rates -5,00 and -5,01", "NotaFiscalEmitida", "sqNotaFiscalEmit",

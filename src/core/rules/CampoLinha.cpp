@@ -1,20 +1,47 @@
 #include "core/rules/CampoLinha.h"
 
 #include "core/rules/CodecCampo.h"
+#include "core/rules/ValorMonetario.h"
 #include "platform/Database.h"
 #include "platform/Win1252.h"
+
+#include <cmath>
+#include <optional>
 
 namespace kvo {
 
 namespace {
 
+// The number a value stands for as the codec writes it in a numeric field:
+// a number as it is, a text as a box's amount reads it ("-7,0", "1.000");
+// nothing for any other value.
+std::optional<double> numeroDoValor(const QVariant& valor) {
+    switch (valor.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float:
+        return valor.toDouble();
+    case QMetaType::QString: return valor_monetario::lerTexto(valor.toString());
+    default: return std::nullopt;
+    }
+}
+
 // Appends the field by `acrescentar(tipo)`, then holds it to its width;
 // the codec's failures become the sentence that names the field.
-// `texto()` gives the value's text for a failure, read only then.
-template <class Acrescentar, class Texto>
+// `texto()` gives the value's text for a failure, read only then, and
+// `numero()` the number the value stands for (numeroDoValor), read only
+// where a number's form is judged: a whole-number field refuses one with a
+// fraction, which it would carry rounded, another number; a negative
+// number or rate that does not fit is refused for its sign, which a field
+// without one cannot hold.
+template <class Acrescentar, class Texto, class Numero>
 void campoLinha(QString& linha, TipoCampo tipo, int largura, const char* coluna, const QString& registro,
-                Acrescentar&& acrescentar, Texto&& texto) {
+                Acrescentar&& acrescentar, Texto&& texto, Numero&& numero) {
     using Motivo = ErroCampoLinha::Motivo;
+    if (tipo == TipoCampo::Numero) {
+        const std::optional<double> n = numero();
+        if (n && std::isfinite(*n) && std::floor(*n) != *n)
+            throw ErroCampoLinha(Motivo::NaoInteiro, coluna, registro, largura, texto());
+    }
     const qsizetype inicio = linha.size();
     try {
         acrescentar(tipo);
@@ -31,6 +58,10 @@ void campoLinha(QString& linha, TipoCampo tipo, int largura, const char* coluna,
     // Byte count: one byte per character of the code page.
     if (linha.size() - inicio != largura) {
         linha.truncate(inicio);
+        if (tipo == TipoCampo::Numero || tipo == TipoCampo::Aliquota) {
+            const std::optional<double> n = numero();
+            if (n && *n < 0) throw ErroCampoLinha(Motivo::Negativo, coluna, registro, largura, texto());
+        }
         throw ErroCampoLinha(Motivo::NaoCabe, coluna, registro, largura, texto());
     }
 }
@@ -52,6 +83,12 @@ QString textoErro(ErroCampoLinha::Motivo motivo, const QString& coluna, const QS
             .arg(largura);
     case ErroCampoLinha::Motivo::ValorInvalido:
         return QStringLiteral("O valor do campo %1 (registro %2) não é válido: \"%3\".").arg(coluna, registro, valor);
+    case ErroCampoLinha::Motivo::NaoInteiro:
+        return QStringLiteral("O número %3 do campo %1 (registro %2) não é inteiro, e o campo leva um número inteiro.")
+            .arg(coluna, registro, valor);
+    case ErroCampoLinha::Motivo::Negativo:
+        return QStringLiteral("O valor \"%3\" do campo %1 (registro %2) não pode ser negativo: o campo não tem sinal.")
+            .arg(coluna, registro, valor);
     case ErroCampoLinha::Motivo::NaoCabe:
         break;
     }
@@ -73,7 +110,7 @@ void AcrescentarCampoLinha(QString& linha, const QVariant& valor, TipoCampo tipo
                            const QString& registro) {
     campoLinha(
         linha, tipo, largura, coluna, registro, [&](TipoCampo t) { acrescentarValor(linha, valor, t, largura); },
-        [&] { return TextoDoValor(valor, tipo); });
+        [&] { return TextoDoValor(valor, tipo); }, [&] { return numeroDoValor(valor); });
 }
 
 void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, TipoCampo tipo, int largura,
@@ -82,7 +119,15 @@ void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, TipoC
         campoLinha(
             linha, tipo, largura, coluna, registro,
             [&](TipoCampo t) { AcrescentarCampo(linha, row, column, t, static_cast<quint8>(largura)); },
-            [&] { return TextoDoValor(row.value(column), tipo); });
+            [&] { return TextoDoValor(row.value(column), tipo); },
+            [&]() -> std::optional<double> {
+                switch (row.columnType(column)) {
+                case RowView::ColumnType::Integer: return static_cast<double>(row.int64(column));
+                case RowView::ColumnType::Real: return row.real(column);
+                case RowView::ColumnType::Text: return numeroDoValor(row.value(column));
+                default: return std::nullopt;
+                }
+            });
     } catch (ErroCampoLinha& e) {
         QVariantList valores;
         for (int i = 0; i < row.columnCount(); ++i) valores << row.value(i);

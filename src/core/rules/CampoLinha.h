@@ -24,6 +24,8 @@ public:
         TextoLongo,     // a text longer than the field
         NaoCabe,        // a number wider than the field
         ValorInvalido,  // a value that is no number or no date for the field's kind
+        NaoInteiro,     // a number with a fraction in a field of whole numbers (written rounded, another number)
+        Negativo,       // a negative number or rate in a field that has no place for a sign
     };
 
     ErroCampoLinha(Motivo motivo, const char* coluna, const QString& registro, int largura, QString valor);

@@ -1,5 +1,7 @@
 #include "core/rules/DuplicataDocumento.h"
 
+#include "core/rules/NumeroInteiro.h"
+
 #include <QStringList>
 
 namespace kvo {
@@ -19,7 +21,7 @@ namespace g = grupo_duplicata;
 // the engine would otherwise prefer. A material or subcontract note has no
 // grid-order index, and the per-service one, with its value, serves it.
 constexpr ColunaComparada kNotaEmitida[] = {
-    {"dtEmissaoNFiscalEmit", C::Igual},      {"nuNotaFiscalEmit", C::Nulo},
+    {"dtEmissaoNFiscalEmit", C::Igual},      {"nuNotaFiscalEmit", C::Nulo, g::Todas, false, true},
     {"stSituacaoNotaFiscal", C::Texto},      {"cdSerieNFiscalEmit", C::Texto},
     {"cdSubSerieNFiscalEmit", C::Texto},     {"cdTipoDocumento", C::Nulo},
     {"vlServicoNFiscalEmit", C::Numero},     {"pcAliquotaISS", C::Numero},
@@ -29,7 +31,7 @@ constexpr ColunaComparada kNotaEmitida[] = {
 };
 
 constexpr ColunaComparada kNotaRecebida[] = {
-    {"dtEmissaoNFiscalRec", C::Igual},          {"nuNotaFiscalRec", C::Nulo},
+    {"dtEmissaoNFiscalRec", C::Igual},          {"nuNotaFiscalRec", C::Nulo, g::Todas, false, true},
     {"cdSerieNFiscalRec", C::Texto},            {"cdSubSerieNFiscalRec", C::Texto},
     {"cdTipoDocumento", C::Nulo},               {"vlServicoNFiscalRec", C::Numero},
     {"pcAliquotaISS", C::Numero},               {"flISSRetidoNFiscalRec", C::Texto},
@@ -40,7 +42,7 @@ constexpr ColunaComparada kNotaRecebida[] = {
 
 constexpr ColunaComparada kNotaMaterial[] = {
     {"dtEmissaoNFiscalMaterial", C::Igual},       {"cdSerieNFiscalMaterial", C::Texto},
-    {"cdSubSerieNFiscalMaterial", C::Texto},      {"nuNotaFiscalMaterial", C::Nulo},
+    {"cdSubSerieNFiscalMaterial", C::Texto},      {"nuNotaFiscalMaterial", C::Nulo, g::Todas, false, true},
     {"vlMaterial", C::Numero},                    {"nuCNPJBaseFornecedor", C::Numero},
     {"nuCNPJFilialFornecedor", C::Numero},        {"nuCNPJDigitoFornecedor", C::Numero},
     {"sqServico", C::Nulo, g::Servico},           {"vlMaterialAplicado", C::Numero, g::Aplicado},
@@ -50,7 +52,7 @@ constexpr ColunaComparada kNotaSubEmpreitada[] = {
     {"dtEmissaoNFSubEmp", C::Igual},
     {"cdSerieNFiscalSubEmp", C::Texto},
     {"cdSubSerieNFiscalSubEmp", C::Texto},
-    {"nuNotaFiscalSubEmp", C::Nulo},
+    {"nuNotaFiscalSubEmp", C::Nulo, g::Todas, false, true},
     {"cdTipoDocumento", C::Nulo},
     {"pcAliquotaISS", C::Numero},
     {"flISSRetidoNFSubEmp", C::Texto},
@@ -131,19 +133,51 @@ std::vector<const ColunaComparada*> RegraDuplicata::colunas() const {
 
 std::optional<qint64> documentoDuplicado(Database& db, const ChaveDeclaracao& chave, const RegraDuplicata& regra,
                                          const ValorDaColuna& valor, std::optional<qint64> excluir) {
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ")
-                      .arg(QLatin1String(regra.id()), QLatin1String(regra.tabela())) +
-                  ChaveDeclaracao::filtro();
+    const QString inicio = QStringLiteral("SELECT %1 FROM %2 WHERE ")
+                               .arg(QLatin1String(regra.id()), QLatin1String(regra.tabela())) +
+                           ChaveDeclaracao::filtro();
+    QString sql = inicio;
     Params p = chave.valores();
-    for (const ColunaComparada* c : regra.colunas()) condicao(sql, p, *c, valor(c->coluna));
-    if (excluir) {
-        sql += QStringLiteral(" AND %1 <> ?").arg(QLatin1String(regra.id()));
-        p << *excluir;
+    // The same conditions with the document's number taken among the
+    // stored texts (a text sorts after every number, so the index's range
+    // gives them alone), which are then read as numbers.
+    QString sqlTexto;
+    Params pTexto;
+    const ColunaComparada* colunaNumero = nullptr;
+    std::optional<qint64> numero;
+    for (const ColunaComparada* c : regra.colunas()) {
+        QVariant v = valor(c->coluna);
+        if (c->numero && !v.isNull()) {
+            numero = numero_inteiro::armazenado(v);
+            if (numero) {
+                v = *numero;
+                colunaNumero = c;
+                sqlTexto = sql + QStringLiteral(" AND %1 >= ''").arg(QLatin1String(c->coluna));
+                pTexto = p;
+                condicao(sql, p, *c, v);
+                continue;
+            }
+        }
+        condicao(sql, p, *c, v);
+        if (colunaNumero) condicao(sqlTexto, pTexto, *c, v);
     }
-    sql += QStringLiteral(" LIMIT 1");
-    const QVariant id = db.scalar(sql, p);
-    if (id.isNull()) return std::nullopt;
-    return id.toLongLong();
+    if (excluir) {
+        const QString outro = QStringLiteral(" AND %1 <> ?").arg(QLatin1String(regra.id()));
+        sql += outro;
+        p << *excluir;
+        sqlTexto += outro;
+        pTexto << *excluir;
+    }
+    const QVariant id = db.scalar(sql + QStringLiteral(" LIMIT 1"), p);
+    if (!id.isNull()) return id.toLongLong();
+    if (!colunaNumero) return std::nullopt;
+    sqlTexto.replace(0, inicio.indexOf(QLatin1String(" FROM ")),
+                     QStringLiteral("SELECT %1, %2").arg(QLatin1String(regra.id()), QLatin1String(colunaNumero->coluna)));
+    const Recordset textos = db.query(sqlTexto, pTexto);
+    for (int i = 0; i < textos.recordCount(); ++i)
+        if (numero_inteiro::armazenado(textos.value(i, QLatin1String(colunaNumero->coluna))) == numero)
+            return textos.value(i, QLatin1String(regra.id())).toLongLong();
+    return std::nullopt;
 }
 
 std::optional<qint64> documentoDuplicado(Database& db, const ChaveDeclaracao& chave, const RegraDuplicata& regra,

@@ -51,6 +51,10 @@ struct ColunaComparada {
     // The condition takes no index (a whole number, compared without the
     // column's affinity): an index it leads would be a worse choice.
     bool semIndice = false;
+    // A document's number: a whole number an earlier version may have
+    // stored as its text ("1.000.000"), which is the same number as the
+    // one stored by its value.
+    bool numero = false;
 };
 
 // A kind of document: its table, the column of a row's own number and every

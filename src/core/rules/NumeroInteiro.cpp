@@ -86,4 +86,9 @@ std::optional<qint64> lerTexto(const QString& mostrado) {
     return n ? std::optional<qint64>(-*n) : std::nullopt;
 }
 
+std::optional<qint64> armazenado(const QVariant& valor) {
+    if (valor.isNull()) return std::nullopt;
+    return lerTexto(texto(valor));
+}
+
 }  // namespace kvo::numero_inteiro

@@ -61,4 +61,10 @@ QString texto(const QVariant& valor);
 // text, as for a number of more than kMaximoDigitos digits.
 std::optional<qint64> lerTexto(const QString& mostrado);
 
+// A stored whole number in whatever form the engine hands it: a number, or
+// the text an earlier version stored ("1.000.000", "-15"), read as the text
+// texto() shows for it is read (lerTexto). Nothing for Null, a number with a
+// fraction or any other text.
+std::optional<qint64> armazenado(const QVariant& valor);
+
 }  // namespace kvo::numero_inteiro

@@ -76,6 +76,13 @@ QString numeroColuna(const Recordset& rs, const char* coluna) {
     return numero_inteiro::texto(v);
 }
 
+// A stored number as the caller's variable holds it: a text an earlier
+// version stored ("1.000.000") by the number it reads as.
+double numeroGuardado(const QVariant& v) {
+    if (const auto n = numero_inteiro::armazenado(v)) return static_cast<double>(*n);
+    return v.toDouble();
+}
+
 }  // namespace
 
 frmNotaExtraviadaCancelada::frmNotaExtraviadaCancelada(QWidget* parent) : QDialog(parent) {
@@ -173,6 +180,8 @@ void frmNotaExtraviadaCancelada::montar() {
     principal->addLayout(botoes);
 
     for (QLineEdit* d : {txtDtExtravio, txtDtPublicacao, txtDtEmissao}) aceitarData(d);
+    // A note's number takes the keys of a number, as every number box does.
+    for (QLineEdit* n : {txtNotaSubstituta, txtNumeracaoInicial, txtNumeracaoFinal}) aceitarSoDigitos(n);
     for (QWidget* w : {static_cast<QWidget*>(txtDtEmissao), static_cast<QWidget*>(txtNotaSubstituta),
                        static_cast<QWidget*>(txtSerie), static_cast<QWidget*>(txtSubSerie),
                        static_cast<QWidget*>(cmbTipoDocumento)})
@@ -364,6 +373,17 @@ EntradaNotaExtraviadaCancelada frmNotaExtraviadaCancelada::entrada() const {
     e.tipoDocumentoNFExtraviada = codigoEscolhido(cmbTipoDocumentoNFExtraviada);
     e.txtNumeracaoInicial = txtNumeracaoInicial->text();
     e.txtNumeracaoFinal = txtNumeracaoFinal->text();
+    // A stored number the box still shows as it was loaded (no key types
+    // anything but digits, so a sign or a point there was never typed).
+    if (!m_insercao && !rsNotaFiscal.isEmpty()) {
+        const QVariant substituta = rsNotaFiscal.value(QStringLiteral("nuNotaFiscalSubstituta"));
+        if (m_situacao != SituacaoNota::Extraviada && !substituta.isNull() &&
+            e.txtNotaSubstituta == numeroColuna(rsNotaFiscal, "nuNotaFiscalSubstituta"))
+            e.notaSubstitutaGuardada = substituta;
+        const QString numero = numeroColuna(rsNotaFiscal, "nuNotaFiscalEmit");
+        e.numeracaoGuardada = m_situacao == SituacaoNota::Extraviada && !numero.isEmpty() &&
+                              e.txtNumeracaoInicial == numero && e.txtNumeracaoFinal == numero;
+    }
     e.justificativa = codigoEscolhido(cmbJustificativa);
     e.textoJustificativa = cmbJustificativa->currentText();
     e.txtOutroMotivo = txtOutroMotivo->text();
@@ -396,7 +416,10 @@ void frmNotaExtraviadaCancelada::cmdOK_Click() {
             gravarDadosNotaCancelada(banco(), m_sqNotaFiscal, e, m_servico);
             if (e.notaSubstituta) {
                 m_chamador->FstNotaSubstituta = true;
-                m_chamador->FnuNotaSubstituta = static_cast<double>(numeroNota(e.txtNotaSubstituta).value_or(0));
+                m_chamador->FnuNotaSubstituta =
+                    !e.notaSubstitutaGuardada.isNull()
+                        ? numeroGuardado(e.notaSubstitutaGuardada)
+                        : static_cast<double>(numeroNota(e.txtNotaSubstituta).value_or(0));
                 m_chamador->FdtEmissao = e.txtDtEmissao;
                 m_chamador->FnuSerie = e.txtSerie;
                 m_chamador->FnuSubSerie = e.txtSubSerie;

@@ -590,15 +590,9 @@ void VisaoGrade::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
-        // A key typed on a cell that types another character (the keypad's
-        // "." the comma) opens the cell with that character.
-        if (outroCaractere(*event, resposta)) {
-            QKeyEvent outra(QEvent::KeyPress, resposta, event->modifiers() & ~Qt::KeypadModifier,
-                            QString(QChar(resposta)));
-            keyPressEvent(&outra);
-            event->setAccepted(outra.isAccepted());
-            return;
-        }
+        // A key typed on a cell opens its editor with that key, and the
+        // editor's filter types what the grid's rule makes of it (the
+        // keypad's "." the comma).
         if (event->key() == Qt::Key_Escape && state() != EditingState && m_grade->emEdicao()) {
             m_grade->cancelarEdicao();
             event->accept();

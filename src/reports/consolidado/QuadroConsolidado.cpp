@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace kvo {
 
 namespace {
@@ -26,6 +28,8 @@ constexpr double kLarguraQuadro = 11340;
 
 const QString kPadraoDinheiro = QStringLiteral("###,###,###,##0.00");
 const FonteImpressao kArial8{QStringLiteral("Arial"), 8};
+// The smallest size a figure is fitted to its cell at.
+constexpr double kMenorTamanho = 4;
 
 QString situacaoNota(const QString& st, bool estimativa) {
     if (st == SituacaoNota::Proprio) return QStringLiteral("ISS Próprio");
@@ -107,6 +111,48 @@ QString QuadroConsolidado::restricao(const QString& a) const {
 
 Params QuadroConsolidado::parametros() const { return m_chave; }
 
+namespace {
+
+// The size at which a one-word text stands on one line of a cell `largura`
+// twips wide: the table's 8 points, or less, by half points, where those
+// would break it (a long figure in a narrow column); nothing where the text
+// has a blank (it wraps between its words) or fits as it is.
+std::optional<double> tamanhoQueCabe(const QString& texto, double largura, bool negrito) {
+    if (texto.isEmpty() || texto.contains(QLatin1Char(' '))) return std::nullopt;
+    FonteImpressao fonte = kArial8;
+    fonte.negrito = negrito;
+    if (DocumentoImpressao::contarLinhasCelula(fonte, texto, largura) <= 1) return std::nullopt;
+    while (fonte.tamanho > kMenorTamanho) {
+        fonte.tamanho -= 0.5;
+        if (DocumentoImpressao::contarLinhasCelula(fonte, texto, largura) <= 1) break;
+    }
+    return fonte.tamanho;
+}
+
+}  // namespace
+
+void QuadroConsolidado::ajustarFiguras(int linha, const QStringList& celulas, const QList<double>& larguras,
+                                       bool negrito) {
+    for (int c = 0; c < celulas.size() && c < larguras.size(); ++c)
+        if (const auto tamanho = tamanhoQueCabe(celulas.at(c), larguras.at(c), negrito))
+            m_doc.celula(P::FonteTamanho, linha, c + 1, *tamanho);
+}
+
+namespace {
+
+// The body rows' widths of a table of `formato` laid within the report's
+// width: a wider one keeps its columns' proportions within it.
+QList<double> largurasNoQuadro(const QString& formato) {
+    QList<double> colunas = larguras(formato);
+    double soma = 0;
+    for (double l : colunas) soma += l;
+    if (soma > kLarguraQuadro)
+        for (double& l : colunas) l = l * kLarguraQuadro / soma;
+    return colunas;
+}
+
+}  // namespace
+
 void QuadroConsolidado::bloco(const QString& formato, const QList<QStringList>& linhas, BordaTabela borda) {
     m_doc.definirFonte(kArial8);
     m_doc.definirBordaTabela(borda);
@@ -114,6 +160,8 @@ void QuadroConsolidado::bloco(const QString& formato, const QList<QStringList>& 
     m_doc.adicionarTabela(formato, QString(), linhas);
     m_doc.tabela(P::FonteNome, kArial8.nome);
     m_doc.tabela(P::FonteTamanho, kArial8.tamanho);
+    const QList<double> colunas = larguras(formato);
+    for (int l = 0; l < linhas.size(); ++l) ajustarFiguras(l + 1, linhas.at(l), colunas, false);
     m_doc.finalizarTabela();
     m_doc.definirLarguraCaneta(6);
 }
@@ -133,6 +181,7 @@ void QuadroConsolidado::titulo(const QString& texto) {
 int QuadroConsolidado::lista(const QString& tituloLista, const QString& formato, const QString& cabecalho,
                              const QString& sql, const LinhaLista& linha, bool linhaAntes) {
     int linhas = 0;
+    QList<double> colunas;
     m_db.forEachRow(sql, parametros(), [&](const RowView& r) {
         if (linhas++ == 0) {
             m_doc.definirFonte(kArial8);
@@ -147,15 +196,16 @@ int QuadroConsolidado::lista(const QString& tituloLista, const QString& formato,
             // would run into the page's right edge, where a printer's
             // margin cuts its last column: its columns keep their
             // proportions within the common width.
-            const QList<double> colunas = larguras(formato);
-            double soma = 0;
-            for (double l : colunas) soma += l;
-            if (soma > kLarguraQuadro)
+            const QList<double> original = larguras(formato);
+            colunas = largurasNoQuadro(formato);
+            if (colunas != original)
                 for (int c = 0; c < colunas.size(); ++c)
-                    m_doc.celula(P::LarguraColuna, kT, c + 1, kT, c + 1, colunas.at(c) * kLarguraQuadro / soma);
+                    m_doc.celula(P::LarguraColuna, kT, c + 1, kT, c + 1, colunas.at(c));
             m_doc.iniciarCorpo();
         }
-        m_doc.adicionarLinha(linha(r));
+        const QStringList celulas = linha(r);
+        ajustarFiguras(m_doc.linhasTabela() + 1, celulas, colunas, false);
+        m_doc.adicionarLinha(celulas);
     });
     if (linhas > 0) m_doc.finalizarTabela();
     return linhas;
@@ -172,6 +222,7 @@ void QuadroConsolidado::totais(const QList<QStringList>& linhas) {
     m_doc.tabela(P::FonteTamanho, kArial8.tamanho);
     m_doc.tabela(P::FonteNegrito, true);
     m_doc.celula(P::Alinhamento, kT, 2, kT, 2, static_cast<int>(Alinhamento::DireitaTopo));
+    for (int l = 0; l < corpo.size(); ++l) ajustarFiguras(l + 1, corpo.at(l), {3500, 1500, 6340}, true);
     m_doc.finalizarTabela();
 }
 
@@ -186,6 +237,8 @@ void QuadroConsolidado::resumo(const QString& formato, const QList<QStringList>&
     m_doc.tabela(P::FonteTamanho, kArial8.tamanho);
     m_doc.tabela(P::FonteNegrito, true);
     m_doc.celula(P::Alinhamento, kT, 2, kT, 2, static_cast<int>(Alinhamento::DireitaTopo));
+    const QList<double> colunas = larguras(formato);
+    for (int l = 0; l < linhas.size(); ++l) ajustarFiguras(l + 1, linhas.at(l), colunas, true);
     m_doc.finalizarTabela();
 }
 

@@ -103,6 +103,11 @@ public:
     static double valor(const RowView& linha, const QString& coluna) { return linha.number(coluna, 0.0); }
 
 private:
+    // Gives each cell of body row `linha` whose text is one word (a figure,
+    // a date, a number, a CNPJ) and would break over two lines of its
+    // column, in the table's font, a smaller size at which it stands whole.
+    void ajustarFiguras(int linha, const QStringList& celulas, const QList<double>& larguras, bool negrito);
+
     ComposicaoRelatorio& m_relatorio;
     DocumentoImpressao& m_doc;
     Database& m_db;

@@ -45,6 +45,19 @@ QVariantList valoresContribuinte(const FiltroRelatorio& f) {
     return {f.nuINMBase, f.nuINMFilial, f.nuINMDigito, f.nuCNPJBase, f.nuCNPJFilial, f.nuCNPJDigito};
 }
 
+// What a sort field orders by, with the prefix: an invoice's number by its
+// value, although an earlier version may have stored it as its digits with
+// the "." of thousands ("1.000.000" sorts beside 1000000, not after every
+// number); any other column as it stands.
+QString chaveOrdenacao(const QString& campo, const QString& prefixo) {
+    const QString coluna = prefixo + campo;
+    if (campo != QLatin1String("nuNotaFiscalEmit") && campo != QLatin1String("nuNotaFiscalRec")) return coluna;
+    const QString digitos = QStringLiteral("REPLACE(TRIM(%1), '.', '')").arg(coluna);
+    return QStringLiteral("CASE WHEN typeof(%1) = 'text' AND %2 <> '' AND %2 NOT GLOB '*[^0-9]*' "
+                          "THEN CAST(%2 AS INTEGER) ELSE %1 END")
+        .arg(coluna, digitos);
+}
+
 // " ORDER BY primary[, secondary]", each with the prefix, or nothing.
 QString ordenacao(RelatorioOrdenavel relatorio, const QString& primaria, const QString& secundaria,
                   const QString& prefixo) {
@@ -53,8 +66,13 @@ QString ordenacao(RelatorioOrdenavel relatorio, const QString& primaria, const Q
     const QString p = primaria.trimmed();
     const QString s = secundaria.trimmed();
     if (p.isEmpty()) return {};
-    QString t = QStringLiteral(" ORDER BY ") + prefixo + p;
-    if (!s.isEmpty()) t += QStringLiteral(", ") + prefixo + s;
+    QString t = QStringLiteral(" ORDER BY ") + chaveOrdenacao(p, prefixo);
+    // The date then the number is the order of an invoice table's index,
+    // which gives the rows without a sort of the whole month: there a
+    // number stored as text stays after the numbers of its day.
+    const bool ordemDoIndice = (p == QLatin1String("dtEmissaoNFiscalEmit") && s == QLatin1String("nuNotaFiscalEmit")) ||
+                               (p == QLatin1String("dtEmissaoNFiscalRec") && s == QLatin1String("nuNotaFiscalRec"));
+    if (!s.isEmpty()) t += QStringLiteral(", ") + (ordemDoIndice ? prefixo + s : chaveOrdenacao(s, prefixo));
     return t;
 }
 
