@@ -36,14 +36,14 @@ ValoresProfissionais valoresProfissionais(Database& db, int ano, const QString& 
     return v;
 }
 
-std::optional<QString> profissionaisNaoInteiros(Database& db, const ChaveDeclaracao& chave) {
+std::optional<contagem_profissionais::Contagem> contagemRecusada(Database& db, const ChaveDeclaracao& chave) {
     const Recordset prof = db.query(QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados "
-                                                   "WHERE nuProfissionaisHabilitados IS NOT NULL AND ") +
+                                                   "WHERE ") +
                                         ChaveDeclaracao::filtro(),
                                     chave.valores());
     for (int i = 0; i < prof.recordCount(); ++i) {
-        const QVariant contagem = prof.value(i, QStringLiteral("nuProfissionaisHabilitados"));
-        if (!numero_inteiro::contagemInteira(contagem)) return numero_inteiro::textoContagem(contagem);
+        const auto contagem = contagem_profissionais::julgar(prof.value(i, QStringLiteral("nuProfissionaisHabilitados")));
+        if (!contagem.inteira()) return contagem;
     }
     return std::nullopt;
 }

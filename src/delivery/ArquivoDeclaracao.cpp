@@ -4,6 +4,7 @@
 #include "core/rules/ArquivoSecoes.h"
 #include "core/rules/CampoLinha.h"
 #include "core/rules/CodecCampo.h"
+#include "core/rules/ContagemProfissionais.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/NumeroInteiro.h"
 #include "core/rules/SecaoRegistros.h"
@@ -406,14 +407,13 @@ void contarTipo(const RowView& row, int coluna, ContagemTipos& c) {
 }
 
 // The count of professionals as the file declares it, in the identification
-// line and in H14 alike: the stored count read by its definition (a number,
-// or a text an earlier version stored, "3,0", "1.000,0"), as a whole number,
-// halves to the even neighbour. A value no count reads goes on as stored,
-// for its field's check to refuse it naming the field.
+// line and in H14 alike: the stored count by its one verdict, as a whole
+// number. The file judges every count before it writes a line (a count it
+// cannot carry is refused there), so a value no verdict takes goes on as
+// stored, for its field's check.
 QVariant contagemDoArquivo(const QVariant& armazenada) {
-    const auto n = numero_inteiro::contagemArmazenada(armazenada);
-    if (!n || !std::isfinite(*n)) return armazenada;
-    return arredondarPar(*n, 0);
+    const auto c = contagem_profissionais::julgar(armazenada);
+    return c.inteira() ? QVariant(c.valor) : armazenada;
 }
 
 // The count's field in H14.
@@ -423,6 +423,7 @@ constexpr int kCampoContagemH14 = [] {
     return -1;
 }();
 static_assert(kCampoContagemH14 >= 0);
+static_assert(ld::kH14[kCampoContagemH14].largura == contagem_profissionais::kAlgarismos);
 
 // The counts the identification line carries, taken as the sections write
 // their rows: the very rows of the file.
@@ -551,8 +552,8 @@ private:
 
 }  // namespace
 
-ErroArquivoDeclaracao::ErroArquivoDeclaracao(const QString& texto)
-    : std::runtime_error(texto.toStdString()), m_texto(texto) {}
+ErroArquivoDeclaracao::ErroArquivoDeclaracao(const QString& texto, const QString& onde)
+    : std::runtime_error((texto + onde).toStdString()), m_motivo(texto), m_onde(onde) {}
 
 QString NomeArquivoDeclaracao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito, int mmRef, int aaRef) {
     return QStringLiteral("%1%2%3_%4%5.kvo")
@@ -594,21 +595,32 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
 
     const Params docs = valoresDocumentos(chave);
     const QString f = QStringLiteral(" WHERE ") + kFiltroDocumentos;
+    const QString qualDeclaracao = QStringLiteral("de %1/%2 da inscrição %3")
+                                       .arg(mmRef, 2, 10, QLatin1Char('0'))
+                                       .arg(aaRef)
+                                       .arg(FormatarINM(k.nuINMBase, k.nuINMFilial, nuINMDigito));
+    // Every count the file declares is judged before a line is written, as
+    // every door judges it; the refusal names where it is mended.
     const Recordset profissionais = db.query(
         QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados t") + f +
-            QStringLiteral(" ORDER BY t.rowid LIMIT 1"),
+            QStringLiteral(" ORDER BY t.rowid"),
         docs);
-    // No row (or no value) is 0.
+    for (int i = 0; i < profissionais.recordCount(); ++i) {
+        const auto c = contagem_profissionais::julgar(profissionais.value(i, QStringLiteral("nuProfissionaisHabilitados")));
+        if (c.inteira()) continue;
+        throw ErroArquivoDeclaracao(
+            QStringLiteral("O arquivo da declaração %1 não pode ser gravado: ").arg(qualDeclaracao) +
+                contagem_profissionais::recusa(c),
+            QLatin1Char(' ') + contagem_profissionais::comoCorrigir(c, tipoServico, mmRef, aaRef));
+    }
+    // No row is 0.
     const QVariant nuProfissionais =
-        profissionais.isEmpty() || profissionais.isNull(QStringLiteral("nuProfissionaisHabilitados"))
+        profissionais.isEmpty()
             ? QVariant(0)
             : contagemDoArquivo(profissionais.value(QStringLiteral("nuProfissionaisHabilitados")));
     const QVariant protocolo = declaracao.value(QStringLiteral("nuProtocolo"));
 
-    const ConferenciaTexto conferir(QStringLiteral("de %1/%2 da inscrição %3")
-                                        .arg(mmRef, 2, 10, QLatin1Char('0'))
-                                        .arg(aaRef)
-                                        .arg(FormatarINM(k.nuINMBase, k.nuINMFilial, nuINMDigito)));
+    const ConferenciaTexto conferir(qualDeclaracao);
 
     // The identification line; its document counts are known once the
     // sections are out, so it goes first with zeros and is written again.

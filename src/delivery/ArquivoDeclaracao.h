@@ -16,14 +16,19 @@ namespace kvo {
 
 // A failure that ends one file and is not the engine's: a value that does
 // not fit its field, a section too long for its count, a file that cannot
-// be written. texto() is the sentence for the user.
+// be written. texto() is the sentence for the user: what is refused
+// (motivo) and, for a value the user set, where it is mended (onde, "" for
+// none).
 class ErroArquivoDeclaracao : public std::runtime_error {
 public:
-    explicit ErroArquivoDeclaracao(const QString& texto);
-    QString texto() const { return m_texto; }
+    explicit ErroArquivoDeclaracao(const QString& texto, const QString& onde = {});
+    QString texto() const { return m_motivo + m_onde; }
+    QString motivo() const { return m_motivo; }
+    QString onde() const { return m_onde; }
 
 private:
-    QString m_texto;
+    QString m_motivo;
+    QString m_onde;
 };
 
 // The taxpayer has no activity: the file cannot be written.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <memory>
 #include <utility>
 
@@ -1077,6 +1078,10 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
     const QString s4 = QStringLiteral("Valor de ISS por profissional habilitado inválido para o ano de referência da "
                                       "declaração.");
     const QString fracao = QStringLiteral("Número de Profissionais Habilitados não é um número inteiro.");
+    const QString semValor = QStringLiteral("Número de Profissionais Habilitados não tem valor.");
+    const QString negativo = QStringLiteral("Número de Profissionais Habilitados é negativo.");
+    const QString dezAlgarismos = QStringLiteral("Número de Profissionais Habilitados tem mais de 9 algarismos.");
+    const QString naoNumero = QStringLiteral("Número de Profissionais Habilitados não é um número.");
     const auto profissionais = [](const QVariant& quantidade, double iss, double tabela) {
         return [=](DeclaracaoPendencias& d) {
             d.inserir(QStringLiteral("ProfissionaisHabilitados"), {{QStringLiteral("nuProfissionaisHabilitados"), quantidade},
@@ -1161,6 +1166,24 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
          "SU"},
         {"a count stored as text, another ISS", profissionais(QStringLiteral("3,0"), 147.85, 49.28), s4, "ERRO", 2024,
          3, "SU"},
+        // Every other count the file cannot carry is refused by the same
+        // verdict, in every kind; a society's row with no count is a count
+        // not given.
+        {"a society's row with no count", profissionais(QVariant(), 147.84, 49.28),
+         "Não foi informado o Número de Profissionais Habilitados.", "ERRO", 2024, 3, "SU"},
+        {"a society's row with no count: no second error", profissionais(QVariant(), 147.84, 49.28), semValor, "-",
+         2024, 3, "SU"},
+        {"no count in general services", profissionais(QVariant(), 0.0, 49.28), semValor, "ERRO", 2024, 3, "SG"},
+        {"a negative count", profissionais(-3, 0.0, 49.28), negativo, "ERRO", 2024, 3, "SU"},
+        {"a negative count stored as text in general services", profissionais(QStringLiteral("-3,0"), 0.0, 49.28),
+         negativo, "ERRO", 2024, 3, "SG"},
+        {"ten digits", profissionais(1e9, 49280000000.0, 49.28), dezAlgarismos, "ERRO", 2024, 3, "SU"},
+        {"ten digits stored as text in a financial institution",
+         profissionais(QStringLiteral("1.000.000.000,0"), 0.0, 49.28), dezAlgarismos, "ERRO", 2024, 3, "AD"},
+        {"nine digits", profissionais(999999999, 49279999950.72, 49.28), dezAlgarismos, "-", 2024, 3, "SU"},
+        {"a text no count reads", profissionais(QStringLiteral("3,"), 147.84, 49.28), naoNumero, "ERRO", 2024, 3, "SU"},
+        {"an empty text in education", profissionais(QStringLiteral(""), 0.0, 49.28), naoNumero, "ERRO", 2024, 3,
+         "ED"},
     });
 
     // The row after the error names the box that takes the mend.
@@ -1199,6 +1222,30 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
                                                                 "a declaração 03/2024 na janela \"Declaração\" e "
                                                                 "responda Sim à pergunta que propõe excluí-lo.")
                                                      .arg(QString::fromUtf8(nome))}));
+        outro.rollback();
+    }
+
+    // Each state quotes what is stored, and leads to the same question.
+    for (const auto& [armazenado, erro, guardado] :
+         {std::tuple{QVariant(), semValor, QStringLiteral("nenhum")},
+          std::tuple{QVariant(QStringLiteral("3,")), naoNumero, QStringLiteral("\"3,\"")},
+          std::tuple{QVariant(-3), negativo, QStringLiteral("-3")}}) {
+        SCOPED_TRACE(guardado.toStdString());
+        Transaction outro(db());
+        d->criar(QStringLiteral("SG"));
+        profissionais(armazenado, 0.0, 49.28)(*d);
+        const ListaPendencias l = verificar();
+        const auto linha = std::find_if(l.linhas.begin(), l.linhas.end(),
+                                        [&](const ResultadoPendencia& r) { return r.mensagem == erro; });
+        ASSERT_NE(linha, l.linhas.end());
+        ASSERT_NE(linha + 1, l.linhas.end());
+        EXPECT_EQ(*(linha + 1),
+                  (ResultadoPendencia{QString(), QStringLiteral("Número guardado: %1. Declarações do tipo \"Serviços "
+                                                                "Gerais Tributados pelo ISS\" não usam esse número, e a "
+                                                                "página Resumo não o mostra: abra a declaração 03/2024 "
+                                                                "na janela \"Declaração\" e responda Sim à pergunta que "
+                                                                "propõe excluí-lo.")
+                                                     .arg(guardado)}));
         outro.rollback();
     }
 }

@@ -548,39 +548,57 @@ INSTANTIATE_TEST_SUITE_P(
              }}),
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 
-// A count of professionals that is not whole, in a declaration of a kind
-// whose page has no count box (`tipo`, the kind named `nome`): the row after
-// the error names the question the declaration's window asks on opening,
-// and Sim there drops the count.
-Caso contagemSemCaixa(const char* tipo, const char* nome) {
+// A count of professionals the file cannot carry (`contagem`: a fraction,
+// none, a sign, ten digits, a text that is no number), in a declaration of a
+// kind whose page has no count box (`tipo`, the kind named `nome`): the row
+// after the error names the question the declaration's window asks on
+// opening, and Sim there drops the month's count; another month's count of
+// the taxpayer is kept.
+Caso contagemSemCaixa(const char* tipo, const char* nome, const QVariant& contagem, const char* erro,
+                      const char* guardado) {
     return Caso{
         nome,
-        [tipo](DeclaracaoPendencias& d) {
+        [tipo, contagem](DeclaracaoPendencias& d) {
             d.db.execute("UPDATE Contribuinte SET stTipoServicoPrestado = ?", {QString::fromLatin1(tipo)});
             d.alterarDeclaracao(QStringLiteral("stTipoServicoPrestado"), QString::fromLatin1(tipo));
             d.inserir(QStringLiteral("ProfissionaisHabilitados"),
-                      {{QStringLiteral("nuProfissionaisHabilitados"), QStringLiteral("2,5")},
-                       {QStringLiteral("vlISS"), 0.0}});
+                      {{QStringLiteral("nuProfissionaisHabilitados"), contagem}, {QStringLiteral("vlISS"), 0.0}});
+            const ChaveDeclaracao fevereiro{{d.base, d.filial, d.digito, d.inm, d.inmFilial}, {d.aa, 2}};
+            inserirLinha(d.db, QStringLiteral("ProfissionaisHabilitados"),
+                         comChave(fevereiro, {{QStringLiteral("nuProfissionaisHabilitados"), 4.0},
+                                              {QStringLiteral("vlISS"), 0.0}}));
         },
-        QStringLiteral("Número de Profissionais Habilitados não é um número inteiro."),
-        QStringLiteral("Número guardado: 2,5. Declarações do tipo \"%1\" não usam esse número, e a página Resumo não "
+        QStringLiteral("Número de Profissionais Habilitados %1.").arg(QString::fromUtf8(erro)),
+        QStringLiteral("Número guardado: %1. Declarações do tipo \"%2\" não usam esse número, e a página Resumo não "
                        "o mostra: abra a declaração 03/2010 na janela \"Declaração\" e responda Sim à pergunta que "
                        "propõe excluí-lo.")
-            .arg(QString::fromUtf8(nome)),
-        [tipo](PendenciaLevaAoControleTest& t, const QString&) {
-            t.mensagens().expect(
-                contagem_profissionais::perguntaExcluir(QStringLiteral("2,5"), QString::fromLatin1(tipo)),
-                Resposta::Sim);
+            .arg(QString::fromUtf8(guardado), QString::fromUtf8(nome)),
+        [tipo, contagem](PendenciaLevaAoControleTest& t, const QString&) {
+            t.mensagens().expect(contagem_profissionais::perguntaExcluir(contagem_profissionais::julgar(contagem),
+                                                                         QString::fromLatin1(tipo)),
+                                 Resposta::Sim);
             t.abrirEditorFiscal();
             t.mensagens().verify();
+            EXPECT_EQ(t.d().db.scalar("SELECT count(*) FROM ProfissionaisHabilitados WHERE mmRef = 3").toInt(), 0);
+            EXPECT_EQ(t.d().db.scalar("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados WHERE mmRef = 2"),
+                      QVariant(4.0));
         }};
 }
 
-INSTANTIATE_TEST_SUITE_P(ContagemSemCaixa, PendenciaLevaAoControleCasosTest,
-                         testing::Values(contagemSemCaixa("SG", "Serviços Gerais Tributados pelo ISS"),
-                                         contagemSemCaixa("AD", "Instituição Financeira, Adm. Cartão de Crédito e "
-                                                                "Consórcio")),
-                         [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(
+    ContagemSemCaixa, PendenciaLevaAoControleCasosTest,
+    testing::Values(contagemSemCaixa("SG", "Serviços Gerais Tributados pelo ISS", QStringLiteral("2,5"),
+                                     "não é um número inteiro", "2,5"),
+                    contagemSemCaixa("AD", "Instituição Financeira, Adm. Cartão de Crédito e Consórcio",
+                                     QStringLiteral("2,5"), "não é um número inteiro", "2,5"),
+                    contagemSemCaixa("SG", "Serviços Gerais Tributados pelo ISS", QVariant(), "não tem valor",
+                                     "nenhum"),
+                    contagemSemCaixa("AD", "Instituição Financeira, Adm. Cartão de Crédito e Consórcio", -3.0,
+                                     "é negativo", "-3"),
+                    contagemSemCaixa("SG", "Serviços Gerais Tributados pelo ISS", QStringLiteral("1.000.000.000,0"),
+                                     "tem mais de 9 algarismos", "1.000.000.000,0"),
+                    contagemSemCaixa("ED", "Educação", QStringLiteral("3,"), "não é um número", "\"3,\"")),
+    [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 
 }  // namespace
 }  // namespace kvo
