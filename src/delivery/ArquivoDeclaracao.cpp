@@ -33,6 +33,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace kvo {
 
@@ -113,7 +114,7 @@ public:
             QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 o "
                            "caractere %5, que o arquivo não pode gravar: \"%6\".")
                 .arg(m_declaracao, quem, registro, QLatin1String(coluna), win1252::nomeCaractere(caractere),
-                     win1252::textoParaMensagem(valor)) +
+                     win1252::textoParaMensagem(valor)),
             onde);
     }
 
@@ -139,7 +140,8 @@ public:
         throw ErroArquivoDeclaracao(
             QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 ")
                 .arg(m_declaracao, quem, e.registro(), e.coluna()) +
-            problema + onde);
+                problema,
+            onde);
     }
 
     // An amount of a row named `quem` wider than its field: a month's total
@@ -416,6 +418,13 @@ QVariant contagemDoArquivo(const QVariant& armazenada) {
     return c.inteira() ? QVariant(c.valor) : armazenada;
 }
 
+// The same in a rehearsal, which goes on past a count the file refuses:
+// the check names such a count by its own rule, so here it stands as 0.
+QVariant contagemDoEnsaio(const QVariant& armazenada) {
+    const auto c = contagem_profissionais::julgar(armazenada);
+    return c.inteira() ? c.valor : 0;
+}
+
 // The count's field in H14.
 constexpr int kCampoContagemH14 = [] {
     for (std::size_t i = 0; i < std::size(ld::kH14); ++i)
@@ -434,9 +443,15 @@ struct ContagensDocumentos {
 
 class Escritor : public ArquivoSecoes {
 public:
+    // `recusas`: a rehearsal (ensaiar), where each refusal of a value goes
+    // there and the file goes on; nullptr for the file itself, which the
+    // first refusal ends.
     Escritor(Database& db, const ChaveDeclaracao& chave, LeiturasDocumentos& leituras, const QString& caminho,
-             const ConferenciaTexto& conferir)
-        : ArquivoSecoes(caminho), m_db(db), m_chave(chave), m_leituras(leituras), m_conferir(conferir) {}
+             const ConferenciaTexto& conferir, std::vector<ErroArquivoDeclaracao>* recusas = nullptr)
+        : ArquivoSecoes(caminho), m_db(db), m_chave(chave), m_leituras(leituras), m_conferir(conferir),
+          m_recusas(recusas) {
+        if (m_recusas) ensaiar();
+    }
 
     void secao(const ld::Secao& s) {
         const bool servicos = s.numero == 5;
@@ -459,13 +474,41 @@ public:
             EscreverSecaoRegistros(
                 *this, m_db, selecaoSecao(s, leitura.filtro), leitura.valores, cabecalho(s.numero), s.campos, m_texto,
                 [&](const RowView& row) {
-                    if (servicos && row.int64(ultima) != 0) throw DbError(3021, QStringLiteral("No current record."));
+                    // A declared service that is gone is no value of a field:
+                    // a rehearsal leaves it to the check's own rules.
+                    if (servicos && row.int64(ultima) != 0 && !m_recusas)
+                        throw DbError(3021, QStringLiteral("No current record."));
                     m_linhaAtual = &row;
                     if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
                     if (cupons) ++m_contagens.cupons;
                 },
-                [&](const RowView&, int i) { return profissionais && i == kCampoContagemH14; },
-                [](const RowView& row, int i) { return contagemDoArquivo(row.value(i)); });
+                // A rehearsal judges each field itself, to go on past a refusal.
+                [&](const RowView&, int i) { return m_recusas || (profissionais && i == kCampoContagemH14); },
+                [&](QString& linha, const RowView& row, int i) {
+                    const ld::Campo& c = s.campos[static_cast<std::size_t>(i)];
+                    const bool contagem = profissionais && i == kCampoContagemH14;
+                    if (!m_recusas) {
+                        AcrescentarCampoLinha(linha, contagemDoArquivo(row.value(i)), c.tipo, c.largura, c.coluna,
+                                              cabecalho(s.numero));
+                        return;
+                    }
+                    try {
+                        if (contagem)
+                            AcrescentarCampoLinha(linha, contagemDoEnsaio(row.value(i)), c.tipo, c.largura, c.coluna,
+                                                  cabecalho(s.numero));
+                        else
+                            AcrescentarCampoLinha(linha, row, i, c.tipo, c.largura, c.coluna, cabecalho(s.numero));
+                    } catch (const ErroCampoLinha& e) {
+                        const auto valor = [&](int k) { return row.value(k); };
+                        try {
+                            m_conferir.recusarCampo(e, quemNaSecao(s.numero, valor, s.campos),
+                                                    ondeNaSecao(m_db, s, c.coluna, valor));
+                        } catch (const ErroArquivoDeclaracao& recusa) {
+                            m_recusas->push_back(recusa);
+                        }
+                        linha += QString(c.largura, QLatin1Char(' '));
+                    }
+                });
         } catch (const ErroCampoLinha& e) {
             // The failure carries the row's values: the refusal names the row
             // and the control of the field.
@@ -501,17 +544,30 @@ protected:
         const RowView& row = *m_linhaAtual;
         const QString registro = cabecalho(m_secao->numero);
         QString linha;
-        MontarLinhaDetalhe(linha, m_secao->campos, registro, [&](int i) { return valorEscrito(row.value(i)); });
+        try {
+            MontarLinhaDetalhe(linha, m_secao->campos, registro, [&](int i) { return valorEscrito(row.value(i)); });
+        } catch (const ErroCampoLinha&) {
+            // A rehearsal has named that field already.
+            if (!m_recusas) throw;
+            return std::nullopt;
+        }
         const qsizetype posicao = win1252::primeiroNaoRepresentavel(linha);
         if (posicao < 0) return linha;
         // The field the character stands in: positions count from 1, the "L" first.
         int i = 0;
         const auto valor = [&](int k) { return row.value(k); };
         for (const ld::Campo& c : m_secao->campos) {
-            if (posicao + 1 >= c.posicao && posicao + 1 < c.posicao + c.largura)
-                m_conferir.recusar(TextoEmUmaLinha(row.value(i).toString()), win1252::caractereEm(linha, posicao),
-                                   c.coluna, registro, quemNaSecao(m_secao->numero, valor, m_secao->campos),
-                                   ondeNaSecao(m_db, *m_secao, c.coluna, valor));
+            if (posicao + 1 >= c.posicao && posicao + 1 < c.posicao + c.largura) {
+                try {
+                    m_conferir.recusar(TextoEmUmaLinha(row.value(i).toString()), win1252::caractereEm(linha, posicao),
+                                       c.coluna, registro, quemNaSecao(m_secao->numero, valor, m_secao->campos),
+                                       ondeNaSecao(m_db, *m_secao, c.coluna, valor));
+                } catch (const ErroArquivoDeclaracao& recusa) {
+                    if (!m_recusas) throw;
+                    m_recusas->push_back(recusa);
+                    return std::nullopt;
+                }
+            }
             ++i;
         }
         return std::nullopt;
@@ -522,6 +578,7 @@ private:
     const ChaveDeclaracao& m_chave;
     LeiturasDocumentos& m_leituras;
     const ConferenciaTexto& m_conferir;
+    std::vector<ErroArquivoDeclaracao>* m_recusas;
     ContagensDocumentos m_contagens;
     QString m_texto;  // the line being built, its room kept from row to row
     // The section being written and the row whose line goes out: read only
@@ -564,8 +621,27 @@ QString NomeArquivoDeclaracao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito
         .arg(aaRef);
 }
 
-QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta,
-                                  const QDate& dataGravacao, const QString& versao) {
+namespace {
+
+// The file of the declaration composed line by line. With `recusas` it is a
+// rehearsal: nothing is written, each value the file refuses goes there and
+// the composition goes on (what the check names by rules of its own, a
+// taxpayer or declaration missing, no activity, a count the file cannot
+// carry, is left to those rules); without, the file is written and ended by
+// the first refusal. Answers the file's path.
+QString comporArquivo(Database& db, const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta,
+                      const QDate& dataGravacao, const QString& versao, std::vector<ErroArquivoDeclaracao>* recusas) {
+    // A line composed: in a rehearsal, a refusal is kept and the line left out.
+    const auto tentar = [recusas](auto&& compor) {
+        if (!recusas) return compor();
+        try {
+            compor();
+        } catch (const ErroArquivoDeclaracao& e) {
+            recusas->push_back(e);
+        } catch (const ErroCampoLinha& e) {
+            recusas->push_back(ErroArquivoDeclaracao(e.texto()));
+        }
+    };
     const ChaveContribuinte& k = chave.contribuinte;
     const int aaRef = chave.competencia.aaRef;
     const int mmRef = chave.competencia.mmRef;
@@ -586,7 +662,10 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
         QStringLiteral("SELECT * FROM Declaracao WHERE nuINMBase = ? AND nuINMFilial = ? AND aaRef = ? AND mmRef = ? "
                        "ORDER BY (nuCNPJCPFBase = ? AND nuCNPJCPFFilial = ? AND nuCNPJCPFDigito = ?) DESC, rowid"),
         {k.nuINMBase, k.nuINMFilial, aaRef, mmRef, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito});
-    if (contribuinte.isEmpty() || declaracao.isEmpty()) throw DbError(3021, QStringLiteral("No current record."));
+    if (contribuinte.isEmpty() || declaracao.isEmpty()) {
+        if (recusas) return {};
+        throw DbError(3021, QStringLiteral("No current record."));
+    }
 
     // The subcontract and production totals stand in the column of the
     // declaration's own service type.
@@ -605,7 +684,7 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
         QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados t") + f +
             QStringLiteral(" ORDER BY t.rowid"),
         docs);
-    for (int i = 0; i < profissionais.recordCount(); ++i) {
+    for (int i = 0; !recusas && i < profissionais.recordCount(); ++i) {
         const auto c = contagem_profissionais::julgar(profissionais.value(i, QStringLiteral("nuProfissionaisHabilitados")));
         if (c.inteira()) continue;
         throw ErroArquivoDeclaracao(
@@ -615,9 +694,9 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
     }
     // No row is 0.
     const QVariant nuProfissionais =
-        profissionais.isEmpty()
-            ? QVariant(0)
-            : contagemDoArquivo(profissionais.value(QStringLiteral("nuProfissionaisHabilitados")));
+        profissionais.isEmpty() ? QVariant(0)
+        : recusas ? contagemDoEnsaio(profissionais.value(QStringLiteral("nuProfissionaisHabilitados")))
+                  : contagemDoArquivo(profissionais.value(QStringLiteral("nuProfissionaisHabilitados")));
     const QVariant protocolo = declaracao.value(QStringLiteral("nuProtocolo"));
 
     const ConferenciaTexto conferir(qualDeclaracao);
@@ -655,36 +734,43 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
         }
         return linha + QStringLiteral("VR") + versao;
     };
-    const QString semContagens = identificacao({});
+    QString semContagens;
+    tentar([&] { semContagens = identificacao({}); });
 
     const QString caminho =
         QDir(pasta).filePath(NomeArquivoDeclaracao(k.nuINMBase, k.nuINMFilial, nuINMDigito, mmRef, aaRef));
-    Escritor escritor(db, chave, leituras, caminho, conferir);
-    escritor.abrir();
+    Escritor escritor(db, chave, leituras, caminho, conferir, recusas);
+    if (!recusas) escritor.abrir();
     const qint64 posicaoIdentificacao = escritor.posicao();
     escritor.linha(semContagens);
     escritor.linha(QStringLiteral("H0100001"));
-    escritor.linha(
-        linhaDeRegistro(ld::kH01, ld::kComprimentoH01, QStringLiteral("H01"), contribuinte, conferir, kContribuinte));
+    tentar([&] {
+        escritor.linha(linhaDeRegistro(ld::kH01, ld::kComprimentoH01, QStringLiteral("H01"), contribuinte, conferir,
+                                       kContribuinte));
+    });
 
     const Recordset atividades = db.query(
         QStringLiteral("SELECT cdAtividade, flAtividadePrincipal FROM AtividadeEconomicaContribuinte WHERE "
                        "nuINMBase = ? AND nuINMFilial = ? AND nuCNPJCPFBase = ? AND nuCNPJCPFFilial = ? ORDER BY rowid"),
         {k.nuINMBase, k.nuINMFilial, k.nuCNPJCPFBase, k.nuCNPJCPFFilial});
-    if (atividades.isEmpty()) throw SemAtividadeEconomica();
+    if (atividades.isEmpty() && !recusas) throw SemAtividadeEconomica();
     escritor.linha(QStringLiteral("H02") + contagem(atividades.recordCount()));
     for (int i = 0; i < atividades.recordCount(); ++i) {
         const QString atividade =
             QStringLiteral("a atividade ") + atividades.value(i, QStringLiteral("cdAtividade")).toString();
-        escritor.linha(linhaDetalhe(ld::kH02, ld::kComprimentoH02, QStringLiteral("H02"), [&](int c) {
-            return conferir(atividades.value(i, QLatin1String(ld::kH02[c].coluna)), ld::kH02[c].coluna,
-                            QStringLiteral("H02"), atividade);
-        }));
+        tentar([&] {
+            escritor.linha(linhaDetalhe(ld::kH02, ld::kComprimentoH02, QStringLiteral("H02"), [&](int c) {
+                return conferir(atividades.value(i, QLatin1String(ld::kH02[c].coluna)), ld::kH02[c].coluna,
+                                QStringLiteral("H02"), atividade);
+            }));
+        });
     }
 
     escritor.linha(QStringLiteral("H0300001"));
-    escritor.linha(linhaDeRegistro(ld::kH03, ld::kComprimentoH03, QStringLiteral("H03"), declaracao, conferir,
-                                   QStringLiteral("a declaração")));
+    tentar([&] {
+        escritor.linha(linhaDeRegistro(ld::kH03, ld::kComprimentoH03, QStringLiteral("H03"), declaracao, conferir,
+                                       QStringLiteral("a declaração")));
+    });
 
     const QVariant crcBase = declaracao.value(QStringLiteral("nuCRCBase"));
     const QVariant crcDigito = declaracao.value(QStringLiteral("nuCRCDigito"));
@@ -695,19 +781,45 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
             {crcBase, crcDigito, declaracao.value(QStringLiteral("sgUFCRC"))});
         if (!contador.isEmpty()) {
             escritor.linha(QStringLiteral("H0400001"));
-            escritor.linha(linhaDeRegistro(
-                ld::kH04, ld::kComprimentoH04, QStringLiteral("H04"), contador, conferir,
-                QStringLiteral("o contador ") +
-                    win1252::textoParaMensagem(contador.text(QStringLiteral("nmContador")).trimmed())));
+            tentar([&] {
+                escritor.linha(linhaDeRegistro(
+                    ld::kH04, ld::kComprimentoH04, QStringLiteral("H04"), contador, conferir,
+                    QStringLiteral("o contador ") +
+                        win1252::textoParaMensagem(contador.text(QStringLiteral("nmContador")).trimmed())));
+            });
         }
     }
 
+    if (recusas) {
+        // Each section's refusals are kept as they come; only a file too
+        // long for its counts ends the rehearsal.
+        try {
+            for (const ld::Secao& s : ld::kSecoes) escritor.secao(s);
+        } catch (const ErroArquivoDeclaracao& e) {
+            recusas->push_back(e);
+        }
+        return caminho;
+    }
     for (const ld::Secao& s : ld::kSecoes) escritor.secao(s);
     // Every count field has a fixed width: the line keeps its length.
     escritor.reescrever(posicaoIdentificacao, identificacao(escritor.contagens()));
     escritor.concluir();
     leitura.commit();
     return caminho;
+}
+
+}  // namespace
+
+QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta,
+                                  const QDate& dataGravacao, const QString& versao) {
+    return comporArquivo(db, chave, nuINMDigito, pasta, dataGravacao, versao, nullptr);
+}
+
+std::vector<ErroArquivoDeclaracao> RecusasArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave,
+                                                            int nuINMDigito) {
+    std::vector<ErroArquivoDeclaracao> recusas;
+    comporArquivo(db, chave, nuINMDigito, QString(), Servicos::relogio().hoje(), versaoPrograma(), &recusas);
+    return recusas;
 }
 
 QString TextoMarcaNaoGravada(const QStringList& arquivos, const QString& causa) {

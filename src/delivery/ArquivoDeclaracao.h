@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <vector>
 
 namespace kvo {
 
@@ -52,6 +53,16 @@ QString NomeArquivoDeclaracao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito
 // SemAtividadeEconomica and ErroArquivoDeclaracao.
 QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta,
                                   const QDate& dataGravacao, const QString& versao);
+
+// What the file of the declaration would refuse, with nothing written: the
+// file composed line by line as EscreverArquivoDeclaracao composes it, each
+// field judged as it judges it, and every refusal of a value kept, in the
+// order of the file, each naming the row and where it is mended. Empty when
+// the file would be written. What a check names by rules of its own is not
+// in it: a missing taxpayer or declaration, no activity, a count of
+// professionals the file cannot carry. Throws DbError.
+std::vector<ErroArquivoDeclaracao> RecusasArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave,
+                                                            int nuINMDigito);
 
 // The whole operation: writes the file with today's date and this
 // program's version, then marks every taxpayer row of that registry number
