@@ -5,6 +5,8 @@
 #include "declaration/RegrasArea.h"
 #include "platform/Money.h"
 
+#include <cmath>
+
 namespace kvo {
 
 using namespace regrasArea;
@@ -26,6 +28,12 @@ std::optional<RecusaArea> ValidarResumoProfissionais(const CamposProfissionais& 
     const auto profissionais = numero_inteiro::lerContagem(c.profissionais);
     if (!profissionais || *profissionais == 0)
         return recusa("Número de Profissionais é de preenchimento obrigatório.", "txtnuProfissionais");
+    // The box takes no count the files cannot carry (leaving it rounds a
+    // fraction in the user's sight).
+    if (contagem_profissionais::julgar(QVariant(std::round(*profissionais))).estado ==
+        contagem_profissionais::Estado::GrandeDemais)
+        return recusa("Número de Profissionais tem mais de 9 algarismos, que o arquivo de entrega não comporta.",
+                      "txtnuProfissionais");
     return std::nullopt;
 }
 
