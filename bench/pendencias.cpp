@@ -26,8 +26,11 @@ struct Banco {
         Database& db = abrirBancoBench(pasta);
         Transaction t(db);
         const Params chave{11222333, 1, 81, 2024, 5, 100200, 1};
+        // With its registry number's check digit, as every taxpayer the
+        // delivery window lists: the check composes that file too.
         db.execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
-                   "dsRazaoSocial, stTipoServicoPrestado) VALUES (11222333, 1, 81, 100200, 1, 'Bench', 'SG')");
+                   "nuINMDigito, dsRazaoSocial, stTipoServicoPrestado) VALUES (11222333, 1, 81, 100200, 1, 7, 'Bench', "
+                   "'SG')");
         db.execute("INSERT INTO AtividadeEconomicaContribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
                    "cdAtividade, flAtividadePrincipal, nuINMBase, nuINMFilial) "
                    "SELECT 11222333, 1, 81, cdAtividade, 'S', 100200, 1 FROM CNAE WHERE STATIVO = 'S' LIMIT 1");

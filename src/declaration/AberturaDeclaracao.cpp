@@ -2,6 +2,7 @@
 
 #include "core/db/ContagemRegistros.h"
 #include "core/rules/FaixasUniProfissional.h"
+#include "core/rules/ContagemProfissionais.h"
 #include "core/rules/NumeroInteiro.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/TotaisDeclaracao.h"
@@ -108,7 +109,14 @@ std::optional<CorrecaoUniProfissional> verificarUniProfissional(Database& db, co
     if (prof.isEmpty()) return std::nullopt;
     // Read as every door reads a stored count (a text "3,0" an earlier
     // version stored is 3); none that reads, or 0, has no ISS per professional.
-    const auto n = numero_inteiro::contagemArmazenada(prof.value(QStringLiteral("nuProfissionaisHabilitados")));
+    // A count the files cannot carry for another reason than a fraction (none,
+    // a sign, too many digits, a text no count reads) is mended in its box,
+    // never rewritten unseen.
+    const QVariant armazenada = prof.value(QStringLiteral("nuProfissionaisHabilitados"));
+    const auto estado = contagem_profissionais::julgar(armazenada).estado;
+    if (estado != contagem_profissionais::Estado::Inteira && estado != contagem_profissionais::Estado::NaoInteira)
+        return std::nullopt;
+    const auto n = numero_inteiro::contagemArmazenada(armazenada);
     if (!n || !std::isfinite(*n) || *n == 0.0) return std::nullopt;
     if (faixas_uniprofissional::issDeUmaFaixa(db, chave.competencia.aaRef, *n, prof.number(QStringLiteral("vlISS"))))
         return std::nullopt;

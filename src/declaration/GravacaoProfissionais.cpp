@@ -5,6 +5,8 @@
 #include "declaration/RegrasArea.h"
 #include "platform/Money.h"
 
+#include <cmath>
+
 namespace kvo {
 
 using namespace regrasArea;
@@ -26,6 +28,12 @@ std::optional<RecusaArea> ValidarResumoProfissionais(const CamposProfissionais& 
     const auto profissionais = numero_inteiro::lerContagem(c.profissionais);
     if (!profissionais || *profissionais == 0)
         return recusa("Número de Profissionais é de preenchimento obrigatório.", "txtnuProfissionais");
+    // The box takes no count the files cannot carry (leaving it rounds a
+    // fraction in the user's sight).
+    if (contagem_profissionais::julgar(QVariant(std::round(*profissionais))).estado ==
+        contagem_profissionais::Estado::GrandeDemais)
+        return recusa("Número de Profissionais tem mais de 9 algarismos, que o arquivo de entrega não comporta.",
+                      "txtnuProfissionais");
     return std::nullopt;
 }
 
@@ -36,14 +44,14 @@ ValoresProfissionais valoresProfissionais(Database& db, int ano, const QString& 
     return v;
 }
 
-std::optional<QString> profissionaisNaoInteiros(Database& db, const ChaveDeclaracao& chave) {
+std::optional<contagem_profissionais::Contagem> contagemRecusada(Database& db, const ChaveDeclaracao& chave) {
     const Recordset prof = db.query(QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados "
-                                                   "WHERE nuProfissionaisHabilitados IS NOT NULL AND ") +
+                                                   "WHERE ") +
                                         ChaveDeclaracao::filtro(),
                                     chave.valores());
     for (int i = 0; i < prof.recordCount(); ++i) {
-        const QVariant contagem = prof.value(i, QStringLiteral("nuProfissionaisHabilitados"));
-        if (!numero_inteiro::contagemInteira(contagem)) return numero_inteiro::textoContagem(contagem);
+        const auto contagem = contagem_profissionais::julgar(prof.value(i, QStringLiteral("nuProfissionaisHabilitados")));
+        if (!contagem.inteira()) return contagem;
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 // to the declaration's one ProfissionaisHabilitados row.
 
 #include "core/rules/Chaves.h"
+#include "core/rules/ContagemProfissionais.h"
 #include "declaration/RecusaArea.h"
 #include "platform/Database.h"
 
@@ -41,14 +42,14 @@ struct ValoresProfissionais {
 };
 ValoresProfissionais valoresProfissionais(Database& db, int ano, const QString& textoProfissionais);
 
-// The declaration's stored count of professionals, as its box shows it,
-// when it is no whole number (an earlier version stored 2,5, or the text
-// "2,5"): the files and the slip carry a whole count. Nothing when it is
-// whole, Null or absent.
-std::optional<QString> profissionaisNaoInteiros(Database& db, const ChaveDeclaracao& chave);
+// The declaration's stored count of professionals when the files and the
+// slip cannot carry it (contagem_profissionais::julgar: none, a fraction, a
+// sign, too many digits, a text that is no number). Nothing when every row
+// of the declaration holds a whole count the files carry, or it has none.
+std::optional<contagem_profissionais::Contagem> contagemRecusada(Database& db, const ChaveDeclaracao& chave);
 
 // A declaration of a kind whose page has no count (every kind but "SU")
-// holding one that is not whole: the declaration's window offers to drop
+// holding one that is refused: the declaration's window offers to drop
 // it, and on Sim ExcluirContagemSemUso deletes its professionals' row. The
 // ISS of such a kind never comes from that row, so no total changes.
 void ExcluirContagemSemUso(Database& db, const ChaveDeclaracao& chave);

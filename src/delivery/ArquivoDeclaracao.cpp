@@ -4,6 +4,7 @@
 #include "core/rules/ArquivoSecoes.h"
 #include "core/rules/CampoLinha.h"
 #include "core/rules/CodecCampo.h"
+#include "core/rules/ContagemProfissionais.h"
 #include "core/rules/Documentos.h"
 #include "core/rules/NumeroInteiro.h"
 #include "core/rules/SecaoRegistros.h"
@@ -32,6 +33,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace kvo {
 
@@ -112,7 +114,7 @@ public:
             QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 o "
                            "caractere %5, que o arquivo não pode gravar: \"%6\".")
                 .arg(m_declaracao, quem, registro, QLatin1String(coluna), win1252::nomeCaractere(caractere),
-                     win1252::textoParaMensagem(valor)) +
+                     win1252::textoParaMensagem(valor)),
             onde);
     }
 
@@ -148,7 +150,8 @@ public:
         throw ErroArquivoDeclaracao(
             QStringLiteral("O arquivo da declaração %1 não pode ser gravado: %2 (registro %3) tem no campo %4 ")
                 .arg(m_declaracao, quem, e.registro(), e.coluna()) +
-            problema + onde);
+                problema,
+            onde);
     }
 
     // An amount of a row named `quem` wider than its field: a month's total
@@ -416,14 +419,20 @@ void contarTipo(const RowView& row, int coluna, ContagemTipos& c) {
 }
 
 // The count of professionals as the file declares it, in the identification
-// line and in H14 alike: the stored count read by its definition (a number,
-// or a text an earlier version stored, "3,0", "1.000,0"), as a whole number,
-// halves to the even neighbour. A value no count reads goes on as stored,
-// for its field's check to refuse it naming the field.
+// line and in H14 alike: the stored count by its one verdict, as a whole
+// number. The file judges every count before it writes a line (a count it
+// cannot carry is refused there), so a value no verdict takes goes on as
+// stored, for its field's check.
 QVariant contagemDoArquivo(const QVariant& armazenada) {
-    const auto n = numero_inteiro::contagemArmazenada(armazenada);
-    if (!n || !std::isfinite(*n)) return armazenada;
-    return arredondarPar(*n, 0);
+    const auto c = contagem_profissionais::julgar(armazenada);
+    return c.inteira() ? QVariant(c.valor) : armazenada;
+}
+
+// The same in a rehearsal, which goes on past a count the file refuses:
+// the check names such a count by its own rule, so here it stands as 0.
+QVariant contagemDoEnsaio(const QVariant& armazenada) {
+    const auto c = contagem_profissionais::julgar(armazenada);
+    return c.inteira() ? c.valor : 0;
 }
 
 // The count's field in H14.
@@ -433,6 +442,7 @@ constexpr int kCampoContagemH14 = [] {
     return -1;
 }();
 static_assert(kCampoContagemH14 >= 0);
+static_assert(ld::kH14[kCampoContagemH14].largura == contagem_profissionais::kAlgarismos);
 
 // The counts the identification line carries, taken as the sections write
 // their rows: the very rows of the file.
@@ -443,9 +453,15 @@ struct ContagensDocumentos {
 
 class Escritor : public ArquivoSecoes {
 public:
+    // `recusas`: a rehearsal (ensaiar), where each refusal of a value goes
+    // there and the file goes on; nullptr for the file itself, which the
+    // first refusal ends.
     Escritor(Database& db, const ChaveDeclaracao& chave, LeiturasDocumentos& leituras, const QString& caminho,
-             const ConferenciaTexto& conferir)
-        : ArquivoSecoes(caminho), m_db(db), m_chave(chave), m_leituras(leituras), m_conferir(conferir) {}
+             const ConferenciaTexto& conferir, std::vector<ErroArquivoDeclaracao>* recusas = nullptr)
+        : ArquivoSecoes(caminho), m_db(db), m_chave(chave), m_leituras(leituras), m_conferir(conferir),
+          m_recusas(recusas) {
+        if (m_recusas) ensaiar();
+    }
 
     void secao(const ld::Secao& s) {
         const bool servicos = s.numero == 5;
@@ -468,13 +484,41 @@ public:
             EscreverSecaoRegistros(
                 *this, m_db, selecaoSecao(s, leitura.filtro), leitura.valores, cabecalho(s.numero), s.campos, m_texto,
                 [&](const RowView& row) {
-                    if (servicos && row.int64(ultima) != 0) throw DbError(3021, QStringLiteral("No current record."));
+                    // A declared service that is gone is no value of a field:
+                    // a rehearsal leaves it to the check's own rules.
+                    if (servicos && row.int64(ultima) != 0 && !m_recusas)
+                        throw DbError(3021, QStringLiteral("No current record."));
                     m_linhaAtual = &row;
                     if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
                     if (cupons) ++m_contagens.cupons;
                 },
-                [&](const RowView&, int i) { return profissionais && i == kCampoContagemH14; },
-                [](const RowView& row, int i) { return contagemDoArquivo(row.value(i)); });
+                // A rehearsal judges each field itself, to go on past a refusal.
+                [&](const RowView&, int i) { return m_recusas || (profissionais && i == kCampoContagemH14); },
+                [&](QString& linha, const RowView& row, int i) {
+                    const ld::Campo& c = s.campos[static_cast<std::size_t>(i)];
+                    const bool contagem = profissionais && i == kCampoContagemH14;
+                    if (!m_recusas) {
+                        AcrescentarCampoLinha(linha, contagemDoArquivo(row.value(i)), c.tipo, c.largura, c.coluna,
+                                              cabecalho(s.numero));
+                        return;
+                    }
+                    try {
+                        if (contagem)
+                            AcrescentarCampoLinha(linha, contagemDoEnsaio(row.value(i)), c.tipo, c.largura, c.coluna,
+                                                  cabecalho(s.numero));
+                        else
+                            AcrescentarCampoLinha(linha, row, i, c.tipo, c.largura, c.coluna, cabecalho(s.numero));
+                    } catch (const ErroCampoLinha& e) {
+                        const auto valor = [&](int k) { return row.value(k); };
+                        try {
+                            m_conferir.recusarCampo(e, quemNaSecao(s.numero, valor, s.campos),
+                                                    ondeNaSecao(m_db, s, c.coluna, valor));
+                        } catch (const ErroArquivoDeclaracao& recusa) {
+                            m_recusas->push_back(recusa);
+                        }
+                        linha += QString(c.largura, QLatin1Char(' '));
+                    }
+                });
         } catch (const ErroCampoLinha& e) {
             // The failure carries the row's values: the refusal names the row
             // and the control of the field.
@@ -510,17 +554,30 @@ protected:
         const RowView& row = *m_linhaAtual;
         const QString registro = cabecalho(m_secao->numero);
         QString linha;
-        MontarLinhaDetalhe(linha, m_secao->campos, registro, [&](int i) { return valorEscrito(row.value(i)); });
+        try {
+            MontarLinhaDetalhe(linha, m_secao->campos, registro, [&](int i) { return valorEscrito(row.value(i)); });
+        } catch (const ErroCampoLinha&) {
+            // A rehearsal has named that field already.
+            if (!m_recusas) throw;
+            return std::nullopt;
+        }
         const qsizetype posicao = win1252::primeiroNaoRepresentavel(linha);
         if (posicao < 0) return linha;
         // The field the character stands in: positions count from 1, the "L" first.
         int i = 0;
         const auto valor = [&](int k) { return row.value(k); };
         for (const ld::Campo& c : m_secao->campos) {
-            if (posicao + 1 >= c.posicao && posicao + 1 < c.posicao + c.largura)
-                m_conferir.recusar(TextoEmUmaLinha(row.value(i).toString()), win1252::caractereEm(linha, posicao),
-                                   c.coluna, registro, quemNaSecao(m_secao->numero, valor, m_secao->campos),
-                                   ondeNaSecao(m_db, *m_secao, c.coluna, valor));
+            if (posicao + 1 >= c.posicao && posicao + 1 < c.posicao + c.largura) {
+                try {
+                    m_conferir.recusar(TextoEmUmaLinha(row.value(i).toString()), win1252::caractereEm(linha, posicao),
+                                       c.coluna, registro, quemNaSecao(m_secao->numero, valor, m_secao->campos),
+                                       ondeNaSecao(m_db, *m_secao, c.coluna, valor));
+                } catch (const ErroArquivoDeclaracao& recusa) {
+                    if (!m_recusas) throw;
+                    m_recusas->push_back(recusa);
+                    return std::nullopt;
+                }
+            }
             ++i;
         }
         return std::nullopt;
@@ -531,6 +588,7 @@ private:
     const ChaveDeclaracao& m_chave;
     LeiturasDocumentos& m_leituras;
     const ConferenciaTexto& m_conferir;
+    std::vector<ErroArquivoDeclaracao>* m_recusas;
     ContagensDocumentos m_contagens;
     QString m_texto;  // the line being built, its room kept from row to row
     // The section being written and the row whose line goes out: read only
@@ -561,8 +619,8 @@ private:
 
 }  // namespace
 
-ErroArquivoDeclaracao::ErroArquivoDeclaracao(const QString& texto)
-    : std::runtime_error(texto.toStdString()), m_texto(texto) {}
+ErroArquivoDeclaracao::ErroArquivoDeclaracao(const QString& texto, const QString& onde)
+    : std::runtime_error((texto + onde).toStdString()), m_motivo(texto), m_onde(onde) {}
 
 QString NomeArquivoDeclaracao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito, int mmRef, int aaRef) {
     return QStringLiteral("%1%2%3_%4%5.kvo")
@@ -573,8 +631,27 @@ QString NomeArquivoDeclaracao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito
         .arg(aaRef);
 }
 
-QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta,
-                                  const QDate& dataGravacao, const QString& versao) {
+namespace {
+
+// The file of the declaration composed line by line. With `recusas` it is a
+// rehearsal: nothing is written, each value the file refuses goes there and
+// the composition goes on (what the check names by rules of its own, a
+// taxpayer or declaration missing, no activity, a count the file cannot
+// carry, is left to those rules); without, the file is written and ended by
+// the first refusal. Answers the file's path.
+QString comporArquivo(Database& db, const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta,
+                      const QDate& dataGravacao, const QString& versao, std::vector<ErroArquivoDeclaracao>* recusas) {
+    // A line composed: in a rehearsal, a refusal is kept and the line left out.
+    const auto tentar = [recusas](auto&& compor) {
+        if (!recusas) return compor();
+        try {
+            compor();
+        } catch (const ErroArquivoDeclaracao& e) {
+            recusas->push_back(e);
+        } catch (const ErroCampoLinha& e) {
+            recusas->push_back(ErroArquivoDeclaracao(e.texto()));
+        }
+    };
     const ChaveContribuinte& k = chave.contribuinte;
     const int aaRef = chave.competencia.aaRef;
     const int mmRef = chave.competencia.mmRef;
@@ -595,7 +672,10 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
         QStringLiteral("SELECT * FROM Declaracao WHERE nuINMBase = ? AND nuINMFilial = ? AND aaRef = ? AND mmRef = ? "
                        "ORDER BY (nuCNPJCPFBase = ? AND nuCNPJCPFFilial = ? AND nuCNPJCPFDigito = ?) DESC, rowid"),
         {k.nuINMBase, k.nuINMFilial, aaRef, mmRef, k.nuCNPJCPFBase, k.nuCNPJCPFFilial, k.nuCNPJCPFDigito});
-    if (contribuinte.isEmpty() || declaracao.isEmpty()) throw DbError(3021, QStringLiteral("No current record."));
+    if (contribuinte.isEmpty() || declaracao.isEmpty()) {
+        if (recusas) return {};
+        throw DbError(3021, QStringLiteral("No current record."));
+    }
 
     // The subcontract and production totals stand in the column of the
     // declaration's own service type.
@@ -604,21 +684,32 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
 
     const Params docs = valoresDocumentos(chave);
     const QString f = QStringLiteral(" WHERE ") + kFiltroDocumentos;
+    const QString qualDeclaracao = QStringLiteral("de %1/%2 da inscrição %3")
+                                       .arg(mmRef, 2, 10, QLatin1Char('0'))
+                                       .arg(aaRef)
+                                       .arg(FormatarINM(k.nuINMBase, k.nuINMFilial, nuINMDigito));
+    // Every count the file declares is judged before a line is written, as
+    // every door judges it; the refusal names where it is mended.
     const Recordset profissionais = db.query(
         QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados t") + f +
-            QStringLiteral(" ORDER BY t.rowid LIMIT 1"),
+            QStringLiteral(" ORDER BY t.rowid"),
         docs);
-    // No row (or no value) is 0.
+    for (int i = 0; !recusas && i < profissionais.recordCount(); ++i) {
+        const auto c = contagem_profissionais::julgar(profissionais.value(i, QStringLiteral("nuProfissionaisHabilitados")));
+        if (c.inteira()) continue;
+        throw ErroArquivoDeclaracao(
+            QStringLiteral("O arquivo da declaração %1 não pode ser gravado: ").arg(qualDeclaracao) +
+                contagem_profissionais::recusa(c),
+            QLatin1Char(' ') + contagem_profissionais::comoCorrigir(c, tipoServico, mmRef, aaRef));
+    }
+    // No row is 0.
     const QVariant nuProfissionais =
-        profissionais.isEmpty() || profissionais.isNull(QStringLiteral("nuProfissionaisHabilitados"))
-            ? QVariant(0)
-            : contagemDoArquivo(profissionais.value(QStringLiteral("nuProfissionaisHabilitados")));
+        profissionais.isEmpty() ? QVariant(0)
+        : recusas ? contagemDoEnsaio(profissionais.value(QStringLiteral("nuProfissionaisHabilitados")))
+                  : contagemDoArquivo(profissionais.value(QStringLiteral("nuProfissionaisHabilitados")));
     const QVariant protocolo = declaracao.value(QStringLiteral("nuProtocolo"));
 
-    const ConferenciaTexto conferir(QStringLiteral("de %1/%2 da inscrição %3")
-                                        .arg(mmRef, 2, 10, QLatin1Char('0'))
-                                        .arg(aaRef)
-                                        .arg(FormatarINM(k.nuINMBase, k.nuINMFilial, nuINMDigito)));
+    const ConferenciaTexto conferir(qualDeclaracao);
 
     // The identification line; its document counts are known once the
     // sections are out, so it goes first with zeros and is written again.
@@ -653,36 +744,43 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
         }
         return linha + QStringLiteral("VR") + versao;
     };
-    const QString semContagens = identificacao({});
+    QString semContagens;
+    tentar([&] { semContagens = identificacao({}); });
 
     const QString caminho =
         QDir(pasta).filePath(NomeArquivoDeclaracao(k.nuINMBase, k.nuINMFilial, nuINMDigito, mmRef, aaRef));
-    Escritor escritor(db, chave, leituras, caminho, conferir);
-    escritor.abrir();
+    Escritor escritor(db, chave, leituras, caminho, conferir, recusas);
+    if (!recusas) escritor.abrir();
     const qint64 posicaoIdentificacao = escritor.posicao();
     escritor.linha(semContagens);
     escritor.linha(QStringLiteral("H0100001"));
-    escritor.linha(
-        linhaDeRegistro(ld::kH01, ld::kComprimentoH01, QStringLiteral("H01"), contribuinte, conferir, kContribuinte));
+    tentar([&] {
+        escritor.linha(linhaDeRegistro(ld::kH01, ld::kComprimentoH01, QStringLiteral("H01"), contribuinte, conferir,
+                                       kContribuinte));
+    });
 
     const Recordset atividades = db.query(
         QStringLiteral("SELECT cdAtividade, flAtividadePrincipal FROM AtividadeEconomicaContribuinte WHERE "
                        "nuINMBase = ? AND nuINMFilial = ? AND nuCNPJCPFBase = ? AND nuCNPJCPFFilial = ? ORDER BY rowid"),
         {k.nuINMBase, k.nuINMFilial, k.nuCNPJCPFBase, k.nuCNPJCPFFilial});
-    if (atividades.isEmpty()) throw SemAtividadeEconomica();
+    if (atividades.isEmpty() && !recusas) throw SemAtividadeEconomica();
     escritor.linha(QStringLiteral("H02") + contagem(atividades.recordCount()));
     for (int i = 0; i < atividades.recordCount(); ++i) {
         const QString atividade =
             QStringLiteral("a atividade ") + atividades.value(i, QStringLiteral("cdAtividade")).toString();
-        escritor.linha(linhaDetalhe(ld::kH02, ld::kComprimentoH02, QStringLiteral("H02"), [&](int c) {
-            return conferir(atividades.value(i, QLatin1String(ld::kH02[c].coluna)), ld::kH02[c].coluna,
-                            QStringLiteral("H02"), atividade);
-        }));
+        tentar([&] {
+            escritor.linha(linhaDetalhe(ld::kH02, ld::kComprimentoH02, QStringLiteral("H02"), [&](int c) {
+                return conferir(atividades.value(i, QLatin1String(ld::kH02[c].coluna)), ld::kH02[c].coluna,
+                                QStringLiteral("H02"), atividade);
+            }));
+        });
     }
 
     escritor.linha(QStringLiteral("H0300001"));
-    escritor.linha(linhaDeRegistro(ld::kH03, ld::kComprimentoH03, QStringLiteral("H03"), declaracao, conferir,
-                                   QStringLiteral("a declaração")));
+    tentar([&] {
+        escritor.linha(linhaDeRegistro(ld::kH03, ld::kComprimentoH03, QStringLiteral("H03"), declaracao, conferir,
+                                       QStringLiteral("a declaração")));
+    });
 
     const QVariant crcBase = declaracao.value(QStringLiteral("nuCRCBase"));
     const QVariant crcDigito = declaracao.value(QStringLiteral("nuCRCDigito"));
@@ -693,19 +791,45 @@ QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, in
             {crcBase, crcDigito, declaracao.value(QStringLiteral("sgUFCRC"))});
         if (!contador.isEmpty()) {
             escritor.linha(QStringLiteral("H0400001"));
-            escritor.linha(linhaDeRegistro(
-                ld::kH04, ld::kComprimentoH04, QStringLiteral("H04"), contador, conferir,
-                QStringLiteral("o contador ") +
-                    win1252::textoParaMensagem(contador.text(QStringLiteral("nmContador")).trimmed())));
+            tentar([&] {
+                escritor.linha(linhaDeRegistro(
+                    ld::kH04, ld::kComprimentoH04, QStringLiteral("H04"), contador, conferir,
+                    QStringLiteral("o contador ") +
+                        win1252::textoParaMensagem(contador.text(QStringLiteral("nmContador")).trimmed())));
+            });
         }
     }
 
+    if (recusas) {
+        // Each section's refusals are kept as they come; only a file too
+        // long for its counts ends the rehearsal.
+        try {
+            for (const ld::Secao& s : ld::kSecoes) escritor.secao(s);
+        } catch (const ErroArquivoDeclaracao& e) {
+            recusas->push_back(e);
+        }
+        return caminho;
+    }
     for (const ld::Secao& s : ld::kSecoes) escritor.secao(s);
     // Every count field has a fixed width: the line keeps its length.
     escritor.reescrever(posicaoIdentificacao, identificacao(escritor.contagens()));
     escritor.concluir();
     leitura.commit();
     return caminho;
+}
+
+}  // namespace
+
+QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta,
+                                  const QDate& dataGravacao, const QString& versao) {
+    return comporArquivo(db, chave, nuINMDigito, pasta, dataGravacao, versao, nullptr);
+}
+
+std::vector<ErroArquivoDeclaracao> RecusasArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave,
+                                                            int nuINMDigito) {
+    std::vector<ErroArquivoDeclaracao> recusas;
+    comporArquivo(db, chave, nuINMDigito, QString(), Servicos::relogio().hoje(), versaoPrograma(), &recusas);
+    return recusas;
 }
 
 QString TextoMarcaNaoGravada(const QStringList& arquivos, const QString& causa) {

@@ -11,19 +11,25 @@
 #include <QString>
 
 #include <stdexcept>
+#include <vector>
 
 namespace kvo {
 
 // A failure that ends one file and is not the engine's: a value that does
 // not fit its field, a section too long for its count, a file that cannot
-// be written. texto() is the sentence for the user.
+// be written. texto() is the sentence for the user: what is refused
+// (motivo) and, for a value the user set, where it is mended (onde, "" for
+// none).
 class ErroArquivoDeclaracao : public std::runtime_error {
 public:
-    explicit ErroArquivoDeclaracao(const QString& texto);
-    QString texto() const { return m_texto; }
+    explicit ErroArquivoDeclaracao(const QString& texto, const QString& onde = {});
+    QString texto() const { return m_motivo + m_onde; }
+    QString motivo() const { return m_motivo; }
+    QString onde() const { return m_onde; }
 
 private:
-    QString m_texto;
+    QString m_motivo;
+    QString m_onde;
 };
 
 // The taxpayer has no activity: the file cannot be written.
@@ -47,6 +53,16 @@ QString NomeArquivoDeclaracao(qint64 nuINMBase, int nuINMFilial, int nuINMDigito
 // SemAtividadeEconomica and ErroArquivoDeclaracao.
 QString EscreverArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave, int nuINMDigito, const QString& pasta,
                                   const QDate& dataGravacao, const QString& versao);
+
+// What the file of the declaration would refuse, with nothing written: the
+// file composed line by line as EscreverArquivoDeclaracao composes it, each
+// field judged as it judges it, and every refusal of a value kept, in the
+// order of the file, each naming the row and where it is mended. Empty when
+// the file would be written. What a check names by rules of its own is not
+// in it: a missing taxpayer or declaration, no activity, a count of
+// professionals the file cannot carry. Throws DbError.
+std::vector<ErroArquivoDeclaracao> RecusasArquivoDeclaracao(Database& db, const ChaveDeclaracao& chave,
+                                                            int nuINMDigito);
 
 // The whole operation: writes the file with today's date and this
 // program's version, then marks every taxpayer row of that registry number

@@ -3,6 +3,7 @@
 #include "core/db/BancoDados.h"
 #include "core/rules/AliquotaEntrega.h"
 #include "core/rules/TipoServicoPrestado.h"
+#include "delivery/ArquivoDeclaracao.h"
 #include "delivery/RegrasPendencias.h"
 #include "platform/Messages.h"
 #include "platform/WaitCursor.h"
@@ -50,10 +51,35 @@ ListaPendencias executar(const ChavePendencia& chave, bool listar) {
     regrasAtividadesDocumentos(v);
     regrasTipoServico(v);
     regrasCompensacao(v);
+    regrasArquivo(v);
     return v.resultado;
 }
 
 }  // namespace
+
+void regrasArquivo(VerificacaoPendencias& v) {
+    // The taxpayer's row the delivery window writes the file of: the one of
+    // the check's CNPJ/CPF, else the registry number's first.
+    const Recordset& t = v.contribuinte;
+    int linha = 0;
+    for (int i = 0; i < t.recordCount(); ++i)
+        if (t.value(i, QStringLiteral("nuCNPJCPFBase")).toLongLong() == v.chave.nuCNPJCPFBase &&
+            t.value(i, QStringLiteral("nuCNPJCPFFilial")).toInt() == v.chave.nuCNPJCPFFilial) {
+            linha = i;
+            break;
+        }
+    const auto inteiro = [&](const char* coluna) { return t.value(linha, QString::fromLatin1(coluna)).toLongLong(); };
+    const ChaveDeclaracao chave{{inteiro("nuCNPJCPFBase"), static_cast<int>(inteiro("nuCNPJCPFFilial")),
+                                 static_cast<int>(inteiro("nuCNPJCPFDigito")), inteiro("nuINMBase"),
+                                 static_cast<int>(inteiro("nuINMFilial"))},
+                                {v.chave.aaRef, v.chave.mmRef}};
+    for (const ErroArquivoDeclaracao& r :
+         RecusasArquivoDeclaracao(banco(), chave, static_cast<int>(inteiro("nuINMDigito")))) {
+        v.erro(r.motivo());
+        // Where it is mended: the window and the control, as the row after.
+        if (const QString onde = r.onde().trimmed(); !onde.isEmpty()) v.continuacao(onde);
+    }
+}
 
 ListaPendencias VerificarPendencias(const ChavePendencia& chave) { return executar(chave, true); }
 

@@ -25,27 +25,24 @@ ChaveDeclaracao chaveContribuinte(const VerificacaoPendencias& v) {
 }
 
 // The file declares a whole number of professionals, whatever the kind of
-// declaration that holds the count: a count an earlier version stored with a
-// fraction (as a number or as the text "2,5") would be declared rounded,
-// another count than the one its ISS was computed for.
+// declaration that holds the count: a count it cannot carry (a fraction, a
+// sign, too many digits, a text that is no number, none) is refused as every
+// door refuses it, naming where it is mended. A society's row without a
+// count is the missing count its own rule names.
 void profissionaisInteiros(VerificacaoPendencias& v) {
     const Recordset prof = banco().query(
         QStringLiteral("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados WHERE ") +
-            VerificacaoPendencias::filtro({}) + QStringLiteral(" AND nuProfissionaisHabilitados IS NOT NULL"),
+            VerificacaoPendencias::filtro({}),
         v.valores());
+    const QString tipo = v.tipoServico();
     for (int i = 0; i < prof.recordCount(); ++i) {
-        const QVariant contagem = prof.value(i, QStringLiteral("nuProfissionaisHabilitados"));
-        if (numero_inteiro::contagemInteira(contagem)) continue;
-        v.erro(QStringLiteral("Número de Profissionais Habilitados não é um número inteiro."));
-        // The box the mend is typed in, where the kind's page has it.
-        const QString tipo = v.tipoServico();
-        if (contagem_profissionais::tipoMostraContagem(tipo))
-            v.continuacao(QStringLiteral("Resumo, ISS Próprio (caixa \"Número de Profissionais Habilitados\"): %1; "
-                                         "digite-o de novo, como um número inteiro.")
-                              .arg(numero_inteiro::textoContagem(contagem)));
-        else
-            v.continuacao(QStringLiteral("Número guardado: %1. ").arg(numero_inteiro::textoContagem(contagem)) +
-                          contagem_profissionais::comoExcluir(tipo, v.chave.mmRef, v.chave.aaRef));
+        const auto contagem = contagem_profissionais::julgar(prof.value(i, QStringLiteral("nuProfissionaisHabilitados")));
+        if (contagem.inteira()) continue;
+        if (contagem.estado == contagem_profissionais::Estado::Nenhuma &&
+            contagem_profissionais::tipoMostraContagem(tipo))
+            continue;
+        v.erro(contagem_profissionais::recusa(contagem));
+        v.continuacao(contagem_profissionais::comoCorrigir(contagem, tipo, v.chave.mmRef, v.chave.aaRef));
         return;
     }
 }
@@ -135,7 +132,8 @@ void regrasTipoServico(VerificacaoPendencias& v) {
         const qint64 profissionais =
             banco()
                 .query(QStringLiteral("SELECT count(*) AS n FROM ProfissionaisHabilitados WHERE ") +
-                           VerificacaoPendencias::filtro({}),
+                           VerificacaoPendencias::filtro({}) +
+                           QStringLiteral(" AND nuProfissionaisHabilitados IS NOT NULL"),
                        v.valores())
                 .integer(QStringLiteral("n"));
         if (profissionais == 0)

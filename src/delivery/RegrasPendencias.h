@@ -76,6 +76,10 @@ void regrasTipoServico(VerificacaoPendencias& v);
 // A compensated total above the month's own ISS, as the compensation window
 // refuses to close on it (taxpayer present).
 void regrasCompensacao(VerificacaoPendencias& v);
+// Each value the delivery file would refuse (RecusasArquivoDeclaracao), an
+// error naming the row, with the row after it naming where it is mended
+// (taxpayer present): the check and the file's own field check are one list.
+void regrasArquivo(VerificacaoPendencias& v);
 // One continuation row per coupon whose first number is above its last.
 void nomearCuponsNumeracaoInvalida(VerificacaoPendencias& v);
 

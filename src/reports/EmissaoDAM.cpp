@@ -3,6 +3,7 @@
 #include "core/rules/CodigoBarrasDAM.h"
 #include "core/rules/Datas.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/ContagemProfissionais.h"
 #include "core/rules/NumeroInteiro.h"
 #include "core/rules/TiposGuiaRecibo.h"
 #include "core/sessao/Identidade.h"
@@ -406,13 +407,27 @@ bool ComporDAM(ComposicaoRelatorio& relatorio, Database& db, ParametrosDAM& p) {
         chaveDeclaracao);
     QString nuProfissionais;
     if (!profissionais.isEmpty()) {
-        // Read as every door reads a stored count (a text "3,0" an earlier
-        // version stored is 3).
+        // Judged as every door judges a stored count: one the files cannot
+        // carry is no count the slip may print; the box names its mend.
         const auto n =
-            numero_inteiro::contagemArmazenada(profissionais.value(QStringLiteral("nuProfissionaisHabilitados")));
-        if (!n || !std::isfinite(*n))
-            throw DbError(erro::Desconhecido, QStringLiteral("Número de profissionais habilitados inválido."));
-        nuProfissionais = numero_inteiro::textoContagem(*n);
+            contagem_profissionais::julgar(profissionais.value(QStringLiteral("nuProfissionaisHabilitados")));
+        if (!n.inteira()) {
+            // The declaration's kind names the mend; the taxpayer's without it.
+            const QString tipo =
+                db.scalar(QStringLiteral("SELECT coalesce((SELECT stTipoServicoPrestado FROM Declaracao WHERE "
+                                         "aaRef = ? AND mmRef = ? AND nuCNPJCPFBase = ? AND nuCNPJCPFFilial = ? AND "
+                                         "nuCNPJCPFDigito = ? AND nuINMBase = ? AND nuINMFilial = ?), (SELECT "
+                                         "stTipoServicoPrestado FROM Contribuinte WHERE nuCNPJCPFBase = ? AND "
+                                         "nuCNPJCPFFilial = ? AND nuCNPJCPFDigito = ? AND nuINMBase = ? AND "
+                                         "nuINMFilial = ?))"),
+                          chaveDeclaracao + chave)
+                    .toString();
+            msgBox(QStringLiteral("Impossível Emitir DAM. ") + contagem_profissionais::recusa(n) + QLatin1Char(' ') +
+                       contagem_profissionais::comoCorrigir(n, tipo, p.nuMes, p.nuAno),
+                   Icone::Exclamacao);
+            return false;
+        }
+        nuProfissionais = QString::number(n.valor);
     }
 
     relatorio.FnmRelatorio.clear();

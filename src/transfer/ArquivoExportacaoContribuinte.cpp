@@ -375,28 +375,48 @@ QString aceitaNaEntrega(Database& db, const ChaveContribuinte& chave, int numero
     throw ErroExportacao(oQue.arg(TextoDoValor(valor, c.tipo), QLatin1String(c.coluna), registro) + mendar + naEntrega);
 }
 
-// A count of professionals stored with a fraction (2,5, which an earlier
-// version could store, as a number or as the text "2,5" the column keeps as
-// text): the field carries a whole number, so rounded it would arrive as
-// another count, and another ISS, without a word.
-bool contagemFracionada(int numero, const RowView& row, int i) {
-    if (numero != 14 || static_cast<std::size_t>(i) != kProfissionais) return false;
-    const RowView::ColumnType tipo = row.columnType(i);
-    if (tipo != RowView::ColumnType::Real && tipo != RowView::ColumnType::Text) return false;
-    const auto v = numero_inteiro::contagemArmazenada(row.value(i));
-    return v && std::isfinite(*v) && !numero_inteiro::contagemInteira(*v);
+// The count of professionals' field: it travels as its one verdict reads
+// it (a text an earlier version stored, "3,0", "1.000,0", is that number),
+// and one the file cannot carry is refused before it is written. A row
+// with no count travels as it stands, a blank field, which the import
+// stores as no count again: nothing changes on the way, and every other
+// door names its mend.
+bool campoContagem(int numero, const RowView& row, int i) {
+    return numero == 14 && static_cast<std::size_t>(i) == kProfissionais &&
+           row.columnType(i) != RowView::ColumnType::Null;
+}
+static_assert(lc::campo(14, "nuProfissionaisHabilitados").largura == contagem_profissionais::kAlgarismos);
+
+// The refusal of such a count (`campo` its field, `registro` its row), up
+// to where it is mended.
+QString recusaContagem(const contagem_profissionais::Contagem& c, const lc::Campo& campo, const QString& registro) {
+    using contagem_profissionais::Estado;
+    const QString coluna = QLatin1String(campo.coluna);
+    switch (c.estado) {
+    case Estado::NaoInteira:
+        return QStringLiteral("O número %1 do campo %2 (%3) não é inteiro, e o arquivo leva um número inteiro de "
+                              "profissionais: arredondado, ele chegaria mudado ao outro computador.")
+            .arg(c.texto, coluna, registro);
+    case Estado::Negativa:
+        return QStringLiteral("O valor \"%1\" do campo %2 (%3) não pode ser negativo: o campo não tem sinal.")
+            .arg(c.texto, coluna, registro);
+    case Estado::GrandeDemais:
+        return QStringLiteral("O número %1 do campo %2 (%3) tem mais de %4 algarismos, que o campo do arquivo não "
+                              "comporta.")
+            .arg(c.texto, coluna, registro)
+            .arg(contagem_profissionais::kAlgarismos);
+    case Estado::Nenhuma:
+    case Estado::Ilegivel:
+    case Estado::Inteira: break;
+    }
+    return QStringLiteral("O valor %1 do campo %2 (%3) não é um número, e o arquivo leva um número inteiro de "
+                          "profissionais.")
+        .arg(contagem_profissionais::guardado(c), coluna, registro);
 }
 
-// A count an earlier version stored as a text ("3,0", "1.000,0"): it travels
-// as the number every door reads it as.
-std::optional<double> contagemEmTexto(int numero, const RowView& row, int i) {
-    if (numero != 14 || static_cast<std::size_t>(i) != kProfissionais) return std::nullopt;
-    if (row.columnType(i) != RowView::ColumnType::Text) return std::nullopt;
-    return numero_inteiro::contagemArmazenada(row.value(i));
-}
-
-// Where a count that is not whole is mended: the box of a kind whose page
-// shows it; for any other kind, the question its window asks on opening.
+// Where a count the file cannot carry is mended: the box of a kind whose
+// page shows it; for any other kind, the question its window asks on
+// opening.
 QString ondeCorrigirContagem(Database& db, const ChaveContribuinte& chave, const RowView& row) {
     const QVariant ano = row.value(static_cast<int>(kAnoH14));
     const QVariant mes = row.value(static_cast<int>(kMesH14));
@@ -502,13 +522,13 @@ void acrescentarComSinal(QString& linha, const RowView& row, int i, const lc::Ca
 
 // A field written otherwise than its column stands, or judged before it is
 // written: the registration's number, a value of more decimals than the
-// file carries, a fractional count or one stored as text, and a negative number or rate. (A text with a line break is put on
+// file carries, the count of professionals, and a negative number or rate. (A text with a line break is put on
 // one line by the codec itself, as every file writes it.)
 bool campoEspecial(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return true;
     if (aliquotaDeMaisCasas(lc::secao(numero).campos[static_cast<std::size_t>(i)], row, i)) return true;
     if (ValorDeMaisCasas(numero, lc::secao(numero).campos, row, i)) return true;
-    if (contagemFracionada(numero, row, i) || contagemEmTexto(numero, row, i)) return true;
+    if (campoContagem(numero, row, i)) return true;
     if (issProfissionaisDeMaisCasas(numero, row, i)) return true;
     if (negativoSemSinal(numero, row, i)) return true;
     return negativoComSinal(numero, row, i);
@@ -516,7 +536,10 @@ bool campoEspecial(int numero, const RowView& row, int i) {
 
 QVariant valorCampo(int numero, const RowView& row, int i) {
     if (numero == 5 && static_cast<std::size_t>(i) == kInscricaoImobiliaria) return numeroInscricaoImobiliaria(row);
-    if (const auto contagem = contagemEmTexto(numero, row, i)) return *contagem;
+    if (campoContagem(numero, row, i)) {
+        const auto contagem = contagem_profissionais::julgar(row.value(i));
+        return contagem.inteira() ? QVariant(contagem.valor) : row.value(i);
+    }
     return row.value(i);
 }
 
@@ -765,13 +788,10 @@ private:
                 recusarDeMaisCasas(row.value(i), campo, OndeCorrigir(numero, QLatin1String(campo.coluna), lugar),
                                    registro(), {}, OndeRecalcular(numero, QLatin1String(campo.coluna), lugar));
             }
-            if (contagemFracionada(numero, row, i))
-                throw ErroExportacao(QStringLiteral("O número %1 do campo %2 (%3) não é inteiro, e o arquivo leva um "
-                                                    "número inteiro de profissionais: arredondado, ele chegaria mudado "
-                                                    "ao outro computador.")
-                                         .arg(numero_inteiro::textoContagem(row.value(i)),
-                                              QLatin1String(campo.coluna), registro()) +
-                                     ondeCorrigirContagem(m_db, m_chave, row));
+            if (campoContagem(numero, row, i))
+                if (const auto contagem = contagem_profissionais::julgar(row.value(i)); !contagem.inteira())
+                    throw ErroExportacao(recusaContagem(contagem, campo, registro()) +
+                                         ondeCorrigirContagem(m_db, m_chave, row));
             if (const auto faixa = issQueMudaDeFaixa(m_db, numero, row, i))
                 throw ErroExportacao(
                     QStringLiteral("O valor %1 do campo %2 (%3) tem mais de duas casas decimais, e o arquivo leva duas "

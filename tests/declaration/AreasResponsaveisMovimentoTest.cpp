@@ -431,6 +431,10 @@ TEST_F(AreasResponsaveisMovimentoTest, ProfissionaisRegrasComFoco) {
          "txtTotalFaturado"},
         {{"1000", "0", "0"}, "Número de Profissionais é de preenchimento obrigatório.", "txtnuProfissionais"},
         {{"1000", "0", ""}, "Número de Profissionais é de preenchimento obrigatório.", "txtnuProfissionais"},
+        // A count the delivery file and the export cannot carry.
+        {{"1000", "0", "1.000.000.000"},
+         "Número de Profissionais tem mais de 9 algarismos, que o arquivo de entrega não comporta.",
+         "txtnuProfissionais"},
     };
     for (const Caso& caso : casos) {
         const auto r = ValidarResumoProfissionais(caso.campos);

@@ -459,17 +459,19 @@ TEST_P(ResumoSaldoTransportadoTest, ResumoAoAbrirMostraOQueOsEscritoresDeclaram)
 
 INSTANTIATE_TEST_SUITE_P(Casos, ResumoSaldoTransportadoTest, testing::ValuesIn(kCasosSaldoTransportado));
 
-// A slip prints the month's count of professionals: one stored with a
-// fraction, as a number or as a text, is refused naming the box, on either
-// page. A kind of declaration whose page has no such box holds a count all
-// the same: the slip asks whether to drop it (Não: no slip; Sim: the count
-// is dropped and the slip made).
+// A slip prints the month's count of professionals: one the files cannot
+// carry (a fraction, as a number or as a text; none; a sign; ten digits; a
+// text that is no number) is refused naming the box, on either page. A kind
+// of declaration whose page has no such box holds a count all the same: the
+// slip asks whether to drop it (Não: no slip; Sim: the month's count is
+// dropped, another month's kept, and the slip made).
 struct CasoGuiaFracionada {
     const char* nome;
     QVariant profissionais;
     const char* tipo;
     const char* pagina;
     const char* botao;
+    const char* recusa;  // what the box or the question says of the count
 };
 
 class GuiaFracionadaTest : public ResumoUniProfissionalTest,
@@ -478,6 +480,14 @@ class GuiaFracionadaTest : public ResumoUniProfissionalTest,
 TEST_P(GuiaFracionadaTest, RecusadaNomeandoACaixa) {
     const CasoGuiaFracionada& c = GetParam();
     abrirSU(c.profissionais, 197.1, QString::fromLatin1(c.tipo));
+    // Another month's count of the taxpayer, which no answer touches.
+    inserirLinha(db(), "ProfissionaisHabilitados", kColunasContribuinte + QStringList{"aaRef", "mmRef"},
+                 chaveDe(kContribuinteEditor) + Params{2006, 2},
+                 {{"nuProfissionaisHabilitados", 2.0}, {"vlISS", 157.68}});
+    const auto outroMes = [this] {
+        return db().scalar("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados WHERE mmRef = 2");
+    };
+    const auto doMes = [this] { return db().scalar("SELECT count(*) FROM ProfissionaisHabilitados WHERE mmRef = 3"); };
     clicar(w, "cmdResumo");
     clicar(w, c.pagina);
     if (QByteArrayView(c.botao) == QByteArrayView("cmdEmitirDamIssRetido")) {
@@ -485,39 +495,67 @@ TEST_P(GuiaFracionadaTest, RecusadaNomeandoACaixa) {
         digitar(w, "txtISSRetInformado", "12");
     }
     if (QByteArrayView(c.tipo) != QByteArrayView("SU")) {
-        const QString pergunta =
-            contagem_profissionais::perguntaExcluir(QStringLiteral("2,5"), QString::fromLatin1(c.tipo));
+        const QString pergunta = contagem_profissionais::perguntaExcluir(
+            contagem_profissionais::julgar(c.profissionais), QString::fromLatin1(c.tipo));
+        EXPECT_TRUE(pergunta.contains(QStringLiteral("Número de Profissionais Habilitados ") +
+                                      QString::fromUtf8(c.recusa) + QStringLiteral(", deixado")))
+            << pergunta.toStdString();
         msgs.expect(pergunta, Resposta::Nao);
         clicar(w, c.botao);
         msgs.verify();
         EXPECT_TRUE(emissoes.isEmpty());
-        EXPECT_EQ(db().scalar("SELECT count(*) FROM ProfissionaisHabilitados").toInt(), 1);
+        EXPECT_EQ(doMes().toInt(), 1);
         msgs.expect(pergunta, Resposta::Sim);
         clicar(w, c.botao);
         msgs.verify();
         EXPECT_EQ(emissoes.size(), 1);
-        EXPECT_EQ(db().scalar("SELECT count(*) FROM ProfissionaisHabilitados").toInt(), 0);
+        EXPECT_EQ(doMes().toInt(), 0);
+        EXPECT_EQ(outroMes(), QVariant(2.0));
         return;
     }
-    msgs.expect(QStringLiteral("Impossível Emitir DAM. Número de Profissionais Habilitados não é um número inteiro "
-                               "(2,5). Digite-o de novo na caixa \"Número de Profissionais Habilitados\" (Resumo, "
-                               "ISS Próprio), como um número inteiro, e confirme."));
+    msgs.expect(QStringLiteral("Impossível Emitir DAM. Número de Profissionais Habilitados %1. Digite-o de novo na "
+                               "caixa \"Número de Profissionais Habilitados\" (Resumo, ISS Próprio), como um número "
+                               "inteiro, e confirme.")
+                    .arg(QString::fromUtf8(c.recusa)));
     clicar(w, c.botao);
     msgs.verify();
     EXPECT_TRUE(emissoes.isEmpty());
+    EXPECT_EQ(doMes().toInt(), 1);
+    EXPECT_EQ(outroMes(), QVariant(2.0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Contagens, GuiaFracionadaTest,
-    testing::Values(CasoGuiaFracionada{"proprioNumero", 2.5, "SU", "cmdISSProprio", "cmdEmitirDamIssProprio"},
-                    CasoGuiaFracionada{"proprioTexto", QStringLiteral("2,5"), "SU", "cmdISSProprio",
-                                       "cmdEmitirDamIssProprio"},
-                    CasoGuiaFracionada{"retido", 2.5, "SU", "cmdISSRetido", "cmdEmitirDamIssRetido"},
-                    CasoGuiaFracionada{"servicosGerais", QStringLiteral("2,5"), "SG", "cmdISSRetido",
-                                       "cmdEmitirDamIssRetido"},
-                    CasoGuiaFracionada{"educacao", 2.5, "ED", "cmdISSRetido", "cmdEmitirDamIssRetido"},
-                    CasoGuiaFracionada{"instituicaoFinanceira", 2.5, "AD", "cmdISSRetido",
-                                       "cmdEmitirDamIssRetido"}),
+    testing::Values(
+        CasoGuiaFracionada{"proprioNumero", 2.5, "SU", "cmdISSProprio", "cmdEmitirDamIssProprio",
+                           "não é um número inteiro (2,5)"},
+        CasoGuiaFracionada{"proprioTexto", QStringLiteral("2,5"), "SU", "cmdISSProprio", "cmdEmitirDamIssProprio",
+                           "não é um número inteiro (2,5)"},
+        CasoGuiaFracionada{"retido", 2.5, "SU", "cmdISSRetido", "cmdEmitirDamIssRetido",
+                           "não é um número inteiro (2,5)"},
+        CasoGuiaFracionada{"proprioNenhum", QVariant(), "SU", "cmdISSProprio", "cmdEmitirDamIssProprio",
+                           "não tem valor"},
+        CasoGuiaFracionada{"proprioNegativo", -3.0, "SU", "cmdISSProprio", "cmdEmitirDamIssProprio",
+                           "é negativo (-3)"},
+        CasoGuiaFracionada{"proprioDezAlgarismos", 1e9, "SU", "cmdISSProprio", "cmdEmitirDamIssProprio",
+                           "tem mais de 9 algarismos (1000000000)"},
+        CasoGuiaFracionada{"proprioTextoIlegivel", QStringLiteral("3,"), "SU", "cmdISSProprio",
+                           "cmdEmitirDamIssProprio", "não é um número (\"3,\")"},
+        CasoGuiaFracionada{"servicosGerais", QStringLiteral("2,5"), "SG", "cmdISSRetido", "cmdEmitirDamIssRetido",
+                           "que não é um número inteiro (2,5)"},
+        CasoGuiaFracionada{"educacao", 2.5, "ED", "cmdISSRetido", "cmdEmitirDamIssRetido",
+                           "que não é um número inteiro (2,5)"},
+        CasoGuiaFracionada{"instituicaoFinanceira", 2.5, "AD", "cmdISSRetido", "cmdEmitirDamIssRetido",
+                           "que não é um número inteiro (2,5)"},
+        CasoGuiaFracionada{"servicosGeraisNenhum", QVariant(), "SG", "cmdISSRetido", "cmdEmitirDamIssRetido",
+                           "sem valor"},
+        CasoGuiaFracionada{"servicosGeraisNegativo", -3.0, "SG", "cmdISSRetido", "cmdEmitirDamIssRetido",
+                           "que é negativo (-3)"},
+        CasoGuiaFracionada{"instituicaoFinanceiraDezAlgarismos", QStringLiteral("1.000.000.000,0"), "AD",
+                           "cmdISSRetido", "cmdEmitirDamIssRetido",
+                           "que tem mais de 9 algarismos (1.000.000.000,0)"},
+        CasoGuiaFracionada{"educacaoTextoVazio", QStringLiteral(""), "ED", "cmdISSRetido", "cmdEmitirDamIssRetido",
+                           "que não é um número (\"\")"}),
     [](const testing::TestParamInfo<CasoGuiaFracionada>& i) { return std::string(i.param.nome); });
 
 }  // namespace

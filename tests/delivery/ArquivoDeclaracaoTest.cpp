@@ -411,23 +411,32 @@ TEST_F(ArquivoDeclaracaoTest, DeclaracaoUniprofissionalDeCPF) {
 
 // The count of professionals, in every form it is stored in (a number, or a
 // text an earlier version stored), is one number in the identification line
-// (columns 391-399) and in H14: the stored count read by its definition, a
-// half going to the even neighbour.
-TEST_F(ArquivoDeclaracaoTest, ProfissionaisArredondadosAoPar) {
+// (columns 391-399) and in H14: the stored count read by its one verdict. A
+// count the file cannot carry (a fraction, which would arrive as another
+// count; none; a sign; ten digits; a text that is no number) is refused
+// before a line is written, naming what it is and where it is mended.
+TEST_F(ArquivoDeclaracaoTest, ProfissionaisPeloVeredito) {
     const struct {
         QVariant armazenado;
-        const char* declarado;
+        const char* declarado;  // nullptr: refused
+        const char* recusa;     // what the refusal says of it, and what it quotes
     } formas[] = {
-        {3, "000000003"},
-        {QStringLiteral("3,0"), "000000003"},
-        {QStringLiteral("1.000,0"), "000001000"},
+        {3, "000000003", nullptr},
+        {QStringLiteral("3,0"), "000000003", nullptr},
+        {QStringLiteral("1.000,0"), "000001000", nullptr},
         // A text the engine takes for a number is stored as that number.
-        {QStringLiteral("1.000"), "000000001"},
-        {QStringLiteral(" 12 "), "000000012"},
-        {2.5, "000000002"},
-        {QStringLiteral("2,5"), "000000002"},
-        {3.5, "000000004"},
-        {QStringLiteral("3,5"), "000000004"},
+        {QStringLiteral("1.000"), "000000001", nullptr},
+        {QStringLiteral(" 12 "), "000000012", nullptr},
+        {999999999.0, "999999999", nullptr},
+        {QStringLiteral("999.999.999,0"), "999999999", nullptr},
+        {2.5, nullptr, "não é um número inteiro. Número guardado: 2,5"},
+        {QStringLiteral("3,5"), nullptr, "não é um número inteiro. Número guardado: 3,5"},
+        {QVariant(), nullptr, "não tem valor. Número guardado: nenhum"},
+        {-3, nullptr, "é negativo. Número guardado: -3"},
+        {1e9, nullptr, "tem mais de 9 algarismos. Número guardado: 1000000000"},
+        {QStringLiteral("1.000.000.000,0"), nullptr, "tem mais de 9 algarismos. Número guardado: 1.000.000.000,0"},
+        {QStringLiteral("3,"), nullptr, "não é um número. Número guardado: \"3,\""},
+        {QStringLiteral(""), nullptr, "não é um número. Número guardado: \"\""},
     };
     inserirSG();
     for (const auto& f : formas) {
@@ -435,6 +444,17 @@ TEST_F(ArquivoDeclaracaoTest, ProfissionaisArredondadosAoPar) {
         db().execute("DELETE FROM ProfissionaisHabilitados");
         inserir(db(), "ProfissionaisHabilitados",
                 comChave(kSG, {{"aaRef", 2024}, {"mmRef", 3}, {"nuProfissionaisHabilitados", f.armazenado}}));
+        if (!f.declarado) {
+            for (const QString& a : arquivos()) QFile::remove(QDir(saida).filePath(a));
+            msgs.expectContains(QStringLiteral(" não pode ser gravado: Número de Profissionais Habilitados ") +
+                                QString::fromUtf8(f.recusa) +
+                                QStringLiteral(". Declarações do tipo \"Serviços Gerais Tributados pelo ISS\" não "
+                                               "usam esse número"));
+            EXPECT_EQ(gravar(kSG, 2024, 3, 7), QString());
+            msgs.verify();
+            EXPECT_EQ(arquivos(), QStringList());
+            continue;
+        }
         const QByteArray gravado = lerArquivo(gravar(kSG, 2024, 3, 7));
         EXPECT_EQ(gravado.mid(390, 9), QByteArray(f.declarado));
         const qsizetype h14 = gravado.indexOf("\r\nH1400001\r\nL");
@@ -535,7 +555,7 @@ TEST_F(ArquivoDeclaracaoTest, FalhaNaoDeixaArquivoNemMarca) {
         {"secao", [](Database& d) { d.failNextMatching("FROM NotaFiscalEmitida t WHERE .* ORDER BY"); },
          "Ocorreram os seguintes erros"},
         {"contagem", [](Database& d) { d.failNextMatching("count\\(\\*\\)"); }, "Ocorreram os seguintes erros"},
-        {"profissionais", [](Database& d) { d.failNextMatching("FROM ProfissionaisHabilitados t WHERE .* LIMIT 1"); },
+        {"profissionais", [](Database& d) { d.failNextMatching("FROM ProfissionaisHabilitados t WHERE"); },
          "Ocorreram os seguintes erros"},
         {"compensacao", [](Database& d) { d.failNextMatching("sum\\(vlCompensado\\)"); },
          "Ocorreram os seguintes erros"},

@@ -1,15 +1,19 @@
 #include "FixturePendencias.h"
 #include "core/db/BancoDados.h"
 #include "core/tabelas/ImportarCNAE.h"
+#include "delivery/ArquivoDeclaracao.h"
 #include "delivery/Pendencias.h"
 #include "support/PlanosConsultas.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using namespace kvo;
@@ -1077,6 +1081,10 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
     const QString s4 = QStringLiteral("Valor de ISS por profissional habilitado inválido para o ano de referência da "
                                       "declaração.");
     const QString fracao = QStringLiteral("Número de Profissionais Habilitados não é um número inteiro.");
+    const QString semValor = QStringLiteral("Número de Profissionais Habilitados não tem valor.");
+    const QString negativo = QStringLiteral("Número de Profissionais Habilitados é negativo.");
+    const QString dezAlgarismos = QStringLiteral("Número de Profissionais Habilitados tem mais de 9 algarismos.");
+    const QString naoNumero = QStringLiteral("Número de Profissionais Habilitados não é um número.");
     const auto profissionais = [](const QVariant& quantidade, double iss, double tabela) {
         return [=](DeclaracaoPendencias& d) {
             d.inserir(QStringLiteral("ProfissionaisHabilitados"), {{QStringLiteral("nuProfissionaisHabilitados"), quantidade},
@@ -1161,6 +1169,24 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
          "SU"},
         {"a count stored as text, another ISS", profissionais(QStringLiteral("3,0"), 147.85, 49.28), s4, "ERRO", 2024,
          3, "SU"},
+        // Every other count the file cannot carry is refused by the same
+        // verdict, in every kind; a society's row with no count is a count
+        // not given.
+        {"a society's row with no count", profissionais(QVariant(), 147.84, 49.28),
+         "Não foi informado o Número de Profissionais Habilitados.", "ERRO", 2024, 3, "SU"},
+        {"a society's row with no count: no second error", profissionais(QVariant(), 147.84, 49.28), semValor, "-",
+         2024, 3, "SU"},
+        {"no count in general services", profissionais(QVariant(), 0.0, 49.28), semValor, "ERRO", 2024, 3, "SG"},
+        {"a negative count", profissionais(-3, 0.0, 49.28), negativo, "ERRO", 2024, 3, "SU"},
+        {"a negative count stored as text in general services", profissionais(QStringLiteral("-3,0"), 0.0, 49.28),
+         negativo, "ERRO", 2024, 3, "SG"},
+        {"ten digits", profissionais(1e9, 49280000000.0, 49.28), dezAlgarismos, "ERRO", 2024, 3, "SU"},
+        {"ten digits stored as text in a financial institution",
+         profissionais(QStringLiteral("1.000.000.000,0"), 0.0, 49.28), dezAlgarismos, "ERRO", 2024, 3, "AD"},
+        {"nine digits", profissionais(999999999, 49279999950.72, 49.28), dezAlgarismos, "-", 2024, 3, "SU"},
+        {"a text no count reads", profissionais(QStringLiteral("3,"), 147.84, 49.28), naoNumero, "ERRO", 2024, 3, "SU"},
+        {"an empty text in education", profissionais(QStringLiteral(""), 0.0, 49.28), naoNumero, "ERRO", 2024, 3,
+         "ED"},
     });
 
     // The row after the error names the box that takes the mend.
@@ -1199,6 +1225,30 @@ TEST_F(PendenciasTest, EducationAndUniProfessionalRules) {
                                                                 "a declaração 03/2024 na janela \"Declaração\" e "
                                                                 "responda Sim à pergunta que propõe excluí-lo.")
                                                      .arg(QString::fromUtf8(nome))}));
+        outro.rollback();
+    }
+
+    // Each state quotes what is stored, and leads to the same question.
+    for (const auto& [armazenado, erro, guardado] :
+         {std::tuple{QVariant(), semValor, QStringLiteral("nenhum")},
+          std::tuple{QVariant(QStringLiteral("3,")), naoNumero, QStringLiteral("\"3,\"")},
+          std::tuple{QVariant(-3), negativo, QStringLiteral("-3")}}) {
+        SCOPED_TRACE(guardado.toStdString());
+        Transaction outro(db());
+        d->criar(QStringLiteral("SG"));
+        profissionais(armazenado, 0.0, 49.28)(*d);
+        const ListaPendencias l = verificar();
+        const auto linha = std::find_if(l.linhas.begin(), l.linhas.end(),
+                                        [&](const ResultadoPendencia& r) { return r.mensagem == erro; });
+        ASSERT_NE(linha, l.linhas.end());
+        ASSERT_NE(linha + 1, l.linhas.end());
+        EXPECT_EQ(*(linha + 1),
+                  (ResultadoPendencia{QString(), QStringLiteral("Número guardado: %1. Declarações do tipo \"Serviços "
+                                                                "Gerais Tributados pelo ISS\" não usam esse número, e a "
+                                                                "página Resumo não o mostra: abra a declaração 03/2024 "
+                                                                "na janela \"Declaração\" e responda Sim à pergunta que "
+                                                                "propõe excluí-lo.")
+                                                     .arg(guardado)}));
         outro.rollback();
     }
 }
@@ -1288,6 +1338,84 @@ TEST_F(PendenciasTest, PassesOverTheDocumentsReadTheTableInRowOrder) {
                 }
         EXPECT_GE(passos, 5);
     }
+}
+
+// What the delivery file would refuse is an error of the month, before the
+// file is written: each value its writer refuses (a document number below
+// zero, which its field has no sign for, in any kind of note) is the
+// writer's own refusal, with the row after it naming where it is mended;
+// several are listed together; a month the check passes is written.
+TEST_F(PendenciasTest, WhatTheFileRefusesIsAnErrorOfTheMonth) {
+    const struct {
+        const char* tabela;
+        const char* coluna;
+        const char* quem;
+    } notas[] = {
+        {"NotaFiscalMaterial", "nuNotaFiscalMaterial", "a nota fiscal de material nº -15"},
+        {"NotaServicoSubEmpreitado", "nuNotaFiscalSubEmp", "a nota fiscal de subempreitada nº -15"},
+        {"NotaFiscalRecebida", "nuNotaFiscalRec", "a nota fiscal recebida nº -15"},
+        {"NotaFiscalEmitida", "nuNotaFiscalEmit", "a nota fiscal emitida nº -15"},
+    };
+    // The file's first refusal, written into a folder of its own; nothing
+    // when the file is written.
+    const auto recusaDoArquivo = [this]() -> std::optional<ErroArquivoDeclaracao> {
+        QTemporaryDir pasta;
+        try {
+            EscreverArquivoDeclaracao(db(), {{d->base, d->filial, d->digito, d->inm, d->inmFilial}, {d->aa, d->mm}}, 7,
+                                      pasta.path(), QDate(2024, 4, 1), QStringLiteral("1"));
+        } catch (const ErroArquivoDeclaracao& e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+    const auto criar = [this] {
+        d->aa = 2024;
+        d->mm = 3;
+        d->criar(QStringLiteral("SG"));
+        db().execute("UPDATE Contribuinte SET nuINMDigito = 7");
+    };
+    for (const auto& n : notas) {
+        SCOPED_TRACE(n.tabela);
+        Transaction t(db());
+        criar();
+        d->inserir(QString::fromLatin1(n.tabela), {{QString::fromLatin1(n.coluna), -15}});
+        const auto recusa = recusaDoArquivo();
+        ASSERT_TRUE(recusa) << "the file was written";
+        EXPECT_TRUE(recusa->motivo().contains(QString::fromUtf8(n.quem))) << recusa->motivo().toStdString();
+        EXPECT_TRUE(recusa->onde().contains(QStringLiteral("coluna \"Número"))) << recusa->onde().toStdString();
+        const ListaPendencias l = verificar();
+        const auto erro = std::find(l.linhas.begin(), l.linhas.end(),
+                                    ResultadoPendencia{QStringLiteral("ERRO"), recusa->motivo()});
+        ASSERT_NE(erro, l.linhas.end());
+        ASSERT_NE(erro + 1, l.linhas.end());
+        EXPECT_EQ(*(erro + 1), (ResultadoPendencia{QString(), recusa->onde().trimmed()}));
+        EXPECT_GT(ContarPendencias(d->chave()).erros, 0);
+        // Typed again as a number the field carries: no error of the file,
+        // and the file is written.
+        db().execute(QStringLiteral("UPDATE %1 SET %2 = 15").arg(QLatin1String(n.tabela), QLatin1String(n.coluna)));
+        const ListaPendencias depois = verificar();
+        EXPECT_EQ(std::count_if(depois.linhas.begin(), depois.linhas.end(),
+                                [](const ResultadoPendencia& r) { return r.mensagem.contains(" não pode ser gravado"); }),
+                  0);
+        EXPECT_FALSE(recusaDoArquivo());
+        t.rollback();
+    }
+
+    // The four in one month: the file stops at the first, the check lists
+    // every one, in the file's order.
+    Transaction t(db());
+    criar();
+    for (const auto& n : notas) d->inserir(QString::fromLatin1(n.tabela), {{QString::fromLatin1(n.coluna), -15}});
+    const auto primeira = recusaDoArquivo();
+    ASSERT_TRUE(primeira);
+    QStringList listadas;
+    for (const ResultadoPendencia& r : verificar().linhas)
+        if (r.status == QLatin1String("ERRO") && r.mensagem.contains(QStringLiteral(" não pode ser gravado")))
+            listadas << r.mensagem;
+    ASSERT_EQ(listadas.size(), 4) << listadas.join('\n').toStdString();
+    EXPECT_EQ(listadas.first(), primeira->motivo());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(listadas[i].contains(QString::fromUtf8(notas[i].quem))) << i;
+    t.rollback();
 }
 
 // S4 against the bands the program ships (2003 and 2004): the ISS per

@@ -16,6 +16,7 @@
 #include "declaration/ui/frmDecCompensacao.h"
 #include "declaration/ui/frmNotaFiscalEmitida.h"
 #include "deductions/ui/frmMapaDeducao.h"
+#include "delivery/ArquivoDeclaracao.h"
 #include "delivery/ui/frmDecVerificarPendencias.h"
 #include "platform/ui/VisaoGrade.h"
 #include "support/DriverGrade.h"
@@ -28,9 +29,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace kvo {
 
@@ -92,6 +95,20 @@ public:
         frmDecVerificarPendencias janela(principal);
         EXPECT_TRUE(janela.Exibir(d().chave()));
         return linhas;
+    }
+
+    // What the delivery file of the declaration refuses first, as its writer
+    // composes it into a folder of its own; nothing when it is written.
+    std::optional<ErroArquivoDeclaracao> recusaDoArquivo() {
+        QTemporaryDir pasta;
+        const ChaveDeclaracao chave{{d().base, d().filial, d().digito, d().inm, d().inmFilial}, {d().aa, d().mm}};
+        try {
+            EscreverArquivoDeclaracao(d().db, chave, CalcularDigitoINM(d().inm * 1000 + d().inmFilial), pasta.path(),
+                                      QDate(2010, 4, 1), QStringLiteral("1"));
+        } catch (const ErroArquivoDeclaracao& e) {
+            return e;
+        }
+        return std::nullopt;
     }
 
     // The editor on the declaration, on its fiscal data.
@@ -159,6 +176,10 @@ struct Caso {
     QString erro;
     QString documento;  // the row after the error, naming the document and where it is mended
     std::function<void(PendenciaLevaAoControleTest&, const QString& documento)> corrigir;
+    // A value the delivery file refuses: the error and the row after it are
+    // the file's own refusal (what it refuses and where it is mended), of
+    // which `erro` and `documento` are parts; once mended the file is written.
+    bool doArquivo = false;
 };
 
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
@@ -173,18 +194,30 @@ TEST_P(PendenciaLevaAoControleCasosTest, OErroLevaAUmControleQueAceitaACorrecao)
     db().execute("UPDATE Contribuinte SET nuINMDigito = ?",
                  {CalcularDigitoINM(kContribuinteEditor.nuINMBase * 1000 + kContribuinteEditor.nuINMFilial)});
     c.gravado(d());
+    QString erroEsperado = c.erro;
+    QString documentoEsperado = c.documento;
+    if (c.doArquivo) {
+        const auto recusa = recusaDoArquivo();
+        ASSERT_TRUE(recusa) << "the file was written";
+        erroEsperado = recusa->motivo();
+        documentoEsperado = recusa->onde().trimmed();
+        EXPECT_TRUE(erroEsperado.contains(c.erro)) << erroEsperado.toStdString();
+        EXPECT_TRUE(documentoEsperado.contains(c.documento)) << documentoEsperado.toStdString();
+    }
     const std::vector<ResultadoPendencia> antes = linhasDaJanela();
-    const auto erro = std::find(antes.begin(), antes.end(), ResultadoPendencia{QStringLiteral("ERRO"), c.erro});
-    ASSERT_NE(erro, antes.end()) << c.erro.toStdString();
+    const auto erro = std::find(antes.begin(), antes.end(), ResultadoPendencia{QStringLiteral("ERRO"), erroEsperado});
+    ASSERT_NE(erro, antes.end()) << erroEsperado.toStdString();
     ASSERT_NE(erro + 1, antes.end());
-    EXPECT_EQ(*(erro + 1), (ResultadoPendencia{QString(), c.documento}));
+    EXPECT_EQ(*(erro + 1), (ResultadoPendencia{QString(), documentoEsperado}));
     c.corrigir(*this, (erro + 1)->mensagem);
     if (editor()) EXPECT_NE(editor()->ContextoEdicao, "CONFIRMACAO");
     const std::vector<ResultadoPendencia> depois = linhasDaJanela();
-    EXPECT_EQ(std::count(depois.begin(), depois.end(), ResultadoPendencia{QStringLiteral("ERRO"), c.erro}), 0);
+    EXPECT_EQ(std::count(depois.begin(), depois.end(), ResultadoPendencia{QStringLiteral("ERRO"), erroEsperado}), 0);
     EXPECT_EQ(std::count_if(depois.begin(), depois.end(),
-                            [&c](const ResultadoPendencia& r) { return r.mensagem == c.documento; }),
+                            [&](const ResultadoPendencia& r) { return r.mensagem == documentoEsperado; }),
               0);
+    // A month the check passes is written.
+    if (c.doArquivo) EXPECT_FALSE(recusaDoArquivo());
 }
 
 // ---- what an earlier version or an import stored
@@ -409,6 +442,23 @@ INSTANTIATE_TEST_SUITE_P(
              naLista("cmbAliquotaServico", QStringLiteral("5,00"))}),
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 
+// A number the delivery file cannot carry (an earlier import's -15 in a
+// document's number): the check lists the file's own refusal, naming the
+// document and the column, before the file is written; the number typed
+// again there, the check passes and the file is written.
+INSTANTIATE_TEST_SUITE_P(
+    ArquivoDeEntrega, PendenciaLevaAoControleCasosTest,
+    testing::Values(
+        Caso{"serviço tomado de número negativo",
+             [](DeclaracaoPendencias& d) { recebida(d, {{"nuNotaFiscalRec", -15}}); },
+             QStringLiteral("a nota fiscal recebida nº -15"), QStringLiteral("coluna \"Número\""),
+             naColunaNomeada("tdbNotaFiscalRecebida", QStringLiteral("15")), true},
+        Caso{"nota emitida de número negativo",
+             [](DeclaracaoPendencias& d) { notaEmitida(d, {{"nuNotaFiscalEmit", -15}}); },
+             QStringLiteral("a nota fiscal emitida nº -15, série A"), QStringLiteral("coluna \"Número\""),
+             naColunaNomeada("tdbNotaFiscalEmitida", QStringLiteral("15")), true}),
+    [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
+
 INSTANTIATE_TEST_SUITE_P(
     Documentos, PendenciaLevaAoControleCasosTest,
     testing::Values(
@@ -548,39 +598,57 @@ INSTANTIATE_TEST_SUITE_P(
              }}),
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 
-// A count of professionals that is not whole, in a declaration of a kind
-// whose page has no count box (`tipo`, the kind named `nome`): the row after
-// the error names the question the declaration's window asks on opening,
-// and Sim there drops the count.
-Caso contagemSemCaixa(const char* tipo, const char* nome) {
+// A count of professionals the file cannot carry (`contagem`: a fraction,
+// none, a sign, ten digits, a text that is no number), in a declaration of a
+// kind whose page has no count box (`tipo`, the kind named `nome`): the row
+// after the error names the question the declaration's window asks on
+// opening, and Sim there drops the month's count; another month's count of
+// the taxpayer is kept.
+Caso contagemSemCaixa(const char* tipo, const char* nome, const QVariant& contagem, const char* erro,
+                      const char* guardado) {
     return Caso{
         nome,
-        [tipo](DeclaracaoPendencias& d) {
+        [tipo, contagem](DeclaracaoPendencias& d) {
             d.db.execute("UPDATE Contribuinte SET stTipoServicoPrestado = ?", {QString::fromLatin1(tipo)});
             d.alterarDeclaracao(QStringLiteral("stTipoServicoPrestado"), QString::fromLatin1(tipo));
             d.inserir(QStringLiteral("ProfissionaisHabilitados"),
-                      {{QStringLiteral("nuProfissionaisHabilitados"), QStringLiteral("2,5")},
-                       {QStringLiteral("vlISS"), 0.0}});
+                      {{QStringLiteral("nuProfissionaisHabilitados"), contagem}, {QStringLiteral("vlISS"), 0.0}});
+            const ChaveDeclaracao fevereiro{{d.base, d.filial, d.digito, d.inm, d.inmFilial}, {d.aa, 2}};
+            inserirLinha(d.db, QStringLiteral("ProfissionaisHabilitados"),
+                         comChave(fevereiro, {{QStringLiteral("nuProfissionaisHabilitados"), 4.0},
+                                              {QStringLiteral("vlISS"), 0.0}}));
         },
-        QStringLiteral("Número de Profissionais Habilitados não é um número inteiro."),
-        QStringLiteral("Número guardado: 2,5. Declarações do tipo \"%1\" não usam esse número, e a página Resumo não "
+        QStringLiteral("Número de Profissionais Habilitados %1.").arg(QString::fromUtf8(erro)),
+        QStringLiteral("Número guardado: %1. Declarações do tipo \"%2\" não usam esse número, e a página Resumo não "
                        "o mostra: abra a declaração 03/2010 na janela \"Declaração\" e responda Sim à pergunta que "
                        "propõe excluí-lo.")
-            .arg(QString::fromUtf8(nome)),
-        [tipo](PendenciaLevaAoControleTest& t, const QString&) {
-            t.mensagens().expect(
-                contagem_profissionais::perguntaExcluir(QStringLiteral("2,5"), QString::fromLatin1(tipo)),
-                Resposta::Sim);
+            .arg(QString::fromUtf8(guardado), QString::fromUtf8(nome)),
+        [tipo, contagem](PendenciaLevaAoControleTest& t, const QString&) {
+            t.mensagens().expect(contagem_profissionais::perguntaExcluir(contagem_profissionais::julgar(contagem),
+                                                                         QString::fromLatin1(tipo)),
+                                 Resposta::Sim);
             t.abrirEditorFiscal();
             t.mensagens().verify();
+            EXPECT_EQ(t.d().db.scalar("SELECT count(*) FROM ProfissionaisHabilitados WHERE mmRef = 3").toInt(), 0);
+            EXPECT_EQ(t.d().db.scalar("SELECT nuProfissionaisHabilitados FROM ProfissionaisHabilitados WHERE mmRef = 2"),
+                      QVariant(4.0));
         }};
 }
 
-INSTANTIATE_TEST_SUITE_P(ContagemSemCaixa, PendenciaLevaAoControleCasosTest,
-                         testing::Values(contagemSemCaixa("SG", "Serviços Gerais Tributados pelo ISS"),
-                                         contagemSemCaixa("AD", "Instituição Financeira, Adm. Cartão de Crédito e "
-                                                                "Consórcio")),
-                         [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(
+    ContagemSemCaixa, PendenciaLevaAoControleCasosTest,
+    testing::Values(contagemSemCaixa("SG", "Serviços Gerais Tributados pelo ISS", QStringLiteral("2,5"),
+                                     "não é um número inteiro", "2,5"),
+                    contagemSemCaixa("AD", "Instituição Financeira, Adm. Cartão de Crédito e Consórcio",
+                                     QStringLiteral("2,5"), "não é um número inteiro", "2,5"),
+                    contagemSemCaixa("SG", "Serviços Gerais Tributados pelo ISS", QVariant(), "não tem valor",
+                                     "nenhum"),
+                    contagemSemCaixa("AD", "Instituição Financeira, Adm. Cartão de Crédito e Consórcio", -3.0,
+                                     "é negativo", "-3"),
+                    contagemSemCaixa("SG", "Serviços Gerais Tributados pelo ISS", QStringLiteral("1.000.000.000,0"),
+                                     "tem mais de 9 algarismos", "1.000.000.000,0"),
+                    contagemSemCaixa("ED", "Educação", QStringLiteral("3,"), "não é um número", "\"3,\"")),
+    [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 
 }  // namespace
 }  // namespace kvo

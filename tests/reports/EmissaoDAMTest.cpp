@@ -186,19 +186,30 @@ TEST_F(EmissaoDAMTest, SlipKindsProfessionalsAndTypedValue) {
 
 // The slip prints the stored count as every door reads it: a text an
 // earlier version stored ("3,0", "1.000,0") is the number the delivery file
-// declares; a text no count reads is refused.
+// declares; a count the file cannot carry is refused by a box naming what it
+// is and where it is mended, and no slip is drawn.
 TEST_F(EmissaoDAMTest, SlipPrintsTheStoredCountByItsDefinition) {
     const struct {
         QVariant armazenado;
         const char* impresso;  // nullptr: refused
+        const char* recusa;    // what the refusal says of it, and what it quotes
     } formas[] = {
-        {3, "3"},
-        {3.0, "3"},
-        {QStringLiteral("3,0"), "3"},
-        {QStringLiteral("1.000,0"), "1000"},
-        {QStringLiteral("1.000"), "1"},  // the engine stores the number 1
-        {QStringLiteral(" 12 "), "12"},
-        {QStringLiteral("três"), nullptr},
+        {3, "3", nullptr},
+        {3.0, "3", nullptr},
+        {QStringLiteral("3,0"), "3", nullptr},
+        {QStringLiteral("1.000,0"), "1000", nullptr},
+        {QStringLiteral("1.000"), "1", nullptr},  // the engine stores the number 1
+        {QStringLiteral(" 12 "), "12", nullptr},
+        {999999999, "999999999", nullptr},
+        {QStringLiteral("três"), nullptr, "não é um número. Número guardado: \"três\""},
+        {QStringLiteral("3,"), nullptr, "não é um número. Número guardado: \"3,\""},
+        {QStringLiteral(""), nullptr, "não é um número. Número guardado: \"\""},
+        {QVariant(), nullptr, "não tem valor. Número guardado: nenhum"},
+        {2.5, nullptr, "não é um número inteiro. Número guardado: 2,5"},
+        {-3, nullptr, "é negativo. Número guardado: -3"},
+        {QStringLiteral("-3,0"), nullptr, "é negativo. Número guardado: -3,0"},
+        {1e9, nullptr, "tem mais de 9 algarismos. Número guardado: 1000000000"},
+        {QStringLiteral("1.000.000.000,0"), nullptr, "tem mais de 9 algarismos. Número guardado: 1.000.000.000,0"},
     };
     for (const auto& f : formas) {
         SCOPED_TRACE(f.armazenado.toString().toStdString());
@@ -207,7 +218,15 @@ TEST_F(EmissaoDAMTest, SlipPrintsTheStoredCountByItsDefinition) {
         ComposicaoRelatorio r;
         ParametrosDAM p = parametros(QDate(2012, 5, 15), QDate(2012, 5, 15), 147.84);
         if (!f.impresso) {
-            EXPECT_THROW(ComporDAM(r, db(), p), DbError);
+            // The taxpayer's kind (no declaration is stored) has no box.
+            msgs.expect(QStringLiteral("Impossível Emitir DAM. Número de Profissionais Habilitados ") +
+                        QString::fromUtf8(f.recusa) +
+                        QStringLiteral(". Declarações do tipo \"Construção Civil, Hidráulicas e Assemelhadas\" não usam "
+                                       "esse número, e a página Resumo não o mostra: abra a declaração 04/2012 na "
+                                       "janela \"Declaração\" e responda Sim à pergunta que propõe excluí-lo."));
+            EXPECT_FALSE(ComporDAM(r, db(), p));
+            msgs.verify();
+            EXPECT_EQ(r.vpRelatorio().numeroPaginas(), 0);
             continue;
         }
         ASSERT_TRUE(ComporDAM(r, db(), p));

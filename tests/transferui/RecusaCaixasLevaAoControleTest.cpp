@@ -67,10 +67,10 @@ QString recusaSemCaixa(const char* nome) {
 
 // The mend: the declaration opened as the user opens it, its question
 // answered Sim; the month then holds no count.
-std::function<void(RecusaLevaAoControleTest&)> excluirNaAbertura(const char* tipo, const char* contagem) {
+std::function<void(RecusaLevaAoControleTest&)> excluirNaAbertura(const char* tipo, const QVariant& contagem) {
     return [tipo, contagem](RecusaLevaAoControleTest& t) {
         auto& c = casos(t);
-        c.esperarMensagem(contagem_profissionais::perguntaExcluir(QString::fromLatin1(contagem),
+        c.esperarMensagem(contagem_profissionais::perguntaExcluir(contagem_profissionais::julgar(contagem),
                                                                   QString::fromLatin1(tipo)),
                           Resposta::Sim);
         c.abrirEditorNoMes(3);
@@ -82,8 +82,20 @@ std::function<void(RecusaLevaAoControleTest&)> excluirNaAbertura(const char* tip
 // A row of a kind: named by the kind's caption.
 Caso contagemDoTipo(const char* tipo, const char* nome) {
     return Caso{nome, [tipo](Database& db) { contagemSemCaixa(db, tipo, 2.5); }, recusaSemCaixa(nome),
-                excluirNaAbertura(tipo, "2,5")};
+                excluirNaAbertura(tipo, 2.5)};
 }
+
+// A count the file cannot carry for another reason, in a kind without a
+// box (`caso` names the row): the refusal says what it is (`frase`) and
+// names the question.
+Caso contagemRecusadaDoTipo(const char* caso, const char* tipo, const char* nome, const QVariant& contagem,
+                            const QString& frase) {
+    return Caso{caso, [tipo, contagem](Database& db) { contagemSemCaixa(db, tipo, contagem); },
+                frase + QLatin1Char(' ') + recusaSemCaixa(nome), excluirNaAbertura(tipo, contagem)};
+}
+
+const QString kCampoContagem =
+    QStringLiteral("campo nuProfissionaisHabilitados (registro H14, linha 1 da seção, declaração 03/2010)");
 
 // Every kind whose page has no count box: the refusal leads to the question
 // that drops the count, and the export then passes.
@@ -98,7 +110,22 @@ INSTANTIATE_TEST_SUITE_P(
                     // The text "2,5" a REAL column keeps as text is the same fraction.
                     Caso{"número de profissionais fracionado guardado como texto num tipo que não o mostra",
                          [](Database& db) { contagemSemCaixa(db, "SG", QStringLiteral("2,5")); },
-                         recusaSemCaixa("Serviços Gerais Tributados pelo ISS"), excluirNaAbertura("SG", "2,5")}),
+                         recusaSemCaixa("Serviços Gerais Tributados pelo ISS"),
+                         excluirNaAbertura("SG", QStringLiteral("2,5"))},
+                    contagemRecusadaDoTipo("negativo", "AD",
+                                           "Instituição Financeira, Adm. Cartão de Crédito e Consórcio", -3.0,
+                                           QStringLiteral("O valor \"-3\" do ") + kCampoContagem +
+                                               QStringLiteral(" não pode ser negativo: o campo não tem sinal.")),
+                    contagemRecusadaDoTipo("dez algarismos", "SG", "Serviços Gerais Tributados pelo ISS",
+                                           QStringLiteral("1.000.000.000,0"),
+                                           QStringLiteral("O número 1.000.000.000,0 do ") + kCampoContagem +
+                                               QStringLiteral(" tem mais de 9 algarismos, que o campo do arquivo "
+                                                              "não comporta.")),
+                    contagemRecusadaDoTipo("texto que não é número", "NP", "Não Prestador de Serviço",
+                                           QStringLiteral("3,"),
+                                           QStringLiteral("O valor \"3,\" do ") + kCampoContagem +
+                                               QStringLiteral(" não é um número, e o arquivo leva um número inteiro "
+                                                              "de profissionais."))),
     [](const testing::TestParamInfo<Caso>& i) { return std::to_string(i.index); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,6 +365,21 @@ INSTANTIATE_TEST_SUITE_P(
                  auto& c = casos(t);
                  c.abrirArea(3, "cmdResumo");
                  EXPECT_EQ(texto(c.editor(), "txtnuProfissionais"), QStringLiteral("2,5"));
+                 digitarNaCaixa(c.editor(), "txtnuProfissionais", QStringLiteral("3"));
+                 clicar(c.editor(), "cmdConfirmar");
+             }},
+        // A count below zero (an import's): the file has no sign for it; the
+        // box takes the count again.
+        Caso{"número de profissionais negativo de uma sociedade uni-profissional",
+             [](Database& db) { mesUniprofissional(db, 1000, -3, 0); },
+             QStringLiteral("O valor \"-3\" do ") + kCampoContagem +
+                 QStringLiteral(" não pode ser negativo: o campo não tem sinal. Esse valor vem da caixa \"Número de "
+                                "Profissionais Habilitados\" da janela \"Declaração\" (botão \"Resumo\"). Digite-o de "
+                                "novo, como um número inteiro."),
+             [](RecusaLevaAoControleTest& t) {
+                 auto& c = casos(t);
+                 c.abrirArea(3, "cmdResumo");
+                 EXPECT_EQ(texto(c.editor(), "txtnuProfissionais"), QStringLiteral("-3"));
                  digitarNaCaixa(c.editor(), "txtnuProfissionais", QStringLiteral("3"));
                  clicar(c.editor(), "cmdConfirmar");
              }},

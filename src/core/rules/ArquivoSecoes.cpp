@@ -43,6 +43,11 @@ void ArquivoSecoes::falhaGravacao() {
 
 void ArquivoSecoes::descarregar() {
     if (m_pendente.isEmpty()) return;
+    if (m_ensaio) {
+        m_entregues += m_pendente.size();
+        m_pendente.resize(0);
+        return;
+    }
     if (m_arquivo.arquivo().write(m_pendente) != m_pendente.size()) falhaGravacao();
 #ifdef __linux__
     // The disk starts on the block while the next one is built, so the wait
@@ -103,7 +108,7 @@ void ArquivoSecoes::reescrever(qint64 posicao, QStringView texto) {
     if (posicao >= m_entregues) {
         // Still gathered: the text goes in place.
         m_pendente.replace(posicao - m_entregues, bytes.size(), bytes);
-    } else {
+    } else if (!m_ensaio) {
         descarregar();
         QFile& f = m_arquivo.arquivo();
         if (!f.seek(posicao)) falhaGravacao();

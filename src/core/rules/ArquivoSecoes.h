@@ -32,6 +32,11 @@ public:
     ArquivoSecoes& operator=(const ArquivoSecoes&) = delete;
 
     void abrir();
+    // In place of abrir(): every line is composed and judged as the file's
+    // would be, and no byte reaches a disk (a check of what the file would
+    // refuse). concluir(), terminar() and nomear() are then not called.
+    void ensaiar() { m_ensaio = true; }
+    bool ensaio() const { return m_ensaio; }
     // One line; room always stays for the trailer.
     void linha(QStringView texto);
     // The header of a section ("H06"), with a count of 0 until fecharSecao.
@@ -94,6 +99,7 @@ private:
     QString m_cabecalho;        // of the open section
     qint64 m_posicaoCabecalho = -1;
     int m_registros = 0;
+    bool m_ensaio = false;
 };
 
 // "00042": a count as five digits.

@@ -244,17 +244,21 @@ void emitirGuia(frmDecDeclaracao& e, const PedidoGuia& pedido) {
         aviso(a.recusa);
         return;
     }
-    // The slip prints the month's count of professionals: one stored with a
-    // fraction (an earlier version's) is no count the month can declare, and
-    // its ISS is another count's. A kind whose page has no count box is asked
-    // whether to drop it; Não leaves the slip unmade, as the question says.
+    // The slip prints the month's count of professionals: one the files
+    // cannot carry (a fraction an earlier version stored, a sign, too many
+    // digits, none) is no count the month can declare. A kind whose page has
+    // no count box is asked whether to drop it; Não leaves the slip unmade,
+    // as the question says.
     if (!contagem_profissionais::tipoMostraContagem(e.tipoDeclaracaoArmazenado())) {
         if (!e.ExcluirContagemSemUso()) return;
-    } else if (const auto fracao = profissionaisNaoInteiros(banco(), e.chaveDeclaracao())) {
-        aviso(QStringLiteral("Impossível Emitir DAM. Número de Profissionais Habilitados não é um número inteiro "
-                             "(%1). Digite-o de novo na caixa \"Número de Profissionais Habilitados\" (Resumo, ISS "
-                             "Próprio), como um número inteiro, e confirme.")
-                  .arg(*fracao));
+    } else if (const auto recusada = contagemRecusada(banco(), e.chaveDeclaracao())) {
+        const QString guardado = recusada->estado == contagem_profissionais::Estado::Nenhuma
+                                     ? QString()
+                                     : QStringLiteral(" (%1)").arg(contagem_profissionais::guardado(*recusada));
+        aviso(QStringLiteral("Impossível Emitir DAM. Número de Profissionais Habilitados %1%2. Digite-o de novo na "
+                             "caixa \"Número de Profissionais Habilitados\" (Resumo, ISS Próprio), como um número "
+                             "inteiro, e confirme.")
+                  .arg(contagem_profissionais::predicado(*recusada), guardado));
         return;
     }
     if (!a.pergunta.isEmpty() && msgBox(a.pergunta, Icone::Exclamacao, Botoes::SimNao) != Resposta::Sim) return;

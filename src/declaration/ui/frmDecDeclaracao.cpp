@@ -190,7 +190,7 @@ bool frmDecDeclaracao::ExcluirContagemSemUso() {
     const QString tipo = tipoDeclaracaoArmazenado();
     if (contagem_profissionais::tipoMostraContagem(tipo)) return true;
     Database& db = banco();
-    const auto contagem = profissionaisNaoInteiros(db, chaveDeclaracao());
+    const auto contagem = contagemRecusada(db, chaveDeclaracao());
     if (!contagem) return true;
     if (msgBox(contagem_profissionais::perguntaExcluir(*contagem, tipo), Icone::Pergunta, Botoes::SimNao) !=
         Resposta::Sim)

@@ -81,7 +81,7 @@ public:
     // The stored service type of the open declaration ("" without one).
     QString tipoDeclaracaoArmazenado() const;
     // A declaration of a kind whose page has no count of professionals,
-    // holding one that is not whole: asks whether to drop it and drops it
+    // holding one the files cannot carry: asks whether to drop it and drops it
     // on Sim. False while such a count stays (the user answered Não).
     bool ExcluirContagemSemUso();
     void ExcluirRegistro();
