@@ -139,7 +139,20 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa 
 // is damaged: the engine cannot tell them apart). CopiaDanificada: a backup
 // that opens and that conferirArquivoBanco finds damaged (a page that does
 // not read, or an index that disagrees with its table).
-enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, NaoAbreComAChave, CopiaDanificada, Falhou, EmUso };
+// ConteudoEstranho: the backup holds what the program does not make (a
+// trigger, a view, a virtual table, statistics, a table or index of
+// another definition), or the engine stopped reading it (see
+// julgarArquivoDeFora): `causa` receives the sentence that names the file
+// and what it holds.
+enum class ResultadoRestauracao {
+    Sucesso,
+    ArquivoInvalido,
+    NaoAbreComAChave,
+    CopiaDanificada,
+    ConteudoEstranho,
+    Falhou,
+    EmUso
+};
 // Replaces the live database with the backup, after checking that the key
 // opens it, that it is a database of this program and that
 // conferirArquivoBanco finds it sound. The live file is kept until the
