@@ -1,5 +1,7 @@
 #include "platform/EsquemaBanco.h"
 
+#include "platform/DestinoLink.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -237,7 +239,9 @@ int executarConferenciaEsquema(const QString& caminho, const QByteArray& chave, 
     try {
         std::shared_ptr<Database> db;
         QTemporaryDir pasta;
-        const QStringList companheiros = companheirosPresentes(caminho);
+        // The engine keeps a file's journal beside the file a link names.
+        const QString arquivo = destinoDoLink(QFileInfo(caminho).absoluteFilePath());
+        const QStringList companheiros = arquivo.isEmpty() ? QStringList() : companheirosPresentes(arquivo);
         if (companheiros.isEmpty()) {
             db = Database::open(caminho, chave, Database::Mode::Leitura);
         } else {
@@ -245,9 +249,9 @@ int executarConferenciaEsquema(const QString& caminho, const QByteArray& chave, 
             // it: the pair is judged as the engine would leave it, in a copy.
             if (!pasta.isValid()) return kNaoAbre;
             const QString copia = pasta.filePath(QFileInfo(caminho).fileName());
-            if (!QFile::copy(caminho, copia)) return kNaoAbre;
+            if (!QFile::copy(arquivo, copia)) return kNaoAbre;
             for (const QString& s : companheiros)
-                if (!QFile::copy(caminho + s, copia + s)) return kNaoAbre;
+                if (!QFile::copy(arquivo + s, copia + s)) return kNaoAbre;
             db = Database::open(copia, chave);
         }
         const QStringList frases = conteudoEstranho(*db, *lista);
