@@ -254,6 +254,42 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_TRUE(test::danificarEsquema(caminho, test::kChaveTeste, SQLITE_ERROR));
                         },
                         false, kDanificadoSemCopias, Resposta::Nao},
+        // A file made outside the program from a sound one: a trigger it
+        // carries would run at every save; a schema entry the engine cannot
+        // read would end the program. Each is named, and nothing runs.
+        CasoArquivoRuim{"ArquivoDeForaComUmGatilho",
+                        [](const QString& caminho, const QString&) {
+                            Database::open(caminho, test::kChaveTeste)
+                                ->execute(QStringLiteral("CREATE TRIGGER dobrar AFTER INSERT ON NotaFiscalEmitida "
+                                                         "BEGIN UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = "
+                                                         "2 * vlServicoNFiscalEmit; END"));
+                        },
+                        false,
+                        QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                                       "O arquivo {pasta}/KVO.MDB não é um banco de dados como o Sistema KVO o cria: "
+                                       "ele guarda o gatilho (trigger) \"dobrar\" da tabela NotaFiscalEmitida, que o "
+                                       "programa não cria nem executa (o arquivo foi alterado fora do programa). O "
+                                       "programa não usa esse arquivo. Nada foi alterado na pasta de dados. Guarde "
+                                       "esse arquivo em outra pasta (fora da pasta de dados) e inicie o KVO novamente "
+                                       "para restaurar uma Cópia de Segurança.\r"
+                                       "Erro: 3049(Base de Dados KVO)")},
+        CasoArquivoRuim{"ArquivoDeForaQueOMecanismoNaoLe",
+                        [](const QString& caminho, const QString&) {
+                            Database::open(caminho, test::kChaveTeste)
+                                ->executeScript(QStringLiteral(
+                                    "PRAGMA writable_schema = ON; INSERT INTO sqlite_master (type, name, tbl_name, "
+                                    "rootpage, sql) VALUES ('table', 'Copia', 'Copia', 0, 'CREATE TABLE Copia AS "
+                                    "SELECT * FROM Contribuinte'); PRAGMA writable_schema = OFF;"));
+                        },
+                        false,
+                        QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                                       "O arquivo {pasta}/KVO.MDB não é um banco de dados como o Sistema KVO o cria: o "
+                                       "mecanismo do banco de dados parou ao ler a estrutura dele (o arquivo foi "
+                                       "alterado fora do programa ou está danificado). O programa não usa esse "
+                                       "arquivo. Nada foi alterado na pasta de dados. Guarde esse arquivo em outra "
+                                       "pasta (fora da pasta de dados) e inicie o KVO novamente para restaurar uma "
+                                       "Cópia de Segurança.\r"
+                                       "Erro: 3049(Base de Dados KVO)")},
         // The journal of a writer killed in a large transaction beside the
         // file cut short: rolled in, it would still leave the file damaged.
         // It is not rolled in before the box that says Não changes nothing,

@@ -50,7 +50,10 @@ enum class ResultadoCompactacao { Sucesso, ConsultasNaoRecriadas, Falhou, EmUso 
 // with a journal beside it is refused with the journal not rolled in; so is
 // any file whose journal could not be examined first (see
 // examinarComDiario: a disk without room for the copy), `causa` naming the
-// journal and why.
+// journal and why. A file that holds what the program does not make (see
+// julgarArquivoDeFora) is refused before anything is read in this process,
+// `causa` naming it and what it holds: the compacted file carries only the
+// program's own schema.
 ResultadoCompactacao compactarBanco(QString* causa = nullptr, QList<DiarioGuardado>* diarios = nullptr);
 
 // What a check of the live database before a backup found (see
@@ -129,10 +132,14 @@ enum class ResultadoCopiaSeguranca { Sucesso, BancoDanificado, BancoDanificadoSe
 // writing to the database, a full disk ...). Nothing is copied while another
 // program writes to the database. `soIndices`, where given, receives whether
 // a damaged database's only fault is in its indexes, which
-// "Compactar/Reparar" repairs.
+// "Compactar/Reparar" repairs. A database that holds what the program does
+// not make (see julgarArquivoDeFora) is not copied (Falhou, `causa` naming
+// it and what it holds): a backup carries only the program's own schema.
 ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa = nullptr,
                                          QString* gravada = nullptr, bool* soIndices = nullptr);
 
+// Before the backup's copy is opened in this process it is judged in a
+// process of its own (see julgarArquivoDeFora).
 // ArquivoInvalido: the file opens with the key but holds no taxpayer table:
 // no backup of this program. NaoAbreComAChave: the key of KVO.ini does not
 // open it (no backup, one made with other settings, or one whose first page
