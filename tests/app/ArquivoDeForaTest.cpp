@@ -220,4 +220,52 @@ INSTANTIATE_TEST_SUITE_P(
                           "nome"}),
     [](const ::testing::TestParamInfo<CasoArquivoDeFora>& i) { return std::string(i.param.nome); });
 
+class BancoDeForaTest : public test::DbTest {};
+
+// A database that came to hold what the program does not make while the
+// program had it open is neither compacted nor copied: the compaction's
+// file and a backup carry only the program's own schema, and the box names
+// the file and what it holds.
+TEST_F(BancoDeForaTest, ACompactacaoEACopiaNaoLevamOQueOProgramaNaoCria) {
+    const struct {
+        const char* sql;
+        const char* conteudo;
+    } casos[] = {
+        {"CREATE TRIGGER apagar AFTER UPDATE ON Contribuinte BEGIN DELETE FROM Declaracao; END",
+         "o gatilho (trigger) \"apagar\" da tabela Contribuinte"},
+        {"CREATE VIEW Resumo AS SELECT * FROM Contribuinte", "a visão (view) \"Resumo\""},
+        {"CREATE TABLE Extra (cd INT)", "a tabela \"Extra\", que o programa não tem"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        reabrir();
+        db().execute(QString::fromUtf8(c.sql));
+        const QByteArray antes = bytes(caminhoBanco());
+        const QStringList pastaAntes = QDir(pasta()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QString causa;
+        EXPECT_EQ(compactarBanco(&causa), ResultadoCompactacao::Falhou);
+        EXPECT_TRUE(causa.startsWith(QStringLiteral("O arquivo %1 não é um banco de dados como o Sistema KVO o cria: "
+                                                    "ele guarda ")
+                                         .arg(caminhoBanco())))
+            << causa.toStdString();
+        EXPECT_TRUE(causa.contains(QString::fromUtf8(c.conteudo))) << causa.toStdString();
+        EXPECT_EQ(bytes(caminhoBanco()), antes);
+        ASSERT_TRUE(GdbBancoDados);
+
+        QTemporaryDir copias;
+        const QString copia = copias.filePath("KVO_05032012.BAK");
+        causa.clear();
+        EXPECT_EQ(salvarCopiaBanco(copia, &causa), ResultadoCopiaSeguranca::Falhou);
+        EXPECT_TRUE(causa.contains(QString::fromUtf8(c.conteudo))) << causa.toStdString();
+        EXPECT_TRUE(QDir(copias.path()).isEmpty());
+        EXPECT_EQ(QDir(pasta()).entryList(QDir::Files | QDir::Hidden | QDir::System), pastaAntes);
+
+        // The sound database back.
+        GdbBancoDados.reset();
+        ASSERT_TRUE(QFile::remove(caminhoBanco()));
+        ASSERT_TRUE(QFile::copy(test::bancoModelo(), caminhoBanco()));
+        QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
 }  // namespace
