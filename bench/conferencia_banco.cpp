@@ -3,7 +3,9 @@
 // a database of 100,000 issued invoices, beside the engine's check of pages
 // alone (quick_check), which misses an index that disagrees with its table.
 // The file is closed and opened again before each pass, so the page cache
-// the writes filled does not flatter either.
+// the writes filled does not flatter either. The start's cost side by side:
+// the opening alone with its first read (what a start did before it judged
+// the file) and the opening followed by the judgement.
 #include "BancoBench.h"
 
 #include "core/db/BancoDados.h"
@@ -48,6 +50,15 @@ Banco& banco() {
     return b;
 }
 
+void BM_AberturaSemConferencia(benchmark::State& state) {
+    Banco& b = banco();
+    for (auto _ : state) {
+        auto db = Database::open(b.caminho, "00112233445566778899");
+        benchmark::DoNotOptimize(db->scalar("SELECT count(*) FROM sqlite_master"));
+    }
+    state.counters["MB"] = QFileInfo(b.caminho).size() / 1e6;
+}
+
 void BM_QuickCheck(benchmark::State& state) {
     Banco& b = banco();
     for (auto _ : state) {
@@ -68,6 +79,7 @@ void BM_ConferirArquivoBanco(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_AberturaSemConferencia)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_QuickCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ConferirArquivoBanco)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -6,6 +6,7 @@
 #include "core/sessao/Ajuda.h"
 #include "core/upgrade/AtualizacaoBanco.h"
 #include "core/rules/ConsultaPrestador.h"
+#include "core/arquivo/ReparoInicio.h"
 #include "core/db/ConexaoBanco.h"
 #include "core/db/ErrosBanco.h"
 #include "core/rules/FonteCodigoBarras.h"
@@ -51,6 +52,7 @@ mdiKvoContribuinte* IniciarSistema() {
     instalarRelatorErrosBanco();
     definirConsultaPrestador(&consultaPrestadorBanco());
     instalarAberturasJanelas();
+    definirConferenciaNoInicio(conferirBancoNoInicio);
     if (!PrepararPastaDados(restaurarNoInicio) || !AbrirBancoDadosNoInicio(restaurarNoInicio)) return nullptr;
     InstalarFonteCodigoBarras();
 

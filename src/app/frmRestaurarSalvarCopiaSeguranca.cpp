@@ -8,6 +8,7 @@
 #include "core/db/IndicesBanco.h"
 #include "core/ui/TeclaAjuda.h"
 #include "platform/CausaFalha.h"
+#include "platform/ConferenciaBanco.h"
 #include "platform/EsquemaBanco.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
@@ -236,9 +237,10 @@ bool restauradaDeCopiaMaisAntiga(const QDateTime& copia) {
 // compensation's amount, a registry's row changed since count too), and was
 // not restored since from a backup older than that one (the counts cannot
 // tell an older backup restored the same day and more typed since than it
-// lacked). A database that holds less, one not written since, one that
-// lacks a row of the backup, one restored so, or a backup that cannot be read,
-// is said to be so. Where every count is the same the counts cannot tell
+// lacked). A database that holds less, one that lacks a row of the backup
+// (whatever the times: a restored file keeps its backup's write time), one
+// not written since, one restored so, or a backup that cannot be read, is
+// said to be so, in that order. Where every count is the same the counts cannot tell
 // which holds more (invoices deleted and others typed): the question says
 // so and makes no claim. The answer the box offers first is Não, which
 // keeps both files as they are: replacing the backup is the one answer that
@@ -270,9 +272,6 @@ bool substituirCopiaDoDia(const QString& anterior) {
             texto += QStringLiteral("O banco de dados atual tem menos informações do que a Cópia de Segurança "
                                     "anterior: se clicar em SIM ela será substituída por uma cópia dele, e o que só "
                                     "ela guarda será perdido. Deseja continuar?");
-        else if (atual.alteracao < dia.alteracao)
-            texto += QStringLiteral("O banco de dados atual não foi alterado depois que a anterior foi gravada: se "
-                                    "clicar em SIM ela será substituída por uma cópia dele. Deseja continuar?");
         else if (const std::optional<qint64> faltam = registrosSoNaAnterior(); !faltam)
             texto += QStringLiteral("Os dados de um e de outro não puderam ser comparados: se clicar em "
                                     "SIM ela será substituída por uma cópia dele, e o que só ela guardar será perdido. "
@@ -293,6 +292,11 @@ bool substituirCopiaDoDia(const QString& anterior) {
                                          .arg(*faltam)) +
                      QStringLiteral(": se clicar em SIM ela será substituída por uma cópia dele, e o que só ela guarda "
                                     "será perdido. Deseja continuar?");
+        // Only a database that lacks no row of the backup is judged by the
+        // times: a restored file keeps its backup's write time.
+        else if (atual.alteracao < dia.alteracao)
+            texto += QStringLiteral("O banco de dados atual não foi alterado depois que a anterior foi gravada: se "
+                                    "clicar em SIM ela será substituída por uma cópia dele. Deseja continuar?");
         else if (restauradaDeCopiaMaisAntiga(dia.alteracao))
             texto += QStringLiteral("O banco de dados atual foi restaurado, depois que a anterior foi gravada, de uma "
                                     "Cópia de Segurança gravada em %1, mais antiga que ela: o que só a anterior guarda "
@@ -422,14 +426,19 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
     QString causa;
     QString gravada;
     bool soIndices = false;
+    QString achado;
     {
         WaitCursor espera;
-        r = salvarCopiaBanco(pasta.filePath(nome), &causa, &gravada, &soIndices);
+        r = salvarCopiaBanco(pasta.filePath(nome), &causa, &gravada, &soIndices, &achado);
     }
     // A database whose only fault is in its indexes holds every row: the
     // compaction repairs it, and a backup of it once repaired restores.
+    // Any other finding is named as the check found it: only an unreadable
+    // part is said to be one.
     const QString dano = soIndices ? QStringLiteral("os índices dele não conferem com os dados das tabelas")
-                                   : QStringLiteral("uma parte dele não pode ser lida");
+                         : achado.isEmpty() || achado == textoParteIlegivel()
+                             ? QStringLiteral("uma parte dele não pode ser lida")
+                             : achado;
     const QString reparar =
         QStringLiteral("Execute a função \"Compactar/Reparar Banco de Dados\", no menu Ferramentas, que reconstrói os "
                        "índices sem perder nenhum registro, e faça a Cópia de Segurança novamente: uma cópia com esse "
@@ -503,9 +512,10 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
     QString causa;
     QString guardado;
     QList<DiarioGuardado> diarios;
+    bool reconstruida = false;
     {
         WaitCursor espera;
-        r = restaurarCopiaBanco(origem, &causa, &guardado, &diarios);
+        r = restaurarCopiaBanco(origem, &causa, &guardado, &diarios, &reconstruida);
     }
     // The box below names what was kept aside: its marks go after it.
     struct Informar {
@@ -517,18 +527,20 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
         }
     } informar{diarios, guardado};
     switch (r) {
-    case ResultadoRestauracao::Sucesso:
-        if (guardado.isEmpty())
-            msgBox(comDiariosGuardados(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso."),
-                                       diarios),
-                   Icone::Informacao);
-        else
-            msgBox(comDiariosGuardados(QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso. O "
-                                                      "banco de dados danificado que ela substituiu não foi apagado: "
-                                                      "ficou guardado em %1.")
-                                           .arg(QDir::toNativeSeparators(guardado)),
-                                       diarios),
-                   Icone::Informacao);
+    case ResultadoRestauracao::Sucesso: {
+        QString texto = QStringLiteral("Restauração da Cópia de Segurança realizada com sucesso.");
+        // A backup whose only fault was an index holds every row: the box
+        // says its indexes were rebuilt.
+        if (reconstruida)
+            texto += QStringLiteral(" Os índices da Cópia de Segurança não conferiam com os registros das suas tabelas "
+                                    "(todas as páginas dela eram lidas e nenhum registro faltava): foram reconstruídos "
+                                    "na cópia restaurada, sem perder nenhum registro, e ela foi conferida de novo antes "
+                                    "de tomar o lugar do banco de dados.");
+        if (!guardado.isEmpty())
+            texto += QStringLiteral(" O banco de dados danificado que ela substituiu não foi apagado: ficou guardado "
+                                    "em %1.")
+                         .arg(QDir::toNativeSeparators(guardado));
+        msgBox(comDiariosGuardados(texto, diarios), Icone::Informacao);
         m_restaurada = true;
         lembrarRestauracao(gravadaEm);
         // At start the program goes on with the restored file, and brings it
@@ -549,6 +561,7 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
         }
         datarComoACopia(gravadaEm);
         break;
+    }
     case ResultadoRestauracao::ArquivoInvalido:
         msgBox(QStringLiteral("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO.") + naoAlterado,
                Icone::Critico);
@@ -565,8 +578,13 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
                Icone::Critico);
         break;
     case ResultadoRestauracao::CopiaDanificada:
-        msgBox(QStringLiteral("A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser lida) e "
-                              "não foi restaurada: escolha outra Cópia de Segurança.") +
+        // What the check found is named: only an unreadable part is said to
+        // be one.
+        msgBox(QStringLiteral("A Cópia de Segurança selecionada está danificada (%1) e não foi restaurada: escolha "
+                              "outra Cópia de Segurança.")
+                       .arg(causa.isEmpty() || causa == textoParteIlegivel()
+                                ? QStringLiteral("uma parte dela não pode ser lida")
+                                : causa) +
                    naoAlterado,
                Icone::Critico);
         break;

@@ -66,9 +66,32 @@ bool chaveRepetida(Database& db, const QString& indice) {
                .toLongLong() > 0;
 }
 
+// A row of the engine's report for a value missing where its column takes
+// none ("NULL value in TABLE.COLUMN"): the table and the column.
+QStringList valorFaltando(const QString& linha) {
+    static const QRegularExpression forma(
+        QRegularExpression::anchoredPattern(QStringLiteral("NULL value in ([^.\\n]+)\\.([^\\n]+)")));
+    const QRegularExpressionMatch m = forma.match(linha);
+    return m.hasMatch() ? QStringList{m.captured(1), m.captured(2)} : QStringList();
+}
+
+// "a", "a e b", "a, b e c".
+QString lista(const QStringList& itens) {
+    if (itens.size() < 2) return itens.join(QString());
+    return QStringList(itens.mid(0, itens.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" e ") +
+           itens.last();
+}
+
+QString tabelaDoIndice(Database& db, const QString& indice) {
+    return db.scalar(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?"), {indice})
+        .toString();
+}
+
 }  // namespace
 
-EstadoArquivoBanco conferirArquivoBanco(Database& db) {
+QString textoParteIlegivel() { return QStringLiteral("uma parte do arquivo não pode ser lida"); }
+
+EstadoArquivoBanco conferirArquivoBanco(Database& db, QString* achado) {
     // The engine reads every page (the structure of every tree comes first,
     // as one row) and then every row against each index of its table. Its
     // report stops after a hundred findings: a report of index findings only
@@ -77,19 +100,61 @@ EstadoArquivoBanco conferirArquivoBanco(Database& db) {
     int linhas = 0;
     bool integro = false;
     bool soIndices = true;
+    // What the report holds besides index findings: a value missing where
+    // none may be (the table and the column), or anything else (a page).
+    QStringList faltando;
+    bool outro = false;
+    QStringList indices;
+    QString repetido;
+    const auto dizer = [&](const QString& texto) {
+        if (achado) *achado = texto;
+    };
     try {
-        QStringList indices;
         db.forEachRow(QStringLiteral("PRAGMA integrity_check"), [&](const RowView& linha) {
             const QString texto = linha.value(0).toString();
             ++linhas;
             integro = texto == QLatin1String("ok");
-            if (!soDeIndice(texto))
-                soIndices = false;
-            else if (!indices.contains(indiceNomeado(texto)))
-                indices << indiceNomeado(texto);
+            if (soDeIndice(texto)) {
+                if (!indices.contains(indiceNomeado(texto))) indices << indiceNomeado(texto);
+                return;
+            }
+            soIndices = false;
+            const QStringList falta = valorFaltando(texto);
+            if (!falta.isEmpty() && faltando.isEmpty()) faltando = falta;
+            else if (falta.isEmpty() && !integro) outro = true;
         });
+        // Only a file whose every page reads is read again, table by table.
         for (const QString& indice : indices)
-            if (soIndices && chaveRepetida(db, indice)) soIndices = false;
+            if (soIndices && repetido.isEmpty() && chaveRepetida(db, indice)) repetido = indice;
+        if (!repetido.isEmpty()) soIndices = false;
+        if (linhas == 1 && integro) {
+            dizer({});
+            return EstadoArquivoBanco::Integro;
+        }
+        if (linhas == 0 || outro) {
+            dizer(textoParteIlegivel());
+        } else if (!faltando.isEmpty()) {
+            dizer(QStringLiteral("a tabela %1 tem um registro sem valor na coluna %2, que não pode ficar vazia; todas "
+                                 "as páginas do arquivo são lidas")
+                      .arg(faltando.at(0), faltando.at(1)));
+        } else if (!repetido.isEmpty()) {
+            dizer(QStringLiteral("a tabela %1 tem dois registros com a mesma chave do índice %2, que não admite "
+                                 "repetição; todas as páginas do arquivo são lidas, mas o índice, em desacordo com a "
+                                 "tabela, deixou a repetição entrar")
+                      .arg(tabelaDoIndice(db, repetido), repetido));
+        } else {
+            QStringList tabelas;
+            for (const QString& indice : indices)
+                if (const QString t = tabelaDoIndice(db, indice); !tabelas.contains(t)) tabelas << t;
+            const QString onde = indices.size() == 1
+                                     ? QStringLiteral("o índice %1 não confere com os registros da tabela %2")
+                                     : tabelas.size() == 1
+                                           ? QStringLiteral("os índices %1 não conferem com os registros da tabela %2")
+                                           : QStringLiteral("os índices %1 não conferem com os registros das tabelas "
+                                                            "%2");
+            dizer(onde.arg(lista(indices), lista(tabelas)) +
+                  QStringLiteral("; todas as páginas do arquivo são lidas e nenhum registro falta"));
+        }
     } catch (const DbError& e) {
         // A page the engine cannot take (one of data or of an index) stops
         // the check with a plain error instead of a row that names it. Only
@@ -97,11 +162,12 @@ EstadoArquivoBanco conferirArquivoBanco(Database& db) {
         // program) is no damage.
         const CausaFalha causa = causaFalhaBanco(e.last());
         if (causa == CausaFalha::BancoDanificado || causa == CausaFalha::Desconhecida ||
-            e.number() == erro::SenhaInvalida)
+            e.number() == erro::SenhaInvalida) {
+            dizer(textoParteIlegivel());
             return EstadoArquivoBanco::Danificado;
+        }
         throw;
     }
-    if (linhas == 1 && integro) return EstadoArquivoBanco::Integro;
     return linhas > 0 && soIndices ? EstadoArquivoBanco::IndicesDanificados : EstadoArquivoBanco::Danificado;
 }
 

@@ -21,6 +21,15 @@ enum class EstadoArquivoBanco { Integro, IndicesDanificados, Danificado };
 // its own on a page it cannot take is damage too. Throws DbError only for a
 // failure of a cause of its own that says nothing of the file (a full disk
 // for the engine's work files, no memory, another program's lock).
-EstadoArquivoBanco conferirArquivoBanco(Database& db);
+// `achado`, where given, receives what the check found as a box names it, a
+// clause in lower case that suits any file (the database, a backup, a copy):
+// which index disagrees with which table, which table repeats a key its
+// unique index forbids or lacks a value it requires, or that a part of the
+// file cannot be read; empty for a sound file.
+EstadoArquivoBanco conferirArquivoBanco(Database& db, QString* achado = nullptr);
+
+// The clause of a file a part of which cannot be read (a page, the file's
+// structure), as conferirArquivoBanco says it.
+QString textoParteIlegivel();
 
 }  // namespace kvo

@@ -379,6 +379,27 @@ QString textoNaoExaminado(const QString& banco, const QString& causa) {
     return texto;
 }
 
+// The verdict on a file whose copy, with its journal rolled in, the check
+// judged `comDiario`. A page that does not read is damage. An index that
+// disagrees with its table is the journal's doing only where the file alone
+// (`banco` read as it is, no journal rolled in) is sound: such a journal is
+// another file's, and the rows it brings back are not this file's. Where the
+// fault is in the file already, it says nothing of the journal: the journal
+// is the file's own, rolled in, and the index is repaired where the file is
+// next judged (the start, the compaction).
+EstadoComDiario julgarComDiario(EstadoArquivoBanco comDiario, const QString& banco, const QByteArray& chave) {
+    if (comDiario == EstadoArquivoBanco::Integro) return EstadoComDiario::Abre;
+    if (comDiario == EstadoArquivoBanco::Danificado) return EstadoComDiario::Danificado;
+    try {
+        auto sozinho = Database::open(banco, chave, Database::Mode::Leitura);
+        if (conferirArquivoBanco(*sozinho) != EstadoArquivoBanco::Integro) return EstadoComDiario::Abre;
+    } catch (const DbError&) {
+        // The file alone does not even open: its fault is its own as well.
+        return EstadoComDiario::Abre;
+    }
+    return EstadoComDiario::Danificado;
+}
+
 ExameComDiario examinarComDiarioSemTexto(const QString& caminho, const QByteArray& chave, bool todasPaginas) {
     ExameComDiario exame;
     const QString banco = destinoDoLink(caminho);
@@ -415,11 +436,7 @@ ExameComDiario examinarComDiarioSemTexto(const QString& caminho, const QByteArra
     try {
         auto db = Database::open(copia, chave);
         exame.estado = EstadoComDiario::Abre;
-        // A file whose index disagrees with its table once the journal is
-        // rolled in is no sound file either: such a journal is another
-        // file's, and the rows it brings back are not this file's.
-        if (todasPaginas && conferirArquivoBanco(*db) != EstadoArquivoBanco::Integro)
-            exame.estado = EstadoComDiario::Danificado;
+        if (todasPaginas) exame.estado = julgarComDiario(conferirArquivoBanco(*db, &exame.achado), banco, chave);
     } catch (const DbError& e) {
         // A cause of its own (the disk, the memory) leaves the file to be
         // judged as it always was.

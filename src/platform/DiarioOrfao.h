@@ -126,12 +126,15 @@ inline constexpr const char* kTrabalhoExaminando = "examinando";
 // holds the file to write it (the journal is its own, live): the file may be
 // opened as it is, as the engine would. Abre: the copy
 // opened with `chave` (and, with `todasPaginas`, the check of
-// conferirArquivoBanco found it sound): the opening rolls the journal into
-// the file, as its own. NaoAbre: the copy is damaged or the key does not
-// open it, `falha` says how, as the opening of the file would. Danificado:
-// the copy opened and that check found it damaged, a page that does not read
-// or an index that disagrees with its table alike (the journal is then
-// another file's). NaoExaminado: no copy could be made or judged (a full
+// conferirArquivoBanco found it sound, or found only an index that disagrees
+// with its table where the file alone, no journal rolled in, is not sound
+// either: that fault says nothing of the journal): the opening rolls the
+// journal into the file, as its own. NaoAbre: the copy is damaged or the key
+// does not open it, `falha` says how, as the opening of the file would.
+// Danificado: the copy opened and that check found a page that does not read
+// or a row that breaks its table's rule, or an index that disagrees with its
+// table where the file alone is sound (the journal is then another file's);
+// `achado` is what the check found in the copy (see conferirArquivoBanco). NaoExaminado: no copy could be made or judged (a full
 // disk, say): nothing tells what the journal would make of the file, so no
 // one opens it before the user is told; `causa` is that sentence for a box,
 // in lower case: which file was not applied to the database, and why.
@@ -141,6 +144,7 @@ struct ExameComDiario {
     EstadoComDiario estado = EstadoComDiario::SemDiario;
     DbErrorItem falha = {};
     QString causa = {};
+    QString achado = {};
 };
 ExameComDiario examinarComDiario(const QString& banco, const QByteArray& chave, bool todasPaginas);
 

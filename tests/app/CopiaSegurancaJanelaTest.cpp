@@ -337,8 +337,10 @@ TEST_F(CopiaSegurancaJanelaTest, OsAvisosDeUmBancoDanificadoNomeiamODiarioAoLado
 
 // A database whose index disagrees with its table (every page reads) is
 // no success for the backup: its box says the database is damaged, names
-// "Compactar/Reparar", and the day's backup stays; the restore refuses the
-// damaged copy. "Compactar/Reparar" then repairs the file, every row kept,
+// "Compactar/Reparar", and the day's backup stays. The restore takes the
+// damaged copy, every row in it: its indexes rebuilt in the restore's work
+// copy, the box says so, and the live file with the fault is kept aside.
+// "Compactar/Reparar" repairs the file itself the same way, every row kept,
 // and the backup of the repaired file succeeds.
 TEST_F(CopiaSegurancaJanelaTest, UmIndiceEmDesacordoLevaACompactarRepararQueORepara) {
     frmRestaurarSalvarCopiaSeguranca salvar;
@@ -376,12 +378,24 @@ TEST_F(CopiaSegurancaJanelaTest, UmIndiceEmDesacordoLevaACompactarRepararQueORep
     ASSERT_EQ(achados.size(), 1);
     lista->setCurrentItem(achados.first());
     const QByteArray comODano = conteudo(caminhoBanco());
+    const QString guardado = QFileInfo(caminhoBanco()).dir().filePath("KVO_05032012-danificado.MDB");
     msgs.expectContains("Ao restaurar", Resposta::Sim)
-        .expect("A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser lida) e não foi "
-                "restaurada: escolha outra Cópia de Segurança. O banco de dados atual não foi alterado.");
+        .expect("Restauração da Cópia de Segurança realizada com sucesso. Os índices da Cópia de Segurança não "
+                "conferiam com os registros das suas tabelas (todas as páginas dela eram lidas e nenhum registro "
+                "faltava): foram reconstruídos na cópia restaurada, sem perder nenhum registro, e ela foi conferida "
+                "de novo antes de tomar o lugar do banco de dados. O banco de dados danificado que ela substituiu não "
+                "foi apagado: ficou guardado em " + QDir::toNativeSeparators(guardado) + ".");
     clicar(j);
     msgs.verify();
-    EXPECT_EQ(conteudo(caminhoBanco()), comODano);
+    EXPECT_EQ(banco().scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte WHERE nuCNPJCPFBase = 9").toInt(), 1);
+    EXPECT_EQ(conteudo(guardado), comODano);
+
+    // The file with the fault again, for "Compactar/Reparar".
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::remove(caminhoBanco()));
+    ASSERT_TRUE(QFile::rename(guardado, caminhoBanco()));
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
 
     msgs.expect("Banco de dados Compactado/Reparado com sucesso.");
     CompactarRepararBancoDados();
@@ -392,6 +406,48 @@ TEST_F(CopiaSegurancaJanelaTest, UmIndiceEmDesacordoLevaACompactarRepararQueORep
         .expect("Cópia de Segurança realizada com sucesso.");
     clicar(salvar);
     msgs.verify();
+}
+
+// Every page reads, but two rows hold one key of a unique index that the
+// index, in disagreement with its table, let in: no rebuild keeps both. The
+// backup's box and the restore's refusal name what the check found, never an
+// unreadable part.
+TEST_F(CopiaSegurancaJanelaTest, UmaChaveRepetidaENomeadaNaCopiaENaRestauracao) {
+    db().executeScript("CREATE TABLE Repetida (nuChave INT NOT NULL, dsTexto VARCHAR(20)); "
+                       "CREATE UNIQUE INDEX IX_Repetida ON Repetida (dsTexto); "
+                       "INSERT INTO Repetida VALUES (1, 'um'), (2, 'dois')");
+    GdbBancoDados.reset();
+    ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, "IX_Repetida",
+                                       "UPDATE Repetida SET dsTexto = 'um' WHERE nuChave = 2"));
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+    const QString achado = "a tabela Repetida tem dois registros com a mesma chave do índice IX_Repetida, que não "
+                           "admite repetição; todas as páginas do arquivo são lidas, mas o índice, em desacordo com a "
+                           "tabela, deixou a repetição entrar";
+    frmRestaurarSalvarCopiaSeguranca salvar;
+    salvar.configurar("SALVAR");
+    salvar.escolherPasta(destino.path());
+    const QString copia = QDir::toNativeSeparators(destino.filePath("KVO_05032012-danificado.BAK"));
+    msgs.expect("O banco de dados está danificado (" + achado + "). A cópia dele, com o dano, foi gravada em " + copia +
+                ", com um nome que diz que está danificada, sem substituir nenhuma outra Cópia de Segurança. Guarde a "
+                "cópia danificada (ela pode ser tudo o que resta dos dados mais recentes) e restaure uma Cópia de "
+                "Segurança feita antes do dano.");
+    clicar(salvar);
+    msgs.verify();
+
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("RESTAURAR");
+    j.escolherPasta(destino.path());
+    auto* lista = j.findChild<QListWidget*>("fleListaCopiaSeguranca");
+    const auto achados = lista->findItems("KVO_05032012-danificado.BAK", Qt::MatchExactly);
+    ASSERT_EQ(achados.size(), 1);
+    lista->setCurrentItem(achados.first());
+    const QByteArray antes = conteudo(caminhoBanco());
+    msgs.expectContains("Ao restaurar", Resposta::Sim)
+        .expect("A Cópia de Segurança selecionada está danificada (" + achado +
+                ") e não foi restaurada: escolha outra Cópia de Segurança. O banco de dados atual não foi alterado.");
+    clicar(j);
+    msgs.verify();
+    EXPECT_EQ(conteudo(caminhoBanco()), antes);
 }
 
 // The day's sound backup is there and the database is found damaged: the
@@ -506,6 +562,17 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
                     "guarda mais: o banco de dados atual tem tantos contribuintes, declarações e documentos de cada "
                     "tipo quanto a Cópia de Segurança anterior. Se clicar em SIM ela será substituída por uma cópia "
                     "dele, e o que só ela guardar será perdido. Deseja continuar?"},
+        // Written before the day's backup and lacking none of its rows.
+        {"the database not written since the backup, lacking nothing",
+         [&] {
+             QFile f(dia);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.setFileTime(QFileInfo(caminhoBanco()).lastModified().addSecs(3600),
+                                       QFileDevice::FileModificationTime));
+         },
+         anterior + "2 contribuintes, 1 declaração e 2 documentos fiscais. O banco de dados atual não foi alterado "
+                    "depois que a anterior foi gravada: se clicar em SIM ela será substituída por uma cópia dele. "
+                    "Deseja continuar?"},
         {"the database holds fewer taxpayers",
          [this] { db().execute("DELETE FROM Contribuinte WHERE nuCNPJCPFBase IN (7, 8)"); },
          anterior + "1 contribuinte, 1 declaração e 2 documentos fiscais. " + menos},
@@ -546,17 +613,17 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
              documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 6);
          },
          anterior + "2 contribuintes, 1 declaração e 8 documentos fiscais. " + registros(3)},
-        {"the database not written since the backup",
+        // An older backup restored and untouched keeps its own write time,
+        // older than the day's backup: the rows only the day's backup holds
+        // are named all the same, and what Sim loses.
+        {"an older backup restored and untouched, lacking rows of the backup",
          [&] {
              documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 2);
-             QFile f(dia);
+             QFile f(caminhoBanco());
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(f.setFileTime(QFileInfo(caminhoBanco()).lastModified().addSecs(3600),
-                                       QFileDevice::FileModificationTime));
+             ASSERT_TRUE(f.setFileTime(QFileInfo(dia).lastModified().addDays(-1), QFileDevice::FileModificationTime));
          },
-         anterior + "2 contribuintes, 1 declaração e 9 documentos fiscais. O banco de dados atual não foi alterado "
-                    "depois que a anterior foi gravada: se clicar em SIM ela será substituída por uma cópia dele. "
-                    "Deseja continuar?"},
+         anterior + "2 contribuintes, 1 declaração e 9 documentos fiscais. " + registros(2)},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

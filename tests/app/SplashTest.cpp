@@ -9,6 +9,7 @@
 #include "platform/Protegido.h"
 #include "support/BytesArquivo.h"
 #include "support/DanoEsquema.h"
+#include "support/DanoIndice.h"
 #include "support/DiarioInterrompido.h"
 #include "support/DiscoPequeno.h"
 #include "support/PastaDadosTeste.h"
@@ -28,6 +29,7 @@
 #include <QMap>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -139,6 +141,44 @@ TEST_F(SplashTest, OPrimeiroInicioAbreUmaCopiaDoModeloNaPastaDeDados) {
     EXPECT_EQ(GdbBancoDados->path(), p.dados() + QStringLiteral("/KVO.MDB"));
     EXPECT_EQ(QFileInfo(p.dados()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
     EXPECT_NO_THROW(GdbBancoDados->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte")));
+}
+
+// The first start from a database kept beside the program whose index
+// disagrees with its table: the copy reaches the data folder with its
+// indexes rebuilt, one box says what was found and done, and the program
+// opens it.
+TEST_F(SplashTest, OPrimeiroInicioDeUmBancoComUmIndiceEmDesacordoDizQueOReparou) {
+    GdbBancoDados.reset();
+    test::PastaDadosTeste p;
+    ASSERT_TRUE(p.pronta());
+    const QString antigo = p.programa() + QStringLiteral("/KVO.MDB");
+    ASSERT_TRUE(QFile::copy(p.modeloBanco(), antigo));
+    QFile::setPermissions(antigo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(QFile::copy(p.modeloIni(), p.programa() + QStringLiteral("/KVO.ini")));
+    const QByteArray chave = QSettings(p.modeloIni(), QSettings::IniFormat)
+                                 .value(QStringLiteral("BancoDados/Chave"))
+                                 .toString()
+                                 .toLatin1();
+    ASSERT_TRUE(test::desacordarIndice(antigo, chave, QStringLiteral("IX_Contribuinte_Competencia"),
+                                       QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, "
+                                                      "nuCNPJCPFDigito, nuINMBase, nuINMFilial, dsRazaoSocial) "
+                                                      "VALUES (900, 1, 0, 900, 1, 'Depois')")));
+    msgs.expect(QStringLiteral("O banco de dados %1/KVO.MDB foi criado. O banco de dados de que ele foi copiado foi "
+                               "conferido: o índice IX_Contribuinte_Competencia não confere com os registros da tabela "
+                               "Contribuinte; todas as páginas do arquivo são lidas e nenhum registro falta. Os índices "
+                               "foram reconstruídos na cópia a partir dos registros das tabelas, como faz "
+                               "\"Compactar/Reparar Banco de Dados\", sem perder nenhum registro, e a cópia foi "
+                               "conferida de novo antes de receber o nome do banco de dados.")
+                    .arg(p.dados()));
+    splash->iniciar();
+    msgs.verify();
+    ASSERT_NE(mdiKvoContribuinte::instancia(), nullptr);
+    EXPECT_FALSE(encerrado.has_value());
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(conferirArquivoBanco(*GdbBancoDados), EstadoArquivoBanco::Integro);
+    EXPECT_EQ(GdbBancoDados->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte WHERE nuCNPJCPFBase = 900"))
+                  .toInt(),
+              1);
 }
 
 // Without a database and without the template to make one, one box names
@@ -337,8 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Another database put back beside a journal of a copy of it:
         // rolled in, the journal brings back a page of a table and leaves
         // its index as it was, so the index disagrees with the table while
-        // every page reads. The start judges the pair as every tool judges
-        // a file: nothing is rolled in, and the box names the journal.
+        // every page reads, and the file alone is sound. The start judges
+        // the pair as every tool judges a file: nothing is rolled in, and the
+        // box names the journal and what the check found with it rolled in.
         CasoArquivoRuim{"UmDiarioAlheioQueDeixariaUmIndiceEmDesacordo",
                         [](const QString& caminho, const QString&) {
                             {
@@ -379,8 +420,39 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         false,
                         QString(kDanificadoSemCopias)
+                            .replace(QStringLiteral("uma parte dele não pode ser lida"),
+                                     QStringLiteral("aplicado a ele o que uma gravação interrompida deixou ao lado, "
+                                                    "os índices IX_Contribuinte_Competencia e "
+                                                    "sqlite_autoindex_Contribuinte_1 não conferem com os registros da "
+                                                    "tabela Contribuinte; todas as páginas do arquivo são lidas e "
+                                                    "nenhum registro falta"))
                             .replace(QStringLiteral("Nenhuma Cópia"), kDiarioAoLadoDoDanificado +
                                                                           QStringLiteral("Nenhuma Cópia")),
+                        Resposta::Nao},
+        // Every page reads, but two rows hold one key of a unique index,
+        // which the index, in disagreement with its table, let in: no
+        // rebuild keeps both, the file goes to the restore, and the box names
+        // what the check found.
+        CasoArquivoRuim{"UmaChaveRepetidaQueUmIndiceEmDesacordoDeixouEntrar",
+                        [](const QString& caminho, const QString&) {
+                            {
+                                auto db = Database::open(caminho, test::kChaveTeste);
+                                db->executeScript(QStringLiteral(
+                                    "CREATE TABLE Repetida (nuChave INT NOT NULL, dsTexto VARCHAR(20)); "
+                                    "CREATE UNIQUE INDEX IX_Repetida ON Repetida (dsTexto); "
+                                    "INSERT INTO Repetida VALUES (1, 'um'), (2, 'dois')"));
+                            }
+                            ASSERT_TRUE(test::desacordarIndice(caminho, test::kChaveTeste, QStringLiteral("IX_Repetida"),
+                                                               QStringLiteral("UPDATE Repetida SET dsTexto = 'um' "
+                                                                              "WHERE nuChave = 2")));
+                        },
+                        false,
+                        QString(kDanificadoSemCopias)
+                            .replace(QStringLiteral("uma parte dele não pode ser lida"),
+                                     QStringLiteral("a tabela Repetida tem dois registros com a mesma chave do índice "
+                                                    "IX_Repetida, que não admite repetição; todas as páginas do "
+                                                    "arquivo são lidas, mas o índice, em desacordo com a tabela, "
+                                                    "deixou a repetição entrar")),
                         Resposta::Nao},
         CasoArquivoRuim{"PrimeiraPaginaDanificada",
                         [](const QString& caminho, const QString&) {
@@ -500,6 +572,121 @@ TEST_F(SplashTest, UmBancoDanificadoNoInicioSemRestauracaoEncerraSemTocarEmNada)
     EXPECT_EQ(janelasPrincipais(), 0);
     EXPECT_FALSE(GdbBancoDados);
     EXPECT_EQ(QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
+}
+
+// Every row of the taxpayers' table, read from the table itself (never
+// through an index), and the count the index gives.
+QStringList contribuintesDaTabela(Database& db) {
+    QStringList linhas;
+    db.forEachRow(QStringLiteral("SELECT nuCNPJCPFBase, dsRazaoSocial FROM Contribuinte NOT INDEXED ORDER BY rowid"),
+                  [&](const RowView& r) { linhas << r.value(0).toString() + QLatin1Char('|') + r.value(1).toString(); });
+    return linhas;
+}
+
+qint64 contribuintesPeloIndice(Database& db) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM Contribuinte INDEXED BY IX_Contribuinte_Competencia WHERE "
+                                    "nuINMBase > -1"))
+        .toLongLong();
+}
+
+// A database whose index disagrees with its table (every page reads, every
+// row is whole), with no journal beside it or with the journal of its own
+// write cut short: the start judges the file before any figure is read,
+// rebuilds its indexes as "Compactar/Reparar" does and says so in one box;
+// the program starts on the repaired file, every row kept, and the index
+// gives what the table holds. The journal is the file's own (the fault was
+// there without it): it is rolled in, never kept aside as another's.
+TEST_F(SplashTest, UmIndiceEmDesacordoNoInicioEReconstruidoAntesDeQualquerNumero) {
+    const struct {
+        const char* caso;
+        QString mudanca;  // what the table gains or loses while the index is forgotten
+        bool diarioProprio;
+    } casos[] = {
+        {"taxpayers the index lacks",
+         "INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
+         "dsRazaoSocial) VALUES (500, 1, 0, 500, 1, 'Depois'), (501, 1, 0, 501, 1, 'Depois')",
+         false},
+        {"a taxpayer gone that the index still holds", "DELETE FROM Contribuinte WHERE nuCNPJCPFBase = 7", false},
+        {"with the journal of its own write cut short",
+         "INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
+         "dsRazaoSocial) VALUES (500, 1, 0, 500, 1, 'Depois')",
+         true},
+    };
+    const QString modelo = QDir(pasta()).filePath(QStringLiteral("modelo-teste.MDB"));
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), modelo));
+    // Each start by a splash of its own, started by hand.
+    const auto novoInicio = [this] {
+        test::fecharJanelasDoInicio();
+        GdbBancoDados.reset();
+        splash = new frmSplash;
+        if (auto* t = splash->findChild<QTimer*>(QStringLiteral("tmrSplash"))) t->stop();
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        novoInicio();
+        encerrado.reset();
+        ASSERT_TRUE(QFile::remove(caminhoBanco()));
+        ASSERT_TRUE(QFile::copy(modelo, caminhoBanco()));
+        QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QStringList linhas;
+        {
+            auto db = Database::open(caminhoBanco(), test::kChaveTeste);
+            db->execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON Contribuinte "
+                                       "(nuINMBase, nuINMFilial)"));
+            db->execute(QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                       "nuINMBase, nuINMFilial, dsRazaoSocial) VALUES (7, 1, 0, 7, 1, 'Antes')"));
+        }
+        ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste,
+                                           QStringLiteral("IX_Contribuinte_Competencia"), c.mudanca));
+        {
+            auto db = Database::open(caminhoBanco(), test::kChaveTeste);
+            ASSERT_EQ(conferirArquivoBanco(*db), EstadoArquivoBanco::IndicesDanificados);
+            linhas = contribuintesDaTabela(*db);
+            ASSERT_NE(contribuintesPeloIndice(*db), linhas.size()) << "the index misleads";
+        }
+        if (c.diarioProprio) {
+            // A write of the file itself, cut short: the file as the writer
+            // left it, its journal beside it.
+            QByteArray noMeio;
+            const QByteArray diario = test::diarioDeGravacaoInterrompida(
+                caminhoBanco(), test::kChaveTeste,
+                QStringLiteral("UPDATE Contribuinte SET dsRazaoSocial = 'Nunca gravado'"), &noMeio);
+            ASSERT_FALSE(diario.isEmpty());
+            QFile f(caminhoBanco());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(noMeio) == noMeio.size());
+            f.close();
+            QFile j(caminhoBanco() + QStringLiteral("-journal"));
+            ASSERT_TRUE(j.open(QIODevice::WriteOnly) && j.write(diario) == diario.size());
+        }
+        const QStringList antes = QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        msgs.expect(QStringLiteral("O banco de dados %1/KVO.MDB foi conferido ao iniciar: o índice "
+                                   "IX_Contribuinte_Competencia não confere com os registros da tabela Contribuinte; "
+                                   "todas as páginas do arquivo são lidas e nenhum registro falta. Os índices foram "
+                                   "reconstruídos a partir dos registros das tabelas, como faz \"Compactar/Reparar "
+                                   "Banco de Dados\", sem perder nenhum registro, e o banco de dados foi conferido de "
+                                   "novo antes de ser usado.")
+                        .arg(pasta()));
+        splash->iniciar();
+        msgs.verify();
+        EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
+        EXPECT_FALSE(encerrado.has_value());
+        ASSERT_NE(mdiKvoContribuinte::instancia(), nullptr);
+        ASSERT_TRUE(GdbBancoDados);
+        EXPECT_EQ(conferirArquivoBanco(*GdbBancoDados), EstadoArquivoBanco::Integro);
+        EXPECT_EQ(contribuintesDaTabela(*GdbBancoDados), linhas) << "every row kept, no write that never committed";
+        EXPECT_EQ(contribuintesPeloIndice(*GdbBancoDados), linhas.size());
+        QStringList depois = antes;
+        depois.removeAll(QStringLiteral("KVO.MDB-journal"));
+        EXPECT_EQ(QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), depois)
+            << "no work file, no journal kept aside";
+        // The repaired file starts with no box at all.
+        novoInicio();
+        splash->iniciar();
+        msgs.verify();
+        EXPECT_FALSE(encerrado.has_value());
+        EXPECT_NE(mdiKvoContribuinte::instancia(), nullptr);
+    }
 }
 
 // The box of a database missing from a data folder that has held one; with
@@ -862,6 +1049,51 @@ TEST_F(SplashTest, UmDiarioQueNaoPodeSerConferidoNoInicioNaoEAplicado) {
     EXPECT_FALSE(GdbBancoDados);
     EXPECT_EQ(test::lerBytes(caminhoBanco()), noMeio);
     EXPECT_EQ(test::lerBytes(caminhoBanco() + QStringLiteral("-journal")), diario);
+}
+
+// A database whose index disagrees with its table, on a disk with room for
+// it but not for the rebuilt copy: the start cannot repair it, one box says
+// what was found and why it was not repaired, and the program ends with the
+// file as it was (no figure is read through the faulty index).
+TEST_F(SplashTest, UmIndiceEmDesacordoQueODiscoCheioNaoDeixaRepararEncerraSemAlterarNada) {
+    GdbBancoDados.reset();
+    {
+        auto db = Database::open(caminhoBanco(), test::kChaveTeste);
+        db->execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON Contribuinte "
+                                   "(nuINMBase, nuINMFilial)"));
+    }
+    ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, QStringLiteral("IX_Contribuinte_Competencia"),
+                                       QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, "
+                                                      "nuCNPJCPFDigito, nuINMBase, nuINMFilial, dsRazaoSocial) "
+                                                      "VALUES (500, 1, 0, 500, 1, 'Depois')")));
+    QMap<QString, QByteArray> arquivos;
+    qint64 total = 0;
+    for (const QString& n : QDir(pasta()).entryList(QDir::Files | QDir::Hidden)) {
+        arquivos.insert(n, test::lerBytes(QDir(pasta()).filePath(n)));
+        total += arquivos.value(n).size();
+    }
+    test::DiscoPequeno disco(pasta(), static_cast<int>(total / 1024) + 32);
+    if (!disco.pronto()) GTEST_SKIP() << "cannot mount a small disk";
+    for (auto it = arquivos.cbegin(); it != arquivos.cend(); ++it) {
+        QFile f(QDir(pasta()).filePath(it.key()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(it.value()) == it.value().size());
+    }
+    const QStringList antes = QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    msgs.expect(QStringLiteral("O banco de dados %1 foi conferido ao iniciar: o índice IX_Contribuinte_Competencia não "
+                               "confere com os registros da tabela Contribuinte; todas as páginas do arquivo são lidas "
+                               "e nenhum registro falta. Os índices não puderam ser reconstruídos: disco cheio: libere "
+                               "espaço no disco e inicie o KVO novamente. O banco de dados não foi alterado, e o "
+                               "programa será encerrado: os totais lidos por um índice em desacordo com a sua tabela "
+                               "sairiam errados.")
+                    .arg(caminhoBanco()));
+    splash->iniciar();
+    msgs.verify();
+    EXPECT_EQ(msgs.last().icone, Icone::Critico);
+    EXPECT_EQ(encerrado, std::optional<int>(1));
+    EXPECT_EQ(janelasPrincipais(), 0);
+    EXPECT_FALSE(GdbBancoDados);
+    EXPECT_EQ(test::lerBytes(caminhoBanco()), arquivos.value(QStringLiteral("KVO.MDB")));
+    EXPECT_EQ(QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
 }
 
 TEST_F(SplashTest, OInicioInstalaACaixaDeErrosDoBanco) {

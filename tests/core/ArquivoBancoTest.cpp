@@ -1681,13 +1681,14 @@ QStringList linhasDaTabela(Database& db, const QString& tabela) {
 
 // A database whose index disagrees with its table (every page reads, every
 // row is whole) is judged by one check at every door. The check before a
-// backup and the backup call it damaged, its only fault in its indexes; its
-// copy takes no backup's name and the restore refuses it. The compaction
-// repairs it: the indexes rebuilt, every row kept, the file then sound, and
-// a backup of it succeeds and restores. Two rows with one key of a unique
-// index, which the faulty index let in, no rebuild mends: that file is
-// damaged beyond its indexes, and the compaction refuses it and leaves it as
-// it was.
+// backup and the backup call it damaged, its only fault in its indexes, and
+// name what the check found; its copy takes no backup's name. The restore
+// takes that copy: its indexes rebuilt in the restore's work copy, every row
+// kept, the restored file sound. The compaction repairs the file itself the
+// same way, and a backup of it succeeds and restores. Two rows with one key
+// of a unique index, which the faulty index let in, no rebuild mends: that
+// file is damaged beyond its indexes, named so, and the restore and the
+// compaction refuse it and leave the database as it was.
 TEST_F(ArquivoBancoTest, UmIndiceEmDesacordoComATabelaEJulgadoIgualEmTodaPortaEACompactacaoORepara) {
     // The file holds a table of the test's own.
     test::EsquemaDoTesteAceito esquemaDoTeste;
@@ -1698,20 +1699,27 @@ TEST_F(ArquivoBancoTest, UmIndiceEmDesacordoComATabelaEJulgadoIgualEmTodaPortaEA
         QString antes;    // what the table holds before the fault (the index knows it)
         QString mudanca;  // what the table gains or loses while the index is forgotten
         bool reparavel;
+        QString achado;  // what the check names
     } casos[] = {
         {"taxpayers the index lacks", "Contribuinte", "IX_Contribuinte_Competencia",
          "CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON Contribuinte (nuINMBase, nuINMFilial)",
          "INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, nuINMFilial, "
          "dsRazaoSocial) VALUES (500, 1, 0, 500, 1, 'Depois'), (501, 1, 0, 501, 1, 'Depois')",
-         true},
+         true,
+         "o índice IX_Contribuinte_Competencia não confere com os registros da tabela Contribuinte; todas as páginas "
+         "do arquivo são lidas e nenhum registro falta"},
         {"a taxpayer gone that the index still holds", "Contribuinte", "IX_Contribuinte_Competencia",
          "CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON Contribuinte (nuINMBase, nuINMFilial)",
-         "DELETE FROM Contribuinte WHERE nuCNPJCPFBase = 1", true},
+         "DELETE FROM Contribuinte WHERE nuCNPJCPFBase = 1", true,
+         "o índice IX_Contribuinte_Competencia não confere com os registros da tabela Contribuinte; todas as páginas "
+         "do arquivo são lidas e nenhum registro falta"},
         {"a key repeated in a unique index", "Repetida", "IX_Repetida",
          "CREATE TABLE Repetida (nuChave INT NOT NULL, dsTexto VARCHAR(20)); "
          "CREATE UNIQUE INDEX IX_Repetida ON Repetida (dsTexto); "
          "INSERT INTO Repetida VALUES (1, 'um'), (2, 'dois')",
-         "UPDATE Repetida SET dsTexto = 'um' WHERE nuChave = 2", false},
+         "UPDATE Repetida SET dsTexto = 'um' WHERE nuChave = 2", false,
+         "a tabela Repetida tem dois registros com a mesma chave do índice IX_Repetida, que não admite repetição; "
+         "todas as páginas do arquivo são lidas, mas o índice, em desacordo com a tabela, deixou a repetição entrar"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -1731,8 +1739,10 @@ TEST_F(ArquivoBancoTest, UmIndiceEmDesacordoComATabelaEJulgadoIgualEmTodaPortaEA
         ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, c.indice, c.mudanca));
         GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
         ASSERT_EQ(banco().scalar("PRAGMA quick_check").toString(), "ok") << "the fault a check of pages misses";
-        EXPECT_EQ(conferirArquivoBanco(banco()),
+        QString achado;
+        EXPECT_EQ(conferirArquivoBanco(banco(), &achado),
                   c.reparavel ? EstadoArquivoBanco::IndicesDanificados : EstadoArquivoBanco::Danificado);
+        EXPECT_EQ(achado, c.achado);
         const QStringList linhas = linhasDaTabela(banco(), c.tabela);
 
         bool soIndices = !c.reparavel;
@@ -1740,14 +1750,40 @@ TEST_F(ArquivoBancoTest, UmIndiceEmDesacordoComATabelaEJulgadoIgualEmTodaPortaEA
         EXPECT_EQ(soIndices, c.reparavel);
         QString gravada;
         soIndices = !c.reparavel;
-        EXPECT_EQ(salvarCopiaBanco(dia, nullptr, &gravada, &soIndices), ResultadoCopiaSeguranca::BancoDanificado);
+        achado.clear();
+        EXPECT_EQ(salvarCopiaBanco(dia, nullptr, &gravada, &soIndices, &achado),
+                  ResultadoCopiaSeguranca::BancoDanificado);
         EXPECT_EQ(soIndices, c.reparavel);
+        EXPECT_EQ(achado, c.achado);
         EXPECT_EQ(gravada, copias.filePath("KVO_05032012-danificado.BAK"));
         EXPECT_EQ(bytes(gravada), bytes(caminhoBanco()));
         EXPECT_EQ(bytes(dia), boa) << "the day's backup stays";
 
         const QByteArray comODano = bytes(caminhoBanco());
-        EXPECT_EQ(restaurarCopiaBanco(gravada), ResultadoRestauracao::CopiaDanificada);
+        QString causaRestauracao;
+        QString guardado;
+        bool reconstruida = !c.reparavel;
+        EXPECT_EQ(restaurarCopiaBanco(gravada, &causaRestauracao, &guardado, nullptr, &reconstruida),
+                  c.reparavel ? ResultadoRestauracao::Sucesso : ResultadoRestauracao::CopiaDanificada);
+        EXPECT_EQ(reconstruida, c.reparavel);
+        if (c.reparavel) {
+            ASSERT_TRUE(GdbBancoDados);
+            // The live file, with its fault, was kept aside as damaged.
+            EXPECT_EQ(bytes(guardado), comODano);
+            guardadoInformado(guardado);
+            ASSERT_TRUE(QFile::remove(guardado));
+            EXPECT_EQ(conferirArquivoBanco(banco()), EstadoArquivoBanco::Integro);
+            EXPECT_EQ(linhasDaTabela(banco(), c.tabela), linhas) << "every row of the backup restored";
+            // The file with the fault again, for the compaction.
+            GdbBancoDados.reset();
+            QFile f(caminhoBanco());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(comODano), comODano.size());
+            f.close();
+            GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+        } else {
+            EXPECT_EQ(causaRestauracao, c.achado);
+        }
         EXPECT_EQ(bytes(caminhoBanco()), comODano);
 
         const QStringList pastaAntes = nomes(pasta());
@@ -1768,6 +1804,53 @@ TEST_F(ArquivoBancoTest, UmIndiceEmDesacordoComATabelaEJulgadoIgualEmTodaPortaEA
         EXPECT_EQ(restaurarCopiaBanco(reparada), ResultadoRestauracao::Sucesso);
         EXPECT_EQ(linhasDaTabela(banco(), c.tabela), linhas);
     }
+}
+
+// A database whose index disagrees with its table, beside the journal of its
+// own write cut short: the fault is in the file with or without the journal,
+// so it says nothing of the journal, which is the file's own. The examination
+// lets the opening roll it in, nothing is kept aside as another file's, and
+// the compaction repairs the index with every committed row kept and
+// nothing of the write that never committed.
+TEST_F(ArquivoBancoTest, UmIndiceEmDesacordoAoLadoDoProprioDiarioNaoFazDeleUmDiarioAlheio) {
+    banco().execute("CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON Contribuinte (nuINMBase, nuINMFilial)");
+    inserir(701);
+    GdbBancoDados.reset();
+    ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, "IX_Contribuinte_Competencia",
+                                       "INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                       "nuINMBase, nuINMFilial, dsRazaoSocial) VALUES (702, 1, 0, 702, 1, 'Depois')"));
+    QStringList linhas;
+    {
+        auto db = Database::open(caminhoBanco(), test::kChaveTeste);
+        ASSERT_EQ(conferirArquivoBanco(*db), EstadoArquivoBanco::IndicesDanificados);
+        linhas = linhasDaTabela(*db, "Contribuinte");
+    }
+    QByteArray noMeio;
+    const QByteArray diario = test::diarioDeGravacaoInterrompida(caminhoBanco(), test::kChaveTeste, {}, &noMeio);
+    ASSERT_FALSE(diario.isEmpty());
+    {
+        QFile f(caminhoBanco());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(noMeio) == noMeio.size());
+        QFile j(caminhoBanco() + "-journal");
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly) && j.write(diario) == diario.size());
+    }
+    const ExameComDiario exame = examinarComDiario(caminhoBanco(), test::kChaveTeste, true);
+    EXPECT_EQ(exame.estado, EstadoComDiario::Abre);
+    EXPECT_EQ(bytes(caminhoBanco()), noMeio) << "the examination changes nothing";
+
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+    const QStringList antes = nomes(pasta());
+    QString causa;
+    QList<DiarioGuardado> diarios;
+    EXPECT_EQ(compactarBanco(&causa, &diarios), ResultadoCompactacao::Sucesso) << causa.toStdString();
+    EXPECT_TRUE(diarios.isEmpty()) << "the file's own journal is kept aside as no one's";
+    QStringList depois = antes;
+    depois.removeAll("KVO.MDB-journal");
+    EXPECT_EQ(nomes(pasta()), depois);
+    ASSERT_TRUE(GdbBancoDados);
+    EXPECT_EQ(conferirArquivoBanco(banco()), EstadoArquivoBanco::Integro);
+    EXPECT_EQ(linhasDaTabela(banco(), "Contribuinte"), linhas);
+    EXPECT_FALSE(banco().tableExists("GravacaoInterrompida")) << "nothing of the write that never committed";
 }
 
 }  // namespace
@@ -1808,6 +1891,7 @@ TEST_F(ArquivoBancoTest, OQueSoACopiaGuardaEContadoEmCadaTabelaPorTodasAsColunas
         const char* caso;
         QStringList mudancas;  // made in the database after the backup
         qint64 soNaCopia;
+        bool maisAntigo = false;  // the database's write time before the backup's
     } casos[] = {
         {"identical databases", {}, 0},
         {"the database holds more", {"INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
@@ -1836,6 +1920,12 @@ TEST_F(ArquivoBancoTest, OQueSoACopiaGuardaEContadoEmCadaTabelaPorTodasAsColunas
         {"a code table's row changed", {"UPDATE MotivoCompensacao SET dsMotivoCompensacao = 'Outro' WHERE "
                                         "cdMotivoCompensacao = 1"},
          1},
+        // An older backup restored and untouched: a smaller count and
+        // compensation, and the older write time a restored file keeps.
+        {"an older backup restored and untouched",
+         {"UPDATE ProfissionaisHabilitados SET nuProfissionaisHabilitados = 3, vlISS = 147.84",
+          "UPDATE Compensacao SET vlACompensar = 60.75, vlCompensado = 60.75"},
+         2, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -1845,6 +1935,11 @@ TEST_F(ArquivoBancoTest, OQueSoACopiaGuardaEContadoEmCadaTabelaPorTodasAsColunas
         {
             auto db = Database::open(outro, test::kChaveTeste);
             for (const QString& sql : c.mudancas) ASSERT_GT(db->execute(sql), 0) << sql.toStdString();
+        }
+        if (c.maisAntigo) {
+            QFile f(outro);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QFileInfo(copia).lastModified().addDays(-3), QFileDevice::FileModificationTime));
         }
         EXPECT_EQ(registrosSoNaCopia(copia, outro), std::optional<qint64>(c.soNaCopia));
     }

@@ -3,8 +3,10 @@
 // by a failure.
 
 #include "core/db/PastaDados.h"
+#include "platform/ConferenciaBanco.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
+#include "support/DanoIndice.h"
 #include "support/DiarioInterrompido.h"
 #include "support/DiscoPequeno.h"
 #include "support/ModoArquivo.h"
@@ -122,6 +124,41 @@ TEST_F(PastaDadosTest, UmBancoAoLadoDoProgramaEOQueAPastaRecebe) {
     EXPECT_EQ(prepararPastaDados(), QString());
     EXPECT_TRUE(Database::open(banco(), Settings::chaveBanco())->tableExists(QStringLiteral("Marcador")));
     EXPECT_TRUE(QFileInfo::exists(antigo)) << "the file beside the program stays where it was";
+}
+
+// A database kept beside the program whose index disagrees with its table
+// (every page reads, every row is whole) reaches the data folder repaired:
+// its indexes are rebuilt in the copy, which is judged again before it takes
+// the database's name, and the start is told what was found. The file beside
+// the program stays as it was.
+TEST_F(PastaDadosTest, UmBancoAoLadoDoProgramaComUmIndiceEmDesacordoChegaReparado) {
+    const QString antigo = p.programa() + QStringLiteral("/KVO.MDB");
+    ASSERT_TRUE(QFile::copy(p.modeloBanco(), antigo));
+    QFile::setPermissions(antigo, kSoDono);
+    ASSERT_TRUE(QFile::copy(p.modeloIni(), p.programa() + QStringLiteral("/KVO.ini")));
+    const QByteArray chaveAntiga = chave(p.modeloIni());
+    {
+        auto db = Database::open(antigo, chaveAntiga);
+        db->execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON Contribuinte (nuINMBase, "
+                                   "nuINMFilial)"));
+    }
+    ASSERT_TRUE(test::desacordarIndice(antigo, chaveAntiga, QStringLiteral("IX_Contribuinte_Competencia"),
+                                       QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, "
+                                                      "nuCNPJCPFDigito, nuINMBase, nuINMFilial, dsRazaoSocial) "
+                                                      "VALUES (900, 1, 0, 900, 1, 'Depois')")));
+    const QByteArray bytesAntigo = resumo(antigo);
+    const PreparoPastaDados preparo = prepararPastaDados(false);
+    EXPECT_EQ(preparo.estado, EstadoPastaDados::Pronta) << preparo.falha.toStdString();
+    EXPECT_EQ(preparo.indicesReconstruidos,
+              QStringLiteral("o índice IX_Contribuinte_Competencia não confere com os registros da tabela "
+                             "Contribuinte; todas as páginas do arquivo são lidas e nenhum registro falta"));
+    auto db = Database::open(banco(), Settings::chaveBanco());
+    EXPECT_EQ(conferirArquivoBanco(*db), EstadoArquivoBanco::Integro);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte INDEXED BY IX_Contribuinte_Competencia "
+                                        "WHERE nuINMBase = 900"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(resumo(antigo), bytesAntigo) << "the file beside the program stays";
 }
 
 QByteArray lerTudo(const QString& caminho) {

@@ -11,6 +11,7 @@
 #include "platform/DestinoLink.h"
 #include "platform/EsquemaBanco.h"
 #include "platform/NomeGuardado.h"
+#include "platform/ReparoIndices.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
 
@@ -75,6 +76,7 @@ public:
             m_falha = exame.estado == EstadoComDiario::NaoAbre
                           ? exame.falha
                           : DbErrorItem{erro::ArquivoDanificado, QStringLiteral("database disk image is malformed")};
+            m_achado = exame.achado;
             return Estado::SemBanco;
         }
         if (exame.estado == EstadoComDiario::NaoExaminado) {
@@ -104,6 +106,8 @@ public:
     bool tomada() const { return static_cast<bool>(m_db); }
     const DbErrorItem& falha() const { return m_falha; }
     const QString& causa() const { return m_causa; }
+    // What the check of a journal's examination found (see ExameComDiario).
+    const QString& achado() const { return m_achado; }
     void soltar() {
         if (!m_db) return;
         try {
@@ -118,6 +122,7 @@ private:
     std::shared_ptr<Database> m_db;
     DbErrorItem m_falha;
     QString m_causa;
+    QString m_achado;
 };
 
 // The files of the engine's at the database's name that belong to no open
@@ -155,22 +160,6 @@ QString causaArquivo(int erroSistema, const QString& caminho) {
     throw DbError(erro::ArquivoDanificado, QStringLiteral("integrity check failed"));
 }
 
-// Rebuilds every index of the compacted copy from the rows of its tables,
-// for a file whose only fault is an index that disagrees with its table:
-// every row is kept, and the pages the old indexes held are given back. Rows
-// the rebuild refuses (two with one key of a unique index, which the faulty
-// index let in) are damage no rebuild mends.
-void reconstruirIndices(Database& copia) {
-    try {
-        copia.execute(QStringLiteral("REINDEX"));
-        if (copia.scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong() > 0)
-            copia.execute(QStringLiteral("VACUUM"));
-    } catch (const DbError& e) {
-        if (causaFalhaBanco(e.last()) == CausaFalha::Desconhecida) recusarDanificado();
-        throw;
-    }
-}
-
 // Opens the database again after work on its file. When it cannot, the
 // opening's own box has been shown and the program ends; the work stops here.
 void reabrir() {
@@ -199,8 +188,10 @@ std::optional<QString> recusaDeFora(const QString& caminho, const QString& nome)
 // Takes the write lock and judges the live database once (see
 // conferirArquivoBanco). The lock stays held for the caller (when there is
 // a database to lock). `soIndices`, where given, receives whether the damage
-// found is only in the indexes.
-EstadoBancoCopia conferirSobTrava(TravaEscrita& trava, QString* causa, bool* soIndices = nullptr) {
+// found is only in the indexes; `achado`, what the check found (see
+// conferirArquivoBanco).
+EstadoBancoCopia conferirSobTrava(TravaEscrita& trava, QString* causa, bool* soIndices = nullptr,
+                                  QString* achado = nullptr) {
     const auto falhou = [&](const QString& texto) {
         if (causa) *causa = texto;
         return EstadoBancoCopia::Falhou;
@@ -211,13 +202,14 @@ EstadoBancoCopia conferirSobTrava(TravaEscrita& trava, QString* causa, bool* soI
             if (causa) *causa = textoCausa(CausaFalha::BancoEmUso);
             return EstadoBancoCopia::EmUso;
         case TravaEscrita::Estado::SemBanco:
+            if (achado) *achado = trava.achado();
             return EstadoBancoCopia::Danificado;
         case TravaEscrita::Estado::NaoExaminado:
             return falhou(trava.causa());
         case TravaEscrita::Estado::Tomada:
             break;
         }
-        switch (conferirArquivoBanco(trava.db())) {
+        switch (conferirArquivoBanco(trava.db(), achado)) {
         case EstadoArquivoBanco::Integro:
             return EstadoBancoCopia::Integro;
         case EstadoArquivoBanco::IndicesDanificados:
@@ -828,7 +820,8 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
 // Writes the live database to the target through a hidden work file beside
 // it, renamed over the target once whole: the target is never left half
 // written, and no other file of that folder is touched.
-ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa, QString* gravada, bool* soIndices) {
+ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa, QString* gravada, bool* soIndices,
+                                         QString* achado) {
     if (soIndices) *soIndices = false;
     const auto falhou = [&](const QString& texto) {
         if (causa) *causa = texto;
@@ -847,7 +840,7 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
     // Every page read once, before anything is written: a damaged one is
     // told, and its copy replaces nothing.
     QString texto;
-    const EstadoBancoCopia estado = conferirSobTrava(trava, &texto, soIndices);
+    const EstadoBancoCopia estado = conferirSobTrava(trava, &texto, soIndices, achado);
     if (estado == EstadoBancoCopia::EmUso || estado == EstadoBancoCopia::Falhou) return falhou(texto);
     const bool danificado = estado == EstadoBancoCopia::Danificado;
 
@@ -898,7 +891,8 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
 }
 
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, QString* guardado,
-                                         QList<DiarioGuardado>* diarios) {
+                                         QList<DiarioGuardado>* diarios, bool* indicesReconstruidos) {
+    if (indicesReconstruidos) *indicesReconstruidos = false;
     const auto falhou = [&](const QString& texto) {
         if (causa) *causa = texto;
         return ResultadoRestauracao::Falhou;
@@ -919,10 +913,15 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     try {
         auto prova = Database::open(candidato, Settings::chaveBanco());
         ResultadoRestauracao recusa = ResultadoRestauracao::Sucesso;
+        // A backup whose only fault is an index holds every row: its indexes
+        // are rebuilt in this copy, which is judged again before it takes
+        // the database's name. Any other fault refuses it, named.
+        QString achado;
         if (!prova->tableExists(QStringLiteral("Contribuinte")))
             recusa = ResultadoRestauracao::ArquivoInvalido;
-        else if (conferirArquivoBanco(*prova) != EstadoArquivoBanco::Integro)
+        else if (repararIndicesNaCopia(*prova, indicesReconstruidos, &achado) != EstadoArquivoBanco::Integro)
             recusa = ResultadoRestauracao::CopiaDanificada;
+        if (recusa == ResultadoRestauracao::CopiaDanificada && causa) *causa = achado;
         if (recusa != ResultadoRestauracao::Sucesso) {
             prova.reset();
             descartarTrabalho(candidato);
@@ -930,7 +929,10 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
         }
     } catch (const DbError& e) {
         descartarTrabalho(candidato);
-        if (causaFalhaBanco(e.last()) == CausaFalha::BancoDanificado) return ResultadoRestauracao::CopiaDanificada;
+        if (causaFalhaBanco(e.last()) == CausaFalha::BancoDanificado) {
+            if (causa) *causa = textoParteIlegivel();
+            return ResultadoRestauracao::CopiaDanificada;
+        }
         if (e.number() == erro::SenhaInvalida) return ResultadoRestauracao::NaoAbreComAChave;
         return falhou(textoFalhaBanco(e.last()));
     }

@@ -132,20 +132,28 @@ enum class ResultadoCopiaSeguranca { Sucesso, BancoDanificado, BancoDanificadoSe
 // writing to the database, a full disk ...). Nothing is copied while another
 // program writes to the database. `soIndices`, where given, receives whether
 // a damaged database's only fault is in its indexes, which
-// "Compactar/Reparar" repairs. A database that holds what the program does
-// not make (see julgarArquivoDeFora) is not copied (Falhou, `causa` naming
-// it and what it holds): a backup carries only the program's own schema.
+// "Compactar/Reparar" repairs; `achado`, where given, what the check found
+// in a damaged one (see conferirArquivoBanco; empty where it is not known).
+// A database that holds what the program does not make (see
+// julgarArquivoDeFora) is not copied (Falhou, `causa` naming it and what
+// it holds): a backup carries only the program's own schema.
 ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa = nullptr,
-                                         QString* gravada = nullptr, bool* soIndices = nullptr);
+                                         QString* gravada = nullptr, bool* soIndices = nullptr,
+                                         QString* achado = nullptr);
 
 // Before the backup's copy is opened in this process it is judged in a
 // process of its own (see julgarArquivoDeFora).
 // ArquivoInvalido: the file opens with the key but holds no taxpayer table:
 // no backup of this program. NaoAbreComAChave: the key of KVO.ini does not
 // open it (no backup, one made with other settings, or one whose first page
-// is damaged: the engine cannot tell them apart). CopiaDanificada: a backup
-// that opens and that conferirArquivoBanco finds damaged (a page that does
-// not read, or an index that disagrees with its table).
+// is damaged: the engine cannot tell them apart). CopiaDanificada: a
+// backup that opens and that conferirArquivoBanco finds damaged beyond its
+// indexes (a page that does not read, a row that breaks its table's rule),
+// or that no rebuild of its indexes makes sound; `causa`, where given, then
+// receives what the check found (see conferirArquivoBanco). A backup whose
+// only fault is an index that disagrees with its table holds every row: its
+// indexes are rebuilt in the copy the restore puts in place (see
+// repararIndicesNaCopia), which `indicesReconstruidos`, where given, says.
 // ConteudoEstranho: the backup holds what the program does not make (a
 // trigger, a view, a virtual table, statistics, a table or index of
 // another definition), or the engine stopped reading it (see
@@ -193,7 +201,8 @@ enum class ResultadoRestauracao {
 // database replaced, kept under the name `causa` gives, or the restored
 // file left at the name of a folder that had none.
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa = nullptr,
-                                         QString* guardado = nullptr, QList<DiarioGuardado>* diarios = nullptr);
+                                         QString* guardado = nullptr, QList<DiarioGuardado>* diarios = nullptr,
+                                         bool* indicesReconstruidos = nullptr);
 
 // The name a damaged database is kept under beside `banco` on `data`, the
 // n-th from 1: "KVO_DDMMAAAA-danificado.MDB", "KVO_DDMMAAAA-danificado-2.MDB" ...

@@ -1,8 +1,10 @@
 #include "core/db/ConexaoBanco.h"
 
 #include "core/db/BancoDados.h"
+#include "core/db/ConferenciaInicio.h"
 #include "core/db/PastaDados.h"
 #include "platform/CausaFalha.h"
+#include "platform/ConferenciaBanco.h"
 #include "platform/DiarioOrfao.h"
 #include "platform/EsquemaBanco.h"
 #include "platform/Messages.h"
@@ -78,12 +80,19 @@ QString textoNaoEncerra() {
                           "dados, já foi copiado do que acompanha o programa.)");
 }
 
-QString textoDanificado(bool examinado) {
-    QString texto = QStringLiteral("O banco de dados %1 está danificado (uma parte dele não pode ser lida) e não "
-                                   "abre. Restaure uma Cópia de Segurança feita antes do dano: o arquivo danificado "
-                                   "não será apagado, ele ficará guardado na mesma pasta com um nome que diz que "
-                                   "está danificado. ")
-                        .arg(bancoNaPasta());
+// `achado`: what the check found (see conferirArquivoBanco), where it judged
+// the file; `comDiario`: it judged the file with the journal beside it
+// rolled in, in a copy.
+QString textoDanificado(bool examinado, const QString& achado, bool comDiario) {
+    const bool ilegivel = achado.isEmpty() || achado == textoParteIlegivel();
+    QString dano = ilegivel ? QStringLiteral("uma parte dele não pode ser lida") : achado;
+    // A fault found only with the journal rolled in is named so.
+    if (comDiario && !ilegivel)
+        dano = QStringLiteral("aplicado a ele o que uma gravação interrompida deixou ao lado, ") + dano;
+    QString texto = QStringLiteral("O banco de dados %1 está danificado (%2) e não abre. Restaure uma Cópia de "
+                                   "Segurança feita antes do dano: o arquivo danificado não será apagado, ele ficará "
+                                   "guardado na mesma pasta com um nome que diz que está danificado. ")
+                        .arg(bancoNaPasta(), dano);
     return texto + textoDiariosAoLado(Settings::arquivoDados(QStringLiteral("KVO.MDB")), false, examinado) +
            textoCopias() +
            QStringLiteral("Deseja restaurar uma Cópia de Segurança agora? ") + textoNaoEncerra();
@@ -207,6 +216,51 @@ QString MensagemFalhaAberturaBanco(const DbErrorItem& falha) {
     return tresLinhas(detalhe, numero);
 }
 
+namespace {
+
+// The start's judgement of the file just opened, before any figure is read
+// from it (see ConferenciaInicio): a repair is told in one box; real damage
+// throws as a damaged file's opening does, `achado` naming it. False where
+// the program ends: an index at fault that could not be repaired.
+bool conferirAoAbrir(QString& achado) {
+    const ConferenciaNoInicio& conferir = conferenciaNoInicio();
+    if (!conferir) return true;
+    ConferenciaInicio c;
+    {
+        WaitCursor espera;
+        c = conferir();
+    }
+    switch (c.estado) {
+    case EstadoConferenciaInicio::Integro:
+        return true;
+    case EstadoConferenciaInicio::Reparado:
+        WaitCursor::cursorNormal();
+        msgBox(textoReparadoNoInicio(c), Icone::Exclamacao, Botoes::Ok, kTituloAplicacao);
+        diariosInformados(c.diarios);
+        return true;
+    case EstadoConferenciaInicio::Danificado:
+        achado = c.achado;
+        throw DbError(erro::ArquivoDanificado, QStringLiteral("integrity check failed"));
+    case EstadoConferenciaInicio::NaoReparado:
+        WaitCursor::cursorNormal();
+        msgBox(textoNaoReparadoNoInicio(c), Icone::Critico, Botoes::Ok, kTituloAplicacao);
+        diariosInformados(c.diarios);
+        return false;
+    case EstadoConferenciaInicio::NaoConferido:
+        // Nothing is known against the file: it opens as it always did, and
+        // the user is told the check is still to come.
+        WaitCursor::cursorNormal();
+        msgBox(QStringLiteral("O banco de dados %1 não pôde ser conferido ao iniciar: %2. Ele será conferido no "
+                              "próximo início do KVO.")
+                   .arg(bancoNaPasta(), c.causa),
+               Icone::Exclamacao, Botoes::Ok, kTituloAplicacao);
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool AbrirBancoDados() { return AbrirBancoDadosNoInicio({}); }
 
 bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
@@ -217,8 +271,11 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
     } esquecer;
     for (;;) {
         // Whether the file was examined with a journal beside it, which the
-        // damaged file's box then says was not rolled in.
+        // damaged file's box then says was not rolled in, and what the check
+        // found in it (with the journal rolled in, in a copy: comDiario).
         bool examinado = false;
+        QString achado;
+        bool comDiario = false;
         try {
             const QByteArray chave = Settings::chaveBanco();
             // A file put at the database's name from outside is judged in a
@@ -231,8 +288,11 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
             const ExameComDiario exame = examinarComDiario(caminho, chave, true);
             examinado = exame.estado == EstadoComDiario::NaoAbre || exame.estado == EstadoComDiario::Danificado;
             if (exame.estado == EstadoComDiario::NaoAbre) throw DbError(QList<DbErrorItem>{exame.falha});
-            if (exame.estado == EstadoComDiario::Danificado)
+            if (exame.estado == EstadoComDiario::Danificado) {
+                achado = exame.achado;
+                comDiario = true;
                 throw DbError(erro::ArquivoDanificado, QStringLiteral("database disk image is malformed"));
+            }
             if (exame.estado == EstadoComDiario::NaoExaminado) {
                 // Where nothing tells what the journal would make of the
                 // file, nothing is rolled in: the user is told first.
@@ -252,6 +312,12 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
             }
             GdbBancoDados = abertura() ? abertura()(caminho, chave) : Database::open(caminho, chave);
             if (!GdbBancoDados) throw DbError(erro::Desconhecido, QStringLiteral("No database."));
+            // The start judges the file before any figure is read from it;
+            // a reopening after the tools' own work does not.
+            if (restaurar && !conferirAoAbrir(achado)) {
+                GdbBancoDados.reset();
+                break;
+            }
             return true;
         } catch (const DbError& e) {
             GdbBancoDados.reset();
@@ -260,7 +326,8 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
                 msgBox(MensagemFalhaAberturaBanco(e.last()), Icone::Critico, Botoes::Ok, kTituloAplicacao);
                 break;
             }
-            if (msgBox(tresLinhas(textoDanificado(examinado), e.number()), Icone::Critico, Botoes::SimNao,
+            if (msgBox(tresLinhas(textoDanificado(examinado, achado, comDiario), e.number()), Icone::Critico,
+                       Botoes::SimNao,
                        kTituloAplicacao) !=
                 Resposta::Sim)
                 break;
@@ -312,11 +379,17 @@ bool PrepararPastaDados(const std::function<bool()>& restaurar) {
     }
     if (preparo.estado == EstadoPastaDados::Pronta) {
         // What was kept aside from the new database's name is told, and where.
-        if (!preparo.diarios.isEmpty()) {
+        // So is a copy whose indexes were rebuilt before it took the name.
+        if (!preparo.diarios.isEmpty() || !preparo.indicesReconstruidos.isEmpty()) {
             WaitCursor::cursorNormal();
-            msgBox(comDiariosGuardados(QStringLiteral("O banco de dados %1 foi criado.").arg(bancoNaPasta()),
-                                       preparo.diarios),
-                   Icone::Exclamacao, Botoes::Ok, kTituloAplicacao);
+            QString texto = QStringLiteral("O banco de dados %1 foi criado.").arg(bancoNaPasta());
+            if (!preparo.indicesReconstruidos.isEmpty())
+                texto += QStringLiteral(" O banco de dados de que ele foi copiado foi conferido: %1. Os índices foram "
+                                        "reconstruídos na cópia a partir dos registros das tabelas, como faz "
+                                        "\"Compactar/Reparar Banco de Dados\", sem perder nenhum registro, e a cópia "
+                                        "foi conferida de novo antes de receber o nome do banco de dados.")
+                             .arg(preparo.indicesReconstruidos);
+            msgBox(comDiariosGuardados(texto, preparo.diarios), Icone::Exclamacao, Botoes::Ok, kTituloAplicacao);
             diariosInformados(preparo.diarios);
         }
         // So is what a run killed before its box kept aside.

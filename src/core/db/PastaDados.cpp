@@ -7,6 +7,7 @@
 #include "platform/DestinoLink.h"
 #include "platform/DiarioOrfao.h"
 #include "platform/EsquemaBanco.h"
+#include "platform/ReparoIndices.h"
 #include "platform/Settings.h"
 #include "platform/SobrasTrabalho.h"
 
@@ -344,8 +345,8 @@ bool jaTeveBanco(const QString& pasta) {
 }
 
 // Whether a copied database opens with its key, holds every row whole (see
-// conferirArquivoBanco: an index at fault is the user's to repair with
-// "Compactar/Reparar", the data are all there) and holds the program's
+// conferirArquivoBanco: an index at fault is repaired by the start's own
+// judgement of the file, the data are all there) and holds the program's
 // tables.
 bool inteira(const QString& copia, const QByteArray& chave) {
     try {
@@ -357,8 +358,24 @@ bool inteira(const QString& copia, const QByteArray& chave) {
     }
 }
 
-void conferir(const QString& trabalho, const QString& origem, const QString& iniOrigem, const QByteArray& chave) {
-    if (inteira(trabalho, chave)) return;
+// Whether the copied database `trabalho` opens with its key, holds the
+// program's tables and is sound: where only its indexes disagree with their
+// tables, they are rebuilt in the copy and it is judged again (see
+// repararIndicesNaCopia); `reparado` then receives what the check found.
+// Any other fault leaves nothing behind, and the box names the files.
+void conferir(const QString& trabalho, const QString& origem, const QString& iniOrigem, const QByteArray& chave,
+              QString& reparado) {
+    try {
+        auto db = Database::open(trabalho, chave);
+        bool reconstruida = false;
+        QString achado;
+        if (db->tableExists(QStringLiteral("Contribuinte")) &&
+            repararIndicesNaCopia(*db, &reconstruida, &achado) == EstadoArquivoBanco::Integro) {
+            if (reconstruida) reparado = achado;
+            return;
+        }
+    } catch (const DbError&) {
+    }
     descartarCopia(trabalho);
     falhar(textoNaoAbre(origem, iniOrigem));
 }
@@ -615,7 +632,7 @@ PreparoPastaDados prepararPastaDados(bool bancoNovo) {
         // the settings that come with it are copied whole once it is mended.
         const QString trabalho = nomeCopia(pasta, QStringLiteral("KVO.MDB"));
         copiarParaTrabalho(bancoOrigem, trabalho);
-        conferir(trabalho, bancoOrigem, iniOrigem, chave);
+        conferir(trabalho, bancoOrigem, iniOrigem, chave, pronta.indicesReconstruidos);
         const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
         const QByteArray chaveGuardada = QFileInfo(ini).isFile() ? chaveDe(ini) : QByteArray();
         if (!chaveGuardada.isEmpty() && chaveGuardada != chave) darChave(trabalho, chave, chaveGuardada, ini);

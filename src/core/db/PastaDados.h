@@ -31,6 +31,10 @@ struct PreparoPastaDados {
     // The engine's files found at the database's name, of no database,
     // kept aside before the new database took the name (see DiarioOrfao).
     QList<DiarioGuardado> diarios = {};
+    // What the check found in the copied database whose indexes, alone at
+    // fault, were rebuilt in the copy before it took the database's name
+    // (see repararIndicesNaCopia); empty when they were sound.
+    QString indicesReconstruidos = {};
 };
 
 // Makes sure the data folder holds KVO.MDB and KVO.ini. At every start a
@@ -58,7 +62,8 @@ struct PreparoPastaDados {
 // start's, whatever the time of its bytes.
 // Else (a first start, or the user's word): the folder is created
 // (readable by its owner only), the database is copied under a work name
-// and checked to open with its key; when the folder's KVO.ini holds another key, the copy is given that
+// and checked to open with its key and to be sound (an index alone at fault is
+// rebuilt in the copy, see indicesReconstruidos); when the folder's KVO.ini holds another key, the copy is given that
 // key (a key is never rewritten: the user's backups keep opening); then the
 // settings are copied (or, when the user kept a KVO.ini without a key, given
 // the key of the copied database) and only then is the copy renamed to
