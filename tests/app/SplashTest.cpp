@@ -12,6 +12,7 @@
 #include "support/DanoIndice.h"
 #include "support/DiarioInterrompido.h"
 #include "support/DiscoPequeno.h"
+#include "support/EsquemaDoTeste.h"
 #include "support/PastaDadosTeste.h"
 #include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
@@ -209,6 +210,9 @@ struct CasoArquivoRuim {
     bool comoUsuarioComum;
     QString texto;  // {pasta}: the data folder
     Resposta resposta = Resposta::Ok;
+    // The file holds a table of the test's own, and the row is about
+    // something else (see EsquemaDoTesteAceito).
+    bool tabelaDoTeste = false;
 };
 
 // The box of a database that is damaged at start, with no backup in the
@@ -241,6 +245,8 @@ TEST_P(ArquivoRuimTest, MostraACaixaEEncerraSemEscreverNoArquivo) {
     const QStringList arquivos = QDir(pasta()).entryList(QDir::Files);
     msgs.expect(QString(c.texto).replace(QStringLiteral("{pasta}"), pasta()), c.resposta);
     {
+        std::optional<test::EsquemaDoTesteAceito> esquemaDoTeste;
+        if (c.tabelaDoTeste) esquemaDoTeste.emplace();
         std::optional<test::UsuarioComum> comum;
         if (c.comoUsuarioComum) {
             comum.emplace();
@@ -453,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "IX_Repetida, que não admite repetição; todas as páginas do "
                                                     "arquivo são lidas, mas o índice, em desacordo com a tabela, "
                                                     "deixou a repetição entrar")),
-                        Resposta::Nao},
+                        Resposta::Nao, true},
         CasoArquivoRuim{"PrimeiraPaginaDanificada",
                         [](const QString& caminho, const QString&) {
                             QFile f(caminho);
