@@ -22,11 +22,21 @@ file(CHMOD ${KVO_MODELO_DIR} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GR
      WORLD_READ WORLD_EXECUTE)
 
 file(GLOB_RECURSE KVO_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+# The schemas the template passed through, base schema to last step, are
+# the list every file from outside is judged by (see EsquemaBanco.h).
+set(KVO_MODELO_ESQUEMAS ${KVO_MODELO_DIR}/KVO-esquemas.lst)
 add_custom_command(
-  OUTPUT ${KVO_MODELO_BANCO}
-  COMMAND kvo_criar_banco ${KVO_MODELO_BANCO} ${KVO_MODELO_INI} ${CMAKE_SOURCE_DIR}/data
+  OUTPUT ${KVO_MODELO_BANCO} ${KVO_MODELO_ESQUEMAS}
+  COMMAND kvo_criar_banco ${KVO_MODELO_BANCO} ${KVO_MODELO_INI} ${CMAKE_SOURCE_DIR}/data ${KVO_MODELO_ESQUEMAS}
   DEPENDS kvo_criar_banco ${KVO_DATA_FILES} ${KVO_MODELO_INI}
   COMMENT "Building the shipped database template modelo/KVO-modelo.MDB"
   VERBATIM)
-add_custom_target(kvo_banco_entregue ALL DEPENDS ${KVO_MODELO_BANCO})
+add_custom_target(kvo_banco_entregue ALL DEPENDS ${KVO_MODELO_BANCO} ${KVO_MODELO_ESQUEMAS})
 add_dependencies(KVO kvo_banco_entregue)
+
+# The checker of files from outside, beside the program: the program, the
+# tests and the benchmarks run it before they open a file they did not write.
+add_executable(kvo_conferir_banco ${CMAKE_SOURCE_DIR}/tools/kvo_conferir_banco.cpp)
+target_link_libraries(kvo_conferir_banco PRIVATE kvo_logic)
+add_dependencies(kvo_conferir_banco kvo_banco_entregue)
+add_dependencies(KVO kvo_conferir_banco)

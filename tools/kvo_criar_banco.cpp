@@ -1,10 +1,13 @@
 // Build step: writes the database template that ships beside the program.
-// Usage: kvo_criar_banco <database file> <settings file> <data folder>
+// Usage: kvo_criar_banco <database file> <settings file> <data folder> <schema list>
 // It writes nothing but the database file (through a work file beside it)
-// and reads no settings but the ones it is given.
+// and the list of the schemas the file passed through (which the checker
+// of files from outside reads), and reads no settings but the ones it is
+// given.
 
 #include "core/upgrade/BancoEntregue.h"
 #include "platform/Database.h"
+#include "platform/EsquemaBanco.h"
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
@@ -16,8 +19,8 @@
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: kvo_criar_banco <database> <KVO.ini> <data folder>\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: kvo_criar_banco <database> <KVO.ini> <data folder> <schema list>\n");
         return 2;
     }
     const QString destino = QString::fromLocal8Bit(argv[1]);
@@ -42,7 +45,14 @@ int main(int argc, char* argv[]) {
         }
         {
             auto db = kvo::Database::open(temporario, chave, kvo::Database::Mode::Create);
-            kvo::construirBancoEntregue(*db, QString::fromLocal8Bit(argv[3]));
+            QSet<QString> esquemas;
+            kvo::construirBancoEntregue(*db, QString::fromLocal8Bit(argv[3]), [&] {
+                for (const kvo::EntradaEsquema& e : kvo::entradasEsquema(*db)) esquemas.insert(kvo::linhaEntrada(e));
+            });
+            if (!kvo::gravarEsquemasPermitidos(QString::fromLocal8Bit(argv[4]), esquemas)) {
+                std::fprintf(stderr, "cannot write %s\n", argv[4]);
+                return 1;
+            }
         }
         // One rename over the template: a program or test that copies it
         // while the build writes it finds the earlier template or this one,

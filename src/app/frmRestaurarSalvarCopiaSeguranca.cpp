@@ -9,6 +9,7 @@
 #include "core/ui/TeclaAjuda.h"
 #include "platform/CausaFalha.h"
 #include "platform/ConferenciaBanco.h"
+#include "platform/EsquemaBanco.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
@@ -373,6 +374,24 @@ void lembrarRestauracao(const QDateTime& gravadaEm) {
     ultimaRestauracao() = {QDateTime::currentDateTime(), gravadaEm};
 }
 
+// The day's backup is read to tell what it holds only once a process of
+// its own has judged it (see julgarArquivoDeFora): one that holds what the
+// program does not make is named, and stays as it is.
+bool copiaDoDiaDeFora(const QString& anterior) {
+    JulgamentoEsquema j;
+    {
+        WaitCursor espera;
+        j = julgarArquivoDeFora(anterior, Settings::chaveBanco());
+    }
+    if (!j.recusado()) return false;
+    msgBox(textoArquivoEstranho(anterior, j) +
+               QStringLiteral(" A Cópia de Segurança não foi realizada, e esse arquivo, que ela substituiria, ficou "
+                              "como estava: mova-o para outra pasta (ou dê a ele outro nome) e faça a Cópia de "
+                              "Segurança novamente."),
+           Icone::Critico);
+    return true;
+}
+
 }  // namespace
 
 void frmRestaurarSalvarCopiaSeguranca::salvar() {
@@ -397,6 +416,7 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
             falhou(causa);
             return;
         }
+        if (estado == EstadoBancoCopia::Integro && copiaDoDiaDeFora(pasta.filePath(nome))) return;
         if (estado == EstadoBancoCopia::Integro && !substituirCopiaDoDia(pasta.filePath(nome))) {
             msgBox(QStringLiteral("Cópia de Segurança não realizada."), Icone::Informacao);
             return;
@@ -549,6 +569,11 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
     case ResultadoRestauracao::NaoAbreComAChave:
         msgBox(QStringLiteral("O arquivo selecionado não abre com a chave do KVO.ini: não é uma Cópia de Segurança do "
                               "Sistema KVO, foi feito com outro KVO.ini ou está danificado.") +
+                   naoAlterado,
+               Icone::Critico);
+        break;
+    case ResultadoRestauracao::ConteudoEstranho:
+        msgBox(causa + QStringLiteral(" A Cópia de Segurança não foi restaurada: escolha outra Cópia de Segurança.") +
                    naoAlterado,
                Icone::Critico);
         break;

@@ -173,6 +173,12 @@ std::shared_ptr<Database> Database::open(const QString& path, const QByteArray& 
         throw DbError(number, msg);
     }
     sqlite3_extended_result_codes(db->m_db, 1);
+    // The program makes no trigger, and a file from outside may carry one
+    // (one that changes other rows at every save): none runs on any
+    // connection of the program's.
+    int gatilhos = 1;
+    if (sqlite3_db_config(db->m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &gatilhos) != SQLITE_OK || gatilhos != 0)
+        throw DbError(erro::Desconhecido, QStringLiteral("The engine cannot turn triggers off."));
     sqlite3_key(db->m_db, key.constData(), key.size());
     registerTextFunctions(db->m_db);
     sqlite3_create_function_v2(db->m_db, "acumular", -1, SQLITE_UTF8, db.get(), nullptr, AccumulateFunction::step,
@@ -230,21 +236,25 @@ void Database::fail(int rc, const QString& sql) {
     failWith(item);
 }
 
-void Database::failNextMatching(const QString& pattern, int number, const QString& description) {
+void Database::failNextMatching(const QString& pattern, int number, const QString& description, int skip) {
     m_injected.push_back({QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption),
-                          DbErrorItem{number, description}, false});
+                          DbErrorItem{number, description}, false, skip});
 }
 
 void Database::failNextMatchingAsEngine(const QString& pattern, int resultCode, bool rollsBack) {
     const QString msg = QString::fromUtf8(sqlite3_errstr(resultCode));
     DbErrorItem item{commandNumber(resultCode, msg, {}, m_path), msg};
     item.resultCode = resultCode;
-    m_injected.push_back({QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption), item, rollsBack});
+    m_injected.push_back({QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption), item, rollsBack, 0});
 }
 
 void Database::checkInjected(const QString& sql) {
     for (auto it = m_injected.begin(); it != m_injected.end(); ++it) {
         if (it->pattern.match(sql).hasMatch()) {
+            if (it->skip > 0) {
+                --it->skip;
+                continue;
+            }
             const Injected hit = *it;
             m_injected.erase(it);
             if (hit.rollsBack && !sqlite3_get_autocommit(m_db))

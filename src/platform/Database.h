@@ -114,9 +114,10 @@ public:
     bool transactionLost() const { return m_lost; }
 
     // Test hook: the next statement whose text matches the pattern fails with
-    // the given engine number instead of running (once per call).
+    // the given engine number instead of running (once per call); with
+    // `skip`, that many matching statements run first.
     void failNextMatching(const QString& pattern, int number = erro::Desconhecido,
-                          const QString& description = QStringLiteral("Injected failure"));
+                          const QString& description = QStringLiteral("Injected failure"), int skip = 0);
     // Test hook: the next statement matching the pattern fails as the engine
     // fails with the SQLite result code (SQLITE_FULL, SQLITE_BUSY, ...): its
     // number and text are the engine's own for that code. With `rollsBack`
@@ -164,6 +165,7 @@ private:
         QRegularExpression pattern;
         DbErrorItem failure;
         bool rollsBack = false;
+        int skip = 0;
     };
     std::vector<Injected> m_injected;
     QList<DbErrorItem> m_lastErrors;

@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "support/DanoIndice.h"
 #include "support/DiscoPequeno.h"
+#include "support/EsquemaDoTeste.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
@@ -413,6 +414,8 @@ TEST_F(CopiaSegurancaJanelaTest, UmIndiceEmDesacordoLevaACompactarRepararQueORep
 // backup's box and the restore's refusal name what the check found, never an
 // unreadable part.
 TEST_F(CopiaSegurancaJanelaTest, UmaChaveRepetidaENomeadaNaCopiaENaRestauracao) {
+    // The file holds a table of the test's own.
+    test::EsquemaDoTesteAceito esquemaDoTeste;
     db().executeScript("CREATE TABLE Repetida (nuChave INT NOT NULL, dsTexto VARCHAR(20)); "
                        "CREATE UNIQUE INDEX IX_Repetida ON Repetida (dsTexto); "
                        "INSERT INTO Repetida VALUES (1, 'um'), (2, 'dois')");

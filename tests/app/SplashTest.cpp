@@ -12,6 +12,7 @@
 #include "support/DanoIndice.h"
 #include "support/DiarioInterrompido.h"
 #include "support/DiscoPequeno.h"
+#include "support/EsquemaDoTeste.h"
 #include "support/PastaDadosTeste.h"
 #include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
@@ -209,6 +210,9 @@ struct CasoArquivoRuim {
     bool comoUsuarioComum;
     QString texto;  // {pasta}: the data folder
     Resposta resposta = Resposta::Ok;
+    // The file holds a table of the test's own, and the row is about
+    // something else (see EsquemaDoTesteAceito).
+    bool tabelaDoTeste = false;
 };
 
 // The box of a database that is damaged at start, with no backup in the
@@ -241,6 +245,8 @@ TEST_P(ArquivoRuimTest, MostraACaixaEEncerraSemEscreverNoArquivo) {
     const QStringList arquivos = QDir(pasta()).entryList(QDir::Files);
     msgs.expect(QString(c.texto).replace(QStringLiteral("{pasta}"), pasta()), c.resposta);
     {
+        std::optional<test::EsquemaDoTesteAceito> esquemaDoTeste;
+        if (c.tabelaDoTeste) esquemaDoTeste.emplace();
         std::optional<test::UsuarioComum> comum;
         if (c.comoUsuarioComum) {
             comum.emplace();
@@ -294,6 +300,42 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_TRUE(test::danificarEsquema(caminho, test::kChaveTeste, SQLITE_ERROR));
                         },
                         false, kDanificadoSemCopias, Resposta::Nao},
+        // A file made outside the program from a sound one: a trigger it
+        // carries would run at every save; a schema entry the engine cannot
+        // read would end the program. Each is named, and nothing runs.
+        CasoArquivoRuim{"ArquivoDeForaComUmGatilho",
+                        [](const QString& caminho, const QString&) {
+                            Database::open(caminho, test::kChaveTeste)
+                                ->execute(QStringLiteral("CREATE TRIGGER dobrar AFTER INSERT ON NotaFiscalEmitida "
+                                                         "BEGIN UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = "
+                                                         "2 * vlServicoNFiscalEmit; END"));
+                        },
+                        false,
+                        QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                                       "O arquivo {pasta}/KVO.MDB não é um banco de dados como o Sistema KVO o cria: "
+                                       "ele guarda o gatilho (trigger) \"dobrar\" da tabela NotaFiscalEmitida, que o "
+                                       "programa não cria nem executa (o arquivo foi alterado fora do programa). O "
+                                       "programa não usa esse arquivo. Nada foi alterado na pasta de dados. Guarde "
+                                       "esse arquivo em outra pasta (fora da pasta de dados) e inicie o KVO novamente "
+                                       "para restaurar uma Cópia de Segurança.\r"
+                                       "Erro: 3049(Base de Dados KVO)")},
+        CasoArquivoRuim{"ArquivoDeForaQueOMecanismoNaoLe",
+                        [](const QString& caminho, const QString&) {
+                            Database::open(caminho, test::kChaveTeste)
+                                ->executeScript(QStringLiteral(
+                                    "PRAGMA writable_schema = ON; INSERT INTO sqlite_master (type, name, tbl_name, "
+                                    "rootpage, sql) VALUES ('table', 'Copia', 'Copia', 0, 'CREATE TABLE Copia AS "
+                                    "SELECT * FROM Contribuinte'); PRAGMA writable_schema = OFF;"));
+                        },
+                        false,
+                        QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
+                                       "O arquivo {pasta}/KVO.MDB não é um banco de dados como o Sistema KVO o cria: o "
+                                       "mecanismo do banco de dados parou ao ler a estrutura dele (o arquivo foi "
+                                       "alterado fora do programa ou está danificado). O programa não usa esse "
+                                       "arquivo. Nada foi alterado na pasta de dados. Guarde esse arquivo em outra "
+                                       "pasta (fora da pasta de dados) e inicie o KVO novamente para restaurar uma "
+                                       "Cópia de Segurança.\r"
+                                       "Erro: 3049(Base de Dados KVO)")},
         // The journal of a writer killed in a large transaction beside the
         // file cut short: rolled in, it would still leave the file damaged.
         // It is not rolled in before the box that says Não changes nothing,
@@ -417,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "IX_Repetida, que não admite repetição; todas as páginas do "
                                                     "arquivo são lidas, mas o índice, em desacordo com a tabela, "
                                                     "deixou a repetição entrar")),
-                        Resposta::Nao},
+                        Resposta::Nao, true},
         CasoArquivoRuim{"PrimeiraPaginaDanificada",
                         [](const QString& caminho, const QString&) {
                             QFile f(caminho);

@@ -7,6 +7,7 @@
 #include "platform/SobrasTrabalho.h"
 #include "support/DanoIndice.h"
 #include "support/DiarioInterrompido.h"
+#include "support/EsquemaDoTeste.h"
 #include "support/ProcessoEncerrado.h"
 #include "support/RelogioDoTeste.h"
 #include "support/TestDatabase.h"
@@ -162,8 +163,13 @@ TEST_F(ArquivoBancoTest, RestoreRefusesWhatIsNotOurDatabase) {
     const QString outraChave = outra.filePath("outra.bak");
     Database::open(outraChave, "ffffffffffffffffffff", Database::Mode::Create)
         ->executeScript("CREATE TABLE Contribuinte (x INT)");
+    // A database of no tables at all, and one of a table the program does
+    // not make.
     const QString semTabelas = outra.filePath("vazio.bak");
-    Database::open(semTabelas, kvo::test::kChaveTeste, Database::Mode::Create)->executeScript("CREATE TABLE X (y INT)");
+    Database::open(semTabelas, kvo::test::kChaveTeste, Database::Mode::Create)
+        ->executeScript("CREATE TABLE X (y INT); DROP TABLE X;");
+    const QString outraTabela = outra.filePath("outra-tabela.bak");
+    Database::open(outraTabela, kvo::test::kChaveTeste, Database::Mode::Create)->executeScript("CREATE TABLE X (y INT)");
     // A backup cut to its first byte: shorter than a page, damaged.
     const QString umByte = outra.filePath("KVO_05032012.BAK");
     ASSERT_TRUE(QFile::copy(caminhoBanco(), umByte));
@@ -176,6 +182,7 @@ TEST_F(ArquivoBancoTest, RestoreRefusesWhatIsNotOurDatabase) {
     } casos[] = {{lixo, ResultadoRestauracao::NaoAbreComAChave},
                  {outraChave, ResultadoRestauracao::NaoAbreComAChave},
                  {semTabelas, ResultadoRestauracao::ArquivoInvalido},
+                 {outraTabela, ResultadoRestauracao::ConteudoEstranho},
                  {umByte, ResultadoRestauracao::CopiaDanificada}};
     for (const auto& [arquivo, esperado] : casos) {
         EXPECT_EQ(restaurarCopiaBanco(arquivo), esperado) << arquivo.toStdString();
@@ -619,6 +626,8 @@ bool filhoParouNoMomento(int leitura) {
 // removes what the killed one left, the engine's journal of its work file
 // too, and nothing else: the user's KVONEW.MDB and its journal stay.
 TEST_F(ArquivoBancoTest, UmaCompactacaoMortaNoMeioNaoDeixaNadaParaAProxima) {
+    // The file holds a table of the test's own.
+    test::EsquemaDoTesteAceito esquemaDoTeste;
     // Enough pages that the engine writes the copy over many steps.
     banco().execute("CREATE TABLE Enchimento (x BLOB)");
     banco().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
@@ -693,6 +702,8 @@ TEST_F(ArquivoBancoTest, UmaCompactacaoMortaNoMeioNaoDeixaNadaParaAProxima) {
 namespace {
 
 TEST_F(ArquivoBancoTest, CompactionToolTellsHowItWent) {
+    // The file holds a table of the test's own.
+    test::EsquemaDoTesteAceito esquemaDoTeste;
     msgs.expect("Banco de dados Compactado/Reparado com sucesso.");
     CompactarRepararBancoDados();
     EXPECT_EQ(msgs.last().icone, Icone::Exclamacao);
@@ -800,6 +811,7 @@ TEST_F(ArquivoBancoTest, CompactacaoComChaveAcentuada) {
 
 #include "support/DanoEsquema.h"
 #include "support/DiscoPequeno.h"
+#include "support/EsquemaDoTeste.h"
 
 namespace {
 
@@ -1028,6 +1040,8 @@ namespace {
 // makes the backup a damaged one, both for the check the window makes
 // before it asks and for the backup itself.
 TEST_F(ArquivoBancoTest, UmaPaginaDanificadaNoFimDoArquivoNaoSaiComoSucesso) {
+    // The file holds a table of the test's own.
+    test::EsquemaDoTesteAceito esquemaDoTeste;
     danificarUltimaPagina();
     QTemporaryDir copias;
     EXPECT_EQ(conferirBancoParaCopia(), EstadoBancoCopia::Danificado);
@@ -1046,6 +1060,8 @@ TEST_F(ArquivoBancoTest, UmaPaginaDanificadaNoFimDoArquivoNaoSaiComoSucesso) {
 // earlier damaged copy, a folder, a link to nothing), and each of them stays
 // as it was. A sound database still replaces the day's backup.
 TEST_F(ArquivoBancoTest, ACopiaDeUmBancoDanificadoNaoSubstituiNada) {
+    // The file holds a table of the test's own.
+    test::EsquemaDoTesteAceito esquemaDoTeste;
     QTemporaryDir copias;
     const QString destino = copias.filePath("KVO_05032012.BAK");
     ASSERT_EQ(salvarCopiaBanco(destino), ResultadoCopiaSeguranca::Sucesso);
@@ -1157,6 +1173,8 @@ TEST_F(ArquivoBancoTest, UmaRestauracaoSemBancoQueNaoAbreNaoDeixaOArquivo) {
 // is put in place: a disk with room for one copy of the database beside it
 // (not two) takes the restore.
 TEST_F(ArquivoBancoTest, ARestauracaoCabeNumDiscoComEspacoParaUmaCopia) {
+    // The file holds a table of the test's own.
+    test::EsquemaDoTesteAceito esquemaDoTeste;
     banco().execute("CREATE TABLE Enchimento (x BLOB)");
     banco().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
                     "INSERT INTO Enchimento SELECT randomblob(1000) FROM n");
@@ -1473,6 +1491,8 @@ namespace {
 // A damaged database backed up to a full disk: the damage is told with the
 // failure, nothing is left there under any name, and the day's backup stays.
 TEST_F(ArquivoBancoTest, ACopiaDeUmBancoDanificadoNumDiscoCheioNaoDeixaNada) {
+    // The file holds a table of the test's own.
+    test::EsquemaDoTesteAceito esquemaDoTeste;
     danificarUltimaPagina();
     const QString lugar = pasta() + "/disco";
     test::DiscoPequeno disco(lugar, 256);
@@ -1670,6 +1690,8 @@ QStringList linhasDaTabela(Database& db, const QString& tabela) {
 // file is damaged beyond its indexes, named so, and the restore and the
 // compaction refuse it and leave the database as it was.
 TEST_F(ArquivoBancoTest, UmIndiceEmDesacordoComATabelaEJulgadoIgualEmTodaPortaEACompactacaoORepara) {
+    // The file holds a table of the test's own.
+    test::EsquemaDoTesteAceito esquemaDoTeste;
     const struct {
         const char* caso;
         QString tabela;
@@ -1937,6 +1959,8 @@ namespace {
 // never as a failure the program does not know, and the database stays as
 // it was.
 TEST_F(ArquivoBancoTest, ACompactacaoNumDiscoSemEspacoParaACopiaDizDiscoCheio) {
+    // The file holds a table of the test's own.
+    test::EsquemaDoTesteAceito esquemaDoTeste;
     banco().execute("CREATE TABLE Enchimento (x BLOB)");
     for (int i = 0; i < 300; ++i) banco().execute("INSERT INTO Enchimento VALUES (randomblob(2000))");
     const qint64 tamanho = QFileInfo(caminhoBanco()).size();

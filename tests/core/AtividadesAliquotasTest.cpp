@@ -139,9 +139,7 @@ TEST_F(AtividadesAliquotasTest, AFailedUpdateUndoesTheWholeRepair) {
     const qint64 a = nota(kInativa);
     const qint64 b = nota(kInativa);
     // The second update fails: the first is undone with it.
-    db().execute("CREATE TEMP TRIGGER falha BEFORE UPDATE ON NotaFiscalEmitida "
-                 "WHEN (SELECT count(*) FROM NotaFiscalEmitida WHERE cdAtividade = 9999901) > 0 "
-                 "BEGIN SELECT RAISE(ABORT, 'falha no meio'); END");
+    db().failNextMatching("UPDATE NotaFiscalEmitida SET cdAtividade", erro::Desconhecido, "falha no meio", 1);
     msgs.expectContains("falha no meio");
     SubstituirAtividadesInativas(chave);
     EXPECT_EQ(atividadeDaNota(a).toInt(), kInativa);

@@ -4,6 +4,7 @@
 #include "core/upgrade/AtualizacaoBanco.h"
 #include "core/db/BancoDados.h"
 #include "core/upgrade/BancoEntregue.h"
+#include "platform/EsquemaBanco.h"
 #include "platform/Settings.h"
 #include "support/TestDatabase.h"
 
@@ -38,6 +39,33 @@ TEST_F(BancoEntregueTest, EveryStepButTheCNAELoadsIsRecordedAndTheEnvironmentIsP
     EXPECT_EQ(GdbBancoDados.get(), anterior);
     EXPECT_EQ(Settings::pastaPrograma(), pasta());
     EXPECT_TRUE(msgs.shown().empty());  // the build's boxes went to the error output
+}
+
+// Every schema a user's file passes through, from the base schema through
+// each upgrade step, with the indexes a start adds to it, is judged the
+// program's own by the checker beside the program, whose list is the one
+// this build records: a backup of an earlier version restores.
+TEST_F(BancoEntregueTest, CadaEsquemaDaAtualizacaoEUmDoPrograma) {
+    auto d = novo();
+    const QString caminho = d->path();
+    QSet<QString> esquemas;
+    int julgados = 0;
+    construirBancoEntregue(*d, QStringLiteral(KVO_SOURCE_DIR "/data"), [&] {
+        for (const EntradaEsquema& e : entradasEsquema(*d)) esquemas.insert(linhaEntrada(e));
+        // What is committed is what another process reads.
+        if (d->transactionDepth() > 0) return;
+        EXPECT_EQ(julgarArquivoDeFora(caminho, kChaveTeste).estado, EstadoEsquema::Proprio) << julgados;
+        ++julgados;
+    });
+    EXPECT_GT(julgados, 50);
+    const std::optional<QSet<QString>> lista =
+        lerEsquemasPermitidos(QStringLiteral(KVO_BIN_DIR "/modelo/KVO-esquemas.lst"));
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(*lista, esquemas);
+    // A file of the base schema alone, the first version's, as well.
+    auto base = Database::open(pasta() + QStringLiteral("/base.mdb"), kChaveTeste, Database::Mode::Create);
+    criarEsquemaBase(*base, QStringLiteral(KVO_SOURCE_DIR "/data"));
+    EXPECT_EQ(julgarArquivoDeFora(base->path(), kChaveTeste).estado, EstadoEsquema::Proprio);
 }
 
 TEST_F(BancoEntregueTest, AFailedStepThatMustSucceedFailsTheBuild) {

@@ -9,6 +9,7 @@
 #include "core/db/BancoDados.h"
 #include "platform/CausaFalha.h"
 #include "platform/Settings.h"
+#include "support/EsquemaDoTeste.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -246,6 +247,8 @@ private:
 // after it, on the restored database), the backup is a whole database and
 // nothing is damaged.
 TEST_F(OutroProgramaBancoTest, OutroProgramaGravandoDuranteAsFerramentasNaoPerdeNada) {
+    // The file holds a table of the test's own.
+    test::EsquemaDoTesteAceito esquemaDoTeste;
     banco().execute("CREATE TABLE Outro (id INT NOT NULL, conexao INT NOT NULL)");
     // Enough pages that copying and checking the file takes a while.
     banco().execute("CREATE TABLE Enchimento (x BLOB)");

@@ -190,14 +190,12 @@ TEST_F(NotaExtraviadaCanceladaTest, FaixaExtraviadaGravaUmaLinhaPorNumeroOuNenhu
     EXPECT_EQ(notas(), 6);
 
     // A failure at the third row (20, 21, 22) leaves none of the range.
-    db().execute("CREATE TEMP TRIGGER recusar BEFORE INSERT ON NotaFiscalEmitida "
-                 "WHEN NEW.nuNotaFiscalEmit = 22 BEGIN SELECT RAISE(ABORT, 'recusada'); END");
+    db().failNextMatching("INSERT INTO NotaFiscalEmitida", kvo::erro::Desconhecido, "recusada", 2);
     f.inicial = 20;
     f.final = 24;
     EXPECT_THROW(inserirNotasExtraviadas(db(), chave, f, "E", QVariant()), DbError);
     EXPECT_EQ(notas(), 6);
     EXPECT_EQ(db().transactionDepth(), 0);
-    db().execute("DROP TRIGGER recusar");
 
     // 1,001 numbers are refused before anything is written.
     f.inicial = 1;

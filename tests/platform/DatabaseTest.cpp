@@ -46,6 +46,40 @@ TEST(DatabaseOpen, MissingFileIs3024) {
     EXPECT_EQ(numeroDe([&] { Database::open(dir.filePath("KVO.MDB"), "k"); }), 3024);
 }
 
+// A trigger a file carries runs on no connection of the program's: not on
+// the one that found it, nor on one opened after it was made, of either mode.
+TEST_F(DatabaseTest, NenhumGatilhoDoArquivoExecuta) {
+    db->executeScript("INSERT INTO Pai (cd, nm) VALUES (1, 'a');"
+                      "CREATE TRIGGER multiplica AFTER INSERT ON Pai BEGIN UPDATE Pai SET cd = cd * 10 WHERE cd <> "
+                      "NEW.cd; END;"
+                      "CREATE TRIGGER recusa BEFORE DELETE ON Pai BEGIN SELECT RAISE(ABORT, 'recusada'); END;");
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (2, 'b')");
+    db.reset();
+    db = Database::open(path(), key);
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (3, 'c')");
+    db->execute("CREATE TEMP TRIGGER temporario AFTER INSERT ON Pai BEGIN DELETE FROM Pai; END");
+    db->execute("INSERT INTO Pai (cd, nm) VALUES (4, 'd')");
+    EXPECT_EQ(db->scalar("SELECT group_concat(cd) FROM (SELECT cd FROM Pai ORDER BY cd)").toString(), "1,2,3,4");
+    EXPECT_EQ(db->execute("DELETE FROM Pai WHERE cd = 4"), 1);
+    int ligados = -1;
+    ASSERT_EQ(sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &ligados), SQLITE_OK);
+    EXPECT_EQ(ligados, 0);
+    db.reset();
+    auto leitura = Database::open(path(), key, Database::Mode::Leitura);
+    ASSERT_EQ(sqlite3_db_config(leitura->handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &ligados), SQLITE_OK);
+    EXPECT_EQ(ligados, 0);
+}
+
+// The failure hook lets that many matching statements run first.
+TEST_F(DatabaseTest, AFalhaInjetadaPodeDeixarPassarAsPrimeiras) {
+    db->failNextMatching("INSERT INTO Pai", erro::Desconhecido, "terceira", 2);
+    db->execute("INSERT INTO Pai (cd) VALUES (1)");
+    db->execute("INSERT INTO Pai (cd) VALUES (2)");
+    EXPECT_EQ(numeroDe([&] { db->execute("INSERT INTO Pai (cd) VALUES (3)"); }), erro::Desconhecido);
+    db->execute("INSERT INTO Pai (cd) VALUES (4)");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM Pai").toInt(), 3);
+}
+
 TEST_F(DatabaseTest, ReadOnlyFileIs3051) {
     db.reset();
     QFile::setPermissions(path(), QFileDevice::ReadOwner);

@@ -9,6 +9,7 @@
 #include "platform/ConferenciaBanco.h"
 #include "platform/DiarioOrfao.h"
 #include "platform/DestinoLink.h"
+#include "platform/EsquemaBanco.h"
 #include "platform/NomeGuardado.h"
 #include "platform/ReparoIndices.h"
 #include "platform/Services.h"
@@ -172,6 +173,16 @@ std::function<void()>& antesDeSubstituir() {
 
 void avisarAntesDeSubstituir() {
     if (antesDeSubstituir()) antesDeSubstituir()();
+}
+
+// The refusal of a file the program did not just write, judged in a
+// process of its own (see julgarArquivoDeFora), naming `nome` and what it
+// holds; nothing when it holds only what the program makes (or the key
+// does not open it, which the caller's own checks name).
+std::optional<QString> recusaDeFora(const QString& caminho, const QString& nome) {
+    const JulgamentoEsquema j = julgarArquivoDeFora(caminho, Settings::chaveBanco());
+    if (!j.recusado()) return std::nullopt;
+    return textoArquivoEstranho(nome, j);
 }
 
 // Takes the write lock and judges the live database once (see
@@ -697,6 +708,9 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
     };
     const QString banco = arquivoDoBanco();
     if (banco.isEmpty()) return falhou(causaArquivo(errno, caminhoBancoDados()));
+    // The compacted file carries only what the program makes.
+    if (const std::optional<QString> recusa = recusaDeFora(caminhoBancoDados(), caminhoBancoDados()))
+        return falhou(*recusa);
     QString novo;  // the work file while this run has one
     TravaEscrita trava;
     // The program's connection stays open until the file is replaced: a
@@ -820,6 +834,8 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
     // lock is taken and closed after it is let go (see TravaEscrita).
     QFile entrada(banco);
     if (!entrada.open(QIODevice::ReadOnly)) return falhou(textoFalhaArquivo(errno, banco, entrada.errorString()));
+    // A backup carries only what the program makes.
+    if (const std::optional<QString> recusa = recusaDeFora(banco, banco)) return falhou(*recusa);
     TravaEscrita trava;
     // Every page read once, before anything is written: a damaged one is
     // told, and its copy replaces nothing.
@@ -889,6 +905,11 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     QString candidato;
     if (const std::optional<ResultadoRestauracao> fim = copiarParaCandidato(origem, banco, candidato, causa))
         return *fim;
+    if (const std::optional<QString> recusa = recusaDeFora(candidato, origem)) {
+        descartarTrabalho(candidato);
+        if (causa) *causa = *recusa;
+        return ResultadoRestauracao::ConteudoEstranho;
+    }
     try {
         auto prova = Database::open(candidato, Settings::chaveBanco());
         ResultadoRestauracao recusa = ResultadoRestauracao::Sucesso;

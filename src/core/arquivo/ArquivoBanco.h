@@ -50,7 +50,10 @@ enum class ResultadoCompactacao { Sucesso, ConsultasNaoRecriadas, Falhou, EmUso 
 // with a journal beside it is refused with the journal not rolled in; so is
 // any file whose journal could not be examined first (see
 // examinarComDiario: a disk without room for the copy), `causa` naming the
-// journal and why.
+// journal and why. A file that holds what the program does not make (see
+// julgarArquivoDeFora) is refused before anything is read in this process,
+// `causa` naming it and what it holds: the compacted file carries only the
+// program's own schema.
 ResultadoCompactacao compactarBanco(QString* causa = nullptr, QList<DiarioGuardado>* diarios = nullptr);
 
 // What a check of the live database before a backup found (see
@@ -131,10 +134,15 @@ enum class ResultadoCopiaSeguranca { Sucesso, BancoDanificado, BancoDanificadoSe
 // a damaged database's only fault is in its indexes, which
 // "Compactar/Reparar" repairs; `achado`, where given, what the check found
 // in a damaged one (see conferirArquivoBanco; empty where it is not known).
+// A database that holds what the program does not make (see
+// julgarArquivoDeFora) is not copied (Falhou, `causa` naming it and what
+// it holds): a backup carries only the program's own schema.
 ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa = nullptr,
                                          QString* gravada = nullptr, bool* soIndices = nullptr,
                                          QString* achado = nullptr);
 
+// Before the backup's copy is opened in this process it is judged in a
+// process of its own (see julgarArquivoDeFora).
 // ArquivoInvalido: the file opens with the key but holds no taxpayer table:
 // no backup of this program. NaoAbreComAChave: the key of KVO.ini does not
 // open it (no backup, one made with other settings, or one whose first page
@@ -146,7 +154,20 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa 
 // only fault is an index that disagrees with its table holds every row: its
 // indexes are rebuilt in the copy the restore puts in place (see
 // repararIndicesNaCopia), which `indicesReconstruidos`, where given, says.
-enum class ResultadoRestauracao { Sucesso, ArquivoInvalido, NaoAbreComAChave, CopiaDanificada, Falhou, EmUso };
+// ConteudoEstranho: the backup holds what the program does not make (a
+// trigger, a view, a virtual table, statistics, a table or index of
+// another definition), or the engine stopped reading it (see
+// julgarArquivoDeFora): `causa` receives the sentence that names the file
+// and what it holds.
+enum class ResultadoRestauracao {
+    Sucesso,
+    ArquivoInvalido,
+    NaoAbreComAChave,
+    CopiaDanificada,
+    ConteudoEstranho,
+    Falhou,
+    EmUso
+};
 // Replaces the live database with the backup, after checking that the key
 // opens it, that it is a database of this program and that
 // conferirArquivoBanco finds it sound. The live file is kept until the

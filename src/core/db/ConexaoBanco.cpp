@@ -6,6 +6,7 @@
 #include "platform/CausaFalha.h"
 #include "platform/ConferenciaBanco.h"
 #include "platform/DiarioOrfao.h"
+#include "platform/EsquemaBanco.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/WaitCursor.h"
@@ -126,6 +127,27 @@ QString textoBancoNovo() {
 QString tresLinhas(const QString& detalhe, int numero) {
     return QStringLiteral("Erro ao tentar abrir o banco de dados!\r") + detalhe + QStringLiteral("\rErro: ") +
            QString::number(numero) + QStringLiteral("(Base de Dados KVO)");
+}
+
+// A file at the database's name that holds what the program does not make,
+// or that the engine cannot read (see julgarArquivoDeFora), gets one box
+// naming it and what it holds; nothing is changed, and the program ends.
+bool recusarArquivoDeFora(const QString& caminho, const QByteArray& chave) {
+    const JulgamentoEsquema j = julgarArquivoDeFora(caminho, chave);
+    if (!j.recusado()) return false;
+    WaitCursor::cursorNormal();
+    const QString detalhe =
+        textoArquivoEstranho(QDir::toNativeSeparators(caminho), j) +
+        (j.estado == EstadoEsquema::SemConferidor
+             ? QString()
+             : (iniDoModeloNoInicio() ? QStringLiteral(" Nada mais foi alterado na pasta de dados (o KVO.ini, que "
+                                                       "faltava nela, já foi copiado do que acompanha o programa).")
+                                        : QStringLiteral(" Nada foi alterado na pasta de dados.")) +
+                   QStringLiteral(" Guarde esse arquivo em outra pasta (fora da pasta de dados) e inicie o KVO "
+                                  "novamente para restaurar uma Cópia de Segurança."));
+    msgBox(tresLinhas(detalhe, j.estado == EstadoEsquema::SemConferidor ? erro::Desconhecido : erro::ArquivoDanificado),
+           Icone::Critico, Botoes::Ok, kTituloAplicacao);
+    return true;
 }
 
 // A damaged file the key opens: a page of it, not the key, fails.
@@ -256,6 +278,9 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar) {
         bool comDiario = false;
         try {
             const QByteArray chave = Settings::chaveBanco();
+            // A file put at the database's name from outside is judged in a
+            // process of its own before the engine reads it here.
+            if (recusarArquivoDeFora(caminho, chave)) break;
             // A journal or log at the database's name is rolled into the
             // file by the opening: where the file would then not open, or a
             // page of it would not read, it is left as it is, the journal

@@ -45,6 +45,11 @@ bool AbrirBancoDados();
 // file and the journal stay as they are, and the box names the journal.
 // Where no such copy can be made (a disk without room for it), nothing is
 // opened: a box names the journal and the cause, and the program ends with
+// nothing changed. Before anything else the file is judged in a process of
+// its own (see julgarArquivoDeFora): one that holds what the program does
+// not make (a trigger, a view, a virtual table, statistics, another table
+// or index), or that the engine cannot read without ending, gets one
+// critical box that names it and what it holds, and the program ends with
 // nothing changed.
 bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar);
 

@@ -6,6 +6,7 @@
 #include "platform/Database.h"
 #include "platform/DestinoLink.h"
 #include "platform/DiarioOrfao.h"
+#include "platform/EsquemaBanco.h"
 #include "platform/ReparoIndices.h"
 #include "platform/Settings.h"
 #include "platform/SobrasTrabalho.h"
@@ -501,6 +502,9 @@ void darChave(const QString& trabalho, const QByteArray& chave, const QByteArray
 // judge the key: the pair is judged in a copy, as the opening judges it.
 bool abreCom(const QString& banco, const QByteArray& chave) {
     if (chave.isEmpty()) return false;
+    // A file from outside is judged before the engine reads it here: the
+    // opening that follows names what it holds.
+    if (julgarArquivoDeFora(banco, chave).recusado()) return true;
     const ExameComDiario exame = examinarComDiario(banco, chave, false);
     switch (exame.estado) {
     case EstadoComDiario::SemDiario:

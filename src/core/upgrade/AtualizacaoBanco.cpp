@@ -315,7 +315,9 @@ RelatorioAtualizacao executarAtualizacao(const OpcoesAtualizacao& opcoes) {
         } catch (const DbError&) {
             return falhaPropria(p.numero);
         }
-        if (auto fim = rodar(p)) {
+        const std::optional<ResultadoAtualizacao> fim = rodar(p);
+        if (opcoes.aposPasso) opcoes.aposPasso(p.numero);
+        if (fim) {
             relatorio.resultado = *fim;
             return relatorio;
         }

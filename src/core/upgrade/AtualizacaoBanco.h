@@ -3,6 +3,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace kvo {
 
 enum class ResultadoAtualizacao {
@@ -19,8 +21,10 @@ ResultadoAtualizacao AtualizarBancoDados();
 // How a run without windows (the build of the shipped database) treats a
 // CNAE table load that fails: it goes on with the next step instead of
 // ending the run, and the step is listed.
+// `aposPasso`, where given, runs after each step that ran (whatever its end).
 struct OpcoesAtualizacao {
     bool prosseguirAposFalhaCNAE = false;
+    std::function<void(int passo)> aposPasso;
 };
 struct RelatorioAtualizacao {
     ResultadoAtualizacao resultado = ResultadoAtualizacao::Concluida;

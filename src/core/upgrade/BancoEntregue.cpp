@@ -82,14 +82,38 @@ void criarEsquemaBase(Database& db, const QString& pastaDados) {
     t.commit();
 }
 
-void construirBancoEntregue(Database& db, const QString& pastaDados) {
+namespace {
+
+// Shows `anotar` the schema `db` holds now, and the same with the indexes a
+// start would add to it, which are then taken away again.
+void anotarEsquema(Database& db, const std::function<void()>& anotar) {
+    if (!anotar) return;
+    anotar();
+    // As the start does it: what the indexes of a later structure lack in
+    // an older one stops the rest, and the start goes on.
+    Transaction t(db);
+    try {
+        garantirIndices();
+    } catch (const DbError&) {
+    }
+    anotar();
+    t.rollback();
+}
+
+}  // namespace
+
+void construirBancoEntregue(Database& db, const QString& pastaDados, const std::function<void()>& aCadaEsquema) {
     // A file being built from scratch: nothing is lost if the machine stops.
     db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     criarEsquemaBase(db, pastaDados);
 
     Ambiente ambiente(db, QDir(pastaDados).absolutePath());
+    anotarEsquema(db, aCadaEsquema);
     if (!CriarTabelaAtualizaDados()) throw std::runtime_error("the table AtualizaDados cannot be created");
-    const RelatorioAtualizacao relatorio = executarAtualizacao(OpcoesAtualizacao{});
+    anotarEsquema(db, aCadaEsquema);
+    OpcoesAtualizacao opcoes;
+    opcoes.aposPasso = [&](int) { anotarEsquema(db, aCadaEsquema); };
+    const RelatorioAtualizacao relatorio = executarAtualizacao(opcoes);
     if (!relatorio.passosFalhos.isEmpty() || relatorio.resultado != ResultadoAtualizacao::Concluida) {
         QStringList falhas;
         for (const int passo : relatorio.passosFalhos) falhas << QString::number(passo);
@@ -97,6 +121,7 @@ void construirBancoEntregue(Database& db, const QString& pastaDados) {
     }
 
     garantirIndices();
+    anotarEsquema(db, aCadaEsquema);
 }
 
 }  // namespace kvo

@@ -5,6 +5,8 @@
 
 #include "platform/Database.h"
 
+#include <functional>
+
 namespace kvo {
 
 // The base schema of the first version with its code rows (schema.sql of the
@@ -16,7 +18,12 @@ void criarEsquemaBase(Database& db, const QString& pastaDados);
 // error output, answered with their default button; the update files are
 // looked up in the data folder), the last of which load the current CNAE
 // update file and the holiday update file, as the start does for a database
-// of an earlier version. Throws when a step fails.
-void construirBancoEntregue(Database& db, const QString& pastaDados);
+// of an earlier version. Throws when a step fails. `aCadaEsquema`, where
+// given, runs at every schema the file passes through: the base schema, the
+// file after each step, and each of these with the indexes a start adds to
+// a file of that schema (see garantirIndices), which a user's file of an
+// earlier version may hold (those inside a transaction undone afterwards).
+void construirBancoEntregue(Database& db, const QString& pastaDados,
+                           const std::function<void()>& aCadaEsquema = {});
 
 }  // namespace kvo

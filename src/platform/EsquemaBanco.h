@@ -1,0 +1,85 @@
+#pragma once
+// What a database file holds besides its rows: the entries of its schema
+// (tables, indexes, and whatever else the engine keeps there), and the
+// judgement of a file from outside against the schemas the program itself
+// makes. A file the program did not just write may carry a trigger, a view,
+// a virtual table or statistics the engine acts on when it reads the file:
+// the program makes none of them, and takes no file that holds one.
+
+#include "platform/Database.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kvo {
+
+// One entry of the file's schema as the engine keeps it: its kind ("table",
+// "index", "trigger", "view"), its name, the table it belongs to and its
+// definition (none for the index the engine makes for a key).
+struct EntradaEsquema {
+    QString tipo;
+    QString nome;
+    QString tabela;
+    std::optional<QString> sql;
+};
+
+// The entries of the main schema of `db`, in the engine's order.
+QList<EntradaEsquema> entradasEsquema(Database& db);
+
+// One line that tells an entry by its kind, name, table and definition.
+QString linhaEntrada(const EntradaEsquema& e);
+
+// The schemas the program makes, over every history of a user's file (the
+// base schema, each upgrade step, the indexes the start adds at each), as a
+// set of entry lines. Written by the build beside the program; read by the
+// checker. nullopt when the file cannot be read.
+bool gravarEsquemasPermitidos(const QString& arquivo, const QSet<QString>& linhas);
+std::optional<QSet<QString>> lerEsquemasPermitidos(const QString& arquivo);
+
+// What `db` holds that the program does not make, as phrases for a box
+// ("o gatilho (trigger) \"x\" da tabela NotaFiscalEmitida", "a visão (view)
+// \"Feriado\", no lugar da tabela do programa de mesmo nome" ...); empty
+// when every entry is one of `permitidas`.
+QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas);
+
+// The judgement of a file from outside, made in a process of its own (the
+// checker beside the program, kvo_conferir_banco): a file whose schema the
+// engine cannot read without ending the process ends only that process.
+// Proprio: every entry is one the program makes. Estranho: `conteudo`
+// names what else it holds. Interrompido: the engine ended the checker while
+// it read the file. NaoAbre: the key does not open it, or a page of its
+// schema does not read (the caller's own check names that). SemConferidor:
+// the checker or its list of schemas is missing from the program folder,
+// so nothing can be judged.
+enum class EstadoEsquema { Proprio, Estranho, Interrompido, NaoAbre, SemConferidor };
+struct JulgamentoEsquema {
+    EstadoEsquema estado = EstadoEsquema::SemConferidor;
+    QStringList conteudo;
+    QString detalhe;
+    // Whether the file must be refused: every state but Proprio and NaoAbre.
+    bool recusado() const { return estado != EstadoEsquema::Proprio && estado != EstadoEsquema::NaoAbre; }
+};
+// Judges `caminho` with `chave`; nothing is written into the file nor
+// beside it (with an engine journal beside it, a copy of the pair is judged
+// as the engine would open it).
+JulgamentoEsquema julgarArquivoDeFora(const QString& caminho, const QByteArray& chave);
+
+// The sentence of every refusal: the file named, what it holds (or that the
+// engine stopped reading it), and that the program does not take it.
+QString textoArquivoEstranho(const QString& caminho, const JulgamentoEsquema& j);
+
+// The checker program the judgement runs (by default kvo_conferir_banco in
+// the program's folder). Tests; an empty name puts the default back.
+void definirConferidorEsquema(const QString& programa);
+QString conferidorEsquema();
+
+// The checker's own work (the checker's main calls it): judges `caminho`
+// against the list `permitidas` and writes the phrases of conteudoEstranho
+// to standard output; answers the exit code the judgement reads.
+int executarConferenciaEsquema(const QString& caminho, const QByteArray& chave, const QString& permitidas);
+
+}  // namespace kvo
