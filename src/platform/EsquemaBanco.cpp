@@ -158,10 +158,16 @@ JulgamentoEsquema julgarArquivoDeFora(const QString& caminho, const QByteArray& 
                         .arg(QDir::toNativeSeparators(programa));
         return j;
     }
+    // The folder where the checker copies a file with its journal belongs to
+    // this process, which removes it however the checker ends (an engine
+    // fault ends the checker before it could clean up after itself).
+    QTemporaryDir trabalho(QDir(QDir::tempPath()).filePath(QStringLiteral("kvo_conferir_banco-XXXXXX")));
     QProcess p;
     p.setProgram(programa);
     // The key never goes on a command line another user could read.
-    p.setArguments({QFileInfo(caminho).absoluteFilePath()});
+    QStringList argumentos{QFileInfo(caminho).absoluteFilePath()};
+    if (trabalho.isValid()) argumentos << trabalho.path();
+    p.setArguments(argumentos);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start();
     if (!p.waitForStarted(kEsperaConferidor)) {
@@ -233,12 +239,12 @@ QString textoArquivoEstranho(const QString& caminho, const JulgamentoEsquema& j)
     return {};
 }
 
-int executarConferenciaEsquema(const QString& caminho, const QByteArray& chave, const QString& permitidas) {
+int executarConferenciaEsquema(const QString& caminho, const QByteArray& chave, const QString& permitidas,
+                               const QString& pastaTrabalho) {
     const std::optional<QSet<QString>> lista = lerEsquemasPermitidos(permitidas);
     if (!lista) return kSemLista;
     try {
         std::shared_ptr<Database> db;
-        QTemporaryDir pasta;
         // The engine keeps a file's journal beside the file a link names.
         const QString arquivo = destinoDoLink(QFileInfo(caminho).absoluteFilePath());
         const QStringList companheiros = arquivo.isEmpty() ? QStringList() : companheirosPresentes(arquivo);
@@ -247,8 +253,8 @@ int executarConferenciaEsquema(const QString& caminho, const QByteArray& chave, 
         } else {
             // The engine would roll the journal into the file as it opens
             // it: the pair is judged as the engine would leave it, in a copy.
-            if (!pasta.isValid()) return kNaoAbre;
-            const QString copia = pasta.filePath(QFileInfo(caminho).fileName());
+            if (pastaTrabalho.isEmpty() || !QFileInfo(pastaTrabalho).isDir()) return kNaoAbre;
+            const QString copia = QDir(pastaTrabalho).filePath(QFileInfo(caminho).fileName());
             if (!QFile::copy(arquivo, copia)) return kNaoAbre;
             for (const QString& s : companheiros)
                 if (!QFile::copy(arquivo + s, copia + s)) return kNaoAbre;

@@ -79,7 +79,10 @@ QString conferidorEsquema();
 
 // The checker's own work (the checker's main calls it): judges `caminho`
 // against the list `permitidas` and writes the phrases of conteudoEstranho
-// to standard output; answers the exit code the judgement reads.
-int executarConferenciaEsquema(const QString& caminho, const QByteArray& chave, const QString& permitidas);
+// to standard output; answers the exit code the judgement reads. A file
+// with a journal beside it is copied with its journal into `pastaTrabalho`
+// (a folder the caller made and removes) and judged there.
+int executarConferenciaEsquema(const QString& caminho, const QByteArray& chave, const QString& permitidas,
+                               const QString& pastaTrabalho);
 
 }  // namespace kvo

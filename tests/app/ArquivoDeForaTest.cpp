@@ -268,4 +268,46 @@ TEST_F(BancoDeForaTest, ACompactacaoEACopiaNaoLevamOQueOProgramaNaoCria) {
     }
 }
 
+// The checker's work folder (where a file with its journal is copied to be
+// judged) is the program's, and goes whatever way the checker ends: an
+// engine that ends the checker on the file leaves no folder and no copy of
+// the user's database among the temporary files.
+TEST_F(BancoDeForaTest, OConferidorQueOMecanismoEncerraNaoDeixaNadaNaPastaTemporaria) {
+    QTemporaryDir temporarios;
+    ASSERT_TRUE(temporarios.isValid());
+    QTemporaryDir pastaArquivo;
+    const QString arquivo = pastaArquivo.filePath("KVO_01032012.BAK");
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), arquivo));
+    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Database::open(arquivo, test::kChaveTeste)
+        ->executeScript("PRAGMA writable_schema = ON;"
+                        "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES ('table', 'Copia', "
+                        "'Copia', 0, 'CREATE TABLE Copia AS SELECT * FROM Contribuinte');"
+                        "PRAGMA writable_schema = OFF;");
+    // TMPDIR names the folder of temporary files while the test runs.
+    struct Tmpdir {
+        explicit Tmpdir(const QString& pasta) { qputenv("TMPDIR", QFile::encodeName(pasta)); }
+        ~Tmpdir() {
+            if (tinha)
+                qputenv("TMPDIR", antes);
+            else
+                qunsetenv("TMPDIR");
+        }
+        const bool tinha = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray antes = qgetenv("TMPDIR");
+    } tmpdir(temporarios.path());
+    for (const bool comDiario : {false, true}) {
+        SCOPED_TRACE(comDiario ? "com um diário ao lado" : "sozinho");
+        if (comDiario) {
+            QFile diario(arquivo + "-journal");
+            ASSERT_TRUE(diario.open(QIODevice::WriteOnly));
+            diario.write(QByteArray(512, '\x01'));
+        }
+        const JulgamentoEsquema j = julgarArquivoDeFora(arquivo, test::kChaveTeste);
+        EXPECT_EQ(j.estado, EstadoEsquema::Interrompido);
+        EXPECT_EQ(QDir(temporarios.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+}
+
 }  // namespace
