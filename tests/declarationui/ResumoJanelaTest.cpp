@@ -3,6 +3,7 @@
 
 #include "core/rules/ContagemProfissionais.h"
 #include "core/rules/Documentos.h"
+#include "core/rules/NumeroInteiro.h"
 #include "app/mdiKvoContribuinte.h"
 #include "declaration/AberturaDeclaracao.h"
 #include "declaration/LinhasDeclaracao.h"
@@ -20,6 +21,7 @@
 #include "support/TestDatabase.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -513,6 +515,11 @@ TEST_P(GuiaFracionadaTest, RecusadaNomeandoACaixa) {
         EXPECT_EQ(outroMes(), QVariant(2.0));
         return;
     }
+    // The box the refusal names shows the stored count whole, so what the
+    // user mends is what the refusal quotes, never a shortened number.
+    const QVariant guardado = c.profissionais;
+    EXPECT_EQ(w->findChild<QLineEdit*>("txtnuProfissionais")->text(),
+              guardado.isNull() ? QString() : numero_inteiro::textoContagem(guardado));
     msgs.expect(QStringLiteral("Impossível Emitir DAM. Número de Profissionais Habilitados %1. Digite-o de novo na "
                                "caixa \"Número de Profissionais Habilitados\" (Resumo, ISS Próprio), como um número "
                                "inteiro, e confirme.")

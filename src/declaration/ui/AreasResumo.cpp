@@ -38,6 +38,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kvo {
 
 using namespace area;
@@ -353,7 +355,7 @@ void AreaResumoISSProprio::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
     uni->setObjectName(QStringLiteral("fraUniProfissionais"));
     auto* ul = new QGridLayout(uni);
     ul->setContentsMargins(4, 2, 4, 2);
-    QLineEdit* nu = caixa(uni, "txtnuProfissionais", 9);
+    QLineEdit* nu = caixa(uni, "txtnuProfissionais", contagem_profissionais::kAlgarismos);
     nu->setAlignment(Qt::AlignRight);
     nu->setText(QStringLiteral("0"));
     nu->setFixedWidth(105);
@@ -529,6 +531,9 @@ void AreaResumoISSProprio::preencherUniProfissional(frmDecDeclaracao& e, const R
     if (!e.blnCarregando) {
         e.blnCarregando = true;
         e.ConfigurarBarraArea();
+        // What the user types in the count box; a stored text longer than
+        // that widens it below, for that declaration only.
+        c(&e, "txtnuProfissionais")->setMaxLength(contagem_profissionais::kAlgarismos);
         if (e.blnInserindoProfissionais) {
             e.LimparArea();
             e.HabilitarEdicaoArea(true);
@@ -542,8 +547,14 @@ void AreaResumoISSProprio::preencherUniProfissional(frmDecDeclaracao& e, const R
             e.HabilitarEdicaoArea(true);
             e.blnCarregando = true;
             const QVariant nu = e.rsProfissionais.value(0, QStringLiteral("nuProfissionaisHabilitados"));
-            // As stored, in any form (a text "2,5" the column kept as text).
-            c(&e, "txtnuProfissionais")->setText(nu.isNull() ? QString() : numero_inteiro::textoContagem(nu));
+            // As stored, in any form (a text "2,5" the column kept as text),
+            // and whole: a stored text longer than the box takes widens it
+            // for that text, so the box never shows another number.
+            QLineEdit* caixaNu = c(&e, "txtnuProfissionais");
+            const QString textoNu = nu.isNull() ? QString() : numero_inteiro::textoContagem(nu);
+            caixaNu->setMaxLength(
+                std::max(contagem_profissionais::kAlgarismos, static_cast<int>(textoNu.size())));
+            caixaNu->setText(textoNu);
             c(&e, "txtValorProfissional")
                 ->setText(valorPorProfissional(banco(), e.PaaRef, numero_inteiro::contagemArmazenada(nu).value_or(0.0)));
             const double vlISS = e.rsProfissionais.value(0, QStringLiteral("vlISS")).toDouble();
