@@ -10,6 +10,8 @@
 #include "core/rules/Chaves.h"
 #include "platform/Settings.h"
 
+#include <QDate>
+#include <QString>
 #include <QTemporaryDir>
 #include <sqlcipher/sqlite3.h>
 
@@ -32,6 +34,39 @@ inline void inserirContribuinteDeclaracaoSG(kvo::Database& db, const kvo::ChaveD
     db.execute("INSERT INTO Declaracao (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
                "nuINMFilial, stTipoServicoPrestado, vlTotalFaturado) VALUES (?, ?, ?, ?, ?, ?, ?, 'SG', ?)",
                c.valores() + kvo::Params{faturado});
+}
+
+// A closed database file of 100,000 issued invoices of one declaration (the
+// file the tools that judge a whole file are measured on), made once per
+// benchmark program in its temporary folder.
+struct BancoCemMilNotas {
+    QTemporaryDir pasta;
+    QString caminho;
+    BancoCemMilNotas() {
+        using namespace kvo;
+        Database& db = abrirBancoBench(pasta);
+        caminho = db.path();
+        Transaction t(db);
+        const ChaveDeclaracao g{{11222333, 1, 81, 100200, 1}, {2024, 5}};
+        inserirContribuinteDeclaracaoSG(db, g, 0);
+        const char* situacoes = "PRDICUSNL";
+        for (int i = 0; i < 100000; ++i) {
+            const double v = 100 + (i % 997) * 1.37;
+            db.execute("INSERT INTO NotaFiscalEmitida (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                       "nuINMBase, nuINMFilial, dtEmissaoNFiscalEmit, cdSerieNFiscalEmit, nuNotaFiscalEmit, "
+                       "cdTipoDocumento, stSituacaoNotaFiscal, vlServicoNFiscalEmit, pcAliquotaISS, vlISSNFiscalEmit) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, 1, ?, ?, 5, ?)",
+                       g.valores() + Params{QDate(2024, 5, 1 + i % 28), i, QString(QChar(situacoes[i % 9])), v,
+                                            v * 0.05});
+        }
+        t.commit();
+        GdbBancoDados.reset();
+    }
+};
+
+inline BancoCemMilNotas& bancoCemMilNotas() {
+    static BancoCemMilNotas b;
+    return b;
 }
 
 // The floor a benchmark's ratio is taken against: the rows a query selects,

@@ -21,37 +21,8 @@ using namespace kvo;
 
 namespace {
 
-struct Banco {
-    QTemporaryDir pasta;
-    QString caminho;
-    Banco() {
-        Database& db = abrirBancoBench(pasta);
-        caminho = db.path();
-        Transaction t(db);
-        const ChaveDeclaracao g{{11222333, 1, 81, 100200, 1}, {2024, 5}};
-        inserirContribuinteDeclaracaoSG(db, g, 0);
-        const char* situacoes = "PRDICUSNL";
-        for (int i = 0; i < 100000; ++i) {
-            const double v = 100 + (i % 997) * 1.37;
-            db.execute("INSERT INTO NotaFiscalEmitida (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
-                       "nuINMBase, nuINMFilial, dtEmissaoNFiscalEmit, cdSerieNFiscalEmit, nuNotaFiscalEmit, "
-                       "cdTipoDocumento, stSituacaoNotaFiscal, vlServicoNFiscalEmit, pcAliquotaISS, vlISSNFiscalEmit) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, 1, ?, ?, 5, ?)",
-                       g.valores() + Params{QDate(2024, 5, 1 + i % 28), i, QString(QChar(situacoes[i % 9])), v,
-                                            v * 0.05});
-        }
-        t.commit();
-        GdbBancoDados.reset();
-    }
-};
-
-Banco& banco() {
-    static Banco b;
-    return b;
-}
-
 void BM_AberturaSemConferencia(benchmark::State& state) {
-    Banco& b = banco();
+    BancoCemMilNotas& b = bancoCemMilNotas();
     for (auto _ : state) {
         auto db = Database::open(b.caminho, "00112233445566778899");
         benchmark::DoNotOptimize(db->scalar("SELECT count(*) FROM sqlite_master"));
@@ -60,7 +31,7 @@ void BM_AberturaSemConferencia(benchmark::State& state) {
 }
 
 void BM_QuickCheck(benchmark::State& state) {
-    Banco& b = banco();
+    BancoCemMilNotas& b = bancoCemMilNotas();
     for (auto _ : state) {
         auto db = Database::open(b.caminho, "00112233445566778899");
         benchmark::DoNotOptimize(db->scalar("PRAGMA quick_check"));
@@ -69,7 +40,7 @@ void BM_QuickCheck(benchmark::State& state) {
 }
 
 void BM_ConferirArquivoBanco(benchmark::State& state) {
-    Banco& b = banco();
+    BancoCemMilNotas& b = bancoCemMilNotas();
     for (auto _ : state) {
         auto db = Database::open(b.caminho, "00112233445566778899");
         if (conferirArquivoBanco(*db) != EstadoArquivoBanco::Integro) state.SkipWithError("the file is not sound");

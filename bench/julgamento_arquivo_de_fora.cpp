@@ -22,39 +22,11 @@ namespace {
 
 const QByteArray kChave = "00112233445566778899";
 
-struct Banco {
-    QTemporaryDir pasta;
-    QString caminho;
-    Banco() {
-        Database& db = abrirBancoBench(pasta);
-        caminho = db.path();
-        Transaction t(db);
-        const ChaveDeclaracao g{{11222333, 1, 81, 100200, 1}, {2024, 5}};
-        inserirContribuinteDeclaracaoSG(db, g, 0);
-        const char* situacoes = "PRDICUSNL";
-        for (int i = 0; i < 100000; ++i) {
-            const double v = 100 + (i % 997) * 1.37;
-            db.execute("INSERT INTO NotaFiscalEmitida (aaRef, mmRef, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
-                       "nuINMBase, nuINMFilial, dtEmissaoNFiscalEmit, cdSerieNFiscalEmit, nuNotaFiscalEmit, "
-                       "cdTipoDocumento, stSituacaoNotaFiscal, vlServicoNFiscalEmit, pcAliquotaISS, vlISSNFiscalEmit) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'A', ?, 1, ?, ?, 5, ?)",
-                       g.valores() + Params{QDate(2024, 5, 1 + i % 28), i, QString(QChar(situacoes[i % 9])), v,
-                                            v * 0.05});
-        }
-        t.commit();
-        GdbBancoDados.reset();
-    }
-};
-
-Banco& banco() {
-    static Banco b;
-    return b;
-}
 
 // The opening the start makes of the database, and a restore of its copy:
 // the key proved, the schema read.
 void BM_AberturaDoArquivo(benchmark::State& state) {
-    Banco& b = banco();
+    BancoCemMilNotas& b = bancoCemMilNotas();
     for (auto _ : state) {
         auto db = Database::open(b.caminho, kChave);
         benchmark::DoNotOptimize(db->scalar("SELECT count(*) FROM Contribuinte"));
@@ -64,7 +36,7 @@ void BM_AberturaDoArquivo(benchmark::State& state) {
 
 // The judgement in a process of its own.
 void BM_JulgarArquivoDeFora(benchmark::State& state) {
-    Banco& b = banco();
+    BancoCemMilNotas& b = bancoCemMilNotas();
     for (auto _ : state) {
         if (julgarArquivoDeFora(b.caminho, kChave).estado != EstadoEsquema::Proprio)
             state.SkipWithError("the file is not judged the program's own");
@@ -75,7 +47,7 @@ void BM_JulgarArquivoDeFora(benchmark::State& state) {
 // The same with an engine journal beside the file: the pair is judged in a
 // copy, as the engine would open it (a start after a write cut short).
 void BM_JulgarArquivoDeForaComDiario(benchmark::State& state) {
-    Banco& b = banco();
+    BancoCemMilNotas& b = bancoCemMilNotas();
     const QString diario = b.caminho + QStringLiteral("-journal");
     {
         QFile f(diario);
