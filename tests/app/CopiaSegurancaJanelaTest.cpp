@@ -132,14 +132,24 @@ TEST_F(CopiaSegurancaJanelaTest, OQueEstaNoNomeDaCopiaDoDia) {
         "Já existe na pasta, com o nome da Cópia de Segurança desta data, %1, um link para %2. Se clicar em SIM o link "
         "será substituído pela Cópia de Segurança, e nada será gravado no lugar para onde ele leva, que ficará como "
         "está. Deseja continuar?");
-    const auto ondeLeva = [&](NoNome o) -> QString {
+    // The question each case asks before the backup replaces what stands
+    // at the name: none for nothing or a folder.
+    const auto pergunta = [&](NoNome o) -> QString {
         switch (o) {
-        case NoNome::LinkParaTexto: return foraReal + "/notas.txt";
-        case NoNome::LinkParaNada: return foraReal + "/sumido.txt, que não leva a nenhum arquivo";
-        case NoNome::LinkParaBanco: return bancoReal + ", o banco de dados em uso";
-        case NoNome::LinkParaPasta: return foraReal + "/pasta, que leva a uma pasta";
-        default: return {};
+        case NoNome::Nada:
+        case NoNome::Pasta: return {};
+        case NoNome::ArquivoDoPrograma:
+            return "Já existe uma Cópia de Segurança feita na Data atual. A anterior, " + dia + ", gravada em ";
+        case NoNome::TextoDoUsuario:
+            return ", não abre com a chave do KVO.ini (não é uma Cópia de Segurança do KVO, ou foi feita com outro "
+                   "KVO.ini, ou está danificada)";
+        case NoNome::LinkParaTexto: return perguntaLink.arg(dia, foraReal + "/notas.txt");
+        case NoNome::LinkParaNada:
+            return perguntaLink.arg(dia, foraReal + "/sumido.txt, que não leva a nenhum arquivo");
+        case NoNome::LinkParaBanco: return perguntaLink.arg(dia, bancoReal + ", o banco de dados em uso");
+        case NoNome::LinkParaPasta: return perguntaLink.arg(dia, foraReal + "/pasta, que leva a uma pasta");
         }
+        return {};
     };
     int chave = 100;
     for (const Resposta resposta : {Resposta::Sim, Resposta::Nao}) {
@@ -148,35 +158,13 @@ TEST_F(CopiaSegurancaJanelaTest, OQueEstaNoNomeDaCopiaDoDia) {
             if (resposta == Resposta::Nao && !ehLink(c.oQue)) continue;
             const PostoNoNome posto = porNoNome(c.oQue, dia, fora, caminhoBanco(), conteudo(caminhoBanco()));
             const QString link = QFile::symLinkTarget(dia);
-            bool feita = false;
-            switch (c.oQue) {
-            case NoNome::Nada:
-                msgs.expect("Cópia de Segurança realizada com sucesso.");
-                feita = true;
-                break;
-            case NoNome::ArquivoDoPrograma:
-                msgs.expectContains("Já existe uma Cópia de Segurança feita na Data atual. A anterior, " + dia +
-                                        ", gravada em ",
-                                    Resposta::Sim)
-                    .expect("Cópia de Segurança realizada com sucesso.");
-                feita = true;
-                break;
-            case NoNome::TextoDoUsuario:
-                msgs.expectContains(", não abre com a chave do KVO.ini (não é uma Cópia de Segurança do KVO, ou foi "
-                                    "feita com outro KVO.ini, ou está danificada)",
-                                    Resposta::Sim)
-                    .expect("Cópia de Segurança realizada com sucesso.");
-                feita = true;
-                break;
-            case NoNome::Pasta:
-                msgs.expectContains("Não foi possível realizar a Cópia de Segurança (");
-                break;
-            default:
-                msgs.expect(perguntaLink.arg(dia, ondeLeva(c.oQue)), resposta);
-                feita = resposta == Resposta::Sim;
-                msgs.expect(feita ? "Cópia de Segurança realizada com sucesso." : "Cópia de Segurança não realizada.");
-                break;
-            }
+            if (const QString p = pergunta(c.oQue); !p.isEmpty()) msgs.expectContains(p, resposta);
+            const bool feita = c.oQue != NoNome::Pasta && resposta == Resposta::Sim;
+            msgs.expect(c.oQue == NoNome::Pasta ? QStringLiteral("Não foi possível realizar a Cópia de Segurança (há "
+                                                                 "uma pasta com o nome do arquivo: mude o nome da "
+                                                                 "pasta ou escolha outra pasta).")
+                        : feita ? QStringLiteral("Cópia de Segurança realizada com sucesso.")
+                                : QStringLiteral("Cópia de Segurança não realizada."));
             clicar(j);
             msgs.verify();
             conferirLugarIntacto(posto);
