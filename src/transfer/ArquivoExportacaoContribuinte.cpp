@@ -1044,11 +1044,11 @@ std::optional<QString> guardarAnterior(const QString& caminho, NomeGuardado& g) 
 bool haNoNome(const QString& caminho) { return QFileInfo::exists(caminho) || linkNoNome(caminho); }
 
 // A file at a name of the folder that a part replaces, as the user is told
-// of it: its name, and for a link where it leads (which stays as it was).
+// of it: its name, and for a link where it leads (where nothing is written).
 QString nomeSubstituido(const QString& caminho) {
     const QString link = textoLinkNoNome(caminho);
     return QFileInfo(caminho).fileName() +
-           (link.isEmpty() ? QString() : QStringLiteral(" (%1, que ficou como estava)").arg(link));
+           (link.isEmpty() ? QString() : QStringLiteral(" (%1; nada foi gravado onde ele leva)").arg(link));
 }
 
 // What stands at a name of the folder after a set could not take its
