@@ -71,8 +71,12 @@ protected:
     QString recusaExportacao(Database& banco) {
         OpcoesExportacao opcoes;
         opcoes.dataExportacao = QDate(2024, 3, 15);
+        return recusaExportacao(banco, saida(QStringLiteral("recusa")), opcoes);
+    }
+    // The text of the export's refusal into `pasta`; empty where it ran.
+    static QString recusaExportacao(Database& banco, const QString& pasta, const OpcoesExportacao& opcoes) {
         try {
-            GravarArquivosExportacaoContribuinte(banco, kA, saida(QStringLiteral("recusa")), opcoes);
+            GravarArquivosExportacaoContribuinte(banco, kA, pasta, opcoes);
         } catch (const ErroExportacao& e) {
             return e.texto();
         }
@@ -307,12 +311,7 @@ TEST_F(HistoricoLongoContribuinteTest, APartThatCannotTakeItsNamePutsTheFolderBa
             remover(QStringLiteral(".12345600170-%1de02.kvo.KVO.*.gravando").arg(parte, 2, 10, QLatin1Char('0')));
             if (c.copiaDaPrimeiraSome) remover(QStringLiteral(".12345600170-01de02.kvo.KVO.*.anterior"));
         };
-        QString texto;
-        try {
-            GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), opcoes);
-        } catch (const ErroExportacao& e) {
-            texto = e.texto();
-        }
+        const QString texto = recusaExportacao(*origem, pastaSaida.path(), opcoes);
         EXPECT_TRUE(texto.startsWith(QStringLiteral("No arquivo 12345600170-0%1de02.kvo (parte %1 de 2): Não foi "
                                                     "possível gravar o arquivo ")
                                          .arg(c.parte)))
@@ -377,12 +376,7 @@ TEST_F(HistoricoLongoContribuinteTest, LinksNosNomesDasPartesSaoSubstituidosNunc
         ASSERT_EQ(achados.size(), 1);
         ASSERT_TRUE(QFile::remove(pastaSaida.filePath(achados.first())));
     };
-    QString texto;
-    try {
-        GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), opcoes);
-    } catch (const ErroExportacao& e) {
-        texto = e.texto();
-    }
+    const QString texto = recusaExportacao(*origem, pastaSaida.path(), opcoes);
     EXPECT_TRUE(texto.endsWith(QStringLiteral("Nenhuma parte desta exportação ficou na pasta, e os arquivos que já "
                                               "estavam nela foram mantidos como estavam.")))
         << texto.toStdString();
