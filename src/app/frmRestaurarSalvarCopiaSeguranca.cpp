@@ -10,6 +10,7 @@
 #include "core/ui/TeclaAjuda.h"
 #include "platform/CausaFalha.h"
 #include "platform/ConferenciaBanco.h"
+#include "platform/DestinoLink.h"
 #include "platform/EsquemaBanco.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
@@ -290,8 +291,9 @@ bool substituirCopiaDoDia(const QString& anterior, const QString& julgada) {
     };
     QString texto;
     if (!dia.lido) {
-        texto = inicio + QStringLiteral(". A anterior, %1, gravada em %2, não abre com a chave do KVO.ini (foi feita "
-                                        "com outro KVO.ini, ou está danificada) e não se sabe o que ela guarda; ")
+        texto = inicio + QStringLiteral(". A anterior, %1, gravada em %2, não abre com a chave do KVO.ini (não é "
+                                        "uma Cópia de Segurança do KVO, ou foi feita com outro KVO.ini, ou está "
+                                        "danificada) e não se sabe o que ela guarda; ")
                              .arg(nome, quando(dia.alteracao)) +
                 oAtual + QStringLiteral(". Se clicar em SIM ela será substituída por uma cópia do banco de dados atual. "
                                         "Deseja continuar?");
@@ -344,6 +346,23 @@ bool substituirCopiaDoDia(const QString& anterior, const QString& julgada) {
             texto += QStringLiteral("Se clicar em SIM uma Cópia de Segurança mais atualizada substituirá a "
                                     "anterior. Deseja continuar?");
     }
+    return msgBox(texto, Icone::Exclamacao, Botoes::SimNao, kTituloAplicacao, 1) == Resposta::Sim;
+}
+
+// Whether the user lets the day's backup take the place of the link that
+// stands at its name. The backup replaces the link itself, never what it
+// leads to: the question names where it leads (the database in use among
+// them), and that it stays as it was. Não is offered first.
+bool substituirLinkDoDia(const QString& caminho) {
+    QString link = textoLinkNoNome(caminho);
+    const QString alvo = destinoDoLink(QFileInfo(caminho).absoluteFilePath());
+    if (!alvo.isEmpty() && alvo == destinoDoLink(QFileInfo(caminhoBancoDados()).absoluteFilePath()))
+        link += QStringLiteral(", o banco de dados em uso");
+    const QString texto =
+        QStringLiteral("Já existe na pasta, com o nome da Cópia de Segurança desta data, %1, %2. Se clicar em SIM o "
+                       "link será substituído pela Cópia de Segurança, e nada será gravado no lugar para onde ele "
+                       "leva, que ficará como está. Deseja continuar?")
+            .arg(QDir::toNativeSeparators(caminho), link);
     return msgBox(texto, Icone::Exclamacao, Botoes::SimNao, kTituloAplicacao, 1) == Resposta::Sim;
 }
 
@@ -453,7 +472,9 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
                    .arg(causa.isEmpty() ? QStringLiteral("erro desconhecido") : causa),
                Icone::Critico);
     };
-    const bool existe = pasta.entryList({nome}, QDir::Files).contains(nome);
+    // A link at the name, whatever it leads to, is what the backup replaces.
+    const bool link = linkNoNome(pasta.filePath(nome));
+    const bool existe = link || pasta.entryList({nome}, QDir::Files).contains(nome);
     // The database is read whole before the day's backup is offered to be
     // replaced: a damaged one replaces nothing, and is not asked about.
     if (existe) {
@@ -467,7 +488,12 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
             falhou(causa);
             return;
         }
-        if (estado == EstadoBancoCopia::Integro) {
+        if (estado == EstadoBancoCopia::Integro && link) {
+            if (!substituirLinkDoDia(pasta.filePath(nome))) {
+                msgBox(QStringLiteral("Cópia de Segurança não realizada."), Icone::Informacao);
+                return;
+            }
+        } else if (estado == EstadoBancoCopia::Integro) {
             const std::optional<QString> julgada = copiaDoDia(pasta.filePath(nome));
             if (!julgada) return;
             const bool substituir = substituirCopiaDoDia(pasta.filePath(nome), *julgada);

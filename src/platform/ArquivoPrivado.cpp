@@ -1,7 +1,6 @@
 #include "platform/ArquivoPrivado.h"
 
 #include "platform/CausaFalha.h"
-#include "platform/DestinoLink.h"
 #include "platform/SobrasTrabalho.h"
 
 #include <QDir>
@@ -25,7 +24,7 @@ constexpr QLatin1StringView kGravando{"gravando"};
 
 }  // namespace
 
-ArquivoPrivado::ArquivoPrivado(const QString& caminho) : m_caminho(caminho), m_destino(caminho) {}
+ArquivoPrivado::ArquivoPrivado(const QString& caminho) : m_caminho(caminho) {}
 
 ArquivoPrivado::~ArquivoPrivado() { descartar(); }
 
@@ -39,24 +38,20 @@ bool ArquivoPrivado::falhou(int erroSistema) {
 
 bool ArquivoPrivado::abrir() {
     m_erro.clear();
-    const QFileInfo existente(m_caminho);
-    if (existente.isDir()) return falhou(EISDIR);
+    // What stands at the name itself: a link is never followed, so a file
+    // elsewhere is never written through it; the finished file replaces the
+    // link, and whatever it named stays as it was.
+    struct stat st {};
+    const bool ha = ::lstat(QFile::encodeName(m_caminho).constData(), &st) == 0;
+    if (ha && S_ISDIR(st.st_mode)) return falhou(EISDIR);
     // An older file the user protected is not replaced behind its back, not
     // even by a user who may write anything.
-    if (arquivoProtegido(m_caminho)) {
+    if (ha && S_ISREG(st.st_mode) && arquivoProtegido(m_caminho)) {
         falhou(EACCES);
         m_erro = QStringLiteral("Existing file %1 is not writable").arg(m_caminho);
         return false;
     }
-    // Through a link, the file it names is written; a chain of links the
-    // system could not follow either is refused, not replaced by a file.
-    m_destino = destinoDoLink(m_caminho);
-    if (m_destino.isEmpty()) {
-        const int e = errno;
-        m_destino = m_caminho;
-        return falhou(e);
-    }
-    const QFileInfo destino(m_destino);
+    const QFileInfo destino(m_caminho);
     // Only work files of this very name, in the folder they are written to.
     removerSobrasTrabalho(destino.absolutePath(), formaTrabalho(destino.fileName(), {kGravando}));
 
@@ -100,7 +95,7 @@ bool ArquivoPrivado::paraODisco() {
 
 bool ArquivoPrivado::concluir() {
     if (!paraODisco()) return false;
-    if (std::rename(QFile::encodeName(m_trabalho).constData(), QFile::encodeName(m_destino).constData()) != 0) {
+    if (std::rename(QFile::encodeName(m_trabalho).constData(), QFile::encodeName(m_caminho).constData()) != 0) {
         const int e = errno;
         descartar();
         return falhou(e);
@@ -111,7 +106,7 @@ bool ArquivoPrivado::concluir() {
 
 bool ArquivoPrivado::concluirSemSubstituir() {
     if (!paraODisco()) return false;
-    if (!nomearSemSubstituir(m_trabalho, m_destino)) {
+    if (!nomearSemSubstituir(m_trabalho, m_caminho)) {
         const int e = errno;
         descartar();
         return falhou(e);

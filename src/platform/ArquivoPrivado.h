@@ -14,9 +14,11 @@
 // the work file is removed. Work files of exactly that shape for this very
 // name that a killed run left behind are removed when the file is opened
 // (see SobrasTrabalho); no other file is ever removed, whatever its name.
-// Through a link at the name, the file it names is written, found as the
-// system finds it (see DestinoLink); a chain of links the system could not
-// follow either is refused, never replaced by a file.
+// A link at the name is never followed: the work file goes beside the
+// name, and the rename replaces the link itself, whatever it names (a file
+// elsewhere, the database in use, nothing, a folder), which stays as it
+// was. A caller that asks before replacing a file says so of a link (see
+// textoLinkNoNome). A folder at the name is refused (EISDIR).
 //
 // After a failure errno holds the system's number of the failed call, and
 // erro() the text that goes with it.
@@ -65,7 +67,6 @@ private:
     bool falhou(int erroSistema);
 
     QString m_caminho;
-    QString m_destino;   // the final name, links followed
     QString m_trabalho;  // the work file while there is one
     QFile m_arquivo;
     QString m_erro;

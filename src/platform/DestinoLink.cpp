@@ -1,6 +1,8 @@
 #include "platform/DestinoLink.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -167,6 +169,25 @@ FimDoLink fimDoLink(const QString& caminho) {
     }
     fim.lugar = dentro(feito, partes.isEmpty() ? QString() : partes.last());
     return fim;
+}
+
+bool linkNoNome(const QString& caminho) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+QString textoLinkNoNome(const QString& caminho) {
+    QString texto;
+    int erro = 0;
+    if (!textoDoLink(caminho, texto, erro)) return {};
+    const QString destino = destinoDoLink(QFileInfo(caminho).absoluteFilePath());
+    const QFileInfo lugar(destino);
+    QString t = QStringLiteral("um link para %1").arg(QDir::toNativeSeparators(destino.isEmpty() ? texto : destino));
+    if (destino.isEmpty() || !lugar.exists())
+        t += QStringLiteral(", que não leva a nenhum arquivo");
+    else if (lugar.isDir())
+        t += QStringLiteral(", que leva a uma pasta");
+    return t;
 }
 
 }  // namespace kvo

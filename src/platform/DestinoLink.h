@@ -36,4 +36,15 @@ struct FimDoLink {
 };
 FimDoLink fimDoLink(const QString& caminho);
 
+// Whether a symbolic link stands at `caminho` itself (one that leads to
+// nothing included).
+bool linkNoNome(const QString& caminho);
+
+// What a link at `caminho` leads to, for a box that says a writer would
+// replace it: "um link para /x/notas.txt", with ", que não leva a nenhum
+// arquivo" (it leads to nothing, or the system cannot follow it) or ", que
+// leva a uma pasta" after it; the place as the system finds it, else as the
+// link holds it. Empty when no link stands at the name.
+QString textoLinkNoNome(const QString& caminho);
+
 }  // namespace kvo

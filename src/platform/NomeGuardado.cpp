@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvo {
@@ -18,8 +19,10 @@ bool guardarSobSegundoNome(const QString& caminho, const QString& palavra, SemSe
                            NomeGuardado& guardado, const QStringList& companheiros) {
     guardado = NomeGuardado{caminho, {}, false};
     const QFileInfo info(caminho);
-    if (!info.exists() || info.isDir()) return true;
     const QByteArray de = QFile::encodeName(caminho);
+    // What stands at the name itself: a link is kept as the link it is.
+    struct stat st {};
+    if (::lstat(de.constData(), &st) != 0 || S_ISDIR(st.st_mode)) return true;
     for (int tentativa = 0; tentativa < 100; ++tentativa) {
         const QString nome = info.absoluteDir().filePath(nomeTrabalho(info.fileName(), palavra));
         if (algumCompanheiro(nome, companheiros)) continue;

@@ -23,12 +23,13 @@ struct NomeGuardado {
 
 enum class SemSegundosNomes { Desistir, Mover };
 
-// Keeps the file at `caminho` (the file itself: a caller that writes through
-// a link gives the file the link names) under a new second name of this
-// process with the word `palavra`, one beside which no file named after it
-// with one of the endings `companheiros` stands (the journal a database
-// engine would take for the file's own). Nothing at `caminho`, or a folder:
-// true, and nothing kept. False with errno when the file cannot be kept.
+// Keeps what stands at `caminho` (a link as the link itself, whatever it
+// leads to, as a writer replaces it, see ArquivoPrivado) under a new second
+// name of this process with the word `palavra`, one beside which no file
+// named after it with one of the endings `companheiros` stands (the journal
+// a database engine would take for the file's own). Nothing at `caminho`,
+// or a folder: true, and nothing kept. False with errno when the file
+// cannot be kept.
 bool guardarSobSegundoNome(const QString& caminho, const QString& palavra, SemSegundosNomes semSegundos,
                            NomeGuardado& guardado, const QStringList& companheiros = {});
 

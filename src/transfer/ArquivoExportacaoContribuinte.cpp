@@ -1033,12 +1033,22 @@ void sincronizarPasta(const QString& pasta) {
 // The earlier file at a part's name, kept under a second name of the
 // program's shape while the set takes its names (see NomeGuardado): on a
 // file system that gives a file one name only, moved there just before the
-// part takes the first. Through a link, the file it names.
+// part takes the first. A link is kept as the link it is: the part
+// replaces the link, never what it leads to.
 std::optional<QString> guardarAnterior(const QString& caminho, NomeGuardado& g) {
-    QString destino = destinoDoLink(caminho);
-    if (destino.isEmpty()) destino = caminho;
-    if (guardarSobSegundoNome(destino, kAnterior, SemSegundosNomes::Mover, g)) return std::nullopt;
-    return textoFalhaArquivo(errno, destino, qt_error_string(errno));
+    if (guardarSobSegundoNome(caminho, kAnterior, SemSegundosNomes::Mover, g)) return std::nullopt;
+    return textoFalhaArquivo(errno, caminho, qt_error_string(errno));
+}
+
+// Whether anything stands at the name, a link that leads to nothing too.
+bool haNoNome(const QString& caminho) { return QFileInfo::exists(caminho) || linkNoNome(caminho); }
+
+// A file at a name of the folder that a part replaces, as the user is told
+// of it: its name, and for a link where it leads (where nothing is written).
+QString nomeSubstituido(const QString& caminho) {
+    const QString link = textoLinkNoNome(caminho);
+    return QFileInfo(caminho).fileName() +
+           (link.isEmpty() ? QString() : QStringLiteral(" (%1; nada foi gravado onde ele leva)").arg(link));
 }
 
 // What stands at a name of the folder after a set could not take its
@@ -1046,7 +1056,9 @@ std::optional<QString> guardarAnterior(const QString& caminho, NomeGuardado& g) 
 // that was there, or nothing.
 QString descreverNome(const QString& caminho, const QString& exportacao) {
     const QString nome = QFileInfo(caminho).fileName();
-    if (!QFileInfo::exists(caminho)) return {};
+    if (!haNoNome(caminho)) return {};
+    if (const QString link = textoLinkNoNome(caminho); !link.isEmpty())
+        return QStringLiteral("%1 (%2, que já estava na pasta com esse nome)").arg(nome, link);
     const auto lido = LerArquivoExportado(caminho);
     if (lido && lido->parte && lido->parte->exportacao() == exportacao)
         return QStringLiteral("%1 (a parte %2 desta exportação, que não se completou)").arg(nome).arg(lido->parte->parte);
@@ -1057,14 +1069,15 @@ QString descreverNome(const QString& caminho, const QString& exportacao) {
 // names the export gives them (exactly: no other letter case, no other
 // count) and by what they carry: this taxpayer's identification and
 // record, and for a part of a set the mark of a part that its name
-// tells. Any other file, whatever its name, is the user's.
+// tells. Any other file, whatever its name, is the user's, and so is a
+// link, whatever it leads to.
 QStringList exportacaoAnterior(const QString& pasta, const QString& digitosINM, const ChaveContribuinte& chave) {
     const QDir dir(pasta);
     const QString unico = digitosINM + QStringLiteral(".kvo");
     const QString documento = PreencherZeros(chave.nuCNPJCPFBase, 9) + PreencherZeros(chave.nuCNPJCPFFilial, 4) +
                               PreencherZeros(chave.nuCNPJCPFDigito, 2);
     QStringList nomes;
-    for (const QString& nome : dir.entryList({digitosINM + QStringLiteral("*")}, QDir::Files | QDir::Hidden)) {
+    for (const QString& nome : dir.entryList({digitosINM + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         const auto parte = ParteDoNome(nome);
         const bool forma = nome == unico || (parte && parte->inm == digitosINM &&
                                              nome == digitosINM + QLatin1Char('-') + PreencherZeros(parte->parte, 2) +
@@ -1108,7 +1121,7 @@ void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStr
             // it was, then from the last name taken.
             QStringList naoDesfeitos;
             if (const NomeGuardado& g = guardados[i]; !g.guardado.isEmpty()) {
-                const bool aindaLa = QFileInfo::exists(g.nome);
+                const bool aindaLa = haNoNome(g.nome);
                 if (aindaLa ? !soltarNomeGuardado(g) : !devolverNomeGuardado(g))
                     naoDesfeitos << caminhos.at(static_cast<qsizetype>(i));
             }
@@ -1123,7 +1136,7 @@ void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStr
             if (naoDesfeitos.isEmpty()) {
                 bool algum = false;
                 for (std::size_t j = 0; j <= i; ++j) algum = algum || !guardados[j].guardado.isEmpty();
-                for (std::size_t j = i + 1; j < total && !algum; ++j) algum = QFileInfo::exists(caminhos.at(static_cast<qsizetype>(j)));
+                for (std::size_t j = i + 1; j < total && !algum; ++j) algum = haNoNome(caminhos.at(static_cast<qsizetype>(j)));
                 throw ErroExportacao(
                     texto + (algum ? QStringLiteral(" Nenhuma parte desta exportação ficou na pasta, e os arquivos que "
                                                     "já estavam nela foram mantidos como estavam.")
@@ -1137,7 +1150,7 @@ void nomearPartes(std::vector<std::unique_ptr<Escritor>>& escritores, const QStr
             QStringList copias;
             for (std::size_t j = 0; j <= i; ++j) {
                 const NomeGuardado& g = guardados[j];
-                if (!g.guardado.isEmpty() && QFileInfo::exists(g.guardado))
+                if (!g.guardado.isEmpty() && haNoNome(g.guardado))
                     copias << QStringLiteral("%1 (o arquivo %2 que estava na pasta)")
                                   .arg(QFileInfo(g.guardado).fileName(), QFileInfo(g.nome).fileName());
             }
@@ -1317,11 +1330,12 @@ std::optional<QStringList> gravarArquivos(Database& db, const ChaveContribuinte&
         }
     }
     // Files at the names of the set that are no earlier export of this
-    // taxpayer are replaced too, and told as files of those names.
+    // taxpayer are replaced too, and told as files of those names; a link
+    // with where it leads.
     QStringList outros;
     for (const QString& caminho : std::as_const(caminhos))
-        if (QFileInfo::exists(caminho) && !anteriores.contains(QFileInfo(caminho).fileName()))
-            outros << QFileInfo(caminho).fileName();
+        if (haNoNome(caminho) && !anteriores.contains(QFileInfo(caminho).fileName()))
+            outros << nomeSubstituido(caminho);
     if (nomeacao) nomeacao(caminhos);
     nomearPartes(escritores, caminhos, identidade.exportacao(), opcoes);
     sincronizarPasta(pasta);

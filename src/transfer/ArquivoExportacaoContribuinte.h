@@ -92,7 +92,9 @@ std::optional<QString> GravarArquivoExportacaoContribuinte(Database& db, const C
 // `substituidos` receives the names of the files of an earlier export this
 // export replaced or removed, but a single file replaced by the new single
 // file; `outros` those of other files at the names of the parts that the
-// parts replaced.
+// parts replaced, a link followed by where it leads ("x.kvo (um link para
+// ...; nada foi gravado onde ele leva)"): a link at a name is replaced itself, never
+// followed, and is never taken for an earlier export.
 // A month whose rows alone would pass a file's lines cannot be written
 // (ErroExportacao names it).
 std::optional<QStringList> GravarArquivosExportacaoContribuinte(Database& db, const ChaveContribuinte& chave,

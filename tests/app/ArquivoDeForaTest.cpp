@@ -180,7 +180,9 @@ TEST_P(ArquivoDeForaTest, NenhumaPortaOAceita) {
         j.configurar("SALVAR");
         j.escolherPasta(destino.path());
         // A day's backup that does not open is asked about, "Não" first.
-        esperarRecusaOuDano(doDia, "não abre com a chave do KVO.ini (foi feita com outro KVO.ini, ou está danificada)",
+        esperarRecusaOuDano(doDia,
+                            "não abre com a chave do KVO.ini (não é uma Cópia de Segurança do KVO, ou foi feita com "
+                            "outro KVO.ini, ou está danificada)",
                             Resposta::Nao);
         if (danificado()) msgs.expect("Cópia de Segurança não realizada.");
         clicar(j);

@@ -7,6 +7,7 @@
 #include "support/DanoIndice.h"
 #include "support/DiscoPequeno.h"
 #include "support/EsquemaDoTeste.h"
+#include "support/OQueEstaNoNome.h"
 #include "support/TestDatabase.h"
 
 #include <QDateTime>
@@ -109,6 +110,76 @@ TEST_F(CopiaSegurancaJanelaTest, SecondBackupOfTheDayAsksBeforeOverwriting) {
         .expect("Cópia de Segurança realizada com sucesso.");
     clicar(j);
     EXPECT_EQ(QFileInfo(copia).size(), QFileInfo(caminhoBanco()).size());
+}
+
+// Whatever stands at the day's backup name, the backup is written beside it
+// and takes its name: a link there is what the question names (where it
+// leads, the database in use among them) and what "Sim" replaces; the place
+// it leads to keeps its bytes, nothing is made where a link to nothing
+// leads, and the database in use stays open and saves. "Não" leaves the
+// link as it was. A folder at the name is named by the failure.
+TEST_F(CopiaSegurancaJanelaTest, OQueEstaNoNomeDaCopiaDoDia) {
+    using namespace kvo::test;
+    frmRestaurarSalvarCopiaSeguranca j;
+    j.configurar("SALVAR");
+    j.escolherPasta(destino.path());
+    const QString dia = destino.filePath("KVO_05032012.BAK");
+    const QString fora = destino.filePath("fora");
+    ASSERT_TRUE(QDir().mkpath(fora));
+    const QString foraReal = QDir(fora).canonicalPath();
+    const QString bancoReal = QFileInfo(caminhoBanco()).canonicalFilePath();
+    const QString perguntaLink = QStringLiteral(
+        "Já existe na pasta, com o nome da Cópia de Segurança desta data, %1, um link para %2. Se clicar em SIM o link "
+        "será substituído pela Cópia de Segurança, e nada será gravado no lugar para onde ele leva, que ficará como "
+        "está. Deseja continuar?");
+    // The question each case asks before the backup replaces what stands
+    // at the name: none for nothing or a folder.
+    const auto pergunta = [&](NoNome o) -> QString {
+        switch (o) {
+        case NoNome::Nada:
+        case NoNome::Pasta: return {};
+        case NoNome::ArquivoDoPrograma:
+            return "Já existe uma Cópia de Segurança feita na Data atual. A anterior, " + dia + ", gravada em ";
+        case NoNome::TextoDoUsuario:
+            return ", não abre com a chave do KVO.ini (não é uma Cópia de Segurança do KVO, ou foi feita com outro "
+                   "KVO.ini, ou está danificada)";
+        case NoNome::LinkParaTexto: return perguntaLink.arg(dia, foraReal + "/notas.txt");
+        case NoNome::LinkParaNada:
+            return perguntaLink.arg(dia, foraReal + "/sumido.txt, que não leva a nenhum arquivo");
+        case NoNome::LinkParaBanco: return perguntaLink.arg(dia, bancoReal + ", o banco de dados em uso");
+        case NoNome::LinkParaPasta: return perguntaLink.arg(dia, foraReal + "/pasta, que leva a uma pasta");
+        }
+        return {};
+    };
+    int chave = 100;
+    for (const Resposta resposta : {Resposta::Sim, Resposta::Nao}) {
+        for (const CasoNoNome& c : kCasosNoNome) {
+            SCOPED_TRACE(std::string(c.nome) + (resposta == Resposta::Sim ? ", Sim" : ", Não"));
+            if (resposta == Resposta::Nao && !ehLink(c.oQue)) continue;
+            const PostoNoNome posto = porNoNome(c.oQue, dia, fora, caminhoBanco(), conteudo(caminhoBanco()));
+            const QString link = QFile::symLinkTarget(dia);
+            if (const QString p = pergunta(c.oQue); !p.isEmpty()) msgs.expectContains(p, resposta);
+            const bool feita = c.oQue != NoNome::Pasta && resposta == Resposta::Sim;
+            msgs.expect(c.oQue == NoNome::Pasta ? QStringLiteral("Não foi possível realizar a Cópia de Segurança (há "
+                                                                 "uma pasta com o nome do arquivo: mude o nome da "
+                                                                 "pasta ou escolha outra pasta).")
+                        : feita ? QStringLiteral("Cópia de Segurança realizada com sucesso.")
+                                : QStringLiteral("Cópia de Segurança não realizada."));
+            clicar(j);
+            msgs.verify();
+            conferirLugarIntacto(posto);
+            if (feita)
+                conferirArquivoNoNome(posto);
+            else if (ehLink(c.oQue))
+                EXPECT_EQ(QFile::symLinkTarget(dia), link);
+            // The database in use was not replaced: it saves.
+            EXPECT_NO_THROW(db().execute("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                         "nuINMBase, nuINMFilial) VALUES (?, 1, 0, ?, 1)",
+                                         Params{chave, chave}));
+            ++chave;
+            EXPECT_EQ(msgs.last().icone, c.oQue == NoNome::Pasta ? Icone::Critico : Icone::Informacao);
+        }
+    }
 }
 
 TEST_F(CopiaSegurancaJanelaTest, RestoreListsBackupsInAnyCaseAndAsksFirst) {
@@ -654,8 +725,8 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
     ASSERT_TRUE(QFile::remove(dia));
     Database::open(dia, "ffffffffffffffffffff", Database::Mode::Create)->execute("CREATE TABLE Contribuinte (n INT)");
     msgs.expect(inicio + quando(dia) +
-                    ", não abre com a chave do KVO.ini (foi feita com outro KVO.ini, ou está danificada) e não se sabe "
-                    "o que ela guarda; o banco de dados atual, alterado pela última vez em " +
+                    ", não abre com a chave do KVO.ini (não é uma Cópia de Segurança do KVO, ou foi feita com "
+                    "outro KVO.ini, ou está danificada) e não se sabe o que ela guarda; o banco de dados atual, alterado pela última vez em " +
                     quando(caminhoBanco()) +
                     ", tem 2 contribuintes, 1 declaração e 9 documentos fiscais. Se clicar em SIM ela será substituída "
                     "por uma cópia do banco de dados atual. Deseja continuar?",

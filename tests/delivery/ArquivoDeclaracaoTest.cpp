@@ -16,6 +16,7 @@
 #include "platform/Win1252.h"
 #include "support/DiscoPequeno.h"
 #include "support/ModoArquivo.h"
+#include "support/OQueEstaNoNome.h"
 #include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
@@ -720,6 +721,35 @@ TEST_F(ArquivoDeclaracaoTest, OQueEstaNoLugarDoArquivoFicaComoEstava) {
         EXPECT_EQ(lerArquivo(guardado), antes);
         EXPECT_EQ(conteudo(), nomesAntes);
         EXPECT_EQ(marcados(), QStringList{"123456=N"});
+    }
+}
+
+// Whatever stands at the file's name, the file is written beside it and
+// takes its name: a link there is replaced itself, never written through,
+// so the user's text file it leads to, the database in use, a folder keep
+// what they held and nothing is made where a link to nothing leads. A
+// folder at the name is named by the failure, and stays.
+TEST_F(ArquivoDeclaracaoTest, UmLinkNoNomeDoArquivoESubstituidoNuncaSeguido) {
+    using namespace kvo::test;
+    inserirSG();
+    const QString caminho = saida + QStringLiteral("/12345600107_032024.kvo");
+    ASSERT_EQ(gravar(kSG, 2024, 3, 7), caminho);
+    const QByteArray esperado = lerArquivo(caminho);
+    ASSERT_FALSE(esperado.isEmpty());
+    for (const CasoNoNome& c : kCasosNoNome) {
+        SCOPED_TRACE(c.nome);
+        const PostoNoNome posto = porNoNome(c.oQue, caminho, pasta() + QStringLiteral("/fora"), caminhoBanco(), esperado);
+        if (c.oQue == NoNome::Pasta) {
+            msgs.expectContains(QStringLiteral("há uma pasta com o nome do arquivo"));
+            EXPECT_EQ(gravar(kSG, 2024, 3, 7), QString());
+            msgs.verify();
+        } else {
+            EXPECT_EQ(gravar(kSG, 2024, 3, 7), caminho);
+            conferirArquivoNoNome(posto, esperado);
+        }
+        conferirLugarIntacto(posto);
+        // The database in use was not replaced: it saves.
+        EXPECT_NO_THROW(db().execute("UPDATE Contribuinte SET flExisteDeclaracaoGravada = 'N'"));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "support/BytesArquivo.h"
 #include "support/ModoArquivo.h"
+#include "support/OQueEstaNoNome.h"
 #include "support/ProcessoEncerrado.h"
 
 #include <QCoreApplication>
@@ -103,58 +104,108 @@ TEST_F(ArquivoPrivadoTest, WritingOverAnOlderFileKeepsNoWiderMode) {
     }
 }
 
-// A name that is a link: the file it names is replaced, 0600, and the link stays.
-TEST_F(ArquivoPrivadoTest, ThroughALinkTheFileItNamesIsReplaced) {
+// Whatever stands at the name, the file is written beside it and renamed
+// over it: a file or a link at the name is replaced itself, and a link is
+// never followed, so what it leads to (a user's text file elsewhere, a
+// database, nothing, a folder) stays as it was, nothing is made where it
+// leads, and no work file goes there. A folder at the name is refused.
+// Where nothing may be replaced (concluirSemSubstituir) whatever stands at
+// the name stays, a link as the link it was. A link made by the system's
+// chains (links that name one another, a link into a folder that is
+// missing) is a link like any other.
+TEST_F(ArquivoPrivadoTest, UmLinkNoNomeESubstituidoNuncaSeguido) {
     ASSERT_TRUE(pasta.isValid());
-    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("real")));
-    const QString real = pasta.filePath(QStringLiteral("real/") + nome);
-    gravar(real, "anterior\r\n");
-    ASSERT_TRUE(definirModo(real, 0644));
-    ASSERT_TRUE(QFile::link(real, alvo()));
+    const QString fora = pasta.filePath(QStringLiteral("fora"));
+    const QString banco = pasta.filePath(QStringLiteral("banco/KVO.MDB"));
+    ASSERT_TRUE(QDir().mkpath(pasta.filePath(QStringLiteral("banco"))));
+    gravar(banco, QByteArray("SQLite format 3") + QByteArray(4096, 'b'));
+    struct Cadeia {
+        const char* nome;
+        QString texto;  // what the link at the name holds
+        QString outro;  // a second link, that the first names, and what it holds
+        QString outroTexto;
+    };
+    const Cadeia cadeias[] = {
+        {"links that name one another", QStringLiteral("outro"), pasta.filePath(QStringLiteral("outro")), nome},
+        {"a link into a folder that is missing", QStringLiteral("nao-ha/arquivo.kvo"), QString(), QString()},
+    };
+    for (const bool substituir : {true, false}) {
+        for (const CasoNoNome& c : kCasosNoNome) {
+            SCOPED_TRACE(std::string(c.nome) + (substituir ? ", replacing" : ", never replacing"));
+            const PostoNoNome posto = porNoNome(c.oQue, alvo(), fora, banco, "anterior\r\n");
+            const QString antes = QFile::symLinkTarget(alvo());
+            bool feito = false;
+            {
+                ArquivoPrivado a(alvo());
+                const bool aberto = a.abrir();
+                if (c.oQue == NoNome::Pasta) {
+                    EXPECT_FALSE(aberto);
+                    EXPECT_EQ(errno, EISDIR);
+                } else {
+                    ASSERT_TRUE(aberto);
+                    ASSERT_EQ(a.arquivo().write("novo\r\n"), 6);
+                    feito = substituir ? a.concluir() : a.concluirSemSubstituir();
+                }
+            }
+            conferirLugarIntacto(posto);
+            if (c.oQue == NoNome::Pasta) {
+                EXPECT_FALSE(feito);
+            } else if (substituir || c.oQue == NoNome::Nada) {
+                EXPECT_TRUE(feito);
+                conferirArquivoNoNome(posto, "novo\r\n");
+                EXPECT_EQ(modoArquivo(alvo()), 0600);
+            } else {
+                EXPECT_FALSE(feito);
+                EXPECT_EQ(QFile::symLinkTarget(alvo()), antes);
+                if (!ehLink(c.oQue)) EXPECT_EQ(lerBytes(alvo()), posto.bytes);
+            }
+            // No work file is left, beside the name or where a link led.
+            for (const QString& p : {pasta.path(), fora, pasta.filePath(QStringLiteral("banco"))})
+                for (const QString& f : conteudoPasta(p)) EXPECT_FALSE(f.endsWith(QStringLiteral(".gravando"))) << f.toStdString();
+        }
+        for (const Cadeia& c : cadeias) {
+            SCOPED_TRACE(std::string(c.nome) + (substituir ? ", replacing" : ", never replacing"));
+            QFile::remove(alvo());
+            QDir(alvo()).removeRecursively();
+            ASSERT_EQ(::symlink(QFile::encodeName(c.texto).constData(), QFile::encodeName(alvo()).constData()), 0);
+            if (!c.outro.isEmpty())
+                ASSERT_EQ(::symlink(QFile::encodeName(c.outroTexto).constData(), QFile::encodeName(c.outro).constData()), 0);
+            {
+                ArquivoPrivado a(alvo());
+                ASSERT_TRUE(a.abrir());
+                a.arquivo().write("novo\r\n");
+                EXPECT_EQ(substituir ? a.concluir() : a.concluirSemSubstituir(), substituir);
+            }
+            if (substituir)
+                EXPECT_EQ(lerBytes(alvo()), QByteArray("novo\r\n"));
+            else
+                EXPECT_EQ(QFile::symLinkTarget(alvo()), pasta.filePath(c.texto));
+            EXPECT_FALSE(QFileInfo::exists(pasta.filePath(QStringLiteral("nao-ha"))));
+            if (!c.outro.isEmpty()) {
+                EXPECT_EQ(QFile::symLinkTarget(c.outro), alvo());
+                ASSERT_TRUE(QFile::remove(c.outro));
+            }
+        }
+        QFile::remove(alvo());
+    }
+}
+
+// A link at the name to a file its owner protected: the link is replaced,
+// the protected file, which nothing writes, stays as it was.
+TEST_F(ArquivoPrivadoTest, UmLinkParaUmArquivoProtegidoESubstituido) {
+    ASSERT_TRUE(pasta.isValid());
+    const QString protegido = pasta.filePath(QStringLiteral("protegido.txt"));
+    gravar(protegido, kTextoDoUsuario);
+    ASSERT_TRUE(definirModo(protegido, 0444));
+    ASSERT_TRUE(QFile::link(protegido, alvo()));
     ArquivoPrivado a(alvo());
     ASSERT_TRUE(a.abrir());
     a.arquivo().write("novo\r\n");
     ASSERT_TRUE(a.concluir());
-    EXPECT_TRUE(QFileInfo(alvo()).isSymLink());
-    EXPECT_EQ(lerBytes(real), QByteArray("novo\r\n"));
-    EXPECT_EQ(modoArquivo(real), 0600);
-    EXPECT_EQ(arquivos(pasta.filePath(QStringLiteral("real"))), QStringList{nome});
-}
-
-// A name the system could not open either (links that name one another, a
-// link into a folder that is missing) is refused with the system's reason;
-// no link is replaced by a file and no work file is left.
-TEST_F(ArquivoPrivadoTest, UmLinkQueOSistemaNaoSegueERecusado) {
-    ASSERT_TRUE(pasta.isValid());
-    struct Caso {
-        const char* nome;
-        QString texto;       // what the name holds
-        QString outro;       // a second link, named by the first
-        QString outroTexto;  // and what it holds
-        int erro;
-    };
-    const Caso casos[] = {
-        {"links that name one another", QStringLiteral("outro"), pasta.filePath(QStringLiteral("outro")), nome, ELOOP},
-        {"a folder that is missing", QStringLiteral("nao-ha/arquivo.kvo"), QString(), QString(), ENOENT},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        ASSERT_EQ(::symlink(QFile::encodeName(c.texto).constData(), QFile::encodeName(alvo()).constData()), 0);
-        if (!c.outro.isEmpty())
-            ASSERT_EQ(::symlink(QFile::encodeName(c.outroTexto).constData(), QFile::encodeName(c.outro).constData()), 0);
-        const QStringList antes = QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                               QDir::NoDotAndDotDot, QDir::Name);
-        ArquivoPrivado a(alvo());
-        EXPECT_FALSE(a.abrir());
-        EXPECT_EQ(errno, c.erro);
-        EXPECT_FALSE(a.erro().isEmpty());
-        EXPECT_EQ(QFile::symLinkTarget(alvo()), pasta.filePath(c.texto));
-        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                               QDir::Name),
-                  antes);
-        ASSERT_TRUE(QFile::remove(alvo()));
-        if (!c.outro.isEmpty()) ASSERT_TRUE(QFile::remove(c.outro));
-    }
+    EXPECT_EQ(lerBytes(alvo()), QByteArray("novo\r\n"));
+    EXPECT_FALSE(QFileInfo(alvo()).isSymLink());
+    EXPECT_EQ(lerBytes(protegido), kTextoDoUsuario);
+    EXPECT_EQ(modoArquivo(protegido), 0444);
 }
 
 // Beside the file, the user's older copies under names like a work file's
@@ -222,10 +273,11 @@ TEST_F(ArquivoPrivadoTest, SoSobrasDoProprioProgramaSaoRemovidasNuncaUmArquivoDo
     }
 }
 
-// Through a link, the work files are those of the file it names, in that
-// file's folder: there only the ended run's work file of that name goes,
-// and the user's copies beside the link and beside the file it names stay.
-TEST_F(ArquivoPrivadoTest, ComUmLinkSoSobrasDoArquivoQueEleApontaSaoRemovidas) {
+// With a link at the name, the work files are those of the name, in the
+// name's folder: there only the ended run's work file of that name goes;
+// the folder the link leads to, where no byte is written, keeps every file,
+// even an ended run's work file of the file the link names.
+TEST_F(ArquivoPrivadoTest, ComUmLinkSoSobrasDoNomeSaoRemovidas) {
     ASSERT_TRUE(pasta.isValid());
     const qint64 encerrado = idProcessoEncerrado();
     ASSERT_GT(encerrado, 0);
@@ -234,22 +286,24 @@ TEST_F(ArquivoPrivadoTest, ComUmLinkSoSobrasDoArquivoQueEleApontaSaoRemovidas) {
     const QString apontado = QStringLiteral("declaracao.kvo");
     gravar(QDir(real).filePath(apontado), "anterior\r\n");
     ASSERT_TRUE(QFile::link(QDir(real).filePath(apontado), alvo()));
-    const QStringList juntoAoLink{nome + ".backup", sobra(nome, encerrado)};
-    const QStringList juntoAoArquivo{apontado + ".backup", apontado + ".antigo", nome + ".backup", sobra(nome, encerrado)};
+    const QStringList juntoAoLink{nome + ".backup"};
+    const QStringList juntoAoArquivo{apontado + ".backup", apontado + ".antigo", nome + ".backup",
+                                     sobra(nome, encerrado), sobra(apontado, encerrado)};
     for (const QString& n : juntoAoLink) gravar(pasta.filePath(n), n.toUtf8());
     for (const QString& n : juntoAoArquivo) gravar(QDir(real).filePath(n), n.toUtf8());
-    gravar(QDir(real).filePath(sobra(apontado, encerrado)), "sobra");
+    gravar(pasta.filePath(sobra(nome, encerrado)), "sobra");
 
     ArquivoPrivado a(alvo());
     ASSERT_TRUE(a.abrir());
     a.arquivo().write("novo\r\n");
     ASSERT_TRUE(a.concluir());
 
-    EXPECT_TRUE(QFileInfo(alvo()).isSymLink());
-    EXPECT_EQ(lerBytes(QDir(real).filePath(apontado)), QByteArray("novo\r\n"));
+    EXPECT_FALSE(QFileInfo(alvo()).isSymLink());
+    EXPECT_EQ(lerBytes(alvo()), QByteArray("novo\r\n"));
+    EXPECT_EQ(lerBytes(QDir(real).filePath(apontado)), QByteArray("anterior\r\n"));
     for (const QString& n : juntoAoLink) EXPECT_EQ(lerBytes(pasta.filePath(n)), n.toUtf8()) << n.toStdString();
     for (const QString& n : juntoAoArquivo) EXPECT_EQ(lerBytes(QDir(real).filePath(n)), n.toUtf8()) << n.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(QDir(real).filePath(sobra(apontado, encerrado))));
+    EXPECT_FALSE(QFileInfo::exists(pasta.filePath(sobra(nome, encerrado))));
 }
 
 }  // namespace

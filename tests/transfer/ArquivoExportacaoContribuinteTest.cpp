@@ -14,6 +14,7 @@
 #include "support/AoComecarConsulta.h"
 #include "support/BytesArquivo.h"
 #include "support/ModoArquivo.h"
+#include "support/OQueEstaNoNome.h"
 #include "support/ProcessoEncerrado.h"
 #include "support/TestDatabase.h"
 #include "support/UsuarioComum.h"
@@ -124,6 +125,60 @@ TEST_F(ArquivoExportacaoTest, CopiasDoUsuarioFicamESoASobraDeGravacaoInterrompid
     esperados.sort();
     EXPECT_EQ(arquivosNaSaida(), esperados);
     EXPECT_NE(lerBytes(saida + '/' + nome), "copia " + nome.toUtf8() + "\r\n") << "the file itself is written";
+}
+
+// Whatever stands at the file's name, the export is written beside it and
+// takes its name: a link there is replaced itself, never written through,
+// so what it leads to (a user's text file elsewhere, the database in use, a
+// folder) keeps what it held and nothing is made where a link to nothing
+// leads. A folder at the name is named by the failure and stays. A link at
+// the name of a part of a set, even one that leads to this taxpayer's
+// earlier export, is the user's: never taken for an earlier export, never
+// removed.
+TEST_F(ArquivoExportacaoTest, UmLinkNoNomeDoArquivoESubstituidoNuncaSeguido) {
+    inserirContribuinte(db(), kA, QStringLiteral("Empresa Teste"), 70);
+    const QString caminho = saida + QStringLiteral("/12345600170.kvo");
+    ASSERT_EQ(exportar(kA), caminho);
+    const QByteArray esperado = lerBytes(caminho);
+    ASSERT_FALSE(esperado.isEmpty());
+    const QString fora = pasta() + QStringLiteral("/fora");
+    for (const CasoNoNome& c : kCasosNoNome) {
+        SCOPED_TRACE(c.nome);
+        const PostoNoNome posto = porNoNome(c.oQue, caminho, fora, caminhoBanco(), esperado);
+        if (c.oQue == NoNome::Pasta) {
+            QString texto;
+            try {
+                exportar(kA);
+            } catch (const ErroExportacao& e) {
+                texto = e.texto();
+            }
+            EXPECT_TRUE(texto.contains(QStringLiteral("há uma pasta com o nome do arquivo"))) << texto.toStdString();
+        } else {
+            EXPECT_EQ(exportar(kA), caminho);
+            conferirArquivoNoNome(posto, esperado);
+        }
+        conferirLugarIntacto(posto);
+        // The database in use was not replaced: it saves.
+        EXPECT_NO_THROW(db().execute("UPDATE Contribuinte SET nmFantasia = nmFantasia"));
+    }
+    QDir(caminho).removeRecursively();
+
+    // A link at a part's name that leads to this taxpayer's earlier export.
+    const QString parte = saida + QStringLiteral("/12345600170-01de02.kvo");
+    QFile::remove(fora + QStringLiteral("/anterior.kvo"));
+    {
+        QFile f(fora + QStringLiteral("/anterior.kvo"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(esperado);
+    }
+    ASSERT_TRUE(QFile::link(fora + QStringLiteral("/anterior.kvo"), parte));
+    QStringList substituidos;
+    OpcoesExportacao opcoes;
+    opcoes.dataExportacao = QDate(2024, 3, 15);
+    ASSERT_TRUE(GravarArquivosExportacaoContribuinte(db(), kA, saida, opcoes, &substituidos));
+    EXPECT_EQ(substituidos, QStringList());
+    EXPECT_EQ(QFile::symLinkTarget(parte), fora + QStringLiteral("/anterior.kvo"));
+    EXPECT_EQ(lerBytes(fora + QStringLiteral("/anterior.kvo")), esperado);
 }
 
 // One export of a taxpayer into a folder at a time, by a lock file of the

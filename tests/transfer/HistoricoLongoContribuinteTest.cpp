@@ -71,8 +71,12 @@ protected:
     QString recusaExportacao(Database& banco) {
         OpcoesExportacao opcoes;
         opcoes.dataExportacao = QDate(2024, 3, 15);
+        return recusaExportacao(banco, saida(QStringLiteral("recusa")), opcoes);
+    }
+    // The text of the export's refusal into `pasta`; empty where it ran.
+    static QString recusaExportacao(Database& banco, const QString& pasta, const OpcoesExportacao& opcoes) {
         try {
-            GravarArquivosExportacaoContribuinte(banco, kA, saida(QStringLiteral("recusa")), opcoes);
+            GravarArquivosExportacaoContribuinte(banco, kA, pasta, opcoes);
         } catch (const ErroExportacao& e) {
             return e.texto();
         }
@@ -307,12 +311,7 @@ TEST_F(HistoricoLongoContribuinteTest, APartThatCannotTakeItsNamePutsTheFolderBa
             remover(QStringLiteral(".12345600170-%1de02.kvo.KVO.*.gravando").arg(parte, 2, 10, QLatin1Char('0')));
             if (c.copiaDaPrimeiraSome) remover(QStringLiteral(".12345600170-01de02.kvo.KVO.*.anterior"));
         };
-        QString texto;
-        try {
-            GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), opcoes);
-        } catch (const ErroExportacao& e) {
-            texto = e.texto();
-        }
+        const QString texto = recusaExportacao(*origem, pastaSaida.path(), opcoes);
         EXPECT_TRUE(texto.startsWith(QStringLiteral("No arquivo 12345600170-0%1de02.kvo (parte %1 de 2): Não foi "
                                                     "possível gravar o arquivo ")
                                          .arg(c.parte)))
@@ -337,6 +336,72 @@ TEST_F(HistoricoLongoContribuinteTest, APartThatCannotTakeItsNamePutsTheFolderBa
     EXPECT_EQ(substituidos, QStringList{QStringLiteral("12345600170-01de02.kvo")});
     EXPECT_EQ(outros, QStringList{QStringLiteral("12345600170-02de02.kvo")});
     EXPECT_EQ(pastaSaida.entryList(QDir::Files | QDir::Hidden), nomes(anteriores));
+}
+
+// Links at the names of a set's parts (one to a user's text file in
+// another folder, one to nothing) are replaced themselves, never written
+// through: a part that cannot take its name gives both links back as they
+// were, and a set that stands whole tells each link it replaced and where
+// it led, which keeps what it held (nothing is made where the link to
+// nothing led).
+TEST_F(HistoricoLongoContribuinteTest, LinksNosNomesDasPartesSaoSubstituidosNuncaSeguidos) {
+    preencherContribuinteCompleto(*origem, kA);
+    mesesAnteriores(*origem, 12);
+    notasEmitidas(*origem, ArquivoSecoes::kMaximoContagem, 5000, 12);
+    const QDir pastaSaida(saida(QStringLiteral("saida")));
+    const QString fora = QDir(saida(QStringLiteral("fora"))).canonicalPath();
+    const QStringList partes = {pastaSaida.filePath(QStringLiteral("12345600170-01de02.kvo")),
+                                pastaSaida.filePath(QStringLiteral("12345600170-02de02.kvo"))};
+    const QByteArray doUsuario = "notas do usuário\r\n";
+    {
+        QFile f(fora + QStringLiteral("/notas.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(doUsuario);
+    }
+    ASSERT_TRUE(QFile::link(fora + QStringLiteral("/notas.txt"), partes.at(0)));
+    ASSERT_TRUE(QFile::link(fora + QStringLiteral("/sumido.kvo"), partes.at(1)));
+    const auto conferirFora = [&] {
+        EXPECT_EQ(lerBytes(fora + QStringLiteral("/notas.txt")), doUsuario);
+        EXPECT_EQ(QDir(fora).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("notas.txt")});
+    };
+
+    // Part 2 cannot take its name: both links as they were.
+    OpcoesExportacao opcoes;
+    opcoes.dataExportacao = QDate(2024, 3, 15);
+    opcoes.antesDeNomearParte = [&](int parte) {
+        if (parte != 2) return;
+        const QStringList achados =
+            pastaSaida.entryList({QStringLiteral(".12345600170-02de02.kvo.KVO.*.gravando")}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(achados.size(), 1);
+        ASSERT_TRUE(QFile::remove(pastaSaida.filePath(achados.first())));
+    };
+    const QString texto = recusaExportacao(*origem, pastaSaida.path(), opcoes);
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("Nenhuma parte desta exportação ficou na pasta, e os arquivos que já "
+                                              "estavam nela foram mantidos como estavam.")))
+        << texto.toStdString();
+    EXPECT_EQ(QFile::symLinkTarget(partes.at(0)), fora + QStringLiteral("/notas.txt"));
+    EXPECT_EQ(QFile::symLinkTarget(partes.at(1)), fora + QStringLiteral("/sumido.kvo"));
+    EXPECT_EQ(pastaSaida.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("12345600170-01de02.kvo"), QStringLiteral("12345600170-02de02.kvo")}));
+    conferirFora();
+
+    // The set stands whole: each link it replaced is told with where it led.
+    opcoes.antesDeNomearParte = nullptr;
+    QStringList substituidos, outros;
+    ASSERT_TRUE(GravarArquivosExportacaoContribuinte(*origem, kA, pastaSaida.path(), opcoes, &substituidos, &outros));
+    EXPECT_EQ(substituidos, QStringList());
+    EXPECT_EQ(outros, QStringList({QStringLiteral("12345600170-01de02.kvo (um link para %1/notas.txt; nada foi "
+                                                  "gravado onde ele leva)")
+                                       .arg(fora),
+                                   QStringLiteral("12345600170-02de02.kvo (um link para %1/sumido.kvo, que não leva a "
+                                                  "nenhum arquivo; nada foi gravado onde ele leva)")
+                                       .arg(fora)}));
+    for (const QString& parte : partes) {
+        EXPECT_FALSE(QFileInfo(parte).isSymLink()) << parte.toStdString();
+        EXPECT_TRUE(LerArquivoExportado(parte).has_value()) << parte.toStdString();
+    }
+    conferirFora();
 }
 
 // An export killed between the names of its parts, over files at those

@@ -150,7 +150,9 @@ enum class ResultadoCopiaSeguranca { Sucesso, BancoDanificado, BancoDanificadoSe
 // Copies the live database file to the target through a hidden work file
 // beside it (see ArquivoPrivado), under the write lock when there is a
 // database to lock, after reading every page of it; the program's
-// connection stays open. A sound database replaces the target. A damaged
+// connection stays open. A sound database replaces the target; a link at
+// the target's name is replaced itself, never written through, so what it
+// leads to (a user's file, the database in use) stays as it was. A damaged
 // one never takes the target's name nor replaces any file: its copy goes to
 // the first free name of nomeCopiaDanificada, and an earlier backup stays
 // as it was. `gravada`, where given, receives the name written. On Falhou,
