@@ -1107,8 +1107,8 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
         restaurarDaLista(
             d,
             [&] {
-                msgs.expect(pergunta, Resposta::Sim)
-                    .expect(QStringLiteral("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO. A pasta "
+                // Refused before anything is asked.
+                msgs.expect(QStringLiteral("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO. A pasta "
                                            "de dados continua sem banco de dados (o arquivo ") +
                             caminhoBanco() + QStringLiteral(" não está lá)."));
             },
