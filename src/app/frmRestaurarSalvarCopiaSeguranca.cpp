@@ -312,7 +312,9 @@ QString ondeEstao(const RegistrosSoNaCopia& faltam) {
 // lacked). A database that holds less, one that lacks a row of the backup
 // (whatever the times: a restored file keeps its backup's write time), one
 // not written since, one restored so, or a backup that cannot be read, is
-// said to be so, in that order. Where every count is the same the counts cannot tell
+// said to be so, in that order; the rows only the backup holds are named
+// (see ondeEstao) wherever it holds some, the database holding less or not,
+// and its path is quoted whole. Where every count is the same the counts cannot tell
 // which holds more (invoices deleted and others typed): the question says
 // so and makes no claim. The answer the box offers first is Não, which
 // keeps both files as they are: replacing the backup is the one answer that

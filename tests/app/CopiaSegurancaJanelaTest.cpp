@@ -4,6 +4,7 @@
 #include "core/arquivo/CompactarReparar.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "platform/ui/LinhasTexto.h"
 #include "support/DanoIndice.h"
 #include "support/DiscoPequeno.h"
 #include "support/EsquemaDoTeste.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QTextLayout>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QScrollBar>
@@ -44,17 +44,10 @@ QList<int> largurasQueQuebram(const QString& texto, const QString& caminho) {
     QList<int> quebram;
     for (int largura = medida.horizontalAdvance(caminho) + 1; largura < medida.horizontalAdvance(linhas);
          largura += 3) {
-        QTextLayout leiaute(linhas, QApplication::font());
-        QTextOption opcao;
-        opcao.setWrapMode(QTextOption::WordWrap);
-        leiaute.setTextOption(opcao);
-        leiaute.beginLayout();
-        for (QTextLine linha = leiaute.createLine(); linha.isValid(); linha = leiaute.createLine()) {
-            linha.setLineWidth(largura);
-            const qsizetype fim = linha.textStart() + linha.textLength();
+        for (const LinhaTexto& linha : linhasDoTexto(linhas, QApplication::font(), largura)) {
+            const qsizetype fim = linha.inicio + linha.tamanho;
             if (fim > inicio && fim < inicio + caminho.size()) quebram << largura;
         }
-        leiaute.endLayout();
     }
     return quebram;
 }

@@ -168,9 +168,10 @@ TEST_F(VerificarPendenciasJanelaTest, EditorKeysGoToTheCheckInItsOrder) {
     EXPECT_EQ(ChavePendenciaEditor(editor), (ChavePendencia{2024, 7, 100200, 3, 11222333, 4}));
 }
 
-// A message the grid cuts shows whole in its tip; a long one in lines no
-// wider than a wrapped label's (80 average characters of the tip's font),
-// broken at its blanks, never one line across the screen.
+// A message the grid cuts shows whole in its tip; a long one (wider than a
+// line and a quarter of a wrapped label's, 80 average characters of the
+// tip's font) in lines no wider than that line, broken at its blanks, never
+// one line across the screen.
 TEST_F(VerificarPendenciasJanelaTest, UmaMensagemLongaMostraSeEmLinhasNaDica) {
     d->criar();
     d->inserir(QStringLiteral("NotaFiscalEmitida"), {{QStringLiteral("stSituacaoNotaFiscal"), QStringLiteral("N")},
@@ -198,7 +199,7 @@ TEST_F(VerificarPendenciasJanelaTest, UmaMensagemLongaMostraSeEmLinhasNaDica) {
                 EXPECT_EQ(dica, QString());
                 continue;
             }
-            if (medida.horizontalAdvance(texto) <= largura) {
+            if (medida.horizontalAdvance(texto) <= largura * 5 / 4) {
                 EXPECT_EQ(dica, texto);
                 continue;
             }

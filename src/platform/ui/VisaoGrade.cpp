@@ -1,6 +1,7 @@
 #include "platform/ui/VisaoGrade.h"
 
 #include "platform/Protegido.h"
+#include "platform/ui/LinhasTexto.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -31,31 +31,26 @@ namespace kvo {
 
 namespace {
 
-// A cell's text in its tip: one wider than a line of a wrapped label (80
-// average characters of the tip's font) is broken at its blanks into lines
-// of at most that width, as the toolkit wraps a tip wider than the screen,
-// so that no tip stretches across the screen in one line.
+// A cell's text in its tip: one wider than a line and a quarter of a wrapped
+// label's line (80 average characters of the tip's font) is broken at its
+// blanks into lines of at most that width, as the toolkit wraps a tip wider
+// than the screen, so that no tip stretches across the screen in one line;
+// a shorter one stays whole, rather than leave a word or two on a line of
+// their own.
 QString textoDaDica(const QString& texto) {
     const QFontMetrics medida(QToolTip::font());
     const int largura = medida.averageCharWidth() * 80;
     QStringList linhas;
     for (const QString& paragrafo : texto.split(QLatin1Char('\n'))) {
-        if (medida.horizontalAdvance(paragrafo) <= largura) {
+        if (medida.horizontalAdvance(paragrafo) <= largura * 5 / 4) {
             linhas << paragrafo;
             continue;
         }
-        QTextLayout leiaute(paragrafo, QToolTip::font());
-        QTextOption opcao;
-        opcao.setWrapMode(QTextOption::WordWrap);
-        leiaute.setTextOption(opcao);
-        leiaute.beginLayout();
-        for (QTextLine linha = leiaute.createLine(); linha.isValid(); linha = leiaute.createLine()) {
-            linha.setLineWidth(largura);
-            QString parte = paragrafo.mid(linha.textStart(), linha.textLength());
+        for (const LinhaTexto& linha : linhasDoTexto(paragrafo, QToolTip::font(), largura)) {
+            QString parte = paragrafo.mid(linha.inicio, linha.tamanho);
             while (parte.endsWith(QLatin1Char(' '))) parte.chop(1);
             linhas << parte;
         }
-        leiaute.endLayout();
     }
     return linhas.join(QLatin1Char('\n'));
 }
