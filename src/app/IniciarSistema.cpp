@@ -17,6 +17,7 @@
 #include "deductions/AberturaEnderecoPrestador.h"
 #include "deductions/ui/frmMapaDeducao.h"
 #include "documents/ui/frmEnderecoPrestadorServico.h"
+#include "platform/Andamento.h"
 #include "platform/Protegido.h"
 #include "registries/Prestadores.h"
 
@@ -52,7 +53,13 @@ mdiKvoContribuinte* IniciarSistema(QWidget* andamento) {
     instalarRelatorErrosBanco();
     definirConsultaPrestador(&consultaPrestadorBanco());
     instalarAberturasJanelas();
-    if (!PrepararPastaDados(restaurarNoInicio) || !AbrirBancoDadosNoInicio(restaurarNoInicio, conferirInicio))
+    // Once checked, the database is opened and its stored queries prepared.
+    const auto conferir = [](const QString& caminho, const QByteArray& chave) {
+        ConferenciaInicio c = conferirInicio(caminho, chave);
+        informarAndamento(QStringLiteral("Abrindo o banco de dados conferido"));
+        return c;
+    };
+    if (!PrepararPastaDados(restaurarNoInicio) || !AbrirBancoDadosNoInicio(restaurarNoInicio, conferir))
         return nullptr;
     InstalarFonteCodigoBarras();
 

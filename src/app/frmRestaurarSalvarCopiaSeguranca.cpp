@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -233,9 +234,52 @@ bool restauradaDeCopiaMaisAntiga(const QDateTime& copia) {
            r.copiaGravadaEm < copia;
 }
 
-// Where the rows only the day's backup holds are, by table and month: "1 na
-// tabela Contribuinte e 2 na tabela NotaFiscalEmitida (02/2012)". The first
-// groups are named, the rest counted.
+// Where the user meets the rows of a table of the program: the window or the
+// button that shows them, as the screens caption it; the tables no window
+// shows by their own name.
+QString ondeOUsuarioVe(const QString& tabela) {
+    static const QHash<QString, QString> nomes = {
+        {QStringLiteral("contribuinte"), QStringLiteral("no \"Cadastro de Contribuinte\"")},
+        {QStringLiteral("atividadeeconomicacontribuinte"),
+         QStringLiteral("nas atividades do \"Cadastro de Contribuinte\"")},
+        {QStringLiteral("contador"), QStringLiteral("no \"Cadastro de Contador\"")},
+        {QStringLiteral("prestador"), QStringLiteral("no \"Cadastro de Prestador\"")},
+        {QStringLiteral("declaracao"), QStringLiteral("nas declarações")},
+        {QStringLiteral("servicoprestado"), QStringLiteral("em \"Serviço\" (serviços de obra ou publicidade)")},
+        {QStringLiteral("declaracaoservicoprestado"),
+         QStringLiteral("em \"Serviço\" (serviços declarados em cada declaração)")},
+        {QStringLiteral("notafiscalemitida"), QStringLiteral("em \"Notas Emitidas\"")},
+        {QStringLiteral("notafiscalrecebida"), QStringLiteral("em \"Serviços Tomados\"")},
+        {QStringLiteral("cupomemitido"), QStringLiteral("em \"Cupons Emitidos\"")},
+        {QStringLiteral("movimentoeconomico"), QStringLiteral("em \"Movimento Econômico\"")},
+        {QStringLiteral("notaservicosubempreitado"),
+         QStringLiteral("nos mapas de deduções (sub-empreitada e produção externa)")},
+        {QStringLiteral("notafiscalmaterial"), QStringLiteral("nos mapas de deduções (material)")},
+        {QStringLiteral("compensacao"), QStringLiteral("em \"Compensação de ISS\"")},
+        {QStringLiteral("profissionaishabilitados"), QStringLiteral("nos profissionais habilitados das declarações")},
+        {QStringLiteral("feriado"), QStringLiteral("na tabela de feriados")},
+        {QStringLiteral("cnae"), QStringLiteral("na tabela CNAE")},
+        {QStringLiteral("classeatividade"), QStringLiteral("na tabela CNAE")},
+        {QStringLiteral("atividadenivel1"), QStringLiteral("na tabela CNAE")},
+        {QStringLiteral("atividadenivel2"), QStringLiteral("na tabela CNAE")},
+        {QStringLiteral("atividadenivel3"), QStringLiteral("na tabela CNAE")},
+    };
+    const auto i = nomes.constFind(tabela.toLower());
+    return i != nomes.constEnd() ? *i : QStringLiteral("na tabela interna %1").arg(tabela);
+}
+
+// How many rows, and of what: "1 registro (de um contribuinte, ...)".
+QString quantosRegistros(qint64 n) {
+    return n == 1 ? QStringLiteral("1 registro (de um contribuinte, uma declaração, um documento fiscal, um cadastro ou "
+                                   "uma tabela)")
+                  : QStringLiteral("%1 registros (de contribuintes, declarações, documentos fiscais, cadastros ou "
+                                   "tabelas)")
+                        .arg(n);
+}
+
+// Where the rows a copy would lose are, by where the user sees them and by
+// month: "1 no "Cadastro de Contribuinte" e 2 em "Notas Emitidas" (02/2012)".
+// The first groups are named, the rest counted.
 QString ondeEstao(const RegistrosSoNaCopia& faltam) {
     constexpr int kNomeados = 8;
     QStringList partes;
@@ -245,15 +289,16 @@ QString ondeEstao(const RegistrosSoNaCopia& faltam) {
             outros += g.quantos;
             continue;
         }
-        partes << QStringLiteral("%1 na tabela %2").arg(g.quantos).arg(g.tabela) +
+        partes << QStringLiteral("%1 %2").arg(g.quantos).arg(ondeOUsuarioVe(g.tabela)) +
                       (g.mes.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(g.mes));
     }
     if (outros > 0)
-        partes << (outros == 1 ? QStringLiteral("mais 1 em outra tabela ou mês")
-                               : QStringLiteral("mais %1 em outras tabelas ou meses").arg(outros));
-    if (partes.size() == 1) return partes.first();
+        partes << (outros == 1 ? QStringLiteral("mais 1 em outro lugar ou mês")
+                               : QStringLiteral("mais %1 em outros lugares ou meses").arg(outros));
+    if (partes.size() == 1) return QStringLiteral("Onde estão: ") + partes.first() + QLatin1Char('.');
     const QString ultima = partes.takeLast();
-    return partes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultima;
+    return QStringLiteral("Onde estão: ") + partes.join(QStringLiteral(", ")) +
+           QStringLiteral(" e ") + ultima + QLatin1Char('.');
 }
 
 // Whether the user lets the sound database's copy replace the day's backup
@@ -268,7 +313,9 @@ QString ondeEstao(const RegistrosSoNaCopia& faltam) {
 // lacked). A database that holds less, one that lacks a row of the backup
 // (whatever the times: a restored file keeps its backup's write time), one
 // not written since, one restored so, or a backup that cannot be read, is
-// said to be so, in that order. Where every count is the same the counts cannot tell
+// said to be so, in that order; the rows only the backup holds are named
+// (see ondeEstao) wherever it holds some, the database holding less or not,
+// and its path is quoted whole. Where every count is the same the counts cannot tell
 // which holds more (invoices deleted and others typed): the question says
 // so and makes no claim. The answer the box offers first is Não, which
 // keeps both files as they are: replacing the backup is the one answer that
@@ -281,7 +328,7 @@ bool substituirCopiaDoDia(const QString& anterior, const QString& julgada) {
     ConteudoBanco dia;
     if (!julgada.isEmpty()) dia = conteudoBanco(julgada);
     dia.alteracao = QFileInfo(anterior).lastModified();
-    const QString nome = QDir::toNativeSeparators(anterior);
+    const QString nome = caminhoNaCaixa(anterior);
     const QString oAtual = QStringLiteral("o banco de dados atual, alterado pela última vez em %1, tem %2")
                                .arg(quando(atual.alteracao), oQueGuarda(atual));
     // Every row of the backup, in every table, is looked for in the database.
@@ -301,31 +348,39 @@ bool substituirCopiaDoDia(const QString& anterior, const QString& julgada) {
         texto = inicio + QStringLiteral(". A anterior, %1, gravada em %2, tem %3; ")
                              .arg(nome, quando(dia.alteracao), oQueGuarda(dia)) +
                 oAtual + QStringLiteral(". ");
+        const std::optional<RegistrosSoNaCopia> faltam = registrosSoNaAnterior();
+        // The rows only the backup holds, named wherever it holds some.
+        const QString soNela =
+            !faltam || faltam->total() == 0
+                ? QString()
+                : (faltam->total() == 1
+                       ? QStringLiteral("A Cópia de Segurança anterior guarda %1 que não está no banco de dados atual "
+                                        "como está nela (apagado ou alterado nele depois que ela foi gravada, ou nunca "
+                                        "digitado nele, como depois da restauração de uma Cópia de Segurança mais "
+                                        "antiga). ")
+                       : QStringLiteral("A Cópia de Segurança anterior guarda %1 que não estão no banco de dados atual "
+                                        "como estão nela (apagados ou alterados nele depois que ela foi gravada, ou "
+                                        "nunca digitados nele, como depois da restauração de uma Cópia de Segurança "
+                                        "mais antiga). "))
+                          .arg(quantosRegistros(faltam->total())) +
+                      ondeEstao(*faltam) + QLatin1Char(' ');
         if (guardaMenosQue(atual, dia))
-            texto += QStringLiteral("O banco de dados atual tem menos informações do que a Cópia de Segurança "
-                                    "anterior: se clicar em SIM ela será substituída por uma cópia dele, e o que só "
-                                    "ela guarda será perdido. Deseja continuar?");
-        else if (const std::optional<RegistrosSoNaCopia> faltam = registrosSoNaAnterior(); !faltam)
+            texto += soNela.isEmpty()
+                         ? QStringLiteral("O banco de dados atual tem menos informações do que a Cópia de Segurança "
+                                          "anterior: se clicar em SIM ela será substituída por uma cópia dele, e o que "
+                                          "só ela guarda será perdido. Deseja continuar?")
+                         : QStringLiteral("O banco de dados atual tem menos informações do que a Cópia de Segurança "
+                                          "anterior. ") +
+                               soNela +
+                               QStringLiteral("Se clicar em SIM ela será substituída por uma cópia dele, e o que só "
+                                              "ela guarda será perdido. Deseja continuar?");
+        else if (!faltam)
             texto += QStringLiteral("Os dados de um e de outro não puderam ser comparados: se clicar em "
                                     "SIM ela será substituída por uma cópia dele, e o que só ela guardar será perdido. "
                                     "Deseja continuar?");
-        else if (faltam->total() > 0)
-            texto += (faltam->total() == 1 ? QStringLiteral("A Cópia de Segurança anterior guarda 1 registro (de um "
-                                                    "contribuinte, uma declaração, um documento fiscal, um cadastro "
-                                                    "ou uma tabela) que não está no banco de dados atual como está "
-                                                    "nela (apagado ou alterado nele depois que ela foi gravada, ou "
-                                                    "nunca digitado nele, como depois da restauração de uma Cópia de "
-                                                    "Segurança mais antiga)")
-                                   : QStringLiteral("A Cópia de Segurança anterior guarda %1 registros (de "
-                                                    "contribuintes, declarações, documentos fiscais, cadastros ou "
-                                                    "tabelas) que não estão no banco de dados atual como estão nela "
-                                                    "(apagados ou alterados nele depois que ela foi gravada, ou nunca "
-                                                    "digitados nele, como depois da restauração de uma Cópia de "
-                                                    "Segurança mais antiga)")
-                                         .arg(faltam->total())) +
-                     QStringLiteral(". Por tabela e mês de referência: %1. Se clicar em SIM ela será substituída por "
-                                    "uma cópia dele, e o que só ela guarda será perdido. Deseja continuar?")
-                         .arg(ondeEstao(*faltam));
+        else if (!soNela.isEmpty())
+            texto += soNela + QStringLiteral("Se clicar em SIM ela será substituída por uma cópia dele, e o que só ela "
+                                             "guarda será perdido. Deseja continuar?");
         // Only a database that lacks no row of the backup is judged by the
         // times: a restored file keeps its backup's write time.
         else if (atual.alteracao < dia.alteracao)
@@ -367,11 +422,14 @@ bool substituirLinkDoDia(const QString& caminho) {
 }
 
 // The question before a restore says what becomes of the live file: a
-// sound one is replaced, a damaged one is kept under a name that says so,
-// and where there is none the backup becomes the database. Where the check
-// of the live file could not be made (another program writes to it, a
-// journal beside it could not be examined), it says why and both ways.
-QString perguntaRestaurar() {
+// sound one is replaced, and the rows it holds that the backup does not
+// hold as it holds them (the judged copy of the backup `julgada` is read)
+// are named, as the question before replacing the day's backup names
+// them; a damaged one is kept under a name that says so, and where there is
+// none the backup becomes the database. Where the check of the live file
+// could not be made (another program writes to it, a journal beside it could
+// not be examined), it says why and both ways.
+QString perguntaRestaurar(const QString& julgada) {
     const QString inicio = QStringLiteral("Ao restaurar uma cópia de segurança ");
     const QString fim = QStringLiteral("\rDeseja continuar?");
     if (!QFileInfo::exists(caminhoBancoDados()))
@@ -403,7 +461,27 @@ QString perguntaRestaurar() {
     case EstadoBancoCopia::Integro:
         break;
     }
-    return inicio + QStringLiteral("as informações atuais\rdo seu banco de dados serão perdidas.") + fim;
+    std::optional<RegistrosSoNaCopia> perdidos;
+    {
+        WaitCursor espera;
+        perdidos = registrosSoNaCopia(caminhoBancoDados(), julgada);
+    }
+    if (!perdidos)
+        return inicio + QStringLiteral("as informações atuais\rdo seu banco de dados serão perdidas (os registros "
+                                       "dele não puderam ser comparados com os dela).") +
+               fim;
+    if (perdidos->total() == 0)
+        return inicio + QStringLiteral("ela substituirá o seu banco de dados atual:\rtodos os registros dele estão "
+                                       "nela como estão nele, e nenhum será perdido.") +
+               fim;
+    return inicio + QStringLiteral("as informações atuais\rdo seu banco de dados serão perdidas: ele guarda %1 ")
+                        .arg(quantosRegistros(perdidos->total())) +
+           (perdidos->total() == 1
+                ? QStringLiteral("que não está na Cópia de Segurança como está nele (digitado ou alterado depois que "
+                                 "ela foi gravada). ")
+                : QStringLiteral("que não estão na Cópia de Segurança como estão nele (digitados ou alterados depois "
+                                 "que ela foi gravada). ")) +
+           ondeEstao(*perdidos) + fim;
 }
 
 // A restore is no write of the data: the restored database takes the time
@@ -573,10 +651,6 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
         msgBox(QStringLiteral("Uma Cópia de Segurança deve ser selecionada."), Icone::Critico);
         return;
     }
-    if (msgBox(perguntaRestaurar(), Icone::Exclamacao, Botoes::SimNao) == Resposta::Nao) {
-        msgBox(QStringLiteral("Não foi restaurada uma cópia de segurança!"), Icone::Exclamacao);
-        return;
-    }
     // A refusal says what became of the database: where the folder had none
     // (a start that found it missing), there is still none.
     const QString banco = caminhoBancoDados();
@@ -592,9 +666,16 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
     QString guardado;
     QList<DiarioGuardado> diarios;
     bool reconstruida = false;
+    // Asked once the backup is judged sound: what the live file holds and it
+    // lacks can then be named. Não, the answer a box offers first, keeps
+    // the database as it is.
+    const auto confirmar = [](const QString& julgada) {
+        return msgBox(perguntaRestaurar(julgada), Icone::Exclamacao, Botoes::SimNao, kTituloAplicacao, 1) ==
+               Resposta::Sim;
+    };
     {
         WaitCursor espera;
-        r = restaurarCopiaBanco(origem, &causa, &guardado, &diarios, &reconstruida);
+        r = restaurarCopiaBanco(origem, &causa, &guardado, &diarios, &reconstruida, confirmar);
     }
     // The box below names what was kept aside: its marks go after it.
     struct Informar {
@@ -684,6 +765,9 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
                    Icone::Critico);
         break;
     }
+    case ResultadoRestauracao::Desistida:
+        msgBox(QStringLiteral("Não foi restaurada uma cópia de segurança!"), Icone::Exclamacao);
+        break;
     case ResultadoRestauracao::EmUso:
         msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") + textoCausa(CausaFalha::BancoEmUso) +
                    QLatin1Char('.') + naoAlterado,

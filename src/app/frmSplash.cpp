@@ -5,6 +5,7 @@
 #include "core/sessao/Formularios.h"
 #include "app/IniciarSistema.h"
 #include "app/mdiKvoContribuinte.h"
+#include "platform/Andamento.h"
 #include "platform/Messages.h"
 #include "platform/Protegido.h"
 
@@ -17,10 +18,15 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
+#include <memory>
 
 namespace kvo {
 
@@ -55,8 +61,10 @@ QPixmap imagemInicial() {
 
 // The window that says what the start is doing while it opens and checks
 // the database (on a large file or a busy machine, many seconds with nothing
-// else on the screen), shown and drawn before that work begins. It has no
-// close button: closing it would not stop the work.
+// else on the screen), shown and drawn before that work begins: each step as
+// the work tells it (see Andamento.h), the seconds since the start, and a
+// bar that moves while a step goes on. It has no close button: closing it
+// would not stop the work.
 QWidget* mostrarAndamentoInicio() {
     auto* janela = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     janela->setObjectName(QStringLiteral("frmAndamentoInicio"));
@@ -64,17 +72,43 @@ QWidget* mostrarAndamentoInicio() {
     janela->setAttribute(Qt::WA_DeleteOnClose);
     // Closing it must not end the program: the main window follows.
     janela->setAttribute(Qt::WA_QuitOnClose, false);
-    auto* texto = new QLabel(QStringLiteral("Abrindo o banco de dados do KVO e conferindo o arquivo.\n"
-                                            "Aguarde: em um arquivo grande isso pode levar alguns segundos."),
-                             janela);
+    auto* texto = new QLabel(QStringLiteral("Abrindo o banco de dados do KVO e conferindo o arquivo."), janela);
     texto->setObjectName(QStringLiteral("lblAndamento"));
+    auto* passo = new QLabel(QStringLiteral("Preparando a conferência do banco de dados."), janela);
+    passo->setObjectName(QStringLiteral("lblPasso"));
+    passo->setWordWrap(true);
+    // Busy: no share of the work is known, the bar moves to and fro.
+    auto* barra = new QProgressBar(janela);
+    barra->setObjectName(QStringLiteral("prgAndamento"));
+    barra->setRange(0, 0);
+    barra->setTextVisible(false);
     auto* coluna = new QVBoxLayout(janela);
     coluna->setContentsMargins(24, 20, 24, 20);
     coluna->addWidget(texto);
+    coluna->addWidget(passo);
+    coluna->addWidget(barra);
+    // Room for the longest step on two lines, so the window keeps its size.
+    janela->setFixedWidth(std::max(janela->sizeHint().width(), 480));
+    passo->setMinimumHeight(2 * passo->fontMetrics().lineSpacing());
     janela->adjustSize();
     janela->setFixedSize(janela->size());
     if (QScreen* tela = QGuiApplication::primaryScreen())
         janela->move(tela->availableGeometry().center() - janela->rect().center());
+    // Each step is said as it begins, with the seconds gone since the start;
+    // each beat lets the window draw itself and the bar move, and takes no
+    // click or key meanwhile.
+    auto relogio = std::make_shared<QElapsedTimer>();
+    relogio->start();
+    auto atual = std::make_shared<QString>(passo->text());
+    QPointer<QLabel> rotulo = passo;
+    definirMostradorAndamento([rotulo, relogio, atual](const QString& novo) {
+        if (!rotulo) return;
+        if (!novo.isEmpty()) *atual = novo + QLatin1Char('.');
+        const qint64 segundos = relogio->elapsed() / 1000;
+        rotulo->setText(segundos < 1 ? *atual : QStringLiteral("%1 (%2 s)").arg(*atual).arg(segundos));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    QObject::connect(janela, &QObject::destroyed, [] { definirMostradorAndamento({}); });
     janela->show();
     // The work that follows holds the event loop: the window is drawn now,
     // once the desktop has put it on the screen (given a second at most).
@@ -149,10 +183,14 @@ void frmSplash::iniciar() {
     m_timer->stop();
     // From the splash to the main window, a window says what is being done.
     QPointer<QWidget> andamento = mostrarAndamentoInicio();
-    close();
+    // Hidden, not closed, while the start runs: the window that says what it
+    // is doing lets the events through, and a closed splash would go with
+    // them.
+    hide();
     executarProtegido([this, &andamento] { m_principal = IniciarSistema(andamento); });
     // The start ended the program, or failed, before its main window.
     if (andamento) andamento->close();
+    close();
 }
 
 mdiKvoContribuinte* frmSplash::janelaPrincipal() const { return m_principal.data(); }

@@ -202,7 +202,25 @@ QString textoFalha(CausaFalha causa, const QString& original) {
     return texto.isEmpty() ? original : texto;
 }
 
+namespace {
+
+// The sentence of a table that holds a row with the largest key the engine
+// can draw: no new row of it can be numbered, and no repair of the
+// program's changes that (only a counter is set back, never a row's key).
+QString textoChaveNoMaximo(const QString& tabela) {
+    return QStringLiteral("a tabela %1 do banco de dados tem um registro com o maior número de registro possível (o "
+                          "arquivo foi alterado fora do programa), e o programa não consegue numerar nenhum registro "
+                          "novo depois dele; a função \"Compactar/Reparar Banco de Dados\" não muda isso: restaure "
+                          "uma Cópia de Segurança feita antes dessa alteração ou, sem uma, entre em contato com o "
+                          "suporte do Sistema KVO")
+        .arg(tabela);
+}
+
+}  // namespace
+
 QString textoFalhaBanco(const DbErrorItem& erro) {
+    if (causaFalhaBanco(erro) == CausaFalha::ContadorNoMaximo && erro.chaveNoMaximo)
+        return textoChaveNoMaximo(erro.contadorNoMaximo);
     if (causaFalhaBanco(erro) == CausaFalha::ContadorNoMaximo)
         return textoContadorNoMaximo(QStringLiteral("da tabela %1").arg(erro.contadorNoMaximo));
     return textoFalha(causaFalhaBanco(erro), erro.description);

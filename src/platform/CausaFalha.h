@@ -30,8 +30,8 @@ enum class CausaFalha {
     // or a compaction made elsewhere): its writes would be lost.
     BancoSubstituido,
     // The engine refused a new row because the counter that draws its
-    // table's keys stands at the largest key (see DbErrorItem): no disk is
-    // full.
+    // table's keys stands at the largest key, or the table holds a row with
+    // that key (see DbErrorItem): no disk is full.
     ContadorNoMaximo,
 };
 
@@ -66,7 +66,8 @@ QString textoCausa(CausaFalha causa);
 // known.
 QString textoFalha(CausaFalha causa, const QString& original);
 // The sentence of an engine failure; a counter at its largest key names its
-// table.
+// table, and says that the compaction sets it back, except where the table
+// holds a row with that key, which nothing the program does removes.
 QString textoFalhaBanco(const DbErrorItem& erro);
 QString textoFalhaBancoEm(const DbErrorItem& erro, const QString& caminho);
 QString textoFalhaArquivo(int erroSistema, const QString& caminho, const QString& original);

@@ -92,20 +92,45 @@ int commandNumber(int rc, const QString& message, const QString& sql, const QStr
     return engineNumber(rc, message, sql);
 }
 
-// The table whose key counter stands at the largest key the engine can draw
-// (a counter of another type read as a number as the engine reads it); empty
-// when none does. Asked of the engine directly: it runs after a failure,
-// whose text the caller has already taken.
-QString contadorNoMaximo(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
+// The table whose new key has no room past the largest key the engine can
+// draw: its counter stands there (a counter of another type read as a
+// number as the engine reads it), or it holds a row with that key itself
+// (`linhaNoMaximo`), which no counter set back makes room past; empty when
+// no table does. A table that holds such a row is named first: it is the
+// one no repair mends. Asked of the engine directly: it runs after a
+// failure, whose text the caller has already taken.
+QString contadorNoMaximo(sqlite3* db, bool& linhaNoMaximo) {
+    const auto percorrer = [db](const QByteArray& sql, const auto& linha) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                if (linha(stmt)) break;
+        sqlite3_finalize(stmt);
+    };
     QString tabela;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT name FROM sqlite_sequence WHERE CAST(seq AS INTEGER) >= 9223372036854775807 "
-                           "LIMIT 1",
-                           -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        tabela = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
+    linhaNoMaximo = false;
+    percorrer("SELECT s.name, CAST(s.seq AS INTEGER) >= 9223372036854775807 FROM sqlite_sequence s "
+                    "JOIN sqlite_master m ON m.type = 'table' AND m.name = s.name",
+                    [&](sqlite3_stmt* stmt) {
+                        const QString nome = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+                        bool noMaximo = false;
+                        // The name is the table's own as the schema lists it.
+                        percorrer((QStringLiteral("SELECT max(rowid) = 9223372036854775807 FROM \"") +
+                                         QString(nome).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                                         QLatin1Char('"'))
+                                            .toUtf8(),
+                                        [&](sqlite3_stmt* max) {
+                                            noMaximo = sqlite3_column_int(max, 0) != 0;
+                                            return true;
+                                        });
+                        if (noMaximo) {
+                            tabela = nome;
+                            linhaNoMaximo = true;
+                            return true;
+                        }
+                        if (tabela.isEmpty() && sqlite3_column_int(stmt, 1) != 0) tabela = nome;
+                        return false;
+                    });
     return tabela;
 }
 
@@ -274,10 +299,10 @@ void Database::failWith(const DbErrorItem& falha) {
     // Whatever fails once the transaction is lost reports the first cause.
     if (m_lost) failLost();
     DbErrorItem item = falha;
-    // The engine says "full" of a new key past its counter's largest value
+    // The engine says "full" of a new key past the largest one it can draw
     // as of a full disk.
     if ((item.resultCode & 0xff) == SQLITE_FULL && item.contadorNoMaximo.isEmpty() && m_db)
-        item.contadorNoMaximo = contadorNoMaximo(m_db);
+        item.contadorNoMaximo = contadorNoMaximo(m_db, item.chaveNoMaximo);
     m_lastErrors = {item};
     if (!m_savepoints.isEmpty() && m_db && sqlite3_get_autocommit(m_db)) {
         // The engine rolled the whole transaction back on its own.

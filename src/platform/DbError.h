@@ -46,10 +46,14 @@ struct DbErrorItem {
     // failing one, which share a number.
     int resultCode = 0;
     // The table whose key counter (AUTOINCREMENT, in sqlite_sequence)
-    // stands at the largest key the engine can draw, where the engine's
-    // "full" came from it: no new row of that table fits, while the disk may
-    // have room. Empty otherwise.
+    // stands at the largest key the engine can draw, or that holds a row
+    // with that key, where the engine's "full" came from it: no new row of
+    // that table fits, while the disk may have room. Empty otherwise.
     QString contadorNoMaximo = QString();
+    // That table holds a row whose key is that largest key itself: setting
+    // its counter back makes no room, and no new row of it fits until that
+    // row is gone.
+    bool chaveNoMaximo = false;
     // A file the key opens only in the file format of another version of
     // the encryption library, one this library cannot read (3031).
     bool outroFormato = false;

@@ -1,5 +1,6 @@
 #include "platform/EsquemaBanco.h"
 
+#include "platform/Andamento.h"
 #include "platform/CausaFalha.h"
 #include "platform/ConferenciaBanco.h"
 #include "platform/CopiaDescritor.h"
@@ -55,12 +56,18 @@ constexpr const char* kAchado = "achado";
 constexpr const char* kFalha = "falha";
 constexpr const char* kAlheio = "alheio";
 constexpr const char* kIndecisoPalavra = "indeciso";
+// A step of the checker's as it begins, in the words the start's window
+// shows (see Andamento.h).
+constexpr const char* kPasso = "passo";
 
 // The longest the checker may take one file: a copy of it and a read of
 // every page, tens of seconds on a busy machine for the largest files a
 // user keeps; a checker still at work after that is stuck in what the file
 // made it do, or the machine cannot give it the time.
 constexpr int kEsperaConferidor = 600000;
+// How often the wait for the checker reads the steps it wrote and lets the
+// window that shows them move.
+constexpr int kBatidaConferidor = 100;
 
 // The engine's wait for a program that writes to the database (its busy
 // time), and how often the lock is tried meanwhile.
@@ -502,7 +509,29 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
     }
     p.write(chave.toHex() + '\n');
     p.closeWriteChannel();
-    if (!p.waitForFinished(kEsperaConferidor)) {
+    // The checker's steps are told as it writes them, and the wait beats
+    // meanwhile; its findings are read once it has ended.
+    QByteArray saida;
+    qsizetype lidoAte = 0;
+    const auto contarPassos = [&] {
+        saida += p.readAllStandardOutput();
+        for (qsizetype fim = saida.indexOf('\n', lidoAte); fim >= 0; fim = saida.indexOf('\n', lidoAte)) {
+            const QString linha = QString::fromUtf8(saida.mid(lidoAte, fim - lidoAte));
+            lidoAte = fim + 1;
+            if (linha.section(QLatin1Char('\t'), 0, 0) == QLatin1String(kPasso))
+                informarAndamento(linha.section(QLatin1Char('\t'), 1));
+        }
+    };
+    QElapsedTimer esperando;
+    esperando.start();
+    bool terminou = false;
+    while (!(terminou = p.waitForFinished(kBatidaConferidor)) && p.state() != QProcess::NotRunning &&
+           esperando.elapsed() < kEsperaConferidor) {
+        contarPassos();
+        informarAndamento();
+    }
+    contarPassos();
+    if (!terminou && p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished();
         j.estado = EstadoEsquema::NaoJulgado;
@@ -514,8 +543,7 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
     }
     bool lendo = false, lido = false;
     QString falhaCopia;
-    for (const QString& linha :
-         QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& linha : QString::fromUtf8(saida).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QString palavra = linha.section(QLatin1Char('\t'), 0, 0);
         const QString resto = linha.section(QLatin1Char('\t'), 1);
         if (palavra == QLatin1String(kMarcaLendo)) lendo = true;
@@ -787,6 +815,7 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
     // A journal whose owner nothing tells, rolled into the copy.
     bool indeciso = false;
     if (!copia.isEmpty()) {
+        escrever(kPasso, QStringLiteral("Copiando o banco de dados para conferi-lo"));
         QFile entrada(arquivo);
         if (!entrada.open(QIODevice::ReadOnly)) {
             escrever(kFalha, QStringLiteral("%1\t%2").arg(errno).arg(arquivo));
@@ -803,6 +832,7 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
         if (comDiario) indeciso = decidirDono(copia, chave, comDiario) == DonoDiario::Indeciso;
         if (comDiario) escrever(kMarcaDiario);
     }
+    escrever(kPasso, QStringLiteral("Conferindo as tabelas e os índices que o banco de dados guarda"));
     escrever(kMarcaLendo);
     bool aberto = false;
     try {
@@ -816,6 +846,7 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
             return kEstranho;
         }
         if (copia.isEmpty()) return kProprio;
+        escrever(kPasso, QStringLiteral("Lendo cada página do banco de dados e conferindo os registros e os índices"));
         QString achado;
         const EstadoArquivoBanco estado = conferirArquivoBanco(*db, &achado);
         db.reset();

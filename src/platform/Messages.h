@@ -31,6 +31,13 @@ public:
     virtual Resposta mostrar(const Mensagem& m) = 0;
 };
 
+// A path as a box quotes it: with the system's separators, and kept whole
+// on one line (the toolkit would break it after a separator, a hyphen or a
+// blank, even right after the root): an invisible joiner stands at each of
+// those places and a blank is a non-breaking one, so that it reads as the
+// path it is.
+QString caminhoNaCaixa(const QString& caminho);
+
 // Shortcuts over the installed service.
 Resposta msgBox(const QString& texto, Icone icone = Icone::Nenhum, Botoes botoes = Botoes::Ok,
                 const QString& titulo = kTituloAplicacao, int botaoPadrao = 0);

@@ -1,5 +1,8 @@
 #include "platform/Services.h"
 
+#include <QDir>
+#include <QTextBoundaryFinder>
+
 #include <stdexcept>
 
 namespace kvo {
@@ -44,6 +47,22 @@ void Servicos::definirDialogos(DialogService* s) { gDialogos = s; }
 void Servicos::definirRelogio(Clock* c) { gRelogio = c; }
 void Servicos::definirImpressoras(PrinterService* s) { gImpressoras = s; }
 void Servicos::definirEmpacotamento(ComponenteEmpacotamento* c) { gEmpacotamento = c; }
+
+QString caminhoNaCaixa(const QString& caminho) {
+    const QString nativo = QDir::toNativeSeparators(caminho);
+    constexpr char16_t kUnir = 0x2060;  // WORD JOINER
+    QTextBoundaryFinder quebras(QTextBoundaryFinder::Line, nativo);
+    QString inteiro;
+    inteiro.reserve(nativo.size() * 2);
+    for (qsizetype i = 0; i < nativo.size(); ++i) {
+        if (i > 0) {
+            quebras.setPosition(i);
+            if (quebras.isAtBoundary()) inteiro += QChar(kUnir);
+        }
+        inteiro += nativo.at(i) == QLatin1Char(' ') ? QChar(QChar::Nbsp) : nativo.at(i);
+    }
+    return inteiro;
+}
 
 Resposta msgBox(const QString& texto, Icone icone, Botoes botoes, const QString& titulo, int botaoPadrao) {
     return Servicos::mensagens().mostrar(Mensagem{texto, icone, botoes, titulo, botaoPadrao});

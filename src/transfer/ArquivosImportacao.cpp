@@ -45,7 +45,9 @@ QStringList arquivosImportacao(const QString& pasta) {
 
 QString LerPrimeiraLinha(const QString& caminho) { return primeirasLinhas(caminho, 1).value(0); }
 
-QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStringList& arquivos) {
+QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStringList& arquivos,
+                                               ArquivosForaDaLista* fora) {
+    ArquivosForaDaLista contagem;
     struct Item {
         QString chave;
         ArquivoListado entrada;
@@ -54,15 +56,24 @@ QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStri
     for (int indice = 0; indice < arquivos.size(); ++indice) {
         const QString& nome = arquivos.at(indice);
         const auto nomeDeParte = ParteDoNome(nome);
-        if (nome.size() != 15 && nome.size() != 19 && !nomeDeParte) continue;
+        if (nome.size() != 15 && nome.size() != 19 && !nomeDeParte) {
+            ++contagem.outroNome;
+            continue;
+        }
         const QStringList linhas = primeirasLinhas(caminhoDe(pasta, nome), nome.size() == 19 ? 3 : 1);
         const QString ib = linhas.value(0);
-        if (ib.size() != 139 || !ib.startsWith(QLatin1String("IB"))) continue;
+        if (ib.size() != 139 || !ib.startsWith(QLatin1String("IB"))) {
+            ++contagem.semIdentificacao;
+            continue;
+        }
         QString inm;
         if (nome.size() != 19) {
             inm = FormatarDocumento(QVariant(nome.left(11)), QStringLiteral("INM"));
         } else {
-            if (linhas.size() < 3) continue;
+            if (linhas.size() < 3) {
+                ++contagem.semIdentificacao;
+                continue;
+            }
             const QString& h01 = linhas.at(2);
             inm = FormatarDocumento(QVariant(h01.mid(1, 6) + h01.mid(7, 3) + h01.mid(10, 2)), QStringLiteral("INM"));
         }
@@ -96,7 +107,34 @@ QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStri
     });
     QList<ArquivoListado> resultado;
     for (const Item& i : itens) resultado.append(i.entrada);
+    if (fora) {
+        fora->outroNome = contagem.outroNome;
+        fora->semIdentificacao = contagem.semIdentificacao;
+    }
     return resultado;
+}
+
+QString textoForaDaLista(const ArquivosForaDaLista& fora) {
+    if (fora.total() == 0) return {};
+    const auto parte = [](int n, const char* um, const char* varios) {
+        return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? um : varios);
+    };
+    QStringList partes;
+    if (fora.outraExtensao > 0)
+        partes << parte(fora.outraExtensao, "não termina em \".kvo\"", "não terminam em \".kvo\"");
+    if (fora.outroNome > 0)
+        partes << parte(fora.outroNome,
+                        "não tem o nome de um arquivo de contribuinte (o INM, com 11 algarismos, e \".kvo\")",
+                        "não têm o nome de um arquivo de contribuinte (o INM, com 11 algarismos, e \".kvo\")");
+    if (fora.semIdentificacao > 0)
+        partes << parte(fora.semIdentificacao,
+                        "não começa pela linha de identificação de um arquivo de contribuinte exportado (está vazio, "
+                        "incompleto, danificado ou é de outro tipo)",
+                        "não começam pela linha de identificação de um arquivo de contribuinte exportado (estão "
+                        "vazios, incompletos, danificados ou são de outro tipo)");
+    return (fora.total() == 1 ? QStringLiteral("A pasta tem mais 1 arquivo, que não está na lista: ")
+                              : QStringLiteral("A pasta tem mais %1 arquivos, que não estão na lista: ").arg(fora.total())) +
+           partes.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
 QList<LoteImportacao> LotesImportacao(const QStringList& arquivos, const QList<std::optional<ArquivoExportado>>& lidos,

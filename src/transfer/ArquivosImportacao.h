@@ -27,11 +27,29 @@ QStringList arquivosImportacao(const QString& pasta);
 // The first line of the file; "" when it cannot be opened or read.
 QString LerPrimeiraLinha(const QString& caminho);
 
+// The files of a folder the list leaves out, by why: a name that does not
+// end in ".kvo"; a ".kvo" name that is not an export file's (the INM's 11
+// digits, a part's name, or a name of 15 characters in all); and a file so
+// named whose first line is not an export file's identification line
+// (empty, cut short, damaged or of another kind).
+struct ArquivosForaDaLista {
+    int outraExtensao = 0;
+    int outroNome = 0;
+    int semIdentificacao = 0;
+    int total() const { return outraExtensao + outroNome + semIdentificacao; }
+};
+
 // The rows of the files that can be imported, in order of razão social
 // (letter case aside), then CNPJ. A part of a set (by its mark, or a file
 // named as one) is a row of its own, its razão social column saying which
-// part it is.
-QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStringList& arquivos);
+// part it is. `fora`, where given, counts the files of `arquivos` left out
+// (its outraExtensao untouched).
+QList<ArquivoListado> ListarArquivosImportacao(const QString& pasta, const QStringList& arquivos,
+                                               ArquivosForaDaLista* fora = nullptr);
+
+// The line under the list that says how many other files the folder holds
+// and why each kind is not listed; empty when the list leaves none out.
+QString textoForaDaLista(const ArquivosForaDaLista& fora);
 
 // What one press of "Importar" does with the ticked files, in turn: a file
 // alone, or the whole set of parts of one export (by the mark each part

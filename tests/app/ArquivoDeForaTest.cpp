@@ -158,7 +158,7 @@ TEST_P(ArquivoDeForaTest, NenhumaPortaOAceita) {
         j.configurar("RESTAURAR");
         j.escolherPasta(destino.path());
         j.findChild<QListWidget*>("fleListaCopiaSeguranca")->setCurrentRow(0);
-        msgs.expectContains("Ao restaurar uma cópia de segurança", Resposta::Sim);
+        // Refused before anything is asked.
         esperarRecusaOuDano(copia, "A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser "
                                    "lida) e não foi restaurada: escolha outra Cópia de Segurança. O banco de dados "
                                    "atual não foi alterado.");
@@ -205,7 +205,7 @@ TEST_P(ArquivoDeForaTest, NenhumaPortaOAceita) {
         j.configurar("RESTAURAR");
         j.escolherPasta(destino.path());
         j.findChild<QListWidget*>("fleListaCopiaSeguranca")->setCurrentRow(0);
-        msgs.expectContains("Ao restaurar uma cópia de segurança", Resposta::Sim);
+        // Refused before anything is asked.
         esperarRecusaOuDano(copia, "A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser "
                                    "lida) e não foi restaurada");
         const QStringList antes = arquivos(pasta());

@@ -4,13 +4,16 @@
 #include "core/arquivo/CompactarReparar.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "platform/ui/LinhasTexto.h"
 #include "support/DanoIndice.h"
 #include "support/DiscoPequeno.h"
 #include "support/EsquemaDoTeste.h"
 #include "support/OQueEstaNoNome.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QScrollBar>
@@ -30,6 +33,25 @@
 using namespace kvo;
 
 namespace {
+
+// The widths, from the path's own to the whole text's, at which the
+// toolkit, wrapping `texto` as a box does, breaks the line inside the path
+// `caminho` quotes there.
+QList<int> largurasQueQuebram(const QString& texto, const QString& caminho) {
+    const QString linhas = QString(texto).replace(QLatin1Char('\r'), QChar(QChar::LineSeparator));
+    const qsizetype inicio = linhas.indexOf(caminho);
+    EXPECT_GE(inicio, 0);
+    const QFontMetrics medida(QApplication::font());
+    QList<int> quebram;
+    for (int largura = medida.horizontalAdvance(caminho) + 1; largura < medida.horizontalAdvance(linhas);
+         largura += 3) {
+        for (const LinhaTexto& linha : linhasDoTexto(linhas, QApplication::font(), largura)) {
+            const qsizetype fim = linha.inicio + linha.tamanho;
+            if (fim > inicio && fim < inicio + caminho.size()) quebram << largura;
+        }
+    }
+    return quebram;
+}
 
 class CopiaSegurancaJanelaTest : public kvo::test::DbTest {
 protected:
@@ -206,23 +228,36 @@ TEST_F(CopiaSegurancaJanelaTest, RestoreListsBackupsInAnyCaseAndAsksFirst) {
     clicar(j);
 
     lista->setCurrentRow(0);
-    msgs.expectContains("Ao restaurar uma cópia de segurança", Resposta::Nao)
-        .expect("Não foi restaurada uma cópia de segurança!");
+    // The question names what the database holds that the backup lacks,
+    // and offers Não first: Enter keeps the database as it is.
+    const QString pergunta =
+        "Ao restaurar uma cópia de segurança as informações atuais\rdo seu banco de dados serão perdidas: ele guarda 1 "
+        "registro (de um contribuinte, uma declaração, um documento fiscal, um cadastro ou uma tabela) que não está na "
+        "Cópia de Segurança como está nele (digitado ou alterado depois que ela foi gravada). Onde estão: 1 no "
+        "\"Cadastro de Contribuinte\".\rDeseja continuar?";
+    msgs.expect(pergunta, Resposta::Nao).expect("Não foi restaurada uma cópia de segurança!");
     clicar(j);
+    msgs.verify();
+    EXPECT_EQ(msgs.at(msgs.shown().size() - 2).botaoPadrao, 1) << "Enter keeps the database";
     EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
 
-    msgs.expect("Ao restaurar uma cópia de segurança as informações atuais\rdo seu banco de dados serão "
-                "perdidas.\rDeseja continuar?",
-                Resposta::Sim)
-        .expect("Restauração da Cópia de Segurança realizada com sucesso.");
+    msgs.expect(pergunta, Resposta::Sim).expect("Restauração da Cópia de Segurança realizada com sucesso.");
     clicar(j);
     EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 0);
 
-    // An empty file named like a backup is refused and changes nothing.
+    // Nothing of the database is lost: the question says so.
+    msgs.expect("Ao restaurar uma cópia de segurança ela substituirá o seu banco de dados atual:\rtodos os registros "
+                "dele estão nela como estão nele, e nenhum será perdido.\rDeseja continuar?",
+                Resposta::Nao)
+        .expect("Não foi restaurada uma cópia de segurança!");
+    clicar(j);
+    msgs.verify();
+
+    // An empty file named like a backup is refused, before anything is
+    // asked, and changes nothing.
     inserir();
     lista->setCurrentRow(1);
-    msgs.expectContains("Ao restaurar", Resposta::Sim)
-        .expect("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO. O banco de dados atual não foi "
+    msgs.expect("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO. O banco de dados atual não foi "
                 "alterado.");
     clicar(j);
     EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte").toInt(), 1);
@@ -357,8 +392,8 @@ TEST_F(CopiaSegurancaJanelaTest, ComOBancoDanificadoACopiaAvisaEARestauracaoFunc
     ASSERT_EQ(lista->count(), 2);
     lista->setCurrentRow(1);
     ASSERT_EQ(lista->currentItem()->text(), "KVO_05032012-danificado.BAK");
-    msgs.expectContains("Ao restaurar", Resposta::Sim)
-        .expect("A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser lida) e não foi "
+    // A backup found damaged is refused before anything is asked.
+    msgs.expect("A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser lida) e não foi "
                 "restaurada: escolha outra Cópia de Segurança. O banco de dados atual não foi alterado.");
     clicar(j);
     msgs.verify();
@@ -519,8 +554,7 @@ TEST_F(CopiaSegurancaJanelaTest, UmaChaveRepetidaENomeadaNaCopiaENaRestauracao) 
     ASSERT_EQ(achados.size(), 1);
     lista->setCurrentItem(achados.first());
     const QByteArray antes = conteudo(caminhoBanco());
-    msgs.expectContains("Ao restaurar", Resposta::Sim)
-        .expect("A Cópia de Segurança selecionada está danificada (" + achado +
+    msgs.expect("A Cópia de Segurança selecionada está danificada (" + achado +
                 ") e não foi restaurada: escolha outra Cópia de Segurança. O banco de dados atual não foi alterado.");
     clicar(j);
     msgs.verify();
@@ -605,23 +639,31 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
         return QFileInfo(f).lastModified().toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm"));
     };
     const QString inicio = "Já existe uma Cópia de Segurança feita na Data atual. A anterior, " +
-                           QDir::toNativeSeparators(dia) + ", gravada em ";
+                           caminhoNaCaixa(dia) + ", gravada em ";
     const QString anterior = ", tem 2 contribuintes, 1 declaração e 2 documentos fiscais; o banco de dados atual, "
                              "alterado pela última vez em {atual}, tem ";
-    // The rows only the backup holds are named by table and month.
-    const auto registros = [](int n, const QString& onde) {
-        return QString("A Cópia de Segurança anterior guarda %1 registros (de contribuintes, declarações, documentos "
-                       "fiscais, cadastros ou tabelas) que não estão no banco de dados atual como estão nela (apagados "
-                       "ou alterados nele depois que ela foi gravada, ou nunca digitados nele, como depois da "
-                       "restauração de uma Cópia de Segurança mais antiga). Por tabela e mês de referência: %2. Se "
-                       "clicar em SIM ela será substituída por uma cópia dele, e o que só ela guarda será perdido. "
-                       "Deseja continuar?")
-            .arg(n)
-            .arg(onde);
+    // The rows only the backup holds are named where the user sees them
+    // (the window or button, not the table) and by month, whether the
+    // database holds less than the backup or not.
+    const QString perde = "Se clicar em SIM ela será substituída por uma cópia dele, e o que só ela guarda será "
+                          "perdido. Deseja continuar?";
+    const auto registros = [&](int n, const QString& onde) {
+        return (n == 1 ? QString("A Cópia de Segurança anterior guarda 1 registro (de um contribuinte, uma declaração, "
+                                 "um documento fiscal, um cadastro ou uma tabela) que não está no banco de dados atual "
+                                 "como está nela (apagado ou alterado nele depois que ela foi gravada, ou nunca "
+                                 "digitado nele, como depois da restauração de uma Cópia de Segurança mais antiga). "
+                                 "Onde estão: %2. ")
+                       : QString("A Cópia de Segurança anterior guarda %1 registros (de contribuintes, declarações, "
+                                 "documentos fiscais, cadastros ou tabelas) que não estão no banco de dados atual como "
+                                 "estão nela (apagados ou alterados nele depois que ela foi gravada, ou nunca digitados "
+                                 "nele, como depois da restauração de uma Cópia de Segurança mais antiga). Onde "
+                                 "estão: %2. ")
+                             .arg(n))
+                   .replace("%2", onde) +
+               perde;
     };
-    const QString menos = "O banco de dados atual tem menos informações do que a Cópia de Segurança anterior: se "
-                          "clicar em SIM ela será substituída por uma cópia dele, e o que só ela guarda será perdido. "
-                          "Deseja continuar?";
+    const QString menos = "O banco de dados atual tem menos informações do que a Cópia de Segurança anterior. ";
+    const QString umaNota = "1 em \"Notas Emitidas\" (02/2012)";
     const struct {
         const char* caso;
         std::function<void()> preparar;
@@ -655,18 +697,19 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
                     "Deseja continuar?"},
         {"the database holds fewer taxpayers",
          [this] { db().execute("DELETE FROM Contribuinte WHERE nuCNPJCPFBase IN (7, 8)"); },
-         anterior + "1 contribuinte, 1 declaração e 2 documentos fiscais. " + menos},
+         anterior + "1 contribuinte, 1 declaração e 2 documentos fiscais. " + menos +
+             registros(1, "1 no \"Cadastro de Contribuinte\"")},
         {"an older backup restored the same day: an invoice fewer",
          [&] {
              contribuinte(7);
              db().execute("DELETE FROM NotaFiscalEmitida WHERE nuNotaFiscalEmit = 2");
          },
-         anterior + "2 contribuintes, 1 declaração e 1 documento fiscal. " + menos},
+         anterior + "2 contribuintes, 1 declaração e 1 documento fiscal. " + menos + registros(1, umaNota)},
         {"received invoices do not make up for an issued one",
          [&] {
              for (int n : {1, 2, 3}) documento("NotaFiscalRecebida", "nuNotaFiscalRec", n);
          },
-         anterior + "2 contribuintes, 1 declaração e 4 documentos fiscais. " + menos},
+         anterior + "2 contribuintes, 1 declaração e 4 documentos fiscais. " + menos + registros(1, umaNota)},
         // More of every kind of document than the backup, but not one of
         // its invoices: deleted since, or never typed (an older backup
         // restored the same day).
@@ -674,20 +717,14 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
          [&] {
              for (int n : {3, 4}) documento("NotaFiscalEmitida", "nuNotaFiscalEmit", n);
          },
-         anterior + "2 contribuintes, 1 declaração e 6 documentos fiscais. A Cópia de Segurança anterior guarda 1 "
-                    "registro (de um contribuinte, uma declaração, um documento fiscal, um cadastro ou uma tabela) que "
-                    "não está no banco de dados atual como está nela (apagado ou alterado nele depois que ela foi "
-                    "gravada, ou nunca digitado nele, como depois da restauração de uma Cópia de Segurança mais "
-                    "antiga). Por tabela e mês de referência: 1 na tabela NotaFiscalEmitida (02/2012). Se clicar em "
-                    "SIM ela será substituída por uma cópia dele, e o que só ela guarda será perdido. Deseja "
-                    "continuar?"},
+         anterior + "2 contribuintes, 1 declaração e 6 documentos fiscais. " + registros(1, umaNota)},
         {"the same, with another invoice of the backup changed",
          [&] {
              db().execute("UPDATE NotaFiscalEmitida SET vlServicoNFiscalEmit = 100 WHERE nuNotaFiscalEmit = 1");
              documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 5);
          },
          anterior + "2 contribuintes, 1 declaração e 7 documentos fiscais. " +
-             registros(2, "2 na tabela NotaFiscalEmitida (02/2012)")},
+             registros(2, "2 em \"Notas Emitidas\" (02/2012)")},
         // The registries count too: a taxpayer's row changed since.
         {"the same, with a taxpayer's row changed",
          [&] {
@@ -695,7 +732,7 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
              documento("NotaFiscalEmitida", "nuNotaFiscalEmit", 6);
          },
          anterior + "2 contribuintes, 1 declaração e 8 documentos fiscais. " +
-             registros(3, "1 na tabela Contribuinte e 2 na tabela NotaFiscalEmitida (02/2012)")},
+             registros(3, "1 no \"Cadastro de Contribuinte\" e 2 em \"Notas Emitidas\" (02/2012)")},
         // An older backup restored and untouched keeps its own write time,
         // older than the day's backup: the rows only the day's backup holds
         // are named all the same, and what Sim loses.
@@ -707,7 +744,7 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
              ASSERT_TRUE(f.setFileTime(QFileInfo(dia).lastModified().addDays(-1), QFileDevice::FileModificationTime));
          },
          anterior + "2 contribuintes, 1 declaração e 9 documentos fiscais. " +
-             registros(2, "1 na tabela Contribuinte e 1 na tabela NotaFiscalEmitida (02/2012)")},
+             registros(2, "1 no \"Cadastro de Contribuinte\" e 1 em \"Notas Emitidas\" (02/2012)")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -720,6 +757,13 @@ TEST_F(CopiaSegurancaJanelaTest, APerguntaAntesDeSubstituirACopiaDoDiaDizOQueCad
         EXPECT_EQ(msgs.at(msgs.shown().size() - 2).botaoPadrao, 1) << "Enter keeps both files";
         EXPECT_EQ(conteudo(dia), antes);
     }
+    // The path stays whole on its line at every width the box may take,
+    // where the bare path would break after its root or a separator.
+    const QString pergunta = msgs.at(msgs.shown().size() - 2).texto;
+    EXPECT_EQ(largurasQueQuebram(pergunta, caminhoNaCaixa(dia)), QList<int>());
+    EXPECT_NE(largurasQueQuebram(QString(pergunta).replace(caminhoNaCaixa(dia), QDir::toNativeSeparators(dia)),
+                                 QDir::toNativeSeparators(dia)),
+              QList<int>());
 
     // A backup of another key: what it holds is not known.
     ASSERT_TRUE(QFile::remove(dia));
@@ -794,7 +838,7 @@ TEST_F(CopiaSegurancaJanelaTest, OQueUmaRestauracaoTrazNaoEChamadoMaisAtualizado
         return QFileInfo(f).lastModified().toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm"));
     };
     const QByteArray antes = conteudo(dia);
-    msgs.expect("Já existe uma Cópia de Segurança feita na Data atual. A anterior, " + QDir::toNativeSeparators(dia) +
+    msgs.expect("Já existe uma Cópia de Segurança feita na Data atual. A anterior, " + caminhoNaCaixa(dia) +
                     ", gravada em " + quando(dia) +
                     ", tem 1 contribuinte, 0 declarações e 0 documentos fiscais; o banco de dados atual, alterado pela "
                     "última vez em " + quando(caminhoBanco()) +
@@ -816,7 +860,7 @@ TEST_F(CopiaSegurancaJanelaTest, OQueUmaRestauracaoTrazNaoEChamadoMaisAtualizado
     db().execute("INSERT INTO NotaFiscalEmitida (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
                  "nuINMBase, nuINMFilial, nuNotaFiscalEmit, cdTipoDocumento) VALUES (9, 1, 0, 2012, 2, 9, 1, 1, 1)");
     ASSERT_GT(QFileInfo(caminhoBanco()).lastModified(), QFileInfo(dia).lastModified());
-    msgs.expect("Já existe uma Cópia de Segurança feita na Data atual. A anterior, " + QDir::toNativeSeparators(dia) +
+    msgs.expect("Já existe uma Cópia de Segurança feita na Data atual. A anterior, " + caminhoNaCaixa(dia) +
                     ", gravada em " + quando(dia) +
                     ", tem 1 contribuinte, 0 declarações e 0 documentos fiscais; o banco de dados atual, alterado pela "
                     "última vez em " + quando(caminhoBanco()) +

@@ -6,8 +6,11 @@
 #include "app/IniciarSistema.h"
 #include "app/frmSplash.h"
 #include "app/mdiKvoContribuinte.h"
+#include "core/arquivo/ConferirInicio.h"
+#include "platform/Andamento.h"
 #include "platform/ConferenciaBanco.h"
 #include "platform/DiarioOrfao.h"
+#include "platform/EsquemaBanco.h"
 #include "platform/Protegido.h"
 #include "support/BytesArquivo.h"
 #include "support/DanoEsquema.h"
@@ -34,6 +37,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -55,8 +59,7 @@ int janelasPrincipais() {
 
 void descartarPendentes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-const QString kAndamento = QStringLiteral("Abrindo o banco de dados do KVO e conferindo o arquivo.\nAguarde: em um "
-                                          "arquivo grande isso pode levar alguns segundos.");
+const QString kAndamento = QStringLiteral("Abrindo o banco de dados do KVO e conferindo o arquivo.");
 
 // The text of the window that says what the start is doing, while it is on
 // the screen; empty when it is not.
@@ -163,6 +166,72 @@ TEST_F(SplashTest, CliqueIniciaOSistemaUmaSoVez) {
     EXPECT_TRUE(splash.isNull()) << "the splash unloads";
     EXPECT_FALSE(FormularioCarregado(QStringLiteral("frmSplash")));
     EXPECT_FALSE(encerrado.has_value());
+}
+
+// While the start checks the database, its window says each step as the
+// checker begins it, with the seconds gone, above a bar that moves; the
+// program keeps drawing meanwhile (a timer fires through the check), and
+// takes no click.
+TEST_F(SplashTest, AJanelaDoInicioDizCadaPassoEMostraQueAnda) {
+    GdbBancoDados.reset();
+    QTemporaryDir programas;
+    ASSERT_TRUE(programas.isValid());
+    // A checker that tells a step of its own and takes its time over it,
+    // then does the real check.
+    const QString lento = programas.filePath(QStringLiteral("conferidor-lento"));
+    {
+        QFile f(lento);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf 'passo\\tEsperando o disco\\n'\nsleep 1.6\nexec '" +
+                QFile::encodeName(conferidorEsquema()) + "' \"$@\"\n");
+    }
+    QFile::setPermissions(lento, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    definirListaEsquemas(listaEsquemas());
+    definirConferidorEsquema(lento);
+    QStringList passos;
+    int batidas = 0;
+    bool barraAndando = false;
+    QTimer amostra;
+    amostra.setInterval(50);
+    QObject::connect(&amostra, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("frmAndamentoInicio") || !w->isVisible()) continue;
+            ++batidas;
+            const auto* rotulo = w->findChild<QLabel*>(QStringLiteral("lblPasso"));
+            const QString passo = rotulo ? rotulo->text() : QString();
+            if (passos.isEmpty() || passos.last() != passo) passos << passo;
+            const auto* barra = w->findChild<QProgressBar*>(QStringLiteral("prgAndamento"));
+            barraAndando = barraAndando || (barra && barra->isVisible() && barra->maximum() == 0);
+        }
+    });
+    amostra.start();
+    splash->iniciar();
+    amostra.stop();
+    definirConferidorEsquema({});
+    definirListaEsquemas({});
+    EXPECT_GE(batidas, 10) << "the window is drawn again and again while the check runs";
+    EXPECT_TRUE(barraAndando);
+    EXPECT_TRUE(passos.contains(QStringLiteral("Esperando o disco."))) << passos.join(" | ").toStdString();
+    EXPECT_TRUE(passos.contains(QStringLiteral("Esperando o disco. (1 s)"))) << passos.join(" | ").toStdString();
+    EXPECT_EQ(andamentoMostrado(), QString());
+    ASSERT_NE(mdiKvoContribuinte::instancia(), nullptr);
+    EXPECT_FALSE(encerrado.has_value());
+}
+
+// The checker tells each of its steps as it begins it, in the words the
+// start's window shows.
+TEST_F(SplashTest, OConferidorDizCadaPassoAoComecaLo) {
+    GdbBancoDados.reset();
+    QStringList passos;
+    definirMostradorAndamento([&](const QString& passo) {
+        if (!passo.isEmpty()) passos << passo;
+    });
+    EXPECT_EQ(conferirInicio(caminhoBanco(), test::kChaveTeste).estado, EstadoConferenciaInicio::Integro);
+    definirMostradorAndamento({});
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("Copiando o banco de dados para conferi-lo"),
+                                   QStringLiteral("Conferindo as tabelas e os índices que o banco de dados guarda"),
+                                   QStringLiteral("Lendo cada página do banco de dados e conferindo os registros e os "
+                                                  "índices")}));
 }
 
 // The start closes the window that said what it was doing as it shows the
@@ -1038,8 +1107,8 @@ TEST_F(SplashTest, UmBancoQueSumiuDaPastaLevaARestauracao) {
         restaurarDaLista(
             d,
             [&] {
-                msgs.expect(pergunta, Resposta::Sim)
-                    .expect(QStringLiteral("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO. A pasta "
+                // Refused before anything is asked.
+                msgs.expect(QStringLiteral("O arquivo selecionado não é uma Cópia de Segurança do Sistema KVO. A pasta "
                                            "de dados continua sem banco de dados (o arquivo ") +
                             caminhoBanco() + QStringLiteral(" não está lá)."));
             },

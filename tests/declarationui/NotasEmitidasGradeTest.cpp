@@ -3,7 +3,11 @@
 // database agreeing, the totals line, the follow-up dialogs, deleting rows,
 // the import button and the summary grids.
 
+#include "core/arquivo/ArquivoBanco.h"
 #include "core/db/BancoDados.h"
+#include "core/db/ErrosBanco.h"
+#include "platform/CausaFalha.h"
+#include "platform/Protegido.h"
 #include "core/rules/SituacaoNota.h"
 #include "declaration/ui/AreaNotasEmitidas.h"
 #include "declarationui/EditorNaPrincipal.h"
@@ -240,6 +244,87 @@ TEST_F(NotasEmitidasGradeTest, RegraRecusadaEFalhaAoGravarDeixamGradeEBancoIguai
     clicar(w, "cmdConfirmar");
     EXPECT_EQ(notas(), 1);
     EXPECT_EQ(grade->totalLinhas(), 1);
+}
+
+// A key counter at the largest key the engine can draw refuses every new
+// invoice: the box names the table and advises the compaction where the
+// compaction makes room (a counter beyond the table's largest key), after
+// which an invoice is stored. Where the table holds a row with that key
+// itself (its counter at it or not), no compaction makes room: the box says
+// so and what the user can do, never advises it, and never calls it a full
+// disk.
+TEST_F(NotasEmitidasGradeTest, UmaChaveNoMaximoDizOQueOProgramaPodeFazer) {
+    abrir("SG");
+    instalarRelatorErrosBanco();
+    DriverGrade d(*grade);
+    const QString contador =
+        "O contador que numera os registros novos da tabela NotaFiscalEmitida do banco de dados chegou ao maior "
+        "número possível (o arquivo foi alterado fora do programa), e nenhum registro novo cabe nela: execute a "
+        "função \"Compactar/Reparar Banco de Dados\", no menu Ferramentas, que acerta o contador, e tente novamente";
+    const QString linha =
+        "A tabela NotaFiscalEmitida do banco de dados tem um registro com o maior número de registro possível (o "
+        "arquivo foi alterado fora do programa), e o programa não consegue numerar nenhum registro novo depois dele; "
+        "a função \"Compactar/Reparar Banco de Dados\" não muda isso: restaure uma Cópia de Segurança feita antes "
+        "dessa alteração ou, sem uma, entre em contato com o suporte do Sistema KVO";
+    const struct {
+        const char* caso;
+        bool linhaNoMaximo;
+        const char* contador;  // the counter, as SQL
+        QString causa;
+    } casos[] = {
+        {"the counter at the largest key", false, "9223372036854775807", contador},
+        {"a row with the largest key, the counter at it", true, "9223372036854775807", linha},
+        {"a row with the largest key, the counter set back by hand", true, "5", linha},
+    };
+    const auto preparar = [this](const auto& c) {
+        db().execute("DELETE FROM NotaFiscalEmitida");
+        if (c.linhaNoMaximo)
+            db().execute("INSERT INTO NotaFiscalEmitida (sqNotaFiscalEmit, nuCNPJCPFBase, nuCNPJCPFFilial, "
+                         "nuCNPJCPFDigito, aaRef, mmRef, nuINMBase, nuINMFilial, nuNotaFiscalEmit, cdTipoDocumento) "
+                         "SELECT 9223372036854775807, nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, "
+                         "nuINMBase, nuINMFilial, 99, 1 FROM Declaracao");
+        db().execute(QStringLiteral("UPDATE sqlite_sequence SET seq = %1 WHERE name = 'NotaFiscalEmitida'")
+                         .arg(QLatin1String(c.contador)));
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        preparar(c);
+        const int antes = notas();
+        clicar(w, "cmdInserir");
+        ASSERT_TRUE(d.digitarLinhaNova(kLinha, 1));
+        msgs.expectContains("3043: " + c.causa + "\r");
+        clicar(w, "cmdConfirmar");
+        msgs.verify();
+        EXPECT_FALSE(msgs.last().texto.contains("disco cheio", Qt::CaseInsensitive));
+        EXPECT_EQ(notas(), antes);
+        EXPECT_EQ(w->ContextoEdicao, "CONFIRMACAO");
+        clicar(w, "cmdCancelar");
+        EXPECT_FALSE(grade->emEdicao());
+    }
+    // The compaction, which replaces the file the editor reads, does what
+    // the box says of it.
+    w->close();
+    definirRelatorErroBanco({});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        preparar(c);
+        ASSERT_EQ(compactarBanco(), ResultadoCompactacao::Sucesso);
+        const auto gravar = [this] {
+            db().execute("INSERT INTO NotaFiscalEmitida (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, "
+                         "mmRef, nuINMBase, nuINMFilial, nuNotaFiscalEmit, cdTipoDocumento) SELECT nuCNPJCPFBase, "
+                         "nuCNPJCPFFilial, nuCNPJCPFDigito, aaRef, mmRef, nuINMBase, nuINMFilial, 41, 1 FROM Declaracao");
+        };
+        if (!c.linhaNoMaximo) {
+            EXPECT_NO_THROW(gravar());
+            continue;
+        }
+        try {
+            gravar();
+            ADD_FAILURE() << "stored past the largest key";
+        } catch (const DbError& e) {
+            EXPECT_EQ(textoFalhaBanco(e.last()), QString(c.causa).replace(0, 1, "a"));
+        }
+    }
 }
 
 TEST_F(NotasEmitidasGradeTest, DialogosDeSeguimento) {

@@ -11,11 +11,14 @@
 #include "support/ShellGravado.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace kvo {
@@ -163,6 +166,55 @@ TEST_F(VerificarPendenciasJanelaTest, EditorKeysGoToTheCheckInItsOrder) {
     editor.PnuCNPJCPFFilial = 4;
     editor.PnuCNPJCPFDigito = 81;
     EXPECT_EQ(ChavePendenciaEditor(editor), (ChavePendencia{2024, 7, 100200, 3, 11222333, 4}));
+}
+
+// A message the grid cuts shows whole in its tip; a long one (wider than a
+// line and a quarter of a wrapped label's, 80 average characters of the
+// tip's font) in lines no wider than that line, broken at its blanks, never
+// one line across the screen.
+TEST_F(VerificarPendenciasJanelaTest, UmaMensagemLongaMostraSeEmLinhasNaDica) {
+    d->criar();
+    d->inserir(QStringLiteral("NotaFiscalEmitida"), {{QStringLiteral("stSituacaoNotaFiscal"), QStringLiteral("N")},
+                                                     {QStringLiteral("pcAliquotaISS"), QStringLiteral("abc")},
+                                                     {QStringLiteral("vlServicoNFiscalEmit"), QStringLiteral("abc")}});
+    const QFontMetrics medida(QToolTip::font());
+    const int largura = medida.averageCharWidth() * 80;
+    int longas = 0;
+    dialogos.onDialog([&](QDialog& janela) {
+        janela.show();
+        QApplication::processEvents();
+        auto* visao = janela.findChild<VisaoGrade*>(QStringLiteral("tgrVerificadorPendencias"));
+        GradeDesvinculada* g = visao->grade();
+        for (int linha = 0; linha < g->rowCount(); ++linha) {
+            const QString texto = g->texto(linha, 1);
+            SCOPED_TRACE(texto.toStdString());
+            visao->scrollTo(g->index(linha, 1));
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("QTipLabel")) w->hide();
+            const QPoint ponto = visao->visualRect(g->index(linha, 1)).center();
+            QHelpEvent pedido(QEvent::ToolTip, ponto, visao->viewport()->mapToGlobal(ponto));
+            QApplication::sendEvent(visao->viewport(), &pedido);
+            const QString dica = QToolTip::isVisible() ? QToolTip::text() : QString();
+            if (!visao->textoCortado(g->index(linha, 1))) {
+                EXPECT_EQ(dica, QString());
+                continue;
+            }
+            if (medida.horizontalAdvance(texto) <= largura * 5 / 4) {
+                EXPECT_EQ(dica, texto);
+                continue;
+            }
+            ++longas;
+            const QStringList linhas = dica.split(QLatin1Char('\n'));
+            EXPECT_GT(linhas.size(), 1);
+            for (const QString& l : linhas) EXPECT_LE(medida.horizontalAdvance(l), largura) << l.toStdString();
+            EXPECT_EQ(linhas.join(QLatin1Char(' ')), texto);
+        }
+        janela.findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+        return janela.result();
+    });
+    frmDecVerificarPendencias janela(principal);
+    EXPECT_TRUE(janela.Exibir(d->chave()));
+    EXPECT_GE(longas, 1) << "no message wider than a line of a tip";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -94,6 +95,17 @@ TEST_F(frmImportarContribTest, ListsOnlyImportableFilesInOrderOfName) {
     }
     EXPECT_TRUE(botao(j, "cmdSelTodos")->isEnabled());
     EXPECT_TRUE(botao(j, "cmdSelNenhum")->isEnabled());
+    // The other files of the folder are counted under the list, by why
+    // each is not listed.
+    auto* fora = j->findChild<QLabel*>("lblForaDaLista");
+    ASSERT_NE(fora, nullptr);
+    EXPECT_TRUE(fora->isVisible());
+    EXPECT_EQ(fora->text(),
+              "A pasta tem mais 5 arquivos, que não estão na lista: 1 não termina em \".kvo\"; 1 não tem o nome de um "
+              "arquivo de contribuinte (o INM, com 11 algarismos, e \".kvo\"); 3 não começam pela linha de "
+              "identificação de um arquivo de contribuinte exportado (estão vazios, incompletos, danificados ou são "
+              "de outro tipo).");
+    EXPECT_LE(fora->geometry().bottom(), j->height()) << "the line shows inside the window";
 
     // Ticks drive "Importar".
     l->topLevelItem(1)->setCheckState(0, Qt::Checked);
@@ -107,6 +119,13 @@ TEST_F(frmImportarContribTest, ListsOnlyImportableFilesInOrderOfName) {
     QTemporaryDir vazia;
     j->escolherPasta(vazia.path());
     EXPECT_EQ(l->topLevelItemCount(), 0);
+    EXPECT_FALSE(fora->isVisible());
+    // One other file, named as one.
+    gravarArquivo(vazia.path(), QStringLiteral("notas.txt"), {});
+    j->escolherPasta(arquivos.path());
+    j->escolherPasta(vazia.path());
+    EXPECT_EQ(fora->text(), "A pasta tem mais 1 arquivo, que não está na lista: 1 não termina em \".kvo\".");
+    EXPECT_TRUE(fora->isVisible());
     for (const char* b : {"cmdImportar", "cmdSelTodos", "cmdSelNenhum"}) EXPECT_FALSE(botao(j, b)->isEnabled()) << b;
 
     botao(j, "cmdFechar")->click();

@@ -1022,7 +1022,8 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
 }
 
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, QString* guardado,
-                                         QList<DiarioGuardado>* diarios, bool* indicesReconstruidos) {
+                                         QList<DiarioGuardado>* diarios, bool* indicesReconstruidos,
+                                         const std::function<bool(const QString&)>& confirmar) {
     if (indicesReconstruidos) *indicesReconstruidos = false;
     const auto falhou = [&](const QString& texto) {
         if (causa) *causa = texto;
@@ -1070,6 +1071,11 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
             return ResultadoRestauracao::NaoAbreComAChave;
         }
         return falhou(textoFalhaBanco(e.last()));
+    }
+    // The user is asked once what the backup holds can be read.
+    if (confirmar && !confirmar(candidato)) {
+        descartarTrabalho(candidato);
+        return ResultadoRestauracao::Desistida;
     }
 
     // Opened before the lock is taken and closed after it is let go (see

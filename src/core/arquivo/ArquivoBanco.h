@@ -202,7 +202,8 @@ enum class ResultadoRestauracao {
     ConteudoEstranho,
     NaoConferida,
     Falhou,
-    EmUso
+    EmUso,
+    Desistida
 };
 // Replaces the live database with the backup, after checking that the key
 // opens it, that it is a database of this program and that
@@ -236,9 +237,14 @@ enum class ResultadoRestauracao {
 // `guardado` receives the file that could not be given back its place: the
 // database replaced, kept under the name `causa` gives, or the restored
 // file left at the name of a folder that had none.
+// `confirmar`, where given, is asked once the backup's copy is judged sound
+// and ready, before anything at the database's name is touched, with that
+// copy (to be read, never changed): false ends the restore as Desistida,
+// the copy discarded and nothing changed.
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa = nullptr,
                                          QString* guardado = nullptr, QList<DiarioGuardado>* diarios = nullptr,
-                                         bool* indicesReconstruidos = nullptr);
+                                         bool* indicesReconstruidos = nullptr,
+                                         const std::function<bool(const QString&)>& confirmar = {});
 
 // The name a damaged database is kept under beside `banco` on `data`, the
 // n-th from 1: "KVO_DDMMAAAA-danificado.MDB", "KVO_DDMMAAAA-danificado-2.MDB" ...

@@ -2,6 +2,7 @@
 
 #include "core/arquivo/TrabalhoBanco.h"
 #include "core/db/IndicesBanco.h"
+#include "platform/Andamento.h"
 #include "platform/CausaFalha.h"
 #include "platform/ConferenciaBanco.h"
 #include "platform/ContadoresBanco.h"
@@ -75,6 +76,7 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
             if (j.estado == EstadoEsquema::IndicesDanificados) {
                 bool reparada = false;
                 QString achado;
+                informarAndamento(QStringLiteral("Reconstruindo os índices do banco de dados e conferindo-o de novo"));
                 const EstadoArquivoBanco estado = repararIndicesNaCopia(*db, &reparada, &achado);
                 db.reset();
                 if (estado != EstadoArquivoBanco::Integro) {

@@ -68,7 +68,7 @@ QString TextoErroMotor(const QList<DbErrorItem>& erros) {
     // own text follows as the detail.
     QStringList linhas;
     if (causaFalhaBanco(e) != CausaFalha::Desconhecida) {
-        const QString causa = textoCausa(causaFalhaBanco(e));
+        const QString causa = textoFalhaBanco(e);
         linhas << causa.left(1).toUpper() + causa.mid(1) + QLatin1Char('.');
     }
     return (linhas + QStringList{QStringLiteral("Error #%1").arg(e.number), QStringLiteral("    ") + e.description,

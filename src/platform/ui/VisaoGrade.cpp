@@ -1,6 +1,7 @@
 #include "platform/ui/VisaoGrade.h"
 
 #include "platform/Protegido.h"
+#include "platform/ui/LinhasTexto.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -29,6 +30,30 @@
 namespace kvo {
 
 namespace {
+
+// A cell's text in its tip: one wider than a line and a quarter of a wrapped
+// label's line (80 average characters of the tip's font) is broken at its
+// blanks into lines of at most that width, as the toolkit wraps a tip wider
+// than the screen, so that no tip stretches across the screen in one line;
+// a shorter one stays whole, rather than leave a word or two on a line of
+// their own.
+QString textoDaDica(const QString& texto) {
+    const QFontMetrics medida(QToolTip::font());
+    const int largura = medida.averageCharWidth() * 80;
+    QStringList linhas;
+    for (const QString& paragrafo : texto.split(QLatin1Char('\n'))) {
+        if (medida.horizontalAdvance(paragrafo) <= largura * 5 / 4) {
+            linhas << paragrafo;
+            continue;
+        }
+        for (const LinhaTexto& linha : linhasDoTexto(paragrafo, QToolTip::font(), largura)) {
+            QString parte = paragrafo.mid(linha.inicio, linha.tamanho);
+            while (parte.endsWith(QLatin1Char(' '))) parte.chop(1);
+            linhas << parte;
+        }
+    }
+    return linhas.join(QLatin1Char('\n'));
+}
 
 // A key with Ctrl, Alt or Meta is a command (select all, copy, undo...), not
 // a typed character: the owner's character filter never sees it.
@@ -211,12 +236,13 @@ public:
         return QFontMetricsF(opcao.font).horizontalAdvance(opcao.text) > area.width() - 2 * margem;
     }
 
-    // A cell whose text is cut shows it whole in its tool tip.
+    // A cell whose text is cut shows it whole in its tool tip, a long one
+    // in lines (see textoDaDica).
     bool helpEvent(QHelpEvent* evento, QAbstractItemView* visao, const QStyleOptionViewItem& opcao,
                    const QModelIndex& index) override {
         if (evento && visao && evento->type() == QEvent::ToolTip && index.isValid() &&
             !index.data(Qt::ToolTipRole).isValid() && textoCortado(opcao, index)) {
-            QToolTip::showText(evento->globalPos(), index.data(Qt::DisplayRole).toString(), visao->viewport(),
+            QToolTip::showText(evento->globalPos(), textoDaDica(index.data(Qt::DisplayRole).toString()), visao->viewport(),
                                opcao.rect);
             return true;
         }

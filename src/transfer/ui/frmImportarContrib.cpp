@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDatabase>
@@ -77,6 +78,12 @@ frmImportarContrib::frmImportarContrib(QWidget* parent) : QWidget(parent) {
                                     QStringLiteral("Razão Social")});
     lstImportacao->header()->setSectionsMovable(false);
     lstImportacao->header()->setStretchLastSection(true);
+
+    // The folder's other files, and why they are not listed.
+    lblForaDaLista = new QLabel(this);
+    lblForaDaLista->setObjectName(QStringLiteral("lblForaDaLista"));
+    lblForaDaLista->setWordWrap(true);
+    lblForaDaLista->hide();
     for (int c = 0; c < 5; ++c) lstImportacao->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
 
     auto botao = [this](const char* nome, const QString& texto) {
@@ -97,6 +104,7 @@ frmImportarContrib::frmImportarContrib(QWidget* parent) : QWidget(parent) {
     auto* direita = new QVBoxLayout;
     direita->addWidget(lblSelecione);
     direita->addWidget(lstImportacao);
+    direita->addWidget(lblForaDaLista);
     auto* listas = new QHBoxLayout;
     listas->addLayout(esquerda);
     listas->addLayout(direita, 1);
@@ -215,11 +223,20 @@ void frmImportarContrib::ListarArquivosImportacao() {
     lstImportacao->clear();
     filListaImportacao->clear();
     m_entradas.clear();
+    lblForaDaLista->clear();
+    lblForaDaLista->hide();
     const QStringList arquivos = arquivosImportacao(m_pasta);
     filListaImportacao->addItems(arquivos);
+    ArquivosForaDaLista fora;
+    fora.outraExtensao = static_cast<int>(QDir(m_pasta).entryList(QDir::Files).size() - arquivos.size());
+    // Said once the list is filled, whatever ends it.
+    const auto dizer = qScopeGuard([&] {
+        lblForaDaLista->setText(textoForaDaLista(fora));
+        lblForaDaLista->setVisible(fora.total() > 0);
+    });
     if (arquivos.isEmpty()) return;
     WaitCursor espera;
-    m_entradas = kvo::ListarArquivosImportacao(m_pasta, arquivos);
+    m_entradas = kvo::ListarArquivosImportacao(m_pasta, arquivos, &fora);
     const QFont fixa = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (const ArquivoListado& e : std::as_const(m_entradas)) {
         auto* item = new QTreeWidgetItem(lstImportacao, e.colunas);

@@ -54,6 +54,7 @@ private:
     QFileSystemModel* m_pastas;
     QListWidget* filListaImportacao;
     QLabel* lblSelecione;
+    QLabel* lblForaDaLista;
     QTreeWidget* lstImportacao;
     QPushButton* cmdImportar;
     QPushButton* cmdSelTodos;
