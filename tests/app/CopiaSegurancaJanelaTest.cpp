@@ -161,7 +161,7 @@ TEST_F(CopiaSegurancaJanelaTest, OQueEstaNoNomeDaCopiaDoDia) {
         case NoNome::Nada:
         case NoNome::Pasta: return {};
         case NoNome::ArquivoDoPrograma:
-            return "Já existe uma Cópia de Segurança feita na Data atual. A anterior, " + dia + ", gravada em ";
+            return "Já existe uma Cópia de Segurança feita na Data atual. A anterior, " + caminhoNaCaixa(dia) + ", gravada em ";
         case NoNome::TextoDoUsuario:
             return ", não abre com a chave do KVO.ini (não é uma Cópia de Segurança do KVO, ou foi feita com outro "
                    "KVO.ini, ou está danificada)";
