@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -136,8 +137,11 @@ inline constexpr const char* kTrabalhoExaminando = "examinando";
 // today (the journal under that name with "-journal"), written whole to the
 // disk under a work name first; the files at `banco` are not changed. What
 // was kept is appended to `guardados` (the database first). False with
-// errno when they cannot be kept; nothing is left then.
-bool guardarParComoEstava(const QString& banco, QList<DiarioGuardado>& guardados);
+// errno when they cannot be kept; nothing is left then. With `vivo` (the
+// database open in this process, a lock held on it) the copy is read from
+// that descriptor: the file is not opened nor closed again here, which would
+// let go every lock of this process on it.
+bool guardarParComoEstava(const QString& banco, QList<DiarioGuardado>& guardados, QFile* vivo = nullptr);
 
 // What the engine makes of the database `banco` once it rolls into it the
 // journal (or log) that stands at its name, learnt through the gate (see

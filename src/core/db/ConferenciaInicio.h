@@ -34,7 +34,10 @@ namespace kvo {
 // missing, not executable or stopped): `causa` says what failed and what to
 // do; nothing was opened. EmUso: another program writes to the file, after
 // the engine's wait for it. NaoReparado: only indexes disagreed, and the
-// rebuild could not be made (`causa`: why). On every state but Integro and
+// rebuild could not be made (`causa`: why). AbertoEmOutraJanela: the file
+// needed a mend (a journal to roll in, an index to rebuild, a counter to set
+// back) while another run of the program has it open: the file that run
+// uses stays as it is. On every state but Integro and
 // Reparado the file at the name is as it was. A journal beside the file is
 // judged as every door judges it (see julgarArquivoDeFora): one shown to be
 // another file's was kept aside, never rolled in, and one nothing shows to
@@ -50,7 +53,8 @@ enum class EstadoConferenciaInicio {
     Recusado,
     NaoConferido,
     EmUso,
-    NaoReparado
+    NaoReparado,
+    AbertoEmOutraJanela
 };
 struct ConferenciaInicio {
     EstadoConferenciaInicio estado = EstadoConferenciaInicio::Integro;
