@@ -1006,6 +1006,15 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
         return ResultadoCopiaSeguranca::Falhou;
     };
     const QString banco = caminhoBancoDados();
+    // A run whose database was replaced under it copies nothing: its next
+    // read says so.
+    if (GdbBancoDados && GdbBancoDados->transactionDepth() == 0) {
+        try {
+            GdbBancoDados->scalar(QStringLiteral("SELECT 1"));
+        } catch (const DbError& e) {
+            return falhou(textoFalhaBanco(e.last()));
+        }
+    }
     // Another program's commit would tear the copy, and a transaction of its
     // that has begun to write into the file would leave in it pages never
     // committed: the copy is made under the write lock, opened before the

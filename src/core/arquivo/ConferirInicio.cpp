@@ -239,6 +239,7 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
         // Nothing to mend: the copy goes, and the file it was made from is
         // the one opened.
         descartarTrabalho(copia);
+        uso.marcar(aberto.st_dev, aberto.st_ino);
         return c;
     }
     manterModoEDono(copia, banco);
@@ -260,6 +261,10 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
     }
     // Companions the engine left beside the copy while it judged it.
     descartarTrabalho(copia);
+    // What a run that did not end left is settled: the lock names the
+    // file at the name now.
+    struct stat novo {};
+    if (::stat(QFile::encodeName(banco).constData(), &novo) == 0) uso.marcar(novo.st_dev, novo.st_ino);
     return c;
 }
 
