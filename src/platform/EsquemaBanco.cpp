@@ -801,10 +801,12 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
     const QString alvo = destinoDoLink(QFileInfo(origem).absoluteFilePath());
     const QString arquivo = alvo.isEmpty() ? origem : alvo;
     bool comDiario = false;
+    // A journal whose owner nothing tells, rolled into the copy.
+    bool indeciso = false;
     if (!copia.isEmpty() && trava == TravaOrigem::DoChamador) {
         // The caller made the copy, under its lock.
         comDiario = !companheirosPresentes(copia).isEmpty();
-        if (comDiario) decidirDono(copia, chave, comDiario, diarioDoPrograma);
+        if (comDiario) indeciso = decidirDono(copia, chave, comDiario, diarioDoPrograma) == DonoDiario::Indeciso;
         if (comDiario) escrever(kMarcaDiario);
     } else if (!copia.isEmpty()) {
         QFile entrada(arquivo);
@@ -820,7 +822,7 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
             return kSemCopia;
         }
         entrada.close();
-        if (comDiario) decidirDono(copia, chave, comDiario, false);
+        if (comDiario) indeciso = decidirDono(copia, chave, comDiario, false) == DonoDiario::Indeciso;
         if (comDiario) escrever(kMarcaDiario);
     }
     escrever(kMarcaLendo);
@@ -840,6 +842,11 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
         const EstadoArquivoBanco estado = conferirArquivoBanco(*db, &achado);
         db.reset();
         if (!achado.isEmpty()) escrever(kAchado, achado);
+        // A journal nothing shows to be the file's is not rolled in where it
+        // would leave a fault, even one a rebuild mends: the fault is a sign
+        // of another file's pages. The program's own journal (its evidence
+        // decided it) is the file's, and a rebuild mends what it leaves.
+        if (indeciso && estado == EstadoArquivoBanco::IndicesDanificados) return kDanificado;
         switch (estado) {
         case EstadoArquivoBanco::Integro:
             return kProprio;

@@ -796,6 +796,8 @@ TEST_F(SplashTest, UmIndiceEmDesacordoNoInicioEReconstruidoAntesDeQualquerNumero
     const auto novoInicio = [this] {
         test::fecharJanelasDoInicio();
         GdbBancoDados.reset();
+        // The run before ends.
+        soltarTravaBancoAberto();
         splash = new frmSplash;
         if (auto* t = splash->findChild<QTimer*>(QStringLiteral("tmrSplash"))) t->stop();
     };
@@ -855,8 +857,12 @@ TEST_F(SplashTest, UmIndiceEmDesacordoNoInicioEReconstruidoAntesDeQualquerNumero
         EXPECT_EQ(contribuintesPeloIndice(*GdbBancoDados), linhas.size());
         QStringList depois = antes;
         depois.removeAll(QStringLiteral("KVO.MDB-journal"));
-        EXPECT_EQ(QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), depois)
-            << "no work file, no journal kept aside";
+        // The lock that says the database is open, the running program's.
+        depois << QStringLiteral(".KVO.MDB.KVO.aberto");
+        depois.sort();
+        QStringList agora = QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        agora.sort();
+        EXPECT_EQ(agora, depois) << "no work file, no journal kept aside";
         // The repaired file starts with no box at all.
         novoInicio();
         splash->iniciar();
@@ -1117,6 +1123,8 @@ TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
+        // The run of the case before ends.
+        soltarTravaBancoAberto();
         QFile::remove(p.dados() + QStringLiteral("/KVO.MDB"));
         QFile::remove(ini);
         QFile::remove(guardado);
