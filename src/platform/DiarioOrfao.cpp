@@ -118,6 +118,15 @@ void guardadoInformado(const QString& nome) {
             apagarMarca(pasta.filePath(n));
 }
 
+bool sincronizarPasta(const QString& arquivo) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(arquivo).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool guardarDiariosOrfaos(const QString& banco, const QStringList& companheiros, QList<DiarioGuardado>& guardados,
                           QString* falhou) {
     const QDate hoje = Servicos::relogio().hoje();
@@ -149,6 +158,7 @@ bool guardarDiariosOrfaos(const QString& banco, const QStringList& companheiros,
         }
     }
     guardados += desta;
+    if (!desta.isEmpty()) sincronizarPasta(banco);
     return true;
 }
 

@@ -119,6 +119,11 @@ QString textoDiariosNaoDevolvidos(const QList<DiarioGuardado>& naoDevolvidos);
 // is: it is rolled into no file. Empty when none stands there.
 QString textoDiariosAoLado(const QString& banco, bool semBanco, bool examinado = true);
 
+// Writes the names of the folder that holds `arquivo` to its disk (a
+// rename or a removal there then survives a power loss); false when it
+// cannot.
+bool sincronizarPasta(const QString& arquivo);
+
 // The name the database `banco` and a journal that may not be its own are
 // kept under together, as they were, on `data`, beside the database, the
 // n-th from 1: "KVO_DDMMAAAA-com-diario.MDB", "KVO_DDMMAAAA-com-diario-2.MDB"

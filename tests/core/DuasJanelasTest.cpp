@@ -13,6 +13,8 @@
 #include "platform/CausaFalha.h"
 #include "platform/Settings.h"
 #include "platform/TravaPrograma.h"
+#include "support/DanoIndice.h"
+#include "support/EscritaInterrompida.h"
 #include "support/EsquemaDoTeste.h"
 #include "support/TestDatabase.h"
 
@@ -411,6 +413,68 @@ TEST_F(DuasJanelasTest, UmaJanelaMortaNoMeioDeUmaGravacaoAbreSemNenhumaCaixa) {
     EXPECT_EQ(sobras, 0);
     EXPECT_EQ(perdidos, 0);
     EXPECT_EQ(metades, 0);
+}
+
+// A write of the file's own cut short at its first page, beside an index
+// that disagrees with its table: the journal's bytes cannot tell whose it
+// is. Where the lock of a run that did not end names this very file, the
+// journal is that run's: the start rolls it in and rebuilds the index, every
+// row kept, no box about the journal, nothing kept aside. Without that
+// evidence the journal is not rolled in where it would leave a fault.
+TEST_F(DuasJanelasTest, ODiarioDeUmaJanelaQueNaoTerminouEDoArquivo) {
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+    banco().execute("CREATE INDEX IX_Outro_Valor ON Outro (valor)");
+    banco().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                    "INSERT INTO Outro (id, valor) SELECT i, i FROM n");
+    GdbBancoDados.reset();
+    ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, "IX_Outro_Valor",
+                                       "WITH RECURSIVE n(i) AS (SELECT 51 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
+                                       "INSERT INTO Outro (id, valor) SELECT i, i FROM n"));
+    const QString limpo = QDir(pasta()).filePath("limpo.MDB");
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), limpo));
+    const QStringList pastaAntes = nomes(pasta());
+    for (const bool evidencia : {true, false}) {
+        SCOPED_TRACE(evidencia ? "the lock of a run that did not end" : "no such lock");
+        QFile::remove(caminhoBanco());
+        ASSERT_TRUE(QFile::copy(limpo, caminhoBanco()));
+        QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(test::interromperEscrita(caminhoBanco(), test::kChaveTeste,
+                                             {QStringLiteral("UPDATE Outro SET valor = valor + 1000")}, 1));
+        if (evidencia) {
+            // The run, killed: its lock stays with its mark.
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                auto* trava = new TravaBancoAberto(caminhoBanco());
+                trava->exclusiva();
+                const auto [dispositivo, inode] = arquivo(caminhoBanco());
+                trava->marcar(dispositivo, inode);
+                ::_exit(0);
+            }
+            ::waitpid(pid, nullptr, 0);
+            ASSERT_TRUE(QFileInfo::exists(TravaBancoAberto::nomePara(caminhoBanco())));
+        }
+        const ConferenciaInicio inicio = conferirInicio(caminhoBanco(), test::kChaveTeste);
+        if (!evidencia) {
+            EXPECT_EQ(inicio.estado, EstadoConferenciaInicio::Danificado);
+            EXPECT_TRUE(QFileInfo::exists(caminhoBanco() + "-journal")) << "not rolled in";
+            QFile::remove(caminhoBanco() + "-journal");
+            continue;
+        }
+        EXPECT_EQ(inicio.estado, EstadoConferenciaInicio::Reparado);
+        EXPECT_EQ(inicio.dono, DonoDiario::DoArquivo);
+        EXPECT_TRUE(inicio.diarios.isEmpty()) << "nothing kept aside";
+        EXPECT_FALSE(QFileInfo::exists(caminhoBanco() + "-journal"));
+        {
+            auto db = Database::open(caminhoBanco(), test::kChaveTeste);
+            EXPECT_EQ(db->scalar("PRAGMA integrity_check").toString(), "ok");
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM Outro").toInt(), 80) << "every row kept";
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM Outro WHERE valor > 1000").toInt(), 0)
+                << "the write that never committed";
+        }
+        soltarTravaBancoAberto();
+        EXPECT_EQ(nomes(pasta()), pastaAntes) << "no file left";
+    }
 }
 
 }  // namespace

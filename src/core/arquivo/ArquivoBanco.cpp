@@ -36,9 +36,12 @@ namespace kvo {
 
 namespace {
 
-// Replaces the target by the source in one step (POSIX rename).
+// Replaces the target by the source in one step (POSIX rename), the new
+// name written to the disk of its folder.
 bool substituir(const QString& origem, const QString& destino) {
-    return std::rename(QFile::encodeName(origem).constData(), QFile::encodeName(destino).constData()) == 0;
+    if (std::rename(QFile::encodeName(origem).constData(), QFile::encodeName(destino).constData()) != 0) return false;
+    sincronizarPasta(destino);
+    return true;
 }
 
 // The file the tools read and replace: the database, or the file a link at

@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,16 +28,6 @@ namespace {
 // How long a start waits for another run's start, which holds the lock
 // exclusive while it judges the file (minutes on a large database).
 constexpr int kEsperaOutroInicio = 10 * 60 * 1000;
-
-// Writes the names of the folder of `arquivo` to its disk: a rename or a
-// removal there survives a power loss.
-void sincronizarPasta(const QString& arquivo) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(arquivo).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 // A journal beside `banco` that the engine would never roll in: empty, or
 // its header never written to the disk (a write killed before anything of
