@@ -427,6 +427,9 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar, const Confe
             // something did all the same, the next read says so.
             GdbBancoDados->vigiarSubstituicao();
             marcarBancoAberto(caminho);
+            // Another run's start waits no longer than this opening: the
+            // boxes that follow leave the file as it is.
+            if (conferir && travaBancoAberto()) travaBancoAberto()->compartilhada(0);
             if (c.estado == EstadoConferenciaInicio::Reparado) {
                 WaitCursor::cursorNormal();
                 msgBox(textoReparadoNoInicio(c), Icone::Exclamacao, Botoes::Ok, kTituloAplicacao);
