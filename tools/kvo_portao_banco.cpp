@@ -29,7 +29,9 @@
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     if (argc != 5) {
-        std::fprintf(stderr, "usage: kvo_portao_banco <list> <database> <work copy|-> <conferidor|chamador>\n");
+        std::fprintf(stderr,
+                     "usage: kvo_portao_banco <list> <database> <work copy|-> "
+                     "<conferidor|chamador|chamador-programa>\n");
         return 42;
     }
     std::string linha;

@@ -3,8 +3,9 @@
 // it. The file at the database's name goes through the gate (see
 // julgarArquivoDeFora): the checker copies it with its journal beside it,
 // rolls the journal into the copy and judges the copy whole in a process of
-// its own, and the judged copy takes the database's name, which the program
-// then opens; the file as it stood is never opened in the program's process.
+// its own. A judged copy that differs from the file (a mend) takes the
+// database's name, which the program then opens; one that does not is
+// dropped, and the file it was copied from, judged so, is opened.
 // An index that disagrees with its table would make every total read
 // through it wrong with no word: such a copy has its indexes rebuilt, as
 // "Compactar/Reparar" rebuilds them, and is judged again before it takes the
@@ -21,7 +22,8 @@
 
 namespace kvo {
 
-// Integro: the judged copy, sound, took the database's name. Reparado: only
+// Integro: the file is sound (the judged copy took its name where it
+// mended it: a journal rolled in, a counter set back). Reparado: only
 // indexes disagreed with their tables (`achado`); they were rebuilt in the
 // copy, judged again, which took the name (`diarios`: what was kept aside
 // then). Danificado: real damage, `achado` says which (with `comDiario`:
