@@ -10,6 +10,7 @@
 #include "core/arquivo/ConferirInicio.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ConexaoBanco.h"
+#include "delivery/ArquivoDeclaracao.h"
 #include "platform/CausaFalha.h"
 #include "platform/Settings.h"
 #include "platform/TravaPrograma.h"
@@ -308,8 +309,8 @@ TEST_F(DuasJanelasTest, OQueSubstituiriaOBancoDeOutraJanelaNaoOSubstitui) {
 }
 
 // A file another program put at the database's name while a run has it open:
-// the run's next read says so, and the backup it would make from the file
-// it had open is not written.
+// the run's next read says so, and neither the backup nor the declaration's
+// file is written from the file it had open.
 TEST_F(DuasJanelasTest, UmBancoSubstituidoMesmoAssimNaoELidoNemCopiado) {
     GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
     GdbBancoDados->vigiarSubstituicao();
@@ -328,6 +329,15 @@ TEST_F(DuasJanelasTest, UmBancoSubstituidoMesmoAssimNaoELidoNemCopiado) {
     const QString copia = copias.filePath("KVO_05032012.BAK");
     EXPECT_NE(salvarCopiaBanco(copia), ResultadoCopiaSeguranca::Sucesso);
     EXPECT_FALSE(QFileInfo::exists(copia));
+    // The declaration's file is not written from it either: its first read
+    // fails so (not on the missing declaration).
+    try {
+        EscreverArquivoDeclaracao(banco(), ChaveDeclaracao{{1, 1, 0, 1, 1}, {2024, 3}}, 7, copias.path(),
+                                  QDate(2024, 4, 2), QStringLiteral("7.9.0"));
+        ADD_FAILURE() << "a delivery file from the replaced file";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.last().resultCode, SQLITE_READONLY_DBMOVED);
+    }
     EXPECT_TRUE(nomes(copias.path()).isEmpty());
     GdbBancoDados.reset();
 }
