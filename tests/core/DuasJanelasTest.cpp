@@ -487,4 +487,72 @@ TEST_F(DuasJanelasTest, ODiarioDeUmaJanelaQueNaoTerminouEDoArquivo) {
     }
 }
 
+// The lock itself: runs share it, a replacement takes it alone; the last run
+// to end removes it; one left by a run that did not end names the file it
+// had open; a file the program did not write at its name is neither held
+// nor removed.
+TEST_F(DuasJanelasTest, ATravaDoBancoAberto) {
+    const QString nome = TravaBancoAberto::nomePara(caminhoBanco());
+    const auto [dispositivo, inode] = arquivo(caminhoBanco());
+    {
+        TravaBancoAberto a(caminhoBanco());
+        TravaBancoAberto b(caminhoBanco());
+        ASSERT_TRUE(a.compartilhada(0));
+        ASSERT_TRUE(b.compartilhada(0));
+        EXPECT_FALSE(b.exclusiva()) << "another run has the file open";
+        EXPECT_TRUE(a.compartilhada(0)) << "what it held stays held";
+        EXPECT_FALSE(a.exclusiva());
+        a.marcar(dispositivo, inode);
+    }
+    EXPECT_FALSE(QFileInfo::exists(nome)) << "removed by the last run to end";
+    {
+        TravaBancoAberto a(caminhoBanco());
+        ASSERT_TRUE(a.exclusiva());
+        EXPECT_TRUE(a.emExclusiva());
+        TravaBancoAberto b(caminhoBanco());
+        EXPECT_FALSE(b.compartilhada(100)) << "a start at work holds it alone";
+        ASSERT_TRUE(a.compartilhada(0));
+        EXPECT_TRUE(b.compartilhada(0));
+    }
+    // A run that did not end.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto* t = new TravaBancoAberto(caminhoBanco());
+        t->compartilhada(0);
+        t->marcar(dispositivo, inode);
+        ::_exit(0);
+    }
+    ::waitpid(pid, nullptr, 0);
+    {
+        TravaBancoAberto a(caminhoBanco());
+        EXPECT_FALSE(a.deixadaPor(dispositivo, inode)) << "known only once held alone";
+        ASSERT_TRUE(a.exclusiva());
+        EXPECT_TRUE(a.deixadaPor(dispositivo, inode));
+        EXPECT_FALSE(a.deixadaPor(dispositivo, inode + 1)) << "another file at the name";
+    }
+    EXPECT_TRUE(QFileInfo::exists(nome)) << "the evidence stays until a run settles it";
+    {
+        TravaBancoAberto a(caminhoBanco());
+        ASSERT_TRUE(a.exclusiva());
+        a.marcar(dispositivo, inode);
+    }
+    EXPECT_FALSE(QFileInfo::exists(nome));
+    // A file of the user's at the name.
+    {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("notas do usuário\n");
+    }
+    {
+        TravaBancoAberto a(caminhoBanco());
+        EXPECT_TRUE(a.exclusiva());
+        EXPECT_FALSE(a.deixadaPor(dispositivo, inode));
+        a.marcar(dispositivo, inode);
+    }
+    QFile f(nome);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("notas do usuário\n")) << "neither written nor removed";
+}
+
 }  // namespace
