@@ -769,8 +769,8 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
         msgBox(QStringLiteral("Não foi restaurada uma cópia de segurança!"), Icone::Exclamacao);
         break;
     case ResultadoRestauracao::EmUso:
-        msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") + textoCausa(CausaFalha::BancoEmUso) +
-                   QLatin1Char('.') + naoAlterado,
+        msgBox(QStringLiteral("Não foi possível restaurar a Cópia de Segurança: ") +
+                   (causa.isEmpty() ? textoCausa(CausaFalha::BancoEmUso) : causa) + QLatin1Char('.') + naoAlterado,
                Icone::Critico);
         break;
     }

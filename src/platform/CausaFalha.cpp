@@ -187,9 +187,12 @@ QString textoCausa(CausaFalha causa) {
     case CausaFalha::ContadorNoMaximo:
         return textoContadorNoMaximo(QStringLiteral("de uma tabela"));
     case CausaFalha::BancoSubstituido:
-        return QStringLiteral("o banco de dados foi substituído por uma restauração de cópia de segurança ou por uma "
-                              "compactação feita em outra janela ou outro programa, e o que foi gravado agora não "
-                              "entrou nele: feche o programa e inicie-o novamente");
+        // At a read as at a write: nothing more goes through the connection
+        // to the file that was replaced.
+        return QStringLiteral("o banco de dados foi substituído por outro arquivo depois que esta janela o abriu (por "
+                              "outro programa, ou pelo KVO aberto em outra janela), e esta janela não lê nem grava "
+                              "mais nele: o que foi gravado agora não entrou no banco de dados. Feche o programa e "
+                              "inicie-o novamente");
     }
     return {};
 }

@@ -356,9 +356,22 @@ void Database::checkInjected(const QString& sql) {
     }
 }
 
+void Database::checkMoved(const QString& sql) {
+    int movido = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &movido) != SQLITE_OK || !movido) return;
+    const int rc = SQLITE_READONLY_DBMOVED;
+    const QString msg = QString::fromUtf8(sqlite3_errstr(rc));
+    DbErrorItem item{commandNumber(rc, msg, sql, m_path), msg};
+    item.resultCode = rc;
+    failWith(item);
+}
+
 sqlite3_stmt* Database::prepare(const QString& sql) {
     checkLost();
     checkInjected(sql);
+    // Inside a transaction the engine itself refuses to write into a file
+    // that another replaced; a read outside one is checked here.
+    if (m_vigiarSubstituicao && m_depth == 0) checkMoved(sql);
     if (auto* cached = m_cache.take(sql)) return cached;
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();

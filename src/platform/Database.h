@@ -63,6 +63,14 @@ public:
 
     QString path() const { return m_path; }
 
+    // From now on every statement begun outside a transaction first asks
+    // whether the file at the path is still the one this connection opened:
+    // where another file took its name (or the file was removed), it fails
+    // as the engine fails a write into such a file (SQLITE_READONLY_DBMOVED),
+    // and nothing is read from the file that was replaced. For the
+    // program's own database, which nothing is to replace while it is open.
+    void vigiarSubstituicao() { m_vigiarSubstituicao = true; }
+
     // Runs one statement; answers the number of rows it changed.
     int execute(const QString& sql, const Params& params = {});
     int execute(const QString& sql, const NamedParams& params);
@@ -151,6 +159,7 @@ private:
     void bindNamed(sqlite3_stmt* stmt, const NamedParams& params);
     void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
     void checkInjected(const QString& sql);
+    void checkMoved(const QString& sql);
     int step(sqlite3_stmt* stmt, const QString& sql);
     [[noreturn]] void fail(int rc, const QString& sql);
     [[noreturn]] void failWith(int number, const QString& description);
@@ -167,6 +176,7 @@ private:
     QString m_path;
     QHash<QString, sqlite3_stmt*> m_cache;
     int m_depth = 0;
+    bool m_vigiarSubstituicao = false;
     int m_savepointSerial = 0;
     QStringList m_savepoints;
     struct Injected {

@@ -118,6 +118,15 @@ void guardadoInformado(const QString& nome) {
             apagarMarca(pasta.filePath(n));
 }
 
+bool sincronizarPasta(const QString& arquivo) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(arquivo).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool guardarDiariosOrfaos(const QString& banco, const QStringList& companheiros, QList<DiarioGuardado>& guardados,
                           QString* falhou) {
     const QDate hoje = Servicos::relogio().hoje();
@@ -149,6 +158,7 @@ bool guardarDiariosOrfaos(const QString& banco, const QStringList& companheiros,
         }
     }
     guardados += desta;
+    if (!desta.isEmpty()) sincronizarPasta(banco);
     return true;
 }
 
@@ -209,12 +219,14 @@ QString textoExameDiario(const ExameComDiario& exame, bool aplicado) {
                               "aplicado a ele, e nada confirma que pertence a ele%2: %3. Não apague esses arquivos "
                               "antes de conferir os seus dados.")
             .arg(nomeDiario, motivo, guardados);
+    // The file kept alone is a write cut short, half written: never offered
+    // as the database as it was.
     return QStringLiteral("O arquivo %1, que uma gravação interrompida deixou ao lado do banco de dados, foi aplicado "
-                          "a ele, mas nada confirma que pertence a ele%2. Antes disso, %3: se faltar no banco de dados "
-                          "alguma gravação que você tinha feito, feche o KVO e copie %4 para o nome %5 (o banco de "
-                          "dados como estava, sem o que esse arquivo aplicou). Não apague esses arquivos antes de "
-                          "conferir os seus dados.")
-        .arg(nomeDiario, motivo, guardados, QFileInfo(banco.guardado).fileName(), QFileInfo(banco.original).fileName());
+                          "a ele, mas nada confirma que pertence a ele%2. Antes disso, %3, para que um técnico os "
+                          "confira se faltar no banco de dados alguma gravação que você tinha feito: não copie nenhum "
+                          "deles sobre o %4 (o banco de dados guardado sem esse arquivo é uma gravação feita pela "
+                          "metade). Não apague esses arquivos antes de conferir os seus dados.")
+        .arg(nomeDiario, motivo, guardados, QFileInfo(banco.original).fileName());
 }
 
 void diariosInformados(const QList<DiarioGuardado>& guardados) {
@@ -466,7 +478,7 @@ void apagarPar(const QString& copia) {
 
 }  // namespace
 
-bool guardarParComoEstava(const QString& banco, QList<DiarioGuardado>& guardados) {
+bool guardarParComoEstava(const QString& banco, QList<DiarioGuardado>& guardados, QFile* vivo) {
     const QFileInfo info(banco);
     QString copia;
     for (int tentativa = 0; tentativa < 100 && copia.isEmpty(); ++tentativa) {
@@ -479,7 +491,14 @@ bool guardarParComoEstava(const QString& banco, QList<DiarioGuardado>& guardados
         return false;
     }
     const QString diario = QStringLiteral("-journal");
-    if (!copiarNovo(banco, copia) || !copiarNovo(banco + diario, copia + diario) ||
+    const auto copiarBanco = [&] {
+        if (!vivo) return copiarNovo(banco, copia);
+        if (!vivo->seek(0)) return false;
+        const ResultadoCopia r = copiarParaArquivo(*vivo, copia, O_WRONLY | O_CREAT | O_EXCL);
+        errno = r.falha == FalhaCopia::Leitura ? EIO : r.erro;
+        return r.ok();
+    };
+    if (!copiarBanco() || !copiarNovo(banco + diario, copia + diario) ||
         !guardarPar(banco, copia, guardados)) {
         const int erro = errno;
         apagarPar(copia);

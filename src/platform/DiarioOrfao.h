@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -118,6 +119,11 @@ QString textoDiariosNaoDevolvidos(const QList<DiarioGuardado>& naoDevolvidos);
 // is: it is rolled into no file. Empty when none stands there.
 QString textoDiariosAoLado(const QString& banco, bool semBanco, bool examinado = true);
 
+// Writes the names of the folder that holds `arquivo` to its disk (a
+// rename or a removal there then survives a power loss); false when it
+// cannot.
+bool sincronizarPasta(const QString& arquivo);
+
 // The name the database `banco` and a journal that may not be its own are
 // kept under together, as they were, on `data`, beside the database, the
 // n-th from 1: "KVO_DDMMAAAA-com-diario.MDB", "KVO_DDMMAAAA-com-diario-2.MDB"
@@ -136,8 +142,11 @@ inline constexpr const char* kTrabalhoExaminando = "examinando";
 // today (the journal under that name with "-journal"), written whole to the
 // disk under a work name first; the files at `banco` are not changed. What
 // was kept is appended to `guardados` (the database first). False with
-// errno when they cannot be kept; nothing is left then.
-bool guardarParComoEstava(const QString& banco, QList<DiarioGuardado>& guardados);
+// errno when they cannot be kept; nothing is left then. With `vivo` (the
+// database open in this process, a lock held on it) the copy is read from
+// that descriptor: the file is not opened nor closed again here, which would
+// let go every lock of this process on it.
+bool guardarParComoEstava(const QString& banco, QList<DiarioGuardado>& guardados, QFile* vivo = nullptr);
 
 // What the engine makes of the database `banco` once it rolls into it the
 // journal (or log) that stands at its name, learnt through the gate (see

@@ -59,6 +59,8 @@ constexpr const char* kIndecisoPalavra = "indeciso";
 // A step of the checker's as it begins, in the words the start's window
 // shows (see Andamento.h).
 constexpr const char* kPasso = "passo";
+// The step of the copy, whether the checker or the caller makes it.
+constexpr const char* kPassoCopia = "Copiando o banco de dados para conferi-lo";
 
 // The longest the checker may take one file: a copy of it and a read of
 // every page, tens of seconds on a busy machine for the largest files a
@@ -474,10 +476,19 @@ bool sinalDeFalha(int sinal) {
            sinal == SIGSYS;
 }
 
+// The judgement of a copy that could not be made: the system's number
+// `erroSistema` of the failure, at the file `onde`.
+void semCopia(JulgamentoEsquema& j, int erroSistema, const QString& onde) {
+    j.estado = EstadoEsquema::NaoJulgado;
+    j.causaCopia = textoFalhaArquivo(erroSistema, onde, qt_error_string(erroSistema));
+    j.detalhe = QStringLiteral("a cópia em que ele é conferido, ao lado de %1, não pôde ser feita: %2")
+                    .arg(QDir::toNativeSeparators(QFileInfo(onde).absolutePath()), j.causaCopia);
+}
+
 // Runs the checker on `origem` (into `copia`; empty: the schema alone) and
 // reads its answer.
 JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& chave, const QString& copia,
-                                     TravaOrigem trava) {
+                                     TravaOrigem trava, bool diarioDoPrograma = false) {
     JulgamentoEsquema j;
     const QString programa = conferidorEsquema();
     const QFileInfo info(programa);
@@ -498,7 +509,9 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
     p.setProgram(programa);
     // The key never goes on a command line another user could read.
     p.setArguments({listaEsquemas(), QFileInfo(origem).absoluteFilePath(), copia.isEmpty() ? QStringLiteral("-") : copia,
-                    trava == TravaOrigem::DoChamador ? QStringLiteral("chamador") : QStringLiteral("conferidor")});
+                    trava == TravaOrigem::DoConferidor ? QStringLiteral("conferidor")
+                    : diarioDoPrograma                 ? QStringLiteral("chamador-programa")
+                                                       : QStringLiteral("chamador")});
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start();
     if (!p.waitForStarted(kEsperaConferidor)) {
@@ -608,16 +621,10 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
         j.estado = EstadoEsquema::EmUso;
         j.detalhe = textoCausa(CausaFalha::BancoEmUso);
         break;
-    case kSemCopia: {
+    case kSemCopia:
         // The system's number of the failed copy, and the file it names.
-        const int erroSistema = falhaCopia.section(QLatin1Char('\t'), 0, 0).toInt();
-        const QString onde = falhaCopia.section(QLatin1Char('\t'), 1);
-        j.estado = EstadoEsquema::NaoJulgado;
-        j.causaCopia = textoFalhaArquivo(erroSistema, onde, qt_error_string(erroSistema));
-        j.detalhe = QStringLiteral("a cópia em que ele é conferido, ao lado de %1, não pôde ser feita: %2")
-                        .arg(QDir::toNativeSeparators(QFileInfo(onde).absolutePath()), j.causaCopia);
+        semCopia(j, falhaCopia.section(QLatin1Char('\t'), 0, 0).toInt(), falhaCopia.section(QLatin1Char('\t'), 1));
         break;
-    }
     case kNaoConferido:
         j.estado = EstadoEsquema::NaoJulgado;
         j.detalhe = QStringLiteral("a conferência dele parou por uma falha que não é do arquivo: %1").arg(falhaCopia);
@@ -661,14 +668,14 @@ bool travarComoEscritor(int fd) {
 }
 
 JulgamentoEsquema julgarArquivoDeFora(const QString& origem, const QByteArray& chave, const QString& copia,
-                                      TravaOrigem trava) {
+                                      TravaOrigem trava, bool diarioDoPrograma) {
     JulgamentoEsquema j;
     if (copia.isEmpty()) {
         j.estado = EstadoEsquema::NaoJulgado;
         j.detalhe = QStringLiteral("não houve onde fazer a cópia em que ele é conferido");
         return j;
     }
-    j = executarConferidor(origem, chave, copia, trava);
+    j = executarConferidor(origem, chave, copia, trava, diarioDoPrograma);
     if (!j.aceito()) apagarCopia(copia);
     return j;
 }
@@ -765,11 +772,12 @@ bool copiarComDiario(QFile& entrada, const QString& arquivo, const QString& copi
 // file's own stays, to be rolled in; another file's leaves the copy (the
 // caller keeps it aside), and the file alone is judged; one nothing shows
 // to be the file's or not stays too (the caller keeps the file and the
-// journal as they were together before the copy is used, and a fault it
-// would leave refuses it). The answer is written. A journal whose first
+// journal as they were together before the copy is used), as does one the
+// program's own evidence shows to be the file's (`diarioDoPrograma`). The
+// answer is written. A journal whose first
 // byte is zero is no journal the engine rolls in: another file's. The log
 // has no such record: it stays.
-DonoDiario decidirDono(const QString& copia, const QByteArray& chave, bool& comDiario) {
+DonoDiario decidirDono(const QString& copia, const QByteArray& chave, bool& comDiario, bool diarioDoPrograma) {
     const QString diario = copia + QStringLiteral("-journal");
     if (!QFileInfo::exists(diario)) return DonoDiario::DoArquivo;
     VereditoDiario v{DonoDiario::Alheio, QStringLiteral("ele começa por um byte zero, e o mecanismo do banco de dados "
@@ -777,6 +785,9 @@ DonoDiario decidirDono(const QString& copia, const QByteArray& chave, bool& comD
     QFile f(diario);
     if (!f.open(QIODevice::ReadOnly) || f.read(1) != QByteArray(1, '\0')) v = julgarDonoDiario(copia, diario, chave);
     f.close();
+    // What the journal's bytes leave undecided, the program's own evidence
+    // decides: a run of the program that did not end left it.
+    if (v.dono == DonoDiario::Indeciso && diarioDoPrograma) v.dono = DonoDiario::DoArquivo;
     if (v.dono == DonoDiario::DoArquivo) return v.dono;
     if (v.dono == DonoDiario::Alheio) {
         ::unlink(QFile::encodeName(diario).constData());
@@ -801,8 +812,17 @@ void escrever(const char* palavra, const QString& resto = {}) {
 
 }  // namespace
 
+bool copiarParaPortao(QFile& entrada, const QString& arquivo, const QString& copia, JulgamentoEsquema& falha) {
+    informarAndamento(QLatin1String(kPassoCopia));
+    bool comDiario = false;
+    QString onde = arquivo;
+    if (entrada.seek(0) && copiarComDiario(entrada, arquivo, copia, comDiario, onde)) return true;
+    semCopia(falha, errno, onde);
+    return false;
+}
+
 int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, const QString& permitidas,
-                               const QString& copia, TravaOrigem trava) {
+                               const QString& copia, TravaOrigem trava, bool diarioDoPrograma) {
     const std::optional<QSet<QString>> lista = lerEsquemasPermitidos(permitidas);
     if (!lista) return kSemLista;
     // A list that holds "*" takes any schema: the tests' list for files of
@@ -814,8 +834,13 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
     bool comDiario = false;
     // A journal whose owner nothing tells, rolled into the copy.
     bool indeciso = false;
-    if (!copia.isEmpty()) {
-        escrever(kPasso, QStringLiteral("Copiando o banco de dados para conferi-lo"));
+    if (!copia.isEmpty() && trava == TravaOrigem::DoChamador) {
+        // The caller made the copy, under its lock.
+        comDiario = !companheirosPresentes(copia).isEmpty();
+        if (comDiario) indeciso = decidirDono(copia, chave, comDiario, diarioDoPrograma) == DonoDiario::Indeciso;
+        if (comDiario) escrever(kMarcaDiario);
+    } else if (!copia.isEmpty()) {
+        escrever(kPasso, QLatin1String(kPassoCopia));
         QFile entrada(arquivo);
         if (!entrada.open(QIODevice::ReadOnly)) {
             escrever(kFalha, QStringLiteral("%1\t%2").arg(errno).arg(arquivo));
@@ -829,7 +854,7 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
             return kSemCopia;
         }
         entrada.close();
-        if (comDiario) indeciso = decidirDono(copia, chave, comDiario) == DonoDiario::Indeciso;
+        if (comDiario) indeciso = decidirDono(copia, chave, comDiario, false) == DonoDiario::Indeciso;
         if (comDiario) escrever(kMarcaDiario);
     }
     escrever(kPasso, QStringLiteral("Conferindo as tabelas e os índices que o banco de dados guarda"));
@@ -852,7 +877,9 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
         db.reset();
         if (!achado.isEmpty()) escrever(kAchado, achado);
         // A journal nothing shows to be the file's is not rolled in where it
-        // would leave a fault, even one a rebuild mends.
+        // would leave a fault, even one a rebuild mends: the fault is a sign
+        // of another file's pages. The program's own journal (its evidence
+        // decided it) is the file's, and a rebuild mends what it leaves.
         if (indeciso && estado == EstadoArquivoBanco::IndicesDanificados) return kDanificado;
         switch (estado) {
         case EstadoArquivoBanco::Integro:

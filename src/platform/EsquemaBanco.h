@@ -9,6 +9,7 @@
 #include "platform/Database.h"
 
 #include <QList>
+#include <QFile>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -155,10 +156,12 @@ struct JulgamentoEsquema {
     }
 };
 
-// Who holds the reader's lock on `origem` while the checker copies it:
-// the checker itself (it waits for a writer as long as the engine would,
-// then answers EmUso), or the caller, which took it with trava below and
-// keeps it until the copy has taken the name of the file.
+// Who holds the reader's lock on `origem` and copies it: the checker
+// itself (it waits for a writer as long as the engine would, then answers
+// EmUso), or the caller, which took it with travarComoEscritor on a
+// descriptor of the very file at the name, keeps it until it is done with
+// the file, and made the copy from that descriptor (see copiarParaPortao):
+// the checker reads only the copy then.
 enum class TravaOrigem { DoConferidor, DoChamador };
 
 // The word of the gate's work copies ("....KVO.<pid>.<n>.conferindo"): the
@@ -171,13 +174,23 @@ inline constexpr const char* kTrabalhoConferindo = "conferindo";
 // stands beside. Empty when it cannot (errno holds why).
 QString criarCopiaPortao(const QString& local);
 
+// The copy of the file open as `entrada` (read from its first byte, the
+// descriptor left open, so a lock on it holds) into `copia`, made by
+// criarCopiaPortao, with the journal or log beside `arquivo` (the file's
+// name) beside the copy, each forced to the disk. False when a copy cannot
+// be made: the judgement (NaoJulgado) says why and where.
+bool copiarParaPortao(QFile& entrada, const QString& arquivo, const QString& copia, JulgamentoEsquema& falha);
+
 // Removes a copy of the gate with the engine's files beside it.
 void descartarCopiaPortao(const QString& copia);
 
 // Judges `origem` with `chave` through the gate into `copia` (see above).
 // On anything but aceito() the copy and its companions are removed.
+// `diarioDoPrograma`: the program's own evidence (see TravaBancoAberto)
+// shows a journal beside the file to be what a run of the program that did
+// not end left: one whose bytes do not tell whose it is is the file's own.
 JulgamentoEsquema julgarArquivoDeFora(const QString& origem, const QByteArray& chave, const QString& copia,
-                                      TravaOrigem trava = TravaOrigem::DoConferidor);
+                                      TravaOrigem trava = TravaOrigem::DoConferidor, bool diarioDoPrograma = false);
 // The same into a copy beside `origem`, removed afterwards: for a question
 // that only needs the verdict.
 JulgamentoEsquema julgarArquivoDeFora(const QString& origem, const QByteArray& chave);
@@ -214,6 +227,6 @@ QString listaEsquemas();
 // reads. `copia` empty: only the schema of `origem` is read, opened as one
 // nothing changes (a file with no journal beside it).
 int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, const QString& permitidas,
-                               const QString& copia, TravaOrigem trava);
+                               const QString& copia, TravaOrigem trava, bool diarioDoPrograma = false);
 
 }  // namespace kvo

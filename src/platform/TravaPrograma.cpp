@@ -2,7 +2,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -128,6 +133,129 @@ TravaPrograma::~TravaPrograma() {
     if (::lstat(nome.constData(), &naPasta) == 0 && naPasta.st_dev == m_dispositivo && naPasta.st_ino == m_inode)
         ::unlink(nome.constData());
     ::close(m_fd);
+}
+
+}  // namespace kvo
+
+namespace kvo {
+
+namespace {
+
+constexpr QByteArrayView kMarcaAberto("KVO aberto ");
+
+}  // namespace
+
+QString TravaBancoAberto::nomePara(const QString& banco) {
+    const QFileInfo info(banco);
+    return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".KVO.aberto"));
+}
+
+TravaBancoAberto::TravaBancoAberto(const QString& banco, bool criar) : m_caminho(nomePara(banco)) {
+    const QByteArray nome = QFile::encodeName(m_caminho);
+    if (criar) {
+        m_fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd >= 0) {
+            m_nossa = true;
+            return;
+        }
+        if (errno != EEXIST) return;
+    }
+    m_fd = ::open(nome.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (m_fd < 0) return;
+    m_existia = true;
+    // Only a file the program wrote, or began to write (empty, or part of
+    // the mark), is the program's.
+    struct stat st {};
+    char texto[96] = {};
+    const ssize_t lidos = ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < qint64(sizeof texto)
+                              ? ::pread(m_fd, texto, sizeof texto - 1, 0)
+                              : -1;
+    const QByteArrayView lido(texto, std::max<ssize_t>(lidos, 0));
+    if (lidos < 0 || !(lido.startsWith(kMarcaAberto) || kMarcaAberto.startsWith(lido))) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    if (lido.startsWith(kMarcaAberto)) {
+        const QList<QByteArray> partes = lido.sliced(kMarcaAberto.size()).toByteArray().trimmed().split(' ');
+        bool ok1 = false, ok2 = false;
+        if (partes.size() == 2) {
+            m_dispositivoDeixado = static_cast<dev_t>(partes.at(0).toULongLong(&ok1));
+            m_inodeDeixado = static_cast<ino_t>(partes.at(1).toULongLong(&ok2));
+        }
+        m_marcado = ok1 && ok2;
+    }
+}
+
+TravaBancoAberto::~TravaBancoAberto() {
+    if (m_fd < 0) return;
+    // Removed by the last run that ends, and only the file this run made or
+    // marked: one a run that never ended left stays for the next start.
+    struct stat aberto {}, naPasta {};
+    const QByteArray nome = QFile::encodeName(m_caminho);
+    if (m_nossa && travar(F_WRLCK) && ::fstat(m_fd, &aberto) == 0 && ::lstat(nome.constData(), &naPasta) == 0 &&
+        aberto.st_dev == naPasta.st_dev && aberto.st_ino == naPasta.st_ino)
+        ::unlink(nome.constData());
+    ::close(m_fd);
+}
+
+bool TravaBancoAberto::travar(short tipo) {
+    if (m_fd < 0) return true;
+    struct flock f {};
+    f.l_type = tipo;
+    f.l_whence = SEEK_SET;
+    f.l_start = 0;
+    f.l_len = 0;
+    int r = 0;
+    do {
+        r = ::fcntl(m_fd, F_OFD_SETLK, &f);
+    } while (r != 0 && errno == EINTR);
+    if (r == 0) {
+        m_exclusiva = tipo == F_WRLCK;
+        return true;
+    }
+    // A file system that keeps no locks: nothing can be held there.
+    if (errno != EAGAIN && errno != EACCES) {
+        ::close(m_fd);
+        m_fd = -1;
+        return true;
+    }
+    return false;
+}
+
+bool TravaBancoAberto::exclusiva() {
+    if (emExclusiva()) return true;
+    if (!travar(F_WRLCK)) return false;
+    if (!m_vistaExclusiva) {
+        m_vistaExclusiva = true;
+        m_deixada = m_existia && m_marcado;
+    }
+    return true;
+}
+
+bool TravaBancoAberto::compartilhada(int esperaMs) {
+    QElapsedTimer tempo;
+    tempo.start();
+    for (;;) {
+        if (travar(F_RDLCK)) return true;
+        if (tempo.elapsed() >= esperaMs) return false;
+        QThread::msleep(50);
+    }
+}
+
+bool TravaBancoAberto::deixadaPor(dev_t dispositivo, ino_t inode) const {
+    return m_deixada && m_dispositivoDeixado == dispositivo && m_inodeDeixado == inode;
+}
+
+void TravaBancoAberto::marcar(dev_t dispositivo, ino_t inode) {
+    m_nossa = true;
+    m_deixada = false;
+    if (m_fd < 0) return;
+    const QByteArray texto = kMarcaAberto.toByteArray() + QByteArray::number(quint64(dispositivo)) + ' ' +
+                             QByteArray::number(quint64(inode)) + '\n';
+    if (::ftruncate(m_fd, 0) == 0 &&
+        ::pwrite(m_fd, texto.constData(), static_cast<size_t>(texto.size()), 0) == texto.size())
+        ::fdatasync(m_fd);
 }
 
 }  // namespace kvo

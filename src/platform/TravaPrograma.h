@@ -68,3 +68,68 @@ private:
 void definirSemTravas(bool semTravas);
 
 }  // namespace kvo
+
+namespace kvo {
+
+// The lock that says a database is open in a run of the program: a file of
+// the program's beside it (".<name>.KVO.aberto") that every run holding the
+// database open keeps locked shared for as long as it runs. Whatever must
+// replace the file (a start that mends it, a restore, a compaction) takes
+// it exclusive first: while another run holds it, that run has the file
+// open, and the file stays as it is. The locks are of the open file (not of
+// the process): two holders in one process exclude each other as two runs
+// do, and a lock changes between shared and exclusive in one step.
+//
+// The file holds the mark and the device and number of the database file
+// the run opened. A run that ends lets it go and removes it when no other
+// run holds it; one that did not end (killed, a power loss) leaves it with
+// its mark: the next start finds it so, and knows that a journal beside that
+// very file is what that run's engine left (see deixadaPor).
+//
+// Where the file system keeps no locks, or a file the program did not write
+// stands at its name, nothing is held and nothing is told: exclusiva()
+// answers true, as a single run would.
+class TravaBancoAberto {
+public:
+    // The lock file's name beside the database file `banco`.
+    static QString nomePara(const QString& banco);
+
+    // `criar`: the file is made where there is none (a run's lock); else a
+    // missing file is one no run holds (what a tool takes for a moment).
+    explicit TravaBancoAberto(const QString& banco, bool criar = true);
+    ~TravaBancoAberto();
+    TravaBancoAberto(const TravaBancoAberto&) = delete;
+    TravaBancoAberto& operator=(const TravaBancoAberto&) = delete;
+
+    // Takes it exclusive at once (from nothing or from shared): false when
+    // another run holds it; what this one held stays held.
+    bool exclusiva();
+    // Holds it shared (from exclusive, in one step); waits up to `esperaMs`
+    // for a run that holds it exclusive (a start at work on the file).
+    bool compartilhada(int esperaMs);
+    // Whether the file was there, marked by a run, when this one took it
+    // exclusive first, and names the database file of device `dispositivo`
+    // and number `inode`: that run never ended.
+    bool deixadaPor(dev_t dispositivo, ino_t inode) const;
+    // Writes the database file this run has open into it (forced to the
+    // disk): from then on the file is this run's.
+    void marcar(dev_t dispositivo, ino_t inode);
+    QString caminho() const { return m_caminho; }
+    bool emExclusiva() const { return m_fd >= 0 && m_exclusiva; }
+
+private:
+    bool travar(short tipo);
+
+    QString m_caminho;
+    int m_fd = -1;
+    bool m_exclusiva = false;
+    bool m_existia = false;
+    bool m_marcado = false;
+    bool m_vistaExclusiva = false;
+    bool m_deixada = false;
+    dev_t m_dispositivoDeixado = 0;
+    ino_t m_inodeDeixado = 0;
+    bool m_nossa = false;  // marked by this run, or made by it
+};
+
+}  // namespace kvo

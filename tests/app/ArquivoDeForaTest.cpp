@@ -582,7 +582,8 @@ TEST_F(BancoDeForaTest, OInicioRemoveAsSobrasDoPortaoEDaRestauracao) {
     }
     EXPECT_TRUE(iniciar());
     QStringList depois = antes;
-    depois << doUsuario;
+    // And the lock that says the database is open, the running program's.
+    depois << doUsuario << QStringLiteral(".KVO.MDB.KVO.aberto");
     depois.sort();
     QStringList agora = arquivos();
     agora.sort();
@@ -687,29 +688,32 @@ TEST_F(BancoDeForaTest, UmArquivoComDiarioSoEAbertoComoOPortaoOJulgou) {
     }
 }
 
-// A journal beside the database that the engine would not take for one (its
-// first byte zero) is no journal of the file: the start judges the file
-// alone, keeps that file aside under a name that says what it is, never
-// rolled in nor deleted, and its box names it; the database opens.
-TEST_F(BancoDeForaTest, UmDiarioQueNaoEDoArquivoFicaGuardadoAParteNoInicio) {
+// A journal beside the database that the engine would never roll in (empty,
+// or its first byte zero: a write killed before its header reached the disk,
+// the file untouched) is removed, as the engine would write over it: no box,
+// nothing kept, and the database opens as it was.
+TEST_F(BancoDeForaTest, UmDiarioQueOMotorNuncaAplicariaEApagadoSemCaixa) {
     Servicos::definirRelogio(&relogio);
     const QByteArray banco = bytes(caminhoBanco());
-    {
-        QFile f(caminhoBanco() + "-journal");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(512, '\0'));
+    const QStringList antes = arquivos();
+    for (const QByteArray& diario : {QByteArray(512, '\0'), QByteArray()}) {
+        SCOPED_TRACE(diario.size());
+        {
+            QFile f(caminhoBanco() + "-journal");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(diario);
+        }
+        EXPECT_TRUE(iniciar());
+        msgs.verify();
+        EXPECT_TRUE(msgs.shown().empty()) << "a box about a journal the engine never applies";
+        ASSERT_TRUE(GdbBancoDados);
+        EXPECT_FALSE(QFileInfo::exists(caminhoBanco() + "-journal"));
+        GdbBancoDados.reset();
+        soltarTravaBancoAberto();
+        EXPECT_EQ(arquivos(), antes) << "nothing kept";
+        EXPECT_EQ(bytes(caminhoBanco()), banco);
     }
-    msgs.expectContains(QStringLiteral("O arquivo KVO.MDB-journal, que uma gravação interrompida deixou ao lado do "
-                                       "banco de dados, não pertence a ele ("));
-    EXPECT_TRUE(iniciar());
-    msgs.verify();
     Servicos::definirRelogio(nullptr);
-    EXPECT_TRUE(msgs.last().texto.contains("KVO_05032012-journal-orfao")) << msgs.last().texto.toStdString();
-    ASSERT_TRUE(GdbBancoDados);
-    EXPECT_FALSE(QFileInfo::exists(caminhoBanco() + "-journal"));
-    EXPECT_EQ(bytes(QDir(pasta()).filePath("KVO_05032012-journal-orfao")), QByteArray(512, '\0'));
-    GdbBancoDados.reset();
-    EXPECT_EQ(bytes(caminhoBanco()), banco);
 }
 
 }  // namespace

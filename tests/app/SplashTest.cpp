@@ -865,6 +865,8 @@ TEST_F(SplashTest, UmIndiceEmDesacordoNoInicioEReconstruidoAntesDeQualquerNumero
     const auto novoInicio = [this] {
         test::fecharJanelasDoInicio();
         GdbBancoDados.reset();
+        // The run before ends.
+        soltarTravaBancoAberto();
         splash = new frmSplash;
         if (auto* t = splash->findChild<QTimer*>(QStringLiteral("tmrSplash"))) t->stop();
     };
@@ -924,8 +926,12 @@ TEST_F(SplashTest, UmIndiceEmDesacordoNoInicioEReconstruidoAntesDeQualquerNumero
         EXPECT_EQ(contribuintesPeloIndice(*GdbBancoDados), linhas.size());
         QStringList depois = antes;
         depois.removeAll(QStringLiteral("KVO.MDB-journal"));
-        EXPECT_EQ(QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), depois)
-            << "no work file, no journal kept aside";
+        // The lock that says the database is open, the running program's.
+        depois << QStringLiteral(".KVO.MDB.KVO.aberto");
+        depois.sort();
+        QStringList agora = QDir(pasta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        agora.sort();
+        EXPECT_EQ(agora, depois) << "no work file, no journal kept aside";
         // The repaired file starts with no box at all.
         novoInicio();
         splash->iniciar();
@@ -944,9 +950,10 @@ QByteArray bytesDe(const QString& caminho) {
 // The journal of a commit of the file's own cut short once page 1 took its
 // new version: nothing in it shows that it is the file's, as the journal of
 // a copy of the file on which other transactions were committed would leave
-// the same. The start keeps the file and the journal as they were together,
-// says where and how to go back to the file as it was, and only then rolls
-// the journal in: the program starts without the write that never
+// the same. With no run of the program shown to have left it, the start
+// keeps the file and the journal as they were together, says where, never
+// offers the file alone (a write cut short) as the database as it was, and
+// only then rolls the journal in: the program starts without the write that never
 // committed, and the kept pair opens as the file would have.
 TEST_F(SplashTest, UmDiarioQueNadaMostraSerDoArquivoSoEAplicadoDepoisDeGuardadoComOArquivo) {
     GdbBancoDados.reset();
@@ -967,10 +974,11 @@ TEST_F(SplashTest, UmDiarioQueNadaMostraSerDoArquivoSoEAplicadoDepoisDeGuardadoC
                                "dados, foi aplicado a ele, mas nada confirma que pertence a ele (a primeira página do "
                                "banco de dados foi gravada depois do início da gravação do diário, pela gravação "
                                "interrompida ou por outras, e nada mostra qual). Antes disso, o banco de dados e esse "
-                               "arquivo foram guardados juntos, como estavam, como %1 e %2-journal: se faltar no "
-                               "banco de dados alguma gravação que você tinha feito, feche o KVO e copie %2 para o "
-                               "nome KVO.MDB (o banco de dados como estava, sem o que esse arquivo aplicou). Não "
-                               "apague esses arquivos antes de conferir os seus dados.")
+                               "arquivo foram guardados juntos, como estavam, como %1 e %2-journal, para que um "
+                               "técnico os confira se faltar no banco de dados alguma gravação que você tinha feito: "
+                               "não copie nenhum deles sobre o KVO.MDB (o banco de dados guardado sem esse arquivo é "
+                               "uma gravação feita pela metade). Não apague esses arquivos antes de conferir os seus "
+                               "dados.")
                     .arg(guardado, nome));
     splash->iniciar();
     msgs.verify();
@@ -1184,6 +1192,8 @@ TEST_F(SplashTest, UmBancoQueSumiuSoVoltaVazioComAPalavraDoUsuario) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
+        // The run of the case before ends.
+        soltarTravaBancoAberto();
         QFile::remove(p.dados() + QStringLiteral("/KVO.MDB"));
         QFile::remove(ini);
         QFile::remove(guardado);

@@ -151,8 +151,8 @@ TEST_F(ArquivoBancoTest, UmBancoEmWALTemNaCopiaDeSegurancaCadaRegistroGravado) {
 }
 
 // The backup read back is compared with the database table by table before
-// it takes its name: a copy that holds another count of any table, or that
-// cannot be read, is named so.
+// it takes its name: a copy that holds another count of any table, other
+// values in a row, or that cannot be read, is named so.
 TEST_F(ArquivoBancoTest, ACopiaLidaDeVoltaEComparadaTabelaPorTabela) {
     QTemporaryDir destino;
     const QString copia = destino.filePath("copia.MDB");
@@ -162,6 +162,14 @@ TEST_F(ArquivoBancoTest, ACopiaLidaDeVoltaEComparadaTabelaPorTabela) {
     EXPECT_EQ(registrosQueACopiaNaoTem(banco(), copia),
               "a cópia gravada, lida de volta, tem 1 de 2 registros da tabela Contribuinte do banco de dados, e foi "
               "descartada sem substituir nada: tente novamente");
+    // As many rows, one value changed in place: the contents differ.
+    ASSERT_TRUE(QFile::remove(copia));
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), copia));
+    EXPECT_EQ(registrosQueACopiaNaoTem(banco(), copia), QString());
+    banco().execute("UPDATE Contribuinte SET dsRazaoSocial = 'Mudada' WHERE nuCNPJCPFBase = 2");
+    EXPECT_EQ(registrosQueACopiaNaoTem(banco(), copia),
+              "a cópia gravada, lida de volta, tem registros da tabela Contribuinte diferentes dos do banco de dados, "
+              "e foi descartada sem substituir nada: tente novamente");
     QFile lixo(copia);
     ASSERT_TRUE(lixo.open(QIODevice::WriteOnly | QIODevice::Truncate));
     lixo.write(QByteArray(4096, 'x'));

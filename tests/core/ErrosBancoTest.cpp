@@ -118,9 +118,10 @@ TEST_F(ErrosBancoTest, UmaCausaComumEhDitaEmPortugues) {
         // The file was replaced under this connection (a restore or a
         // compaction in another window or program).
         {SQLITE_READONLY_DBMOVED, false,
-         QStringLiteral("3051: O banco de dados foi substituído por uma restauração de cópia de segurança ou por uma "
-                        "compactação feita em outra janela ou outro programa, e o que foi gravado agora não entrou "
-                        "nele: feche o programa e inicie-o novamente\r")},
+         QStringLiteral("3051: O banco de dados foi substituído por outro arquivo depois que esta janela o abriu "
+                        "(por outro programa, ou pelo KVO aberto em outra janela), e esta janela não lê nem grava "
+                        "mais nele: o que foi gravado agora não entrou no banco de dados. Feche o programa e "
+                        "inicie-o novamente\r")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.linha.toStdString());

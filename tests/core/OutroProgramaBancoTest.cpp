@@ -343,10 +343,10 @@ TEST_F(OutroProgramaBancoTest, QuemTinhaOBancoAbertoSabeQueEleFoiSubstituido) {
         FAIL() << "a save into the replaced file";
     } catch (const DbError& e) {
         EXPECT_EQ(e.last().resultCode, SQLITE_READONLY_DBMOVED);
-        msgs.expect(QStringLiteral("Ocorreram os seguintes erros: \r3051: O banco de dados foi substituído por uma "
-                                   "restauração de cópia de segurança ou por uma compactação feita em outra janela ou "
-                                   "outro programa, e o que foi gravado agora não entrou nele: feche o programa e "
-                                   "inicie-o novamente\r"
+        msgs.expect(QStringLiteral("Ocorreram os seguintes erros: \r3051: O banco de dados foi substituído por outro "
+                                   "arquivo depois que esta janela o abriu (por outro programa, ou pelo KVO aberto em "
+                                   "outra janela), e esta janela não lê nem grava mais nele: o que foi gravado agora "
+                                   "não entrou no banco de dados. Feche o programa e inicie-o novamente\r"
                                    "Persistindo o erro envie um e-mail para \r") +
                     Settings::emailSuporte() + QStringLiteral(" ou entre em contato com o suporte do Sistema KVO."));
         ExibirErrosBanco(e.errors());

@@ -47,9 +47,9 @@ TEST(CausaFalha, EngineFailuresReadAsTheirCauseAlone) {
          "computador"},
         // The file replaced under the connection: no permission is missing.
         {falha(3051, "attempt to write a readonly database", SQLITE_READONLY_DBMOVED),
-         "o banco de dados foi substituído por uma restauração de cópia de segurança ou por uma compactação feita em "
-         "outra janela ou outro programa, e o que foi gravado agora não entrou nele: feche o programa e inicie-o "
-         "novamente"},
+         "o banco de dados foi substituído por outro arquivo depois que esta janela o abriu (por outro programa, ou "
+         "pelo KVO aberto em outra janela), e esta janela não lê nem grava mais nele: o que foi gravado agora não "
+         "entrou no banco de dados. Feche o programa e inicie-o novamente"},
         {falha(3049, "database disk image is malformed", SQLITE_CORRUPT),
          "banco de dados danificado: restaure uma cópia de segurança"},
         {falha(3000, "out of memory", SQLITE_NOMEM),

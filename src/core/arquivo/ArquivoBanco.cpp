@@ -36,9 +36,12 @@ namespace kvo {
 
 namespace {
 
-// Replaces the target by the source in one step (POSIX rename).
+// Replaces the target by the source in one step (POSIX rename), the new
+// name written to the disk of its folder.
 bool substituir(const QString& origem, const QString& destino) {
-    return std::rename(QFile::encodeName(origem).constData(), QFile::encodeName(destino).constData()) == 0;
+    if (std::rename(QFile::encodeName(origem).constData(), QFile::encodeName(destino).constData()) != 0) return false;
+    sincronizarPasta(destino);
+    return true;
 }
 
 // The file the tools read and replace: the database, or the file a link at
@@ -788,6 +791,12 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
     };
     const QString banco = arquivoDoBanco();
     if (banco.isEmpty()) return falhou(causaArquivo(errno, caminhoBancoDados()));
+    // The file another run has open stays as it is.
+    const UsoExclusivoBanco uso(banco);
+    if (!uso.sozinho()) {
+        if (causa) *causa = textoAbertoEmOutraJanela();
+        return ResultadoCompactacao::EmUso;
+    }
     // The compacted file carries only what the program makes.
     if (const std::optional<QString> recusa = recusaDeFora(caminhoBancoDados(), caminhoBancoDados()))
         return falhou(*recusa);
@@ -905,12 +914,65 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
     return RecriarConsultas() ? ResultadoCompactacao::Sucesso : ResultadoCompactacao::ConsultasNaoRecriadas;
 }
 
+namespace {
+
+// What a table holds, told apart from any other content in practice: its
+// count of rows, and two sums over a mix of each row's values (their types
+// and bytes, column by column), which do not depend on the order the rows
+// are read in.
+struct ConteudoTabela {
+    qint64 registros = 0;
+    quint64 soma = 0;
+    quint64 ouExclusivo = 0;
+    bool operator==(const ConteudoTabela&) const = default;
+};
+
+ConteudoTabela conteudoTabela(Database& db, const QString& tabela) {
+    ConteudoTabela c;
+    // The name is one the database itself lists.
+    db.forEachRow(QStringLiteral("SELECT * FROM ") + identificador(tabela), [&](const RowView& r) {
+        quint64 h = 1469598103934665603ULL;
+        const auto mistura = [&h](const char* bytes, qsizetype n) {
+            for (qsizetype i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ULL;
+        };
+        for (int col = 0; col < r.columnCount(); ++col) {
+            const RowView::Typed v = r.typed(col);
+            const char tipo = static_cast<char>(v.type);
+            mistura(&tipo, 1);
+            switch (v.type) {
+            case RowView::ColumnType::Null:
+                break;
+            case RowView::ColumnType::Integer:
+                mistura(reinterpret_cast<const char*>(&v.integer), sizeof v.integer);
+                break;
+            case RowView::ColumnType::Real:
+                mistura(reinterpret_cast<const char*>(&v.real), sizeof v.real);
+                break;
+            case RowView::ColumnType::Text:
+            case RowView::ColumnType::Blob:
+                mistura(v.text.data(), v.text.size());
+                // Where the value ends, so that two columns never read as one.
+                mistura("\xff", 1);
+                break;
+            }
+        }
+        // Every bit of the row's mix reaches every bit of the sums.
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        ++c.registros;
+        c.soma += h;
+        c.ouExclusivo ^= h;
+    });
+    return c;
+}
+
+}  // namespace
+
 QString registrosQueACopiaNaoTem(Database& db, const QString& copia) {
-    QList<QPair<QString, qint64>> contagens;
+    QStringList tabelas;
     db.forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-                  [&](const RowView& r) { contagens.append({r.value(0).toString(), 0}); });
-    for (auto& [tabela, n] : contagens)
-        n = db.scalar(QStringLiteral("SELECT count(*) FROM ") + identificador(tabela)).toLongLong();
+                  [&](const RowView& r) { tabelas.append(r.value(0).toString()); });
     const auto descarte = [](const QString& porque) {
         return QStringLiteral("a cópia gravada, lida de volta, %1, e foi descartada sem substituir nada: tente "
                               "novamente")
@@ -918,15 +980,16 @@ QString registrosQueACopiaNaoTem(Database& db, const QString& copia) {
     };
     try {
         auto lida = Database::open(copia, Settings::chaveBanco(), Database::Mode::Leitura);
-        for (const auto& [tabela, n] : contagens) {
-            const qint64 naCopia = lida->tableExists(tabela)
-                                       ? lida->scalar(QStringLiteral("SELECT count(*) FROM ") + identificador(tabela))
-                                             .toLongLong()
-                                       : 0;
-            if (naCopia != n)
+        for (const QString& tabela : tabelas) {
+            const ConteudoTabela noBanco = conteudoTabela(db, tabela);
+            const ConteudoTabela naCopia = lida->tableExists(tabela) ? conteudoTabela(*lida, tabela) : ConteudoTabela{};
+            if (naCopia.registros != noBanco.registros)
                 return descarte(QStringLiteral("tem %1 de %2 registros da tabela %3 do banco de dados")
-                                    .arg(naCopia)
-                                    .arg(n)
+                                    .arg(naCopia.registros)
+                                    .arg(noBanco.registros)
+                                    .arg(tabela));
+            if (naCopia != noBanco)
+                return descarte(QStringLiteral("tem registros da tabela %1 diferentes dos do banco de dados")
                                     .arg(tabela));
         }
     } catch (const DbError& e) {
@@ -946,6 +1009,15 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
         return ResultadoCopiaSeguranca::Falhou;
     };
     const QString banco = caminhoBancoDados();
+    // A run whose database was replaced under it copies nothing: its next
+    // read says so.
+    if (GdbBancoDados && GdbBancoDados->transactionDepth() == 0) {
+        try {
+            GdbBancoDados->scalar(QStringLiteral("SELECT 1"));
+        } catch (const DbError& e) {
+            return falhou(textoFalhaBanco(e.last()));
+        }
+    }
     // Another program's commit would tear the copy, and a transaction of its
     // that has begun to write into the file would leave in it pages never
     // committed: the copy is made under the write lock, opened before the
@@ -1032,6 +1104,12 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     const bool estavaAberto = static_cast<bool>(GdbBancoDados);
     const QString banco = arquivoDoBanco();
     if (banco.isEmpty()) return falhou(causaArquivo(errno, caminhoBancoDados()));
+    // The file another run has open stays as it is.
+    const UsoExclusivoBanco uso(banco);
+    if (!uso.sozinho()) {
+        if (causa) *causa = textoAbertoEmOutraJanela();
+        return ResultadoRestauracao::EmUso;
+    }
     removerSobrasBanco(banco);
 
     QString candidato;

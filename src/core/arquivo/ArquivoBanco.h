@@ -136,7 +136,8 @@ QString nomeCopiaDanificada(const QString& destino, int n);
 // What the backup `copia` lacks of what the database `db` holds (open under
 // the write lock, so nothing changes meanwhile), as the box says it: the
 // first table, the engine's own included, of which the copy holds fewer or
-// more rows; empty when every table has as many rows in both. A backup that
+// more rows, or rows whose values differ; empty when every table holds the
+// same rows in both. A backup that
 // lacks anything is discarded before it takes its name.
 QString registrosQueACopiaNaoTem(Database& db, const QString& copia);
 

@@ -76,7 +76,8 @@ void CompactarRepararBancoDados() {
     }
     case ResultadoCompactacao::EmUso:
         msgBox(QStringLiteral("Não foi possível Compactar/Reparar a base de dados: ") +
-                   textoCausa(CausaFalha::BancoEmUso) + QStringLiteral(". O banco de dados não foi alterado."),
+                   (causa.isEmpty() ? textoCausa(CausaFalha::BancoEmUso) : causa) +
+                   QStringLiteral(". O banco de dados não foi alterado."),
                Icone::Critico);
         break;
     }

@@ -1,6 +1,7 @@
 #include "core/arquivo/ConferirInicio.h"
 
 #include "core/arquivo/TrabalhoBanco.h"
+#include "core/db/ConexaoBanco.h"
 #include "core/db/IndicesBanco.h"
 #include "platform/Andamento.h"
 #include "platform/CausaFalha.h"
@@ -18,12 +19,46 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvo {
 
+namespace {
+
+// How long a start waits for another run's start, which holds the lock
+// exclusive while it judges the file (minutes on a large database).
+constexpr int kEsperaOutroInicio = 10 * 60 * 1000;
+
+// A journal beside `banco` that the engine would never roll in: empty, or
+// its header never written to the disk (a write killed before anything of
+// it reached the file, which is as it was): it is removed, as the engine
+// would write over it. Only under the writer's lock, which no writer of the
+// engine's holds then.
+void removerDiarioInerte(const QString& banco) {
+    const QString diario = banco + QStringLiteral("-journal");
+    const QFileInfo info(diario);
+    if (!info.isFile() || info.isSymLink()) return;
+    QFile f(diario);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QByteArray primeiro = f.read(1);
+    f.close();
+    if (!primeiro.isEmpty() && primeiro.at(0) != '\0') return;
+    if (::unlink(QFile::encodeName(diario).constData()) == 0) sincronizarPasta(banco);
+}
+
+}  // namespace
+
 ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave) {
     ConferenciaInicio c;
+    // A run that does not go on to open the file holds no lock on it.
+    struct Soltar {
+        const ConferenciaInicio& c;
+        ~Soltar() {
+            if (c.estado != EstadoConferenciaInicio::Integro && c.estado != EstadoConferenciaInicio::Reparado)
+                soltarTravaBancoAberto();
+        }
+    } soltar{c};
     const auto naoConferido = [&](const QString& causa) {
         c.estado = EstadoConferenciaInicio::NaoConferido;
         c.causa = causa;
@@ -34,21 +69,48 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
         c.estado = EstadoConferenciaInicio::Ausente;
         return c;
     }
-    removerSobrasBanco(banco);
-    // The gate's copy of a day's backup, of a run killed while it asked
-    // about it, in the data folder (where backups go unless another folder
-    // is chosen).
-    removerSobrasCopiaDoDia(QFileInfo(banco).absolutePath());
-    // The lock is the engine's, held on a descriptor of this process: the
-    // engine never opens this file here, so nothing lets it go before the
-    // descriptor closes.
-    QFile vivo(banco);
-    if (!vivo.open(QIODevice::ReadWrite) && !vivo.open(QIODevice::ReadOnly))
-        return naoConferido(textoFalhaArquivo(errno, banco, vivo.errorString()));
-    if (!travarComoEscritor(vivo.handle())) {
+    // The run's lock on the database, exclusive where no other run has it
+    // open: only then may the judged copy take the file's name. Where
+    // another run's start holds it exclusive, this one waits for it.
+    TravaBancoAberto& uso = tomarTravaBancoAberto(banco);
+    const bool sozinho = uso.exclusiva();
+    if (!sozinho && !uso.compartilhada(kEsperaOutroInicio)) {
         c.estado = EstadoConferenciaInicio::EmUso;
         return c;
     }
+    if (sozinho) {
+        removerSobrasBanco(banco);
+        // The gate's copy of a day's backup, of a run killed while it asked
+        // about it, in the data folder (where backups go unless another
+        // folder is chosen).
+        removerSobrasCopiaDoDia(QFileInfo(banco).absolutePath());
+    }
+    // The lock is the engine's, held on a descriptor of this process, of
+    // the very file at the name: the engine never opens this file here
+    // before the judgement ends, and the file is copied from this
+    // descriptor, so nothing lets the lock go before it closes.
+    QFile vivo(banco);
+    struct stat aberto {};
+    for (int tentativa = 0;; ++tentativa) {
+        if (!vivo.open(QIODevice::ReadWrite) && !vivo.open(QIODevice::ReadOnly))
+            return naoConferido(textoFalhaArquivo(errno, banco, vivo.errorString()));
+        if (!travarComoEscritor(vivo.handle())) {
+            c.estado = EstadoConferenciaInicio::EmUso;
+            return c;
+        }
+        struct stat naPasta {};
+        if (::fstat(vivo.handle(), &aberto) == 0 && ::stat(QFile::encodeName(banco).constData(), &naPasta) == 0 &&
+            aberto.st_dev == naPasta.st_dev && aberto.st_ino == naPasta.st_ino)
+            break;
+        // Another file took the name meanwhile (a program without this
+        // program's lock): the one at the name now is judged.
+        vivo.close();
+        if (tentativa >= 10) {
+            c.estado = EstadoConferenciaInicio::EmUso;
+            return c;
+        }
+    }
+    removerDiarioInerte(banco);
     const QString copia = criarCopiaPortao(banco);
     if (copia.isEmpty()) {
         const int e = errno;
@@ -56,10 +118,21 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
         return naoConferido(QStringLiteral("a cópia em que ele é conferido, ao lado dele, não pôde ser feita: %1")
                                 .arg(textoFalhaArquivo(e, pasta, qt_error_string(e))));
     }
-    const JulgamentoEsquema j = julgarArquivoDeFora(caminho, chave, copia, TravaOrigem::DoChamador);
+    JulgamentoEsquema j;
+    if (!copiarParaPortao(vivo, banco, copia, j)) {
+        descartarTrabalho(copia);
+        return naoConferido(j.detalhe);
+    }
+    // A journal beside the file that a run of the program which never
+    // ended left (its lock still names this very file) is that run's.
+    const bool diarioDoPrograma = uso.deixadaPor(aberto.st_dev, aberto.st_ino);
+    j = julgarArquivoDeFora(caminho, chave, copia, TravaOrigem::DoChamador, diarioDoPrograma);
     c.achado = j.achado;
     c.comDiario = j.comDiario;
     c.motivoDiario = j.motivoDiario;
+    // Whether the judged copy differs from the file: a journal rolled in,
+    // an index rebuilt, a counter set back. Only such a copy takes the name.
+    bool mudada = j.comDiario;
     switch (j.estado) {
     case EstadoEsquema::Proprio:
     case EstadoEsquema::IndicesDanificados:
@@ -72,8 +145,10 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
             const QStringList fora = refazerIndices(*db);
             // A key counter no history reaches is set back (see
             // ContadoresBanco), so a save is never refused as a full disk.
-            acertarContadores(*db);
+            const QStringList contadores = acertarContadores(*db);
+            mudada = mudada || !fora.isEmpty() || !contadores.isEmpty();
             if (j.estado == EstadoEsquema::IndicesDanificados) {
+                mudada = true;
                 bool reparada = false;
                 QString achado;
                 informarAndamento(QStringLiteral("Reconstruindo os índices do banco de dados e conferindo-o de novo"));
@@ -124,16 +199,24 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
         return naoConferido(j.detalhe);
     }
     c.dono = j.diarioIndeciso ? DonoDiario::Indeciso : j.diarioAlheio() ? DonoDiario::Alheio : DonoDiario::DoArquivo;
+    // A file another run has open stays as it is: a copy that differs from
+    // it never takes its name then.
+    if (mudada && !sozinho) {
+        descartarTrabalho(copia);
+        c.estado = EstadoConferenciaInicio::AbertoEmOutraJanela;
+        return c;
+    }
     // A journal nothing shows to be the file's was rolled into the copy: the
-    // file and the journal as they were are kept together first.
-    if (j.diarioIndeciso && !guardarParComoEstava(banco, c.diarios)) {
+    // file and the journal as they were are kept together first, the file
+    // read from the descriptor that holds the lock.
+    if (j.diarioIndeciso && !guardarParComoEstava(banco, c.diarios, &vivo)) {
         const int e = errno;
         descartarTrabalho(copia);
         c.diarios.clear();
         return naoConferido(textoFalhaArquivo(e, banco, qt_error_string(e)));
     }
     // A journal shown to be another file's was left out of the copy: it is
-    // kept aside before the copy takes the name, never rolled into it.
+    // kept aside, never rolled into the file.
     if (j.diarioAlheio()) {
         if (!guardarDiariosOrfaos(banco, {QStringLiteral("-journal")}, c.diarios)) {
             const int e = errno;
@@ -141,6 +224,14 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
             c.diarios.clear();
             return naoConferido(textoFalhaArquivo(e, banco, qt_error_string(e)));
         }
+        sincronizarPasta(banco);
+    }
+    if (!mudada) {
+        // Nothing to mend: the copy goes, and the file it was made from is
+        // the one opened.
+        descartarTrabalho(copia);
+        uso.marcar(aberto.st_dev, aberto.st_ino);
+        return c;
     }
     manterModoEDono(copia, banco);
     if (std::rename(QFile::encodeName(copia).constData(), QFile::encodeName(banco).constData()) != 0) {
@@ -148,13 +239,23 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
         descartarTrabalho(copia);
         return naoConferido(textoFalhaArquivo(e, banco, qt_error_string(e)));
     }
+    // The new name is on the disk before the journal goes: a power loss in
+    // between never leaves the old journal beside the copy it was rolled
+    // into.
+    sincronizarPasta(banco);
     // The journal rolled into the copy is applied: the engine removes such
     // a journal once it has rolled it in. Rolled in again before it goes (a
     // run killed in between), it writes the same pages back.
-    if (j.comDiario)
+    if (j.comDiario) {
         for (const char* s : {"-journal", "-wal", "-shm"}) ::unlink(QFile::encodeName(banco + QLatin1String(s)).constData());
+        sincronizarPasta(banco);
+    }
     // Companions the engine left beside the copy while it judged it.
     descartarTrabalho(copia);
+    // What a run that did not end left is settled: the lock names the
+    // file at the name now.
+    struct stat novo {};
+    if (::stat(QFile::encodeName(banco).constData(), &novo) == 0) uso.marcar(novo.st_dev, novo.st_ino);
     return c;
 }
 

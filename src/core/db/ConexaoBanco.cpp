@@ -5,6 +5,7 @@
 #include "core/db/PastaDados.h"
 #include "platform/CausaFalha.h"
 #include "platform/ConferenciaBanco.h"
+#include "platform/DestinoLink.h"
 #include "platform/DiarioOrfao.h"
 #include "platform/EsquemaBanco.h"
 #include "platform/Messages.h"
@@ -16,6 +17,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace kvo {
 
@@ -31,7 +34,14 @@ AberturaBanco& abertura() {
     return a;
 }
 
+std::unique_ptr<TravaBancoAberto>& travaDoBanco() {
+    static std::unique_ptr<TravaBancoAberto> t;
+    return t;
+}
+
 void encerrar(int codigo) {
+    // The run ends: it lets its lock on the database go.
+    soltarTravaBancoAberto();
     if (encerramento()) {
         encerramento()(codigo);
         return;
@@ -41,6 +51,37 @@ void encerrar(int codigo) {
 }
 
 }  // namespace
+
+TravaBancoAberto& tomarTravaBancoAberto(const QString& banco) {
+    travaDoBanco().reset();
+    travaDoBanco() = std::make_unique<TravaBancoAberto>(banco);
+    return *travaDoBanco();
+}
+
+TravaBancoAberto* travaBancoAberto() { return travaDoBanco().get(); }
+
+void soltarTravaBancoAberto() { travaDoBanco().reset(); }
+
+UsoExclusivoBanco::UsoExclusivoBanco(const QString& banco) {
+    m_trava = travaBancoAberto();
+    if (!m_trava || m_trava->caminho() != TravaBancoAberto::nomePara(banco)) {
+        m_propria = std::make_unique<TravaBancoAberto>(banco, false);
+        m_trava = m_propria.get();
+    }
+    m_antes = m_trava->emExclusiva();
+    m_sozinho = m_trava->exclusiva();
+}
+
+UsoExclusivoBanco::~UsoExclusivoBanco() {
+    // The run's own lock goes back to shared: the run still has the file
+    // open. No other run waits on it, so that takes no time.
+    if (!m_propria && m_sozinho && !m_antes) m_trava->compartilhada(0);
+}
+
+QString textoAbertoEmOutraJanela() {
+    return QStringLiteral("o Sistema KVO está aberto com este banco de dados em outra janela, que o usa como está: "
+                          "feche as outras janelas do KVO e tente novamente");
+}
 
 void definirEncerramento(Encerramento e) { encerramento() = std::move(e); }
 void definirAberturaBanco(AberturaBanco a) { abertura() = std::move(a); }
@@ -190,6 +231,23 @@ bool danificado(const DbErrorItem& falha) {
     return falha.number == erro::ArquivoDanificado || causaFalhaBanco(falha) == CausaFalha::BancoDanificado;
 }
 
+// What the start would have mended in a file another run has open.
+QString textoReparoPendente(const ConferenciaInicio& c) {
+    if (c.comDiario)
+        return QStringLiteral("aplicar a ele o que uma gravação interrompida deixou ao lado dele");
+    if (!c.achado.isEmpty()) return c.achado;
+    return QStringLiteral("acertar os índices ou os contadores das tabelas dele");
+}
+
+// The run's lock names the file now open at `caminho`.
+void marcarBancoAberto(const QString& caminho) {
+    TravaBancoAberto* trava = travaBancoAberto();
+    const QString alvo = destinoDoLink(caminho);
+    if (!trava || trava->caminho() != TravaBancoAberto::nomePara(alvo.isEmpty() ? caminho : alvo)) return;
+    struct stat st {};
+    if (::stat(QFile::encodeName(caminho).constData(), &st) == 0) trava->marcar(st.st_dev, st.st_ino);
+}
+
 }  // namespace
 
 QString MensagemFalhaAberturaBanco(const DbErrorItem& falha) {
@@ -270,6 +328,24 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar, const Confe
     struct Esquecer {
         ~Esquecer() { iniDoModeloNoInicio() = false; }
     } esquecer;
+    // However the start ends (a restore made from its box included), the
+    // run's lock is shared from then on: the run has the file open, or
+    // ended.
+    struct Compartilhar {
+        bool inicio;
+        QString caminho;
+        ~Compartilhar() {
+            if (!inicio || !GdbBancoDados) return;
+            // A restore made from the start's box opened the file with no
+            // lock of the run's held: the run takes it now.
+            if (!travaBancoAberto()) {
+                const QString alvo = destinoDoLink(caminho);
+                tomarTravaBancoAberto(alvo.isEmpty() ? caminho : alvo).compartilhada(0);
+                marcarBancoAberto(caminho);
+            }
+            travaBancoAberto()->compartilhada(0);
+        }
+    } compartilhar{static_cast<bool>(conferir), caminho};
     for (;;) {
         // Whether the file was judged with a journal beside it, which the
         // damaged file's box then says was not rolled in, and what the check
@@ -326,6 +402,17 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar, const Confe
                     return false;
                 case EstadoConferenciaInicio::EmUso:
                     throw DbError(erro::Bloqueado, QStringLiteral("database is locked"));
+                case EstadoConferenciaInicio::AbertoEmOutraJanela:
+                    WaitCursor::cursorNormal();
+                    msgBox(tresLinhas(QStringLiteral("O banco de dados %1 precisa de um reparo antes de ser aberto (%2), "
+                                                     "e o Sistema KVO está aberto com ele em outra janela, que o usa "
+                                                     "como está: feche as outras janelas do KVO e inicie-o novamente. "
+                                                     "O banco de dados não foi alterado, e %3.")
+                                          .arg(bancoNaPasta(), textoReparoPendente(c), textoNadaAlterado()),
+                                      erro::Bloqueado),
+                           Icone::Critico, Botoes::Ok, kTituloAplicacao);
+                    encerrar(1);
+                    return false;
                 case EstadoConferenciaInicio::NaoReparado:
                     WaitCursor::cursorNormal();
                     msgBox(textoNaoReparadoNoInicio(c), Icone::Critico, Botoes::Ok, kTituloAplicacao);
@@ -336,6 +423,13 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar, const Confe
             }
             GdbBancoDados = abertura() ? abertura()(caminho, chave) : Database::open(caminho, chave);
             if (!GdbBancoDados) throw DbError(erro::Desconhecido, QStringLiteral("No database."));
+            // Nothing is to replace the file while it is open here: where
+            // something did all the same, the next read says so.
+            GdbBancoDados->vigiarSubstituicao();
+            marcarBancoAberto(caminho);
+            // Another run's start waits no longer than this opening: the
+            // boxes that follow leave the file as it is.
+            if (conferir && travaBancoAberto()) travaBancoAberto()->compartilhada(0);
             if (c.estado == EstadoConferenciaInicio::Reparado) {
                 WaitCursor::cursorNormal();
                 msgBox(textoReparadoNoInicio(c), Icone::Exclamacao, Botoes::Ok, kTituloAplicacao);

@@ -3,6 +3,7 @@
 
 #include "core/db/ConferenciaInicio.h"
 #include "platform/Database.h"
+#include "platform/TravaPrograma.h"
 
 #include <QString>
 
@@ -55,6 +56,38 @@ bool AbrirBancoDados();
 // each the program ends with nothing changed. Without `conferir` (the
 // opening after the tools' own work on the file) the file is opened as it is.
 bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar, const ConferirInicio& conferir);
+
+// The lock that says this run has the database open (see TravaBancoAberto):
+// the start takes it for the file at the database's name `banco` (a lock
+// taken before is let go), exclusive while it judges and may replace the
+// file, shared from the opening on, for as long as the run lasts. Null
+// before a start took it. soltarTravaBancoAberto lets it go.
+TravaBancoAberto& tomarTravaBancoAberto(const QString& banco);
+TravaBancoAberto* travaBancoAberto();
+void soltarTravaBancoAberto();
+
+// Held by whatever replaces the database file `banco` while no other run of
+// the program has it open: the run's lock taken exclusive (back to shared
+// when it ends), or, in a run that holds none, one of its own. sozinho()
+// false: another run has it open, and the file must stay as it is.
+class UsoExclusivoBanco {
+public:
+    explicit UsoExclusivoBanco(const QString& banco);
+    ~UsoExclusivoBanco();
+    UsoExclusivoBanco(const UsoExclusivoBanco&) = delete;
+    UsoExclusivoBanco& operator=(const UsoExclusivoBanco&) = delete;
+    bool sozinho() const { return m_sozinho; }
+
+private:
+    std::unique_ptr<TravaBancoAberto> m_propria;
+    TravaBancoAberto* m_trava = nullptr;
+    bool m_sozinho = false;
+    bool m_antes = false;  // the run's lock was exclusive already
+};
+
+// Why a file another run of the program has open is not replaced, for a
+// tool's box: what the user does.
+QString textoAbertoEmOutraJanela();
 
 // Closes GdbBancoDados and leaves it empty.
 void FecharBancoDados();

@@ -3,8 +3,9 @@
 // it. The file at the database's name goes through the gate (see
 // julgarArquivoDeFora): the checker copies it with its journal beside it,
 // rolls the journal into the copy and judges the copy whole in a process of
-// its own, and the judged copy takes the database's name, which the program
-// then opens; the file as it stood is never opened in the program's process.
+// its own. A judged copy that differs from the file (a mend) takes the
+// database's name, which the program then opens; one that does not is
+// dropped, and the file it was copied from, judged so, is opened.
 // An index that disagrees with its table would make every total read
 // through it wrong with no word: such a copy has its indexes rebuilt, as
 // "Compactar/Reparar" rebuilds them, and is judged again before it takes the
@@ -21,7 +22,8 @@
 
 namespace kvo {
 
-// Integro: the judged copy, sound, took the database's name. Reparado: only
+// Integro: the file is sound (the judged copy took its name where it
+// mended it: a journal rolled in, a counter set back). Reparado: only
 // indexes disagreed with their tables (`achado`); they were rebuilt in the
 // copy, judged again, which took the name (`diarios`: what was kept aside
 // then). Danificado: real damage, `achado` says which (with `comDiario`:
@@ -34,7 +36,10 @@ namespace kvo {
 // missing, not executable or stopped): `causa` says what failed and what to
 // do; nothing was opened. EmUso: another program writes to the file, after
 // the engine's wait for it. NaoReparado: only indexes disagreed, and the
-// rebuild could not be made (`causa`: why). On every state but Integro and
+// rebuild could not be made (`causa`: why). AbertoEmOutraJanela: the file
+// needed a mend (a journal to roll in, an index to rebuild, a counter to set
+// back) while another run of the program has it open: the file that run
+// uses stays as it is. On every state but Integro and
 // Reparado the file at the name is as it was. A journal beside the file is
 // judged as every door judges it (see julgarArquivoDeFora): one shown to be
 // another file's was kept aside, never rolled in, and one nothing shows to
@@ -50,7 +55,8 @@ enum class EstadoConferenciaInicio {
     Recusado,
     NaoConferido,
     EmUso,
-    NaoReparado
+    NaoReparado,
+    AbertoEmOutraJanela
 };
 struct ConferenciaInicio {
     EstadoConferenciaInicio estado = EstadoConferenciaInicio::Integro;
