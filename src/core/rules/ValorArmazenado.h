@@ -40,7 +40,9 @@ enum class Estado {
 
 struct Valor {
     Estado estado = Estado::Nenhum;
-    double numero = 0;  // for Numero and GrandeDemais
+    // For Numero and GrandeDemais; NaN for a text of digits no double
+    // holds, whose number is known only to be too large.
+    double numero = 0;
     bool ehNumero() const { return estado == Estado::Numero; }
     // Whether the value is one no writer can carry: anything but a number
     // or none (a number too wide is its field's own refusal).
@@ -55,6 +57,17 @@ Valor julgar(const QVariant& armazenado, const Campo& campo = {});
 // The same of a column of a streaming row, without a generic value for a
 // number.
 Valor julgar(const RowView& row, int coluna, const Campo& campo = {});
+// The same of a value read once as the engine holds it (RowView::typed, an
+// aggregate's argument).
+Valor julgar(const RowView::Typed& lido, const Campo& campo = {});
+
+// The number a reader sums or prints for a stored value, by its verdict:
+// its number (a text as a box reads it, infinity as it is), `seNenhum` for
+// Null, NaN for a text or blob no number reads or a text of digits no
+// double holds: no figure, which a sum carries and a printout shows as
+// "indefinido", never 0.
+double numeroLido(const QVariant& armazenado, double seNenhum = 0);
+double numeroLido(const RowView::Typed& lido, double seNenhum = 0);
 
 // What is wrong with a value that is not a Numero, as the end of a sentence
 // naming it ("o valor ... "): "não tem valor", "não é um número finito", "é
