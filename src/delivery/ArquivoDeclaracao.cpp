@@ -508,45 +508,53 @@ public:
             // The count of professionals goes as the identification line
             // declares it; every other column as it stands.
             const bool profissionais = qstrcmp(s.tabela, "ProfissionaisHabilitados") == 0;
-            EscreverSecaoRegistros(
-                *this, m_db, selecaoSecao(s, leitura.filtro), leitura.valores, registro, s.campos, m_texto,
-                [&](const RowView& row) {
-                    // A declared service that is gone is no value of a field:
-                    // a rehearsal leaves it to the check's own rules.
-                    if (servicos && row.int64(ultima) != 0 && !m_recusas.ensaio())
-                        throw DbError(3021, QStringLiteral("No current record."));
-                    m_linhaAtual = &row;
-                    if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
-                    if (cupons) ++m_contagens.cupons;
-                },
-                // A rehearsal judges each field itself, to go on past a refusal.
-                [&](const RowView&, int i) {
-                    return m_recusas.ensaio() || (profissionais && i == kCampoContagemH14);
-                },
-                [&](QString& linha, const RowView& row, int i) {
-                    const ld::Campo& c = s.campos[static_cast<std::size_t>(i)];
-                    const bool contagem = profissionais && i == kCampoContagemH14;
-                    if (!m_recusas.ensaio()) {
-                        AcrescentarCampoLinha(linha, contagemDoArquivo(row.value(i)), c.tipo, c.largura, c.coluna,
-                                              registro);
-                        return;
-                    }
-                    try {
-                        if (contagem)
-                            AcrescentarCampoLinha(linha, contagemDoEnsaio(row.value(i)), c.tipo, c.largura, c.coluna,
+            const auto conferirLinha = [&](const RowView& row) {
+                // A declared service that is gone is no value of a field:
+                // a rehearsal leaves it to the check's own rules.
+                if (servicos && row.int64(ultima) != 0 && !m_recusas.ensaio())
+                    throw DbError(3021, QStringLiteral("No current record."));
+                m_linhaAtual = &row;
+                if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
+                if (cupons) ++m_contagens.cupons;
+            };
+            const QString selecao = selecaoSecao(s, leitura.filtro);
+            // The file itself writes each column as it stands, read typed,
+            // its first refusal ending the file: a field that passes costs
+            // its read, its check and its digits.
+            if (!m_recusas.ensaio() && !profissionais)
+                EscreverSecaoRegistros(*this, m_db, selecao, leitura.valores, registro, s.campos, m_texto,
+                                       conferirLinha);
+            else
+                EscreverSecaoRegistros(
+                    *this, m_db, selecao, leitura.valores, registro, s.campos, m_texto, conferirLinha,
+                    // A rehearsal judges each field itself, to go on past a refusal.
+                    [&](const RowView&, int i) {
+                        return m_recusas.ensaio() || (profissionais && i == kCampoContagemH14);
+                    },
+                    [&](QString& linha, const RowView& row, int i) {
+                        const ld::Campo& c = s.campos[static_cast<std::size_t>(i)];
+                        const bool contagem = profissionais && i == kCampoContagemH14;
+                        if (!m_recusas.ensaio()) {
+                            AcrescentarCampoLinha(linha, contagemDoArquivo(row.value(i)), c.tipo, c.largura, c.coluna,
                                                   registro);
-                        else
-                            AcrescentarCampoLinha(linha, row, i, c.tipo, c.largura, c.coluna, registro);
-                    } catch (const ErroCampoLinha& e) {
-                        const auto valor = [&](int k) { return row.value(k); };
-                        const LinhaComposta recusa = comporLinha([&]() -> QString {
-                            m_conferir.recusarCampo(e, quemNaSecao(s.numero, valor, s.campos),
-                                                    ondeNaSecao(m_db, s, c.coluna, valor));
-                        });
-                        if (recusa.recusa) m_recusas.receber(*recusa.recusa);
-                        linha += QString(c.largura, QLatin1Char(' '));
-                    }
-                });
+                            return;
+                        }
+                        try {
+                            if (contagem)
+                                AcrescentarCampoLinha(linha, contagemDoEnsaio(row.value(i)), c.tipo, c.largura,
+                                                      c.coluna, registro);
+                            else
+                                AcrescentarCampoLinha(linha, row, i, c.tipo, c.largura, c.coluna, registro);
+                        } catch (const ErroCampoLinha& e) {
+                            const auto valor = [&](int k) { return row.value(k); };
+                            const LinhaComposta recusa = comporLinha([&]() -> QString {
+                                m_conferir.recusarCampo(e, quemNaSecao(s.numero, valor, s.campos),
+                                                        ondeNaSecao(m_db, s, c.coluna, valor));
+                            });
+                            if (recusa.recusa) m_recusas.receber(*recusa.recusa);
+                            linha += QString(c.largura, QLatin1Char(' '));
+                        }
+                    });
         } catch (const ErroCampoLinha& e) {
             // The failure carries the row's values: the refusal names the row
             // and the control of the field.

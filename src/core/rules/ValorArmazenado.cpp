@@ -65,7 +65,7 @@ Valor julgar(const QVariant& armazenado, const Campo& campo) {
 
 Valor julgar(const RowView& row, int coluna, const Campo& campo) { return julgar(row.typed(coluna), campo); }
 
-Valor julgar(const RowView::Typed& lido, const Campo& campo) {
+Valor julgarLido(const RowView::Typed& lido, const Campo& campo) {
     switch (lido.type) {
     case RowView::ColumnType::Null: return {};
     case RowView::ColumnType::Integer: return deNumero(static_cast<double>(lido.integer), campo);

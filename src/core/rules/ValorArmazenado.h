@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <cmath>
+
 namespace kvo::valor_armazenado {
 
 // The field a value must fit: its decimals (an amount's centavos, a rate's
@@ -58,8 +60,22 @@ Valor julgar(const QVariant& armazenado, const Campo& campo = {});
 // number.
 Valor julgar(const RowView& row, int coluna, const Campo& campo = {});
 // The same of a value read once as the engine holds it (RowView::typed, an
-// aggregate's argument).
-Valor julgar(const RowView::Typed& lido, const Campo& campo = {});
+// aggregate's argument). A number judged by its form alone (kSemMedida), as
+// a writer's field or a sum takes it, is judged here by a comparison, so the
+// check of each value a file writes costs no call and no text.
+Valor julgarLido(const RowView::Typed& lido, const Campo& campo);
+inline Valor julgar(const RowView::Typed& lido, const Campo& campo = {}) {
+    if (campo.largura == kSemMedida) {
+        switch (lido.type) {
+        case RowView::ColumnType::Null: return {};
+        case RowView::ColumnType::Real:
+            return {std::isfinite(lido.real) ? Estado::Numero : Estado::NaoFinito, lido.real};
+        case RowView::ColumnType::Integer: return {Estado::Numero, static_cast<double>(lido.integer)};
+        default: break;
+        }
+    }
+    return julgarLido(lido, campo);
+}
 
 // The number a reader sums or prints for a stored value, by its verdict:
 // its number (a text as a box reads it, infinity as it is), `seNenhum` for

@@ -1,7 +1,6 @@
 #include "reports/listas/ColunaLista.h"
 
 #include "core/rules/NumeroInteiro.h"
-#include "core/rules/ValorArmazenado.h"
 #include "platform/Database.h"
 #include "platform/Money.h"
 
@@ -71,9 +70,20 @@ QString ColunaLista::texto(const RowView& r) const {
 }
 
 double ColunaLista::numero(const RowView& r, double seNula) const {
-    // The stored value's one verdict: a text or blob no number reads is no
-    // figure (NaN, which the list shows as such), never 0.
-    return valor_armazenado::numeroLido(r.typed(indice(r)), seNula);
+    const int c = indice(r);
+    switch (r.columnType(c)) {
+    case RowView::ColumnType::Null: return seNula;
+    case RowView::ColumnType::Real: return r.real(c);
+    case RowView::ColumnType::Integer: return static_cast<double>(r.int64(c));
+    default: break;
+    }
+    // A text or a blob, as the read by name reads it: a text that holds a
+    // number is that number; anything else is no figure (NaN, which the
+    // list shows as such), never 0.
+    if (r.columnType(c) == RowView::ColumnType::Blob) return std::numeric_limits<double>::quiet_NaN();
+    bool ok = false;
+    const double d = r.value(c).toDouble(&ok);
+    return ok ? d : std::numeric_limits<double>::quiet_NaN();
 }
 
 qint64 ColunaLista::inteiro(const RowView& r, qint64 seNula) const {
