@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -137,6 +138,7 @@ struct SomasMarcadas {
     const SomaMarcada* somas = nullptr;
     std::size_t quantas = 0;
     std::array<double, 8> valores{};
+    bool semFigura = false;  // a row held a value no number reads
     double operator[](const char* nome) const {
         for (std::size_t i = 0; i < quantas; ++i)
             if (qstrcmp(somas[i].nome, nome) == 0) return valores[i];
@@ -164,6 +166,7 @@ SomasMarcadas somarMarcadas(const char* argumentos, const char* tabela, const Ch
                            for (int c = 0; c < colunas; ++c) {
                                lidos[c] = row.typed(2 + c);
                                valores[c] = somavel(lidos[c]);
+                               if (std::isnan(valores[c])) r.semFigura = true;
                            }
                            derivar(valores, lidos);
                            for (std::size_t i = 0; i < N; ++i)
@@ -241,31 +244,22 @@ struct Lidos {
     std::initializer_list<const char*> colunas;
 };
 
-bool ilegivel(const ChaveDeclaracao& chave, std::initializer_list<Lidos> lidos) {
-    for (const Lidos& l : lidos) {
-        QStringList colunas;
-        for (const char* c : l.colunas) colunas << QLatin1String(c);
-        if (temValorIlegivel(banco(), QLatin1String(l.tabela), colunas, chave)) return true;
-    }
-    return false;
+QStringList colunasLidas(const Lidos& l) {
+    QStringList colunas;
+    for (const char* c : l.colunas) colunas << QLatin1String(c);
+    return colunas;
 }
 
-// What the stored queries of a construction or publicity declaration read:
-// its documents and declared services.
-bool ilegivelEmObras(const ChaveDeclaracao& chave) {
-    return ilegivel(chave, {{"NotaFiscalEmitida", {"vlServicoNFiscalEmit", "vlISSNFiscalEmit", "pcAliquotaISS"}},
-                            {"CupomEmitido", {"vlBaseCalculoISSCupom", "pcAliquotaISS"}},
-                            {"MovimentoEconomico", {"vlReceitaTributavel", "vlReceitaSujeitoRetencao", "pcAliquotaISS",
-                                                    "vlMesAtual"}},
-                            {"NotaServicoSubEmpreitado", {"vlServicoSubEmp", "vlISSRetidoSubEmp", "pcAliquotaISS"}},
-                            {"NotaFiscalMaterial", {"vlMaterial"}},
-                            {"DeclaracaoServicoPrestado", {"pcAliquotaISS", "vlSaldoDeducaoInicial"}}});
+bool ilegivel(const ChaveDeclaracao& chave, std::initializer_list<Lidos> lidos) {
+    for (const Lidos& l : lidos)
+        if (temValorIlegivel(banco(), QLatin1String(l.tabela), colunasLidas(l), chave)) return true;
+    return false;
 }
 
 const Lidos kLidosMovimento{"MovimentoEconomico",
                             {"vlReceitaTributavel", "vlReceitaSujeitoRetencao", "pcAliquotaISS", "vlMesAtual",
                              "vlReceitaAntecipada", "vlAtrasado"}};
-const Lidos kLidosSubEmpreitadas{"NotaServicoSubEmpreitado", {"vlServicoSubEmp", "vlISSRetidoSubEmp"}};
+const Lidos kLidosSubEmpreitadas{"NotaServicoSubEmpreitado", {"vlServicoSubEmp", "vlISSRetidoSubEmp", "pcAliquotaISS"}};
 
 struct Somas {
     Recordset rs;
@@ -275,9 +269,21 @@ struct Somas {
     }
 };
 
+// The sums of `cabeca` ("SELECT sum(...) AS ... FROM ... WHERE "), and in
+// the same pass whether a row holds one of `lidos` as a text or blob; only
+// then are those rows judged by their verdict (a text a box reads is a
+// number).
 Somas somar(const QString& cabeca, const ChaveDeclaracao& chave, const Lidos& lidos, const QString& alias = {}) {
-    Somas s{banco().query(cabeca + ChaveDeclaracao::filtro(alias), chave.valores()), ilegivel(chave, {lidos})};
+    QStringList suspeitos;
+    const QString prefixo = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    for (const QString& c : colunasLidas(lidos))
+        suspeitos << QStringLiteral("typeof(%1%2) IN ('text', 'blob')").arg(prefixo, c);
+    QString sql = cabeca;
+    sql.insert(sql.indexOf(QStringLiteral(" FROM ")),
+               QStringLiteral(", max(") + suspeitos.join(QStringLiteral(" OR ")) + QStringLiteral(") AS suspeitoTexto"));
+    Somas s{banco().query(sql + ChaveDeclaracao::filtro(alias), chave.valores())};
     s.rs.moveFirst();
+    s.semFigura = s.rs.integer(QStringLiteral("suspeitoTexto")) != 0 && ilegivel(chave, {lidos});
     return s;
 }
 
@@ -374,7 +380,8 @@ Totais naoPrestador(const ChaveDeclaracao& chave) {
 }
 
 Totais obrasOuPublicidade(const ChaveDeclaracao& chave, bool construcao) {
-    const Somas nf = somar(kNotasEmitidasObras, chave, {"NotaFiscalEmitida", {"vlServicoNFiscalEmit"}});
+    const Somas nf = somar(kNotasEmitidasObras, chave,
+                           {"NotaFiscalEmitida", {"vlServicoNFiscalEmit", "vlISSNFiscalEmit", "pcAliquotaISS"}});
     const SomasMarcadas cp = somarCupons(chave);
     const Somas mv = somar(kMovimento, chave, kLidosMovimento);
     const SomasMarcadas rc = somarRecebidas(chave);
@@ -382,9 +389,11 @@ Totais obrasOuPublicidade(const ChaveDeclaracao& chave, bool construcao) {
     Recordset q = abrirConsulta(construcao ? QStringLiteral("ResumoISSCCDeclaracao") : QStringLiteral("ResumoISSPPDeclaracao"),
                                 chave.parametros());
     q.moveFirst();
-    // The stored queries read the declaration's documents and declared
-    // services.
-    const bool semFigura = ilegivelEmObras(chave);
+    // The stored queries read the declaration's documents, judged in the
+    // passes above, and its declared services.
+    const bool semFigura = nf.semFigura || cp.semFigura || mv.semFigura || se.semFigura ||
+                           ilegivel(chave, {{"NotaFiscalMaterial", {"vlMaterial"}},
+                                            {"DeclaracaoServicoPrestado", {"pcAliquotaISS", "vlSaldoDeducaoInicial"}}});
     auto campo = [&q, semFigura](const char* nome) {
         return semFigura ? kSemFigura : q.eof() ? 0.0 : q.number(QString::fromLatin1(nome));
     };
@@ -480,10 +489,7 @@ void AtualizarTotaisServico(const ChaveServicoDeclarado& chave, const QString& t
                                 chave.parametros());
     // A service with no row (no document and no balance left) gets the totals
     // of a service without documents: a stale balance must not move on.
-    const bool semFigura = ilegivelEmObras(chave.declaracao);
-    auto campo = [&q, semFigura](const char* nome) {
-        return semFigura ? kSemFigura : q.isEmpty() ? 0.0 : q.value(0, QString::fromLatin1(nome)).toDouble();
-    };
+    auto campo = [&q](const char* nome) { return q.isEmpty() ? 0.0 : q.value(0, QString::fromLatin1(nome)).toDouble(); };
     const double base = campo("vlBaseCalculoTotal");
     const Params valores{campo("vlMaterialTotal"), campo("vlSubEmpTotal"), campo("vlTotalFaturado"), base,
                          campo("vlISSTotal"), construcao && base < 0 ? base : 0.0, campo("vlISSRetidoTerceiro"),
