@@ -62,7 +62,8 @@ Valor julgar(const RowView& row, int coluna, const Campo& campo = {});
 // The same of a value read once as the engine holds it (RowView::typed, an
 // aggregate's argument). A number judged by its form alone (kSemMedida), as
 // a writer's field or a sum takes it, is judged here by a comparison, so the
-// check of each value a file writes costs no call and no text.
+// check of each value a file writes costs no call and no text;
+// julgarLido is the rest of that verdict (a text, a blob, a field's width).
 Valor julgarLido(const RowView::Typed& lido, const Campo& campo);
 inline Valor julgar(const RowView::Typed& lido, const Campo& campo = {}) {
     if (campo.largura == kSemMedida) {
