@@ -3,6 +3,19 @@
 // 99,980 invoices beside the other lines; 100,000 are refused), beside a
 // plain scan of the same rows and columns plus a sequential write of the same bytes, in
 // the same run, so the ratio between them can be read.
+//
+// Each numeric field's value is judged by the one verdict of a stored value
+// before it is written; the file itself reads each column once, as the
+// engine holds it, so a value that passes costs a comparison and its digits,
+// no text and no allocation. Measured against the writer before that check
+// (b5a446d) and the writer that judged each value by reads of its own
+// (f79e855), the three built alike (Release) and run in turn, on a shared
+// machine under load: the writer's own instructions (callgrind, the six
+// writes of one run, which load does not move) 10.69 G, 10.96 G and 13.78 G
+// (0.98x and 1.26x that of b5a446d); the minimum of three runs of three
+// repetitions, wall clock, 183 ms, 158 ms and 202 ms (1.16x and 1.28x),
+// whose spread under that load (158 to 255 ms for one binary) is wider than
+// the difference.
 #include "BancoBench.h"
 
 #include "core/db/BancoDados.h"

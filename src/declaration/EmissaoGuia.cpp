@@ -37,6 +37,13 @@ AnaliseGuia analisarEmissaoGuia(const PedidoGuia& p) {
         r.recusa = QStringLiteral("Confirme ou Cancele a operação.");
         return r;
     }
+    if (p.naoNumero) {
+        // Whatever the box to pay from: the month's figures do not stand.
+        QString texto = p.naoNumero->texto;
+        if (!texto.isEmpty()) texto[0] = texto[0].toUpper();
+        r.recusa = recusa(texto + QStringLiteral(": o imposto do mês não pode ser calculado.") + p.naoNumero->onde);
+        return r;
+    }
     bool inmOk = false;
     const QString inm = RetirarMascara(p.inm);
     const qint64 numeroINM = inm.toLongLong(&inmOk);

@@ -4,9 +4,12 @@
 // before the slip is drawn.
 
 #include "core/rules/Chaves.h"
+#include "declaration/ValoresDoMes.h"
 
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 namespace kvo {
 
@@ -32,6 +35,10 @@ struct PedidoGuia {
     bool pagarNoLimite = true;     // the limit-date option is selected
     QString textoData;             // the typed payment date
     Competencia competencia;
+    // The first value the slip's summary reads that is no number, where
+    // the month has one: no slip of the month is issued, calculated or
+    // informed, until it is mended.
+    std::optional<ValorNaoNumero> naoNumero;
 };
 
 // The answer: a refusal to show, or the value and the date to pass (with

@@ -230,6 +230,11 @@ ResumoISSProprio calcularResumoISSProprio(Database& db, const ChaveDeclaracao& c
         return r;
     }
     r.calculado = true;
+    r.naoNumero = valorNaoNumeroDoMes(db, chave, ResumoDoValor::Proprio);
+    if (r.naoNumero)
+        for (CaixaResumo* caixa : {&r.totalFaturado, &r.issRetidoTerceiros, &r.baseCalculoTotal, &r.compensarISS,
+                                   &r.impostoDevido})
+            caixa->anular();
     return r;
 }
 
@@ -296,6 +301,10 @@ ResumoISSRetido calcularResumoISSRetido(Database& db, const ChaveDeclaracao& cha
         "SELECT sum(vlISSRetidoNFiscalRec) FROM NotaFiscalRecebida WHERE flISSRetidoNFiscalRec = 'S' AND")));
     r.issRetidoDevido.somar(soma(QStringLiteral("SELECT sum(NFS.vlISSRetidoSubEmp) ") + subEmpreitadas,
                                  QStringLiteral("NFS")));
+    r.naoNumero = valorNaoNumeroDoMes(db, chave, ResumoDoValor::Retido);
+    if (r.naoNumero)
+        for (CaixaResumo* caixa : {&r.totalNotasRecebidas, &r.baseCalculoISSRetido, &r.issRetidoDevido})
+            caixa->anular();
     return r;
 }
 

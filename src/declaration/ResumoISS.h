@@ -12,6 +12,7 @@
 
 #include "core/rules/Chaves.h"
 #include "core/rules/TipoServicoPrestado.h"
+#include "declaration/ValoresDoMes.h"
 #include "platform/Database.h"
 
 #include <QString>
@@ -31,6 +32,8 @@ public:
     // "Add a sum to the box": the sum plus the box's number, rounded.
     void somar(double soma);
     void subtrair(double soma) { somar(-soma); }
+    // The box holds no figure: a value it reads is no number.
+    void anular() { m_centavos.reset(); }
     // Whether the box holds a figure.
     bool valido() const { return m_centavos.has_value(); }
     std::optional<qint64> centavos() const { return m_centavos; }
@@ -61,6 +64,10 @@ struct ResumoISSProprio {
     // The stored query of the detail grid ("ResumoISSProprioSG", "...ME",
     // "...CC", "...PP"); empty for "SU" and where nothing was computed.
     QString consultaDetalhe;
+    // The first value the summary reads that is no number, where the month
+    // has one: then every box holds no figure (kTextoSemValor) and the slip
+    // is refused naming it.
+    std::optional<ValorNaoNumero> naoNumero;
 
     bool simples() const { return opcaoSimples == QLatin1String("S"); }
     bool naoSimples() const { return opcaoSimples == QLatin1String("N"); }
@@ -120,6 +127,8 @@ struct ResumoISSRetido {
     CaixaResumo totalNotasRecebidas;
     CaixaResumo baseCalculoISSRetido;
     CaixaResumo issRetidoDevido;
+    // As the own summary's.
+    std::optional<ValorNaoNumero> naoNumero;
 };
 ResumoISSRetido calcularResumoISSRetido(Database& db, const ChaveDeclaracao& chave);
 

@@ -190,7 +190,7 @@ public:
                            "%5, que %6. Esse total é calculado a partir dos documentos e das compensações da "
                            "declaração: abra a declaração e corrija o valor, o ISS ou a alíquota guardados de forma "
                            "inválida (a verificação de pendências nomeia cada um e onde corrigi-lo).")
-                .arg(m_declaracao, quem, e.coluna(), e.registro(), textoNaoNumero(e),
+                .arg(m_declaracao, quem, nomeCampo(e.registro(), e.coluna()), e.registro(), textoNaoNumero(e),
                      valor_armazenado::predicado(e.estadoValor())));
     }
 
@@ -233,78 +233,14 @@ int indiceCampo(std::span<const ld::Campo> campos, const char* coluna) {
     return -1;
 }
 
-// A column of the row as the user knows it: a whole number without
-// decimals, a text without the blanks around it; empty for none.
-template <class Valor>
-QString textoColuna(Valor&& valor, std::span<const ld::Campo> campos, const char* coluna) {
-    const int i = indiceCampo(campos, coluna);
-    if (i < 0) return {};
-    const QVariant v = valor(i);
-    if (v.isNull()) return {};
-    // A whole number the engine holds as a double, of any size, by its digits.
-    return win1252::textoParaMensagem(numero_inteiro::texto(v));
-}
-
-// The row of a section for the user: the document by its number and its
-// provider, the service by its number and description. `valor(i)` answers
-// the value of the i-th field.
+// The row of a section for the user (QuemNaSecao); `valor(i)` answers the
+// value of the i-th field.
 template <class Valor>
 QString quemNaSecao(int secao, Valor&& valor, std::span<const ld::Campo> campos) {
-    const auto col = [&](const char* coluna) { return textoColuna(valor, campos, coluna); };
-    const auto documento = [&](const QString& base, const QString& filial, const QString& digito) {
-        return FormatarColunasCPFCNPJ(base.isEmpty() ? QVariant() : QVariant(base.toLongLong()),
-                                      filial.isEmpty() ? QVariant() : QVariant(filial.toInt()),
-                                      digito.isEmpty() ? QVariant() : QVariant(digito.toInt()));
-    };
-    const auto prestador = [&](const QString& nome, const QString& cpfCnpj, const char* papel) {
-        const QString quem = nome.isEmpty() ? cpfCnpj : nome;
-        return quem.isEmpty() ? QString() : QStringLiteral(" do %1 %2").arg(QLatin1String(papel), quem);
-    };
-    switch (secao) {
-    case 5: {
-        const QString descricao = col("dsServico");
-        return QStringLiteral("o serviço ") + col("sqServico") +
-               (descricao.isEmpty() ? QString() : QStringLiteral(" - ") + descricao);
-    }
-    case 6: return QStringLiteral("o serviço ") + col("sqServico");
-    case 7:
-        return QStringLiteral("a nota fiscal de material nº ") + col("nuNotaFiscalMaterial") +
-               prestador(col("dsRazaoSocialFornecedor"),
-                         documento(col("nuCNPJBaseFornecedor"), col("nuCNPJFilialFornecedor"),
-                                   col("nuCNPJDigitoFornecedor")),
-                         "fornecedor");
-    case 8:
-        return QStringLiteral("a nota fiscal de subempreitada nº ") + col("nuNotaFiscalSubEmp") +
-               prestador(col("dsRazaoSocSubEmp"),
-                         documento(col("nuCNPJCPFBaseSubEmp"), col("nuCNPJCPFFilialSubEmp"),
-                                   col("nuCNPJCPFDigitoSubEmp")),
-                         "prestador");
-    case 9:
-        return QStringLiteral("a nota fiscal recebida nº ") + col("nuNotaFiscalRec") +
-               prestador(QString(),
-                         documento(col("nuCNPJCPFBasePrestador"), col("nuCNPJCPFFilialPrestador"),
-                                   col("nuCNPJCPFDigitoPrestador")),
-                         "prestador");
-    case 10: {
-        const QString serie = col("cdSerieNFiscalEmit");
-        return QStringLiteral("a nota fiscal emitida nº ") + col("nuNotaFiscalEmit") +
-               (serie.isEmpty() ? QString() : QStringLiteral(", série ") + serie);
-    }
-    case 11:
-        return QStringLiteral("a redução Z dos cupons nº %1 a %2 da máquina %3")
-            .arg(col("nuInicial"), col("nuFinal"), col("nuMaquina"));
-    case 12: {
-        // A movement of the declaration itself belongs to no service.
-        const QString servico = col("sqServico");
-        const bool semServico = servico.isEmpty() || servico.toLongLong() == 0;
-        return QStringLiteral("o movimento econômico ") + col("sqMovimentoEconomico") +
-               (semServico ? QString() : QStringLiteral(" do serviço ") + servico);
-    }
-    case 13:
-        return QStringLiteral("a compensação de %1/%2")
-            .arg(col("mmRefCompensacao").rightJustified(2, QLatin1Char('0')), col("aaRefCompensacao"));
-    default: return QStringLiteral("os profissionais habilitados");
-    }
+    return QuemNaSecao(secao, [&](const char* coluna) {
+        const int i = indiceCampo(campos, coluna);
+        return i < 0 ? QVariant() : QVariant(valor(i));
+    });
 }
 
 // ondeCorrigir for the field `coluna` of a row of the section; `valor(i)`
@@ -572,45 +508,53 @@ public:
             // The count of professionals goes as the identification line
             // declares it; every other column as it stands.
             const bool profissionais = qstrcmp(s.tabela, "ProfissionaisHabilitados") == 0;
-            EscreverSecaoRegistros(
-                *this, m_db, selecaoSecao(s, leitura.filtro), leitura.valores, registro, s.campos, m_texto,
-                [&](const RowView& row) {
-                    // A declared service that is gone is no value of a field:
-                    // a rehearsal leaves it to the check's own rules.
-                    if (servicos && row.int64(ultima) != 0 && !m_recusas.ensaio())
-                        throw DbError(3021, QStringLiteral("No current record."));
-                    m_linhaAtual = &row;
-                    if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
-                    if (cupons) ++m_contagens.cupons;
-                },
-                // A rehearsal judges each field itself, to go on past a refusal.
-                [&](const RowView&, int i) {
-                    return m_recusas.ensaio() || (profissionais && i == kCampoContagemH14);
-                },
-                [&](QString& linha, const RowView& row, int i) {
-                    const ld::Campo& c = s.campos[static_cast<std::size_t>(i)];
-                    const bool contagem = profissionais && i == kCampoContagemH14;
-                    if (!m_recusas.ensaio()) {
-                        AcrescentarCampoLinha(linha, contagemDoArquivo(row.value(i)), c.tipo, c.largura, c.coluna,
-                                              registro);
-                        return;
-                    }
-                    try {
-                        if (contagem)
-                            AcrescentarCampoLinha(linha, contagemDoEnsaio(row.value(i)), c.tipo, c.largura, c.coluna,
+            const auto conferirLinha = [&](const RowView& row) {
+                // A declared service that is gone is no value of a field:
+                // a rehearsal leaves it to the check's own rules.
+                if (servicos && row.int64(ultima) != 0 && !m_recusas.ensaio())
+                    throw DbError(3021, QStringLiteral("No current record."));
+                m_linhaAtual = &row;
+                if (porTipo && colunaTipo >= 0) contarTipo(row, colunaTipo, *porTipo);
+                if (cupons) ++m_contagens.cupons;
+            };
+            const QString selecao = selecaoSecao(s, leitura.filtro);
+            // The file itself writes each column as it stands, read typed,
+            // its first refusal ending the file: a field that passes costs
+            // its read, its check and its digits.
+            if (!m_recusas.ensaio() && !profissionais)
+                EscreverSecaoRegistros(*this, m_db, selecao, leitura.valores, registro, s.campos, m_texto,
+                                       conferirLinha);
+            else
+                EscreverSecaoRegistros(
+                    *this, m_db, selecao, leitura.valores, registro, s.campos, m_texto, conferirLinha,
+                    // A rehearsal judges each field itself, to go on past a refusal.
+                    [&](const RowView&, int i) {
+                        return m_recusas.ensaio() || (profissionais && i == kCampoContagemH14);
+                    },
+                    [&](QString& linha, const RowView& row, int i) {
+                        const ld::Campo& c = s.campos[static_cast<std::size_t>(i)];
+                        const bool contagem = profissionais && i == kCampoContagemH14;
+                        if (!m_recusas.ensaio()) {
+                            AcrescentarCampoLinha(linha, contagemDoArquivo(row.value(i)), c.tipo, c.largura, c.coluna,
                                                   registro);
-                        else
-                            AcrescentarCampoLinha(linha, row, i, c.tipo, c.largura, c.coluna, registro);
-                    } catch (const ErroCampoLinha& e) {
-                        const auto valor = [&](int k) { return row.value(k); };
-                        const LinhaComposta recusa = comporLinha([&]() -> QString {
-                            m_conferir.recusarCampo(e, quemNaSecao(s.numero, valor, s.campos),
-                                                    ondeNaSecao(m_db, s, c.coluna, valor));
-                        });
-                        if (recusa.recusa) m_recusas.receber(*recusa.recusa);
-                        linha += QString(c.largura, QLatin1Char(' '));
-                    }
-                });
+                            return;
+                        }
+                        try {
+                            if (contagem)
+                                AcrescentarCampoLinha(linha, contagemDoEnsaio(row.value(i)), c.tipo, c.largura,
+                                                      c.coluna, registro);
+                            else
+                                AcrescentarCampoLinha(linha, row, i, c.tipo, c.largura, c.coluna, registro);
+                        } catch (const ErroCampoLinha& e) {
+                            const auto valor = [&](int k) { return row.value(k); };
+                            const LinhaComposta recusa = comporLinha([&]() -> QString {
+                                m_conferir.recusarCampo(e, quemNaSecao(s.numero, valor, s.campos),
+                                                        ondeNaSecao(m_db, s, c.coluna, valor));
+                            });
+                            if (recusa.recusa) m_recusas.receber(*recusa.recusa);
+                            linha += QString(c.largura, QLatin1Char(' '));
+                        }
+                    });
         } catch (const ErroCampoLinha& e) {
             // The failure carries the row's values: the refusal names the row
             // and the control of the field.

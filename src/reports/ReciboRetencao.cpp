@@ -4,6 +4,7 @@
 #include "core/rules/NumeroInteiro.h"
 #include "core/rules/Relatorio.h"
 #include "core/rules/TiposGuiaRecibo.h"
+#include "core/rules/ValorArmazenado.h"
 #include "platform/Database.h"
 #include "platform/DbError.h"
 #include "platform/Money.h"
@@ -69,8 +70,10 @@ CamposDocumento camposDe(const QString& tabela) {
 
 // ---- values as the receipts write them; Null writes nothing
 
+// A stored amount or rate by its verdict: one no number reads is no figure
+// ("indefinido"), never 0.
 QString comFigura(const QVariant& v, const QString& figura) {
-    return v.isNull() ? QString() : formatarNumero(v.toDouble(), figura);
+    return v.isNull() ? QString() : formatarNumero(valor_armazenado::numeroLido(v), figura);
 }
 QString comFigura(double v, const QString& figura) { return formatarNumero(v, figura); }
 
@@ -328,7 +331,7 @@ void secaoConstrucao(DocumentoImpressao& d, const Recordset& n, const CamposDocu
     d.definirFonteSublinhado(false);
     tabelaIdentificacao(d, n, c, dsTipo);
 
-    const double valor = ouZero(n.value(c.valor)).toDouble();
+    const double valor = valor_armazenado::numeroLido(n.value(c.valor));
     const QString formato = c.subEmpreitada ? QStringLiteral("1700|1700|1700|1700|1700|1140|1700")
                                             : QStringLiteral("1700|1650|1650|1650|1650|1100|1600");
     abrirTabelaDocumento(d, formato, QString());
@@ -360,7 +363,7 @@ void secaoPublicidade(DocumentoImpressao& d, const Recordset& n, const CamposDoc
     d.definirFonteSublinhado(false);
     tabelaIdentificacao(d, n, c, dsTipo);
 
-    const double valor = ouZero(n.value(c.valor)).toDouble();
+    const double valor = valor_armazenado::numeroLido(n.value(c.valor));
     abrirTabelaDocumento(d, QStringLiteral("1700|1700|1700|1140|1700"), QString());
     d.tabela(P::Linhas, 2);
     linhaTextos(d, 1,

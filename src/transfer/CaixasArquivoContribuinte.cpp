@@ -1,9 +1,12 @@
 #include "transfer/CaixasArquivoContribuinte.h"
 
 #include "core/rules/CodigosDominio.h"
+#include "core/rules/Documentos.h"
+#include "core/rules/NumeroInteiro.h"
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "platform/Database.h"
+#include "platform/Win1252.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -664,6 +667,77 @@ QString OndeCorrigirNoTexto(int secao, const QString& texto, const LugarDaLinha&
         caixas << *caixa;
     }
     return janela ? frase(caixas, QString::fromUtf8(janela)) : QString();
+}
+
+namespace {
+
+// A column of the row as the user knows it: a whole number without
+// decimals, a text without the blanks around it; empty for none.
+QString textoColuna(const std::function<QVariant(const char*)>& valor, const char* coluna) {
+    const QVariant v = valor(coluna);
+    if (v.isNull()) return {};
+    // A whole number the engine holds as a double, of any size, by its digits.
+    return win1252::textoParaMensagem(numero_inteiro::texto(v));
+}
+
+}  // namespace
+
+QString QuemNaSecao(int secao, const std::function<QVariant(const char*)>& valor) {
+    const auto col = [&](const char* coluna) { return textoColuna(valor, coluna); };
+    const auto documento = [&](const QString& base, const QString& filial, const QString& digito) {
+        return FormatarColunasCPFCNPJ(base.isEmpty() ? QVariant() : QVariant(base.toLongLong()),
+                                      filial.isEmpty() ? QVariant() : QVariant(filial.toInt()),
+                                      digito.isEmpty() ? QVariant() : QVariant(digito.toInt()));
+    };
+    const auto prestador = [&](const QString& nome, const QString& cpfCnpj, const char* papel) {
+        const QString quem = nome.isEmpty() ? cpfCnpj : nome;
+        return quem.isEmpty() ? QString() : QStringLiteral(" do %1 %2").arg(QLatin1String(papel), quem);
+    };
+    switch (secao) {
+    case 5: {
+        const QString descricao = col("dsServico");
+        return QStringLiteral("o serviço ") + col("sqServico") +
+               (descricao.isEmpty() ? QString() : QStringLiteral(" - ") + descricao);
+    }
+    case 6: return QStringLiteral("o serviço ") + col("sqServico");
+    case 7:
+        return QStringLiteral("a nota fiscal de material nº ") + col("nuNotaFiscalMaterial") +
+               prestador(col("dsRazaoSocialFornecedor"),
+                         documento(col("nuCNPJBaseFornecedor"), col("nuCNPJFilialFornecedor"),
+                                   col("nuCNPJDigitoFornecedor")),
+                         "fornecedor");
+    case 8:
+        return QStringLiteral("a nota fiscal de subempreitada nº ") + col("nuNotaFiscalSubEmp") +
+               prestador(col("dsRazaoSocSubEmp"),
+                         documento(col("nuCNPJCPFBaseSubEmp"), col("nuCNPJCPFFilialSubEmp"),
+                                   col("nuCNPJCPFDigitoSubEmp")),
+                         "prestador");
+    case 9:
+        return QStringLiteral("a nota fiscal recebida nº ") + col("nuNotaFiscalRec") +
+               prestador(QString(),
+                         documento(col("nuCNPJCPFBasePrestador"), col("nuCNPJCPFFilialPrestador"),
+                                   col("nuCNPJCPFDigitoPrestador")),
+                         "prestador");
+    case 10: {
+        const QString serie = col("cdSerieNFiscalEmit");
+        return QStringLiteral("a nota fiscal emitida nº ") + col("nuNotaFiscalEmit") +
+               (serie.isEmpty() ? QString() : QStringLiteral(", série ") + serie);
+    }
+    case 11:
+        return QStringLiteral("a redução Z dos cupons nº %1 a %2 da máquina %3")
+            .arg(col("nuInicial"), col("nuFinal"), col("nuMaquina"));
+    case 12: {
+        // A movement of the declaration itself belongs to no service.
+        const QString servico = col("sqServico");
+        const bool semServico = servico.isEmpty() || servico.toLongLong() == 0;
+        return QStringLiteral("o movimento econômico ") + col("sqMovimentoEconomico") +
+               (semServico ? QString() : QStringLiteral(" do serviço ") + servico);
+    }
+    case 13:
+        return QStringLiteral("a compensação de %1/%2")
+            .arg(col("mmRefCompensacao").rightJustified(2, QLatin1Char('0')), col("aaRefCompensacao"));
+    default: return QStringLiteral("os profissionais habilitados");
+    }
 }
 
 }  // namespace kvo

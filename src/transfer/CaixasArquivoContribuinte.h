@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -133,5 +134,11 @@ QString NomeDoCampo(const QList<int>& secoes, const QString& coluna, const Lugar
 // The same for every field of the section whose name the text mentions
 // (a refusal that names several fields): each box once, or "".
 QString OndeCorrigirNoTexto(int secao, const QString& texto, const LugarDaLinha& lugar = {});
+
+// The row of section `secao` (5 to 14) for the user: the document by its
+// number and its provider, the service by its number and description, the
+// compensation by its month. `valor(coluna)` answers the row's value of a
+// column (Null for one the caller does not have).
+QString QuemNaSecao(int secao, const std::function<QVariant(const char*)>& valor);
 
 }  // namespace kvo

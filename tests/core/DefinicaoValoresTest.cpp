@@ -453,6 +453,15 @@ TEST(DefinicaoValorArmazenado, OVereditoDizOQueOValorGuardadoE) {
         {QStringLiteral("1e999"), dinheiro15, Estado::Ilegivel},              // an amount box reads no exponent
         {QStringLiteral("cem reais"), dinheiro15, Estado::Ilegivel},
         {QStringLiteral("1,2,3"), aliquota4, Estado::Ilegivel},
+        // Signs and separators with no number in them, or out of place:
+        // a text no number reads, never a number too large.
+        {QStringLiteral("-"), dinheiro15, Estado::Ilegivel},
+        {QStringLiteral("."), dinheiro15, Estado::Ilegivel},
+        {QStringLiteral(","), aliquota4, Estado::Ilegivel},
+        {QStringLiteral("1.2.3"), dinheiro15, Estado::Ilegivel},
+        {QStringLiteral("-,"), semLargura, Estado::Ilegivel},
+        {QStringLiteral("-") + QString(400, QLatin1Char('9')) + QStringLiteral(",5"), dinheiro15,
+         Estado::GrandeDemais},
         {QByteArray("123"), dinheiro15, Estado::Binario},
     };
     for (const auto& c : casos) {
@@ -466,6 +475,27 @@ TEST(DefinicaoValorArmazenado, OVereditoDizOQueOValorGuardadoE) {
     EXPECT_EQ(valor_armazenado::guardado(inf), QStringLiteral("infinito"));
     EXPECT_EQ(valor_armazenado::guardado(QByteArray("1")), QStringLiteral("(dado binário)"));
     EXPECT_EQ(valor_armazenado::guardado(QStringLiteral("x")), QStringLiteral("\"x\""));
+}
+
+// A grid cell shows an amount stored as a text or blob no number reads by
+// the one word the reports print for it, never the stored text; a text that
+// reads as an amount (what is being typed) as it stands.
+TEST(DefinicaoValorArmazenado, CelulaMostraIndefinidoParaOQueNaoEhNumero) {
+    const struct {
+        QVariant valor;
+        const char* texto;
+    } casos[] = {
+        {QVariant(), ""},
+        {1234.5, "1.234,50"},
+        {QStringLiteral("1.234,5"), "1.234,5"},
+        {QStringLiteral("abc"), "indefinido"},
+        {QStringLiteral("infinito"), "indefinido"},
+        {QStringLiteral("-"), "indefinido"},
+        {QByteArray("1"), "indefinido"},
+        {std::numeric_limits<double>::infinity(), "infinito"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(valor_monetario::textoCelula(c.valor), QString::fromUtf8(c.texto)) << c.valor.toString().toStdString();
 }
 
 }  // namespace

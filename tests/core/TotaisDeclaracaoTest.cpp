@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace kvo;
@@ -75,6 +77,55 @@ TEST_F(TotaisTest, GeneralServicesWorkedExample) {
     EXPECT_DOUBLE_EQ(total("vlISSRetidoTerceiro"), 10.00);
     EXPECT_DOUBLE_EQ(total("vlReceitaSujeitoRetencao"), 200.00);
     EXPECT_DOUBLE_EQ(total("vlISSTotal"), 60.00);
+}
+
+// Each stored shape of an amount, ISS or rate is summed by its one verdict:
+// a number (a text as a box reads it) as that number, infinity as such, a
+// value too large for any field as the number it is; a text or blob no
+// number reads makes the totals over it no figure, stored as none, never
+// summed as 0. A rate stored so spoils the ISS it enters, not the amounts.
+TEST_F(TotaisTest, CadaFormaGuardadaEntraNaSomaPeloSeuVeredito) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Caso {
+        const char* nome;
+        const char* tabela;
+        const char* coluna;
+        QVariant valor;
+        double faturado, issProprio;  // NaN: stored as none
+    };
+    const Caso casos[] = {
+        {"texto", "NotaFiscalEmitida", "vlISSNFiscalEmit", QStringLiteral("abc"), 1200, nan},
+        {"traço", "NotaFiscalEmitida", "vlISSNFiscalEmit", QStringLiteral("-"), 1200, nan},
+        {"blob", "NotaFiscalEmitida", "vlISSNFiscalEmit", QByteArray("\x01"), 1200, nan},
+        {"infinito", "NotaFiscalEmitida", "vlISSNFiscalEmit", inf, 1200, inf},
+        {"grande demais", "NotaFiscalEmitida", "vlISSNFiscalEmit", 1e308, 1200, 1e308},
+        {"texto que é número", "NotaFiscalEmitida", "vlISSNFiscalEmit", QStringLiteral("1.234,56"), 1200, 1289.56},
+        {"valor texto", "NotaFiscalEmitida", "vlServicoNFiscalEmit", QStringLiteral("abc"), nan, 60},
+        {"alíquota do cupom", "CupomEmitido", "pcAliquotaISS", QStringLiteral("<b>5</b>"), 1200, nan},
+        {"base do cupom blob", "CupomEmitido", "vlBaseCalculoISSCupom", QByteArray("1"), nan, nan},
+        {"movimento", "MovimentoEconomico", "vlReceitaTributavel", QStringLiteral("abc"), nan, nan},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        DeclaracaoTeste& d = declaracao("SG");
+        d.nota("P", 1000.00, 50.00, 5);
+        d.nota("P", 100.00, 5.00, 5);
+        d.cupom(100.00, 5, "N");
+        if (qstrcmp(c.tabela, "MovimentoEconomico") == 0) d.movimento(0, 0, 0, 5);
+        db().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = (SELECT max(rowid) FROM %1)")
+                         .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)),
+                     {c.valor});
+        AtualizarTotaisDeclaracao(chave(), "SG");
+        for (const auto& [coluna, esperado] : {std::pair{"vlTotalFaturado", c.faturado},
+                                                std::pair{"vlISSProprioDeclarado", c.issProprio}}) {
+            const QVariant v = bruto(coluna);
+            if (std::isnan(esperado))
+                EXPECT_TRUE(v.isNull()) << coluna << " " << v.toString().toStdString();
+            else
+                EXPECT_DOUBLE_EQ(v.toDouble(), esperado) << coluna;
+        }
+    }
 }
 
 // Where a note of each situation counts, by service type.

@@ -58,6 +58,19 @@ TEST_F(EmissaoGuiaTest, RecusasNaOrdemDasVerificacoes) {
     };
     const Caso casos[] = {
         {"confirmacao", [](PedidoGuia& p) { p.emConfirmacao = true; p.inm = "1"; }, "Confirme ou Cancele a operação."},
+        // A value of the month no writer carries: no slip, calculated or
+        // informed, and the sentence names it and where it is mended.
+        {"valor que não é número",
+         [](PedidoGuia& p) {
+             p.inm = "1";
+             p.valorCalculado = false;
+             p.textoInformado = "10";
+             p.naoNumero = ValorNaoNumero{"a nota fiscal emitida nº 2 tem no campo \"ISS da Nota\" o valor \"abc\", "
+                                          "que é um texto que não é um número",
+                                          " Esse valor vem da coluna \"ISS\"."};
+         },
+         "Impossível Emitir DAM. A nota fiscal emitida nº 2 tem no campo \"ISS da Nota\" o valor \"abc\", que é um "
+         "texto que não é um número: o imposto do mês não pode ser calculado. Esse valor vem da coluna \"ISS\"."},
         {"inm", [](PedidoGuia& p) { p.inm = "123.456.789-77"; }, "INM inválido."},
         {"informado vazio", [](PedidoGuia& p) { p.valorCalculado = false; p.textoInformado = "  "; },
          "Impossível Emitir DAM. Valor do Imposto deve ser preenchido."},

@@ -210,6 +210,103 @@ TEST_F(ResumoJanelaTest, ISSRetidoPassaSeuIndicadorDeValorInformado) {
     EXPECT_EQ(texto(w, "txtISSRetInformado"), "0,00");
 }
 
+// A value of the month that no writer can carry (a text no number reads, a
+// blob, infinity) is summed as no figure: every box of the summary says so
+// and its tip names the value and where it is mended; the slip is refused,
+// calculated or informed, naming the field and its control, and nothing is
+// issued. A value too large for its field is a number: the due ISS holds no
+// figure and the slip says so. The same on the withheld page.
+TEST_F(ResumoJanelaTest, ValorQueNaoEhNumeroDeixaOResumoSemValorERecusaAGuia) {
+    abrir("SG");
+    nota("P", 1000, 50, 1);
+    nota("P", 100, 5, 2);
+    documento("NotaFiscalRecebida", {{"dtEmissaoNFiscalRec", "2006-03-02"}, {"nuNotaFiscalRec", 7},
+                                     {"cdTipoDocumento", 1}, {"vlServicoNFiscalRec", 800.0},
+                                     {"flISSRetidoNFiscalRec", "S"}, {"vlISSRetidoNFiscalRec", 40.0},
+                                     {"pcAliquotaISS", 5.0}});
+    const QString nota2 = QStringLiteral("A nota fiscal emitida nº 2, série A tem no campo ");
+    const QString recalcular =
+        QStringLiteral(" Esse valor é calculado a partir das colunas \"Valor Serviço\" e \"Alíquota (%)\" da grade da "
+                       "janela \"Declaração\" (botão \"Notas Emitidas\"). Digite de novo o valor da nota e confirme a "
+                       "linha: o ISS é gravado de novo como o valor vezes a alíquota.");
+    const QString semImposto = QStringLiteral(": o imposto do mês não pode ser calculado.");
+    struct Caso {
+        const char* nome;
+        const char* tabela;
+        const char* coluna;
+        QVariant valor;
+        QString recusa;  // after "Impossível Emitir DAM. "
+        bool retido = false;
+    };
+    const QList<Caso> casos = {
+        {"texto", "NotaFiscalEmitida", "vlISSNFiscalEmit", QStringLiteral("abc"),
+         nota2 + "\"ISS da Nota\" o valor \"abc\", que é um texto que não é um número" + semImposto + recalcular},
+        {"blob", "NotaFiscalEmitida", "vlISSNFiscalEmit", QByteArray("\x01"),
+         nota2 + "\"ISS da Nota\" o valor (dado binário), que é um dado binário, não um número" + semImposto +
+             recalcular},
+        {"infinito", "NotaFiscalEmitida", "vlServicoNFiscalEmit", std::numeric_limits<double>::infinity(),
+         nota2 + "\"Valor Serviço\" o valor infinito, que não é um número finito" + semImposto +
+             " Esse valor vem da coluna \"Valor Serviço\" da grade da janela \"Declaração\" (botão \"Notas "
+             "Emitidas\")."},
+        {"alíquota com marcação", "NotaFiscalEmitida", "pcAliquotaISS", QStringLiteral("<b>5</b>"),
+         nota2 + "\"Alíquota (%)\" o valor \"<b>5</b>\", que é um texto que não é um número" + semImposto +
+             " Esse valor vem da coluna \"Alíquota (%)\" da grade da janela \"Declaração\" (botão \"Notas "
+             "Emitidas\")."},
+        {"grande demais", "NotaFiscalEmitida", "vlISSNFiscalEmit", 1e308, QStringLiteral("O ISS calculado não é um número")},
+        {"recebida", "NotaFiscalRecebida", "vlISSRetidoNFiscalRec", QStringLiteral("-"),
+         "A nota fiscal recebida nº 7 tem no campo \"Valor ISS Retido\" o valor \"-\", que é um texto que não é um "
+         "número" + semImposto +
+             " Esse valor vem da coluna \"Valor ISS Retido\" da grade da janela \"Declaração\" (botão \"Serviços "
+             "Tomados\").",
+         true},
+    };
+    clicar(w, "cmdResumo");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QVariant antes = db().scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid DESC LIMIT 1")
+                                               .arg(QLatin1String(c.coluna), QLatin1String(c.tabela)));
+        db().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = (SELECT max(rowid) FROM %1)")
+                         .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)),
+                     {c.valor});
+        // The page filled again, as the user brings it up.
+        clicar(w, c.retido ? "cmdISSProprio" : "cmdISSRetido");
+        clicar(w, c.retido ? "cmdISSRetido" : "cmdISSProprio");
+        const char* devido = c.retido ? "txtISSRetidoDevido" : "txtImpostoDevido";
+        EXPECT_EQ(texto(w, devido), "inválido");
+        if (!c.recusa.startsWith(QLatin1String("O ISS calculado"))) {
+            EXPECT_EQ(texto(w, c.retido ? "txtTotalNotasRecebidas" : "txtTotalFaturado"), "inválido");
+            const QString dica = controle<QLineEdit>(w, devido)->toolTip();
+            EXPECT_TRUE(dica.contains(c.recusa.left(c.recusa.indexOf(semImposto)).mid(1)))
+                << dica.toStdString();
+        }
+        // Calculated, then informed: both refused the same.
+        const char* emitir = c.retido ? "cmdEmitirDamIssRetido" : "cmdEmitirDamIssProprio";
+        msgs.expectContains(QStringLiteral("Impossível Emitir DAM. ") + c.recusa);
+        clicar(w, emitir);
+        msgs.verify();
+        if (!c.recusa.startsWith(QLatin1String("O ISS calculado"))) {
+            EXPECT_EQ(msgs.last().texto, QStringLiteral("Impossível Emitir DAM. ") + c.recusa);
+            clicar(w, c.retido ? "optISSRetInformado" : "optInformarBaseCalculo");
+            digitar(w, c.retido ? "txtISSRetInformado" : "txtVlISSProprio", "12");
+            msgs.expect(QStringLiteral("Impossível Emitir DAM. ") + c.recusa);
+            clicar(w, emitir);
+            msgs.verify();
+            clicar(w, c.retido ? "optISSRetCalculado" : "optBaseCalculoNFEmitida");
+        }
+        db().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = (SELECT max(rowid) FROM %1)")
+                         .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)),
+                     {antes});
+    }
+    EXPECT_TRUE(emissoes.isEmpty()) << emissoes.join(" | ").toStdString();
+    // Mended, the summary has its figures again and the slip is issued.
+    clicar(w, "cmdISSRetido");
+    clicar(w, "cmdISSProprio");
+    EXPECT_EQ(texto(w, "txtImpostoDevido"), "55,00");
+    EXPECT_EQ(controle<QLineEdit>(w, "txtImpostoDevido")->toolTip(), "");
+    clicar(w, "cmdEmitirDamIssProprio");
+    EXPECT_EQ(emissoes.size(), 1);
+}
+
 // The informed-value box reads the same on both pages: "0,00" and off with
 // the calculated value, empty and on with its own option.
 TEST_F(ResumoJanelaTest, ValorInformadoIgualNasDuasPaginas) {

@@ -591,10 +591,11 @@ TEST_F(ArquivoDeclaracaoTest, FalhaNaoDeixaArquivoNemMarca) {
                         "cabe em 15 posições (até 9.999.999.999.999,99). Abra a declaração e corrija o valor dos "
                         "documentos")},
         // So is a total that is no finite number (a sum over a document
-        // whose value is stored as infinity): never declared as 0.
+        // whose value is stored as infinity), by its caption: never
+        // declared as 0.
         {"total infinito", [](Database& d) { d.execute("UPDATE Declaracao SET vlISSProprioDeclarado = 1e999"); },
          QStringLiteral("O arquivo da declaração de 03/2024 da inscrição 123.456/001-07 não pode ser gravado: a "
-                        "declaração tem no campo vlISSProprioDeclarado (registro ID) o valor infinito, que não é um "
+                        "declaração tem no campo \"ISS Próprio Declarado\" (registro ID) o valor infinito, que não é um "
                         "número finito. Esse total é calculado a partir dos documentos e das compensações da "
                         "declaração: abra a declaração e corrija o valor, o ISS ou a alíquota guardados de forma "
                         "inválida (a verificação de pendências nomeia cada um e onde corrigi-lo).")},
@@ -1188,6 +1189,17 @@ TEST_F(ArquivoDeclaracaoTest, ValorQueNaoEhNumeroFinitoEhRecusado) {
         {"texto", "NotaFiscalEmitida", "vlServicoNFiscalEmit", QStringLiteral("cem reais"),
          emitida + "\"Valor Serviço\" o valor \"cem reais\", que é um texto que não é um número" + naoDeclara +
              colunaValor},
+        // A sign or separators alone, or dots out of place: a text no number
+        // reads, in the same sentence as any other.
+        {"traço", "NotaFiscalEmitida", "vlServicoNFiscalEmit", QStringLiteral("-"),
+         emitida + "\"Valor Serviço\" o valor \"-\", que é um texto que não é um número" + naoDeclara + colunaValor},
+        {"pontos", "NotaFiscalEmitida", "vlServicoNFiscalEmit", QStringLiteral("1.2.3"),
+         emitida + "\"Valor Serviço\" o valor \"1.2.3\", que é um texto que não é um número" + naoDeclara +
+             colunaValor},
+        {"vírgula", "NotaFiscalEmitida", "pcAliquotaISS", QStringLiteral(","),
+         emitida + "\"Alíquota (%)\" o valor \",\", que é um texto que não é um número" + naoDeclara +
+             " Esse valor vem da coluna \"Alíquota (%)\" da grade da janela \"Declaração\" (botão \"Notas "
+             "Emitidas\")."},
         {"iss infinito", "NotaFiscalEmitida", "vlISSNFiscalEmit", inf,
          emitida + "\"ISS da Nota\"" + infinito +
              " Esse valor é calculado a partir das colunas \"Valor Serviço\" e \"Alíquota (%)\" da grade da janela "
@@ -1221,6 +1233,14 @@ TEST_F(ArquivoDeclaracaoTest, ValorQueNaoEhNumeroFinitoEhRecusado) {
         EXPECT_TRUE(arquivo.isEmpty());
         EXPECT_EQ(marca, QStringList{"123456=N"});
     }
+    // A number is written one way in the sentence: the row's number and the
+    // refused value by the same digits, never one of them rounded.
+    msgs.expectContains(declaracao + QStringLiteral("a nota fiscal emitida nº -9223372036854775808, série A1"));
+    gravarComDocumento("NotaFiscalEmitida", {{QStringLiteral("nuNotaFiscalEmit"), -9223372036854775808.0}});
+    msgs.verify();
+    EXPECT_TRUE(msgs.last().texto.contains(QStringLiteral("o valor \"-9223372036854775808\"")))
+        << msgs.last().texto.toStdString();
+    EXPECT_FALSE(msgs.last().texto.contains(QStringLiteral("776000"))) << msgs.last().texto.toStdString();
 }
 
 }  // namespace

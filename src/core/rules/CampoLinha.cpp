@@ -143,19 +143,23 @@ void AcrescentarCampoLinha(QString& linha, const QVariant& valor, TipoCampo tipo
 void AcrescentarCampoLinha(QString& linha, const RowView& row, int column, TipoCampo tipo, int largura,
                            const char* coluna, const QString& registro) {
     try {
+        // The column read once, as the engine holds it: the verdict, the
+        // number and the field's text all take that one read, so a value
+        // that passes costs its read, its check and its digits.
+        const RowView::Typed lido = row.typed(column);
         campoLinha(
             linha, tipo, largura, coluna, registro,
-            [&](TipoCampo t) { AcrescentarCampo(linha, row, column, t, static_cast<quint8>(largura)); },
+            [&](TipoCampo t) { AcrescentarCampo(linha, row, column, lido, t, static_cast<quint8>(largura)); },
             [&] { return TextoDoValor(row.value(column), tipo); },
             [&]() -> std::optional<double> {
-                switch (row.columnType(column)) {
-                case RowView::ColumnType::Integer: return static_cast<double>(row.int64(column));
-                case RowView::ColumnType::Real: return row.real(column);
+                switch (lido.type) {
+                case RowView::ColumnType::Integer: return static_cast<double>(lido.integer);
+                case RowView::ColumnType::Real: return lido.real;
                 case RowView::ColumnType::Text: return numeroDoValor(row.value(column));
                 default: return std::nullopt;
                 }
             },
-            [&] { return valor_armazenado::julgar(row, column, {casasDoCampo(tipo), valor_armazenado::kSemMedida}); });
+            [&] { return valor_armazenado::julgar(lido, {casasDoCampo(tipo), valor_armazenado::kSemMedida}); });
     } catch (ErroCampoLinha& e) {
         QVariantList valores;
         for (int i = 0; i < row.columnCount(); ++i) valores << row.value(i);

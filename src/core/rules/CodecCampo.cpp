@@ -3,6 +3,7 @@
 #include "core/rules/Aliquota.h"
 #include "core/rules/ValorMonetario.h"
 #include "core/rules/Brancos.h"
+#include "core/rules/NumeroInteiro.h"
 #include "platform/Database.h"
 #include "platform/Money.h"
 #include "platform/Win1252.h"
@@ -612,6 +613,9 @@ QString TextoDoValor(const QVariant& valor, TipoCampo tipo) {
     if (!std::isfinite(v)) return formatarNumero(v, QStringLiteral("0"));
     if (tipo == TipoCampo::Dinheiro) return valor_monetario::textoCaixa(v);
     if (tipo == TipoCampo::Aliquota) return aliquota::texto(v);
+    // A whole number by its digits, of any size, as every sentence that
+    // names the row writes it ("-9223372036854775808", not rounded).
+    if (tipo == TipoCampo::Numero) return numero_inteiro::texto(valor);
     return textoNoCampoTexto(valor);
 }
 

@@ -50,8 +50,9 @@ private:
 
 // A field's value as a box shows it, for a refusal that names it: an
 // amount as an amount box shows it, with every decimal it holds ("-1,005"),
-// a rate as a rate box ("2,345"), any other number by its digits with the
-// decimal comma, a text on one line as the field carries it.
+// a rate as a rate box ("2,345"), a whole number by all its digits as the
+// grids show it, any other number by its digits with the decimal comma, a
+// text on one line as the field carries it.
 QString TextoDoValor(const QVariant& valor, TipoCampo tipo);
 
 // Appends the field text of a value to a line being built (the file

@@ -4,6 +4,7 @@
 #include "platform/Money.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kvo::valor_armazenado {
 
@@ -31,21 +32,16 @@ Valor deNumero(double v, const Campo& campo) {
     return {cabe(v, campo) ? Estado::Numero : Estado::GrandeDemais, v};
 }
 
-// A text: read as a box reads an amount; a text of digits too long for a
-// double is a number too large, any other unread text is no number.
+// A text: read as a box reads an amount; a text of that form too long for
+// a double is a number too large, any other unread text ("-", ",", "1.2.3",
+// "1e999", "abc") is no number.
 Valor deTexto(const QString& texto, const Campo& campo) {
     if (const auto lido = valor_monetario::lerTexto(texto)) return deNumero(*lido, campo);
-    static const auto soDigitos = [](const QString& t) {
-        const QString s = t.trimmed();
-        if (s.isEmpty() || s.count(QLatin1Char(',')) > 1) return false;
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            const QChar c = s.at(i);
-            if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(',') || (i == 0 && c == QLatin1Char('-'))))
-                return false;
-        }
-        return true;
-    };
-    if (soDigitos(texto)) return {Estado::GrandeDemais, 0};
+    // Of the form a box reads, whatever its size: its digits as zeros read.
+    QString zeros = texto;
+    for (QChar& c : zeros)
+        if (c.isDigit()) c = QLatin1Char('0');
+    if (valor_monetario::lerTexto(zeros)) return {Estado::GrandeDemais, std::numeric_limits<double>::quiet_NaN()};
     return {Estado::Ilegivel, 0};
 }
 
@@ -67,8 +63,9 @@ Valor julgar(const QVariant& armazenado, const Campo& campo) {
     return ok ? deNumero(v, campo) : Valor{Estado::Ilegivel, 0};
 }
 
-Valor julgar(const RowView& row, int coluna, const Campo& campo) {
-    const RowView::Typed lido = row.typed(coluna);
+Valor julgar(const RowView& row, int coluna, const Campo& campo) { return julgar(row.typed(coluna), campo); }
+
+Valor julgarLido(const RowView::Typed& lido, const Campo& campo) {
     switch (lido.type) {
     case RowView::ColumnType::Null: return {};
     case RowView::ColumnType::Integer: return deNumero(static_cast<double>(lido.integer), campo);
@@ -77,6 +74,25 @@ Valor julgar(const RowView& row, int coluna, const Campo& campo) {
     case RowView::ColumnType::Text: break;
     }
     return deTexto(QString::fromUtf8(lido.text), campo);
+}
+
+namespace {
+double numeroDe(const Valor& v, double seNenhum) {
+    switch (v.estado) {
+    case Estado::Nenhum: return seNenhum;
+    case Estado::Ilegivel:
+    case Estado::Binario: return std::numeric_limits<double>::quiet_NaN();
+    default: return v.numero;
+    }
+}
+}  // namespace
+
+double numeroLido(const QVariant& armazenado, double seNenhum) {
+    return numeroDe(julgar(armazenado, {2, kSemMedida}), seNenhum);
+}
+
+double numeroLido(const RowView::Typed& lido, double seNenhum) {
+    return numeroDe(julgar(lido, {2, kSemMedida}), seNenhum);
 }
 
 QString predicado(Estado estado) {

@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <cmath>
+
 namespace kvo::valor_armazenado {
 
 // The field a value must fit: its decimals (an amount's centavos, a rate's
@@ -40,7 +42,9 @@ enum class Estado {
 
 struct Valor {
     Estado estado = Estado::Nenhum;
-    double numero = 0;  // for Numero and GrandeDemais
+    // For Numero and GrandeDemais; NaN for a text of digits no double
+    // holds, whose number is known only to be too large.
+    double numero = 0;
     bool ehNumero() const { return estado == Estado::Numero; }
     // Whether the value is one no writer can carry: anything but a number
     // or none (a number too wide is its field's own refusal).
@@ -55,6 +59,32 @@ Valor julgar(const QVariant& armazenado, const Campo& campo = {});
 // The same of a column of a streaming row, without a generic value for a
 // number.
 Valor julgar(const RowView& row, int coluna, const Campo& campo = {});
+// The same of a value read once as the engine holds it (RowView::typed, an
+// aggregate's argument). A number judged by its form alone (kSemMedida), as
+// a writer's field or a sum takes it, is judged here by a comparison, so the
+// check of each value a file writes costs no call and no text;
+// julgarLido is the rest of that verdict (a text, a blob, a field's width).
+Valor julgarLido(const RowView::Typed& lido, const Campo& campo);
+inline Valor julgar(const RowView::Typed& lido, const Campo& campo = {}) {
+    if (campo.largura == kSemMedida) {
+        switch (lido.type) {
+        case RowView::ColumnType::Null: return {};
+        case RowView::ColumnType::Real:
+            return {std::isfinite(lido.real) ? Estado::Numero : Estado::NaoFinito, lido.real};
+        case RowView::ColumnType::Integer: return {Estado::Numero, static_cast<double>(lido.integer)};
+        default: break;
+        }
+    }
+    return julgarLido(lido, campo);
+}
+
+// The number a reader sums or prints for a stored value, by its verdict:
+// its number (a text as a box reads it, infinity as it is), `seNenhum` for
+// Null, NaN for a text or blob no number reads or a text of digits no
+// double holds: no figure, which a sum carries and a printout shows as
+// "indefinido", never 0.
+double numeroLido(const QVariant& armazenado, double seNenhum = 0);
+double numeroLido(const RowView::Typed& lido, double seNenhum = 0);
 
 // What is wrong with a value that is not a Numero, as the end of a sentence
 // naming it ("o valor ... "): "não tem valor", "não é um número finito", "é

@@ -1,5 +1,6 @@
 #include "core/rules/ValorMonetario.h"
 
+#include "core/rules/ValorArmazenado.h"
 #include "platform/Money.h"
 
 #include <QRegularExpression>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace kvo::valor_monetario {
@@ -99,6 +101,12 @@ QString textoCaixa(double valor) {
 
 QString textoCelula(const QVariant& valor) {
     if (!valor.isValid() || valor.isNull()) return {};
+    // A stored text or blob no number reads is no figure, in the one word the
+    // reports print for it.
+    if (valor_armazenado::julgar(valor, {kCasas, valor_armazenado::kSemMedida}).estado ==
+            valor_armazenado::Estado::Ilegivel ||
+        valor.typeId() == QMetaType::QByteArray)
+        return formatarNumero(std::numeric_limits<double>::quiet_NaN(), QStringLiteral("0"));
     if (valor.typeId() == QMetaType::QString) return valor.toString();
     bool ok = false;
     const double v = valor.toDouble(&ok);

@@ -78,8 +78,9 @@ inline constexpr int kTamanhoCaixa = 18;
 // amount stored with more decimals (by an earlier version) shows every one
 // of them ("1.000,555"): a box shows what is stored, never a rounding of it.
 QString textoCaixa(double valor);
-// How a grid cell shows an amount: a number as a box shows it, a text (what
-// is being typed) as it stands, Null as nothing.
+// How a grid cell shows an amount: a number as a box shows it, a text that
+// reads as an amount (what is being typed) as it stands, a text or blob no
+// number reads as "indefinido", as the reports print it, Null as nothing.
 QString textoCelula(const QVariant& valor);
 
 // Why a typed amount is not one a box or cell takes.

@@ -5,10 +5,12 @@
 #include "core/rules/TipoServicoDeclarado.h"
 #include "core/rules/TipoServicoPrestado.h"
 #include "core/totals/ConsultasArmazenadas.h"
+#include "core/totals/ValoresNaoNumero.h"
 #include "platform/Money.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -19,6 +21,16 @@
 namespace kvo {
 
 namespace {
+
+namespace va = valor_armazenado;
+constexpr double kSemFigura = std::numeric_limits<double>::quiet_NaN();
+
+// A stored amount, ISS or rate as a sum takes it, by its one verdict
+// (valor_armazenado::numeroLido): a Null adds 0, which changes no sum, as
+// leaving it out would not; infinity makes the sum no finite number, as the
+// engine's sum makes it; a text or blob no number reads makes no figure
+// (NaN), never 0, and a total over it is stored as none.
+double somavel(const RowView::Typed& lido) { return va::numeroLido(lido); }
 
 // Every document table is read in one pass: each amount is a sum over the
 // declaration's rows that a CASE keeps or leaves out, so a row counts exactly
@@ -87,9 +99,8 @@ NotasSomadas somarNotas(const ChaveDeclaracao& chave) {
             const char letra = static_cast<char>(situacao.text[0] & ~0x20);  // ASCII upper case
             if (letra < 'A' || letra > 'Z') return;
             const auto& somas = entra[static_cast<std::size_t>(letra - 'A')];
-            // The engine reads a Null as 0: adding it changes no sum (a sum
-            // that starts at +0 never becomes -0), as leaving it out would not.
-            const double valores[2] = {row.real(1), row.real(2)};
+            // A sum that starts at +0 never becomes -0 by a Null's 0.
+            const double valores[2] = {somavel(row.typed(1)), somavel(row.typed(2))};
             for (std::size_t i = 0; i < kNumSomasNotas; ++i)
                 if (somas[i]) n.valores[i] += valores[kSomasNotas[i].iss];
         });
@@ -127,6 +138,7 @@ struct SomasMarcadas {
     const SomaMarcada* somas = nullptr;
     std::size_t quantas = 0;
     std::array<double, 8> valores{};
+    bool semFigura = false;  // a row held a value no number reads
     double operator[](const char* nome) const {
         for (std::size_t i = 0; i < quantas; ++i)
             if (qstrcmp(somas[i].nome, nome) == 0) return valores[i];
@@ -134,12 +146,13 @@ struct SomasMarcadas {
     }
 };
 
-// `argumentos` are two flag columns, then the amounts, of the rows of
-// `tabela`, in the order the engine reads them; each amount is added as the
-// engine's sum adds it (a Null reads as 0, which changes no sum).
-template <std::size_t N>
+// `argumentos` are two flag columns, then the stored amounts, of the rows
+// of `tabela`, in the order the engine reads them; each amount is added as
+// its verdict takes it (somavel). `derivar(valores, lidos)` may then set the
+// amounts a row adds from those stored ones.
+template <std::size_t N, class Derivar>
 SomasMarcadas somarMarcadas(const char* argumentos, const char* tabela, const ChaveDeclaracao& chave,
-                            const SomaMarcada (&somas)[N]) {
+                            const SomaMarcada (&somas)[N], Derivar&& derivar) {
     static_assert(N <= std::tuple_size_v<decltype(SomasMarcadas::valores)>);
     SomasMarcadas r{somas, N, {}};
     banco().accumulate(QStringLiteral("SELECT acumular(%1) FROM %2 WHERE ")
@@ -148,8 +161,14 @@ SomasMarcadas somarMarcadas(const char* argumentos, const char* tabela, const Ch
                        chave.valores(), [&](const AccumulatedRow& row) {
                            const unsigned m0 = marcaLida(row, 0), m1 = marcaLida(row, 1);
                            double valores[4];
+                           RowView::Typed lidos[4];
                            const int colunas = std::min(row.count() - 2, 4);
-                           for (int c = 0; c < colunas; ++c) valores[c] = row.real(2 + c);
+                           for (int c = 0; c < colunas; ++c) {
+                               lidos[c] = row.typed(2 + c);
+                               valores[c] = somavel(lidos[c]);
+                               if (std::isnan(valores[c])) r.semFigura = true;
+                           }
+                           derivar(valores, lidos);
                            for (std::size_t i = 0; i < N; ++i)
                                if ((somas[i].marcas[0] & m0) && (somas[i].marcas[1] & m1))
                                    r.valores[i] += valores[somas[i].valor];
@@ -167,9 +186,14 @@ SomasMarcadas somarCupons(const ChaveDeclaracao& chave) {
         {"issSemEducacaoEstimativa", {NaoS, NaoS}, 1},
         {"valorSemEducacaoEstimativa", {NaoS, NaoS}, 0},
     };
-    return somarMarcadas("flEstimativaCupomFiscal, flServicoEducacao, vlBaseCalculoISSCupom, "
-                         "vlBaseCalculoISSCupom * pcAliquotaISS / 100",
-                         "CupomEmitido", chave, somas);
+    // The ISS as the engine's `base * rate / 100` gives it, of the stored
+    // base and rate by their verdicts: none where either is Null.
+    return somarMarcadas("flEstimativaCupomFiscal, flServicoEducacao, vlBaseCalculoISSCupom, pcAliquotaISS",
+                         "CupomEmitido", chave, somas, [](double* valores, const RowView::Typed* lidos) {
+                             const bool nulo = lidos[0].type == RowView::ColumnType::Null ||
+                                               lidos[1].type == RowView::ColumnType::Null;
+                             valores[1] = nulo ? 0.0 : valores[0] * valores[1] / 100;
+                         });
 }
 
 SomasMarcadas somarRecebidas(const ChaveDeclaracao& chave) {
@@ -180,7 +204,7 @@ SomasMarcadas somarRecebidas(const ChaveDeclaracao& chave) {
         {"total", {Qualquer, Qualquer}, 0},
     };
     return somarMarcadas("flISSRetidoNFiscalRec, flISSRetidoNFiscalRec, vlServicoNFiscalRec, vlISSRetidoNFiscalRec",
-                         "NotaFiscalRecebida", chave, somas);
+                         "NotaFiscalRecebida", chave, somas, [](double*, const RowView::Typed*) {});
 }
 
 const QString kMovimento = QStringLiteral(
@@ -212,14 +236,54 @@ const QString kSubEmpreitadas =
                    "FROM NotaServicoSubEmpreitado NFS LEFT JOIN ServicoPrestado SP ON NFS.sqServico = SP.sqServico "
                    "WHERE ");
 
-struct Somas {
-    Recordset rs;
-    double operator[](const char* coluna) const { return rs.number(QString::fromLatin1(coluna)); }
+// The stored amounts, ISS and rates an engine's sum reads, by table: where
+// one of the declaration's is a text or blob no number reads (which the
+// engine's sum would take as 0), each sum over the table is no figure.
+struct Lidos {
+    const char* tabela;
+    std::initializer_list<const char*> colunas;
 };
 
-Somas somar(const QString& cabeca, const ChaveDeclaracao& chave, const QString& alias = {}) {
-    Somas s{banco().query(cabeca + ChaveDeclaracao::filtro(alias), chave.valores())};
+QStringList colunasLidas(const Lidos& l) {
+    QStringList colunas;
+    for (const char* c : l.colunas) colunas << QLatin1String(c);
+    return colunas;
+}
+
+bool ilegivel(const ChaveDeclaracao& chave, std::initializer_list<Lidos> lidos) {
+    for (const Lidos& l : lidos)
+        if (temValorIlegivel(banco(), QLatin1String(l.tabela), colunasLidas(l), chave)) return true;
+    return false;
+}
+
+const Lidos kLidosMovimento{"MovimentoEconomico",
+                            {"vlReceitaTributavel", "vlReceitaSujeitoRetencao", "pcAliquotaISS", "vlMesAtual",
+                             "vlReceitaAntecipada", "vlAtrasado"}};
+const Lidos kLidosSubEmpreitadas{"NotaServicoSubEmpreitado", {"vlServicoSubEmp", "vlISSRetidoSubEmp", "pcAliquotaISS"}};
+
+struct Somas {
+    Recordset rs;
+    bool semFigura = false;
+    double operator[](const char* coluna) const {
+        return semFigura ? kSemFigura : rs.number(QString::fromLatin1(coluna));
+    }
+};
+
+// The sums of `cabeca` ("SELECT sum(...) AS ... FROM ... WHERE "), and in
+// the same pass whether a row holds one of `lidos` as a text or blob; only
+// then are those rows judged by their verdict (a text a box reads is a
+// number).
+Somas somar(const QString& cabeca, const ChaveDeclaracao& chave, const Lidos& lidos, const QString& alias = {}) {
+    QStringList suspeitos;
+    const QString prefixo = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    for (const QString& c : colunasLidas(lidos))
+        suspeitos << QStringLiteral("typeof(%1%2) IN ('text', 'blob')").arg(prefixo, c);
+    QString sql = cabeca;
+    sql.insert(sql.indexOf(QStringLiteral(" FROM ")),
+               QStringLiteral(", max(") + suspeitos.join(QStringLiteral(" OR ")) + QStringLiteral(") AS suspeitoTexto"));
+    Somas s{banco().query(sql + ChaveDeclaracao::filtro(alias), chave.valores())};
     s.rs.moveFirst();
+    s.semFigura = s.rs.integer(QStringLiteral("suspeitoTexto")) != 0 && ilegivel(chave, {lidos});
     return s;
 }
 
@@ -272,9 +336,9 @@ void gravar(const ChaveDeclaracao& chave, const Totais& t) {
 Totais geralOuEnsino(const ChaveDeclaracao& chave, const QString& tipo) {
     const NotasSomadas nf = somarNotas(chave);
     const SomasMarcadas cp = somarCupons(chave);
-    const Somas mv = somar(kMovimento, chave);
+    const Somas mv = somar(kMovimento, chave, kLidosMovimento);
     const SomasMarcadas rc = somarRecebidas(chave);
-    const Somas se = somar(kSubEmpreitadas, chave, QStringLiteral("NFS"));
+    const Somas se = somar(kSubEmpreitadas, chave, kLidosSubEmpreitadas, QStringLiteral("NFS"));
     Totais t;
     double issProprio, baseProprio, issRetidoClientes;
     if (tipo == TipoServicoPrestado::ServicosGerais) {
@@ -307,7 +371,7 @@ Totais geralOuEnsino(const ChaveDeclaracao& chave, const QString& tipo) {
 
 Totais naoPrestador(const ChaveDeclaracao& chave) {
     const SomasMarcadas rc = somarRecebidas(chave);
-    const Somas se = somar(kSubEmpreitadas, chave, QStringLiteral("NFS"));
+    const Somas se = somar(kSubEmpreitadas, chave, kLidosSubEmpreitadas, QStringLiteral("NFS"));
     Totais t;
     t.vlISSRetidoDeclarado = rc["issRetido"];
     t.vlBaseCalculoRetido = rc["baseRetida"];
@@ -316,15 +380,23 @@ Totais naoPrestador(const ChaveDeclaracao& chave) {
 }
 
 Totais obrasOuPublicidade(const ChaveDeclaracao& chave, bool construcao) {
-    const Somas nf = somar(kNotasEmitidasObras, chave);
+    const Somas nf = somar(kNotasEmitidasObras, chave,
+                           {"NotaFiscalEmitida", {"vlServicoNFiscalEmit", "vlISSNFiscalEmit", "pcAliquotaISS"}});
     const SomasMarcadas cp = somarCupons(chave);
-    const Somas mv = somar(kMovimento, chave);
+    const Somas mv = somar(kMovimento, chave, kLidosMovimento);
     const SomasMarcadas rc = somarRecebidas(chave);
-    const Somas se = somar(kSubEmpreitadas, chave, QStringLiteral("NFS"));
+    const Somas se = somar(kSubEmpreitadas, chave, kLidosSubEmpreitadas, QStringLiteral("NFS"));
     Recordset q = abrirConsulta(construcao ? QStringLiteral("ResumoISSCCDeclaracao") : QStringLiteral("ResumoISSPPDeclaracao"),
                                 chave.parametros());
     q.moveFirst();
-    auto campo = [&q](const char* nome) { return q.eof() ? 0.0 : q.number(QString::fromLatin1(nome)); };
+    // The stored queries read the declaration's documents, judged in the
+    // passes above, and its declared services.
+    const bool semFigura = nf.semFigura || cp.semFigura || mv.semFigura || se.semFigura ||
+                           ilegivel(chave, {{"NotaFiscalMaterial", {"vlMaterial"}},
+                                            {"DeclaracaoServicoPrestado", {"pcAliquotaISS", "vlSaldoDeducaoInicial"}}});
+    auto campo = [&q, semFigura](const char* nome) {
+        return semFigura ? kSemFigura : q.eof() ? 0.0 : q.number(QString::fromLatin1(nome));
+    };
 
     Totais t;
     t.vlISSRetidoDeclarado = rc["issRetido"] + (construcao ? se["issRetidoSemCO"] : se["issRetido"]);
@@ -353,11 +425,16 @@ Totais uniProfissional(const ChaveDeclaracao& chave, TotaisNotasEmitidas& linhaN
     const SomasMarcadas rc = somarRecebidas(chave);
     linhaNotas = somarNotasEmitidas(banco(), chave);
     Totais t;
+    // The typed totals by their verdicts.
+    const auto digitado = [&](const char* coluna) { return va::numeroLido(decl.value(0, QString::fromLatin1(coluna))); };
     if (!decl.isEmpty()) {
-        t.vlTotalFaturado = decl.value(0, QStringLiteral("vlTotalFaturado")).toDouble();
-        t.vlReceitaSujeitoRetencao = decl.value(0, QStringLiteral("vlReceitaSujeitoRetencao")).toDouble();
+        t.vlTotalFaturado = digitado("vlTotalFaturado");
+        t.vlReceitaSujeitoRetencao = digitado("vlReceitaSujeitoRetencao");
     }
-    t.vlISSProprioDeclarado = t.vlISSTotal = prof.isEmpty() ? 0.0 : prof.value(0, QStringLiteral("valorISS")).toDouble();
+    t.vlISSProprioDeclarado = t.vlISSTotal =
+        ilegivel(chave, {{"ProfissionaisHabilitados", {"vlISS"}}}) ? kSemFigura
+        : prof.isEmpty()                                         ? 0.0
+                                                                 : prof.value(0, QStringLiteral("valorISS")).toDouble();
     t.vlISSRetidoDeclarado = rc["issRetido"];
     t.vlBaseCalculoRetido = rc["baseRetida"];
     t.vlTotalNotaRecebida = rc["total"];

@@ -230,15 +230,28 @@ GradeDesvinculada* gradeResumo(QWidget* pai, const char* nome, GradeResumo& dono
     return g;
 }
 
-// The summary recordset of the editor from a stored query.
-void abrirResumo(frmDecDeclaracao& e, const QString& consulta, GradeDesvinculada* grade) {
-    e.rsResumo = abrirDetalheResumo(banco(), consulta, e.chaveDeclaracao());
+// The summary recordset of the editor from a stored query; none where a
+// value the summary reads is no number (`naoNumero`): its rows would be
+// figures of it.
+void abrirResumo(frmDecDeclaracao& e, const QString& consulta, GradeDesvinculada* grade,
+                 const std::optional<ValorNaoNumero>& naoNumero) {
+    e.rsResumo = naoNumero ? Recordset() : abrirDetalheResumo(banco(), consulta, e.chaveDeclaracao());
     AtualizarRecordCount(e.rsResumo);
     e.lngQtdResumo = e.rsResumo.recordCount();
     if (grade) grade->recarregar();
 }
 
 ChaveContribuinte contribuinteDe(const frmDecDeclaracao& e) { return e.chaveContribuinte(); }
+
+// The summary's boxes of `nomes`: where a value they read is no number, each
+// shows that it holds no figure and its tip names the value and where it is
+// mended.
+void mostrarNaoNumero(frmDecDeclaracao& e, std::initializer_list<const char*> nomes,
+                      const std::optional<ValorNaoNumero>& naoNumero) {
+    const QString dica = naoNumero ? QStringLiteral("Sem valor: %1.%2").arg(naoNumero->texto, naoNumero->onde)
+                                   : QString();
+    for (const char* nome : nomes) c(&e, nome)->setToolTip(dica);
+}
 
 // The slip prints the month's count of professionals: one the files cannot
 // carry (a fraction an earlier version stored, a sign, too many digits,
@@ -293,13 +306,16 @@ PedidoGuia pedidoDe(frmDecDeclaracao& e, bool proprio) {
     if (proprio) {
         p.valorCalculado = c<QRadioButton>(&e, "optBaseCalculoNFEmitida")->isChecked();
         // The month's due ISS, never a box's text.
-        p.textoCalculado = resumoISSProprio(banco(), e).impostoDevido.texto();
+        const ResumoISSProprio r = resumoISSProprio(banco(), e);
+        p.textoCalculado = r.impostoDevido.texto();
+        p.naoNumero = r.naoNumero;
         p.textoInformado = c(&e, "txtVlISSProprio")->text();
         p.pagarNoLimite = !c<QRadioButton>(&e, "optDataPagInformada")->isChecked();
         p.textoData = c(&e, "txtDtPagInformada")->text();
     } else {
         p.valorCalculado = c<QRadioButton>(&e, "optISSRetCalculado")->isChecked();
         p.textoCalculado = c(&e, "txtISSRetidoDevido")->text();
+        p.naoNumero = valorNaoNumeroDoMes(banco(), e.chaveDeclaracao(), ResumoDoValor::Retido);
         p.textoInformado = c(&e, "txtISSRetInformado")->text();
         p.pagarNoLimite = !c<QRadioButton>(&e, "optDataPagInfISSRetido")->isChecked();
         p.textoData = c(&e, "txtDtPagISSRetido")->text();
@@ -521,12 +537,15 @@ void AreaResumoISSProprio::PreencherRegistro(frmDecDeclaracao& e) {
         }
         definirFormatoAliquota(m_pp, 1);
     }
-    abrirResumo(e, r.consultaDetalhe, r.porServico() ? m_pp : m_geral);
+    abrirResumo(e, r.consultaDetalhe, r.porServico() ? m_pp : m_geral, r.naoNumero);
 
     c(&e, "txtTotalFaturado")->setText(r.totalFaturado.texto());
     c(&e, "txtISSRetidoTerceiros")->setText(r.issRetidoTerceiros.texto());
     c(&e, "txtBaseCalculoTotal")->setText(r.baseCalculoTotal.texto());
     c(&e, "txtImpostoDevido")->setText(r.impostoDevido.texto());
+    mostrarNaoNumero(e, {"txtTotalFaturado", "txtISSRetidoTerceiros", "txtBaseCalculoTotal", "txtCompensarISS",
+                         "txtImpostoDevido"},
+                     r.naoNumero);
 }
 
 void AreaResumoISSProprio::preencherUniProfissional(frmDecDeclaracao& e, const ResumoISSProprio& r) {
@@ -662,11 +681,13 @@ void AreaResumoISSRetido::montar(frmDecDeclaracao& editor, QGroupBox* frame) {
 
 void AreaResumoISSRetido::PreencherRegistro(frmDecDeclaracao& e) {
     e.ConfigurarBarraArea();
-    abrirResumo(e, QStringLiteral("ResumoISSRetido"), m_grade);
     const ResumoISSRetido r = calcularResumoISSRetido(banco(), e.chaveDeclaracao());
+    abrirResumo(e, QStringLiteral("ResumoISSRetido"), m_grade, r.naoNumero);
     c(&e, "txtTotalNotasRecebidas")->setText(r.totalNotasRecebidas.texto());
     c(&e, "txtTotalBaseCalculoISSRetido")->setText(r.baseCalculoISSRetido.texto());
     c(&e, "txtISSRetidoDevido")->setText(r.issRetidoDevido.texto());
+    mostrarNaoNumero(e, {"txtTotalNotasRecebidas", "txtTotalBaseCalculoISSRetido", "txtISSRetidoDevido"},
+                     r.naoNumero);
 }
 
 void AreaResumoISSRetido::aoAbrir(frmDecDeclaracao& e) {

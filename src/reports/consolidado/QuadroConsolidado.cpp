@@ -5,6 +5,7 @@
 #include "core/rules/NumeroInteiro.h"
 #include "core/rules/Relatorio.h"
 #include "core/rules/SituacaoNota.h"
+#include "core/rules/ValorArmazenado.h"
 #include "platform/Money.h"
 #include "reports/ComposicaoRelatorio.h"
 
@@ -284,7 +285,7 @@ int QuadroConsolidado::notasEmitidas(const QString& formato, bool estimativa, bo
                      if (aliquotaSoPRC) {
                          const bool mostra =
                              codigoEm(st, {SituacaoNota::Proprio, SituacaoNota::Retido, SituacaoNota::Cancelada});
-                         pc = mostra ? QVariant(pc.isNull() ? 0.0 : pc.toDouble()) : QVariant();
+                         pc = mostra ? QVariant(valor_armazenado::numeroLido(pc)) : QVariant();
                          cd = mostra ? QVariant(cd.isNull() ? 0LL : cd.toLongLong()) : QVariant();
                      }
                      return QStringList{data(r.value(QStringLiteral("dtEmissaoNFiscalEmit"))),
@@ -362,7 +363,11 @@ int QuadroConsolidado::notasSubEmpreitadas(const QString& tituloLista, const QSt
 
 QString QuadroConsolidado::dinheiro(double v) { return formatarNumero(v, kPadraoDinheiro); }
 
-QString QuadroConsolidado::dinheiro(const QVariant& v) { return v.isNull() ? QString() : dinheiro(v.toDouble()); }
+// A stored amount or rate by its verdict: one no number reads prints as no
+// figure ("indefinido"), never 0.
+QString QuadroConsolidado::dinheiro(const QVariant& v) {
+    return v.isNull() ? QString() : dinheiro(valor_armazenado::numeroLido(v));
+}
 
 QString QuadroConsolidado::limitado(double v) { return v < 0 ? QStringLiteral("0,00") : dinheiro(v); }
 
@@ -372,7 +377,7 @@ QString QuadroConsolidado::data(const QVariant& v) {
 }
 
 QString QuadroConsolidado::aliquota(const QVariant& v) {
-    return v.isNull() ? QString() : formatarNumero(v.toDouble(), QStringLiteral("##0.00"));
+    return v.isNull() ? QString() : formatarNumero(valor_armazenado::numeroLido(v), QStringLiteral("##0.00"));
 }
 
 QString QuadroConsolidado::atividade(const QVariant& v) {
