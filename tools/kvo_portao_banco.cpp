@@ -13,7 +13,9 @@
 // the file; 42: the list of schemas is missing or the call is wrong; 43:
 // another program writes to the file; 44: the copy could not be made; 45:
 // damaged; 46: only an index disagrees with its table; 47: the check
-// stopped for a cause that is not the file's.
+// stopped for a cause that is not the file's; 48: the key opens the file
+// only in the format of another version of the encryption library, one
+// this library does not read.
 
 #include "platform/EsquemaBanco.h"
 

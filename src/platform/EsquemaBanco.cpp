@@ -43,6 +43,7 @@ constexpr int kSemCopia = 44;
 constexpr int kDanificado = 45;
 constexpr int kIndices = 46;
 constexpr int kNaoConferido = 47;
+constexpr int kOutroFormato = 48;
 
 // What the checker writes, one a line: a mark of where it is (so that an
 // end by a fault tells whether the engine was reading the file), and its
@@ -55,6 +56,8 @@ constexpr const char* kAchado = "achado";
 constexpr const char* kFalha = "falha";
 constexpr const char* kAlheio = "alheio";
 constexpr const char* kIndecisoPalavra = "indeciso";
+constexpr const char* kRegistroFora = "registro";
+constexpr const char* kRefeito = "refeito";
 
 // The longest the checker may take one file: a copy of it and a read of
 // every page, tens of seconds on a busy machine for the largest files a
@@ -114,6 +117,12 @@ QString& conferidorDefinido() {
 }
 
 QString aspas(const QString& nome) { return QLatin1Char('"') + nome + QLatin1Char('"'); }
+
+// A name as one identifier of a statement, whatever it holds.
+QString identificadorSql(QString nome) {
+    nome.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return aspas(nome);
+}
 
 // The part of a line that tells the entry's kind and name.
 QString tipoDaLinha(const QString& linha) { return linha.section(QLatin1Char('\t'), 0, 0); }
@@ -319,7 +328,7 @@ QSet<QString> linhasEsquemasPermitidos(const QList<EsquemaNotado>& esquemas) {
     return linhas;
 }
 
-QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas) {
+QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas, QList<EntradaEsquema>* aRefazer) {
     QSet<QString> tabelas, indices;
     // The tables and keys' indexes with where they stand, the stretches of
     // each table by its name, the indexes a start makes, and the table of
@@ -419,7 +428,10 @@ QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas) {
         if (indicesDoInicio.contains(linhaEntrada(e)) && tabelasDoArquivo.contains(e.tabela.toLower())) continue;
         const auto tabela = tabelaDoIndice.constFind(e.nome.toLower());
         const bool nomeDoInicio = tabela != tabelaDoIndice.constEnd() && *tabela == e.tabela.toLower();
-        if (nomeDoInicio && indiceDeColunas(e)) continue;
+        if (nomeDoInicio && indiceDeColunas(e)) {
+            if (aRefazer) *aRefazer << e;
+            continue;
+        }
         if (nomeDoInicio)
             frases << QStringLiteral("o índice %1 da tabela %2 com uma definição que o programa não dá a ele e que o "
                                      "mecanismo do banco de dados calcularia (uma expressão, uma condição ou uma "
@@ -525,6 +537,8 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
         else if (palavra == QLatin1String(kAchado)) j.achado = resto;
         else if (palavra == QLatin1String(kFalha)) falhaCopia = resto;
         else if (palavra == QLatin1String(kAlheio)) j.motivoDiario = resto;
+        else if (palavra == QLatin1String(kRegistroFora)) j.motivoRegistro = resto;
+        else if (palavra == QLatin1String(kRefeito)) j.indicesRefeitos << resto;
         else if (palavra == QLatin1String(kIndecisoPalavra)) {
             j.motivoDiario = resto;
             j.diarioIndeciso = true;
@@ -575,6 +589,10 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
         break;
     case kNaoAbre:
         j.estado = EstadoEsquema::NaoAbre;
+        break;
+    case kOutroFormato:
+        j.estado = EstadoEsquema::NaoAbre;
+        j.outroFormato = true;
         break;
     case kEmUso:
         j.estado = EstadoEsquema::EmUso;
@@ -747,8 +765,18 @@ DonoDiario decidirDono(const QString& copia, const QByteArray& chave, bool& comD
     VereditoDiario v{DonoDiario::Alheio, QStringLiteral("ele começa por um byte zero, e o mecanismo do banco de dados "
                                                         "não aplica um arquivo assim")};
     QFile f(diario);
-    if (!f.open(QIODevice::ReadOnly) || f.read(1) != QByteArray(1, '\0')) v = julgarDonoDiario(copia, diario, chave);
+    const QByteArray inicio = f.open(QIODevice::ReadOnly) ? f.read(8) : QByteArray();
     f.close();
+    // The engine rolls in only a journal that begins with its mark: from
+    // anything else (a text, say) nothing would be applied.
+    static const QByteArray marca = QByteArray::fromHex("d9d505f920a163d7");
+    if (inicio.isEmpty() || inicio.at(0) != '\0') {
+        if (inicio == marca)
+            v = julgarDonoDiario(copia, diario, chave);
+        else
+            v = {DonoDiario::Alheio, QStringLiteral("ele não começa como um diário do banco de dados começa, e o "
+                                                    "mecanismo do banco de dados não aplicaria nada dele")};
+    }
     if (v.dono == DonoDiario::DoArquivo) return v.dono;
     if (v.dono == DonoDiario::Alheio) {
         ::unlink(QFile::encodeName(diario).constData());
@@ -758,6 +786,32 @@ DonoDiario decidirDono(const QString& copia, const QByteArray& chave, bool& comD
                 v.motivo.simplified().toUtf8().constData());
     std::fflush(stdout);
     return v.dono;
+}
+
+// Whose log the log copied beside `copia` is (see julgarDonoRegistro),
+// judged on the copies: only one shown to be the file's own stays, to be
+// rolled in; any other leaves the copy (the caller keeps it with the file,
+// named), with its index, and the file alone is judged. The answer is
+// written.
+void decidirDonoRegistro(const QString& copia, const QByteArray& chave, bool& comDiario) {
+    const QString registro = copia + QStringLiteral("-wal");
+    if (!QFileInfo::exists(registro)) return;
+    const VereditoDiario v = julgarDonoRegistro(copia, registro, chave);
+    if (v.dono == DonoDiario::DoArquivo) return;
+    ::unlink(QFile::encodeName(registro).constData());
+    ::unlink(QFile::encodeName(copia + QStringLiteral("-shm")).constData());
+    comDiario = QFileInfo::exists(copia + QStringLiteral("-journal"));
+    std::printf("%s\t%s\n", kRegistroFora, v.motivo.simplified().toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// What the check found, as it is true of the file at `arquivo`: a part
+// said not to read, where every page reads with the key, is a structure
+// whose pages point wrongly at one another (a schema entry twice, a table's
+// root at a page that is not one of its own).
+QString achadoDoArquivo(const QString& arquivo, const QByteArray& chave, const QString& achado) {
+    if (achado != textoParteIlegivel()) return achado;
+    return todasPaginasAbrem(arquivo, chave) == std::optional<bool>(true) ? textoEstruturaErrada() : achado;
 }
 
 void escrever(const char* palavra, const QString& resto = {}) {
@@ -801,6 +855,7 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
         }
         entrada.close();
         if (comDiario) indeciso = decidirDono(copia, chave, comDiario) == DonoDiario::Indeciso;
+        if (comDiario) decidirDonoRegistro(copia, chave, comDiario);
         if (comDiario) escrever(kMarcaDiario);
     }
     escrever(kMarcaLendo);
@@ -809,17 +864,29 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
         std::shared_ptr<Database> db = copia.isEmpty() ? Database::open(origem, chave, Database::Mode::Leitura)
                                                        : Database::open(copia, chave);
         aberto = true;
-        const QStringList frases = qualquerEsquema ? QStringList() : conteudoEstranho(*db, *lista);
+        QList<EntradaEsquema> aRefazer;
+        const QStringList frases = qualquerEsquema ? QStringList() : conteudoEstranho(*db, *lista, &aRefazer);
         escrever(kMarcaLido);
         if (!frases.isEmpty()) {
             for (const QString& f : frases) escrever(kConteudo, f);
             return kEstranho;
         }
         if (copia.isEmpty()) return kProprio;
+        // An index under a name the start gives, of its table's columns with
+        // a definition the program never gave it (another order, another
+        // collation, one the engine may not even know), is the program's to
+        // rebuild: it leaves the copy before the check, which would judge the
+        // table by it, and the caller builds it again by the program's
+        // definition (see refazerIndices). Dropping it reads nothing of it.
+        for (const EntradaEsquema& e : aRefazer) {
+            db->execute(QStringLiteral("DROP INDEX %1").arg(identificadorSql(e.nome)));
+            escrever(kRefeito, QStringLiteral("o índice %1 da tabela %2 tem uma definição que o programa não dá a ele")
+                                   .arg(aspas(e.nome), e.tabela));
+        }
         QString achado;
         const EstadoArquivoBanco estado = conferirArquivoBanco(*db, &achado);
         db.reset();
-        if (!achado.isEmpty()) escrever(kAchado, achado);
+        if (!achado.isEmpty()) escrever(kAchado, achadoDoArquivo(copia, chave, achado));
         // A journal nothing shows to be the file's is not rolled in where it
         // would leave a fault, even one a rebuild mends.
         if (indeciso && estado == EstadoArquivoBanco::IndicesDanificados) return kDanificado;
@@ -834,10 +901,10 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
         return kDanificado;
     } catch (const DbError& e) {
         const CausaFalha causa = causaFalhaBanco(e.last());
-        if (!aberto && e.number() == erro::SenhaInvalida) return kNaoAbre;
+        if (!aberto && e.number() == erro::SenhaInvalida) return e.last().outroFormato ? kOutroFormato : kNaoAbre;
         if (causa == CausaFalha::BancoDanificado || e.number() == erro::ArquivoDanificado ||
             (aberto && causa == CausaFalha::Desconhecida)) {
-            escrever(kAchado, textoParteIlegivel());
+            escrever(kAchado, achadoDoArquivo(copia.isEmpty() ? arquivo : copia, chave, textoParteIlegivel()));
             return kDanificado;
         }
         if (!aberto && causa == CausaFalha::Desconhecida) return kNaoAbre;

@@ -76,7 +76,10 @@ std::optional<QSet<QString>> lerEsquemasPermitidos(const QString& arquivo);
 // expression or has a condition (WHERE) is refused even under a name of the
 // program: the engine would run its definition at every check and write of
 // the table before the program could drop it.
-QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas);
+// `aRefazer`, where given, receives the indexes of that last kind, which a
+// door rebuilds.
+QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas,
+                             QList<EntradaEsquema>* aRefazer = nullptr);
 
 // The gate every database file the program did not just write goes
 // through (a backup to restore, the day's backup before its question, the
@@ -101,7 +104,9 @@ QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas);
 // into it. Danificado: a page does not read or a row breaks its table's
 // rule (`achado`); with `comDiario`, found once the journal was rolled in.
 // NaoAbre: the key does
-// not open it (or its first page is damaged). Estranho: `conteudo` names
+// not open it (or its first page is damaged; `outroFormato`: the key opens
+// it, but only in the format a library of version 4 writes by default,
+// which this library does not read). Estranho: `conteudo` names
 // what it holds that the program does not make. Interrompido: the engine
 // ended the checker with a fault while it read the file. EmUso: another
 // program holds the file to write it (after the engine's wait for it).
@@ -118,7 +123,10 @@ QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas);
 // not (`diarioIndeciso`) is rolled into the copy, which is refused as
 // Danificado where it would leave any fault, even one a rebuild mends: the
 // caller keeps the file and the journal as they were together before it
-// uses the copy (see guardarParComoEstava).
+// uses the copy (see guardarParComoEstava). A log ("-wal") is rolled into
+// the copy only where julgarDonoRegistro shows it to be the file's own; any
+// other stays out of it (`motivoRegistro`). What a door does with all this
+// is one function's (see agirSobreVeredito).
 enum class EstadoEsquema {
     Proprio,
     IndicesDanificados,
@@ -136,12 +144,24 @@ struct JulgamentoEsquema {
     QString detalhe;
     QString achado;
     bool comDiario = false;
+    bool outroFormato = false;
     // A journal beside the file shown to be another file's (see
     // julgarDonoDiario; it was not rolled into the copy, and the caller
     // keeps it apart), or whose owner nothing tells (`diarioIndeciso`): the
     // evidence, as a phrase. Empty where there is no such journal.
     QString motivoDiario;
     bool diarioIndeciso = false;
+    // The engine's log beside the file ("-wal"), when it was not shown to
+    // be the file's own (see julgarDonoRegistro): it was not rolled into
+    // the copy, and the caller keeps it, with its index, beside the file,
+    // named; the evidence, as a phrase. Empty where there is no such log,
+    // or where it was the file's and was rolled in.
+    QString motivoRegistro;
+    // Indexes under a name the start gives with a definition of their
+    // table's columns the program never gave them (any collation): dropped
+    // from the copy before its check, for the caller to build again by the
+    // program's definition (see refazerIndices), as phrases for its box.
+    QStringList indicesRefeitos;
     // NaoJulgado because the copy could not be made: the cause alone, as a
     // tool's failure names it ("disco cheio: ...").
     QString causaCopia;

@@ -276,8 +276,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "WHERE name = 'IX_NotaFiscalEmitida_Ordem';"
                          "PRAGMA writable_schema = OFF;",
                          // Its entries no longer follow the definition it
-                         // shows: the whole-file check finds it.
-                         EstadoEsquema::IndicesDanificados},
+                         // shows: the gate leaves it out of its copy before
+                         // the whole-file check, which would judge the table
+                         // by it, and the doors build it again.
+                         EstadoEsquema::Proprio},
         IndiceRedefinido{"RefeitoComOutrasColunas",
                          "DROP INDEX IX_NotaFiscalEmitida_Ordem;"
                          "CREATE INDEX IX_NotaFiscalEmitida_Ordem ON NotaFiscalEmitida (\"nuNotaFiscalEmit\" COLLATE "

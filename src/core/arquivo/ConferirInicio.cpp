@@ -68,7 +68,7 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
             // An index under a name of the program with a definition the
             // program never gave it is rebuilt by the program's definition,
             // as an index at fault is, before any figure is read through it.
-            const QStringList fora = refazerIndices(*db);
+            const QStringList fora = j.indicesRefeitos + refazerIndices(*db);
             // A key counter no history reaches is set back (see
             // ContadoresBanco), so a save is never refused as a full disk.
             acertarContadores(*db);
@@ -107,6 +107,7 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
         return c;
     case EstadoEsquema::NaoAbre:
         c.estado = EstadoConferenciaInicio::NaoAbre;
+        c.outroFormato = j.outroFormato;
         return c;
     case EstadoEsquema::EmUso:
         c.estado = EstadoConferenciaInicio::EmUso;
@@ -121,24 +122,16 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
     case EstadoEsquema::SemConferidor:
         return naoConferido(j.detalhe);
     }
-    c.dono = j.diarioIndeciso ? DonoDiario::Indeciso : j.diarioAlheio() ? DonoDiario::Alheio : DonoDiario::DoArquivo;
-    // A journal nothing shows to be the file's was rolled into the copy: the
-    // file and the journal as they were are kept together first.
-    if (j.diarioIndeciso && !guardarParComoEstava(banco, c.diarios)) {
-        const int e = errno;
+    // What beside the file is not shown to be its own goes aside, never
+    // rolled into it; a journal nothing shows to be its own, rolled into
+    // the copy, only once the file and it, as they were, are kept together.
+    const ExameComDiario acao = agirSobreVeredito(banco, j, PortaArquivo::BancoNoInicio);
+    c.dono = acao.dono;
+    c.motivoRegistro = acao.motivoRegistro;
+    c.diarios = acao.guardados;
+    if (acao.estado == EstadoComDiario::NaoExaminado) {
         descartarTrabalho(copia);
-        c.diarios.clear();
-        return naoConferido(textoFalhaArquivo(e, banco, qt_error_string(e)));
-    }
-    // A journal shown to be another file's was left out of the copy: it is
-    // kept aside before the copy takes the name, never rolled into it.
-    if (j.diarioAlheio()) {
-        if (!guardarDiariosOrfaos(banco, {QStringLiteral("-journal")}, c.diarios)) {
-            const int e = errno;
-            descartarTrabalho(copia);
-            c.diarios.clear();
-            return naoConferido(textoFalhaArquivo(e, banco, qt_error_string(e)));
-        }
+        return naoConferido(acao.causa);
     }
     manterModoEDono(copia, banco);
     if (std::rename(QFile::encodeName(copia).constData(), QFile::encodeName(banco).constData()) != 0) {
