@@ -192,7 +192,8 @@ namespace {
 // "...-wal", "...-shm"), as a parenthesis; the log's index is named for what
 // it is.
 QString motivoDe(const ExameComDiario& exame, const QString& nome) {
-    if (nome.endsWith(QLatin1String("-shm"))) return QStringLiteral(" (é só o índice do registro de gravações ao lado dele)");
+    if (nome.endsWith(QLatin1String("-shm")))
+        return QStringLiteral(" (é só o índice do registro de gravações ao lado dele)");
     const QString& m = nome.endsWith(QLatin1String("-wal")) ? exame.motivoRegistro : exame.motivo;
     return m.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m);
 }

@@ -480,7 +480,8 @@ VereditoDiario julgarRegistro(const QString& banco, const QString& caminhoRegist
                                                            "dele seria aplicado"));
     const QByteArray sal = lerEm(arquivo, 0, kSal);
     QByteArray pagina1;
-    const std::optional<Cifra> cifra = sal.isEmpty() ? std::nullopt : cifraDoArquivo(arquivo, chave, sal, r.pagina, pagina1);
+    const std::optional<Cifra> cifra =
+        sal.isEmpty() ? std::nullopt : cifraDoArquivo(arquivo, chave, sal, r.pagina, pagina1);
     if (!cifra)
         return veredito(DonoDiario::Indeciso,
                         QStringLiteral("a primeira página do banco de dados não se abre com a chave"));

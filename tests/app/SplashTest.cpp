@@ -466,8 +466,8 @@ INSTANTIATE_TEST_SUITE_P(
                             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(diario) == diario.size());
                         },
                         false,
-                        danificadoComDiarioAoLado(QStringLiteral("todas as páginas dele são lidas, mas a estrutura que liga as "
-                                                                 "páginas umas às outras está errada")),
+                        danificadoComDiarioAoLado(QStringLiteral("todas as páginas dele são lidas, mas a estrutura que "
+                                                                  "liga as páginas umas às outras está errada")),
                         Resposta::Nao},
         // Another database put back beside a journal of a copy of it:
         // rolled in, the journal brings back a page of a table and leaves

@@ -98,13 +98,13 @@ QString textoIlegivel(const QString& origem) {
 // version of the encryption library), or damage, with what the check found.
 QString textoNaoAbre(const QString& banco, const QString& ini, const JulgamentoEsquema& j) {
     const bool chave = j.estado == EstadoEsquema::NaoAbre;
+    const QString dano = clausulaDano(j.achado, QStringLiteral("dele"));
     if (!trazido(banco))
         return textoPrograma(banco, j.outroFormato ? QStringLiteral("foi feito por outra versão da biblioteca do banco "
                                                                     "de dados, num formato que a versão deste "
                                                                     "computador não lê")
-                                    : chave ? QStringLiteral("não abre com a chave de suas configurações")
-                                            : QStringLiteral("está danificado (%1)").arg(clausulaDano(j.achado,
-                                                                                                      QStringLiteral("dele"))));
+                                    : chave        ? QStringLiteral("não abre com a chave de suas configurações")
+                                                   : QStringLiteral("está danificado (%1)").arg(dano));
     const QString inicio = QStringLiteral("o banco de dados ") + QDir::toNativeSeparators(banco) + kDeixado;
     const QString naoCopiado = QStringLiteral(" e não foi copiado para a pasta de dados: ");
     if (j.outroFormato)
@@ -125,8 +125,7 @@ QString textoNaoAbre(const QString& banco, const QString& ini, const JulgamentoE
                               "banco de dados com essa chave),") +
                naoCopiado + QStringLiteral("ponha ao lado dele o arquivo KVO.ini que o acompanhava, ") + kComModelo;
     return inicio + QStringLiteral(" abre com a chave do arquivo de configurações ") + QDir::toNativeSeparators(ini) +
-           QStringLiteral(" que está ao lado dele, mas está danificado (%1),").arg(clausulaDano(j.achado,
-                                                                                             QStringLiteral("dele"))) +
+           QStringLiteral(" que está ao lado dele, mas está danificado (%1),").arg(dano) +
            naoCopiado +
            QStringLiteral("guarde uma cópia dele em outra pasta e ponha no lugar dele uma Cópia de Segurança feita "
                           "antes do dano, ") +
