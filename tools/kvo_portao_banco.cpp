@@ -37,6 +37,6 @@ int main(int argc, char* argv[]) {
     const QString copia = QFile::decodeName(argv[3]);
     const kvo::TravaOrigem trava =
         QByteArray(argv[4]) == "chamador" ? kvo::TravaOrigem::DoChamador : kvo::TravaOrigem::DoConferidor;
-    return kvo::executarConferenciaEsquema(QFile::decodeName(argv[2]), chave, QFile::decodeName(argv[1]),
+    return kvo::executarConferenciaArquivo(QFile::decodeName(argv[2]), chave, QFile::decodeName(argv[1]),
                                            copia == QLatin1String("-") ? QString() : copia, trava);
 }

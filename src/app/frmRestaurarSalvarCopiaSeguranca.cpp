@@ -427,7 +427,7 @@ QString textoGuardadosComCopia(const QString& texto, const QList<DiarioGuardado>
 }
 
 std::optional<QString> copiaDoDia(const QString& anterior) {
-    JulgamentoEsquema j;
+    JulgamentoArquivo j;
     QString copia;
     {
         WaitCursor espera;
@@ -435,7 +435,7 @@ std::optional<QString> copiaDoDia(const QString& anterior) {
         copia = criarCopiaPortao(anterior);
         if (copia.isEmpty()) {
             const int e = errno;
-            j.estado = EstadoEsquema::NaoJulgado;
+            j.estado = EstadoJulgamento::NaoJulgado;
             j.detalhe = QStringLiteral("a cópia em que ele é conferido, ao lado dele, não pôde ser feita: %1")
                             .arg(textoFalhaArquivo(e, QFileInfo(anterior).absolutePath(), qt_error_string(e)));
         } else {
@@ -443,8 +443,8 @@ std::optional<QString> copiaDoDia(const QString& anterior) {
         }
     }
     if (j.aceito()) return copia;
-    if (j.estado == EstadoEsquema::Danificado || j.estado == EstadoEsquema::NaoAbre) return QString();
-    const bool estranho = j.estado == EstadoEsquema::Estranho || j.estado == EstadoEsquema::Interrompido;
+    if (j.estado == EstadoJulgamento::Danificado || j.estado == EstadoJulgamento::NaoAbre) return QString();
+    const bool estranho = j.estado == EstadoJulgamento::Estranho || j.estado == EstadoJulgamento::Interrompido;
     msgBox(textoArquivoEstranho(anterior, j) +
                (estranho ? QStringLiteral(" A Cópia de Segurança não foi realizada, e esse arquivo, que ela "
                                           "substituiria, ficou como estava: mova-o para outra pasta (ou dê a ele "

@@ -535,35 +535,35 @@ ExameComDiario examinarComDiarioSemTexto(const QString& caminho, const QByteArra
     ExameComDiario exame;
     const QString banco = destinoDoLink(caminho);
     if (banco.isEmpty() || !algumCompanheiro(banco, aplicaveis()) || !QFileInfo(banco).isFile()) return exame;
-    const JulgamentoEsquema j = julgarArquivoDeFora(caminho, chave);
+    const JulgamentoArquivo j = julgarArquivoDeFora(caminho, chave);
     exame.motivo = j.motivoDiario;
     exame.dono = j.diarioIndeciso     ? DonoDiario::Indeciso
                  : j.diarioAlheio()   ? DonoDiario::Alheio
                                       : DonoDiario::DoArquivo;
     switch (j.estado) {
-    case EstadoEsquema::Proprio:
-    case EstadoEsquema::IndicesDanificados:
+    case EstadoJulgamento::Proprio:
+    case EstadoJulgamento::IndicesDanificados:
         exame.estado = EstadoComDiario::Abre;
         break;
-    case EstadoEsquema::Danificado:
+    case EstadoJulgamento::Danificado:
         exame.estado = EstadoComDiario::Danificado;
         exame.achado = j.achado;
         break;
-    case EstadoEsquema::NaoAbre:
+    case EstadoJulgamento::NaoAbre:
         exame.estado = EstadoComDiario::NaoAbre;
         exame.falha = DbErrorItem{erro::SenhaInvalida, QStringLiteral("file is not a database")};
         break;
-    case EstadoEsquema::EmUso:
+    case EstadoJulgamento::EmUso:
         // Another program holds the file to write it: the journal is its
         // own, live.
         return exame;
-    case EstadoEsquema::Estranho:
-    case EstadoEsquema::Interrompido:
+    case EstadoJulgamento::Estranho:
+    case EstadoJulgamento::Interrompido:
         exame.estado = EstadoComDiario::NaoExaminado;
         exame.causa = textoArquivoEstranho(banco, j);
         return exame;
-    case EstadoEsquema::NaoJulgado:
-    case EstadoEsquema::SemConferidor:
+    case EstadoJulgamento::NaoJulgado:
+    case EstadoJulgamento::SemConferidor:
         exame.estado = EstadoComDiario::NaoExaminado;
         exame.causa = j.causaCopia.isEmpty() ? j.detalhe : j.causaCopia;
         return exame;
@@ -590,7 +590,7 @@ ExameComDiario examinarComDiarioSemTexto(const QString& caminho, const QByteArra
 
 }  // namespace
 
-ExameComDiario agirSobreVeredito(const QString& arquivo, const JulgamentoEsquema& j, PortaArquivo porta) {
+ExameComDiario agirSobreVeredito(const QString& arquivo, const JulgamentoArquivo& j, PortaArquivo porta) {
     ExameComDiario acao;
     acao.dono = j.diarioIndeciso ? DonoDiario::Indeciso : j.diarioAlheio() ? DonoDiario::Alheio : DonoDiario::DoArquivo;
     acao.motivo = j.motivoDiario;

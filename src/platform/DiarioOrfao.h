@@ -235,7 +235,7 @@ enum class PortaArquivo { BancoNoInicio, BancoDoPrograma, ArquivoDeFora };
 // textoVereditoDeFora). NaoExaminado (`causa`) where what had to be kept
 // could not be; every other answer is SemDiario, the door going on as the
 // verdict says.
-ExameComDiario agirSobreVeredito(const QString& arquivo, const JulgamentoEsquema& j, PortaArquivo porta);
+ExameComDiario agirSobreVeredito(const QString& arquivo, const JulgamentoArquivo& j, PortaArquivo porta);
 
 // The sentences of the box of a door that only read `arquivo` (see
 // PortaArquivo::ArquivoDeFora): a journal of its own applied to the copy, or

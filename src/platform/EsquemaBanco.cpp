@@ -443,9 +443,9 @@ QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas, QLis
     return frases;
 }
 
-void definirConferidorEsquema(const QString& programa) { conferidorDefinido() = programa; }
+void definirConferidorArquivo(const QString& programa) { conferidorDefinido() = programa; }
 
-QString conferidorEsquema() {
+QString conferidorArquivo() {
     if (!conferidorDefinido().isEmpty()) return conferidorDefinido();
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kvo_portao_banco"));
 }
@@ -454,7 +454,7 @@ void definirListaEsquemas(const QString& arquivo) { listaDefinida() = arquivo; }
 
 QString listaEsquemas() {
     if (!listaDefinida().isEmpty()) return listaDefinida();
-    return QFileInfo(conferidorEsquema()).absoluteDir().filePath(QStringLiteral("modelo/KVO-esquemas.lst"));
+    return QFileInfo(conferidorArquivo()).absoluteDir().filePath(QStringLiteral("modelo/KVO-esquemas.lst"));
 }
 
 namespace {
@@ -481,19 +481,19 @@ bool sinalDeFalha(int sinal) {
 
 // Runs the checker on `origem` (into `copia`; empty: the schema alone) and
 // reads its answer.
-JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& chave, const QString& copia,
+JulgamentoArquivo executarConferidor(const QString& origem, const QByteArray& chave, const QString& copia,
                                      TravaOrigem trava) {
-    JulgamentoEsquema j;
-    const QString programa = conferidorEsquema();
+    JulgamentoArquivo j;
+    const QString programa = conferidorArquivo();
     const QFileInfo info(programa);
     if (!info.exists()) {
-        j.estado = EstadoEsquema::SemConferidor;
+        j.estado = EstadoJulgamento::SemConferidor;
         j.detalhe = QStringLiteral("%1 não está na pasta do programa: instale o Sistema KVO novamente")
                         .arg(nomeConferidor(programa).chopped(1));
         return j;
     }
     if (!info.isFile() || !info.isExecutable()) {
-        j.estado = EstadoEsquema::SemConferidor;
+        j.estado = EstadoJulgamento::SemConferidor;
         j.detalhe = QStringLiteral("%1 está na pasta do programa, mas não pode ser executado (falta a ele a permissão "
                                    "de execução): instale o Sistema KVO novamente")
                         .arg(nomeConferidor(programa).chopped(1));
@@ -507,7 +507,7 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start();
     if (!p.waitForStarted(kEsperaConferidor)) {
-        j.estado = EstadoEsquema::NaoJulgado;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("%1 não pôde ser executado (%2): instale o Sistema KVO novamente")
                         .arg(nomeConferidor(programa), p.errorString());
         return j;
@@ -517,7 +517,7 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
     if (!p.waitForFinished(kEsperaConferidor)) {
         p.kill();
         p.waitForFinished();
-        j.estado = EstadoEsquema::NaoJulgado;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("%1 não terminou a conferência em %2 minutos: feche outros programas e tente "
                                    "novamente")
                         .arg(nomeConferidor(programa))
@@ -550,11 +550,11 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
     // any other end before an answer is no judgement of it.
     const auto encerrado = [&](const QString& como) {
         if (lendo && !lido && (!falhou || sinalDeFalha(codigo))) {
-            j.estado = EstadoEsquema::Interrompido;
+            j.estado = EstadoJulgamento::Interrompido;
             j.detalhe = como;
             return;
         }
-        j.estado = EstadoEsquema::NaoJulgado;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("%1 foi encerrado antes de terminar (%2): tente novamente; se isso se repetir, "
                                    "instale o Sistema KVO novamente")
                         .arg(nomeConferidor(programa), como);
@@ -568,7 +568,7 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
     // nothing.
     const bool veredito = codigo == kProprio || codigo == kIndices || codigo == kEstranho || codigo == kDanificado;
     if (veredito && (!lendo || (codigo != kDanificado && !lido))) {
-        j.estado = EstadoEsquema::NaoJulgado;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("%1 terminou sem ter lido o arquivo (código %2): instale o Sistema KVO novamente")
                         .arg(nomeConferidor(programa))
                         .arg(codigo);
@@ -576,44 +576,44 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
     }
     switch (codigo) {
     case kProprio:
-        j.estado = EstadoEsquema::Proprio;
+        j.estado = EstadoJulgamento::Proprio;
         break;
     case kIndices:
-        j.estado = EstadoEsquema::IndicesDanificados;
+        j.estado = EstadoJulgamento::IndicesDanificados;
         break;
     case kDanificado:
-        j.estado = EstadoEsquema::Danificado;
+        j.estado = EstadoJulgamento::Danificado;
         break;
     case kEstranho:
-        j.estado = EstadoEsquema::Estranho;
+        j.estado = EstadoJulgamento::Estranho;
         break;
     case kNaoAbre:
-        j.estado = EstadoEsquema::NaoAbre;
+        j.estado = EstadoJulgamento::NaoAbre;
         break;
     case kOutroFormato:
-        j.estado = EstadoEsquema::NaoAbre;
+        j.estado = EstadoJulgamento::NaoAbre;
         j.outroFormato = true;
         break;
     case kEmUso:
-        j.estado = EstadoEsquema::EmUso;
+        j.estado = EstadoJulgamento::EmUso;
         j.detalhe = textoCausa(CausaFalha::BancoEmUso);
         break;
     case kSemCopia: {
         // The system's number of the failed copy, and the file it names.
         const int erroSistema = falhaCopia.section(QLatin1Char('\t'), 0, 0).toInt();
         const QString onde = falhaCopia.section(QLatin1Char('\t'), 1);
-        j.estado = EstadoEsquema::NaoJulgado;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.causaCopia = textoFalhaArquivo(erroSistema, onde, qt_error_string(erroSistema));
         j.detalhe = QStringLiteral("a cópia em que ele é conferido, ao lado de %1, não pôde ser feita: %2")
                         .arg(QDir::toNativeSeparators(QFileInfo(onde).absolutePath()), j.causaCopia);
         break;
     }
     case kNaoConferido:
-        j.estado = EstadoEsquema::NaoJulgado;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("a conferência dele parou por uma falha que não é do arquivo: %1").arg(falhaCopia);
         break;
     case kSemLista:
-        j.estado = EstadoEsquema::SemConferidor;
+        j.estado = EstadoJulgamento::SemConferidor;
         j.detalhe = QStringLiteral("a lista das estruturas de banco de dados do programa, que acompanha o programa %1, "
                                    "falta ou não pode ser lida: instale o Sistema KVO novamente")
                         .arg(QDir::toNativeSeparators(programa));
@@ -650,11 +650,11 @@ bool travarComoEscritor(int fd) {
     }
 }
 
-JulgamentoEsquema julgarArquivoDeFora(const QString& origem, const QByteArray& chave, const QString& copia,
+JulgamentoArquivo julgarArquivoDeFora(const QString& origem, const QByteArray& chave, const QString& copia,
                                       TravaOrigem trava) {
-    JulgamentoEsquema j;
+    JulgamentoArquivo j;
     if (copia.isEmpty()) {
-        j.estado = EstadoEsquema::NaoJulgado;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("não houve onde fazer a cópia em que ele é conferido");
         return j;
     }
@@ -663,54 +663,54 @@ JulgamentoEsquema julgarArquivoDeFora(const QString& origem, const QByteArray& c
     return j;
 }
 
-JulgamentoEsquema julgarArquivoDeFora(const QString& origem, const QByteArray& chave) {
+JulgamentoArquivo julgarArquivoDeFora(const QString& origem, const QByteArray& chave) {
     const QString alvo = destinoDoLink(QFileInfo(origem).absoluteFilePath());
     const QString local = alvo.isEmpty() ? QFileInfo(origem).absoluteFilePath() : alvo;
     const QString copia = criarCopiaPortao(local);
     if (copia.isEmpty()) {
         const int e = errno;
-        JulgamentoEsquema j;
-        j.estado = EstadoEsquema::NaoJulgado;
+        JulgamentoArquivo j;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("a cópia em que ele é conferido, ao lado dele, não pôde ser feita: %1")
                         .arg(textoFalhaArquivo(e, QFileInfo(local).absolutePath(), qt_error_string(e)));
         return j;
     }
-    JulgamentoEsquema j = julgarArquivoDeFora(origem, chave, copia);
+    JulgamentoArquivo j = julgarArquivoDeFora(origem, chave, copia);
     apagarCopia(copia);
     return j;
 }
 
-JulgamentoEsquema julgarEsquemaDoBanco(const QString& caminho, const QByteArray& chave) {
+JulgamentoArquivo julgarEsquemaDoBanco(const QString& caminho, const QByteArray& chave) {
     const QString alvo = destinoDoLink(QFileInfo(caminho).absoluteFilePath());
     if (!alvo.isEmpty() && !companheirosPresentes(alvo).isEmpty()) return julgarArquivoDeFora(caminho, chave);
     return executarConferidor(caminho, chave, {}, TravaOrigem::DoConferidor);
 }
 
-QString textoArquivoEstranho(const QString& caminho, const JulgamentoEsquema& j) {
+QString textoArquivoEstranho(const QString& caminho, const JulgamentoArquivo& j) {
     const QString nome = QDir::toNativeSeparators(caminho);
     switch (j.estado) {
-    case EstadoEsquema::Estranho:
+    case EstadoJulgamento::Estranho:
         return QStringLiteral("O arquivo %1 não é um banco de dados como o Sistema KVO o cria: ele guarda %2, que o "
                               "programa não cria nem executa (o arquivo foi alterado fora do programa). O programa "
                               "não usa esse arquivo.")
             .arg(nome, juntarFrases(j.conteudo));
-    case EstadoEsquema::Interrompido:
+    case EstadoJulgamento::Interrompido:
         // The signal or the code the fault ended in is not named: it depends
         // on how the checker was built, not on the file.
         return QStringLiteral("O arquivo %1 não pôde ser conferido: o mecanismo do banco de dados parou com uma falha "
                               "ao ler a estrutura dele, o que um banco de dados como o Sistema KVO o cria não "
                               "provoca. O programa não usa esse arquivo.")
             .arg(nome);
-    case EstadoEsquema::SemConferidor:
-    case EstadoEsquema::NaoJulgado:
-    case EstadoEsquema::EmUso:
+    case EstadoJulgamento::SemConferidor:
+    case EstadoJulgamento::NaoJulgado:
+    case EstadoJulgamento::EmUso:
         return QStringLiteral("O arquivo %1 não pôde ser conferido antes de ser usado: %2. O programa não usou esse "
                               "arquivo, e nada foi alterado nele.")
             .arg(nome, j.detalhe);
-    case EstadoEsquema::Proprio:
-    case EstadoEsquema::IndicesDanificados:
-    case EstadoEsquema::Danificado:
-    case EstadoEsquema::NaoAbre:
+    case EstadoJulgamento::Proprio:
+    case EstadoJulgamento::IndicesDanificados:
+    case EstadoJulgamento::Danificado:
+    case EstadoJulgamento::NaoAbre:
         break;
     }
     return {};
@@ -827,7 +827,7 @@ void escrever(const char* palavra, const QString& resto = {}) {
 
 }  // namespace
 
-int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, const QString& permitidas,
+int executarConferenciaArquivo(const QString& origem, const QByteArray& chave, const QString& permitidas,
                                const QString& copia, TravaOrigem trava) {
     const std::optional<QSet<QString>> lista = lerEsquemasPermitidos(permitidas);
     if (!lista) return kSemLista;

@@ -127,7 +127,7 @@ QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas,
 // the copy only where julgarDonoRegistro shows it to be the file's own; any
 // other stays out of it (`motivoRegistro`). What a door does with all this
 // is one function's (see agirSobreVeredito).
-enum class EstadoEsquema {
+enum class EstadoJulgamento {
     Proprio,
     IndicesDanificados,
     Danificado,
@@ -138,8 +138,8 @@ enum class EstadoEsquema {
     NaoJulgado,
     SemConferidor
 };
-struct JulgamentoEsquema {
-    EstadoEsquema estado = EstadoEsquema::SemConferidor;
+struct JulgamentoArquivo {
+    EstadoJulgamento estado = EstadoJulgamento::SemConferidor;
     QStringList conteudo;
     QString detalhe;
     QString achado;
@@ -167,11 +167,13 @@ struct JulgamentoEsquema {
     QString causaCopia;
     bool diarioAlheio() const { return !diarioIndeciso && !motivoDiario.isEmpty(); }
     // Whether the copy stands judged, to be opened.
-    bool aceito() const { return estado == EstadoEsquema::Proprio || estado == EstadoEsquema::IndicesDanificados; }
+    bool aceito() const {
+        return estado == EstadoJulgamento::Proprio || estado == EstadoJulgamento::IndicesDanificados;
+    }
     // Whether the file was judged at all (the checker answered about the file).
     bool julgado() const {
-        return estado != EstadoEsquema::NaoJulgado && estado != EstadoEsquema::SemConferidor &&
-               estado != EstadoEsquema::EmUso;
+        return estado != EstadoJulgamento::NaoJulgado && estado != EstadoJulgamento::SemConferidor &&
+               estado != EstadoJulgamento::EmUso;
     }
 };
 
@@ -196,16 +198,16 @@ void descartarCopiaPortao(const QString& copia);
 
 // Judges `origem` with `chave` through the gate into `copia` (see above).
 // On anything but aceito() the copy and its companions are removed.
-JulgamentoEsquema julgarArquivoDeFora(const QString& origem, const QByteArray& chave, const QString& copia,
+JulgamentoArquivo julgarArquivoDeFora(const QString& origem, const QByteArray& chave, const QString& copia,
                                       TravaOrigem trava = TravaOrigem::DoConferidor);
 // The same into a copy beside `origem`, removed afterwards: for a question
 // that only needs the verdict.
-JulgamentoEsquema julgarArquivoDeFora(const QString& origem, const QByteArray& chave);
+JulgamentoArquivo julgarArquivoDeFora(const QString& origem, const QByteArray& chave);
 // The schema of the program's own database, open in this process, judged
 // again before a tool copies it (the backup, the compaction): read in the
 // checker as one nothing changes, with no copy; with a journal or log beside
 // it, through the gate as above.
-JulgamentoEsquema julgarEsquemaDoBanco(const QString& caminho, const QByteArray& chave);
+JulgamentoArquivo julgarEsquemaDoBanco(const QString& caminho, const QByteArray& chave);
 
 // The engine's lock a writer takes on a database file (a reader's lock with
 // the reserved byte), taken on `fd` without the engine: while it is held,
@@ -218,14 +220,14 @@ bool travarComoEscritor(int fd);
 // The sentence of every refusal: the file named, and what it holds, what
 // stopped the engine, or what stopped the judgement and what to do. Never
 // says a file was changed outside the program where it was not judged.
-QString textoArquivoEstranho(const QString& caminho, const JulgamentoEsquema& j);
+QString textoArquivoEstranho(const QString& caminho, const JulgamentoArquivo& j);
 
 // The checker program the judgement runs (by default kvo_portao_banco in
 // the program's folder), and the list of schemas it is given (by default
 // modelo/KVO-esquemas.lst beside the checker). Tests; an empty name puts
 // the default back.
-void definirConferidorEsquema(const QString& programa);
-QString conferidorEsquema();
+void definirConferidorArquivo(const QString& programa);
+QString conferidorArquivo();
 void definirListaEsquemas(const QString& arquivo);
 QString listaEsquemas();
 
@@ -233,7 +235,7 @@ QString listaEsquemas();
 // to standard output, one a line, and answers the exit code the judgement
 // reads. `copia` empty: only the schema of `origem` is read, opened as one
 // nothing changes (a file with no journal beside it).
-int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, const QString& permitidas,
+int executarConferenciaArquivo(const QString& origem, const QByteArray& chave, const QString& permitidas,
                                const QString& copia, TravaOrigem trava);
 
 }  // namespace kvo

@@ -322,7 +322,7 @@ protected:
         definirEncerramento([this](int codigo) { encerrado = codigo; });
     }
     void TearDown() override {
-        definirConferidorEsquema({});
+        definirConferidorArquivo({});
         definirEncerramento({});
         DbTest::TearDown();
     }
@@ -418,12 +418,12 @@ TEST_F(BancoDeForaTest, OConferidorQueOMecanismoEncerraNaoDeixaNadaNaPastaTempor
         // The engine of 2016 ends the checker on the entry; the later one
         // finds the schema malformed, which the checker cannot open and the
         // program refuses as damaged.
-        const JulgamentoEsquema j = julgarArquivoDeFora(arquivo, test::kChaveTeste);
+        const JulgamentoArquivo j = julgarArquivoDeFora(arquivo, test::kChaveTeste);
         if (test::motorEncerraComConsultaNoEsquema()) {
-            EXPECT_EQ(j.estado, EstadoEsquema::Interrompido);
+            EXPECT_EQ(j.estado, EstadoJulgamento::Interrompido);
         } else {
             // The gate's copy does not read: a damaged file.
-            EXPECT_EQ(j.estado, EstadoEsquema::Danificado);
+            EXPECT_EQ(j.estado, EstadoJulgamento::Danificado);
         }
         // Nor beside the file: the gate's copy goes too.
         const QStringList ficam = comDiario ? QStringList{"KVO_01032012.BAK", "KVO_01032012.BAK-journal"}
@@ -483,7 +483,7 @@ TEST_F(BancoDeForaTest, UmJulgamentoQueNaoSeFezNuncaAprovaOArquivo) {
     const QByteArray banco = bytes(caminhoBanco());
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        definirConferidorEsquema(c.conferidor);
+        definirConferidorArquivo(c.conferidor);
         const QStringList antes = arquivos();
         msgs.expectContains(QStringLiteral("O banco de dados %1 não pôde ser conferido antes de ser aberto, por isso não "
                                            "foi aberto, e nada foi alterado na pasta de dados: ")
@@ -501,16 +501,16 @@ TEST_F(BancoDeForaTest, UmJulgamentoQueNaoSeFezNuncaAprovaOArquivo) {
         EXPECT_EQ(arquivos(), antes);
 
         // The restore of a sound backup.
-        definirConferidorEsquema({});
+        definirConferidorArquivo({});
         reabrir();
-        definirConferidorEsquema(c.conferidor);
+        definirConferidorArquivo(c.conferidor);
         QString causa;
         EXPECT_EQ(restaurarCopiaBanco(copia, &causa), ResultadoRestauracao::NaoConferida);
         EXPECT_TRUE(causa.contains(QString::fromUtf8(c.diz))) << causa.toStdString();
         EXPECT_FALSE(causa.contains(QStringLiteral("alterado fora do programa"))) << causa.toStdString();
         EXPECT_EQ(bytes(caminhoBanco()), banco);
         EXPECT_EQ(arquivos(), antes);
-        definirConferidorEsquema({});
+        definirConferidorArquivo({});
     }
     EXPECT_TRUE(iniciar());
 }
@@ -735,8 +735,8 @@ TEST_F(BancoDeForaTest, UmArquivoDoFormatoDaVersao4EDitoAssimNoInicioENaRestaura
     ASSERT_TRUE(QFile::copy(fixture, copia));
     QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    const JulgamentoEsquema j = julgarArquivoDeFora(copia, chave);
-    EXPECT_EQ(j.estado, EstadoEsquema::NaoAbre);
+    const JulgamentoArquivo j = julgarArquivoDeFora(copia, chave);
+    EXPECT_EQ(j.estado, EstadoJulgamento::NaoAbre);
     EXPECT_TRUE(j.outroFormato);
 
     // The start, with that file at the database's name.
@@ -1042,8 +1042,8 @@ TEST_F(BancoDeForaTest, ODanoDeUmArquivoCujasPaginasSeLeemEDitoComoE) {
             ASSERT_TRUE(f.seek(f.size() - 2 * 1024));
             f.write(QByteArray(1024, '\0'));
         }
-        const JulgamentoEsquema j = julgarArquivoDeFora(copia, test::kChaveTeste);
-        EXPECT_EQ(j.estado, EstadoEsquema::Danificado) << j.achado.toStdString();
+        const JulgamentoArquivo j = julgarArquivoDeFora(copia, test::kChaveTeste);
+        EXPECT_EQ(j.estado, EstadoJulgamento::Danificado) << j.achado.toStdString();
         EXPECT_EQ(j.achado, c.paginaIlegivel ? textoParteIlegivel() : textoEstruturaErrada());
         reabrir();
         QString causa;

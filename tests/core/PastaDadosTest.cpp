@@ -198,7 +198,7 @@ TEST_F(PastaDadosTest, UmBancoAoLadoDoProgramaComUmIndiceRedefinidoChegaComODoPr
     EXPECT_EQ(preparo.indicesReconstruidos,
               QStringLiteral("o índice \"IX_Contribuinte_Competencia\" da tabela Contribuinte tem uma definição que o "
                              "programa não dá a ele"));
-    EXPECT_EQ(julgarArquivoDeFora(banco(), Settings::chaveBanco()).estado, EstadoEsquema::Proprio);
+    EXPECT_EQ(julgarArquivoDeFora(banco(), Settings::chaveBanco()).estado, EstadoJulgamento::Proprio);
     auto db = Database::open(banco(), Settings::chaveBanco());
     EXPECT_EQ(conferirArquivoBanco(*db), EstadoArquivoBanco::Integro);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'IX_Contribuinte_Competencia'"))

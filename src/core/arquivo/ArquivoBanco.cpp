@@ -182,25 +182,25 @@ std::optional<QString> recusaDeFora(const QString& caminho, const QString& nome,
     emUso = false;
     // A database that is not there is named as missing by the tool.
     if (!QFileInfo::exists(caminho)) return std::nullopt;
-    const JulgamentoEsquema j = julgarEsquemaDoBanco(caminho, Settings::chaveBanco());
+    const JulgamentoArquivo j = julgarEsquemaDoBanco(caminho, Settings::chaveBanco());
     switch (j.estado) {
-    case EstadoEsquema::NaoJulgado:
+    case EstadoJulgamento::NaoJulgado:
         // No room for the copy of the file with its journal: named as the
         // examination of the journal names it.
         if (!j.causaCopia.isEmpty() && algumCompanheiroBanco(destinoDoLink(caminho)))
             return textoDiariosNaoExaminados(caminho, j.causaCopia);
         return textoArquivoEstranho(nome, j);
-    case EstadoEsquema::Estranho:
-    case EstadoEsquema::Interrompido:
-    case EstadoEsquema::SemConferidor:
+    case EstadoJulgamento::Estranho:
+    case EstadoJulgamento::Interrompido:
+    case EstadoJulgamento::SemConferidor:
         return textoArquivoEstranho(nome, j);
-    case EstadoEsquema::EmUso:
+    case EstadoJulgamento::EmUso:
         emUso = true;
         return textoCausa(CausaFalha::BancoEmUso);
-    case EstadoEsquema::Proprio:
-    case EstadoEsquema::IndicesDanificados:
-    case EstadoEsquema::Danificado:
-    case EstadoEsquema::NaoAbre:
+    case EstadoJulgamento::Proprio:
+    case EstadoJulgamento::IndicesDanificados:
+    case EstadoJulgamento::Danificado:
+    case EstadoJulgamento::NaoAbre:
         break;
     }
     return std::nullopt;
@@ -359,7 +359,7 @@ QString nomeDanificadoExistente(const QString& banco) {
 // `acao` what it makes of what stood beside the backup (see
 // agirSobreVeredito).
 std::optional<ResultadoRestauracao> julgarParaCandidato(const QString& origem, const QString& banco,
-                                                        QString& candidato, JulgamentoEsquema& julgamento,
+                                                        QString& candidato, JulgamentoArquivo& julgamento,
                                                         ExameComDiario& acao, QString* causa) {
     const auto com = [&](ResultadoRestauracao r, const QString& texto) {
         if (causa) *causa = texto;
@@ -374,25 +374,25 @@ std::optional<ResultadoRestauracao> julgarParaCandidato(const QString& origem, c
     }
     julgamento = julgarArquivoDeFora(origem, Settings::chaveBanco(), candidato);
     switch (julgamento.estado) {
-    case EstadoEsquema::Proprio:
-    case EstadoEsquema::IndicesDanificados:
+    case EstadoJulgamento::Proprio:
+    case EstadoJulgamento::IndicesDanificados:
         // What stood beside the backup is named as the gate found it.
         acao = agirSobreVeredito(origem, julgamento, PortaArquivo::ArquivoDeFora);
         return std::nullopt;
-    case EstadoEsquema::NaoAbre:
+    case EstadoJulgamento::NaoAbre:
         descartarTrabalho(candidato);
         return com(ResultadoRestauracao::NaoAbreComAChave,
                    julgamento.outroFormato ? textoOutroFormato() : QString());
-    case EstadoEsquema::Danificado:
+    case EstadoJulgamento::Danificado:
         descartarTrabalho(candidato);
         return com(ResultadoRestauracao::CopiaDanificada, julgamento.achado);
-    case EstadoEsquema::Estranho:
-    case EstadoEsquema::Interrompido:
+    case EstadoJulgamento::Estranho:
+    case EstadoJulgamento::Interrompido:
         descartarTrabalho(candidato);
         return com(ResultadoRestauracao::ConteudoEstranho, textoArquivoEstranho(origem, julgamento));
-    case EstadoEsquema::NaoJulgado:
-    case EstadoEsquema::SemConferidor:
-    case EstadoEsquema::EmUso:
+    case EstadoJulgamento::NaoJulgado:
+    case EstadoJulgamento::SemConferidor:
+    case EstadoJulgamento::EmUso:
         descartarTrabalho(candidato);
         // No room for the copy beside the database is the restore's own
         // failure, named by its cause.
@@ -1084,7 +1084,7 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     removerSobrasBanco(banco);
 
     QString candidato;
-    JulgamentoEsquema julgamento;
+    JulgamentoArquivo julgamento;
     ExameComDiario acao;
     if (const std::optional<ResultadoRestauracao> fim =
             julgarParaCandidato(origem, banco, candidato, julgamento, acao, causa))
@@ -1100,7 +1100,7 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
         QString achado;
         if (!prova->tableExists(QStringLiteral("Contribuinte")))
             recusa = ResultadoRestauracao::ArquivoInvalido;
-        else if (julgamento.estado == EstadoEsquema::IndicesDanificados &&
+        else if (julgamento.estado == EstadoJulgamento::IndicesDanificados &&
                  repararIndicesNaCopia(*prova, indicesReconstruidos, &achado) != EstadoArquivoBanco::Integro)
             recusa = ResultadoRestauracao::CopiaDanificada;
         if (recusa == ResultadoRestauracao::CopiaDanificada && causa) *causa = achado;

@@ -55,13 +55,13 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
         return naoConferido(QStringLiteral("a cópia em que ele é conferido, ao lado dele, não pôde ser feita: %1")
                                 .arg(textoFalhaArquivo(e, pasta, qt_error_string(e))));
     }
-    const JulgamentoEsquema j = julgarArquivoDeFora(caminho, chave, copia, TravaOrigem::DoChamador);
+    const JulgamentoArquivo j = julgarArquivoDeFora(caminho, chave, copia, TravaOrigem::DoChamador);
     c.achado = j.achado;
     c.comDiario = j.comDiario;
     c.motivoDiario = j.motivoDiario;
     switch (j.estado) {
-    case EstadoEsquema::Proprio:
-    case EstadoEsquema::IndicesDanificados:
+    case EstadoJulgamento::Proprio:
+    case EstadoJulgamento::IndicesDanificados:
         try {
             // The judged copy, and only it, is opened here.
             auto db = Database::open(copia, chave);
@@ -72,7 +72,7 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
             // A key counter no history reaches is set back (see
             // ContadoresBanco), so a save is never refused as a full disk.
             acertarContadores(*db);
-            if (j.estado == EstadoEsquema::IndicesDanificados) {
+            if (j.estado == EstadoJulgamento::IndicesDanificados) {
                 bool reparada = false;
                 QString achado;
                 const EstadoArquivoBanco estado = repararIndicesNaCopia(*db, &reparada, &achado);
@@ -102,24 +102,24 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
             return c;
         }
         break;
-    case EstadoEsquema::Danificado:
+    case EstadoJulgamento::Danificado:
         c.estado = EstadoConferenciaInicio::Danificado;
         return c;
-    case EstadoEsquema::NaoAbre:
+    case EstadoJulgamento::NaoAbre:
         c.estado = EstadoConferenciaInicio::NaoAbre;
         c.outroFormato = j.outroFormato;
         return c;
-    case EstadoEsquema::EmUso:
+    case EstadoJulgamento::EmUso:
         c.estado = EstadoConferenciaInicio::EmUso;
         return c;
-    case EstadoEsquema::Estranho:
-    case EstadoEsquema::Interrompido:
+    case EstadoJulgamento::Estranho:
+    case EstadoJulgamento::Interrompido:
         c.estado = EstadoConferenciaInicio::Recusado;
         c.causa = textoArquivoEstranho(caminho, j);
-        c.interrompido = j.estado == EstadoEsquema::Interrompido;
+        c.interrompido = j.estado == EstadoJulgamento::Interrompido;
         return c;
-    case EstadoEsquema::NaoJulgado:
-    case EstadoEsquema::SemConferidor:
+    case EstadoJulgamento::NaoJulgado:
+    case EstadoJulgamento::SemConferidor:
         return naoConferido(j.detalhe);
     }
     // What beside the file is not shown to be its own goes aside, never

@@ -96,8 +96,8 @@ QString textoIlegivel(const QString& origem) {
 // The gate's verdict on a database that could not be copied, said as it
 // is: a key that does not open it (or opens it only in the format of another
 // version of the encryption library), or damage, with what the check found.
-QString textoNaoAbre(const QString& banco, const QString& ini, const JulgamentoEsquema& j) {
-    const bool chave = j.estado == EstadoEsquema::NaoAbre;
+QString textoNaoAbre(const QString& banco, const QString& ini, const JulgamentoArquivo& j) {
+    const bool chave = j.estado == EstadoJulgamento::NaoAbre;
     const QString dano = clausulaDano(j.achado, QStringLiteral("dele"));
     if (!trazido(banco))
         return textoPrograma(banco, j.outroFormato ? QStringLiteral("foi feito por outra versão da biblioteca do banco "
@@ -405,25 +405,25 @@ void julgarParaTrabalho(const QString& origem, const QString& trabalho, const QS
     const int fd = ::open(QFile::encodeName(trabalho).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) falharArquivo(errno, trabalho);
     ::close(fd);
-    const JulgamentoEsquema j = julgarArquivoDeFora(origem, chave, trabalho);
+    const JulgamentoArquivo j = julgarArquivoDeFora(origem, chave, trabalho);
     switch (j.estado) {
-    case EstadoEsquema::Proprio:
-    case EstadoEsquema::IndicesDanificados:
+    case EstadoJulgamento::Proprio:
+    case EstadoJulgamento::IndicesDanificados:
         break;
-    case EstadoEsquema::NaoAbre:
-    case EstadoEsquema::Danificado:
+    case EstadoJulgamento::NaoAbre:
+    case EstadoJulgamento::Danificado:
         descartarCopia(trabalho);
         falhar(textoNaoAbre(origem, iniOrigem, j));
-    case EstadoEsquema::Estranho:
-    case EstadoEsquema::Interrompido: {
+    case EstadoJulgamento::Estranho:
+    case EstadoJulgamento::Interrompido: {
         descartarCopia(trabalho);
         QString texto = textoArquivoEstranho(origem, j);
         texto[0] = texto[0].toLower();
         falhar(texto.chopped(1));
     }
-    case EstadoEsquema::NaoJulgado:
-    case EstadoEsquema::SemConferidor:
-    case EstadoEsquema::EmUso:
+    case EstadoJulgamento::NaoJulgado:
+    case EstadoJulgamento::SemConferidor:
+    case EstadoJulgamento::EmUso:
         descartarCopia(trabalho);
         // No room for the copy in the data folder is the copy's own failure.
         if (!j.causaCopia.isEmpty()) falhar(j.causaCopia);
@@ -432,8 +432,8 @@ void julgarParaTrabalho(const QString& origem, const QString& trabalho, const QS
     }
     // What stood beside the source is named as the gate found it.
     nota = textoVereditoDeFora(agirSobreVeredito(origem, j, PortaArquivo::ArquivoDeFora), origem);
-    JulgamentoEsquema depois = j;
-    depois.estado = EstadoEsquema::Danificado;
+    JulgamentoArquivo depois = j;
+    depois.estado = EstadoJulgamento::Danificado;
     try {
         auto db = Database::open(trabalho, chave);
         bool reconstruida = false;
@@ -450,7 +450,7 @@ void julgarParaTrabalho(const QString& origem, const QString& trabalho, const QS
             // program never gave it is rebuilt by the program's, so the
             // start that opens the copy finds nothing more to say of it.
             const QStringList fora = j.indicesRefeitos + refazerIndices(*db);
-            if (j.estado == EstadoEsquema::Proprio ||
+            if (j.estado == EstadoJulgamento::Proprio ||
                 repararIndicesNaCopia(*db, &reconstruida, &achado) == EstadoArquivoBanco::Integro) {
                 if (!fora.isEmpty())
                     reparado = fora.join(QStringLiteral("; "));
@@ -596,7 +596,7 @@ void darChave(const QString& trabalho, const QByteArray& chave, const QByteArray
 // made answers nothing about the key.
 bool abreCom(const QString& banco, const QByteArray& chave) {
     if (chave.isEmpty()) return false;
-    const JulgamentoEsquema j = julgarArquivoDeFora(banco, chave);
+    const JulgamentoArquivo j = julgarArquivoDeFora(banco, chave);
     if (!j.julgado()) {
         QString texto = QStringLiteral("o banco de dados %1 não pôde ser conferido com a chave que acompanha o programa, "
                                        "e nada foi alterado na pasta de dados: %2")
@@ -608,7 +608,7 @@ bool abreCom(const QString& banco, const QByteArray& chave) {
                              .arg(QFileInfo(banco).fileName() + QLatin1String(c));
         falhar(texto);
     }
-    return j.estado != EstadoEsquema::NaoAbre;
+    return j.estado != EstadoJulgamento::NaoAbre;
 }
 
 // The settings that ship with the program, whose key is the build's, copied
