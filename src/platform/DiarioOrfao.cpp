@@ -614,9 +614,12 @@ ExameComDiario agirSobreVeredito(const QString& arquivo, const JulgamentoArquivo
         return acao;
     }
     // A journal that begins with a zero byte is none the engine rolls in:
-    // beside the database the program has open, it may be its own
-    // connection's, which the tool leaves alone.
-    if (acao.dono == DonoDiario::Alheio && (porta == PortaArquivo::BancoNoInicio || !primeiroByteZero(diario))) {
+    // beside the database the program has open, it may be the one a writer
+    // (the program's own connection, or another program) is still making,
+    // which the tool leaves alone, as the copy the gate judged showed it or
+    // as it stands now.
+    if (acao.dono == DonoDiario::Alheio &&
+        (porta == PortaArquivo::BancoNoInicio || (!j.diarioZerado && !primeiroByteZero(diario)))) {
         QString onde;
         if (!guardarDiariosOrfaos(banco, {QStringLiteral("-journal")}, acao.guardados, &onde)) return falhou(onde);
     }

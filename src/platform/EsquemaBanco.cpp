@@ -58,6 +58,7 @@ constexpr const char* kAlheio = "alheio";
 constexpr const char* kIndecisoPalavra = "indeciso";
 constexpr const char* kRegistroFora = "registro";
 constexpr const char* kRefeito = "refeito";
+constexpr const char* kZerado = "zerado";
 
 // The longest the checker may take one file: a copy of it and a read of
 // every page, tens of seconds on a busy machine for the largest files a
@@ -539,6 +540,7 @@ JulgamentoArquivo executarConferidor(const QString& origem, const QByteArray& ch
         else if (palavra == QLatin1String(kAlheio)) j.motivoDiario = resto;
         else if (palavra == QLatin1String(kRegistroFora)) j.motivoRegistro = resto;
         else if (palavra == QLatin1String(kRefeito)) j.indicesRefeitos << resto;
+        else if (palavra == QLatin1String(kZerado)) j.diarioZerado = true;
         else if (palavra == QLatin1String(kIndecisoPalavra)) {
             j.motivoDiario = resto;
             j.diarioIndeciso = true;
@@ -768,17 +770,21 @@ DonoDiario decidirDono(const QString& copia, const QByteArray& chave, bool& comD
     const QByteArray inicio = f.open(QIODevice::ReadOnly) ? f.read(8) : QByteArray();
     f.close();
     // The engine rolls in only a journal that begins with its mark: from
-    // anything else (a text, say) nothing would be applied.
+    // anything else whole enough to tell (a text, say) nothing would be
+    // applied. A copy shorter than the mark (a journal another program had
+    // only just made) is judged as any journal cut short.
     static const QByteArray marca = QByteArray::fromHex("d9d505f920a163d7");
-    if (inicio.isEmpty() || inicio.at(0) != '\0') {
-        if (inicio == marca)
-            v = julgarDonoDiario(copia, diario, chave);
-        else
-            v = {DonoDiario::Alheio, QStringLiteral("ele não começa como um diário do banco de dados começa, e o "
-                                                    "mecanismo do banco de dados não aplicaria nada dele")};
-    }
+    if (inicio.size() < marca.size() || inicio == marca)
+        v = julgarDonoDiario(copia, diario, chave);
+    else if (inicio.at(0) != '\0')
+        v = {DonoDiario::Alheio, QStringLiteral("ele não começa como um diário do banco de dados começa, e o mecanismo "
+                                                "do banco de dados não aplicaria nada dele")};
     if (v.dono == DonoDiario::DoArquivo) return v.dono;
     if (v.dono == DonoDiario::Alheio) {
+        if (!inicio.isEmpty() && inicio.at(0) == '\0') {
+            std::printf("%s\n", kZerado);
+            std::fflush(stdout);
+        }
         ::unlink(QFile::encodeName(diario).constData());
         comDiario = QFileInfo::exists(copia + QStringLiteral("-wal"));
     }

@@ -151,6 +151,10 @@ struct JulgamentoArquivo {
     // evidence, as a phrase. Empty where there is no such journal.
     QString motivoDiario;
     bool diarioIndeciso = false;
+    // The journal shown to be another file's began, as the gate copied it,
+    // with a zero byte: none the engine rolls in (a writer may have been
+    // making it).
+    bool diarioZerado = false;
     // The engine's log beside the file ("-wal"), when it was not shown to
     // be the file's own (see julgarDonoRegistro): it was not rolled into
     // the copy, and the caller keeps it, with its index, beside the file,
