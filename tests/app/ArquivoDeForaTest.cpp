@@ -1053,4 +1053,35 @@ TEST_F(BancoDeForaTest, ODanoDeUmArquivoCujasPaginasSeLeemEDitoComoE) {
     }
 }
 
+
+// A text file reached through a link at the journal's name is no journal:
+// nothing of it would be applied, and the start's box never says it was;
+// the link goes aside, named, and the text stays as it was.
+TEST_F(BancoDeForaTest, UmTextoNoLugarDoDiarioNuncaEDitoAplicado) {
+    Servicos::definirRelogio(&relogio);
+    QTemporaryDir outra;
+    const QString texto = outra.filePath("anotacoes.txt");
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anotações de outro programa\n");
+    }
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::link(texto, caminhoBanco() + "-journal"));
+    const QByteArray banco = bytes(caminhoBanco());
+    msgs.expectContains("O arquivo KVO.MDB-journal, que uma gravação interrompida deixou ao lado do banco de dados, não "
+                        "pertence a ele (ele não começa como um diário do banco de dados começa, e o mecanismo do banco "
+                        "de dados não aplicaria nada dele): não foi aplicado ao banco de dados nem apagado, ficou "
+                        "guardado como");
+    EXPECT_TRUE(iniciar());
+    msgs.verify();
+    for (const auto& m : msgs.shown())
+        EXPECT_FALSE(m.texto.contains("foi aplicado a ele")) << m.texto.toStdString();
+    EXPECT_FALSE(QFileInfo(caminhoBanco() + "-journal").isSymLink());
+    EXPECT_EQ(bytes(texto), QByteArray("anotações de outro programa\n"));
+    GdbBancoDados.reset();
+    EXPECT_EQ(bytes(caminhoBanco()), banco);
+    Servicos::definirRelogio(nullptr);
+}
+
 }  // namespace
