@@ -44,7 +44,7 @@ void BM_AberturaDoArquivo(benchmark::State& state) {
 void BM_JulgarArquivoDeFora(benchmark::State& state) {
     BancoCemMilNotas& b = bancoCemMilNotas();
     for (auto _ : state) {
-        if (julgarArquivoDeFora(b.caminho, kChave).estado != EstadoEsquema::Proprio)
+        if (julgarArquivoDeFora(b.caminho, kChave).estado != EstadoJulgamento::Proprio)
             state.SkipWithError("the file is not judged the program's own");
     }
     state.counters["MB"] = QFileInfo(b.caminho).size() / 1e6;
@@ -61,7 +61,7 @@ void BM_JulgarArquivoDeForaComDiario(benchmark::State& state) {
         f.write(QByteArray(512, '\0'));
     }
     for (auto _ : state) {
-        if (julgarArquivoDeFora(b.caminho, kChave).estado != EstadoEsquema::Proprio)
+        if (julgarArquivoDeFora(b.caminho, kChave).estado != EstadoJulgamento::Proprio)
             state.SkipWithError("the file is not judged the program's own");
     }
     QFile::remove(diario);
@@ -101,7 +101,7 @@ void BM_InicioComoEra(benchmark::State& state) {
         state.PauseTiming();
         CopiaDoBanco c(b.caminho);
         state.ResumeTiming();
-        if (julgarEsquemaDoBanco(c.caminho, kChave).estado != EstadoEsquema::Proprio)
+        if (julgarEsquemaDoBanco(c.caminho, kChave).estado != EstadoJulgamento::Proprio)
             state.SkipWithError("the file is not judged the program's own");
         auto db = Database::open(c.caminho, kChave);
         if (conferirArquivoBanco(*db) != EstadoArquivoBanco::Integro) state.SkipWithError("not sound");
@@ -117,7 +117,7 @@ void BM_RestauracaoPeloPortao(benchmark::State& state) {
         CopiaDoBanco c(b.caminho);
         const QString copia = criarCopiaPortao(c.caminho);
         state.ResumeTiming();
-        if (julgarArquivoDeFora(b.caminho, kChave, copia).estado != EstadoEsquema::Proprio)
+        if (julgarArquivoDeFora(b.caminho, kChave, copia).estado != EstadoJulgamento::Proprio)
             state.SkipWithError("the file is not judged the program's own");
         auto db = Database::open(copia, kChave);
         benchmark::DoNotOptimize(db->tableExists(QStringLiteral("Contribuinte")));
@@ -135,7 +135,7 @@ void BM_RestauracaoComoEra(benchmark::State& state) {
         const QString copia = pasta.filePath(QStringLiteral("candidato"));
         state.ResumeTiming();
         QFile::copy(b.caminho, copia);
-        if (julgarEsquemaDoBanco(copia, kChave).estado != EstadoEsquema::Proprio)
+        if (julgarEsquemaDoBanco(copia, kChave).estado != EstadoJulgamento::Proprio)
             state.SkipWithError("the file is not judged the program's own");
         auto db = Database::open(copia, kChave);
         if (!db->tableExists(QStringLiteral("Contribuinte")) || conferirArquivoBanco(*db) != EstadoArquivoBanco::Integro)

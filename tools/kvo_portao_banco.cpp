@@ -16,7 +16,9 @@
 // the file; 42: the list of schemas is missing or the call is wrong; 43:
 // another program writes to the file; 44: the copy could not be made; 45:
 // damaged; 46: only an index disagrees with its table; 47: the check
-// stopped for a cause that is not the file's.
+// stopped for a cause that is not the file's; 48: the key opens the file
+// only in the format of another version of the encryption library, one
+// this library does not read.
 
 #include "platform/EsquemaBanco.h"
 
@@ -42,6 +44,6 @@ int main(int argc, char* argv[]) {
     const bool diarioDoPrograma = quem == "chamador-programa";
     const kvo::TravaOrigem trava = quem == "chamador" || diarioDoPrograma ? kvo::TravaOrigem::DoChamador
                                                                           : kvo::TravaOrigem::DoConferidor;
-    return kvo::executarConferenciaEsquema(QFile::decodeName(argv[2]), chave, QFile::decodeName(argv[1]),
+    return kvo::executarConferenciaArquivo(QFile::decodeName(argv[2]), chave, QFile::decodeName(argv[1]),
                                            copia == QLatin1String("-") ? QString() : copia, trava, diarioDoPrograma);
 }

@@ -11,6 +11,7 @@
 #include "platform/CausaFalha.h"
 #include "platform/ConferenciaBanco.h"
 #include "platform/DestinoLink.h"
+#include "platform/DiarioOrfao.h"
 #include "platform/EsquemaBanco.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
@@ -511,8 +512,19 @@ void lembrarRestauracao(const QDateTime& gravadaEm) {
 // the box says what failed. nullopt where a box ended the backup; else the
 // judged copy (empty where the backup is damaged or the key does not open
 // it: the question says it cannot be read), which the caller removes.
+// The success box of a backup that replaced the day's one, naming what
+// stood beside the replaced file and went aside with it.
+QString textoGuardadosComCopia(const QString& texto, const QList<DiarioGuardado>& guardados) {
+    QString frases = texto;
+    for (const DiarioGuardado& d : guardados)
+        frases += QStringLiteral(" O arquivo %1, que estava ao lado da Cópia de Segurança substituída, é dela e não da "
+                                 "nova: não foi aplicado a nenhuma delas nem apagado, ficou guardado como %2.")
+                      .arg(QFileInfo(d.original).fileName(), QDir::toNativeSeparators(d.guardado));
+    return frases;
+}
+
 std::optional<QString> copiaDoDia(const QString& anterior) {
-    JulgamentoEsquema j;
+    JulgamentoArquivo j;
     QString copia;
     {
         WaitCursor espera;
@@ -520,7 +532,7 @@ std::optional<QString> copiaDoDia(const QString& anterior) {
         copia = criarCopiaPortao(anterior);
         if (copia.isEmpty()) {
             const int e = errno;
-            j.estado = EstadoEsquema::NaoJulgado;
+            j.estado = EstadoJulgamento::NaoJulgado;
             j.detalhe = QStringLiteral("a cópia em que ele é conferido, ao lado dele, não pôde ser feita: %1")
                             .arg(textoFalhaArquivo(e, QFileInfo(anterior).absolutePath(), qt_error_string(e)));
         } else {
@@ -528,8 +540,8 @@ std::optional<QString> copiaDoDia(const QString& anterior) {
         }
     }
     if (j.aceito()) return copia;
-    if (j.estado == EstadoEsquema::Danificado || j.estado == EstadoEsquema::NaoAbre) return QString();
-    const bool estranho = j.estado == EstadoEsquema::Estranho || j.estado == EstadoEsquema::Interrompido;
+    if (j.estado == EstadoJulgamento::Danificado || j.estado == EstadoJulgamento::NaoAbre) return QString();
+    const bool estranho = j.estado == EstadoJulgamento::Estranho || j.estado == EstadoJulgamento::Interrompido;
     msgBox(textoArquivoEstranho(anterior, j) +
                (estranho ? QStringLiteral(" A Cópia de Segurança não foi realizada, e esse arquivo, que ela "
                                           "substituiria, ficou como estava: mova-o para outra pasta (ou dê a ele "
@@ -587,10 +599,16 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
     QString gravada;
     bool soIndices = false;
     QString achado;
+    QList<DiarioGuardado> diarios;
     {
         WaitCursor espera;
-        r = salvarCopiaBanco(pasta.filePath(nome), &causa, &gravada, &soIndices, &achado);
+        r = salvarCopiaBanco(pasta.filePath(nome), &causa, &gravada, &soIndices, &achado, &diarios);
     }
+    // The box below names what was kept aside: its marks go after it.
+    struct Informar {
+        const QList<DiarioGuardado>& diarios;
+        ~Informar() { diariosInformados(diarios); }
+    } informar{diarios};
     // A database whose only fault is in its indexes holds every row: the
     // compaction repairs it, and a backup of it once repaired restores.
     // Any other finding is named as the check found it (see clausulaDano).
@@ -602,7 +620,8 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
                        "dano não pode ser restaurada.");
     switch (r) {
     case ResultadoCopiaSeguranca::Sucesso:
-        msgBox(QStringLiteral("Cópia de Segurança realizada com sucesso."), Icone::Informacao);
+        msgBox(textoGuardadosComCopia(QStringLiteral("Cópia de Segurança realizada com sucesso."), diarios),
+               Icone::Informacao);
         break;
     case ResultadoCopiaSeguranca::BancoDanificado: {
         QString texto = QStringLiteral("O banco de dados está danificado (%1). A cópia dele, com o dano, foi gravada em "
@@ -640,7 +659,7 @@ void frmRestaurarSalvarCopiaSeguranca::salvar() {
         break;
     }
     case ResultadoCopiaSeguranca::Falhou:
-        falhou(causa);
+        falhou(diarios.isEmpty() ? causa : causa + QStringLiteral(". ") + textoDiariosNaoDevolvidos(diarios).chopped(1));
         break;
     }
 }
@@ -666,6 +685,7 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
     QString guardado;
     QList<DiarioGuardado> diarios;
     bool reconstruida = false;
+    QString nota;
     // Asked once the backup is judged sound: what the live file holds and it
     // lacks can then be named. Não, the answer a box offers first, keeps
     // the database as it is.
@@ -675,7 +695,7 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
     };
     {
         WaitCursor espera;
-        r = restaurarCopiaBanco(origem, &causa, &guardado, &diarios, &reconstruida, confirmar);
+        r = restaurarCopiaBanco(origem, &causa, &guardado, &diarios, &reconstruida, &nota, confirmar);
     }
     // The box below names what was kept aside: its marks go after it.
     struct Informar {
@@ -696,6 +716,7 @@ void frmRestaurarSalvarCopiaSeguranca::restaurar() {
                                     "(todas as páginas dela eram lidas e nenhum registro faltava): foram reconstruídos "
                                     "na cópia restaurada, sem perder nenhum registro, e ela foi conferida de novo antes "
                                     "de tomar o lugar do banco de dados.");
+        if (!nota.isEmpty()) texto += QLatin1Char(' ') + nota;
         if (!guardado.isEmpty())
             texto += QStringLiteral(" O banco de dados danificado que ela substituiu não foi apagado: ficou guardado "
                                     "em %1.")

@@ -196,18 +196,48 @@ QString comDiariosGuardados(const QString& texto, const QList<DiarioGuardado>& g
     return texto + QLatin1Char(' ') + frase;
 }
 
+namespace {
+
+// The evidence of the verdict on the companion `nome` ("...-journal",
+// "...-wal", "...-shm"), as a parenthesis; the log's index is named for what
+// it is.
+QString motivoDe(const ExameComDiario& exame, const QString& nome) {
+    if (nome.endsWith(QLatin1String("-shm")))
+        return QStringLiteral(" (é só o índice do registro de gravações ao lado dele)");
+    const QString& m = nome.endsWith(QLatin1String("-wal")) ? exame.motivoRegistro : exame.motivo;
+    return m.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m);
+}
+
+// What the verdict says of the companion `nome`: only a log's index
+// belongs to no file, being only the map of the log.
+QString pertence(const QString& nome) {
+    return nome.endsWith(QLatin1String("-shm")) ? QStringLiteral("acompanha um registro que não pertence a ele")
+                                                : QStringLiteral("não pertence a ele");
+}
+
+}  // namespace
+
 QString textoExameDiario(const ExameComDiario& exame, bool aplicado) {
-    if (exame.guardados.isEmpty()) return {};
-    const QString motivo = exame.motivo.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(exame.motivo);
-    if (exame.dono != DonoDiario::Indeciso || exame.guardados.size() < 2) {
+    QStringList deixados;
+    for (const QString& nome : exame.deixados) {
+        const QString arquivo = nome.left(nome.lastIndexOf(QLatin1Char('-')));
+        deixados << QStringLiteral("O arquivo %1, ao lado de %2, %3%4: não foi aplicado à cópia conferida, e ficou onde "
+                                   "estava.")
+                        .arg(QFileInfo(nome).fileName(), QDir::toNativeSeparators(arquivo), pertence(nome),
+                             motivoDe(exame, nome));
+    }
+    if (exame.guardados.isEmpty()) return deixados.join(QLatin1Char(' '));
+    if (exame.dono != DonoDiario::Indeciso || exame.guardados.size() < 2 ||
+        !exame.guardados.at(0).guardado.contains(QStringLiteral("-com-diario"))) {
         QStringList frases;
         for (const DiarioGuardado& d : exame.guardados)
-            frases << QStringLiteral("O arquivo %1, que uma gravação interrompida deixou ao lado do banco de dados, não "
-                                     "pertence a ele%2: não foi aplicado ao banco de dados nem apagado, ficou guardado "
-                                     "como %3.")
-                          .arg(QFileInfo(d.original).fileName(), motivo, QDir::toNativeSeparators(d.guardado));
+            frases << QStringLiteral("O arquivo %1, que uma gravação interrompida deixou ao lado do banco de dados, %2%3: "
+                                     "não foi aplicado ao banco de dados nem apagado, ficou guardado como %4.")
+                          .arg(QFileInfo(d.original).fileName(), pertence(d.original),
+                               motivoDe(exame, d.original), QDir::toNativeSeparators(d.guardado));
         return frases.join(QLatin1Char(' '));
     }
+    const QString motivo = exame.motivo.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(exame.motivo);
     const DiarioGuardado& banco = exame.guardados.at(0);
     const DiarioGuardado& diario = exame.guardados.at(1);
     const QString nomeDiario = QFileInfo(diario.original).fileName();
@@ -524,66 +554,128 @@ ExameComDiario examinarComDiarioSemTexto(const QString& caminho, const QByteArra
     ExameComDiario exame;
     const QString banco = destinoDoLink(caminho);
     if (banco.isEmpty() || !algumCompanheiro(banco, aplicaveis()) || !QFileInfo(banco).isFile()) return exame;
-    const JulgamentoEsquema j = julgarArquivoDeFora(caminho, chave);
+    const JulgamentoArquivo j = julgarArquivoDeFora(caminho, chave);
     exame.motivo = j.motivoDiario;
     exame.dono = j.diarioIndeciso     ? DonoDiario::Indeciso
                  : j.diarioAlheio()   ? DonoDiario::Alheio
                                       : DonoDiario::DoArquivo;
     switch (j.estado) {
-    case EstadoEsquema::Proprio:
-    case EstadoEsquema::IndicesDanificados:
+    case EstadoJulgamento::Proprio:
+    case EstadoJulgamento::IndicesDanificados:
         exame.estado = EstadoComDiario::Abre;
         break;
-    case EstadoEsquema::Danificado:
+    case EstadoJulgamento::Danificado:
         exame.estado = EstadoComDiario::Danificado;
         exame.achado = j.achado;
         break;
-    case EstadoEsquema::NaoAbre:
+    case EstadoJulgamento::NaoAbre:
         exame.estado = EstadoComDiario::NaoAbre;
         exame.falha = DbErrorItem{erro::SenhaInvalida, QStringLiteral("file is not a database")};
         break;
-    case EstadoEsquema::EmUso:
+    case EstadoJulgamento::EmUso:
         // Another program holds the file to write it: the journal is its
         // own, live.
         return exame;
-    case EstadoEsquema::Estranho:
-    case EstadoEsquema::Interrompido:
+    case EstadoJulgamento::Estranho:
+    case EstadoJulgamento::Interrompido:
         exame.estado = EstadoComDiario::NaoExaminado;
         exame.causa = textoArquivoEstranho(banco, j);
         return exame;
-    case EstadoEsquema::NaoJulgado:
-    case EstadoEsquema::SemConferidor:
+    case EstadoJulgamento::NaoJulgado:
+    case EstadoJulgamento::SemConferidor:
         exame.estado = EstadoComDiario::NaoExaminado;
         exame.causa = j.causaCopia.isEmpty() ? j.detalhe : j.causaCopia;
         return exame;
     }
     // A question of the key alone keeps nothing.
     if (!todasPaginas) return exame;
-    const QString diario = banco + QStringLiteral("-journal");
-    if (exame.dono == DonoDiario::Alheio && !primeiroByteZero(diario)) {
-        // Another file's journal goes aside before anything else; what
-        // stands at the name then is the file alone, which the gate judged.
-        QString falhou;
-        if (!guardarDiariosOrfaos(banco, {QStringLiteral("-journal")}, exame.guardados, &falhou)) {
-            const int erro = errno;
-            exame.estado = EstadoComDiario::NaoExaminado;
-            exame.causa = textoFalhaArquivo(erro, falhou, qt_error_string(erro));
-            return exame;
-        }
-        if (exame.estado == EstadoComDiario::Abre) exame.estado = EstadoComDiario::SemDiario;
-    }
-    // Nothing shows the journal to be the file's: one the opening rolls in
-    // goes only once the file and the journal as they were are kept together.
-    if (exame.dono == DonoDiario::Indeciso && exame.estado == EstadoComDiario::Abre &&
-        !guardarParComoEstava(banco, exame.guardados)) {
-        const int erro = errno;
+    // What is not the file's goes aside before anything else; what stands
+    // at the name then is what the gate judged. A journal nothing shows to
+    // be the file's, which the opening rolls in, goes only once the file
+    // and the journal as they were are kept together.
+    const ExameComDiario acao = agirSobreVeredito(banco, j, PortaArquivo::BancoDoPrograma);
+    exame.guardados = acao.guardados;
+    exame.motivoRegistro = acao.motivoRegistro;
+    if (acao.estado == EstadoComDiario::NaoExaminado) {
         exame.estado = EstadoComDiario::NaoExaminado;
-        exame.causa = textoFalhaArquivo(erro, banco, qt_error_string(erro));
+        exame.causa = acao.causa;
+        return exame;
     }
+    // Nothing is left at the name to roll in.
+    if (exame.estado == EstadoComDiario::Abre && !algumCompanheiro(banco, aplicaveis()))
+        exame.estado = EstadoComDiario::SemDiario;
     return exame;
 }
 
 }  // namespace
+
+ExameComDiario agirSobreVeredito(const QString& arquivo, const JulgamentoArquivo& j, PortaArquivo porta,
+                                 QFile* vivo) {
+    ExameComDiario acao;
+    acao.dono = j.diarioIndeciso ? DonoDiario::Indeciso : j.diarioAlheio() ? DonoDiario::Alheio : DonoDiario::DoArquivo;
+    acao.motivo = j.motivoDiario;
+    acao.motivoRegistro = j.motivoRegistro;
+    acao.aplicouDiario = j.aceito() && j.comDiario && acao.dono != DonoDiario::Alheio;
+    const QString alvo = destinoDoLink(arquivo);
+    const QString banco = alvo.isEmpty() ? arquivo : alvo;
+    const QString diario = banco + QStringLiteral("-journal");
+    const auto falhou = [&](const QString& onde) {
+        const int erro = errno;
+        acao.estado = EstadoComDiario::NaoExaminado;
+        acao.causa = textoFalhaArquivo(erro, onde, qt_error_string(erro));
+        return acao;
+    };
+    if (porta == PortaArquivo::ArquivoDeFora) {
+        // Nothing beside a file of the user's is moved: the file and what
+        // stands beside it stay as they were, together, whatever the copy
+        // took of them.
+        if (acao.dono == DonoDiario::Alheio) acao.deixados << diario;
+        if (!j.motivoRegistro.isEmpty()) acao.deixados << banco + QStringLiteral("-wal");
+        return acao;
+    }
+    // A journal that begins with a zero byte is none the engine rolls in:
+    // beside the database the program has open, it may be the one a writer
+    // (the program's own connection, or another program) is still making,
+    // which the tool leaves alone, as the copy the gate judged showed it or
+    // as it stands now.
+    if (acao.dono == DonoDiario::Alheio &&
+        (porta == PortaArquivo::BancoNoInicio || (!j.diarioZerado && !primeiroByteZero(diario)))) {
+        QString onde;
+        if (!guardarDiariosOrfaos(banco, {QStringLiteral("-journal")}, acao.guardados, &onde)) return falhou(onde);
+    }
+    if (!j.motivoRegistro.isEmpty()) {
+        QString onde;
+        if (!guardarDiariosOrfaos(banco, {QStringLiteral("-wal"), QStringLiteral("-shm")}, acao.guardados, &onde))
+            return falhou(onde);
+    }
+    if (acao.dono == DonoDiario::Indeciso && j.aceito() && !guardarParComoEstava(banco, acao.guardados, vivo))
+        return falhou(banco);
+    return acao;
+}
+
+QString textoVereditoDeFora(const ExameComDiario& acao, const QString& arquivo) {
+    QStringList frases;
+    const QString nome = QFileInfo(arquivo).fileName() + QStringLiteral("-journal");
+    const QString motivo = acao.motivo.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(acao.motivo);
+    if (acao.aplicouDiario && acao.dono == DonoDiario::Indeciso)
+        frases << QStringLiteral("O arquivo %1, que uma gravação interrompida deixou ao lado de %2, foi aplicado à cópia "
+                                 "conferida, mas nada confirma que pertence a ele%3: %2 e esse arquivo ficaram como "
+                                 "estavam; se os dados não forem os que você esperava, mova %1 para outra pasta e faça "
+                                 "de novo o que fez, sem ele.")
+                      .arg(nome, QDir::toNativeSeparators(arquivo), motivo);
+    else if (acao.aplicouDiario)
+        frases << QStringLiteral("O arquivo %1, que uma gravação interrompida deixou ao lado de %2, pertence a ele%3 e "
+                                 "foi aplicado à cópia conferida; %2 e esse arquivo ficaram como estavam.")
+                      .arg(nome, QDir::toNativeSeparators(arquivo), motivo);
+    const QString deixados = textoExameDiario(acao, false);
+    if (!deixados.isEmpty()) frases << deixados;
+    return frases.join(QLatin1Char(' '));
+}
+
+QString textoDiariosNaoExaminados(const QString& banco, const QString& causa) {
+    const QString alvo = destinoDoLink(banco);
+    return textoNaoExaminado(alvo.isEmpty() ? banco : alvo, causa);
+}
 
 ExameComDiario examinarComDiario(const QString& caminho, const QByteArray& chave, bool todasPaginas) {
     ExameComDiario exame = examinarComDiarioSemTexto(caminho, chave, todasPaginas);

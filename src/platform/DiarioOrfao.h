@@ -11,6 +11,7 @@
 
 #include "platform/DbError.h"
 #include "platform/DonoDiario.h"
+#include "platform/EsquemaBanco.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -195,14 +196,69 @@ struct ExameComDiario {
     DonoDiario dono = DonoDiario::DoArquivo;
     QString motivo = {};
     QList<DiarioGuardado> guardados = {};
+    // The log beside the file, not shown to be its own (see
+    // julgarDonoRegistro): the evidence. It was not rolled in; it is among
+    // `guardados` where the door keeps it aside, else in `deixados`.
+    QString motivoRegistro = {};
+    // What stayed where it was, beside a file of the user's that the door
+    // only reads (a backup, the first start's source), not applied to the
+    // copy: the names, for the box.
+    QStringList deixados = {};
+    // A journal shown to be the file's own was rolled into the copy.
+    bool aplicouDiario = false;
 };
 ExameComDiario examinarComDiario(const QString& banco, const QByteArray& chave, bool todasPaginas = true);
 
-// The sentence of a box that names what examinarComDiario kept (empty when
-// nothing was): a journal kept aside as another file's, with the evidence;
-// or the database and a journal kept together as they were, whether the
-// journal was then `aplicado` to the database or not, and how to go back to
-// the file as it was.
+// The sentence of a box that names what examinarComDiario or
+// agirSobreVeredito kept (empty when nothing was): a journal or a log kept
+// aside as not the file's, with the evidence; or the database and a
+// journal kept together as they were, whether the journal was then
+// `aplicado` to the database or not, and how to go back to the file as it
+// was; or what stayed beside a file the door only reads, not applied.
 QString textoExameDiario(const ExameComDiario& exame, bool aplicado);
+
+// Where the file a door judged stands: the program's own database at the
+// start, or while the program has it open (the backup and the
+// compaction): what beside it is not shown to be its own is kept aside
+// there, never deleted (a journal that begins with a zero byte, which the
+// engine rolls into nothing, only at the start: while the program has the
+// file open it may be its own connection's); or a file of the user's the
+// door only reads (a backup to restore, the first start's source beside
+// the program, the day's backup before its question): nothing beside it is
+// moved, and the file and its journal stay together as they were.
+enum class PortaArquivo { BancoNoInicio, BancoDoPrograma, ArquivoDeFora };
+
+// The one turn of the gate's verdict (see julgarArquivoDeFora) on the
+// journal and the log beside `arquivo` into what the door does and what its
+// box says, called by every door once the verdict is in: the start, the
+// start's restore and the restore window, the first start's copy, the
+// day's backup and the compaction. At the program's own database, a journal
+// shown to be another file's, and a log not shown to be its own, are kept
+// aside (guardarDiariosOrfaos), and the file with a journal nothing shows
+// to be its own is kept together with it as they were (guardarParComoEstava)
+// where the verdict `j` accepted the copy the journal was rolled into. At a
+// file the door only reads, nothing is moved: what was left out of the copy
+// is named as left where it was (`deixados`), and a journal rolled into the
+// copy (`aplicouDiario`), its owner shown or not (`dono`), is named by the
+// box as applied, the file and it left together as they were (see
+// textoVereditoDeFora). NaoExaminado (`causa`) where what had to be kept
+// could not be; every other answer is SemDiario, the door going on as the
+// verdict says.
+// `vivo`: the program's database open on a descriptor that holds its lock,
+// which a pair kept as it was is read from (see guardarParComoEstava).
+ExameComDiario agirSobreVeredito(const QString& arquivo, const JulgamentoArquivo& j, PortaArquivo porta,
+                                 QFile* vivo = nullptr);
+
+// The sentences of the box of a door that only read `arquivo` (see
+// PortaArquivo::ArquivoDeFora): a journal of its own applied to the copy, or
+// one applied though nothing confirms it is its own (and how to go without
+// it), and what was left where it was, not applied. Empty when there is
+// nothing to say.
+QString textoVereditoDeFora(const ExameComDiario& acao, const QString& arquivo);
+
+// The clause of a judgement of the database `banco` that could not be made
+// for `causa` (a tool's failure, as it names it): each journal or log
+// beside it named as not applied, as examinarComDiario names it.
+QString textoDiariosNaoExaminados(const QString& banco, const QString& causa);
 
 }  // namespace kvo

@@ -234,6 +234,27 @@ quint32 versaoValida(const QByteArray& pagina1) { return be32(pagina1.constData(
 
 VereditoDiario veredito(DonoDiario dono, const QString& motivo) { return {dono, motivo}; }
 
+// The cipher of the file open as `arquivo`, of salt `sal`, and its page 1
+// as the key opens it (into `pagina1`): pages of `pagina` bytes first, then
+// each format's own size. Nothing when the key opens no page 1.
+std::optional<Cifra> cifraDoArquivo(QFile& arquivo, const QByteArray& chave, const QByteArray& sal, quint32 pagina,
+                                    QByteArray& pagina1) {
+    for (const Formato& formato : kFormatos) {
+        std::optional<Cifra> c;
+        for (const int tamanho : {int(pagina), formato.paginaPadrao}) {
+            if (!c) c = cifraDe(formato, chave, sal, tamanho);
+            if (!c) break;
+            c->pagina = tamanho;
+            const auto p = c->abrir(lerEm(arquivo, 0, tamanho), 1);
+            if (p) {
+                pagina1 = *p;
+                return c;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 VereditoDiario julgar(const QString& banco, const QString& caminhoDiario, const QByteArray& chave) {
     // Only plain files are read (a pipe would never end).
     if (!QFileInfo(caminhoDiario).isFile())
@@ -281,23 +302,8 @@ VereditoDiario julgar(const QString& banco, const QString& caminhoDiario, const 
     const QByteArray sal = lerEm(arquivo, 0, kSal);
     if (sal.isEmpty())
         return veredito(DonoDiario::Indeciso, QStringLiteral("o banco de dados é curto demais para ser lido"));
-    std::optional<Cifra> cifra;
     QByteArray pagina1;
-    for (const Formato& formato : kFormatos) {
-        std::optional<Cifra> c;
-        for (const int tamanho : {int(d.pagina), formato.paginaPadrao}) {
-            if (!c) c = cifraDe(formato, chave, sal, tamanho);
-            if (!c) break;
-            c->pagina = tamanho;
-            const auto p = c->abrir(lerEm(arquivo, 0, tamanho), 1);
-            if (p) {
-                cifra = c;
-                pagina1 = *p;
-                break;
-            }
-        }
-        if (cifra) break;
-    }
+    const std::optional<Cifra> cifra = cifraDoArquivo(arquivo, chave, sal, d.pagina, pagina1);
     if (!cifra)
         return veredito(DonoDiario::Indeciso,
                         QStringLiteral("a primeira página do banco de dados não se abre com a chave"));
@@ -394,7 +400,150 @@ VereditoDiario julgar(const QString& banco, const QString& caminhoDiario, const 
                                    "que cópia ele é"));
 }
 
+// The engine's log of a file in WAL mode, as the engine reads it: its
+// header (the mark, the version, the page size, the salts of this
+// generation of the log, and the sum of the header) and its frames, each a
+// page image after a header with the page's number, the page count after a
+// commit (none on a frame that ends no commit), the salts and the running
+// sum. The engine takes the frames up to the last commit whose sums and
+// salts hold, and ignores the rest.
+struct LeituraRegistro {
+    bool valido = false;
+    quint32 pagina = 0;
+    // page -> offset of its last committed image in the log
+    QHash<quint32, qint64> imagens;
+};
+
+quint32 lerPalavra(const char* p, bool grande) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return grande ? be32(p) : (quint32(u[3]) << 24) | (quint32(u[2]) << 16) | (quint32(u[1]) << 8) | quint32(u[0]);
+}
+
+// The log's running sum over `dados` (a multiple of 8 bytes), from s0, s1.
+void somaRegistroWal(const QByteArray& dados, bool grande, quint32& s0, quint32& s1) {
+    for (qsizetype i = 0; i + 8 <= dados.size(); i += 8) {
+        s0 += lerPalavra(dados.constData() + i, grande) + s1;
+        s1 += lerPalavra(dados.constData() + i + 4, grande) + s0;
+    }
+}
+
+LeituraRegistro lerRegistro(QFile& f) {
+    LeituraRegistro r;
+    constexpr int kCabecalho = 32;
+    constexpr int kQuadro = 24;
+    const QByteArray cab = lerEm(f, 0, kCabecalho);
+    if (cab.isEmpty()) return r;
+    const quint32 marca = be32(cab.constData());
+    if (marca != 0x377f0682U && marca != 0x377f0683U) return r;
+    const bool grande = (marca & 1U) != 0;
+    quint32 pagina = be32(cab.constData() + 8);
+    if (pagina == 1) pagina = 65536;
+    if (be32(cab.constData() + 4) != 3007000U || !potenciaDeDois(pagina) || pagina < 512 || pagina > 65536) return r;
+    quint32 s0 = 0;
+    quint32 s1 = 0;
+    somaRegistroWal(cab.left(24), grande, s0, s1);
+    if (s0 != be32(cab.constData() + 24) || s1 != be32(cab.constData() + 28)) return r;
+    r.valido = true;
+    r.pagina = pagina;
+    QHash<quint32, qint64> pendentes;
+    for (qint64 pos = kCabecalho;; pos += kQuadro + pagina) {
+        const QByteArray q = lerEm(f, pos, kQuadro + pagina);
+        if (q.isEmpty()) break;
+        if (q.mid(8, 8) != cab.mid(16, 8)) break;
+        const quint32 pgno = be32(q.constData());
+        if (pgno == 0) break;
+        somaRegistroWal(q.left(8), grande, s0, s1);
+        somaRegistroWal(q.mid(kQuadro, pagina), grande, s0, s1);
+        if (s0 != be32(q.constData() + 16) || s1 != be32(q.constData() + 20)) break;
+        pendentes.insert(pgno, pos + kQuadro);
+        if (be32(q.constData() + 4) != 0) {
+            for (auto it = pendentes.cbegin(); it != pendentes.cend(); ++it) r.imagens.insert(it.key(), it.value());
+            pendentes.clear();
+        }
+    }
+    return r;
+}
+
+VereditoDiario julgarRegistro(const QString& banco, const QString& caminhoRegistro, const QByteArray& chave) {
+    if (!QFileInfo(caminhoRegistro).isFile())
+        return veredito(DonoDiario::Indeciso, QStringLiteral("o registro não é um arquivo comum que possa ser lido"));
+    QFile registro(caminhoRegistro);
+    QFile arquivo(banco);
+    if (!registro.open(QIODevice::ReadOnly) || !arquivo.open(QIODevice::ReadOnly))
+        return veredito(DonoDiario::Indeciso, QStringLiteral("o registro ou o banco de dados não pôde ser lido"));
+    const LeituraRegistro r = lerRegistro(registro);
+    if (!r.valido)
+        return veredito(DonoDiario::Alheio, QStringLiteral("o arquivo não começa como um registro de gravações do "
+                                                           "banco de dados começa, e nada dele seria aplicado"));
+    if (r.imagens.isEmpty())
+        return veredito(DonoDiario::Alheio, QStringLiteral("o registro não tem nenhuma gravação confirmada, e nada "
+                                                           "dele seria aplicado"));
+    const QByteArray sal = lerEm(arquivo, 0, kSal);
+    QByteArray pagina1;
+    const std::optional<Cifra> cifra =
+        sal.isEmpty() ? std::nullopt : cifraDoArquivo(arquivo, chave, sal, r.pagina, pagina1);
+    if (!cifra)
+        return veredito(DonoDiario::Indeciso,
+                        QStringLiteral("a primeira página do banco de dados não se abre com a chave"));
+    if (quint32(cifra->pagina) != r.pagina)
+        return veredito(DonoDiario::Alheio,
+                        QStringLiteral("o registro é de páginas de %1 bytes e o banco de dados tem páginas de %2")
+                            .arg(r.pagina)
+                            .arg(cifra->pagina));
+    // The engine writes such a log only for a file whose header says so
+    // (bytes 18 and 19, the versions that read and write it, are 2); a
+    // file it last wrote with the rollback journal says 1, and no log of
+    // its own is left beside it.
+    if (pagina1.size() < 20 || pagina1.at(18) != 2 || pagina1.at(19) != 2)
+        return veredito(DonoDiario::Alheio, QStringLiteral("o banco de dados não está no modo em que o mecanismo do "
+                                                           "banco de dados grava um registro assim"));
+    // Every image the engine would take was written with the file's key
+    // and salt: this very database, not another one.
+    for (auto it = r.imagens.cbegin(); it != r.imagens.cend(); ++it)
+        if (!cifra->abrir(lerEm(registro, it.value(), cifra->pagina), it.key()))
+            return veredito(DonoDiario::Alheio, QStringLiteral("há páginas no registro que não se abrem com a chave e o "
+                                                               "sal do banco de dados"));
+    return veredito(DonoDiario::DoArquivo, QStringLiteral("o banco de dados está no modo em que o mecanismo grava esse "
+                                                          "registro, e as páginas do registro são desse banco de "
+                                                          "dados"));
+}
+
 }  // namespace
+
+std::optional<bool> todasPaginasAbrem(const QString& banco, const QByteArray& chave) {
+    try {
+        QFile arquivo(banco);
+        if (!arquivo.open(QIODevice::ReadOnly)) return std::nullopt;
+        const QByteArray sal = lerEm(arquivo, 0, kSal);
+        QByteArray pagina1;
+        const std::optional<Cifra> cifra =
+            sal.isEmpty() ? std::nullopt : cifraDoArquivo(arquivo, chave, sal, 0, pagina1);
+        if (!cifra) return std::nullopt;
+        const qint64 paginas = arquivo.size() / cifra->pagina;
+        if (arquivo.size() % cifra->pagina != 0) return false;
+        // Pages the file's header counts that the file no longer holds (it
+        // was cut short) do not read either.
+        if (versaoValida(pagina1) == contador(pagina1) && qint64(paginasRegistradas(pagina1)) > paginas) return false;
+        const quint32 paginaTrava = kBytePendente / quint32(cifra->pagina) + 1;
+        for (qint64 n = 2; n <= paginas; ++n) {
+            // The page of the engine's lock bytes is never written.
+            if (quint32(n) == paginaTrava) continue;
+            if (!cifra->abrir(lerEm(arquivo, (n - 1) * cifra->pagina, cifra->pagina), quint32(n))) return false;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+VereditoDiario julgarDonoRegistro(const QString& banco, const QString& registro, const QByteArray& chave) {
+    try {
+        return julgarRegistro(banco, registro, chave);
+    } catch (const std::bad_alloc&) {
+        return veredito(DonoDiario::Indeciso,
+                        QStringLiteral("faltou memória para comparar o registro com o banco de dados"));
+    }
+}
 
 VereditoDiario julgarDonoDiario(const QString& banco, const QString& diario, const QByteArray& chave) {
     try {

@@ -27,6 +27,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace kvo {
 
 // DoArquivo: the journal is shown to be the file's own (page 1 of the file
@@ -59,5 +61,28 @@ struct VereditoDiario {
 // which `chave` opens (as given to the engine: a passphrase, or a raw key
 // "x'...'").
 VereditoDiario julgarDonoDiario(const QString& banco, const QString& diario, const QByteArray& chave);
+
+// Judges the engine's log at `registro` ("-wal") against the database file
+// at `banco` as a journal is judged, from the log's own evidence against
+// the file: its header (mark, version, page size, the salts and sums of
+// its frames, which tell the commits the engine would take), the file's
+// header (the engine keeps such a log only for a file whose header says it
+// is in that mode: the program's own files, which it keeps in the rollback
+// journal, never have one of their own) and the images its commits hold
+// (written with the file's key and salt). DoArquivo where all of these
+// hold; Alheio where one does not (no log the engine reads, no commit to
+// take, pages of another size or of another key and salt, a file not in
+// that mode); Indeciso where the files cannot be read. A log that is not
+// DoArquivo is never rolled in. A copy of the same database that was itself
+// put in that mode has the same key and salt: its log is told from the
+// file's own only by the file's mode.
+VereditoDiario julgarDonoRegistro(const QString& banco, const QString& registro, const QByteArray& chave);
+
+// Whether every page of the database file at `banco` reads with `chave`
+// (each page's check holds, as the key opens it): true where a fault the
+// engine finds is in how the pages point at one another, not in a page
+// that cannot be read; false where one does not read; nothing where page 1
+// does not open or the file cannot be read.
+std::optional<bool> todasPaginasAbrem(const QString& banco, const QByteArray& chave);
 
 }  // namespace kvo

@@ -44,6 +44,7 @@ constexpr int kSemCopia = 44;
 constexpr int kDanificado = 45;
 constexpr int kIndices = 46;
 constexpr int kNaoConferido = 47;
+constexpr int kOutroFormato = 48;
 
 // What the checker writes, one a line: a mark of where it is (so that an
 // end by a fault tells whether the engine was reading the file), and its
@@ -61,6 +62,9 @@ constexpr const char* kIndecisoPalavra = "indeciso";
 constexpr const char* kPasso = "passo";
 // The step of the copy, whether the checker or the caller makes it.
 constexpr const char* kPassoCopia = "Copiando o banco de dados para conferi-lo";
+constexpr const char* kRegistroFora = "registro";
+constexpr const char* kRefeito = "refeito";
+constexpr const char* kZerado = "zerado";
 
 // The longest the checker may take one file: a copy of it and a read of
 // every page, tens of seconds on a busy machine for the largest files a
@@ -123,6 +127,12 @@ QString& conferidorDefinido() {
 }
 
 QString aspas(const QString& nome) { return QLatin1Char('"') + nome + QLatin1Char('"'); }
+
+// A name as one identifier of a statement, whatever it holds.
+QString identificadorSql(QString nome) {
+    nome.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return aspas(nome);
+}
 
 // The part of a line that tells the entry's kind and name.
 QString tipoDaLinha(const QString& linha) { return linha.section(QLatin1Char('\t'), 0, 0); }
@@ -328,7 +338,7 @@ QSet<QString> linhasEsquemasPermitidos(const QList<EsquemaNotado>& esquemas) {
     return linhas;
 }
 
-QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas) {
+QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas, QList<EntradaEsquema>* aRefazer) {
     QSet<QString> tabelas, indices;
     // The tables and keys' indexes with where they stand, the stretches of
     // each table by its name, the indexes a start makes, and the table of
@@ -428,7 +438,10 @@ QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas) {
         if (indicesDoInicio.contains(linhaEntrada(e)) && tabelasDoArquivo.contains(e.tabela.toLower())) continue;
         const auto tabela = tabelaDoIndice.constFind(e.nome.toLower());
         const bool nomeDoInicio = tabela != tabelaDoIndice.constEnd() && *tabela == e.tabela.toLower();
-        if (nomeDoInicio && indiceDeColunas(e)) continue;
+        if (nomeDoInicio && indiceDeColunas(e)) {
+            if (aRefazer) *aRefazer << e;
+            continue;
+        }
         if (nomeDoInicio)
             frases << QStringLiteral("o índice %1 da tabela %2 com uma definição que o programa não dá a ele e que o "
                                      "mecanismo do banco de dados calcularia (uma expressão, uma condição ou uma "
@@ -440,9 +453,9 @@ QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas) {
     return frases;
 }
 
-void definirConferidorEsquema(const QString& programa) { conferidorDefinido() = programa; }
+void definirConferidorArquivo(const QString& programa) { conferidorDefinido() = programa; }
 
-QString conferidorEsquema() {
+QString conferidorArquivo() {
     if (!conferidorDefinido().isEmpty()) return conferidorDefinido();
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kvo_portao_banco"));
 }
@@ -451,7 +464,7 @@ void definirListaEsquemas(const QString& arquivo) { listaDefinida() = arquivo; }
 
 QString listaEsquemas() {
     if (!listaDefinida().isEmpty()) return listaDefinida();
-    return QFileInfo(conferidorEsquema()).absoluteDir().filePath(QStringLiteral("modelo/KVO-esquemas.lst"));
+    return QFileInfo(conferidorArquivo()).absoluteDir().filePath(QStringLiteral("modelo/KVO-esquemas.lst"));
 }
 
 namespace {
@@ -478,8 +491,8 @@ bool sinalDeFalha(int sinal) {
 
 // The judgement of a copy that could not be made: the system's number
 // `erroSistema` of the failure, at the file `onde`.
-void semCopia(JulgamentoEsquema& j, int erroSistema, const QString& onde) {
-    j.estado = EstadoEsquema::NaoJulgado;
+void semCopia(JulgamentoArquivo& j, int erroSistema, const QString& onde) {
+    j.estado = EstadoJulgamento::NaoJulgado;
     j.causaCopia = textoFalhaArquivo(erroSistema, onde, qt_error_string(erroSistema));
     j.detalhe = QStringLiteral("a cópia em que ele é conferido, ao lado de %1, não pôde ser feita: %2")
                     .arg(QDir::toNativeSeparators(QFileInfo(onde).absolutePath()), j.causaCopia);
@@ -487,19 +500,19 @@ void semCopia(JulgamentoEsquema& j, int erroSistema, const QString& onde) {
 
 // Runs the checker on `origem` (into `copia`; empty: the schema alone) and
 // reads its answer.
-JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& chave, const QString& copia,
+JulgamentoArquivo executarConferidor(const QString& origem, const QByteArray& chave, const QString& copia,
                                      TravaOrigem trava, bool diarioDoPrograma = false) {
-    JulgamentoEsquema j;
-    const QString programa = conferidorEsquema();
+    JulgamentoArquivo j;
+    const QString programa = conferidorArquivo();
     const QFileInfo info(programa);
     if (!info.exists()) {
-        j.estado = EstadoEsquema::SemConferidor;
+        j.estado = EstadoJulgamento::SemConferidor;
         j.detalhe = QStringLiteral("%1 não está na pasta do programa: instale o Sistema KVO novamente")
                         .arg(nomeConferidor(programa).chopped(1));
         return j;
     }
     if (!info.isFile() || !info.isExecutable()) {
-        j.estado = EstadoEsquema::SemConferidor;
+        j.estado = EstadoJulgamento::SemConferidor;
         j.detalhe = QStringLiteral("%1 está na pasta do programa, mas não pode ser executado (falta a ele a permissão "
                                    "de execução): instale o Sistema KVO novamente")
                         .arg(nomeConferidor(programa).chopped(1));
@@ -515,7 +528,7 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start();
     if (!p.waitForStarted(kEsperaConferidor)) {
-        j.estado = EstadoEsquema::NaoJulgado;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("%1 não pôde ser executado (%2): instale o Sistema KVO novamente")
                         .arg(nomeConferidor(programa), p.errorString());
         return j;
@@ -547,7 +560,7 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
     if (!terminou && p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished();
-        j.estado = EstadoEsquema::NaoJulgado;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("%1 não terminou a conferência em %2 minutos: feche outros programas e tente "
                                    "novamente")
                         .arg(nomeConferidor(programa))
@@ -566,6 +579,9 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
         else if (palavra == QLatin1String(kAchado)) j.achado = resto;
         else if (palavra == QLatin1String(kFalha)) falhaCopia = resto;
         else if (palavra == QLatin1String(kAlheio)) j.motivoDiario = resto;
+        else if (palavra == QLatin1String(kRegistroFora)) j.motivoRegistro = resto;
+        else if (palavra == QLatin1String(kRefeito)) j.indicesRefeitos << resto;
+        else if (palavra == QLatin1String(kZerado)) j.diarioZerado = true;
         else if (palavra == QLatin1String(kIndecisoPalavra)) {
             j.motivoDiario = resto;
             j.diarioIndeciso = true;
@@ -577,11 +593,11 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
     // any other end before an answer is no judgement of it.
     const auto encerrado = [&](const QString& como) {
         if (lendo && !lido && (!falhou || sinalDeFalha(codigo))) {
-            j.estado = EstadoEsquema::Interrompido;
+            j.estado = EstadoJulgamento::Interrompido;
             j.detalhe = como;
             return;
         }
-        j.estado = EstadoEsquema::NaoJulgado;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("%1 foi encerrado antes de terminar (%2): tente novamente; se isso se repetir, "
                                    "instale o Sistema KVO novamente")
                         .arg(nomeConferidor(programa), como);
@@ -595,7 +611,7 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
     // nothing.
     const bool veredito = codigo == kProprio || codigo == kIndices || codigo == kEstranho || codigo == kDanificado;
     if (veredito && (!lendo || (codigo != kDanificado && !lido))) {
-        j.estado = EstadoEsquema::NaoJulgado;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("%1 terminou sem ter lido o arquivo (código %2): instale o Sistema KVO novamente")
                         .arg(nomeConferidor(programa))
                         .arg(codigo);
@@ -603,22 +619,26 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
     }
     switch (codigo) {
     case kProprio:
-        j.estado = EstadoEsquema::Proprio;
+        j.estado = EstadoJulgamento::Proprio;
         break;
     case kIndices:
-        j.estado = EstadoEsquema::IndicesDanificados;
+        j.estado = EstadoJulgamento::IndicesDanificados;
         break;
     case kDanificado:
-        j.estado = EstadoEsquema::Danificado;
+        j.estado = EstadoJulgamento::Danificado;
         break;
     case kEstranho:
-        j.estado = EstadoEsquema::Estranho;
+        j.estado = EstadoJulgamento::Estranho;
         break;
     case kNaoAbre:
-        j.estado = EstadoEsquema::NaoAbre;
+        j.estado = EstadoJulgamento::NaoAbre;
+        break;
+    case kOutroFormato:
+        j.estado = EstadoJulgamento::NaoAbre;
+        j.outroFormato = true;
         break;
     case kEmUso:
-        j.estado = EstadoEsquema::EmUso;
+        j.estado = EstadoJulgamento::EmUso;
         j.detalhe = textoCausa(CausaFalha::BancoEmUso);
         break;
     case kSemCopia:
@@ -626,11 +646,11 @@ JulgamentoEsquema executarConferidor(const QString& origem, const QByteArray& ch
         semCopia(j, falhaCopia.section(QLatin1Char('\t'), 0, 0).toInt(), falhaCopia.section(QLatin1Char('\t'), 1));
         break;
     case kNaoConferido:
-        j.estado = EstadoEsquema::NaoJulgado;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("a conferência dele parou por uma falha que não é do arquivo: %1").arg(falhaCopia);
         break;
     case kSemLista:
-        j.estado = EstadoEsquema::SemConferidor;
+        j.estado = EstadoJulgamento::SemConferidor;
         j.detalhe = QStringLiteral("a lista das estruturas de banco de dados do programa, que acompanha o programa %1, "
                                    "falta ou não pode ser lida: instale o Sistema KVO novamente")
                         .arg(QDir::toNativeSeparators(programa));
@@ -667,11 +687,11 @@ bool travarComoEscritor(int fd) {
     }
 }
 
-JulgamentoEsquema julgarArquivoDeFora(const QString& origem, const QByteArray& chave, const QString& copia,
+JulgamentoArquivo julgarArquivoDeFora(const QString& origem, const QByteArray& chave, const QString& copia,
                                       TravaOrigem trava, bool diarioDoPrograma) {
-    JulgamentoEsquema j;
+    JulgamentoArquivo j;
     if (copia.isEmpty()) {
-        j.estado = EstadoEsquema::NaoJulgado;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("não houve onde fazer a cópia em que ele é conferido");
         return j;
     }
@@ -680,54 +700,54 @@ JulgamentoEsquema julgarArquivoDeFora(const QString& origem, const QByteArray& c
     return j;
 }
 
-JulgamentoEsquema julgarArquivoDeFora(const QString& origem, const QByteArray& chave) {
+JulgamentoArquivo julgarArquivoDeFora(const QString& origem, const QByteArray& chave) {
     const QString alvo = destinoDoLink(QFileInfo(origem).absoluteFilePath());
     const QString local = alvo.isEmpty() ? QFileInfo(origem).absoluteFilePath() : alvo;
     const QString copia = criarCopiaPortao(local);
     if (copia.isEmpty()) {
         const int e = errno;
-        JulgamentoEsquema j;
-        j.estado = EstadoEsquema::NaoJulgado;
+        JulgamentoArquivo j;
+        j.estado = EstadoJulgamento::NaoJulgado;
         j.detalhe = QStringLiteral("a cópia em que ele é conferido, ao lado dele, não pôde ser feita: %1")
                         .arg(textoFalhaArquivo(e, QFileInfo(local).absolutePath(), qt_error_string(e)));
         return j;
     }
-    JulgamentoEsquema j = julgarArquivoDeFora(origem, chave, copia);
+    JulgamentoArquivo j = julgarArquivoDeFora(origem, chave, copia);
     apagarCopia(copia);
     return j;
 }
 
-JulgamentoEsquema julgarEsquemaDoBanco(const QString& caminho, const QByteArray& chave) {
+JulgamentoArquivo julgarEsquemaDoBanco(const QString& caminho, const QByteArray& chave) {
     const QString alvo = destinoDoLink(QFileInfo(caminho).absoluteFilePath());
     if (!alvo.isEmpty() && !companheirosPresentes(alvo).isEmpty()) return julgarArquivoDeFora(caminho, chave);
     return executarConferidor(caminho, chave, {}, TravaOrigem::DoConferidor);
 }
 
-QString textoArquivoEstranho(const QString& caminho, const JulgamentoEsquema& j) {
+QString textoArquivoEstranho(const QString& caminho, const JulgamentoArquivo& j) {
     const QString nome = QDir::toNativeSeparators(caminho);
     switch (j.estado) {
-    case EstadoEsquema::Estranho:
+    case EstadoJulgamento::Estranho:
         return QStringLiteral("O arquivo %1 não é um banco de dados como o Sistema KVO o cria: ele guarda %2, que o "
                               "programa não cria nem executa (o arquivo foi alterado fora do programa). O programa "
                               "não usa esse arquivo.")
             .arg(nome, juntarFrases(j.conteudo));
-    case EstadoEsquema::Interrompido:
+    case EstadoJulgamento::Interrompido:
         // The signal or the code the fault ended in is not named: it depends
         // on how the checker was built, not on the file.
         return QStringLiteral("O arquivo %1 não pôde ser conferido: o mecanismo do banco de dados parou com uma falha "
                               "ao ler a estrutura dele, o que um banco de dados como o Sistema KVO o cria não "
                               "provoca. O programa não usa esse arquivo.")
             .arg(nome);
-    case EstadoEsquema::SemConferidor:
-    case EstadoEsquema::NaoJulgado:
-    case EstadoEsquema::EmUso:
+    case EstadoJulgamento::SemConferidor:
+    case EstadoJulgamento::NaoJulgado:
+    case EstadoJulgamento::EmUso:
         return QStringLiteral("O arquivo %1 não pôde ser conferido antes de ser usado: %2. O programa não usou esse "
                               "arquivo, e nada foi alterado nele.")
             .arg(nome, j.detalhe);
-    case EstadoEsquema::Proprio:
-    case EstadoEsquema::IndicesDanificados:
-    case EstadoEsquema::Danificado:
-    case EstadoEsquema::NaoAbre:
+    case EstadoJulgamento::Proprio:
+    case EstadoJulgamento::IndicesDanificados:
+    case EstadoJulgamento::Danificado:
+    case EstadoJulgamento::NaoAbre:
         break;
     }
     return {};
@@ -783,13 +803,27 @@ DonoDiario decidirDono(const QString& copia, const QByteArray& chave, bool& comD
     VereditoDiario v{DonoDiario::Alheio, QStringLiteral("ele começa por um byte zero, e o mecanismo do banco de dados "
                                                         "não aplica um arquivo assim")};
     QFile f(diario);
-    if (!f.open(QIODevice::ReadOnly) || f.read(1) != QByteArray(1, '\0')) v = julgarDonoDiario(copia, diario, chave);
+    const QByteArray inicio = f.open(QIODevice::ReadOnly) ? f.read(8) : QByteArray();
     f.close();
+    // The engine rolls in only a journal that begins with its mark: from
+    // anything else whole enough to tell (a text, say) nothing would be
+    // applied. A copy shorter than the mark (a journal another program had
+    // only just made) is judged as any journal cut short.
+    static const QByteArray marca = QByteArray::fromHex("d9d505f920a163d7");
+    if (inicio.size() < marca.size() || inicio == marca)
+        v = julgarDonoDiario(copia, diario, chave);
+    else if (inicio.at(0) != '\0')
+        v = {DonoDiario::Alheio, QStringLiteral("ele não começa como um diário do banco de dados começa, e o mecanismo "
+                                                "do banco de dados não aplicaria nada dele")};
     // What the journal's bytes leave undecided, the program's own evidence
     // decides: a run of the program that did not end left it.
     if (v.dono == DonoDiario::Indeciso && diarioDoPrograma) v.dono = DonoDiario::DoArquivo;
     if (v.dono == DonoDiario::DoArquivo) return v.dono;
     if (v.dono == DonoDiario::Alheio) {
+        if (!inicio.isEmpty() && inicio.at(0) == '\0') {
+            std::printf("%s\n", kZerado);
+            std::fflush(stdout);
+        }
         ::unlink(QFile::encodeName(diario).constData());
         comDiario = QFileInfo::exists(copia + QStringLiteral("-wal"));
     }
@@ -797,6 +831,32 @@ DonoDiario decidirDono(const QString& copia, const QByteArray& chave, bool& comD
                 v.motivo.simplified().toUtf8().constData());
     std::fflush(stdout);
     return v.dono;
+}
+
+// Whose log the log copied beside `copia` is (see julgarDonoRegistro),
+// judged on the copies: only one shown to be the file's own stays, to be
+// rolled in; any other leaves the copy (the caller keeps it with the file,
+// named), with its index, and the file alone is judged. The answer is
+// written.
+void decidirDonoRegistro(const QString& copia, const QByteArray& chave, bool& comDiario) {
+    const QString registro = copia + QStringLiteral("-wal");
+    if (!QFileInfo::exists(registro)) return;
+    const VereditoDiario v = julgarDonoRegistro(copia, registro, chave);
+    if (v.dono == DonoDiario::DoArquivo) return;
+    ::unlink(QFile::encodeName(registro).constData());
+    ::unlink(QFile::encodeName(copia + QStringLiteral("-shm")).constData());
+    comDiario = QFileInfo::exists(copia + QStringLiteral("-journal"));
+    std::printf("%s\t%s\n", kRegistroFora, v.motivo.simplified().toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// What the check found, as it is true of the file at `arquivo`: a part
+// said not to read, where every page reads with the key, is a structure
+// whose pages point wrongly at one another (a schema entry twice, a table's
+// root at a page that is not one of its own).
+QString achadoDoArquivo(const QString& arquivo, const QByteArray& chave, const QString& achado) {
+    if (achado != textoParteIlegivel()) return achado;
+    return todasPaginasAbrem(arquivo, chave) == std::optional<bool>(true) ? textoEstruturaErrada() : achado;
 }
 
 void escrever(const char* palavra, const QString& resto = {}) {
@@ -812,7 +872,7 @@ void escrever(const char* palavra, const QString& resto = {}) {
 
 }  // namespace
 
-bool copiarParaPortao(QFile& entrada, const QString& arquivo, const QString& copia, JulgamentoEsquema& falha) {
+bool copiarParaPortao(QFile& entrada, const QString& arquivo, const QString& copia, JulgamentoArquivo& falha) {
     informarAndamento(QLatin1String(kPassoCopia));
     bool comDiario = false;
     QString onde = arquivo;
@@ -821,7 +881,7 @@ bool copiarParaPortao(QFile& entrada, const QString& arquivo, const QString& cop
     return false;
 }
 
-int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, const QString& permitidas,
+int executarConferenciaArquivo(const QString& origem, const QByteArray& chave, const QString& permitidas,
                                const QString& copia, TravaOrigem trava, bool diarioDoPrograma) {
     const std::optional<QSet<QString>> lista = lerEsquemasPermitidos(permitidas);
     if (!lista) return kSemLista;
@@ -838,6 +898,7 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
         // The caller made the copy, under its lock.
         comDiario = !companheirosPresentes(copia).isEmpty();
         if (comDiario) indeciso = decidirDono(copia, chave, comDiario, diarioDoPrograma) == DonoDiario::Indeciso;
+        if (comDiario) decidirDonoRegistro(copia, chave, comDiario);
         if (comDiario) escrever(kMarcaDiario);
     } else if (!copia.isEmpty()) {
         escrever(kPasso, QLatin1String(kPassoCopia));
@@ -855,6 +916,7 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
         }
         entrada.close();
         if (comDiario) indeciso = decidirDono(copia, chave, comDiario, false) == DonoDiario::Indeciso;
+        if (comDiario) decidirDonoRegistro(copia, chave, comDiario);
         if (comDiario) escrever(kMarcaDiario);
     }
     escrever(kPasso, QStringLiteral("Conferindo as tabelas e os índices que o banco de dados guarda"));
@@ -864,18 +926,30 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
         std::shared_ptr<Database> db = copia.isEmpty() ? Database::open(origem, chave, Database::Mode::Leitura)
                                                        : Database::open(copia, chave);
         aberto = true;
-        const QStringList frases = qualquerEsquema ? QStringList() : conteudoEstranho(*db, *lista);
+        QList<EntradaEsquema> aRefazer;
+        const QStringList frases = qualquerEsquema ? QStringList() : conteudoEstranho(*db, *lista, &aRefazer);
         escrever(kMarcaLido);
         if (!frases.isEmpty()) {
             for (const QString& f : frases) escrever(kConteudo, f);
             return kEstranho;
         }
         if (copia.isEmpty()) return kProprio;
+        // An index under a name the start gives, of its table's columns with
+        // a definition the program never gave it (another order, another
+        // collation, one the engine may not even know), is the program's to
+        // rebuild: it leaves the copy before the check, which would judge the
+        // table by it, and the caller builds it again by the program's
+        // definition (see refazerIndices). Dropping it reads nothing of it.
+        for (const EntradaEsquema& e : aRefazer) {
+            db->execute(QStringLiteral("DROP INDEX %1").arg(identificadorSql(e.nome)));
+            escrever(kRefeito, QStringLiteral("o índice %1 da tabela %2 tem uma definição que o programa não dá a ele")
+                                   .arg(aspas(e.nome), e.tabela));
+        }
         escrever(kPasso, QStringLiteral("Lendo cada página do banco de dados e conferindo os registros e os índices"));
         QString achado;
         const EstadoArquivoBanco estado = conferirArquivoBanco(*db, &achado);
         db.reset();
-        if (!achado.isEmpty()) escrever(kAchado, achado);
+        if (!achado.isEmpty()) escrever(kAchado, achadoDoArquivo(copia, chave, achado));
         // A journal nothing shows to be the file's is not rolled in where it
         // would leave a fault, even one a rebuild mends: the fault is a sign
         // of another file's pages. The program's own journal (its evidence
@@ -892,10 +966,10 @@ int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, c
         return kDanificado;
     } catch (const DbError& e) {
         const CausaFalha causa = causaFalhaBanco(e.last());
-        if (!aberto && e.number() == erro::SenhaInvalida) return kNaoAbre;
+        if (!aberto && e.number() == erro::SenhaInvalida) return e.last().outroFormato ? kOutroFormato : kNaoAbre;
         if (causa == CausaFalha::BancoDanificado || e.number() == erro::ArquivoDanificado ||
             (aberto && causa == CausaFalha::Desconhecida)) {
-            escrever(kAchado, textoParteIlegivel());
+            escrever(kAchado, achadoDoArquivo(copia.isEmpty() ? arquivo : copia, chave, textoParteIlegivel()));
             return kDanificado;
         }
         if (!aberto && causa == CausaFalha::Desconhecida) return kNaoAbre;

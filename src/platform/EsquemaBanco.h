@@ -77,7 +77,10 @@ std::optional<QSet<QString>> lerEsquemasPermitidos(const QString& arquivo);
 // expression or has a condition (WHERE) is refused even under a name of the
 // program: the engine would run its definition at every check and write of
 // the table before the program could drop it.
-QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas);
+// `aRefazer`, where given, receives the indexes of that last kind, which a
+// door rebuilds.
+QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas,
+                             QList<EntradaEsquema>* aRefazer = nullptr);
 
 // The gate every database file the program did not just write goes
 // through (a backup to restore, the day's backup before its question, the
@@ -102,7 +105,9 @@ QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas);
 // into it. Danificado: a page does not read or a row breaks its table's
 // rule (`achado`); with `comDiario`, found once the journal was rolled in.
 // NaoAbre: the key does
-// not open it (or its first page is damaged). Estranho: `conteudo` names
+// not open it (or its first page is damaged; `outroFormato`: the key opens
+// it, but only in the format a library of version 4 writes by default,
+// which this library does not read). Estranho: `conteudo` names
 // what it holds that the program does not make. Interrompido: the engine
 // ended the checker with a fault while it read the file. EmUso: another
 // program holds the file to write it (after the engine's wait for it).
@@ -119,8 +124,11 @@ QStringList conteudoEstranho(Database& db, const QSet<QString>& permitidas);
 // not (`diarioIndeciso`) is rolled into the copy, which is refused as
 // Danificado where it would leave any fault, even one a rebuild mends: the
 // caller keeps the file and the journal as they were together before it
-// uses the copy (see guardarParComoEstava).
-enum class EstadoEsquema {
+// uses the copy (see guardarParComoEstava). A log ("-wal") is rolled into
+// the copy only where julgarDonoRegistro shows it to be the file's own; any
+// other stays out of it (`motivoRegistro`). What a door does with all this
+// is one function's (see agirSobreVeredito).
+enum class EstadoJulgamento {
     Proprio,
     IndicesDanificados,
     Danificado,
@@ -131,28 +139,46 @@ enum class EstadoEsquema {
     NaoJulgado,
     SemConferidor
 };
-struct JulgamentoEsquema {
-    EstadoEsquema estado = EstadoEsquema::SemConferidor;
+struct JulgamentoArquivo {
+    EstadoJulgamento estado = EstadoJulgamento::SemConferidor;
     QStringList conteudo;
     QString detalhe;
     QString achado;
     bool comDiario = false;
+    bool outroFormato = false;
     // A journal beside the file shown to be another file's (see
     // julgarDonoDiario; it was not rolled into the copy, and the caller
     // keeps it apart), or whose owner nothing tells (`diarioIndeciso`): the
     // evidence, as a phrase. Empty where there is no such journal.
     QString motivoDiario;
     bool diarioIndeciso = false;
+    // The journal shown to be another file's began, as the gate copied it,
+    // with a zero byte: none the engine rolls in (a writer may have been
+    // making it).
+    bool diarioZerado = false;
+    // The engine's log beside the file ("-wal"), when it was not shown to
+    // be the file's own (see julgarDonoRegistro): it was not rolled into
+    // the copy, and the caller keeps it, with its index, beside the file,
+    // named; the evidence, as a phrase. Empty where there is no such log,
+    // or where it was the file's and was rolled in.
+    QString motivoRegistro;
+    // Indexes under a name the start gives with a definition of their
+    // table's columns the program never gave them (any collation): dropped
+    // from the copy before its check, for the caller to build again by the
+    // program's definition (see refazerIndices), as phrases for its box.
+    QStringList indicesRefeitos;
     // NaoJulgado because the copy could not be made: the cause alone, as a
     // tool's failure names it ("disco cheio: ...").
     QString causaCopia;
     bool diarioAlheio() const { return !diarioIndeciso && !motivoDiario.isEmpty(); }
     // Whether the copy stands judged, to be opened.
-    bool aceito() const { return estado == EstadoEsquema::Proprio || estado == EstadoEsquema::IndicesDanificados; }
+    bool aceito() const {
+        return estado == EstadoJulgamento::Proprio || estado == EstadoJulgamento::IndicesDanificados;
+    }
     // Whether the file was judged at all (the checker answered about the file).
     bool julgado() const {
-        return estado != EstadoEsquema::NaoJulgado && estado != EstadoEsquema::SemConferidor &&
-               estado != EstadoEsquema::EmUso;
+        return estado != EstadoJulgamento::NaoJulgado && estado != EstadoJulgamento::SemConferidor &&
+               estado != EstadoJulgamento::EmUso;
     }
 };
 
@@ -179,7 +205,7 @@ QString criarCopiaPortao(const QString& local);
 // criarCopiaPortao, with the journal or log beside `arquivo` (the file's
 // name) beside the copy, each forced to the disk. False when a copy cannot
 // be made: the judgement (NaoJulgado) says why and where.
-bool copiarParaPortao(QFile& entrada, const QString& arquivo, const QString& copia, JulgamentoEsquema& falha);
+bool copiarParaPortao(QFile& entrada, const QString& arquivo, const QString& copia, JulgamentoArquivo& falha);
 
 // Removes a copy of the gate with the engine's files beside it.
 void descartarCopiaPortao(const QString& copia);
@@ -189,16 +215,16 @@ void descartarCopiaPortao(const QString& copia);
 // `diarioDoPrograma`: the program's own evidence (see TravaBancoAberto)
 // shows a journal beside the file to be what a run of the program that did
 // not end left: one whose bytes do not tell whose it is is the file's own.
-JulgamentoEsquema julgarArquivoDeFora(const QString& origem, const QByteArray& chave, const QString& copia,
+JulgamentoArquivo julgarArquivoDeFora(const QString& origem, const QByteArray& chave, const QString& copia,
                                       TravaOrigem trava = TravaOrigem::DoConferidor, bool diarioDoPrograma = false);
 // The same into a copy beside `origem`, removed afterwards: for a question
 // that only needs the verdict.
-JulgamentoEsquema julgarArquivoDeFora(const QString& origem, const QByteArray& chave);
+JulgamentoArquivo julgarArquivoDeFora(const QString& origem, const QByteArray& chave);
 // The schema of the program's own database, open in this process, judged
 // again before a tool copies it (the backup, the compaction): read in the
 // checker as one nothing changes, with no copy; with a journal or log beside
 // it, through the gate as above.
-JulgamentoEsquema julgarEsquemaDoBanco(const QString& caminho, const QByteArray& chave);
+JulgamentoArquivo julgarEsquemaDoBanco(const QString& caminho, const QByteArray& chave);
 
 // The engine's lock a writer takes on a database file (a reader's lock with
 // the reserved byte), taken on `fd` without the engine: while it is held,
@@ -211,14 +237,14 @@ bool travarComoEscritor(int fd);
 // The sentence of every refusal: the file named, and what it holds, what
 // stopped the engine, or what stopped the judgement and what to do. Never
 // says a file was changed outside the program where it was not judged.
-QString textoArquivoEstranho(const QString& caminho, const JulgamentoEsquema& j);
+QString textoArquivoEstranho(const QString& caminho, const JulgamentoArquivo& j);
 
 // The checker program the judgement runs (by default kvo_portao_banco in
 // the program's folder), and the list of schemas it is given (by default
 // modelo/KVO-esquemas.lst beside the checker). Tests; an empty name puts
 // the default back.
-void definirConferidorEsquema(const QString& programa);
-QString conferidorEsquema();
+void definirConferidorArquivo(const QString& programa);
+QString conferidorArquivo();
 void definirListaEsquemas(const QString& arquivo);
 QString listaEsquemas();
 
@@ -226,7 +252,7 @@ QString listaEsquemas();
 // to standard output, one a line, and answers the exit code the judgement
 // reads. `copia` empty: only the schema of `origem` is read, opened as one
 // nothing changes (a file with no journal beside it).
-int executarConferenciaEsquema(const QString& origem, const QByteArray& chave, const QString& permitidas,
+int executarConferenciaArquivo(const QString& origem, const QByteArray& chave, const QString& permitidas,
                                const QString& copia, TravaOrigem trava, bool diarioDoPrograma = false);
 
 }  // namespace kvo

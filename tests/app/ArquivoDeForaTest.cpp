@@ -11,10 +11,14 @@
 #include "core/arquivo/ConferirInicio.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ConexaoBanco.h"
+#include "core/db/IndicesBanco.h"
 #include "platform/ConferenciaBanco.h"
 #include "platform/EsquemaBanco.h"
+#include "platform/FormatoBanco.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "support/BancoEmWAL.h"
+#include "support/DiarioInterrompido.h"
 #include "support/EscritaInterrompida.h"
 #include "support/MotorBanco.h"
 #include "support/TestDatabase.h"
@@ -25,6 +29,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -319,7 +324,7 @@ protected:
         definirEncerramento([this](int codigo) { encerrado = codigo; });
     }
     void TearDown() override {
-        definirConferidorEsquema({});
+        definirConferidorArquivo({});
         definirEncerramento({});
         DbTest::TearDown();
     }
@@ -415,12 +420,12 @@ TEST_F(BancoDeForaTest, OConferidorQueOMecanismoEncerraNaoDeixaNadaNaPastaTempor
         // The engine of 2016 ends the checker on the entry; the later one
         // finds the schema malformed, which the checker cannot open and the
         // program refuses as damaged.
-        const JulgamentoEsquema j = julgarArquivoDeFora(arquivo, test::kChaveTeste);
+        const JulgamentoArquivo j = julgarArquivoDeFora(arquivo, test::kChaveTeste);
         if (test::motorEncerraComConsultaNoEsquema()) {
-            EXPECT_EQ(j.estado, EstadoEsquema::Interrompido);
+            EXPECT_EQ(j.estado, EstadoJulgamento::Interrompido);
         } else {
             // The gate's copy does not read: a damaged file.
-            EXPECT_EQ(j.estado, EstadoEsquema::Danificado);
+            EXPECT_EQ(j.estado, EstadoJulgamento::Danificado);
         }
         // Nor beside the file: the gate's copy goes too.
         const QStringList ficam = comDiario ? QStringList{"KVO_01032012.BAK", "KVO_01032012.BAK-journal"}
@@ -471,11 +476,16 @@ TEST_F(BancoDeForaTest, UmJulgamentoQueNaoSeFezNuncaAprovaOArquivo) {
          "foi encerrado antes de terminar (sinal 11)"},
         {"com um código que não define", programa("codigo", "#!/bin/sh\nexit 3\n", true),
          "foi encerrado antes de terminar (código 3, que ele não define)"},
+        // Ended by another program once it had begun to read the file: no
+        // fault of the file's, no judgement of it.
+        {"encerrado por outro programa depois de começar a ler",
+         programa("morto-lendo", "#!/bin/sh\necho lendo\nkill -9 $$\n", true),
+         "foi encerrado antes de terminar (sinal 9)"},
     };
     const QByteArray banco = bytes(caminhoBanco());
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        definirConferidorEsquema(c.conferidor);
+        definirConferidorArquivo(c.conferidor);
         const QStringList antes = arquivos();
         msgs.expectContains(QStringLiteral("O banco de dados %1 não pôde ser conferido antes de ser aberto, por isso não "
                                            "foi aberto, e nada foi alterado na pasta de dados: ")
@@ -493,16 +503,16 @@ TEST_F(BancoDeForaTest, UmJulgamentoQueNaoSeFezNuncaAprovaOArquivo) {
         EXPECT_EQ(arquivos(), antes);
 
         // The restore of a sound backup.
-        definirConferidorEsquema({});
+        definirConferidorArquivo({});
         reabrir();
-        definirConferidorEsquema(c.conferidor);
+        definirConferidorArquivo(c.conferidor);
         QString causa;
         EXPECT_EQ(restaurarCopiaBanco(copia, &causa), ResultadoRestauracao::NaoConferida);
         EXPECT_TRUE(causa.contains(QString::fromUtf8(c.diz))) << causa.toStdString();
         EXPECT_FALSE(causa.contains(QStringLiteral("alterado fora do programa"))) << causa.toStdString();
         EXPECT_EQ(bytes(caminhoBanco()), banco);
         EXPECT_EQ(arquivos(), antes);
-        definirConferidorEsquema({});
+        definirConferidorArquivo({});
     }
     EXPECT_TRUE(iniciar());
 }
@@ -713,6 +723,371 @@ TEST_F(BancoDeForaTest, UmDiarioQueOMotorNuncaAplicariaEApagadoSemCaixa) {
         EXPECT_EQ(arquivos(), antes) << "nothing kept";
         EXPECT_EQ(bytes(caminhoBanco()), banco);
     }
+    Servicos::definirRelogio(nullptr);
+}
+
+
+// A database the key of its KVO.ini opens only in the format a library of
+// version 4 writes by default (one this library does not read) is named so
+// through the gate itself: the checker's answer carries the format out, and
+// the start's box and the restore's say what makes the file readable here,
+// never that the key is wrong or the file damaged. Nothing changes.
+TEST_F(BancoDeForaTest, UmArquivoDoFormatoDaVersao4EDitoAssimNoInicioENaRestauracao) {
+    if (bibliotecaEscolheFormato()) GTEST_SKIP() << "this library reads that format";
+    const QByteArray chave = "7c3e91a0b45d28f6e013";
+    const QString fixture = QStringLiteral(KVO_FIXTURES_DIR "/banco_formato4.MDB");
+    QTemporaryDir copias;
+    const QString copia = copias.filePath("KVO_01032012.BAK");
+    ASSERT_TRUE(QFile::copy(fixture, copia));
+    QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const JulgamentoArquivo j = julgarArquivoDeFora(copia, chave);
+    EXPECT_EQ(j.estado, EstadoJulgamento::NaoAbre);
+    EXPECT_TRUE(j.outroFormato);
+
+    // The start, with that file at the database's name.
+    GdbBancoDados.reset();
+    {
+        QSettings ini(QDir(pasta()).filePath("KVO.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("BancoDados/Chave"), QString::fromLatin1(chave));
+    }
+    ASSERT_TRUE(QFile::remove(caminhoBanco()));
+    ASSERT_TRUE(QFile::copy(fixture, caminhoBanco()));
+    QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray antes = bytes(caminhoBanco());
+    const QStringList pastaAntes = arquivos();
+    msgs.expectContains(QStringLiteral("O KVO.MDB da pasta de dados %1 foi feito por outra versão da biblioteca do "
+                                       "banco de dados, num formato de arquivo que a versão deste computador não lê (a "
+                                       "chave do KVO.ini é a dele, e ele não está danificado)")
+                            .arg(QDir::toNativeSeparators(pasta())));
+    EXPECT_FALSE(iniciar());
+    msgs.verify();
+    EXPECT_EQ(encerrado, std::optional<int>(1));
+    EXPECT_EQ(bytes(caminhoBanco()), antes);
+    EXPECT_EQ(arquivos(), pastaAntes);
+
+    // The restore window, offered that file as a backup.
+    frmRestaurarSalvarCopiaSeguranca janela;
+    janela.definirNoInicio(true);
+    janela.configurar("RESTAURAR");
+    janela.escolherPasta(copias.path());
+    janela.findChild<QListWidget*>("fleListaCopiaSeguranca")->setCurrentRow(0);
+    // Refused before the question, which is asked only of a backup judged
+    // sound.
+    msgs.expectContains("O arquivo selecionado foi feito por outra versão da biblioteca do banco de dados, num formato "
+                        "de arquivo que a versão deste computador não lê (a chave do KVO.ini é a dele, e ele não está "
+                        "danificado)");
+    janela.findChild<QPushButton*>("cmdRestaurarSalvar")->click();
+    msgs.verify();
+    EXPECT_EQ(bytes(caminhoBanco()), antes);
+    EXPECT_EQ(arquivos(), pastaAntes);
+    EXPECT_EQ(bytes(copia), bytes(fixture));
+}
+
+namespace {
+
+// The definition of an index of the file at `caminho`, read as the engine
+// keeps it.
+QString definicaoIndice(const QString& caminho, const QString& indice) {
+    auto db = Database::open(caminho, test::kChaveTeste, Database::Mode::Leitura);
+    return db->scalar("SELECT sql FROM sqlite_master WHERE name = ?", {indice}).toString();
+}
+
+// A copy of the sound database at `caminho` whose index IX_NotaFiscalEmitida_Ordem,
+// under the program's name, keeps its columns but names a collation on one
+// that no engine knows: every row is there.
+void indiceComOutraColacao(const QString& caminho) {
+    auto db = Database::open(caminho, test::kChaveTeste);
+    refazerIndices(*db);
+    ASSERT_TRUE(test::permitirGravarEsquema(*db));
+    db->executeScript("PRAGMA writable_schema = ON;"
+                      "UPDATE sqlite_master SET sql = replace(sql, 'nuCNPJCPFBase,', 'nuCNPJCPFBase COLLATE Nada,') "
+                      "WHERE name = 'IX_NotaFiscalEmitida_Ordem';"
+                      "PRAGMA writable_schema = OFF;");
+}
+
+}  // namespace
+
+// An index under a name the program gives, of its table's columns with a
+// collation the program never gave it (one the engine does not even know),
+// is the program's to rebuild at every door: the restore and the start
+// build it again by the program's definition and say so; none calls the
+// file damaged or says a part of it cannot be read.
+TEST_F(BancoDeForaTest, UmIndiceDoProgramaComOutraColacaoERefeitoEmCadaPorta) {
+    const QString indice = QStringLiteral("IX_NotaFiscalEmitida_Ordem");
+    const QString frase = QStringLiteral("o índice \"IX_NotaFiscalEmitida_Ordem\" da tabela NotaFiscalEmitida tem uma "
+                                         "definição que o programa não dá a ele");
+    GdbBancoDados.reset();
+    QTemporaryDir copias;
+    const QString copia = copias.filePath("KVO_01032012.BAK");
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), copia));
+    QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    indiceComOutraColacao(copia);
+    ASSERT_TRUE(definicaoIndice(copia, indice).contains("COLLATE Nada"));
+    const QString doPrograma = [&] {
+        auto db = Database::open(caminhoBanco(), test::kChaveTeste);
+        refazerIndices(*db);
+        return db->scalar("SELECT sql FROM sqlite_master WHERE name = ?", {indice}).toString();
+    }();
+    ASSERT_FALSE(doPrograma.isEmpty());
+
+    {
+        SCOPED_TRACE("restauração");
+        reabrir();
+        QString causa;
+        QString nota;
+        EXPECT_EQ(restaurarCopiaBanco(copia, &causa, nullptr, nullptr, nullptr, &nota), ResultadoRestauracao::Sucesso)
+            << causa.toStdString();
+        EXPECT_TRUE(nota.contains(frase)) << nota.toStdString();
+        EXPECT_TRUE(nota.contains("refeito na cópia restaurada pela definição do programa")) << nota.toStdString();
+        GdbBancoDados.reset();
+        EXPECT_EQ(definicaoIndice(caminhoBanco(), indice), doPrograma);
+    }
+    {
+        SCOPED_TRACE("início");
+        ASSERT_TRUE(QFile::remove(caminhoBanco()));
+        ASSERT_TRUE(QFile::copy(copia, caminhoBanco()));
+        QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        msgs.expectContains(frase);
+        EXPECT_TRUE(iniciar());
+        msgs.verify();
+        EXPECT_FALSE(msgs.last().texto.contains("não pode ser lida")) << msgs.last().texto.toStdString();
+        EXPECT_FALSE(msgs.last().texto.contains("danificado")) << msgs.last().texto.toStdString();
+        GdbBancoDados.reset();
+        EXPECT_EQ(definicaoIndice(caminhoBanco(), indice), doPrograma);
+    }
+}
+
+
+namespace {
+
+// What the engine would take for its own beside a file, made for another:
+// the journal of an interrupted write of another database (another salt),
+// or the log of another copy of the same database that was put in WAL and
+// went on there (the file beside which it stands keeps the rollback
+// journal).
+struct CasoCompanheiroDeFora {
+    const char* nome;
+    const char* sufixo;
+};
+
+void PrintTo(const CasoCompanheiroDeFora& c, std::ostream* os) { *os << c.nome; }
+
+// The bytes of such a companion for the file at `alvo` (a copy of it, or
+// another database, made and removed in `pasta`). The other copy's log
+// holds the taxpayer 777, which the file at `alvo` does not.
+QByteArray companheiroDeFora(const char* sufixo, const QString& alvo, const QString& pasta) {
+    const QString outro = QDir(pasta).filePath("outro.MDB");
+    QByteArray feito;
+    if (QByteArray(sufixo) == "-wal") {
+        EXPECT_TRUE(QFile::copy(alvo, outro));
+        QFile::setPermissions(outro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_TRUE(test::passarParaWAL(outro, test::kChaveTeste,
+                                        {"INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, nuCNPJCPFDigito, "
+                                         "nuINMBase, nuINMFilial) VALUES (777, 1, 0, 777, 1)"}));
+        feito = bytes(outro + "-wal");
+    } else {
+        {
+            auto db = Database::open(outro, test::kChaveTeste, Database::Mode::Create);
+            db->execute("CREATE TABLE Contribuinte (nuCNPJCPFBase INT, nuINMBase INT)");
+            db->execute("INSERT INTO Contribuinte VALUES (777, 777)");
+        }
+        feito = test::diarioDeGravacaoInterrompida(outro, test::kChaveTeste, "UPDATE Contribuinte SET nuINMBase = 0");
+    }
+    for (const char* s : {"", "-journal", "-wal", "-shm"}) QFile::remove(outro + s);
+    EXPECT_FALSE(feito.isEmpty());
+    return feito;
+}
+
+void gravar(const QString& caminho, const QByteArray& conteudo) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(conteudo), conteudo.size());
+}
+
+int contribuintes777(const QString& caminho) {
+    return Database::open(caminho, test::kChaveTeste, Database::Mode::Leitura)
+        ->scalar("SELECT count(*) FROM Contribuinte WHERE nuCNPJCPFBase = 777")
+        .toInt();
+}
+
+class CompanheiroDeForaTest : public BancoDeForaTest, public ::testing::WithParamInterface<CasoCompanheiroDeFora> {
+protected:
+    QString sufixo() const { return QString::fromLatin1(GetParam().sufixo); }
+};
+
+}  // namespace
+
+// A journal or a log beside a file that is not that file's own gets one
+// verdict at every door: it is never rolled in, never deleted, and the box
+// names it; the start and the compaction keep it aside beside the
+// database, the restore leaves it where it was beside the backup, and the
+// day's backup replaced takes it aside with the old file.
+TEST_P(CompanheiroDeForaTest, NenhumaPortaOAplica) {
+    Servicos::definirRelogio(&relogio);
+    QTemporaryDir trabalho;
+    const QString nome = QFileInfo(caminhoBanco()).fileName() + sufixo();
+
+    {
+        SCOPED_TRACE("início");
+        GdbBancoDados.reset();
+        const QByteArray fora = companheiroDeFora(GetParam().sufixo, caminhoBanco(), trabalho.path());
+        gravar(caminhoBanco() + sufixo(), fora);
+        msgs.expectContains(QStringLiteral("O arquivo %1, que uma gravação interrompida deixou ao lado do banco de dados, ")
+                                .arg(nome));
+        EXPECT_TRUE(iniciar());
+        msgs.verify();
+        EXPECT_TRUE(msgs.last().texto.contains("não foi aplicado ao banco de dados nem apagado, ficou guardado como"))
+            << msgs.last().texto.toStdString();
+        const QString guardado = QDir(pasta()).filePath("KVO_05032012" + sufixo() + "-orfao");
+        EXPECT_EQ(bytes(guardado), fora);
+        EXPECT_FALSE(QFileInfo::exists(caminhoBanco() + sufixo()));
+        GdbBancoDados.reset();
+        EXPECT_EQ(contribuintes777(caminhoBanco()), 0);
+        QFile::remove(guardado);
+    }
+
+    QTemporaryDir copias;
+    const QString copia = copias.filePath("KVO_01032012.BAK");
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), copia));
+    QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        SCOPED_TRACE("restauração");
+        const QByteArray fora = companheiroDeFora(GetParam().sufixo, copia, trabalho.path());
+        gravar(copia + sufixo(), fora);
+        reabrir();
+        QString causa;
+        QString nota;
+        EXPECT_EQ(restaurarCopiaBanco(copia, &causa, nullptr, nullptr, nullptr, &nota), ResultadoRestauracao::Sucesso)
+            << causa.toStdString();
+        EXPECT_TRUE(nota.contains(QStringLiteral("O arquivo KVO_01032012.BAK%1, ao lado de %2, não pertence a ele (")
+                                      .arg(sufixo(), QDir::toNativeSeparators(copia))))
+            << nota.toStdString();
+        EXPECT_TRUE(nota.contains("não foi aplicado à cópia conferida, e ficou onde estava")) << nota.toStdString();
+        EXPECT_EQ(bytes(copia + sufixo()), fora);
+        EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte WHERE nuCNPJCPFBase = 777").toInt(), 0);
+    }
+    {
+        SCOPED_TRACE("cópia do dia substituída");
+        const QString doDia = copias.filePath("KVO_05032012.BAK");
+        ASSERT_TRUE(QFile::copy(copia, doDia));
+        const QByteArray fora = bytes(copia + sufixo());
+        gravar(doDia + sufixo(), fora);
+        QString causa;
+        QList<DiarioGuardado> diarios;
+        EXPECT_EQ(salvarCopiaBanco(doDia, &causa, nullptr, nullptr, nullptr, &diarios),
+                  ResultadoCopiaSeguranca::Sucesso)
+            << causa.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(doDia + sufixo()));
+        ASSERT_EQ(diarios.size(), 1);
+        EXPECT_EQ(bytes(diarios.at(0).guardado), fora);
+        diariosInformados(diarios);
+        EXPECT_EQ(contribuintes777(doDia), 0);
+    }
+    {
+        SCOPED_TRACE("compactação");
+        const QByteArray fora = companheiroDeFora(GetParam().sufixo, caminhoBanco(), trabalho.path());
+        gravar(caminhoBanco() + sufixo(), fora);
+        QString causa;
+        QList<DiarioGuardado> diarios;
+        EXPECT_EQ(compactarBanco(&causa, &diarios), ResultadoCompactacao::Sucesso) << causa.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(caminhoBanco() + sufixo()));
+        bool guardado = false;
+        for (const DiarioGuardado& d : diarios) guardado = guardado || bytes(d.guardado) == fora;
+        EXPECT_TRUE(guardado);
+        diariosInformados(diarios);
+        EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte WHERE nuCNPJCPFBase = 777").toInt(), 0);
+    }
+    Servicos::definirRelogio(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Companheiros, CompanheiroDeForaTest,
+                         ::testing::Values(CasoCompanheiroDeFora{"DiarioDeOutroBanco", "-journal"},
+                                           CasoCompanheiroDeFora{"RegistroDeOutraCopia", "-wal"}),
+                         [](const ::testing::TestParamInfo<CasoCompanheiroDeFora>& i) {
+                             return std::string(i.param.nome);
+                         });
+
+
+// A file whose every page reads but whose schema or tree roots are wrong
+// (an entry twice, a table's root at page 0, at page 1, beyond the file or
+// at another table's) is damaged, and the gate says what is true of it:
+// its pages read, their structure is wrong; only a page that does not read
+// is "a part that cannot be read". The restore's box says the same.
+TEST_F(BancoDeForaTest, ODanoDeUmArquivoCujasPaginasSeLeemEDitoComoE) {
+    const struct {
+        const char* caso;
+        const char* sql;
+        bool paginaIlegivel;
+    } casos[] = {
+        {"uma entrada duas vezes",
+         "INSERT INTO sqlite_master SELECT * FROM sqlite_master WHERE name = 'Feriado'", false},
+        {"a raiz na página 0", "UPDATE sqlite_master SET rootpage = 0 WHERE name = 'Feriado'", false},
+        {"a raiz na página 1", "UPDATE sqlite_master SET rootpage = 1 WHERE name = 'Feriado'", false},
+        {"a raiz além do fim do arquivo", "UPDATE sqlite_master SET rootpage = 99999 WHERE name = 'Feriado'", false},
+        {"a raiz na de outra tabela",
+         "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = 'Contribuinte') "
+         "WHERE name = 'Feriado'",
+         false},
+        {"uma página zerada", nullptr, true},
+    };
+    GdbBancoDados.reset();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir copias;
+        const QString copia = copias.filePath("KVO_01032012.BAK");
+        ASSERT_TRUE(QFile::copy(caminhoBanco(), copia));
+        QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (c.sql) {
+            auto db = Database::open(copia, test::kChaveTeste);
+            ASSERT_TRUE(test::permitirGravarEsquema(*db));
+            db->executeScript(QStringLiteral("PRAGMA writable_schema = ON; %1; PRAGMA writable_schema = OFF;")
+                                  .arg(QString::fromUtf8(c.sql)));
+        } else {
+            QFile f(copia);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(f.size() - 2 * 1024));
+            f.write(QByteArray(1024, '\0'));
+        }
+        const JulgamentoArquivo j = julgarArquivoDeFora(copia, test::kChaveTeste);
+        EXPECT_EQ(j.estado, EstadoJulgamento::Danificado) << j.achado.toStdString();
+        EXPECT_EQ(j.achado, c.paginaIlegivel ? textoParteIlegivel() : textoEstruturaErrada());
+        reabrir();
+        QString causa;
+        EXPECT_EQ(restaurarCopiaBanco(copia, &causa), ResultadoRestauracao::CopiaDanificada);
+        EXPECT_EQ(causa, j.achado);
+        GdbBancoDados.reset();
+    }
+}
+
+
+// A text file reached through a link at the journal's name is no journal:
+// nothing of it would be applied, and the start's box never says it was;
+// the link goes aside, named, and the text stays as it was.
+TEST_F(BancoDeForaTest, UmTextoNoLugarDoDiarioNuncaEDitoAplicado) {
+    Servicos::definirRelogio(&relogio);
+    QTemporaryDir outra;
+    const QString texto = outra.filePath("anotacoes.txt");
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anotações de outro programa\n");
+    }
+    GdbBancoDados.reset();
+    ASSERT_TRUE(QFile::link(texto, caminhoBanco() + "-journal"));
+    const QByteArray banco = bytes(caminhoBanco());
+    msgs.expectContains("O arquivo KVO.MDB-journal, que uma gravação interrompida deixou ao lado do banco de dados, não "
+                        "pertence a ele (ele não começa como um diário do banco de dados começa, e o mecanismo do banco "
+                        "de dados não aplicaria nada dele): não foi aplicado ao banco de dados nem apagado, ficou "
+                        "guardado como");
+    EXPECT_TRUE(iniciar());
+    msgs.verify();
+    for (const auto& m : msgs.shown())
+        EXPECT_FALSE(m.texto.contains("foi aplicado a ele")) << m.texto.toStdString();
+    EXPECT_FALSE(QFileInfo(caminhoBanco() + "-journal").isSymLink());
+    EXPECT_EQ(bytes(texto), QByteArray("anotações de outro programa\n"));
+    GdbBancoDados.reset();
+    EXPECT_EQ(bytes(caminhoBanco()), banco);
     Servicos::definirRelogio(nullptr);
 }
 

@@ -177,7 +177,7 @@ TEST_P(VersoesAnterioresTest, AbreSemCaixaComOsIndicesDeHojeETodosOsRegistros) {
             arquivo->execute(QStringLiteral("DROP INDEX %1").arg(nome));
         for (const QString& sql : indicesDaVersao(GetParam())) arquivo->execute(sql);
     }
-    EXPECT_EQ(julgarArquivoDeFora(caminhoBanco(), test::kChaveTeste).estado, EstadoEsquema::Proprio);
+    EXPECT_EQ(julgarArquivoDeFora(caminhoBanco(), test::kChaveTeste).estado, EstadoJulgamento::Proprio);
 
     // A backup that version made restores.
     QTemporaryDir copias;
@@ -214,7 +214,7 @@ struct IndiceRedefinido {
     const char* sql;
     // The gate's verdict: the file passes it either way, and the start
     // rebuilds the index by the program's definition.
-    EstadoEsquema estado;
+    EstadoJulgamento estado;
 };
 
 void PrintTo(const IndiceRedefinido& c, std::ostream* os) { *os << c.nome; }
@@ -276,13 +276,15 @@ INSTANTIATE_TEST_SUITE_P(
                          "WHERE name = 'IX_NotaFiscalEmitida_Ordem';"
                          "PRAGMA writable_schema = OFF;",
                          // Its entries no longer follow the definition it
-                         // shows: the whole-file check finds it.
-                         EstadoEsquema::IndicesDanificados},
+                         // shows: the gate leaves it out of its copy before
+                         // the whole-file check, which would judge the table
+                         // by it, and the doors build it again.
+                         EstadoJulgamento::Proprio},
         IndiceRedefinido{"RefeitoComOutrasColunas",
                          "DROP INDEX IX_NotaFiscalEmitida_Ordem;"
                          "CREATE INDEX IX_NotaFiscalEmitida_Ordem ON NotaFiscalEmitida (\"nuNotaFiscalEmit\" COLLATE "
                          "NOCASE_PT DESC, [dtEmissaoNFiscalEmit]);",
-                         EstadoEsquema::Proprio}),
+                         EstadoJulgamento::Proprio}),
     [](const ::testing::TestParamInfo<IndiceRedefinido>& i) { return std::string(i.param.nome); });
 
 // A file the program does not take, whatever door it comes through: the
@@ -322,8 +324,8 @@ TEST_P(EsquemaRecusadoTest, NenhumaPortaOAceitaEOBoxDizOQueEle) {
         arquivo->executeScript(sql);
     }
     const QString conteudo = QString::fromUtf8(GetParam().conteudo);
-    const JulgamentoEsquema j = julgarArquivoDeFora(copia, test::kChaveTeste);
-    EXPECT_EQ(j.estado, EstadoEsquema::Estranho);
+    const JulgamentoArquivo j = julgarArquivoDeFora(copia, test::kChaveTeste);
+    EXPECT_EQ(j.estado, EstadoJulgamento::Estranho);
     EXPECT_TRUE(textoArquivoEstranho(copia, j).contains(conteudo)) << textoArquivoEstranho(copia, j).toStdString();
 
     // The restore: refused, the database as it was.

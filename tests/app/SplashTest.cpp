@@ -183,11 +183,11 @@ TEST_F(SplashTest, AJanelaDoInicioDizCadaPassoEMostraQueAnda) {
         QFile f(lento);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\nprintf 'passo\\tEsperando o disco\\n'\nsleep 1.6\nexec '" +
-                QFile::encodeName(conferidorEsquema()) + "' \"$@\"\n");
+                QFile::encodeName(conferidorArquivo()) + "' \"$@\"\n");
     }
     QFile::setPermissions(lento, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     definirListaEsquemas(listaEsquemas());
-    definirConferidorEsquema(lento);
+    definirConferidorArquivo(lento);
     QStringList passos;
     int batidas = 0;
     bool barraAndando = false;
@@ -207,7 +207,7 @@ TEST_F(SplashTest, AJanelaDoInicioDizCadaPassoEMostraQueAnda) {
     amostra.start();
     splash->iniciar();
     amostra.stop();
-    definirConferidorEsquema({});
+    definirConferidorArquivo({});
     definirListaEsquemas({});
     EXPECT_GE(batidas, 10) << "the window is drawn again and again while the check runs";
     EXPECT_TRUE(barraAndando);
@@ -512,9 +512,10 @@ INSTANTIATE_TEST_SUITE_P(
                         danificadoComDiarioAoLado(QStringLiteral("uma parte dele não pode ser lida")),
                         Resposta::Nao},
         // Another database put back beside a journal that is not its own:
-        // rolled in, the journal leaves a file that opens and whose pages do
-        // not all read. The start examines the pair as the tools do: nothing
-        // is rolled in, and the box names the journal.
+        // rolled in, the journal leaves a file that opens, whose pages all
+        // read but point at pages it no longer has. The start examines the
+        // pair as the tools do: nothing is rolled in, and the box names the
+        // journal and says what is true of the damage.
         CasoArquivoRuim{"OutroBancoAoLadoDeUmDiarioAlheio",
                         [](const QString& caminho, const QString&) {
                             QByteArray diario;
@@ -534,7 +535,8 @@ INSTANTIATE_TEST_SUITE_P(
                             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(diario) == diario.size());
                         },
                         false,
-                        danificadoComDiarioAoLado(QStringLiteral("uma parte dele não pode ser lida")),
+                        danificadoComDiarioAoLado(QStringLiteral("todas as páginas dele são lidas, mas a estrutura que "
+                                                                  "liga as páginas umas às outras está errada")),
                         Resposta::Nao},
         // Another database put back beside a journal of a copy of it:
         // rolled in, the journal brings back a page of a table and leaves
@@ -1328,11 +1330,12 @@ TEST_F(SplashTest, OQueUmaExecucaoInterrompidaGuardouSemDizerODizONovoInicio) {
     EXPECT_TRUE(QFileInfo::exists(emAndamento));
 }
 
-// The same where KVO.ini was deleted too: the start judges whether the
-// template's key opens the database without rolling the journal into it,
-// copies the template's settings, and the box says so rather than that
-// nothing was changed; the database and the journal stay as they were.
-TEST_F(SplashTest, UmDiarioQueNaoPodeSerConferidoSemKVOiniDizQueOKVOiniFoiCopiado) {
+// The same where KVO.ini was deleted too: the start asks the gate whether
+// the template's key opens the database, without rolling the journal into
+// it; a judgement that could not be made answers nothing about the key, so
+// the template's settings are not copied, and the box says what failed; the
+// database and the journal stay as they were.
+TEST_F(SplashTest, UmDiarioQueNaoPodeSerConferidoSemKVOiniNaoCopiaOKVOini) {
     test::ScriptedDialogs dialogos;
     GdbBancoDados.reset();
     test::PastaDadosTeste p;
@@ -1352,20 +1355,18 @@ TEST_F(SplashTest, UmDiarioQueNaoPodeSerConferidoSemKVOiniDizQueOKVOiniFoiCopiad
         QFile f(it.key());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(it.value()) == it.value().size());
     }
-    msgs.expect(QStringLiteral("Erro ao tentar abrir o banco de dados!\rO banco de dados ") + banco +
-                QStringLiteral(" não pôde ser conferido antes de ser aberto, por isso não foi aberto, e nada mais foi "
-                               "alterado na pasta de dados (o KVO.ini, que faltava nela, já foi copiado do que "
-                               "acompanha o programa): a cópia em que ele é conferido, ao lado de ") +
-                p.dados() +
-                QStringLiteral(", não pôde ser feita: disco cheio: libere espaço no disco e inicie o KVO novamente. O "
-                               "arquivo KVO.MDB-journal, que uma gravação interrompida deixou ao lado dele, não foi "
-                               "aplicado a ele.\rErro: 3000(Base de Dados KVO)"));
+    msgs.expect(QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") + p.dados() +
+                QStringLiteral("): o banco de dados ") + banco +
+                QStringLiteral(" não pôde ser conferido com a chave que acompanha o programa, e nada foi alterado na "
+                               "pasta de dados: disco cheio: libere espaço no disco e tente novamente; o arquivo "
+                               "KVO.MDB-journal, que uma gravação interrompida deixou ao lado dele, não foi aplicado a "
+                               "ele."));
     splash->iniciar();
     msgs.verify();
     EXPECT_EQ(encerrado, std::optional<int>(1));
     EXPECT_EQ(janelasPrincipais(), 0);
     for (auto it = arquivos.cbegin(); it != arquivos.cend(); ++it) EXPECT_EQ(test::lerBytes(it.key()), it.value());
-    EXPECT_EQ(test::lerBytes(ini), test::lerBytes(p.modeloIni()));
+    EXPECT_FALSE(QFileInfo::exists(ini));
 }
 
 // A journal beside the database at start, on a disk with room for the pair

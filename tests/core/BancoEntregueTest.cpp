@@ -54,7 +54,7 @@ TEST_F(BancoEntregueTest, CadaEsquemaDaAtualizacaoEUmDoPrograma) {
         esquemas << notarEsquema(*d);
         // What is committed is what another process reads.
         if (d->transactionDepth() > 0) return;
-        EXPECT_EQ(julgarArquivoDeFora(caminho, kChaveTeste).estado, EstadoEsquema::Proprio) << julgados;
+        EXPECT_EQ(julgarArquivoDeFora(caminho, kChaveTeste).estado, EstadoJulgamento::Proprio) << julgados;
         ++julgados;
     });
     EXPECT_GT(julgados, 50);
@@ -65,7 +65,7 @@ TEST_F(BancoEntregueTest, CadaEsquemaDaAtualizacaoEUmDoPrograma) {
     // A file of the base schema alone, the first version's, as well.
     auto base = Database::open(pasta() + QStringLiteral("/base.mdb"), kChaveTeste, Database::Mode::Create);
     criarEsquemaBase(*base, QStringLiteral(KVO_SOURCE_DIR "/data"));
-    EXPECT_EQ(julgarArquivoDeFora(base->path(), kChaveTeste).estado, EstadoEsquema::Proprio);
+    EXPECT_EQ(julgarArquivoDeFora(base->path(), kChaveTeste).estado, EstadoJulgamento::Proprio);
 }
 
 // A step that failed at a user's start (the file as it was before it) while
@@ -82,12 +82,12 @@ TEST_F(BancoEntregueTest, UmPassoQueFalhouEOQueVemDepoisSaoDoPrograma) {
     ASSERT_FALSE(d->tableExists(QStringLiteral("Aliquota")));
     ASSERT_FALSE(registrados(*d).contains(17));
     ASSERT_TRUE(registrados(*d).contains(18));
-    EXPECT_EQ(julgarArquivoDeFora(d->path(), kChaveTeste).estado, EstadoEsquema::Proprio);
+    EXPECT_EQ(julgarArquivoDeFora(d->path(), kChaveTeste).estado, EstadoJulgamento::Proprio);
 
     d->execute(QStringLiteral("INSERT INTO AtualizaDados (CdAtualizacao, DsAtualizacao) VALUES (17, 'Criar Tabela "
                               "Alíquota.')"));
-    const JulgamentoEsquema j = julgarArquivoDeFora(d->path(), kChaveTeste);
-    EXPECT_EQ(j.estado, EstadoEsquema::Estranho);
+    const JulgamentoArquivo j = julgarArquivoDeFora(d->path(), kChaveTeste);
+    EXPECT_EQ(j.estado, EstadoJulgamento::Estranho);
     EXPECT_EQ(j.conteudo, QStringList{QStringLiteral("as tabelas do programa sem a tabela \"Aliquota\", que as etapas "
                                                      "de atualização que o arquivo diz ter recebido criam (uma mistura "
                                                      "que nenhuma versão do programa deixa e que a atualização do banco "

@@ -7,6 +7,7 @@
 #include "platform/Database.h"
 #include "platform/EsquemaBanco.h"
 #include "platform/Settings.h"
+#include "support/BancoEmWAL.h"
 #include "support/DanoIndice.h"
 #include "support/DiarioInterrompido.h"
 #include "support/DiscoPequeno.h"
@@ -197,7 +198,7 @@ TEST_F(PastaDadosTest, UmBancoAoLadoDoProgramaComUmIndiceRedefinidoChegaComODoPr
     EXPECT_EQ(preparo.indicesReconstruidos,
               QStringLiteral("o índice \"IX_Contribuinte_Competencia\" da tabela Contribuinte tem uma definição que o "
                              "programa não dá a ele"));
-    EXPECT_EQ(julgarArquivoDeFora(banco(), Settings::chaveBanco()).estado, EstadoEsquema::Proprio);
+    EXPECT_EQ(julgarArquivoDeFora(banco(), Settings::chaveBanco()).estado, EstadoJulgamento::Proprio);
     auto db = Database::open(banco(), Settings::chaveBanco());
     EXPECT_EQ(conferirArquivoBanco(*db), EstadoArquivoBanco::Integro);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'IX_Contribuinte_Competencia'"))
@@ -220,28 +221,98 @@ void escrever(const QString& caminho, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// The first start's copy of a database beside the program takes the one
+// verdict every door takes of a log beside it: the log of another copy of
+// that database (the file beside the program keeps the rollback journal)
+// is not rolled into the copy and stays where it was, and the box says so.
+TEST_F(PastaDadosTest, UmBancoAoLadoDoProgramaComOLogDeOutraCopiaChegaSemEle) {
+    const QString antigo = p.programa() + QStringLiteral("/KVO.MDB");
+    ASSERT_TRUE(QFile::copy(p.modeloBanco(), antigo));
+    QFile::setPermissions(antigo, kSoDono);
+    ASSERT_TRUE(QFile::copy(p.modeloIni(), p.programa() + QStringLiteral("/KVO.ini")));
+    const QByteArray chaveAntiga = chave(p.modeloIni());
+    const QString outra = p.raiz() + QStringLiteral("/outra.MDB");
+    ASSERT_TRUE(QFile::copy(antigo, outra));
+    QFile::setPermissions(outra, kSoDono);
+    ASSERT_TRUE(test::passarParaWAL(outra, chaveAntiga,
+                                    {QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, "
+                                                    "nuCNPJCPFDigito, nuINMBase, nuINMFilial) VALUES (777, 1, 0, 777, "
+                                                    "1)")}));
+    ASSERT_TRUE(QFile::copy(outra + QStringLiteral("-wal"), antigo + QStringLiteral("-wal")));
+    const QByteArray log = lerTudo(antigo + QStringLiteral("-wal"));
+    const QByteArray arquivo = lerTudo(antigo);
+
+    const PreparoPastaDados preparo = prepararPastaDados(false);
+    EXPECT_EQ(preparo.estado, EstadoPastaDados::Pronta) << preparo.falha.toStdString();
+    EXPECT_TRUE(preparo.notaDiarios.contains(QStringLiteral("O arquivo KVO.MDB-wal, ao lado de %1, não pertence a ele (")
+                                                 .arg(QDir::toNativeSeparators(antigo))))
+        << preparo.notaDiarios.toStdString();
+    EXPECT_TRUE(preparo.notaDiarios.contains(QStringLiteral("não foi aplicado à cópia conferida, e ficou onde estava")))
+        << preparo.notaDiarios.toStdString();
+    EXPECT_EQ(lerTudo(antigo + QStringLiteral("-wal")), log);
+    EXPECT_EQ(lerTudo(antigo), arquivo);
+    EXPECT_FALSE(QFileInfo::exists(banco() + QStringLiteral("-wal")));
+    auto db = Database::open(banco(), Settings::chaveBanco());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Contribuinte WHERE nuCNPJCPFBase = 777")).toInt(), 0);
+}
+
 QString esperadoPasta(const PastaDadosTeste& p, const QString& causa) {
     return QStringLiteral("Não foi possível preparar a pasta de dados do KVO (") + p.dados() + QStringLiteral("): ") +
            causa + QStringLiteral(".");
 }
 
 // A database kept beside the program by an earlier build is the user's own:
-// when it does not open with the key of the settings beside it, the box
-// says that, and what the user can do, not to install the program again.
-// Nothing beside the program changes, and once the two files are moved
-// away the start goes on from the template.
+// when it does not open with the key of the settings beside it, or opens
+// and is damaged, the box says which, and what the user can do, not to
+// install the program again: another key is not a damaged file, a page
+// that does not read is not a structure whose pages all read. Nothing
+// beside the program changes, and once the two files are moved away the
+// start goes on from the template.
 TEST_F(PastaDadosTest, UmBancoAntigoQueNaoAbreEDitoComoTalEFicaComoEstava) {
     struct Caso {
         const char* nome;
         std::function<void(const QString& banco, const QString& ini)> estragar;
+        const char* diz;
+    };
+    const QString outraChave = QStringLiteral("não abre com a chave do arquivo de configurações %1 que está ao lado dele (o "
+                                         "começo do arquivo, onde a chave é conferida, não é o de um banco de dados com "
+                                         "essa chave), e não foi copiado para a pasta de dados: ponha ao lado dele o "
+                                         "arquivo KVO.ini que o acompanhava, ");
+    const QString dano = QStringLiteral("abre com a chave do arquivo de configurações %1 que está ao lado dele, mas está "
+                                        "danificado (%2), e não foi copiado para a pasta de dados: guarde uma cópia dele "
+                                        "em outra pasta e ponha no lugar dele uma Cópia de Segurança feita antes do "
+                                        "dano, ");
+    const auto escreverNoEsquema = [](const QString& banco, const QString& ini, const QString& sql) {
+        auto db = Database::open(banco, QSettings(ini, QSettings::IniFormat)
+                                            .value(QStringLiteral("BancoDados/Chave"))
+                                            .toString()
+                                            .toLatin1());
+        ASSERT_TRUE(test::permitirGravarEsquema(*db));
+        db->executeScript(QStringLiteral("PRAGMA writable_schema = ON; %1; PRAGMA writable_schema = OFF;").arg(sql));
     };
     const Caso casos[] = {
         {"another key",
          [](const QString&, const QString& ini) {
              QSettings(ini, QSettings::IniFormat)
                  .setValue(QStringLiteral("BancoDados/Chave"), QStringLiteral("ffffffffffffffffffff"));
-         }},
-        {"cut in half", [](const QString& banco, const QString&) { QFile::resize(banco, QFileInfo(banco).size() / 2); }},
+         },
+         nullptr},
+        {"cut in half", [](const QString& banco, const QString&) { QFile::resize(banco, QFileInfo(banco).size() / 2); },
+         "uma parte dele não pode ser lida"},
+        {"a page zeroed",
+         [](const QString& banco, const QString&) {
+             QFile f(banco);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(f.size() - 1024));
+             f.write(QByteArray(1024, '\0'));
+         },
+         "uma parte dele não pode ser lida"},
+        {"an entry of the schema twice",
+         [&](const QString& banco, const QString& ini) {
+             escreverNoEsquema(banco, ini,
+                               QStringLiteral("INSERT INTO sqlite_master SELECT * FROM sqlite_master WHERE name = "
+                                              "'Feriado'"));
+         },
+         "todas as páginas dele são lidas, mas a estrutura que liga as páginas umas às outras está errada"},
     };
     const QString antigo = p.programa() + QStringLiteral("/KVO.MDB");
     const QString iniAntigo = p.programa() + QStringLiteral("/KVO.ini");
@@ -250,6 +321,7 @@ TEST_F(PastaDadosTest, UmBancoAntigoQueNaoAbreEDitoComoTalEFicaComoEstava) {
         SCOPED_TRACE(c.nome);
         ASSERT_TRUE(QFile::copy(p.modeloBanco(), antigo));
         ASSERT_TRUE(QFile::copy(p.modeloIni(), iniAntigo));
+        QFile::setPermissions(antigo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         c.estragar(antigo, iniAntigo);
         const QByteArray bytesBanco = lerTudo(antigo);
         const QByteArray bytesIni = lerTudo(iniAntigo);
@@ -257,14 +329,11 @@ TEST_F(PastaDadosTest, UmBancoAntigoQueNaoAbreEDitoComoTalEFicaComoEstava) {
         const QString texto = prepararPastaDados();
         EXPECT_EQ(texto,
                   esperadoPasta(p, QStringLiteral("o banco de dados ") + antigo +
-                                       QStringLiteral(", guardado ao lado do programa por uma versão anterior, não "
-                                                      "abre com a chave do arquivo de configurações ") +
-                                       iniAntigo +
-                                       QStringLiteral(" que está ao lado dele, ou está danificado, e não foi copiado "
-                                                      "para a pasta de dados: ponha ao lado dele o arquivo KVO.ini que "
-                                                      "o acompanhava, ou, para começar com o banco de dados que "
-                                                      "acompanha o programa, mova o KVO.MDB e o KVO.ini que estão ao "
-                                                      "lado do programa para outra pasta (o programa não os altera)")));
+                                       QStringLiteral(", guardado ao lado do programa por uma versão anterior, ") +
+                                       (c.diz ? dano.arg(iniAntigo, QString::fromUtf8(c.diz)) : outraChave.arg(iniAntigo)) +
+                                       QStringLiteral("ou, para começar com o banco de dados que acompanha o programa, "
+                                                      "mova o KVO.MDB e o KVO.ini que estão ao lado do programa para "
+                                                      "outra pasta (o programa não os altera)")));
         EXPECT_EQ(lerTudo(antigo), bytesBanco);
         EXPECT_EQ(lerTudo(iniAntigo), bytesIni);
         EXPECT_FALSE(QFileInfo::exists(banco()));
@@ -947,15 +1016,15 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("o arquivo {modelo} que acompanha o programa não foi encontrado") + kReinstale},
         CasoFalha{"ModeloTruncado",
                   [](PastaDadosTeste& p) { QFile::resize(p.modeloBanco(), QFileInfo(p.modeloBanco()).size() / 2); },
-                  QStringLiteral("o arquivo {modelo} que acompanha o programa está danificado ou não abre com a chave de "
-                                 "suas configurações") + kReinstale},
+                  QStringLiteral("o arquivo {modelo} que acompanha o programa está danificado (uma parte dele não pode "
+                                 "ser lida)") + kReinstale},
         CasoFalha{"ModeloComOutraChave",
                   [](PastaDadosTeste& p) {
                       QSettings(p.modeloIni(), QSettings::IniFormat)
                           .setValue(QStringLiteral("BancoDados/Chave"), QStringLiteral("ffffffffffffffffffff"));
                   },
-                  QStringLiteral("o arquivo {modelo} que acompanha o programa está danificado ou não abre com a chave de "
-                                 "suas configurações") + kReinstale},
+                  QStringLiteral("o arquivo {modelo} que acompanha o programa não abre com a chave de suas "
+                                 "configurações") + kReinstale},
         CasoFalha{"UmArquivoNoLugarDaPasta",
                   [](PastaDadosTeste& p) {
                       QDir().mkpath(p.xdg());

@@ -9,6 +9,7 @@
 #include "platform/DbError.h"
 #include "platform/DiarioOrfao.h"
 #include "platform/Services.h"
+#include "support/BancoEmWAL.h"
 #include "support/DanoIndice.h"
 #include "support/EscritaInterrompida.h"
 #include "support/EsquemaDoTeste.h"
@@ -402,6 +403,89 @@ TEST(DonoDiarioMutacaoTest, UmDiarioAlteradoNuncaEDoArquivo) {
         EXPECT_EQ(ler(banco), arquivo);
         EXPECT_EQ(ler(diarioDe(banco)), mudado);
     }
+}
+
+// A log ("-wal") beside a file is judged as a journal is, from its own
+// evidence against the file: its header and the sums of its frames (the
+// commits the engine would take), the file's header (the engine keeps such
+// a log only for a file in that mode), and its pages against the file's key
+// and salt. Only a log all of that shows to be the file's own is.
+TEST(DonoRegistroTest, JulgaOLogPeloQueEleRegistraDoArquivo) {
+    const QString insercao = QStringLiteral("INSERT INTO Teste (v) VALUES ('do log')");
+    // The log of a file put in WAL, and that file as it stands beside it.
+    const auto logDe = [&](const QString& banco, QByteArray* arquivo = nullptr) {
+        EXPECT_TRUE(test::passarParaWAL(banco, kChaveTeste, {insercao}));
+        if (arquivo) *arquivo = ler(banco);
+        return ler(banco + QStringLiteral("-wal"));
+    };
+    const struct {
+        const char* nome;
+        // Leaves beside `banco` (made by prepararBanco) a log, `pasta`
+        // holding what else it needs.
+        std::function<void(const QString& banco, const QString& pasta)> preparar;
+        DonoDiario esperado;
+    } casos[] = {
+        {"o do arquivo em WAL", [&](const QString& banco, const QString&) { logDe(banco); }, DonoDiario::DoArquivo},
+        {"de outra cópia, ao lado de um arquivo no diário de reversão",
+         [&](const QString& banco, const QString& pasta) {
+             const QString copia = QDir(pasta).filePath(QStringLiteral("copia.MDB"));
+             ASSERT_TRUE(QFile::copy(banco, copia));
+             gravar(banco + QStringLiteral("-wal"), logDe(copia));
+         },
+         DonoDiario::Alheio},
+        {"de outro banco de dados, ao lado de um arquivo em WAL",
+         [&](const QString& banco, const QString& pasta) {
+             const QString outro = QDir(pasta).filePath(QStringLiteral("outro.MDB"));
+             {
+                 auto db = Database::open(outro, kChaveTeste, Database::Mode::Create);
+                 db->execute(QStringLiteral("CREATE TABLE Teste (id INTEGER PRIMARY KEY, v VARCHAR(200))"));
+             }
+             const QByteArray log = logDe(outro);
+             QByteArray arquivo;
+             logDe(banco, &arquivo);
+             gravar(banco + QStringLiteral("-wal"), log);
+         },
+         DonoDiario::Alheio},
+        {"com a soma de um quadro errada",
+         [&](const QString& banco, const QString&) {
+             QByteArray log = logDe(banco);
+             log[32 + 24 + 100] = char(log[32 + 24 + 100] ^ 0x01);
+             gravar(banco + QStringLiteral("-wal"), log);
+         },
+         DonoDiario::Alheio},
+        {"um texto",
+         [&](const QString& banco, const QString&) {
+             gravar(banco + QStringLiteral("-wal"), QByteArray("nada aqui\n"));
+         },
+         DonoDiario::Alheio},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir pasta;
+        const QString banco = pasta.filePath(QStringLiteral("KVO.MDB"));
+        prepararBanco(banco);
+        c.preparar(banco, pasta.path());
+        if (::testing::Test::HasFatalFailure()) return;
+        const QByteArray arquivo = ler(banco);
+        const QByteArray log = ler(banco + QStringLiteral("-wal"));
+        const VereditoDiario v = julgarDonoRegistro(banco, banco + QStringLiteral("-wal"), kChaveTeste);
+        EXPECT_EQ(int(v.dono), int(c.esperado)) << v.motivo.toStdString();
+        EXPECT_FALSE(v.motivo.isEmpty());
+        EXPECT_EQ(ler(banco), arquivo) << "the file is only read";
+        EXPECT_EQ(ler(banco + QStringLiteral("-wal")), log) << "the log is only read";
+    }
+}
+
+// Whether every page of a file reads with its key tells a structure whose
+// pages point wrongly at one another from a page that cannot be read.
+TEST(DonoRegistroTest, TodasAsPaginasAbremSoNumArquivoSemPaginaIlegivel) {
+    QTemporaryDir pasta;
+    const QString banco = pasta.filePath(QStringLiteral("KVO.MDB"));
+    prepararBanco(banco);
+    EXPECT_EQ(todasPaginasAbrem(banco, kChaveTeste), std::optional<bool>(true));
+    EXPECT_EQ(todasPaginasAbrem(banco, "outra chave"), std::nullopt);
+    zerarPagina(banco, 5);
+    EXPECT_EQ(todasPaginasAbrem(banco, kChaveTeste), std::optional<bool>(false));
 }
 
 }  // namespace

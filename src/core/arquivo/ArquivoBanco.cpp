@@ -78,6 +78,7 @@ public:
         // as it is, the journal beside it, to be kept aside with it (see
         // DiarioOrfao).
         const ExameComDiario exame = examinarComDiario(caminhoBancoDados(), Settings::chaveBanco());
+        m_guardados = exame.guardados;
         if (exame.estado == EstadoComDiario::Danificado || exame.estado == EstadoComDiario::NaoAbre) {
             m_falha = exame.estado == EstadoComDiario::NaoAbre
                           ? exame.falha
@@ -114,6 +115,9 @@ public:
     const QString& causa() const { return m_causa; }
     // What the check of a journal's examination found (see ExameComDiario).
     const QString& achado() const { return m_achado; }
+    // What beside the file the examination kept aside, not its own (see
+    // agirSobreVeredito), for the tool's box.
+    const QList<DiarioGuardado>& guardados() const { return m_guardados; }
     void soltar() {
         if (!m_db) return;
         try {
@@ -129,6 +133,7 @@ private:
     DbErrorItem m_falha;
     QString m_causa;
     QString m_achado;
+    QList<DiarioGuardado> m_guardados;
 };
 
 // The files of the engine's at the database's name that belong to no open
@@ -170,29 +175,35 @@ void avisarAntesDeSubstituir() {
 // The refusal of the program's own database before a tool copies it, its
 // schema judged again in a process of its own (see julgarEsquemaDoBanco),
 // naming `nome` and what it holds, or what stopped the judgement: a
-// judgement not made is no pass. Nothing when it holds only what the program
-// makes (or the key does not open it, another program writes to it, or a
+// judgement not made is no pass, whatever stopped it (no room for the copy
+// included). `emUso` says another program writes to the file: no judgement
+// either, and the caller ends as it ends for such a file. Nothing when it
+// holds only what the program makes (or the key does not open it, or a
 // journal beside it leaves it damaged or is not shown to be its own: the
 // caller's examination of the journal names those, see examinarComDiario).
-std::optional<QString> recusaDeFora(const QString& caminho, const QString& nome) {
+std::optional<QString> recusaDeFora(const QString& caminho, const QString& nome, bool& emUso) {
+    emUso = false;
     // A database that is not there is named as missing by the tool.
     if (!QFileInfo::exists(caminho)) return std::nullopt;
-    const JulgamentoEsquema j = julgarEsquemaDoBanco(caminho, Settings::chaveBanco());
+    const JulgamentoArquivo j = julgarEsquemaDoBanco(caminho, Settings::chaveBanco());
     switch (j.estado) {
-    case EstadoEsquema::NaoJulgado:
-        // No room for the copy of the file with its journal: the
-        // examination of the journal, which needs that copy too, names it.
-        if (!j.causaCopia.isEmpty()) break;
+    case EstadoJulgamento::NaoJulgado:
+        // No room for the copy of the file with its journal: named as the
+        // examination of the journal names it.
+        if (!j.causaCopia.isEmpty() && algumCompanheiroBanco(destinoDoLink(caminho)))
+            return textoDiariosNaoExaminados(caminho, j.causaCopia);
         return textoArquivoEstranho(nome, j);
-    case EstadoEsquema::Estranho:
-    case EstadoEsquema::Interrompido:
-    case EstadoEsquema::SemConferidor:
+    case EstadoJulgamento::Estranho:
+    case EstadoJulgamento::Interrompido:
+    case EstadoJulgamento::SemConferidor:
         return textoArquivoEstranho(nome, j);
-    case EstadoEsquema::Proprio:
-    case EstadoEsquema::IndicesDanificados:
-    case EstadoEsquema::Danificado:
-    case EstadoEsquema::NaoAbre:
-    case EstadoEsquema::EmUso:
+    case EstadoJulgamento::EmUso:
+        emUso = true;
+        return textoCausa(CausaFalha::BancoEmUso);
+    case EstadoJulgamento::Proprio:
+    case EstadoJulgamento::IndicesDanificados:
+    case EstadoJulgamento::Danificado:
+    case EstadoJulgamento::NaoAbre:
         break;
     }
     return std::nullopt;
@@ -347,10 +358,12 @@ QString nomeDanificadoExistente(const QString& banco) {
 // gains after the copy never reaches the database. The result that ends
 // the restore where the copy cannot be made, is refused or cannot be judged
 // (`causa` the cause, or the sentence that names the file); nothing is left
-// beside the database then. `julgamento` receives the gate's verdict.
+// beside the database then. `julgamento` receives the gate's verdict, and
+// `acao` what it makes of what stood beside the backup (see
+// agirSobreVeredito).
 std::optional<ResultadoRestauracao> julgarParaCandidato(const QString& origem, const QString& banco,
-                                                        QString& candidato, JulgamentoEsquema& julgamento,
-                                                        QString* causa) {
+                                                        QString& candidato, JulgamentoArquivo& julgamento,
+                                                        ExameComDiario& acao, QString* causa) {
     const auto com = [&](ResultadoRestauracao r, const QString& texto) {
         if (causa) *causa = texto;
         return r;
@@ -364,21 +377,25 @@ std::optional<ResultadoRestauracao> julgarParaCandidato(const QString& origem, c
     }
     julgamento = julgarArquivoDeFora(origem, Settings::chaveBanco(), candidato);
     switch (julgamento.estado) {
-    case EstadoEsquema::Proprio:
-    case EstadoEsquema::IndicesDanificados:
+    case EstadoJulgamento::Proprio:
+    case EstadoJulgamento::IndicesDanificados:
+        // What stood beside the backup is named as the gate found it.
+        acao = agirSobreVeredito(origem, julgamento, PortaArquivo::ArquivoDeFora);
         return std::nullopt;
-    case EstadoEsquema::NaoAbre:
-        break;
-    case EstadoEsquema::Danificado:
+    case EstadoJulgamento::NaoAbre:
+        descartarTrabalho(candidato);
+        return com(ResultadoRestauracao::NaoAbreComAChave,
+                   julgamento.outroFormato ? textoOutroFormato() : QString());
+    case EstadoJulgamento::Danificado:
         descartarTrabalho(candidato);
         return com(ResultadoRestauracao::CopiaDanificada, julgamento.achado);
-    case EstadoEsquema::Estranho:
-    case EstadoEsquema::Interrompido:
+    case EstadoJulgamento::Estranho:
+    case EstadoJulgamento::Interrompido:
         descartarTrabalho(candidato);
         return com(ResultadoRestauracao::ConteudoEstranho, textoArquivoEstranho(origem, julgamento));
-    case EstadoEsquema::NaoJulgado:
-    case EstadoEsquema::SemConferidor:
-    case EstadoEsquema::EmUso:
+    case EstadoJulgamento::NaoJulgado:
+    case EstadoJulgamento::SemConferidor:
+    case EstadoJulgamento::EmUso:
         descartarTrabalho(candidato);
         // No room for the copy beside the database is the restore's own
         // failure, named by its cause.
@@ -386,7 +403,7 @@ std::optional<ResultadoRestauracao> julgarParaCandidato(const QString& origem, c
         return com(ResultadoRestauracao::NaoConferida, textoArquivoEstranho(origem, julgamento));
     }
     descartarTrabalho(candidato);
-    return ResultadoRestauracao::NaoAbreComAChave;
+    return ResultadoRestauracao::NaoConferida;
 }
 
 // What a restore knows of the files once the backup's copy is checked.
@@ -798,8 +815,14 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
         return ResultadoCompactacao::EmUso;
     }
     // The compacted file carries only what the program makes.
-    if (const std::optional<QString> recusa = recusaDeFora(caminhoBancoDados(), caminhoBancoDados()))
+    bool emUso = false;
+    if (const std::optional<QString> recusa = recusaDeFora(caminhoBancoDados(), caminhoBancoDados(), emUso)) {
+        if (emUso) {
+            if (causa) *causa = *recusa;
+            return ResultadoCompactacao::EmUso;
+        }
         return falhou(*recusa);
+    }
     QString novo;  // the work file while this run has one
     TravaEscrita trava;
     // The program's connection stays open until the file is replaced: a
@@ -882,7 +905,7 @@ ResultadoCompactacao compactarBanco(QString* causa, QList<DiarioGuardado>* diari
             return falhou(causaArquivo(e, banco));
         }
         novo.clear();
-        if (diarios) *diarios = orfaos;
+        if (diarios) *diarios = trava.guardados() + orfaos;
         // Closed while the lock still holds the file, so nothing is written
         // into the replaced file in between.
         fecharConexaoPrograma();
@@ -1002,8 +1025,9 @@ QString registrosQueACopiaNaoTem(Database& db, const QString& copia) {
 // it, renamed over the target once whole: the target is never left half
 // written, and no other file of that folder is touched.
 ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa, QString* gravada, bool* soIndices,
-                                         QString* achado) {
+                                         QString* achado, QList<DiarioGuardado>* diarios) {
     if (soIndices) *soIndices = false;
+    if (diarios) diarios->clear();
     const auto falhou = [&](const QString& texto) {
         if (causa) *causa = texto;
         return ResultadoCopiaSeguranca::Falhou;
@@ -1025,7 +1049,8 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
     QFile entrada(banco);
     if (!entrada.open(QIODevice::ReadOnly)) return falhou(textoFalhaArquivo(errno, banco, entrada.errorString()));
     // A backup carries only what the program makes.
-    if (const std::optional<QString> recusa = recusaDeFora(banco, banco)) return falhou(*recusa);
+    bool emUso = false;
+    if (const std::optional<QString> recusa = recusaDeFora(banco, banco, emUso)) return falhou(*recusa);
     TravaEscrita trava;
     // Every page read once, before anything is written: a damaged one is
     // told, and its copy replaces nothing.
@@ -1065,7 +1090,31 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
                 return false;
             }
         }
-        if (ok && (danificado ? copia.concluirSemSubstituir() : copia.concluir())) return true;
+        if (ok && danificado && copia.concluirSemSubstituir()) return true;
+        if (ok && !danificado) {
+            // A journal or log beside the backup replaced belongs to it, never
+            // to the new one: it goes aside with the old file, and back where
+            // the new one does not take the name.
+            QList<DiarioGuardado> doAnterior;
+            QString onde;
+            if (!guardarDiariosOrfaos(destino, companheirosBanco(), doAnterior, &onde)) {
+                const int e = errno;
+                copia.descartar();
+                texto = textoFalhaArquivo(e, onde, qt_error_string(e));
+                if (diarios) *diarios = doAnterior;
+                errno = e;
+                return false;
+            }
+            if (copia.concluir()) {
+                if (diarios) *diarios = doAnterior;
+                return true;
+            }
+            const int e = errno;
+            QList<DiarioGuardado> naoDevolvidos;
+            devolverDiarios(doAnterior, &naoDevolvidos);
+            if (diarios) *diarios = naoDevolvidos;
+            errno = e;
+        }
         const int e = errno;
         texto = textoFalhaArquivo(e, nome, copia.erro());
         errno = e;
@@ -1094,9 +1143,10 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
 }
 
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, QString* guardado,
-                                         QList<DiarioGuardado>* diarios, bool* indicesReconstruidos,
+                                         QList<DiarioGuardado>* diarios, bool* indicesReconstruidos, QString* nota,
                                          const std::function<bool(const QString&)>& confirmar) {
     if (indicesReconstruidos) *indicesReconstruidos = false;
+    if (nota) nota->clear();
     const auto falhou = [&](const QString& texto) {
         if (causa) *causa = texto;
         return ResultadoRestauracao::Falhou;
@@ -1113,9 +1163,12 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
     removerSobrasBanco(banco);
 
     QString candidato;
-    JulgamentoEsquema julgamento;
-    if (const std::optional<ResultadoRestauracao> fim = julgarParaCandidato(origem, banco, candidato, julgamento, causa))
+    JulgamentoArquivo julgamento;
+    ExameComDiario acao;
+    if (const std::optional<ResultadoRestauracao> fim =
+            julgarParaCandidato(origem, banco, candidato, julgamento, acao, causa))
         return *fim;
+    QStringList refeitos;
     try {
         // The judged copy, and only it, is opened here.
         auto prova = Database::open(candidato, Settings::chaveBanco());
@@ -1126,7 +1179,7 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
         QString achado;
         if (!prova->tableExists(QStringLiteral("Contribuinte")))
             recusa = ResultadoRestauracao::ArquivoInvalido;
-        else if (julgamento.estado == EstadoEsquema::IndicesDanificados &&
+        else if (julgamento.estado == EstadoJulgamento::IndicesDanificados &&
                  repararIndicesNaCopia(*prova, indicesReconstruidos, &achado) != EstadoArquivoBanco::Integro)
             recusa = ResultadoRestauracao::CopiaDanificada;
         if (recusa == ResultadoRestauracao::CopiaDanificada && causa) *causa = achado;
@@ -1135,6 +1188,10 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
             descartarTrabalho(candidato);
             return recusa;
         }
+        // An index of an earlier version, or under the program's name with
+        // another definition, is built again from its table by the
+        // program's definition, as the start and the compaction do.
+        refeitos = julgamento.indicesRefeitos + refazerIndices(*prova);
         // A key counter beyond its table's largest key is set back in the
         // copy, as the start and the compaction do.
         acertarContadores(*prova);
@@ -1183,6 +1240,19 @@ ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa, 
         return falhou(texto);
     }
     concluirRestauracao(r, guardado, diarios);
+    if (diarios) *diarios = trava.guardados() + *diarios;
+    if (nota) {
+        QStringList frases;
+        if (!refeitos.isEmpty())
+            frases << QStringLiteral("Na Cópia de Segurança, %1: %2 refeito%3 na cópia restaurada pela definição do "
+                                     "programa, a partir dos registros das tabelas, que não foram alterados.")
+                          .arg(refeitos.join(QStringLiteral("; ")),
+                               refeitos.size() == 1 ? QStringLiteral("ele foi") : QStringLiteral("eles foram"),
+                               refeitos.size() == 1 ? QString() : QStringLiteral("s"));
+        const QString diarios = textoVereditoDeFora(acao, origem);
+        if (!diarios.isEmpty()) frases << diarios;
+        *nota = frases.join(QLatin1Char(' '));
+    }
     return ResultadoRestauracao::Sucesso;
 }
 

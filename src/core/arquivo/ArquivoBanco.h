@@ -166,9 +166,13 @@ enum class ResultadoCopiaSeguranca { Sucesso, BancoDanificado, BancoDanificadoSe
 // A database that holds what the program does not make (see
 // julgarArquivoDeFora) is not copied (Falhou, `causa` naming it and what
 // it holds): a backup carries only the program's own schema.
+// A journal or log of the engine's beside the backup replaced is its own,
+// never the new one's: it is kept aside (see guardarDiariosOrfaos) before
+// the new backup takes the name, and `diarios`, where given, receives what
+// was kept (on Falhou, what could not go back to its name).
 ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa = nullptr,
                                          QString* gravada = nullptr, bool* soIndices = nullptr,
-                                         QString* achado = nullptr);
+                                         QString* achado = nullptr, QList<DiarioGuardado>* diarios = nullptr);
 
 // The backup goes through the gate (see julgarArquivoDeFora): the checker
 // makes the copy beside the database, with any journal beside the backup
@@ -238,13 +242,19 @@ enum class ResultadoRestauracao {
 // `guardado` receives the file that could not be given back its place: the
 // database replaced, kept under the name `causa` gives, or the restored
 // file left at the name of a folder that had none.
+// `nota`, where given, receives on Sucesso the sentences the success box
+// adds of what the judgement of the backup found and did: indexes under the
+// program's names rebuilt by the program's definition, a journal of the
+// backup's own rolled into the restored copy, or a journal or log beside
+// the backup that was not rolled in and stayed where it was (see
+// agirSobreVeredito); empty when there is nothing to say.
 // `confirmar`, where given, is asked once the backup's copy is judged sound
 // and ready, before anything at the database's name is touched, with that
 // copy (to be read, never changed): false ends the restore as Desistida,
 // the copy discarded and nothing changed.
 ResultadoRestauracao restaurarCopiaBanco(const QString& origem, QString* causa = nullptr,
                                          QString* guardado = nullptr, QList<DiarioGuardado>* diarios = nullptr,
-                                         bool* indicesReconstruidos = nullptr,
+                                         bool* indicesReconstruidos = nullptr, QString* nota = nullptr,
                                          const std::function<bool(const QString&)>& confirmar = {});
 
 // The name a damaged database is kept under beside `banco` on `data`, the

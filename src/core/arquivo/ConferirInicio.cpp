@@ -118,7 +118,7 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
         return naoConferido(QStringLiteral("a cópia em que ele é conferido, ao lado dele, não pôde ser feita: %1")
                                 .arg(textoFalhaArquivo(e, pasta, qt_error_string(e))));
     }
-    JulgamentoEsquema j;
+    JulgamentoArquivo j;
     if (!copiarParaPortao(vivo, banco, copia, j)) {
         descartarTrabalho(copia);
         return naoConferido(j.detalhe);
@@ -134,20 +134,20 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
     // an index rebuilt, a counter set back. Only such a copy takes the name.
     bool mudada = j.comDiario;
     switch (j.estado) {
-    case EstadoEsquema::Proprio:
-    case EstadoEsquema::IndicesDanificados:
+    case EstadoJulgamento::Proprio:
+    case EstadoJulgamento::IndicesDanificados:
         try {
             // The judged copy, and only it, is opened here.
             auto db = Database::open(copia, chave);
             // An index under a name of the program with a definition the
             // program never gave it is rebuilt by the program's definition,
             // as an index at fault is, before any figure is read through it.
-            const QStringList fora = refazerIndices(*db);
+            const QStringList fora = j.indicesRefeitos + refazerIndices(*db);
             // A key counter no history reaches is set back (see
             // ContadoresBanco), so a save is never refused as a full disk.
             const QStringList contadores = acertarContadores(*db);
             mudada = mudada || !fora.isEmpty() || !contadores.isEmpty();
-            if (j.estado == EstadoEsquema::IndicesDanificados) {
+            if (j.estado == EstadoJulgamento::IndicesDanificados) {
                 mudada = true;
                 bool reparada = false;
                 QString achado;
@@ -179,26 +179,26 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
             return c;
         }
         break;
-    case EstadoEsquema::Danificado:
+    case EstadoJulgamento::Danificado:
         c.estado = EstadoConferenciaInicio::Danificado;
         return c;
-    case EstadoEsquema::NaoAbre:
+    case EstadoJulgamento::NaoAbre:
         c.estado = EstadoConferenciaInicio::NaoAbre;
+        c.outroFormato = j.outroFormato;
         return c;
-    case EstadoEsquema::EmUso:
+    case EstadoJulgamento::EmUso:
         c.estado = EstadoConferenciaInicio::EmUso;
         return c;
-    case EstadoEsquema::Estranho:
-    case EstadoEsquema::Interrompido:
+    case EstadoJulgamento::Estranho:
+    case EstadoJulgamento::Interrompido:
         c.estado = EstadoConferenciaInicio::Recusado;
         c.causa = textoArquivoEstranho(caminho, j);
-        c.interrompido = j.estado == EstadoEsquema::Interrompido;
+        c.interrompido = j.estado == EstadoJulgamento::Interrompido;
         return c;
-    case EstadoEsquema::NaoJulgado:
-    case EstadoEsquema::SemConferidor:
+    case EstadoJulgamento::NaoJulgado:
+    case EstadoJulgamento::SemConferidor:
         return naoConferido(j.detalhe);
     }
-    c.dono = j.diarioIndeciso ? DonoDiario::Indeciso : j.diarioAlheio() ? DonoDiario::Alheio : DonoDiario::DoArquivo;
     // A file another run has open stays as it is: a copy that differs from
     // it never takes its name then.
     if (mudada && !sozinho) {
@@ -206,26 +206,19 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
         c.estado = EstadoConferenciaInicio::AbertoEmOutraJanela;
         return c;
     }
-    // A journal nothing shows to be the file's was rolled into the copy: the
-    // file and the journal as they were are kept together first, the file
-    // read from the descriptor that holds the lock.
-    if (j.diarioIndeciso && !guardarParComoEstava(banco, c.diarios, &vivo)) {
-        const int e = errno;
+    // What beside the file is not shown to be its own goes aside, never
+    // rolled into it; a journal nothing shows to be its own, rolled into
+    // the copy, only once the file and it, as they were, are kept together,
+    // the file read from the descriptor that holds the lock.
+    const ExameComDiario acao = agirSobreVeredito(banco, j, PortaArquivo::BancoNoInicio, &vivo);
+    c.dono = acao.dono;
+    c.motivoRegistro = acao.motivoRegistro;
+    c.diarios = acao.guardados;
+    if (acao.estado == EstadoComDiario::NaoExaminado) {
         descartarTrabalho(copia);
-        c.diarios.clear();
-        return naoConferido(textoFalhaArquivo(e, banco, qt_error_string(e)));
+        return naoConferido(acao.causa);
     }
-    // A journal shown to be another file's was left out of the copy: it is
-    // kept aside, never rolled into the file.
-    if (j.diarioAlheio()) {
-        if (!guardarDiariosOrfaos(banco, {QStringLiteral("-journal")}, c.diarios)) {
-            const int e = errno;
-            descartarTrabalho(copia);
-            c.diarios.clear();
-            return naoConferido(textoFalhaArquivo(e, banco, qt_error_string(e)));
-        }
-        sincronizarPasta(banco);
-    }
+    if (!acao.guardados.isEmpty()) sincronizarPasta(banco);
     if (!mudada) {
         // Nothing to mend: the copy goes, and the file it was made from is
         // the one opened.

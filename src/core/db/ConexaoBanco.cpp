@@ -370,6 +370,7 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar, const Confe
                     ExameComDiario exame;
                     exame.dono = c.dono;
                     exame.motivo = c.motivoDiario;
+                    exame.motivoRegistro = c.motivoRegistro;
                     exame.guardados = c.diarios;
                     const bool aplicado = c.estado == EstadoConferenciaInicio::Integro ||
                                           c.estado == EstadoConferenciaInicio::Reparado;
@@ -384,8 +385,11 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar, const Confe
                     break;
                 case EstadoConferenciaInicio::Ausente:
                     throw DbError(erro::ArquivoInexistente, QStringLiteral("no database file"));
-                case EstadoConferenciaInicio::NaoAbre:
-                    throw DbError(erro::SenhaInvalida, QStringLiteral("file is not a database"));
+                case EstadoConferenciaInicio::NaoAbre: {
+                    DbErrorItem falha{erro::SenhaInvalida, QStringLiteral("file is not a database")};
+                    falha.outroFormato = c.outroFormato;
+                    throw DbError(QList<DbErrorItem>{falha});
+                }
                 case EstadoConferenciaInicio::Danificado:
                     achado = c.achado;
                     comDiario = c.comDiario;
@@ -497,7 +501,7 @@ bool PrepararPastaDados(const std::function<bool()>& restaurar) {
     if (preparo.estado == EstadoPastaDados::Pronta) {
         // What was kept aside from the new database's name is told, and where.
         // So is a copy whose indexes were rebuilt before it took the name.
-        if (!preparo.diarios.isEmpty() || !preparo.indicesReconstruidos.isEmpty()) {
+        if (!preparo.diarios.isEmpty() || !preparo.indicesReconstruidos.isEmpty() || !preparo.notaDiarios.isEmpty()) {
             WaitCursor::cursorNormal();
             QString texto = QStringLiteral("O banco de dados %1 foi criado.").arg(bancoNaPasta());
             if (!preparo.indicesReconstruidos.isEmpty())
@@ -506,6 +510,7 @@ bool PrepararPastaDados(const std::function<bool()>& restaurar) {
                                         "\"Compactar/Reparar Banco de Dados\", sem perder nenhum registro, e a cópia "
                                         "foi conferida de novo antes de receber o nome do banco de dados.")
                              .arg(preparo.indicesReconstruidos);
+            if (!preparo.notaDiarios.isEmpty()) texto += QLatin1Char(' ') + preparo.notaDiarios;
             msgBox(comDiariosGuardados(texto, preparo.diarios), Icone::Exclamacao, Botoes::Ok, kTituloAplicacao);
             diariosInformados(preparo.diarios);
         }

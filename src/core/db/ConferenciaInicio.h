@@ -28,7 +28,9 @@ namespace kvo {
 // copy, judged again, which took the name (`diarios`: what was kept aside
 // then). Danificado: real damage, `achado` says which (with `comDiario`:
 // found once the journal beside the file was rolled in, the file and the
-// journal left as they were). NaoAbre: the key of KVO.ini does not open it.
+// journal left as they were). NaoAbre: the key of KVO.ini does not open it
+// (`outroFormato`: it opens it only in the format of another version of the
+// encryption library, one this library does not read).
 // Ausente: no file at the name. Recusado: the gate refused the file (it
 // holds what the program does not make, or the engine ended on it):
 // `causa` is the whole sentence that names it. NaoConferido: the judgement
@@ -67,8 +69,12 @@ struct ConferenciaInicio {
     // Recusado: the engine ended on the file (a fault while it read it),
     // rather than the file naming what it holds.
     bool interrompido = false;
+    bool outroFormato = false;
     QString motivoDiario = {};
     DonoDiario dono = DonoDiario::DoArquivo;
+    // The log beside the file, not shown to be its own and kept aside: the
+    // evidence (see agirSobreVeredito).
+    QString motivoRegistro = {};
 };
 
 // Judges the file at `caminho` (the database's name) with `chave` through

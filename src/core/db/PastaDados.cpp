@@ -93,13 +93,43 @@ QString textoIlegivel(const QString& origem) {
            QStringLiteral(" não pôde ser lido: libere a leitura desse arquivo para o seu usuário, ") + kComModelo;
 }
 
-QString textoNaoAbre(const QString& banco, const QString& ini) {
+// The gate's verdict on a database that could not be copied, said as it
+// is: a key that does not open it (or opens it only in the format of another
+// version of the encryption library), or damage, with what the check found.
+QString textoNaoAbre(const QString& banco, const QString& ini, const JulgamentoArquivo& j) {
+    const bool chave = j.estado == EstadoJulgamento::NaoAbre;
+    const QString dano = clausulaDano(j.achado, QStringLiteral("dele"));
     if (!trazido(banco))
-        return textoPrograma(banco, QStringLiteral("está danificado ou não abre com a chave de suas configurações"));
-    return QStringLiteral("o banco de dados ") + QDir::toNativeSeparators(banco) + kDeixado +
-           QStringLiteral(" não abre com a chave do arquivo de configurações ") + QDir::toNativeSeparators(ini) +
-           QStringLiteral(" que está ao lado dele, ou está danificado, e não foi copiado para a pasta de dados: ponha "
-                          "ao lado dele o arquivo KVO.ini que o acompanhava, ") + kComModelo;
+        return textoPrograma(banco, j.outroFormato ? QStringLiteral("foi feito por outra versão da biblioteca do banco "
+                                                                    "de dados, num formato que a versão deste "
+                                                                    "computador não lê")
+                                    : chave        ? QStringLiteral("não abre com a chave de suas configurações")
+                                                   : QStringLiteral("está danificado (%1)").arg(dano));
+    const QString inicio = QStringLiteral("o banco de dados ") + QDir::toNativeSeparators(banco) + kDeixado;
+    const QString naoCopiado = QStringLiteral(" e não foi copiado para a pasta de dados: ");
+    if (j.outroFormato)
+        return inicio +
+               QStringLiteral(" foi feito por outra versão da biblioteca do banco de dados, num formato de arquivo que a "
+                              "versão deste computador não lê (a chave do arquivo de configurações %1 é a dele, e ele "
+                              "não está danificado),")
+                   .arg(QDir::toNativeSeparators(ini)) +
+               naoCopiado +
+               QStringLiteral("num computador com a versão da biblioteca que o fez, abra-o com esta versão do KVO e use "
+                              "\"Compactar/Reparar Banco de Dados\", no menu Ferramentas, que o grava no formato que as "
+                              "duas versões leem, ") +
+               kComModelo;
+    if (chave)
+        return inicio + QStringLiteral(" não abre com a chave do arquivo de configurações ") +
+               QDir::toNativeSeparators(ini) +
+               QStringLiteral(" que está ao lado dele (o começo do arquivo, onde a chave é conferida, não é o de um "
+                              "banco de dados com essa chave),") +
+               naoCopiado + QStringLiteral("ponha ao lado dele o arquivo KVO.ini que o acompanhava, ") + kComModelo;
+    return inicio + QStringLiteral(" abre com a chave do arquivo de configurações ") + QDir::toNativeSeparators(ini) +
+           QStringLiteral(" que está ao lado dele, mas está danificado (%1),").arg(dano) +
+           naoCopiado +
+           QStringLiteral("guarde uma cópia dele em outra pasta e ponha no lugar dele uma Cópia de Segurança feita "
+                          "antes do dano, ") +
+           kComModelo;
 }
 
 // A folder of the way to the data folder (or the data folder itself) that
@@ -345,13 +375,19 @@ bool jaTeveBanco(const QString& pasta) {
 // tables. It is judged through the gate first (see julgarArquivoDeFora):
 // the engine reads it here only once the checker found it sound.
 bool inteira(const QString& copia, const QByteArray& chave) {
-    if (!julgarArquivoDeFora(copia, chave).aceito()) return false;
-    try {
-        auto db = Database::open(copia, chave);
-        return db->tableExists(QStringLiteral("Contribuinte"));
-    } catch (const DbError&) {
-        return false;
+    // The gate's own copy is what is opened here, never the leftover.
+    const QString julgada = criarCopiaPortao(copia);
+    if (julgada.isEmpty()) return false;
+    bool programa = false;
+    if (julgarArquivoDeFora(copia, chave, julgada).aceito()) {
+        try {
+            auto db = Database::open(julgada, chave);
+            programa = db->tableExists(QStringLiteral("Contribuinte"));
+        } catch (const DbError&) {
+        }
     }
+    descartarCopiaPortao(julgada);
+    return programa;
 }
 
 // The database `origem` goes through the gate into `trabalho`, this start's
@@ -364,46 +400,57 @@ bool inteira(const QString& copia, const QByteArray& chave) {
 // Any other fault, or a judgement that could not be made, leaves nothing
 // behind, and the box names the files (or what failed).
 void julgarParaTrabalho(const QString& origem, const QString& trabalho, const QString& iniOrigem,
-                        const QByteArray& chave, QString& reparado) {
+                        const QByteArray& chave, QString& reparado, QString& nota) {
     ::unlink(QFile::encodeName(trabalho).constData());
     const int fd = ::open(QFile::encodeName(trabalho).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) falharArquivo(errno, trabalho);
     ::close(fd);
-    const JulgamentoEsquema j = julgarArquivoDeFora(origem, chave, trabalho);
+    const JulgamentoArquivo j = julgarArquivoDeFora(origem, chave, trabalho);
     switch (j.estado) {
-    case EstadoEsquema::Proprio:
-    case EstadoEsquema::IndicesDanificados:
+    case EstadoJulgamento::Proprio:
+    case EstadoJulgamento::IndicesDanificados:
         break;
-    case EstadoEsquema::NaoAbre:
-    case EstadoEsquema::Danificado:
+    case EstadoJulgamento::NaoAbre:
+    case EstadoJulgamento::Danificado:
         descartarCopia(trabalho);
-        falhar(textoNaoAbre(origem, iniOrigem));
-    case EstadoEsquema::Estranho:
-    case EstadoEsquema::Interrompido: {
+        falhar(textoNaoAbre(origem, iniOrigem, j));
+    case EstadoJulgamento::Estranho:
+    case EstadoJulgamento::Interrompido: {
         descartarCopia(trabalho);
         QString texto = textoArquivoEstranho(origem, j);
         texto[0] = texto[0].toLower();
         falhar(texto.chopped(1));
     }
-    case EstadoEsquema::NaoJulgado:
-    case EstadoEsquema::SemConferidor:
-    case EstadoEsquema::EmUso:
+    case EstadoJulgamento::NaoJulgado:
+    case EstadoJulgamento::SemConferidor:
+    case EstadoJulgamento::EmUso:
         descartarCopia(trabalho);
         // No room for the copy in the data folder is the copy's own failure.
         if (!j.causaCopia.isEmpty()) falhar(j.causaCopia);
         falhar(QStringLiteral("o banco de dados %1 não pôde ser conferido antes de ser copiado: %2")
                    .arg(QDir::toNativeSeparators(origem), j.detalhe));
     }
+    // What stood beside the source is named as the gate found it.
+    nota = textoVereditoDeFora(agirSobreVeredito(origem, j, PortaArquivo::ArquivoDeFora), origem);
+    JulgamentoArquivo depois = j;
+    depois.estado = EstadoJulgamento::Danificado;
     try {
         auto db = Database::open(trabalho, chave);
         bool reconstruida = false;
         QString achado;
-        if (db->tableExists(QStringLiteral("Contribuinte"))) {
+        if (!db->tableExists(QStringLiteral("Contribuinte"))) {
+            descartarCopia(trabalho);
+            if (!trazido(origem)) falhar(textoPrograma(origem, QStringLiteral("não tem as tabelas do Sistema KVO")));
+            falhar(QStringLiteral("o banco de dados ") + QDir::toNativeSeparators(origem) + kDeixado +
+                   QStringLiteral(" não tem as tabelas do Sistema KVO e não foi copiado para a pasta de dados: ") +
+                   kComModelo);
+        }
+        {
             // An index under a name of the program with a definition the
             // program never gave it is rebuilt by the program's, so the
             // start that opens the copy finds nothing more to say of it.
-            const QStringList fora = refazerIndices(*db);
-            if (j.estado == EstadoEsquema::Proprio ||
+            const QStringList fora = j.indicesRefeitos + refazerIndices(*db);
+            if (j.estado == EstadoJulgamento::Proprio ||
                 repararIndicesNaCopia(*db, &reconstruida, &achado) == EstadoArquivoBanco::Integro) {
                 if (!fora.isEmpty())
                     reparado = fora.join(QStringLiteral("; "));
@@ -411,11 +458,19 @@ void julgarParaTrabalho(const QString& origem, const QString& trabalho, const QS
                     reparado = achado;
                 return;
             }
+            depois.achado = achado;
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // The judged copy that then fails in this process: what failed, as
+        // the engine tells it, in the copy in the data folder.
+        descartarCopia(trabalho);
+        if (causaFalhaBanco(e.last()) != CausaFalha::BancoDanificado && e.number() != erro::ArquivoDanificado)
+            falhar(QStringLiteral("a cópia do banco de dados %1, conferida, não pôde ser preparada na pasta de dados: %2")
+                       .arg(QDir::toNativeSeparators(origem), textoFalhaBanco(e.last())));
+        depois.achado = textoParteIlegivel();
     }
     descartarCopia(trabalho);
-    falhar(textoNaoAbre(origem, iniOrigem));
+    falhar(textoNaoAbre(origem, iniOrigem, depois));
 }
 
 // A start killed after it wrote the settings and before its copy of the
@@ -537,11 +592,23 @@ void darChave(const QString& trabalho, const QByteArray& chave, const QByteArray
 // Whether the key opens the database, as the gate finds it (see
 // julgarArquivoDeFora: a copy beside it, with any journal rolled in, judged
 // in a process of its own; nothing of the file is opened here). One that
-// cannot be judged counts as opened: the opening that follows names what
-// stops it.
+// cannot be judged stops the start, naming what failed: a judgement not
+// made answers nothing about the key.
 bool abreCom(const QString& banco, const QByteArray& chave) {
     if (chave.isEmpty()) return false;
-    return julgarArquivoDeFora(banco, chave).estado != EstadoEsquema::NaoAbre;
+    const JulgamentoArquivo j = julgarArquivoDeFora(banco, chave);
+    if (!j.julgado()) {
+        QString texto = QStringLiteral("o banco de dados %1 não pôde ser conferido com a chave que acompanha o programa, "
+                                       "e nada foi alterado na pasta de dados: %2")
+                            .arg(QDir::toNativeSeparators(banco), j.causaCopia.isEmpty() ? j.detalhe : j.causaCopia);
+        for (const char* c : {"-journal", "-wal"})
+            if (QFileInfo::exists(banco + QLatin1String(c)))
+                texto += QStringLiteral("; o arquivo %1, que uma gravação interrompida deixou ao lado dele, não foi "
+                                        "aplicado a ele")
+                             .arg(QFileInfo(banco).fileName() + QLatin1String(c));
+        falhar(texto);
+    }
+    return j.estado != EstadoJulgamento::NaoAbre;
 }
 
 // The settings that ship with the program, whose key is the build's, copied
@@ -651,7 +718,7 @@ PreparoPastaDados prepararPastaDados(bool bancoNovo) {
         // that does not open leaves nothing behind in the data folder, and
         // the settings that come with it are copied whole once it is mended.
         const QString trabalho = nomeCopia(pasta, QStringLiteral("KVO.MDB"));
-        julgarParaTrabalho(bancoOrigem, trabalho, iniOrigem, chave, pronta.indicesReconstruidos);
+        julgarParaTrabalho(bancoOrigem, trabalho, iniOrigem, chave, pronta.indicesReconstruidos, pronta.notaDiarios);
         const QString ini = Settings::arquivoDados(QStringLiteral("KVO.ini"));
         const QByteArray chaveGuardada = QFileInfo(ini).isFile() ? chaveDe(ini) : QByteArray();
         if (!chaveGuardada.isEmpty() && chaveGuardada != chave) darChave(trabalho, chave, chaveGuardada, ini);

@@ -37,6 +37,11 @@ struct PreparoPastaDados {
     // program with another definition, rebuilt in the copy by the program's
     // (see refazerIndices); empty when they were sound.
     QString indicesReconstruidos = {};
+    // What the judgement of the copied database found beside it and did
+    // (see agirSobreVeredito): a journal of its own rolled into the copy,
+    // or a journal or log left where it was, not applied; sentences for the
+    // box, empty when there is nothing to say.
+    QString notaDiarios = {};
 };
 
 // Makes sure the data folder holds KVO.MDB and KVO.ini. At every start a
