@@ -15,7 +15,9 @@
 // (0.98x and 1.26x that of b5a446d); the minimum of three runs of three
 // repetitions, wall clock, 183 ms, 158 ms and 202 ms (1.16x and 1.28x),
 // whose spread under that load (158 to 255 ms for one binary) is wider than
-// the difference.
+// the difference. On the same machine idle, the minimum of three runs of
+// three repetitions, the two run in turn: 256 ms for this writer, 267 ms
+// for b5a446d's (0.96x).
 #include "BancoBench.h"
 
 #include "core/db/BancoDados.h"
