@@ -11,6 +11,7 @@
 #include "core/db/BancoDados.h"
 #include "core/db/ConexaoBanco.h"
 #include "delivery/ArquivoDeclaracao.h"
+#include "delivery/DeclaracoesTeste.h"
 #include "platform/CausaFalha.h"
 #include "platform/Settings.h"
 #include "platform/TravaPrograma.h"
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -206,6 +208,22 @@ TEST_F(DuasJanelasTest, UmInicioAoLadoDeOutraJanelaNaoSubstituiOBanco) {
         informar(id);
         return 0;
     };
+    // The other run writes the month's delivery file, reported by its size
+    // once written; it is never written from a file replaced under it.
+    const ChaveContribuinte contribuinte{33444555, 1, 0, 300, 3};
+    {
+        auto db = Database::open(caminhoBanco(), test::kChaveTeste);
+        test::inserirDeclaracaoSimples(*db, contribuinte, 4, QStringLiteral("Entrega Ômega"), 2024, 3,
+                                       QStringLiteral("PP"));
+    }
+    QTemporaryDir entregas;
+    const OutraJanela::Trabalho entrega = [&](Database& db, const std::function<void(qint64)>& informar) {
+        const QString escrito = EscreverArquivoDeclaracao(db, ChaveDeclaracao{contribuinte, {2024, 3}}, 4,
+                                                          entregas.path(), QDate(2024, 4, 2), QStringLiteral("7.9.0"));
+        informar(QFileInfo(escrito).size());
+        ::usleep(5000);
+        return 0;
+    };
     // The other run open and idle: it reads once now and then.
     const OutraJanela::Trabalho parada = [](Database& db, const std::function<void(qint64)>& informar) {
         informar(db.scalar("SELECT count(*) FROM Contribuinte").toLongLong());
@@ -216,9 +234,11 @@ TEST_F(DuasJanelasTest, UmInicioAoLadoDeOutraJanelaNaoSubstituiOBanco) {
         const char* caso;
         OutraJanela::Trabalho trabalho;
         bool salva;  // the reports are rows saved
+        bool iguais = false;  // the reports are one size: each a whole file
     } casos[] = {
         {"a outra janela grava", &DuasJanelasTest::salvar, true},
         {"a outra janela faz a cópia de segurança", copiaDeSeguranca, true},
+        {"a outra janela grava o arquivo da declaração", entrega, false, true},
         {"a outra janela está parada", parada, false},
     };
     for (const auto& c : casos) {
@@ -245,6 +265,12 @@ TEST_F(DuasJanelasTest, UmInicioAoLadoDeOutraJanelaNaoSubstituiOBanco) {
         { QFile(parar).open(QIODevice::WriteOnly); }
         EXPECT_EQ(outra.terminar(), 0) << "5: the other run found its file replaced";
         EXPECT_EQ(arquivo(caminhoBanco()), antes);
+        if (c.iguais) {
+            const std::vector<qint64>& tamanhos = outra.informados();
+            EXPECT_GT(tamanhos.front(), 0);
+            EXPECT_EQ(std::count(tamanhos.begin(), tamanhos.end(), tamanhos.front()),
+                      static_cast<std::ptrdiff_t>(tamanhos.size()));
+        }
         if (c.salva) {
             auto db = Database::open(caminhoBanco(), test::kChaveTeste);
             QSet<qint64> guardados;
@@ -256,6 +282,11 @@ TEST_F(DuasJanelasTest, UmInicioAoLadoDeOutraJanelaNaoSubstituiOBanco) {
         }
         EXPECT_FALSE(nomes(pasta()).join(' ').contains(".KVO.MDB.KVO.")) << nomes(pasta()).join(' ').toStdString();
     }
+    // The delivery file the other run wrote beside the starts took its name,
+    // with no work file of its left beside it.
+    const QStringList escritos = nomes(entregas.path());
+    ASSERT_EQ(escritos.size(), 1) << escritos.join(' ').toStdString();
+    EXPECT_GT(QFileInfo(QDir(entregas.path()).filePath(escritos.first())).size(), 0);
 }
 
 // What a start, a restore and a compaction would replace the file for,
