@@ -13,6 +13,7 @@
 #include "platform/DestinoLink.h"
 #include "platform/DiarioOrfao.h"
 #include "platform/EsquemaBanco.h"
+#include "platform/OndeOUsuarioVe.h"
 #include "platform/Protegido.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
@@ -233,40 +234,6 @@ bool restauradaDeCopiaMaisAntiga(const QDateTime& copia) {
     const UltimaRestauracao& r = ultimaRestauracao();
     return r.feitaEm.isValid() && r.copiaGravadaEm.isValid() && copia.isValid() && copia < r.feitaEm &&
            r.copiaGravadaEm < copia;
-}
-
-// Where the user meets the rows of a table of the program: the window or the
-// button that shows them, as the screens caption it; the tables no window
-// shows by their own name.
-QString ondeOUsuarioVe(const QString& tabela) {
-    static const QHash<QString, QString> nomes = {
-        {QStringLiteral("contribuinte"), QStringLiteral("no \"Cadastro de Contribuinte\"")},
-        {QStringLiteral("atividadeeconomicacontribuinte"),
-         QStringLiteral("nas atividades do \"Cadastro de Contribuinte\"")},
-        {QStringLiteral("contador"), QStringLiteral("no \"Cadastro de Contador\"")},
-        {QStringLiteral("prestador"), QStringLiteral("no \"Cadastro de Prestador\"")},
-        {QStringLiteral("declaracao"), QStringLiteral("nas declarações")},
-        {QStringLiteral("servicoprestado"), QStringLiteral("em \"Serviço\" (serviços de obra ou publicidade)")},
-        {QStringLiteral("declaracaoservicoprestado"),
-         QStringLiteral("em \"Serviço\" (serviços declarados em cada declaração)")},
-        {QStringLiteral("notafiscalemitida"), QStringLiteral("em \"Notas Emitidas\"")},
-        {QStringLiteral("notafiscalrecebida"), QStringLiteral("em \"Serviços Tomados\"")},
-        {QStringLiteral("cupomemitido"), QStringLiteral("em \"Cupons Emitidos\"")},
-        {QStringLiteral("movimentoeconomico"), QStringLiteral("em \"Movimento Econômico\"")},
-        {QStringLiteral("notaservicosubempreitado"),
-         QStringLiteral("nos mapas de deduções (sub-empreitada e produção externa)")},
-        {QStringLiteral("notafiscalmaterial"), QStringLiteral("nos mapas de deduções (material)")},
-        {QStringLiteral("compensacao"), QStringLiteral("em \"Compensação de ISS\"")},
-        {QStringLiteral("profissionaishabilitados"), QStringLiteral("nos profissionais habilitados das declarações")},
-        {QStringLiteral("feriado"), QStringLiteral("na tabela de feriados")},
-        {QStringLiteral("cnae"), QStringLiteral("na tabela CNAE")},
-        {QStringLiteral("classeatividade"), QStringLiteral("na tabela CNAE")},
-        {QStringLiteral("atividadenivel1"), QStringLiteral("na tabela CNAE")},
-        {QStringLiteral("atividadenivel2"), QStringLiteral("na tabela CNAE")},
-        {QStringLiteral("atividadenivel3"), QStringLiteral("na tabela CNAE")},
-    };
-    const auto i = nomes.constFind(tabela.toLower());
-    return i != nomes.constEnd() ? *i : QStringLiteral("na tabela interna %1").arg(tabela);
 }
 
 // How many rows, and of what: "1 registro (de um contribuinte, ...)".

@@ -1,5 +1,7 @@
 #include "platform/CausaFalha.h"
 
+#include "platform/OndeOUsuarioVe.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QDir>
@@ -89,14 +91,14 @@ CausaFalha causaDoTexto(const QString& texto) {
     return CausaFalha::Desconhecida;
 }
 
-// The sentence of a key counter at its largest value, of the table `qual`
-// names ("da tabela NotaFiscalEmitida", "de uma tabela").
-QString textoContadorNoMaximo(const QString& qual) {
-    return QStringLiteral("o contador que numera os registros novos %1 do banco de dados chegou ao maior número "
-                          "possível (o arquivo foi alterado fora do programa), e nenhum registro novo cabe nela: "
+// The sentence of a key counter at its largest value, of the rows `onde`
+// names ("em \"Notas Emitidas\"", "de uma tabela").
+QString textoContadorNoMaximo(const QString& onde) {
+    return QStringLiteral("o contador que numera os registros novos %1 chegou ao maior número possível (o arquivo do "
+                          "banco de dados foi alterado fora do programa), e nenhum registro novo pode ser numerado: "
                           "execute a função \"Compactar/Reparar Banco de Dados\", no menu Ferramentas, que acerta o "
                           "contador, e tente novamente")
-        .arg(qual);
+        .arg(onde);
 }
 
 }  // namespace
@@ -211,12 +213,12 @@ namespace {
 // can draw: no new row of it can be numbered, and no repair of the
 // program's changes that (only a counter is set back, never a row's key).
 QString textoChaveNoMaximo(const QString& tabela) {
-    return QStringLiteral("a tabela %1 do banco de dados tem um registro com o maior número de registro possível (o "
-                          "arquivo foi alterado fora do programa), e o programa não consegue numerar nenhum registro "
-                          "novo depois dele; a função \"Compactar/Reparar Banco de Dados\" não muda isso: restaure "
-                          "uma Cópia de Segurança feita antes dessa alteração ou, sem uma, entre em contato com o "
-                          "suporte do Sistema KVO")
-        .arg(tabela);
+    return QStringLiteral("um registro %1 tem o maior número de registro possível (o arquivo do banco de dados foi "
+                          "alterado fora do programa), e o programa não consegue numerar nenhum registro novo depois "
+                          "dele; a função \"Compactar/Reparar Banco de Dados\" não muda isso: restaure uma Cópia de "
+                          "Segurança feita antes dessa alteração ou, sem uma, entre em contato com o suporte do Sistema "
+                          "KVO")
+        .arg(ondeOUsuarioVe(tabela));
 }
 
 }  // namespace
@@ -225,7 +227,7 @@ QString textoFalhaBanco(const DbErrorItem& erro) {
     if (causaFalhaBanco(erro) == CausaFalha::ContadorNoMaximo && erro.chaveNoMaximo)
         return textoChaveNoMaximo(erro.contadorNoMaximo);
     if (causaFalhaBanco(erro) == CausaFalha::ContadorNoMaximo)
-        return textoContadorNoMaximo(QStringLiteral("da tabela %1").arg(erro.contadorNoMaximo));
+        return textoContadorNoMaximo(ondeOUsuarioVe(erro.contadorNoMaximo));
     return textoFalha(causaFalhaBanco(erro), erro.description);
 }
 

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -84,6 +85,19 @@ namespace {
 
 const QString kNaoInformado = QStringLiteral("naoinformado");
 
+// The mark of a pair whose journal the database that opened holds.
+QString marcaParAplicado(const QString& guardado) {
+    const QFileInfo info(guardado);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".KVO.aplicado"));
+}
+
+// Whether `nome` is a name nomeParGuardado gives.
+bool nomeEDeParGuardado(const QString& nome) {
+    static const QRegularExpression forma(
+        QRegularExpression::anchoredPattern(QStringLiteral("KVO_[0-9]{8}-com-diario(?:-[0-9]+)?\\.MDB")));
+    return forma.match(nome).hasMatch();
+}
+
 }  // namespace
 
 QString marcarGuardado(const QString& nome) {
@@ -106,6 +120,34 @@ void apagarMarca(const QString& marca) {
 }
 
 }  // namespace
+
+void removerParesGuardados(const QString& banco, qint64 antesDe) {
+    const QString alvo = destinoDoLink(banco);
+    const QDir pasta = QFileInfo(alvo.isEmpty() ? banco : alvo).absoluteDir();
+    const QStringList nomes = pasta.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    bool removido = false;
+    for (const QString& n : nomes) {
+        if (!nomeEDeParGuardado(n)) continue;
+        // A mark says the user was not yet told of it.
+        const QString marca = QLatin1Char('.') + n + QStringLiteral(".KVO.");
+        if (std::any_of(nomes.begin(), nomes.end(), [&](const QString& m) {
+                return m.startsWith(marca) && m.endsWith(QLatin1Char('.') + kNaoInformado);
+            }))
+            continue;
+        const auto doPar = [&](const QString& nome) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(nome).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+                   st.st_uid == ::geteuid() && st.st_ctime < antesDe;
+        };
+        const QString guardado = pasta.filePath(n);
+        if (!doPar(guardado) || !doPar(marcaParAplicado(guardado))) continue;
+        for (const QString& c : companheirosBanco())
+            if (doPar(guardado + c)) ::unlink(QFile::encodeName(guardado + c).constData());
+        if (::unlink(QFile::encodeName(guardado).constData()) == 0) removido = true;
+        ::unlink(QFile::encodeName(marcaParAplicado(guardado)).constData());
+    }
+    if (removido) sincronizarPasta(pasta.filePath(QStringLiteral("KVO.MDB")));
+}
 
 void guardadoInformado(const QString& nome) {
     if (nome.isEmpty()) return;
@@ -255,12 +297,19 @@ QString textoExameDiario(const ExameComDiario& exame, bool aplicado) {
                           "a ele, mas nada confirma que pertence a ele%2. Antes disso, %3, para que um técnico os "
                           "confira se faltar no banco de dados alguma gravação que você tinha feito: não copie nenhum "
                           "deles sobre o %4 (o banco de dados guardado sem esse arquivo é uma gravação feita pela "
-                          "metade). Não apague esses arquivos antes de conferir os seus dados.")
+                          "metade). Não apague esses arquivos antes de conferir os seus dados: o programa os apaga "
+                          "quando uma Cópia de Segurança for salva depois desta mensagem.")
         .arg(nomeDiario, motivo, guardados, QFileInfo(banco.original).fileName());
 }
 
-void diariosInformados(const QList<DiarioGuardado>& guardados) {
-    for (const DiarioGuardado& d : guardados) apagarMarca(d.marca);
+void diariosInformados(const QList<DiarioGuardado>& guardados, bool aplicado) {
+    for (const DiarioGuardado& d : guardados) {
+        apagarMarca(d.marca);
+        if (!aplicado || !nomeEDeParGuardado(QFileInfo(d.guardado).fileName())) continue;
+        const int fd = ::open(QFile::encodeName(marcaParAplicado(d.guardado)).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
 }
 
 namespace {

@@ -79,8 +79,11 @@ bool devolverDiarios(const QList<DiarioGuardado>& guardados, QList<DiarioGuardad
 // none was).
 QString comDiariosGuardados(const QString& texto, const QList<DiarioGuardado>& guardados);
 
-// The files kept aside have been named by a box: their marks go.
-void diariosInformados(const QList<DiarioGuardado>& guardados);
+// The files kept aside have been named by a box: their marks go. With
+// `aplicado`, a pair kept as it was (see guardarParComoEstava) whose journal
+// the database that opened holds rolled in is marked so: a later backup
+// holds what it holds (see removerParesGuardados).
+void diariosInformados(const QList<DiarioGuardado>& guardados, bool aplicado = false);
 
 // The mark of a file about to be kept under `nome` (a journal kept aside,
 // a damaged database kept by a restore): ".<nome>.KVO.<process id>.<n>
@@ -131,6 +134,16 @@ bool sincronizarPasta(const QString& arquivo);
 // ... (the journal beside it with "-journal": opened, the engine would roll
 // it in, as it would have into the database).
 QString nomeParGuardado(const QString& banco, const QDate& data, int n);
+
+// Removes the pairs kept as they were (see guardarParComoEstava) beside the
+// database `banco` that were kept before `antesDe` (seconds since the
+// epoch), told to the user and marked as rolled into the database that
+// opened (see diariosInformados): a backup saved after them holds the
+// database as the user worked on from there. Only this user's plain files
+// of the pair's names go (the kept database, its companions, the mark); a
+// pair not yet told, one whose journal the database does not hold (the
+// start went to the restore), a link or a folder at such a name stays.
+void removerParesGuardados(const QString& banco, qint64 antesDe);
 
 // The word of the work copy of a database with a journal kept together with
 // it (see guardarParComoEstava) while it is written, as of the copy the

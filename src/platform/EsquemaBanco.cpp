@@ -65,6 +65,10 @@ constexpr const char* kPassoCopia = "Copiando o banco de dados para conferi-lo";
 constexpr const char* kRegistroFora = "registro";
 constexpr const char* kRefeito = "refeito";
 constexpr const char* kZerado = "zerado";
+// A journal nothing showed to be the file's, shown another's by what it did:
+// rolled in it left a fault, and the file alone is whole. What was said of
+// the copy with it rolled in no longer holds.
+constexpr const char* kDesfeito = "desfeito";
 
 // The longest the checker may take one file: a copy of it and a read of
 // every page, tens of seconds on a busy machine for the largest files a
@@ -579,6 +583,14 @@ JulgamentoArquivo executarConferidor(const QString& origem, const QByteArray& ch
         else if (palavra == QLatin1String(kAchado)) j.achado = resto;
         else if (palavra == QLatin1String(kFalha)) falhaCopia = resto;
         else if (palavra == QLatin1String(kAlheio)) j.motivoDiario = resto;
+        else if (palavra == QLatin1String(kDesfeito)) {
+            j.motivoDiario = resto;
+            j.diarioIndeciso = false;
+            j.comDiario = false;
+            j.achado.clear();
+            j.conteudo.clear();
+            j.indicesRefeitos.clear();
+        }
         else if (palavra == QLatin1String(kRegistroFora)) j.motivoRegistro = resto;
         else if (palavra == QLatin1String(kRefeito)) j.indicesRefeitos << resto;
         else if (palavra == QLatin1String(kZerado)) j.diarioZerado = true;
@@ -859,6 +871,21 @@ QString achadoDoArquivo(const QString& arquivo, const QByteArray& chave, const Q
     return todasPaginasAbrem(arquivo, chave) == std::optional<bool>(true) ? textoEstruturaErrada() : achado;
 }
 
+// Whether the file copied at `sozinho` (no companion beside it) is whole
+// and holds only what the program puts in a database: nothing to rebuild,
+// nothing foreign. Nothing is written.
+bool inteiroSozinho(const QString& sozinho, const QByteArray& chave, const QSet<QString>& lista, bool qualquerEsquema) {
+    try {
+        auto db = Database::open(sozinho, chave);
+        QList<EntradaEsquema> aRefazer;
+        if (!qualquerEsquema && (!conteudoEstranho(*db, lista, &aRefazer).isEmpty() || !aRefazer.isEmpty()))
+            return false;
+        return conferirArquivoBanco(*db) == EstadoArquivoBanco::Integro;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 void escrever(const char* palavra, const QString& resto = {}) {
     // One line each: a line break inside becomes a blank.
     QString linha = resto;
@@ -919,6 +946,40 @@ int executarConferenciaArquivo(const QString& origem, const QByteArray& chave, c
         if (comDiario) decidirDonoRegistro(copia, chave, comDiario);
         if (comDiario) escrever(kMarcaDiario);
     }
+    // The file as it was, without the journal nothing shows to be its own:
+    // judged only where the journal, rolled in, leaves a fault. Without
+    // room for it the journal is judged by what it leaves alone.
+    QString sozinho;
+    const struct Apagar {
+        QString& copia;
+        ~Apagar() { apagarCopia(copia); }
+    } apagarSozinho{sozinho};
+    if (indeciso) {
+        sozinho = criarCopiaPortao(arquivo);
+        QFile daCopia(copia);
+        if (!sozinho.isEmpty() &&
+            (!daCopia.open(QIODevice::ReadOnly) ||
+             !copiarParaArquivo(daCopia, sozinho, O_WRONLY | O_TRUNC | O_NOFOLLOW).ok())) {
+            apagarCopia(sozinho);
+            sozinho.clear();
+        }
+    }
+    const auto sozinhoInteiro = [&] {
+        return indeciso && !sozinho.isEmpty() && inteiroSozinho(sozinho, chave, *lista, qualquerEsquema);
+    };
+    const auto tomarSozinho = [&](const QString& defeito) {
+        apagarCopia(copia);
+        if (std::rename(QFile::encodeName(sozinho).constData(), QFile::encodeName(copia).constData()) != 0) {
+            escrever(kFalha, QStringLiteral("%1\t%2").arg(errno).arg(copia));
+            return kSemCopia;
+        }
+        sozinho.clear();
+        escrever(kMarcaLido);
+        escrever(kDesfeito,
+                 QStringLiteral("aplicado ao arquivo, ele o deixaria com defeito: %1; o arquivo sem ele está inteiro")
+                     .arg(defeito));
+        return kProprio;
+    };
     escrever(kPasso, QStringLiteral("Conferindo as tabelas e os índices que o banco de dados guarda"));
     escrever(kMarcaLendo);
     bool aberto = false;
@@ -950,10 +1011,16 @@ int executarConferenciaArquivo(const QString& origem, const QByteArray& chave, c
         const EstadoArquivoBanco estado = conferirArquivoBanco(*db, &achado);
         db.reset();
         if (!achado.isEmpty()) escrever(kAchado, achadoDoArquivo(copia, chave, achado));
-        // A journal nothing shows to be the file's is not rolled in where it
-        // would leave a fault, even one a rebuild mends: the fault is a sign
-        // of another file's pages. The program's own journal (its evidence
-        // decided it) is the file's, and a rebuild mends what it leaves.
+        // A journal nothing shows to be the file's that, rolled in, leaves
+        // a fault where the file alone is whole is another file's: the file
+        // alone takes the copy's place, and the journal is kept aside as
+        // another's. Where the file alone is not whole either, the journal
+        // is not rolled in even where it leaves a fault a rebuild mends: it
+        // may be another copy's, undoing what was saved in this file since
+        // (the program's own evidence decides the journal of a run of its
+        // that did not end, and a rebuild mends what that one leaves).
+        if (estado != EstadoArquivoBanco::Integro && sozinhoInteiro())
+            return tomarSozinho(achado.isEmpty() ? textoParteIlegivel() : achadoDoArquivo(copia, chave, achado));
         if (indeciso && estado == EstadoArquivoBanco::IndicesDanificados) return kDanificado;
         switch (estado) {
         case EstadoArquivoBanco::Integro:
@@ -969,7 +1036,9 @@ int executarConferenciaArquivo(const QString& origem, const QByteArray& chave, c
         if (!aberto && e.number() == erro::SenhaInvalida) return e.last().outroFormato ? kOutroFormato : kNaoAbre;
         if (causa == CausaFalha::BancoDanificado || e.number() == erro::ArquivoDanificado ||
             (aberto && causa == CausaFalha::Desconhecida)) {
-            escrever(kAchado, achadoDoArquivo(copia.isEmpty() ? arquivo : copia, chave, textoParteIlegivel()));
+            const QString achado = achadoDoArquivo(copia.isEmpty() ? arquivo : copia, chave, textoParteIlegivel());
+            if (sozinhoInteiro()) return tomarSozinho(achado);
+            escrever(kAchado, achado);
             return kDanificado;
         }
         if (!aberto && causa == CausaFalha::Desconhecida) return kNaoAbre;

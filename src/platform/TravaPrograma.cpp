@@ -166,7 +166,7 @@ TravaBancoAberto::TravaBancoAberto(const QString& banco, bool criar) : m_caminho
     // Only a file the program wrote, or began to write (empty, or part of
     // the mark), is the program's.
     struct stat st {};
-    char texto[96] = {};
+    char texto[256] = {};
     const ssize_t lidos = ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < qint64(sizeof texto)
                               ? ::pread(m_fd, texto, sizeof texto - 1, 0)
                               : -1;
@@ -177,13 +177,26 @@ TravaBancoAberto::TravaBancoAberto(const QString& banco, bool criar) : m_caminho
         return;
     }
     if (lido.startsWith(kMarcaAberto)) {
+        // "<device> <file>", or, written before a copy takes the file's
+        // name, "<device> <file> <copy> <companion>...".
         const QList<QByteArray> partes = lido.sliced(kMarcaAberto.size()).toByteArray().trimmed().split(' ');
-        bool ok1 = false, ok2 = false;
-        if (partes.size() == 2) {
-            m_dispositivoDeixado = static_cast<dev_t>(partes.at(0).toULongLong(&ok1));
-            m_inodeDeixado = static_cast<ino_t>(partes.at(1).toULongLong(&ok2));
+        bool ok = partes.size() == 2 || partes.size() >= 4;
+        QList<quint64> numeros;
+        for (const QByteArray& parte : partes) {
+            bool numero = false;
+            numeros << parte.toULongLong(&numero);
+            ok = ok && numero;
         }
-        m_marcado = ok1 && ok2;
+        if (ok) {
+            m_dispositivoDeixado = static_cast<dev_t>(numeros.at(0));
+            m_inodeDeixado = static_cast<ino_t>(numeros.at(1));
+            if (numeros.size() >= 4) {
+                m_inodeCopiaDeixada = static_cast<ino_t>(numeros.at(2));
+                for (qsizetype i = 3; i < numeros.size(); ++i)
+                    m_aplicadosDeixados << static_cast<ino_t>(numeros.at(i));
+            }
+        }
+        m_marcado = ok;
     }
 }
 
@@ -247,12 +260,25 @@ bool TravaBancoAberto::deixadaPor(dev_t dispositivo, ino_t inode) const {
     return m_deixada && m_dispositivoDeixado == dispositivo && m_inodeDeixado == inode;
 }
 
-void TravaBancoAberto::marcar(dev_t dispositivo, ino_t inode) {
+bool TravaBancoAberto::jaAplicado(dev_t dispositivo, ino_t inodeBanco, ino_t inodeCompanheiro) const {
+    return m_deixada && m_dispositivoDeixado == dispositivo && m_inodeCopiaDeixada != 0 &&
+           m_inodeCopiaDeixada == inodeBanco && m_aplicadosDeixados.contains(inodeCompanheiro);
+}
+
+void TravaBancoAberto::marcar(dev_t dispositivo, ino_t inode) { marcarSubstituicao(dispositivo, inode, 0, {}); }
+
+void TravaBancoAberto::marcarSubstituicao(dev_t dispositivo, ino_t inode, ino_t inodeCopia,
+                                          const QList<ino_t>& aplicados) {
     m_nossa = true;
     m_deixada = false;
     if (m_fd < 0) return;
-    const QByteArray texto = kMarcaAberto.toByteArray() + QByteArray::number(quint64(dispositivo)) + ' ' +
-                             QByteArray::number(quint64(inode)) + '\n';
+    QByteArray texto = kMarcaAberto.toByteArray() + QByteArray::number(quint64(dispositivo)) + ' ' +
+                       QByteArray::number(quint64(inode));
+    if (inodeCopia != 0 && !aplicados.isEmpty()) {
+        texto += ' ' + QByteArray::number(quint64(inodeCopia));
+        for (const ino_t a : aplicados) texto += ' ' + QByteArray::number(quint64(a));
+    }
+    texto += '\n';
     if (::ftruncate(m_fd, 0) == 0 &&
         ::pwrite(m_fd, texto.constData(), static_cast<size_t>(texto.size()), 0) == texto.size())
         ::fdatasync(m_fd);

@@ -22,6 +22,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <sys/types.h>
@@ -114,6 +115,17 @@ public:
     // Writes the database file this run has open into it (forced to the
     // disk): from then on the file is this run's.
     void marcar(dev_t dispositivo, ino_t inode);
+    // Before a copy with the journal (or WAL) beside the file rolled in
+    // takes the file's name: the file (`inode`, 0 where its journal is not
+    // shown to be a run's of the program), the copy (`inodeCopia`) and
+    // those companions (`aplicados`). A start killed after the rename and
+    // before the companions went leaves them named as rolled in already.
+    void marcarSubstituicao(dev_t dispositivo, ino_t inode, ino_t inodeCopia, const QList<ino_t>& aplicados);
+    // Whether the lock a run that never ended left names the file of
+    // `inodeBanco` as a copy that took the name with the companion of
+    // `inodeCompanheiro` rolled in already: rolled in again it would write
+    // the file's pages as they were before the copy was made.
+    bool jaAplicado(dev_t dispositivo, ino_t inodeBanco, ino_t inodeCompanheiro) const;
     QString caminho() const { return m_caminho; }
     bool emExclusiva() const { return m_fd >= 0 && m_exclusiva; }
 
@@ -129,6 +141,8 @@ private:
     bool m_deixada = false;
     dev_t m_dispositivoDeixado = 0;
     ino_t m_inodeDeixado = 0;
+    ino_t m_inodeCopiaDeixada = 0;
+    QList<ino_t> m_aplicadosDeixados;
     bool m_nossa = false;  // marked by this run, or made by it
 };
 

@@ -1,3 +1,4 @@
+#include "core/arquivo/ArquivoBanco.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ConexaoBanco.h"
 #include "core/db/PastaDados.h"
@@ -42,6 +43,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -511,88 +513,6 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         danificadoComDiarioAoLado(QStringLiteral("uma parte dele não pode ser lida")),
                         Resposta::Nao},
-        // Another database put back beside a journal that is not its own:
-        // rolled in, the journal leaves a file that opens, whose pages all
-        // read but point at pages it no longer has. The start examines the
-        // pair as the tools do: nothing is rolled in, and the box names the
-        // journal and says what is true of the damage.
-        CasoArquivoRuim{"OutroBancoAoLadoDeUmDiarioAlheio",
-                        [](const QString& caminho, const QString&) {
-                            QByteArray diario;
-                            ASSERT_NO_FATAL_FAILURE(diarioDeUmaCopia(caminho, diario));
-                            {
-                                auto db = Database::open(caminho, test::kChaveTeste);
-                                db->execute(QStringLiteral("BEGIN"));
-                                for (int i = 1; i <= 2000; ++i)
-                                    db->execute(QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, "
-                                                               "nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
-                                                               "nuINMFilial, dsRazaoSocial) VALUES (?, 1, 0, ?, 1, "
-                                                               "'Contribuinte de outro banco de dados')"),
-                                                {i + 100, i + 100});
-                                db->execute(QStringLiteral("COMMIT"));
-                            }
-                            QFile f(caminho + QStringLiteral("-journal"));
-                            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(diario) == diario.size());
-                        },
-                        false,
-                        danificadoComDiarioAoLado(QStringLiteral("todas as páginas dele são lidas, mas a estrutura que "
-                                                                  "liga as páginas umas às outras está errada")),
-                        Resposta::Nao},
-        // Another database put back beside a journal of a copy of it:
-        // rolled in, the journal brings back a page of a table and leaves
-        // its index as it was, so the index disagrees with the table while
-        // every page reads, and the file alone is sound. The start judges
-        // the pair as every tool judges a file: nothing is rolled in, and the
-        // box names the journal and what the check found with it rolled in.
-        CasoArquivoRuim{"UmDiarioAlheioQueDeixariaUmIndiceEmDesacordo",
-                        [](const QString& caminho, const QString&) {
-                            {
-                                auto db = Database::open(caminho, test::kChaveTeste);
-                                db->execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON "
-                                                           "Contribuinte (nuINMBase, nuINMFilial)"));
-                                db->execute(QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, "
-                                                           "nuCNPJCPFDigito, nuINMBase, nuINMFilial, dsRazaoSocial) "
-                                                           "VALUES (7, 1, 0, 7, 1, 'Antes')"));
-                            }
-                            // The copy's interrupted write changed the row's
-                            // name only; this file changed its indexed column.
-                            QTemporaryDir outraPasta;
-                            const QString outro = outraPasta.filePath(QStringLiteral("gravacao.MDB"));
-                            ASSERT_TRUE(QFile::copy(caminho, outro));
-                            const QByteArray diario = test::diarioDeGravacaoInterrompida(
-                                outro, test::kChaveTeste,
-                                QStringLiteral("UPDATE Contribuinte SET dsRazaoSocial = 'Na copia' WHERE "
-                                               "nuCNPJCPFBase = 7"));
-                            ASSERT_FALSE(diario.isEmpty());
-                            {
-                                auto db = Database::open(caminho, test::kChaveTeste);
-                                db->execute(QStringLiteral("UPDATE Contribuinte SET nuINMFilial = 2 WHERE "
-                                                           "nuCNPJCPFBase = 7"));
-                            }
-                            QFile f(caminho + QStringLiteral("-journal"));
-                            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(diario) == diario.size());
-                            f.close();
-                            // Rolled into a copy of the pair, the journal
-                            // leaves an index fault only, which a check of
-                            // pages misses.
-                            const QString par = outraPasta.filePath(QStringLiteral("par.MDB"));
-                            ASSERT_TRUE(QFile::copy(caminho, par));
-                            ASSERT_TRUE(QFile::copy(caminho + QStringLiteral("-journal"), par + QStringLiteral("-journal")));
-                            auto db = Database::open(par, test::kChaveTeste);
-                            EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
-                            EXPECT_EQ(conferirArquivoBanco(*db), EstadoArquivoBanco::IndicesDanificados);
-                        },
-                        false,
-                        QString(kDanificadoSemCopias)
-                            .replace(QStringLiteral("uma parte dele não pode ser lida"),
-                                     QStringLiteral("aplicado a ele o que uma gravação interrompida deixou ao lado, "
-                                                    "os índices IX_Contribuinte_Competencia e "
-                                                    "sqlite_autoindex_Contribuinte_1 não conferem com os registros da "
-                                                    "tabela Contribuinte; todas as páginas do arquivo são lidas e "
-                                                    "nenhum registro falta"))
-                            .replace(QStringLiteral("Nenhuma Cópia"), kDiarioAoLadoDoDanificado +
-                                                                          QStringLiteral("Nenhuma Cópia")),
-                        Resposta::Nao},
         // A file with edits committed since it was copied, and an index that
         // disagrees with its table, beside the journal of a write
         // interrupted on the copy: nothing in the journal shows it to be the
@@ -980,7 +900,8 @@ TEST_F(SplashTest, UmDiarioQueNadaMostraSerDoArquivoSoEAplicadoDepoisDeGuardadoC
                                "técnico os confira se faltar no banco de dados alguma gravação que você tinha feito: "
                                "não copie nenhum deles sobre o KVO.MDB (o banco de dados guardado sem esse arquivo é "
                                "uma gravação feita pela metade). Não apague esses arquivos antes de conferir os seus "
-                               "dados.")
+                               "dados: o programa os apaga quando uma Cópia de Segurança for salva depois desta "
+                               "mensagem.")
                     .arg(guardado, nome));
     splash->iniciar();
     msgs.verify();
@@ -996,6 +917,161 @@ TEST_F(SplashTest, UmDiarioQueNadaMostraSerDoArquivoSoEAplicadoDepoisDeGuardadoC
     const QStringList marcas =
         QDir(pasta()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("naoinformado"));
     EXPECT_TRUE(marcas.isEmpty()) << "the box named what was kept";
+
+    // A backup saved afterwards holds the database as the user works on from
+    // there: the pair goes, as the box said. A pair no box has named yet,
+    // and a link at a pair's name (to a user's file), stay as they are.
+    const QString naoDito = nomeParGuardado(caminhoBanco(), Servicos::relogio().hoje(), 2);
+    for (const QString& f : {naoDito, naoDito + QStringLiteral("-journal"),
+                             QDir(pasta()).filePath(QLatin1Char('.') + QFileInfo(naoDito).fileName() +
+                                                    QStringLiteral(".KVO.1.1.naoinformado"))}) {
+        QFile arquivo(f);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly) && arquivo.write("x") == 1);
+    }
+    QTemporaryDir doUsuario;
+    const QString alvo = doUsuario.filePath(QStringLiteral("meu.txt"));
+    {
+        QFile arquivo(alvo);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly) && arquivo.write("meu") == 3);
+    }
+    const QString link = nomeParGuardado(caminhoBanco(), Servicos::relogio().hoje(), 3);
+    ASSERT_TRUE(QFile::link(alvo, link));
+    // The file system dates what was kept by the second.
+    QThread::msleep(1100);
+    QTemporaryDir copias;
+    ASSERT_EQ(salvarCopiaBanco(copias.filePath(QStringLiteral("KVO_01012013.BAK"))), ResultadoCopiaSeguranca::Sucesso);
+    EXPECT_FALSE(QFileInfo::exists(guardado));
+    EXPECT_FALSE(QFileInfo::exists(guardado + QStringLiteral("-journal")));
+    EXPECT_TRUE(QDir(pasta()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".KVO.aplicado")).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(naoDito));
+    EXPECT_TRUE(QFileInfo::exists(naoDito + QStringLiteral("-journal")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(bytesDe(alvo), QByteArray("meu"));
+}
+
+// A sound file beside a journal nothing shows to be its own that, rolled
+// in, would damage it: another database's journal put back beside it
+// (pages that point at pages the file no longer has), or a copy's (an index
+// that disagrees with its table). The journal is shown another file's by
+// what it would do: kept aside under a name of its own, never rolled in,
+// and the program starts on the file as it is, every row of it kept, with
+// one box that says why.
+TEST_F(SplashTest, UmDiarioQueDanificariaUmArquivoInteiroFicaAParteEOArquivoAbre) {
+    const struct {
+        const char* caso;
+        std::function<void(const QString&)> preparar;
+        const char* defeito;  // what the check finds with the journal rolled in, as the box begins it
+    } casos[] = {
+        {"another database's journal",
+         [](const QString& caminho) {
+            QByteArray diario;
+            ASSERT_NO_FATAL_FAILURE(diarioDeUmaCopia(caminho, diario));
+            {
+                auto db = Database::open(caminho, test::kChaveTeste);
+                db->execute(QStringLiteral("BEGIN"));
+                for (int i = 1; i <= 2000; ++i)
+                    db->execute(QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, "
+                                               "nuCNPJCPFFilial, nuCNPJCPFDigito, nuINMBase, "
+                                               "nuINMFilial, dsRazaoSocial) VALUES (?, 1, 0, ?, 1, "
+                                               "'Contribuinte de outro banco de dados')"),
+                                {i + 100, i + 100});
+                db->execute(QStringLiteral("COMMIT"));
+            }
+            QFile f(caminho + QStringLiteral("-journal"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(diario) == diario.size());
+         },
+         "todas as páginas do arquivo são lidas, mas a estrutura que liga as páginas umas às outras está errada"},
+        {"a copy's journal that would leave an index at fault",
+         [](const QString& caminho) {
+            {
+                auto db = Database::open(caminho, test::kChaveTeste);
+                db->execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Contribuinte_Competencia ON "
+                                           "Contribuinte (nuINMBase, nuINMFilial)"));
+                db->execute(QStringLiteral("INSERT INTO Contribuinte (nuCNPJCPFBase, nuCNPJCPFFilial, "
+                                           "nuCNPJCPFDigito, nuINMBase, nuINMFilial, dsRazaoSocial) "
+                                           "VALUES (7, 1, 0, 7, 1, 'Antes')"));
+            }
+            // The copy's interrupted write changed the row's
+            // name only; this file changed its indexed column.
+            QTemporaryDir outraPasta;
+            const QString outro = outraPasta.filePath(QStringLiteral("gravacao.MDB"));
+            ASSERT_TRUE(QFile::copy(caminho, outro));
+            const QByteArray diario = test::diarioDeGravacaoInterrompida(
+                outro, test::kChaveTeste,
+                QStringLiteral("UPDATE Contribuinte SET dsRazaoSocial = 'Na copia' WHERE "
+                               "nuCNPJCPFBase = 7"));
+            ASSERT_FALSE(diario.isEmpty());
+            {
+                auto db = Database::open(caminho, test::kChaveTeste);
+                db->execute(QStringLiteral("UPDATE Contribuinte SET nuINMFilial = 2 WHERE "
+                                           "nuCNPJCPFBase = 7"));
+            }
+            QFile f(caminho + QStringLiteral("-journal"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(diario) == diario.size());
+            f.close();
+            // Rolled into a copy of the pair, the journal
+            // leaves an index fault only, which a check of
+            // pages misses.
+            const QString par = outraPasta.filePath(QStringLiteral("par.MDB"));
+            ASSERT_TRUE(QFile::copy(caminho, par));
+            ASSERT_TRUE(QFile::copy(caminho + QStringLiteral("-journal"), par + QStringLiteral("-journal")));
+            auto db = Database::open(par, test::kChaveTeste);
+            EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+            EXPECT_EQ(conferirArquivoBanco(*db), EstadoArquivoBanco::IndicesDanificados);
+         },
+         "os índices IX_Contribuinte_Competencia e sqlite_autoindex_Contribuinte_1 não conferem com os registros "
+         "da tabela Contribuinte"},
+    };
+    GdbBancoDados.reset();
+    const QString modelo = QDir(pasta()).filePath(QStringLiteral("modelo-teste.MDB"));
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), modelo));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        test::fecharJanelasDoInicio();
+        GdbBancoDados.reset();
+        soltarTravaBancoAberto();
+        splash = new frmSplash;
+        if (auto* t = splash->findChild<QTimer*>(QStringLiteral("tmrSplash"))) t->stop();
+        encerrado.reset();
+        for (const QString& n : QDir(pasta()).entryList({QStringLiteral("KVO_*")}, QDir::Files))
+            QFile::remove(QDir(pasta()).filePath(n));
+        ASSERT_TRUE(QFile::remove(caminhoBanco()));
+        ASSERT_TRUE(QFile::copy(modelo, caminhoBanco()));
+        QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_NO_FATAL_FAILURE(c.preparar(caminhoBanco()));
+        const QString diario = caminhoBanco() + QStringLiteral("-journal");
+        const QByteArray doDiario = bytesDe(diario);
+        ASSERT_FALSE(doDiario.isEmpty());
+        // The file's rows as they are, read from a copy without the journal.
+        QStringList linhas;
+        {
+            QTemporaryDir outra;
+            const QString sozinho = outra.filePath(QStringLiteral("sozinho.MDB"));
+            ASSERT_TRUE(QFile::copy(caminhoBanco(), sozinho));
+            auto db = Database::open(sozinho, test::kChaveTeste);
+            ASSERT_EQ(conferirArquivoBanco(*db), EstadoArquivoBanco::Integro) << "the file alone is sound";
+            linhas = contribuintesDaTabela(*db);
+        }
+        const QString guardado =
+            nomeDiarioOrfao(caminhoBanco(), QStringLiteral("-journal"), Servicos::relogio().hoje(), 1);
+        msgs.expectContains(QStringLiteral("O arquivo KVO.MDB-journal, que uma gravação interrompida deixou ao lado "
+                                           "do banco de dados, não pertence a ele (aplicado ao arquivo, ele o "
+                                           "deixaria com defeito: %1")
+                                .arg(QString::fromUtf8(c.defeito)));
+        const std::size_t caixas = msgs.shown().size();
+        splash->iniciar();
+        msgs.verify();
+        EXPECT_TRUE(msgs.last().texto.endsWith(QStringLiteral("; o arquivo sem ele está inteiro): não foi aplicado ao "
+                                                              "banco de dados nem apagado, ficou guardado como %1.")
+                                                   .arg(guardado)))
+            << msgs.last().texto.toStdString();
+        EXPECT_EQ(msgs.shown().size(), caixas + 1) << "one box";
+        EXPECT_FALSE(encerrado.has_value());
+        ASSERT_TRUE(GdbBancoDados);
+        EXPECT_EQ(contribuintesDaTabela(*GdbBancoDados), linhas) << "the file as it was";
+        EXPECT_FALSE(QFileInfo::exists(diario));
+        EXPECT_EQ(bytesDe(guardado), doDiario);
+    }
 }
 
 // The journal of another database beside the file: shown not to be the

@@ -234,10 +234,10 @@ TEST_F(ArquivoBancoTest, UmContadorAlemDaMaiorChaveNaoEDiscoCheioEVoltaAElaEmCad
         } catch (const DbError& e) {
             EXPECT_EQ(causaFalhaBanco(e.last()), CausaFalha::ContadorNoMaximo);
             EXPECT_EQ(textoFalhaBanco(e.last()),
-                      "o contador que numera os registros novos da tabela NotaFiscalEmitida do banco de dados chegou "
-                      "ao maior número possível (o arquivo foi alterado fora do programa), e nenhum registro novo "
-                      "cabe nela: execute a função \"Compactar/Reparar Banco de Dados\", no menu Ferramentas, que "
-                      "acerta o contador, e tente novamente");
+                      "o contador que numera os registros novos em \"Notas Emitidas\" chegou ao maior número "
+                      "possível (o arquivo do banco de dados foi alterado fora do programa), e nenhum registro novo "
+                      "pode ser numerado: execute a função \"Compactar/Reparar Banco de Dados\", no menu "
+                      "Ferramentas, que acerta o contador, e tente novamente");
         }
         --numero;
         c.passar();

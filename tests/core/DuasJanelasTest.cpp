@@ -461,7 +461,8 @@ TEST_F(DuasJanelasTest, UmaJanelaMortaNoMeioDeUmaGravacaoAbreSemNenhumaCaixa) {
 // is. Where the lock of a run that did not end names this very file, the
 // journal is that run's: the start rolls it in and rebuilds the index, every
 // row kept, no box about the journal, nothing kept aside. Without that
-// evidence the journal is not rolled in where it would leave a fault.
+// evidence the journal is not rolled in where it would leave a fault that
+// the file alone has too: it may be another copy's.
 TEST_F(DuasJanelasTest, ODiarioDeUmaJanelaQueNaoTerminouEDoArquivo) {
     GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
     banco().execute("CREATE INDEX IX_Outro_Valor ON Outro (valor)");
@@ -514,6 +515,84 @@ TEST_F(DuasJanelasTest, ODiarioDeUmaJanelaQueNaoTerminouEDoArquivo) {
                 << "the write that never committed";
         }
         soltarTravaBancoAberto();
+        EXPECT_EQ(nomes(pasta()), pastaAntes) << "no file left";
+    }
+}
+
+// A start killed after its copy, the journal rolled in and the index
+// rebuilt, took the file's name and before the journal went: the journal
+// left beside the copy is the one rolled into it already. The next start
+// removes it, never rolls it over the rebuilt copy, and opens the copy as
+// it is, every row kept, with no box; with or without the evidence that
+// showed the journal to be the file's.
+TEST_F(DuasJanelasTest, UmInicioMortoDepoisDeRenomearNaoAplicaODiarioDeNovo) {
+    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+    banco().execute("CREATE INDEX IX_Outro_Valor ON Outro (valor)");
+    banco().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                    "INSERT INTO Outro (id, valor) SELECT i, i FROM n");
+    GdbBancoDados.reset();
+    const QString semDano = QDir(pasta()).filePath("semdano.MDB");
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), semDano));
+    ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, "IX_Outro_Valor",
+                                       "WITH RECURSIVE n(i) AS (SELECT 51 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
+                                       "INSERT INTO Outro (id, valor) SELECT i, i FROM n"));
+    const QString limpo = QDir(pasta()).filePath("limpo.MDB");
+    ASSERT_TRUE(QFile::copy(caminhoBanco(), limpo));
+    const QStringList pastaAntes = nomes(pasta());
+    // Without the evidence, a journal nothing shows to be the file's is
+    // rolled in only beside a file with no fault: the copy differs from the
+    // file by the journal alone.
+    for (const bool evidencia : {true, false}) {
+        SCOPED_TRACE(evidencia ? "the lock of a run that did not end, an index rebuilt" : "no such lock");
+        const int linhas = evidencia ? 80 : 50;
+        QFile::remove(caminhoBanco());
+        ASSERT_TRUE(QFile::copy(evidencia ? limpo : semDano, caminhoBanco()));
+        QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(test::interromperEscrita(caminhoBanco(), test::kChaveTeste,
+                                             {QStringLiteral("UPDATE Outro SET valor = valor + 1000")}, 1));
+        const auto antes = arquivo(caminhoBanco());
+        if (evidencia) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                auto* trava = new TravaBancoAberto(caminhoBanco());
+                trava->exclusiva();
+                trava->marcar(antes.first, antes.second);
+                ::_exit(0);
+            }
+            ::waitpid(pid, nullptr, 0);
+        }
+        soltarTravaBancoAberto();
+        const pid_t inicio = ::fork();
+        ASSERT_GE(inicio, 0);
+        if (inicio == 0) {
+            definirAntesDeRemoverAplicados([] { ::raise(SIGKILL); });
+            conferirInicio(caminhoBanco(), test::kChaveTeste);
+            ::_exit(0);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(inicio, &estado, 0), inicio);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the start ended with status " << estado;
+        ASSERT_NE(arquivo(caminhoBanco()), antes) << "the copy took the name";
+        ASSERT_TRUE(QFileInfo::exists(caminhoBanco() + "-journal")) << "killed before the journal went";
+
+        const ConferenciaInicio depois = conferirInicio(caminhoBanco(), test::kChaveTeste);
+        EXPECT_EQ(depois.estado, EstadoConferenciaInicio::Integro) << depois.causa.toStdString();
+        EXPECT_TRUE(depois.diarios.isEmpty()) << "nothing kept aside";
+        EXPECT_FALSE(QFileInfo::exists(caminhoBanco() + "-journal"));
+        {
+            auto db = Database::open(caminhoBanco(), test::kChaveTeste);
+            EXPECT_EQ(db->scalar("PRAGMA integrity_check").toString(), "ok");
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM Outro").toInt(), linhas) << "every row kept";
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM Outro WHERE valor > 1000").toInt(), 0)
+                << "the write that never committed";
+        }
+        soltarTravaBancoAberto();
+        // The pair the killed start kept where the journal was undecided,
+        // and the mark that it is yet to be told of.
+        for (const QString& n : nomes(pasta()))
+            if (!evidencia && !pastaAntes.contains(n) && n.contains("-com-diario"))
+                QFile::remove(QDir(pasta()).filePath(n));
         EXPECT_EQ(nomes(pasta()), pastaAntes) << "no file left";
     }
 }

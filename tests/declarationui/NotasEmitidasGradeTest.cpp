@@ -247,7 +247,7 @@ TEST_F(NotasEmitidasGradeTest, RegraRecusadaEFalhaAoGravarDeixamGradeEBancoIguai
 }
 
 // A key counter at the largest key the engine can draw refuses every new
-// invoice: the box names the table and advises the compaction where the
+// invoice: the box names the rows as the user knows them and advises the compaction where the
 // compaction makes room (a counter beyond the table's largest key), after
 // which an invoice is stored. Where the table holds a row with that key
 // itself (its counter at it or not), no compaction makes room: the box says
@@ -258,14 +258,14 @@ TEST_F(NotasEmitidasGradeTest, UmaChaveNoMaximoDizOQueOProgramaPodeFazer) {
     instalarRelatorErrosBanco();
     DriverGrade d(*grade);
     const QString contador =
-        "O contador que numera os registros novos da tabela NotaFiscalEmitida do banco de dados chegou ao maior "
-        "número possível (o arquivo foi alterado fora do programa), e nenhum registro novo cabe nela: execute a "
-        "função \"Compactar/Reparar Banco de Dados\", no menu Ferramentas, que acerta o contador, e tente novamente";
+        "O contador que numera os registros novos em \"Notas Emitidas\" chegou ao maior número possível (o arquivo "
+        "do banco de dados foi alterado fora do programa), e nenhum registro novo pode ser numerado: execute a função "
+        "\"Compactar/Reparar Banco de Dados\", no menu Ferramentas, que acerta o contador, e tente novamente";
     const QString linha =
-        "A tabela NotaFiscalEmitida do banco de dados tem um registro com o maior número de registro possível (o "
-        "arquivo foi alterado fora do programa), e o programa não consegue numerar nenhum registro novo depois dele; "
-        "a função \"Compactar/Reparar Banco de Dados\" não muda isso: restaure uma Cópia de Segurança feita antes "
-        "dessa alteração ou, sem uma, entre em contato com o suporte do Sistema KVO";
+        "Um registro em \"Notas Emitidas\" tem o maior número de registro possível (o arquivo do banco de dados foi "
+        "alterado fora do programa), e o programa não consegue numerar nenhum registro novo depois dele; a função "
+        "\"Compactar/Reparar Banco de Dados\" não muda isso: restaure uma Cópia de Segurança feita antes dessa "
+        "alteração ou, sem uma, entre em contato com o suporte do Sistema KVO";
     const struct {
         const char* caso;
         bool linhaNoMaximo;
@@ -322,7 +322,7 @@ TEST_F(NotasEmitidasGradeTest, UmaChaveNoMaximoDizOQueOProgramaPodeFazer) {
             gravar();
             ADD_FAILURE() << "stored past the largest key";
         } catch (const DbError& e) {
-            EXPECT_EQ(textoFalhaBanco(e.last()), QString(c.causa).replace(0, 1, "a"));
+            EXPECT_EQ(textoFalhaBanco(e.last()), c.causa.left(1).toLower() + c.causa.mid(1));
         }
     }
 }

@@ -27,6 +27,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1028,6 +1029,8 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
                                          QString* achado, QList<DiarioGuardado>* diarios) {
     if (soIndices) *soIndices = false;
     if (diarios) diarios->clear();
+    // What was kept before this backup began, as the file system dates it.
+    const qint64 inicio = ::time(nullptr);
     const auto falhou = [&](const QString& texto) {
         if (causa) *causa = texto;
         return ResultadoCopiaSeguranca::Falhou;
@@ -1123,6 +1126,7 @@ ResultadoCopiaSeguranca salvarCopiaBanco(const QString& destino, QString* causa,
     if (!danificado) {
         if (!gravar(destino)) return falhou(texto);
         if (gravada) *gravada = destino;
+        removerParesGuardados(banco, inicio);
         return ResultadoCopiaSeguranca::Sucesso;
     }
     // The damage is what the user reads first, then why its copy failed.

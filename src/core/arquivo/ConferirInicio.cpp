@@ -11,10 +11,14 @@
 #include "platform/DiarioOrfao.h"
 #include "platform/EsquemaBanco.h"
 #include "platform/ReparoIndices.h"
+#include "platform/TravaPrograma.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+
+#include <functional>
 
 #include <cerrno>
 #include <cstdio>
@@ -47,7 +51,34 @@ void removerDiarioInerte(const QString& banco) {
     if (::unlink(QFile::encodeName(diario).constData()) == 0) sincronizarPasta(banco);
 }
 
+// The journal or WAL that a start killed after its copy took the name, and
+// before they went, left beside that copy, rolled into it already (the
+// lock names the file at the name as that copy and them as its rolled-in
+// companions): they go, as they would have, never rolled in again over a
+// copy whose indexes were rebuilt or whose counters were set back. Only
+// under the writer's lock.
+void removerCompanheirosAplicados(const QString& banco, const struct stat& aberto, const TravaBancoAberto& uso) {
+    bool removido = false;
+    for (const char* sufixo : {"-journal", "-wal"}) {
+        const QByteArray nome = QFile::encodeName(banco + QLatin1String(sufixo));
+        struct stat st {};
+        if (::lstat(nome.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != aberto.st_dev ||
+            !uso.jaAplicado(aberto.st_dev, aberto.st_ino, st.st_ino))
+            continue;
+        if (::unlink(nome.constData()) == 0) removido = true;
+        if (QByteArrayView(sufixo) == "-wal") ::unlink(QFile::encodeName(banco + QStringLiteral("-shm")).constData());
+    }
+    if (removido) sincronizarPasta(banco);
+}
+
+std::function<void()>& ganchoAntesDeRemoverAplicados() {
+    static std::function<void()> gancho;
+    return gancho;
+}
+
 }  // namespace
+
+void definirAntesDeRemoverAplicados(std::function<void()> gancho) { ganchoAntesDeRemoverAplicados() = std::move(gancho); }
 
 ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave) {
     ConferenciaInicio c;
@@ -110,6 +141,7 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
             return c;
         }
     }
+    removerCompanheirosAplicados(banco, aberto, uso);
     removerDiarioInerte(banco);
     const QString copia = criarCopiaPortao(banco);
     if (copia.isEmpty()) {
@@ -227,6 +259,19 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
         return c;
     }
     manterModoEDono(copia, banco);
+    if (j.comDiario) {
+        // The lock says, before the rename, which companions the copy holds
+        // rolled in: a kill before they go leaves them named so.
+        QList<ino_t> aplicados;
+        for (const char* sufixo : {"-journal", "-wal"}) {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(banco + QLatin1String(sufixo)).constData(), &st) == 0 && S_ISREG(st.st_mode))
+                aplicados << st.st_ino;
+        }
+        struct stat daCopia {};
+        if (!aplicados.isEmpty() && ::stat(QFile::encodeName(copia).constData(), &daCopia) == 0)
+            uso.marcarSubstituicao(aberto.st_dev, diarioDoPrograma ? aberto.st_ino : 0, daCopia.st_ino, aplicados);
+    }
     if (std::rename(QFile::encodeName(copia).constData(), QFile::encodeName(banco).constData()) != 0) {
         const int e = errno;
         descartarTrabalho(copia);
@@ -237,9 +282,10 @@ ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave
     // into.
     sincronizarPasta(banco);
     // The journal rolled into the copy is applied: the engine removes such
-    // a journal once it has rolled it in. Rolled in again before it goes (a
-    // run killed in between), it writes the same pages back.
+    // a journal once it has rolled it in. A run killed before it goes left
+    // it named in the lock as rolled in (see removerCompanheirosAplicados).
     if (j.comDiario) {
+        if (ganchoAntesDeRemoverAplicados()) ganchoAntesDeRemoverAplicados()();
         for (const char* s : {"-journal", "-wal", "-shm"}) ::unlink(QFile::encodeName(banco + QLatin1String(s)).constData());
         sincronizarPasta(banco);
     }

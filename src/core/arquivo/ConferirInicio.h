@@ -4,6 +4,8 @@
 
 #include "core/db/ConferenciaInicio.h"
 
+#include <functional>
+
 namespace kvo {
 
 // Judges the file at the database's name `caminho` with `chave` through the
@@ -28,5 +30,9 @@ namespace kvo {
 // killed at work left beside the database go first. A start that does not
 // end with the file ready to open lets the run's lock go.
 ConferenciaInicio conferirInicio(const QString& caminho, const QByteArray& chave);
+
+// For tests: called after the judged copy took the file's name and before
+// the journal rolled into it goes (a kill there is what a test makes).
+void definirAntesDeRemoverAplicados(std::function<void()> gancho);
 
 }  // namespace kvo

@@ -376,7 +376,7 @@ bool AbrirBancoDadosNoInicio(const std::function<bool()>& restaurar, const Confe
                                           c.estado == EstadoConferenciaInicio::Reparado;
                     WaitCursor::cursorNormal();
                     msgBox(textoExameDiario(exame, aplicado), Icone::Exclamacao, Botoes::Ok, kTituloAplicacao);
-                    diariosInformados(c.diarios);
+                    diariosInformados(c.diarios, aplicado);
                     c.diarios.clear();
                 }
                 switch (c.estado) {
