@@ -173,6 +173,45 @@ protected:
         soltarTravaBancoAberto();
         DbTest::TearDown();
     }
+    // The database with 50 rows and an index on their values, copied to
+    // `semDano` (where given); then with 30 rows more that the index lacks,
+    // copied to `comDano`.
+    void fazerModelos(const QString& semDano, const QString& comDano) {
+        GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
+        banco().execute("CREATE INDEX IX_Outro_Valor ON Outro (valor)");
+        banco().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                        "INSERT INTO Outro (id, valor) SELECT i, i FROM n");
+        GdbBancoDados.reset();
+        if (!semDano.isEmpty()) ASSERT_TRUE(QFile::copy(caminhoBanco(), semDano));
+        ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, "IX_Outro_Valor",
+                                           "WITH RECURSIVE n(i) AS (SELECT 51 UNION ALL SELECT i + 1 FROM n WHERE "
+                                           "i < 80) INSERT INTO Outro (id, valor) SELECT i, i FROM n"));
+        ASSERT_TRUE(QFile::copy(caminhoBanco(), comDano));
+    }
+    // The lock a run killed with the file at the database's name open
+    // leaves: it stays with its mark.
+    void deixarTravaDeUmaJanelaMorta() {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto* trava = new TravaBancoAberto(caminhoBanco());
+            trava->exclusiva();
+            const auto [dispositivo, inode] = arquivo(caminhoBanco());
+            trava->marcar(dispositivo, inode);
+            ::_exit(0);
+        }
+        ::waitpid(pid, nullptr, 0);
+        ASSERT_TRUE(QFileInfo::exists(TravaBancoAberto::nomePara(caminhoBanco())));
+    }
+    // `modelo` at the database's name, beside the journal of a write of its
+    // own cut short at its first page.
+    void porComEscritaInterrompida(const QString& modelo) {
+        QFile::remove(caminhoBanco());
+        ASSERT_TRUE(QFile::copy(modelo, caminhoBanco()));
+        QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(test::interromperEscrita(caminhoBanco(), test::kChaveTeste,
+                                             {QStringLiteral("UPDATE Outro SET valor = valor + 1000")}, 1));
+    }
     test::EsquemaDoTesteAceito esquemaDoTeste;
 
     // A save of the other run: one row, reported once committed.
@@ -464,38 +503,13 @@ TEST_F(DuasJanelasTest, UmaJanelaMortaNoMeioDeUmaGravacaoAbreSemNenhumaCaixa) {
 // evidence the journal is not rolled in where it would leave a fault that
 // the file alone has too: it may be another copy's.
 TEST_F(DuasJanelasTest, ODiarioDeUmaJanelaQueNaoTerminouEDoArquivo) {
-    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
-    banco().execute("CREATE INDEX IX_Outro_Valor ON Outro (valor)");
-    banco().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-                    "INSERT INTO Outro (id, valor) SELECT i, i FROM n");
-    GdbBancoDados.reset();
-    ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, "IX_Outro_Valor",
-                                       "WITH RECURSIVE n(i) AS (SELECT 51 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
-                                       "INSERT INTO Outro (id, valor) SELECT i, i FROM n"));
     const QString limpo = QDir(pasta()).filePath("limpo.MDB");
-    ASSERT_TRUE(QFile::copy(caminhoBanco(), limpo));
+    ASSERT_NO_FATAL_FAILURE(fazerModelos({}, limpo));
     const QStringList pastaAntes = nomes(pasta());
     for (const bool evidencia : {true, false}) {
         SCOPED_TRACE(evidencia ? "the lock of a run that did not end" : "no such lock");
-        QFile::remove(caminhoBanco());
-        ASSERT_TRUE(QFile::copy(limpo, caminhoBanco()));
-        QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        ASSERT_TRUE(test::interromperEscrita(caminhoBanco(), test::kChaveTeste,
-                                             {QStringLiteral("UPDATE Outro SET valor = valor + 1000")}, 1));
-        if (evidencia) {
-            // The run, killed: its lock stays with its mark.
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                auto* trava = new TravaBancoAberto(caminhoBanco());
-                trava->exclusiva();
-                const auto [dispositivo, inode] = arquivo(caminhoBanco());
-                trava->marcar(dispositivo, inode);
-                ::_exit(0);
-            }
-            ::waitpid(pid, nullptr, 0);
-            ASSERT_TRUE(QFileInfo::exists(TravaBancoAberto::nomePara(caminhoBanco())));
-        }
+        ASSERT_NO_FATAL_FAILURE(porComEscritaInterrompida(limpo));
+        if (evidencia) ASSERT_NO_FATAL_FAILURE(deixarTravaDeUmaJanelaMorta());
         const ConferenciaInicio inicio = conferirInicio(caminhoBanco(), test::kChaveTeste);
         if (!evidencia) {
             EXPECT_EQ(inicio.estado, EstadoConferenciaInicio::Danificado);
@@ -526,18 +540,9 @@ TEST_F(DuasJanelasTest, ODiarioDeUmaJanelaQueNaoTerminouEDoArquivo) {
 // it is, every row kept, with no box; with or without the evidence that
 // showed the journal to be the file's.
 TEST_F(DuasJanelasTest, UmInicioMortoDepoisDeRenomearNaoAplicaODiarioDeNovo) {
-    GdbBancoDados = Database::open(caminhoBanco(), test::kChaveTeste);
-    banco().execute("CREATE INDEX IX_Outro_Valor ON Outro (valor)");
-    banco().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-                    "INSERT INTO Outro (id, valor) SELECT i, i FROM n");
-    GdbBancoDados.reset();
     const QString semDano = QDir(pasta()).filePath("semdano.MDB");
-    ASSERT_TRUE(QFile::copy(caminhoBanco(), semDano));
-    ASSERT_TRUE(test::desacordarIndice(caminhoBanco(), test::kChaveTeste, "IX_Outro_Valor",
-                                       "WITH RECURSIVE n(i) AS (SELECT 51 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
-                                       "INSERT INTO Outro (id, valor) SELECT i, i FROM n"));
     const QString limpo = QDir(pasta()).filePath("limpo.MDB");
-    ASSERT_TRUE(QFile::copy(caminhoBanco(), limpo));
+    ASSERT_NO_FATAL_FAILURE(fazerModelos(semDano, limpo));
     const QStringList pastaAntes = nomes(pasta());
     // Without the evidence, a journal nothing shows to be the file's is
     // rolled in only beside a file with no fault: the copy differs from the
@@ -545,23 +550,9 @@ TEST_F(DuasJanelasTest, UmInicioMortoDepoisDeRenomearNaoAplicaODiarioDeNovo) {
     for (const bool evidencia : {true, false}) {
         SCOPED_TRACE(evidencia ? "the lock of a run that did not end, an index rebuilt" : "no such lock");
         const int linhas = evidencia ? 80 : 50;
-        QFile::remove(caminhoBanco());
-        ASSERT_TRUE(QFile::copy(evidencia ? limpo : semDano, caminhoBanco()));
-        QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        ASSERT_TRUE(test::interromperEscrita(caminhoBanco(), test::kChaveTeste,
-                                             {QStringLiteral("UPDATE Outro SET valor = valor + 1000")}, 1));
+        ASSERT_NO_FATAL_FAILURE(porComEscritaInterrompida(evidencia ? limpo : semDano));
         const auto antes = arquivo(caminhoBanco());
-        if (evidencia) {
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                auto* trava = new TravaBancoAberto(caminhoBanco());
-                trava->exclusiva();
-                trava->marcar(antes.first, antes.second);
-                ::_exit(0);
-            }
-            ::waitpid(pid, nullptr, 0);
-        }
+        if (evidencia) ASSERT_NO_FATAL_FAILURE(deixarTravaDeUmaJanelaMorta());
         soltarTravaBancoAberto();
         const pid_t inicio = ::fork();
         ASSERT_GE(inicio, 0);
