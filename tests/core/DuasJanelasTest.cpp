@@ -204,13 +204,16 @@ protected:
         ASSERT_TRUE(QFileInfo::exists(TravaBancoAberto::nomePara(caminhoBanco())));
     }
     // `modelo` at the database's name, beside the journal of a write of its
-    // own cut short at its first page.
+    // own cut short at its first page. The write changes only rows the
+    // index holds: an engine that checks an index as it writes refuses to
+    // change a row its index lacks.
     void porComEscritaInterrompida(const QString& modelo) {
         QFile::remove(caminhoBanco());
         ASSERT_TRUE(QFile::copy(modelo, caminhoBanco()));
         QFile::setPermissions(caminhoBanco(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         ASSERT_TRUE(test::interromperEscrita(caminhoBanco(), test::kChaveTeste,
-                                             {QStringLiteral("UPDATE Outro SET valor = valor + 1000")}, 1));
+                                             {QStringLiteral("UPDATE Outro SET valor = valor + 1000 WHERE id <= 50")},
+                                             1));
     }
     test::EsquemaDoTesteAceito esquemaDoTeste;
 

@@ -942,6 +942,15 @@ TEST_F(PastaDadosTest, OutroUsuarioIniciaPelaPrimeiraVezOProgramaQueUmConstruiu)
     EXPECT_EQ(test::modoArquivo(p.modeloIni()), test::modoArquivo(QStringLiteral(KVO_MODELO_INI)));
     ASSERT_TRUE(QDir().mkpath(p.xdg()));
     ASSERT_EQ(::chown(QFile::encodeName(p.xdg()), 65534, 65534), 0);
+    // The checker stands in the program's folder, as installed, where the
+    // other user reaches it (the build's own folder may be closed to others).
+    const QString conferidor = QDir(p.programa()).filePath(QStringLiteral("kvo_portao_banco"));
+    ASSERT_TRUE(QFile::copy(conferidorArquivo(), conferidor));
+    ASSERT_TRUE(QFile::copy(listaEsquemas(), QDir(p.programa()).filePath(QStringLiteral("modelo/KVO-esquemas.lst"))));
+    definirConferidorArquivo(conferidor);
+    const struct Devolver {
+        ~Devolver() { definirConferidorArquivo({}); }
+    } devolver;
     QString texto;
     {
         test::UsuarioComum comum;
