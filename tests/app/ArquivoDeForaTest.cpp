@@ -8,6 +8,7 @@
 
 #include "app/frmRestaurarSalvarCopiaSeguranca.h"
 #include "core/arquivo/ArquivoBanco.h"
+#include "core/arquivo/CompactarReparar.h"
 #include "core/arquivo/ConferirInicio.h"
 #include "core/db/BancoDados.h"
 #include "core/db/ConexaoBanco.h"
@@ -68,6 +69,18 @@ QByteArray bytes(const QString& caminho) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(sem arquivo)");
 }
 
+// The window's button, as the user presses it.
+void clicar(frmRestaurarSalvarCopiaSeguranca& j) { j.findChild<QPushButton*>("cmdRestaurarSalvar")->click(); }
+
+// The backup `nome` chosen in the window's list, as the user chooses it.
+bool escolherCopia(frmRestaurarSalvarCopiaSeguranca& j, const QString& nome) {
+    auto* lista = j.findChild<QListWidget*>("fleListaCopiaSeguranca");
+    const auto achados = lista->findItems(nome, Qt::MatchExactly);
+    if (achados.size() != 1) return false;
+    lista->setCurrentItem(achados.first());
+    return true;
+}
+
 class ArquivoDeForaTest : public test::DbTest, public ::testing::WithParamInterface<CasoArquivoDeFora> {
 protected:
     void SetUp() override {
@@ -92,7 +105,6 @@ protected:
         ASSERT_TRUE(test::permitirGravarEsquema(*outro));
         outro->executeScript(QString::fromUtf8(GetParam().sql));
     }
-    void clicar(frmRestaurarSalvarCopiaSeguranca& j) { j.findChild<QPushButton*>("cmdRestaurarSalvar")->click(); }
     // The box that refuses `caminho`: it names the file and what it holds
     // (or what stopped the engine on it).
     void esperarRecusa(const QString& caminho) {
@@ -919,10 +931,12 @@ protected:
 }  // namespace
 
 // A journal or a log beside a file that is not that file's own gets one
-// verdict at every door: it is never rolled in, never deleted, and the box
-// names it; the start and the compaction keep it aside beside the
-// database, the restore leaves it where it was beside the backup, and the
-// day's backup replaced takes it aside with the old file.
+// verdict at every door, reached as the user reaches it: it is never
+// rolled in, never deleted, and the box names it; the start and
+// "Compactar/Reparar" keep it aside beside the database, the restore
+// window (and the restore the start offers) leaves it where it was beside
+// the backup, and the day's backup replaced takes it aside with the old
+// file.
 TEST_P(CompanheiroDeForaTest, NenhumaPortaOAplica) {
     Servicos::definirRelogio(&relogio);
     QTemporaryDir trabalho;
@@ -947,55 +961,85 @@ TEST_P(CompanheiroDeForaTest, NenhumaPortaOAplica) {
         QFile::remove(guardado);
     }
 
+    // A backup with the companion beside it, in the folder the windows
+    // are shown.
     QTemporaryDir copias;
     const QString copia = copias.filePath("KVO_01032012.BAK");
     ASSERT_TRUE(QFile::copy(caminhoBanco(), copia));
     QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    {
-        SCOPED_TRACE("restauração");
-        const QByteArray fora = companheiroDeFora(GetParam().sufixo, copia, trabalho.path());
-        gravar(copia + sufixo(), fora);
-        reabrir();
-        QString causa;
-        QString nota;
-        EXPECT_EQ(restaurarCopiaBanco(copia, &causa, nullptr, nullptr, nullptr, &nota), ResultadoRestauracao::Sucesso)
-            << causa.toStdString();
-        EXPECT_TRUE(nota.contains(QStringLiteral("O arquivo KVO_01032012.BAK%1, ao lado de %2, não pertence a ele (")
-                                      .arg(sufixo(), QDir::toNativeSeparators(copia))))
-            << nota.toStdString();
-        EXPECT_TRUE(nota.contains("não foi aplicado à cópia conferida, e ficou onde estava")) << nota.toStdString();
+    const QByteArray fora = companheiroDeFora(GetParam().sufixo, copia, trabalho.path());
+    gravar(copia + sufixo(), fora);
+    // A restore of it: the user confirms, the box says the backup was
+    // restored and names the companion left where it was.
+    const auto restaurar = [&](bool noInicio) {
+        frmRestaurarSalvarCopiaSeguranca j;
+        j.definirNoInicio(noInicio);
+        j.configurar("RESTAURAR");
+        j.escolherPasta(copias.path());
+        ASSERT_TRUE(escolherCopia(j, "KVO_01032012.BAK"));
+        msgs.expectContains("Ao restaurar uma cópia de segurança ", Resposta::Sim)
+            .expectContains("Restauração da Cópia de Segurança realizada com sucesso.");
+        clicar(j);
+        msgs.verify();
+        ASSERT_FALSE(msgs.shown().empty());
+        const QString texto = msgs.last().texto;
+        EXPECT_TRUE(texto.contains(QStringLiteral("O arquivo KVO_01032012.BAK%1, ao lado de %2, não pertence a ele (")
+                                       .arg(sufixo(), QDir::toNativeSeparators(copia))))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains("não foi aplicado à cópia conferida, e ficou onde estava")) << texto.toStdString();
         EXPECT_EQ(bytes(copia + sufixo()), fora);
-        EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte WHERE nuCNPJCPFBase = 777").toInt(), 0);
+        GdbBancoDados.reset();
+        EXPECT_EQ(contribuintes777(caminhoBanco()), 0);
+    };
+    {
+        SCOPED_TRACE("janela de restauração");
+        reabrir();
+        restaurar(false);
     }
     {
-        SCOPED_TRACE("cópia do dia substituída");
+        SCOPED_TRACE("janela da cópia do dia");
+        reabrir();
         const QString doDia = copias.filePath("KVO_05032012.BAK");
         ASSERT_TRUE(QFile::copy(copia, doDia));
-        const QByteArray fora = bytes(copia + sufixo());
         gravar(doDia + sufixo(), fora);
-        QString causa;
-        QList<DiarioGuardado> diarios;
-        EXPECT_EQ(salvarCopiaBanco(doDia, &causa, nullptr, nullptr, nullptr, &diarios),
-                  ResultadoCopiaSeguranca::Sucesso)
-            << causa.toStdString();
+        const QString guardado = copias.filePath("KVO_05032012" + sufixo() + "-orfao");
+        frmRestaurarSalvarCopiaSeguranca j;
+        j.configurar("SALVAR");
+        j.escolherPasta(copias.path());
+        msgs.expectContains("Já existe uma Cópia de Segurança feita na Data atual.", Resposta::Sim)
+            .expectContains(QStringLiteral("Cópia de Segurança realizada com sucesso. O arquivo KVO_05032012.BAK%1, que "
+                                           "estava ao lado da Cópia de Segurança substituída")
+                                .arg(sufixo()));
+        clicar(j);
+        msgs.verify();
+        ASSERT_FALSE(msgs.shown().empty());
+        EXPECT_TRUE(msgs.last().texto.contains(QStringLiteral("ficou guardado como %1.")
+                                                   .arg(QDir::toNativeSeparators(guardado))))
+            << msgs.last().texto.toStdString();
         EXPECT_FALSE(QFileInfo::exists(doDia + sufixo()));
-        ASSERT_EQ(diarios.size(), 1);
-        EXPECT_EQ(bytes(diarios.at(0).guardado), fora);
-        diariosInformados(diarios);
+        EXPECT_EQ(bytes(guardado), fora);
         EXPECT_EQ(contribuintes777(doDia), 0);
     }
     {
-        SCOPED_TRACE("compactação");
-        const QByteArray fora = companheiroDeFora(GetParam().sufixo, caminhoBanco(), trabalho.path());
-        gravar(caminhoBanco() + sufixo(), fora);
-        QString causa;
-        QList<DiarioGuardado> diarios;
-        EXPECT_EQ(compactarBanco(&causa, &diarios), ResultadoCompactacao::Sucesso) << causa.toStdString();
+        SCOPED_TRACE("restauração do início");
+        GdbBancoDados.reset();
+        ASSERT_TRUE(QFile(caminhoBanco()).resize(QFileInfo(caminhoBanco()).size() / 2));
+        restaurar(true);
+    }
+    {
+        SCOPED_TRACE("Compactar/Reparar");
+        reabrir();
+        const QByteArray doBanco = companheiroDeFora(GetParam().sufixo, caminhoBanco(), trabalho.path());
+        gravar(caminhoBanco() + sufixo(), doBanco);
+        const QString guardado = QDir(pasta()).filePath("KVO_05032012" + sufixo() + "-orfao");
+        msgs.expect(QStringLiteral("Banco de dados Compactado/Reparado com sucesso. O arquivo %1, que uma gravação "
+                                   "interrompida deixou na pasta do banco de dados, não pertence a ele: não foi aplicado "
+                                   "ao banco de dados nem apagado, ficou guardado como %2.")
+                        .arg(nome, QDir::toNativeSeparators(guardado)));
+        CompactarRepararBancoDados();
+        msgs.verify();
         EXPECT_FALSE(QFileInfo::exists(caminhoBanco() + sufixo()));
-        bool guardado = false;
-        for (const DiarioGuardado& d : diarios) guardado = guardado || bytes(d.guardado) == fora;
-        EXPECT_TRUE(guardado);
-        diariosInformados(diarios);
+        EXPECT_EQ(bytes(guardado), doBanco);
         EXPECT_EQ(banco().scalar("SELECT count(*) FROM Contribuinte WHERE nuCNPJCPFBase = 777").toInt(), 0);
     }
     Servicos::definirRelogio(nullptr);
