@@ -176,8 +176,8 @@ TEST_P(ArquivoDeForaTest, NenhumaPortaOAceita) {
         j.escolherPasta(destino.path());
         j.findChild<QListWidget*>("fleListaCopiaSeguranca")->setCurrentRow(0);
         // Refused before anything is asked.
-        esperarRecusaOuDano(copia, "A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser "
-                                   "lida) e não foi restaurada: escolha outra Cópia de Segurança. O banco de dados "
+        esperarRecusaOuDano(copia, "A Cópia de Segurança selecionada está danificada (todas as páginas dela são "
+                                   "lidas, mas a estrutura que liga as páginas umas às outras está errada) e não foi restaurada: escolha outra Cópia de Segurança. O banco de dados "
                                    "atual não foi alterado.");
         const QStringList antes = arquivos(pasta());
         clicar(j);
@@ -223,8 +223,8 @@ TEST_P(ArquivoDeForaTest, NenhumaPortaOAceita) {
         j.escolherPasta(destino.path());
         j.findChild<QListWidget*>("fleListaCopiaSeguranca")->setCurrentRow(0);
         // Refused before anything is asked.
-        esperarRecusaOuDano(copia, "A Cópia de Segurança selecionada está danificada (uma parte dela não pode ser "
-                                   "lida) e não foi restaurada");
+        esperarRecusaOuDano(copia, "A Cópia de Segurança selecionada está danificada (todas as páginas dela são "
+                                   "lidas, mas a estrutura que liga as páginas umas às outras está errada) e não foi restaurada");
         const QStringList antes = arquivos(pasta());
         clicar(j);
         conferirRecusaOuDano("A Cópia de Segurança não foi restaurada");
@@ -241,8 +241,8 @@ TEST_P(ArquivoDeForaTest, NenhumaPortaOAceita) {
         ASSERT_TRUE(QFile::copy(copia, caminhoBanco()));
         const QStringList antes = arquivos(pasta());
         esperarRecusaOuDano(caminhoBanco(),
-                            QStringLiteral("O banco de dados %1 está danificado (uma parte dele não pode ser lida) e "
-                                           "não abre.")
+                            QStringLiteral("O banco de dados %1 está danificado (todas as páginas dele são lidas, mas a "
+                                           "estrutura que liga as páginas umas às outras está errada) e não abre.")
                                 .arg(QDir::toNativeSeparators(caminhoBanco())),
                             Resposta::Nao);
         EXPECT_FALSE(AbrirBancoDadosNoInicio(

@@ -485,8 +485,9 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         false,
                         // The engine of 2016 ends the checker that reads the
-                        // entry; the later one finds the schema malformed: a
-                        // damaged file, for which the restore is offered.
+                        // entry; the later one finds the schema malformed
+                        // while every page reads: a damaged file, for which
+                        // the restore is offered.
                         test::motorEncerraComConsultaNoEsquema()
                             ? QStringLiteral("Erro ao tentar abrir o banco de dados!\r"
                                        "O arquivo {pasta}/KVO.MDB não pôde ser conferido: o mecanismo do banco de "
@@ -496,7 +497,10 @@ INSTANTIATE_TEST_SUITE_P(
                                        "repetir, guarde esse arquivo em outra pasta (fora da pasta de dados) e inicie o "
                                        "KVO novamente para restaurar uma Cópia de Segurança.\r"
                                        "Erro: 3049(Base de Dados KVO)")
-                            : kDanificadoSemCopias,
+                            : QString(kDanificadoSemCopias)
+                                  .replace(QStringLiteral("uma parte dele não pode ser lida"),
+                                           QStringLiteral("todas as páginas dele são lidas, mas a estrutura que liga "
+                                                          "as páginas umas às outras está errada")),
                         test::motorEncerraComConsultaNoEsquema() ? Resposta::Ok : Resposta::Nao},
         // The journal of a writer killed in a large transaction beside the
         // file cut short: rolled in, it would still leave the file damaged.
