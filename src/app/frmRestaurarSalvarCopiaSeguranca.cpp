@@ -471,6 +471,19 @@ void lembrarRestauracao(const QDateTime& gravadaEm) {
     ultimaRestauracao() = {QDateTime::currentDateTime(), gravadaEm};
 }
 
+// The success box of a backup that replaced the day's one, naming what
+// stood beside the replaced file and went aside with it: never the new
+// one's, and not said to be the old one's either (the gate may have found
+// it another file's).
+QString textoGuardadosComCopia(const QString& texto, const QList<DiarioGuardado>& guardados) {
+    QString frases = texto;
+    for (const DiarioGuardado& d : guardados)
+        frases += QStringLiteral(" O arquivo %1, que estava ao lado da Cópia de Segurança substituída, não pertence à "
+                                 "nova: não foi aplicado a nenhuma delas nem apagado, ficou guardado como %2.")
+                      .arg(QFileInfo(d.original).fileName(), QDir::toNativeSeparators(d.guardado));
+    return frases;
+}
+
 // The day's backup is read to tell what it holds only through the gate (see
 // julgarArquivoDeFora): the checker copies it, with any journal beside it,
 // beside it and judges the copy whole in a process of its own, and only
@@ -479,17 +492,6 @@ void lembrarRestauracao(const QDateTime& gravadaEm) {
 // the box says what failed. nullopt where a box ended the backup; else the
 // judged copy (empty where the backup is damaged or the key does not open
 // it: the question says it cannot be read), which the caller removes.
-// The success box of a backup that replaced the day's one, naming what
-// stood beside the replaced file and went aside with it.
-QString textoGuardadosComCopia(const QString& texto, const QList<DiarioGuardado>& guardados) {
-    QString frases = texto;
-    for (const DiarioGuardado& d : guardados)
-        frases += QStringLiteral(" O arquivo %1, que estava ao lado da Cópia de Segurança substituída, é dela e não da "
-                                 "nova: não foi aplicado a nenhuma delas nem apagado, ficou guardado como %2.")
-                      .arg(QFileInfo(d.original).fileName(), QDir::toNativeSeparators(d.guardado));
-    return frases;
-}
-
 std::optional<QString> copiaDoDia(const QString& anterior) {
     JulgamentoArquivo j;
     QString copia;

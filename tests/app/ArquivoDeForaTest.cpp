@@ -1008,7 +1008,8 @@ TEST_P(CompanheiroDeForaTest, NenhumaPortaOAplica) {
         j.escolherPasta(copias.path());
         msgs.expectContains("Já existe uma Cópia de Segurança feita na Data atual.", Resposta::Sim)
             .expectContains(QStringLiteral("Cópia de Segurança realizada com sucesso. O arquivo KVO_05032012.BAK%1, que "
-                                           "estava ao lado da Cópia de Segurança substituída")
+                                           "estava ao lado da Cópia de Segurança substituída, não pertence à nova: não "
+                                           "foi aplicado a nenhuma delas nem apagado")
                                 .arg(sufixo()));
         clicar(j);
         msgs.verify();
