@@ -18,6 +18,7 @@
 #include "support/DanoIndice.h"
 #include "support/EscritaInterrompida.h"
 #include "support/EsquemaDoTeste.h"
+#include "support/ProcessoQueRelata.h"
 #include "support/TestDatabase.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -67,50 +68,21 @@ class OutraJanela {
 public:
     using Trabalho = std::function<int(Database& db, const std::function<void(qint64)>& informar)>;
 
-    OutraJanela(const QString& banco, const QString& parar, const Trabalho& trabalho) {
-        int canal[2];
-        if (::pipe(canal) != 0) return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(canal[0]);
-            ::_exit(executar(banco, parar, trabalho, canal[1]));
-        }
-        ::close(canal[1]);
-        m_leitura = canal[0];
-    }
-    ~OutraJanela() {
-        if (m_pid > 0 && !m_terminou) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_leitura >= 0) ::close(m_leitura);
-    }
-    bool iniciou() const { return m_pid > 0 && m_leitura >= 0; }
+    OutraJanela(const QString& banco, const QString& parar, const Trabalho& trabalho)
+        : m_processo([&](int saida) { return executar(banco, parar, trabalho, saida); }) {}
+    bool iniciou() const { return m_processo.iniciou(); }
     // Waits until `n` reports came in all.
     bool esperar(int n) {
-        QElapsedTimer relogio;
-        relogio.start();
-        while (static_cast<int>(m_informados.size()) < n && relogio.elapsed() < 30000) ler(100);
-        return static_cast<int>(m_informados.size()) >= n;
+        return m_processo.esperar([&] { return static_cast<int>(informados().size()) >= n; });
     }
     // Reads to the end (the stop file made); the process's exit code.
     int terminar() {
-        while (ler(20000)) {
-        }
-        int estado = -1;
-        ::waitpid(m_pid, &estado, 0);
-        m_terminou = true;
+        const int estado = m_processo.terminar();
         return WIFEXITED(estado) ? WEXITSTATUS(estado) : 100 + WTERMSIG(estado);
     }
     // Killed at once, as a user or a power loss ends a run.
-    void matar() {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-        m_terminou = true;
-        while (ler(0)) {
-        }
-    }
-    const std::vector<qint64>& informados() const { return m_informados; }
+    void matar() { m_processo.matar(); }
+    const std::vector<qint64>& informados() const { return m_processo.relatos(); }
 
 private:
     static int executar(const QString& banco, const QString& parar, const Trabalho& trabalho, int saida) {
@@ -143,19 +115,8 @@ private:
             return 6;
         }
     }
-    bool ler(int esperaMs) {
-        pollfd p{m_leitura, POLLIN, 0};
-        if (::poll(&p, 1, esperaMs) <= 0) return false;
-        qint64 n = 0;
-        if (::read(m_leitura, &n, sizeof n) != sizeof n) return false;
-        m_informados.push_back(n);
-        return true;
-    }
 
-    pid_t m_pid = -1;
-    int m_leitura = -1;
-    bool m_terminou = false;
-    std::vector<qint64> m_informados;
+    test::ProcessoQueRelata<qint64> m_processo;
 };
 
 class DuasJanelasTest : public kvo::test::DbTest {

@@ -117,6 +117,7 @@ TEST_F(OutroProgramaBancoTest, UmaTransacaoQueJaEscreveNoArquivo) {
 #include "platform/DiarioOrfao.h"
 #include "support/BytesArquivo.h"
 #include "support/ProcessoEncerrado.h"
+#include "support/ProcessoQueRelata.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -145,51 +146,24 @@ struct Commit {
 // and it opens the database again, as a user would restart it.
 class OutroProgramaGravando {
 public:
-    OutroProgramaGravando(const QString& banco, const QString& parar) {
-        int canal[2];
-        if (::pipe(canal) != 0) return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(canal[0]);
-            ::_exit(gravar(banco, parar, canal[1]));
-        }
-        ::close(canal[1]);
-        m_leitura = canal[0];
-    }
-    ~OutroProgramaGravando() {
-        if (m_pid > 0 && !m_terminou) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_leitura >= 0) ::close(m_leitura);
-    }
-    bool iniciou() const { return m_pid > 0 && m_leitura >= 0; }
+    OutroProgramaGravando(const QString& banco, const QString& parar)
+        : m_processo([&](int saida) { return gravar(banco, parar, saida); }) {}
+    bool iniciou() const { return m_processo.iniciou(); }
 
     // Reads the reports that came, waiting until there are `n` in all, the
     // last `depois` of them made on the connection `conexao` or a later one.
     bool esperar(int n, qint32 conexao = 1, int depois = 0) {
-        QElapsedTimer relogio;
-        relogio.start();
-        const auto pronto = [&] {
-            if (static_cast<int>(m_commits.size()) < n) return false;
+        return m_processo.esperar([&] {
+            if (static_cast<int>(commits().size()) < n) return false;
             int naConexao = 0;
-            for (const Commit& c : m_commits)
+            for (const Commit& c : commits())
                 if (c.conexao >= conexao) ++naConexao;
             return naConexao >= depois;
-        };
-        while (!pronto() && relogio.elapsed() < 30000) ler(100);
-        return pronto();
+        });
     }
     // Reads to the end after the stop file was made; the process's status.
-    int terminar() {
-        while (ler(20000)) {
-        }
-        int estado = -1;
-        ::waitpid(m_pid, &estado, 0);
-        m_terminou = true;
-        return estado;
-    }
-    const std::vector<Commit>& commits() const { return m_commits; }
+    int terminar() { return m_processo.terminar(); }
+    const std::vector<Commit>& commits() const { return m_processo.relatos(); }
 
 private:
     static int gravar(const QString& banco, const QString& parar, int saida) {
@@ -224,20 +198,8 @@ private:
         ::close(saida);
         return 0;
     }
-    bool ler(int esperaMs) {
-        pollfd p{m_leitura, POLLIN, 0};
-        if (::poll(&p, 1, esperaMs) <= 0) return false;
-        Commit c{};
-        const ssize_t n = ::read(m_leitura, &c, sizeof c);
-        if (n != sizeof c) return false;
-        m_commits.push_back(c);
-        return true;
-    }
 
-    pid_t m_pid = -1;
-    int m_leitura = -1;
-    bool m_terminou = false;
-    std::vector<Commit> m_commits;
+    test::ProcessoQueRelata<Commit> m_processo;
 };
 
 // Another program commits small transactions throughout a compaction, a
